@@ -210,6 +210,8 @@ public:
     // --- appearance ---
     void updateAppearance();
     void releaseTyre();
+    // Its start waypoint and first target where it stands now.
+    void takeStartWayPoint();
     // Rides `ridden`: its grip joints are looked up and the pose callbacks
     // are installed on its own joints.
     void attachTyre(Tyre::Obj* ridden);

@@ -178,6 +178,10 @@ public:
 private:
     void setUp(SingleGameSection* section);
     void answer(SingleGameSection* section, int code, int course);
+    // The map's actions that open the encyclopedia's books.
+    static constexpr int kActionCreatureBook = 3;
+    static constexpr int kActionTreasureBook = 4;
+    int encyclopediaAsked();
     void loadMapEffects();
     void swapInMapEffects();
     void swapOutMapEffects();

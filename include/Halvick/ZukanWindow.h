@@ -23,6 +23,9 @@ namespace Halvick {
 // The source unit named by the books' layout and range assertions.
 inline constexpr const char* kZukanSource = "zukan2D";
 
+// The scissor to a rectangle of the 640 x 480 space (x0, y0, x1, y1).
+void setLayoutScissor(const float rect[4]);
+
 // Sets the scissor to its rectangle (640 x 480 space) when its pane draws,
 // for the panes drawn after it.
 class TCallbackScissor : public Z2DScreen::CallBackNode {
@@ -98,6 +101,9 @@ public:
     // The same on a screen the caller has: the panes found, the callbacks
     // bound; the scroll message takes `control` (null: one of its own).
     void bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TControl* control = nullptr);
+    // The panes and the scroll message let go before their screen goes; the
+    // states run on without them.
+    void unbind();
     // Without a layout: the scroll message alone (the window's states, icon
     // and scrolling run; nothing is drawn).
     void createWithoutLayout(TCallbackScrollMsg* message);

@@ -245,6 +245,7 @@ void hangPhantomAhead(Game::EnemyBase& phantom, Game::Navi& captain) {
         const Vector3f moved = to - was;
         companion->setPosition(companion->getPosition() + moved, false);
     }
+    game_timed_enemy_moved(phantom);
     test_boot_log("[Brimwater] test Drench Phantom: hung 140 units ahead (%.0f above the ground)%c", double(over),
                   '\n');
 }

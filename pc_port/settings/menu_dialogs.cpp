@@ -103,6 +103,14 @@ int f1menu_dialog_row_inset(int row, int rows, int radius) {
     return radius - int(std::lround(std::sqrt(double(radius) * radius - d * d)));
 }
 
+void f1menu_keep_resolution_line(float old, int secondsLeft, char* out, int size) {
+    std::snprintf(out, std::size_t(size), "Going back to %d%% in %d s", int(std::lround(old * 100.0f)), secondsLeft);
+}
+
+void f1menu_draw_switch_names(const char* names) {
+    overlay_draw_wrapped(125, 88, 460, names, kDialogNames, 11, 16, 168);
+}
+
 void overlay_draw_keep_resolution(GlassCanvas*) {
     const RenderResolutionQuestion& q = f1menu_flow_state().question;
     const MenuButtonNames names = button_names();
@@ -110,8 +118,8 @@ void overlay_draw_keep_resolution(GlassCanvas*) {
     bordered_box(173, 537, 108, 261);
     text_centred(175, 360, 124, "Keep this resolution?", kThemeTitleGold, 15, 21);
     char line[128];
-    std::snprintf(line, sizeof line, "Going back to %d%% in %d s", int(std::lround(q.old * 100.0f)),
-                  f1menu_dialog_seconds_left(f1menu_services().nowMs(), q.deadlineMs));
+    f1menu_keep_resolution_line(q.old, f1menu_dialog_seconds_left(f1menu_services().nowMs(), q.deadlineMs), line,
+                                int(sizeof line));
     text_centred(175, 360, 158, line, kThemeText, 12, 17);
     std::snprintf(line, sizeof line, "Hold %s to keep it", names.accept);
     text_centred(175, 360, 184, line, kThemeHint, 11, 15);
@@ -131,7 +139,7 @@ void overlay_draw_switch_experience(GlassCanvas*) {
     text_centred(105, 500, 34, line, kThemeTitleGold, 15, 21);
     std::snprintf(line, sizeof line, "It changes %d settings:", ask.count);
     f1menu_draw_text(125, 66, line, kThemeText, 12, 17);
-    overlay_draw_wrapped(125, 88, 460, ask.list.c_str(), kDialogNames, 11, 16, 168);
+    f1menu_draw_switch_names(ask.list.c_str());
     std::snprintf(line, sizeof line, "Hold %s to switch. Nothing changes in %d s", names.accept,
                   f1menu_dialog_seconds_left(f1menu_services().nowMs(), ask.deadlineMs));
     text_centred(105, 500, 184, line, kThemeHint, 11, 15);

@@ -16,5 +16,12 @@ int f1menu_dialog_hold_bar(std::uint64_t nowMs, std::uint64_t confirmSinceMs, st
 // How far row k of a rounded shape of radius r is inset on both sides.
 int f1menu_dialog_row_inset(int row, int rows, int radius);
 
+// The keep question's countdown line: the value it goes back to, in whole
+// percent, and the seconds left.
+void f1menu_keep_resolution_line(float old, int secondsLeft, char* out, int size);
+// The names of the settings the Experience switch changes, wrapped under its
+// question: at most four lines, so the hint below stays clear.
+void f1menu_draw_switch_names(const char* names);
+
 void overlay_draw_keep_resolution(GlassCanvas* layout);
 void overlay_draw_switch_experience(GlassCanvas* layout);

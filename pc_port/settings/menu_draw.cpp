@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include <SDL.h>
+
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/present/efb_copy.h"
 #include "pc_port/settings/glass_batch.h"
@@ -275,4 +278,12 @@ void f1menu_draw() {
         if (f1menu_page_shown()) f1menu_draw_page(l);
     }
     glass_scope_end(&scope);
+}
+
+// The retrace's menu frame: the page, and the render-resolution question's
+// deadline whichever page shows, so an unanswered question always goes back
+// after its 10 s (the headset page's own step also reads its hold and Back).
+void f1menu_frame() {
+    f1menu_render_resolution_step(SDL_GetTicks64(), false, false);
+    f1menu_draw();
 }

@@ -3,6 +3,7 @@
 // menu's state and the host's view-size hook reach it without the toolkit.
 #include <algorithm>
 
+#include "pc_port/host/hooks/settings.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/vr/pcvr.h"
@@ -62,3 +63,6 @@ void f1menu_update_canvas_size() {
     glass_canvas().width = headsetPage ? 711 : 640;
     glass_canvas().height = headsetPage ? 400 : 480;
 }
+
+// The retrace sizes the canvas before any overlay draws.
+void overlay_set_view_size() { f1menu_update_canvas_size(); }

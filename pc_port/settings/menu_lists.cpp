@@ -155,11 +155,7 @@ void logChange(int tab, int row, const char* format) {
 
 // A costly VR step arms the keep question once and holds the change back.
 void holdCostlyChange() {
-    RenderResolutionQuestion& q = f1menu_flow_state().question;
-    if (!q.armed && !q.open && !settings_tool_mode) {
-        q.armed = true;
-        q.old = bw_vr_settings()->supersample;
-    }
+    f1menu_render_resolution_arm();
     f1menu_flow_state().vrChangeWaiting = true;
     lists().vrChangeMs = services().nowMs();
 }

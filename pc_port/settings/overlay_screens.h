@@ -256,6 +256,9 @@ void overlay_play_tick();
 void overlay_expedition_lost_input();
 void overlay_expedition_lost_draw();
 void overlay_share_code_draw();
+// The share code's line at `nowMs`: "(copied)" for 2 s after a copy, else
+// the key hint; true while it says copied.
+bool overlay_share_code_line(const char* code, uint64_t nowMs, char* out, int size);
 void overlay_rnd_debug_draw();
 void overlay_idle_counter_draw();
 void overlay_achievement_draw();

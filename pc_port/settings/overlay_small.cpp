@@ -130,11 +130,16 @@ void overlay_share_code_draw() {
     char code[64] = {};
     if (!overlay_in_play() || !calls().rndRunningShareCode(code, int(sizeof code)) || !layout_ready(&w, &h)) return;
     copy_latch(code);
-    const SmallOverlaysState& s = st();
-    const bool copied = s.copied && now_ms() - s.copiedMs < kCopiedShowsMs;
     char line[128];
-    std::snprintf(line, sizeof line, "%s  %s", code, copied ? "(copied)" : "Ctrl+C: copy");
+    const bool copied = overlay_share_code_line(code, now_ms(), line, int(sizeof line));
     overlay_text_at(16, h - 30, line, copied ? kHighlightGold : kLightText, 11, 16);
+}
+
+bool overlay_share_code_line(const char* code, uint64_t nowMs, char* out, int size) {
+    const SmallOverlaysState& s = st();
+    const bool copied = s.copied && nowMs - s.copiedMs < kCopiedShowsMs;
+    std::snprintf(out, size_t(size), "%s  %s", code, copied ? "(copied)" : "Ctrl+C: copy");
+    return copied;
 }
 
 void overlay_rnd_debug_draw() {

@@ -1,9 +1,11 @@
 // The headset page's answers put into the VR layer's tables when the game
 // program starts: the hand play's frame filter, menu flag, skip hold, the
-// cards' hold on the buttons and the co-op Captains screen; the headset frame's eye size, the page shown
+// cards' hold on the buttons, the co-op Captains screen and the input a port
+// menu took this frame; the headset frame's eye size, the page shown
 // over a cutscene and its large picture; the composed eye's HUD claim and
 // watch side; the cards' pointer beams. The program keeps this unit whole;
 // tests, which link the module alone, keep the tables' stand-ins.
+#include "pc_port/host/pc_input.h"
 #include "pc_port/settings/overlay_screens.h"
 #include "pc_port/settings/vr_page_cards.h"
 #include "pc_port/settings/vr_page_frame.h"
@@ -54,6 +56,9 @@ void install_play() {
     t.cardShowing = vr_page_card_showing;
     t.cardUsesHand = vr_page_card_uses_hand;
     t.captainsScreenOpen = coop_captains_open;
+    // The pump's last word on the menus and screens: while one holds the
+    // keyboard and pads the headset's controllers must not play either.
+    t.overlayTookInput = pc_input_is_captured_by_menu;
     bw_play_set_neighbours(&t);
 }
 

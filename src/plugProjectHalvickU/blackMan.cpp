@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <utility>
+#include <cfloat>
 #include <cstdio>
 
 #include "FrameTiming.h"
@@ -285,10 +286,7 @@ void Obj::onInit(CreatureInitArg* arg) {
         position.y += manParms().dropHeight;
         tyre->setPosition(position, false);
     }
-    WPSearchArg near(position, nullptr, false, kStartRadius);
-    WayPoint* start = routes() ? routes()->getNearestWayPoint(near) : nullptr;
-    startWayPoint = currentWayPoint = previousWayPoint = start ? start->index : -1;
-    routeTarget = stuckCheckPosition = position;
+    takeStartWayPoint();
     colourA = colourB = {0xB5, 0xC0, 0xAE, 0xFF};
     colourC = {0x30, 0x3F, 0x57, 0x00};
     colourFade = 1.0f;
@@ -296,6 +294,13 @@ void Obj::onInit(CreatureInitArg* arg) {
     kageMaterial = data->materialTable.names ? QUTNameTab(data->materialTable.names).getIndex("kage_mat") : -1;
     if (encyclopedia()) appearTimer = 0.0f;
     fsm->start(this, first, nullptr);
+}
+
+void Obj::takeStartWayPoint() {
+    WPSearchArg near(position, nullptr, false, kStartRadius);
+    WayPoint* start = routes() ? routes()->getNearestWayPoint(near) : nullptr;
+    startWayPoint = currentWayPoint = previousWayPoint = start ? start->index : -1;
+    routeTarget = stuckCheckPosition = position;
 }
 
 void Obj::attachTyre(Tyre::Obj* ridden) {
@@ -386,7 +391,9 @@ void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
 // --- appearance ------------------------------------------------------------------------
 
 float Obj::captainDistance() {
-    float d2 = -1.0f;
+    // The search's squared distance goes in as a bound too: it starts
+    // unbounded, or no captain would ever be nearer than it.
+    float d2 = FLT_MAX;
     Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2);
     return captain ? std::sqrt(d2) : -1.0f;
 }
@@ -846,7 +853,7 @@ void Obj::chooseNextRoutePoint() {
     }
     int pick = int(pc_rand_fraction() * float(count));
     if (walkMode == kModeNearPrey || walkMode == kModeOnFoot) {
-        float d2 = -1.0f;
+        float d2 = FLT_MAX;
         Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2);
         if (captain) {
             int best = -1;

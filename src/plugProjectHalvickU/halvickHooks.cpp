@@ -39,4 +39,8 @@ Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy) {
     return man ? man->getTyre() : nullptr;
 }
 
+void game_timed_enemy_moved(Game::Creature& enemy) {
+    if (auto* man = dynamic_cast<Game::BlackMan::Obj*>(&enemy)) man->takeStartWayPoint();
+}
+
 bool game_timed_enemy_final_floor() { return Game::BlackMan::isBossFloor(); }

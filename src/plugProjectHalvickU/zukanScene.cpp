@@ -10,7 +10,12 @@
 #include "Game/PelletList.h"
 #include "Game/PlayData.h"
 #include "newScreen/hooks/plugProjectHalvickU.h"
+#include "Game/IconTexture.h"
+#include "Game/IllustratedBook/EnemyTexMgr.h"
+#include "Game/ResultTexMgr.h"
 #include "Halvick/Zukan2D.h"
+#include "Halvick/ZukanScreens.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
@@ -44,7 +49,8 @@ public:
         const Game::PelletConfig* config = configOf(number);
         return config && Game::playData().isNewInEncyclopedia(config->name.c_str());
     }
-    int dictionaryIndex(int number) override { return lists() ? lists()->getDictionaryIndex(number) : number; }
+    // A number no pellet carries (the lists may leave gaps) keeps its own.
+    int dictionaryIndex(int number) override { return configOf(number) ? lists()->getDictionaryIndex(number) : number; }
     int treasureMoney(int number) override {
         const Game::PelletConfig* config = configOf(number);
         return config ? config->money : 0;
@@ -81,6 +87,26 @@ PlayZukanRecords& playRecords() {
     return records;
 }
 
+// The pictures of the member's icon managers: the treasures' by dictionary
+// index, the creatures' by enemy type.
+class MemberIcons final : public ZukanIcons {
+public:
+    MemberIcons(const DispMemberZukanBase& member, int sceneType)
+        : treasures(member.treasureIcons),
+          creatures(member.creatureIcons),
+          creatureBook(sceneType == ::Screen::Game2DZukan::kEnemyScene) {}
+    QUTTexture* iconOf(int entryId) override {
+        if (entryId < 0) return nullptr;
+        if (creatureBook) return creatures ? creatures->getTexture(entryId) : nullptr;
+        return treasures ? treasures->getTexture(entryId) : nullptr;
+    }
+
+private:
+    Game::ResultTexMgr::Mgr* treasures;
+    Game::IllustratedBook::EnemyTexMgr* creatures;
+    bool creatureBook;
+};
+
 // The book as the scene's one working object: it fades in and out over a
 // quarter second, reads player 1's pad and asks the quit question itself
 // (the answer starts on leaving; A takes the choice, B or Start stays).
@@ -90,6 +116,7 @@ public:
     ~TZukanObj() override {
         if (::Screen::currentZukanBook == this) ::Screen::currentZukanBook = nullptr;
         if (book && book->request >= TZukanBase::kRequestLeave) ::Screen::leftZukanScene = sceneType;
+        releaseScreens();
         delete book;
     }
 
@@ -107,7 +134,7 @@ public:
     int getSceneType() override { return sceneType; }
 
 protected:
-    void doCreate(QKRArchive*) override {
+    void doCreate(QKRArchive* archive) override {
         dr::Screen::DispMemberBase* member = getDispMember();
         auto* zukan = dynamic_cast<DispMemberZukanBase*>(member);
         const bool fits = zukan && member->getMemberID() == (sceneType == ::Screen::Game2DZukan::kEnemyScene
@@ -123,6 +150,7 @@ protected:
             book = new TEnemyZukan(&playRecords());
         else
             book = new TItemZukan(&playRecords(), entry < 0);
+        if (archive) makeScreens(archive, *zukan);
         book->cursorEntry = zukan->lastEntry;
         book->startAt(entry);
         ::Screen::currentZukanBook = this;
@@ -133,6 +161,7 @@ protected:
     }
     bool doFadeIn() override {
         fade = std::min(fade + dr::Screen::frameTime() / kFadeSeconds, 1.0f);
+        followBook();
         if (fade < 1.0f) return false;
         book->onOpened();
         return true;
@@ -141,6 +170,7 @@ protected:
         TZukanBase::Pad pad = readPad();
         if (book->isQuitWindowOpen()) askQuit(pad);
         book->frame(pad);
+        followBook();
         if (!book->endRequested) return false;
         book->endRequested = false;
         // The scene's end fades the book out; without a manager it fades
@@ -151,14 +181,52 @@ protected:
     bool doFadeOut() override {
         book->opened = false;
         fade = std::max(fade - dr::Screen::frameTime() / kFadeSeconds, 0.0f);
+        followBook();
         return fade <= 0.0f;
     }
-    void doFadeOutDone() override { book->onClosed(); }
-    // The screens come with the books' layouts; until then the book draws
-    // nothing of its own.
-    void doDraw(Graphics&) override {}
+    // The screens go before the book reads closed: the viewer then takes the
+    // member's heap away, while the scene's object lives on to the next
+    // scene.
+    void doFadeOutDone() override {
+        releaseScreens();
+        book->onClosed();
+    }
+    // A scene made without its archive (tools, tests) draws nothing.
+    void doDraw(Graphics& gfx) override {
+        if (screens) screens->draw(gfx, *book, std::uint8_t(fade * 255.0f));
+    }
 
 private:
+    // The screens are made on the member's resource heap.
+    void makeScreens(QKRArchive* archive, const DispMemberZukanBase& zukan) {
+        resourceHeap = zukan.heap2D;
+        QKRHeap* previous = QKRHeap::getCurrentHeap();
+        if (resourceHeap) resourceHeap->becomeCurrentHeap();
+        icons = new MemberIcons(zukan, sceneType);
+        screens = new TZukanScreens;
+        const bool creatures = sceneType == ::Screen::Game2DZukan::kEnemyScene;
+        screens->create(archive, creatures ? kEnemyZukanLayouts : kItemZukanLayouts, *book, zukan.captureTexture,
+                        icons);
+        if (previous) previous->becomeCurrentHeap();
+    }
+
+    // What the screens left in the member's heap goes with them.
+    void releaseScreens() {
+        if (screens) book->window.unbind();
+        delete screens;
+        delete icons;
+        screens = nullptr;
+        icons = nullptr;
+        if (resourceHeap) resourceHeap->freeAll();
+        resourceHeap = nullptr;
+    }
+
+    // The panes follow the book on every frame the scene shows, its fades
+    // included.
+    void followBook() {
+        if (screens) screens->update(*book);
+    }
+
     TZukanBase::Pad readPad() {
         // The scene manager's controller (none before a manager takes the scene).
         QUTGamePad* gamePad = owner && owner->manager ? getGamePad() : nullptr;
@@ -179,6 +247,9 @@ private:
 
     int sceneType;
     TZukanBase* book = nullptr;
+    TZukanScreens* screens = nullptr;
+    MemberIcons* icons = nullptr;
+    QKRHeap* resourceHeap = nullptr;
     float fade = 0.0f;
     // The question's member: its second choice (leave) first.
     dr::Screen::DispMemberWorldMapInfoWin0 quitMember = [] {

@@ -22,7 +22,7 @@ constexpr float kTwoPi = 6.2831855f;
 
 [[noreturn]] void layoutError(int line) { QUTException::panic(kZukanSource, line, "Z2Assert"); }
 
-Q2DPane* requirePane(Z2DScreen::Mgr* screen, const char* name, int line) {
+Q2DPane* windowPane(Z2DScreen::Mgr* screen, const char* name, int line) {
     Q2DPane* pane = screen->search(::Screen::tag(name));
     if (!pane) layoutError(line);
     return pane;
@@ -44,12 +44,14 @@ void setTevColour(Q2DPane* pane, std::uint32_t reg, const Color4& colour) {
 
 } // namespace
 
-void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) {
+void setLayoutScissor(const float rect[4]) {
     const float x = std::max(rect[0], 0.0f);
     const float y = std::max(rect[1], 0.0f);
     GXSetScissor(std::uint32_t(x), std::uint32_t(y), std::uint32_t(std::max(rect[2] - x, 0.0f)),
                  std::uint32_t(std::max(rect[3] - y, 0.0f)));
 }
+
+void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) { setLayoutScissor(rect); }
 
 float TCallbackScrollMsg::sCharSize = TCallbackScrollMsg::kCharSize;
 float TCallbackScrollMsg::sLineSpacing = TCallbackScrollMsg::kLineSpacing;
@@ -114,8 +116,8 @@ void TZukanWindow::create(QKRArchive* archive, const char* layoutName) {
 
 void TZukanWindow::bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TControl* control) {
     screen = screen_;
-    textFrame = requirePane(screen, "Wwincap", __LINE__);
-    textPane = requirePane(screen, "mg_demo", __LINE__);
+    textFrame = windowPane(screen, "Wwincap", __LINE__);
+    textPane = windowPane(screen, "mg_demo", __LINE__);
     screen->addCallBackPane(textPane, &messageClip);
     scrollMessage = control ? new TCallbackScrollMsg(control) : new TCallbackScrollMsg;
     ownsMessage = true;
@@ -123,13 +125,22 @@ void TZukanWindow::bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TC
     scrollMessage->setTextBox();
     scrollMessage->reset();
     screen->addCallBackPane(textPane, &clipRestore);
-    iconPane = requirePane(screen, "Nicon", __LINE__);
-    windowPicture = requirePane(screen, "Pwinmap", __LINE__);
-    iconPicture = requirePane(screen, "P_icon_l", __LINE__);
+    iconPane = windowPane(screen, "Nicon", __LINE__);
+    windowPicture = windowPane(screen, "Pwinmap", __LINE__);
+    iconPicture = windowPane(screen, "P_icon_l", __LINE__);
     iconPicture->setAlphaInherited(false, false);
     captainIcons[0] = screen->search(::Screen::tag("P_icon_a"));
     captainIcons[1] = screen->search(::Screen::tag("P_icon_b"));
     iconPop = dr::Screen::ScaleMgr{};
+}
+
+void TZukanWindow::unbind() {
+    if (ownsMessage) delete scrollMessage;
+    scrollMessage = nullptr;
+    ownsMessage = false;
+    screen = nullptr;
+    textPane = textFrame = iconPane = windowPicture = iconPicture = nullptr;
+    captainIcons[0] = captainIcons[1] = nullptr;
 }
 
 void TZukanWindow::createWithoutLayout(TCallbackScrollMsg* message) {

@@ -537,6 +537,21 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         if (s.frame < kExtrasMovieFrame && share(s.picture, menuPlate) > 0.2) extrasMenu = &s;
     ASSERT_TRUE(extrasMenu) << "no frame before the movie shows the extras menu";
     keep_png(*extrasMenu, "extras_menu");
+    // On a new save only the first entry is open: its name in the entries'
+    // colour, the next five greyed, the card reader's hidden in English.
+    const auto nameIn = [](const Picture& p, int entry, const uint8_t colour[4]) {
+        using namespace omake_layout;
+        const sample_colours::Rgb want = {colour[0], colour[1], colour[2]};
+        const double top = entryY(entry) + kEntryTextY + 3.0;
+        return share_in_2d_box(p, kEntryTextX + 4.0, top, kEntryTextX + 150.0, top + 9.0,
+                               [&](const Px& c) { return near(c, want, 12); });
+    };
+    EXPECT_GT(nameIn(extrasMenu->picture, 0, omake_layout::kEntryText), 0.9) << "the open entry";
+    for (int entry = 1; entry <= 5; ++entry) {
+        EXPECT_GT(nameIn(extrasMenu->picture, entry, omake_layout::kLockedText), 0.9) << "locked entry " << entry;
+        EXPECT_EQ(nameIn(extrasMenu->picture, entry, omake_layout::kEntryText), 0.0) << "locked entry " << entry;
+    }
+    EXPECT_EQ(nameIn(extrasMenu->picture, 6, omake_layout::kLockedText), 0.0) << "the card reader's entry";
     const Shot* movie = best_shot(extrasShots, kExtrasMovieFrame, demo_magenta, 0.08);
     ASSERT_TRUE(movie) << "no frame after A on the first entry shows its movie";
     keep_png(*movie, "extras_movie");
@@ -737,16 +752,13 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
          {"found /new_screen/eng/title.szs\n", "found user/Quillory/title/title.szs\n",
           "found /new_screen/eng/file_select.szs\n", "found user/Quillory/effect/eff2d_file_select.qpc\n"})
         EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
-    // The file select's and the card dialog's files are all there (the
-    // story's own set-up asks for some the sample disc leaves out).
-    const std::string missing = lines_with(run.disc_log, "missing ");
-    for (const char* ours : {"file_select", "memory_card", "memoryCard"})
-        EXPECT_EQ(missing.find(ours), std::string::npos) << missing;
-    // And the overlay screens' font and panel art.
-    for (const char* art : {"font_foreign", "res_s_menu_pause", "res_ufo"}) {
-        EXPECT_EQ(missing.find(art), std::string::npos) << missing;
+    // Every file asked for is on the disc (the overlay screens' font and
+    // panel art among them) but those the first area's set-up, which the
+    // story starts, may go without.
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    for (const char* art : {"font_foreign", "res_s_menu_pause", "res_ufo"})
         EXPECT_NE(run.disc_log.find(art), std::string::npos) << art;
-    }
     // Yes to the question made the save file in the empty card folder.
     const fs::path saved = tmp / "menu-save/card0/Zibbet2_SaveData";
     ASSERT_TRUE(fs::exists(saved)) << out;

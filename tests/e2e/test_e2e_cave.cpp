@@ -4,7 +4,8 @@
 // captains and the test squad of twenty Zibbis drop onto it, far from the
 // giant Derede buried in a room corner of its own. After the pause menu the
 // boss warp puts the captain beside the giant, within the distance it rises
-// for.
+// for; there the BlackMan drops in on its tyre before him.
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_banners.h"
+#include "tests/support/sample_disc_black_man.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_smenu.h"
@@ -42,7 +44,13 @@ constexpr int kHudBack = 840;
 constexpr const char* kBossWarpAt = "7";
 constexpr int kBeforeBossWarp = 860;
 constexpr int kBesideTheGiant = 900;
-constexpr int kCaveRunFrames = kBesideTheGiant + 10;
+// At the warp the BlackMan's drop timer runs out and it hangs 140 units
+// ahead of the captain, over the giant's far side: the tyre comes down
+// first, the body after it; some four seconds on it rides its tyre before
+// the camera, and two seconds later it has ridden off along the route.
+constexpr int kPhantomDown = 1000;
+constexpr int kPhantomRiding = 1060;
+constexpr int kCaveRunFrames = kPhantomRiding + 10;
 
 // The files the cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.
@@ -68,6 +76,8 @@ bool corridor_blue(const Px& c) { return near(c, sample_colours::kCaveCorridor, 
 bool cap_red(const Px& c) { return near(c, sample_colours::kCaveCap, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
 bool giant_violet(const Px& c) { return near(c, sample_colours::kKingDerede, 8); }
+bool phantom_pink(const Px& c) { return near(c, sample_colours::kBlackMan, 8); }
+bool tyre_cyan(const Px& c) { return near(c, sample_colours::kTyre, 8); }
 
 // The share of the pixels in the middle of the picture (a third of it each
 // way) that `test` accepts.
@@ -184,6 +194,53 @@ double final_floor_share(const Picture& p) {
                            [](const Px& c) { return near(c, sample_colours::kFinalFloor, 12); });
 }
 
+// The mean column and row of the pixels `test` accepts, and how many.
+struct Blot {
+    double x = 0.0, y = 0.0;
+    size_t count = 0;
+};
+template <class Test>
+Blot blotOf(const Picture& p, Test test) {
+    Blot b;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) b.x += x, b.y += y, ++b.count;
+    if (b.count) b.x /= double(b.count), b.y /= double(b.count);
+    return b;
+}
+
+// The BlackMan, hung before the captain as the warp took place, drops in
+// on its tyre: none of its colours before, then its body upright on the
+// tyre (above it, over its middle), then both ridden off along the route.
+void checkPhantomDropsIn(const std::string& out, const std::string& discLog, const std::vector<Shot>& shots) {
+    EXPECT_EQ(lines_with(out, "test Drench Phantom"),
+              "[Brimwater] test Drench Phantom: drops in 0 s (the floor's timer had 53 s left)\n"
+              "[Brimwater] test Drench Phantom: hung 140 units ahead (1100 above the ground)\n");
+    for (const char* file :
+         {"enemy/data/BlackMan/model.szs", "enemy/data/BlackMan/anim.szs", "enemy/data/BlackMan/kagebozu_model.btk",
+          "enemy/data/Tyre/model.szs", "enemy/data/Tyre/anim.szs"}) {
+        const std::string line = lines_with(discLog, file);
+        EXPECT_EQ(line.rfind("found ", 0), 0u) << file << "\n" << discLog;
+    }
+    const Shot* before = caveShotAt(shots, kBesideTheGiant);
+    const Shot* down = caveShotAt(shots, kPhantomDown);
+    const Shot* riding = caveShotAt(shots, kPhantomRiding);
+    ASSERT_TRUE(before && down && riding);
+    keep_png(*down, "cave_phantom_on_its_tyre");
+    keep_png(*riding, "cave_phantom_riding");
+    EXPECT_EQ(share(before->picture, phantom_pink), 0.0) << "the BlackMan before it dropped";
+    EXPECT_EQ(share(before->picture, tyre_cyan), 0.0) << "the tyre before it dropped";
+    const Blot body = blotOf(down->picture, phantom_pink);
+    const Blot tyre = blotOf(down->picture, tyre_cyan);
+    EXPECT_GT(double(body.count), 0.01 * down->picture.width * down->picture.height) << "no BlackMan's body";
+    EXPECT_GT(double(tyre.count), 0.01 * down->picture.width * down->picture.height) << "no tyre";
+    EXPECT_LT(body.y, tyre.y) << "the body is not above its tyre";
+    EXPECT_LT(std::abs(body.x - tyre.x), 0.05 * down->picture.width) << "the body is not over its tyre";
+    const Blot rodeOn = blotOf(riding->picture, phantom_pink);
+    EXPECT_GT(rodeOn.count, 0u) << "the BlackMan left the picture";
+    EXPECT_GT(std::abs(rodeOn.x - body.x), 0.05 * riding->picture.width) << "the BlackMan did not ride on";
+}
+
 class SampleDiscCave : public TempDirTest {};
 
 } // namespace
@@ -208,9 +265,11 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
                    {"BRIMWATER_CAVE_LOG", "1"},
                    {"BRIMWATER_WARP", "boss"},
                    {"BRIMWATER_WARP_AT", kBossWarpAt},
+                   // At the warp the BlackMan drops in at once.
+                   {"BRIMWATER_PHANTOM", "0"},
                    // The floor is drawn from the run's random sequence, the
                    // same in every run: under this seed its rooms hold the
-                   // giant's, the Wealthy's and the spider's places (under
+                   // giant's, the Wealthy's, the spider's and the BlackMan's places (under
                    // the runs' shared seed the floor's layout has no boss).
                    {"ZIBBET_TEST_SEED", "2"}};
     const GameRun run = play(tmp, inst, "cave", options);
@@ -222,7 +281,8 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_EQ(lines_with(out, "Zibbet drop in"), "[Brimwater] test boot: 20 Zibbet drop in with the captains\n");
     const std::string census = lines_with(out, "[caves] ");
     EXPECT_EQ(count_of(census, "[caves] floor 1: holes "), 1u) << census;
-    EXPECT_NE(census.find("other enemies 3"), std::string::npos) << "the Wealthy, the spider and its nest: " << census;
+    EXPECT_NE(census.find("bosses 2: type 53 (health 600), type 99 (health 100), other enemies 4"), std::string::npos)
+        << "the giant and the BlackMan; the Wealthy, the spider, its nest and the tyre: " << census;
     const std::string floorLog = lines_with(out, "[cavetest] ");
     EXPECT_EQ(count_of(floorLog, "[cavetest] floor 1 of t_01: holes "), 1u) << floorLog;
     // The floor's one boss, the giant Derede, lies buried far from where the
@@ -314,6 +374,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     checkFloorBanner(shots, p);
     checkCavePauseMenu(shots);
     checkBossWarp(out, shots);
+    checkPhantomDropsIn(out, run.disc_log, shots);
 }
 
 // The cave's last floor: the last-floor banner comes over the cave HUD as

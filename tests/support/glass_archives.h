@@ -94,24 +94,32 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ufoArchivePictu
     return {{"dot_32.bti", picture(5, 32, 32, discTexels(32, {255, 255, 255, 255}))}};
 }
 
+// A round button picture of the colour.
+inline std::vector<uint8_t> buttonPicture(uint16_t size, tex::Rgba c) {
+    return picture(5, size, size, discTexels(size, c));
+}
+
 // The paid-off debt notice's archive holds the overlay's A and B buttons
 // beside the notice's own files (tests/support/sample_disc_result.cpp).
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> payDeptArchivePictures() {
-    const auto button = [](uint16_t size, tex::Rgba c) { return picture(5, size, size, discTexels(size, c)); };
-    return {{"a_48.bti", button(48, {40, 200, 60, 255})}, {"b_48.bti", button(48, {220, 40, 40, 255})}};
+    return {{"a_48.bti", buttonPicture(48, {40, 200, 60, 255})}, {"b_48.bti", buttonPicture(48, {220, 40, 40, 255})}};
+}
+
+// The treasure book's archive holds the overlay's X and Y buttons beside the
+// book's own files (tests/support/sample_disc_zukan.cpp).
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> itemZukanArchivePictures() {
+    return {{"x_btn.bti", buttonPicture(32, {180, 180, 180, 255})},
+            {"y_btn.bti", buttonPicture(32, {240, 220, 40, 255})}};
 }
 
 inline std::vector<Archive> menuArchives() {
-    const auto button = [](uint16_t size, tex::Rgba c) { return picture(5, size, size, discTexels(size, c)); };
     return {
         {"new_screen/eng/res_s_menu_pause.szs", archiveOf("res_s_menu_pause", pauseArchivePictures())},
         {"new_screen/eng/res_ufo.szs", archiveOf("res_ufo", ufoArchivePictures())},
         {"new_screen/eng/hensai_demo_kanryo.szs", archiveOf("hensai_demo_kanryo", payDeptArchivePictures())},
-        {"new_screen/eng/res_itemZukan.szs",
-         archiveOf("res_itemZukan",
-                   {{"x_btn.bti", button(32, {180, 180, 180, 255})}, {"y_btn.bti", button(32, {240, 220, 40, 255})}})},
+        {"new_screen/eng/res_itemZukan.szs", archiveOf("res_itemZukan", itemZukanArchivePictures())},
         {"new_screen/eng/res_challengeSelect.szs",
-         archiveOf("res_challengeSelect", {{"z_btn.bti", button(32, {150, 60, 200, 255})}})},
+         archiveOf("res_challengeSelect", {{"z_btn.bti", buttonPicture(32, {150, 60, 200, 255})}})},
     };
 }
 

@@ -24,6 +24,9 @@ namespace message_files {
 // Group of the sample messages; their ID pairs are (1, index) in MID1
 // format 1, so the tag "0001_00" names message 0.
 constexpr uint16_t kGroup = 1;
+// The sample disc's table holds the same messages as the extras' group, so
+// that the extras' locked text ("4844_00") and its entries' names draw.
+constexpr uint16_t kDiscGroup = 4844;
 constexpr int kGlyphCell = 16;
 constexpr int kGlyphAscent = 13, kGlyphDescent = 3;
 // The control tags' group and its page-end tag (the text waits for A).
@@ -63,9 +66,9 @@ inline std::vector<uint8_t> blockFont() {
 // end (a cutscene's text); and "8395_00", the name of the first area's cave
 // (message 0 of its own group), which the floor banner spells in letters.
 constexpr uint32_t kCaveNameId = 8395u << 8;
-inline std::vector<uint8_t> sampleTable() {
+inline std::vector<uint8_t> sampleTable(uint16_t group = kGroup) {
     return BmgWriter()
-        .group(kGroup)
+        .group(group)
         .message("Hello Zibbet", 0, 0x100)
         .message(messageTag(0, 0, {0}) + " go", 0, 0x101)
         .message(messageTag(0xFF, 0, {2}) + "blue", 0, 0x102)
@@ -112,9 +115,10 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> buttonPictures(
     return out;
 }
 
-// The English files of the manager, paths below assets/.
-inline std::vector<std::pair<std::string, std::vector<uint8_t>>> englishFiles() {
-    return {{"message/mesRes_eng.szs", messageArchive(sampleTable(), sampleColours())},
+// The English files of the manager, paths below assets/, the table's
+// messages in `group`.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> englishFiles(uint16_t group = kGroup) {
+    return {{"message/mesRes_eng.szs", messageArchive(sampleTable(group), sampleColours())},
             {"message/font_foreign.szs", fontArchive(blockFont())}};
 }
 

@@ -14,6 +14,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_spider.cpp
   ${sample_dir}/sample_disc_grabbers.cpp
   ${sample_dir}/sample_disc_king_derede.cpp
+  ${sample_dir}/sample_disc_black_man.cpp
   ${sample_dir}/sample_disc_swarms.cpp
   ${sample_dir}/sample_disc_umi_mushi.cpp
   ${sample_dir}/sample_disc_burrowers.cpp
@@ -24,6 +25,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_cave_result.cpp
   ${sample_dir}/sample_disc_banners.cpp
   ${sample_dir}/sample_disc_hiscore.cpp
+  ${sample_dir}/sample_disc_zukan.cpp
   ${sample_dir}/sample_disc_save.cpp)
 target_include_directories(sample_disc_files PUBLIC ${ZB_ROOT} ${ZB_ROOT}/include)
 # The demo movie's pictures are JPEG, written by the stb library.

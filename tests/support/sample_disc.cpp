@@ -42,6 +42,7 @@
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
+#include "tests/support/sample_disc_zukan.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
@@ -485,6 +486,26 @@ std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float he
     return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;
 }
 
+std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, float height,
+                                       const std::vector<BoxJoint>& joints) {
+    ModelFileContents s = boxModel({colour[0], colour[1], colour[2], 255}, width, height);
+    s.hierarchy.pop_back(); // the root's end
+    s.jointNames = {"root"};
+    for (const BoxJoint& at : joints) {
+        ModelJoint j;
+        j.translation[0] = at.x;
+        j.translation[1] = at.y;
+        j.translation[2] = at.z;
+        const uint16_t index = uint16_t(s.joints.size());
+        s.joints.push_back(j);
+        s.hierarchy.push_back({0x10, index});
+        s.drawMatrices.push_back({0, index});
+        s.jointNames.push_back(at.name);
+    }
+    s.hierarchy.push_back({2, 0});
+    return buildModelFile(s).bytes;
+}
+
 GeneratorRecord onyon_generator(int type, float x, float z) {
     GeneratorRecord g;
     g.kind = "item";
@@ -524,8 +545,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
         {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
         {"new_screen/eng/res_hiscore.szs", yaz0_compress(hiscore_rarc())},
-        // The creature book (its layouts are not on the disc yet).
-        {"new_screen/eng/res_enemyZukan.szs", empty_screen_archive("res_enemyZukan")},
     };
     for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});
     // The stage's camera and rumble parameters, at their built-in values.
@@ -564,14 +583,16 @@ std::vector<SampleDiscFile> sample_disc_files() {
          })
         files.push_back(std::move(f));
     // The message manager's font and tables, loaded by every start-up.
-    for (auto& [path, bytes] : message_files::englishFiles()) files.push_back({path, std::move(bytes)});
+    for (auto& [path, bytes] : message_files::englishFiles(message_files::kDiscGroup))
+        files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
-    // (the pause page's, the ship menu's and the paid-off notice's archives,
-    // which also hold the page, the menu and the notice, come with the pause
-    // menu's, the Onion's and the result screens' files)
+    // (the pause page's, the ship menu's, the paid-off notice's and the
+    // treasure book's archives, which also hold the page, the menu, the
+    // notice and the book, come with the pause menu's, the Onion's, the
+    // result screens' and the encyclopedia's files)
     for (auto& a : glass::menuArchives())
         if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs" &&
-            a.path != "new_screen/eng/hensai_demo_kanryo.szs")
+            a.path != "new_screen/eng/hensai_demo_kanryo.szs" && a.path != "new_screen/eng/res_itemZukan.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
@@ -588,6 +609,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_banner_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});

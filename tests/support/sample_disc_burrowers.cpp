@@ -68,7 +68,8 @@ const BurrowerLook kLooks[] = {
      {}},
     // It whistles as soon as it surfaces, hides only from a captain right
     // by it, and its ring reaches the squad round the stopped captain; the
-    // falling rock's strike (250) by the captain's stop leaves it standing.
+    // falling rock that breaks on it by the captain's stop (250 a blow, and
+    // two blows may land as it breaks) leaves it standing.
     {"Fuefuki",
      41,
      sample_colours::kFuefuki,
@@ -80,7 +81,7 @@ const BurrowerLook kLooks[] = {
      0,
      {{"fp11", 20.0f, "private distance"},
       {"fp22", sample_burrowers::kFuefukiRing, "whistle ring"},
-      {"fp00", 400.0f, "life"}}},
+      {"fp00", 1000.0f, "life"}}},
     {"Sokkuri",
      79,
      sample_colours::kSokkuri,

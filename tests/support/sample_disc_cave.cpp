@@ -33,6 +33,11 @@ constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (s
 // The giant Derede, buried in a room corner of its own (sample_disc_king_derede.cpp).
 constexpr const char* kFloorBoss = "KingDerede";
 constexpr const char* kFloorSpider = "Jigumo"; // its files are sample_disc_spider.cpp's
+// The BlackMan on its tyre (sample_disc_black_man.cpp), placed in the far
+// room, drops in when the floor's short timer runs out (a test boot can
+// shorten it further and hang it before the captain).
+constexpr const char* kFloorPhantom = "BlackMan";
+constexpr float kPhantomTimer = 60.0f; // seconds
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
 
@@ -69,11 +74,16 @@ struct SampleUnit {
 // the cap.
 std::vector<SampleUnit> sampleUnits() {
     // The enemy's spot lies in the room's far corner from the start, out of
-    // the way of the squad that lands there; the boss's in another corner.
+    // the way of the squad that lands there; the boss's in another corner;
+    // the BlackMan takes the second enemy spot, in the middle (too near the
+    // start in the start's room, so both enemies share the far room).
     const std::vector<SpawnPointRec> roomSpots = {
-        spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f),
-        spawnAt(BaseGen::kEasy, 90.0f, -90.0f), spawnAt(BaseGen::kSpecial, -90.0f, 90.0f),
-        spawnAt(BaseGen::kHard, sample_spider::kSpiderSpot[0], sample_spider::kSpiderSpot[1])};
+        spawnAt(BaseGen::kStart, -90.0f, -90.0f),
+        spawnAt(BaseGen::kExit, 90.0f, 90.0f),
+        spawnAt(BaseGen::kEasy, 90.0f, -90.0f),
+        spawnAt(BaseGen::kSpecial, -90.0f, 90.0f),
+        spawnAt(BaseGen::kHard, sample_spider::kSpiderSpot[0], sample_spider::kSpiderSpot[1]),
+        spawnAt(BaseGen::kEasy, 0.0f, 0.0f)};
     return {
         {unitOf("room_east", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
         {unitOf("room_west", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
@@ -87,8 +97,9 @@ std::vector<SampleUnit> sampleUnits() {
 
 // Both floors alike: two rooms, corridors for about a third of the joins,
 // caps enough for every open door, no items or gates; the first floor holds
-// one Wealthy and one spider (at a hard spot), each placed for certain (a
-// weight of ten), the last none; the last floor's way out is a geyser.
+// one Wealthy, one spider (at a hard spot) and the BlackMan, each placed for
+// certain (a weight of ten), the last none; the last floor's way out is a
+// geyser.
 std::string caveDefinition() {
     std::vector<CaveFloorRec> floors;
     for (int f = 0; f < kFloors; ++f) {
@@ -102,11 +113,13 @@ std::string caveDefinition() {
                       {"f007", f == kFloors - 1 ? 1 : 0},
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
+        if (f == 0) floor.floats.push_back({"f016", kPhantomTimer});
         floor.strings = {{"f008", kUnitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
         if (f == 0)
             floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy},
                              {kFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial},
-                             {kFloorSpider, 10, Game::Cave::TekiInfo::kSpawnHard}};
+                             {kFloorSpider, 10, Game::Cave::TekiInfo::kSpawnHard},
+                             {kFloorPhantom, 10, Game::Cave::TekiInfo::kSpawnEasy}};
         floors.push_back(floor);
     }
     return writeCaveInfo(kFloors, floors);

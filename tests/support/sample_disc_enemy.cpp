@@ -10,6 +10,7 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_families.h"
+#include "tests/support/sample_disc_black_man.h"
 #include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_umi_mushi.h"
 #include "tests/support/sample_disc_spider.h"
@@ -32,10 +33,6 @@ constexpr int kFrogType = 17;
 constexpr float kFrogWidth = 24.0f;
 constexpr float kFrogHeight = 12.0f;
 constexpr const char* kMotionFile = "still.bck";
-
-// The frog's motions by the index its states start them with.
-constexpr const char* kFrogMotions[] = {"dead",     "wait", "wait_look", "walk", "turn",   "jump",
-                                        "jumpwait", "fall", "attack",    "fail", "carcass"};
 
 std::string frog_folder(std::string_view below) {
     return "enemy/data/" + std::string(kFrogName) + "/" + std::string(below);
@@ -71,9 +68,21 @@ std::string frog_parameters() {
 // frog whose life is gone is killed and bursts.
 constexpr int kMotionEndKey = 1000;
 
+std::string frog_motion_file(const char* motion) { return std::string(motion) + ".bck"; }
+
+// Like enemy_motion_list's still motions, each under its own file name.
 std::string frog_motion_list() {
-    return enemy_motion_list(std::vector<const char*>(std::begin(kFrogMotions), std::end(kFrogMotions)), 0,
-                             MotionEnds::DeadOnly);
+    std::vector<AnimListEntry> entries;
+    for (const char* motion : sample_creatures::kFrogMotions) entries.push_back({motion, frog_motion_file(motion), {}});
+    entries.front().keys = {{1, kMotionEndKey}};
+    return animListText(entries);
+}
+
+std::vector<uint8_t> frog_motion_archive() {
+    RarcWriter w("anim");
+    for (const char* motion : sample_creatures::kFrogMotions)
+        w.root().file(frog_motion_file(motion), still_key_animation());
+    return compressed_archive(w);
 }
 
 std::vector<uint8_t> frog_model_archive() {
@@ -97,6 +106,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_grabber_parameter_folders(w.root());
     add_king_derede_parameter_folder(w.root());
     add_umi_mushi_parameter_folder(w.root());
+    add_black_man_parameter_folders(w.root());
     add_swarm_parameter_folders(w.root());
     add_burrower_parameter_folders(w.root());
     return compressed_archive(w);
@@ -250,7 +260,7 @@ GeneratorRecord enemy_generator(const std::string& name, int type, float x, floa
 std::vector<SampleDiscFile> sample_enemy_files() {
     std::vector<SampleDiscFile> files = {
         {frog_folder("model.szs"), frog_model_archive()},
-        {frog_folder("anim.szs"), enemy_motion_archive()},
+        {frog_folder("anim.szs"), frog_motion_archive()},
         {"enemy/parm/enemyParms.szs", enemy_parameter_archive()},
         {std::string(kSproutFolder) + "arc.szs", sprout_archive()},
         {std::string(kSproutFolder) + "texts.szs", sprout_texts_archive()},
@@ -261,6 +271,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_king_derede_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_umi_mushi_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_black_man_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_swarm_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_burrower_files()) files.push_back(std::move(f));
     return files;

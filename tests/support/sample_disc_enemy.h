@@ -70,6 +70,12 @@ namespace sample_creatures {
 inline constexpr float kFrogAt[2] = {30, 72};
 inline constexpr float kSproutsAt[3][2] = {{-22, 12}, {-150, -120}, {-170, -110}};
 inline constexpr float kFrogLife = 100.0f;
+// The frog's motions by the index its states start them with. Each is a
+// still motion in a file named after it ("<name>.bck"), so that each has
+// sound keys of its own ("<name>.bas") and a change of motion hands the
+// frog's sound object new keys.
+inline constexpr const char* kFrogMotions[] = {"dead",     "wait", "wait_look", "walk", "turn",   "jump",
+                                               "jumpwait", "fall", "attack",    "fail", "carcass"};
 } // namespace sample_creatures
 
 } // namespace zbtest

@@ -4,7 +4,6 @@
 
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/collpart_file_writer.h"
-#include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
@@ -24,14 +23,10 @@ constexpr int kHiddenWait = 10;
 constexpr const char* kMotions[] = {"attack",  "warcry", "damage", "dead",     "hide", "flick",   "walk",
                                     "swallow", "eat",    "appear", "hidewait", "turn", "caution", "carcass"};
 
-struct JointAt {
-    const char* name;
-    float x, y, z; // in the box's frame: z forward, y up
-};
 // The mouth at the front, its nine parts along the front's width, the
 // tongue ahead of it, the nose above, the eyes on top, the feet at the
 // bottom corners, the waist in the middle.
-const JointAt kJoints[] = {
+const std::vector<BoxJoint> kJoints = {
     {"kuti", 0, 15, 30},    {"kosijnt", 0, 20, 0},  {"bero5", 0, 12, 35},  {"bero6", 0, 12, 45},
     {"hana", 0, 30, 30},    {"asiL", 20, 0, -10},   {"asiR", -20, 0, -10}, {"kamu1", -24, 15, 30},
     {"kamu2", -18, 15, 30}, {"kamu3", -12, 15, 30}, {"kamu4", -6, 15, 30}, {"kamu5", 0, 15, 30},
@@ -39,25 +34,7 @@ const JointAt kJoints[] = {
     {"eye3R", -12, 40, 20}, {"eye3L", 12, 40, 20},
 };
 
-std::vector<uint8_t> king_model() {
-    const sample_colours::Rgb c = sample_colours::kKingDerede;
-    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kWidth, kHeight);
-    s.hierarchy.pop_back(); // the root's end
-    s.jointNames = {"root"};
-    for (const JointAt& at : kJoints) {
-        ModelJoint j;
-        j.translation[0] = at.x;
-        j.translation[1] = at.y;
-        j.translation[2] = at.z;
-        const uint16_t index = uint16_t(s.joints.size());
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, index});
-        s.drawMatrices.push_back({0, index});
-        s.jointNames.push_back(at.name);
-    }
-    s.hierarchy.push_back({2, 0});
-    return buildModelFile(s).bytes;
-}
+std::vector<uint8_t> king_model() { return jointed_box_model(sample_colours::kKingDerede, kWidth, kHeight, kJoints); }
 
 // Each motion's key events one frame apart early on (an enemy hears one a
 // frame), 2 to 6, then its end; the buried wait loops with none.

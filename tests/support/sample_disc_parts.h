@@ -26,6 +26,17 @@ std::vector<uint8_t> compressed_archive(RarcWriter& w);
 // tall, standing on its origin.
 std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float height);
 
+// A joint of a box model below its root, placed in the box's frame (z
+// forward, y up).
+struct BoxJoint {
+    const char* name;
+    float x, y, z;
+};
+// The box model with these joints below its root, each drawing the box (an
+// enemy looks its joints up by name; the box stands for its whole body).
+std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, float height,
+                                       const std::vector<BoxJoint>& joints);
+
 // The course generators' entry of an onion (type 0-2, its colour) or the
 // ship (type 4) standing at (x, z), there from the start.
 GeneratorRecord onyon_generator(int type, float x, float z);

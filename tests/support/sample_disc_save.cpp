@@ -156,9 +156,13 @@ std::vector<uint8_t> progreLayout() {
     return w.build();
 }
 
-std::vector<uint8_t> coloured_text(const std::string& tag, float x, float y, const uint8_t colour[4]) {
+// A text box in `colour`; with a message tag ("GGGG_II") it shows that
+// message of the disc's table, else nothing.
+std::vector<uint8_t> coloured_text(const std::string& tag, float x, float y, const uint8_t colour[4],
+                                   const char* message = "") {
     Tbx2Fields f;
     f.pane.tag = tag;
+    for (const char* c = message; *c; ++c) f.pane.userInfo = (f.pane.userInfo << 8) | uint8_t(*c);
     f.pane.x = x, f.pane.y = y, f.pane.width = 240, f.pane.height = 24;
     f.charColor = f.gradColor = {colour[0], colour[1], colour[2], colour[3]};
     f.text = "";
@@ -181,7 +185,7 @@ std::vector<uint8_t> omakeLayout() {
         w.block(plain_pane("Nn0" + n, kEntryX, entryY(k), 300, 32));
         w.mark("BGN1");
         w.block(plain_pane("Ww0" + n, 0, 0, 300, 32));
-        w.block(coloured_text("Tt0" + n, 10, 4, kEntryText));
+        w.block(coloured_text("Tt0" + n, 10, 4, kEntryText, kEntryMessage));
         w.block(coloured_text("Tts0" + n, 12, 6, kEntryText));
         w.mark("END1");
     }

@@ -64,6 +64,11 @@ inline constexpr sample_colours::Rgb kConnectColour = {40, 110, 110};
 // available ones' ('Tt00').
 inline constexpr uint8_t kEntryText[4] = {240, 240, 240, 255};
 inline constexpr uint8_t kLockedText[4] = {90, 90, 90, 255};
+// Every entry's name: a message of the disc's table (its block letters fill
+// their cells), drawn in the entry's colours. The text box sits 10 px in and
+// 4 px down on its entry, its letters 16 px high.
+inline constexpr const char* kEntryMessage = "4844_00";
+inline constexpr float kEntryTextX = kEntryX + 10.0f, kEntryTextY = 4.0f;
 } // namespace omake_layout
 
 // The progressive-scan prompt's window: a plate of its own colour, which no

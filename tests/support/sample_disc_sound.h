@@ -19,6 +19,7 @@
 #include "tests/support/bank_file_writer.h"
 #include "tests/support/music_list_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_enemy.h"
 #include "tests/support/seq_builder.h"
 #include "tests/support/strm_writer.h"
 #include "tests/support/wave_system_writer.h"
@@ -310,9 +311,12 @@ inline std::vector<uint8_t> sample_sound_archive(const char* root, const char* f
 }
 
 // The sound keys of the creatures' animations: every motion of the frog
-// (one motion file, so one set of keys for all) starts the frog's key sound
-// on its first frame, each time a motion starts over. The id's start option
-// lets it play out.
+// starts the frog's key sound on its first frame. Its motions are two
+// frames long and start over before the sound step sees their frame go
+// back, so a key is heard again only when new keys come with a change to
+// another motion: each motion has keys of its own (the key of the first
+// motion may fall in the course-in cutscene, which silences the frog). The
+// id's start option lets it play out.
 inline constexpr uint32_t kSampleFrogKeySound = 0x040A;
 inline std::vector<uint8_t> sample_key_archive() {
     AnimSoundEntry key;
@@ -321,7 +325,9 @@ inline std::vector<uint8_t> sample_key_archive() {
     key.endFrame = 0.0f;
     RarcWriter w("Key");
     w.root().file("keys.bas", std::vector<uint8_t>(32, 0));
-    w.root().dir("frog", "FROG").file("still.bas", anim_sound_file({key})); // names kept in lower case
+    RarcWriter::Dir& frog = w.root().dir("frog", "FROG"); // names kept in lower case
+    for (const char* motion : sample_creatures::kFrogMotions)
+        frog.file(std::string(motion) + ".bas", anim_sound_file({key}));
     return w.build();
 }
 

@@ -19,6 +19,7 @@ namespace zbtest::screen_layout {
 // One pane of a layout and the panes below it.
 struct LayoutPane {
     bool picture = false;
+    bool text = false; // an empty text box
     std::string tag;
     // A picture with an image draws it (the layout's own picture record
     // naming the archive's image); one without waits for the screen to give
@@ -53,8 +54,23 @@ inline LayoutPane plate(const std::string& tag, const std::string& image, float 
     return p;
 }
 
+// An empty text box for the screen's message.
+inline LayoutPane textBox(const std::string& tag, float x, float y, float width, float height) {
+    LayoutPane p;
+    p.text = true;
+    p.tag = tag;
+    p.x = x, p.y = y, p.width = width, p.height = height;
+    return p;
+}
+
 inline void writePane(ScrnWriter& w, const LayoutPane& p) {
-    if (p.picture && !p.image.empty()) {
+    if (p.text) {
+        Tbx2Fields f;
+        f.pane.tag = p.tag;
+        f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
+        f.text = "";
+        w.block(write_tbx2(f));
+    } else if (p.picture && !p.image.empty()) {
         Pic1Fields f;
         f.pane.tag = p.tag;
         f.pane.x = int16_t(p.x), f.pane.y = int16_t(p.y);

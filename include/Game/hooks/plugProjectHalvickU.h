@@ -37,4 +37,7 @@ void game_timed_enemy_set_timer(Game::Creature& enemy, float seconds);
 float game_timed_enemy_timer(Game::Creature& enemy);
 // Its tyre, none without one (or for another creature).
 Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy);
+// Moved before it came down (the test boot hangs it elsewhere), it rides from
+// the waypoint where it now is, not the one of its birth place.
+void game_timed_enemy_moved(Game::Creature& enemy);
 bool game_timed_enemy_final_floor();

@@ -1,7 +1,8 @@
 // The headset's neighbour tables in the whole game program: the hand play,
 // the renderer and the sunset buzz get the game's own answers about the
 // world (a cave, the clock, the sun, the captain) rather than their
-// stand-ins; the sound levels get the game's and the audio library's.
+// stand-ins; the sound levels get the game's and the audio library's; the
+// hand play and the view hear from the input pump when a menu took the input.
 #include <cstdio>
 #include <string>
 
@@ -15,8 +16,12 @@
 #include "QSystem/QAudio/QASTrack.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
+#include "pc_port/host/pc_input.h"
+#include "pc_port/settings/menu_open.h"
+#include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/vr_sound.h"
 
@@ -61,6 +66,26 @@ TEST(VrGameAnswers, WithoutAGameNoCaveNoClockAndNoCaptain) {
     EXPECT_LT(bw_play_neighbours().timeOfDay(), 0.0f);
     EXPECT_LT(bw_render_neighbours().dayTime(), 0.0f);
     EXPECT_EQ(bw_play_neighbours().activeCaptain(), -1);
+}
+
+// The stand-ins say no port menu ever holds the input; the game's table asks
+// the pump, so the headset's controllers stop playing while the F1 menu is
+// open and play again once it is shut.
+TEST(VrGameAnswers, AnOpenMenuHoldsTheHandPlaysInput) {
+    pc_pad_status pads[PC_PAD_CHANNELS] = {};
+    pc_input_pump(pads);
+    EXPECT_FALSE(bw_play_neighbours().overlayTookInput());
+    EXPECT_FALSE(bw_view_game().inputCaptured());
+
+    f1menu_open();
+    pc_input_pump(pads);
+    EXPECT_TRUE(bw_play_neighbours().overlayTookInput());
+    EXPECT_TRUE(bw_view_game().inputCaptured());
+
+    f1menu_set_open(false); // shut without the closing's save, which writes the settings file
+    pc_input_pump(pads);
+    EXPECT_FALSE(bw_play_neighbours().overlayTookInput());
+    EXPECT_FALSE(bw_view_game().inputCaptured());
 }
 
 // The stand-ins know no track parent and no effects root, and count a menu

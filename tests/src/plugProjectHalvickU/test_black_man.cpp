@@ -24,6 +24,7 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/captain_pool.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
@@ -520,4 +521,92 @@ TEST(BlackMan, ItComesDownOnceItsTimerPassesTheRevealTime) {
         HCHECK(man.landed);
         HCHECK(man.getAppearTimer() < 1.0f);
     }));
+}
+
+// Its timer past the reveal time, it looks for the nearest captain anywhere
+// on the floor: one within 100 keeps it waiting (its timer back at the
+// reveal time), and once the nearest is farther it comes down. A second
+// captain far off does not count while the first is near.
+TEST(BlackMan, ANearCaptainKeepsItWaitingAndAFarOneLetsItDown) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        ManWorld world;
+        zbtest::Captains captains;
+        TestMan man(manModel(kJoints));
+        man.bear();
+        captains.first->position = Vector3f(60.0f, 0.0f, 0.0f);
+        captains.second->position = Vector3f(0.0f, 0.0f, 900.0f);
+        HCHECK(closeTo(man.captainDistance(), 60.0f, 0.5f));
+        man.setAppearTimer(0.5f);
+        for (int i = 0; i < 5; ++i) man.frame();
+        HCHECK(!man.landed);
+        HCHECK(man.getAppearTimer() > 0.8f);
+        captains.first->position = Vector3f(150.0f, 0.0f, 0.0f);
+        for (int i = 0; i < 20 && !man.landed; ++i) man.frame();
+        HCHECK(man.landed);
+    }));
+}
+
+// Born without a model, the BlackMan and the tyre stop at their lines; the
+// manager stops naming the body's texture animation it cannot load.
+TEST(BlackManDeathTest, AMissingModelOrBodyAnimationStopsAtItsLine) {
+    const auto bornWithoutModel = [](auto& enemy) {
+        enemy.model = nullptr;
+        enemy.bear();
+    };
+    EXPECT_DEATH(
+        {
+            heaptest::makeRoot(8u << 20);
+            ManWorld world;
+            TestMan man(manModel(kJoints));
+            bornWithoutModel(man);
+        },
+        "Z2Assert in .plugProjectHalvickU/blackMan. on line 209");
+    EXPECT_DEATH(
+        {
+            heaptest::makeRoot(8u << 20);
+            ManWorld world;
+            BornTyre tyre(manModel(kTyreJoints));
+            bornWithoutModel(tyre);
+        },
+        "Z2Assert in .plugProjectHalvickU/tyre. on line 96");
+    EXPECT_DEATH(
+        {
+            ManWorld world;
+            BM::Mgr mgr(1, 1);
+            mgr.loadTexData();
+        },
+        "Z2Assert: /enemy/data/BlackMan/kagebozu_model.btk cannot be loaded.*plugProjectHalvickU/blackManMgr. on line "
+        "83");
+}
+
+// On foot it stands still while the nearest captain is beyond 800, walks
+// slowly from 400 to 800 and runs nearer; each new motion starts at the end
+// of the one before. Running after the captain for over 200 ticks tires it.
+TEST(BlackMan, OnFootItsPaceGoesByTheCaptainsDistance) {
+    struct Case {
+        float captain;
+        int motion;
+    };
+    const Case cases[] = {{900.0f, BM::Motion::kIdle}, {600.0f, BM::Motion::kSlowWalk}, {300.0f, BM::Motion::kRun}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(heaptest::inChild([c] {
+            heaptest::makeRoot(8u << 20);
+            ManWorld world;
+            zbtest::Captains captains;
+            TestMan man(manModel(kJoints));
+            man.bear();
+            captains.first->position = Vector3f(c.captain, 0.0f, 0.0f);
+            captains.second->position = Vector3f(0.0f, 0.0f, 5000.0f);
+            man.walkMode = BM::kModeOnFoot;
+            man.transitTo(BM::kWalk);
+            man.frame();
+            man.frame(1000);
+            HCHECK_EQ(man.getCurrAnimIndex(), c.motion);
+            if (c.motion != BM::Motion::kRun) return;
+            for (int i = 0; i < 200; ++i) man.frame();
+            HCHECK(man.state() == BM::kWalk);
+            man.frame(1000);
+            HCHECK(man.state() == BM::kTired);
+        }));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
+#include "Game/IllustratedBook/ZukanState.h"
 #include "Graphics.h"
 #include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
@@ -261,8 +262,18 @@ void SelectState::exec(SingleGameSection* section) {
         return;
     }
     int course = -1;
-    const int code = Screen::game2DMgr ? Screen::game2DMgr->updateWorldMap(course) : 0;
+    int code = Screen::game2DMgr ? Screen::game2DMgr->updateWorldMap(course) : 0;
+    if (code == 0) code = encyclopediaAsked();
     answer(section, code, course);
+}
+
+// Until the world map's own screen comes, its L and R open the
+// encyclopedia's two books (the map's actions 3 and 4) on the current area.
+int SelectState::encyclopediaAsked() {
+    const uint32_t pressed = mController.getTrigger();
+    if (pressed & ZukanState::kButtonL) return kActionCreatureBook;
+    if (pressed & ZukanState::kButtonR) return kActionTreasureBook;
+    return 0;
 }
 
 void SelectState::answer(SingleGameSection* section, int code, int course) {

@@ -83,6 +83,39 @@ TEST_F(VrPageDraw, TheQuestionsDrawInsteadOfThePage) {
     EXPECT_FALSE(hasColourAtY(keep, menu_rgba(4, 7, 16), 311.0f));
 }
 
+// The keep question says the value it goes back to in whole percent,
+// rounded, not cut (0.29 * 100 is a little under 29 in floats).
+TEST(MenuDialogs, TheKeepLineNamesTheOldValueInPercent) {
+    struct Case {
+        float old;
+        int seconds;
+        const char* line;
+    } cases[] = {{0.8f, 10, "Going back to 80% in 10 s"},
+                 {0.29f, 3, "Going back to 29% in 3 s"},
+                 {1.51f, 1, "Going back to 151% in 1 s"}};
+    for (const Case& c : cases) {
+        char line[128];
+        f1menu_keep_resolution_line(c.old, c.seconds, line, int(sizeof line));
+        EXPECT_STREQ(line, c.line);
+    }
+}
+
+// A long list of switched settings stops after its fourth line (tops 88,
+// 106, 124, 142): the fifth, at 160, would run into the hint at 184.
+TEST_F(VrPageDraw, TheSwitchQuestionsNamesStopAfterFourLines) {
+    std::string names;
+    for (int i = 0; i < 20; ++i) names += "Comfort Vignette, Teleport Arc, ";
+    names += "Snap Angle";
+    record().draws.clear();
+    f1menu_draw_switch_names(names.c_str());
+    glass_flush();
+    float lowest = 0.0f;
+    for (const auto& d : record().draws)
+        for (const GlassVertex& g : d.vertices) lowest = std::max(lowest, g.y);
+    EXPECT_GE(lowest, 142.0f) << "the fourth line is drawn";
+    EXPECT_LT(lowest, 160.0f) << "no fifth line";
+}
+
 TEST(MenuDialogs, CountdownHoldBarAndRoundedRows) {
     EXPECT_EQ(f1menu_dialog_seconds_left(800, 10000), 10) << "9.2 s left shows 10";
     EXPECT_EQ(f1menu_dialog_seconds_left(10000, 10000), 0);

@@ -268,6 +268,18 @@ TEST_F(OverlayTest, ShareCodeCopiesOncePerHoldAndSaysSoForTwoSeconds) {
     SDL_free(text);
     EXPECT_TRUE(overlay_small_state().copied);
     EXPECT_EQ(overlay_small_state().copiedMs, 1000u);
+    struct Case {
+        uint64_t nowMs;
+        const char* line;
+    } lines[] = {{1000, "RND2-AAAAA-BBBBB-CCCCC-DDDD  (copied)"},
+                 {2999, "RND2-AAAAA-BBBBB-CCCCC-DDDD  (copied)"},
+                 {3000, "RND2-AAAAA-BBBBB-CCCCC-DDDD  Ctrl+C: copy"}};
+    for (const Case& c : lines) {
+        char line[128];
+        EXPECT_EQ(overlay_share_code_line("RND2-AAAAA-BBBBB-CCCCC-DDDD", c.nowMs, line, int(sizeof line)),
+                  std::strstr(c.line, "(copied)") != nullptr);
+        EXPECT_STREQ(line, c.line) << c.nowMs << " ms";
+    }
     hold(SDL_SCANCODE_C, false);
     overlay_share_code_draw();
     hold(SDL_SCANCODE_C, true);

@@ -3,6 +3,8 @@
 // the counters of the selected entry, the creature table with its large
 // entries, the treasure categories' completion show; and the description
 // window's states, scrolling and icons.
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "Game/PlayData.h"
 #include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Halvick/Zukan2D.h"
+#include "Halvick/ZukanScreens.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "Screen/Game2DZukan.h"
@@ -20,9 +26,12 @@
 #include "Screen/SceneBase.h"
 #include "Screen/DispMember.h"
 #include "ZSM/WorkItem.h"
+#include "Z2QME/Mgr.h"
 #include "Z2QME/illustratedBookMessage.h"
 #include "tests/src/sysVTU/message/message_fixture.h"
 #include "tests/support/bmg_writer.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/sample_disc_zukan.h"
 #include "tests/support/stand_in_system.h"
 
 using Halvick::TEnemyZukan;
@@ -709,6 +718,145 @@ TEST_F(ZukanWindow, AMissingPaneStops) {
 
 } // namespace
 
+// ---- the screens over the disc's layouts ------------------------------------
+
+namespace screens {
+
+using Halvick::TZukanScreens;
+
+QKRArchive* mountBytes(const std::vector<std::uint8_t>& bytes, QKRHeap* heap) {
+    // (the archive's pictures are read in place, aligned as on the disc)
+    void* image = std::aligned_alloc(32, (bytes.size() + 31) / 32 * 32);
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+// Every entry's picture is one texture, and the model view's another.
+struct Icons : Halvick::ZukanIcons {
+    QUTTexture* iconOf(int entryId) override {
+        asked.insert(entryId);
+        return &icon;
+    }
+    QUTTexture icon{16, 16, 4};
+    std::set<int> asked;
+};
+
+// The book on the disc's layouts: screens made, the book opened, `frames`
+// frames with the screens following.
+struct Shown {
+    Shown(TZukanBase& book_, const std::vector<std::uint8_t>& archive, const Halvick::ZukanLayouts& layouts)
+        : book(book_) {
+        heap = heaptest::makeRoot(8u << 20);
+        QKRArchive* mounted = mountBytes(archive, heap);
+        HCHECK(mounted != nullptr);
+        screens.create(mounted, layouts, book, &model, &icons, new BookText(&tables));
+        book.startAt(-1);
+        book.onOpened();
+    }
+    void run(int frames, Pad pad = {}) {
+        for (int i = 0; i < frames; ++i) {
+            book.frame(pad);
+            screens.update(book);
+        }
+    }
+    TZukanBase& book;
+    msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+    QKRExpHeap* heap = nullptr;
+    QUTTexture model{64, 48, 4};
+    Icons icons;
+    TZukanScreens screens;
+};
+
+std::vector<int> entriesOf(const TZukanScreens::Row& row) {
+    return {row.cells[0].entry, row.cells[1].entry, row.cells[2].entry};
+}
+
+// Before the debt is repaid five treasures make a compact list of two rows
+// from the cursor row: the frames show on the held cells, the pictures on
+// the found ones, the cursor frame steps a column right, and the model
+// frame shows the viewer's texture once the model is ready.
+TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.find({3, 10, 11, 40, 200});
+        TItemZukan book(&records, false);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        HCHECK_EQ(s.rowCount, 10);
+        HCHECK(entriesOf(s.rows[s.cursorRow]) == (std::vector<int>{3, 10, 11}));
+        HCHECK(entriesOf(s.rows[s.cursorRow + 1]) == (std::vector<int>{40, 200, -1}));
+        for (int r = 0; r < s.rowCount; ++r)
+            if (r != s.cursorRow && r != s.cursorRow + 1) HCHECK(s.rows[r].index == -1);
+        HCHECK(s.rows[s.cursorRow].cells[0].frame->isVisible());
+        HCHECK(s.rows[s.cursorRow].cells[0].icon->isVisible());
+        HCHECK(!s.rows[s.cursorRow + 1].cells[2].frame->isVisible());
+        HCHECK(!s.rows[s.cursorRow + 1].cells[2].icon->isVisible());
+        HCHECK(shown.icons.asked.count(200) == 1);
+        HCHECK(s.cursorFrame->isVisible());
+        const float x = s.cursorFrame->getTranslateX();
+        shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+        shown.run(1);
+        HCHECK_EQ(s.cursorFrame->getTranslateX(), x + TZukanScreens::kColumnStep);
+        // (the disc's model frame is a plain pane round its picture)
+        auto* model = dynamic_cast<Q2DPicture*>(s.modelSmall->getFirstChild());
+        HCHECK(model && model->getTextureCount() == 1 && model->getTexture(0) == &shown.model);
+        HCHECK_EQ(s.smallRect[2] - s.smallRect[0], zbtest::zukan_layout::kModelWidth);
+        HCHECK_EQ(int(s.modelSmall->getAlpha()), 0);
+        shown.run(70);
+        book.setModelReady();
+        shown.run(20);
+        HCHECK_EQ(int(s.modelSmall->getAlpha()), 255);
+        HCHECK_EQ(int(s.effect->getAlpha()), 0);
+        HCHECK(book.window.screen == s.windowScreen);
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// The creature book's full list (the debt repaid): 14 rows, the cursor row at the first
+// creature, the row above it the last large one alone in its middle cell.
+TEST(ZukanScreens, TheCreatureListWrapsToItsLargeCreatureInTheMiddleCell) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.meet(0);
+        records.meet(80);
+        records.repaid = true;
+        TEnemyZukan book(&records);
+        Shown shown(book, zbtest::enemy_zukan_rarc(), Halvick::kEnemyZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        HCHECK_EQ(s.rowCount, 14);
+        HCHECK(entriesOf(s.rows[s.cursorRow]) == (std::vector<int>{0, 1, 2}));
+        HCHECK(entriesOf(s.rows[s.cursorRow + 1]) == (std::vector<int>{3, 4, 5}));
+        const TZukanScreens::Row& above = s.rows[s.cursorRow - 1];
+        HCHECK(above.large);
+        HCHECK(entriesOf(above) == (std::vector<int>{-1, 80, -1}));
+        HCHECK(above.cells[1].icon->isVisible());
+        HCHECK(!s.rows[s.cursorRow].cells[1].icon->isVisible()); // not met
+        HCHECK(s.rows[s.cursorRow].cells[1].frame->isVisible());
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// The other book's archive lacks this book's layouts: the program stops.
+TEST(ZukanScreens, AnArchiveWithoutTheBooksLayoutsStops) {
+    EXPECT_DEATH(
+        {
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            Records records;
+            TItemZukan book(&records, false);
+            QKRExpHeap* heap = heaptest::makeRoot(8u << 20);
+            TZukanScreens screens;
+            screens.create(mountBytes(zbtest::enemy_zukan_rarc(), heap), Halvick::kItemZukanLayouts, book, nullptr,
+                           nullptr);
+        },
+        "zukan2D");
+}
+
+} // namespace screens
+
 // ---- the scene and the 2D manager's queries --------------------------------
 
 namespace scene {
@@ -760,6 +908,42 @@ TEST(ZukanScene, TheViewerReadsTheCurrentBookThroughTheManager) {
     EXPECT_FALSE(lists.isZukanDetailOpen());
     delete obj;
     EXPECT_EQ(Screen::currentZukanBook, nullptr);
+}
+
+// The treasure book's scene over the disc's archive makes its screens on
+// the member's resource heap, and the heap is empty again once it goes.
+TEST(ZukanScene, TheBooksScreensLiveOnTheMembersHeapAndLeaveItEmpty) {
+    const auto child = heaptest::inChild([] {
+        zbtest::standInSystem(1.0f / 30.0f);
+        Game::playData().reset();
+        QKRExpHeap* root = heaptest::makeRoot(16u << 20);
+        QKRHeap* heap2D = QKRExpHeap::create(4u << 20, root, false);
+        root->becomeCurrentHeap(); // the scene's objects live outside the member's heap, as in play
+        const std::uint32_t empty = heap2D->getTotalFreeSize();
+        msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+        Z2QME::Mgr messages{Z2QME::Mgr::Empty{}};
+        messages.reference = &tables.reference;
+        messages.container = &tables.container;
+        Z2QME::mgr = &messages;
+        QKRArchive* archive = screens::mountBytes(zbtest::item_zukan_rarc(), root);
+        HCHECK(archive != nullptr);
+        Screen::Game2DZukan lists;
+        Halvick::DispMemberZukanItem member;
+        member.heap2D = heap2D;
+        HCHECK(lists.openZukanItem(member));
+        Screen::SceneBase* book = game_halvick_create_zukan_scene(Screen::Game2DZukan::kItemScene);
+        book->copyDispMember(lists.itemMember);
+        book->doCreateObjects(archive);
+        HCHECK(heap2D->getTotalFreeSize() < empty);
+        Screen::ObjBase* obj = book->findObj("itemZukan");
+        HCHECK(obj != nullptr);
+        obj->start(nullptr);
+        for (int i = 0; i < 20; ++i) obj->update();
+        delete obj;
+        HCHECK_EQ(heap2D->getTotalFreeSize(), empty);
+        Z2QME::mgr = nullptr;
+    });
+    EXPECT_CHILD_OK(child);
 }
 
 } // namespace scene

@@ -26,15 +26,14 @@
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
 #include "wn/PayDept.h"
-#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
-#include "pc_port/gx/gx_state.h"
-#include "pc_port/gx/gx_uniforms.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/gx_translator.h"
+#include "tests/support/layout_pixels.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_ana_demo.h"
@@ -119,53 +118,14 @@ struct SceneRun {
 };
 
 bool translatorReady() {
-    if (!zbtest::gl_context()) return false;
-    if (!g_gx_backend.started) GXInit(nullptr, 0);
-    if (!g_gx_backend.started) return false;
-    pc_gx_reset_state();
-    g_gx.bound_program = g_gx_backend.ubershader_program;
-    g_gx_current_locations = pc_gx_ubershader_locations();
-    pc_gx_set_checked_program(g_gx_backend.ubershader_program);
-    pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+    if (!zbtest::gx_translator_ready()) return false;
     zbtest::fake::reset_all();
     present2drec::reset();
     return true;
 }
 
-// The frame's pixel whose middle lies inside the box of the 640 x 480
-// layout (at least a unit in from its edges) nearest the box's middle: the
-// hidden window is small, so a small pane covers only a pixel or two.
-bool pixelInBox(float x0, float y0, float w, float h, std::array<uint8_t, 4>& seen) {
-    const float sx = 640.0f / float(zbtest::gl_width()), sy = 480.0f / float(zbtest::gl_height());
-    const auto nearest = [](float from, float size, float step, int count, int& out) {
-        int best = -1;
-        float bestGap = 1e9f;
-        for (int i = 0; i < count; ++i) {
-            const float middle = (float(i) + 0.5f) * step;
-            if (middle < from + 1.0f || middle > from + size - 1.0f) continue;
-            const float gap = std::abs(middle - (from + size / 2.0f));
-            if (gap < bestGap) bestGap = gap, best = i;
-        }
-        out = best;
-        return best >= 0;
-    };
-    int column = 0, row = 0;
-    if (!nearest(x0, w, sx, zbtest::gl_width(), column) || !nearest(y0, h, sy, zbtest::gl_height(), row)) return false;
-    seen = zbtest::gl_read_pixel(column, zbtest::gl_height() - 1 - row);
-    return true;
-}
-
-// The colour inside a box of the layout, within a few steps.
 ::testing::AssertionResult boxShows(float x0, float y0, float w, float h, const sc::Rgb& wanted) {
-    std::array<uint8_t, 4> seen{};
-    if (!pixelInBox(x0, y0, w, h, seen))
-        return ::testing::AssertionFailure() << "no pixel inside (" << x0 << ", " << y0 << ") " << w << " x " << h;
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(int(seen[size_t(i)]) - int(wanted[size_t(i)])) > 4)
-            return ::testing::AssertionFailure()
-                   << "inside (" << x0 << ", " << y0 << ") " << int(seen[0]) << " " << int(seen[1]) << " "
-                   << int(seen[2]) << ", not " << int(wanted[0]) << " " << int(wanted[1]) << " " << int(wanted[2]);
-    return ::testing::AssertionSuccess();
+    return zbtest::box_shows(x0, y0, w, h, wanted);
 }
 
 // A box of 20 x 20 round a point.

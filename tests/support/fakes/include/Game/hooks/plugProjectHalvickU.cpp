@@ -51,4 +51,5 @@ Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy) {
     const auto it = companions.find(&enemy);
     return it == companions.end() ? nullptr : it->second;
 }
+void game_timed_enemy_moved(Game::Creature&) {}
 bool game_timed_enemy_final_floor() { return zbtest::fake::game::timedEnemies().finalFloor; }

@@ -1,0 +1,132 @@
+// The screens a book draws: the background, the list with its rows of cells
+// (icon and frame), the new marks, the cursor frame, the main screen with
+// the name, hints and the model frame showing the viewer's texture, the
+// effect screen over the model while it loads, the description window, the
+// arrows and the veils. Each frame the panes take the book's state; the
+// book itself keeps every rule of the list and the cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "Halvick/ZukanWindow.h"
+
+class Graphics;
+class QKRArchive;
+class QUTTexture;
+class Q2DPane;
+
+namespace Halvick {
+
+class TZukanBase;
+
+// The layout files of one book and the rows of its list in ring order.
+struct ZukanLayouts {
+    const char* background;
+    const char* list;
+    const char* main;
+    const char* effect;
+    const char* numbers; // null: the book has none
+    const char* arrows;
+    const char* const* rows;
+    int rowCount;
+    int cursorRow;
+};
+
+// The layouts of the two books.
+extern const ZukanLayouts kItemZukanLayouts;
+extern const ZukanLayouts kEnemyZukanLayouts;
+
+// Where an entry's picture comes from: the treasure or the creature icons
+// of the viewer's member, by the entry's identifier.
+class ZukanIcons {
+public:
+    virtual ~ZukanIcons() = default;
+    virtual QUTTexture* iconOf(int entryId) = 0;
+};
+
+class TZukanScreens {
+public:
+    static constexpr int kMaxRows = 14;
+    static constexpr int kCells = 3;
+    // The cursor frame moves this far right per column.
+    static constexpr float kColumnStep = 62.0f;
+    // The new mark sits this far above its cell's frame (a large entry's
+    // higher, over its picture row's middle frame).
+    static constexpr float kNewMarkLift = -12.5f;
+    static constexpr float kLargeNewMarkLift = -30.0f;
+
+    struct Cell {
+        Q2DPane* icon = nullptr;
+        Q2DPane* frame = nullptr;
+        int entry = -1; // the list position shown, -1 empty
+    };
+    struct Row {
+        Q2DPane* pane = nullptr;
+        int index = -1; // the list index of its first cell, -1 empty
+        bool large = false;
+        Cell cells[kCells];
+    };
+
+    TZukanScreens() = default;
+    TZukanScreens(const TZukanScreens&) = delete;
+    TZukanScreens& operator=(const TZukanScreens&) = delete;
+    ~TZukanScreens();
+
+    // Loads the layouts from the scene's archive and binds the panes (the
+    // program stops on a missing one); the window's text goes to the book's
+    // window, laid out by `text` (null: a control of its own). `model`: the
+    // viewer's texture of the shown model.
+    void create(QKRArchive* archive, const ZukanLayouts& layouts, TZukanBase& book, QUTTexture* model,
+                ZukanIcons* icons, Z2QME::IllustratedBook::TControl* text = nullptr);
+    // The panes take the book's state of this frame.
+    void update(TZukanBase& book);
+    // `fadeAlpha`: the book's fade, 255 fully in.
+    void draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha);
+
+    // The list index each row shows and the entries of its cells, from the
+    // cursor row's index stepped up and down; a compact list's rows past
+    // its wrap are empty.
+    void fillRows(TZukanBase& book);
+
+    Row rows[kMaxRows];
+    int rowCount = 0;
+    int cursorRow = 0;
+    float listClip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+    std::uint8_t quitVeil = 0;
+
+    Z2DScreen::Mgr* background = nullptr;
+    Z2DScreen::Mgr* list = nullptr;
+    Z2DScreen::Mgr* main = nullptr;
+    Z2DScreen::Mgr* effect = nullptr;
+    Z2DScreen::Mgr* numbers = nullptr;
+    Z2DScreen::Mgr* arrows = nullptr;
+    Z2DScreen::Mgr* newIcon = nullptr;
+    Z2DScreen::Mgr* windowScreen = nullptr;
+
+    Q2DPane* cursorFrame = nullptr;
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    Q2DPane* corners[4] = {};
+    Q2DPane* newMark = nullptr;
+    Q2DPane* modelSmall = nullptr;
+    Q2DPane* zoomBackdrop = nullptr;
+    Q2DPane* modelBackdrop = nullptr;
+    Q2DPane* name = nullptr;
+    Q2DPane* hints[3] = {}; // 'Nbtn0', 'Nbtn2', 'Nbtn3'
+    float smallRect[4] = {};
+    float largeRect[4] = {};
+    ZukanIcons* icons = nullptr;
+
+private:
+    void bindList(const ZukanLayouts& layouts);
+    void bindMain(QUTTexture* model);
+    void takeListClip();
+    void showCells(TZukanBase& book);
+    void placeCursor(TZukanBase& book);
+    void placeModel(TZukanBase& book);
+    void stepQuitVeil(TZukanBase& book);
+    void drawNewMarks(Graphics& gfx, TZukanBase& book);
+    void drawWindowLayer(Graphics& gfx, TZukanBase& book);
+};
+
+} // namespace Halvick

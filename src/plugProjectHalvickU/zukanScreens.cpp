@@ -1,0 +1,373 @@
+#include "Halvick/ZukanScreens.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Graphics.h"
+#include "Halvick/Zukan2D.h"
+#include "QSystem/Q2D/Q2DGrafContext.h"
+#include "QSystem/Q2D/Q2DMaterial.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTevBlock.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "Screen/DispMember.h"
+#include "Z2DScreen/Z2DScreen.h"
+
+namespace Halvick {
+
+namespace {
+
+// The screens' layout load flags.
+constexpr std::uint32_t kBookLoadFlags = 0x40000;
+constexpr const char* kWindowLayout = "zukan_mess_window.blo";
+constexpr const char* kNewIconLayout = "newicon.blo";
+// The new mark waits off screen until a cell draws it.
+constexpr float kNewMarkParkX = -300.0f;
+constexpr float kBookWidth = 640.0f;
+constexpr float kBookHeight = 480.0f;
+
+const char* const kItemRingRows[] = {"Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
+                                     "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09"};
+const char* const kEnemyRingRows[] = {"Tmenu12", "Tmenu13", "Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
+                                      "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09", "Tmenu10", "Tmenu11"};
+
+[[noreturn]] void bookLayoutError(int line) { QUTException::panic(kZukanSource, line, "Z2Assert"); }
+
+Q2DPane* bookPane(Z2DScreen::Mgr* screen, const std::string& name, int line) {
+    Q2DPane* pane = screen->search(::Screen::tag(name.c_str()));
+    if (!pane) bookLayoutError(line);
+    return pane;
+}
+
+Z2DScreen::Mgr* loadBookScreen(const char* name, QKRArchive* archive, int line) {
+    auto* screen = new Z2DScreen::Mgr_tuning;
+    if (!screen->set(name, kBookLoadFlags, archive)) {
+        delete screen;
+        QUTException::panicMissingFile(kZukanSource, line, name, "Z2Assert");
+    }
+    return screen;
+}
+
+// The icon and frame panes of a row's cell: the row's two digits and the
+// cell's number, but for the three panes the layouts name otherwise.
+struct CellNames {
+    std::string icon;
+    std::string frame;
+};
+
+CellNames cellNames(const std::string& rowDigits, int cell) {
+    const std::string suffix = rowDigits + "_0" + std::to_string(cell);
+    CellNames names{"Pim" + suffix, "Pme" + suffix};
+    if (rowDigits == "08" && cell == 2) names.frame = "Pme07_05";
+    if (rowDigits == "10" && cell == 2) names.icon = "Pim09_03";
+    if (rowDigits == "11" && cell == 0) names.icon = "Pim09_08";
+    return names;
+}
+
+// A pane's box in its parent's space.
+void paneBoxInParent(Q2DPane* pane, float out[4]) {
+    const Q2DBox& box = pane->getBox();
+    out[0] = pane->getTranslateX() + box.x0;
+    out[1] = pane->getTranslateY() + box.y0;
+    out[2] = pane->getTranslateX() + box.x1;
+    out[3] = pane->getTranslateY() + box.y1;
+}
+
+void fullBookScissor() {
+    const float all[4] = {0.0f, 0.0f, kBookWidth, kBookHeight};
+    setLayoutScissor(all);
+}
+
+void drawBookVeil(Graphics& gfx, std::uint8_t alpha) {
+    if (alpha == 0) return;
+    gfx.perspGraph.setPort();
+    gfx.perspGraph.setColor(GXColor{0, 0, 0, alpha});
+    gfx.perspGraph.fillBox(Q2DBox{0.0f, 0.0f, kBookWidth, kBookHeight});
+}
+
+void drawBookScreen(Graphics& gfx, Z2DScreen::Mgr* screen) {
+    if (!screen) return;
+    gfx.perspGraph.setPort();
+    screen->draw(gfx, gfx.perspGraph);
+}
+
+// The picture a pane shows: the pane itself, or the first picture it holds
+// (a layout may name a plain pane round its picture).
+Q2DPicture* pictureOf(Q2DPane* pane) {
+    if (auto* picture = dynamic_cast<Q2DPicture*>(pane)) return picture;
+    for (Q2DPane* child = pane ? pane->getFirstChild() : nullptr; child; child = child->getNextSibling())
+        if (auto* picture = dynamic_cast<Q2DPicture*>(child)) return picture;
+    return nullptr;
+}
+
+void setBookPicture(Q2DPane* pane, QUTTexture* texture) {
+    Q2DPicture* picture = pictureOf(pane);
+    if (picture && texture) picture->replaceTexture(texture->getHeader(), 0);
+}
+
+// The model frame draws the viewer's texture itself, which the viewer
+// renders anew every frame (a copy of its image would keep the first): a
+// material's first texture becomes the viewer's object, borrowed; a picture
+// without one takes it in front of its own picture, which then goes.
+void showLiveTexture(Q2DPane* pane, QUTTexture* texture) {
+    if (!texture) return;
+    Q2DPicture* picture = pictureOf(pane);
+    if (!picture) bookLayoutError(__LINE__);
+    Q2DMaterial* material = picture->getMaterial();
+    if (Q2DTevBlock* tev = material ? material->getTevBlock() : nullptr) {
+        if (!tev->setTexture(0, texture)) bookLayoutError(__LINE__);
+        return;
+    }
+    if (!picture->insertTexture(texture, 0, 1.0f)) bookLayoutError(__LINE__);
+    while (picture->getTextureCount() > 1) picture->removeTexture(uint8_t(picture->getTextureCount() - 1));
+}
+
+// A screen's alpha on its top panes, which hand it down to theirs.
+void setScreenAlpha(Z2DScreen::Mgr* screen, std::uint8_t alpha) {
+    screen->setAlpha(alpha);
+    for (Q2DPane* pane = screen->getFirstChild(); pane; pane = pane->getNextSibling()) pane->setAlpha(alpha);
+}
+
+// The veils rise by 20 a frame to 200 and fall by 20 to 0.
+std::uint8_t stepBookVeil(std::uint8_t alpha, bool rising) {
+    if (rising) return std::uint8_t(std::min(alpha + TZukanBase::kDimStep, int(TZukanBase::kDimTop)));
+    return alpha <= TZukanBase::kDimStep ? 0 : std::uint8_t(alpha - TZukanBase::kDimStep);
+}
+
+} // namespace
+
+const ZukanLayouts kItemZukanLayouts = {
+    "new_zudarurzukan_bg.blo",
+    "new_zudarurzukan_list.blo",
+    "new_zudarurzukan_main.blo",
+    "new_zudarurzukan_effect.blo",
+    "new_zudarurzukan_main_suji.blo",
+    "new_zudarurzukan_yajirusi.blo",
+    kItemRingRows,
+    10,
+    4,
+};
+
+const ZukanLayouts kEnemyZukanLayouts = {
+    "new_seibutuzukan_bg.blo",
+    "new_seibutuzukan_list.blo",
+    "new_seibutuzukan_main.blo",
+    "new_seibutuzukan_effect.blo",
+    "new_seibutuzukan_suji.blo",
+    "new_seibutuzukan_yajirushi.blo",
+    kEnemyRingRows,
+    14,
+    6,
+};
+
+TZukanScreens::~TZukanScreens() {
+    for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon, windowScreen})
+        delete screen;
+}
+
+void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZukanBase& book, QUTTexture* model,
+                           ZukanIcons* icons_, Z2QME::IllustratedBook::TControl* text) {
+    icons = icons_;
+    background = loadBookScreen(layouts.background, archive, __LINE__);
+    list = loadBookScreen(layouts.list, archive, __LINE__);
+    main = loadBookScreen(layouts.main, archive, __LINE__);
+    effect = loadBookScreen(layouts.effect, archive, __LINE__);
+    if (layouts.numbers) numbers = loadBookScreen(layouts.numbers, archive, __LINE__);
+    arrows = loadBookScreen(layouts.arrows, archive, __LINE__);
+    newIcon = loadBookScreen(kNewIconLayout, archive, __LINE__);
+    newMark = bookPane(newIcon, "Pnew", __LINE__);
+    newMark->setTranslation(kNewMarkParkX, 0.0f);
+    windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
+    book.window.bindPanes(windowScreen, text);
+    bindList(layouts);
+    bindMain(model);
+    fillRows(book);
+}
+
+void TZukanScreens::bindList(const ZukanLayouts& layouts) {
+    rowCount = std::min(layouts.rowCount, kMaxRows);
+    cursorRow = layouts.cursorRow;
+    for (int r = 0; r < rowCount; ++r) {
+        const std::string rowName = layouts.rows[r];
+        Row& row = rows[r];
+        row.pane = bookPane(list, rowName, __LINE__);
+        for (int c = 0; c < kCells; ++c) {
+            const CellNames names = cellNames(rowName.substr(5), c);
+            row.cells[c].icon = bookPane(list, names.icon, __LINE__);
+            row.cells[c].frame = bookPane(list, names.frame, __LINE__);
+        }
+    }
+    cursorFrame = bookPane(list, "Nselicon", __LINE__);
+    cursorFrame->hide();
+    cursorX = cursorFrame->getTranslateX();
+    cursorY = cursorFrame->getTranslateY();
+    const char* const cornerNames[4] = {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"};
+    for (int i = 0; i < 4; ++i) corners[i] = bookPane(list, cornerNames[i], __LINE__);
+    takeListClip();
+}
+
+// The clip of the list's rows: 'Nlist' as the tuned screen draws it.
+void TZukanScreens::takeListClip() {
+    float box[4];
+    paneBoxInParent(bookPane(list, "Nlist", __LINE__), box);
+    listClip[0] = 0.95f * box[0];
+    listClip[1] = 0.95f * (box[1] - 5.0f);
+    listClip[2] = 0.95f * (box[2] + 5.0f);
+    listClip[3] = 0.95f * (box[3] - 2.5f);
+}
+
+void TZukanScreens::bindMain(QUTTexture* model) {
+    name = bookPane(main, "Ttekinam", __LINE__);
+    const char* const hintNames[3] = {"Nbtn0", "Nbtn2", "Nbtn3"};
+    for (int i = 0; i < 3; ++i) hints[i] = bookPane(main, hintNames[i], __LINE__);
+    zoomBackdrop = bookPane(effect, "Nbigwin", __LINE__);
+    zoomBackdrop->hide();
+    zoomBackdrop->setAlphaInherited(false, false);
+    modelBackdrop = bookPane(main, "Pwinback", __LINE__);
+    Z2DScreen::Mgr* modelScreen = effect->search(::Screen::tag("Pmodel_s")) ? effect : main;
+    modelSmall = bookPane(modelScreen, "Pmodel_s", __LINE__);
+    modelSmall->setAlphaInherited(false, false);
+    paneBoxInParent(modelSmall, smallRect);
+    showLiveTexture(modelSmall, model);
+    modelSmall->show();
+    Z2DScreen::Mgr* largeScreen = effect->search(::Screen::tag("Pmodel_l")) ? effect : main;
+    Q2DPane* modelLarge = bookPane(largeScreen, "Pmodel_l", __LINE__);
+    paneBoxInParent(modelLarge, largeRect);
+    modelLarge->hide();
+}
+
+void TZukanScreens::fillRows(TZukanBase& book) {
+    const int count = book.listedCount();
+    for (Row& row : rows) row.index = -1;
+    if (count > 0) {
+        rows[cursorRow].index = book.rowIndex;
+        // Down from the cursor row, then up; a compact list's wrap ends it.
+        for (int r = cursorRow + 1; r < rowCount; ++r) {
+            const int next = book.stepIndex(rows[r - 1].index, true);
+            if (book.isCompact() && next <= rows[r - 1].index) break;
+            rows[r].index = next;
+        }
+        for (int r = cursorRow - 1; r >= 0; --r) {
+            const int previous = book.stepIndex(rows[r + 1].index, false);
+            if (book.isCompact() && previous >= rows[r + 1].index) break;
+            rows[r].index = previous;
+        }
+    }
+    for (int r = 0; r < rowCount; ++r) {
+        Row& row = rows[r];
+        row.large = row.index >= 0 && book.isLargeIndex(row.index);
+        for (int c = 0; c < kCells; ++c) {
+            int entry = -1;
+            if (row.index >= 0 && (!row.large || c == 1) && (row.large || row.index + c < count))
+                entry = book.entryOf(row.large ? row.index : row.index + c);
+            row.cells[c].entry = entry;
+        }
+    }
+}
+
+void TZukanScreens::update(TZukanBase& book) {
+    fillRows(book);
+    showCells(book);
+    placeCursor(book);
+    placeModel(book);
+    stepQuitVeil(book);
+    name->setAlpha(book.alphas.name);
+    hints[0]->setAlpha(book.alphas.hintPage2);
+    hints[1]->setAlpha(book.alphas.hintPage1);
+    hints[2]->setAlpha(book.alphas.model);
+    setScreenAlpha(effect, book.alphas.cover);
+    for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
+        if (screen) screen->update();
+}
+
+// A cell shows its frame while it holds an entry, and its picture once the
+// entry is found.
+void TZukanScreens::showCells(TZukanBase& book) {
+    for (int r = 0; r < rowCount; ++r) {
+        for (Cell& cell : rows[r].cells) {
+            const bool held = cell.entry >= 0;
+            const bool found = held && book.isItemOpen(cell.entry);
+            cell.frame->setVisible(held);
+            QUTTexture* icon = found && icons ? icons->iconOf(book.getEntryId(cell.entry)) : nullptr;
+            if (icon) setBookPicture(cell.icon, icon);
+            cell.icon->setVisible(found);
+            const float scale = rows[r].large ? 2.0f : 1.0f;
+            cell.icon->setScale(scale, scale);
+        }
+    }
+}
+
+void TZukanScreens::placeCursor(TZukanBase& book) {
+    const bool any = book.listedCount() > 0;
+    cursorFrame->setVisible(book.opened && any);
+    cursorFrame->setTranslation(cursorX + kColumnStep * float(book.column), cursorY);
+    for (Q2DPane* corner : corners) corner->setVisible(any);
+}
+
+// The model frame grows from its small to its large rectangle with the zoom.
+void TZukanScreens::placeModel(TZukanBase& book) {
+    const float t = book.zoom - 1.0f;
+    Q2DBox box;
+    box.x0 = smallRect[0] + (largeRect[0] - smallRect[0]) * t;
+    box.y0 = smallRect[1] + (largeRect[1] - smallRect[1]) * t;
+    box.x1 = smallRect[2] + (largeRect[2] - smallRect[2]) * t;
+    box.y1 = smallRect[3] + (largeRect[3] - smallRect[3]) * t;
+    modelSmall->place(box);
+    modelSmall->setAlpha(book.alphas.model);
+    zoomBackdrop->setVisible(book.zoom > 1.0f);
+    zoomBackdrop->setScale(book.zoom / 2.0f, book.zoom / 2.0f);
+}
+
+void TZukanScreens::stepQuitVeil(TZukanBase& book) { quitVeil = stepBookVeil(quitVeil, book.isQuitWindowOpen()); }
+
+void TZukanScreens::draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha) {
+    drawBookScreen(gfx, background);
+    setLayoutScissor(listClip);
+    drawBookScreen(gfx, list);
+    drawNewMarks(gfx, book);
+    fullBookScissor();
+    drawBookScreen(gfx, main);
+    drawBookScreen(gfx, numbers);
+    drawWindowLayer(gfx, book);
+    drawBookScreen(gfx, arrows);
+    if (book.isQuitWindowOpen() || quitVeil > 0) drawBookVeil(gfx, quitVeil);
+    drawBookVeil(gfx, std::uint8_t(255 - fadeAlpha));
+}
+
+// Every new entry's cell gets the mark over its frame.
+void TZukanScreens::drawNewMarks(Graphics& gfx, TZukanBase& book) {
+    for (int r = 0; r < rowCount; ++r) {
+        const Row& row = rows[r];
+        for (const Cell& cell : row.cells) {
+            if (cell.entry < 0 || !book.isEntryNew(cell.entry)) continue;
+            // (the frames sit in their rows, the rows in the list's space)
+            const float x = row.pane->getTranslateX() + cell.frame->getTranslateX();
+            const float y = row.pane->getTranslateY() + cell.frame->getTranslateY();
+            newMark->setTranslation(x, y + (row.large ? kLargeNewMarkLift : kNewMarkLift));
+            drawBookScreen(gfx, newIcon);
+        }
+    }
+    newMark->setTranslation(kNewMarkParkX, 0.0f);
+}
+
+// The window over a dim veil while it stands (the name again at the veil's
+// alpha), then the effect screen over the model.
+void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
+    if (book.isShowRunning()) {
+        drawBookScreen(gfx, effect);
+        if (!book.window.isClosed()) drawBookVeil(gfx, book.dimAlpha);
+        gfx.perspGraph.setPort();
+        book.window.draw(gfx, gfx.perspGraph);
+        return;
+    }
+    if (!book.window.isClosed()) {
+        drawBookVeil(gfx, book.dimAlpha);
+        gfx.perspGraph.setPort();
+        book.window.draw(gfx, gfx.perspGraph);
+    }
+    drawBookScreen(gfx, effect);
+}
+
+} // namespace Halvick

@@ -1,0 +1,127 @@
+// The encyclopedia on the sample disc: the area-select boot after the debt
+// is repaid (the books list every entry), L on the world map opens the
+// creature book over the viewer's world: its cells, the cursor frame at
+// its cell and the model frame are seen by their colours; B and Yes go back
+// to the map, and R opens the treasure book.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_zukan.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+namespace zl = zukan_layout;
+namespace sc = sample_colours;
+
+// L once the map runs, B and A (Yes: the question starts on leaving) once
+// the book stands, R back on the map.
+constexpr int kCreatureBookAt = 500;
+constexpr int kQuitAt = 900;
+constexpr int kYesAt = 940;
+constexpr int kTreasureBookAt = 1150;
+constexpr int kZukanFrames = 1500;
+
+// What the area select and the viewer ask for and the disc does not hold.
+const std::map<std::string, std::string> kZukanLacks = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the viewer's shadows keep their built-in parameters"},
+    {"user/Yovan/sample/light.ini", "the viewer's lights keep their built-in settings"},
+};
+
+bool near_colour(const Px& c, const sc::Rgb& want) { return near(c, want, 12); }
+
+// The share of a layout box (the tuned screens shrink their layouts a
+// little, so the boxes keep a margin).
+double box_share(const Picture& p, double x, double y, double w, double h, const sc::Rgb& colour) {
+    return share_in_2d_box(p, x, y, x + w, y + h, [&](const Px& c) { return near_colour(c, colour); });
+}
+
+// The cursor frame's corners round the first cell of the cursor row.
+double corner_share(const Picture& p, float pitch, int cursorRow) {
+    const double y = zl::kListY + pitch * float(cursorRow);
+    return box_share(p, zl::kListX - 8.0, y - 10.0, 22.0, pitch + 20.0, sc::kZukanCursor);
+}
+
+// A book's list: the cursor row's three cell frames.
+double cursor_row_share(const Picture& p, float pitch, int cursorRow) {
+    return box_share(p, zl::kListX, zl::kListY + pitch * float(cursorRow), 3.0 * zl::kCellPitch, pitch,
+                     sc::kZukanCellFrame);
+}
+
+// The last frame between two frames in which the test holds.
+template <class Test>
+const Shot* last_shot(const std::vector<Shot>& shots, int after, int before, Test test) {
+    const Shot* found = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > after && s.frame < before && test(s.picture)) found = &s;
+    return found;
+}
+
+class SampleDiscZukan : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBook) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kZukanFrames;
+    options.padScript = std::to_string(kCreatureBookAt) + ":L," + std::to_string(kQuitAt) + ":B," +
+                        std::to_string(kYesAt) + ":A," + std::to_string(kTreasureBookAt) + ":R";
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "4"}, {"BRIMWATER_STORY_STATE", "postgame"}};
+    const GameRun run = play(tmp, inst, "zukan", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    for (const char* archive :
+         {"new_screen/eng/res_enemyZukan.szs", "new_screen/eng/res_itemZukan.szs", "user/Corvale/enemyTex/arc.szs"})
+        EXPECT_NE(run.disc_log.find(archive), std::string::npos) << archive << "\n" << run.disc_log;
+    EXPECT_EQ(missing_beyond(run.disc_log, kZukanLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kZukanFrames);
+    const auto creatureBook = [](const Picture& p) {
+        return cursor_row_share(p, zl::kEnemyRowPitch, zl::kEnemyCursorRow) > 0.3;
+    };
+    const auto treasureBook = [](const Picture& p) {
+        return cursor_row_share(p, zl::kItemRowPitch, zl::kItemCursorRow) > 0.3;
+    };
+    const Shot* book = last_shot(shots, kCreatureBookAt, kQuitAt, creatureBook);
+    ASSERT_TRUE(book) << "no frame shows the creature book's cells";
+    keep_png(*book, "zukan_creature_book");
+    const Picture& p = book->picture;
+    EXPECT_GT(corner_share(p, zl::kEnemyRowPitch, zl::kEnemyCursorRow), 0.15)
+        << "the cursor frame's corners at the first cell";
+    EXPECT_GT(box_share(p, zl::kModelX - 20.0, zl::kModelY - 20.0, zl::kModelWidth + 40.0, zl::kModelHeight + 40.0,
+                        sc::kZukanModelBack),
+              0.03)
+        << "the model frame's backdrop";
+    EXPECT_GT(box_share(p, zl::kModelX + 10.0, zl::kModelY + 10.0, zl::kModelWidth - 20.0, zl::kModelHeight - 20.0,
+                        sc::kZukanCover),
+              0.8)
+        << "the cover over the model frame (no creature met, no model shown)";
+
+    // B and Yes: the book fades out and the map is back, drawing nothing of
+    // its own yet; R opens the treasure book.
+    EXPECT_TRUE(last_shot(shots, kYesAt + 60, kTreasureBookAt, [&](const Picture& q) {
+        return !creatureBook(q) && !treasureBook(q);
+    })) << "no frame between the books shows the map";
+    const Shot* treasures = last_shot(shots, kTreasureBookAt, kZukanFrames + 1, treasureBook);
+    ASSERT_TRUE(treasures) << "no frame shows the treasure book's cells";
+    keep_png(*treasures, "zukan_treasure_book");
+    EXPECT_GT(corner_share(treasures->picture, zl::kItemRowPitch, zl::kItemCursorRow), 0.15)
+        << "the treasure book's cursor frame";
+}

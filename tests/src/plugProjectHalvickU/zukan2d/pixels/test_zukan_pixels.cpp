@@ -1,0 +1,141 @@
+// The books' screens drawn from the sample disc's archive through the
+// graphics translator and read back from a GL context on a hidden window
+// (under xvfb-run): each picture of the archive is a flat colour of its
+// own, so a pixel at a pane's place says what shows there.
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Graphics.h"
+#include "Halvick/Zukan2D.h"
+#include "Halvick/ZukanScreens.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "Z2QME/Mgr.h"
+#include "pc_port/gx/gx_batch.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysVTU/message/message_fixture.h"
+#include "tests/support/bmg_writer.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_translator.h"
+#include "tests/support/layout_pixels.h"
+#include "tests/support/present_2d_recorder.h"
+#include "tests/support/sample_disc_zukan.h"
+#include "tests/support/stand_in_system.h"
+
+// The presentation's developer trace of 3D material packets, which the
+// screens' libraries bring along: never on here.
+bool pc_gx_q3d_trace_frame() { return false; }
+
+namespace {
+
+using Halvick::TItemZukan;
+using Halvick::TZukanBase;
+using Halvick::TZukanScreens;
+using Pad = TZukanBase::Pad;
+
+// Five treasures found, the debt not repaid: a compact list.
+struct FiveFound : Halvick::ZukanRecords {
+    bool debtRepaid() override { return false; }
+    bool secondCaptainRescued() override { return false; }
+    int treasureCount() override { return 201; }
+    bool treasureGot(int n) override { return n < 5; }
+    bool treasureNew(int) override { return false; }
+    int dictionaryIndex(int n) override { return n; }
+    int treasureMoney(int) override { return 10; }
+    int treasureCarriers(int) override { return 1; }
+    Creature creature(int) override { return {}; }
+    int carcassMoney(int) override { return 0; }
+};
+
+QKRArchive* mountBytes(const std::vector<std::uint8_t>& bytes, QKRHeap* heap) {
+    // (the archive's pictures are read in place, aligned as on the disc)
+    void* image = std::aligned_alloc(32, (bytes.size() + 31) / 32 * 32);
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+// The layout's point as the tuned screens draw it on the test's window:
+// shrunk to 0.95 about the frame's middle, and across moved by the
+// screens' offset of -15.2 (as measured on the window's picture).
+float tunedX(float x) { return 320.0f + 0.95f * (x - 320.0f) - 15.2f; }
+float tunedY(float y) { return 240.0f + 0.95f * (y - 240.0f); }
+
+::testing::AssertionResult shows(float x, float y, float w, float h, const zbtest::sample_colours::Rgb& colour) {
+    return zbtest::box_shows(tunedX(x), tunedY(y), 0.95f * w, 0.95f * h, colour);
+}
+
+void drawBook(TZukanScreens& screens, TZukanBase& book) {
+    pc_gl.glClearColor(0, 0, 0, 0);
+    pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Graphics g;
+    screens.draw(g, book, 255);
+    pc_gx_flush_batch();
+    pc_gl.glFinish();
+}
+
+// The compact treasure list drawn: the found entries' pictures in the
+// cursor row, the backdrop where a cell is empty, the cursor's corner at
+// its cell and a column on, the cover over the model until it is ready and
+// then the model frame, and the window's box once X opens it.
+TEST(ZukanScreensDrawn, TheListCursorModelFrameAndWindowShowTheirColours) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    namespace sc = zbtest::sample_colours;
+    namespace zl = zbtest::zukan_layout;
+    sys = zbtest::standInSystem(1.0f / 30.0f);
+    static QKRExpHeap* root = heaptest::makeRoot(64u << 20);
+    root->becomeCurrentHeap();
+    msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+    Z2QME::Mgr messages{Z2QME::Mgr::Empty{}};
+    messages.reference = &tables.reference;
+    messages.container = &tables.container;
+    Z2QME::mgr = &messages;
+    zbtest::fake::reset_all();
+    present2drec::reset();
+    FiveFound records;
+    TItemZukan book(&records, false);
+    TZukanScreens screens;
+    screens.create(mountBytes(zbtest::item_zukan_rarc(), root), Halvick::kItemZukanLayouts, book, nullptr, nullptr);
+    book.startAt(-1);
+    book.onOpened();
+    const auto run = [&](int frames, Pad pad = {}) {
+        for (int i = 0; i < frames; ++i) {
+            book.frame(pad);
+            screens.update(book);
+        }
+    };
+    run(2);
+    drawBook(screens, book);
+    const float cursorY = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow);
+    const float iconW = zl::kCellWidth - 16.0f, iconH = zl::kItemRowPitch - 12.0f;
+    EXPECT_TRUE(shows(zl::kListX + 8.0f, cursorY + 6.0f, iconW, iconH, sc::kZukanIcon)) << "the first cell";
+    const float nextY = cursorY + zl::kItemRowPitch;
+    EXPECT_TRUE(shows(zl::kListX + 2.0f * zl::kCellPitch, nextY + 2.0f, zl::kCellWidth, zl::kItemRowPitch - 4.0f,
+                      sc::kZukanBackdrop))
+        << "no sixth entry";
+    EXPECT_TRUE(shows(zl::kListX - 2.0f, cursorY - 2.0f, zl::kCorner, zl::kCorner, sc::kZukanCursor))
+        << "the cursor's corner";
+    EXPECT_TRUE(shows(zl::kModelX, zl::kModelY, zl::kModelWidth, zl::kModelHeight, sc::kZukanCover)) << "the cover";
+    run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+    run(70);
+    book.setModelReady();
+    run(20);
+    drawBook(screens, book);
+    EXPECT_TRUE(shows(zl::kListX + zl::kCellPitch - 2.0f, cursorY - 2.0f, zl::kCorner, zl::kCorner, sc::kZukanCursor))
+        << "the cursor a column on";
+    EXPECT_TRUE(shows(zl::kModelX, zl::kModelY, zl::kModelWidth, zl::kModelHeight, sc::kZukanModelBack))
+        << "the model frame";
+    run(1, Pad{TZukanBase::kButtonX, TZukanBase::kButtonX, 0.0f});
+    run(30);
+    drawBook(screens, book);
+    EXPECT_TRUE(shows(zl::kWindowX + 100.0f, zl::kWindowY + 60.0f, 200.0f, 100.0f, sc::kZukanWindow))
+        << "the window's box";
+    Z2QME::mgr = nullptr;
+    sys = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// The sample disc's encyclopedia archives ("res_itemZukan.szs",
+// "res_enemyZukan.szs"): each book's background, list (its rows of three
+// cells, each a frame plate and an icon plate, the list clip and the
+// cursor frame with its corners), main screen (name, hints, the model's
+// backdrop and the model frame the viewer's texture goes to), effect screen
+// (the cover over the model and the zoom backdrop), numbers, arrows, the
+// new mark and the description window. Every plate is a flat colour of its
+// own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+namespace zukan_layout {
+// The list: rows of kRowPitch from kListY, cells of kCellPitch from kListX.
+inline constexpr float kListX = 40.0f, kListY = 40.0f, kCellPitch = 62.0f, kCellWidth = 56.0f;
+inline constexpr float kItemRowPitch = 40.0f, kEnemyRowPitch = 28.0f;
+inline constexpr int kItemRows = 10, kItemCursorRow = 4;
+inline constexpr int kEnemyRows = 14, kEnemyCursorRow = 6;
+// The cursor frame's corners, 2 units out from its cell's corners.
+inline constexpr float kCorner = 16.0f;
+// The model frame (its backdrop round it) and the window's box.
+inline constexpr float kModelX = 330.0f, kModelY = 80.0f, kModelWidth = 260.0f, kModelHeight = 200.0f;
+inline constexpr float kWindowX = 60.0f, kWindowY = 120.0f, kWindowWidth = 520.0f, kWindowHeight = 240.0f;
+} // namespace zukan_layout
+
+namespace sample_colours {
+inline constexpr Rgb kZukanBackdrop = {40, 30, 70};
+inline constexpr Rgb kZukanCellFrame = {90, 160, 200};
+inline constexpr Rgb kZukanCursor = {250, 240, 60};
+inline constexpr Rgb kZukanModelBack = {30, 90, 40};
+inline constexpr Rgb kZukanCover = {200, 90, 30};
+// A found entry's picture when the viewer has no icon for it.
+inline constexpr Rgb kZukanIcon = {120, 220, 120};
+inline constexpr Rgb kZukanWindow = {230, 210, 170};
+inline constexpr Rgb kZukanNewMark = {240, 40, 140};
+inline constexpr Rgb kZukanArrow = {250, 250, 250};
+} // namespace sample_colours
+
+// The treasure book's archive (with the overlay's X and Y buttons) and the
+// creature book's.
+std::vector<uint8_t> item_zukan_rarc();
+std::vector<uint8_t> enemy_zukan_rarc();
+std::vector<SampleDiscFile> sample_zukan_files();
+
+} // namespace zbtest
