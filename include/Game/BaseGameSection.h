@@ -159,6 +159,9 @@ public:
     virtual void onPlayerModeChanged(int) {}
     virtual void onTogglePlayer() {}
     virtual void spareHook58() {}
+    // The ready / go banner has passed "go" (with no last-floor banner to
+    // follow) or the last-floor banner has closed.
+    virtual void onBannerEnd() {}
     virtual void onInit() {}
     virtual void onUpdate() {}
     virtual void initDrawBuffers();

@@ -112,3 +112,9 @@ bool game_system_exists();
 bool game_play_story_cutscene_once(int storyFlag, const char* movieName);
 // A captain lives, or there is no captain manager (no play to judge).
 bool game_captain_alive();
+// The running section's game mode (2 and 3 the one- and two-player
+// challenge; 0 without a game system).
+int game_section_mode();
+// The banners tell the running section that play may start
+// (`Game::BaseGameSection::onBannerEnd`); nothing without a game system.
+void game_on_banner_end();

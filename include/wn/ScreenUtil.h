@@ -13,6 +13,7 @@
 #include "Z2DScreen/Z2DScreen.h"
 
 class Q2DAnmBase;
+class QKRArchive;
 class Q2DPane;
 class QKRArchive;
 class QUTTexture;
@@ -92,15 +93,19 @@ void wnUtilSetAnimationAll(Q2DPane* pane, Q2DAnmBase* animation);
 // Alpha inheritance on for the pane and every pane below it, their own
 // alphas kept.
 void wnUtilSetAlphaInheritedAll(Q2DPane* pane);
-// A screen's layout or animation from its archive (an animation also from
-// the global resources); a missing one stops the program with "no exist"
-// and the name, from the source given.
-Z2DScreen::Mgr_tuning* wnUtilLoadLayout(QKRArchive* archive, const char* name, std::uint32_t flags, const char* source);
-Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source);
-// The same animation, null when it is in neither place.
+// A screen's layout from its archive; a missing one stops the program with
+// "no exist" and the name, naming the caller's source and line.
+Z2DScreen::Mgr_tuning* wnUtilLoadLayout(QKRArchive* archive, const char* name, std::uint32_t flags, const char* source,
+                                        int line);
+// The animation file of the archive (or the globally loaded one of the
+// name), null when it is in neither place or unreadable.
 Q2DAnmBase* wnUtilFindAnimation(QKRArchive* archive, const char* name);
 // The mean of the pane's four global corners.
 float wnUtilGetPaneCenterX(const Q2DPane* pane);
 float wnUtilGetPaneCenterY(const Q2DPane* pane);
+// The animation file of the archive (or the globally loaded one of the
+// name); a missing or unreadable file stops the program ("no exist")
+// naming the caller's source and line.
+Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source, int line);
 
 } // namespace wn::Screen

@@ -14,6 +14,7 @@
 #include "hooks/game2d.h"
 #include "hooks/sound.h"
 #include "newScreen/Facade.h"
+#include "wn/Banners.h"
 #include "wn/PayDept.h"
 
 namespace newScreen {
@@ -245,23 +246,31 @@ void Facade::openWinLoseReason(const wn::Screen::DispWinLoseReason& member) {
     open(kWinLoseReason, ::Screen::SwitchTiming::AfterEnd, &member);
 }
 
-// The reason screen records its answer by finishing: the player has read
-// the reasons.
-int Facade::getWinLoseReasonResult() { return isCurrent(kWinLoseReason) && mgr->isCurrentSceneFinished() ? 1 : 0; }
+// The reason screen answers once both players' parts are over.
+int Facade::getWinLoseReasonResult() {
+    if (!isCurrent(kWinLoseReason) || mgr->isCurrentSceneLoading()) return 0;
+    auto* reasons = dynamic_cast<wn::Screen::SceneWinLoseReason*>(mgr->getCurrentScene());
+    return reasons && reasons->isDone() ? 1 : 0;
+}
 
-// The notice's object is asserted; its jingle is the notice screen's own.
+namespace {
+// The last-floor banner's object, asserted while its scene is current.
+wn::Screen::ObjFinalFloor* finalFloorBanner(::Screen::SceneBase* scene, int line) {
+    auto* banner = dynamic_cast<wn::Screen::ObjFinalFloor*>(scene ? scene->findObj("ObjFinalFloor") : nullptr);
+    if (!banner) QUTException::panic(kNewGame2DMgrSource, line, "Z2Assert");
+    return banner;
+}
+} // namespace
+
+// A cutscene starts and ends over the last-floor banner.
 void Facade::stopFinalFloorJingle() {
-    if (!isCurrent(kFinalFloor)) return;
-    auto* notice = dynamic_cast<dr::newScreen::StandInObj*>(mgr->getCurrentScene()->findObj("result screen"));
-    if (!notice) QUTException::panic(kNewGame2DMgrSource, __LINE__, "Z2Assert");
-    notice->jingleOn = false;
+    if (!isCurrent(kFinalFloor) || mgr->isCurrentSceneLoading()) return;
+    finalFloorBanner(mgr->getCurrentScene(), __LINE__)->pauseSound();
 }
 
 void Facade::restartFinalFloorJingle() {
-    if (!isCurrent(kFinalFloor)) return;
-    auto* notice = dynamic_cast<dr::newScreen::StandInObj*>(mgr->getCurrentScene()->findObj("result screen"));
-    if (!notice) QUTException::panic(kNewGame2DMgrSource, __LINE__, "Z2Assert");
-    notice->jingleOn = true;
+    if (!isCurrent(kFinalFloor) || mgr->isCurrentSceneLoading()) return;
+    finalFloorBanner(mgr->getCurrentScene(), __LINE__)->resumeSound();
 }
 
 namespace {

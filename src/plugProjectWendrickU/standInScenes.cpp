@@ -1,8 +1,8 @@
 // The scenes of the count-down, game-over, encyclopedia, high-score and
-// selection family (10029-10041) and of the result family (20001-20009; the
-// debt notice 20007, the cave result 20000 and the day-end title 20010 are
-// their own, include/wn/PayDept.h, CaveResult.h and DayEndResult.h), until
-// their screens
+// selection family (10029-10041) and of the result family (20003-20006; the
+// debt notice 20007, the cave result 20000, the day-end title 20010 and the
+// banners 20001, 20002, 20008 and 20009 are their own, include/wn/PayDept.h,
+// CaveResult.h, DayEndResult.h and Banners.h), until their screens
 // come: each scene reports its identifier, member tags,
 // archive and back-up answer, and one object that shows its name and ends
 // the scene as the player's cancel would (the game-over notices run until
@@ -14,6 +14,7 @@
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
 #include "newScreen/Mgr.h"
+#include "wn/Banners.h"
 #include "wn/CaveResult.h"
 #include "wn/DayEndResult.h"
 #include "wn/PayDept.h"
@@ -67,17 +68,11 @@ const SceneRow kHalvickRows[] = {
 };
 
 const SceneRow kResultRows[] = {
-    {20001, tag("READY_GO"), "ready_go.szs", true, true, kResultObjs, nullptr, -1, kAny, false, StandInEnd::ReadyGo,
-     kWn},
-    {20002, tag("FIN_FLR"), "final_floor.szs", true, true, kResultObjs, nullptr, -1, kAny, false, StandInEnd::Back,
-     kWn},
     {20003, tag("DER_ITEM"), "result_item.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage, kWn},
     {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage,
      kWn},
     {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
     {20006, tag("F_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20008, tag("WIN_LOSE"), "win_lose.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20009, tag("WL_RSN"), "win_lose_reason.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
 };
 
 template <std::size_t N>
@@ -101,15 +96,22 @@ namespace Halvick {
 } // namespace Halvick
 
 namespace wn::Screen {
-// The debt notice, the cave result and the day-end title are built; the
-// other result scenes stand in.
+// The debt notice, the cave result, the day-end title and the banners are
+// built; the other result scenes stand in.
 static_assert(sizeof(ScenePayDept) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneCaveResult) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneDayEndResultTitl) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
+static_assert(sizeof(SceneWinLoseReason) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 ::Screen::SceneBase* createScene(int id) {
-    if (id == ScenePayDept::kSceneType) return new ScenePayDept();
-    if (id == SceneCaveResult::kSceneType) return new SceneCaveResult();
-    if (id == SceneDayEndResultTitl::kSceneType) return new SceneDayEndResultTitl();
-    return makeFromRows(kResultRows, id);
+    switch (id) {
+    case ScenePayDept::kSceneType: return new ScenePayDept();
+    case SceneCaveResult::kSceneType: return new SceneCaveResult();
+    case SceneDayEndResultTitl::kSceneType: return new SceneDayEndResultTitl();
+    case SceneReadyGo::kSceneType: return new SceneReadyGo();
+    case SceneFinalFloor::kSceneType: return new SceneFinalFloor();
+    case SceneWinLose::kSceneType: return new SceneWinLose();
+    case SceneWinLoseReason::kSceneType: return new SceneWinLoseReason();
+    default: return makeFromRows(kResultRows, id);
+    }
 }
 } // namespace wn::Screen

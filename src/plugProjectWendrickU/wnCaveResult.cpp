@@ -80,11 +80,11 @@ Q2DPane* cavePane(Z2DScreen::Mgr_tuning* screen, std::uint64_t paneTag) {
 }
 
 Q2DAnmBase* loadCaveAnimation(QKRArchive* archive, const char* name) {
-    return wnUtilLoadAnimation(archive, name, kWnCaveResultSource);
+    return wnUtilLoadAnimation(archive, name, kWnCaveResultSource, __LINE__);
 }
 
 Z2DScreen::Mgr_tuning* loadCaveLayout(QKRArchive* archive, const char* name, std::uint32_t flags) {
-    return wnUtilLoadLayout(archive, name, flags, kWnCaveResultSource);
+    return wnUtilLoadLayout(archive, name, flags, kWnCaveResultSource, __LINE__);
 }
 
 // Five draws of pc_rand as fractions of 1.

@@ -59,9 +59,9 @@ std::uint64_t SceneDayEndResultTitl::getMemberID() { return DispDayEndResultTitl
 void SceneDayEndResultTitl::doCreateObjects(QKRArchive* archive) { registObj(new ObjDayEndResultTitl(), archive); }
 
 void ObjDayEndResultTitl::doCreate(QKRArchive* archive) {
-    screen = wnUtilLoadLayout(archive, "result_title_new.blo", kTitleLoadFlags, kWnDayEndResultSource);
-    transform = wnUtilLoadAnimation(archive, "result_title_new.bck", kWnDayEndResultSource);
-    texture = wnUtilLoadAnimation(archive, "result_title_new.btk", kWnDayEndResultSource);
+    screen = wnUtilLoadLayout(archive, "result_title_new.blo", kTitleLoadFlags, kWnDayEndResultSource, __LINE__);
+    transform = wnUtilLoadAnimation(archive, "result_title_new.bck", kWnDayEndResultSource, __LINE__);
+    texture = wnUtilLoadAnimation(archive, "result_title_new.btk", kWnDayEndResultSource, __LINE__);
     screen->setAnimation(transform);
     screen->setAnimation(texture);
     wnUtilSetAlphaInheritedAll(screen);

@@ -44,9 +44,7 @@ DispPayDept* payDeptMember(::Screen::SceneBase* scene, int line) {
 }
 
 Q2DAnmBase* loadAnimation(QKRArchive* archive, const char* name) {
-    Q2DAnmBase* animation = wnUtilFindAnimation(archive, name);
-    if (!animation) QUTException::panic(kWnPayDeptSource, __LINE__, "no name resource (%s) \n", name);
-    return animation;
+    return wnUtilLoadAnimation(archive, name, kWnPayDeptSource, __LINE__);
 }
 
 // Every pane whose message-id word is the word shows the picture.

@@ -165,9 +165,9 @@ float wnUtilGetPaneCenterX(const Q2DPane* pane) { return wnUtilCornerMean(pane, 
 float wnUtilGetPaneCenterY(const Q2DPane* pane) { return wnUtilCornerMean(pane, true); }
 
 Z2DScreen::Mgr_tuning* wnUtilLoadLayout(QKRArchive* archive, const char* name, std::uint32_t flags,
-                                        const char* source) {
+                                        const char* source, int line) {
     auto* screen = new Z2DScreen::Mgr_tuning();
-    if (!screen->set(name, flags, archive)) QUTException::panic(source, __LINE__, "no exist: %s\n", name);
+    if (!screen->set(name, flags, archive)) QUTException::panic(source, line, "no exist: %s\n", name);
     return screen;
 }
 
@@ -181,9 +181,9 @@ Q2DAnmBase* wnUtilFindAnimation(QKRArchive* archive, const char* name) {
     return size > 0 ? Q2DAnmLoader::load(data, std::uint32_t(size)) : nullptr;
 }
 
-Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source) {
+Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source, int line) {
     Q2DAnmBase* animation = wnUtilFindAnimation(archive, name);
-    if (!animation) QUTException::panic(source, __LINE__, "no exist: %s\n", name);
+    if (!animation) QUTException::panic(source, line, "no exist: %s\n", name);
     return animation;
 }
 

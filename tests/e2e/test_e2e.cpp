@@ -28,6 +28,7 @@
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_file_select.h"
+#include "tests/support/sample_disc_hiscore.h"
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
@@ -203,7 +204,8 @@ constexpr int kBootTitleFrames = kFrames + 60;
 // music row (nine again), down three rows to the save row, A: the card
 // holds the save file a new game's file select made, so the saving message
 // shows at once while the options are written, then the saved message, and
-// the screen closes. Then down to the high scores, A; down to the extras, A:
+// the screen closes. Then down to the high scores, A, and B to leave their
+// list; down to the extras, A:
 // the extras menu, its first entry (the opening movie, the one open on a new
 // save) chosen with A, the one-second movie, the menu back on that entry, B,
 // and the title menu again. Each choice waits for the menu's one-second
@@ -214,6 +216,8 @@ constexpr int kOptionsNineFrame = 1020;
 constexpr int kOptionsLeftFrame = 1160;
 constexpr int kSavingFrom = 1580;
 constexpr int kSavingTo = 1800;
+constexpr int kHiScoreOpens = 1880;  // A on the high scores
+constexpr int kHiScoreLeaves = 2010; // B on their list
 constexpr int kExtrasFrom = 2100;
 constexpr int kExtrasMovieFrame = 2240; // A on the first entry
 constexpr int kExtrasBackFrame = 2480;  // B on the menu
@@ -222,9 +226,33 @@ struct BootMenuPress {
     const char* keys;
 };
 constexpr BootMenuPress kBootMenuPresses[] = {
-    {640, "S"},  {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {850, "A"},  {970, "D"},  {990, "D"},  {1010, "<"},
-    {1040, "B"}, {1120, "A"}, {1135, "A"}, {1330, "A"}, {1450, "D"}, {1470, "D"}, {1490, "<"}, {1510, "D"}, {1530, "D"},
-    {1550, "D"}, {1580, "A"}, {1850, "D"}, {1880, "A"}, {2070, "D"}, {2100, "A"}, {2240, "A"}, {2480, "B"},
+    {640, "S"},
+    {680, "S"},
+    {780, "D"},
+    {800, "D"},
+    {820, "D"},
+    {850, "A"},
+    {970, "D"},
+    {990, "D"},
+    {1010, "<"},
+    {1040, "B"},
+    {1120, "A"},
+    {1135, "A"},
+    {1330, "A"},
+    {1450, "D"},
+    {1470, "D"},
+    {1490, "<"},
+    {1510, "D"},
+    {1530, "D"},
+    {1550, "D"},
+    {1580, "A"},
+    {1850, "D"},
+    {kHiScoreOpens, "A"},
+    {kHiScoreLeaves, "B"},
+    {2070, "D"},
+    {2100, "A"},
+    {2240, "A"},
+    {2480, "B"},
 };
 // The warning's presses, then these.
 template <size_t N>
@@ -490,6 +518,18 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     EXPECT_EQ(uint8_t(stream[1]), 230) << "the music volume, a step below ten";
     stream[1] = earlier[1];
     EXPECT_TRUE(stream == earlier) << "the options but the music as they were";
+
+    // The high-score list between A and B: its cursor row's bar in the
+    // middle of the list (a new save holds no records, so no category
+    // picture shows).
+    const std::vector<Shot> hiScoreShots = read_shots(run.dumps, kHiScoreLeaves, kHiScoreOpens);
+    const Shot* hiScores = nullptr;
+    for (const Shot& s : hiScoreShots)
+        if (!hiScores && share_in_2d_box(s.picture, 300.0, 186.0, 380.0, 204.0,
+                                         [](const Px& c) { return near(c, sample_colours::kHiScoreRow, 12); }) > 0.5)
+            hiScores = &s;
+    ASSERT_TRUE(hiScores) << "no frame shows the high-score list's cursor row";
+    keep_png(*hiScores, "hiscore_list");
 
     // The extras menu: its frame; after A on the first entry (the opening
     // movie, open on a new save) its movie plays and ends by itself, the menu

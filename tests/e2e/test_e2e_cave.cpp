@@ -14,6 +14,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_banners.h"
 #include "tests/support/sample_disc_black_man.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_king_derede.h"
@@ -184,6 +185,13 @@ void checkBossWarp(const std::string& out, const std::vector<Shot>& shots) {
     EXPECT_EQ(share(before->picture, giant_violet), 0.0) << "the giant in the picture before the warp";
     EXPECT_GT(share(beside->picture, giant_violet), 0.03) << "no giant Derede beside the captain";
     EXPECT_GT(middle_share(beside->picture, giant_violet), 0.03) << "the giant is not before the camera";
+}
+
+// The last floor's banner band (the layout's plate, well inside it
+// whether the screen's tuning shrinks it towards the corner or the middle).
+double final_floor_share(const Picture& p) {
+    return share_in_2d_box(p, 150.0, 215.0, 350.0, 240.0,
+                           [](const Px& c) { return near(c, sample_colours::kFinalFloor, 12); });
 }
 
 // The mean column and row of the pixels `test` accepts, and how many.
@@ -367,4 +375,42 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     checkCavePauseMenu(shots);
     checkBossWarp(out, shots);
     checkPhantomDropsIn(out, run.disc_log, shots);
+}
+
+// The cave's last floor: the last-floor banner comes over the cave HUD as
+// play starts, its band at its place, then the HUD is back.
+TEST_F(SampleDiscCave, TheLastFloorsBannerComesBeforeTheHud) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    constexpr int kLastFloorFrames = 760;
+    PlayOptions options;
+    options.frames = kLastFloorFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_FLOOR", "2"}, {"BRIMWATER_LOG_SCENES", "1"}};
+    const GameRun run = play(tmp, inst, "cave_last_floor", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    keep_text(out + run.result.err, "cave_last_floor_log");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "[Brimwater] test boot: S"),
+              "[Brimwater] test boot: Sprouting Grotto (t_01), sublevel 2 of 2 (BRIMWATER_BOOT=10)\n");
+    const std::string scenes = lines_with(out, "[Screen] scene");
+    EXPECT_NE(scenes.find("[Screen] scene 20002 is current\n[Screen] scene 10001 is current\n"), std::string::npos)
+        << scenes;
+    EXPECT_NE(run.disc_log.find("found /new_screen/eng/final_floor.szs\n"), std::string::npos) << run.disc_log;
+    const std::vector<Shot> shots = read_shots(run.dumps, kLastFloorFrames);
+    const Shot* banner = nullptr;
+    for (const Shot& s : shots)
+        if (final_floor_share(s.picture) > 0.5) {
+            banner = &s;
+            break;
+        }
+    ASSERT_TRUE(banner) << "no frame shows the last floor's banner";
+    keep_png(*banner, "cave_last_floor_banner");
+    ASSERT_FALSE(shots.empty());
+    const Picture& last = shots.back().picture;
+    EXPECT_LT(final_floor_share(last), 0.01) << "the banner stays";
+    EXPECT_GT(hud::pie_share(last), 0.2) << "no cave HUD after the banner";
 }

@@ -36,6 +36,9 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_movie.h"
+#include "tests/support/sample_disc_banners.h"
+#include "tests/support/sample_disc_hiscore.h"
+#include "tests/support/screen_layout_writer.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
@@ -226,7 +229,14 @@ std::vector<uint8_t> hiscore_archive() {
     RarcWriter w("res_hiscoreTexture");
     Canvas back(32, 32, opaque({255, 140, 0}));
     back.text("S", 3, 5, opaque({255, 255, 255}));
-    w.root().dir("timg", "TIMG").file("hiscore_back.bti", picture_file(back));
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("hiscore_back.bti", picture_file(back));
+    // The high-score list's category pictures, which the title hands it.
+    for (int n = 0; n < 16; ++n) {
+        char name[24];
+        std::snprintf(name, sizeof name, "hi_score_%02d.bti", n);
+        timg.file(name, screen_layout::solidPicture(sample_colours::hiScoreCategory(n)));
+    }
     return compressed_archive(w);
 }
 
@@ -560,7 +570,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
         // special item have their own archives).
         {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
         {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
-        {"new_screen/eng/res_hiscore.szs", empty_screen_archive("res_hiscore")},
+        {"new_screen/eng/res_hiscore.szs", yaz0_compress(hiscore_rarc())},
     };
     for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});
     // The stage's camera and rumble parameters, at their built-in values.
@@ -624,6 +634,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_contena_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_banner_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.

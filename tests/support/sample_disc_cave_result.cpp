@@ -76,7 +76,9 @@ std::vector<uint8_t> listLayout() {
     return layout(panes);
 }
 
-std::vector<uint8_t> stillTransform(int frames) {
+} // namespace
+
+std::vector<uint8_t> still_transform_anm(int frames) {
     AnkBlock block;
     block.frames = int16_t(frames);
     block.scales = {1};
@@ -86,14 +88,12 @@ std::vector<uint8_t> stillTransform(int frames) {
     return anmFile("bck1", {block.bytes()});
 }
 
-std::vector<uint8_t> stillColours(int frames) {
+std::vector<uint8_t> still_colours_anm(int frames) {
     PaBlock block;
     block.key = true;
     block.frames = int16_t(frames);
     return anmFile("bpk1", {block.bytes()});
 }
-
-} // namespace
 
 std::vector<uint8_t> result_cave_rarc() {
     RarcWriter w("result_doukutu");
@@ -102,12 +102,12 @@ std::vector<uint8_t> result_cave_rarc() {
     scrn.file("result_doukutu_drop_item.blo", layout({picture("iPicon00")}));
     scrn.file("doukutu_complete.blo", layout({plate("NALL", "cr_complete.bti", 160, 180, 320, 120)}));
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
-    anim.file("result_doukutu.bck", stillTransform(kListFrames));
-    anim.file("result_doukutu.bpk", stillColours(kListFrames));
+    anim.file("result_doukutu.bck", still_transform_anm(kListFrames));
+    anim.file("result_doukutu.bpk", still_colours_anm(kListFrames));
     anim.file("result_doukutu.btk", loopingTexMtxAnimation());
     anim.file("result_doukutu.brk", tevColourAnimation(int16_t(kListFrames)));
-    anim.file("doukutu_complete.bck", stillTransform(kCompleteFrames));
-    anim.file("doukutu_complete.bpk", stillColours(kCompleteFrames));
+    anim.file("doukutu_complete.bck", still_transform_anm(kCompleteFrames));
+    anim.file("doukutu_complete.bpk", still_colours_anm(kCompleteFrames));
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("cr_bg.bti", solidPicture(sample_colours::kCaveResultBackdrop));
     timg.file("cr_row0.bti", solidPicture(sample_colours::kCaveResultRowEven));
@@ -132,20 +132,11 @@ std::vector<uint8_t> result_title_rarc() {
               layout({plate("Ptitle", "det_title.bti", kTitleX, kTitleY, kTitleWidth, kTitleHeight),
                       plate("nuki_tex", "det_glow.bti", kTitleX, kTitleY + kTitleHeight, kTitleWidth, 20)}));
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
-    anim.file("result_title_new.bck", stillTransform(kTitleFrames));
+    anim.file("result_title_new.bck", still_transform_anm(kTitleFrames));
     anim.file("result_title_new.btk", loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("det_title.bti", solidPicture(sample_colours::kDayEndTitle));
     timg.file("det_glow.bti", solidPicture(sample_colours::kDayEndTitleGlow));
-    return w.build();
-}
-
-// The last floor's notice opens over the cave HUD before the cave result can
-// come; until its screen has its own pictures, its archive holds an empty
-// layout.
-std::vector<uint8_t> final_floor_rarc() {
-    RarcWriter w("final_floor");
-    w.root().dir("scrn", "SCRN").file("final_floor.blo", layout({}));
     return w.build();
 }
 

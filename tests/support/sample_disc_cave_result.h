@@ -46,8 +46,10 @@ inline constexpr Rgb caveResultDigit(int d) { return {uint8_t(240), uint8_t(30 +
 std::vector<uint8_t> result_cave_rarc();
 // The day-end title page "result_title_new.szs".
 std::vector<uint8_t> result_title_rarc();
-// The last floor's notice "final_floor.szs", an empty layout.
-std::vector<uint8_t> final_floor_rarc();
+// A transform animation of the frames that moves nothing, and a colour
+// animation of the frames that names no material.
+std::vector<uint8_t> still_transform_anm(int frames);
+std::vector<uint8_t> still_colours_anm(int frames);
 // "user/Yovan/item/fountainParms.txt": geysers of no life, open at once.
 std::string sample_fountain_parms();
 

@@ -48,23 +48,6 @@ std::vector<uint8_t> payDeptLayout(int kind) {
     return w.build();
 }
 
-std::vector<uint8_t> stillTransform(int frames) {
-    AnkBlock block;
-    block.frames = int16_t(frames);
-    block.scales = {1};
-    block.rotations = {0};
-    block.translations = {0};
-    block.table.assign(9, {1, 0, 0});
-    return anmFile("bck1", {block.bytes()});
-}
-
-std::vector<uint8_t> stillColours(int frames) {
-    PaBlock block;
-    block.key = true;
-    block.frames = int16_t(frames);
-    return anmFile("bpk1", {block.bytes()});
-}
-
 // A row of two digit pictures the counters copy, the ones at x.
 void kanteiDigits(ScrnWriter& w, const std::string& pattern, float x, float y) {
     for (int i = 0; i < 2; ++i) {
@@ -137,8 +120,8 @@ std::vector<uint8_t> result_pay_dept_rarc(int kind) {
     RarcWriter w(name);
     w.root().dir("scrn", "SCRN").file(name + ".blo", payDeptLayout(kind));
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
-    anim.file(name + ".bck", stillTransform(kTransformFrames));
-    anim.file(name + ".bpk", stillColours(kColourFrames));
+    anim.file(name + ".bck", still_transform_anm(kTransformFrames));
+    anim.file(name + ".bpk", still_colours_anm(kColourFrames));
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     const sample_colours::Rgb plates[] = {sample_colours::kPayDeptPlate, sample_colours::kPayDeptDone,
                                           sample_colours::kPayDeptTreasure};
@@ -157,7 +140,6 @@ std::vector<SampleDiscFile> sample_result_files() {
     files.push_back({"new_screen/eng/res_kantei.szs", yaz0_compress(result_kantei_rarc())});
     files.push_back({"new_screen/eng/result_doukutu.szs", yaz0_compress(result_cave_rarc())});
     files.push_back({"new_screen/eng/result_title_new.szs", yaz0_compress(result_title_rarc())});
-    files.push_back({"new_screen/eng/final_floor.szs", yaz0_compress(final_floor_rarc())});
     for (int kind = 0; kind < 3; ++kind)
         files.push_back(
             {"new_screen/eng/" + std::string(kPayDeptNames[kind]) + ".szs", yaz0_compress(result_pay_dept_rarc(kind))});

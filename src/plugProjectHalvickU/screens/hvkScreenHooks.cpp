@@ -4,6 +4,7 @@
 
 #include "Halvick/DayEndCount.h"
 #include "Halvick/GameOver2D.h"
+#include "Halvick/HiScore.h"
 #include "Halvick/HurryUp2D.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
@@ -14,6 +15,7 @@ constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHea
 static_assert(sizeof(Halvick::TCountDownScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
+static_assert(sizeof(Halvick::THiScoreScene) <= kSceneRoom);
 
 bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
 } // namespace
@@ -25,7 +27,18 @@ bool named(const char* objName, const Halvick::CountDownLook& look) { return std
     if (named(objName, TChallengeEndCount::kLook)) return new TChallengeEndCount();
     if (named(objName, TChallengeEndCount1p::kLook)) return new TChallengeEndCount1p();
     if (named(objName, TChallengeEndCount2p::kLook)) return new TChallengeEndCount2p();
+    if (std::strcmp(objName, TKestoDown2D::kLook.objName) == 0) return new TKestoDown2D();
+    if (std::strcmp(objName, TWemmuDown2D::kLook.objName) == 0) return new TWemmuDown2D();
+    if (std::strcmp(objName, TZibbetDown2D::kLook.objName) == 0) return new TZibbetDown2D();
     return nullptr;
+}
+
+void hvk_set_reason_half(::Screen::ObjBase* picture, int player, float offsetY, int step) {
+    auto* gameOver = dynamic_cast<Halvick::TGameOverBase*>(picture);
+    if (!gameOver) return;
+    gameOver->screenPart = player == 1 ? Halvick::TGameOverBase::kTopHalf : Halvick::TGameOverBase::kBottomHalf;
+    gameOver->setScreenOffsetY(offsetY);
+    gameOver->step = std::int16_t(step);
 }
 
 ::Screen::SceneBase* hvk_create_scene(int id) {
@@ -37,6 +50,7 @@ bool named(const char* objName, const Halvick::CountDownLook& look) { return std
     case Halvick::TWemmuDownScene::kSceneType: return new Halvick::TWemmuDownScene("gameover_wemmet.szs");
     case Halvick::TPresidentDownScene::kSceneType: return new Halvick::TPresidentDownScene("res_presidentdown.szs");
     case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
+    case Halvick::THiScoreScene::kSceneType: return new Halvick::THiScoreScene();
     default: return nullptr;
     }
 }

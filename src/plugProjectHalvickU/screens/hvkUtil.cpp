@@ -1,10 +1,14 @@
 #include "Halvick/ScreenBase.h"
+#include "Halvick/ScreenParts.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "Graphics.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "dr/ScreenAnime.h"
+#include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 
 namespace Halvick {
@@ -12,6 +16,11 @@ namespace Halvick {
 namespace {
 const char* const kHvkUtilSource = "hvkUtil";
 constexpr std::uint8_t kOpaqueByte = 255;
+constexpr float kListScreenScale = 0.95f;
+constexpr float kListScreenInset = -15.2f;
+// The counters' places are searched from the third to the tenth.
+constexpr int kFirstSearchedPlace = 3;
+constexpr int kLastPlace = 10;
 } // namespace
 
 Q2DPane* requirePane(Q2DScreen* screen, std::uint64_t tag, const char* source) {
@@ -82,6 +91,214 @@ std::uint64_t TTagTable::getTag(int index) {
     for (int place = 0; place < placeCount; ++place)
         result += static_cast<std::uint64_t>(digits[place]) * placeOffsets[place];
     return result;
+}
+
+// ---- Layout screens ----------------------------------------------------
+
+TScreenBase::TScreenBase(QKRArchive* archive_, int capacity) : archive(archive_), animCapacity(capacity) {}
+
+void TScreenBase::create(const char* layoutName, std::uint32_t flags) {
+    screen = new Z2DScreen::Mgr_tuning();
+    if (!screen->set(layoutName, flags, archive))
+        QUTException::panicMissingFile(kHvkUtilSource, __LINE__, layoutName, "Z2Assert");
+    ::dr::Screen::setCallBack_Message(screen);
+    anims = new ::dr::Screen::AnimScreen[animCapacity > 0 ? animCapacity : 1];
+    ::dr::Screen::setInfluencedAlphaAll(screen);
+}
+
+void TScreenBase::addAnim(const char* fileName) {
+    if (!screen || animCount >= animCapacity) QUTException::panic(kHvkUtilSource, __LINE__, "Z2Assert");
+    ::dr::Screen::AnimScreen& anim = anims[animCount++];
+    anim.init(archive, screen, fileName);
+    anim.speed = kAnimSpeed;
+}
+
+void TScreenBase::updateAnims() {
+    screen->update();
+    for (int i = 0; i < animCount; ++i) anims[i].update();
+}
+
+void TScreenBase::update() {
+    if (!screen) return;
+    updateAnims();
+    screen->animate();
+}
+
+void TScreenBase::draw(Graphics& gfx) {
+    if (screen) screen->draw(gfx, gfx.orthoGraph);
+}
+
+// ---- The explanation window ---------------------------------------------
+
+void TSelectExplanationWindow::open() {
+    step = kSlideStep;
+    state = kOpening;
+}
+
+void TSelectExplanationWindow::close() {
+    step = -kSlideStep;
+    state = kClosing;
+}
+
+void TSelectExplanationWindow::update() {
+    if (state == kHidden) {
+        step = 0.0f;
+    } else if (screen) {
+        updateAnims();
+        const float next = progress + step;
+        if (state == kOpening) {
+            if (next >= 1.0f) {
+                progress = 1.0f;
+                onOpened();
+                state = kShown;
+            } else {
+                progress = next;
+            }
+        } else if (state == kClosing) {
+            if (next < 0.0f) {
+                step = progress = 0.0f;
+                state = kHidden;
+            } else {
+                progress = next;
+            }
+        }
+        screen->animate();
+    }
+    place();
+}
+
+// The window stands at its slide offset when hidden and at the screen's
+// usual place when shown.
+void TSelectExplanationWindow::place() {
+    if (!screen) return;
+    screen->offsetX = kListScreenInset + slideX * (1.0f - progress);
+    screen->offsetY = kListScreenInset + slideY * (1.0f - progress);
+    const float scale = kListScreenScale * scaler.calc();
+    screen->scaleX = scale;
+    screen->scaleY = scale;
+}
+
+void TSelectExplanationWindow::draw(Graphics& gfx) {
+    if (state != kHidden) TScreenBase::draw(gfx);
+}
+
+// ---- The bouncing counter -------------------------------------------------
+
+void TScaleUpCounter::setup(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
+                            std::uint64_t lastTag, const std::uint32_t* watched_, Copies copies) {
+    CallBack_CounterRV::setup(screen, firstTag, secondTag, lastTag, watched_, copies);
+    baseSpacing = spacing;
+}
+
+void TScaleUpCounter::startScaleUp(bool up) {
+    setBounceAnim(!blank);
+    if (!blank) bouncePending = true;
+    bounceUp = up;
+}
+
+void TScaleUpCounter::setValue(bool rose, bool fell) {
+    if (suppress || (!rose && !fell && !bouncePending)) {
+        CallBack_CounterRV::setValue(false, false);
+        return;
+    }
+    bouncePending = false;
+    if (bounceUp) {
+        CallBack_CounterRV::setValue(true, false);
+        bounceUp = false;
+    } else {
+        CallBack_CounterRV::setValue(false, true);
+    }
+}
+
+void TScaleUpCounter::setScale(float sx, float sy) {
+    spacing = baseSpacing * sx;
+    for (std::uint16_t i = 0; i < placeCount; ++i) {
+        if (!places[i]) continue;
+        places[i]->baseScaleX = sx;
+        places[i]->baseScaleY = sy;
+    }
+}
+
+namespace {
+
+void hideIfThere(Z2DScreen::Mgr* screen, std::uint64_t tag) {
+    if (Q2DPane* pane = screen->search(tag)) pane->hide();
+}
+
+TScaleUpCounter* bindCounter(Z2DScreen::Mgr* screen, std::uint64_t bound, std::uint64_t first, std::uint64_t second,
+                             std::uint64_t last, const std::uint32_t* value, std::uint16_t placeCount,
+                             std::uint16_t leastWidth, QKRArchive* archive) {
+    auto* counter = new TScaleUpCounter(::dr::Screen::kDigitTextureNames, placeCount, archive);
+    counter->minShown = leastWidth;
+    counter->setup(screen, first, second, last, value, ::dr::Screen::CallBack_CounterRV::kCopyAll);
+    counter->setBounceAnim(true);
+    screen->addCallBack(bound, counter);
+    return counter;
+}
+
+} // namespace
+
+TScaleUpCounter* setScaleUpCounter(Z2DScreen::Mgr* screen, std::uint64_t pattern, const std::uint32_t* value,
+                                   std::uint16_t placeCount, QKRArchive* archive) {
+    const auto placeTag = [pattern](int place) { return ::dr::Screen::setTagDigit(pattern, 1, place); };
+    int lastFound = 2;
+    for (int place = kFirstSearchedPlace; place <= kLastPlace; ++place) {
+        Q2DPane* pane = screen->search(placeTag(place));
+        if (!pane) break;
+        pane->hide();
+        lastFound = place;
+    }
+    // Place 10 shows as 'A' in the tag; a layout with it counts the least
+    // width as 1.
+    const std::uint16_t leastWidth = std::uint16_t(lastFound == kLastPlace ? 1 : lastFound);
+    return bindCounter(screen, pattern, placeTag(1), placeTag(2), placeTag(lastFound), value, placeCount, leastWidth,
+                       archive);
+}
+
+TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
+                                    const std::uint32_t* value, std::uint16_t placeCount, QKRArchive* archive) {
+    hideIfThere(screen, firstTag);
+    hideIfThere(screen, secondTag);
+    return bindCounter(screen, firstTag, firstTag, secondTag, secondTag, value, placeCount, 2, archive);
+}
+
+// ---- The yes/no question --------------------------------------------------
+
+bool TConfirmEndWindow::doStart(const ::Screen::StartSceneArg* arg) {
+    drawnOnce = false;
+    mayClose = true;
+    if (member) member->startRow = 1;
+    return ObjWorldMapInfoWindow0::doStart(arg);
+}
+
+void TConfirmEndWindow::doFadeInDone() {
+    if (textYes) textYes->open(kFirstTextDelay);
+    if (textNo) textNo->open(kSecondTextDelay);
+    rowHighlight();
+    ObjWorldMapInfoWindow0::doFadeInDone();
+}
+
+bool TConfirmEndWindow::doFadeOut() {
+    mayClose = false;
+    return ObjWorldMapInfoWindow0::doFadeOut();
+}
+
+void TConfirmEndWindow::doFadeOutDone() {
+    drawnOnce = mayClose = false;
+    if (textYes) textYes->stop();
+    if (textNo) textNo->stop();
+}
+
+void TConfirmEndWindow::doDraw(Graphics& gfx) {
+    if (!drawnOnce) {
+        drawnOnce = true;
+        return;
+    }
+    ObjWorldMapInfoWindow0::doDraw(gfx);
+}
+
+void TConfirmEndWindow::setText(std::uint64_t messageId) {
+    if (textNo) textNo->setText(messageId);
 }
 
 } // namespace Halvick

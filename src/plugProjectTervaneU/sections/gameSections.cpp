@@ -68,3 +68,9 @@ bool game_play_story_cutscene_once(int storyFlag, const char* movieName) {
     Game::moviePlayer->play(Game::MoviePlayArg(movieName, captain->getPosition(), captain->getFaceDir()));
     return true;
 }
+
+int game_section_mode() { return Game::gameSystem ? Game::Play::gameMode() : 0; }
+
+void game_on_banner_end() {
+    if (Game::gameSystem && Game::gameSystem->mSection) Game::gameSystem->mSection->onBannerEnd();
+}

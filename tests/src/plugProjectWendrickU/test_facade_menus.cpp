@@ -37,11 +37,13 @@
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "wn/Banners.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_banners.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/screen_loader.h"
@@ -80,6 +82,10 @@ public:
         setLoader(loader);
         loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
         loader.serve("result_title_new.szs", zbtest::result_title_rarc());
+        loader.serve("ready_go.szs", zbtest::banner_ready_go_rarc());
+        loader.serve("final_floor.szs", zbtest::banner_final_floor_rarc());
+        loader.serve("win_lose.szs", zbtest::banner_win_lose_rarc());
+        loader.serve("win_lose_reason.szs", zbtest::banner_win_lose_reason_rarc());
         createSceneHeap();
     }
     ::Screen::SceneBase* createScene(int id) override {
@@ -892,7 +898,9 @@ TEST_F(FacadeBanners, AMissingNamesArchiveOrMemberStops) {
 
 // The play HUDs by mode: a notice opens over a HUD that is set but not
 // started (which finishes at once), and returns to it; the ready / go notice answers the "go" while
-// it is up, and leads to the last-floor notice when asked.
+// it is up, and leads to the last-floor notice when asked. (Enough frames
+// for the sample banners' animations: ready / go 88 frames at 0.7 an update,
+// the last floor 40 at 0.8.)
 TEST(FacadeHuds, EachModeOpensItsHudUnderItsNotices) {
     using Open = std::function<int(newScreen::Facade&)>;
     struct Case {
@@ -928,7 +936,7 @@ TEST(FacadeHuds, EachModeOpensItsHudUnderItsNotices) {
             c.open(rig.facade);
             bool answered = false;
             std::vector<int> seen;
-            for (int i = 0; i < 16; ++i) {
+            for (int i = 0; i < 240; ++i) {
                 rig.facade.update();
                 answered = answered || rig.facade.getReadyGoResult() == 1;
                 if (rig.current() && (seen.empty() || seen.back() != rig.current())) seen.push_back(rig.current());
@@ -1133,8 +1141,8 @@ TEST(FacadeHuds, ThePagesAreFoundInTheCopyOfThePauseMenu) {
 }
 
 // The win/lose screens: the time-up kinds with their own record, the
-// caller's otherwise; the stand-in closes (3); -1 while not current. The
-// reason screen answers once it has finished.
+// caller's otherwise; the banner closes (3) after 180 updates; -1 while not
+// current. The reason screen answers once both players' parts are over.
 TEST(FacadeHuds, TheWinLoseScreensAnswerWhileCurrent) {
     using Open = std::function<void(newScreen::Facade&)>;
     struct Case {
@@ -1155,7 +1163,7 @@ TEST(FacadeHuds, TheWinLoseScreensAnswerWhileCurrent) {
             HCHECK(rig.framesUntil(20008, SceneBase::kActive));
             const auto* record = rig.member<wn::Screen::DispWinLose>();
             HCHECK(record && record->kind == c.kind);
-            rig.frames(3);
+            rig.frames(wn::Screen::ObjWinLose::kClosedUpdates + 1);
             HCHECK_EQ(rig.facade.getWinLoseResult(), 3);
         });
     }
@@ -1163,10 +1171,16 @@ TEST(FacadeHuds, TheWinLoseScreensAnswerWhileCurrent) {
         MenuRig rig;
         HCHECK(rig.hud(10002));
         HCHECK_EQ(rig.facade.getWinLoseReasonResult(), 0);
-        rig.facade.openWinLoseReason(wn::Screen::DispWinLoseReason());
+        wn::Screen::DispWinLoseReason reasons;
+        // The treasure taken (its part over at once; its object keeps the
+        // scene up, as the game-over pictures are not linked here) and the
+        // second captain down.
+        reasons.reason1 = 3;
+        reasons.reason2 = 1;
+        rig.facade.openWinLoseReason(reasons);
         HCHECK(rig.framesUntil(20009, SceneBase::kActive));
         HCHECK_EQ(rig.facade.getWinLoseReasonResult(), 0);
-        rig.frames(3);
+        rig.frames(wn::Screen::SceneWinLoseReason::kDoneTick + 1);
         HCHECK_EQ(rig.facade.getWinLoseReasonResult(), 1);
     });
 }
@@ -1194,7 +1208,7 @@ TEST(FacadeHuds, BackColourAppraisalMessageAndTheLastFloorJingle) {
         HCHECK(rig.hud(10000));
         rig.facade.openCave(dr::Screen::DispMemberCave(), 2);
         HCHECK(rig.framesUntil(20002, SceneBase::kActive));
-        auto* notice = dynamic_cast<dr::newScreen::StandInObj*>(rig.mgr->getCurrentScene()->findObj("result screen"));
+        auto* notice = dynamic_cast<wn::Screen::ObjFinalFloor*>(rig.mgr->getCurrentScene()->findObj("ObjFinalFloor"));
         HCHECK(notice && notice->jingleOn);
         rig.facade.stopFinalFloorJingle();
         HCHECK(notice && !notice->jingleOn);

@@ -21,6 +21,7 @@
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_banners.h"
 #include "tests/support/screen_loader.h"
 
 using heaptest::inChild;
@@ -45,6 +46,7 @@ public:
         setLoader(loader);
         loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
         loader.serve("result_title_new.szs", zbtest::result_title_rarc());
+        loader.serve("ready_go.szs", zbtest::banner_ready_go_rarc());
     }
     zbtest::SyncSceneLoader loader;
 };
@@ -67,6 +69,8 @@ TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
     inHeapChild([] {
         zbtest::MapPictureDisc disc;
         dr::Screen::DispMemberSMenuAll menu;
+        // The ready / go banner reads its own record.
+        wn::Screen::DispReadyGo readyGo;
         NewScreenTestMgr mgr;
         struct Case {
             int made;
@@ -90,7 +94,9 @@ TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
             {20010, 20010, "WN", "DER_TITL", "result_title_new.szs", false, true},
         };
         for (const Case& c : cases) {
-            switchTo(mgr, c.made, c.made == 10013 ? &menu : nullptr);
+            dr::Screen::DispMemberBase* member = c.made == 10013 ? &menu : nullptr;
+            if (c.made == 20001) member = &readyGo;
+            switchTo(mgr, c.made, member);
             Screen::SceneBase* scene = mgr.getCurrentScene();
             HCHECK_EQ(scene->getSceneType(), c.reported);
             HCHECK_EQ(scene->getOwnerID(), Screen::ownerTag(c.owner));

@@ -12,6 +12,7 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "System.h"
+#include "Z2DScreen/Z2DScreen.h"
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
@@ -146,4 +147,29 @@ TEST(GameOverScreens, TheScenesByKindAndTheirBackUpAnswers) {
             HCHECK(!scene->usesBackupSceneInfo());
         }));
     }
+}
+
+// The reason screen's pictures by name, and a player's half: player 1 the
+// top half, player 2 the bottom, each moved by its offset, the reveal by
+// the step given (a negative one runs it back).
+TEST(GameOverScreens, TheReasonScreensPicturesTakeTheirPlayersHalf) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        for (const char* name : {"KestoDown", "WemmuDown", "ZibbetDown"}) {
+            ::Screen::ObjBase* picture = hvk_make_hud_obj(name);
+            HCHECK(dynamic_cast<Halvick::TGameOverBase*>(picture) != nullptr);
+            HCHECK(picture && std::strcmp(picture->name, name) == 0);
+        }
+        HCHECK(hvk_make_hud_obj("GameOver") == nullptr); // not a reason's
+    }));
+    EXPECT_CHILD_OK(withGameOver([](Halvick::TGameOver2D& screen) {
+        hvk_set_reason_half(&screen, 2, 120.0f, 2);
+        HCHECK(screen.screenPart == Halvick::TGameOverBase::kBottomHalf);
+        HCHECK(screen.step == 2);
+        HCHECK(screen.screen->offsetY == 120.0f - 15.2f);
+        hvk_set_reason_half(&screen, 1, -120.0f, -2);
+        HCHECK(screen.screenPart == Halvick::TGameOverBase::kTopHalf);
+        HCHECK(screen.step == -2);
+        HCHECK(screen.screen->offsetY == -120.0f - 15.2f);
+    }));
 }

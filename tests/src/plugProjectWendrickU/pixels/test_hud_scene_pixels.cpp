@@ -37,6 +37,7 @@
 #include "tests/support/assets_tree.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_banners.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/screen_layout_writer.h"
@@ -60,6 +61,8 @@ public:
         loader.serve("res_challenge_2p.szs", zbtest::hud_challenge_2p_rarc());
         loader.serve("res_vs.szs", zbtest::hud_vs_rarc());
         loader.serve("res_final_message.szs", zbtest::final_message_rarc());
+        loader.serve("ready_go.szs", zbtest::banner_ready_go_rarc());
+        loader.serve("win_lose.szs", zbtest::banner_win_lose_rarc());
         createSceneHeap();
     }
     zbtest::SyncSceneLoader loader;
@@ -67,9 +70,10 @@ public:
 
 // A heap of the run's own in the program's root heap (made once: the GL
 // context stays in this process), current while the run lasts. It is kept
-// afterwards: what the fakes took from it while it was current lives on.
+// afterwards: what the fakes took from it while it was current lives on
+// (room for every run of the program and its own needs).
 QKRHeap* sceneRunHeap() {
-    static QKRExpHeap* root = heaptest::makeRoot(128u << 20);
+    static QKRExpHeap* root = heaptest::makeRoot(224u << 20);
     QKRHeap* heap = QKRExpHeap::create(24u << 20, root, false);
     heap->becomeCurrentHeap();
     return heap;
@@ -273,3 +277,37 @@ TEST(HudScenePixels, TheDebtNoticeShowsTheShareOnItsPlate) {
 }
 
 } // namespace
+
+// Where the two copies of a split-screen banner show their band, however
+// the screen's tuning shrinks them: the top copy 120 above the middle, the
+// bottom one 120 below.
+constexpr float kBannerX = 300.0f;
+constexpr float kTopBannerY = 112.0f;
+constexpr float kBottomBannerY = 340.0f;
+
+// The battle's ready / go over the battle HUD: the first player's copy in
+// the top half, the second's reversed copy in the bottom half. Then player
+// 1 has won: "win" above and "lose" below, and their wait screens once the
+// banners have played. (One run: the runs' heaps stay for the program.)
+TEST(HudScenePixels, TheBattlesBannersShowInBothHalves) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SceneRun run;
+    ASSERT_TRUE(run.facade.openVs(dr::Screen::DispMemberVs(), 1));
+    run.frames(20);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 20001);
+    run.draw();
+    EXPECT_TRUE(shows(kBannerX, kTopBannerY, sc::kReadyGo)) << "the first player's copy";
+    EXPECT_TRUE(shows(kBannerX, kBottomBannerY, sc::kReadyGoReverse)) << "the second player's copy";
+    run.frames(200);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10002);
+    run.facade.openWinLose(wn::Screen::DispWinLose(1, 1));
+    run.frames(20);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 20008);
+    run.draw();
+    EXPECT_TRUE(shows(kBannerX, kTopBannerY, sc::kWin));
+    EXPECT_TRUE(shows(kBannerX, kBottomBannerY, sc::kLose));
+    run.frames(90);
+    run.draw();
+    EXPECT_TRUE(shows(kBannerX, kTopBannerY, sc::kWinWait));
+    EXPECT_TRUE(shows(kBannerX, kBottomBannerY, sc::kLoseWait));
+}

@@ -70,3 +70,5 @@ bool game_play_story_cutscene_once(int storyFlag, const char* movieName) {
     game().storyCutscenes.emplace_back(movieName);
     return true;
 }
+int game_section_mode() { return game().sectionMode; }
+void game_on_banner_end() { ++game().bannerEnds; }

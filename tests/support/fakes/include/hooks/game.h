@@ -39,6 +39,8 @@ struct Figures {
     // once) and the cutscenes it requested, one line each.
     std::vector<int> storyFlags;
     std::vector<std::string> storyCutscenes;
+    int sectionMode = 0;      // what game_section_mode answers
+    int bannerEnds = 0;       // game_on_banner_end calls
     bool captainAlive = true; // what game_captain_alive answers
 };
 Figures& game();

@@ -4,3 +4,4 @@
 
 ::Screen::ObjBase* hvk_make_hud_obj(const char*) { return nullptr; }
 ::Screen::SceneBase* hvk_create_scene(int) { return nullptr; }
+void hvk_set_reason_half(::Screen::ObjBase*, int, float, int) {}

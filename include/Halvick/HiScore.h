@@ -1,0 +1,134 @@
+// The high-score list's records (unit hiScore2D): which record table each
+// of its 16 categories shows, the six values of a category (the three best
+// of the first and of the second set of the common play data), the last
+// category's values as minutes and seconds, and the buzzer that tells the
+// player the list ends there, at most once in 31 game ticks.
+#pragma once
+
+#include <cstdint>
+
+#include "Halvick/ScreenBase.h"
+#include "Halvick/ScreenParts.h"
+#include "Halvick/ScrollList.h"
+#include "Screen/DispMembers.h"
+
+namespace Game {
+class GamePlayCommonData;
+}
+class Q2DPicture;
+struct QUTImageHeader;
+
+namespace Halvick {
+
+inline constexpr int kHiScoreCategories = 16;
+// Each value of a category: the three places of each of the two sets.
+inline constexpr int kHiScoreValues = 6;
+// The category whose values are times.
+inline constexpr int kHiScoreTimeCategory = 15;
+
+// The record table of a list position (0..15); a position outside the
+// list stops the program.
+int hiScoreRecordIndex(int position);
+// The message id of a position's label ('8502_00' .. '8517_00').
+std::uint64_t hiScoreLabel(int position);
+
+// Where the values come from: the common play data's records, or random
+// values of a test run.
+enum class HiScoreSource : std::uint8_t { Records, Test };
+// Value `value` (0..5) of the list position; -1 for an empty place and
+// for every value while the play data has no records (its flags' bit 0).
+int hiScoreValue(const Game::GamePlayCommonData* data, int position, int value, HiScoreSource source);
+
+// A time value as minutes and seconds; an empty one shows blank digits.
+struct HiScoreTime {
+    std::uint32_t minutes = 0;
+    std::uint32_t seconds = 0;
+    bool blank = true;
+};
+HiScoreTime hiScoreTime(int value);
+
+// Up at the first category or down at the last: the buzzer sounds while
+// the list is idle and its count is 0, and the count then runs on every
+// game tick back to 0 once it is above 30.
+struct THiScoreBuzzer {
+    static constexpr std::uint8_t kQuietTicks = 30;
+    static constexpr std::uint32_t kSound = 0x1807;
+
+    // The player pushed against an end; true when the buzzer sounds.
+    bool push(bool listIdle);
+    // One display frame (`gameTick`: it carries a game tick).
+    void frame(bool gameTick);
+
+    std::uint8_t count = 0;
+};
+
+// The list: five rows over the 16 categories, the cursor row in the
+// middle; the cursor category's picture and its six values (as minutes and
+// seconds in the last category). Up and down move it, B ends the scene
+// (not in a test run, which shows random values).
+class THiScore final : public TScrollList {
+public:
+    static constexpr int kRowCount = 5;
+    static constexpr int kCursorRow = 2;
+    static constexpr std::uint32_t kLoadFlags = 0x20000;
+
+    THiScore();
+
+    void setupRows() override;
+    void updateDetail() override;
+    int getItemCount() override { return kHiScoreCategories; }
+    std::uint64_t getItemMessage(int index) override { return hiScoreLabel(index); }
+    void onRowRefilled(int row, int index) override;
+
+    // The value source of this run.
+    HiScoreSource source() const { return testMode ? HiScoreSource::Test : HiScoreSource::Records; }
+
+    DispMemberHighScore* member = nullptr;
+    DispMemberHighScore ownMember;
+    TScreenBase* mainScreen = nullptr;
+    TListScreen* listScreen = nullptr;
+    Q2DPicture* bigPicture = nullptr;
+    float bigPictureY = 0.0f;
+    Q2DPane* timeGroups[2] = {}; // 'Nheten', 'Notten'
+    const QUTImageHeader* pictures[kHiScoreCategories] = {};
+    // 0 inside the list, 1 at the first category, 2 at the last.
+    int endState = 0;
+    THiScoreBuzzer buzzer;
+    float detailAlpha = 1.0f;
+    std::uint32_t values[kHiScoreValues] = {};
+    std::uint32_t minutes[kHiScoreValues] = {};
+    std::uint32_t seconds[kHiScoreValues] = {};
+    TScaleUpCounter* valueCounters[kHiScoreValues] = {};
+    TScaleUpCounter* minuteCounters[kHiScoreValues] = {};
+    TScaleUpCounter* secondCounters[kHiScoreValues] = {};
+    TScrollRow ringRows[kRowCount];
+    TScrollMotion ownMotion;
+    dr::Screen::ScaleMgr pops[kRowCount];
+
+protected:
+    void doCreate(QKRArchive* archive) override;
+    void doFadeInDone() override { opened = true; }
+    bool doUpdate() override;
+    void doFadeOutDone() override;
+    void doDraw(Graphics& gfx) override;
+
+private:
+    void loadPictures(QKRArchive* archive);
+    void buildRows();
+    void buildCounters(QKRArchive* archive);
+    void showValues(int entry);
+    void hideWrappedRows(int entry);
+    void readPad();
+    void fadeDetail();
+};
+
+class THiScoreScene final : public THIOScene {
+public:
+    static constexpr int kSceneType = 10038;
+    int getSceneType() override { return kSceneType; }
+    std::uint64_t getMemberID() override { return DispMemberHighScore::kMember; }
+    const char* getArchiveName() override { return "res_hiscore.szs"; }
+    void doCreateObjects(QKRArchive* archive) override { addObj(new THiScore(), archive); }
+};
+
+} // namespace Halvick

@@ -1,0 +1,144 @@
+// The layout parts the high-score list, the selection screens and the
+// encyclopedia build from (unit hvkUtil): a layout screen with its list of
+// animations, the list screens over it, the slide-in explanation window,
+// and the digit counter that bounces when its value is laid out anew.
+#pragma once
+
+#include <cstdint>
+
+#include "Z2DScreen/Z2DScreen.h"
+#include "dr/Counter.h"
+#include "dr/ObjSMenu.h"
+#include "dr/ScreenUtil.h"
+
+class Graphics;
+class QKRArchive;
+
+namespace dr::Screen {
+class AnimScreen;
+}
+
+namespace Halvick {
+
+// A layout of the scene's archive with the animations added to it, each
+// played at half its file's rate. Without `create` it updates and draws
+// nothing.
+class TScreenBase {
+public:
+    static constexpr float kAnimSpeed = 0.5f;
+
+    TScreenBase(QKRArchive* archive_, int capacity);
+    virtual ~TScreenBase() = default;
+    TScreenBase(const TScreenBase&) = delete;
+    TScreenBase& operator=(const TScreenBase&) = delete;
+
+    // The layout of the name loaded with the flags, its text boxes given
+    // their messages and every pane inheriting alpha. A layout the archive
+    // lacks stops the program.
+    virtual void create(const char* layoutName, std::uint32_t flags);
+    virtual void update();
+    virtual void draw(Graphics& gfx);
+    // Beyond the capacity given at construction stops the program.
+    void addAnim(const char* fileName);
+
+    QKRArchive* archive;
+    Z2DScreen::Mgr_tuning* screen = nullptr;
+    dr::Screen::AnimScreen* anims = nullptr;
+    int animCapacity;
+    int animCount = 0;
+
+protected:
+    void updateAnims();
+};
+
+// The list screens of the high-score list and the battle stage select; the
+// encyclopedia uses it as it is.
+class TListScreen : public TScreenBase {
+public:
+    using TScreenBase::TScreenBase;
+};
+
+// A window that slides in from its slide offset over 9 frames (and back
+// out the same way) while it grows through its scale animator.
+class TSelectExplanationWindow : public TScreenBase {
+public:
+    enum State : int { kHidden = 0, kOpening = 1, kShown = 2, kClosing = 3 };
+    static constexpr float kSlideStep = 0.12f;
+
+    TSelectExplanationWindow(QKRArchive* archive_, int capacity) : TScreenBase(archive_, capacity) {}
+
+    void open();
+    void close();
+    void update() override;
+    void draw(Graphics& gfx) override;
+    // The window has slid all the way in.
+    virtual void onOpened() {}
+
+    int state = kHidden;
+    float slideX = 0.0f;
+    float slideY = 0.0f;
+    float step = 0.0f;
+    float progress = 0.0f;
+    dr::Screen::ScaleMgr scaler;
+
+private:
+    void place();
+};
+
+// The selection screens' yes/no question on the world map's window: it
+// starts on the second answer, opens its two choice texts one after the
+// other, and draws only from its second frame (the first would show the
+// window before its texts are laid out).
+class TConfirmEndWindow : public dr::newScreen::ObjWorldMapInfoWindow0 {
+public:
+    static constexpr float kFirstTextDelay = 0.05f;
+    static constexpr float kSecondTextDelay = 0.1f;
+
+    explicit TConfirmEndWindow(const char* objName) : ObjWorldMapInfoWindow0(objName) {}
+
+    // The second choice's message.
+    void setText(std::uint64_t messageId);
+
+    bool drawnOnce = false;
+    bool mayClose = false;
+
+protected:
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
+    void doFadeInDone() override;
+    bool doFadeOut() override;
+    void doFadeOutDone() override;
+    void doDraw(Graphics& gfx) override;
+};
+
+// A digit counter whose next lay-out plays its rise (or fall) bounce once
+// after `startScaleUp`, even when the value has not changed.
+class TScaleUpCounter : public dr::Screen::CallBack_CounterRV {
+public:
+    using CallBack_CounterRV::CallBack_CounterRV;
+
+    void setup(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag, std::uint64_t lastTag,
+               const std::uint32_t* watched_, Copies copies) override;
+    void setValue(bool rose, bool fell) override;
+    void startScaleUp(bool up);
+    // The digits' spacing and scale both scaled.
+    void setScale(float sx, float sy);
+
+    bool bouncePending = false;
+    bool suppress = false;
+    bool bounceUp = false;
+    float baseSpacing = 0.0f;
+};
+
+// A bouncing counter over the places of the tag pattern (its last
+// character the place, '1' the ones): the places from 3 upward that the
+// layout holds are hidden and counted, the last found its least width (2
+// without place 3; 1 when place 10 is there too). Bound to the pattern's
+// pane.
+TScaleUpCounter* setScaleUpCounter(Z2DScreen::Mgr* screen, std::uint64_t pattern, const std::uint32_t* value,
+                                   std::uint16_t placeCount, QKRArchive* archive);
+// The same over exactly the two digit panes of the tags (least width 2),
+// bound to the first.
+TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
+                                    const std::uint32_t* value, std::uint16_t placeCount, QKRArchive* archive);
+
+} // namespace Halvick

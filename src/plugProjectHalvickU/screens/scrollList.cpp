@@ -1,0 +1,184 @@
+#include "Halvick/ScrollList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/QUtility/QUTException.h"
+
+namespace Halvick {
+
+namespace {
+const char* const kScrollListSource = "scrollList";
+// Below this share of a row's height a let-go list snaps on to the next
+// row; above it, it slows down towards it.
+constexpr float kSnapShare = 0.7f;
+// The fixed cursor's window is widened by this much when no row is inside.
+constexpr float kWindowMargin = 20.0f;
+constexpr float kTopRefillRows = 1.25f;
+} // namespace
+
+int TScrollList::cursorColumn = 0;
+
+bool TScrollMotion::move(Direction way, float sign) {
+    float base = speed;
+    const bool started = direction == kIdle;
+    if (started) {
+        // Going on the way it last went keeps its speed; turning round
+        // starts again slowly.
+        base = lastDirection != sign ? startSpeed : speed;
+        lastDirection = sign;
+        direction = way;
+    }
+    held = true;
+    speed = std::min(maxSpeed, base * accelerate);
+    return started;
+}
+
+TScrollList::TScrollList(const char* objName) : TTestBase(objName) { cursorColumn = 0; }
+
+int TScrollList::stepIndex(int index, ScrollWay way) {
+    const int count = getItemCount();
+    if (way == ScrollWay::Forward) {
+        const int next = index + step;
+        return next >= count ? 0 : next;
+    }
+    const int previous = index - step;
+    return previous < 0 ? count - step : previous;
+}
+
+void TScrollList::placeRows(RowNotice notice) {
+    for (int i = 0; i < rowCount; ++i) {
+        TScrollRow& row = rows[i];
+        if (row.pane) row.pane->move(row.pane->getTranslateX(), row.baseY + motion->offset);
+        if (notice == RowNotice::Tell) onRowMoved(i);
+    }
+}
+
+float TScrollList::stepDistance(ScrollWay way) const {
+    const int toward = way == ScrollWay::Forward ? 1 : -1;
+    const TScrollRow& at = rows[cursor];
+    float factor = at.kind == 0 ? 1.0f : 1.5f;
+    const TScrollRow& next = rows[wrapRow(cursor + toward)];
+    if (next.kind != 0) {
+        factor += 0.5f;
+        // A header showing the cursor's own entry: the row after it counts.
+        if (next.index == at.index) {
+            factor -= 0.5f;
+            if (rows[wrapRow(cursor + 2 * toward)].kind != 0) factor += 0.5f;
+        }
+    }
+    return motion->rowHeight * factor;
+}
+
+bool TScrollList::updateMotion() {
+    TScrollMotion& m = *motion;
+    if (m.direction == TScrollMotion::kIdle) {
+        m.speed = m.startSpeed;
+        m.overflow = 0.0f;
+        placeRows(RowNotice::Tell);
+        // A row left off its rest eases back.
+        m.offset *= 0.5f;
+        placeRows(RowNotice::Quiet);
+        m.held = false;
+        return false;
+    }
+    if (m.speed > m.startSpeed && !m.held) m.speed *= std::fabs(m.offset) < kSnapShare * m.rowHeight ? m.snap : m.decay;
+    const ScrollWay way = m.direction == TScrollMotion::kForward ? ScrollWay::Forward : ScrollWay::Backward;
+    const float distance = stepDistance(way);
+    bool crossed = false;
+    if (way == ScrollWay::Forward) {
+        m.offset -= m.speed;
+        if (m.offset < -distance) {
+            m.overflow = m.offset + distance;
+            m.offset = -distance;
+            crossed = true;
+        }
+    } else {
+        m.offset += m.speed;
+        if (m.offset > distance) {
+            m.overflow = m.offset - distance;
+            m.offset = distance;
+            crossed = true;
+        }
+    }
+    placeRows(RowNotice::Tell);
+    if (crossed) {
+        rotate(way);
+        // Held on, the excess carries into the next row without a pause.
+        m.offset = m.held ? m.overflow : 0.0f;
+        m.direction = TScrollMotion::kIdle;
+        placeRows(RowNotice::Quiet);
+    }
+    m.held = false;
+    return crossed;
+}
+
+void TScrollList::finishMotion() {
+    rotate(motion->direction == TScrollMotion::kForward ? ScrollWay::Forward : ScrollWay::Backward);
+    motion->offset = 0.0f;
+    motion->direction = TScrollMotion::kIdle;
+}
+
+void TScrollList::findCursorRow() {
+    for (const float margin : {0.0f, kWindowMargin}) {
+        for (int i = 0; i < rowCount; ++i) {
+            const float y = rows[i].baseY;
+            if (y > windowLow - margin && y < windowHigh + margin) {
+                cursor = i;
+                return;
+            }
+        }
+    }
+    QUTException::panic(kScrollListSource, __LINE__, "Z2Assert");
+}
+
+void TScrollList::turnForward() {
+    const int moved = top;
+    TScrollRow& row = rows[moved];
+    row.baseY = rows[bottom].baseY + motion->rowHeight;
+    const int index = stepIndex(rows[bottom].index, ScrollWay::Forward);
+    setRowIndex(moved, index);
+    onRowIndexChanged(moved, index, ScrollWay::Forward);
+    onRowRefilled(moved, index);
+    bottom = moved;
+    top = wrapRow(top + 1);
+    if (!fixedCursor) cursor = wrapRow(cursor + 1);
+}
+
+void TScrollList::turnBackward() {
+    const int moved = bottom;
+    TScrollRow& row = rows[moved];
+    row.baseY = rows[top].baseY - motion->rowHeight;
+    const int index = stepIndex(rows[top].index, ScrollWay::Backward);
+    setRowIndex(moved, index);
+    onRowIndexChanged(moved, index, ScrollWay::Backward);
+    onRowRefilled(moved, index);
+    top = moved;
+    bottom = wrapRow(bottom - 1);
+    if (!fixedCursor) cursor = wrapRow(cursor - 1);
+}
+
+void TScrollList::rotate(ScrollWay way) {
+    if (rowCount < 1) {
+        if (fixedCursor) QUTException::panic(kScrollListSource, __LINE__, "Z2Assert");
+        return;
+    }
+    for (int i = 0; i < rowCount; ++i)
+        if (rows[i].pane) rows[i].baseY = rows[i].pane->getTranslateY();
+    if (fixedCursor) findCursorRow();
+    // With the fixed cursor the ring turns on until the rows fill the
+    // list's limits again (a header row takes more room); at most once
+    // round.
+    for (int turns = 0; turns < rowCount; ++turns) {
+        if (way == ScrollWay::Forward) {
+            turnForward();
+            if (!fixedCursor || rows[bottom].baseY >= bottomLimit) break;
+        } else {
+            turnBackward();
+            if (!fixedCursor || topLimit >= rows[top].baseY - kTopRefillRows * motion->rowHeight) break;
+        }
+    }
+}
+
+} // namespace Halvick

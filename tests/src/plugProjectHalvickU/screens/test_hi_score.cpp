@@ -1,0 +1,238 @@
+// The high-score list's records: the category table, the six values of a
+// category from the two record sets (blank without records), the last
+// category's times, test values in their ranges, a position past the list,
+// and the buzzer at the list's ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/GamePlayCommonData.h"
+#include "Halvick/HiScore.h"
+#include "Screen/DispMember.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "dr/hooks/halvick.h"
+#include "newScreen/Facade.h"
+#include "newScreen/Mgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/sample_disc_hiscore.h"
+#include "tests/support/screen_loader.h"
+#include "tests/support/stand_in_system.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/hooks/sound.h"
+
+namespace {
+
+using Halvick::HiScoreSource;
+
+// Records in both sets: table r holds r * 10 + place in the first set and
+// r * 100 + place in the second.
+Game::GamePlayCommonData recorded() {
+    Game::GamePlayCommonData data;
+    data.flags = 0x1;
+    for (int r = 0; r < Game::GamePlayCommonData::kEndingTables; ++r)
+        for (int place = 0; place < 3; ++place) {
+            data.endingA[r][place] = r * 10 + place;
+            data.endingB[r][place] = r * 100 + place;
+        }
+    return data;
+}
+
+} // namespace
+
+// List position to record table, and each position's label.
+TEST(HiScoreRecords, TheCategoryTableAndTheLabels) {
+    const int expected[Halvick::kHiScoreCategories] = {0, 8, 1, 2, 3, 4, 5, 6, 7, 14, 10, 11, 9, 13, 12, 15};
+    for (int p = 0; p < Halvick::kHiScoreCategories; ++p) EXPECT_EQ(Halvick::hiScoreRecordIndex(p), expected[p]) << p;
+    EXPECT_EQ(Halvick::hiScoreLabel(0), ::Screen::tag("8502_00"));
+    EXPECT_EQ(Halvick::hiScoreLabel(15), ::Screen::tag("8517_00"));
+    EXPECT_TRUE(panicsWith([] { Halvick::hiScoreRecordIndex(16); }, "hiScore2D"));
+    EXPECT_TRUE(panicsWith([] { Halvick::hiScoreRecordIndex(-1); }, "hiScore2D"));
+}
+
+// Values 0-2 are the first set's places, 3-5 the second's, of the
+// position's table; without records every value is blank.
+TEST(HiScoreRecords, ValuesComeFromBothSetsOrAreBlank) {
+    const Game::GamePlayCommonData data = recorded();
+    // Position 1 shows table 8.
+    for (int v = 0; v < 3; ++v) EXPECT_EQ(Halvick::hiScoreValue(&data, 1, v, HiScoreSource::Records), 80 + v);
+    for (int v = 3; v < 6; ++v) EXPECT_EQ(Halvick::hiScoreValue(&data, 1, v, HiScoreSource::Records), 800 + v - 3);
+    Game::GamePlayCommonData none = recorded();
+    none.flags = 0;
+    for (int v = 0; v < 6; ++v) EXPECT_EQ(Halvick::hiScoreValue(&none, 1, v, HiScoreSource::Records), -1);
+    EXPECT_EQ(Halvick::hiScoreValue(nullptr, 1, 0, HiScoreSource::Records), -1);
+}
+
+// The last category's 125 seconds show 2 minutes and 05; an empty place
+// blank digits.
+TEST(HiScoreRecords, TheLastCategoryShowsMinutesAndSeconds) {
+    Game::GamePlayCommonData data = recorded();
+    data.endingA[15][0] = 125;
+    const Halvick::HiScoreTime time =
+        Halvick::hiScoreTime(Halvick::hiScoreValue(&data, Halvick::kHiScoreTimeCategory, 0, HiScoreSource::Records));
+    EXPECT_FALSE(time.blank);
+    EXPECT_EQ(time.minutes, 2u);
+    EXPECT_EQ(time.seconds, 5u);
+    const Halvick::HiScoreTime empty = Halvick::hiScoreTime(-1);
+    EXPECT_TRUE(empty.blank);
+    EXPECT_EQ(empty.minutes, 0u);
+    EXPECT_EQ(empty.seconds, 0u);
+}
+
+// A test run's values stay in each value's range.
+TEST(HiScoreRecords, TestValuesStayInTheirRanges) {
+    struct Range {
+        int low, high;
+        bool mayBeEmpty;
+    };
+    const Range ranges[6] = {{1, 10, false},   {10, 109, false},  {110, 1109, true},
+                             {10, 109, false}, {110, 209, false}, {1100, 101099, false}};
+    for (int round = 0; round < 200; ++round)
+        for (int v = 0; v < 6; ++v) {
+            const int value = Halvick::hiScoreValue(nullptr, 3, v, HiScoreSource::Test);
+            if (ranges[v].mayBeEmpty && value == -1) continue;
+            EXPECT_GE(value, ranges[v].low) << v;
+            EXPECT_LE(value, ranges[v].high) << v;
+        }
+}
+
+// Held against an end (the pad repeating every frame), the buzzer sounds
+// at most once in 31 game ticks, and not while the list still moves.
+TEST(HiScoreRecords, TheBuzzerSoundsAtMostOnceIn31Ticks) {
+    zbtest::fake::reset_all();
+    Halvick::THiScoreBuzzer buzzer;
+    EXPECT_FALSE(buzzer.push(false));
+    int sounded = 0;
+    for (int tick = 0; tick < 62; ++tick) {
+        if (buzzer.push(true)) ++sounded;
+        buzzer.frame(true);
+    }
+    EXPECT_EQ(sounded, 2);
+    EXPECT_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1807"), 2);
+    // Frames without a game tick do not count.
+    Halvick::THiScoreBuzzer slow;
+    slow.push(true);
+    for (int i = 0; i < 100; ++i) slow.frame(false);
+    EXPECT_FALSE(slow.push(true));
+}
+
+namespace {
+
+// The high-score scene on the sample disc's archive, made by the game's
+// manager through the module's factory, with a pad the test presses.
+class HiScoreMgr final : public newScreen::Mgr {
+public:
+    HiScoreMgr() {
+        setLoader(loader);
+        loader.serve("res_hiscore.szs", zbtest::hiscore_rarc());
+        createSceneHeap();
+    }
+    ::Screen::SceneBase* createScene(int id) override {
+        if (::Screen::SceneBase* built = hvk_create_scene(id)) return built;
+        return newScreen::Mgr::createScene(id);
+    }
+    zbtest::SyncSceneLoader loader;
+};
+
+pc_pad_status gHiScorePad;
+
+enum class HiScoreRecord : std::uint8_t { Given, None };
+
+struct HiScoreRig {
+    explicit HiScoreRig(HiScoreRecord record = HiScoreRecord::Given) : mgr(new HiScoreMgr()) {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gHiScorePad; };
+        facade.mgr = mgr;
+        facade.setGamePad(&pad);
+        Halvick::DispMemberHighScore member;
+        mgr->setScene(::Screen::SetSceneArg(Halvick::THiScoreScene::kSceneType, ::Screen::SwitchTiming::Immediate,
+                                            ::Screen::Backup::Drop,
+                                            record == HiScoreRecord::Given ? &member : nullptr));
+        mgr->startScene(nullptr);
+        for (int i = 0; i < 60 && !(list && list->opened); ++i) {
+            frame();
+            if (::Screen::SceneBase* scene = mgr->getCurrentScene())
+                list = dynamic_cast<Halvick::THiScore*>(scene->findObj("hiscore"));
+        }
+    }
+    ~HiScoreRig() { sys = nullptr; }
+    void frame(std::uint16_t pressed = 0) {
+        gHiScorePad.buttons = pressed;
+        QUTGamePad::read();
+        facade.update();
+    }
+    int cursorEntry() const { return list->rows[list->cursor].index; }
+
+    QUTGamePad pad{0};
+    newScreen::Facade facade;
+    HiScoreMgr* mgr;
+    Halvick::THiScore* list = nullptr;
+};
+
+template <typename Body>
+void inHiScoreChild(Body body) {
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        heaptest::makeRoot(16u << 20);
+        zbtest::fake::reset_all();
+        body();
+    }));
+}
+
+int sounds(const char* line) { return zbtest::fake::sysVTU::sound().log.count(line); }
+
+} // namespace
+
+// The list opens on the first category in the middle row with the last
+// two categories hidden above it; without records every value is blank.
+// Up there buzzes; down moves to the second category with its sound; B
+// ends the scene and, once closed, the record is marked.
+TEST(HiScoreList, OpensOnTheFirstCategoryAndLeavesWithB) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list && rig.list->opened);
+        if (!rig.list) return;
+        Halvick::THiScore& list = *rig.list;
+        HCHECK(!list.testMode);
+        HCHECK_EQ(rig.cursorEntry(), 0);
+        HCHECK_EQ(list.endState, 1);
+        for (int r = 0; r < list.rowCount; ++r) {
+            const int index = list.rows[r].index;
+            HCHECK_EQ(list.rows[r].pane->isVisible(), index <= 2);
+        }
+        for (Halvick::TScaleUpCounter* counter : list.valueCounters) HCHECK(counter->blank);
+        rig.frame(PC_PAD_UP);
+        HCHECK_EQ(sounds("se 0x1807"), 0); // its count is 1 as the list opens at an end
+        for (int i = 0; i < 40; ++i) rig.frame();
+        rig.frame(PC_PAD_UP);
+        HCHECK_EQ(sounds("se 0x1807"), 1);
+        rig.frame(PC_PAD_DOWN);
+        for (int i = 0; i < 40 && rig.cursorEntry() == 0; ++i) rig.frame();
+        HCHECK_EQ(rig.cursorEntry(), 1);
+        HCHECK_EQ(sounds("se 0x1802"), 1);
+        HCHECK_EQ(list.endState, 0);
+        rig.frame(PC_PAD_B);
+        HCHECK_EQ(sounds("se 0x1801"), 1);
+        for (int i = 0; i < 40 && list.state != ::Screen::ObjBase::kIdle; ++i) rig.frame();
+        HCHECK_EQ(int(list.member->flag), 1);
+    });
+}
+
+// Opened without its record the list is a test run: random values, and B
+// neither ends the scene nor marks anything.
+TEST(HiScoreList, ATestRunNeverEndsOnB) {
+    inHiScoreChild([] {
+        HiScoreRig rig(HiScoreRecord::None);
+        HCHECK(rig.list && rig.list->testMode);
+        if (!rig.list) return;
+        rig.frame(PC_PAD_B);
+        HCHECK_EQ(sounds("se 0x1801"), 1);
+        for (int i = 0; i < 40; ++i) rig.frame();
+        HCHECK(rig.list->state == ::Screen::ObjBase::kActive);
+        HCHECK(rig.list->opened);
+        HCHECK_EQ(int(rig.list->ownMember.flag), 0);
+    });
+}
