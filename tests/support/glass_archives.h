@@ -101,6 +101,12 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> payDeptArchiveP
     return {{"a_48.bti", button(48, {40, 200, 60, 255})}, {"b_48.bti", button(48, {220, 40, 40, 255})}};
 }
 
+// The challenge stage select's archive holds the overlay's Z button beside
+// the select's own files (tests/support/sample_disc_selects.cpp).
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> challengeSelectArchivePictures() {
+    return {{"z_btn.bti", picture(5, 32, 32, discTexels(32, {150, 60, 200, 255}))}};
+}
+
 inline std::vector<Archive> menuArchives() {
     const auto button = [](uint16_t size, tex::Rgba c) { return picture(5, size, size, discTexels(size, c)); };
     return {
@@ -110,8 +116,7 @@ inline std::vector<Archive> menuArchives() {
         {"new_screen/eng/res_itemZukan.szs",
          archiveOf("res_itemZukan",
                    {{"x_btn.bti", button(32, {180, 180, 180, 255})}, {"y_btn.bti", button(32, {240, 220, 40, 255})}})},
-        {"new_screen/eng/res_challengeSelect.szs",
-         archiveOf("res_challengeSelect", {{"z_btn.bti", button(32, {150, 60, 200, 255})}})},
+        {"new_screen/eng/res_challengeSelect.szs", archiveOf("res_challengeSelect", challengeSelectArchivePictures())},
     };
 }
 

@@ -37,6 +37,7 @@
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_selects.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/sample_disc_title.h"
@@ -578,10 +579,11 @@ std::vector<SampleDiscFile> sample_disc_files() {
     // The overlay's menu pictures (its font is the message manager's).
     // (the pause page's, the ship menu's and the paid-off notice's archives,
     // which also hold the page, the menu and the notice, come with the pause
-    // menu's, the Onion's and the result screens' files)
+    // menu's, the Onion's and the result screens' files, the challenge
+    // select's with the select's)
     for (auto& a : glass::menuArchives())
         if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs" &&
-            a.path != "new_screen/eng/hensai_demo_kanryo.szs")
+            a.path != "new_screen/eng/hensai_demo_kanryo.szs" && a.path != "new_screen/eng/res_challengeSelect.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
@@ -596,6 +598,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_smenu_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_contena_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.

@@ -2,6 +2,7 @@
 // factory below it ask for them.
 #include <cstring>
 
+#include "Halvick/ChallengeSelect2D.h"
 #include "Halvick/DayEndCount.h"
 #include "Halvick/GameOver2D.h"
 #include "Halvick/HurryUp2D.h"
@@ -14,6 +15,7 @@ constexpr std::uint32_t kSceneRoom = ::Screen::Mgr::kSceneHeapSize - QKRSolidHea
 static_assert(sizeof(Halvick::TCountDownScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
+static_assert(sizeof(Halvick::TChallengeSelectScene) <= kSceneRoom);
 
 bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
 } // namespace
@@ -37,6 +39,7 @@ bool named(const char* objName, const Halvick::CountDownLook& look) { return std
     case Halvick::TWemmuDownScene::kSceneType: return new Halvick::TWemmuDownScene("gameover_wemmet.szs");
     case Halvick::TPresidentDownScene::kSceneType: return new Halvick::TPresidentDownScene("res_presidentdown.szs");
     case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
+    case Halvick::TChallengeSelectScene::kSceneType: return new Halvick::TChallengeSelectScene();
     default: return nullptr;
     }
 }
