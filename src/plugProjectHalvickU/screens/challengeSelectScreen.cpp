@@ -241,11 +241,13 @@ void TChallengeSelect::drawVeil(Graphics& gfx) {
 }
 
 void TChallengeSelect::doDraw(Graphics& gfx) {
+    gfx.orthoGraph.setPort();
     screen->draw(gfx, gfx.orthoGraph);
     drawLeapers(gfx);
     drawVeil(gfx);
     if (logic.playMode != PlayModeState::Hidden) {
         playModeScreen->offsetX = playModeOffset() - 15.2f;
+        gfx.orthoGraph.setPort();
         playModeScreen->draw(gfx, gfx.orthoGraph);
     }
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
