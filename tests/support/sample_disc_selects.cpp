@@ -36,11 +36,10 @@ std::string numbered(const char* stem, int n) {
     return name;
 }
 
-// The pictures in drawing order: the back, each panel's light under its
+// The pictures in drawing order over the back: each panel's light under its
 // flower, the colour bodies at their counters, the digits right to left.
 std::vector<TexturedPicture> selectPictures() {
     std::vector<TexturedPicture> pictures;
-    pictures.push_back({"Pback", "sel_back.bti", 0.0f, 0.0f, 640.0f, 480.0f});
     for (int i = 0; i < 30; ++i) {
         const float x = panelX(i), y = panelY(i);
         pictures.push_back({numbered("Pselec", i), "sel_light.bti", x - kLightInset, y - kLightInset,
@@ -60,17 +59,21 @@ std::vector<TexturedPicture> selectPictures() {
     return pictures;
 }
 
-std::vector<uint8_t> texturedLayout(const std::vector<TexturedPicture>& pictures) {
+// The plates (four-letter tags, their images named in their own records)
+// under the pictures with longer tags.
+std::vector<uint8_t> texturedLayout(const std::vector<LayoutPane>& plates,
+                                    const std::vector<TexturedPicture>& pictures) {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
     writeTexturedMaterials(w, pictures);
+    for (const LayoutPane& p : plates) writePane(w, p);
     for (size_t i = 0; i < pictures.size(); ++i) w.block(texturedPicture(pictures[i], i));
     w.mark("EXT1");
     return w.build();
 }
 
 std::vector<uint8_t> playModeLayout() {
-    return texturedLayout({{"Pmode", "sel_mode.bti", kPlayModeX, kPlayModeY, 280.0f, 200.0f}});
+    return texturedLayout({plate("mode", "sel_mode.bti", kPlayModeX, kPlayModeY, 280.0f, 200.0f)}, {});
 }
 
 } // namespace
@@ -78,7 +81,8 @@ std::vector<uint8_t> playModeLayout() {
 std::vector<uint8_t> challenge_select_rarc() {
     RarcWriter w("res_challengeSelect");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
-    scrn.file("challengemodo_select.blo", texturedLayout(selectPictures()));
+    scrn.file("challengemodo_select.blo",
+              texturedLayout({plate("back", "sel_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)}, selectPictures()));
     scrn.file("challenge_modo_1p_2p.blo", playModeLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));

@@ -96,7 +96,7 @@ Halvick::DispMemberChallengeSelect* selectMember(SelectRun& run) {
 } // namespace
 
 // The grid with the stages' flowers and the cursor stage's hi-score and
-// red count; A opens the play-mode panel, A again sends the squad leaping into
+// red count; A opens the play-mode panel over a veil, A again sends the squad leaping into
 // the panel, and when they are in the member holds the chosen stage for one
 // player.
 TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
@@ -116,6 +116,7 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
         << "the opened stage's leaf";
     EXPECT_TRUE(layoutBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed))
         << "a closed stage's seed";
+    EXPECT_TRUE(layoutBoxShows(300.0f, 10.0f, 40.0f, 20.0f, sc::kSelectBack)) << "the back above the grid";
     // Five places, the leading one a zero; the red count's three.
     EXPECT_EQ(digitsInRow(40.0f), "04321") << "the hi-score's digits";
     EXPECT_EQ(digitsInRow(40.0f + 2.0f * 36.0f), "012") << "the red creatures' digits";
@@ -124,6 +125,11 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     run.frames(60);
     ASSERT_NE(selectMember(run), nullptr);
     EXPECT_EQ(selectMember(run)->state, 0) << "the play-mode panel asks first";
+    run.draw();
+    EXPECT_TRUE(layoutBoxShows(sl::kPlayModeX + 100.0f, sl::kPlayModeY + 60.0f, 80.0f, 80.0f, sc::kSelectPlayMode))
+        << "the play-mode panel";
+    // The veil (0, 0, 80 at 200) darkens the grid round the panel.
+    EXPECT_TRUE(layoutBoxShows(0.0f, 400.0f, 40.0f, 40.0f, {4, 15, 69})) << "the veil over the back";
 
     run.frame(PC_PAD_A);
     ASSERT_NE(selectMember(run), nullptr);
