@@ -197,9 +197,14 @@ public:
     Controller pad2{1};
     Challenge2DStageList challengeList;
     Vs2DStageList battleList;
+    // The challenge select runs as a scene on the 2D facade; without one
+    // the screen records stand in.
+    bool selectOnFacade = false;
 
 private:
     void fillStageLists();
+    void openChallengeSelect(VsGameSection* s);
+    void pollChallengeSelect();
     void chooseChallenge(VsGameSection* s);
     void chooseBattle(VsGameSection* s);
 };

@@ -206,6 +206,13 @@ public:
     int takeHighScoreFlag();
     bool isHighScoreDone();
 
+    // The selection and result scenes of the challenge and battle, which
+    // the modules making them open over their members for the game core:
+    // false when refused; the member while the scene is current with those
+    // tags, else null.
+    bool openWithMember(int sceneType, const dr::Screen::DispMemberBase& member);
+    dr::Screen::DispMemberBase* memberWhileCurrent(int sceneType, std::uint32_t owner, std::uint64_t member) const;
+
     // The day is so nearly over that the container menus stay shut.
     static bool isDayNearlyOver();
 

@@ -1,12 +1,14 @@
 // The swarms and broods as the species below this module ask for them, and
 // the floor's BlackMan as the cave rooms, the cave state and the test boot
-// see it.
+// see it, and the challenge stage select as the challenge section opens it.
 #include "Game/hooks/plugProjectHalvickU.h"
 
 #include "Game/BlackMan.h"
 #include "Game/ShijimiChou.h"
 #include "Game/Tyre.h"
 #include "Game/TamagoMushi.h"
+#include "Halvick/ChallengeSelect2D.h"
+#include "newScreen/Facade.h"
 
 void game_shijimi_release_flock(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count) {
     if (auto* butterflies = dynamic_cast<Game::ShijimiChou::Mgr*>(mgr)) butterflies->createReleasedFlock(arg, count);
@@ -44,3 +46,28 @@ void game_timed_enemy_moved(Game::Creature& enemy) {
 }
 
 bool game_timed_enemy_final_floor() { return Game::BlackMan::isBossFloor(); }
+
+// The manager copies the member into the scene, so the section's record
+// goes out of use at once; the answers are read from the scene's copy.
+bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList& list, int startStage, int players) {
+    if (!newScreen::facade) return false;
+    Halvick::DispMemberChallengeSelect member;
+    member.stageList = &list;
+    member.startStage = startStage;
+    member.players = players;
+    return newScreen::facade->openWithMember(Halvick::TChallengeSelectScene::kSceneType, member);
+}
+
+int game_check_challenge_select(int& stage, int& players) {
+    using Halvick::DispMemberChallengeSelect;
+    auto* select = newScreen::facade ? static_cast<DispMemberChallengeSelect*>(newScreen::facade->memberWhileCurrent(
+                                           Halvick::TChallengeSelectScene::kSceneType,
+                                           DispMemberChallengeSelect::kOwner, DispMemberChallengeSelect::kMember))
+                                     : nullptr;
+    if (!select) return -1;
+    if (select->state == 3) {
+        stage = select->stage;
+        players = select->players;
+    }
+    return select->state;
+}

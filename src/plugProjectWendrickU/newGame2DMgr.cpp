@@ -87,6 +87,14 @@ bool Facade::open(int sceneType, ::Screen::SwitchTiming timing, const dr::Screen
     return mgr->startScene(nullptr);
 }
 
+bool Facade::openWithMember(int sceneType, const dr::Screen::DispMemberBase& member) {
+    return open(sceneType, ::Screen::SwitchTiming::AfterEnd, &member);
+}
+
+dr::Screen::DispMemberBase* Facade::memberWhileCurrent(int sceneType, std::uint32_t owner, std::uint64_t member) const {
+    return isCurrent(sceneType) ? currentMember(owner, member) : nullptr;
+}
+
 bool Facade::openZukan(int sceneType, const dr::Screen::DispMemberBase& member) {
     return open(sceneType, ::Screen::SwitchTiming::AfterEnd, &member);
 }

@@ -112,14 +112,19 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> itemZukanArchiv
             {"y_btn.bti", buttonPicture(32, {240, 220, 40, 255})}};
 }
 
+// The challenge stage select's archive holds the overlay's Z button beside
+// the select's own files (tests/support/sample_disc_selects.cpp).
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> challengeSelectArchivePictures() {
+    return {{"z_btn.bti", buttonPicture(32, {150, 60, 200, 255})}};
+}
+
 inline std::vector<Archive> menuArchives() {
     return {
         {"new_screen/eng/res_s_menu_pause.szs", archiveOf("res_s_menu_pause", pauseArchivePictures())},
         {"new_screen/eng/res_ufo.szs", archiveOf("res_ufo", ufoArchivePictures())},
         {"new_screen/eng/hensai_demo_kanryo.szs", archiveOf("hensai_demo_kanryo", payDeptArchivePictures())},
         {"new_screen/eng/res_itemZukan.szs", archiveOf("res_itemZukan", itemZukanArchivePictures())},
-        {"new_screen/eng/res_challengeSelect.szs",
-         archiveOf("res_challengeSelect", {{"z_btn.bti", buttonPicture(32, {150, 60, 200, 255})}})},
+        {"new_screen/eng/res_challengeSelect.szs", archiveOf("res_challengeSelect", challengeSelectArchivePictures())},
     };
 }
 

@@ -40,6 +40,7 @@
 #include "tests/support/sample_disc_hiscore.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_selects.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/sample_disc_zukan.h"
@@ -612,13 +613,15 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (auto& [path, bytes] : message_files::englishFiles(message_files::kDiscGroup))
         files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
-    // (the pause page's, the ship menu's, the paid-off notice's and the
-    // treasure book's archives, which also hold the page, the menu, the
-    // notice and the book, come with the pause menu's, the Onion's, the
-    // result screens' and the encyclopedia's files)
+    // (the pause page's, the ship menu's, the paid-off notice's, the
+    // treasure book's and the challenge select's archives, which also hold
+    // the page, the menu, the notice, the book and the select, come with the
+    // pause menu's, the Onion's, the result screens', the encyclopedia's and
+    // the selects' files)
     for (auto& a : glass::menuArchives())
         if (a.path != "new_screen/eng/res_s_menu_pause.szs" && a.path != "new_screen/eng/res_ufo.szs" &&
-            a.path != "new_screen/eng/hensai_demo_kanryo.szs" && a.path != "new_screen/eng/res_itemZukan.szs")
+            a.path != "new_screen/eng/hensai_demo_kanryo.szs" && a.path != "new_screen/eng/res_itemZukan.szs" &&
+            a.path != "new_screen/eng/res_challengeSelect.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
@@ -633,6 +636,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_smenu_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_contena_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_hud_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_banner_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));

@@ -41,3 +41,15 @@ Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy);
 // the waypoint where it now is, not the one of its birth place.
 void game_timed_enemy_moved(Game::Creature& enemy);
 bool game_timed_enemy_final_floor();
+
+// What the challenge section's title state asks of the challenge stage
+// select (scene 10039 on the 2D facade): opened over the section's stage
+// list with the stage the cursor starts on and the last play type (1 two
+// players); false without a facade or when refused. Its state while it is
+// current (else -1): 0 choosing, 1 leaving, 2 left without a stage, 3
+// chosen, when `stage` and `players` (0 one, 1 two) are filled in.
+namespace Game::VsGame {
+struct Challenge2DStageList;
+}
+bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList& list, int startStage, int players);
+int game_check_challenge_select(int& stage, int& players);

@@ -2,6 +2,7 @@
 // factory below it ask for them.
 #include <cstring>
 
+#include "Halvick/ChallengeSelect2D.h"
 #include "Halvick/DayEndCount.h"
 #include "Halvick/GameOver2D.h"
 #include "Halvick/HiScore.h"
@@ -16,6 +17,7 @@ static_assert(sizeof(Halvick::TCountDownScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
 static_assert(sizeof(Halvick::THiScoreScene) <= kSceneRoom);
+static_assert(sizeof(Halvick::TChallengeSelectScene) <= kSceneRoom);
 
 bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
 } // namespace
@@ -51,6 +53,7 @@ void hvk_set_reason_half(::Screen::ObjBase* picture, int player, float offsetY, 
     case Halvick::TPresidentDownScene::kSceneType: return new Halvick::TPresidentDownScene("res_presidentdown.szs");
     case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
     case Halvick::THiScoreScene::kSceneType: return new Halvick::THiScoreScene();
+    case Halvick::TChallengeSelectScene::kSceneType: return new Halvick::TChallengeSelectScene();
     default: return nullptr;
     }
 }

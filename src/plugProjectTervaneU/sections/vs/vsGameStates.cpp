@@ -15,6 +15,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/overlays.h"
+#include "Game/hooks/plugProjectHalvickU.h"
 #include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Radar.h"
@@ -73,6 +74,9 @@ int g_captainsStep = 0;
 constexpr int kChallengeResultScene = 16;
 constexpr int kChallengeSelectScene = 17;
 constexpr int kBattleSelectScene = 19;
+// The select's member states the section acts on.
+constexpr int kSelectLeft = 2;
+constexpr int kSelectChosen = 3;
 
 } // namespace
 
@@ -220,10 +224,12 @@ void TitleState::exec(VsGameSection* s) {
         } else {
             vs.selectChallenges = &challengeList;
             vs.selectLastStage = s->challengeStageIndex;
+            openChallengeSelect(s);
         }
         return;
     }
     update2D();
+    if (selectOnFacade) pollChallengeSelect();
     if (s->isBattle()) {
         const auto& stick = pad1.getMainStick();
         s->layoutIndex = editNumberFromStick(stick.x, stick.y, stick.value);
@@ -240,6 +246,23 @@ void TitleState::exec(VsGameSection* s) {
     } else {
         chooseChallenge(s);
     }
+}
+
+void TitleState::openChallengeSelect(VsGameSection* s) {
+    selectOnFacade = game_open_challenge_select(challengeList, s->challengeStageIndex, twoPlayerMode() ? 1 : 0);
+}
+
+// The select's answer goes where the records' stand-in would put it.
+void TitleState::pollChallengeSelect() {
+    VsScreens& vs = vsScreens();
+    int stage = 0, players = 0;
+    const int state = game_check_challenge_select(stage, players);
+    if (state == kSelectLeft) vs.selectResult = kSelectLeft;
+    if (state != kSelectChosen) return;
+    vs.selectStage = stage;
+    vs.selectPlayType = players;
+    vs.selectResult = kSelectChosen;
+    selectOnFacade = false;
 }
 
 void TitleState::chooseChallenge(VsGameSection* s) {

@@ -4,7 +4,7 @@
 // the manager through the real graphics translator and read back from a GL
 // context on a hidden window (under xvfb-run). Each picture of the sample
 // archives is a flat colour of its own, so a pixel at a layout's place says
-// what shows there. The 2D port is 640 x 480 over the whole window.
+// what shows there. The 2D port is 640 x 480 over the whole window (tests/support/scene_pixels.h).
 #include <gtest/gtest.h>
 
 #include <SDL_opengl.h>
@@ -41,6 +41,7 @@
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/screen_layout_writer.h"
+#include "tests/support/scene_pixels.h"
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
 
@@ -50,8 +51,6 @@ namespace sc = zbtest::sample_colours;
 namespace cl = zbtest::challenge_layout;
 namespace hl = zbtest::hud_layout;
 namespace al = zbtest::ana_demo_layout;
-
-pc_pad_status gScenePad;
 
 class SceneRunMgr final : public newScreen::Mgr {
 public:
@@ -68,65 +67,9 @@ public:
     zbtest::SyncSceneLoader loader;
 };
 
-// A heap of the run's own in the program's root heap (made once: the GL
-// context stays in this process), current while the run lasts. It is kept
-// afterwards: what the fakes took from it while it was current lives on
-// (room for every run of the program and its own needs).
-QKRHeap* sceneRunHeap() {
-    static QKRExpHeap* root = heaptest::makeRoot(224u << 20);
-    QKRHeap* heap = QKRExpHeap::create(24u << 20, root, false);
-    heap->becomeCurrentHeap();
-    return heap;
-}
-
-// The game's facade over the manager, its pad read from the test's.
-struct SceneRun {
-    SceneRun() : heap(sceneRunHeap()), mgr(new SceneRunMgr()) {
-        sys = zbtest::standInSystem(1.0f / 60.0f);
-        // Every scene's objects are the game's own.
-        dr::newScreen::setObjMaker(dr::newScreen::makeSceneObj);
-        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gScenePad; };
-        facade.mgr = mgr;
-        facade.setGamePad(&pad);
-    }
-    ~SceneRun() {
-        sys = nullptr;
-        QKRHeap::getRootHeap()->becomeCurrentHeap();
-    }
-    void frame(std::uint16_t pressed = 0) {
-        gScenePad.buttons = pressed;
-        QUTGamePad::read();
-        facade.update();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // The current scene drawn by the manager into a cleared frame.
-    void draw() {
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Graphics g;
-        facade.drawScreen(g);
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-    }
-
-    QKRHeap* heap;
-    QUTGamePad pad{0};
-    newScreen::Facade facade;
-    SceneRunMgr* mgr;
-};
-
-bool translatorReady() {
-    if (!zbtest::gx_translator_ready()) return false;
-    zbtest::fake::reset_all();
-    present2drec::reset();
-    return true;
-}
-
-::testing::AssertionResult boxShows(float x0, float y0, float w, float h, const sc::Rgb& wanted) {
-    return zbtest::box_shows(x0, y0, w, h, wanted);
-}
+using SceneRun = zbtest::scene_pixels::SceneRun<SceneRunMgr>;
+using zbtest::scene_pixels::boxShows;
+using zbtest::scene_pixels::translatorReady;
 
 // A box of 20 x 20 round a point.
 ::testing::AssertionResult shows(float x, float y, const sc::Rgb& wanted) {

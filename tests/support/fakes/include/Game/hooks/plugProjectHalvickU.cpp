@@ -53,3 +53,6 @@ Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy) {
 }
 void game_timed_enemy_moved(Game::Creature&) {}
 bool game_timed_enemy_final_floor() { return zbtest::fake::game::timedEnemies().finalFloor; }
+// No select scene in these links: the section falls back to its records.
+bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList&, int, int) { return false; }
+int game_check_challenge_select(int&, int&) { return -1; }

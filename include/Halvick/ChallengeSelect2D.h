@@ -1,0 +1,84 @@
+// The challenge stage select's screen and scene (10039): the grid layout
+// with its flower panels, the cursor's highlight, the stage's counters, the
+// play-mode panel sliding over a veil and the squad's leapers, all drawn
+// from the select's rules (Halvick/ChallengeSelect.h) over the section's
+// member. The member's state tells the section the choice.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/VsGameStates.h"
+#include "Halvick/ChallengeSelect.h"
+#include "Halvick/ScreenBase.h"
+
+namespace Z2DScreen {
+class Mgr_tuning;
+}
+namespace dr::Screen {
+class CallBack_CounterRV;
+}
+class Q2DPane;
+class Q2DPicture;
+struct QUTImageHeader;
+
+namespace Halvick {
+
+class TChallengeSelect final : public TTestBase {
+public:
+    static constexpr std::uint32_t kLoadFlags = 0x1040000;
+    static constexpr std::uint32_t kPlayModeFlags = 0x20000;
+    // The leapers' template panes per colour (red, yellow, blue, white,
+    // purple): the body the leaper is drawn with.
+    static constexpr int kColours = 5;
+
+    TChallengeSelect();
+
+    ChallengeSelectLogic logic;
+    DispMemberChallengeSelect* member = nullptr;
+    Z2DScreen::Mgr_tuning* screen = nullptr;
+    Z2DScreen::Mgr_tuning* playModeScreen = nullptr;
+    Q2DPicture* flowers[kChallengeStages] = {};
+    Q2DPane* selections[kChallengeStages] = {};
+    Q2DPane* leaperPanes[kColours] = {};
+    const QUTImageHeader* panelTextures[4] = {};
+    // What the panels show now, so a reveal changes the texture once.
+    PanelState drawnStates[kChallengeStages] = {};
+    // The counters' watched values: hi-scores, the five colours, sprays,
+    // floors.
+    std::uint32_t shownValues[10] = {};
+    ::dr::Screen::CallBack_CounterRV* counters[10] = {};
+    std::uint8_t veilAlpha = 0;
+
+protected:
+    void doCreate(QKRArchive* archive) override;
+    bool doUpdate() override;
+    void doFadeOutDone() override;
+    void doDraw(Graphics& gfx) override;
+
+private:
+    void takeMember();
+    void loadPanels(QKRArchive* archive);
+    void makeCounters(QKRArchive* archive);
+    void refreshPanels();
+    void refreshValues();
+    void stepVeil();
+    void drawLeapers(Graphics& gfx);
+    void drawVeil(Graphics& gfx);
+    float playModeOffset() const;
+    // Test mode: the select over a list of its own (stage 0 opened).
+    DispMemberChallengeSelect ownMember;
+    Game::VsGame::Challenge2DStageList ownList;
+    // Its one-place tables, all empty.
+    std::int32_t ownScores[kChallengeStages][2] = {};
+};
+
+class TChallengeSelectScene final : public THIOScene {
+public:
+    static constexpr int kSceneType = 10039;
+    int getSceneType() override { return kSceneType; }
+    std::uint64_t getMemberID() override { return ::Screen::tag("CHSELECT"); }
+    const char* getArchiveName() override { return "res_challengeSelect.szs"; }
+    void doCreateObjects(QKRArchive* archive) override { addObj(new TChallengeSelect(), archive); }
+};
+
+} // namespace Halvick

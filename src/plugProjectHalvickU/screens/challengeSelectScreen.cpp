@@ -1,0 +1,256 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "Graphics.h"
+#include "Halvick/ChallengeSelect2D.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/SceneBase.h"
+#include "Screen/ScreenMgr.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "dr/Counter.h"
+#include "dr/ScreenUtil.h"
+#include "pc_port/gx/gx.h"
+
+namespace Halvick {
+
+namespace {
+
+const char* const kSelectScreenSource = "challengeSelect2D";
+constexpr float kScreenWidth = 640.0f;
+constexpr float kScreenHeight = 480.0f;
+// The play-mode panel slides in from this far right and out as far left.
+constexpr float kPlayModeSlide = 800.0f;
+constexpr float kPlayModeSlideSeconds = 0.3f;
+constexpr std::uint8_t kVeilMax = 200;
+constexpr std::uint8_t kVeilRise = 20;
+constexpr std::uint8_t kVeilFall = 30;
+
+// The colours' body panes in the rules' order: red, yellow, blue, white,
+// purple.
+const char* const kLeaperTags[TChallengeSelect::kColours] = {"Pr_zb_l", "Py_zb_l", "Pb_zb_l", "Pw_zb_r", "Pbl_zb_l"};
+
+// The counters over the shown values: tag pattern (its last character the
+// ones' place) and places.
+struct CounterPlace {
+    const char* pattern;
+    std::uint16_t places;
+};
+constexpr CounterPlace kCounters[10] = {{"Phs1p1", 5}, {"Phs2p1", 5}, {"Prp1", 3},     {"Pyp1", 3},     {"Pbp1", 3},
+                                        {"Pwp1", 3},   {"Pblp1", 3},  {"Pekis_p1", 2}, {"Pekis_r1", 2}, {"Pfloor1", 2}};
+constexpr int kHiScore1P = 0;
+constexpr int kHiScore2P = 1;
+constexpr int kFirstColour = 2;
+constexpr int kSprayA = 7;
+constexpr int kSprayB = 8;
+constexpr int kFloors = 9;
+
+std::uint64_t numberedTag(const char* stem, int index) {
+    char name[12];
+    std::snprintf(name, sizeof name, "%s%02d", stem, index);
+    return ::Screen::tag(name);
+}
+
+// A panel's hole and selection panes are its picture's neighbours; the
+// picture is the one whose texture the panel state changes.
+Q2DPicture* requirePicture(Q2DScreen* screen, std::uint64_t tag) {
+    Q2DPane* pane = requirePane(screen, tag, kSelectScreenSource);
+    if (pane->getTypeID() != Q2DPane::TypePicture) QUTException::panic(kSelectScreenSource, __LINE__, "Z2Assert");
+    return static_cast<Q2DPicture*>(pane);
+}
+
+Z2DScreen::Mgr_tuning* loadLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
+    auto* layout = new Z2DScreen::Mgr_tuning();
+    if (!layout->set(name, flags, archive))
+        QUTException::panicMissingFile(kSelectScreenSource, __LINE__, name, "Z2Assert");
+    return layout;
+}
+
+std::uint32_t shownCount(std::int32_t value) { return value < 0 ? 0u : std::uint32_t(value); }
+
+// A full-screen box of one colour with alpha writes off.
+void drawScreenBox(Graphics& gfx, GXColor colour) {
+    gfx.orthoGraph.setPort();
+    GXSetAlphaUpdate(0);
+    gfx.orthoGraph.setColor(colour);
+    gfx.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, kScreenWidth, kScreenHeight});
+    GXSetAlphaUpdate(1);
+}
+
+} // namespace
+
+TChallengeSelect::TChallengeSelect() : TTestBase("challengeSelect") {
+    ownList.stages[0].flags = Game::VsGame::Challenge2DStage::kOpen;
+    for (int i = 0; i < kChallengeStages; ++i) {
+        for (int table = 0; table < 2; ++table) {
+            ownScores[i][table] = -1;
+            ownList.stages[i].scores[table] = Game::Highscore(&ownScores[i][table], 1);
+        }
+    }
+    ownMember.stageList = &ownList;
+}
+
+void TChallengeSelect::takeMember() {
+    ::dr::Screen::DispMemberBase* scenes = getDispMember();
+    testMode = !scenes || !scenes->isID(DispMemberChallengeSelect::kOwner, DispMemberChallengeSelect::kMember);
+    member = testMode ? &ownMember : static_cast<DispMemberChallengeSelect*>(scenes);
+}
+
+void TChallengeSelect::loadPanels(QKRArchive* archive) {
+    for (int i = 0; i < 4; ++i) {
+        const char* name = panelTextureName(PanelState(i));
+        panelTextures[i] = archive ? static_cast<const QUTImageHeader*>(archive->getResource(name)) : nullptr;
+        if (!panelTextures[i]) QUTException::panicMissingFile(kSelectScreenSource, __LINE__, name, "Z2Assert");
+    }
+    for (int i = 0; i < kChallengeStages; ++i) {
+        flowers[i] = requirePicture(screen, numberedTag("Pfl", i));
+        selections[i] = requirePane(screen, numberedTag("Pselec", i), kSelectScreenSource);
+        const Q2DBox& box = flowers[i]->getBox();
+        logic.panelPositions[i][0] = flowers[i]->getTranslateX() + box.x0;
+        logic.panelPositions[i][1] = flowers[i]->getTranslateY() + box.y0;
+        drawnStates[i] = logic.panels[i].shown;
+        flowers[i]->replaceTexture(panelTextures[int(drawnStates[i])], 0);
+    }
+    for (int i = 0; i < kColours; ++i) {
+        leaperPanes[i] = requirePane(screen, ::Screen::tag(kLeaperTags[i]), kSelectScreenSource);
+        logic.counterPositions[i][0] = leaperPanes[i]->getTranslateX() + leaperPanes[i]->getBox().x0;
+        logic.counterPositions[i][1] = leaperPanes[i]->getTranslateY() + leaperPanes[i]->getBox().y0;
+        leaperPanes[i]->hide();
+    }
+}
+
+void TChallengeSelect::makeCounters(QKRArchive* archive) {
+    for (int i = 0; i < 10; ++i) {
+        counters[i] = ::dr::Screen::CallBack_CounterRV::init(screen, ::Screen::tag(kCounters[i].pattern),
+                                                             &shownValues[i], kCounters[i].places, true,
+                                                             ::dr::Screen::CallBack_CounterRV::kLayoutPanes, archive);
+    }
+}
+
+void TChallengeSelect::doCreate(QKRArchive* archive) {
+    takeMember();
+    const bool secondPad = QUTGamePad::getGamePad(1) && QUTGamePad::getGamePad(1)->isConnected();
+    logic.open(*member, secondPad);
+    screen = loadLayout("challengemodo_select.blo", kLoadFlags, archive);
+    playModeScreen = loadLayout("challenge_modo_1p_2p.blo", kPlayModeFlags, archive);
+    loadPanels(archive);
+    refreshValues();
+    makeCounters(archive);
+}
+
+// The stage's values as the counters show them; a -1 hi-score blanks its
+// digits.
+void TChallengeSelect::refreshValues() {
+    const ChallengeStageInfo& info = logic.info;
+    shownValues[kHiScore1P] = shownCount(info.hiScore1P);
+    shownValues[kHiScore2P] = shownCount(info.hiScore2P);
+    for (int c = 0; c < kColours; ++c) shownValues[kFirstColour + c] = shownCount(info.colours[c]);
+    shownValues[kSprayA] = shownCount(info.sprayA);
+    shownValues[kSprayB] = shownCount(info.sprayB);
+    shownValues[kFloors] = shownCount(info.floors);
+    if (counters[kHiScore1P]) counters[kHiScore1P]->setBlank(info.blank1P());
+    if (counters[kHiScore2P]) counters[kHiScore2P]->setBlank(info.blank2P());
+}
+
+// A revealed panel takes the picture of its new state; the cursor's and the
+// revealing panels light their selection pane.
+void TChallengeSelect::refreshPanels() {
+    for (int i = 0; i < kChallengeStages; ++i) {
+        const ChallengePanel& panel = logic.panels[i];
+        if (panel.shown != drawnStates[i]) {
+            drawnStates[i] = panel.shown;
+            flowers[i]->replaceTexture(panelTextures[int(panel.shown)], 0);
+        }
+        selections[i]->setAlpha(alphaByte(panel.highlight * 255.0f));
+    }
+}
+
+bool TChallengeSelect::doUpdate() {
+    // A scene on no manager (a test of the screen alone) reads no pad.
+    ::Screen::SceneBase* scene = getOwner();
+    const QUTGamePad* pad = scene && scene->manager ? scene->manager->getGamePad() : nullptr;
+    const PadWords words = opened && pad ? padWords(*pad) : PadWords{};
+    const bool secondPad = QUTGamePad::getGamePad(1) && QUTGamePad::getGamePad(1)->isConnected();
+    logic.frame(words, secondPad, currentFrameStep());
+    // No quit confirmation window is made yet: the question is answered
+    // with leaving, as the window's yes would.
+    if (logic.quitAsked) logic.answerQuit(1);
+    refreshValues();
+    refreshPanels();
+    screen->update();
+    playModeScreen->update();
+    stepVeil();
+    if (logic.endRequested && !testMode) {
+        logic.endRequested = false;
+        if (scene && scene->manager) scene->endScene(nullptr);
+    }
+    return false;
+}
+
+void TChallengeSelect::doFadeOutDone() {
+    if (!testMode) logic.onClosed();
+}
+
+float TChallengeSelect::playModeOffset() const {
+    const float share = ::dr::Screen::calcSmooth0to1(logic.playModeTimer, kPlayModeSlideSeconds);
+    switch (logic.playMode) {
+    case PlayModeState::SlidingIn: return (1.0f - share) * kPlayModeSlide;
+    case PlayModeState::SlidingOut: return share * -kPlayModeSlide;
+    case PlayModeState::Open: return 0.0f;
+    case PlayModeState::Hidden: break;
+    }
+    return kPlayModeSlide;
+}
+
+// The veil darkens the grid while the play-mode panel or the rules window
+// is over it, and lifts as they leave.
+void TChallengeSelect::stepVeil() {
+    const bool over = logic.playMode != PlayModeState::Hidden || !logic.rules.hidden();
+    const bool leaving = logic.playMode == PlayModeState::SlidingOut || logic.rules.state == SlideWindow::kClosing;
+    if (over && !leaving)
+        veilAlpha = std::uint8_t(std::min<int>(kVeilMax, veilAlpha + kVeilRise));
+    else
+        veilAlpha = std::uint8_t(std::max<int>(0, veilAlpha - kVeilFall));
+}
+
+// Each leaper is its colour's body pane placed where it flies, the last
+// drawn first so the leading one is on top.
+void TChallengeSelect::drawLeapers(Graphics& gfx) {
+    gfx.orthoGraph.setPort();
+    for (int c = 0; c < kColours; ++c) {
+        const ChallengeDive& dive = logic.dives[c];
+        Q2DPane* body = leaperPanes[c];
+        const int shown = std::min(dive.count, kLeapersPerColour);
+        body->show();
+        for (int i = shown - 1; i >= 0; --i) {
+            const ChallengeDive::Leaper& leaper = dive.leapers[i];
+            if (leaper.state == 0) continue;
+            body->move(leaper.x - body->getBox().x0, leaper.y - body->getBox().y0);
+            body->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+        }
+        body->hide();
+    }
+}
+
+void TChallengeSelect::drawVeil(Graphics& gfx) {
+    if (veilAlpha == 0) return;
+    drawScreenBox(gfx, GXColor{0, 0, 80, veilAlpha});
+}
+
+void TChallengeSelect::doDraw(Graphics& gfx) {
+    gfx.orthoGraph.setPort();
+    screen->draw(gfx, gfx.orthoGraph);
+    drawLeapers(gfx);
+    drawVeil(gfx);
+    if (logic.playMode != PlayModeState::Hidden) {
+        playModeScreen->offsetX = playModeOffset() - 15.2f;
+        gfx.orthoGraph.setPort();
+        playModeScreen->draw(gfx, gfx.orthoGraph);
+    }
+    drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
+}
+
+} // namespace Halvick

@@ -1,0 +1,153 @@
+// The challenge stage select run as the challenge section runs it: opened
+// through the 2D facade over the scene manager on the sample disc's archive,
+// driven with a test pad and drawn through the real graphics translator,
+// read back from a GL context (under xvfb-run). Each picture of the sample
+// archive is a flat colour of its own, so a pixel at a layout's place says
+// what shows there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrameTiming.h"
+#include "Game/VsGameStates.h"
+#include "Halvick/ChallengeSelect2D.h"
+#include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_selects.h"
+#include "tests/support/scene_pixels.h"
+
+// The presentation's developer trace of 3D material packets, which the
+// screens' libraries bring along: never on here.
+bool pc_gx_q3d_trace_frame() { return false; }
+
+namespace {
+
+namespace sc = zbtest::sample_colours;
+namespace sl = zbtest::select_layout;
+using zbtest::scene_pixels::boxShows;
+using zbtest::scene_pixels::pixelInBox;
+using Stage = Game::VsGame::Challenge2DStage;
+
+class SelectRunMgr final : public newScreen::Mgr {
+public:
+    SelectRunMgr() {
+        setLoader(loader);
+        loader.serve("res_challengeSelect.szs", zbtest::challenge_select_rarc());
+        createSceneHeap();
+    }
+    zbtest::SyncSceneLoader loader;
+};
+using SelectRun = zbtest::scene_pixels::SceneRun<SelectRunMgr>;
+
+// The select's layout is drawn slightly shrunk about the screen's middle and
+// shifted up and left, as the game's tuned screens are.
+float tunedX(float x) { return 320.0f + (x - 320.0f) * 0.95f - 15.2f; }
+float tunedY(float y) { return 240.0f + (y - 240.0f) * 0.95f - 15.2f; }
+::testing::AssertionResult layoutBoxShows(float x, float y, float w, float h, const sc::Rgb& wanted) {
+    return boxShows(tunedX(x), tunedY(y), w * 0.95f, h * 0.95f, wanted);
+}
+
+// Stages 0..12 opened; the cursor's stage 2 with twelve red creatures, a
+// one-player hi-score of 4321 and seven floors.
+struct SampleStages {
+    SampleStages() {
+        for (int i = 0; i < 30; ++i) {
+            for (int table = 0; table < 2; ++table) {
+                for (std::int32_t& score : scores[i][table]) score = -1;
+                list.stages[i].scores[table] = Game::Highscore(scores[i][table], 3);
+            }
+            list.stages[i].number = i + 1;
+            if (i <= 12) list.stages[i].flags = Stage::kOpen;
+        }
+        list.stages[2].zibbis.getCount(1, 0) = 12;
+        list.stages[2].floors = 7;
+        scores[2][0][0] = 4321;
+    }
+    Game::VsGame::Challenge2DStageList list;
+    std::int32_t scores[30][2][3];
+};
+
+// The digits a counter's row shows left to right (each place's colour is
+// its digit's), whatever places the counter moved them to.
+std::string digitsInRow(float top) {
+    std::string shown;
+    int last = -1;
+    const float middle = tunedY(top + 12.0f);
+    const int row = int(middle / (480.0f / float(zbtest::gl_height())));
+    for (int column = 0; column < zbtest::gl_width(); ++column) {
+        const std::array<uint8_t, 4> seen = zbtest::gl_read_pixel(column, zbtest::gl_height() - 1 - row);
+        int digit = -1;
+        for (int d = 0; d < 10; ++d) {
+            const sc::Rgb c = sc::hudDigit(d);
+            if (std::abs(int(seen[0]) - c[0]) < 6 && std::abs(int(seen[1]) - c[1]) < 6 &&
+                std::abs(int(seen[2]) - c[2]) < 6)
+                digit = d;
+        }
+        if (digit >= 0 && digit != last) shown += char('0' + digit);
+        last = digit;
+    }
+    return shown;
+}
+
+Halvick::DispMemberChallengeSelect* selectMember(SelectRun& run) {
+    return static_cast<Halvick::DispMemberChallengeSelect*>(run.facade.memberWhileCurrent(
+        10039, Halvick::DispMemberChallengeSelect::kOwner, Halvick::DispMemberChallengeSelect::kMember));
+}
+
+} // namespace
+
+// The grid with the stages' flowers and the cursor stage's hi-score and
+// red count; A opens the play-mode panel over a veil, A again sends the squad leaping into
+// the panel, and when they are in the member holds the chosen stage for one
+// player.
+TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
+    ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SelectRun run;
+    // At 60 frames a second, a game tick on every frame.
+    frame_timing::setForTest(0.5f, true);
+    SampleStages stages;
+    Halvick::DispMemberChallengeSelect member;
+    member.stageList = &stages.list;
+    member.startStage = 2;
+    ASSERT_TRUE(run.facade.openWithMember(10039, member));
+    run.frames(40);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10039);
+    run.draw();
+    EXPECT_TRUE(layoutBoxShows(sl::panelX(2), sl::panelY(2), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectLeaf))
+        << "the opened stage's leaf";
+    EXPECT_TRUE(layoutBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed))
+        << "a closed stage's seed";
+    EXPECT_TRUE(layoutBoxShows(300.0f, 10.0f, 40.0f, 20.0f, sc::kSelectBack)) << "the back above the grid";
+    // Five places, the leading one a zero; the red count's three.
+    EXPECT_EQ(digitsInRow(40.0f), "04321") << "the hi-score's digits";
+    EXPECT_EQ(digitsInRow(40.0f + 2.0f * 36.0f), "012") << "the red creatures' digits";
+
+    run.frame(PC_PAD_A);
+    run.frames(60);
+    ASSERT_NE(selectMember(run), nullptr);
+    EXPECT_EQ(selectMember(run)->state, 0) << "the play-mode panel asks first";
+    run.draw();
+    EXPECT_TRUE(layoutBoxShows(sl::kPlayModeX + 100.0f, sl::kPlayModeY + 60.0f, 80.0f, 80.0f, sc::kSelectPlayMode))
+        << "the play-mode panel";
+    // The veil (0, 0, 80 at 200) darkens the grid round the panel.
+    EXPECT_TRUE(layoutBoxShows(0.0f, 400.0f, 40.0f, 40.0f, {4, 15, 69})) << "the veil over the back";
+
+    run.frame(PC_PAD_A);
+    ASSERT_NE(selectMember(run), nullptr);
+    EXPECT_EQ(selectMember(run)->state, 1);
+    // The grid stays drawn while the squad leaps.
+    run.frames(10);
+    run.draw();
+    EXPECT_TRUE(layoutBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed));
+    int state = -1, stage = -1, players = -1;
+    for (int frame = 0; frame < 600 && state != 3; ++frame) {
+        run.frame();
+        if (Halvick::DispMemberChallengeSelect* now = selectMember(run)) {
+            state = now->state;
+            stage = now->stage;
+            players = now->players;
+        }
+    }
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(players, 0);
+}

@@ -1,0 +1,168 @@
+// The challenge stage select's screen on the sample disc's archive in forked
+// children: the panels' positions and pictures from the layout, the stage's
+// counters, a reveal that changes a panel's picture, the member's state at
+// the end, test mode on another member, and the scene in the table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Game/VsGameStates.h"
+#include "Graphics.h"
+#include "Halvick/ChallengeSelect2D.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "dr/hooks/halvick.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/sample_disc_selects.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+using ::Screen::ObjBase;
+using Stage = Game::VsGame::Challenge2DStage;
+
+class SelectHolder final : public Halvick::THIOScene {
+public:
+    int getSceneType() override { return 10039; }
+    std::uint64_t getMemberID() override { return ::Screen::tag("CHSELECT"); }
+    const char* getArchiveName() override { return ""; }
+    void doCreateObjects(QKRArchive*) override {}
+    void add(ObjBase* obj, QKRArchive* archive) { addObj(obj, archive); }
+};
+
+QKRArchive* mountSelect(QKRHeap* heap) {
+    const std::vector<uint8_t> bytes = zbtest::challenge_select_rarc();
+    void* image = std::malloc(bytes.size());
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+// Stages 0..12 opened, stage 3 cleared and completed with both news, stage
+// 0 holding a 1P hi-score and floors; the cursor starts on stage 3.
+Game::VsGame::Challenge2DStageList* sampleList() {
+    auto* list = new Game::VsGame::Challenge2DStageList();
+    static std::int32_t scores[30][2][3];
+    for (int i = 0; i < 30; ++i) {
+        for (int table = 0; table < 2; ++table) {
+            for (std::int32_t& score : scores[i][table]) score = -1;
+            list->stages[i].scores[table] = Game::Highscore(scores[i][table], 3);
+        }
+    }
+    for (int i = 0; i <= 12; ++i) list->stages[i].flags = Stage::kOpen;
+    list->stages[3].flags |= Stage::kCleared | Stage::kComplete | Stage::kNewlyCleared | Stage::kNewlyCompleted;
+    list->stages[3].floors = 7;
+    list->stages[3].sprays[0] = 2;
+    scores[3][0][0] = 4321;
+    return list;
+}
+
+template <class Body>
+zbtest::ChildResult withSelect(bool ownMember, Body body) {
+    return heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(0.6f);
+        zbtest::fake::reset_all();
+        QKRArchive* archive = mountSelect(root);
+        HCHECK(archive != nullptr);
+        if (!archive) return;
+        auto* scene = new SelectHolder();
+        Halvick::DispMemberChallengeSelect member;
+        member.stageList = sampleList();
+        member.startStage = 3;
+        if (ownMember) HCHECK(scene->setDispMember(member));
+        auto* screen = new Halvick::TChallengeSelect();
+        scene->add(screen, archive);
+        screen->start(nullptr);
+        screen->update();
+        body(*scene, *screen);
+    });
+}
+
+const QUTImageHeader* shownPicture(const Halvick::TChallengeSelect& screen, int panel) {
+    QUTTexture* texture = screen.flowers[panel]->getTexture(0);
+    return texture ? texture->getHeader() : nullptr;
+}
+
+} // namespace
+
+// The panels stand where the layout puts their flowers and the squad's
+// counters where its colour bodies are; the stage's values reach the
+// counters' cells.
+TEST(ChallengeSelectScreen, PanelsAndCountersComeFromTheLayout) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        HCHECK(!screen.testMode);
+        HCHECK(screen.logic.cursor.index() == 3);
+        HCHECK(screen.logic.cursor.last == 12);
+        for (int i : {0, 7, 29}) {
+            HCHECK(screen.logic.panelPositions[i][0] == zbtest::select_layout::panelX(i));
+            HCHECK(screen.logic.panelPositions[i][1] == zbtest::select_layout::panelY(i));
+        }
+        HCHECK(screen.logic.counterPositions[4][1] == zbtest::select_layout::kLeaperY);
+        HCHECK(screen.shownValues[0] == 4321);
+        HCHECK(screen.shownValues[9] == 7);
+        // The stage's spray 0 is the select's spray B.
+        HCHECK(screen.shownValues[8] == 2);
+        HCHECK(screen.shownValues[7] == 0);
+    }));
+}
+
+// Stage 3's completed mark is new with its cleared mark: it shows the leaf
+// until the cursor's highlight reaches it, then the completed flower.
+TEST(ChallengeSelectScreen, ARevealChangesThePanelsPictureOnce) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        HCHECK(screen.drawnStates[3] == Halvick::PanelState::Leaf);
+        HCHECK(shownPicture(screen, 3) == screen.panelTextures[int(Halvick::PanelState::Leaf)]);
+        HCHECK(shownPicture(screen, 0) == screen.panelTextures[int(Halvick::PanelState::Leaf)]);
+        HCHECK(shownPicture(screen, 20) == screen.panelTextures[int(Halvick::PanelState::Seed)]);
+        for (int frame = 0; frame < 30; ++frame) screen.update();
+        HCHECK(screen.drawnStates[3] == Halvick::PanelState::Completed);
+        HCHECK(shownPicture(screen, 3) == screen.panelTextures[int(Halvick::PanelState::Completed)]);
+        // The cursor's light is up, the others' down.
+        HCHECK(screen.selections[3]->getAlpha() == 255);
+        HCHECK(screen.selections[4]->getAlpha() == 0);
+    }));
+}
+
+// The scene's member learns the outcome when the object has faded out: 3
+// with a stage, 2 after a quit.
+TEST(ChallengeSelectScreen, TheMemberTakesTheOutcomeAtTheEnd) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder& scene, Halvick::TChallengeSelect& screen) {
+        auto* member = static_cast<Halvick::DispMemberChallengeSelect*>(scene.getDispMember());
+        HCHECK(member && member->state == 0);
+        screen.logic.answerQuit(1);
+        HCHECK(member->state == 1);
+        screen.end(nullptr);
+        for (int frame = 0; frame < 60 && screen.state != ObjBase::kIdle; ++frame) screen.update();
+        HCHECK(member->state == 2);
+    }));
+}
+
+// A member of another kind: the screen runs on a list of its own with only
+// stage 0 open, and never ends by itself.
+TEST(ChallengeSelectScreen, AnotherMemberRunsTheScreenInTestMode) {
+    EXPECT_CHILD_OK(withSelect(false, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        HCHECK(screen.testMode);
+        HCHECK(screen.logic.cursor.last == 0);
+        for (int frame = 0; frame < 10; ++frame) screen.update();
+        HCHECK(screen.state == ObjBase::kActive);
+        Graphics gfx;
+        screen.draw(gfx);
+    }));
+}
+
+// The table makes the select's scene over its member and archive.
+TEST(ChallengeSelectScreen, TheTableMakesTheSelectScene) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        zbtest::fake::reset_all();
+        ::Screen::SceneBase* scene = hvk_create_scene(10039);
+        HCHECK(scene != nullptr);
+        if (!scene) return;
+        HCHECK(scene->getSceneType() == 10039);
+        HCHECK(scene->getMemberID() == ::Screen::tag("CHSELECT"));
+        HCHECK(std::strcmp(scene->getArchiveName(), "res_challengeSelect.szs") == 0);
+    }));
+}

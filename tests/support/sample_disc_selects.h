@@ -1,0 +1,49 @@
+// The sample disc's challenge stage select archive
+// ("res_challengeSelect.szs"): the grid layout with its 30 flower panels,
+// their selection lights, the stage's counters and the squad's colour
+// bodies, and the play-mode panel's layout. Every picture is a flat colour
+// of its own, so that a screenshot shows which part is where.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/sample_disc.h"
+
+namespace zbtest {
+
+namespace sample_colours {
+inline constexpr Rgb kSelectBack = {20, 70, 30};
+inline constexpr Rgb kSelectSeed = {110, 80, 40};
+inline constexpr Rgb kSelectLeaf = {40, 200, 40};
+inline constexpr Rgb kSelectFlower = {250, 120, 200};
+inline constexpr Rgb kSelectCompleted = {250, 200, 0};
+inline constexpr Rgb kSelectLight = {255, 255, 255};
+inline constexpr Rgb kSelectPlayMode = {0, 140, 220};
+// The leapers' bodies, red, yellow, blue, white, purple.
+inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40, 240}, {235, 235, 235}, {150, 0, 200}};
+} // namespace sample_colours
+
+// Where the sample select's parts stand on the 640 x 480 layout.
+namespace select_layout {
+inline constexpr float kGridX = 40.0f;
+inline constexpr float kGridY = 40.0f;
+inline constexpr float kPanelStep = 56.0f;
+inline constexpr float kFlowerSize = 40.0f;
+inline constexpr float kLightInset = 8.0f;
+inline constexpr float kLeaperY = 420.0f;
+inline constexpr float kLeaperSize = 16.0f;
+inline constexpr float kDigitX = 560.0f;
+inline constexpr float kDigitStep = 18.0f;
+inline constexpr float kPlayModeX = 180.0f;
+inline constexpr float kPlayModeY = 140.0f;
+// A panel's flower's top-left corner.
+inline float panelX(int index) { return kGridX + float(index % 5) * kPanelStep; }
+inline float panelY(int index) { return kGridY + float(index / 5) * kPanelStep; }
+} // namespace select_layout
+
+// Uncompressed.
+std::vector<uint8_t> challenge_select_rarc();
+std::vector<SampleDiscFile> sample_select_files();
+
+} // namespace zbtest
