@@ -164,8 +164,8 @@ float wnUtilCornerMean(const Q2DPane* pane, bool y) {
 float wnUtilGetPaneCenterX(const Q2DPane* pane) { return wnUtilCornerMean(pane, false); }
 float wnUtilGetPaneCenterY(const Q2DPane* pane) { return wnUtilCornerMean(pane, true); }
 
-Z2DScreen::Mgr_tuning* wnUtilLoadLayout(QKRArchive* archive, const char* name, std::uint32_t flags,
-                                        const char* source, int line) {
+Z2DScreen::Mgr_tuning* wnUtilLoadLayout(QKRArchive* archive, const char* name, std::uint32_t flags, const char* source,
+                                        int line) {
     auto* screen = new Z2DScreen::Mgr_tuning();
     if (!screen->set(name, flags, archive)) QUTException::panic(source, line, "no exist: %s\n", name);
     return screen;
