@@ -24,6 +24,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/enemy_world.h"
 #include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/captain_pool.h"
@@ -35,23 +36,6 @@ using namespace Game;
 namespace BM = Game::BlackMan;
 
 namespace {
-
-constexpr float kManFrame = 1.0f / 30.0f;
-
-struct ManWorld {
-    ManWorld() {
-        sys = zbtest::standInSystem(kManFrame);
-        Game::mapMgr = &map;
-        frame_timing::setForTest(1.0f, true);
-        pc_srand(1);
-        EnemyFunc::resetFirstNotesForTest();
-    }
-    ~ManWorld() {
-        Game::mapMgr = nullptr;
-        frame_timing::resetForTest();
-    }
-    zbtest::NullMap map;
-};
 
 struct TestMan : BM::Obj {
     explicit TestMan(Q3DModelData* data) : shape(data, 0x20000, 1) {
@@ -94,7 +78,7 @@ const std::vector<const char*> kJoints = {"waist", "chest", "handLend", "handRen
 zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body) {
     return heaptest::inChild([&body] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
+        halvicktest::EnemyWorld world;
         TestMan man(halvicktest::jointModel(kJoints));
         man.bear();
         body(man);
@@ -293,7 +277,7 @@ TEST(BlackMan, WithoutATyreManagerItHasNoTyre) {
 
 void goHomeWithRoutes(RouteMgr* routes) {
     heaptest::makeRoot(8u << 20);
-    ManWorld world;
+    halvicktest::EnemyWorld world;
     TestMan man(halvicktest::jointModel(kJoints));
     man.bear();
     Pathfinder::routeMgr = routes;
@@ -357,7 +341,7 @@ const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL",
 TEST(Tyre, AnEarthquakeFreezesItAndStartMovingRollsItAgain) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
+        halvicktest::EnemyWorld world;
         BornTyre tyre(halvicktest::jointModel(kTyreJoints));
         tyre.bear();
         HCHECK(tyre.getStateID() == Tyre::kLand);
@@ -381,7 +365,7 @@ TEST(Tyre, AnEarthquakeFreezesItAndStartMovingRollsItAgain) {
 TEST(Tyre, ItBombsTheEnemiesItRunsOverButNotItsRidersKind) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
+        halvicktest::EnemyWorld world;
         BornTyre tyre(halvicktest::jointModel(kTyreJoints));
         tyre.bear();
         tyre.transitTo(Tyre::kMove);
@@ -438,7 +422,7 @@ TEST(BlackMan, TiredItRestsTwoHundredTicksThenWalksOn) {
 TEST(BlackMan, OnItsTyreTheFeetStandOnTheBackTyreJoints) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
+        halvicktest::EnemyWorld world;
         const std::vector<const char*> body = {"waist", "chest", "handLend", "handRend", "footL",
                                                "footR", "legBL", "legBR",    "legTL",    "legTR"};
         TestMan man(halvicktest::jointModel(body));
@@ -501,7 +485,7 @@ TEST(BlackMan, ItComesDownOnceItsTimerPassesTheRevealTime) {
 TEST(BlackMan, ANearCaptainKeepsItWaitingAndAFarOneLetsItDown) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
+        halvicktest::EnemyWorld world;
         zbtest::Captains captains;
         TestMan man(halvicktest::jointModel(kJoints));
         man.bear();
@@ -528,7 +512,7 @@ TEST(BlackManDeathTest, AMissingModelOrBodyAnimationStopsAtItsLine) {
     EXPECT_DEATH(
         {
             heaptest::makeRoot(8u << 20);
-            ManWorld world;
+            halvicktest::EnemyWorld world;
             TestMan man(halvicktest::jointModel(kJoints));
             bornWithoutModel(man);
         },
@@ -536,14 +520,14 @@ TEST(BlackManDeathTest, AMissingModelOrBodyAnimationStopsAtItsLine) {
     EXPECT_DEATH(
         {
             heaptest::makeRoot(8u << 20);
-            ManWorld world;
+            halvicktest::EnemyWorld world;
             BornTyre tyre(halvicktest::jointModel(kTyreJoints));
             bornWithoutModel(tyre);
         },
         "Z2Assert in .plugProjectHalvickU/tyre. on line 96");
     EXPECT_DEATH(
         {
-            ManWorld world;
+            halvicktest::EnemyWorld world;
             BM::Mgr mgr(1, 1);
             mgr.loadTexData();
         },
@@ -563,7 +547,7 @@ TEST(BlackMan, OnFootItsPaceGoesByTheCaptainsDistance) {
     for (const Case& c : cases)
         EXPECT_CHILD_OK(heaptest::inChild([c] {
             heaptest::makeRoot(8u << 20);
-            ManWorld world;
+            halvicktest::EnemyWorld world;
             zbtest::Captains captains;
             TestMan man(halvicktest::jointModel(kJoints));
             man.bear();

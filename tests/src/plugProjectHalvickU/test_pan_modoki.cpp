@@ -27,6 +27,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/enemy_world.h"
 #include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
@@ -41,25 +42,7 @@ namespace PM = Game::PanModokiBase;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kEnd = 1000;
-
-// Every world the thief reaches: the system's frame, a flat map, and (when
-// given) a route and its path finder.
-struct World {
-    World() {
-        sys = zbtest::standInSystem(kFrame);
-        Game::mapMgr = &map;
-        frame_timing::setForTest(1.0f, true);
-        pc_srand(1);
-        EnemyFunc::resetFirstNotesForTest();
-    }
-    ~World() {
-        Game::mapMgr = nullptr;
-        frame_timing::resetForTest();
-    }
-    zbtest::NullMap map;
-};
 
 // A thief of either kind with its parameter set, long animations and the model.
 template <class Kind>
@@ -115,7 +98,7 @@ template <class F>
 zbtest::ChildResult withModel(F body) {
     return heaptest::inChild([body] {
         heaptest::makeRoot(8u << 20);
-        World world;
+        halvicktest::EnemyWorld world;
         Q3DModelData* data = halvicktest::jointModel({"body", "kamu"});
         HCHECK(data != nullptr);
         body(data);
@@ -158,7 +141,7 @@ TEST(PanModoki, EachKindTakesItsSizeOfPelletLevelAndAheadOnly) {
 TEST(PanModoki, AFullNestRefusesTreasuresAndOtherPelletsAreStillTaken) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        World world;
+        halvicktest::EnemyWorld world;
         Small thief(halvicktest::jointModel({"body", "kamu"}));
         thief.walking();
         carrytest::FakePellet* treasure = pelletAt(Vector3f(0, 0, 30), Pellet::KindTreasure);
@@ -455,7 +438,7 @@ namespace {
 
 void bearWithJoints(std::vector<const char*> names) {
     heaptest::makeRoot(8u << 20);
-    World world;
+    halvicktest::EnemyWorld world;
     Small thief(halvicktest::jointModel(names));
     thief.bear();
 }
