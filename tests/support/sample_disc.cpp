@@ -514,9 +514,7 @@ std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float he
     return buildModelFile(boxModel({colour[0], colour[1], colour[2], 255}, width, height)).bytes;
 }
 
-std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, float height,
-                                       const std::vector<BoxJoint>& joints) {
-    ModelFileContents s = boxModel({colour[0], colour[1], colour[2], 255}, width, height);
+void add_box_joints(ModelFileContents& s, const std::vector<BoxJoint>& joints) {
     s.hierarchy.pop_back(); // the root's end
     s.jointNames = {"root"};
     for (const BoxJoint& at : joints) {
@@ -531,6 +529,12 @@ std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, 
         s.jointNames.push_back(at.name);
     }
     s.hierarchy.push_back({2, 0});
+}
+
+std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, float height,
+                                       const std::vector<BoxJoint>& joints) {
+    ModelFileContents s = boxModel({colour[0], colour[1], colour[2], 255}, width, height);
+    add_box_joints(s, joints);
     return buildModelFile(s).bytes;
 }
 

@@ -21,11 +21,6 @@ constexpr int kEndKey = 1000;
 // frame: the Armor's bite into its mouth runs between frames 17 and 27.
 const std::vector<std::pair<int, int>> kKeys = {{5, 2}, {8, 3}, {26, 4}, {29, kEndKey}};
 
-struct JointAt {
-    const char* name;
-    float x, y, z;
-};
-
 // A general parameter the species is given beyond the shared ones.
 struct ParmAt {
     const char* tag;
@@ -38,7 +33,7 @@ struct BurrowerLook {
     int type;
     sample_colours::Rgb colour;
     float width, height;
-    std::vector<JointAt> joints;
+    std::vector<BoxJoint> joints;
     int motionCount;
     const float* at;
     float face;
@@ -118,22 +113,7 @@ std::string folder_type(const std::string& name) {
 }
 
 std::vector<uint8_t> burrower_model(const BurrowerLook& look) {
-    ModelFileContents s = boxModel({look.colour[0], look.colour[1], look.colour[2], 255}, look.width, look.height);
-    s.hierarchy.pop_back(); // the root's end
-    s.jointNames = {"root"};
-    for (const JointAt& at : look.joints) {
-        ModelJoint j;
-        j.translation[0] = at.x;
-        j.translation[1] = at.y;
-        j.translation[2] = at.z;
-        const uint16_t index = uint16_t(s.joints.size());
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, index});
-        s.drawMatrices.push_back({0, index});
-        s.jointNames.push_back(at.name);
-    }
-    s.hierarchy.push_back({2, 0});
-    return buildModelFile(s).bytes;
+    return jointed_box_model(look.colour, look.width, look.height, look.joints);
 }
 
 std::string motion_list(const BurrowerLook& look) {

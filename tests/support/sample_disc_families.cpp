@@ -247,18 +247,9 @@ constexpr float kBalloonHitRange = 150.0f;
 std::vector<uint8_t> balloon_model(sample_colours::Rgb c) {
     ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kBalloonWidth, kBalloonHeight);
     s.materials.names = {"mat1"};
-    const float places[3][3] = {
-        {0, kBalloonHeight / 2, kBalloonWidth / 2}, {0, kBalloonHeight / 2, 0}, {0, kBalloonHeight, 0}};
-    s.hierarchy.pop_back(); // the root's end
-    for (uint16_t i = 1; i <= 3; ++i) {
-        ModelJoint j;
-        for (int k = 0; k < 3; ++k) j.translation[k] = places[i - 1][k];
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, i});
-        s.drawMatrices.push_back({0, i});
-    }
-    s.hierarchy.push_back({2, 0});
-    s.jointNames = {"root", "hana3", "mune", "head"};
+    add_box_joints(s, {{"hana3", 0, kBalloonHeight / 2, kBalloonWidth / 2},
+                       {"mune", 0, kBalloonHeight / 2, 0},
+                       {"head", 0, kBalloonHeight, 0}});
     return buildModelFile(s).bytes;
 }
 
@@ -300,19 +291,10 @@ ModelFileContents family_model(const FamilyLook& look) {
         look.flat ? boxModel({(*look.flat)[0], (*look.flat)[1], (*look.flat)[2], 255}, look.width, look.height)
                   : texturedBoxModel(look.material, look.textureName, look.width, look.height);
     if (look.joints.empty()) return s;
-    s.hierarchy.pop_back(); // the root's end
-    s.jointNames = {"root"};
-    for (const FamilyLook::JointAt& at : look.joints) {
-        ModelJoint j;
-        j.translation[1] = look.height * at.up;
-        j.translation[2] = look.width * at.forward;
-        const uint16_t index = uint16_t(s.joints.size());
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, index});
-        s.drawMatrices.push_back({0, index});
-        s.jointNames.push_back(at.name);
-    }
-    s.hierarchy.push_back({2, 0});
+    std::vector<BoxJoint> joints;
+    for (const FamilyLook::JointAt& at : look.joints)
+        joints.push_back({at.name, 0.0f, look.height * at.up, look.width * at.forward});
+    add_box_joints(s, joints);
     return s;
 }
 

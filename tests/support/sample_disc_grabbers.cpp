@@ -23,10 +23,6 @@ constexpr int kEndKey = 1000;
 const std::vector<std::pair<int, int>> kKeys = {{5, 2}, {8, 3}, {26, 4}, {29, kEndKey}};
 
 // A childless joint below the root, at a place in the box's frame.
-struct JointAt {
-    const char* name;
-    float x, y, z;
-};
 
 struct GrabberLook {
     const char* name;     // the enemy info table's name: data and parameter folders
@@ -34,7 +30,7 @@ struct GrabberLook {
     int type;
     sample_colours::Rgb colour;
     float width, height;
-    std::vector<JointAt> joints;
+    std::vector<BoxJoint> joints;
     int motionCount;
     int deadMotion;
     const float* at;
@@ -124,22 +120,7 @@ std::string folder_type(const std::string& name) {
 }
 
 std::vector<uint8_t> grabber_model(const GrabberLook& look) {
-    ModelFileContents s = boxModel({look.colour[0], look.colour[1], look.colour[2], 255}, look.width, look.height);
-    s.hierarchy.pop_back(); // the root's end
-    s.jointNames = {"root"};
-    for (const JointAt& at : look.joints) {
-        ModelJoint j;
-        j.translation[0] = at.x;
-        j.translation[1] = at.y;
-        j.translation[2] = at.z;
-        const uint16_t index = uint16_t(s.joints.size());
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, index});
-        s.drawMatrices.push_back({0, index});
-        s.jointNames.push_back(at.name);
-    }
-    s.hierarchy.push_back({2, 0});
-    return buildModelFile(s).bytes;
+    return jointed_box_model(look.colour, look.width, look.height, look.joints);
 }
 
 std::string motion_list(const GrabberLook& look) {

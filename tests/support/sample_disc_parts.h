@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/course_files.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc.h"
 
@@ -32,6 +33,9 @@ struct BoxJoint {
     const char* name;
     float x, y, z;
 };
+// Hangs these joints below the root of a box model's contents, each drawing
+// the box, for a box that also needs its own materials.
+void add_box_joints(ModelFileContents& s, const std::vector<BoxJoint>& joints);
 // The box model with these joints below its root, each drawing the box (an
 // enemy looks its joints up by name; the box stands for its whole body).
 std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, float height,

@@ -29,29 +29,6 @@ const std::vector<const char*> kMiulinMotions = {"attackstart", "attack",  "atta
                                                  "walk",        "carcass", "wait",      "turn"};
 const std::vector<const char*> kPlantMotions = {"shake"};
 
-struct JointAt {
-    const char* name;
-    float at[3];
-};
-
-// A box of the colour with the named joints below its root at their places.
-std::vector<uint8_t> jointed_box(const sample_colours::Rgb& c, float width, float height,
-                                 const std::vector<JointAt>& joints) {
-    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, width, height);
-    s.hierarchy.pop_back(); // the root's end
-    s.jointNames = {"root"};
-    for (size_t i = 0; i < joints.size(); ++i) {
-        ModelJoint j;
-        for (int k = 0; k < 3; ++k) j.translation[k] = joints[i].at[k];
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, uint16_t(i + 1)});
-        s.drawMatrices.push_back({0, uint16_t(i + 1)});
-        s.jointNames.push_back(joints[i].name);
-    }
-    s.hierarchy.push_back({2, 0});
-    return buildModelFile(s).bytes;
-}
-
 std::vector<uint8_t> model_archive_of(std::vector<uint8_t> model) {
     RarcWriter w("model");
     w.root().file("enemy.bmd", std::move(model));
@@ -146,16 +123,16 @@ std::vector<SampleDiscFile> sample_spider_files() {
     const float mid = kSpiderHeight / 2;
     std::vector<SampleDiscFile> files = {
         {folder("Jigumo") + "model.szs",
-         model_archive_of(jointed_box(sample_colours::kJigumo, kSpiderWidth, kSpiderHeight,
-                                      {{"body_joint1", {0, mid, 0}}, {"kamu_joint1", {0, mid, kSpiderWidth / 2}}}))},
+         model_archive_of(jointed_box_model(sample_colours::kJigumo, kSpiderWidth, kSpiderHeight,
+                                            {{"body_joint1", 0, mid, 0}, {"kamu_joint1", 0, mid, kSpiderWidth / 2}}))},
         {folder("Jigumo") + "anim.szs", enemy_motion_archive()},
         {folder("JigumoHouse") + "model.szs",
          model_archive_of(box_model(sample_colours::kJigumoHouse, kHouseWidth, kHouseHeight))},
         {folder("Miulin") + "model.szs",
-         model_archive_of(jointed_box(sample_colours::kMiulin, kMiulinWidth, kMiulinHeight,
-                                      {{"jnt_koshi", {0, kMiulinHeight / 2, 0}},
-                                       {"jnt_footR", {-kMiulinWidth / 4, 0, 0}},
-                                       {"jnt_footL", {kMiulinWidth / 4, 0, 0}}}))},
+         model_archive_of(jointed_box_model(sample_colours::kMiulin, kMiulinWidth, kMiulinHeight,
+                                            {{"jnt_koshi", 0, kMiulinHeight / 2, 0},
+                                             {"jnt_footR", -kMiulinWidth / 4, 0, 0},
+                                             {"jnt_footL", kMiulinWidth / 4, 0, 0}}))},
         {folder("Miulin") + "anim.szs", enemy_motion_archive()},
     };
     for (const PlantKind& k : kPlantKinds) {

@@ -27,20 +27,8 @@ constexpr int kPelletColour = 0;
 
 // The box with the mouth at the middle of its front and the body at its middle.
 std::vector<uint8_t> thief_model() {
-    const sample_colours::Rgb c = sample_colours::kPanModoki;
-    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kThiefWidth, kThiefHeight);
-    const float places[2][3] = {{0, kThiefHeight / 2, 0}, {0, kThiefHeight / 2, kThiefWidth / 2}};
-    s.hierarchy.pop_back(); // the root's end
-    for (uint16_t i = 1; i <= 2; ++i) {
-        ModelJoint j;
-        for (int k = 0; k < 3; ++k) j.translation[k] = places[i - 1][k];
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, i});
-        s.drawMatrices.push_back({0, i});
-    }
-    s.hierarchy.push_back({2, 0});
-    s.jointNames = {"root", "body", "kamu"};
-    return buildModelFile(s).bytes;
+    return jointed_box_model(sample_colours::kPanModoki, kThiefWidth, kThiefHeight,
+                             {{"body", 0, kThiefHeight / 2, 0}, {"kamu", 0, kThiefHeight / 2, kThiefWidth / 2}});
 }
 
 std::vector<uint8_t> model_archive(std::vector<uint8_t> model) {

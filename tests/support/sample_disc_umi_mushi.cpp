@@ -24,13 +24,9 @@ constexpr const char* kSlugMotions[] = {"attack", "dead", "eat",     "flick", "w
 // The wait, the walk and the turn loop until the slug stops them.
 constexpr int kSlugLooping[] = {4, 6, 7};
 
-struct SlugJoint {
-    const char* name;
-    float x, y, z; // in the box's frame: z forward, y up
-};
 // The mouth and its seven bite parts at the front, the tongue ahead of
 // it, the eyes and their glows above, the weak point along the back.
-const SlugJoint kSlugJoints[] = {
+const std::vector<BoxJoint> kSlugJoints = {
     {"head_joint1", 0, 12, 14}, {"kuti_joint1", 0, 8, 20},  {"kamu_joint1", -15, 8, 20}, {"kamu_joint2", -10, 8, 20},
     {"kamu_joint3", -5, 8, 20}, {"kamu_joint4", 0, 8, 20},  {"kamu_joint5", 5, 8, 20},   {"kamu_joint6", 10, 8, 20},
     {"kamu_joint7", 15, 8, 20}, {"bero_joint1", 0, 8, 24},  {"eyes_joint1", 0, 18, 12},  {"ef_eye_r", -6, 18, 12},
@@ -45,20 +41,7 @@ std::vector<uint8_t> slug_model() {
     t.tevStages[0][0] = 12; // colour: one x (1 - 0) + 0 x 0 + register 0
     t.tevStages[0][3] = 2;
     t.tevColors = {{0, -25, -75, 255}};
-    s.hierarchy.pop_back(); // the root's end
-    s.jointNames = {"root"};
-    for (const SlugJoint& at : kSlugJoints) {
-        ModelJoint j;
-        j.translation[0] = at.x;
-        j.translation[1] = at.y;
-        j.translation[2] = at.z;
-        const uint16_t index = uint16_t(s.joints.size());
-        s.joints.push_back(j);
-        s.hierarchy.push_back({0x10, index});
-        s.drawMatrices.push_back({0, index});
-        s.jointNames.push_back(at.name);
-    }
-    s.hierarchy.push_back({2, 0});
+    add_box_joints(s, kSlugJoints);
     return buildModelFile(s).bytes;
 }
 

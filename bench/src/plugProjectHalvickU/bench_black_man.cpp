@@ -14,6 +14,7 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/model_file_writer.h"
@@ -31,39 +32,18 @@ QKRHeap* benchHeap() {
     return heap;
 }
 
-// A root drawing one triangle with the named joints below it.
-Q3DModelData* jointModel(const std::vector<const char*>& names) {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
-    s.jointNames = {"root"};
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (size_t i = 0; i < names.size(); ++i) {
-        s.jointNames.push_back(names[i]);
-        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
-        s.hierarchy.push_back({1, 0});
-        s.drawMatrices.push_back({0, uint16_t(1 + i)});
-    }
-    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
-    s.hierarchy.push_back({2, 0});
-    // The model data reads its file in place: the bytes live for the program.
-    static std::vector<std::vector<uint8_t>> files;
-    files.reserve(2);
-    std::vector<uint8_t>& bytes = files.emplace_back(zbtest::buildModelFile(s).bytes);
-    return Q3DModelLoader::load(bytes.data(), uint32_t(bytes.size()), 0x20000);
-}
-
 const std::vector<const char*> kBodyJoints = {"waist", "chest", "handLend",  "handRend",  "handL",   "handR",
                                               "armBL", "armBR", "shoulderL", "shoulderR", "footL",   "footR",
                                               "legBL", "legBR", "legTL",     "legTR",     "clouchL", "clouchR"};
 const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL", "TyreFR", "TyreBL", "tyreBR"};
 
 Q3DModelData* tyreModel() {
-    static Q3DModelData* data = jointModel(kTyreJoints);
+    static Q3DModelData* data = halvicktest::jointModel(kTyreJoints);
     return data;
 }
 
 Q3DModelData* bodyModel() {
-    static Q3DModelData* data = jointModel(kBodyJoints);
+    static Q3DModelData* data = halvicktest::jointModel(kBodyJoints);
     return data;
 }
 

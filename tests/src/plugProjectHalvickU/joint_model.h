@@ -2,6 +2,7 @@
 // drawing one triangle with the named joints below it, each drawing it too.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,9 @@
 
 namespace halvicktest {
 
-inline Q3DModelData* jointModel(const std::vector<const char*>& names) {
+// The contents before they are written, for a model that also needs its own
+// materials or joint places.
+inline zbtest::ModelFileContents jointModelContents(const std::vector<const char*>& names) {
     zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
     s.jointNames = {"root"};
@@ -24,9 +27,18 @@ inline Q3DModelData* jointModel(const std::vector<const char*>& names) {
     }
     for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
     s.hierarchy.push_back({2, 0});
-    // The loader keeps pointing into the bytes: they live as long as the model.
-    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
-    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
+    return s;
 }
+
+inline Q3DModelData* loadModel(const zbtest::ModelFileContents& s) {
+    const std::vector<uint8_t> file = zbtest::buildModelFile(s).bytes;
+    // The loader keeps pointing into the bytes: they live as long as the
+    // model, held by nothing but the model's own pointers into them.
+    auto* bytes = new uint8_t[file.size()];
+    std::copy(file.begin(), file.end(), bytes);
+    return Q3DModelLoader::load(bytes, uint32_t(file.size()), 0x20000);
+}
+
+inline Q3DModelData* jointModel(const std::vector<const char*>& names) { return loadModel(jointModelContents(names)); }
 
 } // namespace halvicktest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "FrameTiming.h"
@@ -23,6 +24,8 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/enemy_world.h"
+#include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/captain_pool.h"
 #include "tests/support/model_file_writer.h"
@@ -33,41 +36,6 @@ using namespace Game;
 namespace BM = Game::BlackMan;
 
 namespace {
-
-constexpr float kManFrame = 1.0f / 30.0f;
-
-// A root drawing one triangle, with the BlackMan's joints below it.
-Q3DModelData* manModel(std::vector<const char*> names) {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
-    s.jointNames = {"root"};
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (size_t i = 0; i < names.size(); ++i) {
-        s.jointNames.push_back(names[i]);
-        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
-        s.hierarchy.push_back({1, 0});
-        s.drawMatrices.push_back({0, uint16_t(1 + i)});
-    }
-    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
-    s.hierarchy.push_back({2, 0});
-    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
-    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
-}
-
-struct ManWorld {
-    ManWorld() {
-        sys = zbtest::standInSystem(kManFrame);
-        Game::mapMgr = &map;
-        frame_timing::setForTest(1.0f, true);
-        pc_srand(1);
-        EnemyFunc::resetFirstNotesForTest();
-    }
-    ~ManWorld() {
-        Game::mapMgr = nullptr;
-        frame_timing::resetForTest();
-    }
-    zbtest::NullMap map;
-};
 
 struct TestMan : BM::Obj {
     explicit TestMan(Q3DModelData* data) : shape(data, 0x20000, 1) {
@@ -105,6 +73,17 @@ struct LooseTyre : Tyre::Obj {
 bool closeTo(float a, float b, float eps) { return std::fabs(a - b) < eps; }
 
 const std::vector<const char*> kJoints = {"waist", "chest", "handLend", "handRend", "footL", "footR"};
+
+// Most cases start from a BlackMan born in its world, in a child process's heap.
+zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body) {
+    return heaptest::inChild([&body] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear();
+        body(man);
+    });
+}
 
 } // namespace
 
@@ -252,11 +231,7 @@ TEST(Tyre, TheTubeShadowsAreSizedAndPlacedUnderTheFloor) {
 // takes the whole damage; petrified in freeze it passes 0.1 of a hip drop
 // to the tyre, nothing while the tyre's life is below 1.
 TEST(BlackMan, OnlyTheStoppedTyreTakesHarm) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        TestMan man(manModel(kJoints));
-        man.bear();
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
         man.transitTo(BM::kWalk);
         HCHECK(!man.damageCallBack(nullptr, 10.0f, nullptr));
         HCHECK(!man.bombCallBack(nullptr, Vector3f(), 100.0f));
@@ -281,11 +256,7 @@ TEST(BlackMan, OnlyTheStoppedTyreTakesHarm) {
 
 // After 300 ticks of stage 1 it goes to stage 2 and the colour fade restarts.
 TEST(BlackMan, StageTwoFollowsThreeHundredTicks) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        TestMan man(manModel(kJoints));
-        man.bear();
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
         man.transitTo(BM::kWalk);
         for (int i = 0; i < 300; ++i) man.walkUpdate();
         HCHECK(man.stage2 == 0);
@@ -297,11 +268,7 @@ TEST(BlackMan, StageTwoFollowsThreeHundredTicks) {
 
 // Without a tyre manager it has no tyre; it walks in its walk mode.
 TEST(BlackMan, WithoutATyreManagerItHasNoTyre) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        TestMan man(manModel(kJoints));
-        man.bear();
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
         HCHECK(man.getTyre() == nullptr);
         HCHECK(man.state() == BM::kFall);
         HCHECK(man.walkMode == BM::kModeNearPrey);
@@ -310,8 +277,8 @@ TEST(BlackMan, WithoutATyreManagerItHasNoTyre) {
 
 void goHomeWithRoutes(RouteMgr* routes) {
     heaptest::makeRoot(8u << 20);
-    ManWorld world;
-    TestMan man(manModel(kJoints));
+    halvicktest::EnemyWorld world;
+    TestMan man(halvicktest::jointModel(kJoints));
     man.bear();
     Pathfinder::routeMgr = routes;
     man.startPathToHome(false);
@@ -374,8 +341,8 @@ const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL",
 TEST(Tyre, AnEarthquakeFreezesItAndStartMovingRollsItAgain) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        BornTyre tyre(manModel(kTyreJoints));
+        halvicktest::EnemyWorld world;
+        BornTyre tyre(halvicktest::jointModel(kTyreJoints));
         tyre.bear();
         HCHECK(tyre.getStateID() == Tyre::kLand);
         tyre.transitTo(Tyre::kFreeze);
@@ -398,8 +365,8 @@ TEST(Tyre, AnEarthquakeFreezesItAndStartMovingRollsItAgain) {
 TEST(Tyre, ItBombsTheEnemiesItRunsOverButNotItsRidersKind) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        BornTyre tyre(manModel(kTyreJoints));
+        halvicktest::EnemyWorld world;
+        BornTyre tyre(halvicktest::jointModel(kTyreJoints));
         tyre.bear();
         tyre.transitTo(Tyre::kMove);
         for (const int type : {28, 99}) {
@@ -422,11 +389,7 @@ TEST(Tyre, ItBombsTheEnemiesItRunsOverButNotItsRidersKind) {
 // Standing still it picks a new waypoint after 61 ticks and does not check
 // again for 120.
 TEST(BlackMan, StuckItChecksAgainOnlyAfterACooldown) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        TestMan man(manModel(kJoints));
-        man.bear();
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
         man.transitTo(BM::kWalk);
         man.routeTarget = man.position;
         for (int i = 0; i < 60; ++i) man.walkUpdate();
@@ -441,11 +404,7 @@ TEST(BlackMan, StuckItChecksAgainOnlyAfterACooldown) {
 
 // Tired, it lets its animation end after 200 ticks and walks on at the end.
 TEST(BlackMan, TiredItRestsTwoHundredTicksThenWalksOn) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        TestMan man(manModel(kJoints));
-        man.bear();
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
         man.transitTo(BM::kTired);
         for (int i = 0; i < 200; ++i) man.frame();
         HCHECK(!man.isStopMotion());
@@ -463,13 +422,13 @@ TEST(BlackMan, TiredItRestsTwoHundredTicksThenWalksOn) {
 TEST(BlackMan, OnItsTyreTheFeetStandOnTheBackTyreJoints) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
+        halvicktest::EnemyWorld world;
         const std::vector<const char*> body = {"waist", "chest", "handLend", "handRend", "footL",
                                                "footR", "legBL", "legBR",    "legTL",    "legTR"};
-        TestMan man(manModel(body));
+        TestMan man(halvicktest::jointModel(body));
         man.bear();
         HCHECK(man.model->getJoint("footL")->q3dJoint->callback == nullptr);
-        BornTyre tyre(manModel(kTyreJoints));
+        BornTyre tyre(halvicktest::jointModel(kTyreJoints));
         tyre.bear();
         tyre.calcModelMatrix();
         man.attachTyre(&tyre);
@@ -506,11 +465,7 @@ TEST(BlackMan, OnItsTyreTheFeetStandOnTheBackTyreJoints) {
 // to pass the reveal time and then, with no captain on the floor, comes
 // down away from the boss floor.
 TEST(BlackMan, ItComesDownOnceItsTimerPassesTheRevealTime) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        ManWorld world;
-        TestMan man(manModel(kJoints));
-        man.bear();
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
         HCHECK(man.state() == BM::kFall);
         HCHECK(man.statusFlags & EnemyBase::Constrained);
         man.setAppearTimer(1.5f);
@@ -530,9 +485,9 @@ TEST(BlackMan, ItComesDownOnceItsTimerPassesTheRevealTime) {
 TEST(BlackMan, ANearCaptainKeepsItWaitingAndAFarOneLetsItDown) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        ManWorld world;
+        halvicktest::EnemyWorld world;
         zbtest::Captains captains;
-        TestMan man(manModel(kJoints));
+        TestMan man(halvicktest::jointModel(kJoints));
         man.bear();
         captains.first->position = Vector3f(60.0f, 0.0f, 0.0f);
         captains.second->position = Vector3f(0.0f, 0.0f, 900.0f);
@@ -557,22 +512,22 @@ TEST(BlackManDeathTest, AMissingModelOrBodyAnimationStopsAtItsLine) {
     EXPECT_DEATH(
         {
             heaptest::makeRoot(8u << 20);
-            ManWorld world;
-            TestMan man(manModel(kJoints));
+            halvicktest::EnemyWorld world;
+            TestMan man(halvicktest::jointModel(kJoints));
             bornWithoutModel(man);
         },
         "Z2Assert in .plugProjectHalvickU/blackMan. on line 209");
     EXPECT_DEATH(
         {
             heaptest::makeRoot(8u << 20);
-            ManWorld world;
-            BornTyre tyre(manModel(kTyreJoints));
+            halvicktest::EnemyWorld world;
+            BornTyre tyre(halvicktest::jointModel(kTyreJoints));
             bornWithoutModel(tyre);
         },
         "Z2Assert in .plugProjectHalvickU/tyre. on line 96");
     EXPECT_DEATH(
         {
-            ManWorld world;
+            halvicktest::EnemyWorld world;
             BM::Mgr mgr(1, 1);
             mgr.loadTexData();
         },
@@ -592,9 +547,9 @@ TEST(BlackMan, OnFootItsPaceGoesByTheCaptainsDistance) {
     for (const Case& c : cases)
         EXPECT_CHILD_OK(heaptest::inChild([c] {
             heaptest::makeRoot(8u << 20);
-            ManWorld world;
+            halvicktest::EnemyWorld world;
             zbtest::Captains captains;
-            TestMan man(manModel(kJoints));
+            TestMan man(halvicktest::jointModel(kJoints));
             man.bear();
             captains.first->position = Vector3f(c.captain, 0.0f, 0.0f);
             captains.second->position = Vector3f(0.0f, 0.0f, 5000.0f);

@@ -22,6 +22,7 @@
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/enemy_world.h"
 #include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
@@ -34,25 +35,9 @@ namespace JG = Game::Jigumo;
 
 namespace {
 
-constexpr float kSpiderFrame = 1.0f / 30.0f;
 constexpr int kAnimEnd = 1000;
 
 Q3DModelData* spiderModel() { return halvicktest::jointModel({"body_joint1", "kamu_joint1"}); }
-
-struct SpiderWorld {
-    SpiderWorld() {
-        sys = zbtest::standInSystem(kSpiderFrame);
-        Game::mapMgr = &map;
-        frame_timing::setForTest(1.0f, true);
-        pc_srand(1);
-        EnemyFunc::resetFirstNotesForTest();
-    }
-    ~SpiderWorld() {
-        Game::mapMgr = nullptr;
-        frame_timing::resetForTest();
-    }
-    zbtest::NullMap map;
-};
 
 // A spider with its parameter set, seventeen long animations and the model.
 struct Spider : JG::Obj {
@@ -98,7 +83,7 @@ template <class F>
 zbtest::ChildResult withSpider(F body) {
     return heaptest::inChild([body] {
         heaptest::makeRoot(8u << 20);
-        SpiderWorld world;
+        halvicktest::EnemyWorld world;
         Q3DModelData* data = spiderModel();
         HCHECK(data != nullptr);
         body(data);

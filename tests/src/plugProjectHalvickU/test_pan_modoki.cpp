@@ -27,6 +27,8 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/enemy_world.h"
+#include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
@@ -40,43 +42,7 @@ namespace PM = Game::PanModokiBase;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kEnd = 1000;
-
-// A root drawing one triangle, with the joints the thief asks for below it.
-Q3DModelData* thiefModel(std::vector<const char*> names) {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
-    s.jointNames = {"root"};
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (size_t i = 0; i < names.size(); ++i) {
-        s.jointNames.push_back(names[i]);
-        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
-        s.hierarchy.push_back({1, 0});
-        s.drawMatrices.push_back({0, uint16_t(1 + i)});
-    }
-    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
-    s.hierarchy.push_back({2, 0});
-    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
-    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
-}
-
-// Every world the thief reaches: the system's frame, a flat map, and (when
-// given) a route and its path finder.
-struct World {
-    World() {
-        sys = zbtest::standInSystem(kFrame);
-        Game::mapMgr = &map;
-        frame_timing::setForTest(1.0f, true);
-        pc_srand(1);
-        EnemyFunc::resetFirstNotesForTest();
-    }
-    ~World() {
-        Game::mapMgr = nullptr;
-        frame_timing::resetForTest();
-    }
-    zbtest::NullMap map;
-};
 
 // A thief of either kind with its parameter set, long animations and the model.
 template <class Kind>
@@ -132,8 +98,8 @@ template <class F>
 zbtest::ChildResult withModel(F body) {
     return heaptest::inChild([body] {
         heaptest::makeRoot(8u << 20);
-        World world;
-        Q3DModelData* data = thiefModel({"body", "kamu"});
+        halvicktest::EnemyWorld world;
+        Q3DModelData* data = halvicktest::jointModel({"body", "kamu"});
         HCHECK(data != nullptr);
         body(data);
     });
@@ -175,8 +141,8 @@ TEST(PanModoki, EachKindTakesItsSizeOfPelletLevelAndAheadOnly) {
 TEST(PanModoki, AFullNestRefusesTreasuresAndOtherPelletsAreStillTaken) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        World world;
-        Small thief(thiefModel({"body", "kamu"}));
+        halvicktest::EnemyWorld world;
+        Small thief(halvicktest::jointModel({"body", "kamu"}));
         thief.walking();
         carrytest::FakePellet* treasure = pelletAt(Vector3f(0, 0, 30), Pellet::KindTreasure);
         carrytest::FakePellet* number = pelletAt(Vector3f(0, 0, 30), Pellet::KindNumber);
@@ -472,8 +438,8 @@ namespace {
 
 void bearWithJoints(std::vector<const char*> names) {
     heaptest::makeRoot(8u << 20);
-    World world;
-    Small thief(thiefModel(names));
+    halvicktest::EnemyWorld world;
+    Small thief(halvicktest::jointModel(names));
     thief.bear();
 }
 

@@ -20,6 +20,7 @@
 #include "SysShape/Model.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
@@ -457,24 +458,11 @@ namespace {
 // A model of the model-file writer with the body material and the joints
 // the slug asks for.
 Q3DModelData* slugModel() {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = halvicktest::jointModelContents({"head_joint1", "weak_joint1", "weak_joint2"});
     s.materials.names = {"cc_mat1_v"};
-    const std::vector<const char*> names = {"head_joint1", "weak_joint1", "weak_joint2"};
-    s.joints.assign(1 + names.size(), zbtest::ModelJoint{});
     s.joints[2].translation[2] = -10.0f;
     s.joints[3].translation[2] = -20.0f;
-    s.jointNames = {"root"};
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (size_t i = 0; i < names.size(); ++i) {
-        s.jointNames.push_back(names[i]);
-        s.hierarchy.push_back({0x10, uint16_t(1 + i)});
-        s.hierarchy.push_back({1, 0});
-        s.drawMatrices.push_back({0, uint16_t(1 + i)});
-    }
-    for (size_t i = 0; i < names.size(); ++i) s.hierarchy.push_back({2, 0});
-    s.hierarchy.push_back({2, 0});
-    auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(s).bytes);
-    return Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x20000);
+    return halvicktest::loadModel(s);
 }
 
 } // namespace
