@@ -12,6 +12,7 @@
 
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
+#include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 
 class Q2DAnmBase;

@@ -3,6 +3,7 @@
 // held a second and the test keys. Main thread only.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,7 +115,10 @@ void record_split(const char* text, uint64_t ms) {
     SpeedrunRunState& r = run();
     if (r.splitCount >= kSpeedrunMaxSplits) return;
     SpeedrunSplitEntry& s = r.splits[r.splitCount++];
-    std::snprintf(s.name, sizeof s.name, "%s", text);
+    // The entry keeps the name's first 31 characters.
+    const size_t kept = std::min(std::strlen(text), sizeof s.name - 1);
+    std::memcpy(s.name, text, kept);
+    s.name[kept] = '\0';
     s.ms = ms;
     if (!r.practice) speedrun_ls_split(ms);
     speedrun_log_split(s.name, ms);

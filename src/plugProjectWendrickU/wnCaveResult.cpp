@@ -239,7 +239,7 @@ void ObjCaveResult::initCounters(QKRArchive* archive) {
             cavePane(mainScreen, ::Screen::tag(hidden))->hide();
     }
     for (int i = 2; i <= 5; ++i) cavePane(mainScreen, wnUtilTagNumber(::Screen::tag("Nsetp00"), i))->hide();
-    for (std::uint64_t name : kRowNames) cavePane(mainScreen, name)->setUserInfo(::Screen::tag("0101_00"));
+    for (std::uint64_t rowName : kRowNames) cavePane(mainScreen, rowName)->setUserInfo(::Screen::tag("0101_00"));
 }
 
 // The game's one save flow, offering no ending of play.
@@ -665,9 +665,9 @@ void ObjCaveResult::drawRows(Graphics& gfx) {
             group->setAlpha(done ? kDoneIconAlpha : 255);
             shownRowValue[p] = std::uint32_t(std::max(rowValue(*row, done), 0));
             wnUtilSetTexture(mainScreen, kRowIcons[p], static_cast<QUTTexture*>(const_cast<void*>(row->texture)));
-            Q2DPane* name = cavePane(mainScreen, kRowNames[p]);
-            name->setVisible(row->nameTag != 0);
-            name->setUserInfo(row->nameTag + 1);
+            Q2DPane* rowName = cavePane(mainScreen, kRowNames[p]);
+            rowName->setVisible(row->nameTag != 0);
+            rowName->setUserInfo(row->nameTag + 1);
             rowCounters[p]->show();
         } else {
             // The list is padded to six rows with empty templates.

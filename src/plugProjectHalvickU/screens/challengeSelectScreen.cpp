@@ -101,9 +101,9 @@ void TChallengeSelect::takeMember() {
 
 void TChallengeSelect::loadPanels(QKRArchive* archive) {
     for (int i = 0; i < 4; ++i) {
-        const char* name = panelTextureName(PanelState(i));
-        panelTextures[i] = archive ? static_cast<const QUTImageHeader*>(archive->getResource(name)) : nullptr;
-        if (!panelTextures[i]) QUTException::panicMissingFile(kSelectScreenSource, __LINE__, name, "Z2Assert");
+        const char* file = panelTextureName(PanelState(i));
+        panelTextures[i] = archive ? static_cast<const QUTImageHeader*>(archive->getResource(file)) : nullptr;
+        if (!panelTextures[i]) QUTException::panicMissingFile(kSelectScreenSource, __LINE__, file, "Z2Assert");
     }
     for (int i = 0; i < kChallengeStages; ++i) {
         flowers[i] = requirePicture(screen, numberedTag("Pfl", i));

@@ -126,10 +126,10 @@ bool TDayEndCount::doStart(const ::Screen::StartSceneArg* arg) {
     return true;
 }
 
-void TDayEndCount::showDigit(int next) {
-    for (int d = next + 1; d < kDigits; ++d) digitPanes[d]->hide();
-    digit = next;
-    current = digitPanes[next];
+void TDayEndCount::showDigit(int shown) {
+    for (int d = shown + 1; d < kDigits; ++d) digitPanes[d]->hide();
+    digit = shown;
+    current = digitPanes[shown];
     current->show();
     digitScale = digitAlpha = 0.0f;
     newDigit = true;

@@ -53,7 +53,7 @@ int hiScoreRecordIndex(int position) {
 }
 
 std::uint64_t hiScoreLabel(int position) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%04d_00", kFirstLabel + position);
     return ::Screen::tag(text);
 }
@@ -176,9 +176,9 @@ void THiScore::doCreate(QKRArchive* archive) {
 
 void THiScore::loadPictures(QKRArchive* source) {
     for (int n = 0; n < kHiScoreCategories; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "timg/hi_score_%02d.bti", n);
-        pictures[n] = source ? static_cast<const QUTImageHeader*>(source->getResource(name)) : nullptr;
+        char file[32];
+        std::snprintf(file, sizeof file, "timg/hi_score_%02d.bti", n);
+        pictures[n] = source ? static_cast<const QUTImageHeader*>(source->getResource(file)) : nullptr;
         if (!pictures[n]) QUTException::panic(kHiScoreSource, __LINE__, "Z2Assert");
     }
 }

@@ -114,13 +114,13 @@ void THurryUp2D::reset() {
         setPhase(kPhaseFinal, float(f - kSlideFrames - kGlowFrames - kWhiteFrames - kFinalFrames));
 }
 
-void THurryUp2D::setPhase(int next, float count) {
-    phase = next;
+void THurryUp2D::setPhase(int to, float count) {
+    phase = to;
     frames = count;
-    const PhaseRecord& r = records[next];
+    const PhaseRecord& r = records[to];
     slope = (float(r.toAlpha) - float(r.fromAlpha)) / (r.toValue - r.fromValue);
     offset = float(r.toAlpha) - slope * r.toValue;
-    switch (next) {
+    switch (to) {
     case kPhaseReset: whiteAlpha = 0.0f; break;
     case kPhaseSlide:
         word->show();

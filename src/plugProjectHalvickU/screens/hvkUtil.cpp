@@ -7,6 +7,7 @@
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Screen/DispMembers.h"
 #include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"

@@ -40,8 +40,8 @@ TScrollList::TScrollList(const char* objName) : TTestBase(objName) { cursorColum
 int TScrollList::stepIndex(int index, ScrollWay way) {
     const int count = getItemCount();
     if (way == ScrollWay::Forward) {
-        const int next = index + step;
-        return next >= count ? 0 : next;
+        const int ahead = index + step;
+        return ahead >= count ? 0 : ahead;
     }
     const int previous = index - step;
     return previous < 0 ? count - step : previous;
@@ -59,11 +59,11 @@ float TScrollList::stepDistance(ScrollWay way) const {
     const int toward = way == ScrollWay::Forward ? 1 : -1;
     const TScrollRow& at = rows[cursor];
     float factor = at.kind == 0 ? 1.0f : 1.5f;
-    const TScrollRow& next = rows[wrapRow(cursor + toward)];
-    if (next.kind != 0) {
+    const TScrollRow& beyond = rows[wrapRow(cursor + toward)];
+    if (beyond.kind != 0) {
         factor += 0.5f;
         // A header showing the cursor's own entry: the row after it counts.
-        if (next.index == at.index) {
+        if (beyond.index == at.index) {
             factor -= 0.5f;
             if (rows[wrapRow(cursor + 2 * toward)].kind != 0) factor += 0.5f;
         }
