@@ -5,6 +5,7 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/hooks/automation.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/hooks/vr_controls.h"
@@ -143,6 +144,6 @@ uint32_t pc_pad_read(pc_pad_status status[PC_PAD_CHANNELS]) {
     if (!script.empty()) pc_pad_apply_script(script, pc_vi_get_retrace_count(), &status[0]);
     bw_play_fill_pad(status);
     story_autopilot_fill_pad(status);
-    f1menu_note_console_pad(uint16_t(status[0].buttons & ~pumped));
+    f1menu_note_console_pad(uint16_t(status[0].buttons & ~pumped), pc_os_play_millis());
     return 0x80000000u;
 }

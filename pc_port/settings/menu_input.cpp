@@ -125,7 +125,7 @@ void read_vr_buttons() {
 // down, the D-pad's again on the menu's repeat while held.
 void read_console_pad() {
     MenuInputState& s = st();
-    const uint64_t now = now_ms();
+    const uint64_t now = s.consoleAtMs;
     uint16_t fired = uint16_t(s.consoleHeld & ~s.consolePrev);
     for (int i = 0; i < 4; ++i) {
         const uint16_t bit = kVrDirectionBits[i];
@@ -462,7 +462,10 @@ MenuInputState& f1menu_input_state() { return st(); }
 
 uint16_t f1menu_console_pad_pressed() { return st().consolePressed; }
 
-void f1menu_note_console_pad(uint16_t buttons) { st().consoleHeld = buttons; }
+void f1menu_note_console_pad(uint16_t buttons, uint32_t atMs) {
+    st().consoleHeld = buttons;
+    st().consoleAtMs = atMs;
+}
 
 void f1menu_request_open() { st().openRequest = true; }
 

@@ -46,6 +46,7 @@ struct MenuInputState {
     // at the previous step, and this step's presses (D-pad with repeat).
     uint16_t consoleHeld = 0, consolePrev = 0, consolePressed = 0;
     uint64_t consoleRepeatDue[4] = {}; // Left, Right, Up, Down
+    uint64_t consoleAtMs = 0;          // the play clock at the pad's last read
     int pickerIndex = 0;
     // The test script, read once on the first step.
     bool scriptRead = false;

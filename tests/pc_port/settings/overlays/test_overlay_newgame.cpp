@@ -102,27 +102,29 @@ TEST_F(NewGameTest, StartGivesTheRunsResultAndEscapeBacksOut) {
 }
 
 // The console pad (the input script's buttons) as the next step sees it: a
-// press once, the D-pad again on the menu's repeat while held.
+// press once, the D-pad again on the menu's repeat while held, timed by the
+// play clock the pad was read at (the wall clock may run far ahead of it).
 TEST_F(NewGameTest, ConsolePadPressesCountOncePerPressAndTheDPadRepeats) {
     openArmed();
     g_world.nowMs = 1000;
-    f1menu_note_console_pad(kMenuVirtualDown);
+    f1menu_note_console_pad(kMenuVirtualDown, 1000);
     step();
     EXPECT_EQ(overlay_newgame_state().focusRow, 1);
-    g_world.nowMs = 1449;
+    g_world.nowMs = 9000;
+    f1menu_note_console_pad(kMenuVirtualDown, 1449);
     step();
-    EXPECT_EQ(overlay_newgame_state().focusRow, 1) << "held: no repeat before 450 ms";
-    g_world.nowMs = 1450;
+    EXPECT_EQ(overlay_newgame_state().focusRow, 1) << "held: no repeat before 450 ms of play";
+    f1menu_note_console_pad(kMenuVirtualDown, 1450);
     step();
     EXPECT_EQ(overlay_newgame_state().focusRow, 2);
-    g_world.nowMs = 1625;
+    f1menu_note_console_pad(kMenuVirtualDown, 1625);
     step();
     EXPECT_EQ(overlay_newgame_state().focusRow, 0) << "then every 175 ms";
-    f1menu_note_console_pad(0);
+    f1menu_note_console_pad(0, 1640);
     step();
-    f1menu_note_console_pad(kMenuVirtualUp);
+    f1menu_note_console_pad(kMenuVirtualUp, 1660);
     step();
-    f1menu_note_console_pad(kMenuVirtualUp | kMenuVirtualAccept);
+    f1menu_note_console_pad(kMenuVirtualUp | kMenuVirtualAccept, 1680);
     step();
     EXPECT_EQ(overlay_newgame_result(), 1) << "Up to Start, then A";
 }

@@ -21,7 +21,7 @@ void f1menu_request_open() {
     note_call("f1menu_request_open");
 }
 bool f1menu_poll_keyboard() { return settings().menu_captures; }
-void f1menu_note_console_pad(uint16_t buttons) { settings().console_pad = buttons; }
+void f1menu_note_console_pad(uint16_t buttons, uint32_t) { settings().console_pad = buttons; }
 void glass_flush() { note_call("glass_flush"); }
 void overlay_set_view_size() { note_call("overlay_set_view_size"); }
 void overlay_idle_counter_draw() { note_call("overlay_idle_counter_draw"); }
