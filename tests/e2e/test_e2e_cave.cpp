@@ -216,6 +216,10 @@ void checkPhantomDropsIn(const std::string& out, const std::string& discLog, con
     EXPECT_EQ(lines_with(out, "test Drench Phantom"),
               "[Brimwater] test Drench Phantom: drops in 0 s (the floor's timer had 53 s left)\n"
               "[Brimwater] test Drench Phantom: hung 140 units ahead (1100 above the ground)\n");
+    // The tyre lands and rolls: its landing press is its first attack.
+    const size_t hung = out.find("test Drench Phantom: hung");
+    EXPECT_NE(out.find("[Enemy] Tyre (98): first attack\n", hung == std::string::npos ? 0 : hung), std::string::npos)
+        << lines_with(out, "[Enemy]");
     for (const char* file :
          {"enemy/data/BlackMan/model.szs", "enemy/data/BlackMan/anim.szs", "enemy/data/BlackMan/kagebozu_model.btk",
           "enemy/data/Tyre/model.szs", "enemy/data/Tyre/anim.szs"}) {
