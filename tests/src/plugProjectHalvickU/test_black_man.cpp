@@ -16,6 +16,7 @@
 #include "Game/Interaction.h"
 #include "Game/Tyre.h"
 #include "Game/WayPoint.h"
+#include "Game/Zibbi.h"
 #include "Game/pathfinder.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
@@ -324,11 +325,23 @@ struct Bystander : EnemyBase {
     void doUpdate() override {}
     int getEnemyTypeID() override { return type; }
     bool stimulate(Interaction& interaction) override {
-        bombed = dynamic_cast<InteractBomb*>(&interaction) != nullptr;
+        auto* bomb = dynamic_cast<InteractBomb*>(&interaction);
+        bombed = bomb != nullptr;
+        if (bomb) strength = bomb->mDamage;
         return bombed;
     }
     int type;
     bool bombed = false;
+    float strength = 0.0f;
+};
+
+// A Zibbi that notes whether the tyre pressed it.
+struct WatchedZibbi : Zibbi {
+    bool stimulate(Interaction& interaction) override {
+        pressed = dynamic_cast<InteractPress*>(&interaction) != nullptr;
+        return pressed;
+    }
+    bool pressed = false;
 };
 
 const std::vector<const char*> kTyreJoints = {"tyrefront", "tyreback", "tyreFL", "TyreFR", "TyreBL", "tyreBR"};
@@ -375,6 +388,7 @@ TEST(Tyre, ItBombsTheEnemiesItRunsOverButNotItsRidersKind) {
             event.other = &other;
             tyre.collisionCallback(event);
             HCHECK_EQ(other.bombed, type != 99);
+            if (type != 99) HCHECK_EQ(other.strength, 10000.0f);
         }
         // Stopped, it sends nothing.
         tyre.transitTo(Tyre::kFreeze);
@@ -383,6 +397,36 @@ TEST(Tyre, ItBombsTheEnemiesItRunsOverButNotItsRidersKind) {
         event.other = &other;
         tyre.collisionCallback(event);
         HCHECK(!other.bombed);
+    }));
+}
+
+// Rolling, it presses a Zibbi it runs over on the floor or stuck to it, but
+// not one in mid-air.
+TEST(Tyre, ItPressesZibbisOnTheFloorOrStuckButNotInMidAir) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        BornTyre tyre(halvicktest::jointModel(kTyreJoints));
+        tyre.bear();
+        tyre.transitTo(Tyre::kMove);
+        enum class Where { MidAir, OnTheFloor, StuckToTheTyre };
+        struct Case {
+            Where where;
+            bool pressed;
+        };
+        const Case cases[] = {{Where::MidAir, false}, {Where::OnTheFloor, true}, {Where::StuckToTheTyre, true}};
+        Sys::Triangle floor;
+        for (const Case& c : cases) {
+            WatchedZibbi zibbi;
+            zibbi.floorTriangle = c.where == Where::OnTheFloor ? &floor : nullptr;
+            zibbi.stickTarget = c.where == Where::StuckToTheTyre ? &tyre : nullptr;
+            CollEvent event;
+            event.other = &zibbi;
+            tyre.collisionCallback(event);
+            HCHECK_EQ(zibbi.pressed, c.pressed);
+            zibbi.floorTriangle = nullptr;
+            zibbi.stickTarget = nullptr;
+        }
     }));
 }
 

@@ -188,6 +188,38 @@ TEST(UmiMushi, PurpleZibbisHipDropsAndQuakesCountByFp09) {
     EXPECT_EQ(slug.eatWhiteZibbiCallBack(&red, 1.0f), slug.eatWhiteZibbiCallBack(&red, 2.0f));
 }
 
+// On the floor, an earthquake's power throws the slug up (200 x power plus
+// up to 100): a purple Zibbi's quake is scaled by fp09 first, at 0 it is
+// declined, and other colours shake with the full power.
+TEST(UmiMushi, APurpleZibbisQuakeIsScaledByFp09) {
+    struct Case {
+        const char* name;
+        Zibbi::Kind kind;
+        float fp09;
+        float lowest, highest;
+    };
+    const Case cases[] = {
+        {"purple, fp09 = 0: nothing", Zibbi::Purple, 0.0f, 0.0f, 0.0f},
+        {"purple, fp09 = 0.5: half the power", Zibbi::Purple, 0.5f, 1000.0f, 1100.0f},
+        {"red: the full power", Zibbi::Red, 0.5f, 2000.0f, 2100.0f},
+    };
+    for (const Case& c : cases) {
+        BossWorld world(kFrame30);
+        TestSlug slug;
+        slug.bear();
+        Sys::Triangle floor;
+        slug.floorTriangle = &floor;
+        slug.parmSet.proper.fp09.value = c.fp09;
+        Zibbi source;
+        source.mKind = c.kind;
+        slug.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+        EXPECT_FALSE(slug.earthquakeCallBack(&source, 10.0f)) << c.name;
+        EXPECT_GE(slug.velocity.y, c.lowest) << c.name;
+        EXPECT_LE(slug.velocity.y, c.highest) << c.name;
+        slug.floorTriangle = nullptr;
+    }
+}
+
 TEST(UmiMushi, TheWaitDecidesInOneFrameWhileAlive) {
     BossWorld world(kFrame30);
     TestSlug slug;
@@ -516,4 +548,24 @@ TEST(UmiMushi, AOneFrameFindAnimationGivesTheFullColour) {
     slug.saved = um::kRedHigh;
     slug.updateCalmColour();
     EXPECT_EQ(slug.current, um::kCalm);
+}
+
+// A find-again animation of 49 frames leaves its pulse no span after the
+// hold (N - 48 - 1 = 0): the pulse gives the full colour instead of a
+// division by zero.
+TEST(UmiMushi, A49FrameFindAgainAnimationGivesTheFullColour) {
+    BossWorld world(kFrame30);
+    zbtest::Captains captains;
+    TestSlug slug;
+    zbtest::Anims short49;
+    for (int i = 0; i < 11; ++i) short49.add(49)->calc = nullptr;
+    slug.properAnimator.setAnimMgr(&short49.mgr);
+    slug.bear();
+    slug.target = captains.first;
+    slug.current = slug.saved = um::kRedLow;
+    slug.transitTo(um::kFind);
+    ASSERT_EQ(slug.getCurrAnimIndex(), um::Motion::kFindAgain);
+    slug.setMotionFrame(49.0f);
+    slug.updateAngryColour();
+    EXPECT_EQ(slug.current, um::kRedHigh);
 }
