@@ -718,9 +718,13 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_GT(squad, 0) << shown;
     EXPECT_GT(in_wrist_box(radar.picture, radar_cyan), cyanBefore + 0.0005) << "the radar's rim";
 
-    // The other hand's fingertip on the raised watch's spicy button uses one
-    // of the three sprays the test gave.
-    EXPECT_NE(out.find("[VR] watch: the spicy button poked (sprays)\n"), std::string::npos)
+    // The other hand's fingertip on the raised watch's spicy button pokes it
+    // once, with the three sprays the test gave: the spray is used, or the
+    // captain cannot spray at that moment of play ("not now"; the script's
+    // poses are timed by the clock, play by frames), never "none left".
+    const std::string pokes = lines_with(out, "[VR] watch: the spicy button poked");
+    EXPECT_TRUE(pokes == "[VR] watch: the spicy button poked (sprays)\n" ||
+                pokes == "[VR] watch: the spicy button poked (not now)\n")
         << lines_with(out, "[VR] watch") << lines_with(out, "[VR] spray") << lines_with(out, "[Enemy]");
     Shot spray;
     if (readPpm(captures / "wrist_spray.ppm", spray.picture)) keep_png(spray, "headset_wrist_spray");
