@@ -29,6 +29,7 @@
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/gx_translator.h"
 #include "tests/support/layout_pixels.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc.h"
@@ -91,15 +92,10 @@ struct SceneRun {
     SceneMgr* mgr;
 };
 
+// The translator ready to draw (tests/support/gx_translator.h), the fakes
+// and the 2D recorder emptied.
 inline bool translatorReady() {
-    if (!zbtest::gl_context()) return false;
-    if (!g_gx_backend.started) GXInit(nullptr, 0);
-    if (!g_gx_backend.started) return false;
-    pc_gx_reset_state();
-    g_gx.bound_program = g_gx_backend.ubershader_program;
-    g_gx_current_locations = pc_gx_ubershader_locations();
-    pc_gx_set_checked_program(g_gx_backend.ubershader_program);
-    pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+    if (!zbtest::gx_translator_ready()) return false;
     zbtest::fake::reset_all();
     present2drec::reset();
     return true;
