@@ -72,6 +72,19 @@ std::uint32_t tagOf(const char* four) {
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
+// "<word>:<type>": the enemy type in decimal after the colon, -1 when the
+// word has no colon or what follows is not a whole number from 0 to 999.
+std::int32_t foeTypeAfter(const char* text, const char* word) {
+    const char* rest = text + std::strlen(word);
+    if (*rest != ':' || !rest[1]) return -1;
+    std::int32_t type = 0;
+    for (const char* c = rest + 1; *c; ++c) {
+        if (*c < '0' || *c > '9' || c - rest > 3) return -1;
+        type = type * 10 + (*c - '0');
+    }
+    return type;
+}
+
 TestBootWarp parseWarp(const char* text) {
     TestBootWarp warp;
     if (!text) return warp;
@@ -94,12 +107,14 @@ TestBootWarp parseWarp(const char* text) {
         warp.kind = kWarpOnion;
     } else if (startsWith(text, "enemy")) {
         warp.kind = kWarpEnemy;
+        warp.foeType = foeTypeAfter(text, "enemy");
     } else if (startsWith(text, "boss")) {
         warp.kind = kWarpBoss;
+        warp.foeType = foeTypeAfter(text, "boss");
     } else {
         test_boot_log(
             "[Brimwater] BRIMWATER_WARP=%s: unknown (hole, geyser, cave, cave:<id>, ship, onion, treasure, "
-            "pellet, enemy, boss)%c",
+            "pellet, enemy, enemy:<type>, boss, boss:<type>)%c",
             text, '\n');
     }
     return warp;
@@ -167,15 +182,17 @@ void nearestOnion(Nearest& nearest) {
         if (onion && onion->isAlive()) nearest.offer(onion->getPosition());
 }
 
-// Kind 6 takes the nearest non-boss, kind 7 the nearest boss.
-bool nearestFoe(Nearest& nearest, WarpFoe foe, float* distance) {
+// Kind 6 takes the nearest non-boss, kind 7 the nearest boss; with a type
+// named, the nearest of that type only.
+bool nearestFoe(Nearest& nearest, WarpFoe foe, std::int32_t type, float* distance) {
     if (!Game::generalEnemyMgr) return false;
     Game::EnemyBase* chosen = nullptr;
     for (CNode* node = Game::generalEnemyMgr->mgrNodes.child; node; node = node->next) {
         Game::EnemyMgrBase& species = *static_cast<Game::EnemyMgrNode*>(node)->mgr;
         species.visitAlive([&](Game::EnemyBase& enemy) {
             const bool boss = test_boot_is_boss(enemy.getEnemyTypeID());
-            if (boss == (foe == WarpFoe::Boss) && nearest.offer(enemy.getPosition())) chosen = &enemy;
+            const bool ofType = type < 0 || enemy.getEnemyTypeID() == type;
+            if (boss == (foe == WarpFoe::Boss) && ofType && nearest.offer(enemy.getPosition())) chosen = &enemy;
             return true;
         });
     }
@@ -360,9 +377,11 @@ bool test_boot_find_warp_target(int kind, Vector3f* point, float* distance) {
     case kWarpCave: nearestCave(nearest, test_boot_get_warp().caveTag); break;
     case kWarpShip: return shipPoint(point);
     case kWarpEnemy:
-    case kWarpBoss:
-        if (!nearestFoe(nearest, kind == kWarpBoss ? WarpFoe::Boss : WarpFoe::Enemy, distance)) return false;
+    case kWarpBoss: {
+        const WarpFoe foe = kind == kWarpBoss ? WarpFoe::Boss : WarpFoe::Enemy;
+        if (!nearestFoe(nearest, foe, test_boot_get_warp().foeType, distance)) return false;
         break;
+    }
     case kWarpOnion: nearestOnion(nearest); break;
     default: return false;
     }

@@ -28,11 +28,13 @@ enum TestBootWarpKind : std::int32_t {
     kWarpOnion = 9,
 };
 
-// The run's warp: its kind, and for "cave:<id>" the cave id as a tag (first
-// character in the top byte; 0 for any cave).
+// The run's warp: its kind, for "cave:<id>" the cave id as a tag (first
+// character in the top byte; 0 for any cave), and for "enemy:<type>" or
+// "boss:<type>" the enemy type it takes (-1 for any).
 struct TestBootWarp {
     std::int32_t kind = kWarpNone;
     std::uint32_t caveTag = 0;
+    std::int32_t foeType = -1;
 };
 
 // Parsed from BRIMWATER_WARP once, on first use.

@@ -31,6 +31,8 @@
 // (its "first attack") and a Zibbi leaves the squad to follow it. At the
 // walk's far end an egg lies in its colour, and egg insects hidden there
 // surface round their leader as the captain stops near them.
+// Warped beside one enemy (BRIMWATER_WARP=enemy:<type>): the Sarai hovers
+// over its shadow and swoops on the squad; the male Ujinko rises for them.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -176,14 +178,16 @@ constexpr int kShadowTolerance = 6;
 constexpr int kLeastHoverRows = 8;
 
 // How a flier stands over its shadow in a picture: the rows its body covers
-// on screen and the plain ground between its lowest row and the top of the
-// shadow in the column under its middle (0 where no shadow lies under it
-// within the picture, or something else stands between).
+// on screen and the rows between its lowest row and the top of the shadow
+// in the column under its middle (0 where no shadow lies under it within
+// the picture). Those rows must be plain ground, unless the flier hovers
+// over the captain and his squad, who may stand between it and its shadow.
+enum class UnderFlier { PlainGround, AnythingStands };
 struct Hover {
     int bodyRows = 0;
     int gapRows = 0;
 };
-Hover hover_of(const Picture& p, const sample_colours::Rgb& body) {
+Hover hover_of(const Picture& p, const sample_colours::Rgb& body, UnderFlier under = UnderFlier::PlainGround) {
     int left = p.width, right = -1, top = p.height, bottom = -1;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
@@ -203,9 +207,24 @@ Hover hover_of(const Picture& p, const sample_colours::Rgb& body) {
             h.gapRows = y - bottom - 1;
             return h;
         }
-        if (!near(c, sample_colours::kGround, kKindTolerance)) return h;
+        if (under == UnderFlier::PlainGround && !near(c, sample_colours::kGround, kKindTolerance)) return h;
     }
     return h;
+}
+
+// The first picture where a flier of that colour hovers at its flight
+// height: plain ground lies between its body and its shadow, at least half
+// as tall on screen as the body (and kLeastHoverRows). `hovers` gathers
+// what each picture showed (frame: body rows / gap rows).
+const Shot* hovering_shot(const std::vector<Shot>& shots, const sample_colours::Rgb& colour, std::string* hovers,
+                          UnderFlier under = UnderFlier::PlainGround) {
+    for (const Shot& s : shots) {
+        const Hover h = hover_of(s.picture, colour, under);
+        if (h.bodyRows == 0) continue;
+        *hovers += std::to_string(s.frame) + ":" + std::to_string(h.bodyRows) + "/" + std::to_string(h.gapRows) + " ";
+        if (h.gapRows >= std::max(kLeastHoverRows, h.bodyRows / 2)) return &s;
+    }
+    return nullptr;
 }
 
 // The balloons that hover over their shadows beside the walk.
@@ -317,15 +336,8 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     // lies between its body and its shadow, at least half as tall on screen
     // as the body (and kLeastHoverRows).
     for (const KindColour& flier : kFliers) {
-        const Shot* hovering = nullptr;
         std::string hovers;
-        for (const Shot& s : shots) {
-            const Hover h = hover_of(s.picture, flier.colour);
-            if (h.bodyRows > 0)
-                hovers +=
-                    std::to_string(s.frame) + ":" + std::to_string(h.bodyRows) + "/" + std::to_string(h.gapRows) + " ";
-            if (h.bodyRows > 0 && h.gapRows >= std::max(kLeastHoverRows, h.bodyRows / 2) && !hovering) hovering = &s;
-        }
+        const Shot* hovering = hovering_shot(shots, flier.colour, &hovers);
         EXPECT_NE(hovering, nullptr) << flier.name << "'s body (rows/gap to its shadow): " << hovers;
         if (hovering) keep_png(*hovering, std::string("families-") + flier.name + "-hovering");
     }
@@ -477,6 +489,68 @@ TEST_F(SampleDiscFamilies, TheSeaSlugInThePondTurnsRedAtTheCaptainWithinReachAnd
     for (const char* found : {"found /enemy/data/UmiMushi/model.szs\n", "found /enemy/data/UmiMushi/anim.szs\n",
                               "found /enemy/data/UmiMushi/umimusi_model1.btk\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+namespace {
+
+// The first area with BRIMWATER_WARP=enemy:<type>: a few seconds in, the
+// captain and his squad stand beside the nearest enemy of that type.
+GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name, int frames) {
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = frames;
+    options.padScript = "";
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}};
+    return play(tmp, inst, name, options);
+}
+
+constexpr int kWarpedFrames = 1100;
+constexpr int kSaraiType = 23;
+constexpr int kUjibType = 13;
+
+} // namespace
+
+// Beside the Sarai, off every walk: it hovers at its flight height over its
+// shadow (the captain, warped to stand under it, may stand between), sees
+// the squad and swoops on them (its "first attack").
+TEST_F(SampleDiscFamilies, TheSaraiHoversAtItsFlightHeightAndSwoopsOnTheSquadWarpedBesideIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_warped_beside(tmp, kSaraiType, "sarai", kWarpedFrames);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 23,"), std::string::npos) << lines_with(out, "warp");
+    EXPECT_NE(out.find("[Enemy] Sarai (23): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kWarpedFrames);
+    ASSERT_FALSE(shots.empty());
+    std::string hovers;
+    const Shot* hovering = hovering_shot(shots, sample_colours::kSarai, &hovers, UnderFlier::AnythingStands);
+    ASSERT_NE(hovering, nullptr) << "the Sarai's body (rows/gap to its shadow): " << hovers;
+    keep_png(*hovering, "sarai-hovering");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+// Beside the male Ujinko buried by the walk: the squad in view raises him,
+// and he stands risen in his colour at his place.
+TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_warped_beside(tmp, kUjibType, "ujinko-male", kWarpedFrames);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 13,"), std::string::npos) << lines_with(out, "warp");
+    const std::vector<Shot> shots = read_shots(run.dumps, kWarpedFrames);
+    ASSERT_FALSE(shots.empty());
+    const auto body = [](const Px& c) { return near(c, sample_colours::kUjib, kKindTolerance); };
+    const Shot* risen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
+    ASSERT_NE(risen, nullptr) << "the male Ujinko never rises";
+    keep_png(*risen, "ujinko-male-risen");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

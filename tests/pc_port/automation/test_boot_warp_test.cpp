@@ -50,7 +50,7 @@ std::string readInChild(const char* text) {
         [] {
             test_boot_warp_reset_for_tests();
             const TestBootWarp& warp = test_boot_get_warp();
-            std::printf("kind %d tag %08x\n", warp.kind, warp.caveTag);
+            std::printf("kind %d tag %08x type %d\n", warp.kind, warp.caveTag, warp.foeType);
             std::fflush(stdout);
             return 0;
         },
@@ -65,6 +65,7 @@ TEST(TestBootWarpWords, EachWordNamesItsKindAndAnythingElseIsNamedInALine) {
         int kind;
         std::uint32_t tag;
         bool unknown;
+        int type = -1;
     } rows[] = {
         {nullptr, kWarpNone, 0, false},        {"", kWarpNone, 0, false},
         {"hole", kWarpHole, 0, false},         {"Hole", kWarpNone, 0, true}, // the words are lower case
@@ -75,17 +76,21 @@ TEST(TestBootWarpWords, EachWordNamesItsKindAndAnythingElseIsNamedInALine) {
         {"cave:y_045", kWarpCave, 0, false},   {"ship", kWarpShip, 0, false},
         {"treasure", kWarpTreasure, 0, false}, {"enemy", kWarpEnemy, 0, false},
         {"bosses", kWarpBoss, 0, false},       {"pellet", kWarpPellet, 0, false},
-        {"onion", kWarpOnion, 0, false},
+        {"onion", kWarpOnion, 0, false},       {"enemy:23", kWarpEnemy, 0, false, 23},
+        {"boss:71", kWarpBoss, 0, false, 71},  {"enemy:", kWarpEnemy, 0, false},
+        {"enemy:2x", kWarpEnemy, 0, false}, // not a number: any enemy
+        {"enemy:1000", kWarpEnemy, 0, false},  {"enemy2", kWarpEnemy, 0, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text ? row.text : "(unset)");
         char expected[64];
-        std::snprintf(expected, sizeof expected, "kind %d tag %08x\n", row.kind, row.tag);
+        std::snprintf(expected, sizeof expected, "kind %d tag %08x type %d\n", row.kind, row.tag, row.type);
         const std::string out = readInChild(row.text);
         EXPECT_NE(out.find(expected), std::string::npos) << out;
-        EXPECT_EQ(out.find("unknown (hole, geyser, cave, cave:<id>, ship, onion, treasure, pellet, enemy, boss)") !=
-                      std::string::npos,
-                  row.unknown)
+        EXPECT_EQ(
+            out.find("unknown (hole, geyser, cave, cave:<id>, ship, onion, treasure, pellet, enemy, enemy:<type>, "
+                     "boss, boss:<type>)") != std::string::npos,
+            row.unknown)
             << out;
     }
 }
@@ -342,6 +347,41 @@ TEST(TestBootWarpStep, TheBossWarpStandsOffByTheBossesSize) {
     EXPECT_NE(out.find("captain z -140.0"), std::string::npos) << out;
     out = bossWarpInChild(50.0f);
     EXPECT_NE(out.find("the captain stands 110 units from it"), std::string::npos) << out;
+}
+
+// "enemy:<type>" passes a nearer enemy of another type for the named one.
+TEST(TestBootWarpStep, ANamedTypeTakesTheNearestOfThatTypeOnly) {
+    zbtest::ChildOptions options;
+    options.env["BRIMWATER_WARP"] = "enemy:2";
+    const zbtest::ChildResult child = heaptest::inChild(
+        [] {
+            heaptest::makeRoot(4u << 20);
+            test_boot_warp_reset_for_tests();
+            Stage stage;
+            enemymgrtest::NoFilesMgr nearKind(1, 1), namedKind(1, 2);
+            nearKind.alloc();
+            namedKind.alloc();
+            Game::EnemyBirthArg nearArg, namedArg;
+            Game::EnemyBase* nearOne = nearKind.birth(nearArg);
+            Game::EnemyBase* named = namedKind.birth(namedArg);
+            HCHECK(nearOne && named);
+            if (!nearOne || !named) return;
+            nearOne->position = Vector3f(0.0f, 0.0f, -20.0f);
+            named->position = Vector3f(0.0f, 0.0f, -300.0f);
+            Game::GeneralEnemyMgr general;
+            Game::EnemyMgrNode nearNode(1, "near", &nearKind), namedNode(2, "named", &namedKind);
+            general.mgrNodes.add(&nearNode);
+            general.mgrNodes.add(&namedNode);
+            Game::generalEnemyMgr = &general;
+            HCHECK(test_boot_warp_step(2.5f));
+            nearNode.removeFromParent();
+            namedNode.removeFromParent();
+            Game::generalEnemyMgr = nullptr;
+        },
+        options);
+    EXPECT_TRUE(child.exited_with(0)) << child.err;
+    EXPECT_NE(child.out.find("[Brimwater] warp: enemy (type 2,"), std::string::npos) << child.out;
+    EXPECT_NE(child.out.find("from it (0 0 -300)"), std::string::npos) << child.out;
 }
 
 // The carry warps over the pellet fixture's managers (number pellets need
