@@ -4,7 +4,9 @@
 // captains and the test squad of twenty Zibbis drop onto it, far from the
 // giant Derede buried in a room corner of its own. After the pause menu the
 // boss warp puts the captain beside the giant, within the distance it rises
-// for; there the BlackMan drops in on its tyre before him.
+// for; there the BlackMan drops in on its tyre before him. A run of its own
+// warps him beside the giant and walks him on: it rises over its shadow and
+// lashes its tongue at him and his squad.
 #include <cmath>
 #include <map>
 #include <string>
@@ -417,4 +419,69 @@ TEST_F(SampleDiscCave, TheLastFloorsBannerComesBeforeTheHud) {
     const Picture& last = shots.back().picture;
     EXPECT_LT(final_floor_share(last), 0.01) << "the banner stays";
     EXPECT_GT(hud::pie_share(last), 0.2) << "no cave HUD after the banner";
+}
+
+namespace {
+
+// The giant Derede warped beside (BRIMWATER_WARP=boss:53): the captain walks
+// toward it from kGiantWalkFrom, and it rises for him and his squad.
+constexpr int kGiantWalkFrom = 920;
+constexpr int kGiantWalkRetraces = 66;
+constexpr int kGiantRunFrames = 1200;
+constexpr sample_colours::Rgb kShadowedRoom = {36, 96, 91};
+// Shadowed floor under the giant's body, within this many rows below it:
+// a giant lying on the floor covers its own shadow, a risen one shows it.
+constexpr int kUnderRows = 20;
+constexpr int kLeastShadowUnder = 300;
+
+std::string walk_to_giant_script() {
+    std::string script;
+    for (int frame = kGiantWalkFrom; frame < kGiantWalkFrom + kGiantWalkRetraces; frame += 6)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":D";
+    return script;
+}
+
+// The shadowed floor just below the giant's body in a picture.
+int shadow_under_giant(const Picture& p) {
+    int left = p.width, right = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (giant_violet(p.at(x, y))) left = std::min(left, x), right = std::max(right, x), bottom = y;
+    int under = 0;
+    for (int y = bottom + 1; right >= 0 && y < std::min(p.height, bottom + 1 + kUnderRows); ++y)
+        for (int x = left; x <= right; ++x) under += near(p.at(x, y), kShadowedRoom, 6);
+    return under;
+}
+
+} // namespace
+
+TEST_F(SampleDiscCave, TheGiantDeredeRisesForTheCaptainWhoWalksUpAndLashesItsTongue) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kGiantRunFrames;
+    options.padScript = walk_to_giant_script();
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"BRIMWATER_WARP", "boss:53"},
+                   {"BRIMWATER_WARP_AT", kBossWarpAt},
+                   {"ZIBBET_TEST_SEED", "2"}};
+    const GameRun run = play(tmp, inst, "cave-giant", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_EQ(lines_with(out, "[Brimwater] warp: boss"), "[Brimwater] warp: boss (type 53, 60 units across)\n");
+    EXPECT_NE(out.find("[Enemy] KingDerede (53): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kGiantRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* risen = nullptr;
+    for (const Shot& s : shots) {
+        const int under = shadow_under_giant(s.picture);
+        if (s.frame <= kGiantWalkFrom) EXPECT_LT(under, kLeastShadowUnder) << "risen before he walked up: " << s.frame;
+        if (s.frame > kGiantWalkFrom && under >= kLeastShadowUnder && !risen) risen = &s;
+    }
+    ASSERT_NE(risen, nullptr) << "the giant never shows risen over its shadow";
+    keep_png(*risen, "cave_giant_risen");
+    EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
 }
