@@ -144,7 +144,7 @@ void fillRow(const DistanceRun& r, const BwDistanceNeighbours& n, QAISound& h, B
     row.priority = h.getPriority();
     row.category = int32_t((h.id >> 12) & 15);
     row.kind = int32_t((h.getInfoFlags() >> 16) & 7);
-    row.layerDistance = h.nearestDistance() / unitsPerMetre();
+    row.layerDistance = h.cameraRecords[bw_audio_listener_of(h)].distance / unitsPerMetre();
     row.distanceVolume = layerDistanceVolume(h, uint8_t(row.kind));
     row.fade = Game::calcSoundFalloff(&h);
     if (!n.sceneCameraVolume || !n.sceneCameraVolume(&row.cameraVolume)) row.cameraVolume = kNoGameScene;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QAISound;
+
 namespace pcvr::audio {
 
 // One effect slot's place round the head: a unit direction in head space
@@ -94,6 +96,9 @@ BwCaptainSounds bw_audio_own_captain();
 // null restores the stand-in's (no captain).
 void bw_audio_set_captain_lookup(BwCaptainSounds (*lookup)());
 
+// The listener whose distance drives a sound: one heard by every camera
+// follows the first.
+uint32_t bw_audio_listener_of(const QAISound& sound);
 // The distance factor 0.12..1 of a sound `distance` game units from its
 // listener, at `unitsPerMetre`.
 float bw_audio_falloff_factor(float distance, float unitsPerMetre);
