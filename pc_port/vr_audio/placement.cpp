@@ -300,11 +300,12 @@ float bw_audio_falloff_factor(float distance, float units) {
     return 1.0f - (1.0f - kFarthestFactor) * (distance - nearest) / (farthest - nearest);
 }
 
+uint32_t bw_audio_listener_of(const QAISound& sound) { return sound.camera < QAISound::kAllCameras ? sound.camera : 0; }
+
 float Game::calcSoundFalloff(const QAISound* sound) {
     if (!sound || !sound->cameraRecords || !headsetInPlay() || !everydayCategory(sound->id)) return 1.0f;
     if (!g_fadeAll.on() && sound->info && sound->info->priority > kHighPriority) return 1.0f;
-    const uint32_t listener = sound->camera < 4 ? sound->camera : 0;
-    const float distance = sound->cameraRecords[listener].distance;
+    const float distance = sound->cameraRecords[bw_audio_listener_of(*sound)].distance;
     float units = bw_vr_world_mapping()->unitsPerMetre;
     if (units <= 1.0f) units = 12.44f;
     const float factor = bw_audio_falloff_factor(distance, units);

@@ -15,6 +15,7 @@
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/audio_counters.h"
+#include "pc_port/vr_audio/self_tests.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -48,7 +49,7 @@ constinit PcEnvValue g_audioTest("ZIBBET_VR_AUDIO_TEST");
 void readOrbitOnce(OrbitRun& r) {
     if (r.parsed) return;
     r.parsed = true;
-    const char* text = g_audioTest.text();
+    const char* text = bw_audio_self_test_text();
     if (text) r.cfg = bw_audio_parse_orbit_test(text);
     if (!r.cfg.on) return;
     std::printf("%s", bw_audio_orbit_test_line(r.cfg).c_str());
@@ -65,22 +66,27 @@ pc_vec3 roomToWorld(const pcvr::Vec3& room) {
             (-room.x * s + room.z * c) * u + m.origin.z};
 }
 
-// The point `distance` metres from the head at `angle` (radians from ahead
-// towards the right), `height` above it.
-pc_vec3 placedAround(float angle, float distance, float height) {
+} // namespace
+
+pc_vec3 bw_audio_self_test_place(float angle, float distance, float height) {
     const pcvr::Vec3 head = pcvr::position(bw_vr_frame()->head.pose);
     return roomToWorld({head.x + distance * std::sin(angle), head.y + height, head.z - distance * std::cos(angle)});
 }
 
-// A sound layer, play, a tracked head and a world mapped round it: the
-// sound is placed in the game's world through the mapping. The mode word
+// The sound is placed in the game's world through the mapping. The mode word
 // says play through the loads as well while the game's own mode is not
 // wired to it, so play also waits for the headset to have shown the world
 // in full (by then the game's listener stands at the head).
-bool eligible() {
+bool bw_audio_self_test_eligible() {
     return QAIBasic::get() && QAISeManager::exists() && bw_vr_mode() == kPlayMode && bw_vr_frame()->head.tracked &&
            bw_vr_world_mapping()->mapped && bw_render_world_frames_shown() > 0;
 }
+
+pc_vec3 bw_audio_self_test_head() { return roomToWorld(pcvr::position(bw_vr_frame()->head.pose)); }
+
+const char* bw_audio_self_test_text() { return g_audioTest.text(); }
+
+namespace {
 
 void stopSound(OrbitRun& r) {
     if (r.handle) r.handle->stop(0);
@@ -116,7 +122,7 @@ void logWhere(const OrbitRun& r, float angle) {
     const QAIBasic* basic = QAIBasic::get();
     if (basic && basic->cameras && basic->cameras[0].position && basic->cameras[0].view) {
         const QAICamera& cam = basic->cameras[0];
-        const pc_vec3 head = roomToWorld(pcvr::position(bw_vr_frame()->head.pose));
+        const pc_vec3 head = bw_audio_self_test_head();
         std::printf(
             "[VR audio] test:   the sound at (%.0f %.0f %.0f), the head at (%.0f %.0f %.0f); QAudio's camera 0 "
             "at (%.0f %.0f %.0f), its matrix's translation (%.0f %.0f %.0f), sound pos ptr %p\n",
@@ -139,7 +145,7 @@ void finish(OrbitRun& r) {
 
 void circle(OrbitRun& r, double t) {
     const float angle = float(kTwoPi * (t - r.turnStart) / double(r.cfg.turnSeconds));
-    r.position = placedAround(angle, r.cfg.radius, r.cfg.height);
+    r.position = bw_audio_self_test_place(angle, r.cfg.radius, r.cfg.height);
     if (r.cfg.repeat > 0.0f && t - r.lastRestart >= double(r.cfg.repeat)) {
         stopSound(r);
         r.lastRestart = t;
@@ -157,7 +163,7 @@ void circle(OrbitRun& r, double t) {
 void bw_audio_test_orbit() {
     OrbitRun& r = orbit();
     readOrbitOnce(r);
-    if (!r.cfg.on || r.done || !eligible()) return;
+    if (!r.cfg.on || r.done || !bw_audio_self_test_eligible()) return;
     const double t = bw_vr_frame()->time;
     if (!r.started) {
         if (r.startTime < 0.0) r.startTime = t + double(r.cfg.delay);
@@ -173,5 +179,6 @@ void bw_audio_test_orbit() {
 
 void bw_audio_self_tests_reset_for_tests() {
     orbit() = OrbitRun{};
+    bw_audio_distance_test_reset_for_tests();
     bw_audio_self_test_measure_reset_for_tests();
 }

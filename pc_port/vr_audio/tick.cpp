@@ -243,7 +243,9 @@ void bw_audio_tick(int32_t vrMode) {
     bw_audio_parrot_tick(mainPlay && w.parrot, inPlay && spatial);
     bw_audio_queue_tick(vrOn, inPlay);
     bw_audio_stats_tick(vrOn, spatial);
-    if (vrOn) bw_audio_test_orbit();
+    if (!inPlay) return;
+    bw_audio_test_orbit();
+    bw_audio_test_distance();
 }
 
 void bw_audio_shutdown() { bw_audio_mic_stop(); }

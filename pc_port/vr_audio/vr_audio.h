@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QAISound;
+
 namespace pcvr::audio {
 
 // One effect slot's place round the head: a unit direction in head space
@@ -94,6 +96,9 @@ BwCaptainSounds bw_audio_own_captain();
 // null restores the stand-in's (no captain).
 void bw_audio_set_captain_lookup(BwCaptainSounds (*lookup)());
 
+// The listener whose distance drives a sound: one heard by every camera
+// follows the first.
+uint32_t bw_audio_listener_of(const QAISound& sound);
 // The distance factor 0.12..1 of a sound `distance` game units from its
 // listener, at `unitsPerMetre`.
 float bw_audio_falloff_factor(float distance, float unitsPerMetre);
@@ -199,6 +204,80 @@ std::string bw_audio_distance_test_line(const BwDistanceTest& t);
 // The orbit self-test's step, each frame from the tick (it reads
 // ZIBBET_VR_AUDIO_TEST at its first call).
 void bw_audio_test_orbit();
+// The distance self-test's step, each frame from the tick (it reads
+// ZIBBET_VR_AUDIO_TEST at its first call).
+void bw_audio_test_distance();
+
+// The play camera's normal view ("Mid, low"): its distance from the
+// captain and height offset in game units, its elevation and field of view
+// in degrees; the stand-in's values are those of a game without a camera.
+struct BwNormalView {
+    float distance = 600.0f;
+    float elevation = 21.0f;
+    float fieldOfView = 23.0f;
+    float offset = 38.0f;
+};
+// Where the flat game hears from in that view, in game units: the ear's
+// distance from the captain, how far behind and how high above his feet.
+struct BwFlatEar {
+    float distance = 0.0f, behind = 0.0f, above = 0.0f;
+};
+BwFlatEar bw_audio_flat_ear(const BwNormalView& view);
+// The flat ear's distances to a sound `across` units from the captain
+// horizontally and `up` above his feet, with the sound ahead of him and
+// with it behind him.
+struct BwFlatDistances {
+    float ahead = 0.0f, behind = 0.0f;
+};
+BwFlatDistances bw_audio_flat_distances(const BwFlatEar& ear, float across, float up);
+
+// Which step the distance test is on `sinceStart` seconds after its first
+// step began (the step count once every step is over), and whether it has
+// settled enough to be measured.
+struct BwDistanceStep {
+    int32_t step = 0;
+    bool settled = false;
+};
+BwDistanceStep bw_audio_distance_step_at(const BwDistanceTest& t, double sinceStart);
+
+// One test sound at one step: what the sound layer made of it in the last
+// measured frame and what the flat game would have given at its own ear.
+struct BwDistanceRow {
+    uint8_t played = 0;
+    int32_t voice = -1;
+    int32_t priority = 0;
+    int32_t category = 0;
+    int32_t kind = 0;
+    float layerDistance = 0.0f;
+    float distanceVolume = 0.0f;
+    float fade = 0.0f;
+    float cameraVolume = -1.0f;
+    float flatAhead = 0.0f;
+    float flatBehind = 0.0f;
+};
+constexpr int kBwDistanceSteps = 16;
+constexpr int kBwDistanceSounds = 4;
+using BwDistanceRows = BwDistanceRow[kBwDistanceSteps][kBwDistanceSounds];
+// The report printed half a second after the last step: per sound its
+// category line, one line per step against the mix's measurements
+// (bw_audio_distance_measurement) and its summary, then the done line.
+std::string bw_audio_distance_report(const BwDistanceTest& t, const BwDistanceRows& rows);
+
+// What the distance test asks of the game: the play camera's normal view,
+// the game scene's camera volume (for a listening distance, and its own
+// current one), a sound's distance law (game units, its kind and category)
+// and the own captain's feet. Each answers false when the game has no such
+// thing now; unset entries answer false.
+struct BwDistanceNeighbours {
+    bool (*normalView)(BwNormalView* out) = nullptr;
+    bool (*cameraVolumeFor)(float distance, float* volume) = nullptr;
+    bool (*sceneCameraVolume)(float* volume) = nullptr;
+    bool (*distanceLaw)(float distance, uint8_t kind, uint8_t category, float* volume) = nullptr;
+    bool (*captainFeet)(float* xyz) = nullptr;
+};
+// The game program puts in its answers; null restores the stand-ins.
+void bw_audio_set_distance_neighbours(const BwDistanceNeighbours* neighbours);
+
 // What the mix measures for the self-tests: the effect slot the orbit
 // follows (-1 none) and its result table asked for (printed at the next
 // mix pass); the distance test's slots (the first four, the rest -1) and

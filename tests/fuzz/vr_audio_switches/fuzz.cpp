@@ -29,6 +29,11 @@ void checkDistance(const std::string& text) {
         if (!(s >= 0.5f)) __builtin_trap();
     if (!(t.hold >= 1.0f) || !(t.settle <= t.hold - 0.5f) || t.fade < 0) __builtin_trap();
     (void)bw_audio_distance_test_line(t);
+    // The run's clock and its report over the parsed steps and sounds.
+    const BwDistanceStep at = bw_audio_distance_step_at(t, double(text.size()) * 0.37);
+    if (at.step < 0 || at.step > int32_t(t.steps.size())) __builtin_trap();
+    static const BwDistanceRows rows{};
+    (void)bw_audio_distance_report(t, rows);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QAudio/hooks/vr_audio.h"
@@ -13,6 +14,7 @@
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/mic_choice.h"
 #include "pc_port/vr_audio/vr_audio.h"
+#include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -93,6 +95,32 @@ TEST_F(PlaceFixture, HighPrioritySoundsKeepTheirVolumeUnlessAllFade) {
 }
 
 constexpr uint32_t kQueued = 1120;
+
+TEST_F(PlaceFixture, MonoPlaysAsStereoWhileThreeDSoundIsLiveAndAsMonoAgainOnce) {
+    qaitest::Interface api;
+    QAIGlobalParameter::setParamSoundOutputMode(0);
+    testing::internal::CaptureStdout();
+    bw_audio_stamp_3d_live();
+    bw_audio_mono_note(true);
+    bw_audio_mono_note(true);
+    EXPECT_EQ(QASDriver::getOutputMode(), QASDriver::kStereo);
+    // The headset comes off: the tick goes on with 3D Sound no longer live.
+    bw_audio_mono_note(false);
+    bw_audio_mono_note(false);
+    g_placeClock += 1.1;
+    EXPECT_EQ(QASDriver::getOutputMode(), QASDriver::kMono) << "mono again within a second";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[VR audio] the game's Sound option is Mono: the headset plays it as stereo for 3D Sound (the option "
+              "is not changed)\n"
+              "[VR audio] the game's Sound option is Mono: played as mono again (3D Sound off, or out of the "
+              "headset)\n");
+    QAIGlobalParameter::setParamSoundOutputMode(1);
+    testing::internal::CaptureStdout();
+    bw_audio_mono_note(true);
+    bw_audio_mono_note(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "stereo chosen: nothing to say";
+    QASDriver::resetForTests();
+}
 
 TEST_F(PlaceFixture, TheQueueGrowsAfterUnderrunsAndShrinksAfter30Seconds) {
     bw_audio_queue_tick(true, true);
