@@ -1,7 +1,10 @@
 // The surface HUD's sunset warning in the first area: the test boot's clock
 // set just before the warning's hour, the warning's word and sun come to
 // rest at their panes over play, and the first-sunset cutscene is asked for
-// once as the warning ends.
+// once as the warning ends. Jumped to the day's last seconds, the day's end is
+// counted down digit by digit in the count-down's pane.
+#include <array>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,4 +76,86 @@ TEST_F(SampleDiscSunset, TheWarningsWordAndSunComeToTheirPanesAsTheSunSets) {
         }
     ASSERT_TRUE(both) << "no frame shows the warning's word and sun at their panes";
     keep_png(*both, "sunset_warning");
+}
+
+namespace {
+
+// BRIMWATER_DAYEND: after kDayEndAfter seconds of surface play (once the
+// course-in is over) the clock jumps to 12 s before sundown, well inside
+// the count-down's window (its digits from 10 to 0 share the window's
+// time), and the count goes on from the digit that time stands for to the
+// day's end.
+constexpr const char* kDayEndAfter = "10";
+constexpr int kCountDownFrames = 1300;
+constexpr size_t kLeastDigits = 3;
+
+// A digit of the count-down in its pane: each digit's picture on the disc
+// has a colour of its own (red 200, green 20 + 23 d, blue 250 - 23 d), drawn
+// at the count's alpha (200 of 255) over its glow. A picture shows a digit
+// when most of the pane is one colour of a digit's kind (red high, green and
+// blue together high) while it holds; the digit's green tells it from the
+// one before.
+constexpr double kDigitAlpha = 200.0 / 255.0;
+constexpr int kDigitGreenStep = 23;
+constexpr int kGreenTolerance = 4;
+// While a digit holds (at the count's full alpha) its red is 0.78 of 200
+// over the glow; growing in or fading it is lower, and those pictures pass.
+constexpr int kHeldDigitRed = 160;
+
+struct PaneDigit {
+    bool shown = false;
+    int green = 0;
+};
+
+PaneDigit pane_digit(const Picture& p) {
+    using namespace hud_layout;
+    std::map<std::array<uint8_t, 3>, int> colours;
+    int all = 0;
+    const double sx = p.width / 640.0, sy = p.height / 480.0;
+    for (int y = int((kCountY + 4.0f) * sy); y < int((kCountY + kCountHeight - 4.0f) * sy); ++y)
+        for (int x = int((kCountX + 4.0f) * sx); x < int((kCountX + kCountWidth - 4.0f) * sx); ++x, ++all) {
+            const Px& c = p.at(x, y);
+            if (c[0] >= kHeldDigitRed && c[1] + c[2] >= 200) ++colours[{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2])}];
+        }
+    PaneDigit d;
+    for (const auto& [colour, count] : colours)
+        if (count > all / 2) d = {true, colour[1]};
+    return d;
+}
+
+} // namespace
+
+TEST_F(SampleDiscSunset, TheDaysEndIsCountedDownDigitByDigitInItsPane) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kCountDownFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_DAYEND", kDayEndAfter}};
+    const GameRun run = play(tmp, inst, "countdown", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_NE(out.find("[Brimwater] test day end: the clock jumps to"), std::string::npos) << out;
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    lacks["/user/Dorrit/movie/g09_first_sunset/demo.szs"] = "the first-sunset cutscene ends at once";
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+
+    // The digits as they came: each new one a digit's green step below the
+    // one before (at the count's alpha), the first kept as a picture.
+    const std::vector<Shot> shots = read_shots(run.dumps, kCountDownFrames);
+    std::vector<int> greens;
+    for (const Shot& s : shots) {
+        const PaneDigit d = pane_digit(s.picture);
+        if (!d.shown || (!greens.empty() && std::abs(greens.back() - d.green) <= kGreenTolerance)) continue;
+        if (greens.empty()) keep_png(s, "countdown_first_digit");
+        greens.push_back(d.green);
+    }
+    ASSERT_FALSE(greens.empty()) << "no digit of the count-down ever shows in its pane";
+    const int step = int(kDigitAlpha * kDigitGreenStep + 0.5);
+    for (size_t i = 1; i < greens.size(); ++i)
+        EXPECT_NEAR(greens[i - 1] - greens[i], step, kGreenTolerance) << "digit " << i << " is not the next one down";
+    EXPECT_GE(greens.size(), kLeastDigits) << "the count-down stops early";
 }
