@@ -811,36 +811,37 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
 
 namespace {
 
-// The microphone through SDL's disk driver: its capture device plays a raw
-// file of 48 kHz float samples in real time from the moment it opens, which
-// is when the microphone question is answered yes.
-constexpr double kDiskMicRate = 48000.0;
-int disk_mic_samples(double seconds) { return int(seconds * kDiskMicRate); }
+// The microphone's input, 48 kHz float samples: the test WAV pumped, or the
+// raw file SDL's disk driver's capture device plays in real time from the
+// moment it opens; either starts when the microphone question is answered
+// yes.
+constexpr double kMicRate = 48000.0;
+int mic_samples(double seconds) { return int(seconds * kMicRate); }
 
-// Where things fall in the capture file (seconds after the device opens):
+// Where things fall in the input (seconds after it starts):
 // talk while the dismissed squad stands about the captain (the parrot's
 // first squeak waits 8 to 15 s), then the whistle.
-constexpr double kDiskMicPhrasesFrom = 16.0, kDiskMicWhistleAt = 28.0;
-constexpr int kDiskMicPhrases = 4;
-constexpr double kDiskMicPhrase = 1.2, kDiskMicPhraseEvery = 3.0;
+constexpr double kMicPhrasesFrom = 16.0, kMicWhistleAt = 28.0;
+constexpr int kMicPhrases = 4;
+constexpr double kMicPhrase = 1.2, kMicPhraseEvery = 3.0;
 // The whistle is held for 3 s: a loaded run draws a few headset frames a
 // second and the game's clock steps at most 1/22.5 s a frame, so that the
 // whistle's circle only grows over the dismissed Zibbis in that time.
-constexpr double kDiskMicWhistle = 3.0;
+constexpr double kMicWhistle = 3.0;
 
-std::vector<float> disk_mic_input() {
+std::vector<float> mic_input() {
     std::vector<float> v;
-    const auto until = [&v](double at) { v.resize(std::max(v.size(), size_t(disk_mic_samples(at))), 0.0f); };
+    const auto until = [&v](double at) { v.resize(std::max(v.size(), size_t(mic_samples(at))), 0.0f); };
     const auto phrases = [&](double from, int count) {
         for (int k = 0; k < count; ++k) {
-            until(from + k * kDiskMicPhraseEvery);
-            v = micJoin(v, micPulseVoice(150.0, 0.3, disk_mic_samples(kDiskMicPhrase), kDiskMicRate));
+            until(from + k * kMicPhraseEvery);
+            v = micJoin(v, micPulseVoice(150.0, 0.3, mic_samples(kMicPhrase), kMicRate));
         }
     };
-    phrases(kDiskMicPhrasesFrom, kDiskMicPhrases);
-    until(kDiskMicWhistleAt);
-    v = micJoin(v, micSine(1000.0, 0.1, disk_mic_samples(kDiskMicWhistle), kDiskMicRate));
-    until(kDiskMicWhistleAt + kDiskMicWhistle + 2.0);
+    phrases(kMicPhrasesFrom, kMicPhrases);
+    until(kMicWhistleAt);
+    v = micJoin(v, micSine(1000.0, 0.1, mic_samples(kMicWhistle), kMicRate));
+    until(kMicWhistleAt + kMicWhistle + 2.0);
     return v;
 }
 
@@ -885,7 +886,7 @@ bool squad_colour(const Px& c) {
 // The share of eye 0's lower half in the squad's colours, the mean of the
 // four captures of a look round: the Zibbis within a few metres of the
 // captain's feet.
-double squad_round_the_feet(const fs::path& captures, const std::string& name) {
+double squad_round_the_feet(const fs::path& captures, const std::string& name, const std::string& keptAs) {
     double sum = 0.0;
     for (int k = 0; k < 4; ++k) {
         Shot s;
@@ -894,7 +895,7 @@ double squad_round_the_feet(const fs::path& captures, const std::string& name) {
             ADD_FAILURE() << "no capture " << each;
             continue;
         }
-        keep_png(s, "headset_mic_" + each);
+        keep_png(s, keptAs + "_" + each);
         const Picture& p = s.picture;
         sum += share_in(p, 0, p.height / 2, p.width / 2 - 1, p.height - 1, squad_colour);
     }
@@ -935,9 +936,9 @@ void squad_views(ScriptSteps& s, const std::string& name, double at) {
 // Play until the test squad has come; the first start's welcome card put
 // away and the microphone question answered yes with flicks of the right
 // stick, as the player would; from then on the script's clock runs with the
-// capture file. The squad's places before and after a dismiss (the right
-// stick held down), and again after the whistle in the file.
-std::string disk_mic_script() {
+// input. The squad's places before and after a dismiss (the right stick held
+// down), and again after the whistle in the input.
+std::string mic_script() {
     ScriptSteps s;
     s.text = "at 0\n" + std::string(kLeftHandIdle) + "\n" + kRightHandIdle + "\n" + kHeadIdle + "\nsync world 900\n";
     for (const char* step : {"frames 30", "sync world 900", "frames 100", "frames 16", "right pad 0.9 0", "frames 2",
@@ -953,21 +954,37 @@ std::string disk_mic_script() {
     return s.text;
 }
 
+// Where the microphone's samples come from: the test WAV pumped in place of
+// a device, or the disk driver's capture device (its file played in real
+// time), each from the answer to the microphone question on.
+enum class MicSource { TestWav, DiskDriver };
+
+struct MicRun {
+    MicSource source;
+    const char* name;
+};
+
+class SampleDiscHeadsetMicrophone : public SampleDiscHeadset, public ::testing::WithParamInterface<MicRun> {};
+
 } // namespace
 
-// The microphone through SDL's disk driver in the emulated headset (a
-// capture device is opened for it by ZIBBET_VR_MIC=device): the whistle in
-// the capture file is heard, the captain whistles round himself and his
-// dismissed squad comes back; a voiced phrase is squeaked back by a Zibbi
-// near him, and the disk driver's output holds the squeak.
-TEST_F(SampleDiscHeadset, AWhistleIntoTheDiskDriversMicrophoneCallsTheDismissedSquadBack) {
+// The microphone in the emulated headset, from the test WAV and through
+// SDL's disk driver (a capture device is opened for it by ZIBBET_VR_MIC=
+// device): the whistle is heard, the captain whistles round himself and his
+// dismissed squad comes back; a voiced phrase is squeaked back by an idle
+// Zibbi near him, and the disk driver's output holds the squeak.
+TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZibbiSqueaksThePhrase) {
     const fs::path script = tmp / "headset.txt";
     const fs::path captures = tmp / "captures";
-    const fs::path heard = tmp / "microphone.raw";
+    const bool wav = GetParam().source == MicSource::TestWav;
+    const fs::path heard = tmp / (wav ? "microphone.wav" : "microphone.raw");
     const fs::path sound = tmp / "headset-sound.raw";
-    writeFile(script, disk_mic_script());
-    const std::vector<float> input = disk_mic_input();
-    writeFile(heard, input.data(), input.size() * sizeof(float));
+    writeFile(script, mic_script());
+    const std::vector<float> input = mic_input();
+    if (wav)
+        writeWav(heard.string(), {3, 1, 48000, 32}, input);
+    else
+        writeFile(heard, input.data(), input.size() * sizeof(float));
     // Half the eye images' size each way (the Zibbis' boxes are large), no
     // controls card before the squad. Your Size 1.5: the player stands
     // taller beside the captain, so that the metres the parrot looks round
@@ -989,27 +1006,33 @@ TEST_F(SampleDiscHeadset, AWhistleIntoTheDiskDriversMicrophoneCallsTheDismissedS
                    {"ZIBBET_VR_WELCOME", "1"},
                    {"ZIBBET_VR_MIC_QUESTION", "1"},
                    {"ZIBBET_VR_MIC_USE", "ask"},
-                   {"ZIBBET_VR_MIC", "device"},
                    // The game's own music and effects silent, so that the
                    // squeak is what the output holds.
                    {"BRIMWATER_TEST_VOLUME_AT", "0:0:0"},
                    {"SDL_AUDIODRIVER", "disk"},
-                   {"SDL_DISKAUDIOFILE", sound.string()},
-                   {"SDL_DISKAUDIOFILEIN", heard.string()}};
-    const GameRun run = play(tmp, inst, "headset-mic", options);
+                   {"SDL_DISKAUDIOFILE", sound.string()}};
+    if (wav) {
+        options.env["ZIBBET_VR_MIC_WAV"] = heard.string();
+    } else {
+        options.env["ZIBBET_VR_MIC"] = "device";
+        options.env["SDL_DISKAUDIOFILEIN"] = heard.string();
+    }
+    const std::string name = std::string("headset_mic_") + GetParam().name;
+    const GameRun run = play(tmp, inst, name, options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
-    writeFile(kOutput / "headset_mic_run.txt", out);
+    writeFile(kOutput / (name + "_run.txt"), out);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 
-    // The disk driver's capture device opened as the answer came, and the
-    // whistle in its file is heard: the captain whistles round himself
-    // while it sounds, a headset frame or two after the detector's ON.
+    // The test WAV or the disk driver's capture device started as the
+    // answer came, and the whistle in it is heard: the captain whistles round
+    // himself while it sounds, a headset frame or two after the detector's ON.
     const std::string mic = lines_with(out, "[VR audio] mic");
-    EXPECT_NE(mic.find("[VR audio] mic: listening on System audio capture device (the first listed; "),
+    EXPECT_NE(mic.find(wav ? "[VR audio] mic: test input starts (input time 0 = now)\n"
+                           : "[VR audio] mic: listening on System audio capture device (the first listed; "),
               std::string::npos)
         << mic;
     EXPECT_NE(mic.find("[VR audio] mic whistle ON  at "), std::string::npos) << mic;
@@ -1033,9 +1056,9 @@ TEST_F(SampleDiscHeadset, AWhistleIntoTheDiskDriversMicrophoneCallsTheDismissedS
     EXPECT_GE(following, 5) << squadLines;
     // In the pictures: Zibbis round the captain's feet before the dismiss,
     // none after it, some again after the whistle.
-    const double before = squad_round_the_feet(captures, "squad_before");
-    const double dismissed = squad_round_the_feet(captures, "squad_dismissed");
-    const double back = squad_round_the_feet(captures, "squad_back");
+    const double before = squad_round_the_feet(captures, "squad_before", name);
+    const double dismissed = squad_round_the_feet(captures, "squad_dismissed", name);
+    const double back = squad_round_the_feet(captures, "squad_back", name);
     std::printf("the squad round the captain's feet: %.3f before the dismiss, %.3f after it, %.3f after the whistle\n",
                 before, dismissed, back);
     EXPECT_GT(before, 0.03) << lines_with(out, "[VR] capture");
@@ -1071,6 +1094,11 @@ TEST_F(SampleDiscHeadset, AWhistleIntoTheDiskDriversMicrophoneCallsTheDismissedS
                              << " dBFS; the output has " << output.size() / 2 << " frames, "
                              << without_silence(output).size() / 2 << " of them not silent";
 }
+
+INSTANTIATE_TEST_SUITE_P(Source, SampleDiscHeadsetMicrophone,
+                         ::testing::Values(MicRun{MicSource::TestWav, "test_wav"},
+                                           MicRun{MicSource::DiskDriver, "disk_driver"}),
+                         [](const ::testing::TestParamInfo<MicRun>& info) { return std::string(info.param.name); });
 
 namespace {
 
