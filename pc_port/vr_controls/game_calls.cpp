@@ -39,7 +39,8 @@ bool parrotCaptain(float pos[3]) {
 }
 
 // The creature manager's nearby records as the parrot reads them: its colour
-// is the kind, and a creature free for a quirk or driven by one may squeak.
+// is the kind, and a creature at rest (standing idle, or playing one of its
+// idle motions, as a dismissed Zibbi does) or driven by a quirk may squeak.
 int parrotNearby(float x, float z, float radius, pcvr::audio::ParrotCreature* out, int capacity) {
     GameHeapCall heaps;
     Game::BwNearbyZibbi found[64];
@@ -52,7 +53,7 @@ int parrotNearby(float x, float z, float radius, pcvr::audio::ParrotCreature* ou
         }
         c.colour = found[i].kind;
         c.role = found[i].role;
-        c.available[0] = found[i].quirkFree != 0;
+        c.available[0] = found[i].quirkFree != 0 || found[i].idleAnimating != 0;
         c.available[1] = found[i].quirkDriven != 0;
     }
     return n;

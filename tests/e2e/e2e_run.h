@@ -67,6 +67,18 @@ inline size_t count_of(const std::string& text, const std::string& word) {
     return n;
 }
 
+// Whether the lines holding `words` come in this order in `text` (others
+// between them).
+inline testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& words) {
+    size_t at = 0;
+    for (const std::string& word : words) {
+        const size_t found = text.find(word, at);
+        if (found == std::string::npos) return testing::AssertionFailure() << "no \"" << word << "\" in its place";
+        at = found + word.size();
+    }
+    return testing::AssertionSuccess();
+}
+
 // The sample disc's image, installed by the download's launcher into `inst`.
 inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& inst) {
     const fs::path copy = tmp / "discs/Sample Disc.iso";

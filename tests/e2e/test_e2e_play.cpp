@@ -168,18 +168,6 @@ bool ringed(const Picture& p, Test test, double least) {
            share_in(p, b.left, cy, cx, b.bottom, test) > 0 && share_in(p, cx, cy, b.right, b.bottom, test) > 0;
 }
 
-// Whether the lines holding `words` come in this order in `text` (others
-// between them).
-testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& words) {
-    size_t at = 0;
-    for (const std::string& word : words) {
-        const size_t found = text.find(word, at);
-        if (found == std::string::npos) return testing::AssertionFailure() << "no \"" << word << "\" in its place";
-        at = found + word.size();
-    }
-    return testing::AssertionSuccess();
-}
-
 // The frog's life after each blow, from its log lines.
 std::vector<double> frog_lives(const std::string& out) {
     std::vector<double> lives;

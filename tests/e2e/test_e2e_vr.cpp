@@ -472,16 +472,30 @@ void expect_settings_page(const std::string& out, const fs::path& captures, cons
         << TempDir::read(inst / "zibbet_settings.conf");
 }
 
-class SampleDiscHeadset : public TempDirTest {};
+// The log from the first whistle the microphone's detector heard to its
+// end: the captain's whistle must start inside it, within that second.
+std::string first_heard_whistle(const std::string& out) {
+    const size_t on = out.find("[VR audio] mic whistle ON  at ");
+    if (on == std::string::npos) return "";
+    const size_t off = out.find("[VR audio] mic whistle OFF at ", on);
+    return out.substr(on, off == std::string::npos ? std::string::npos : off - on);
+}
+
+// Each case plays the sample disc installed afresh, under an X display (the
+// tests run under Xvfb).
+class SampleDiscHeadset : public TempDirTest {
+protected:
+    void SetUp() override {
+        if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+        const ChildResult installed = install_sample_disc(tmp, inst);
+        ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    }
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+};
 
 } // namespace
 
 TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCaptainsHead) {
-    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const fs::path inst = tmp / "games/Project Brimwater 2";
-    const ChildResult installed = install_sample_disc(tmp, inst);
-    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-
     const fs::path script = tmp / "headset.txt";
     const fs::path captures = tmp / "captures";
     const fs::path sound = tmp / "headset-sound.raw";
@@ -517,6 +531,7 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_WELCOME", "1"},
                    {"ZIBBET_VR_MIC_QUESTION", "1"},
                    {"ZIBBET_VR_QUIRKS_LOG", "2"},
+                   {"BRIMWATER_LOG_WHISTLE", "1"},
                    {"ZIBBET_VR_QUIRKS_SEED", "41"},
                    // The animation test waves the squad Zibbi nearest the
                    // player, a move at a time.
@@ -591,6 +606,10 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_NE(mic.find("[VR audio] mic: test input starts (input time 0 = now)\n"), std::string::npos) << mic;
     EXPECT_NE(mic.find("[VR audio] mic whistle ON  at "), std::string::npos) << mic;
     EXPECT_NE(out.find("[VR] mic whistle: "), std::string::npos) << lines_with(out, "[VR] mic");
+    // The whistle comes while the player looks ahead: round the captain.
+    const std::string whistled = first_heard_whistle(out);
+    EXPECT_NE(whistled.find("\n[VR] mic whistle: round you ("), std::string::npos) << whistled;
+    EXPECT_NE(whistled.find("\n[Brimwater] whistle: the captain blows\n"), std::string::npos) << whistled;
     // The parrot takes the whistle for what it is; whether a creature
     // squeaks the voiced phrase back within the run depends on the run's
     // length in seconds and on where the squad stands, so it is only shown.
@@ -792,6 +811,297 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
 
 namespace {
 
+// The microphone's input, 48 kHz float samples: the test WAV pumped, or the
+// raw file SDL's disk driver's capture device plays in real time from the
+// moment it opens; either starts when the microphone question is answered
+// yes.
+constexpr double kMicRate = 48000.0;
+int mic_samples(double seconds) { return int(seconds * kMicRate); }
+
+// Where things fall in the input (seconds after it starts):
+// talk while the dismissed squad stands about the captain (the parrot's
+// first squeak waits 8 to 15 s), then the whistle.
+constexpr double kMicPhrasesFrom = 16.0, kMicWhistleAt = 28.0;
+constexpr int kMicPhrases = 4;
+constexpr double kMicPhrase = 1.2, kMicPhraseEvery = 3.0;
+// The whistle is held for 3 s: a loaded run draws a few headset frames a
+// second and the game's clock steps at most 1/22.5 s a frame, so that the
+// whistle's circle only grows over the dismissed Zibbis in that time.
+constexpr double kMicWhistle = 3.0;
+
+std::vector<float> mic_input() {
+    std::vector<float> v;
+    const auto until = [&v](double at) { v.resize(std::max(v.size(), size_t(mic_samples(at))), 0.0f); };
+    const auto phrases = [&](double from, int count) {
+        for (int k = 0; k < count; ++k) {
+            until(from + k * kMicPhraseEvery);
+            v = micJoin(v, micPulseVoice(150.0, 0.3, mic_samples(kMicPhrase), kMicRate));
+        }
+    };
+    phrases(kMicPhrasesFrom, kMicPhrases);
+    until(kMicWhistleAt);
+    v = micJoin(v, micSine(1000.0, 0.1, mic_samples(kMicWhistle), kMicRate));
+    until(kMicWhistleAt + kMicWhistle + 2.0);
+    return v;
+}
+
+// The stretches of the disk driver's output that sound: 10 ms windows of
+// 32 kHz stereo whose RMS (the louder ear) passes 30, merged across gaps of
+// less than a quarter of a second (the device plays silence where its queue
+// ran dry on a loaded machine), each with its peak (full scale 1).
+struct SoundingStretch {
+    size_t from = 0, frames = 0;
+    double peak = 0.0;
+};
+
+std::vector<SoundingStretch> sounding_stretches(const std::vector<int16_t>& stereo) {
+    constexpr size_t kWindow = 320, kGap = 8000;
+    constexpr double kSounding = 30.0 * 30.0;
+    std::vector<SoundingStretch> found;
+    for (size_t at = 0; at + 2 * kWindow <= stereo.size(); at += 2 * kWindow) {
+        double left = 0, right = 0, peak = 0;
+        for (size_t i = 0; i < 2 * kWindow; i += 2) {
+            left += double(stereo[at + i]) * stereo[at + i];
+            right += double(stereo[at + i + 1]) * stereo[at + i + 1];
+            peak = std::max({peak, std::abs(double(stereo[at + i])), std::abs(double(stereo[at + i + 1]))});
+        }
+        if (std::max(left, right) / kWindow < kSounding) continue;
+        const size_t frame = at / 2;
+        if (found.empty() || frame > found.back().from + found.back().frames + kGap) found.push_back({frame, 0, 0.0});
+        SoundingStretch& s = found.back();
+        s.frames = frame + kWindow - s.from;
+        s.peak = std::max(s.peak, peak / 32768.0);
+    }
+    return found;
+}
+
+// The body colours of the test squad's Zibbis as the eye sees them lit,
+// but white (the player's hands are drawn white).
+bool squad_colour(const Px& c) {
+    return std::any_of(std::begin(sample_colours::kZibbis), std::end(sample_colours::kZibbis), [&](const auto& z) {
+        return std::string_view(z.first) != "zibbi_z2_white" && near(c, z.second, 30);
+    });
+}
+
+// The share of eye 0's lower half in the squad's colours, the mean of the
+// four captures of a look round: the Zibbis within a few metres of the
+// captain's feet.
+double squad_round_the_feet(const fs::path& captures, const std::string& name, const std::string& keptAs) {
+    double sum = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        Shot s;
+        const std::string each = name + "_" + std::to_string(k);
+        if (!readPpm(captures / (each + ".ppm"), s.picture)) {
+            ADD_FAILURE() << "no capture " << each;
+            continue;
+        }
+        keep_png(s, keptAs + "_" + each);
+        const Picture& p = s.picture;
+        sum += share_in(p, 0, p.height / 2, p.width / 2 - 1, p.height - 1, squad_colour);
+    }
+    return sum / 4.0;
+}
+
+// A headset script written step by step, each step at its own marker time.
+struct ScriptSteps {
+    std::string text;
+    double t = 0.0;
+    void add(const std::string& line, double after = 0.01) {
+        t += after;
+        char at[32];
+        std::snprintf(at, sizeof at, "at %.2f\n", t);
+        text += at + line + "\n";
+    }
+};
+
+std::string look(int yaw, int pitch) {
+    char pose[64];
+    std::snprintf(pose, sizeof pose, "head 0 1.65 0 %d %d 0", yaw, pitch);
+    return pose;
+}
+
+// The squad looked for round the captain: the head turned to four sides,
+// looking down past the feet, a capture on each.
+constexpr int kSquadLookPitch = -35;
+void squad_views(ScriptSteps& s, const std::string& name, double at) {
+    s.add(std::string(kHeadIdle), at - s.t);
+    for (int k = 0; k < 4; ++k) {
+        const std::string pose = look(k * 90, kSquadLookPitch);
+        s.add(pose, 0.4);
+        s.add("capture " + name + "_" + std::to_string(k) + "\n" + pose, 0.4);
+    }
+    s.add(std::string(kHeadIdle), 0.4);
+}
+
+// Play until the test squad has come; the first start's welcome card put
+// away and the microphone question answered yes with flicks of the right
+// stick, as the player would; from then on the script's clock runs with the
+// input. The squad's places before and after a dismiss (the right stick held
+// down), and again after the whistle in the input.
+std::string mic_script() {
+    ScriptSteps s;
+    s.text = "at 0\n" + std::string(kLeftHandIdle) + "\n" + kRightHandIdle + "\n" + kHeadIdle + "\nsync world 900\n";
+    for (const char* step : {"frames 30", "sync world 900", "frames 100", "frames 16", "right pad 0.9 0", "frames 2",
+                             "right pad 0 0", "frames 14", "right pad 0.9 0", "frames 2", "right pad 0 0"})
+        s.add(step);
+    const double answered = s.t;
+    squad_views(s, "squad_before", answered + 0.4);
+    s.add("right pad 0 -0.9", answered + 4.0 - s.t);
+    s.add("right pad 0 0", 1.2);
+    squad_views(s, "squad_dismissed", answered + 9.0);
+    squad_views(s, "squad_back", answered + 48.0);
+    s.add("quit", 1.5);
+    return s.text;
+}
+
+// Where the microphone's samples come from: the test WAV pumped in place of
+// a device, or the disk driver's capture device (its file played in real
+// time), each from the answer to the microphone question on.
+enum class MicSource { TestWav, DiskDriver };
+
+struct MicRun {
+    MicSource source;
+    const char* name;
+};
+
+class SampleDiscHeadsetMicrophone : public SampleDiscHeadset, public ::testing::WithParamInterface<MicRun> {};
+
+} // namespace
+
+// The microphone in the emulated headset, from the test WAV and through
+// SDL's disk driver (a capture device is opened for it by ZIBBET_VR_MIC=
+// device): the whistle is heard, the captain whistles round himself and his
+// dismissed squad comes back; a voiced phrase is squeaked back by an idle
+// Zibbi near him, and the disk driver's output holds the squeak.
+TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZibbiSqueaksThePhrase) {
+    const fs::path script = tmp / "headset.txt";
+    const fs::path captures = tmp / "captures";
+    const bool wav = GetParam().source == MicSource::TestWav;
+    const fs::path heard = tmp / (wav ? "microphone.wav" : "microphone.raw");
+    const fs::path sound = tmp / "headset-sound.raw";
+    writeFile(script, mic_script());
+    const std::vector<float> input = mic_input();
+    if (wav)
+        writeWav(heard.string(), {3, 1, 48000, 32}, input);
+    else
+        writeFile(heard, input.data(), input.size() * sizeof(float));
+    // Half the eye images' size each way (the Zibbis' boxes are large), no
+    // controls card before the squad. Your Size 1.5: the player stands
+    // taller beside the captain, so that the metres the parrot looks round
+    // him for a creature reach the dismissed Zibbis (they stand some 45
+    // units off, past 3.6 m at the plain size).
+    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.5\nvr_controlsCard = 0\nvr_worldScale = 1.5\n");
+    PlayOptions options;
+    options.frames = kVrFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"ZIBBET_VR", "emulate"},
+                   {"ZIBBET_VR_SCRIPT", script.string()},
+                   {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
+                   {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
+                   {"BRIMWATER_LOG_VR_PERF", "1"},
+                   {"BRIMWATER_DEBUG_CAMERA", "1"},
+                   {"BRIMWATER_LOG_SQUAD", "1"},
+                   {"BRIMWATER_LOG_WHISTLE", "1"},
+                   {"ZIBBET_VR_WELCOME", "1"},
+                   {"ZIBBET_VR_MIC_QUESTION", "1"},
+                   {"ZIBBET_VR_MIC_USE", "ask"},
+                   // The game's own music and effects silent, so that the
+                   // squeak is what the output holds.
+                   {"BRIMWATER_TEST_VOLUME_AT", "0:0:0"},
+                   {"SDL_AUDIODRIVER", "disk"},
+                   {"SDL_DISKAUDIOFILE", sound.string()}};
+    if (wav) {
+        options.env["ZIBBET_VR_MIC_WAV"] = heard.string();
+    } else {
+        options.env["ZIBBET_VR_MIC"] = "device";
+        options.env["SDL_DISKAUDIOFILEIN"] = heard.string();
+    }
+    const std::string name = std::string("headset_mic_") + GetParam().name;
+    const GameRun run = play(tmp, inst, name, options);
+    const std::string& out = run.result.out;
+    fs::create_directories(kOutput);
+    writeFile(kOutput / (name + "_run.txt"), out);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+
+    // The test WAV or the disk driver's capture device started as the
+    // answer came, and the whistle in it is heard: the captain whistles round
+    // himself while it sounds, a headset frame or two after the detector's ON.
+    const std::string mic = lines_with(out, "[VR audio] mic");
+    EXPECT_NE(mic.find(wav ? "[VR audio] mic: test input starts (input time 0 = now)\n"
+                           : "[VR audio] mic: listening on System audio capture device (the first listed; "),
+              std::string::npos)
+        << mic;
+    EXPECT_NE(mic.find("[VR audio] mic whistle ON  at "), std::string::npos) << mic;
+    const std::string whistled = first_heard_whistle(out);
+    EXPECT_NE(whistled.find("\n[VR] mic whistle: round you ("), std::string::npos) << whistled;
+    EXPECT_NE(whistled.find("\n[Brimwater] whistle: the captain blows\n"), std::string::npos) << whistled;
+    EXPECT_LE(count_of(whistled.substr(0, whistled.find("\n[VR] mic whistle: ")), "[VR cam] frame "), 2u) << whistled;
+
+    // The squad came, was dismissed, and comes back with the whistle: a
+    // good part of it follows the captain again by the end.
+    EXPECT_TRUE(in_order(
+        out,
+        {"[Brimwater] test squad: 20 Zibbet for the captain\n", "[VR] dismiss: the stick held down\n",
+         "[Brimwater] squad: 0 Zibbet follow the captain\n", "[VR audio] mic whistle ON  at ", "[Brimwater] squad: "}))
+        << lines_with(out, "[Brimwater] ") << lines_with(out, "[VR] dismiss");
+    const std::string squadLines = lines_with(out, "[Brimwater] squad: ");
+    int following = -1;
+    if (!squadLines.empty())
+        std::sscanf(squadLines.c_str() + squadLines.rfind("[Brimwater] squad: "), "[Brimwater] squad: %d Zibbet follow",
+                    &following);
+    EXPECT_GE(following, 5) << squadLines;
+    // In the pictures: Zibbis round the captain's feet before the dismiss,
+    // none after it, some again after the whistle.
+    const double before = squad_round_the_feet(captures, "squad_before", name);
+    const double dismissed = squad_round_the_feet(captures, "squad_dismissed", name);
+    const double back = squad_round_the_feet(captures, "squad_back", name);
+    std::printf("the squad round the captain's feet: %.3f before the dismiss, %.3f after it, %.3f after the whistle\n",
+                before, dismissed, back);
+    EXPECT_GT(before, 0.03) << lines_with(out, "[VR] capture");
+    EXPECT_LT(dismissed, before / 3.0);
+    EXPECT_GT(back, 3.0 * dismissed + 0.02);
+
+    // A phrase while the dismissed Zibbis stand about is squeaked back by
+    // one of them (a whistle never is), and the disk driver's output holds
+    // the squeak: the game's own sound is silent, so the squeak is the one
+    // stretch there of its length and level.
+    const std::string parrot = lines_with(out, "[VR audio] parrot");
+    EXPECT_NE(parrot.find("[VR audio] parrot: a whistle, not talk ("), std::string::npos) << parrot;
+    EXPECT_NE(parrot.find("[VR audio] parrot 1 at "), std::string::npos) << parrot;
+    EXPECT_NE(lines_with(parrot, "[VR audio] parrot 1 at ").find(" Zibbet (idle) "), std::string::npos) << parrot;
+    double played = 0.0, peakDb = 0.0;
+    const size_t playedLine = parrot.find("[VR audio] parrot 1 played: ");
+    ASSERT_NE(playedLine, std::string::npos) << parrot;
+    ASSERT_EQ(
+        std::sscanf(parrot.c_str() + playedLine,
+                    "[VR audio] parrot 1 played: %lf s in the game's mix, its peak %lf dBFS there", &played, &peakDb),
+        2)
+        << parrot;
+    const std::vector<int16_t> output = read_capture(sound.string());
+    const std::vector<SoundingStretch> stretches = sounding_stretches(output);
+    bool squeakHeard = false;
+    for (const SoundingStretch& st : stretches) {
+        const double seconds = double(st.frames) / 32000.0, db = 20.0 * std::log10(st.peak);
+        std::printf("the output sounds from %.2f s for %.2f s, its peak %.1f dBFS\n", double(st.from) / 32000.0,
+                    seconds, db);
+        squeakHeard = squeakHeard || (seconds >= 0.5 * played && std::fabs(db - peakDb) <= 3.0);
+    }
+    EXPECT_TRUE(squeakHeard) << "no stretch of the output is the squeak of " << played << " s at " << peakDb
+                             << " dBFS; the output has " << output.size() / 2 << " frames, "
+                             << without_silence(output).size() / 2 << " of them not silent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Source, SampleDiscHeadsetMicrophone,
+                         ::testing::Values(MicRun{MicSource::TestWav, "test_wav"},
+                                           MicRun{MicSource::DiskDriver, "disk_driver"}),
+                         [](const ::testing::TestParamInfo<MicRun>& info) { return std::string(info.param.name); });
+
+namespace {
+
 // Eye captures through the boot: from headset frame 100 on, every 8 frames,
 // through the logo and the sound mark into the title's load.
 constexpr int kBootCaptures = 24;
@@ -844,11 +1154,6 @@ bool white_block(const Picture& p) {
 // screen from the sound mark into the title's load, and the player's
 // terminal gets no headset reports without their switch.
 TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoes) {
-    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const fs::path inst = tmp / "games/Project Brimwater 2";
-    const ChildResult installed = install_sample_disc(tmp, inst);
-    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-
     const fs::path script = tmp / "boot.txt";
     const fs::path captures = tmp / "captures";
     writeFile(script, boot_script());
