@@ -20,8 +20,6 @@ namespace Halvick {
 namespace {
 
 const char* const kSelectScreenSource = "challengeSelect2D";
-constexpr float kScreenWidth = 640.0f;
-constexpr float kScreenHeight = 480.0f;
 // The play-mode panel slides in from this far right and out as far left.
 constexpr float kPlayModeSlide = 800.0f;
 constexpr float kPlayModeSlideSeconds = 0.3f;
@@ -67,17 +65,6 @@ Z2DScreen::Mgr_tuning* loadLayout(const char* name, std::uint32_t flags, QKRArch
     if (!layout->set(name, flags, archive))
         QUTException::panicMissingFile(kSelectScreenSource, __LINE__, name, "Z2Assert");
     return layout;
-}
-
-std::uint32_t shownCount(std::int32_t value) { return value < 0 ? 0u : std::uint32_t(value); }
-
-// A full-screen box of one colour with alpha writes off.
-void drawScreenBox(Graphics& gfx, GXColor colour) {
-    gfx.orthoGraph.setPort();
-    GXSetAlphaUpdate(0);
-    gfx.orthoGraph.setColor(colour);
-    gfx.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, kScreenWidth, kScreenHeight});
-    GXSetAlphaUpdate(1);
 }
 
 } // namespace
