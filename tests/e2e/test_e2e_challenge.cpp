@@ -2,7 +2,8 @@
 // records have the challenge opened shows the menu's challenge row; down to
 // it and A start the challenge section, whose captains screen A passes; the
 // stage select shows the grid with the cursor's panel lit and its stage's
-// values; A for the stage and A for one player send the squad leaping into
+// values; B asks the quit question, which B in its window leaves unanswered;
+// A for the stage and A for one player send the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
 // its total (nothing earned: 0) into the stage's empty list at rank 1.
 #include <map>
@@ -30,14 +31,17 @@ namespace rl = challenge_result_layout;
 
 // The warning's presses; Start twice for press start and the menu, down
 // three rows (past the co-op and battle rows) to the challenge, A; A on
-// the captains screen, A on the select's first stage, A for one player.
+// the captains screen; on the select B asks the quit question and B in its
+// window stays; A on the first stage, A for one player.
 constexpr const char* kChallengeScript =
-    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,820:D,850:A,1150:A,1250:A,1330:A";
+    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,820:D,850:A,1150:A,1200:B,1260:B,1320:A,1400:A";
 constexpr int kSelectFrom = 1160;
-constexpr int kStageChosen = 1250;
-constexpr int kPlayersChosen = 1330;
+constexpr int kQuitAsked = 1200;
+constexpr int kQuitAnswered = 1260;
+constexpr int kStageChosen = 1320;
+constexpr int kPlayersChosen = 1400;
 // The squad leaps for a second; the select then fades out for the floor.
-constexpr int kLeapsUntil = 1400;
+constexpr int kLeapsUntil = 1470;
 // The floor's three seconds run out (the timer falls at half speed), the
 // time-up screen closes and the result counts.
 constexpr int kChallengeFrames = 3000;
@@ -87,6 +91,9 @@ bool select_grid(const Picture& p) {
                         sc::kSelectLeaf) > 0.8;
 }
 
+// The quit window's plate in the middle of the screen.
+bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 80.0, sc::kSelectQuitWindow) > 0.8; }
+
 bool result_shown(const Picture& p) { return layout_share(p, 280.0, 10.0, 80.0, 30.0, sc::kResultBack) > 0.8; }
 
 class SampleDiscChallenge : public TempDirTest {};
@@ -121,7 +128,7 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     // The grid: the five open stages' leaves, the closed ones' seeds, the
     // cursor's first panel lit and the second not; the cursor stage's
     // one-player hi-score blank.
-    const Shot* grid = last_shot_between(shots, kSelectFrom, kStageChosen, select_grid);
+    const Shot* grid = last_shot_between(shots, kSelectFrom, kQuitAsked, select_grid);
     ASSERT_TRUE(grid) << "no frame shows the select's grid";
     keep_png(*grid, "challenge_select");
     const Picture& g = grid->picture;
@@ -132,6 +139,14 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     EXPECT_GT(light_share(g, 0), 0.6) << "the cursor's panel lit";
     EXPECT_LT(light_share(g, 1), 0.1) << "the next panel unlit";
     EXPECT_GT(layout_share(g, sl::kDigitX, 40.0, 16.0, 24.0, sc::kHudMark), 0.6) << "the blank hi-score";
+
+    // B: the quit question's window over the grid; B in it stays.
+    const Shot* question = last_shot_between(shots, kQuitAsked, kQuitAnswered, quit_window);
+    ASSERT_TRUE(question) << "no frame shows the quit question";
+    keep_png(*question, "challenge_quit");
+    const Shot* stayed = last_shot_between(shots, kQuitAnswered + 20, kStageChosen,
+                                           [](const Picture& p) { return select_grid(p) && !quit_window(p); });
+    EXPECT_TRUE(stayed) << "no frame shows the grid again after B in the window";
 
     // After the choice the red squad leaps across the grid.
     const Shot* leap = last_shot_between(shots, kPlayersChosen, kLeapsUntil, [](const Picture& p) {

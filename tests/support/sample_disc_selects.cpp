@@ -6,7 +6,9 @@
 
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -170,7 +172,12 @@ std::vector<uint8_t> challenge_select_rarc() {
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("challengemodo_select.blo", texturedLayout(selectPlates(), selectPictures()));
     scrn.file("challenge_modo_1p_2p.blo", playModeLayout());
+    // The quit question's window.
+    scrn.file("info_window.blo", info_window_layout());
+    scrn.file("anim_text.blo", anim_text_layout());
+    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));
     timg.file("sel_light.bti", solidPicture(sample_colours::kSelectLight));
     timg.file("sel_mode.bti", solidPicture(sample_colours::kSelectPlayMode));

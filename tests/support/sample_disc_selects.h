@@ -1,7 +1,7 @@
 // The sample disc's challenge stage select archive
 // ("res_challengeSelect.szs"): the grid layout with its 30 flower panels,
 // their selection lights, the stage's counters and the squad's colour
-// bodies, and the play-mode panel's layout; and the challenge result's
+// bodies, the play-mode panel's layout and the quit question's window; and the challenge result's
 // archive ("res_challengeResult.szs"): its counters, rank rows, carriers,
 // progress icons and A prompt. Every picture is a flat colour of its own, so
 // that a screenshot shows which part is where.
@@ -22,6 +22,8 @@ inline constexpr Rgb kSelectFlower = {250, 120, 200};
 inline constexpr Rgb kSelectCompleted = {250, 200, 0};
 inline constexpr Rgb kSelectLight = {255, 255, 255};
 inline constexpr Rgb kSelectPlayMode = {0, 140, 220};
+// The quit question's window plate.
+inline constexpr Rgb kSelectQuitWindow = {200, 110, 30};
 // The leapers' bodies, red, yellow, blue, white, purple.
 inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40, 240}, {235, 235, 235}, {150, 0, 200}};
 // The challenge result's back, carriers, icons and A prompt.

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "FrameTiming.h"
 #include "Game/VsGameStates.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_selects.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/scene_pixels.h"
 
 // The presentation's developer trace of 3D material packets, which the
@@ -135,4 +137,46 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     EXPECT_EQ(state, 3);
     EXPECT_EQ(stage, 2);
     EXPECT_EQ(players, 0);
+}
+
+// B on the grid asks the quit question: its window slides in over the grid
+// with the select waiting; B in the window stays (the window goes, the
+// select takes its pad again), and the window's leave, the choice it starts
+// on, ends the select without a stage.
+TEST(ChallengeSelectPixels, BAsksTheQuitQuestionWhoseAnswerStaysOrLeaves) {
+    ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    namespace ml = zbtest::smenu_layout;
+    SelectRun run;
+    frame_timing::setForTest(0.5f, true);
+    SampleStages stages;
+    Halvick::DispMemberChallengeSelect member;
+    member.stageList = &stages.list;
+    ASSERT_TRUE(run.facade.openWithMember(10039, member));
+    run.frames(40);
+    // B, then a frame drawn with the window's plate in the screen's middle
+    // or not (the window is drawn at its layout's own scale, and shows from
+    // its second drawn frame); the member's state meanwhile.
+    const float middleX = ml::kPlateX + ml::kPlateWidth / 2.0f, middleY = ml::kPlateY + ml::kPlateHeight / 2.0f;
+    const auto pressB = [&] {
+        run.frame(PC_PAD_B);
+        run.frames(40);
+        run.draw();
+        run.draw();
+        const bool window =
+            zbtest::scene_pixels::boxShows(middleX - 40.0f, middleY - 40.0f, 80.0f, 80.0f, sc::kSelectQuitWindow);
+        return std::pair<bool, int>(window, selectMember(run) ? selectMember(run)->state : -1);
+    };
+    EXPECT_EQ(pressB(), std::make_pair(true, 0)) << "the quit window, the select waiting for the answer";
+    EXPECT_EQ(pressB(), std::make_pair(false, 0)) << "B in the window stays; the window went";
+
+    run.frame(PC_PAD_B);
+    run.frames(80);
+    // The window starts on leaving.
+    run.frame(PC_PAD_A);
+    int state = -1;
+    for (int frame = 0; frame < 120 && state != 2; ++frame) {
+        run.frame();
+        if (Halvick::DispMemberChallengeSelect* now = selectMember(run)) state = now->state;
+    }
+    EXPECT_EQ(state, 2) << "left without a stage";
 }
