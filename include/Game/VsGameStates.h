@@ -252,6 +252,9 @@ public:
     float timeAndPoints = 0.0f;
     uint8_t cleared = 0;
     ChallengeResult result;
+    // The result runs as a scene on the 2D facade; without one the screen
+    // records stand in.
+    bool resultOnFacade = false;
 };
 
 class GameState : public State {

@@ -23,6 +23,8 @@ struct QUTImageHeader;
 
 namespace Halvick {
 
+class TConfirmEndWindow;
+
 class TChallengeSelect final : public TTestBase {
 public:
     static constexpr std::uint32_t kLoadFlags = 0x1040000;
@@ -48,6 +50,10 @@ public:
     std::uint32_t shownValues[10] = {};
     ::dr::Screen::CallBack_CounterRV* counters[10] = {};
     std::uint8_t veilAlpha = 0;
+    // The scene's quit question (null for the screen alone, which answers
+    // it with leaving) and whether it was started for the question now up.
+    TConfirmEndWindow* endWindow = nullptr;
+    bool quitWindowStarted = false;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -61,6 +67,7 @@ private:
     void makeCounters(QKRArchive* archive);
     void refreshPanels();
     void refreshValues();
+    void askQuit();
     void stepVeil();
     void drawLeapers(Graphics& gfx);
     void drawVeil(Graphics& gfx);
@@ -78,7 +85,10 @@ public:
     int getSceneType() override { return kSceneType; }
     std::uint64_t getMemberID() override { return ::Screen::tag("CHSELECT"); }
     const char* getArchiveName() override { return "res_challengeSelect.szs"; }
-    void doCreateObjects(QKRArchive* archive) override { addObj(new TChallengeSelect(), archive); }
+    // The select, then its quit question's window, which waits until the
+    // select starts it.
+    void doCreateObjects(QKRArchive* archive) override;
+    bool doStart(const ::Screen::StartSceneArg* arg) override;
 };
 
 } // namespace Halvick

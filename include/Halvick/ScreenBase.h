@@ -11,8 +11,10 @@
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
 
+class Graphics;
 class Q2DPane;
 class Q2DScreen;
+struct GXColor;
 
 namespace Halvick {
 
@@ -21,6 +23,12 @@ namespace Halvick {
 Q2DPane* requirePane(Q2DScreen* screen, std::uint64_t tag, const char* source);
 // An alpha computed in floats as a byte, clamped to 0-255.
 std::uint8_t alphaByte(float alpha);
+// A count as a counter shows it: a negative one (an empty record) as 0.
+std::uint32_t shownCount(std::int32_t value);
+// A box of one colour over the 640 x 480 screen, drawn with alpha writes
+// off so the frame's destination alpha stays as the screens left it (the
+// select's veil, the screens' fades).
+void drawScreenBox(Graphics& gfx, const GXColor& colour);
 
 // A screen object of the family. It fades in over `fadeTime` seconds after
 // `start` and out over the same time after its end; its own active step

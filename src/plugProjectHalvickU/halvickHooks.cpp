@@ -1,12 +1,14 @@
 // The swarms and broods as the species below this module ask for them, and
 // the floor's BlackMan as the cave rooms, the cave state and the test boot
-// see it, and the challenge stage select as the challenge section opens it.
+// see it, and the challenge stage select and result as the challenge
+// section opens them.
 #include "Game/hooks/plugProjectHalvickU.h"
 
 #include "Game/BlackMan.h"
 #include "Game/ShijimiChou.h"
 #include "Game/Tyre.h"
 #include "Game/TamagoMushi.h"
+#include "Halvick/ChallengeResult2D.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "newScreen/Facade.h"
 
@@ -70,4 +72,20 @@ int game_check_challenge_select(int& stage, int& players) {
         players = select->players;
     }
     return select->state;
+}
+
+bool game_open_challenge_result(Game::VsGame::ChallengeResult& record) {
+    if (!newScreen::facade) return false;
+    Halvick::DispMemberChallengeResult member;
+    member.record = &record;
+    return newScreen::facade->openWithMember(Halvick::TChallengeResultScene::kSceneType, member);
+}
+
+int game_check_challenge_result() {
+    using Halvick::DispMemberChallengeResult;
+    auto* result = newScreen::facade ? static_cast<DispMemberChallengeResult*>(newScreen::facade->memberWhileCurrent(
+                                           Halvick::TChallengeResultScene::kSceneType,
+                                           DispMemberChallengeResult::kOwner, DispMemberChallengeResult::kMember))
+                                     : nullptr;
+    return result ? result->state : -1;
 }

@@ -344,6 +344,16 @@ struct Shot {
     Picture picture;
 };
 
+// The last frame after `after` and before `before` in which the test holds,
+// or null.
+template <class Test>
+const Shot* last_shot_between(const std::vector<Shot>& shots, int after, int before, Test test) {
+    const Shot* found = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > after && s.frame < before && test(s.picture)) found = &s;
+    return found;
+}
+
 // The share of the picture's pixels that `test` accepts.
 template <class Test>
 inline double share(const Picture& p, Test test) {

@@ -21,6 +21,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/audio_capture.h"
+#include "tests/e2e/e2e_card.h"
 #include "tests/support/card_sidecar.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/files.h"
@@ -262,23 +263,6 @@ std::string scriptWith(const BootMenuPress (&presses)[N]) {
     return script;
 }
 std::string bootMenuScript() { return scriptWith(kBootMenuPresses); }
-// A card file in the emulated card's folder: the file and its status
-// sidecar as the game writes them, for the sample disc's game code.
-void put_card_file(const fs::path& file, const SaveImage& image) {
-    writeFile(file, image.str());
-    SidecarFields status;
-    status.name = file.filename().string();
-    status.length = status.defaultLength = SaveImage::kSize;
-    status.time = 852076800; // 2027-01-01, in seconds from 2000
-    status.game = "KRWE";
-    status.maker = "5Q";
-    status.banner = 5;
-    status.iconAddr = 0;
-    status.iconFormat = 5;
-    status.iconSpeed = 15;
-    status.commentAddr = 6144;
-    writeFile(file.parent_path() / (".meta_" + status.name), sidecar_bytes(status));
-}
 
 // A tenth of a second of the tone, inside the half second an effect plays.
 constexpr size_t kSteadyFrames = 3200;

@@ -58,15 +58,6 @@ double cursor_row_share(const Picture& p, float pitch, int cursorRow) {
                      sc::kZukanCellFrame);
 }
 
-// The last frame between two frames in which the test holds.
-template <class Test>
-const Shot* last_shot(const std::vector<Shot>& shots, int after, int before, Test test) {
-    const Shot* found = nullptr;
-    for (const Shot& s : shots)
-        if (s.frame > after && s.frame < before && test(s.picture)) found = &s;
-    return found;
-}
-
 class SampleDiscZukan : public TempDirTest {};
 
 } // namespace
@@ -99,7 +90,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const auto treasureBook = [](const Picture& p) {
         return cursor_row_share(p, zl::kItemRowPitch, zl::kItemCursorRow) > 0.3;
     };
-    const Shot* book = last_shot(shots, kCreatureBookAt, kQuitAt, creatureBook);
+    const Shot* book = last_shot_between(shots, kCreatureBookAt, kQuitAt, creatureBook);
     ASSERT_TRUE(book) << "no frame shows the creature book's cells";
     keep_png(*book, "zukan_creature_book");
     const Picture& p = book->picture;
@@ -116,10 +107,10 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
 
     // B and Yes: the book fades out and the map is back, drawing nothing of
     // its own yet; R opens the treasure book.
-    EXPECT_TRUE(last_shot(shots, kYesAt + 60, kTreasureBookAt, [&](const Picture& q) {
+    EXPECT_TRUE(last_shot_between(shots, kYesAt + 60, kTreasureBookAt, [&](const Picture& q) {
         return !creatureBook(q) && !treasureBook(q);
     })) << "no frame between the books shows the map";
-    const Shot* treasures = last_shot(shots, kTreasureBookAt, kZukanFrames + 1, treasureBook);
+    const Shot* treasures = last_shot_between(shots, kTreasureBookAt, kZukanFrames + 1, treasureBook);
     ASSERT_TRUE(treasures) << "no frame shows the treasure book's cells";
     keep_png(*treasures, "zukan_treasure_book");
     EXPECT_GT(corner_share(treasures->picture, zl::kItemRowPitch, zl::kItemCursorRow), 0.15)

@@ -149,10 +149,12 @@ std::string sample_number_pellet_configs() {
 }
 
 // Two treasures of one look: the cup the fire treasure bug holds and the
-// bell lying loose (so that bringing one home is not every treasure yet).
+// bell lying loose (so that bringing one home is not every treasure yet);
+// after them the battle's three marbles, whose configs every floor of the
+// two-player and challenge section looks up.
 std::string sample_treasure_configs() {
     std::vector<PelletConfigBlock> blocks;
-    for (const char* name : {"sample_cup", "sample_bell"}) {
+    for (const char* name : {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l", "be_dama_yellow_l"}) {
         PelletConfigBlock b(name);
         b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);
         b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);

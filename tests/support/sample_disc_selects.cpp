@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -36,19 +39,43 @@ std::string numbered(const char* stem, int n) {
     return name;
 }
 
-// The pictures in drawing order over the back: each panel's light under its
-// flower, the colour bodies at their counters, the digits right to left.
+// A pane of a long tag holding one plate of its own at its corner: the
+// select's panel lights and leapers, the result's carriers and A prompt,
+// which the screens light, move and fade as panes.
+LayoutPane heldPlate(const char* tag, const char* plateTag, const char* image, float x, float y, float w, float h) {
+    LayoutPane holder = plain(tag, y);
+    holder.x = x;
+    holder.width = w;
+    holder.height = h;
+    holder.children.push_back(plate(plateTag, image, 0.0f, 0.0f, w, h));
+    return holder;
+}
+
+// The plates in drawing order: the back, each panel's light (under its
+// flower) and the colour bodies at their counters.
+std::vector<LayoutPane> selectPlates() {
+    std::vector<LayoutPane> plates = {plate("back", "sel_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)};
+    for (int i = 0; i < 30; ++i) {
+        const std::string light = numbered("Pselec", i);
+        const std::string lightPlate = numbered("l", i);
+        plates.push_back(heldPlate(light.c_str(), lightPlate.c_str(), "sel_light.bti", panelX(i) - kLightInset,
+                                   panelY(i) - kLightInset, kFlowerSize + 2 * kLightInset,
+                                   kFlowerSize + 2 * kLightInset));
+    }
+    for (int c = 0; c < 5; ++c) {
+        const std::string body = numbered("zb", c);
+        plates.push_back(heldPlate(kLeaperTags[c], body.c_str(), kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY,
+                                   kLeaperSize, kLeaperSize));
+    }
+    return plates;
+}
+
+// The pictures in drawing order over the plates: the flowers, the digits
+// right to left.
 std::vector<TexturedPicture> selectPictures() {
     std::vector<TexturedPicture> pictures;
-    for (int i = 0; i < 30; ++i) {
-        const float x = panelX(i), y = panelY(i);
-        pictures.push_back({numbered("Pselec", i), "sel_light.bti", x - kLightInset, y - kLightInset,
-                            kFlowerSize + 2 * kLightInset, kFlowerSize + 2 * kLightInset});
-        pictures.push_back({numbered("Pfl", i), "flower_seed.bti", x, y, kFlowerSize, kFlowerSize});
-    }
-    for (int c = 0; c < 5; ++c)
-        pictures.push_back(
-            {kLeaperTags[c], kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY, kLeaperSize, kLeaperSize});
+    for (int i = 0; i < 30; ++i)
+        pictures.push_back({numbered("Pfl", i), "flower_seed.bti", panelX(i), panelY(i), kFlowerSize, kFlowerSize});
     float y = 40.0f;
     for (const CounterRow& row : kCounterRows) {
         for (int place = 1; place <= row.places; ++place)
@@ -76,15 +103,81 @@ std::vector<uint8_t> playModeLayout() {
     return texturedLayout({plate("mode", "sel_mode.bti", kPlayModeX, kPlayModeY, 280.0f, 200.0f)}, {});
 }
 
+// A counter's digits: the tag's place from 1 (the ones) leftwards.
+void addDigits(std::vector<TexturedPicture>& pictures, const char* stem, int places, float onesX, float y) {
+    using namespace challenge_result_layout;
+    for (int place = 1; place <= places; ++place)
+        pictures.push_back({numbered(stem, place), "0_32.bti",
+                            onesX - challenge_result_layout::kDigitStep * float(place - 1), y, kDigitWidth,
+                            kDigitHeight});
+}
+
+constexpr const char* kResultCarrierTags[3] = {"NRED", "NYELLOW", "NBLUE"};
+constexpr const char* kResultCarrierImages[3] = {"carrier_red.bti", "carrier_yellow.bti", "carrier_blue.bti"};
+constexpr const char* kResultIconTags[5][2] = {{"PICT_044", "PICT_043"},
+                                               {"PICT_042", "PICT_041"},
+                                               {"PICT_019", "PICT_018"},
+                                               {"PICT_048", "PICT_047"},
+                                               {"PICT_046", "PICT_045"}};
+
+// The result's pictures in drawing order over its plates: the progress
+// icons, the counts, the total and the three rank rows.
+std::vector<TexturedPicture> resultPictures() {
+    using namespace challenge_result_layout;
+    std::vector<TexturedPicture> pictures;
+    for (int slot = 0; slot < 5; ++slot)
+        for (const char* tag : kResultIconTags[slot])
+            pictures.push_back({tag, "leaf_icon.bti", kIconX + kIconStep * float(slot), kIconY, kIconSize, kIconSize});
+    addDigits(pictures, "Pkase", 5, kMoneyX, kCountsY);
+    addDigits(pictures, "Pzibbi", 4, kCreaturesX, kCountsY);
+    addDigits(pictures, "Ptime", 5, kTimeX, kCountsY);
+    addDigits(pictures, "Pbrask", 5, kTotalX, kTotalY);
+    const char* const rankStems[3] = {"P1st", "P2nd", "P3rd"};
+    for (int rank = 0; rank < 3; ++rank) addDigits(pictures, rankStems[rank], 5, kRankX, kRankY[rank]);
+    return pictures;
+}
+
+// The plates: the back, the carriers and the A prompt.
+std::vector<LayoutPane> resultPlates() {
+    using namespace challenge_result_layout;
+    constexpr const char* kPlateTags[3] = {"cred", "cyel", "cblu"};
+    std::vector<LayoutPane> plates = {plate("back", "res_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)};
+    for (int i = 0; i < 3; ++i)
+        plates.push_back(heldPlate(kResultCarrierTags[i], kPlateTags[i], kResultCarrierImages[i], kCarrierX[i],
+                                   kCarrierY, kCarrierSize, kCarrierSize));
+    plates.push_back(heldPlate("Nabtn", "abtn", "res_prompt.bti", kPromptX, kPromptY, 40.0f, 30.0f));
+    return plates;
+}
+
 } // namespace
+
+std::vector<uint8_t> challenge_result_rarc() {
+    RarcWriter w("res_challengeResult");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("challenge_modo_result.blo", texturedLayout(resultPlates(), resultPictures()));
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("res_back.bti", solidPicture(sample_colours::kResultBack));
+    timg.file("res_prompt.bti", solidPicture(sample_colours::kResultPrompt));
+    timg.file("leaf_icon.bti", solidPicture(sample_colours::kSelectLeaf));
+    timg.file("flower_icon.bti", solidPicture(sample_colours::kSelectFlower));
+    timg.file("flower_p_icon.bti", solidPicture(sample_colours::kSelectCompleted));
+    for (int i = 0; i < 3; ++i) timg.file(kResultCarrierImages[i], solidPicture(sample_colours::kResultCarriers[i]));
+    for (int d = 0; d < 11; ++d)
+        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+    return w.build();
+}
 
 std::vector<uint8_t> challenge_select_rarc() {
     RarcWriter w("res_challengeSelect");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
-    scrn.file("challengemodo_select.blo",
-              texturedLayout({plate("back", "sel_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)}, selectPictures()));
+    scrn.file("challengemodo_select.blo", texturedLayout(selectPlates(), selectPictures()));
     scrn.file("challenge_modo_1p_2p.blo", playModeLayout());
+    // The quit question's window.
+    scrn.file("info_window.blo", info_window_layout());
+    scrn.file("anim_text.blo", anim_text_layout());
+    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));
     timg.file("sel_light.bti", solidPicture(sample_colours::kSelectLight));
     timg.file("sel_mode.bti", solidPicture(sample_colours::kSelectPlayMode));
@@ -99,8 +192,22 @@ std::vector<uint8_t> challenge_select_rarc() {
     return w.build();
 }
 
+// The challenge stages: one stage on the sample cave's single floor, with
+// ten red Zibbis at the leaf and a floor's time of three seconds, so that
+// play soon runs out of time and the result follows.
+constexpr std::string_view kChallengeStages =
+    "1 # stages\n"
+    "4 sprouting_grotto.txt # version, cave\n"
+    "0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 # Zibbis by colour and stage\n"
+    "30.0 0 0 1 0 0 # time limit, sprays, floors, reserved, stage number\n"
+    "3.0 # each floor's time\n";
+
+std::vector<uint8_t> textBytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
 std::vector<SampleDiscFile> sample_select_files() {
-    return {{"new_screen/eng/res_challengeSelect.szs", yaz0_compress(challenge_select_rarc())}};
+    return {{"new_screen/eng/res_challengeSelect.szs", yaz0_compress(challenge_select_rarc())},
+            {"new_screen/eng/res_challengeResult.szs", yaz0_compress(challenge_result_rarc())},
+            {"user/Selwick/challenge/stages.txt", textBytes(kChallengeStages)}};
 }
 
 } // namespace zbtest

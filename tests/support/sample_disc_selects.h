@@ -1,8 +1,10 @@
 // The sample disc's challenge stage select archive
 // ("res_challengeSelect.szs"): the grid layout with its 30 flower panels,
 // their selection lights, the stage's counters and the squad's colour
-// bodies, and the play-mode panel's layout. Every picture is a flat colour
-// of its own, so that a screenshot shows which part is where.
+// bodies, the play-mode panel's layout and the quit question's window; and the challenge result's
+// archive ("res_challengeResult.szs"): its counters, rank rows, carriers,
+// progress icons and A prompt. Every picture is a flat colour of its own, so
+// that a screenshot shows which part is where.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,14 @@ inline constexpr Rgb kSelectFlower = {250, 120, 200};
 inline constexpr Rgb kSelectCompleted = {250, 200, 0};
 inline constexpr Rgb kSelectLight = {255, 255, 255};
 inline constexpr Rgb kSelectPlayMode = {0, 140, 220};
+// The quit question's window plate.
+inline constexpr Rgb kSelectQuitWindow = {200, 110, 30};
 // The leapers' bodies, red, yellow, blue, white, purple.
 inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40, 240}, {235, 235, 235}, {150, 0, 200}};
+// The challenge result's back, carriers, icons and A prompt.
+inline constexpr Rgb kResultBack = {60, 30, 90};
+inline constexpr Rgb kResultCarriers[3] = {{240, 40, 40}, {245, 220, 30}, {40, 70, 245}};
+inline constexpr Rgb kResultPrompt = {30, 200, 120};
 } // namespace sample_colours
 
 // Where the sample select's parts stand on the 640 x 480 layout.
@@ -42,8 +50,35 @@ inline float panelX(int index) { return kGridX + float(index % 5) * kPanelStep; 
 inline float panelY(int index) { return kGridY + float(index / 5) * kPanelStep; }
 } // namespace select_layout
 
+// Where the sample result's counters stand: each row's ones' place, the
+// higher places to its left; the icon slots from the left at the top.
+namespace challenge_result_layout {
+inline constexpr float kDigitStep = 18.0f;
+inline constexpr float kDigitWidth = 16.0f;
+inline constexpr float kDigitHeight = 24.0f;
+inline constexpr float kMoneyX = 200.0f;
+inline constexpr float kCreaturesX = 380.0f;
+inline constexpr float kTimeX = 560.0f;
+inline constexpr float kCountsY = 238.0f;
+inline constexpr float kTotalX = 420.0f;
+inline constexpr float kTotalY = 158.0f;
+inline constexpr float kRankX = 560.0f;
+// Ranks 1, 2, 3.
+inline constexpr float kRankY[3] = {288.0f, 328.0f, 368.0f};
+inline constexpr float kIconX = 60.0f;
+inline constexpr float kIconY = 60.0f;
+inline constexpr float kIconStep = 50.0f;
+inline constexpr float kIconSize = 32.0f;
+inline constexpr float kCarrierY = 430.0f;
+inline constexpr float kCarrierSize = 24.0f;
+inline constexpr float kCarrierX[3] = {120.0f, 320.0f, 520.0f};
+inline constexpr float kPromptX = 560.0f;
+inline constexpr float kPromptY = 430.0f;
+} // namespace challenge_result_layout
+
 // Uncompressed.
 std::vector<uint8_t> challenge_select_rarc();
+std::vector<uint8_t> challenge_result_rarc();
 std::vector<SampleDiscFile> sample_select_files();
 
 } // namespace zbtest

@@ -254,9 +254,11 @@ std::vector<uint8_t> arrowsLayout() {
     return w.build();
 }
 
+} // namespace
+
 // The two-player pause window: three menus of which the middle one is
 // the question's.
-std::vector<uint8_t> infoWindowLayout() {
+std::vector<uint8_t> info_window_layout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
     w.block(smenuPane("Nwindow", kPlateX, kPlateY, kPlateWidth, kPlateHeight));
@@ -280,6 +282,8 @@ std::vector<uint8_t> infoWindowLayout() {
     w.mark("EXT1");
     return w.build();
 }
+
+namespace {
 
 void smenuDigits(RarcWriter::Dir& timg) {
     for (int d = 0; d <= 10; ++d) {
@@ -393,7 +397,7 @@ std::vector<uint8_t> smenu_pause_vs_rarc() { return smenu_info_window_rarc("res_
 std::vector<uint8_t> smenu_info_window_rarc(const char* name) {
     RarcWriter w(name);
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
-    scrn.file("info_window.blo", infoWindowLayout());
+    scrn.file("info_window.blo", info_window_layout());
     scrn.file("anim_text.blo", anim_text_layout());
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
     anim.file("anim_text.bck", anim_text_opening());

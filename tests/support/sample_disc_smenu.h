@@ -40,6 +40,9 @@ inline constexpr float kMapWindowHeight = 240.0f;
 std::vector<uint8_t> smenu_pause_rarc();
 std::vector<uint8_t> smenu_pause_doukutu_rarc();
 std::vector<uint8_t> smenu_pause_vs_rarc();
+// The layout "info_window.blo" of the yes/no windows (the two-player pause
+// window, the world map's windows, the selects' quit question).
+std::vector<uint8_t> info_window_layout();
 // The archive of a window on "info_window.blo": the two-player pause window's
 // and the world map's two windows'.
 std::vector<uint8_t> smenu_info_window_rarc(const char* name);

@@ -42,10 +42,11 @@ public:
         for (int k = 0; k < 4; k++) s.emptyPlayer(k, numbers[k]);
         return s;
     }
-    // A fresh file whose options were written once (counter 1, so copy 2).
-    static SaveImage valid() {
+    // A fresh file whose options were written once (counter 1, so copy 2),
+    // holding these records (a new save's unless given).
+    static SaveImage valid(const RecordsValues& records = newRecords()) {
         SaveImage s = fresh();
-        s.options(1, 1, optionsStream(1, 255, 255));
+        s.options(1, 1, optionsStream(1, 255, 255, 1, 1, 1, 0, records));
         return s;
     }
     // Two valid blocks of one file (blocks 1 and 2, counters 1 and 2).
@@ -96,12 +97,14 @@ public:
         return le32(at + 8188, checksum(&bytes_[at], 8188));
     }
 
-    // The options stream: the seven option bytes, then a new save's records.
+    // The options stream: the seven option bytes, then the records (a new
+    // save's unless given).
     static std::vector<std::uint8_t> optionsStream(std::uint8_t soundMode, std::uint8_t bgm, std::uint8_t se,
                                                    std::uint8_t rumble = 1, std::uint8_t ruby = 1,
-                                                   std::uint8_t deflicker = 1, std::uint8_t language = 0) {
+                                                   std::uint8_t deflicker = 1, std::uint8_t language = 0,
+                                                   const RecordsValues& values = newRecords()) {
         std::vector<std::uint8_t> out{soundMode, bgm, se, rumble, ruby, deflicker, language};
-        const std::vector<std::uint8_t> records = writeRecordsStream(newRecords());
+        const std::vector<std::uint8_t> records = writeRecordsStream(values);
         out.insert(out.end(), records.begin(), records.end());
         return out;
     }

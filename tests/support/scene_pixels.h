@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "Graphics.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -33,6 +34,7 @@
 #include "tests/support/layout_pixels.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_hud.h"
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
 
@@ -108,6 +110,39 @@ inline bool pixelInBox(float x0, float y0, float w, float h, std::array<uint8_t,
 }
 inline ::testing::AssertionResult boxShows(float x0, float y0, float w, float h, const sample_colours::Rgb& wanted) {
     return zbtest::box_shows(x0, y0, w, h, wanted);
+}
+
+// The tuned screens' layouts are drawn slightly shrunk about the screen's
+// middle and shifted up and left.
+inline float tunedX(float x) { return 320.0f + (x - 320.0f) * 0.95f - 15.2f; }
+inline float tunedY(float y) { return 240.0f + (y - 240.0f) * 0.95f - 15.2f; }
+
+// A box of a tuned layout shows the colour.
+inline ::testing::AssertionResult tunedBoxShows(float x, float y, float w, float h, const sample_colours::Rgb& wanted) {
+    return boxShows(tunedX(x), tunedY(y), w * 0.95f, h * 0.95f, wanted);
+}
+
+// The digits a counter's row of a tuned layout shows left to right (each
+// place's colour is its digit's), whatever places the counter moved them
+// to; `top` is the row's top in the layout.
+inline std::string digitsInRow(float top) {
+    std::string shown;
+    int last = -1;
+    const float middle = tunedY(top + 12.0f);
+    const int row = int(middle / (480.0f / float(zbtest::gl_height())));
+    for (int column = 0; column < zbtest::gl_width(); ++column) {
+        const std::array<uint8_t, 4> seen = zbtest::gl_read_pixel(column, zbtest::gl_height() - 1 - row);
+        int digit = -1;
+        for (int d = 0; d < 10; ++d) {
+            const sample_colours::Rgb c = sample_colours::hudDigit(d);
+            if (std::abs(int(seen[0]) - c[0]) < 6 && std::abs(int(seen[1]) - c[1]) < 6 &&
+                std::abs(int(seen[2]) - c[2]) < 6)
+                digit = d;
+        }
+        if (digit >= 0 && digit != last) shown += char('0' + digit);
+        last = digit;
+    }
+    return shown;
 }
 
 } // namespace zbtest::scene_pixels

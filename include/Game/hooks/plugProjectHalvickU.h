@@ -50,6 +50,15 @@ bool game_timed_enemy_final_floor();
 // chosen, when `stage` and `players` (0 one, 1 two) are filled in.
 namespace Game::VsGame {
 struct Challenge2DStageList;
-}
+struct ChallengeResult;
+} // namespace Game::VsGame
 bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList& list, int startStage, int players);
 int game_check_challenge_select(int& stage, int& players);
+
+// What the challenge section's result state asks of the challenge result
+// (scene 10040 on the 2D facade): opened over the stage's result record,
+// which it enters into the stage's table and which must live until the
+// scene has closed; false without a facade or when refused. Its member's
+// state while it is current (else -1): 0 running, 1 leaving, 2 closed.
+bool game_open_challenge_result(Game::VsGame::ChallengeResult& record);
+int game_check_challenge_result();

@@ -3,6 +3,7 @@
 
 #include "Graphics.h"
 #include "Halvick/ChallengeSelect2D.h"
+#include "Halvick/ScreenParts.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
@@ -20,8 +21,6 @@ namespace Halvick {
 namespace {
 
 const char* const kSelectScreenSource = "challengeSelect2D";
-constexpr float kScreenWidth = 640.0f;
-constexpr float kScreenHeight = 480.0f;
 // The play-mode panel slides in from this far right and out as far left.
 constexpr float kPlayModeSlide = 800.0f;
 constexpr float kPlayModeSlideSeconds = 0.3f;
@@ -67,17 +66,6 @@ Z2DScreen::Mgr_tuning* loadLayout(const char* name, std::uint32_t flags, QKRArch
     if (!layout->set(name, flags, archive))
         QUTException::panicMissingFile(kSelectScreenSource, __LINE__, name, "Z2Assert");
     return layout;
-}
-
-std::uint32_t shownCount(std::int32_t value) { return value < 0 ? 0u : std::uint32_t(value); }
-
-// A full-screen box of one colour with alpha writes off.
-void drawScreenBox(Graphics& gfx, GXColor colour) {
-    gfx.orthoGraph.setPort();
-    GXSetAlphaUpdate(0);
-    gfx.orthoGraph.setColor(colour);
-    gfx.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, kScreenWidth, kScreenHeight});
-    GXSetAlphaUpdate(1);
 }
 
 } // namespace
@@ -175,9 +163,7 @@ bool TChallengeSelect::doUpdate() {
     const PadWords words = opened && pad ? padWords(*pad) : PadWords{};
     const bool secondPad = QUTGamePad::getGamePad(1) && QUTGamePad::getGamePad(1)->isConnected();
     logic.frame(words, secondPad, currentFrameStep());
-    // No quit confirmation window is made yet: the question is answered
-    // with leaving, as the window's yes would.
-    if (logic.quitAsked) logic.answerQuit(1);
+    askQuit();
     refreshValues();
     refreshPanels();
     screen->update();
@@ -205,9 +191,33 @@ float TChallengeSelect::playModeOffset() const {
     return kPlayModeSlide;
 }
 
-// The veil darkens the grid while the play-mode panel or the rules window
-// is over it, and lifts as they leave.
+// The quit question: the window starts once it is asked and answers when
+// it has closed (1 leaves). The screen alone answers with leaving, as the
+// window's yes would.
+void TChallengeSelect::askQuit() {
+    if (!logic.quitAsked) return;
+    if (!endWindow) {
+        logic.answerQuit(1);
+        return;
+    }
+    if (!quitWindowStarted) {
+        veilAlpha = 0;
+        quitWindowStarted = endWindow->start(nullptr);
+        return;
+    }
+    if (endWindow->state != ::Screen::ObjBase::kIdle) return;
+    quitWindowStarted = false;
+    logic.answerQuit(endWindow->getResult());
+}
+
+// The veil darkens the grid while the quit window, the play-mode panel or
+// the rules window is over it, and lifts as they leave.
 void TChallengeSelect::stepVeil() {
+    if (quitWindowStarted) {
+        const int step = endWindow->mayClose ? kVeilRise : -int(kVeilRise);
+        veilAlpha = std::uint8_t(std::clamp<int>(veilAlpha + step, 0, kVeilMax));
+        return;
+    }
     const bool over = logic.playMode != PlayModeState::Hidden || !logic.rules.hidden();
     const bool leaving = logic.playMode == PlayModeState::SlidingOut || logic.rules.state == SlideWindow::kClosing;
     if (over && !leaving)
@@ -251,6 +261,19 @@ void TChallengeSelect::doDraw(Graphics& gfx) {
         playModeScreen->draw(gfx, gfx.orthoGraph);
     }
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
+}
+
+void TChallengeSelectScene::doCreateObjects(QKRArchive* archive) {
+    auto* select = new TChallengeSelect();
+    addObj(select, archive);
+    auto* window = new TConfirmEndWindow("endWindow");
+    registObj(window, archive);
+    select->endWindow = window;
+}
+
+bool TChallengeSelectScene::doStart(const ::Screen::StartSceneArg* arg) {
+    if (mainObj) mainObj->start(arg);
+    return true;
 }
 
 } // namespace Halvick

@@ -2,6 +2,7 @@
 // factory below it ask for them.
 #include <cstring>
 
+#include "Halvick/ChallengeResult2D.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "Halvick/DayEndCount.h"
 #include "Halvick/GameOver2D.h"
@@ -18,6 +19,7 @@ static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
 static_assert(sizeof(Halvick::THiScoreScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TChallengeSelectScene) <= kSceneRoom);
+static_assert(sizeof(Halvick::TChallengeResultScene) <= kSceneRoom);
 
 bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
 } // namespace
@@ -54,6 +56,7 @@ void hvk_set_reason_half(::Screen::ObjBase* picture, int player, float offsetY, 
     case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
     case Halvick::THiScoreScene::kSceneType: return new Halvick::THiScoreScene();
     case Halvick::TChallengeSelectScene::kSceneType: return new Halvick::TChallengeSelectScene();
+    case Halvick::TChallengeResultScene::kSceneType: return new Halvick::TChallengeResultScene();
     default: return nullptr;
     }
 }

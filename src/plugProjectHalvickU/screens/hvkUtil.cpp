@@ -2,6 +2,7 @@
 #include "Halvick/ScreenParts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Graphics.h"
@@ -11,6 +12,7 @@
 #include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
+#include "pc_port/gx/gx.h"
 
 namespace Halvick {
 
@@ -31,6 +33,16 @@ Q2DPane* requirePane(Q2DScreen* screen, std::uint64_t tag, const char* source) {
 }
 
 std::uint8_t alphaByte(float alpha) { return static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 255.0f)); }
+
+std::uint32_t shownCount(std::int32_t value) { return value < 0 ? 0u : std::uint32_t(value); }
+
+void drawScreenBox(Graphics& gfx, const GXColor& colour) {
+    gfx.orthoGraph.setPort();
+    GXSetAlphaUpdate(0);
+    gfx.orthoGraph.setColor(colour);
+    gfx.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, 640.0f, 480.0f});
+    GXSetAlphaUpdate(1);
+}
 
 TTestBase::TTestBase(const char* objName) : ObjBase(objName) {
     std::strncpy(nameRoom, objName, kNameRoom - 1);

@@ -77,6 +77,8 @@ constexpr int kBattleSelectScene = 19;
 // The select's member states the section acts on.
 constexpr int kSelectLeft = 2;
 constexpr int kSelectChosen = 3;
+// The result's member state once its scene has closed.
+constexpr int kResultClosed = 2;
 
 } // namespace
 
@@ -380,6 +382,7 @@ void ResultState::init(VsGameSection*, StateArg* argument) {
     if (!argument) z2assert(__LINE__);
     cleared = static_cast<ResultArg*>(argument)->cleared;
     phase = 0;
+    resultOnFacade = false;
 }
 
 void ResultState::fillResult(VsGameSection* s) {
@@ -436,9 +439,11 @@ void ResultState::exec(VsGameSection* s) {
         ++vs.resultOpens;
         vs.result = result;
         vs.resultClosed = false;
+        resultOnFacade = game_open_challenge_result(result);
         return;
     }
     update2D();
+    if (resultOnFacade && game_check_challenge_result() == kResultClosed) vs.resultClosed = true;
     if (vs.resultClosed) transit(s, FSM::kTitle, nullptr);
 }
 

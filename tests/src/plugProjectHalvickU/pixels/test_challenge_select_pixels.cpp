@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "FrameTiming.h"
 #include "Game/VsGameStates.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_selects.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/scene_pixels.h"
 
 // The presentation's developer trace of 3D material packets, which the
@@ -23,8 +25,9 @@ namespace {
 
 namespace sc = zbtest::sample_colours;
 namespace sl = zbtest::select_layout;
-using zbtest::scene_pixels::boxShows;
+using zbtest::scene_pixels::digitsInRow;
 using zbtest::scene_pixels::pixelInBox;
+using zbtest::scene_pixels::tunedBoxShows;
 using Stage = Game::VsGame::Challenge2DStage;
 
 class SelectRunMgr final : public newScreen::Mgr {
@@ -37,14 +40,6 @@ public:
     zbtest::SyncSceneLoader loader;
 };
 using SelectRun = zbtest::scene_pixels::SceneRun<SelectRunMgr>;
-
-// The select's layout is drawn slightly shrunk about the screen's middle and
-// shifted up and left, as the game's tuned screens are.
-float tunedX(float x) { return 320.0f + (x - 320.0f) * 0.95f - 15.2f; }
-float tunedY(float y) { return 240.0f + (y - 240.0f) * 0.95f - 15.2f; }
-::testing::AssertionResult layoutBoxShows(float x, float y, float w, float h, const sc::Rgb& wanted) {
-    return boxShows(tunedX(x), tunedY(y), w * 0.95f, h * 0.95f, wanted);
-}
 
 // Stages 0..12 opened; the cursor's stage 2 with twelve red creatures, a
 // one-player hi-score of 4321 and seven floors.
@@ -66,26 +61,17 @@ struct SampleStages {
     std::int32_t scores[30][2][3];
 };
 
-// The digits a counter's row shows left to right (each place's colour is
-// its digit's), whatever places the counter moved them to.
-std::string digitsInRow(float top) {
-    std::string shown;
-    int last = -1;
-    const float middle = tunedY(top + 12.0f);
-    const int row = int(middle / (480.0f / float(zbtest::gl_height())));
-    for (int column = 0; column < zbtest::gl_width(); ++column) {
-        const std::array<uint8_t, 4> seen = zbtest::gl_read_pixel(column, zbtest::gl_height() - 1 - row);
-        int digit = -1;
-        for (int d = 0; d < 10; ++d) {
-            const sc::Rgb c = sc::hudDigit(d);
-            if (std::abs(int(seen[0]) - c[0]) < 6 && std::abs(int(seen[1]) - c[1]) < 6 &&
-                std::abs(int(seen[2]) - c[2]) < 6)
-                digit = d;
+// The frame's pixels of a colour, one in every four by four.
+int screenPixelsOf(const sc::Rgb& colour) {
+    int found = 0;
+    for (int y = 0; y < zbtest::gl_height(); y += 4)
+        for (int x = 0; x < zbtest::gl_width(); x += 4) {
+            const std::array<uint8_t, 4> seen = zbtest::gl_read_pixel(x, y);
+            bool near = true;
+            for (int i = 0; i < 3; ++i) near = near && std::abs(int(seen[size_t(i)]) - int(colour[size_t(i)])) <= 6;
+            found += near ? 1 : 0;
         }
-        if (digit >= 0 && digit != last) shown += char('0' + digit);
-        last = digit;
-    }
-    return shown;
+    return found;
 }
 
 Halvick::DispMemberChallengeSelect* selectMember(SelectRun& run) {
@@ -112,11 +98,11 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     run.frames(40);
     ASSERT_EQ(run.mgr->getCurrentSceneType(), 10039);
     run.draw();
-    EXPECT_TRUE(layoutBoxShows(sl::panelX(2), sl::panelY(2), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectLeaf))
+    EXPECT_TRUE(tunedBoxShows(sl::panelX(2), sl::panelY(2), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectLeaf))
         << "the opened stage's leaf";
-    EXPECT_TRUE(layoutBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed))
+    EXPECT_TRUE(tunedBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed))
         << "a closed stage's seed";
-    EXPECT_TRUE(layoutBoxShows(300.0f, 10.0f, 40.0f, 20.0f, sc::kSelectBack)) << "the back above the grid";
+    EXPECT_TRUE(tunedBoxShows(300.0f, 10.0f, 40.0f, 20.0f, sc::kSelectBack)) << "the back above the grid";
     // Five places, the leading one a zero; the red count's three.
     EXPECT_EQ(digitsInRow(40.0f), "04321") << "the hi-score's digits";
     EXPECT_EQ(digitsInRow(40.0f + 2.0f * 36.0f), "012") << "the red creatures' digits";
@@ -126,18 +112,19 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     ASSERT_NE(selectMember(run), nullptr);
     EXPECT_EQ(selectMember(run)->state, 0) << "the play-mode panel asks first";
     run.draw();
-    EXPECT_TRUE(layoutBoxShows(sl::kPlayModeX + 100.0f, sl::kPlayModeY + 60.0f, 80.0f, 80.0f, sc::kSelectPlayMode))
+    EXPECT_TRUE(tunedBoxShows(sl::kPlayModeX + 100.0f, sl::kPlayModeY + 60.0f, 80.0f, 80.0f, sc::kSelectPlayMode))
         << "the play-mode panel";
     // The veil (0, 0, 80 at 200) darkens the grid round the panel.
-    EXPECT_TRUE(layoutBoxShows(0.0f, 400.0f, 40.0f, 40.0f, {4, 15, 69})) << "the veil over the back";
+    EXPECT_TRUE(tunedBoxShows(0.0f, 400.0f, 40.0f, 40.0f, {4, 15, 69})) << "the veil over the back";
 
     run.frame(PC_PAD_A);
     ASSERT_NE(selectMember(run), nullptr);
     EXPECT_EQ(selectMember(run)->state, 1);
-    // The grid stays drawn while the squad leaps.
+    // The grid stays drawn while the squad leaps: the twelve red ones fly.
     run.frames(10);
     run.draw();
-    EXPECT_TRUE(layoutBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed));
+    EXPECT_GT(screenPixelsOf(sc::kSelectLeapers[0]), 0) << "no red leaper in flight";
+    EXPECT_TRUE(tunedBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed));
     int state = -1, stage = -1, players = -1;
     for (int frame = 0; frame < 600 && state != 3; ++frame) {
         run.frame();
@@ -150,4 +137,46 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     EXPECT_EQ(state, 3);
     EXPECT_EQ(stage, 2);
     EXPECT_EQ(players, 0);
+}
+
+// B on the grid asks the quit question: its window slides in over the grid
+// with the select waiting; B in the window stays (the window goes, the
+// select takes its pad again), and the window's leave, the choice it starts
+// on, ends the select without a stage.
+TEST(ChallengeSelectPixels, BAsksTheQuitQuestionWhoseAnswerStaysOrLeaves) {
+    ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    namespace ml = zbtest::smenu_layout;
+    SelectRun run;
+    frame_timing::setForTest(0.5f, true);
+    SampleStages stages;
+    Halvick::DispMemberChallengeSelect member;
+    member.stageList = &stages.list;
+    ASSERT_TRUE(run.facade.openWithMember(10039, member));
+    run.frames(40);
+    // B, then a frame drawn with the window's plate in the screen's middle
+    // or not (the window is drawn at its layout's own scale, and shows from
+    // its second drawn frame); the member's state meanwhile.
+    const float middleX = ml::kPlateX + ml::kPlateWidth / 2.0f, middleY = ml::kPlateY + ml::kPlateHeight / 2.0f;
+    const auto pressB = [&] {
+        run.frame(PC_PAD_B);
+        run.frames(40);
+        run.draw();
+        run.draw();
+        const bool window =
+            zbtest::scene_pixels::boxShows(middleX - 40.0f, middleY - 40.0f, 80.0f, 80.0f, sc::kSelectQuitWindow);
+        return std::pair<bool, int>(window, selectMember(run) ? selectMember(run)->state : -1);
+    };
+    EXPECT_EQ(pressB(), std::make_pair(true, 0)) << "the quit window, the select waiting for the answer";
+    EXPECT_EQ(pressB(), std::make_pair(false, 0)) << "B in the window stays; the window went";
+
+    run.frame(PC_PAD_B);
+    run.frames(80);
+    // The window starts on leaving.
+    run.frame(PC_PAD_A);
+    int state = -1;
+    for (int frame = 0; frame < 120 && state != 2; ++frame) {
+        run.frame();
+        if (Halvick::DispMemberChallengeSelect* now = selectMember(run)) state = now->state;
+    }
+    EXPECT_EQ(state, 2) << "left without a stage";
 }

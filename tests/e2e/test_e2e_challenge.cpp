@@ -1,0 +1,175 @@
+// The challenge mode on the sample disc, from the title: a save whose
+// records have the challenge opened shows the menu's challenge row; down to
+// it and A start the challenge section, whose captains screen A passes; the
+// stage select shows the grid with the cursor's panel lit and its stage's
+// values; B asks the quit question, which B in its window leaves unanswered;
+// A for the stage and A for one player send the squad leaping into
+// the panel; the stage's only floor runs out of time and the result counts
+// its total (nothing earned: 0) into the stage's empty list at rank 1.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_card.h"
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/challenge_records_writer.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_selects.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+namespace sc = sample_colours;
+namespace sl = select_layout;
+namespace rl = challenge_result_layout;
+
+// The warning's presses; Start twice for press start and the menu, down
+// three rows (past the co-op and battle rows) to the challenge, A; A on
+// the captains screen; on the select B asks the quit question and B in its
+// window stays; A on the first stage, A for one player.
+constexpr const char* kChallengeScript =
+    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,820:D,850:A,1150:A,1200:B,1260:B,1320:A,1400:A";
+constexpr int kSelectFrom = 1160;
+constexpr int kQuitAsked = 1200;
+constexpr int kQuitAnswered = 1260;
+constexpr int kStageChosen = 1320;
+constexpr int kPlayersChosen = 1400;
+// The squad leaps for a second; the select then fades out for the floor.
+constexpr int kLeapsUntil = 1470;
+// The floor's three seconds run out (the timer falls at half speed), the
+// time-up screen closes and the result counts.
+constexpr int kChallengeFrames = 3000;
+
+// What the challenge section and its floor ask for and the disc does not
+// hold, each with the reason the game goes on without it.
+const std::map<std::string, std::string> kChallengeLacks = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
+    {"/user/yovan/vs/stages.txt", "no battle stages: the section is the challenge's"},
+    {"user/Tervane/mizu.bti", "the water draws without its texture"},
+    {"user/Tervane/bridge/l_bridge/arc.szs", "no bridge on the floor"},
+    {"user/Tervane/bridge/s_bridge/arc.szs", "no bridge on the floor"},
+    {"user/Tervane/bridge/slope_u/arc.szs", "no bridge on the floor"},
+    {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
+    {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
+    {"user/Tervane/objects/gates/e-gate-arc.szs", "no gate on the floor"},
+    {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
+    {"user/Tervane/objects/honey/arc.szs", "no honey on the floor"},
+    {"user/Tervane/objects/honey/texts.szs", "no honey on the floor"},
+    {"user/Tervane/objects/ojamarock/arc.szs", "no rock on the floor"},
+    {"user/Tervane/objects/plants/arc.szs", "no plants on the floor"},
+    {"user/Tervane/objects/plants/texts.szs", "no plants on the floor"},
+    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
+    {"user/Tervane/objects/weed/arc.szs", "no weeds on the floor"},
+    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
+    {"user/Tervane/pod/arc.szs", "no pod on the floor"},
+    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
+};
+
+bool near_colour(const Px& c, const sc::Rgb& want) { return near(c, want, 12); }
+
+// The share of a box of a screen's 640 x 480 layout in the colour (both
+// screens are drawn at their layouts' own scale).
+double layout_share(const Picture& p, double x, double y, double w, double h, const sc::Rgb& colour) {
+    return share_in_2d_box(p, x, y, x + w, y + h, [&](const Px& c) { return near_colour(c, colour); });
+}
+
+// A panel's light: the band left of its flower, inside the light's rim.
+double light_share(const Picture& p, int panel) {
+    return layout_share(p, sl::panelX(panel) - sl::kLightInset + 2.0, sl::panelY(panel) + 5.0, sl::kLightInset - 4.0,
+                        sl::kFlowerSize - 10.0, sc::kSelectLight);
+}
+
+bool select_grid(const Picture& p) {
+    return layout_share(p, sl::panelX(0) + 5.0, sl::panelY(0) + 5.0, sl::kFlowerSize - 10.0, sl::kFlowerSize - 10.0,
+                        sc::kSelectLeaf) > 0.8;
+}
+
+// The quit window's plate in the middle of the screen.
+bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 80.0, sc::kSelectQuitWindow) > 0.8; }
+
+bool result_shown(const Picture& p) { return layout_share(p, 280.0, 10.0, 80.0, 30.0, sc::kResultBack) > 0.8; }
+
+class SampleDiscChallenge : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsResult) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    RecordsValues records = newRecords();
+    records.flags = 1; // the challenge mode opened
+    put_card_file(tmp / "challenge-save/card0/Zibbet2_SaveData", SaveImage::valid(records));
+
+    PlayOptions options;
+    options.frames = kChallengeFrames;
+    options.padScript = kChallengeScript;
+    const GameRun run = play(tmp, inst, "challenge", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "Title menu selected"), "[PC Port] Title menu selected id=1 (Story=0 Challenge=1)\n");
+    EXPECT_NE(out.find("GameFlow::createSection flag=3 "), std::string::npos) << out;
+    for (const char* archive : {"new_screen/eng/res_challengeSelect.szs", "new_screen/eng/res_challengeResult.szs",
+                                "user/Selwick/challenge/stages.txt"})
+        EXPECT_NE(run.disc_log.find(archive), std::string::npos) << archive << "\n" << run.disc_log;
+    EXPECT_EQ(missing_beyond(run.disc_log, kChallengeLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kChallengeFrames);
+    // The grid: the five open stages' leaves, the closed ones' seeds, the
+    // cursor's first panel lit and the second not; the cursor stage's
+    // one-player hi-score blank.
+    const Shot* grid = last_shot_between(shots, kSelectFrom, kQuitAsked, select_grid);
+    ASSERT_TRUE(grid) << "no frame shows the select's grid";
+    keep_png(*grid, "challenge_select");
+    const Picture& g = grid->picture;
+    EXPECT_GT(layout_share(g, sl::panelX(4) + 5.0, sl::panelY(4) + 5.0, 30.0, 30.0, sc::kSelectLeaf), 0.8)
+        << "the fifth stage is open";
+    EXPECT_GT(layout_share(g, sl::panelX(5) + 5.0, sl::panelY(5) + 5.0, 30.0, 30.0, sc::kSelectSeed), 0.8)
+        << "the sixth is closed";
+    EXPECT_GT(light_share(g, 0), 0.6) << "the cursor's panel lit";
+    EXPECT_LT(light_share(g, 1), 0.1) << "the next panel unlit";
+    EXPECT_GT(layout_share(g, sl::kDigitX, 40.0, 16.0, 24.0, sc::kHudMark), 0.6) << "the blank hi-score";
+
+    // B: the quit question's window over the grid; B in it stays.
+    const Shot* question = last_shot_between(shots, kQuitAsked, kQuitAnswered, quit_window);
+    ASSERT_TRUE(question) << "no frame shows the quit question";
+    keep_png(*question, "challenge_quit");
+    const Shot* stayed = last_shot_between(shots, kQuitAnswered + 20, kStageChosen,
+                                           [](const Picture& p) { return select_grid(p) && !quit_window(p); });
+    EXPECT_TRUE(stayed) << "no frame shows the grid again after B in the window";
+
+    // After the choice the red squad leaps across the grid.
+    const Shot* leap = last_shot_between(shots, kPlayersChosen, kLeapsUntil, [](const Picture& p) {
+        return share_in_2d_box(p, 0.0, 0.0, 640.0, 480.0,
+                               [](const Px& c) { return near_colour(c, sc::kSelectLeapers[0]); }) > 0.0;
+    });
+    ASSERT_TRUE(leap) << "no frame shows a leaping creature";
+    keep_png(*leap, "challenge_leap");
+    EXPECT_GT(layout_share(leap->picture, sl::panelX(10) + 5.0, sl::panelY(10) + 5.0, 30.0, 30.0, sc::kSelectSeed), 0.5)
+        << "the grid stays under the leap";
+
+    // The result: the total 0 entered at rank 1 (the old empty ranks blank
+    // below it), the A prompt waiting.
+    const Shot* result = last_shot_between(shots, kLeapsUntil, kChallengeFrames + 1, result_shown);
+    ASSERT_TRUE(result) << "no frame shows the result";
+    keep_png(*result, "challenge_result");
+    const Picture& r = result->picture;
+    EXPECT_GT(layout_share(r, rl::kRankX + 2.0, rl::kRankY[0] + 8.0, 12.0, 14.0, sc::hudDigit(0)), 0.6)
+        << "the total at rank 1";
+    EXPECT_LT(layout_share(r, rl::kRankX - rl::kDigitStep + 2.0, rl::kRankY[0] + 8.0, 12.0, 14.0, sc::hudDigit(0)), 0.1)
+        << "one digit only";
+    EXPECT_GT(layout_share(r, rl::kRankX + 2.0, rl::kRankY[0] + 30.0 + 8.0, 12.0, 14.0, sc::kHudMark), 0.6)
+        << "the old first rank, empty, 30 lower";
+    EXPECT_GT(layout_share(r, rl::kPromptX + 6.0, rl::kPromptY + 6.0, 28.0, 18.0, sc::kResultPrompt), 0.8)
+        << "the A prompt";
+}

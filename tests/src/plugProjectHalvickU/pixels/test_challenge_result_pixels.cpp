@@ -1,0 +1,109 @@
+// The challenge result run as the challenge section runs it: opened through
+// the 2D facade over the scene manager on the sample disc's archive, drawn
+// through the real graphics translator and read back from a GL context
+// (under xvfb-run): the counted values, the total in the stage's list at
+// its rank, the flowered icons and the A prompt, then A closing the member.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FrameTiming.h"
+#include "Game/GameConfig.h"
+#include "Game/VsGameStates.h"
+#include "Halvick/ChallengeResult2D.h"
+#include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
+#include "tests/support/sample_disc_selects.h"
+#include "tests/support/scene_pixels.h"
+
+namespace {
+
+namespace sc = zbtest::sample_colours;
+namespace rl = zbtest::challenge_result_layout;
+using zbtest::scene_pixels::boxShows;
+using zbtest::scene_pixels::digitsInRow;
+using zbtest::scene_pixels::tunedBoxShows;
+
+class ResultRunMgr final : public newScreen::Mgr {
+public:
+    ResultRunMgr() {
+        setLoader(loader);
+        loader.serve("res_challengeResult.szs", zbtest::challenge_result_rarc());
+        createSceneHeap();
+    }
+    zbtest::SyncSceneLoader loader;
+};
+using ResultRun = zbtest::scene_pixels::SceneRun<ResultRunMgr>;
+
+Halvick::DispMemberChallengeResult* resultMember(ResultRun& run) {
+    return static_cast<Halvick::DispMemberChallengeResult*>(run.facade.memberWhileCurrent(
+        10040, Halvick::DispMemberChallengeResult::kOwner, Halvick::DispMemberChallengeResult::kMember));
+}
+
+Halvick::TChallengeResult* resultScreen(ResultRun& run) {
+    ::Screen::SceneBase* scene = run.mgr->getCurrentScene();
+    auto* holder = scene ? dynamic_cast<Halvick::TChallengeResultScene*>(scene) : nullptr;
+    return holder ? dynamic_cast<Halvick::TChallengeResult*>(holder->mainObj) : nullptr;
+}
+
+// The rows of digits from the total down, each read once (a row is read
+// on every line through it).
+std::vector<std::string> rowsFromTop() {
+    std::vector<std::string> rows;
+    std::string last;
+    for (float top = rl::kTotalY - 20.0f; top < 470.0f; top += 2.0f) {
+        const std::string shown = digitsInRow(top);
+        if (!shown.empty() && shown != last) rows.push_back(shown);
+        last = shown;
+    }
+    return rows;
+}
+
+} // namespace
+
+// A cleared stage's total of 195 over a table of 980, 150 and 120: counted,
+// it stands in the list's second row with 980 above it and 150 below, the icons show the
+// flower and the prompt waits; A (the exhibition setting on, so no save
+// flow) ends the scene and the member is closed.
+TEST(ChallengeResultPixels, TheTotalStandsInTheListAtItsRank) {
+    ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    ResultRun run;
+    frame_timing::setForTest(0.5f, true);
+    zbtest::SampleChallengeResult sample(980, 150, 120);
+    Halvick::DispMemberChallengeResult member;
+    member.record = &sample.record;
+    ASSERT_TRUE(run.facade.openWithMember(10040, member));
+    run.frames(2);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10040);
+    Halvick::TChallengeResult* screen = resultScreen(run);
+    ASSERT_NE(screen, nullptr);
+    for (int frame = 0; frame < 3000 && screen->logic.phase != 6; ++frame) run.frame();
+    ASSERT_EQ(screen->logic.phase, 6);
+    run.frames(20);
+    run.draw();
+    const std::vector<std::string> rows = rowsFromTop();
+    ASSERT_GE(rows.size(), 5u) << ::testing::PrintToString(rows);
+    EXPECT_EQ(rows[0], "195") << "the total";
+    EXPECT_EQ(rows[1], "1203045") << "the money, creatures and time bonus";
+    EXPECT_EQ(rows[2], "980") << "rank 1 keeps its score";
+    EXPECT_EQ(rows[3], "195") << "the total at rank 2";
+    EXPECT_EQ(rows[4], "150") << "the old rank 2 dropped below it";
+    EXPECT_EQ(sample.scores[1], 195) << "the table holds the new score";
+    EXPECT_TRUE(tunedBoxShows(rl::kIconX + 4.0f, rl::kIconY + 4.0f, 24.0f, 24.0f, sc::kSelectFlower))
+        << "the first icon's flower";
+    // (the result's screen is drawn at the layout's own scale)
+    EXPECT_TRUE(boxShows(rl::kPromptX + 8.0f, rl::kPromptY + 8.0f, 24.0f, 14.0f, sc::kResultPrompt)) << "the A prompt";
+    EXPECT_TRUE(tunedBoxShows(300.0f, 20.0f, 40.0f, 20.0f, sc::kResultBack)) << "the back";
+
+    Game::gameConfig.parms.E3version.value = 1;
+    run.frame(PC_PAD_A);
+    ASSERT_NE(resultMember(run), nullptr);
+    EXPECT_EQ(resultMember(run)->state, 1);
+    int state = -1;
+    for (int frame = 0; frame < 120 && state != 2; ++frame) {
+        run.frame();
+        if (Halvick::DispMemberChallengeResult* now = resultMember(run)) state = now->state;
+    }
+    Game::gameConfig.parms.E3version.value = 0;
+    EXPECT_EQ(state, 2);
+}

@@ -1,0 +1,191 @@
+// The challenge result's screen on the sample disc's archive in forked
+// children: the carriers, the total and the rank rows stand where the layout
+// puts them, a total entering at rank 1 rides its copy in while the old rows
+// make room, the icons take their pictures, the member is closed at the end,
+// test mode on another member, and the scene in the table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Game/VsGameStates.h"
+#include "Graphics.h"
+#include "Halvick/ChallengeResult2D.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "dr/Counter.h"
+#include "dr/hooks/halvick.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/sample_disc_selects.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+using ::Screen::ObjBase;
+namespace rl = zbtest::challenge_result_layout;
+
+class ResultHolder final : public Halvick::THIOScene {
+public:
+    int getSceneType() override { return 10040; }
+    std::uint64_t getMemberID() override { return ::Screen::tag("CHRESULT"); }
+    const char* getArchiveName() override { return ""; }
+    void doCreateObjects(QKRArchive*) override {}
+    void add(ObjBase* obj, QKRArchive* archive) { addObj(obj, archive); }
+};
+
+QKRArchive* mountResult(QKRHeap* heap) {
+    const std::vector<uint8_t> bytes = zbtest::challenge_result_rarc();
+    void* image = std::malloc(bytes.size());
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+// The total of 195 enters a table of 900, 150 and 100 at rank 2.
+struct SampleResult : zbtest::SampleChallengeResult {
+    SampleResult() : SampleChallengeResult(900, 150, 100) {}
+};
+
+template <class Body>
+zbtest::ChildResult withResult(bool ownMember, Body body) {
+    return heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(0.6f);
+        zbtest::fake::reset_all();
+        QKRArchive* archive = mountResult(root);
+        HCHECK(archive != nullptr);
+        if (!archive) return;
+        auto* scene = new ResultHolder();
+        static SampleResult sample;
+        Halvick::DispMemberChallengeResult member;
+        member.record = &sample.record;
+        if (ownMember) HCHECK(scene->setDispMember(member));
+        auto* screen = new Halvick::TChallengeResult();
+        scene->add(screen, archive);
+        screen->start(nullptr);
+        screen->update();
+        body(*scene, *screen, sample);
+    });
+}
+
+const QUTImageHeader* shownIcon(const Halvick::TChallengeResult& screen, int slot, int picture) {
+    QUTTexture* texture = screen.iconPictures[slot][picture]->getTexture(0);
+    return texture ? texture->getHeader() : nullptr;
+}
+
+// Runs the screen until the show waits for A (at most `limit` frames).
+void runToPrompt(Halvick::TChallengeResult& screen, int limit = 3000) {
+    for (int frame = 0; frame < limit && screen.logic.phase != 6; ++frame) screen.update();
+}
+
+} // namespace
+
+// The carriers start at their panes, the total and the rank rows are where
+// their ones' places are, the icons at their slots' corners.
+TEST(ChallengeResultScreen, PlacesComeFromTheLayout) {
+    EXPECT_CHILD_OK(withResult(true, [](ResultHolder&, Halvick::TChallengeResult& screen, SampleResult&) {
+        HCHECK(!screen.testMode);
+        for (int i = 0; i < 3; ++i) {
+            HCHECK(screen.logic.carrierHomes[i][0] == rl::kCarrierX[i]);
+            HCHECK(screen.logic.carrierHomes[i][1] == rl::kCarrierY);
+        }
+        HCHECK(screen.logic.totalBase[0] == rl::kTotalX);
+        HCHECK(screen.logic.totalBase[1] == rl::kTotalY);
+        for (int rank = 0; rank < 3; ++rank) HCHECK(screen.logic.rankBases[rank][1] == rl::kRankY[rank]);
+        HCHECK(screen.logic.iconBases[2][0] == rl::kIconX + 2.0f * rl::kIconStep + rl::kIconSize);
+        HCHECK(screen.logic.iconBases[2][1] == rl::kIconY + rl::kIconSize);
+        // The old rows show the table before the total entered.
+        HCHECK(screen.shownValues[Halvick::TChallengeResult::kShownOld1] == 900);
+        HCHECK(screen.shownValues[Halvick::TChallengeResult::kShownOld3] == 100);
+        HCHECK(screen.logic.enteredRank == 1);
+    }));
+}
+
+// The total enters at rank 2: its copy rides in to its row, which with the
+// one below it drops; the icons take the flower one after another; the A
+// prompt shows at the end.
+TEST(ChallengeResultScreen, TheTotalRidesIntoItsRankAndTheIconsFlower) {
+    EXPECT_CHILD_OK(withResult(true, [](ResultHolder&, Halvick::TChallengeResult& screen, SampleResult&) {
+        using Shown = Halvick::TChallengeResult;
+        HCHECK(shownIcon(screen, 0, 0) == screen.iconTextures[int(Halvick::ResultIcon::Leaf)]);
+        runToPrompt(screen);
+        HCHECK(screen.logic.phase == 6);
+        HCHECK(screen.shownValues[Shown::kShownTotal] == 195);
+        HCHECK(screen.shownValues[Shown::kShownMoney] == 120);
+        HCHECK(screen.shownValues[Shown::kShownCreatures] == 30);
+        HCHECK(screen.shownValues[Shown::kShownTimeBonus] == 45);
+        HCHECK(screen.logic.copyOffsets[1] == 0.0f);
+        HCHECK(screen.logic.rowDrops[0] == 0.0f);
+        HCHECK(screen.logic.rowDrops[1] == 30.0f);
+        HCHECK(screen.logic.rowDrops[2] == 100.0f);
+        Q2DPane* oldRow2 = screen.counters[Shown::kShownOld2]->getPicture();
+        HCHECK(oldRow2 && oldRow2->getTranslateY() == 30.0f);
+        Q2DPane* copy2 = screen.counters[Shown::kShownCopy2]->getPicture();
+        HCHECK(copy2 && copy2->getTranslateX() == 0.0f);
+        for (int slot = 0; slot < 5; ++slot)
+            for (int p = 0; p < 2; ++p)
+                HCHECK(shownIcon(screen, slot, p) == screen.iconTextures[int(Halvick::ResultIcon::Flower)]);
+        for (int frame = 0; frame < 20; ++frame) screen.update();
+        HCHECK(screen.prompt->isVisible());
+        HCHECK(screen.prompt->getAlpha() == 255);
+    }));
+}
+
+// The member is closed when the object has faded out.
+TEST(ChallengeResultScreen, TheMemberIsClosedAtTheEnd) {
+    EXPECT_CHILD_OK(withResult(true, [](ResultHolder& scene, Halvick::TChallengeResult& screen, SampleResult&) {
+        auto* member = static_cast<Halvick::DispMemberChallengeResult*>(scene.getDispMember());
+        HCHECK(member && member->state == 0);
+        screen.end(nullptr);
+        for (int frame = 0; frame < 60 && screen.state != ObjBase::kIdle; ++frame) screen.update();
+        HCHECK(member->state == 2);
+    }));
+}
+
+// A member of another kind: the screen runs on a result of its own and
+// plays the whole show.
+TEST(ChallengeResultScreen, AnotherMemberRunsTheScreenInTestMode) {
+    EXPECT_CHILD_OK(withResult(false, [](ResultHolder&, Halvick::TChallengeResult& screen, SampleResult& sample) {
+        HCHECK(screen.testMode);
+        HCHECK(screen.logic.enteredRank == 0);
+        runToPrompt(screen);
+        HCHECK(screen.logic.phase == 6);
+        // The sample's own table is left alone.
+        HCHECK(sample.scores[0] == 900);
+        Graphics gfx;
+        screen.draw(gfx);
+    }));
+}
+
+// The table makes the result's scene over its member and archive.
+TEST(ChallengeResultScreen, TheTableMakesTheResultScene) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        zbtest::fake::reset_all();
+        ::Screen::SceneBase* scene = hvk_create_scene(10040);
+        HCHECK(scene != nullptr);
+        if (!scene) return;
+        HCHECK(scene->getSceneType() == 10040);
+        HCHECK(scene->getMemberID() == ::Screen::tag("CHRESULT"));
+        HCHECK(std::strcmp(scene->getArchiveName(), "res_challengeResult.szs") == 0);
+    }));
+}
+
+// An archive without the result's layout stops the program naming it.
+TEST(ChallengeResultScreen, AnArchiveWithoutTheLayoutStopsNamingIt) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(0.6f);
+        zbtest::fake::reset_all();
+        const std::vector<uint8_t> bytes = zbtest::challenge_select_rarc();
+        void* image = std::malloc(bytes.size());
+        std::memcpy(image, bytes.data(), bytes.size());
+        QKRArchive* archive = QKRArchive::mount(image, std::uint32_t(bytes.size()), root, 1);
+        auto* scene = new ResultHolder();
+        scene->add(new Halvick::TChallengeResult(), archive);
+    });
+    EXPECT_NE((r.out + r.err).find("challenge_modo_result.blo"), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(r.exited_with(0));
+}
