@@ -39,6 +39,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/waterbox_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -165,42 +166,55 @@ void drawMapFromAbove(Game::ShapeMapMgr& map) {
 
 class CourseDraw : public zbtest::AssetsTreeTest {};
 
+// A fresh heap and the map of `folder` loaded as the game's map manager.
+Game::ShapeMapMgr* loadMap(const char* folder) {
+    heaptest::makeRoot(16u << 20);
+    zbtest::fake::reset_all();
+    auto* map = new Game::ShapeMapMgr();
+    Game::mapMgr = map;
+    Game::ShapeMapMgr::LoadArg arg;
+    arg.folder = folder;
+    map->load(arg);
+    return map;
+}
+
+// The course of writeCourse loaded, a caster under the sphere faded in, and
+// the map and the caster drawn from above, in a child that made its
+// translator ready; empty when the map or its water did not load.
+Picture drawCourseWithCaster() {
+    Picture picture;
+    Game::ShapeMapMgr* map = loadMap("/course");
+    HCHECK(map->model && map->seaMgr->boxCount() == 1 && map->seaMgr->waterModel);
+    if (!map->model || map->seaMgr->boxCount() != 1 || !map->seaMgr->waterModel) return picture;
+
+    // The water model stretched over its box at the surface, drawn by the map.
+    HCHECK(map->seaMgr->boxAt(0)->model != nullptr);
+
+    TexCaster::Mgr::create();
+    TexCaster::Mgr* casters = TexCaster::Mgr::instance;
+    TexCaster::Caster* shadow = casters->makeCaster(kCasterCentre, kCasterRadius, 0);
+    HCHECK(shadow->triangleCount == 2); // the ground's two triangles in its cell
+    shadow->fadeIn(0.5f);
+    for (int frame = 0; frame < 40; frame++) shadow->updateFade(1.0f / 60);
+
+    drawMapFromAbove(*map);
+    // The casters draw in world space under the view.
+    GXLoadPositionMatrix(q3dSys.viewMatrix, GX_PNMTX0);
+    GXSetCurrentMatrix(GX_PNMTX0);
+    casters->setupDraw();
+    casters->draw();
+    pc_gx_flush_batch();
+    pc_gl.glFinish();
+    picture.capture();
+    TexCaster::Mgr::deleteInstance();
+    return picture;
+}
+
 TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
     writeCourse(tree);
     EXPECT_CHILD_OK(heaptest::inChild([] {
         HCHECK(zbtest::gx_translator_ready());
-        heaptest::makeRoot(16u << 20);
-        zbtest::fake::reset_all();
-
-        auto* map = new Game::ShapeMapMgr();
-        Game::mapMgr = map;
-        Game::ShapeMapMgr::LoadArg arg;
-        arg.folder = "/course";
-        map->load(arg);
-        HCHECK(map->model && map->seaMgr->boxCount() == 1 && map->seaMgr->waterModel);
-        if (!map->model || map->seaMgr->boxCount() != 1 || !map->seaMgr->waterModel) return;
-
-        // The water model stretched over its box at the surface, drawn by the map.
-        HCHECK(map->seaMgr->boxAt(0)->model != nullptr);
-
-        TexCaster::Mgr::create();
-        TexCaster::Mgr* casters = TexCaster::Mgr::instance;
-        TexCaster::Caster* shadow = casters->makeCaster(kCasterCentre, kCasterRadius, 0);
-        HCHECK(shadow->triangleCount == 2); // the ground's two triangles in its cell
-        shadow->fadeIn(0.5f);
-        for (int frame = 0; frame < 40; frame++) shadow->updateFade(1.0f / 60);
-
-        drawMapFromAbove(*map);
-        // The casters draw in world space under the view.
-        GXLoadPositionMatrix(q3dSys.viewMatrix, GX_PNMTX0);
-        GXSetCurrentMatrix(GX_PNMTX0);
-        casters->setupDraw();
-        casters->draw();
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-
-        Picture picture;
-        picture.capture();
+        const Picture picture = drawCourseWithCaster();
         HCHECK(!picture.png.empty() && !picture.rgba.empty());
         if (picture.rgba.empty()) return;
         HCHECK(near(picture.at(-50, 60), kGround));
@@ -214,7 +228,35 @@ TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
         HCHECK(near(picture.at(kCasterCentre.x + kCasterRadius + 5, kCasterCentre.z), kGround));
         if (!near(under, {127, 127, 127, 255}, 6))
             std::printf("under the caster: %d %d %d\n", under[0], under[1], under[2]);
-        TexCaster::Mgr::deleteInstance();
+    }));
+}
+
+// The sample disc's casters' texture over the same course: a caster (the
+// treasure's, any creature's) darkens the ground under its sphere only. The
+// ground's two triangles reach far past the texture's square, where its
+// clamped edge texels show over the whole course.
+TEST_F(CourseDraw, TheSampleDiscsCasterTextureDarkensOnlyUnderTheCaster) {
+    writeCourse(tree);
+    bool written = false;
+    for (const zbtest::SampleDiscFile& f : zbtest::sample_disc_files())
+        if (f.path == "user/Tervane/texCaster/arc.szs") {
+            tree.write(f.path, f.bytes);
+            written = true;
+        }
+    ASSERT_TRUE(written);
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        HCHECK(zbtest::gx_translator_ready());
+        const Picture picture = drawCourseWithCaster();
+        HCHECK(!picture.rgba.empty());
+        if (picture.rgba.empty()) return;
+        for (const auto& [x, z] :
+             {std::pair{60.0f, -60.0f}, {-50.0f, 60.0f}, {kCasterCentre.x + kCasterRadius + 5, kCasterCentre.z}}) {
+            const Colour seen = picture.at(x, z);
+            HCHECK(near(seen, kGround));
+            if (!near(seen, kGround)) std::printf("ground at (%g, %g): %d %d %d\n", x, z, seen[0], seen[1], seen[2]);
+        }
+        const Colour under = picture.at(kCasterCentre.x, kCasterCentre.z);
+        HCHECK(under[1] < kGround[1] - 20);
     }));
 }
 
@@ -223,13 +265,7 @@ TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
 // load.
 Picture drawMapAlone(const std::string& folder) {
     Picture picture;
-    heaptest::makeRoot(16u << 20);
-    zbtest::fake::reset_all();
-    auto* map = new Game::ShapeMapMgr();
-    Game::mapMgr = map;
-    Game::ShapeMapMgr::LoadArg arg;
-    arg.folder = folder.c_str();
-    map->load(arg);
+    Game::ShapeMapMgr* map = loadMap(folder.c_str());
     if (!map->model) return picture;
     drawMapFromAbove(*map);
     pc_gx_flush_batch();
