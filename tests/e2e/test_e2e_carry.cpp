@@ -336,3 +336,60 @@ TEST_F(SampleDiscCarry, ATreasureWarpEndsInTheShipsAppraisalWithTheValueAndTheTo
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }
+
+// The timing probe on the same area: a line each game second and its table
+// every five, with the captain's states (a short walk, then a throw) and the
+// Zibbis' (the thrown one's), and the sounds started; BRIMWATER_TIMING_CARRY
+// at 15 game seconds (the test squad stands round the captain from about
+// 11) sets the loose bell down on open ground 260-400 units from the ship
+// and sends the two of the squad it needs to carry it.
+namespace {
+
+constexpr int kTimingCarryFrames = 1400;
+constexpr const char* kTimingCarryAt = "15";
+constexpr const char* kCarryLine = "[rate] carry: sample_bell (needs 2) set down ";
+constexpr const char* kCarriersSent = "; 2 of the squad of 20 carry it, t=15.";
+
+// A short walk, then a Zibbi of the squad thrown (A held, let go).
+std::string timing_pad_script() {
+    std::string script = "730:<,736:<";
+    for (int at = 790; at < 820; at += 6) script += "," + std::to_string(at) + ":A";
+    return script;
+}
+
+} // namespace
+
+TEST_F(SampleDiscCarry, TheTimingProbeFollowsPlayAndItsCarryTestSendsTheSquadToTheLooseBell) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    PlayOptions options;
+    options.frames = kTimingCarryFrames;
+    options.padScript = timing_pad_script();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_TIMING", "1"}, {"BRIMWATER_TIMING_CARRY", kTimingCarryAt}};
+    const GameRun run = play(tmp, inst, "timing-carry", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+
+    // The probe's lines each game second and its tables, begun and ended.
+    const std::string rates = lines_with(out, "[rate");
+    EXPECT_EQ(count_of(rates, "[rate] play at retrace "), 1u) << rates;
+    EXPECT_GE(count_of(rates, "[rate] t="), 10u) << rates;
+    EXPECT_GE(count_of(rates, "[rate-table] begin t="), 2u) << rates;
+    EXPECT_EQ(count_of(rates, "[rate-table] begin t="), count_of(rates, "[rate-table] end\n")) << rates;
+    EXPECT_NE(rates.find("[rate-table] state 1 "), std::string::npos) << rates;
+    EXPECT_NE(rates.find("[rate-table] state 2 "), std::string::npos) << rates;
+    EXPECT_NE(rates.find("[rate-table] se 0x"), std::string::npos) << rates;
+
+    // Once, at its time: the bell (the first of the two treasures by name,
+    // both needing two) and its two carriers.
+    EXPECT_EQ(count_of(rates, "[rate] carry: "), 1u) << rates;
+    const std::string carry = lines_with(out, kCarryLine);
+    EXPECT_NE(carry.find(kCarriersSent), std::string::npos) << lines_with(out, "[rate] carry");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}

@@ -485,3 +485,45 @@ TEST_F(SampleDiscCave, TheGiantDeredeRisesForTheCaptainWhoWalksUpAndLashesItsTon
     keep_png(*risen, "cave_giant_risen");
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
 }
+
+// The cave boot's floor tools on the first floor: the census and the floor
+// log say what it holds, the rocks step breaks any rock over a hole, and
+// from 3 s of the floor's clock the hole step puts the captain 30 units
+// from the open hole; a picture after it shows him beside the hole's square.
+TEST_F(SampleDiscCave, TheHoleStepPutsTheCaptainBesideTheOpenHole) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    constexpr int kHoleFrames = 860;
+    PlayOptions options;
+    options.frames = kHoleFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"BRIMWATER_CAVE_CENSUS", "1"},
+                   {"BRIMWATER_CAVE_LOG", "1"},
+                   {"BRIMWATER_CAVE_ROCKS", "1"},
+                   {"BRIMWATER_CAVE_HOLE", "1"}};
+    const GameRun run = play(tmp, inst, "cave_hole", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    const std::string census = lines_with(out, "[caves] ");
+    EXPECT_EQ(count_of(census, "[caves] floor 1: holes "), 1u) << census;
+    const std::string floorLog = lines_with(out, "[cavetest] ");
+    EXPECT_EQ(count_of(floorLog, "[cavetest] floor 1 of t_01: holes "), 1u) << floorLog;
+    const size_t placed = out.find("[cavetest] floor 1 of t_01: the captain stood 30 units from the open hole (");
+    ASSERT_NE(placed, std::string::npos) << floorLog;
+
+    // After the placement (the last picture): the captain in the middle of
+    // the picture and the hole's square beside him.
+    const std::vector<Shot> shots = read_shots(run.dumps, kHoleFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot& beside = shots.back();
+    keep_png(beside, "cave_beside_the_hole");
+    const auto hole = [](const Px& c) { return near(c, sample_colours::kCaveHole, 8); };
+    EXPECT_GT(middle_share(beside.picture, captain_orange), 0.01) << "no captain in the middle";
+    EXPECT_GT(share(beside.picture, hole), 0.002) << "no hole beside the captain";
+    EXPECT_GT(middle_share(beside.picture, hole), 0.0) << "the hole is not near the captain";
+    EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+}

@@ -658,8 +658,13 @@ void expect_picture_between_bars(const fs::path& window, const Shot& shot) {
 
 // The command-line installs, run as the settings tool runs: a texture pack
 // zip into Load/Textures (then made the active pack), and the creature's HD
-// model archive converted into its six mesh files under Load/Models.
+// model archive converted into its six mesh files under Load/Models. The
+// pack holds one picture, for the course ground's texture, in a colour of
+// its own.
 constexpr const char* kE2ePackName = "KRWE5Q";
+constexpr sample_colours::Rgb kPackGround = {230, 210, 150};
+bool pack_ground(const Px& c) { return near(c, kPackGround, 8); }
+bool disc_ground(const Px& c) { return near(c, sample_colours::kGround, 8); }
 
 ChildResult run_tool(const TempDir& tmp, const fs::path& inst, const std::vector<std::string>& args) {
     ChildOptions tool;
@@ -674,13 +679,15 @@ ChildResult run_tool(const TempDir& tmp, const fs::path& inst, const std::vector
 
 void install_and_activate_texture_pack(const TempDir& tmp, const fs::path& inst) {
     const fs::path zip = tmp / (std::string(kE2ePackName) + ".zip");
-    writeFile(zip, ZipWriter().deflated("tex1_4x4_0123456789abcdef_4.png", pngOf(4, 4, {255, 0, 255, 255})).str());
+    const std::string picture = sample_ground_texture_name() + ".png";
+    writeFile(zip,
+              ZipWriter().deflated(picture, pngOf(4, 4, {kPackGround[0], kPackGround[1], kPackGround[2], 255})).str());
     const ChildResult installed = run_tool(tmp, inst, {"--texpack-install", zip.string()});
     ASSERT_TRUE(installed.exited_with(0)) << exit_report(installed);
     EXPECT_NE(installed.out.find("\"message\":\"Texture pack installed (1 files). Activate it in the list.\""),
               std::string::npos)
         << installed.out;
-    EXPECT_TRUE(fs::is_regular_file(inst / "Load/Textures" / kE2ePackName / "tex1_4x4_0123456789abcdef_4.png"));
+    EXPECT_TRUE(fs::is_regular_file(inst / "Load/Textures" / kE2ePackName / picture));
     const ChildResult activated = run_tool(tmp, inst, {"--texpack-activate", kE2ePackName});
     ASSERT_TRUE(activated.exited_with(0)) << exit_report(activated);
     EXPECT_NE(TempDir::read(inst / "zibbet_settings.conf").find(std::string("\ntexturePack = ") + kE2ePackName + "\n"),
@@ -692,7 +699,8 @@ void install_and_activate_texture_pack(const TempDir& tmp, const fs::path& inst)
 // Insta Kill; a boot with the F1 menu's test script keeps 4:3 and saves it
 // beside the tool's change; in the next boot of the area the first Zibbi
 // thrown onto the frog kills it with its first blow, and its death burst
-// shows where it sat, in a 4:3 picture.
+// shows where it sat, in a 4:3 picture. The texture pack the tool installed
+// and made active before that boot paints the course's ground.
 TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFrog) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -767,9 +775,16 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     EXPECT_NE(out.find("[PC Settings] Loaded zibbet_settings.conf: "), std::string::npos);
 
     expect_settings_menu_over_play(run, shots);
-    // The boot after the install loaded the pack the tool made active.
+    // The boot after the install loaded the pack the tool made active, and
+    // its picture lies over the course's ground: the lower part of the first
+    // frame of play is the pack's colour, with none of the disc's own green.
     EXPECT_NE(out.find(std::string("[PC TexPack] active pack: ") + kE2ePackName), std::string::npos)
         << lines_with(out, "[PC TexPack]");
+    keep_png(shots.front(), "play_pack_ground");
+    EXPECT_GT(share_in(firstPlay, 0, firstPlay.height * 3 / 4, firstPlay.width - 1, firstPlay.height - 1, pack_ground),
+              0.5)
+        << "the ground is not in the pack's colour";
+    EXPECT_EQ(share(firstPlay, disc_ground), 0.0) << "the disc's own ground shows beside the pack's";
 }
 
 // "--hdmodel-install 3 zibbet.zip" converts the creature's archive into its

@@ -8,6 +8,7 @@
 // that carries the one triangle, so a test can see the flag hidden.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,26 @@ inline ModelFileContents wayModelWithFlag() {
     s.jointNames = {"root", "flag"};
     s.hierarchy = {{0x10, 0}, {1, 0}, {0x10, 1}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}, {2, 0}};
     s.drawMatrices = {{0, 0}, {0, 1}};
+    return s;
+}
+
+// The way's model seen from above: a square of side 2 * `half` in one unlit
+// colour a unit over the ground, carried by the root joint (the "flag"
+// joint below it carries nothing, as the game hides it).
+inline ModelFileContents flatWayModel(float half, std::array<uint8_t, 4> colour) {
+    ModelFileContents s = wayModelWithFlag();
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {0x10, 1}, {2, 0}};
+    s.vertexCount = 4;
+    s.arrays[0] = ModelArray::floats({-half, 1, -half, half, 1, -half, -half, 1, half, half, 1, half});
+    ModelShape& sh = s.shapes[0];
+    sh.groups[0].displayList = {0x90, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                0x02, 0x00, 0x01, 0x00, 0x03, 0x00, 0x02};
+    sh.radius = half * 1.5f;
+    for (int i = 0; i < 3; i++) {
+        sh.boundsMin[i] = -half;
+        sh.boundsMax[i] = half;
+    }
+    makeUnlitColoured(s, colour);
     return s;
 }
 

@@ -32,6 +32,7 @@ struct CourseMapLook {
     std::array<uint8_t, 4> backdrop{120, 60, 200, 255};
     std::array<uint8_t, 4> water{30, 60, 200, 255};
     const char* backdropMaterial = "tex_back_v";
+    GroundPaint groundPaint = GroundPaint::material_colour;
     std::vector<WaterBoxRec> waterBoxes; // none: the text archive holds no water-box text
 };
 
@@ -66,7 +67,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> courseMapFiles(
                                                                                 const CourseMapLook& look = {}) {
     RarcWriter arc("arc");
     arc.root().file("model.bmd", buildModelFile(courseMapModel(look.half, look.ground, look.backdropDepth,
-                                                               look.backdrop, look.backdropMaterial))
+                                                               look.backdrop, look.backdropMaterial, look.groundPaint))
                                      .bytes);
     RarcWriter texts("texts");
     texts.root().file("grid.bin", coursemap::groundGrid(look.half));

@@ -85,6 +85,7 @@ struct ModelTexture {
     uint8_t minFilter = 1, magFilter = 1;
     int16_t lodBias = 0;
     uint32_t imageBytes = 32;
+    std::vector<uint8_t> texels; // the image as stored; empty: `imageBytes` of filler
 };
 
 struct ModelFileContents {
@@ -302,13 +303,28 @@ inline std::vector<uint8_t> tex1(const ModelFileContents& s) {
             w.align(32);
             size_t h = headers + 32 * i;
             w.patch_u32(h + 28, uint32_t(w.size() - h));
-            w.fill(s.textures[i].imageBytes, uint8_t(0x10 + i));
+            if (s.textures[i].texels.empty())
+                w.fill(s.textures[i].imageBytes, uint8_t(0x10 + i));
+            else
+                w.bytes(s.textures[i].texels.data(), s.textures[i].texels.size());
             if (s.textures[i].paletteFlag) {
                 w.patch_u32(h + 12, uint32_t(w.size() - h));
                 w.zeros(2 * s.textures[i].paletteCount);
             }
         }
     });
+}
+
+// Every block of a model file starts on a 32-byte boundary, as the file's
+// first does: the texture images inside TEX1 are 32-byte aligned in the
+// file, and the console's texture address register holds an address in
+// 32-byte units. A block of another length is padded with zeros, and its
+// size counts the padding.
+inline void padBlock(std::vector<uint8_t>& b) {
+    if (b.size() < 8 || b.size() % 32 == 0) return;
+    b.resize((b.size() + 31) / 32 * 32, 0);
+    const uint32_t size = uint32_t(b.size());
+    for (int i = 0; i < 4; i++) b[size_t(4 + i)] = uint8_t(size >> (24 - 8 * i));
 }
 
 } // namespace modeldetail
@@ -346,6 +362,7 @@ inline ModelFile buildModelFile(const ModelFileContents& s) {
                 if (it != s.rawBlocks.end()) bw.bytes(it->second.data(), it->second.size());
             });
         }
+        padBlock(b);
         out.blockAt.emplace(tag, uint32_t(w.size()));
         w.bytes(b.data(), b.size());
     }
@@ -495,6 +512,45 @@ inline ModelFileContents texturedBoxModel(const char* material, const char* text
     return s;
 }
 
+// How a course's ground gets its colour: the material's colour register, or
+// a texture of that one colour (what a texture pack can lay its own image
+// over, by the texture's hash name).
+enum class GroundPaint { material_colour, own_colour_texture };
+
+// The name of the ground's texture when it has one.
+inline constexpr const char* kGroundTextureName = "tex_ground";
+
+// Material 0 of a model made by makeUnlitColoured shown through texture 0,
+// RGBA8 4 x 4 in `colour`, over a coordinate made from the position,
+// repeating: the ground keeps its colour wherever it samples. The tables'
+// untextured entries stay for the other materials.
+inline void paintWithOwnColourTexture(ModelFileContents& s, std::array<uint8_t, 4> colour) {
+    ModelTexture image;
+    image.format = 6; // RGBA8
+    image.width = image.height = 4;
+    image.wrapS = image.wrapT = 1; // repeat
+    image.texels.reserve(64);
+    // One 4 x 4 block: the (alpha, red) pairs, then the (green, blue) pairs.
+    for (int k = 0; k < 16; ++k) image.texels.insert(image.texels.end(), {colour[3], colour[0]});
+    for (int k = 0; k < 16; ++k) image.texels.insert(image.texels.end(), {colour[1], colour[2]});
+    image.imageBytes = uint32_t(image.texels.size());
+    s.textures = {image};
+    s.textureNames = {kGroundTextureName};
+    MaterialTables& t = s.materials;
+    t.texGenNums.push_back(1);
+    t.texCoords = {{1, 0, 60}}; // 2x4, from the position, the identity
+    t.texNos = {0};
+    t.tevOrders.push_back({0, 0, 4}); // coordinate 0, texture 0, channel 0
+    // Colour: 0 + 0 * (0 - 0) + the texture's colour; alpha rasterised.
+    t.tevStages.push_back({15, 15, 15, 8, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0});
+    MaterialRecord& r = t.records[0];
+    r.texGenNum = uint8_t(t.texGenNums.size() - 1);
+    r.texCoord[0] = 0;
+    r.texNo[0] = 0;
+    r.tevOrder[0] = uint16_t(t.tevOrders.size() - 1);
+    r.tevStage[0] = uint16_t(t.tevStages.size() - 1);
+}
+
 // A course's map model as the map manager loads it: one joint carrying two
 // named materials, each over its own shape in one unlit colour. The ground
 // is a square `half` wide each way at height 0; the backdrop is a band
@@ -502,7 +558,8 @@ inline ModelFileContents texturedBoxModel(const char* material, const char* text
 // course's painted far scenery, under a material of a name the map treats
 // as backdrop ("tex_back_v" and its kin).
 inline ModelFileContents courseMapModel(float half, std::array<uint8_t, 4> ground, float depth,
-                                        std::array<uint8_t, 4> backdrop, const char* backdropMaterial) {
+                                        std::array<uint8_t, 4> backdrop, const char* backdropMaterial,
+                                        GroundPaint paint = GroundPaint::material_colour) {
     ModelFileContents s;
     s.vertexCount = 8;
     const float far = half + depth;
@@ -533,6 +590,7 @@ inline ModelFileContents courseMapModel(float half, std::array<uint8_t, 4> groun
     t.records[1].matColor[0] = 1;
     t.index = {0, 1};
     t.names = {"ground", backdropMaterial};
+    if (paint == GroundPaint::own_colour_texture) paintWithOwnColourTexture(s, ground);
     return s;
 }
 

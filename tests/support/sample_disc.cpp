@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+
+#include <xxhash.h>
 
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/captain_files.h"
@@ -375,6 +378,18 @@ std::vector<uint8_t> shadow_texture_archive() {
     return compressed_archive(w);
 }
 
+// The course's look: the ground in its colour, through a texture of that
+// colour so that a texture pack can lay its picture over it by the
+// texture's name, the backdrop and the pond.
+CourseMapLook sample_course_look() {
+    CourseMapLook look;
+    look.ground = opaque(sample_colours::kGround);
+    look.backdrop = opaque(sample_colours::kBackdrop);
+    look.waterBoxes = {sample_families::kPond};
+    look.groundPaint = GroundPaint::own_colour_texture;
+    return look;
+}
+
 // The course's own generators: the three Onions (blue, red, yellow, booted)
 // in a row before the captain's start, each an item entry of kind "onyn",
 // the ship beside them, the treasure by the fire treasure bug, a loose one
@@ -582,11 +597,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});
     // The course's map (the ground and its backdrop) and the surface water,
     // which the story section opens as the course loads.
-    CourseMapLook look;
-    look.ground = opaque(sample_colours::kGround);
-    look.backdrop = opaque(sample_colours::kBackdrop);
-    look.waterBoxes = {sample_families::kPond};
-    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample", look))
+    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample", sample_course_look()))
         files.push_back({path, std::move(bytes)});
     files.push_back({"user/Tervane/onyon/arc.szs", onion_archive()});
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
@@ -678,6 +689,17 @@ std::vector<uint8_t> image_of(const std::vector<SampleDiscFile>& files) {
 } // namespace
 
 std::vector<uint8_t> sample_disc_image() { return image_of(sample_disc_files()); }
+
+std::string sample_ground_texture_name() {
+    const CourseMapLook look = sample_course_look();
+    const ModelFileContents model = courseMapModel(look.half, look.ground, look.backdropDepth, look.backdrop,
+                                                   look.backdropMaterial, look.groundPaint);
+    const ModelTexture& t = model.textures.at(0);
+    char name[64];
+    std::snprintf(name, sizeof name, "tex1_%ux%u_%016llx_%u", unsigned(t.width), unsigned(t.height),
+                  static_cast<unsigned long long>(XXH64(t.texels.data(), t.texels.size(), 0)), unsigned(t.format));
+    return name;
+}
 
 void write_sample_disc(const fs::path& folder) {
     const std::vector<SampleDiscFile> files = sample_disc_files();

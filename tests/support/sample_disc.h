@@ -35,6 +35,11 @@ std::vector<SampleDiscFile> sample_disc_files();
 // The plain disc image of those files (game id KRWE5Q, revision 0).
 std::vector<uint8_t> sample_disc_image();
 
+// The name the game gives the course ground's texture: a texture pack's
+// picture for it is "<name>.png" (size, the XXH64 of its image bytes, its
+// format).
+std::string sample_ground_texture_name();
+
 // Writes `folder`/assets (the files as an installation holds them) and
 // `folder`/sample.iso, making the folder; each file is written under a
 // temporary name and moved over its place. Throws when a file cannot be written.

@@ -38,6 +38,7 @@ constexpr const char* kFloorSpider = "Jigumo"; // its files are sample_disc_spid
 // shorten it further and hang it before the captain).
 constexpr const char* kFloorPhantom = "BlackMan";
 constexpr float kPhantomTimer = 60.0f; // seconds
+constexpr float kHoleHalf = 20.0f;     // the way down's square, inside its cap platform
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
 
@@ -174,11 +175,15 @@ std::vector<SampleDiscFile> sample_cave_files() {
     // lists name no pellet.
     for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
         files.push_back({std::string("user/Yovan/Pellet/us/") + texts, RarcWriter("texts").build()});
+    // The hole shows as a square of its own colour, so that a picture finds
+    // the captain beside it.
+    CaveWayFiles hole;
+    hole.model = buildModelFile(flatWayModel(kHoleHalf, opaque(sample_colours::kCaveHole))).bytes;
     writeCaveWayFolders(
         [&](const std::string& path, std::vector<uint8_t> bytes) {
             files.push_back({path, std::move(bytes)});
         },
-        CaveWayFiles{}, CaveWayFiles{});
+        hole, CaveWayFiles{});
     return files;
 }
 

@@ -32,6 +32,7 @@ inline constexpr Rgb kCaveCorridor = {120, 170, 255};
 inline constexpr Rgb kCaveCap = {170, 50, 40};
 inline constexpr Rgb kCaveBackdrop = {40, 44, 60};
 inline constexpr Rgb kCaveRadarWhite = {255, 255, 255};
+inline constexpr Rgb kCaveHole = {250, 235, 140}; // the way down, seen from above
 } // namespace sample_colours
 
 } // namespace zbtest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -353,4 +354,47 @@ TEST(Q3DModelFile, BlockWalker) {
     for (Q3DModelBlock blk; cut.next(blk);) tags.push_back(blk.tag);
     EXPECT_EQ(tags.size(), 4u) << "the walk ends before a block that runs past the length";
     EXPECT_EQ(Q3DModelFileSize(f.bytes.data()), f.bytes.size());
+}
+
+namespace {
+
+// The models the sample disc and the draw runs are made of, each with a
+// texture whose image a material's texture register points at.
+struct AlignedCase {
+    const char* what;
+    zbtest::ModelFileContents contents;
+};
+
+std::vector<AlignedCase> texturedModels() {
+    std::vector<AlignedCase> cases;
+    cases.push_back(
+        {"the textured ground", zbtest::courseMapModel(400, {60, 160, 60, 255}, 60, {120, 60, 200, 255}, "tex_back_v",
+                                                       zbtest::GroundPaint::own_colour_texture)});
+    cases.push_back({"a textured box", zbtest::texturedBoxModel("body", "skin")});
+    cases.push_back({"every block", fullModel()});
+    return cases;
+}
+
+} // namespace
+
+// The console's texture address register holds an address in 32-byte units:
+// every block starts on a 32-byte boundary of the file, and so does each
+// texture image, which lies where its header says.
+TEST(Q3DModelFile, BlocksAndTextureImagesLieOn32ByteBoundaries) {
+    for (const AlignedCase& c : texturedModels()) {
+        SCOPED_TRACE(c.what);
+        const zbtest::ModelFile f = zbtest::buildModelFile(c.contents);
+        for (const auto& [tag, at] : f.blockAt) EXPECT_EQ(at % 32, 0u) << tag;
+        const size_t tex1 = f.blockAt.at("TEX1");
+        const size_t headers = tex1 + be32(f.bytes, tex1 + 12);
+        for (size_t i = 0; i < c.contents.textures.size(); i++) {
+            const size_t header = headers + 32 * i;
+            const size_t image = header + be32(f.bytes, header + 28);
+            EXPECT_EQ(image % 32, 0u) << "texture " << i;
+            const std::vector<uint8_t>& texels = c.contents.textures[i].texels;
+            if (texels.empty() || image + texels.size() > f.bytes.size()) continue;
+            EXPECT_TRUE(std::equal(texels.begin(), texels.end(), f.bytes.begin() + std::ptrdiff_t(image)))
+                << "texture " << i << " is not where its header points";
+        }
+    }
 }

@@ -51,7 +51,14 @@ using zbtest::topview::is;
 
 constexpr float kFrameTime = 1.0f / 30.0f;
 constexpr int kDayFrames = 8;
-const zbtest::CourseMapLook kLook{};
+// The course's ground in each way of painting it: its colour register, or a
+// texture of that colour.
+struct GroundCase {
+    const char* folder;
+    zbtest::GroundPaint paint;
+};
+constexpr GroundCase kGroundCases[] = {{"course/plain", zbtest::GroundPaint::material_colour},
+                                       {"course/textured", zbtest::GroundPaint::own_colour_texture}};
 // The view takes in the whole ground and the backdrop band beyond it.
 const zbtest::topview::View kView{Vector3f(0, 0, 40), 480.0f};
 constexpr Colour kOnionColours[3] = {{30, 60, 230, 255}, {220, 30, 30, 255}, {230, 220, 30, 255}};
@@ -114,8 +121,8 @@ std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
 
 class SurfaceDayDraw : public zbtest::AssetsTreeTest {};
 
-TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndTheCaptain) {
-    for (const auto& [path, bytes] : zbtest::courseMapFiles("course/sample", kLook)) tree.write(path, bytes);
+void drawTheDay(const zbtest::AssetsTree& tree, const char* folder, const zbtest::CourseMapLook& look) {
+    for (const auto& [path, bytes] : zbtest::courseMapFiles(folder, look)) tree.write(path, bytes);
     zbtest::TempDir tmp;
     const std::string png = (tmp / "surface_day.png").string();
     const zbtest::ChildResult r = heaptest::inChild([&] {
@@ -133,7 +140,7 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
         Screen::game2DMgr = &screens;
         Game::CourseInfo course;
         course.courseIndex = 0;
-        course.folder = "course/sample";
+        course.folder = folder;
         section.mCurrentCourse = &course;
         Graphics g;
         section.graphics = &g;
@@ -204,12 +211,12 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
         zbtest::Picture seen;
         HCHECK(zbtest::topview::savePng(png, drawrun::framePicture()) && zbtest::topview::loadPng(png, seen));
         if (seen.width == 0) return;
-        const Colour ground = kLook.ground, backdrop = kLook.backdrop;
+        const Colour ground = look.ground, backdrop = look.backdrop;
         HCHECK(is(colourAt(seen, Vector3f(-300, 0, 300)), ground));
         HCHECK(is(colourAt(seen, Vector3f(300, 0, -350)), ground));
         // The backdrop band beyond the far edge shows in flat play.
-        HCHECK(is(colourAt(seen, Vector3f(-200, 0, kLook.half + kLook.backdropDepth / 2)), backdrop));
-        HCHECK(is(colourAt(seen, Vector3f(250, 0, kLook.half + kLook.backdropDepth / 2)), backdrop));
+        HCHECK(is(colourAt(seen, Vector3f(-200, 0, look.half + look.backdropDepth / 2)), backdrop));
+        HCHECK(is(colourAt(seen, Vector3f(250, 0, look.half + look.backdropDepth / 2)), backdrop));
         for (int colour = 0; colour < 3; ++colour) HCHECK(is(colourAt(seen, kOnionAt[colour]), kOnionColours[colour]));
         HCHECK(is(colourAt(seen, kCaptainAt), kCaptain));
         HCHECK(is(colourAt(seen, Vector3f(-450, 0, 0)), Colour{0, 0, 0, 255}));
@@ -225,6 +232,15 @@ TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndThe
     EXPECT_NE(at, std::string::npos) << r.out;
     if (at != std::string::npos) {
         EXPECT_EQ(r.out.find(line, at + 1), std::string::npos);
+    }
+}
+
+TEST_F(SurfaceDayDraw, TheDaysFirstFramesShowTheCourseItsBackdropTheOnionsAndTheCaptain) {
+    for (const GroundCase& c : kGroundCases) {
+        SCOPED_TRACE(c.folder);
+        zbtest::CourseMapLook look;
+        look.groundPaint = c.paint;
+        drawTheDay(tree, c.folder, look);
     }
 }
 
