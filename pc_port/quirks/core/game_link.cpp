@@ -1,7 +1,7 @@
 // The quirks' links to the game and the headset: the VR frame and world
-// mapping, the settings, the F1 menu's open flag, the comfort fade, and the
+// mapping, the settings, the F1 menu's open flag, the comfort fade, the
 // Zibbi manager's player status, nearby list, holds, looks, voices, walk-ups
-// and warp to the ship. Tests link a fake of bw_quirks_game_default instead
+// and warp to the ship, and the stage's stamp, treasure count, sun and hour. Tests link a fake of bw_quirks_game_default instead
 // of this file.
 #include <chrono>
 #include <cstring>
@@ -180,6 +180,11 @@ bool playGameAnimation(int creature, int animation) {
     return Game::ZibbiMgr::startQuirkMotion(creature, animation, -1, 0);
 }
 
+uint32_t populationStamp() { return Game::ZibbiMgr::stageSerial(); }
+int treasuresCollected() { return bw_zibbi_crop_memory_total(); }
+bool sunLightPosition(float out[3]) { return bw_zibbi_main_light_position(out); }
+float timeOfDay() { return Game::getTimeOfDay(); }
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -215,7 +220,11 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inCave,
                                         recruit,
                                         walkUpToHand,
-                                        playGameAnimation};
+                                        playGameAnimation,
+                                        populationStamp,
+                                        treasuresCollected,
+                                        sunLightPosition,
+                                        timeOfDay};
 
 } // namespace
 

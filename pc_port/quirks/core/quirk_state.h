@@ -417,6 +417,16 @@ struct QuirksGame {
     // Plays one of the game's own animations on the creature as a quirk's,
     // with no follow-up; false when it does not take it.
     bool (*playGameAnimation)(int creature, int animation);
+    // The creature manager's stamp: it changes whenever the Zibbis are built
+    // anew (another stage or cave floor).
+    uint32_t (*populationStamp)();
+    // Treasures brought home so far; 0 without play data.
+    int (*treasuresCollected)();
+    // Where the stage's sun light stands (world units); false in a cave or
+    // where the stage has none.
+    bool (*sunLightPosition)(float out[3]);
+    // The game clock's hour of day; -1 without a game clock.
+    float (*timeOfDay)();
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -450,6 +460,21 @@ struct QuirkCounters {
     int32_t luckyGlows, luckyPats, leafTaps, leafSpins, sunsets, sneezes, codeSteps, codes, tuneNotes, tuneDances;
     int32_t rainbows, treasureParties, treasureDancers, poses, posers, posesAfterSnap;
     int32_t rustleBrushes, rustlePunches, punchesByFist, punchesByFingertips;
+};
+
+// The count of treasures brought home, polled four times a second; a new
+// one's party waits 0.8 s of live play.
+struct QuirkTreasureWatch {
+    double nextPoll;
+    uint32_t stamp;
+    int32_t lastCount;    // -1 none known yet
+    int32_t pendingCount; // -1 no party waiting
+    double partyTime;
+};
+
+// The eggs' own timers: the sunset's next look, the sunset sway's next hum.
+struct QuirkEggTimers {
+    double nextSunsetCheck, nextSunsetHum;
 };
 
 struct QuirkState {
@@ -523,8 +548,12 @@ struct QuirkState {
     // The sneeze egg and the lucky creature.
     double lastSneezeTime, lastLuckyPetTime, luckyTwirlUntil;
     QuirkLucky lucky;
-    // The day the sunset egg last ran (-1 never).
+    // The day the sunset egg last ran (-1 never), and the window of its
+    // sway in which the swayers hum.
     int32_t sunsetDay;
+    double sunsetBuzzFrom, sunsetBuzzUntil;
+    QuirkEggTimers eggTimers;
+    QuirkTreasureWatch treasureWatch;
     // Creatures held apart from the captain while a hand is at them.
     QuirkReach reach[kQuirkReachMax];
     int32_t reachCount;
@@ -747,6 +776,14 @@ void bw_quirks_treasure_jig(int treasures, const char* reason);
 void bw_quirks_egg_tune(const char* trigger);
 void bw_quirks_egg_code(const char* trigger);
 void bw_quirks_egg_leaf(int creature, const char* trigger);
+// The squad sways facing the setting sun (the way the player looks where no
+// sun is).
+void bw_quirks_egg_sunset(const char* trigger);
+// A treasure brought home: the count watched, its party held back a moment.
+void bw_quirks_treasure_watch();
+// The Easter Eggs' detectors and the leftovers of running eggs, once a frame
+// while Easter Eggs is on.
+void bw_quirks_eggs();
 // Jigs 3.3 s as the kind on the listed creatures in order; how many started.
 int bw_quirks_jig_list(const int* creatures, int count, int kind);
 

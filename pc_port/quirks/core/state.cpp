@@ -67,6 +67,10 @@ void setDefaults(QuirkState& st) {
     st.luckyTwirlUntil = -1.0;
     st.lucky.creature = -1;
     st.sunsetDay = -1;
+    st.sunsetBuzzFrom = st.sunsetBuzzUntil = -100.0;
+    st.eggTimers.nextSunsetCheck = st.eggTimers.nextSunsetHum = -100.0;
+    st.treasureWatch.nextPoll = -100.0;
+    st.treasureWatch.lastCount = st.treasureWatch.pendingCount = -1;
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;
     st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
     for (double& t : st.armsUp.swingTimes) t = -100.0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "pc_port/vr/hooks/vr_quirks.h"
 
 namespace zbtest {
@@ -106,13 +108,22 @@ int fqWalkUp(int hand, int creature, bool go, float stopX, float stopZ, float, f
     return go && creature >= 0 ? w().walkUpAnswer : 0;
 }
 
-constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive,     fqInPlay,        fqFrame,    fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
-    fqStatus,       fqNearby,        fqInHand,   fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
-    fqStopWalkUp,   fqRefusal,       fqWarp,     fqClock,       fqStage,          fqMalloc,       nullptr,
-    fqHaptic,       fqActiveCaptain, fqTabletop, fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
-    fqPullOutSkips, fqSoundAt,       fqEffectAt, fqDay,         fqCave,           fqRecruit,      fqWalkUp,
-    fqGameAnimation};
+uint32_t fqStamp() { return w().populationStamp; }
+int fqTreasures() { return w().treasures; }
+bool fqSun(float out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = w().sun[i];
+    return w().sunShines;
+}
+float fqHour() { return w().hour; }
+
+constexpr QuirksGame kFakeQuirksLink = {fqVrActive,       fqInPlay,       fqFrame,         fqUnits,        fqMenuOpen,
+                                        fqSettings,       fqFade,         fqStatus,        fqNearby,       fqInHand,
+                                        fqReleaseHold,    fqReleaseAll,   fqLook,          fqSound,        fqStopWalkUp,
+                                        fqRefusal,        fqWarp,         fqClock,         fqStage,        fqMalloc,
+                                        nullptr,          fqHaptic,       fqActiveCaptain, fqTabletop,     fqRustle,
+                                        fqSkipCollisions, fqCaptainSkips, fqPushes,        fqPullOutSkips, fqSoundAt,
+                                        fqEffectAt,       fqDay,          fqCave,          fqRecruit,      fqWalkUp,
+                                        fqGameAnimation,  fqStamp,        fqTreasures,     fqSun,          fqHour};
 
 } // namespace
 
@@ -164,6 +175,18 @@ void quirkFrame(double t) {
     w().frame.time = t;
     w().clockNs += 11000000u;
     bw_quirks_frame();
+}
+
+std::string quirkFramesLogged(double from, double seconds) {
+    testing::internal::CaptureStdout();
+    for (double t = from; t < from + seconds - 1e-9; t += 1.0 / 90.0) quirkFrame(t);
+    return testing::internal::GetCapturedStdout();
+}
+
+int quirkCountOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 } // namespace zbtest

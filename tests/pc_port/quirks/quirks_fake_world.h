@@ -70,6 +70,13 @@ struct FakeQuirkWorld {
     // The game's own animations asked for, and whether the creature takes one.
     std::vector<std::pair<int, int>> gameAnimations;
     bool gameAnimationTaken = false;
+    // The stage's stamp, the treasures brought home, the sun light (none
+    // unless set) and the hour of day.
+    uint32_t populationStamp = 1;
+    int treasures = 0;
+    bool sunShines = false;
+    float sun[3] = {0.0f, 0.0f, 0.0f};
+    float hour = -1.0f;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
@@ -84,5 +91,9 @@ void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> swit
 // One driver frame at time t (dt 1/90): the head at (0, 20, 0) looking
 // along +z unless the frame was set otherwise.
 void quirkFrame(double t);
+// Driver frames at 90 Hz from `from` for `seconds`; what they printed.
+std::string quirkFramesLogged(double from, double seconds);
+// How often `part` stands in `text`.
+int quirkCountOf(const std::string& text, const std::string& part);
 
 } // namespace zbtest

@@ -1,0 +1,128 @@
+// The Easter Eggs' frame: the twinkles whose time came go up, a tune dance
+// ends in a spin and gathers late dancers, the sunset's swayers hum, and the
+// squad standing still with the player at sunset sways.
+#include <cstdio>
+
+#include "pc_port/quirks/anims/anims.h"
+#include "pc_port/quirks/anims/moves.h"
+#include "pc_port/quirks/core/quirk_state.h"
+
+namespace {
+
+constexpr float kTuneSpinSeconds = 2.2f;
+constexpr uint32_t kTuneSpinVoice = 10298;
+constexpr double kTuneJoinSeconds = 3.3, kTuneJoinLeftAtLeast = 1.0, kTuneEndBefore = 0.2;
+constexpr int kTuneJoinersMost = 16;
+constexpr float kTuneJoinMetres = 9.0f;
+
+constexpr uint32_t kSunsetHums[] = {10370, 10371, 10372};
+constexpr double kSunsetHumEvery = 0.7, kSunsetHumSpread = 0.4;
+constexpr double kSunsetCheckEvery = 0.25;
+constexpr float kSunsetFrom = 16.5f, kSunsetUntil = 18.0f;
+constexpr float kSunsetStillSeconds = 2.0f;
+constexpr int kSunsetWatchersMost = 8, kSunsetWatchersLeast = 3;
+constexpr float kSunsetMetres = 9.0f;
+
+// Step 1: each twinkle whose time came plays at its point (its style is the
+// effect's kind: the sparkle, or the glow in caves) and frees its slot.
+void playDueTwinkles(QuirkState& st) {
+    for (QuirkTwinkle& t : st.twinkles) {
+        if (t.start < 0.0 || t.start > st.clock) continue;
+        bw_quirks_game().playEffectAt(t.position[0], t.position[1], t.position[2], t.style);
+        t.start = -1.0;
+    }
+}
+
+// Step 2: a tune dancer whose jig is over spins once more, now and then with
+// a whoop.
+void finishTuneDances(QuirkState& st) {
+    for (int i = 0; i < st.censusCount; ++i) {
+        const int c = st.census[i].index;
+        QuirkRecord& r = st.records[c];
+        if (r.kind != kQuirkTuneDance || r.stage != 0 || r.stepTime > st.clock) continue;
+        r.stage = 1;
+        if (!bw_quirks_start(c, kMoveSpin, kTuneSpinSeconds, kQuirkTuneDance)) continue;
+        if (bw_quirks_random() % 3 == 0) bw_quirks_voice_now(c, int(kTuneSpinVoice));
+    }
+}
+
+// A uniformly drawn creature swaying for the sunset; -1 none.
+int drawSunsetSwayer(const QuirkState& st) {
+    int drawn = -1, seen = 0;
+    for (int i = 0; i < st.censusCount; ++i) {
+        const int c = st.census[i].index;
+        if (st.records[c].kind != kQuirkSunsetSway) continue;
+        ++seen;
+        if (bw_quirks_random() % uint32_t(seen) == 0) drawn = c;
+    }
+    return drawn;
+}
+
+// Step 5: in the sunset sway's window one swayer hums now and then.
+void sunsetHums(QuirkState& st) {
+    QuirkEggTimers& t = st.eggTimers;
+    if (st.clock < st.sunsetBuzzFrom || st.clock > st.sunsetBuzzUntil || st.clock < t.nextSunsetHum) return;
+    t.nextSunsetHum = st.clock + kSunsetHumEvery + kSunsetHumSpread * bw_quirks_uniform();
+    const int c = drawSunsetSwayer(st);
+    if (c < 0) return;
+    const uint32_t hum = kSunsetHums[bw_quirks_random() % 3];
+    if (st.records[c].nextSoundTime <= st.clock) bw_quirks_voice_now(c, int(hum));
+}
+
+bool sunsetHour(const QuirksGame& g, float* hour) {
+    *hour = g.timeOfDay ? g.timeOfDay() : -1.0f;
+    return *hour >= kSunsetFrom && *hour < kSunsetUntil;
+}
+
+// Step 6: at sunset, standing still with three or more of the squad near.
+void sunsetWatch(QuirkState& st) {
+    QuirkEggTimers& t = st.eggTimers;
+    if (st.clock < t.nextSunsetCheck) return;
+    t.nextSunsetCheck = st.clock + kSunsetCheckEvery;
+    const QuirksGame& g = bw_quirks_game();
+    const int day = g.dayNumber ? g.dayNumber() : 0;
+    float hour = -1.0f;
+    if (day < 1 || day == st.sunsetDay || g.inCave() || !sunsetHour(g, &hour)) return;
+    if (st.stillTime < kSunsetStillSeconds || st.travelling || st.whistling) return;
+    int list[kSunsetWatchersMost];
+    const int n = bw_quirks_nearest(list, kSunsetWatchersMost, st.headPosition[0], st.headPosition[2],
+                                    kSunsetMetres * st.unitsPerMetre, nullptr, -2.0f, true, true);
+    if (n < kSunsetWatchersLeast) return;
+    char trigger[120];
+    std::snprintf(trigger, sizeof trigger, "the sun is setting (%.2f h) and you stand still with your squad",
+                  double(hour));
+    bw_quirks_egg_sunset(trigger);
+}
+
+// Step 10: for a while after a tune dance began, the squad near joins it.
+void joinTuneDance(QuirkState& st) {
+    const double left = st.tuneEggTime + kTuneJoinSeconds - st.clock;
+    if (st.clock < st.tuneEggTime || left <= kTuneJoinLeftAtLeast || st.whistling) return;
+    int list[kTuneJoinersMost];
+    const int n = bw_quirks_nearest(list, kTuneJoinersMost, st.headPosition[0], st.headPosition[2],
+                                    kTuneJoinMetres * st.unitsPerMetre, nullptr, -2.0f, true, true);
+    for (int i = 0; i < n; ++i) {
+        const int c = list[i];
+        if (!bw_quirks_start(c, kMoveJig, float(left), kQuirkTuneDance)) continue;
+        QuirkRecord& r = st.records[c];
+        r.stage = 0;
+        r.stepTime = st.clock + left - kTuneEndBefore;
+        bw_anims_look_at(c, st.headPosition);
+        if (st.log) {
+            const QuirkCensusEntry* e = bw_quirks_entry(c);
+            bw_quirks_log("egg tune: a %s Zibbet joins the dance", bw_quirks_colour_name(e ? e->kind : -1));
+        }
+    }
+}
+
+} // namespace
+
+void bw_quirks_eggs() {
+    QuirkState& st = bw_quirks_state();
+    if (st.skipMask & kSkipEggs) return;
+    playDueTwinkles(st);
+    finishTuneDances(st);
+    sunsetHums(st);
+    sunsetWatch(st);
+    joinTuneDance(st);
+}

@@ -1,0 +1,220 @@
+// The sunset sway and its watch, the treasure watch and the eggs' twinkles
+// on the fake world: who sways and where they look, when the sunset comes,
+// and when a treasure's party starts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc_port/quirks/anims/anims.h"
+#include "tests/pc_port/quirks/quirks_fake_world.h"
+
+using namespace zbtest;
+
+namespace {
+
+template <typename F>
+std::string eggCall(F call) {
+    testing::internal::CaptureStdout();
+    call();
+    return testing::internal::GetCapturedStdout();
+}
+
+bool eggHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The hums played since the sound record held `from` sounds.
+int humsSince(size_t from) {
+    int hums = 0;
+    for (size_t i = from; i < fakeQuirkWorld().sounds.size(); ++i) {
+        const uint32_t s = fakeQuirkWorld().sounds[i].second;
+        hums += s >= 10370 && s <= 10372;
+    }
+    return hums;
+}
+
+// Three of the squad ahead, 2 to 3 m away, settled in.
+void squadOfThree() {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+    addQuirkZibbi(1, 2.0f, 0.0f);
+    addQuirkZibbi(2, 2.5f, 30.0f);
+    addQuirkZibbi(3, 3.0f, -30.0f);
+}
+
+} // namespace
+
+TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
+    struct Case {
+        const char* what;
+        bool sun;
+        float sunAt[3];
+        float point[3]; // where the swayers look (the head at 0 20 0, facing +z)
+        const char* facing;
+    };
+    const Case cases[] = {
+        {"the sun to the east", true, {8000.0f, 5000.0f, 0.0f}, {3000.0f, 220.0f, 0.0f}, "setting sun"},
+        {"a cave: no sun light", false, {0.0f, 0.0f, 0.0f}, {0.0f, 220.0f, 3000.0f}, "way you look (no sun here)"},
+        {"the sun straight above", true, {0.5f, 5000.0f, 0.0f}, {0.0f, 220.0f, 3000.0f}, "way you look (no sun here)"},
+    };
+    for (const Case& c : cases) {
+        squadOfThree();
+        fakeQuirkWorld().sunShines = c.sun;
+        for (int i = 0; i < 3; ++i) fakeQuirkWorld().sun[i] = c.sunAt[i];
+        fakeQuirkWorld().day = 4;
+        quirkFramesLogged(1.0, 0.3);
+        const std::string out = eggCall([] { bw_quirks_egg_sunset("test"); });
+        EXPECT_TRUE(eggHas(out, std::string("egg sunset: test; 3 Zibbet sway together facing the ") + c.facing))
+            << c.what << "\n"
+            << out;
+        EXPECT_EQ(bw_quirks_state().sunsetDay, 4) << c.what;
+        for (int z = 1; z <= 3; ++z) {
+            EXPECT_EQ(bw_anims_current_move(z), kMoveSway) << c.what << " " << z;
+            EXPECT_EQ(bw_quirks_state().records[z].kind, kQuirkSunsetSway) << c.what << " " << z;
+            const BwAnimSlot* slot = bw_anims_slot_of(z);
+            ASSERT_NE(slot, nullptr) << c.what;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(slot->lookPoint[k], c.point[k], 0.5f) << c.what << " " << k;
+        }
+    }
+}
+
+TEST(QuirkSunset, OneTouchedASecondAgoKeepsStillAndNobodyNearStillPrints) {
+    squadOfThree();
+    quirkFramesLogged(1.0, 0.3);
+    bw_quirks_state().records[2].lastTouchTime = bw_quirks_state().clock - 1.0;
+    std::string out = eggCall([] { bw_quirks_egg_sunset("test"); });
+    EXPECT_TRUE(eggHas(out, "egg sunset: test; 2 Zibbet sway together facing the way")) << out;
+    EXPECT_EQ(bw_quirks_state().records[2].kind, kQuirkNone);
+    freshQuirks();
+    quirkFramesLogged(1.0, 0.1);
+    out = eggCall([] { bw_quirks_egg_sunset("test"); });
+    EXPECT_TRUE(eggHas(out, "egg sunset: test; 0 Zibbet sway together")) << out;
+    EXPECT_EQ(bw_quirks_state().counters.sunsets, 1);
+}
+
+TEST(QuirkSunset, ThreeOfTheSquadNearAtFiveInTheAfternoonSwayTwoDoNot) {
+    struct Case {
+        const char* what;
+        int squad;
+        float hour;
+        bool cave;
+        int day;
+        bool sways;
+    };
+    const Case cases[] = {
+        {"three at 17:00", 3, 17.0f, false, 2, true},   {"two at 17:00", 2, 17.0f, false, 2, false},
+        {"three at 16:29", 3, 16.49f, false, 2, false}, {"three at 18:00", 3, 18.0f, false, 2, false},
+        {"three in a cave", 3, 17.0f, true, 2, false},  {"three before the first day", 3, 17.0f, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+        for (int i = 0; i < c.squad; ++i) addQuirkZibbi(1 + i, 2.0f + 0.5f * float(i), float(30 * i));
+        fakeQuirkWorld().hour = c.hour;
+        fakeQuirkWorld().cave = c.cave;
+        fakeQuirkWorld().day = c.day;
+        // Standing still for three seconds, then two more.
+        const std::string out = quirkFramesLogged(1.0, 5.0);
+        EXPECT_EQ(quirkCountOf(out, "egg sunset: the sun is setting ("), c.sways ? 1 : 0) << c.what << "\n" << out;
+        if (c.sways)
+            EXPECT_TRUE(eggHas(out,
+                               "egg sunset: the sun is setting (17.00 h) and you stand still with your squad; 3 "
+                               "Zibbet sway together"))
+                << out;
+    }
+}
+
+TEST(QuirkSunset, SwayersHumInTheSwaysWindowOnly) {
+    squadOfThree();
+    quirkFramesLogged(1.0, 0.3);
+    eggCall([] { bw_quirks_egg_sunset("test"); });
+    // None in the first 0.4 s, a few till 5 s, none after.
+    size_t from = fakeQuirkWorld().sounds.size();
+    quirkFramesLogged(1.31, 0.35);
+    EXPECT_EQ(humsSince(from), 0);
+    from = fakeQuirkWorld().sounds.size();
+    quirkFramesLogged(1.67, 4.5);
+    EXPECT_GE(humsSince(from), 2);
+    from = fakeQuirkWorld().sounds.size();
+    quirkFramesLogged(6.3, 2.0);
+    EXPECT_EQ(humsSince(from), 0);
+}
+
+TEST(QuirkTreasureWatch, OneMoreTreasureHasItsPartyAfterEightTenthsOfASecond) {
+    squadOfThree();
+    fakeQuirkWorld().treasures = 4;
+    quirkFramesLogged(1.0, 0.5);
+    fakeQuirkWorld().treasures = 5;
+    std::string out = quirkFramesLogged(1.5, 0.3);
+    EXPECT_TRUE(eggHas(out, "treasure: one more brought home (5) - its party in 0.8 s of live play")) << out;
+    EXPECT_FALSE(eggHas(out, "treasure: a treasure brought home")) << out;
+    out = quirkFramesLogged(1.8, 1.0);
+    EXPECT_TRUE(eggHas(out, "treasure: a treasure brought home (5 brought home so far) - 3 Zibbet near you jig"))
+        << out;
+    EXPECT_EQ(bw_quirks_state().counters.treasureParties, 1);
+}
+
+TEST(QuirkTreasureWatch, TwoInOnePollGiveOnePartyANewStageOrFewerGiveNone) {
+    struct Case {
+        const char* what;
+        int before, after;
+        uint32_t stampAfter;
+        int parties;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"two within one poll", 2, 4, 1, 1, "treasure: a treasure brought home (4 brought home so far)"},
+        {"a new stage", 2, 3, 2, 0, nullptr},
+        {"fewer (another save)", 5, 3, 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        squadOfThree();
+        fakeQuirkWorld().treasures = c.before;
+        quirkFramesLogged(1.0, 0.5);
+        fakeQuirkWorld().treasures = c.after;
+        fakeQuirkWorld().populationStamp = c.stampAfter;
+        const std::string out = quirkFramesLogged(1.5, 2.0);
+        EXPECT_EQ(quirkCountOf(out, "treasure: one more brought home"), c.parties) << c.what << "\n" << out;
+        EXPECT_EQ(bw_quirks_state().counters.treasureParties, c.parties) << c.what;
+        if (c.line) EXPECT_TRUE(eggHas(out, c.line)) << c.what << "\n" << out;
+    }
+}
+
+TEST(QuirkTreasureWatch, ThePartyWaitsWhileYouWhistle) {
+    squadOfThree();
+    fakeQuirkWorld().treasures = 1;
+    quirkFramesLogged(1.0, 0.5);
+    fakeQuirkWorld().treasures = 2;
+    fakeQuirkWorld().status.whistling = 1;
+    std::string out = quirkFramesLogged(1.5, 2.0);
+    EXPECT_FALSE(eggHas(out, "treasure: a treasure brought home")) << out;
+    fakeQuirkWorld().status.whistling = 0;
+    out = quirkFramesLogged(3.5, 0.5);
+    EXPECT_TRUE(eggHas(out, "treasure: a treasure brought home (2 brought home so far)")) << out;
+}
+
+TEST(QuirkEggs, TwinklesGoUpWhenTheirTimeComesAndOnlyOnce) {
+    squadOfThree();
+    quirkFramesLogged(1.0, 0.3);
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    bw_quirks_twinkles(centre, 3);
+    quirkFramesLogged(1.31, 0.1);
+    EXPECT_EQ(fakeQuirkWorld().effectsAt.size(), 1u);
+    quirkFramesLogged(1.41, 1.0);
+    ASSERT_EQ(fakeQuirkWorld().effectsAt.size(), 3u);
+    // Out of a cave: the sparkle, then the glow, in turn.
+    EXPECT_EQ(fakeQuirkWorld().effectsAt[0].what, 0);
+    EXPECT_EQ(fakeQuirkWorld().effectsAt[1].what, 1);
+    for (const QuirkTwinkle& t : bw_quirks_state().twinkles) EXPECT_LT(t.start, 0.0);
+}
+
+TEST(QuirkEggs, NothingOfTheEggsWithEasterEggsOffOrSkipped) {
+    for (const char* how : {"off", "skip"}) {
+        if (std::string(how) == "skip")
+            freshQuirks({{"ZIBBET_VR_QUIRKS_SKIP", "eggs"}});
+        else
+            freshQuirks();
+        for (int i = 0; i < 3; ++i) addQuirkZibbi(1 + i, 2.0f + 0.5f * float(i), float(30 * i));
+        if (std::string(how) == "off") fakeQuirkWorld().settings.easterEggs = false;
+        fakeQuirkWorld().hour = 17.0f;
+        fakeQuirkWorld().day = 2;
+        const std::string out = quirkFramesLogged(1.0, 4.0);
+        EXPECT_FALSE(eggHas(out, "egg sunset")) << how << "\n" << out;
+    }
+}
