@@ -248,6 +248,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
     }
     reachStep(st, s);
     bw_quirks_play_due_voices();
+    bw_quirks_run_test_quirks();
     bw_quirks_follow_log();
 }
 
@@ -312,6 +313,7 @@ void bw_quirks_driver() {
     st.clock = f.time;
     st.dt = std::isfinite(f.dt) ? std::fmin(std::fmax(f.dt, 0.001f), 0.05f) : 0.001f;
     st.unitsPerMetre = upm > 1.0f ? upm : 15.625f;
+    if (st.liveStart < 0.0) st.liveStart = st.clock;
     watchSettings(st, s);
     runQuirks(st, f, s);
     const uint64_t ended = g.clockNs ? g.clockNs() : 0u;

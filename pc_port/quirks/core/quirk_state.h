@@ -564,9 +564,11 @@ struct QuirkState {
     int32_t codeStepCount;
     // The relaxing flags a caller holds set around one start.
     uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
-    // The test commands.
+    // The test commands, and the quirk clock of the first frame the quirks
+    // ran in (-1 until then).
     QuirkTestEntry tests[kQuirkTestEntries];
     int32_t testCount;
+    double liveStart;
     // The census report.
     double nextReportTime, tickSum, tickMax;
     int32_t reportFrames;
@@ -786,6 +788,9 @@ void bw_quirks_treasure_watch();
 void bw_quirks_eggs();
 // Jigs 3.3 s as the kind on the listed creatures in order; how many started.
 int bw_quirks_jig_list(const int* creatures, int count, int kind);
+
+// --- the test commands whose time has come, once a frame
+void bw_quirks_run_test_quirks();
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

@@ -67,6 +67,7 @@ void setDefaults(QuirkState& st) {
     st.luckyTwirlUntil = -1.0;
     st.lucky.creature = -1;
     st.sunsetDay = -1;
+    st.liveStart = -1.0;
     st.sunsetBuzzFrom = st.sunsetBuzzUntil = -100.0;
     st.eggTimers.nextSunsetCheck = st.eggTimers.nextSunsetHum = -100.0;
     st.treasureWatch.nextPoll = -100.0;

@@ -171,6 +171,13 @@ void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> swit
     bw_quirks_reset_for_test(&kFakeQuirksLink);
 }
 
+void freshQuirksWithThreeAhead(std::initializer_list<std::pair<const char*, const char*>> switches) {
+    freshQuirks(switches);
+    addQuirkZibbi(1, 2.0f, 0.0f);
+    addQuirkZibbi(2, 2.5f, 40.0f);
+    addQuirkZibbi(3, 3.0f, -40.0f);
+}
+
 void quirkFrame(double t) {
     w().frame.time = t;
     w().clockNs += 11000000u;

@@ -88,6 +88,10 @@ QuirkCensusEntry& addQuirkZibbi(int index, float metres, float degrees, int role
 // Fresh quirks and animation layer on the fake world with the given
 // switches set for their first read.
 void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> switches = {});
+// Fresh quirks with three of the squad ahead: Zibbet 1 straight in the gaze
+// 2 m away, 2 and 3 at 40 degrees either side, 2.5 and 3 m away (of those
+// the farther is nearer the level gaze).
+void freshQuirksWithThreeAhead(std::initializer_list<std::pair<const char*, const char*>> switches = {});
 // One driver frame at time t (dt 1/90): the head at (0, 20, 0) looking
 // along +z unless the frame was set otherwise.
 void quirkFrame(double t);

@@ -31,14 +31,6 @@ int humsSince(size_t from) {
     return hums;
 }
 
-// Three of the squad ahead, 2 to 3 m away, settled in.
-void squadOfThree() {
-    freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
-    addQuirkZibbi(1, 2.0f, 0.0f);
-    addQuirkZibbi(2, 2.5f, 30.0f);
-    addQuirkZibbi(3, 3.0f, -30.0f);
-}
-
 } // namespace
 
 TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
@@ -55,7 +47,7 @@ TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
         {"the sun straight above", true, {0.5f, 5000.0f, 0.0f}, {0.0f, 220.0f, 3000.0f}, "way you look (no sun here)"},
     };
     for (const Case& c : cases) {
-        squadOfThree();
+        freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
         fakeQuirkWorld().sunShines = c.sun;
         for (int i = 0; i < 3; ++i) fakeQuirkWorld().sun[i] = c.sunAt[i];
         fakeQuirkWorld().day = 4;
@@ -76,7 +68,7 @@ TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
 }
 
 TEST(QuirkSunset, OneTouchedASecondAgoKeepsStillAndNobodyNearStillPrints) {
-    squadOfThree();
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
     quirkFramesLogged(1.0, 0.3);
     bw_quirks_state().records[2].lastTouchTime = bw_quirks_state().clock - 1.0;
     std::string out = eggCall([] { bw_quirks_egg_sunset("test"); });
@@ -121,7 +113,7 @@ TEST(QuirkSunset, ThreeOfTheSquadNearAtFiveInTheAfternoonSwayTwoDoNot) {
 }
 
 TEST(QuirkSunset, SwayersHumInTheSwaysWindowOnly) {
-    squadOfThree();
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
     quirkFramesLogged(1.0, 0.3);
     eggCall([] { bw_quirks_egg_sunset("test"); });
     // None in the first 0.4 s, a few till 5 s, none after.
@@ -137,7 +129,7 @@ TEST(QuirkSunset, SwayersHumInTheSwaysWindowOnly) {
 }
 
 TEST(QuirkTreasureWatch, OneMoreTreasureHasItsPartyAfterEightTenthsOfASecond) {
-    squadOfThree();
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
     fakeQuirkWorld().treasures = 4;
     quirkFramesLogged(1.0, 0.5);
     fakeQuirkWorld().treasures = 5;
@@ -164,7 +156,7 @@ TEST(QuirkTreasureWatch, TwoInOnePollGiveOnePartyANewStageOrFewerGiveNone) {
         {"fewer (another save)", 5, 3, 1, 0, nullptr},
     };
     for (const Case& c : cases) {
-        squadOfThree();
+        freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
         fakeQuirkWorld().treasures = c.before;
         quirkFramesLogged(1.0, 0.5);
         fakeQuirkWorld().treasures = c.after;
@@ -177,7 +169,7 @@ TEST(QuirkTreasureWatch, TwoInOnePollGiveOnePartyANewStageOrFewerGiveNone) {
 }
 
 TEST(QuirkTreasureWatch, ThePartyWaitsWhileYouWhistle) {
-    squadOfThree();
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
     fakeQuirkWorld().treasures = 1;
     quirkFramesLogged(1.0, 0.5);
     fakeQuirkWorld().treasures = 2;
@@ -190,7 +182,7 @@ TEST(QuirkTreasureWatch, ThePartyWaitsWhileYouWhistle) {
 }
 
 TEST(QuirkEggs, TwinklesGoUpWhenTheirTimeComesAndOnlyOnce) {
-    squadOfThree();
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
     quirkFramesLogged(1.0, 0.3);
     const float centre[3] = {0.0f, 0.0f, 0.0f};
     bw_quirks_twinkles(centre, 3);

@@ -1,0 +1,89 @@
+// The quirk test commands on the fake world: when an entry fires, what each
+// command sets off and prints, and the names that match none.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc_port/quirks/anims/anims.h"
+#include "tests/pc_port/quirks/quirks_fake_world.h"
+
+using namespace zbtest;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST(QuirkTestCommands, EachCommandSetsOffItsQuirkWithItsLine) {
+    struct Case {
+        const char* command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"yawn", "test quirk yawn on 1: 1"},
+        {"stare", "test quirk stare: Zibbet 1 as if stared at: shy"},
+        {"wave", "test quirk wave: your gaze on Zibbet 1, your hand at Zibbet -1"},
+        {"wavegag", "test quirk wavegag: your gaze on Zibbet 1, your hand at Zibbet 3"},
+        {"wavegag2", "test quirk wavegag2: your gaze on Zibbet 3, your hand at Zibbet 1"},
+        {"five", "test quirk five: Zibbet 1 goes for your right hand"},
+        {"cheerup", "test quirk cheerup: Zibbet 1 cheers up"},
+        {"clap", "test quirk clap clap"},
+        {"arms", "test quirk arms: 3 cheer"},
+        {"crouch", "you crouch down to their level: "},
+        {"hurt", "you got hurt: "},
+        {"sunset", "egg sunset: test; 3 Zibbet sway together facing the way you look (no sun here)"},
+        {"treasure", "treasure: test (0 brought home so far) - 3 Zibbet near you jig"},
+        {"luckyhere", "test quirk luckyhere: Zibbet 1 is the lucky one"},
+        {"rustle", "test quirk rustle: no plant within 6 m"},
+        {"fx2n", "test quirk fx2n: effect 2 1.2 m in front of you"},
+        {"peek", "test quirk peek: not in this build yet"},
+        {"pet3s", "test quirk pet3s: not in this build yet"},
+        {"place7", "test quirk place7: unknown"},
+        {"fx3", "test quirk fx3: unknown"},
+    };
+    for (const Case& c : cases) {
+        freshQuirksWithThreeAhead(
+            {{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_TEST_QUIRK", (std::string(c.command) + "@1.5").c_str()}});
+        const std::string before = quirkFramesLogged(1.0, 0.45);
+        EXPECT_FALSE(has(before, "test quirk ")) << c.command << "\n" << before;
+        const std::string out = quirkFramesLogged(1.5, 0.3);
+        EXPECT_TRUE(has(out, c.line)) << c.command << "\n" << out;
+    }
+}
+
+TEST(QuirkTestCommands, AnEntryFiresOnceAndAPlusEntryWaitsForTheQuirksToRun) {
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_TEST_QUIRK", "clap@1.2,clap@+1.0"}});
+    // The quirks held off (out of play) until 3 s: the plus entry counts
+    // from then.
+    fakeQuirkWorld().inPlay = false;
+    std::string out = quirkFramesLogged(0.5, 2.5);
+    EXPECT_FALSE(has(out, "test quirk ")) << out;
+    fakeQuirkWorld().inPlay = true;
+    out = quirkFramesLogged(3.0, 0.5);
+    EXPECT_EQ(quirkCountOf(out, "test quirk clap clap"), 1) << out;
+    out = quirkFramesLogged(3.5, 0.45);
+    EXPECT_FALSE(has(out, "test quirk ")) << out;
+    out = quirkFramesLogged(3.95, 2.0);
+    EXPECT_EQ(quirkCountOf(out, "test quirk clap clap"), 1) << out;
+}
+
+TEST(QuirkTestCommands, AYawnDoesNotSpreadAndAFiveWithoutAHandAimsBelowTheHead) {
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_TEST_QUIRK", "yawn@1.2,five@1.5"}});
+    quirkFramesLogged(1.0, 0.4);
+    for (const QuirkCatch& c : bw_quirks_state().catches) EXPECT_LT(c.creature, 0);
+    EXPECT_EQ(bw_anims_current_move(1), kMoveYawn);
+    bw_quirks_end(1, "test");
+    fakeQuirkWorld().frame.hands[1].tracked = false;
+    quirkFramesLogged(1.4, 0.2);
+    const QuirkHand& right = bw_quirks_state().hands[1];
+    EXPECT_EQ(right.highFiveState, 3);
+    EXPECT_EQ(right.leaping, 1);
+    const BwAnimSlot* slot = bw_anims_slot_of(1);
+    ASSERT_NE(slot, nullptr);
+    // Half a metre ahead of the head (0 20 0, facing +z) and half a metre
+    // below it.
+    EXPECT_NEAR(slot->lookPoint[0], 0.0f, 0.01f);
+    EXPECT_NEAR(slot->lookPoint[1], 20.0f - 7.8125f, 0.01f);
+    EXPECT_NEAR(slot->lookPoint[2], 7.8125f, 0.01f);
+}
