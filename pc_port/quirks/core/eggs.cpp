@@ -1,6 +1,7 @@
 // The Easter Eggs' frame: the twinkles whose time came go up, a tune dance
-// ends in a spin and gathers late dancers, the sunset's swayers hum, and the
-// squad standing still with the player at sunset sways.
+// ends in a spin and gathers late dancers, the stage's lucky creature is
+// chosen and glows, the sunset's swayers hum, and the squad standing still
+// with the player at sunset sways.
 #include <cstdio>
 
 #include "pc_port/quirks/anims/anims.h"
@@ -14,6 +15,11 @@ constexpr uint32_t kTuneSpinVoice = 10298;
 constexpr double kTuneJoinSeconds = 3.3, kTuneJoinLeftAtLeast = 1.0, kTuneEndBefore = 0.2;
 constexpr int kTuneJoinersMost = 16;
 constexpr float kTuneJoinMetres = 9.0f;
+
+constexpr double kLuckyGlowEvery = 5.0, kLuckyGlowSpread = 4.0, kLuckyFirstGlow = 3.0, kLuckyChoiceEvery = 1.0;
+constexpr float kLuckyTwirlSeconds = 2.2f;
+constexpr int kLuckyColourLast = 5;
+constexpr int kEffectGlow = 1;
 
 constexpr uint32_t kSunsetHums[] = {10370, 10371, 10372};
 constexpr double kSunsetHumEvery = 0.7, kSunsetHumSpread = 0.4;
@@ -56,6 +62,94 @@ int drawSunsetSwayer(const QuirkState& st) {
         if (bw_quirks_random() % uint32_t(seen) == 0) drawn = c;
     }
     return drawn;
+}
+
+bool luckyMayGlow(const QuirkCensusEntry& e) { return e.quirkFree || e.idleAnimating || e.quirkDriven; }
+
+// The lucky creature's twirl once it was overjoyed, while the twirl's window
+// lasts.
+void luckyTwirl(QuirkState& st, int c) {
+    if (st.luckyTwirlUntil < 0.0) return;
+    if (st.clock > st.luckyTwirlUntil) {
+        st.luckyTwirlUntil = -1.0;
+        return;
+    }
+    bool started = false;
+    {
+        const QuirkRelaxScope relax(kRelaxClose);
+        const uint8_t whilePetted = st.allowWhilePetted;
+        st.allowWhilePetted = 1;
+        started = bw_quirks_start(c, kMoveSpin, kLuckyTwirlSeconds, kQuirkLuckyTwirl);
+        st.allowWhilePetted = whilePetted;
+    }
+    if (!started) return;
+    st.luckyTwirlUntil = -1.0;
+    bw_anims_look_at(c, st.headPosition);
+    bw_quirks_log("egg lucky: ...and twirls with joy");
+}
+
+void luckyChosen(QuirkState& st) {
+    QuirkLucky& l = st.lucky;
+    const QuirkCensusEntry* e = l.gone ? nullptr : bw_quirks_entry(l.creature);
+    if (!e) return;
+    if (e->token != l.identity) {
+        l.gone = 1;
+        bw_quirks_log("egg lucky: the lucky Zibbet is gone (none other until the next day or cave floor)");
+        return;
+    }
+    if (st.clock >= st.eggTimers.nextLuckyGlow && luckyMayGlow(*e)) {
+        st.eggTimers.nextLuckyGlow = st.clock + kLuckyGlowEvery + kLuckyGlowSpread * bw_quirks_uniform();
+        bw_quirks_game().playEffectAt(e->leafTip[0], e->leafTip[1], e->leafTip[2], kEffectGlow);
+        ++st.counters.luckyGlows;
+    }
+    luckyTwirl(st, l.creature);
+}
+
+// One creature drawn uniformly among the census entries the test keeps; -1
+// none.
+template <typename Keep>
+int drawLucky(const QuirkState& st, Keep keep) {
+    int drawn = -1, seen = 0;
+    for (int i = 0; i < st.censusCount; ++i) {
+        const QuirkCensusEntry& e = st.census[i];
+        if (e.kind < 0 || e.kind > kLuckyColourLast || !keep(e)) continue;
+        ++seen;
+        if (bw_quirks_random() % uint32_t(seen) == 0) drawn = e.index;
+    }
+    return drawn;
+}
+
+void chooseLucky(QuirkState& st, uint32_t stamp) {
+    QuirkLucky& l = st.lucky;
+    QuirkEggTimers& t = st.eggTimers;
+    t.luckyStamp = stamp;
+    if (st.clock < t.nextLuckyChoice) return;
+    t.nextLuckyChoice = st.clock + kLuckyChoiceEvery;
+    int c = drawLucky(st, [](const QuirkCensusEntry& e) { return e.role == QuirkCensusEntry::kSquad; });
+    if (c < 0) c = drawLucky(st, [](const QuirkCensusEntry&) { return true; });
+    const QuirkCensusEntry* e = c >= 0 ? bw_quirks_entry(c) : nullptr;
+    if (!e) return;
+    l.chosen = 1;
+    l.gone = 0;
+    l.creature = c;
+    l.colour = e->kind;
+    l.identity = e->token;
+    t.nextLuckyGlow = st.clock + kLuckyFirstGlow;
+    const QuirksGame& g = bw_quirks_game();
+    bw_quirks_log("egg lucky: this stage's lucky Zibbet is a %s one (Zibbet %d, day %d)",
+                  bw_quirks_colour_name(e->kind), c, g.dayNumber ? g.dayNumber() : 0);
+}
+
+// Step 4: the lucky creature of the stage, chosen once, glowing now and then.
+void luckyCreature(QuirkState& st) {
+    const QuirksGame& g = bw_quirks_game();
+    const uint32_t stamp = g.populationStamp ? g.populationStamp() : 0u;
+    QuirkLucky& l = st.lucky;
+    if (l.chosen && stamp != st.eggTimers.luckyStamp) l.chosen = 0;
+    if (l.chosen)
+        luckyChosen(st);
+    else
+        chooseLucky(st, stamp);
 }
 
 // Step 5: in the sunset sway's window one swayer hums now and then.
@@ -122,6 +216,7 @@ void bw_quirks_eggs() {
     if (st.skipMask & kSkipEggs) return;
     playDueTwinkles(st);
     finishTuneDances(st);
+    luckyCreature(st);
     sunsetHums(st);
     sunsetWatch(st);
     joinTuneDance(st);

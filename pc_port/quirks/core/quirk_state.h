@@ -472,9 +472,13 @@ struct QuirkTreasureWatch {
     double partyTime;
 };
 
-// The eggs' own timers: the sunset's next look, the sunset sway's next hum.
+// The eggs' own timers: the sunset's next look, the sunset sway's next hum;
+// the stage stamp the lucky creature was chosen under, its next glow and the
+// next try at a choice.
 struct QuirkEggTimers {
     double nextSunsetCheck, nextSunsetHum;
+    uint32_t luckyStamp;
+    double nextLuckyGlow, nextLuckyChoice;
 };
 
 struct QuirkState {

@@ -210,3 +210,45 @@ TEST(QuirkEggs, NothingOfTheEggsWithEasterEggsOffOrSkipped) {
         EXPECT_FALSE(eggHas(out, "egg sunset")) << how << "\n" << out;
     }
 }
+
+TEST(QuirkLuckyCreature, OneOfTheSquadIsChosenGlowsAndIsGoneOnceUntilTheStageChanges) {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+    fakeQuirkWorld().day = 2;
+    addQuirkZibbi(1, 2.0f, 0.0f, 2, 1); // idle: not chosen while one of the squad is near
+    addQuirkZibbi(2, 2.5f, 40.0f, 1, 4);
+    std::string out = quirkFramesLogged(1.0, 0.5);
+    EXPECT_EQ(quirkCountOf(out, "egg lucky: this stage's lucky Zibbet is a white one (Zibbet 2, day 2)"), 1) << out;
+    // The first glow 3 s after, at its leaf's top; then every 5 to 9 s.
+    fakeQuirkWorld().effectsAt.clear();
+    quirkFramesLogged(1.5, 12.0);
+    int glows = 0;
+    for (const FakeQuirkWorld::PointEvent& e : fakeQuirkWorld().effectsAt) glows += e.what == 1;
+    EXPECT_GE(glows, 2);
+    EXPECT_LE(glows, 3);
+    // Another creature takes its index: gone, said once, and nobody else
+    // chosen on this stage.
+    for (QuirkCensusEntry& e : fakeQuirkWorld().zibbis)
+        if (e.index == 2) e.token = 0x9999u;
+    out = quirkFramesLogged(13.5, 3.0);
+    EXPECT_EQ(quirkCountOf(out, "egg lucky: the lucky Zibbet is gone (none other until the next day or cave floor)"), 1)
+        << out;
+    EXPECT_EQ(quirkCountOf(out, "this stage's lucky Zibbet"), 0) << out;
+    // A new stage: a new choice.
+    fakeQuirkWorld().populationStamp = 2;
+    out = quirkFramesLogged(16.5, 1.5);
+    EXPECT_EQ(quirkCountOf(out, "egg lucky: this stage's lucky Zibbet is a white one (Zibbet 2, day 2)"), 1) << out;
+}
+
+TEST(QuirkLuckyCreature, OverjoyedItTwirlsWhileItsWindowLasts) {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+    addQuirkZibbi(2, 2.5f, 0.0f, 1, 4);
+    quirkFramesLogged(1.0, 0.5);
+    ASSERT_EQ(bw_quirks_state().lucky.creature, 2);
+    testing::internal::CaptureStdout();
+    bw_quirks_lucky_overjoyed(2, "test");
+    testing::internal::GetCapturedStdout();
+    const std::string out = quirkFramesLogged(1.5, 0.3);
+    EXPECT_TRUE(eggHas(out, "egg lucky: ...and twirls with joy")) << out;
+    EXPECT_EQ(bw_anims_current_move(2), kMoveSpin);
+    EXPECT_EQ(bw_quirks_state().records[2].kind, kQuirkLuckyTwirl);
+}
