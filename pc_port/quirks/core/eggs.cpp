@@ -1,7 +1,7 @@
 // The Easter Eggs' frame: the twinkles whose time came go up, a tune dance
 // ends in a spin and gathers late dancers, the stage's lucky creature is
-// chosen and glows, the sunset's swayers hum, and the squad standing still
-// with the player at sunset sways.
+// chosen and glows, the sunset's swayers hum, the squad standing still
+// with the player at sunset sways, and a face held in a flower sneezes.
 #include <cstdio>
 
 #include "pc_port/quirks/anims/anims.h"
@@ -20,6 +20,9 @@ constexpr double kLuckyGlowEvery = 5.0, kLuckyGlowSpread = 4.0, kLuckyFirstGlow 
 constexpr float kLuckyTwirlSeconds = 2.2f;
 constexpr int kLuckyColourLast = 5;
 constexpr int kEffectGlow = 1;
+
+constexpr double kFlowerCheckEvery = 0.1, kFlowerLostAfter = 0.25, kFaceInFlowerSeconds = 1.0, kSneezeRest = 60.0;
+constexpr float kFaceInFlowerMetres = 0.3f;
 
 constexpr uint32_t kSunsetHums[] = {10370, 10371, 10372};
 constexpr double kSunsetHumEvery = 0.7, kSunsetHumSpread = 0.4;
@@ -188,6 +191,32 @@ void sunsetWatch(QuirkState& st) {
     bw_quirks_egg_sunset(trigger);
 }
 
+// The nearest flower's family within the reach of the head (metres); 0
+// none. `out` gets the blossom and the foot.
+int flowerNear(const QuirkState& st, float metres, float out[6]) {
+    const QuirksGame& g = bw_quirks_game();
+    if (!g.nearestFlower) return 0;
+    return g.nearestFlower(st.headPosition[0], st.headPosition[1], st.headPosition[2], metres * st.unitsPerMetre, out);
+}
+
+// Step 7: the face held in a flower for a second sneezes.
+void faceInFlower(QuirkState& st) {
+    QuirkEggTimers& t = st.eggTimers;
+    if (st.clock < t.nextFlowerCheck) return;
+    t.nextFlowerCheck = st.clock + kFlowerCheckEvery;
+    float flower[6];
+    const int kind = flowerNear(st, kFaceInFlowerMetres, flower);
+    if (kind == 0) {
+        if (st.clock - t.flowerLastSeen > kFlowerLostAfter) t.inFlowerSince = -1.0;
+        return;
+    }
+    if (t.inFlowerSince < 0.0 || st.clock - t.flowerLastSeen > kFlowerLostAfter) t.inFlowerSince = st.clock;
+    t.flowerLastSeen = st.clock;
+    if (st.clock - t.inFlowerSince < kFaceInFlowerSeconds || st.clock - st.lastSneezeTime < kSneezeRest) return;
+    t.inFlowerSince = -1.0;
+    bw_quirks_sneeze(kind, flower, "your face in a flower for a second");
+}
+
 // Step 10: for a while after a tune dance began, the squad near joins it.
 void joinTuneDance(QuirkState& st) {
     const double left = st.tuneEggTime + kTuneJoinSeconds - st.clock;
@@ -219,5 +248,6 @@ void bw_quirks_eggs() {
     luckyCreature(st);
     sunsetHums(st);
     sunsetWatch(st);
+    faceInFlower(st);
     joinTuneDance(st);
 }

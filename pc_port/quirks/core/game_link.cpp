@@ -184,6 +184,9 @@ uint32_t populationStamp() { return Game::ZibbiMgr::stageSerial(); }
 int treasuresCollected() { return bw_zibbi_crop_memory_total(); }
 bool sunLightPosition(float out[3]) { return bw_zibbi_main_light_position(out); }
 float timeOfDay() { return Game::getTimeOfDay(); }
+int nearestFlower(float x, float y, float z, float radius, float out[6]) {
+    return bw_zibbi_find_plant(x, y, z, radius, out);
+}
 
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
@@ -224,7 +227,8 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         populationStamp,
                                         treasuresCollected,
                                         sunLightPosition,
-                                        timeOfDay};
+                                        timeOfDay,
+                                        nearestFlower};
 
 } // namespace
 

@@ -427,6 +427,10 @@ struct QuirksGame {
     bool (*sunLightPosition)(float out[3]);
     // The game clock's hour of day; -1 without a game clock.
     float (*timeOfDay)();
+    // The nearest flower whose blossom lies within the radius (game units)
+    // of the point: its family 1..5, 0 none; `out` gets the blossom and the
+    // plant's foot.
+    int (*nearestFlower)(float x, float y, float z, float radius, float out[6]);
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -477,6 +481,9 @@ struct QuirkTreasureWatch {
 // next try at a choice.
 struct QuirkEggTimers {
     double nextSunsetCheck, nextSunsetHum;
+    // The face in a flower: the next look, since when it is in one (-1 not)
+    // and when it was last seen in one.
+    double nextFlowerCheck, inFlowerSince, flowerLastSeen;
     uint32_t luckyStamp;
     double nextLuckyGlow, nextLuckyChoice;
 };

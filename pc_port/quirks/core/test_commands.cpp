@@ -21,14 +21,14 @@ constexpr float kArmsMetres = 7.0f, kArmsCone = 0.17364822f;
 constexpr int kArmsMost = 10;
 constexpr float kCrouchTestStanding = 3.0f; // metres
 constexpr double kCrouchTestHeld = 0.5;
-constexpr float kRustleMetres = 6.0f;
+constexpr float kRustleMetres = 6.0f, kSneezeFlowerMetres = 6.0f;
 constexpr float kEffectAhead = 3.0f, kEffectNear = 1.2f, kEffectBelowHead = 1.6f, kEffectRaise = 0.8f; // metres
 constexpr float kFiveAhead = 0.5f, kFiveBelow = 0.5f;                                                  // metres
 
 // The commands whose quirks are not built yet: they are known, and say so.
-constexpr const char* kNotBuilt[] = {"lookup",  "doze",    "sway",       "solo",    "peek",  "twirl",      "bowfriend",
-                                     "hum",     "clap1",   "bulb",       "rig",     "spray", "dancergaze", "sneeze",
-                                     "leafgeo", "leafall", "flowerwarp", "flowers", "photo"};
+constexpr const char* kNotBuilt[] = {"lookup",     "doze",    "sway",    "solo",       "peek",    "twirl",
+                                     "bowfriend",  "hum",     "clap1",   "bulb",       "rig",     "spray",
+                                     "dancergaze", "leafgeo", "leafall", "flowerwarp", "flowers", "photo"};
 
 bool named(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
 
@@ -234,6 +234,13 @@ bool runEggCommand(QuirkState& st, const char* name, int target) {
         bw_quirks_egg_tune("test");
     } else if (named(name, "rainbow")) {
         bw_quirks_rainbow_egg("test");
+    } else if (named(name, "sneeze")) {
+        float flower[6];
+        const QuirksGame& g = bw_quirks_game();
+        const int kind = g.nearestFlower ? g.nearestFlower(st.headPosition[0], st.headPosition[1], st.headPosition[2],
+                                                           kSneezeFlowerMetres * st.unitsPerMetre, flower)
+                                         : 0;
+        bw_quirks_sneeze(kind, kind > 0 ? flower : nullptr, "test");
     } else if (named(name, "treasure")) {
         const int count = st.treasureWatch.lastCount;
         bw_quirks_treasure_jig(count > 0 ? count : 0, "test");

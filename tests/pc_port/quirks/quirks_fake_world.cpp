@@ -115,15 +115,21 @@ bool fqSun(float out[3]) {
     return w().sunShines;
 }
 float fqHour() { return w().hour; }
+int fqFlower(float x, float y, float z, float radius, float out[6]) {
+    const float* f = w().flower;
+    const float d = std::sqrt((f[0] - x) * (f[0] - x) + (f[1] - y) * (f[1] - y) + (f[2] - z) * (f[2] - z));
+    if (w().flowerKind == 0 || d > radius) return 0;
+    for (int i = 0; i < 6; ++i) out[i] = f[i];
+    return w().flowerKind;
+}
 
-constexpr QuirksGame kFakeQuirksLink = {fqVrActive,       fqInPlay,       fqFrame,         fqUnits,        fqMenuOpen,
-                                        fqSettings,       fqFade,         fqStatus,        fqNearby,       fqInHand,
-                                        fqReleaseHold,    fqReleaseAll,   fqLook,          fqSound,        fqStopWalkUp,
-                                        fqRefusal,        fqWarp,         fqClock,         fqStage,        fqMalloc,
-                                        nullptr,          fqHaptic,       fqActiveCaptain, fqTabletop,     fqRustle,
-                                        fqSkipCollisions, fqCaptainSkips, fqPushes,        fqPullOutSkips, fqSoundAt,
-                                        fqEffectAt,       fqDay,          fqCave,          fqRecruit,      fqWalkUp,
-                                        fqGameAnimation,  fqStamp,        fqTreasures,     fqSun,          fqHour};
+constexpr QuirksGame kFakeQuirksLink = {
+    fqVrActive,      fqInPlay,        fqFrame,     fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
+    fqStatus,        fqNearby,        fqInHand,    fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
+    fqStopWalkUp,    fqRefusal,       fqWarp,      fqClock,       fqStage,          fqMalloc,       nullptr,
+    fqHaptic,        fqActiveCaptain, fqTabletop,  fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
+    fqPullOutSkips,  fqSoundAt,       fqEffectAt,  fqDay,         fqCave,           fqRecruit,      fqWalkUp,
+    fqGameAnimation, fqStamp,         fqTreasures, fqSun,         fqHour,           fqFlower};
 
 } // namespace
 

@@ -252,3 +252,43 @@ TEST(QuirkLuckyCreature, OverjoyedItTwirlsWhileItsWindowLasts) {
     EXPECT_EQ(bw_anims_current_move(2), kMoveSpin);
     EXPECT_EQ(bw_quirks_state().records[2].kind, kQuirkLuckyTwirl);
 }
+
+TEST(QuirkFaceInFlower, ASecondInAFlowerSneezesOnceAMinuteAMomentOutStartsAgain) {
+    struct Case {
+        const char* what;
+        float ahead; // metres from the head to the blossom
+        double seconds;
+        int sneezes;
+    };
+    const Case cases[] = {
+        {"in it for 1.5 s", 0.2f, 1.5, 1}, {"in it for 0.8 s", 0.2f, 0.8, 0}, {"in it for 50 s", 0.2f, 50.0, 1},
+        {"in it for 70 s", 0.2f, 70.0, 2}, {"0.4 m from it", 0.4f, 2.0, 0},
+    };
+    for (const Case& c : cases) {
+        freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+        FakeQuirkWorld& w = fakeQuirkWorld();
+        w.flowerKind = 3;
+        const float blossom[6] = {0.0f, 20.0f, c.ahead * 15.625f, 0.0f, 0.0f, c.ahead * 15.625f};
+        for (int i = 0; i < 6; ++i) w.flower[i] = blossom[i];
+        const std::string out = quirkFramesLogged(1.0, c.seconds);
+        EXPECT_EQ(quirkCountOf(out, "egg sneeze: your face in a flower for a second in a Margaret - achoo!"), c.sneezes)
+            << c.what << "\n"
+            << out;
+    }
+}
+
+TEST(QuirkFaceInFlower, LeavingTheFlowerForAMomentStartsTheSecondAgain) {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+    FakeQuirkWorld& w = fakeQuirkWorld();
+    w.flowerKind = 1;
+    const float blossom[6] = {0.0f, 20.0f, 3.0f, 0.0f, 0.0f, 3.0f};
+    for (int i = 0; i < 6; ++i) w.flower[i] = blossom[i];
+    std::string out = quirkFramesLogged(1.0, 0.7);
+    w.flowerKind = 0;
+    out += quirkFramesLogged(1.7, 0.4);
+    w.flowerKind = 1;
+    out += quirkFramesLogged(2.1, 0.8);
+    EXPECT_EQ(quirkCountOf(out, "egg sneeze:"), 0) << out;
+    out = quirkFramesLogged(2.9, 0.4);
+    EXPECT_EQ(quirkCountOf(out, "egg sneeze: your face in a flower for a second in a Dandelion"), 1) << out;
+}
