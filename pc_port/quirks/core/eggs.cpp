@@ -249,5 +249,6 @@ void bw_quirks_eggs() {
     sunsetHums(st);
     sunsetWatch(st);
     faceInFlower(st);
+    bw_quirks_tune_ear();
     joinTuneDance(st);
 }

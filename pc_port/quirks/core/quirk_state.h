@@ -488,6 +488,28 @@ struct QuirkEggTimers {
     double nextLuckyGlow, nextLuckyChoice;
 };
 
+// The whistled tune as the eggs hear it: the last notes (semitone numbers
+// and their times), the note being whistled with its samples and the
+// samples that would jump from it, and a tune heard waiting for the whistle
+// to end (quirk clock).
+struct QuirkTuneNote {
+    float mean;
+    double start, end;
+};
+constexpr int kQuirkTuneNotes = 6;
+struct QuirkTuneEar {
+    QuirkTuneNote notes[kQuirkTuneNotes];
+    int32_t noteCount;
+    uint8_t active;
+    int32_t samples;
+    float sum;
+    double start, lastSample;
+    float jumps[3];
+    int32_t jumpCount;
+    uint8_t pending;
+    double heardTime, whistleEndStart;
+};
+
 struct QuirkState {
     // Switches and the settings as the driver last saw them.
     uint8_t initialised, off, ranLastFrame;
@@ -564,6 +586,7 @@ struct QuirkState {
     int32_t sunsetDay;
     double sunsetBuzzFrom, sunsetBuzzUntil;
     QuirkEggTimers eggTimers;
+    QuirkTuneEar tuneEar;
     QuirkTreasureWatch treasureWatch;
     // Creatures held apart from the captain while a hand is at them.
     QuirkReach reach[kQuirkReachMax];
@@ -797,6 +820,8 @@ void bw_quirks_treasure_watch();
 // The Easter Eggs' detectors and the leftovers of running eggs, once a frame
 // while Easter Eggs is on.
 void bw_quirks_eggs();
+// The eggs' ear for do-mi-sol-mi in the whistle reports, once a frame.
+void bw_quirks_tune_ear();
 // Jigs 3.3 s as the kind on the listed creatures in order; how many started.
 int bw_quirks_jig_list(const int* creatures, int count, int kind);
 

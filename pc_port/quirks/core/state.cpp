@@ -73,6 +73,8 @@ void setDefaults(QuirkState& st) {
     st.eggTimers.nextLuckyGlow = st.eggTimers.nextLuckyChoice = -100.0;
     st.eggTimers.nextFlowerCheck = st.eggTimers.flowerLastSeen = -100.0;
     st.eggTimers.inFlowerSince = -1.0;
+    st.tuneEar.lastSample = st.tuneEar.heardTime = -100.0;
+    st.tuneEar.whistleEndStart = -1.0;
     st.treasureWatch.nextPoll = -100.0;
     st.treasureWatch.lastCount = st.treasureWatch.pendingCount = -1;
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;

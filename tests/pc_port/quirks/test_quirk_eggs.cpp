@@ -3,6 +3,7 @@
 // and when a treasure's party starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "pc_port/quirks/anims/anims.h"
@@ -291,4 +292,72 @@ TEST(QuirkFaceInFlower, LeavingTheFlowerForAMomentStartsTheSecondAgain) {
     EXPECT_EQ(quirkCountOf(out, "egg sneeze:"), 0) << out;
     out = quirkFramesLogged(2.9, 0.4);
     EXPECT_EQ(quirkCountOf(out, "egg sneeze: your face in a flower for a second in a Dandelion"), 1) << out;
+}
+
+namespace {
+
+// Whistled notes (semitone numbers, 0 a pause) of the given lengths from
+// `from`, a report each frame at 90 Hz; what the frames printed.
+std::string whistleNotes(double from, std::initializer_list<std::pair<float, double>> notes) {
+    testing::internal::CaptureStdout();
+    double t = from;
+    for (const auto& [note, seconds] : notes) {
+        const float hz = note > 0.0f ? 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f) : 0.0f;
+        for (const double end = t + seconds; t < end - 1e-9; t += 1.0 / 90.0) {
+            bw_quirks_hear_whistle(hz);
+            quirkFrame(t);
+        }
+    }
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(QuirkTuneEar, DoMiSolMiIsHeardAndDancedOnceTheWhistleEndsOtherTunesAreNot) {
+    struct Case {
+        const char* what;
+        float last;   // the fourth note
+        double pause; // between the notes
+        bool heard;
+    };
+    const Case cases[] = {
+        {"C-E-G-E", 64.0f, 0.2, true},
+        {"C-E-G-A", 69.0f, 0.2, false},
+        {"C-E-G-E with a pause of a second", 64.0f, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+        quirkFramesLogged(1.0, 0.3);
+        std::string out = whistleNotes(1.3, {{60.0f, 0.4},
+                                             {0.0f, c.pause},
+                                             {64.0f, 0.4},
+                                             {0.0f, c.pause},
+                                             {67.0f, 0.4},
+                                             {0.0f, c.pause},
+                                             {c.last, 0.4},
+                                             {0.0f, 0.2}});
+        EXPECT_EQ(quirkCountOf(out, "egg tune heard: do-mi-sol-mi, +4.0 / +7.0 / +4.0 semitones from 262 Hz in "),
+                  c.heard ? 1 : 0)
+            << c.what << "\n"
+            << out;
+        // The dance only once the whistle has ended a third of a second.
+        EXPECT_EQ(quirkCountOf(out, "egg tune: do-mi-sol-mi;"), 0) << c.what;
+        out = whistleNotes(4.5, {{0.0f, 0.5}});
+        EXPECT_EQ(quirkCountOf(out, "egg tune: do-mi-sol-mi; the squad dances (3 Zibbet)"), c.heard ? 1 : 0)
+            << c.what << "\n"
+            << out;
+    }
+}
+
+TEST(QuirkTuneEar, ASecondTuneWithinFifteenSecondsOfTheDanceIsOnlyLogged) {
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+    quirkFramesLogged(1.0, 0.3);
+    const std::initializer_list<std::pair<float, double>> tune = {{60.0f, 0.4}, {0.0f, 0.2}, {64.0f, 0.4}, {0.0f, 0.2},
+                                                                  {67.0f, 0.4}, {0.0f, 0.2}, {64.0f, 0.4}, {0.0f, 0.8}};
+    std::string out = whistleNotes(1.3, tune);
+    EXPECT_EQ(quirkCountOf(out, "egg tune: do-mi-sol-mi; the squad dances"), 1) << out;
+    out = whistleNotes(6.0, tune);
+    EXPECT_EQ(quirkCountOf(out, "egg tune heard again (do-mi-sol-mi, "), 1) << out;
+    EXPECT_TRUE(out.find(" - resting, ") != std::string::npos) << out;
+    EXPECT_EQ(quirkCountOf(out, "egg tune: do-mi-sol-mi;"), 0) << out;
 }
