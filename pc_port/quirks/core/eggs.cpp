@@ -245,6 +245,7 @@ void bw_quirks_eggs() {
     if (st.skipMask & kSkipEggs) return;
     playDueTwinkles(st);
     finishTuneDances(st);
+    bw_quirks_leaf_taps();
     luckyCreature(st);
     sunsetHums(st);
     sunsetWatch(st);

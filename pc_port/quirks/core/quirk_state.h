@@ -510,6 +510,22 @@ struct QuirkTuneEar {
     double heardTime, whistleEndStart;
 };
 
+// The leaf taps on one creature's leaf: whose it is, each hand's touch in
+// progress (entry time and room place, whether it came at a tapping speed),
+// the last three taps, and a spin waiting for the creature to stand.
+struct QuirkLeafTouch {
+    uint8_t inside, speedOk;
+    double entered;
+    float enteredAt[3];
+};
+struct QuirkLeafTaps {
+    uint32_t identity;
+    QuirkLeafTouch hands[2];
+    double taps[3];
+    int32_t tapCount;
+    double nextThreeTaps, pendingSpinUntil;
+};
+
 struct QuirkState {
     // Switches and the settings as the driver last saw them.
     uint8_t initialised, off, ranLastFrame;
@@ -587,6 +603,8 @@ struct QuirkState {
     double sunsetBuzzFrom, sunsetBuzzUntil;
     QuirkEggTimers eggTimers;
     QuirkTuneEar tuneEar;
+    QuirkLeafTaps leafTaps[kQuirkRecords];
+    double lastLeafNearLog;
     QuirkTreasureWatch treasureWatch;
     // Creatures held apart from the captain while a hand is at them.
     QuirkReach reach[kQuirkReachMax];
@@ -822,6 +840,8 @@ void bw_quirks_treasure_watch();
 void bw_quirks_eggs();
 // The eggs' ear for do-mi-sol-mi in the whistle reports, once a frame.
 void bw_quirks_tune_ear();
+// Taps of an open hand on the leaves near the player, once a frame.
+void bw_quirks_leaf_taps();
 // Jigs 3.3 s as the kind on the listed creatures in order; how many started.
 int bw_quirks_jig_list(const int* creatures, int count, int kind);
 

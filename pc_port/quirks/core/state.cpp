@@ -75,6 +75,8 @@ void setDefaults(QuirkState& st) {
     st.eggTimers.inFlowerSince = -1.0;
     st.tuneEar.lastSample = st.tuneEar.heardTime = -100.0;
     st.tuneEar.whistleEndStart = -1.0;
+    st.lastLeafNearLog = -100.0;
+    for (QuirkLeafTaps& l : st.leafTaps) l.identity = 0xffffffffu;
     st.treasureWatch.nextPoll = -100.0;
     st.treasureWatch.lastCount = st.treasureWatch.pendingCount = -1;
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "pc_port/quirks/anims/anims.h"
@@ -360,4 +361,71 @@ TEST(QuirkTuneEar, ASecondTuneWithinFifteenSecondsOfTheDanceIsOnlyLogged) {
     EXPECT_EQ(quirkCountOf(out, "egg tune heard again (do-mi-sol-mi, "), 1) << out;
     EXPECT_TRUE(out.find(" - resting, ") != std::string::npos) << out;
     EXPECT_EQ(quirkCountOf(out, "egg tune: do-mi-sol-mi;"), 0) << out;
+}
+
+namespace {
+
+// A Zibbi a metre ahead whose leaf stands from 6 to 10 units above its head
+// point (3 units up), well above the head the petting looks at.
+void leafAhead() {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_QUIRKS_LOG", "1"}});
+    QuirkCensusEntry& z = addQuirkZibbi(1, 1.0f, 0.0f);
+    const float leafJoint[3] = {z.head[0], 9.0f, z.head[2]}, leafTip[3] = {z.head[0], 13.0f, z.head[2]};
+    std::memcpy(z.leafJoint, leafJoint, sizeof leafJoint);
+    std::memcpy(z.leafTip, leafTip, sizeof leafTip);
+}
+
+// The right hand open, its palm at the world point (the room 1:15.625 the
+// world), moving at `speed` m/s along +z, its fingers pointing +z.
+void rightHandAt(float x, float y, float z, float speed) {
+    QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
+    h.tracked = true;
+    const float palm[3] = {x, y, z}, tip[3] = {x, y, z + 1.25f}, room[3] = {x / 15.625f, y / 15.625f, z / 15.625f};
+    std::memcpy(h.palmWorld, palm, sizeof palm);
+    std::memcpy(h.fingertipOpenWorld, tip, sizeof tip);
+    std::memcpy(h.roomPosition, room, sizeof room);
+    h.velocity[0] = h.velocity[1] = 0.0f;
+    h.velocity[2] = speed;
+}
+
+// One tap: the palm onto the leaf's middle for a fifth of a second, then
+// 2 m/s out of it by 0.12 m, from t.
+std::string tapLeaf(double t, float speed) {
+    const float x = 0.0f, z = 15.625f;
+    rightHandAt(x, 11.0f, z - 5.0f, speed);
+    std::string out = quirkFramesLogged(t, 0.1);
+    rightHandAt(x, 11.0f, z, speed);
+    out += quirkFramesLogged(t + 0.1, 0.2);
+    rightHandAt(x + 1.9f, 11.0f, z, speed);
+    out += quirkFramesLogged(t + 0.3, 0.1);
+    rightHandAt(x + 8.0f, 11.0f, z - 8.0f, 0.0f);
+    out += quirkFramesLogged(t + 0.4, 0.3);
+    return out;
+}
+
+} // namespace
+
+TEST(QuirkLeafTaps, ThreeQuickTapsSpinTheCreatureTapsAtThreeMetresASecondDoNot) {
+    struct Case {
+        const char* what;
+        float speed;
+        double apart;
+        int taps;
+        bool spins;
+    };
+    const Case cases[] = {
+        {"three quick taps", 1.0f, 0.8, 3, true},
+        {"three taps 1.4 s apart", 1.0f, 1.4, 3, true},
+        {"at 3 m/s", 3.0f, 0.8, 0, false},
+    };
+    for (const Case& c : cases) {
+        leafAhead();
+        quirkFramesLogged(1.0, 0.5);
+        std::string out;
+        for (int i = 0; i < 3; ++i) out += tapLeaf(1.5 + c.apart * i, c.speed);
+        EXPECT_EQ(bw_quirks_state().counters.leafTaps, c.taps) << c.what << "\n" << out;
+        EXPECT_EQ(quirkCountOf(out, "egg leaf: three taps on its leaf - the blue Zibbet 1 spins"), c.spins ? 1 : 0)
+            << c.what << "\n"
+            << out;
+    }
 }
