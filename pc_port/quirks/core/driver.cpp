@@ -241,7 +241,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         }
         bw_quirks_crouch_watch(f, s);
         bw_quirks_play_due_catches();
-        if (s.easterEggs) bw_quirks_eggs();
+        if (s.easterEggs) bw_quirks_eggs(f);
         if (st.quirksSeen) bw_quirks_treasure_watch();
         if (st.quirksSeen) bw_quirks_bow_watch(f);
         if (st.quirksSeen && !bw_quirks_game().tabletopOn()) bw_quirks_rustle_plants(s);

@@ -1,7 +1,8 @@
 // The Easter Eggs' frame: the twinkles whose time came go up, a tune dance
 // ends in a spin and gathers late dancers, the stage's lucky creature is
 // chosen and glows, the sunset's swayers hum, the squad standing still
-// with the player at sunset sways, and a face held in a flower sneezes.
+// with the player at sunset sways, a face held in a flower sneezes, and the
+// button code and a whistled tune are listened for.
 #include <cstdio>
 
 #include "pc_port/quirks/anims/anims.h"
@@ -240,7 +241,7 @@ void joinTuneDance(QuirkState& st) {
 
 } // namespace
 
-void bw_quirks_eggs() {
+void bw_quirks_eggs(const QuirkVrFrame& frame) {
     QuirkState& st = bw_quirks_state();
     if (st.skipMask & kSkipEggs) return;
     playDueTwinkles(st);
@@ -250,6 +251,7 @@ void bw_quirks_eggs() {
     sunsetHums(st);
     sunsetWatch(st);
     faceInFlower(st);
+    bw_quirks_stick_code(frame);
     bw_quirks_tune_ear();
     joinTuneDance(st);
 }

@@ -39,6 +39,10 @@ QuirkVrHand handOf(const pcvr::HandState& h, int index) {
     out.buttonA = out.gripDown = h.gripButton.down != 0;
     out.buttonB = h.padClick.down != 0;
     out.holdsCamera = bw_play_neighbours().photoHoldsCamera(index);
+    out.stick[0] = h.stick[0];
+    out.stick[1] = h.stick[1];
+    out.padTouched = h.padTouch.down != 0;
+    out.padClicked = h.padClick.down != 0;
     for (int i = 0; i < 3; ++i) {
         out.roomPosition[i] = h.grip.pose.m[i][3];
         out.velocity[i] = h.grip.velocity[i];
@@ -63,6 +67,7 @@ bool frame(QuirkVrFrame* out) {
     *out = {};
     out->time = f->time;
     out->dt = f->dt;
+    out->gameInput = f->focus;
     const float(*m)[4] = f->head.pose.m;
     bw_play_head_world().store(out->headWorld);
     bw_play_room_dir_to_world({-m[0][2], -m[1][2], -m[2][2]}).store(out->forward);

@@ -329,6 +329,9 @@ struct QuirkVrHand {
     // The palm moved 0.08 m (open) and 0.04 m (closed) along the pointing.
     float fingertipOpenWorld[3], fingertipClosedWorld[3];
     float roomPosition[3], velocity[3];
+    // The stick or pad: where it points (-1..1 each way), touched, clicked.
+    float stick[2];
+    bool padTouched, padClicked;
 };
 
 // The headset frame as the quirks read it: the head in the world (the
@@ -337,6 +340,9 @@ struct QuirkVrHand {
 struct QuirkVrFrame {
     double time;
     float dt;
+    // The game may take the controllers' input this frame (the headset has
+    // the focus).
+    bool gameInput;
     float headWorld[3], forward[3], up[3], headRoom[3];
     // The head's forward and sideways (right) axes in the room.
     float roomForward[3], roomRight[3];
@@ -526,6 +532,19 @@ struct QuirkLeafTaps {
     double nextThreeTaps, pendingSpinUntil;
 };
 
+// The stick code: each hand's flick or pad touch in progress, and a code
+// entered waiting for the player to stand still (quirk clock).
+struct QuirkStickHand {
+    uint8_t flick, beganPressed, usedUp, wasTouched;
+    double flickStart;
+    float largest[2], previous[2];
+};
+struct QuirkStickCode {
+    QuirkStickHand hands[2];
+    uint8_t pending;
+    double codeTime, standStillStart;
+};
+
 struct QuirkState {
     // Switches and the settings as the driver last saw them.
     uint8_t initialised, off, ranLastFrame;
@@ -603,6 +622,7 @@ struct QuirkState {
     double sunsetBuzzFrom, sunsetBuzzUntil;
     QuirkEggTimers eggTimers;
     QuirkTuneEar tuneEar;
+    QuirkStickCode stickCode;
     QuirkLeafTaps leafTaps[kQuirkRecords];
     double lastLeafNearLog;
     QuirkTreasureWatch treasureWatch;
@@ -837,11 +857,14 @@ void bw_quirks_egg_sunset(const char* trigger);
 void bw_quirks_treasure_watch();
 // The Easter Eggs' detectors and the leftovers of running eggs, once a frame
 // while Easter Eggs is on.
-void bw_quirks_eggs();
+void bw_quirks_eggs(const QuirkVrFrame& frame);
 // The eggs' ear for do-mi-sol-mi in the whistle reports, once a frame.
 void bw_quirks_tune_ear();
 // Taps of an open hand on the leaves near the player, once a frame.
 void bw_quirks_leaf_taps();
+// Flicks of the sticks and touches of the pads as steps of the button code,
+// and the code's dance, once a frame.
+void bw_quirks_stick_code(const QuirkVrFrame& frame);
 // Jigs 3.3 s as the kind on the listed creatures in order; how many started.
 int bw_quirks_jig_list(const int* creatures, int count, int kind);
 

@@ -76,6 +76,8 @@ void setDefaults(QuirkState& st) {
     st.tuneEar.lastSample = st.tuneEar.heardTime = -100.0;
     st.tuneEar.whistleEndStart = -1.0;
     st.lastLeafNearLog = -100.0;
+    st.stickCode.codeTime = -100.0;
+    st.stickCode.standStillStart = -1.0;
     for (QuirkLeafTaps& l : st.leafTaps) l.identity = 0xffffffffu;
     st.treasureWatch.nextPoll = -100.0;
     st.treasureWatch.lastCount = st.treasureWatch.pendingCount = -1;

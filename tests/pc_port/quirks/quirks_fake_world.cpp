@@ -170,6 +170,7 @@ void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> swit
     g_fakeQuirkWorld = FakeQuirkWorld{};
     QuirkVrFrame& f = g_fakeQuirkWorld.frame;
     f.dt = 1.0f / 90.0f;
+    f.gameInput = true;
     f.headWorld[1] = 20.0f;
     f.forward[2] = 1.0f;
     f.up[1] = 1.0f;

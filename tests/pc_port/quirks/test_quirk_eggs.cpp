@@ -429,3 +429,80 @@ TEST(QuirkLeafTaps, ThreeQuickTapsSpinTheCreatureTapsAtThreeMetresASecondDoNot) 
             << out;
     }
 }
+
+namespace {
+
+// One step on the right hand's pad: touched at (x, y) for two frames, then
+// let go; or, flicked, the stick pushed there for `held` seconds and back.
+std::string padStep(double& t, float x, float y) {
+    QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
+    h.stick[0] = x, h.stick[1] = y;
+    h.padTouched = true;
+    std::string out = quirkFramesLogged(t, 2.0 / 90.0);
+    h.stick[0] = h.stick[1] = 0.0f;
+    h.padTouched = false;
+    out += quirkFramesLogged(t + 2.0 / 90.0, 0.2);
+    t += 0.25;
+    return out;
+}
+
+std::string stickFlick(double& t, float x, float y, double held) {
+    QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
+    h.stick[0] = x, h.stick[1] = y;
+    std::string out = quirkFramesLogged(t, held);
+    h.stick[0] = h.stick[1] = 0.0f;
+    out += quirkFramesLogged(t + held, 0.15);
+    t += held + 0.2;
+    return out;
+}
+
+constexpr float kCodeSteps[8][2] = {{0, 0.9f},  {0, 0.9f}, {0, -0.9f}, {0, -0.9f},
+                                    {-0.9f, 0}, {0.9f, 0}, {-0.9f, 0}, {0.9f, 0}};
+
+} // namespace
+
+TEST(QuirkStickCode, TheCodeByPadTouchesOrQuickFlicksDancesASlowPushDoesNot) {
+    struct Case {
+        const char* what;
+        bool pad;
+        double held;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"touches of the pad", true, 0.0, true},
+        {"quick flicks of the stick", false, 0.15, true},
+        {"pushes held 0.7 s", false, 0.7, false},
+    };
+    for (const Case& c : cases) {
+        freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+        quirkFramesLogged(1.0, 0.3);
+        double t = 1.3;
+        std::string out;
+        for (const auto& step : kCodeSteps)
+            out += c.pad ? padStep(t, step[0], step[1]) : stickFlick(t, step[0], step[1], c.held);
+        out += quirkFramesLogged(t, 0.6);
+        EXPECT_EQ(quirkCountOf(out, "egg code: up up down down left right left right in "), c.entered ? 1 : 0)
+            << c.what << "\n"
+            << out;
+        EXPECT_EQ(quirkCountOf(out, "egg code: up up down down left right left right; 3 Zibbet dance"),
+                  c.entered ? 1 : 0)
+            << c.what << "\n"
+            << out;
+    }
+}
+
+TEST(QuirkStickCode, ASecondCodeWithinThirtySecondsRestsAndAnOpenMenuHearsNothing) {
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
+    quirkFramesLogged(1.0, 0.3);
+    double t = 1.3;
+    std::string out;
+    for (const auto& step : kCodeSteps) out += padStep(t, step[0], step[1]);
+    out += quirkFramesLogged(t, 0.6);
+    t += 1.0;
+    for (const auto& step : kCodeSteps) out += padStep(t, step[0], step[1]);
+    EXPECT_EQ(quirkCountOf(out, "egg code: up up down down left right left right again - resting, "), 1) << out;
+    fakeQuirkWorld().menuOpen = true;
+    const int steps = bw_quirks_state().counters.codeSteps;
+    for (const auto& step : kCodeSteps) padStep(t, step[0], step[1]);
+    EXPECT_EQ(bw_quirks_state().counters.codeSteps, steps);
+}
