@@ -219,6 +219,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
     endOnWhistleOrWalk(st);
     bw_quirks_touch_watch();
     if (st.quirksSeen) {
+        if (!(st.skipMask & kSkipPet)) bw_quirks_feed_test_pats();
         bw_quirks_petting_over();
         bw_quirks_wait_under_hands();
     }

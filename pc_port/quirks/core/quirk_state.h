@@ -641,6 +641,10 @@ struct QuirkState {
     QuirkTestEntry tests[kQuirkTestEntries];
     int32_t testCount;
     double liveStart;
+    // Strokes the test command queued: on whom (-1 none), how many are left
+    // and when the next is due.
+    int32_t testPatCreature, testPatsLeft;
+    double nextTestPat;
     // The census report.
     double nextReportTime, tickSum, tickMax;
     int32_t reportFrames;
@@ -789,6 +793,8 @@ void bw_quirks_lucky_petted(int creature);
 void bw_quirks_lucky_overjoyed(int creature, const char* reason);
 
 // --- the driver's own reactions, each once a frame at its place
+// The strokes a test queued, one every 0.45 s, handed to the touch answer.
+void bw_quirks_feed_test_pats();
 // A petting over: the touches forgotten, a contented sigh now and then.
 void bw_quirks_petting_over();
 // The creatures called up to a hand hold their waiting pose.

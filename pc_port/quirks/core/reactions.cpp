@@ -4,6 +4,7 @@
 // creature the captain holds, the yawns and hums that catch on, and the
 // party for a treasure brought home.
 #include <cmath>
+#include <cstring>
 
 #include "pc_port/quirks/anims/anims.h"
 #include "pc_port/quirks/anims/moves.h"
@@ -202,4 +203,28 @@ void bw_quirks_treasure_watch() {
     const int count = w.pendingCount;
     w.pendingCount = -1;
     bw_quirks_treasure_jig(count, "a treasure brought home");
+}
+
+namespace {
+
+constexpr double kTestPatEvery = 0.45;
+
+} // namespace
+
+void bw_quirks_feed_test_pats() {
+    QuirkState& st = bw_quirks_state();
+    if (st.testPatsLeft <= 0 || st.clock < st.nextTestPat) return;
+    const QuirkCensusEntry* e = bw_quirks_entry(st.testPatCreature);
+    if (!e) {
+        st.testPatsLeft = 0;
+        return;
+    }
+    QuirkTouch touch{};
+    touch.creature = st.testPatCreature;
+    std::memcpy(touch.point, e->head, sizeof touch.point);
+    touch.kind = kTouchStroke;
+    touch.hand = -1;
+    --st.testPatsLeft;
+    st.nextTestPat = st.clock + kTestPatEvery;
+    bw_quirks_touch(touch);
 }

@@ -68,6 +68,7 @@ void setDefaults(QuirkState& st) {
     st.lucky.creature = -1;
     st.sunsetDay = -1;
     st.liveStart = -1.0;
+    st.testPatCreature = -1;
     st.sunsetBuzzFrom = st.sunsetBuzzUntil = -100.0;
     st.eggTimers.nextSunsetCheck = st.eggTimers.nextSunsetHum = -100.0;
     st.eggTimers.nextLuckyGlow = st.eggTimers.nextLuckyChoice = -100.0;

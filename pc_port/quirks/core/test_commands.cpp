@@ -144,11 +144,31 @@ void testEffect(const QuirkState& st, const char* name, int kind, bool near) {
     bw_quirks_log("test quirk %s: effect %d %.1f m in front of you", name, kind, double(ahead));
 }
 
-// "pet", "place" and "sprout" with what follows them: their games' calls
-// are not built yet.
+// "pet", its count of strokes and a letter for the petting voice: the
+// strokes are fed one every 0.45 s from now.
+bool petCommand(QuirkState& st, const char* name, int target) {
+    if (std::strncmp(name, "pet", 3) != 0) return false;
+    const char* p = name + 3;
+    int count = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p)) && count < 1000) count = count * 10 + (*p++ - '0');
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    const char* styles = "chsy";
+    const char* style = *p ? std::strchr(styles, *p) : nullptr;
+    if (*p && (!style || p[1] != '\0')) return false;
+    count = count < 1 ? 1 : count;
+    if (target >= 0) {
+        st.testPatCreature = target;
+        st.testPatsLeft = count;
+        st.nextTestPat = st.clock;
+        if (style) st.records[target].petVoiceStyle = int32_t(style - styles);
+    }
+    bw_quirks_log("test quirk %s: %d strokes on Zibbet %d", name, count, target);
+    return true;
+}
+
+// "place" and "sprout" with what follows them: their games' calls are not
+// built yet.
 bool prefixNotBuilt(const char* name) {
-    if (std::strncmp(name, "pet", 3) == 0 && (name[3] == '\0' || std::isdigit(static_cast<unsigned char>(name[3]))))
-        return true;
     if (std::strncmp(name, "place", 5) == 0 && (name[5] == '\0' || (name[5] >= '0' && name[5] <= '4' && !name[6])))
         return true;
     return std::strncmp(name, "sprout", 6) == 0 && name[6] >= '0' && name[6] <= '4' && !name[7];
@@ -252,6 +272,7 @@ bool runEggCommand(QuirkState& st, const char* name, int target) {
 
 void runCommand(QuirkState& st, const char* name, int target) {
     if (runReaction(st, name, target) || runBodyCommand(st, name) || runEggCommand(st, name, target)) return;
+    if (petCommand(st, name, target)) return;
     int kind = 0;
     bool near = false;
     if (effectCommand(name, &kind, &near))

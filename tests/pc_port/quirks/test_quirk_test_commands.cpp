@@ -38,7 +38,9 @@ TEST(QuirkTestCommands, EachCommandSetsOffItsQuirkWithItsLine) {
         {"rustle", "test quirk rustle: no plant within 6 m"},
         {"fx2n", "test quirk fx2n: effect 2 1.2 m in front of you"},
         {"peek", "test quirk peek: not in this build yet"},
-        {"pet3s", "test quirk pet3s: not in this build yet"},
+        {"pet3s", "test quirk pet3s: 3 strokes on Zibbet 1"},
+        {"pet", "test quirk pet: 1 strokes on Zibbet 1"},
+        {"pet2q", "test quirk pet2q: unknown"},
         {"place7", "test quirk place7: unknown"},
         {"fx3", "test quirk fx3: unknown"},
     };
@@ -86,4 +88,19 @@ TEST(QuirkTestCommands, AYawnDoesNotSpreadAndAFiveWithoutAHandAimsBelowTheHead) 
     EXPECT_NEAR(slot->lookPoint[0], 0.0f, 0.01f);
     EXPECT_NEAR(slot->lookPoint[1], 20.0f - 7.8125f, 0.01f);
     EXPECT_NEAR(slot->lookPoint[2], 7.8125f, 0.01f);
+}
+
+TEST(QuirkTestCommands, PetThreeWithAnSQueuesThreeStrokesWithTheThirdVoiceOneEvery045Seconds) {
+    freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_TEST_QUIRK", "pet3s@1.2"}});
+    quirkFramesLogged(1.0, 0.19);
+    EXPECT_EQ(bw_quirks_state().records[1].touches, 0);
+    quirkFramesLogged(1.2, 0.1);
+    EXPECT_EQ(bw_quirks_state().records[1].touches, 1);
+    EXPECT_EQ(bw_quirks_state().records[1].petVoiceStyle, 2);
+    quirkFramesLogged(1.3, 0.5);
+    EXPECT_EQ(bw_quirks_state().records[1].touches, 2);
+    quirkFramesLogged(1.8, 0.5);
+    EXPECT_EQ(bw_quirks_state().records[1].touches, 3);
+    quirkFramesLogged(2.3, 1.0);
+    EXPECT_EQ(bw_quirks_state().testPatsLeft, 0);
 }
