@@ -16,7 +16,7 @@ namespace {
 constexpr float kStareSeconds = 3.2f;
 constexpr double kShyAgainSame = 25.0;
 constexpr double kLongAgo = -100.0;
-constexpr double kCheerUpWindow = 7.0;
+constexpr double kCheerUpWindow = 7.0, kSingleClapAge = 1.31;
 constexpr float kArmsMetres = 7.0f, kArmsCone = 0.17364822f;
 constexpr int kArmsMost = 10;
 constexpr float kCrouchTestStanding = 3.0f; // metres
@@ -26,9 +26,9 @@ constexpr float kEffectAhead = 3.0f, kEffectNear = 1.2f, kEffectBelowHead = 1.6f
 constexpr float kFiveAhead = 0.5f, kFiveBelow = 0.5f;                                                  // metres
 
 // The commands whose quirks are not built yet: they are known, and say so.
-constexpr const char* kNotBuilt[] = {"lookup",     "doze",    "sway",    "solo",       "peek",    "twirl",
-                                     "bowfriend",  "hum",     "clap1",   "bulb",       "rig",     "spray",
-                                     "dancergaze", "leafgeo", "leafall", "flowerwarp", "flowers", "photo"};
+constexpr const char* kNotBuilt[] = {"lookup",    "doze",    "sway",       "solo",    "peek",  "twirl",
+                                     "bowfriend", "hum",     "bulb",       "rig",     "spray", "dancergaze",
+                                     "leafgeo",   "leafall", "flowerwarp", "flowers", "photo"};
 
 bool named(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
 
@@ -197,6 +197,11 @@ bool runReaction(QuirkState& st, const char* name, int target) {
     } else if (named(name, "clap")) {
         bw_quirks_log("test quirk clap clap");
         bw_quirks_clap_clap();
+    } else if (named(name, "clap1")) {
+        // Past the second clap's window: the next frame takes it as a single one.
+        st.claps.pending = 1;
+        st.claps.firstClapTime = st.clock - kSingleClapAge;
+        bw_quirks_log("test quirk clap1: a single clap");
     } else if (named(name, "peekaboo")) {
         bw_quirks_log("test quirk peekaboo: %d delighted", bw_quirks_peekaboo_delight());
     } else if (named(name, "dance")) {

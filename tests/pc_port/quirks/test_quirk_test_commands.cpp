@@ -29,6 +29,7 @@ TEST(QuirkTestCommands, EachCommandSetsOffItsQuirkWithItsLine) {
         {"five", "test quirk five: Zibbet 1 goes for your right hand"},
         {"cheerup", "test quirk cheerup: Zibbet 1 cheers up"},
         {"clap", "test quirk clap clap"},
+        {"clap1", "a clap: 3 of your squad glance at you"},
         {"arms", "test quirk arms: 3 cheer"},
         {"crouch", "you crouch down to their level: "},
         {"hurt", "you got hurt: "},
