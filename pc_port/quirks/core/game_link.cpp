@@ -18,6 +18,7 @@
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 
 namespace {
@@ -193,6 +194,9 @@ int nearestFlower(float x, float y, float z, float radius, float out[6]) {
     return bw_zibbi_find_plant(x, y, z, radius, out);
 }
 
+constexpr int kSpicySpray = 0;
+bool useSpicySpray() { return bw_play_use_spray(kSpicySpray); }
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -233,7 +237,8 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         treasuresCollected,
                                         sunLightPosition,
                                         timeOfDay,
-                                        nearestFlower};
+                                        nearestFlower,
+                                        useSpicySpray};
 
 } // namespace
 

@@ -437,6 +437,9 @@ struct QuirksGame {
     // of the point: its family 1..5, 0 none; `out` gets the blossom and the
     // plant's foot.
     int (*nearestFlower)(float x, float y, float z, float radius, float out[6]);
+    // The captain uses the spicy spray, as a watch button would; true when
+    // he sprays.
+    bool (*useSpicySpray)();
 };
 const QuirksGame& bw_quirks_game_default();
 

@@ -26,9 +26,9 @@ constexpr float kEffectAhead = 3.0f, kEffectNear = 1.2f, kEffectBelowHead = 1.6f
 constexpr float kFiveAhead = 0.5f, kFiveBelow = 0.5f;                                                  // metres
 
 // The commands whose quirks are not built yet: they are known, and say so.
-constexpr const char* kNotBuilt[] = {"lookup",    "doze",    "sway",       "solo",    "peek",  "twirl",
-                                     "bowfriend", "hum",     "bulb",       "rig",     "spray", "dancergaze",
-                                     "leafgeo",   "leafall", "flowerwarp", "flowers", "photo"};
+constexpr const char* kNotBuilt[] = {"lookup",    "doze",       "sway",    "solo", "peek",       "twirl",
+                                     "bowfriend", "hum",        "bulb",    "rig",  "dancergaze", "leafgeo",
+                                     "leafall",   "flowerwarp", "flowers", "photo"};
 
 bool named(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
 
@@ -231,6 +231,10 @@ bool runBodyCommand(QuirkState& st, const char* name) {
     } else if (named(name, "bow")) {
         st.lastBowTime = kLongAgo;
         bw_quirks_bow_back("test");
+    } else if (named(name, "spray")) {
+        const QuirksGame& g = bw_quirks_game();
+        const bool fired = g.useSpicySpray && g.useSpicySpray();
+        bw_quirks_log("test quirk spray: the spicy spray fired: %d", fired ? 1 : 0);
     } else if (named(name, "rustle")) {
         testRustle(st);
     } else {

@@ -115,6 +115,10 @@ bool fqSun(float out[3]) {
     return w().sunShines;
 }
 float fqHour() { return w().hour; }
+bool fqSpray() {
+    ++w().spraysUsed;
+    return w().sprayWorks;
+}
 int fqFlower(float x, float y, float z, float radius, float out[6]) {
     const float* f = w().flower;
     const float d = std::sqrt((f[0] - x) * (f[0] - x) + (f[1] - y) * (f[1] - y) + (f[2] - z) * (f[2] - z));
@@ -129,7 +133,7 @@ constexpr QuirksGame kFakeQuirksLink = {
     fqStopWalkUp,    fqRefusal,       fqWarp,      fqClock,       fqStage,          fqMalloc,       nullptr,
     fqHaptic,        fqActiveCaptain, fqTabletop,  fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
     fqPullOutSkips,  fqSoundAt,       fqEffectAt,  fqDay,         fqCave,           fqRecruit,      fqWalkUp,
-    fqGameAnimation, fqStamp,         fqTreasures, fqSun,         fqHour,           fqFlower};
+    fqGameAnimation, fqStamp,         fqTreasures, fqSun,         fqHour,           fqFlower,       fqSpray};
 
 } // namespace
 

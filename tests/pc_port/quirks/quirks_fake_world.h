@@ -77,6 +77,9 @@ struct FakeQuirkWorld {
     bool sunShines = false;
     float sun[3] = {0.0f, 0.0f, 0.0f};
     float hour = -1.0f;
+    // Spicy sprays used, and whether the captain can spray.
+    int spraysUsed = 0;
+    bool sprayWorks = true;
     // A flower (family 0: none): its blossom and foot.
     int flowerKind = 0;
     float flower[6] = {};

@@ -37,6 +37,7 @@ TEST(QuirkTestCommands, EachCommandSetsOffItsQuirkWithItsLine) {
         {"treasure", "treasure: test (0 brought home so far) - 3 Zibbet near you jig"},
         {"luckyhere", "test quirk luckyhere: Zibbet 1 is the lucky one"},
         {"rustle", "test quirk rustle: no plant within 6 m"},
+        {"spray", "test quirk spray: the spicy spray fired: 1"},
         {"fx2n", "test quirk fx2n: effect 2 1.2 m in front of you"},
         {"peek", "test quirk peek: not in this build yet"},
         {"pet3s", "test quirk pet3s: 3 strokes on Zibbet 1"},
