@@ -197,6 +197,12 @@ int nearestFlower(float x, float y, float z, float radius, float out[6]) {
 constexpr int kSpicySpray = 0;
 bool useSpicySpray() { return bw_play_use_spray(kSpicySpray); }
 
+bool placeZibbi(int creature, float x, float z, float lookX, float lookZ) {
+    return bw_zibbi_place_zibbi(creature, x, z, lookX, lookZ);
+}
+bool plantSprout(int kind, float x, float z) { return bw_zibbi_test_sprout(kind, x, z); }
+bool warpCaptainTo(float x, float z) { return bw_zibbi_place_navi(x, z); }
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -238,7 +244,10 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         sunLightPosition,
                                         timeOfDay,
                                         nearestFlower,
-                                        useSpicySpray};
+                                        useSpicySpray,
+                                        placeZibbi,
+                                        plantSprout,
+                                        warpCaptainTo};
 
 } // namespace
 

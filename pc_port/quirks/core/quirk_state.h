@@ -440,6 +440,12 @@ struct QuirksGame {
     // The captain uses the spicy spray, as a watch button would; true when
     // he sprays.
     bool (*useSpicySpray)();
+    // Test placing: a creature set on the ground at (x, z) facing the look
+    // point, a sprout of a kind (0..4) planted, the captain set on the
+    // ground at (x, z); false where the game cannot.
+    bool (*placeZibbi)(int creature, float x, float z, float lookX, float lookZ);
+    bool (*plantSprout)(int kind, float x, float z);
+    bool (*warpCaptainTo)(float x, float z);
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -692,6 +698,9 @@ float bw_quirks_uniform();
 const QuirkCensusEntry* bw_quirks_entry(int creature);
 // Whether the creature is one of the two called up to a hand.
 bool bw_quirks_under_hand(int creature);
+// A world point in the room's tracking space (metres): less the mapping's
+// origin, turned back by its yaw.
+void bw_quirks_room_point(const float world[3], float out[3]);
 // Horizontal distance in game units.
 float bw_quirks_flat_distance(const float a[3], const float b[3]);
 // The nearest few of the creatures offered one by one: `values` and
@@ -879,6 +888,9 @@ int bw_quirks_jig_list(const int* creatures, int count, int kind);
 
 // --- the test commands whose time has come, once a frame
 void bw_quirks_run_test_quirks();
+// The test commands that place things or report places; false when the
+// name is none of them.
+bool bw_quirks_run_place_command(const char* name, int target);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

@@ -151,6 +151,15 @@ const char* bw_quirks_colour_name(int colour) {
     return colour >= 0 && colour < count ? kQuirkColourNames[colour] : "?";
 }
 
+void bw_quirks_room_point(const float world[3], float out[3]) {
+    const QuirkState& st = g_quirkState;
+    for (int i = 0; i < 3; ++i) out[i] = (world[i] - st.mappingOrigin[i]) / st.unitsPerMetre;
+    const float c = std::cos(st.mappingYaw), s = std::sin(st.mappingYaw);
+    const float x = out[0], z = out[2];
+    out[0] = x * c - z * s;
+    out[2] = x * s + z * c;
+}
+
 void bw_quirks_log(const char* format, ...) {
     char message[1400];
     va_list args;

@@ -26,9 +26,8 @@ constexpr float kEffectAhead = 3.0f, kEffectNear = 1.2f, kEffectBelowHead = 1.6f
 constexpr float kFiveAhead = 0.5f, kFiveBelow = 0.5f;                                                  // metres
 
 // The commands whose quirks are not built yet: they are known, and say so.
-constexpr const char* kNotBuilt[] = {"lookup",    "doze",       "sway",    "solo", "peek",       "twirl",
-                                     "bowfriend", "hum",        "bulb",    "rig",  "dancergaze", "leafgeo",
-                                     "leafall",   "flowerwarp", "flowers", "photo"};
+constexpr const char* kNotBuilt[] = {"lookup",    "doze", "sway", "solo", "peek",       "twirl",
+                                     "bowfriend", "hum",  "bulb", "rig",  "dancergaze", "photo"};
 
 bool named(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
 
@@ -166,18 +165,10 @@ bool petCommand(QuirkState& st, const char* name, int target) {
     return true;
 }
 
-// "place" and "sprout" with what follows them: their games' calls are not
-// built yet.
-bool prefixNotBuilt(const char* name) {
-    if (std::strncmp(name, "place", 5) == 0 && (name[5] == '\0' || (name[5] >= '0' && name[5] <= '4' && !name[6])))
-        return true;
-    return std::strncmp(name, "sprout", 6) == 0 && name[6] >= '0' && name[6] <= '4' && !name[7];
-}
-
 bool notBuilt(const char* name) {
     for (const char* word : kNotBuilt)
         if (named(name, word)) return true;
-    return prefixNotBuilt(name);
+    return false;
 }
 
 // The reactions that only need the state and the target; false when the
@@ -281,7 +272,7 @@ bool runEggCommand(QuirkState& st, const char* name, int target) {
 
 void runCommand(QuirkState& st, const char* name, int target) {
     if (runReaction(st, name, target) || runBodyCommand(st, name) || runEggCommand(st, name, target)) return;
-    if (petCommand(st, name, target)) return;
+    if (petCommand(st, name, target) || bw_quirks_run_place_command(name, target)) return;
     int kind = 0;
     bool near = false;
     if (effectCommand(name, &kind, &near))

@@ -119,6 +119,18 @@ bool fqSpray() {
     ++w().spraysUsed;
     return w().sprayWorks;
 }
+bool fqPlace(int creature, float x, float z, float, float) {
+    w().placings.push_back({creature, 0, x, z});
+    return true;
+}
+bool fqSprout(int kind, float x, float z) {
+    w().placings.push_back({-2, kind, x, z});
+    return true;
+}
+bool fqWarpCaptain(float x, float z) {
+    w().placings.push_back({-1, 0, x, z});
+    return true;
+}
 int fqFlower(float x, float y, float z, float radius, float out[6]) {
     const float* f = w().flower;
     const float d = std::sqrt((f[0] - x) * (f[0] - x) + (f[1] - y) * (f[1] - y) + (f[2] - z) * (f[2] - z));
@@ -128,12 +140,13 @@ int fqFlower(float x, float y, float z, float radius, float out[6]) {
 }
 
 constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive,      fqInPlay,        fqFrame,     fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
-    fqStatus,        fqNearby,        fqInHand,    fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
-    fqStopWalkUp,    fqRefusal,       fqWarp,      fqClock,       fqStage,          fqMalloc,       nullptr,
-    fqHaptic,        fqActiveCaptain, fqTabletop,  fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
-    fqPullOutSkips,  fqSoundAt,       fqEffectAt,  fqDay,         fqCave,           fqRecruit,      fqWalkUp,
-    fqGameAnimation, fqStamp,         fqTreasures, fqSun,         fqHour,           fqFlower,       fqSpray};
+    fqVrActive,      fqInPlay,        fqFrame,      fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
+    fqStatus,        fqNearby,        fqInHand,     fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
+    fqStopWalkUp,    fqRefusal,       fqWarp,       fqClock,       fqStage,          fqMalloc,       nullptr,
+    fqHaptic,        fqActiveCaptain, fqTabletop,   fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
+    fqPullOutSkips,  fqSoundAt,       fqEffectAt,   fqDay,         fqCave,           fqRecruit,      fqWalkUp,
+    fqGameAnimation, fqStamp,         fqTreasures,  fqSun,         fqHour,           fqFlower,       fqSpray,
+    fqPlace,         fqSprout,        fqWarpCaptain};
 
 } // namespace
 

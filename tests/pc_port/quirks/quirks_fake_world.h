@@ -80,6 +80,13 @@ struct FakeQuirkWorld {
     // Spicy sprays used, and whether the captain can spray.
     int spraysUsed = 0;
     bool sprayWorks = true;
+    // The test placings asked for: a creature (or -1 for the captain, -2
+    // for a sprout, `what` its kind) and where.
+    struct Placing {
+        int creature, what;
+        float x, z;
+    };
+    std::vector<Placing> placings;
     // A flower (family 0: none): its blossom and foot.
     int flowerKind = 0;
     float flower[6] = {};

@@ -44,6 +44,12 @@ TEST(QuirkTestCommands, EachCommandSetsOffItsQuirkWithItsLine) {
         {"pet", "test quirk pet: 1 strokes on Zibbet 1"},
         {"pet2q", "test quirk pet2q: unknown"},
         {"place7", "test quirk place7: unknown"},
+        {"place", "test quirk place: a blue Zibbet 1 (group 1) now stands 1.4 m in front of you"},
+        {"place3", "test quirk place: nobody to place"},
+        {"sprout2", "test quirk sprout: a kind 2 sprout grows 0.12 m in front of you"},
+        {"flowers", "test quirk flowers: none within 80 m"},
+        {"flowerwarp", "test quirk flowerwarp: no flower within 120 m"},
+        {"leafall", "test quirk leafgeo: Zibbet 1 (blue, near you): feet (0.00 0.00 2.00) top (0.00 0.19 2.00)"},
         {"fx3", "test quirk fx3: unknown"},
     };
     for (const Case& c : cases) {
@@ -105,4 +111,27 @@ TEST(QuirkTestCommands, PetThreeWithAnSQueuesThreeStrokesWithTheThirdVoiceOneEve
     EXPECT_EQ(bw_quirks_state().records[1].touches, 3);
     quirkFramesLogged(2.3, 1.0);
     EXPECT_EQ(bw_quirks_state().testPatsLeft, 0);
+}
+
+TEST(QuirkTestCommands, TheFlowerWarpStopsShortOfTheFootAndThePlacesAreBeforeTheHead) {
+    freshQuirksWithThreeAhead(
+        {{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_TEST_QUIRK", "flowerwarp@1.2,place@1.3,sprout0@1.4"}});
+    FakeQuirkWorld& w = fakeQuirkWorld();
+    // A Dandelion 10 m ahead, its blossom 0.4 m over its foot.
+    w.flowerKind = 1;
+    const float flower[6] = {0.0f, 6.25f, 156.25f, 0.0f, 0.0f, 156.25f};
+    for (int i = 0; i < 6; ++i) w.flower[i] = flower[i];
+    const std::string out = quirkFramesLogged(1.0, 0.6);
+    EXPECT_NE(out.find("test quirk flowerwarp: your captain stands at the nearest flower's foot"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("test quirk flowerwarp: kind 1, its blossom 0.40 m over its foot"), std::string::npos) << out;
+    ASSERT_EQ(w.placings.size(), 3u);
+    // 5 cm short of the foot along the facing (+z), 1.4 m and 0.12 m ahead of
+    // the head (0 20 0).
+    EXPECT_EQ(w.placings[0].creature, -1);
+    EXPECT_NEAR(w.placings[0].z, 156.25f - 0.78125f, 1e-3f);
+    EXPECT_EQ(w.placings[1].creature, 1);
+    EXPECT_NEAR(w.placings[1].z, 1.4f * 15.625f, 1e-3f);
+    EXPECT_EQ(w.placings[2].creature, -2);
+    EXPECT_NEAR(w.placings[2].z, 0.12f * 15.625f, 1e-3f);
 }
