@@ -654,6 +654,8 @@ struct QuirkState {
     // and when the next is due.
     int32_t testPatCreature, testPatsLeft;
     double nextTestPat;
+    // The test commands pick a Gloamlet ("bulb").
+    uint8_t testTargetGloamlet;
     // The census report.
     double nextReportTime, tickSum, tickMax;
     int32_t reportFrames;
@@ -775,6 +777,9 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
                       bool squadOnly, bool withoutQuirkOnly);
 int bw_quirks_gaze_pick();
 int bw_quirks_other_near_gaze(int excluded);
+// The same among the Gloamlets only, or any colour.
+enum class GazeColours { Any, Gloamlets };
+int bw_quirks_near_gaze(int excluded, GazeColours colours);
 int bw_quirks_hand_pick(int hand);
 int bw_quirks_antic_pick(float maxMetres, float minMetres);
 // The creatures in the camera's picture (a list of 16), nearest first; at

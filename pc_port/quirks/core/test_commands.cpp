@@ -22,12 +22,13 @@ constexpr int kArmsMost = 10;
 constexpr float kCrouchTestStanding = 3.0f; // metres
 constexpr double kCrouchTestHeld = 0.5;
 constexpr float kRustleMetres = 6.0f, kSneezeFlowerMetres = 6.0f;
+constexpr int kGloamletColour = 5;
 constexpr float kEffectAhead = 3.0f, kEffectNear = 1.2f, kEffectBelowHead = 1.6f, kEffectRaise = 0.8f; // metres
 constexpr float kFiveAhead = 0.5f, kFiveBelow = 0.5f;                                                  // metres
 
 // The commands whose quirks are not built yet: they are known, and say so.
-constexpr const char* kNotBuilt[] = {"lookup",    "doze", "sway", "solo", "peek",       "twirl",
-                                     "bowfriend", "hum",  "bulb", "rig",  "dancergaze", "photo"};
+constexpr const char* kNotBuilt[] = {"lookup", "doze",      "sway", "solo",       "peek",
+                                     "twirl",  "bowfriend", "hum",  "dancergaze", "photo"};
 
 bool named(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
 
@@ -116,6 +117,32 @@ void testLucky(QuirkState& st, const char* name, int target) {
     }
     bw_quirks_log("test quirk %s: Zibbet %d %s", name, target, e ? "is the lucky one" : "refused");
     if (e && named(name, "lucky")) bw_quirks_lucky_overjoyed(target, "test");
+}
+
+void rigLine(const QuirkCensusEntry& e) {
+    BwAnimRig rig{};
+    if (!bw_anims_rig_of(e.index, &rig)) return;
+    const int32_t* r = rig.roles;
+    bw_quirks_log(
+        "test quirk rig: a %s (Zibbet %d): %d joints, %d envelopes; hips %d spine %d head %d stem %d/%d/%d "
+        "arms %d/%d legs %d/%d/%d",
+        bw_quirks_colour_name(e.kind), e.index, rig.jointCount, rig.envelopeCount, r[kRoleHips], r[kRoleSpine],
+        r[kRoleHead], r[kRoleStem1], r[kRoleStem2], r[kRoleStem3], r[kRoleArmR], r[kRoleArmL], r[kRoleLegCentre],
+        r[kRoleLegR], r[kRoleLegL]);
+}
+
+// The first Gloamlet and the first other creature of the census.
+void rigLines(const QuirkState& st) {
+    const QuirkCensusEntry* gloamlet = nullptr;
+    const QuirkCensusEntry* other = nullptr;
+    for (int i = 0; i < st.censusCount; ++i) {
+        const QuirkCensusEntry& e = st.census[i];
+        if (e.kind == kGloamletColour && !gloamlet) gloamlet = &e;
+        if (e.kind != kGloamletColour && !other) other = &e;
+    }
+    if (gloamlet) rigLine(*gloamlet);
+    if (other) rigLine(*other);
+    if (!gloamlet) bw_quirks_log("test quirk rig: no Gloamlet near you");
 }
 
 void testRustle(const QuirkState& st) {
@@ -222,6 +249,12 @@ bool runBodyCommand(QuirkState& st, const char* name) {
     } else if (named(name, "bow")) {
         st.lastBowTime = kLongAgo;
         bw_quirks_bow_back("test");
+    } else if (named(name, "bulb")) {
+        st.testTargetGloamlet = st.testTargetGloamlet ? 0 : 1;
+        bw_quirks_log("test quirk bulb: the test switches take %s",
+                      st.testTargetGloamlet ? "a Gloamlet" : "any of your squad");
+    } else if (named(name, "rig")) {
+        rigLines(st);
     } else if (named(name, "spray")) {
         const QuirksGame& g = bw_quirks_game();
         const bool fired = g.useSpicySpray && g.useSpicySpray();
@@ -291,6 +324,7 @@ void bw_quirks_run_test_quirks() {
         QuirkTestEntry& e = st.tests[i];
         if (e.done || !due(st, e)) continue;
         e.done = 1;
-        runCommand(st, e.name, bw_quirks_other_near_gaze(-1));
+        runCommand(st, e.name,
+                   bw_quirks_near_gaze(-1, st.testTargetGloamlet ? GazeColours::Gloamlets : GazeColours::Any));
     }
 }

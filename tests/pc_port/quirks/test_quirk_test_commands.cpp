@@ -135,3 +135,16 @@ TEST(QuirkTestCommands, TheFlowerWarpStopsShortOfTheFootAndThePlacesAreBeforeThe
     EXPECT_EQ(w.placings[2].creature, -2);
     EXPECT_NEAR(w.placings[2].z, 0.12f * 15.625f, 1e-3f);
 }
+
+TEST(QuirkTestCommands, BulbPicksAGloamletUntilTurnedOffAndRigPrintsBothKinds) {
+    freshQuirksWithThreeAhead(
+        {{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_TEST_QUIRK", "bulb@1.1,yawn@1.2,bulb@1.3,rig@1.4"}});
+    addQuirkZibbi(4, 2.2f, 20.0f, 1, 5);
+    const std::string out = quirkFramesLogged(1.0, 0.6);
+    EXPECT_NE(out.find("test quirk bulb: the test switches take a Gloamlet"), std::string::npos) << out;
+    EXPECT_NE(out.find("test quirk yawn on 4: "), std::string::npos) << out;
+    EXPECT_NE(out.find("test quirk bulb: the test switches take any of your squad"), std::string::npos) << out;
+    EXPECT_NE(out.find("test quirk rig: a gloamlet (Zibbet 4): 16 joints"), std::string::npos) << out;
+    EXPECT_NE(out.find("test quirk rig: a blue (Zibbet 1): 16 joints"), std::string::npos) << out;
+    EXPECT_EQ(out.find("no Gloamlet near you"), std::string::npos) << out;
+}
