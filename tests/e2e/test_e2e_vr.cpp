@@ -5,8 +5,9 @@
 // ground from the captain's head, not a dark room, and the renderer's report
 // of a headset frame's CPU time (all of it, and the project's own without
 // the GL driver's) is set against the 11.1 ms of 90 Hz. At the end the
-// walking hand's wrist is raised before the eyes: the watch face, a poke of
-// the other hand on its spicy button, then the radar on the wrist's inside.
+// walking hand's wrist is raised before the eyes: the watch face, the other
+// hand's pokes on its microphone badge and spicy button, a wave of that hand
+// at the squad, then the radar on the wrist's inside.
 // 3D Sound's orbit self-test circles its test sound round the head once the
 // world is shown; the disk audio driver keeps what the ears got.
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "tests/support/files.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_hud.h"
 #include "tests/support/mic_signals.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"
@@ -55,12 +57,13 @@ constexpr double kPlayAfterCaptures = 5.0;
 // the script gives none, the back of its wrist turned to the eyes (the watch),
 // and the inside of the wrist held up there (the radar), a third of a metre
 // ahead and a little above the view's centre, clear of the first-play controls
-// card. Worked out from the glove frame of a
+// card (the watch high enough that its spray buttons stand above the card's
+// top, at the eyes' height). Worked out from the glove frame of a
 // controller with no model name: the watch's anchor sits 2.5 cm off the
 // palm's up axis and 10 cm down its forearm axis, the radar's 2.2 cm off the
 // other side.
 constexpr const char* kLeftHandIdle = "left pose -0.22 1.05 -0.28 0 -30 0";
-constexpr const char* kLeftHandWatch = "left pose 0.078 1.652 -0.381 -75 -75 165";
+constexpr const char* kLeftHandWatch = "left pose 0.078 1.732 -0.381 -75 -75 165";
 constexpr const char* kLeftHandRadar = "left pose -0.017 1.598 -0.382 -45 -30 -45";
 // The head where the emulated runtime holds it when the script gives none:
 // given from the start, so that the head's turns below blend from it only
@@ -75,8 +78,15 @@ constexpr int kGazePitch = -25;
 
 // The other hand's fingertip on the watch's spicy button while the wrist is
 // raised (the hand's idle turn, moved so that its glove's fingertip sits on
-// the button), and the hand back where it idles.
-constexpr const char* kRightHandOnSpicy = "right pose -0.078 1.662 -0.429 0 -30 0";
+// the button), on its microphone badge (9.8 cm to the right of the button and
+// 3 cm above it), and the hand back where it idles.
+constexpr const char* kRightHandOnSpicy = "right pose -0.080 1.738 -0.452 0 -30 0";
+constexpr const char* kRightHandOnBadge = "right pose 0.018 1.766 -0.447 0 -30 0";
+// The right hand waved side to side before the chest, open, 0.6 m from the
+// eyes (nearer, with its palm to the face, it would be looked at, no wave).
+constexpr const char* kRightHandWaveIn = "right pose 0.15 1.40 -0.55 0 0 0";
+constexpr const char* kRightHandWaveOut = "right pose 0.45 1.40 -0.55 0 0 0";
+constexpr int kWaveSwings = 5;
 constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
 // The right hand behind its shoulder at the camera's holster (the head stands
 // at 1.65 m), and before the chest holding the camera out.
@@ -226,22 +236,39 @@ std::string headset_script() {
     // A capture's frame is kept apart from the next pose's, as the cards'
     // captures are from the next input.
     const std::string watchPose = kLeftHandWatch, radarPose = kLeftHandRadar;
-    // With the face up, the other hand pokes its spicy button and draws back.
-    const std::string wrist[] = {watchPose,
-                                 "frames 12",
-                                 "capture wrist_watch\n" + watchPose,
-                                 "frames 1\n" + watchPose,
-                                 kRightHandOnSpicy + ("\n" + watchPose),
-                                 "frames 6\n" + watchPose,
-                                 "capture wrist_spray\n" + watchPose,
-                                 "frames 1\n" + watchPose,
-                                 kRightHandIdle + ("\n" + watchPose),
-                                 radarPose,
-                                 "frames 16",
-                                 "capture wrist_radar\n" + radarPose,
-                                 "frames 1\n" + radarPose,
-                                 kLeftHandIdle};
+    // With the face up, the other hand mutes the microphone on its badge (the
+    // test input's whistle, played again and again on the clock, would have
+    // the captain whistle, and a whistling captain cannot spray), pokes the
+    // spicy button, waits for the face painted anew on its own thread, then
+    // waves the right hand at the squad (a wave has no answer while the
+    // captain whistles), touches the badge again to listen and draws back.
+    // Both hands' poses are given with every step, so that each holds still
+    // through the waits.
+    const auto hands = [&watchPose](const char* right) { return std::string(right) + "\n" + watchPose; };
+    const std::string idle = hands(kRightHandIdle), badge = hands(kRightHandOnBadge), spicy = hands(kRightHandOnSpicy);
+    const std::string wrist[] = {
+        idle,  "frames 12\n" + idle,  "capture wrist_watch\n" + idle,  "frames 1\n" + idle, badge, "frames 8\n" + badge,
+        spicy, "frames 24\n" + spicy, "capture wrist_spray\n" + spicy, "frames 1\n" + spicy};
     for (const std::string& step : wrist) add(step);
+    // Each swing is one move between two waits: the emulated runtime's hand
+    // speed in that frame is the way moved over the script's hundredth of a
+    // second, far past the wave's 0.6 m/s.
+    for (int swing = 0; swing < kWaveSwings; ++swing) {
+        const std::string to = hands(swing % 2 == 0 ? kRightHandWaveIn : kRightHandWaveOut);
+        add(to);
+        add("frames 1\n" + to);
+    }
+    // The wave is answered 0.3 s after it is seen.
+    add("frames 8\n" + hands(kWaveSwings % 2 == 1 ? kRightHandWaveIn : kRightHandWaveOut));
+    const std::string back[] = {badge,
+                                "frames 8\n" + badge,
+                                idle,
+                                radarPose,
+                                "frames 16",
+                                "capture wrist_radar\n" + radarPose,
+                                "frames 1\n" + radarPose,
+                                kLeftHandIdle};
+    for (const std::string& step : back) add(step);
     // The hand camera: the right hand reaches back over its shoulder to the
     // holster and squeezes, brings the camera before the chest and pulls the
     // trigger, then squeezes again at the shoulder to put it back. The idle
@@ -304,6 +331,11 @@ bool black(const Px& c) { return c[0] + c[1] + c[2] < 3 * 8; }
 // cyan rim, faded over the sky as the radar shows.
 bool watch_gold(const Px& c) { return near(c, {244, 194, 78}, 24); }
 bool radar_cyan(const Px& c) { return c[1] > 140 && c[1] > c[0] + 30 && c[2] > c[0] + 40; }
+// The art face draws its counts with the disc's digit pictures, each digit
+// a colour of its own.
+auto spray_count(int digit) {
+    return [digit](const Px& c) { return near(c, sample_colours::hudDigit(digit), 14); };
+}
 
 // The box of eye 0 where the raised wrist stands: ahead, a little above the
 // view's centre (over the cards, which are drawn over the world).
@@ -383,6 +415,20 @@ EarBalance vr_ear_balance(const std::vector<int16_t>& stereo) {
         b.leftAbove = std::max(b.leftAbove, -db);
     }
     return b;
+}
+
+// Whether a buzz of the right controller the emulated runtime logged spans
+// the frequency.
+bool right_hand_buzz_at(const std::string& out, float hertz) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        float low = 0, high = 0;
+        if (std::sscanf(line.c_str(), "[VR emu] haptic: right hand at %*f s, %*f s long, %*d pulse%*[s,] %f-%f Hz",
+                        &low, &high) == 2 &&
+            low <= hertz && hertz <= high)
+            return true;
+    }
+    return false;
 }
 
 // The largest "max" of the 3D statistics lines.
@@ -533,6 +579,12 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_VR_QUIRKS_LOG", "2"},
                    {"BRIMWATER_LOG_WHISTLE", "1"},
                    {"ZIBBET_VR_QUIRKS_SEED", "41"},
+                   // Every buzz of the controllers in the log, for the wave's.
+                   {"ZIBBET_VR_EMU_HAPTIC_LOG", "1"},
+                   // The sunset sway and a treasure party set off as the
+                   // quirks begin (before the test squad comes: nobody
+                   // joins in, and the swayers' look uses the stage's sun).
+                   {"ZIBBET_VR_TEST_QUIRK", "sunset@+1,treasure@+1.5"},
                    // The animation test waves the squad Zibbi nearest the
                    // player, a move at a time.
                    {"ZIBBET_VR_TEST_ANIMS", kWaveMoves},
@@ -584,11 +636,17 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     // The creature quirks run in play: their switches read once, the
     // settings seen live, the census reported at once.
     const std::string quirks = lines_with(out, "[VR quirks]");
-    EXPECT_NE(quirks.find("seed 41, antics x1.0\n"), std::string::npos) << quirks;
+    EXPECT_NE(quirks.find("seed 41, antics x1.0, test quirks: sunset@+1,treasure@+1.5\n"), std::string::npos) << quirks;
     EXPECT_NE(quirks.find("live: Zibbet Notice You on, Zibbet Quirks on, Wave to Recruit on, Easter Eggs on\n"),
               std::string::npos)
         << quirks;
     EXPECT_NE(quirks.find("census: near you "), std::string::npos) << quirks;
+    // The test commands: the sunset's look toward the stage's sun light, the
+    // treasure party with the count the game gave.
+    EXPECT_NE(quirks.find(" egg sunset: test; 0 Zibbet sway together facing the setting sun\n"), std::string::npos)
+        << quirks;
+    EXPECT_NE(quirks.find(" treasure: test (0 brought home so far) - 0 Zibbet near you jig\n"), std::string::npos)
+        << quirks;
     // The gaze turned onto the squad: the Zibbi it rests on looks up.
     const std::string notice = lines_with(out, "looks up at you (your gaze is on it)");
     char colour[16] = "";
@@ -737,16 +795,35 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_GT(squad, 0) << shown;
     EXPECT_GT(in_wrist_box(radar.picture, radar_cyan), cyanBefore + 0.0005) << "the radar's rim";
 
-    // The other hand's fingertip on the raised watch's spicy button pokes it
-    // once, with the three sprays the test gave: the spray is used, or the
-    // captain cannot spray at that moment of play ("not now"; the script's
-    // poses are timed by the clock, play by frames), never "none left".
-    const std::string pokes = lines_with(out, "[VR] watch: the spicy button poked");
-    EXPECT_TRUE(pokes == "[VR] watch: the spicy button poked (sprays)\n" ||
-                pokes == "[VR] watch: the spicy button poked (not now)\n")
-        << lines_with(out, "[VR] watch") << lines_with(out, "[VR] spray") << lines_with(out, "[Enemy]");
+    // The other hand's fingertip mutes the microphone on the raised watch's
+    // badge, pokes its spicy button once with the three sprays the test gave
+    // (the captain, whistling no more, sprays), and listens again; the face
+    // painted after it shows one spray less: of the two threes, the spicy
+    // count's picture is a two now.
+    EXPECT_EQ(lines_with(out, "[VR] watch: the microphone badge poked"),
+              "[VR] watch: the microphone badge poked (muted)\n"
+              "[VR] watch: the microphone badge poked (listening)\n")
+        << lines_with(out, "[VR] watch");
+    EXPECT_EQ(lines_with(out, "[VR] watch: the spicy button poked"), "[VR] watch: the spicy button poked (sprays)\n")
+        << lines_with(out, "[VR] watch") << lines_with(out, "[VR] spray") << lines_with(out, "[VR] mic whistle");
+    EXPECT_NE(out.find("[VR] sprays: spicy 3 -> 2, bitter 3 -> 3\n"), std::string::npos)
+        << lines_with(out, "[VR] sprays");
     Shot spray;
-    if (readPpm(captures / "wrist_spray.ppm", spray.picture)) keep_png(spray, "headset_wrist_spray");
+    ASSERT_TRUE(readPpm(captures / "wrist_spray.ppm", spray.picture)) << lines_with(out, "[VR] capture");
+    keep_png(spray, "headset_wrist_spray");
+    const double threesBefore = in_wrist_box(watch.picture, spray_count(3)),
+                 threesAfter = in_wrist_box(spray.picture, spray_count(3)),
+                 twosBefore = in_wrist_box(watch.picture, spray_count(2)),
+                 twosAfter = in_wrist_box(spray.picture, spray_count(2));
+    EXPECT_GT(threesBefore, 0.0002) << "both spray counts' threes before the poke";
+    EXPECT_LT(threesAfter, 0.75 * threesBefore) << "a three less after it";
+    EXPECT_GT(twosAfter, twosBefore + 0.5 * (threesBefore - threesAfter)) << "a two more after it";
+
+    // The right hand waved side to side at the squad: the wave is answered,
+    // with its buzz (0.05 s at 140 Hz) in the right controller.
+    const std::string waves = lines_with(out, "wave #");
+    EXPECT_NE(waves.find(" wave #1 (right hand): "), std::string::npos) << waves << lines_with(out, "[VR quirks]");
+    EXPECT_TRUE(right_hand_buzz_at(out, 140.0f)) << lines_with(out, "[VR emu] haptic");
 
     // 3D Sound's orbit: the test sound circled the head and the mix's table
     // has the right ear louder with the sound on the right, the left on the
@@ -1099,6 +1176,78 @@ INSTANTIATE_TEST_SUITE_P(Source, SampleDiscHeadsetMicrophone,
                          ::testing::Values(MicRun{MicSource::TestWav, "test_wav"},
                                            MicRun{MicSource::DiskDriver, "disk_driver"}),
                          [](const ::testing::TestParamInfo<MicRun>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The wrist raised once play shows in full, with no first-start cards (the
+// script keeps the welcome away, the settings the controls card).
+std::string plain_watch_script() {
+    const std::string idle = std::string(kRightHandIdle) + "\n" + kLeftHandIdle;
+    const std::string watch = std::string(kRightHandIdle) + "\n" + kLeftHandWatch;
+    return "at 0\n" + idle + "\n" + kHeadIdle + "\nsync world 900\nat 0.01\nframes " +
+           std::to_string(kFramesBeforeSupply) + "\nat 0.02\nsync world 900\nat 0.03\nframes " +
+           std::to_string(kFramesBeforeCaptures) + "\nat 0.04\ncapture hand_down\n" + idle + "\nat 0.05\nframes 1\n" +
+           idle + "\nat 0.06\n" + watch + "\nat 0.07\nframes 16\n" + watch + "\nat 0.08\ncapture wrist_plain\n" +
+           watch + "\nat 0.09\nframes 1\n" + watch + "\nat 0.10\nquit\n";
+}
+
+// The plain face's spicy button: a red disc (the art face's panel is dark).
+bool plain_spicy_red(const Px& c) { return near(c, {216, 69, 60}, 20); }
+
+} // namespace
+
+// A disc whose HUD archives lack the watch's own pictures (the game's HUD
+// needs the archives themselves): the watch art finds too few of them, and
+// the wrist raised shows the plain face (its red spray button, no sun of the
+// art's gold).
+TEST_F(SampleDiscHeadset, WithoutTheWatchArtTheWristShowsThePlainWatchFace) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    // The installed file may be a hard link to the shared installation's: it
+    // is replaced, not written over.
+    const fs::path ground = inst / "assets/new_screen/eng/res_ground.szs";
+    ASSERT_TRUE(fs::remove(ground)) << ground;
+    const std::vector<uint8_t> withoutWatchArt = hud_ground_archive(WatchArt::Left);
+    writeFile(ground, withoutWatchArt.data(), withoutWatchArt.size());
+    const fs::path script = tmp / "plain-watch.txt";
+    const fs::path captures = tmp / "captures";
+    writeFile(script, plain_watch_script());
+    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\nvr_controlsCard = 0\n");
+    PlayOptions options;
+    options.frames = kVrFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"ZIBBET_VR", "emulate"},
+                   {"ZIBBET_VR_SCRIPT", script.string()},
+                   {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
+                   {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
+                   {"BRIMWATER_TEST_WATCH_SPRAYS", "2"},
+                   {"BRIMWATER_DEBUG_WATCH", (tmp / "watch-face.ppm").string()}};
+    const GameRun run = play(tmp, inst, "headset-plain-watch", options);
+    const std::string& out = run.result.out;
+    keep_text(out, "headset_plain_watch_run");
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    // The HUD's own digits and creature kinds, the cave's and the menu's
+    // pictures: 39 of the 71.
+    EXPECT_NE(out.find("[VR] watch art: 39 of the game's HUD textures from the disc (0 of them the texture pack's), 32 "
+                       "missing"),
+              std::string::npos)
+        << lines_with(out, "[VR] watch");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    EXPECT_NE(out.find("[VR] watch test: face drawn in "), std::string::npos) << lines_with(out, "[VR] watch");
+    EXPECT_EQ(out.find("ms (the game's art)"), std::string::npos) << lines_with(out, "[VR] watch test");
+    Shot down, plain;
+    ASSERT_TRUE(readPpm(captures / "hand_down.ppm", down.picture)) << lines_with(out, "[VR] capture");
+    ASSERT_TRUE(readPpm(captures / "wrist_plain.ppm", plain.picture)) << lines_with(out, "[VR] capture");
+    keep_png(plain, "headset_wrist_plain");
+    EXPECT_GT(in_wrist_box(plain.picture, plain_spicy_red), in_wrist_box(down.picture, plain_spicy_red) + 0.0005)
+        << "the plain face's spicy button";
+    EXPECT_LT(in_wrist_box(plain.picture, watch_gold), 0.0002) << "no art sun";
+}
 
 namespace {
 

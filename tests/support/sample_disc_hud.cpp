@@ -463,7 +463,7 @@ std::vector<uint8_t> hud_game_over_rarc(const char* root, const char* layoutName
     return w.build();
 }
 
-std::vector<uint8_t> hud_ground_rarc() {
+std::vector<uint8_t> hud_ground_rarc(WatchArt art) {
     RarcWriter w("res_ground");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("sun_meter.blo", sunMeterLayout());
@@ -479,7 +479,7 @@ std::vector<uint8_t> hud_ground_rarc() {
     timg.file("sun_bar.bti", solidPicture(sample_colours::kHudSunBar));
     timg.file("sun_rays.bti", solidPicture(sample_colours::kHudSunRays));
     timg.file("sun_disc.bti", solidPicture(sample_colours::kHudSunDisc));
-    watchGroundPictures(timg);
+    if (art == WatchArt::Carried) watchGroundPictures(timg);
     return w.build();
 }
 
@@ -500,7 +500,7 @@ void hud_watch_menu_item_pictures(RarcWriter::Dir& timg) {
     timg.file("sp_water_tmp.bti", solidPicture({250, 250, 250}));
 }
 
-std::vector<uint8_t> hud_ground_archive() { return yaz0_compress(hud_ground_rarc()); }
+std::vector<uint8_t> hud_ground_archive(WatchArt art) { return yaz0_compress(hud_ground_rarc(art)); }
 std::vector<uint8_t> hud_cave_archive() { return yaz0_compress(hud_cave_rarc()); }
 
 std::vector<SampleDiscFile> sample_hud_files() {

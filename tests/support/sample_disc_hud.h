@@ -111,11 +111,15 @@ inline constexpr float kTimeGroupX = -160.0f, kTimeGroupY = -200.0f;
 std::vector<uint8_t> hud_course_name_rarc(int course = 0);
 std::vector<uint8_t> hud_floor_name_rarc();
 
+// Whether the area HUD's archive carries the wrist watch's own pictures; a
+// disc without them gives the watch too few for its art face.
+enum class WatchArt { Carried, Left };
+
 // The archives (compressed), as the disc holds them.
-std::vector<uint8_t> hud_ground_archive();
+std::vector<uint8_t> hud_ground_archive(WatchArt art = WatchArt::Carried);
 std::vector<uint8_t> hud_cave_archive();
 // The same uncompressed, for tests that mount them directly.
-std::vector<uint8_t> hud_ground_rarc();
+std::vector<uint8_t> hud_ground_rarc(WatchArt art = WatchArt::Carried);
 // A game-over screen's archive (game over, a captain or the president down,
 // the creatures lost): its layout's revealed pictures, black frame and
 // capsule, each a flat colour of its own.

@@ -56,6 +56,8 @@ struct BwAnimsGame {
     void (*pluckTrace)();
 };
 const BwAnimsGame& bw_anims_game_default();
+// The creature's rig as the layer's game gives it; false without one.
+bool bw_anims_rig_of(int index, BwAnimRig* out);
 
 constexpr int kBwAnimIndexes = 512;
 constexpr int kBwAnimSlots = 128;

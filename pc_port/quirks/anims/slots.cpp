@@ -531,3 +531,8 @@ void bw_anims_reset_for_test(const BwAnimsGame* link) {
     for (BwAnimSlot& s : g_animsState.slots) resetSlot(s);
     g_animsState.game = link;
 }
+
+bool bw_anims_rig_of(int index, BwAnimRig* out) {
+    const BwAnimsGame& g = bwanim::game();
+    return out && g.rig && g.rig(index, out);
+}

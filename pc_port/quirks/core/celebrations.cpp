@@ -1,5 +1,5 @@
 // The squad's celebrations: a treasure brought home and the Easter Eggs'
-// tune, code, rainbow and leaf. Each picks the nearest suitable creatures,
+// tune, sunset, code, rainbow and leaf. Each picks the nearest suitable creatures,
 // starts one move on each as its own kind, turns them, mirrors every second
 // one, queues a few voices and prints one line (also with nobody near).
 #include <cmath>
@@ -18,6 +18,11 @@ constexpr int kCelebrateVoiceCheer = 10289;
 constexpr int kCelebrateVoiceWhoop = 10298;
 constexpr int kCelebrateVoiceSpin = 10299;
 constexpr int kGlowEffect = 1;
+constexpr float kSwaySeconds = 9.0f;
+// Game units: a sun light nearer the head than this gives no direction; the
+// swayers look this far out and this high above the head.
+constexpr float kSunNearHead = 1.0f, kSunsetLookAway = 3000.0f, kSunsetLookUp = 200.0f;
+constexpr double kSunsetHumFrom = 0.4, kSunsetHumUntil = 5.0;
 
 enum class Roles { SquadOnly, SquadAndIdle };
 
@@ -64,6 +69,28 @@ bool startAsIs(QuirkState& st, int creature, int move, float seconds, int kind) 
     r.move = uint8_t(move);
     r.endTime = st.clock + double(seconds);
     return true;
+}
+
+// Where the sunset's swayers look: far out toward the sun, or along the
+// player's facing where the stage has no sun (a cave); true for the sun.
+bool sunsetPoint(const QuirkState& st, float point[3]) {
+    const QuirksGame& g = bw_quirks_game();
+    float sun[3] = {0.0f, 0.0f, 0.0f};
+    float dx = st.facing[0], dz = st.facing[2];
+    bool toSun = false;
+    if (g.sunLightPosition && g.sunLightPosition(sun)) {
+        const float sx = sun[0] - st.headPosition[0], sz = sun[2] - st.headPosition[2];
+        if (std::hypot(sx, sz) > kSunNearHead) {
+            dx = sx, dz = sz;
+            toSun = true;
+        }
+    }
+    const float length = std::hypot(dx, dz);
+    if (length > 0.0f) dx /= length, dz /= length;
+    point[0] = st.headPosition[0] + kSunsetLookAway * dx;
+    point[1] = st.headPosition[1] + kSunsetLookUp;
+    point[2] = st.headPosition[2] + kSunsetLookAway * dz;
+    return toSun;
 }
 
 void twinklesAtCaptainOrHead(const QuirkState& st, int count) {
@@ -123,6 +150,29 @@ void bw_quirks_egg_tune(const char* trigger) {
     }
     ++st.counters.tuneDances;
     bw_quirks_log("egg tune: %s; the squad dances (%d Zibbet)", trigger ? trigger : "", started);
+}
+
+void bw_quirks_egg_sunset(const char* trigger) {
+    QuirkState& st = bw_quirks_state();
+    const QuirksGame& g = bw_quirks_game();
+    st.sunsetDay = g.dayNumber ? g.dayNumber() : 0;
+    float point[3];
+    const bool toSun = sunsetPoint(st, point);
+    int list[kCelebrateMost];
+    const int n = celebrants(list, kCelebrateMost, 9.0f, Roles::SquadOnly);
+    int started = 0;
+    for (int i = 0; i < n; ++i) {
+        if (recentlyTouched(st, list[i])) continue;
+        if (!bw_quirks_start(list[i], kMoveSway, kSwaySeconds, kQuirkSunsetSway)) continue;
+        bw_anims_look_at(list[i], point);
+        if (started % 2 == 1) bw_anims_set_mirrored(list[i], 1);
+        ++started;
+    }
+    st.sunsetBuzzFrom = st.clock + kSunsetHumFrom;
+    st.sunsetBuzzUntil = st.clock + kSunsetHumUntil;
+    ++st.counters.sunsets;
+    bw_quirks_log("egg sunset: %s; %d Zibbet sway together facing the %s", trigger ? trigger : "", started,
+                  toSun ? "setting sun" : "way you look (no sun here)");
 }
 
 void bw_quirks_egg_code(const char* trigger) {

@@ -219,6 +219,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
     endOnWhistleOrWalk(st);
     bw_quirks_touch_watch();
     if (st.quirksSeen) {
+        if (!(st.skipMask & kSkipPet)) bw_quirks_feed_test_pats();
         bw_quirks_petting_over();
         bw_quirks_wait_under_hands();
     }
@@ -241,11 +242,14 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         }
         bw_quirks_crouch_watch(f, s);
         bw_quirks_play_due_catches();
+        if (s.easterEggs) bw_quirks_eggs(f);
+        if (st.quirksSeen) bw_quirks_treasure_watch();
         if (st.quirksSeen) bw_quirks_bow_watch(f);
         if (st.quirksSeen && !bw_quirks_game().tabletopOn()) bw_quirks_rustle_plants(s);
     }
     reachStep(st, s);
     bw_quirks_play_due_voices();
+    bw_quirks_run_test_quirks();
     bw_quirks_follow_log();
 }
 
@@ -310,6 +314,7 @@ void bw_quirks_driver() {
     st.clock = f.time;
     st.dt = std::isfinite(f.dt) ? std::fmin(std::fmax(f.dt, 0.001f), 0.05f) : 0.001f;
     st.unitsPerMetre = upm > 1.0f ? upm : 15.625f;
+    if (st.liveStart < 0.0) st.liveStart = st.clock;
     watchSettings(st, s);
     runQuirks(st, f, s);
     const uint64_t ended = g.clockNs ? g.clockNs() : 0u;

@@ -111,15 +111,6 @@ void stareLine(const QuirkState& st) {
                   reason ? reason : "");
 }
 
-// A world point in the room's tracking space, metres.
-void trackingPoint(const QuirkState& st, const float world[3], float out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = (world[i] - st.mappingOrigin[i]) / st.unitsPerMetre;
-    const float c = std::cos(st.mappingYaw), s = std::sin(st.mappingYaw);
-    const float x = out[0], z = out[2];
-    out[0] = x * c - z * s;
-    out[2] = x * s + z * c;
-}
-
 float palmToHeldHead(const QuirkState& st, const QuirkHand& hand) {
     if (!hand.tracked) return -1.0f;
     const float d[3] = {hand.palmPoint[0] - st.status.heldHead[0], hand.palmPoint[1] - st.status.heldHead[1],
@@ -130,7 +121,7 @@ float palmToHeldHead(const QuirkState& st, const QuirkHand& hand) {
 void heldLine(const QuirkState& st) {
     if (!st.status.holding || st.status.heldIndex < 0) return;
     float top[3];
-    trackingPoint(st, st.status.heldHead, top);
+    bw_quirks_room_point(st.status.heldHead, top);
     bw_quirks_log(
         "held Zibbet %d: head top at (%.2f %.2f %.2f) tracking m; palms from its head's surface: left "
         "%.2f m, right %.2f m",
@@ -161,7 +152,7 @@ void headsList(const QuirkState& st, const int* rows, int count, bool tracking, 
         const QuirkCensusEntry& e = st.census[rows[i]];
         float p[3];
         if (tracking)
-            trackingPoint(st, e.head, p);
+            bw_quirks_room_point(e.head, p);
         else
             eyeRelative(st, e.head, p);
         const int n = std::snprintf(list + used, size - used, " %d %s (%.2f %.2f %.2f)", e.index,
@@ -198,7 +189,7 @@ void stepUpLines(const QuirkState& st) {
                 ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
                 : 0.0f;
         float top[3];
-        trackingPoint(st, e->head, top);
+        bw_quirks_room_point(e->head, top);
         bw_quirks_log(
             "step-up Zibbet %d under the %s hand: head top at (%.2f %.2f %.2f) tracking m; the palm %.2f m "
             "from its head's surface, turned to it %.2f",

@@ -1,7 +1,7 @@
 // The quirks' links to the game and the headset: the VR frame and world
-// mapping, the settings, the F1 menu's open flag, the comfort fade, and the
+// mapping, the settings, the F1 menu's open flag, the comfort fade, the
 // Zibbi manager's player status, nearby list, holds, looks, voices, walk-ups
-// and warp to the ship. Tests link a fake of bw_quirks_game_default instead
+// and warp to the ship, and the stage's stamp, treasure count, sun and hour. Tests link a fake of bw_quirks_game_default instead
 // of this file.
 #include <chrono>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 
 namespace {
@@ -39,6 +40,10 @@ QuirkVrHand handOf(const pcvr::HandState& h, int index) {
     out.buttonA = out.gripDown = h.gripButton.down != 0;
     out.buttonB = h.padClick.down != 0;
     out.holdsCamera = bw_play_neighbours().photoHoldsCamera(index);
+    out.stick[0] = h.stick[0];
+    out.stick[1] = h.stick[1];
+    out.padTouched = h.padTouch.down != 0;
+    out.padClicked = h.padClick.down != 0;
     for (int i = 0; i < 3; ++i) {
         out.roomPosition[i] = h.grip.pose.m[i][3];
         out.velocity[i] = h.grip.velocity[i];
@@ -63,6 +68,7 @@ bool frame(QuirkVrFrame* out) {
     *out = {};
     out->time = f->time;
     out->dt = f->dt;
+    out->gameInput = f->focus;
     const float(*m)[4] = f->head.pose.m;
     bw_play_head_world().store(out->headWorld);
     bw_play_room_dir_to_world({-m[0][2], -m[1][2], -m[2][2]}).store(out->forward);
@@ -180,6 +186,23 @@ bool playGameAnimation(int creature, int animation) {
     return Game::ZibbiMgr::startQuirkMotion(creature, animation, -1, 0);
 }
 
+uint32_t populationStamp() { return Game::ZibbiMgr::stageSerial(); }
+int treasuresCollected() { return bw_zibbi_crop_memory_total(); }
+bool sunLightPosition(float out[3]) { return bw_zibbi_main_light_position(out); }
+float timeOfDay() { return Game::getTimeOfDay(); }
+int nearestFlower(float x, float y, float z, float radius, float out[6]) {
+    return bw_zibbi_find_plant(x, y, z, radius, out);
+}
+
+constexpr int kSpicySpray = 0;
+bool useSpicySpray() { return bw_play_use_spray(kSpicySpray); }
+
+bool placeZibbi(int creature, float x, float z, float lookX, float lookZ) {
+    return bw_zibbi_place_zibbi(creature, x, z, lookX, lookZ);
+}
+bool plantSprout(int kind, float x, float z) { return bw_zibbi_test_sprout(kind, x, z); }
+bool warpCaptainTo(float x, float z) { return bw_zibbi_place_navi(x, z); }
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -215,7 +238,16 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inCave,
                                         recruit,
                                         walkUpToHand,
-                                        playGameAnimation};
+                                        playGameAnimation,
+                                        populationStamp,
+                                        treasuresCollected,
+                                        sunLightPosition,
+                                        timeOfDay,
+                                        nearestFlower,
+                                        useSpicySpray,
+                                        placeZibbi,
+                                        plantSprout,
+                                        warpCaptainTo};
 
 } // namespace
 

@@ -329,6 +329,9 @@ struct QuirkVrHand {
     // The palm moved 0.08 m (open) and 0.04 m (closed) along the pointing.
     float fingertipOpenWorld[3], fingertipClosedWorld[3];
     float roomPosition[3], velocity[3];
+    // The stick or pad: where it points (-1..1 each way), touched, clicked.
+    float stick[2];
+    bool padTouched, padClicked;
 };
 
 // The headset frame as the quirks read it: the head in the world (the
@@ -337,6 +340,9 @@ struct QuirkVrHand {
 struct QuirkVrFrame {
     double time;
     float dt;
+    // The game may take the controllers' input this frame (the headset has
+    // the focus).
+    bool gameInput;
     float headWorld[3], forward[3], up[3], headRoom[3];
     // The head's forward and sideways (right) axes in the room.
     float roomForward[3], roomRight[3];
@@ -417,6 +423,29 @@ struct QuirksGame {
     // Plays one of the game's own animations on the creature as a quirk's,
     // with no follow-up; false when it does not take it.
     bool (*playGameAnimation)(int creature, int animation);
+    // The creature manager's stamp: it changes whenever the Zibbis are built
+    // anew (another stage or cave floor).
+    uint32_t (*populationStamp)();
+    // Treasures brought home so far; 0 without play data.
+    int (*treasuresCollected)();
+    // Where the stage's sun light stands (world units); false in a cave or
+    // where the stage has none.
+    bool (*sunLightPosition)(float out[3]);
+    // The game clock's hour of day; -1 without a game clock.
+    float (*timeOfDay)();
+    // The nearest flower whose blossom lies within the radius (game units)
+    // of the point: its family 1..5, 0 none; `out` gets the blossom and the
+    // plant's foot.
+    int (*nearestFlower)(float x, float y, float z, float radius, float out[6]);
+    // The captain uses the spicy spray, as a watch button would; true when
+    // he sprays.
+    bool (*useSpicySpray)();
+    // Test placing: a creature set on the ground at (x, z) facing the look
+    // point, a sprout of a kind (0..4) planted, the captain set on the
+    // ground at (x, z); false where the game cannot.
+    bool (*placeZibbi)(int creature, float x, float z, float lookX, float lookZ);
+    bool (*plantSprout)(int kind, float x, float z);
+    bool (*warpCaptainTo)(float x, float z);
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -450,6 +479,79 @@ struct QuirkCounters {
     int32_t luckyGlows, luckyPats, leafTaps, leafSpins, sunsets, sneezes, codeSteps, codes, tuneNotes, tuneDances;
     int32_t rainbows, treasureParties, treasureDancers, poses, posers, posesAfterSnap;
     int32_t rustleBrushes, rustlePunches, punchesByFist, punchesByFingertips;
+};
+
+// The count of treasures brought home, polled four times a second; a new
+// one's party waits 0.8 s of live play.
+struct QuirkTreasureWatch {
+    double nextPoll;
+    uint32_t stamp;
+    int32_t lastCount;    // -1 none known yet
+    int32_t pendingCount; // -1 no party waiting
+    double partyTime;
+};
+
+// The eggs' own timers: the sunset's next look, the sunset sway's next hum;
+// the stage stamp the lucky creature was chosen under, its next glow and the
+// next try at a choice.
+struct QuirkEggTimers {
+    double nextSunsetCheck, nextSunsetHum;
+    // The face in a flower: the next look, since when it is in one (-1 not)
+    // and when it was last seen in one.
+    double nextFlowerCheck, inFlowerSince, flowerLastSeen;
+    uint32_t luckyStamp;
+    double nextLuckyGlow, nextLuckyChoice;
+};
+
+// The whistled tune as the eggs hear it: the last notes (semitone numbers
+// and their times), the note being whistled with its samples and the
+// samples that would jump from it, and a tune heard waiting for the whistle
+// to end (quirk clock).
+struct QuirkTuneNote {
+    float mean;
+    double start, end;
+};
+constexpr int kQuirkTuneNotes = 6;
+struct QuirkTuneEar {
+    QuirkTuneNote notes[kQuirkTuneNotes];
+    int32_t noteCount;
+    uint8_t active;
+    int32_t samples;
+    float sum;
+    double start, lastSample;
+    float jumps[3];
+    int32_t jumpCount;
+    uint8_t pending;
+    double heardTime, whistleEndStart;
+};
+
+// The leaf taps on one creature's leaf: whose it is, each hand's touch in
+// progress (entry time and room place, whether it came at a tapping speed),
+// the last three taps, and a spin waiting for the creature to stand.
+struct QuirkLeafTouch {
+    uint8_t inside, speedOk;
+    double entered;
+    float enteredAt[3];
+};
+struct QuirkLeafTaps {
+    uint32_t identity;
+    QuirkLeafTouch hands[2];
+    double taps[3];
+    int32_t tapCount;
+    double nextThreeTaps, pendingSpinUntil;
+};
+
+// The stick code: each hand's flick or pad touch in progress, and a code
+// entered waiting for the player to stand still (quirk clock).
+struct QuirkStickHand {
+    uint8_t flick, beganPressed, usedUp, wasTouched;
+    double flickStart;
+    float largest[2], previous[2];
+};
+struct QuirkStickCode {
+    QuirkStickHand hands[2];
+    uint8_t pending;
+    double codeTime, standStillStart;
 };
 
 struct QuirkState {
@@ -523,8 +625,16 @@ struct QuirkState {
     // The sneeze egg and the lucky creature.
     double lastSneezeTime, lastLuckyPetTime, luckyTwirlUntil;
     QuirkLucky lucky;
-    // The day the sunset egg last ran (-1 never).
+    // The day the sunset egg last ran (-1 never), and the window of its
+    // sway in which the swayers hum.
     int32_t sunsetDay;
+    double sunsetBuzzFrom, sunsetBuzzUntil;
+    QuirkEggTimers eggTimers;
+    QuirkTuneEar tuneEar;
+    QuirkStickCode stickCode;
+    QuirkLeafTaps leafTaps[kQuirkRecords];
+    double lastLeafNearLog;
+    QuirkTreasureWatch treasureWatch;
     // Creatures held apart from the captain while a hand is at them.
     QuirkReach reach[kQuirkReachMax];
     int32_t reachCount;
@@ -535,9 +645,17 @@ struct QuirkState {
     int32_t codeStepCount;
     // The relaxing flags a caller holds set around one start.
     uint8_t testMode, allowUnderHand, allowClose, allowWhilePetted;
-    // The test commands.
+    // The test commands, and the quirk clock of the first frame the quirks
+    // ran in (-1 until then).
     QuirkTestEntry tests[kQuirkTestEntries];
     int32_t testCount;
+    double liveStart;
+    // Strokes the test command queued: on whom (-1 none), how many are left
+    // and when the next is due.
+    int32_t testPatCreature, testPatsLeft;
+    double nextTestPat;
+    // The test commands pick a Gloamlet ("bulb").
+    uint8_t testTargetGloamlet;
     // The census report.
     double nextReportTime, tickSum, tickMax;
     int32_t reportFrames;
@@ -582,6 +700,9 @@ float bw_quirks_uniform();
 const QuirkCensusEntry* bw_quirks_entry(int creature);
 // Whether the creature is one of the two called up to a hand.
 bool bw_quirks_under_hand(int creature);
+// A world point in the room's tracking space (metres): less the mapping's
+// origin, turned back by its yaw.
+void bw_quirks_room_point(const float world[3], float out[3]);
 // Horizontal distance in game units.
 float bw_quirks_flat_distance(const float a[3], const float b[3]);
 // The nearest few of the creatures offered one by one: `values` and
@@ -656,6 +777,9 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
                       bool squadOnly, bool withoutQuirkOnly);
 int bw_quirks_gaze_pick();
 int bw_quirks_other_near_gaze(int excluded);
+// The same among the Gloamlets only, or any colour.
+enum class GazeColours { Any, Gloamlets };
+int bw_quirks_near_gaze(int excluded, GazeColours colours);
 int bw_quirks_hand_pick(int hand);
 int bw_quirks_antic_pick(float maxMetres, float minMetres);
 // The creatures in the camera's picture (a list of 16), nearest first; at
@@ -686,6 +810,8 @@ void bw_quirks_lucky_petted(int creature);
 void bw_quirks_lucky_overjoyed(int creature, const char* reason);
 
 // --- the driver's own reactions, each once a frame at its place
+// The strokes a test queued, one every 0.45 s, handed to the touch answer.
+void bw_quirks_feed_test_pats();
 // A petting over: the touches forgotten, a contented sigh now and then.
 void bw_quirks_petting_over();
 // The creatures called up to a hand hold their waiting pose.
@@ -747,8 +873,29 @@ void bw_quirks_treasure_jig(int treasures, const char* reason);
 void bw_quirks_egg_tune(const char* trigger);
 void bw_quirks_egg_code(const char* trigger);
 void bw_quirks_egg_leaf(int creature, const char* trigger);
+// The squad sways facing the setting sun (the way the player looks where no
+// sun is).
+void bw_quirks_egg_sunset(const char* trigger);
+// A treasure brought home: the count watched, its party held back a moment.
+void bw_quirks_treasure_watch();
+// The Easter Eggs' detectors and the leftovers of running eggs, once a frame
+// while Easter Eggs is on.
+void bw_quirks_eggs(const QuirkVrFrame& frame);
+// The eggs' ear for do-mi-sol-mi in the whistle reports, once a frame.
+void bw_quirks_tune_ear();
+// Taps of an open hand on the leaves near the player, once a frame.
+void bw_quirks_leaf_taps();
+// Flicks of the sticks and touches of the pads as steps of the button code,
+// and the code's dance, once a frame.
+void bw_quirks_stick_code(const QuirkVrFrame& frame);
 // Jigs 3.3 s as the kind on the listed creatures in order; how many started.
 int bw_quirks_jig_list(const int* creatures, int count, int kind);
+
+// --- the test commands whose time has come, once a frame
+void bw_quirks_run_test_quirks();
+// The test commands that place things or report places; false when the
+// name is none of them.
+bool bw_quirks_run_place_command(const char* name, int target);
 
 // --- the squad and hand log, once a frame
 void bw_quirks_follow_log();

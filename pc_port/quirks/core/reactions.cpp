@@ -1,8 +1,10 @@
 // Short reactions the driver runs itself at their places in the frame: a
 // petting that is over (a contented sigh now and then), the creatures
 // called up to a hand holding their waiting pose, the squad watching the
-// creature the captain holds, and the yawns and hums that catch on.
+// creature the captain holds, the yawns and hums that catch on, and the
+// party for a treasure brought home.
 #include <cmath>
+#include <cstring>
 
 #include "pc_port/quirks/anims/anims.h"
 #include "pc_port/quirks/anims/moves.h"
@@ -161,4 +163,68 @@ void bw_quirks_play_due_catches() {
         else
             catchHum(st, *e, slot.generation);
     }
+}
+
+namespace {
+
+constexpr double kTreasurePollEvery = 0.25, kTreasurePartyAfter = 0.8;
+
+// A new stage, fewer treasures than before or the first look start the
+// count afresh; one more than before holds its party back a moment.
+void pollTreasures(QuirkState& st, uint32_t stamp, int count) {
+    QuirkTreasureWatch& w = st.treasureWatch;
+    if (stamp != w.stamp || count < w.lastCount || w.lastCount < 0) {
+        w.stamp = stamp;
+        w.lastCount = count;
+        w.pendingCount = -1;
+        return;
+    }
+    if (count == w.lastCount) return;
+    w.lastCount = count;
+    w.pendingCount = count;
+    w.partyTime = st.clock + kTreasurePartyAfter;
+    bw_quirks_log("treasure: one more brought home (%d) - its party in %.1f s of live play", count,
+                  kTreasurePartyAfter);
+}
+
+} // namespace
+
+void bw_quirks_treasure_watch() {
+    QuirkState& st = bw_quirks_state();
+    const QuirksGame& g = bw_quirks_game();
+    QuirkTreasureWatch& w = st.treasureWatch;
+    if (st.clock >= w.nextPoll && g.populationStamp && g.treasuresCollected) {
+        w.nextPoll = st.clock + kTreasurePollEvery;
+        pollTreasures(st, g.populationStamp(), g.treasuresCollected());
+    }
+    // The quirk clock stands still while the game pauses: the wait is of
+    // live play.
+    if (w.pendingCount < 0 || st.clock < w.partyTime || st.travelling || st.whistling) return;
+    const int count = w.pendingCount;
+    w.pendingCount = -1;
+    bw_quirks_treasure_jig(count, "a treasure brought home");
+}
+
+namespace {
+
+constexpr double kTestPatEvery = 0.45;
+
+} // namespace
+
+void bw_quirks_feed_test_pats() {
+    QuirkState& st = bw_quirks_state();
+    if (st.testPatsLeft <= 0 || st.clock < st.nextTestPat) return;
+    const QuirkCensusEntry* e = bw_quirks_entry(st.testPatCreature);
+    if (!e) {
+        st.testPatsLeft = 0;
+        return;
+    }
+    QuirkTouch touch{};
+    touch.creature = st.testPatCreature;
+    std::memcpy(touch.point, e->head, sizeof touch.point);
+    touch.kind = kTouchStroke;
+    touch.hand = -1;
+    --st.testPatsLeft;
+    st.nextTestPat = st.clock + kTestPatEvery;
+    bw_quirks_touch(touch);
 }

@@ -198,13 +198,16 @@ int bw_quirks_gaze_pick() {
     return best;
 }
 
-int bw_quirks_other_near_gaze(int excluded) {
+int bw_quirks_other_near_gaze(int excluded) { return bw_quirks_near_gaze(excluded, GazeColours::Any); }
+
+int bw_quirks_near_gaze(int excluded, GazeColours colours) {
     const QuirkState& st = bw_quirks_state();
     int best = -1;
     float bestCos = -3.0f;
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.index == excluded || !e.quirkFree || e.role != kRoleSquad) continue;
+        if (colours == GazeColours::Gloamlets && e.kind != kColourGloamlet) continue;
         const float m = metres(headDistance(e));
         if (m < 0.6f || m > 6.0f) continue;
         float face[3];

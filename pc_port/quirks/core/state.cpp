@@ -67,6 +67,21 @@ void setDefaults(QuirkState& st) {
     st.luckyTwirlUntil = -1.0;
     st.lucky.creature = -1;
     st.sunsetDay = -1;
+    st.liveStart = -1.0;
+    st.testPatCreature = -1;
+    st.sunsetBuzzFrom = st.sunsetBuzzUntil = -100.0;
+    st.eggTimers.nextSunsetCheck = st.eggTimers.nextSunsetHum = -100.0;
+    st.eggTimers.nextLuckyGlow = st.eggTimers.nextLuckyChoice = -100.0;
+    st.eggTimers.nextFlowerCheck = st.eggTimers.flowerLastSeen = -100.0;
+    st.eggTimers.inFlowerSince = -1.0;
+    st.tuneEar.lastSample = st.tuneEar.heardTime = -100.0;
+    st.tuneEar.whistleEndStart = -1.0;
+    st.lastLeafNearLog = -100.0;
+    st.stickCode.codeTime = -100.0;
+    st.stickCode.standStillStart = -1.0;
+    for (QuirkLeafTaps& l : st.leafTaps) l.identity = 0xffffffffu;
+    st.treasureWatch.nextPoll = -100.0;
+    st.treasureWatch.lastCount = st.treasureWatch.pendingCount = -1;
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;
     st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;
     for (double& t : st.armsUp.swingTimes) t = -100.0;
@@ -134,6 +149,15 @@ const char* bw_quirks_kind_name(int kind) { return kind >= 0 && kind < kQuirkKin
 const char* bw_quirks_colour_name(int colour) {
     constexpr int count = int(sizeof kQuirkColourNames / sizeof kQuirkColourNames[0]);
     return colour >= 0 && colour < count ? kQuirkColourNames[colour] : "?";
+}
+
+void bw_quirks_room_point(const float world[3], float out[3]) {
+    const QuirkState& st = g_quirkState;
+    for (int i = 0; i < 3; ++i) out[i] = (world[i] - st.mappingOrigin[i]) / st.unitsPerMetre;
+    const float c = std::cos(st.mappingYaw), s = std::sin(st.mappingYaw);
+    const float x = out[0], z = out[2];
+    out[0] = x * c - z * s;
+    out[2] = x * s + z * c;
 }
 
 void bw_quirks_log(const char* format, ...) {

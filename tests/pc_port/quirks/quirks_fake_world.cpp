@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "pc_port/vr/hooks/vr_quirks.h"
 
 namespace zbtest {
@@ -106,13 +108,45 @@ int fqWalkUp(int hand, int creature, bool go, float stopX, float stopZ, float, f
     return go && creature >= 0 ? w().walkUpAnswer : 0;
 }
 
+uint32_t fqStamp() { return w().populationStamp; }
+int fqTreasures() { return w().treasures; }
+bool fqSun(float out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = w().sun[i];
+    return w().sunShines;
+}
+float fqHour() { return w().hour; }
+bool fqSpray() {
+    ++w().spraysUsed;
+    return w().sprayWorks;
+}
+bool fqPlace(int creature, float x, float z, float, float) {
+    w().placings.push_back({creature, 0, x, z});
+    return true;
+}
+bool fqSprout(int kind, float x, float z) {
+    w().placings.push_back({-2, kind, x, z});
+    return true;
+}
+bool fqWarpCaptain(float x, float z) {
+    w().placings.push_back({-1, 0, x, z});
+    return true;
+}
+int fqFlower(float x, float y, float z, float radius, float out[6]) {
+    const float* f = w().flower;
+    const float d = std::sqrt((f[0] - x) * (f[0] - x) + (f[1] - y) * (f[1] - y) + (f[2] - z) * (f[2] - z));
+    if (w().flowerKind == 0 || d > radius) return 0;
+    for (int i = 0; i < 6; ++i) out[i] = f[i];
+    return w().flowerKind;
+}
+
 constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive,     fqInPlay,        fqFrame,    fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
-    fqStatus,       fqNearby,        fqInHand,   fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
-    fqStopWalkUp,   fqRefusal,       fqWarp,     fqClock,       fqStage,          fqMalloc,       nullptr,
-    fqHaptic,       fqActiveCaptain, fqTabletop, fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
-    fqPullOutSkips, fqSoundAt,       fqEffectAt, fqDay,         fqCave,           fqRecruit,      fqWalkUp,
-    fqGameAnimation};
+    fqVrActive,      fqInPlay,        fqFrame,      fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
+    fqStatus,        fqNearby,        fqInHand,     fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
+    fqStopWalkUp,    fqRefusal,       fqWarp,       fqClock,       fqStage,          fqMalloc,       nullptr,
+    fqHaptic,        fqActiveCaptain, fqTabletop,   fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
+    fqPullOutSkips,  fqSoundAt,       fqEffectAt,   fqDay,         fqCave,           fqRecruit,      fqWalkUp,
+    fqGameAnimation, fqStamp,         fqTreasures,  fqSun,         fqHour,           fqFlower,       fqSpray,
+    fqPlace,         fqSprout,        fqWarpCaptain};
 
 } // namespace
 
@@ -153,6 +187,7 @@ void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> swit
     g_fakeQuirkWorld = FakeQuirkWorld{};
     QuirkVrFrame& f = g_fakeQuirkWorld.frame;
     f.dt = 1.0f / 90.0f;
+    f.gameInput = true;
     f.headWorld[1] = 20.0f;
     f.forward[2] = 1.0f;
     f.up[1] = 1.0f;
@@ -160,10 +195,29 @@ void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> swit
     bw_quirks_reset_for_test(&kFakeQuirksLink);
 }
 
+void freshQuirksWithThreeAhead(std::initializer_list<std::pair<const char*, const char*>> switches) {
+    freshQuirks(switches);
+    addQuirkZibbi(1, 2.0f, 0.0f);
+    addQuirkZibbi(2, 2.5f, 40.0f);
+    addQuirkZibbi(3, 3.0f, -40.0f);
+}
+
 void quirkFrame(double t) {
     w().frame.time = t;
     w().clockNs += 11000000u;
     bw_quirks_frame();
+}
+
+std::string quirkFramesLogged(double from, double seconds) {
+    testing::internal::CaptureStdout();
+    for (double t = from; t < from + seconds - 1e-9; t += 1.0 / 90.0) quirkFrame(t);
+    return testing::internal::GetCapturedStdout();
+}
+
+int quirkCountOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 } // namespace zbtest

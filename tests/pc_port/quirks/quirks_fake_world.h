@@ -70,6 +70,26 @@ struct FakeQuirkWorld {
     // The game's own animations asked for, and whether the creature takes one.
     std::vector<std::pair<int, int>> gameAnimations;
     bool gameAnimationTaken = false;
+    // The stage's stamp, the treasures brought home, the sun light (none
+    // unless set) and the hour of day.
+    uint32_t populationStamp = 1;
+    int treasures = 0;
+    bool sunShines = false;
+    float sun[3] = {0.0f, 0.0f, 0.0f};
+    float hour = -1.0f;
+    // Spicy sprays used, and whether the captain can spray.
+    int spraysUsed = 0;
+    bool sprayWorks = true;
+    // The test placings asked for: a creature (or -1 for the captain, -2
+    // for a sprout, `what` its kind) and where.
+    struct Placing {
+        int creature, what;
+        float x, z;
+    };
+    std::vector<Placing> placings;
+    // A flower (family 0: none): its blossom and foot.
+    int flowerKind = 0;
+    float flower[6] = {};
 };
 
 FakeQuirkWorld& fakeQuirkWorld();
@@ -81,8 +101,16 @@ QuirkCensusEntry& addQuirkZibbi(int index, float metres, float degrees, int role
 // Fresh quirks and animation layer on the fake world with the given
 // switches set for their first read.
 void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> switches = {});
+// Fresh quirks with three of the squad ahead: Zibbet 1 straight in the gaze
+// 2 m away, 2 and 3 at 40 degrees either side, 2.5 and 3 m away (of those
+// the farther is nearer the level gaze).
+void freshQuirksWithThreeAhead(std::initializer_list<std::pair<const char*, const char*>> switches = {});
 // One driver frame at time t (dt 1/90): the head at (0, 20, 0) looking
 // along +z unless the frame was set otherwise.
 void quirkFrame(double t);
+// Driver frames at 90 Hz from `from` for `seconds`; what they printed.
+std::string quirkFramesLogged(double from, double seconds);
+// How often `part` stands in `text`.
+int quirkCountOf(const std::string& text, const std::string& part);
 
 } // namespace zbtest

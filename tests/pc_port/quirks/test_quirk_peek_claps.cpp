@@ -10,18 +10,6 @@ using namespace zbtest;
 
 namespace {
 
-std::string peekFrames(double from, double seconds) {
-    testing::internal::CaptureStdout();
-    for (double t = from; t < from + seconds - 1e-9; t += 1.0 / 90.0) quirkFrame(t);
-    return testing::internal::GetCapturedStdout();
-}
-
-int peekCount(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 // Both hands at (+-x, y, z) in the room; the head 1.6 m up, looking +z.
 void handsAt(float x, float y, float z) {
     QuirkVrFrame& f = fakeQuirkWorld().frame;
@@ -41,20 +29,20 @@ void peekWorld() {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "6"}});
     addQuirkZibbi(1, 1.5f, 0.0f);
     handsAt(0.3f, 1.0f, 0.3f);
-    peekFrames(1.0, 0.3);
+    quirkFramesLogged(1.0, 0.3);
 }
 
 // Covers the eyes for `cover` seconds from `t`, holds the hands half-way
 // down for `between`, then opens them; what was logged.
 std::string peekaboo(double t, double cover, double between) {
     handsAt(0.05f, 1.6f, 0.1f);
-    std::string out = peekFrames(t, cover);
+    std::string out = quirkFramesLogged(t, cover);
     if (between > 0.0) {
         handsAt(0.2f, 1.5f, 0.2f);
-        out += peekFrames(t + cover, between);
+        out += quirkFramesLogged(t + cover, between);
     }
     handsAt(0.3f, 1.2f, 0.2f);
-    return out + peekFrames(t + cover + between, 0.2);
+    return out + quirkFramesLogged(t + cover + between, 0.2);
 }
 
 } // namespace
@@ -73,13 +61,13 @@ TEST(QuirkPeekClaps, PeekabooNeedsACoverOfAMomentAndOpenEyes) {
     for (const Case& c : cases) {
         peekWorld();
         const std::string out = peekaboo(1.3, c.cover, c.between);
-        EXPECT_EQ(peekCount(out, "peekaboo! 1 of your squad in front are delighted"), c.delighted) << c.what << "\n"
-                                                                                                   << out;
+        EXPECT_EQ(quirkCountOf(out, "peekaboo! 1 of your squad in front are delighted"), c.delighted) << c.what << "\n"
+                                                                                                      << out;
     }
     peekWorld();
     std::string out = peekaboo(1.3, 1.0, 0.0);
     out += peekaboo(9.3, 1.0, 0.0);
-    EXPECT_EQ(peekCount(out, "peekaboo! "), 1) << out;
+    EXPECT_EQ(quirkCountOf(out, "peekaboo! "), 1) << out;
 }
 
 TEST(QuirkPeekClaps, ClapsAreSingleOrDoubleAndNeedFreeHandsInFront) {
@@ -101,21 +89,21 @@ TEST(QuirkPeekClaps, ClapsAreSingleOrDoubleAndNeedFreeHandsInFront) {
         std::string out;
         for (int k = 0; k < 2; ++k) {
             handsAt(0.2f, c.y, c.z);
-            out += peekFrames(1.3 + k * c.apart, 0.1);
+            out += quirkFramesLogged(1.3 + k * c.apart, 0.1);
             handsAt(0.05f, c.y, c.z);
-            out += peekFrames(1.4 + k * c.apart, c.apart - 0.1);
+            out += quirkFramesLogged(1.4 + k * c.apart, c.apart - 0.1);
         }
-        out += peekFrames(1.3 + 2 * c.apart, 1.5);
-        EXPECT_EQ(peekCount(out, "a clap: 1 of your squad glance at you"), c.glances) << c.what << "\n" << out;
-        EXPECT_EQ(peekCount(out, "clap clap: 1 of your squad answer (1 clap back, 0 jig)"), c.clapClaps) << c.what;
+        out += quirkFramesLogged(1.3 + 2 * c.apart, 1.5);
+        EXPECT_EQ(quirkCountOf(out, "a clap: 1 of your squad glance at you"), c.glances) << c.what << "\n" << out;
+        EXPECT_EQ(quirkCountOf(out, "clap clap: 1 of your squad answer (1 clap back, 0 jig)"), c.clapClaps) << c.what;
     }
 }
 
 TEST(QuirkPeekClaps, TheClapClapLinePrintsWithNobodyNear) {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "6"}});
-    peekFrames(1.0, 0.05);
+    quirkFramesLogged(1.0, 0.05);
     testing::internal::CaptureStdout();
     EXPECT_EQ(bw_quirks_clap_clap(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(peekCount(out, "clap clap: 0 of your squad answer (0 clap back, 0 jig)"), 1) << out;
+    EXPECT_EQ(quirkCountOf(out, "clap clap: 0 of your squad answer (0 clap back, 0 jig)"), 1) << out;
 }

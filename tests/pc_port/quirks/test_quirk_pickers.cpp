@@ -138,7 +138,8 @@ TEST(QuirkReport, TheEggAndFunLinesFollowTheContactLine) {
     testing::internal::CaptureStdout();
     quirkFrame(31.0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("census (round 8, eggs): Easter Eggs on; lucky: white (Zibbet 6, near you), 0 glows, 0 "
+    // The lucky one glows in the eggs' step of the frame the report ends.
+    EXPECT_NE(out.find("census (round 8, eggs): Easter Eggs on; lucky: white (Zibbet 6, near you), 1 glows, 0 "
                        "pats; leaf taps 0 (0 spins); sunset done today (0); sneezes 2;"),
               std::string::npos)
         << out;

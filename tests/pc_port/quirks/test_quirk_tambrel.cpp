@@ -11,18 +11,6 @@ using namespace zbtest;
 
 namespace {
 
-std::string danceFrames(double from, double seconds) {
-    testing::internal::CaptureStdout();
-    for (double t = from; t < from + seconds - 1e-9; t += 1.0 / 90.0) quirkFrame(t);
-    return testing::internal::GetCapturedStdout();
-}
-
-int danceCount(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 // Both hands low and open; the head 1.6 m up, its right axis +x.
 void danceRoom() {
     QuirkVrFrame& f = fakeQuirkWorld().frame;
@@ -45,7 +33,7 @@ std::string swingArms(double from, int swings, double every, float left, float r
         const float side = i % 2 ? -1.0f : 1.0f;
         f.hands[0].velocity[0] = side * left;
         f.hands[1].velocity[0] = side * right;
-        out += danceFrames(from + i * every, every);
+        out += quirkFramesLogged(from + i * every, every);
     }
     return out;
 }
@@ -54,7 +42,7 @@ void danceWorld(float metres = 2.0f) {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "7"}});
     addQuirkZibbi(1, metres, 0.0f);
     danceRoom();
-    danceFrames(1.0, 0.3);
+    quirkFramesLogged(1.0, 0.3);
 }
 
 } // namespace
@@ -78,13 +66,13 @@ TEST(QuirkTambrel, OnlyBothArmsTogetherWithoutAPauseStartAParty) {
         double t = 2.5;
         if (c.pauseAfter3 > 0.0) {
             fakeQuirkWorld().frame.hands[0].velocity[0] = fakeQuirkWorld().frame.hands[1].velocity[0] = 0.0f;
-            out += danceFrames(t, c.pauseAfter3);
+            out += quirkFramesLogged(t, c.pauseAfter3);
             t += c.pauseAfter3;
         }
         out += swingArms(t, 3, 0.4, c.left, c.right);
-        EXPECT_EQ(danceCount(out, "you dance the Tambrel"), c.line ? 1 : 0) << c.what << "\n" << out;
+        EXPECT_EQ(quirkCountOf(out, "you dance the Tambrel"), c.line ? 1 : 0) << c.what << "\n" << out;
         if (c.line) {
-            EXPECT_EQ(danceCount(out, c.line), 1) << out;
+            EXPECT_EQ(quirkCountOf(out, c.line), 1) << out;
         }
     }
 }
@@ -92,7 +80,7 @@ TEST(QuirkTambrel, OnlyBothArmsTogetherWithoutAPauseStartAParty) {
 TEST(QuirkTambrel, NobodyNearStartsNoPartyAndTheNextWaitsThreeSeconds) {
     danceWorld(10.0f);
     const std::string out = swingArms(1.3, 12, 0.4, 0.8f, 0.8f);
-    EXPECT_EQ(danceCount(out, "you dance the Tambrel: 0 Zibbet dance it with you"), 2) << out;
+    EXPECT_EQ(quirkCountOf(out, "you dance the Tambrel: 0 Zibbet dance it with you"), 2) << out;
     EXPECT_FALSE(bw_quirks_state().tambrel.partyOn);
 }
 
@@ -102,7 +90,7 @@ TEST(QuirkTambrel, WhistlingEndsTheParty) {
     ASSERT_TRUE(bw_quirks_state().tambrel.partyOn) << out;
     EXPECT_EQ(bw_anims_current_move(1), kMoveTambrel);
     fakeQuirkWorld().status.whistling = 1;
-    danceFrames(3.7, 0.1);
+    quirkFramesLogged(3.7, 0.1);
     EXPECT_FALSE(bw_quirks_state().tambrel.partyOn);
     EXPECT_EQ(bw_quirks_state().records[1].kind, kQuirkNone);
 }
@@ -120,10 +108,10 @@ TEST(QuirkTambrel, ThePhrasesFollowTheDanceOrder) {
         // 16 beats after the one before.
         const double t = bw_quirks_state().tambrel.nextPhraseTime + 0.005;
         bw_quirks_state().tambrel.partyDanceTime = t;
-        out += danceFrames(t, 1.0 / 90.0);
+        out += quirkFramesLogged(t, 1.0 / 90.0);
         EXPECT_NEAR(bw_quirks_state().tambrel.nextPhraseTime - t, 8.727273, 1e-6);
     }
     const char* expected[] = {"phrase 2, 1 dance jig", "phrase 3, 1 dance sway", "phrase 4, 1 dance tambrel",
                               "phrase 5, 1 dance spin", "phrase 6, 1 dance jig"};
-    for (const char* line : expected) EXPECT_EQ(danceCount(out, line), 1) << line << "\n" << out;
+    for (const char* line : expected) EXPECT_EQ(quirkCountOf(out, line), 1) << line << "\n" << out;
 }
