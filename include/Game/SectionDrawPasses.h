@@ -23,3 +23,8 @@ int getHiddenBackdropCourse();
 void resetDrawPassesForTest();
 
 } // namespace Game
+
+// The course (0-3) the section's last viewport draw showed with its backdrop
+// shapes, or -1 (no map, no Zibbi manager, no backdrop shapes or no course
+// record): the area the friend link tells the other copy.
+int bw_view_course_index();

@@ -5,3 +5,7 @@
 
 void bw_coop_frame() {}
 void bw_coop_net_frame() { bw_coop_net_game_frame(); }
+float bw_coop_net_friend_distance() {
+    const CoopNetLink& link = bw_coop_net_game_link();
+    return link.view.drawn ? bw_coop_net_friend_metres(link) : -1.0f;
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Game/hooks/settings.h"
+#include "pc_port/coop/net/hooks/settings.h"
 #include "pc_port/host/hooks/modes.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/modes/hooks/settings.h"
@@ -125,3 +126,4 @@ int settings_get_speedrunLiveSplit() { return s().speedrunLiveSplit; }
 int settings_get_speedrunLsHideClock() { return s().speedrunLsHideClock; }
 const char* settings_get_speedrunLsHost() { return s().speedrunLsHost; }
 int settings_get_speedrunLsPort() { return s().speedrunLsPort; }
+const char* settings_get_netRoomKey() { return s().netRoomKey; }

@@ -37,6 +37,7 @@ enum class Rule : std::uint8_t {
     DayMinutes, // the older name of dayLength
     Host,       // speedrunLsHost
     PackName,   // texturePack
+    RoomKey,    // netRoomKey, which no log line shows
     Vector3,    // gyroBias
     Rotation,   // a glove fit quaternion
 };
@@ -175,6 +176,7 @@ constexpr Row kRows[] = {
     special("texturePack", SR(texturePack), Rule::PackName),
     flag("texturePackEnabled", SR(texturePackEnabled)),
     bits("hdModelsDisabled", SR(hdModelsDisabled), 0x3f),
+    special("netRoomKey", SR(netRoomKey), Rule::RoomKey),
     rangeI("controlMode", SR(controlMode), 0, 1, 0),
     clampF("mouseSensitivity", SR(mouseSensitivity), 0.1, 5.0),
     flag("gyroEnabled", SR(gyroEnabled)),
@@ -369,6 +371,12 @@ bool store_value(SettingsRecord& record, const Row& row, std::string_view value)
     case Rule::Host:
         if (!value.empty()) copy_text(at<char>(record, row.offset), kHostTextBytes, value);
         return true;
+    case Rule::RoomKey:
+        // A longer key is refused rather than cut: a cut key would quietly
+        // name another room than the one the other copy was given.
+        if (value.size() > std::size_t(kRoomKeyBytes - 1)) return false;
+        copy_text(at<char>(record, row.offset), kRoomKeyBytes, value);
+        return true;
     case Rule::PackName: {
         const std::string name(value);
         if (settings_pack_name_ok(name.c_str())) {
@@ -481,6 +489,14 @@ std::string printable(std::string_view line) {
     return out;
 }
 
+// The line as the log shows it; a secret's value is left out.
+std::string shown_line(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    const Row* row = eq == std::string_view::npos ? nullptr : find_row(trim(line.substr(0, eq)));
+    if (row && row->rule == Rule::RoomKey) return printable(std::string(row->key) + " = (not shown)");
+    return printable(line);
+}
+
 // False when the line is not understood.
 bool read_line(SettingsRecord& record, std::string_view line) {
     const std::size_t eq = line.find('=');
@@ -509,6 +525,7 @@ void put_value(std::string& out, const SettingsRecord& record, const Row& row) {
     switch (row.rule) {
     case Rule::Language: out += settings_language_letters(settings_get_language()); return;
     case Rule::Host:
+    case Rule::RoomKey:
     case Rule::PackName: out += at<char>(record, row.offset); return;
     case Rule::Vector3:
     case Rule::Rotation: {
@@ -603,7 +620,7 @@ SettingsReadReport settings_read_text(SettingsRecord& record, std::string_view t
         if (read_line(record, line)) continue;
         if (report.badLines++ == 0) {
             report.firstBadLine = number;
-            report.firstBadText = printable(line);
+            report.firstBadText = shown_line(line);
         }
     }
     return report;

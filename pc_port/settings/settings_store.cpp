@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "pc_port/coop/net/net_keys.h"
+
+static_assert(sizeof kNetDefaultRoomKey <= sizeof SettingsRecord::netRoomKey);
+
 // Both records start on the static defaults before the entry function runs;
 // the reader's load defaults replace them at start.
 constinit SettingsRecord settings_store{};
@@ -25,6 +29,8 @@ void settings_apply_load_defaults(SettingsRecord& record) {
     SettingsRecord fresh = kStaticSettings;
     fresh.dayLength = 0;
     fresh.vr = settings_vr_load_defaults();
+    // Copies that nobody gave a key of their own still link.
+    std::memcpy(fresh.netRoomKey, kNetDefaultRoomKey, sizeof kNetDefaultRoomKey);
     // The speedrun keys keep what they hold: a file without them leaves the
     // speedrun screen's choices of this run alone.
     fresh.speedrunIntroHidden = record.speedrunIntroHidden;

@@ -20,6 +20,7 @@ inline constexpr int kLastPadAxis = 1011;
 
 inline constexpr int kHostTextBytes = 64; // speedrunLsHost: 63 bytes and the zero
 inline constexpr int kPackNameBytes = 64; // texturePack: 63 bytes and the zero
+inline constexpr int kRoomKeyBytes = 128; // netRoomKey: 127 bytes and the zero
 
 struct SettingsRecord {
     // Display.
@@ -127,6 +128,9 @@ struct SettingsRecord {
     char texturePack[kPackNameBytes] = "";
     std::int32_t texturePackEnabled = 0;
     std::int32_t hdModelsDisabled = 0;
+    // The friend link's room key (the load defaults put in the built-in
+    // one); never logged.
+    char netRoomKey[kRoomKeyBytes] = "";
     // The VR block, copied whole to and from the VR layer's record.
     pcvr::VrSettings vr;
     // The Audio rows' values of the menu; not in the file.

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "pc_port/texture/texture_filter.h"
+#include "pc_port/vr/hooks/coop.h"
 #include "pc_port/vr/hooks/settings.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/vr_emulated.h"
@@ -25,6 +26,10 @@ constexpr double kSyncTimeout = 120.0;
 constexpr std::int32_t kModePlay = 2;
 // The word of a "sync" that waits for the world on show instead of a mode.
 constexpr const char* kSyncWorld = "world";
+// The words of a "sync" that waits for the friend link to draw the friend,
+// and for it to draw the friend no more.
+constexpr const char* kSyncFriend = "friend";
+constexpr const char* kSyncNoFriend = "nofriend";
 
 constexpr const char* kMarkerCommands[] = {"capture", "log",      "quit", "present", "drop",    "time",
                                            "skytime", "fogvisor", "sync", "frames",  "restore", "server"};
@@ -158,10 +163,38 @@ bool sync_world_done(pcvr::ScriptMarker& m, std::istringstream& in) {
     return false;
 }
 
+// "sync friend [S [M]]" (drawn at least M metres away) and "sync nofriend
+// [S]": a second copy of the game runs at its own pace, so a step that needs
+// the friend in view waits for it.
+enum class FriendWanted { drawn, gone };
+bool sync_friend_done(pcvr::ScriptMarker& m, std::istringstream& in, FriendWanted wanted) {
+    double timeout = kSyncTimeout, metres = 0.0;
+    if (!(in >> timeout)) timeout = kSyncTimeout;
+    if (!(in >> metres)) metres = 0.0;
+    const double e = sync_elapsed(m);
+    const char* what = wanted == FriendWanted::drawn ? "the friend drawn" : "the friend gone";
+    const float distance = bw_coop_net_friend_distance();
+    const bool drawn = distance >= 0.0f;
+    if (wanted == FriendWanted::drawn ? drawn && distance >= metres : !drawn) {
+        std::printf("[VR script %.2fs] sync: %s after %.1f s\n", m.time, what, e);
+        return true;
+    }
+    if (e > timeout) {
+        std::printf("[VR script %.2fs] sync: gave up waiting for %s after %.0f s\n", m.time, what, e);
+        return true;
+    }
+    return false;
+}
+
 bool sync_done(pcvr::ScriptMarker& m) {
     std::istringstream in(m.argument);
     std::string word;
-    if (in >> word && pcplat::ascii_lower(word) == kSyncWorld) return sync_world_done(m, in);
+    if (in >> word) {
+        word = pcplat::ascii_lower(word);
+        if (word == kSyncWorld) return sync_world_done(m, in);
+        if (word == kSyncFriend) return sync_friend_done(m, in, FriendWanted::drawn);
+        if (word == kSyncNoFriend) return sync_friend_done(m, in, FriendWanted::gone);
+    }
     in.clear();
     in.str(m.argument);
     double mode = -1.0, timeout = kSyncTimeout;

@@ -233,6 +233,9 @@ float bw_view_nap_scale() {
 
 bool bw_view_nap_shown() { return bw_vr_active() && (g_nap.state == 2 || g_nap.state == 3); }
 
+// The eyes' height over the lying captain while the view is up, in metres.
+float bw_view_nap_lift() { return bw_view_nap_shown() ? g_nap.eyeHeight : 0.0f; }
+
 int bw_view_nap_state(pcvr::Vec3* position) {
     float p[3] = {0.0f, 0.0f, 0.0f};
     const int state = bw_table_game().napState(p);

@@ -125,6 +125,8 @@ int bw_view_nap_view(float view[3][4], float* fovy, float* aspect, float* nearZ)
 float bw_view_nap_blink();
 float bw_view_nap_scale();
 bool bw_view_nap_shown();
+// How far the view is raised over the lying captain (metres); 0 unless shown.
+float bw_view_nap_lift();
 int bw_view_nap_state(pcvr::Vec3* position);
 bool bw_view_has_dozebag();
 float bw_view_nap_eye_height(float unitsPerMetre, bool* held);

@@ -1,12 +1,11 @@
 // The game program's answers to the friend link: the player's own frame from
-// the VR runtime, the view, the hand play and the zibbi manager; the glove
-// model; and the friend's layer of the eye pass.
-#include "Game/GameSystem.h"
-#include "Game/SingleGameSection.h"
+// the VR runtime, the view, the hand play and the zibbi manager; the
+// settings' room key; the glove model; and the friend's layer of the eye pass.
+#include "Game/SectionDrawPasses.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
-#include "Game/gameStages.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/coop/net/hooks/settings.h"
 #include "pc_port/coop/net/net_game.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/glove_frame.h"
@@ -18,13 +17,6 @@
 #include "pc_port/vr_view/view.h"
 
 namespace {
-
-// The surface area the game section draws; -1 outside one.
-int course_index() {
-    Game::BaseGameSection* section = Game::gameSystem ? Game::gameSystem->mSection : nullptr;
-    auto* course = static_cast<Game::CourseInfo*>(section ? section->getCurrentCourseInfo() : nullptr);
-    return course ? course->courseIndex : -1;
-}
 
 void read_hand(NetOwnHandInput& out, const pcvr::HandState& hand, int index) {
     out.connected = hand.connected;
@@ -45,7 +37,7 @@ void read_play(NetOwnInput& out) {
     if (out.playerKnown)
         for (int i = 0; i < 3; ++i) out.playerPosition[i] = status.pos[i];
     out.facingKnown = bw_view_captain_facing(&out.facing);
-    out.courseIndex = course_index();
+    out.courseIndex = bw_view_course_index();
     out.captainModel = bw_view_captain_model();
     out.activeCaptain = bw_play_active_captain();
     out.inCave = bw_play_in_cave();
@@ -59,7 +51,7 @@ void read_own(NetOwnInput& out) {
     out.vrMode = bw_vr_mode();
     out.tabletop = bw_view_is_tabletop();
     out.peek = bw_view_peek_active();
-    out.napLift = bw_view_nap_shown() ? 1.0f : 0.0f;
+    out.napLift = bw_view_nap_lift();
     out.mapped = mapping->mapped != 0;
     out.unitsPerMetre = mapping->unitsPerMetre;
     out.yaw = mapping->yaw;
@@ -98,6 +90,7 @@ const bool g_netGameCallsInstalled = [] {
     NetGameCalls calls{};
     calls.readOwn = read_own;
     calls.heapUsesMalloc = heap_uses_malloc;
+    calls.settingsRoomKey = settings_get_netRoomKey;
     calls.gloves = {bw_play_glove_model_ready, draw_glove};
     bw_coop_net_set_game_calls(&calls);
     VrRenderNeighbours n = bw_render_neighbours();

@@ -23,8 +23,12 @@ constexpr double kNetSendSlack = 0.0015;
 constexpr int kNetGoodbyes = 3;
 
 const char* key_description(const CoopNetLink& link) {
-    return link.keyFromEnvironment ? "from BRIMWATER_NET_KEY"
-                                   : "the built-in loopback test key (set BRIMWATER_NET_KEY for a private room)";
+    switch (link.keySource) {
+    case NetKeySource::environment: return "from BRIMWATER_NET_KEY";
+    case NetKeySource::settings: return "from the settings (netRoomKey)";
+    case NetKeySource::builtIn: break;
+    }
+    return "the built-in loopback test key (set BRIMWATER_NET_KEY for a private room)";
 }
 
 bool port_in_range(unsigned port) { return port >= 1024 && port <= 65535; }
@@ -49,13 +53,19 @@ NetParse parse_net(const char* value, NetEndpoint& target) {
     return NetParse::join;
 }
 
+// The switch, then the settings' key, then the built-in one. The settings
+// store holds the built-in key until the player sets their own, and then the
+// log still calls it the built-in one: a room anyone on this PC can knock on.
 void read_room_key(CoopNetLink& link, const NetConfigInput& in) {
     const char* key = kNetDefaultRoomKey;
-    link.keyFromEnvironment = in.key && *in.key;
-    if (link.keyFromEnvironment)
+    link.keySource = NetKeySource::builtIn;
+    if (in.key && *in.key) {
         key = in.key;
-    else if (in.settingsKey && *in.settingsKey)
+        link.keySource = NetKeySource::environment;
+    } else if (in.settingsKey && *in.settingsKey) {
         key = in.settingsKey;
+        if (std::strcmp(key, kNetDefaultRoomKey) != 0) link.keySource = NetKeySource::settings;
+    }
     link.key = bw_coop_net_derive_key(key, std::strlen(key));
 }
 
@@ -256,18 +266,22 @@ void keep_linked(CoopNetLink& link, double now) {
     send_own_pose(link, now);
 }
 
-float own_distance_metres(const CoopNetLink& link) {
+} // namespace
+
+float bw_coop_net_friend_metres(const CoopNetLink& link) {
     if (!(link.own.flags & kNetFlagHeadValid)) return -1;
     const pcvr::Vec3 d = pcvr::Vec3::of(link.view.headPosition) - pcvr::Vec3::of(link.own.headPosition);
     const float upm = link.own.unitsPerMetre > 1 ? link.own.unitsPerMetre : 1;
     return pcvr::length(d) / upm;
 }
 
+namespace {
+
 void status_line(CoopNetLink& link, double now) {
     if (link.state != NetLinkState::linked || now - link.lastStatus < kNetStatusEvery) return;
     char friendText[96] = "not drawn";
     if (link.view.drawn)
-        std::snprintf(friendText, sizeof friendText, "drawn %.1f m away (alpha %.2f)", own_distance_metres(link),
+        std::snprintf(friendText, sizeof friendText, "drawn %.1f m away (alpha %.2f)", bw_coop_net_friend_metres(link),
                       link.view.alpha);
     bw_coop_net_log(link,
                     "link: rtt %.1f ms, poses in %.0f/s (sent %u, got %u, dropped %u), interpolation delay %.0f ms, "

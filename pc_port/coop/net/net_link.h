@@ -106,6 +106,11 @@ struct NetCounters {
 
 using NetLogSink = void (*)(void* context, const char* line);
 
+// Where the room key came from, for the log lines (the key itself is never
+// logged): the switch, the settings store, or the built-in key (which the
+// settings store also holds until the player sets one of their own).
+enum class NetKeySource : std::uint8_t { environment, settings, builtIn };
+
 struct CoopNetLink {
     // Where the link's lines go; null: standard output, flushed at once.
     NetLogSink log = nullptr;
@@ -118,7 +123,7 @@ struct CoopNetLink {
     std::uint16_t boundPort = 0;
     double sendInterval = 1.0 / 90.0;
     NetMacKey key;
-    bool keyFromEnvironment = false;
+    NetKeySource keySource = NetKeySource::builtIn;
     NetEndpoint peer;
     bool peerPresent = false;
     std::uint64_t session = 0;
@@ -192,3 +197,6 @@ void bw_coop_net_slerp(const float a[4], const float b[4], float f, float out[4]
 
 // Presence and fade: step 11 of the frame.
 void bw_coop_net_presence(CoopNetLink& link, double now, const NetOwnInput& own);
+// Metres between the friend's head as drawn and the player's own; -1 when
+// the own head is not tracked.
+float bw_coop_net_friend_metres(const CoopNetLink& link);

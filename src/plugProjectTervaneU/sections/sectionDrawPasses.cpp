@@ -13,6 +13,8 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/ShadowMgr.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/gameStages.h"
 #include "Game/hooks/settings.h"
 #include "Game/hooks/vr_render.h"
 #include "Game/hooks/vr_controls.h"
@@ -68,6 +70,7 @@ constexpr float kShortestLook = 0.0001f;
 // immersive cutscene replaced for this frame with the view it had.
 struct DrawPassState {
     int hiddenBackdropCourse = -1;
+    int drawnCourse = -1;
     const MapModel* lastReportedModel = nullptr;
     Camera* overridden = nullptr;
     Matrix34f savedView;
@@ -85,12 +88,22 @@ void fogOff() { GXSetFog(GX_FOG_NONE, 0.0f, 0.0f, 0.0f, 0.0f, GXColor{0, 0, 0, 0
 
 ShapeMapMgr* shapeMap() { return dynamic_cast<ShapeMapMgr*>(mapMgr); }
 
+// The surface area this draw shows, as another copy of the game names it:
+// the course record's own index, once the area's backdrop and its Zibbis are
+// there (a map of another kind has no backdrop shapes).
+int drawnCourseIndex(BaseGameSection& section, int backdropShapes) {
+    const auto* course = static_cast<const CourseInfo*>(section.getCurrentCourseInfo());
+    if (backdropShapes <= 0 || !course || !zibbiMgr) return -1;
+    return course->courseIndex;
+}
+
 // The course's painted backdrop stays out of the headset and out of an
 // immersive cutscene; flat play shows it.
 void placeBackdrop(BaseGameSection& section) {
     ShapeMapMgr* map = shapeMap();
     if (!gameSystem || !gameSystem->isStoryMode() || gameSystemInCave() || !map || !map->model) {
         g_passes.hiddenBackdropCourse = -1;
+        g_passes.drawnCourse = -1;
         return;
     }
     const bool hide = bw_play_in_play() || bw_view_immersive_cutscene();
@@ -101,6 +114,7 @@ void placeBackdrop(BaseGameSection& section) {
     }
     const bool course = section.getCurrentCourseInfo() && PlayData::hasGlobal();
     g_passes.hiddenBackdropCourse = hide && shapes > 0 && course ? playData().getCurrentCourse() : -1;
+    g_passes.drawnCourse = drawnCourseIndex(section, shapes);
 }
 
 void setCurrentView(BaseGameSection& section, Viewport* viewport) {
@@ -313,3 +327,5 @@ void resetDrawPassesForTest() {
 }
 
 } // namespace Game
+
+int bw_view_course_index() { return Game::g_passes.drawnCourse; }

@@ -1,7 +1,7 @@
 // Fuzz harness of the settings file reader, the texture-pack marker and the
 // log excerpt's address scrub: any bytes are read into a record, whatever was
-// kept must be written as a whole file (263 lines) that reads back with no
-// line left out; a marker's accepted name must pass the folder-name rule; the
+// kept must be written as a whole file (264 lines) that reads back with no
+// line left out; a refused room key line is reported without its value; a marker's accepted name must pass the folder-name rule; the
 // excerpt stays within its bound. Any breach aborts.
 #include <cstdint>
 #include <cstdlib>
@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SettingsReadReport report =
         settings_read_text(record, std::string_view(reinterpret_cast<const char*>(data), size));
     if (report.badLines > 0 && report.firstBadLine < 1) std::abort();
+    if (report.firstBadText.rfind("netRoomKey", 0) == 0 && report.firstBadText != "netRoomKey = (not shown)")
+        std::abort();
     const std::string written = settings_format(record);
     int lines = 0;
     for (char c : written) lines += c == '\n';
-    if (lines != 263) std::abort();
+    if (lines != 264) std::abort();
     SettingsRecord back;
     settings_apply_load_defaults(back);
     if (settings_read_text(back, written).badLines != 0) std::abort();

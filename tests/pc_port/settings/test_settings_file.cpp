@@ -161,13 +161,45 @@ TEST_F(SettingsFileTest, VectorsTextsAndRotations) {
     }
 }
 
+// The friend link's room key: the built-in one until the player sets their
+// own; a key longer than the field is refused whole, and the report of a
+// refused line never shows the key.
+TEST_F(SettingsFileTest, TheRoomKeyIsReadWholeAndNeverShown) {
+    EXPECT_STREQ(loadDefaults().netRoomKey, "marigold7-starling-vexa");
+    struct Case {
+        std::string value;
+        const char* expected; // null: the value itself
+        int bad;
+    } const cases[] = {
+        {"our own room", nullptr, 0},
+        {"", "", 0},
+        {std::string(127, 'k'), nullptr, 0},
+        {std::string(128, 'k'), "marigold7-starling-vexa", 1},
+    };
+    for (const Case& c : cases) {
+        SettingsReadReport report;
+        const SettingsRecord r = readText("netRoomKey = " + c.value + "\n", &report);
+        EXPECT_EQ(std::string(r.netRoomKey), c.expected ? std::string(c.expected) : c.value) << c.value;
+        EXPECT_EQ(report.badLines, c.bad) << c.value;
+        if (c.bad) EXPECT_EQ(report.firstBadText, "netRoomKey = (not shown)");
+    }
+    // Through the load's own log line.
+    tmp.write(kSettingsFileName, "netRoomKey = " + std::string(200, 's') + "\n");
+    testing::internal::CaptureStdout();
+    settings_load();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("\"netRoomKey = (not shown)\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("sss"), std::string::npos) << log;
+}
+
 TEST_F(SettingsFileTest, TheWriterPutsEveryKeyInItsForm) {
     SettingsRecord r = loadDefaults();
     std::string text = settings_format(r);
-    EXPECT_EQ(countLines(text), 263);
+    EXPECT_EQ(countLines(text), 264);
     EXPECT_EQ(text.rfind("# Open Sapphel settings (F1 in-game to change)\n", 0), 0u);
     EXPECT_EQ(text.substr(text.size() - 12), "gp2_24 = -1\n");
     EXPECT_EQ(lineOf(text, "texturePack"), "texturePack = ");
+    EXPECT_EQ(lineOf(text, "netRoomKey"), "netRoomKey = marigold7-starling-vexa");
     EXPECT_EQ(lineOf(text, "renderScale"), "renderScale = 0.666667");
     EXPECT_EQ(lineOf(text, "vr_walkSpeed"), "vr_walkSpeed = 0.55");
     EXPECT_EQ(lineOf(text, "vr_snapAngleDeg"), "vr_snapAngleDeg = 30");
@@ -199,6 +231,7 @@ TEST_F(SettingsFileTest, AWrittenFileReadsBackTheSameStore) {
     r.gp[2] = 1003;
     r.z2Captain2 = 7;
     std::strcpy(r.texturePack, "Crisp");
+    std::strcpy(r.netRoomKey, "our own room");
     r.vr.supersample = 1.75f;
     r.vr.handRotationR[0] = 0.6f;
     r.vr.handRotationR[3] = 0.8f;

@@ -8,6 +8,7 @@
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_frame.h"
 #include "tests/pc_port/vr/vr_test_env.h"
+#include "tests/support/fakes/pc_port/vr/hooks/coop.h"
 #include "tests/support/fakes/pc_port/vr/hooks/vr_render.h"
 
 namespace {
@@ -150,6 +151,41 @@ TEST_F(VrScript, SyncWorldGivesUpAfterItsTimeOut) {
     EXPECT_EQ(frameAt(5.0).find("after"), std::string::npos);
     const std::string out = frameAt(5.5);
     EXPECT_NE(out.find("[VR script 0.00s] sync: gave up waiting for the world after 6 s\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[VR script 0.50s] after\n"), std::string::npos) << out;
+}
+
+// A second copy of the game comes into view at its own pace: "sync friend"
+// holds the clock until the friend link draws the friend, "sync nofriend"
+// until it no longer does; each gives up after its time-out.
+TEST_F(VrScript, SyncFriendWaitsForTheFriendLinksView) {
+    auto& link = zbtest::fake::vr::coop_net();
+    load("at 1\nsync friend 900 1.5\nat 1.5\nlog seen\nat 2\nsync NoFriend 900\nat 2.5\nlog gone\n");
+    frameAt(0.0);
+    std::string out;
+    for (double t = 1.0; t < 40.0; t += 1.0) out += frameAt(t);
+    link.friendDistance = 1.0f; // drawn, but nearer than the wait asks
+    for (double t = 40.0; t < 50.0; t += 1.0) out += frameAt(t);
+    EXPECT_EQ(out.find("seen"), std::string::npos) << out;
+    link.friendDistance = 2.0f;
+    out = frameAt(50.0);
+    EXPECT_NE(out.find("[VR script 1.00s] sync: the friend drawn after 49.0 s\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[VR script 2.00s] seen\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("gone"), std::string::npos) << out;
+    out = frameAt(60.0);
+    EXPECT_EQ(out.find("gone"), std::string::npos) << out;
+    link.friendDistance = -1.0f;
+    out = frameAt(70.0);
+    EXPECT_NE(out.find("[VR script 2.00s] sync: the friend gone after 20.0 s\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("s] gone\n"), std::string::npos) << out;
+}
+
+TEST_F(VrScript, SyncFriendGivesUpAfterItsTimeOut) {
+    load("sync friend 5\nat 0.5\nlog after\n");
+    frameAt(0.0);
+    EXPECT_EQ(frameAt(5.0).find("after"), std::string::npos);
+    const std::string out = frameAt(5.5);
+    EXPECT_NE(out.find("[VR script 0.00s] sync: gave up waiting for the friend drawn after 6 s\n"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("[VR script 0.50s] after\n"), std::string::npos) << out;
 }
 

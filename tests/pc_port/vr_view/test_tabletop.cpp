@@ -412,10 +412,12 @@ TEST_F(TableTest, NapGettingUpQuicklyNeverLiftsTheView) {
     frame();
     tw().nap = 1;
     for (int i = 0; i < 9; ++i) frame();
+    EXPECT_FLOAT_EQ(bw_view_nap_lift(), 0.0f) << "lying, the view not up yet";
     tw().nap = 0;
     frame();
     frame();
     EXPECT_FALSE(bw_view_nap_shown());
+    EXPECT_FLOAT_EQ(bw_view_nap_lift(), 0.0f);
     EXPECT_NE(output().find("up again before the view rose"), std::string::npos);
 }
 
@@ -429,6 +431,8 @@ TEST_F(TableTest, NapRisesUnderACeilingAndFollowsAWarpAtOnce) {
     bool held = false;
     EXPECT_FLOAT_EQ(bw_view_nap_eye_height(bw_view_units_per_metre(), &held), 1.6f);
     EXPECT_TRUE(held);
+    // The view is raised by the eyes' height under the ceiling.
+    EXPECT_FLOAT_EQ(bw_view_nap_lift(), 1.6f);
     EXPECT_GT(bw_view_nap_scale(), 0.0f);
     // A warp of 10 m: the view is over him in the next frame.
     const float u = bw_view_units_per_metre();
@@ -442,6 +446,7 @@ TEST_F(TableTest, NapRisesUnderACeilingAndFollowsAWarpAtOnce) {
     tw().nap = 2;
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_FALSE(bw_view_nap_shown());
+    EXPECT_FLOAT_EQ(bw_view_nap_lift(), 0.0f);
     EXPECT_NE(output().find("back on the captain, first person"), std::string::npos);
 }
 

@@ -132,6 +132,45 @@ TEST(NetLinkConfig, TheRoomKeyIsDescribedNeverLogged) {
     bw_coop_net_link_leave(link);
 }
 
+// The key comes from the switch, then the settings, then the built-in one;
+// the settings holding the built-in key still say so. The derived key shows
+// which one was taken.
+TEST(NetLinkConfig, TheRoomKeyComesFromTheSwitchThenTheSettings) {
+    struct Case {
+        const char* key;
+        const char* settingsKey;
+        const char* described;
+        const char* taken;
+    };
+    const char* const builtIn = "the built-in loopback test key (set BRIMWATER_NET_KEY for a private room)";
+    const Case cases[] = {
+        {"switch key", "settings key", "room key from BRIMWATER_NET_KEY", "switch key"},
+        {"", "settings key", "room key from the settings (netRoomKey)", "settings key"},
+        {nullptr, "settings key", "room key from the settings (netRoomKey)", "settings key"},
+        {nullptr, kNetDefaultRoomKey, builtIn, kNetDefaultRoomKey},
+        {nullptr, "", builtIn, kNetDefaultRoomKey},
+        {nullptr, nullptr, builtIn, kNetDefaultRoomKey},
+    };
+    const std::string net = "host:" + std::to_string(zbtest::freeLoopbackPort());
+    for (const Case& c : cases) {
+        CoopNetLink link;
+        zbtest::NetLog log;
+        zbtest::attachLog(link, log);
+        NetConfigInput in;
+        in.net = net.c_str();
+        in.key = c.key;
+        in.settingsKey = c.settingsKey;
+        ASSERT_TRUE(bw_coop_net_configure(link, in, 0));
+        const std::string line = log.lines.empty() ? std::string() : log.lines[0];
+        EXPECT_NE(line.find(c.described), std::string::npos) << line;
+        EXPECT_EQ(line.find("settings key"), std::string::npos) << line;
+        const NetMacKey want = bw_coop_net_derive_key(c.taken, std::strlen(c.taken));
+        EXPECT_EQ(link.key.k0, want.k0) << c.taken;
+        EXPECT_EQ(link.key.k1, want.k1) << c.taken;
+        bw_coop_net_link_leave(link);
+    }
+}
+
 TEST(NetLink, TwoCopiesLinkStreamAndSayGoodbye) {
     LinkPair pair;
     pair.joinerHead = {2, 1.6f, 0}; // two metres aside

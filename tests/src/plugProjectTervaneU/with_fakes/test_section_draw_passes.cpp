@@ -27,6 +27,8 @@
 #include "Sys/DrawBuffer.h"
 #include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/gameStages.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/draw_pass_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/vr_render.h"
@@ -45,8 +47,9 @@ struct Marker final : Q3DMatPacket {
 };
 
 struct CourseSection final : Game::BaseGameSection {
-    void* getCurrentCourseInfo() override { return hasCourse ? this : nullptr; }
+    void* getCurrentCourseInfo() override { return hasCourse ? &course : nullptr; }
     bool hasCourse = false;
+    Game::CourseInfo course;
 };
 
 // A section with its buffers, each holding one marker, one viewport with a
@@ -134,9 +137,10 @@ struct BackdropModel final : Game::MapModel {
     int textureAnimationCount() const override { return 0; }
     int showBackdrop(bool shown_) override {
         shown.push_back(shown_);
-        return 3;
+        return shapes;
     }
     std::vector<bool> shown;
+    int shapes = 3;
 };
 
 TEST(SectionDrawPasses, TheBackdropShowsInFlatPlayAndStaysOutOfTheHeadset) {
@@ -180,6 +184,53 @@ TEST(SectionDrawPasses, TheBackdropShowsInFlatPlayAndStaysOutOfTheHeadset) {
         const std::string line = "[VR] course backdrop: 3 shape(s), left out in the headset\n";
         HCHECK(out.find(line) != std::string::npos);
         HCHECK(out.find(line, out.find(line) + 1) == std::string::npos);
+        Game::mapMgr = nullptr;
+        map.model = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The area the draw showed is the course record's own index, in flat play
+// and in the headset alike, and none without the backdrop, the course
+// record or the Zibbi manager, or on a cave floor.
+TEST(SectionDrawPasses, TheDrawnCourseIsTheCourseRecordsIndex) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        Game::resetDrawPassesForTest();
+        PassWorld world;
+        world.section.course.courseIndex = 3;
+        Game::ShapeMapMgr map;
+        BackdropModel model;
+        map.model = &model;
+        Game::mapMgr = &map;
+        Game::ZibbiMgr zibbis(0);
+        const struct {
+            bool inPlay;
+            bool course;
+            bool zibbiMgr;
+            int shapes;
+            bool cave;
+            int drawn;
+        } cases[] = {
+            {true, true, true, 3, false, 3},   // the headset
+            {false, true, true, 3, false, 3},  // flat play
+            {true, false, true, 3, false, -1}, // no course record
+            {true, true, false, 3, false, -1}, // no Zibbi manager
+            {true, true, true, 0, false, -1},  // no backdrop shapes
+            {true, true, true, 3, true, -1},   // a cave floor
+        };
+        testing::internal::CaptureStdout();
+        for (const auto& c : cases) {
+            zbtest::fake::sysshape::vr().in_play = c.inPlay;
+            world.section.hasCourse = c.course;
+            Game::zibbiMgr = c.zibbiMgr ? &zibbis : nullptr;
+            model.shapes = c.shapes;
+            world.system.mIsInCave = c.cave;
+            Game::drawViewport(world.section, &world.viewport);
+            HCHECK_EQ(bw_view_course_index(), c.drawn);
+        }
+        testing::internal::GetCapturedStdout();
+        Game::zibbiMgr = nullptr;
         Game::mapMgr = nullptr;
         map.model = nullptr;
     });
