@@ -355,6 +355,60 @@ TEST_F(PhotoGlTest, AFenceThatNeverSignalsIsDroppedAfterTwoSeconds) {
     EXPECT_TRUE(files().empty());
 }
 
+TEST_F(PhotoGlTest, APhotoFrameWithoutAHeadsetWorldIsNotTakenAndStillKeepsTheEyes) {
+    VrWorldPass p;
+    ASSERT_NO_FATAL_FAILURE(photoFrame(p));
+    EXPECT_EQ(present(false), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[VR camera] photo 1: not taken ()\n"), std::string::npos) << out;
+    EXPECT_FALSE(bw_photo_last_photo(nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(PhotoGlTest, TwoPhotosWithinASecondGlowOnce) {
+    VrWorldPass p;
+    ASSERT_NO_FATAL_FAILURE(photoFrame(p));
+    present(true);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("a glow after\n"), std::string::npos) << out;
+    for (int i = 0; i < 54; ++i) frame(); // 0.6 s: past the half second between shutters
+    ASSERT_NO_FATAL_FAILURE(shutter());
+    frame();
+    p = pass(true);
+    testing::internal::CaptureStdout();
+    bw_photo_world_pass_hook(&p);
+    present(true);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("photo 2: taken (a normal photo; "), std::string::npos) << out;
+    EXPECT_NE(out.find("a glow after (none: one glow a second)\n"), std::string::npos) << out;
+}
+
+TEST_F(PhotoGlTest, TheLiveViewDrawsOnceAFrameAndReportsAtOnce) {
+    fillEyeLayers();
+    ASSERT_NO_FATAL_FAILURE(holdCameraOut());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(present(true), 0);
+    EXPECT_EQ(present(true), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "[VR photo] viewfinder: live, 16x16 cells of 4 px over the left eye, ";
+    size_t lines = 0, at = 0;
+    while ((at = out.find(line, at)) != std::string::npos) ++lines, ++at;
+    EXPECT_EQ(lines, 1u) << out;
+    EXPECT_NE(out.find(" ms cpu a frame (1 frames)\n"), std::string::npos) << out;
+    EXPECT_TRUE(bw_photo_viewfinder().live);
+    // The screen turned away from the head: no live view, no line.
+    pcvr::Mat34& grip = hand().grip.pose;
+    grip.m[0][0] = -1;
+    grip.m[2][2] = -1;
+    frame();
+    testing::internal::CaptureStdout();
+    present(true);
+    zbtest::vrfake::advance(5.0);
+    bw_photo_hand_hook(1, 1, false, nullptr);
+    present(true);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("viewfinder: live"), std::string::npos) << out;
+}
+
 TEST_F(PhotoGlTest, TheRoomViewProjectionOfAnEye) {
     zbtest::vrfake::Runtime& r = zbtest::vrfake::runtime();
     r.frame.head.pose = pcvr::kIdentity34;
