@@ -246,4 +246,9 @@ void bw_photo_overlays_flash(double at, uint64_t frame) {
 
 float bw_photo_overlays_highlight() { return g_overlays.highlight; }
 
+NoteCardPlacement bw_photo_overlays_card() {
+    const OverlaysFile& o = g_overlays;
+    return {o.card, o.cardHalfWidth, o.cardHalfHeight, o.cardAlpha};
+}
+
 void bw_photo_overlays_reset_for_tests() { g_overlays = OverlaysFile{}; }

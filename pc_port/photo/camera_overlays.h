@@ -29,4 +29,10 @@ float bw_photo_flash_brightness(double since);
 void bw_photo_overlays_note_shown(unsigned texture, int width, int height, double shownAt);
 void bw_photo_overlays_flash(double at, uint64_t frame);
 float bw_photo_overlays_highlight();
+// Where the note card is this frame (room metres, facing the head).
+struct NoteCardPlacement {
+    pcvr::Mat34 frame = pcvr::kIdentity34;
+    float halfWidth = 0, halfHeight = 0, alpha = 0;
+};
+NoteCardPlacement bw_photo_overlays_card();
 void bw_photo_overlays_reset_for_tests();

@@ -145,8 +145,15 @@ TEST(CameraOverlays, LookAtKeepsTheFrameUpright) {
 }
 
 TEST(PhotoCapture, ThePhotoIsFourByThreeUnlessTheEyeIsTooShort) {
-    const struct { int w, h, photoHeight; } cases[] = {{1512, 1680, 1134}, {2000, 1400, 1400}, {64, 48, 48}};
+    const struct {
+        int w, h, photoHeight;
+    } cases[] = {{1512, 1680, 1134}, {2000, 1400, 1400}, {64, 48, 48}, {640, 480, 480}};
     for (const auto& c : cases) EXPECT_EQ(bw_photo_frustum(c.w, c.h, 60).height, c.photoHeight) << c.w;
+    // An eye already of the photo's shape keeps its own symmetric frustum.
+    const PhotoFrustum same = bw_photo_frustum(640, 480, 60);
+    EXPECT_NEAR(same.tangents[3], 0.57735f, 1e-5f);
+    EXPECT_NEAR(same.tangents[2], -0.57735f, 1e-5f);
+    EXPECT_NEAR(same.tangents[1], 0.57735f * 640 / 480, 1e-5f);
     const PhotoFrustum f = bw_photo_frustum(1512, 1680, 60);
     EXPECT_NEAR(f.tangents[0], -0.7698f, 1e-4f);
     EXPECT_NEAR(f.tangents[1], 0.7698f, 1e-4f);

@@ -9,6 +9,7 @@
 #include <stb_image.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -407,6 +408,69 @@ TEST_F(PhotoGlTest, TheLiveViewDrawsOnceAFrameAndReportsAtOnce) {
     present(true);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("viewfinder: live"), std::string::npos) << out;
+}
+
+// A note card shown now, its picture a real texture of the note's size.
+void showNote() {
+    VrGlEntryPoints& gl = bw_render_gl();
+    static GLuint texture = 0;
+    if (!texture) gl.glGenTextures(1, &texture);
+    bw_photo_overlays_note_shown(texture, 720, 204, zbtest::vrfake::runtime().frame.time);
+}
+
+void lookYaw(float degrees) {
+    const float a = degrees / pcvr::kRadToDeg;
+    zbtest::vrfake::runtime().frame.head.pose = {
+        {{std::cos(a), 0, std::sin(a), kHead.x}, {0, 1, 0, kHead.y}, {-std::sin(a), 0, std::cos(a), kHead.z}}};
+}
+
+float cardYawDegrees() {
+    const pcvr::Vec3 c = pcvr::position(bw_photo_overlays_card().frame) - kHead;
+    return std::atan2(-c.x, -c.z) * pcvr::kRadToDeg;
+}
+
+TEST_F(PhotoGlTest, TheFloatingCardStaysForASmallTurnAndFollowsALargerOne) {
+    showNote();
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        drawEye();
+    }
+    const NoteCardPlacement card = bw_photo_overlays_card();
+    EXPECT_NEAR(card.halfWidth, 0.15f, 1e-6f);
+    EXPECT_NEAR(card.halfHeight, 0.15f * 204 / 720, 1e-6f);
+    EXPECT_NEAR(card.alpha, 1.0f, 1e-6f);
+    EXPECT_NEAR(pcvr::position(card.frame).y, kHead.y - 0.3f, 1e-5f);
+    EXPECT_NEAR(cardYawDegrees(), 0, 1e-3f);
+    lookYaw(20);
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        drawEye();
+    }
+    EXPECT_NEAR(cardYawDegrees(), 0, 1e-3f);
+    lookYaw(30);
+    frame();
+    drawEye();
+    const float firstStep = cardYawDegrees();
+    EXPECT_NEAR(firstStep, 30 * (1 - std::exp(-1.0 / 90 / 0.12)), 0.05f);
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        drawEye();
+    }
+    EXPECT_GT(cardYawDegrees(), 26.0f);
+    EXPECT_LE(cardYawDegrees(), 30.0f);
+}
+
+TEST_F(PhotoGlTest, TheHeldCardFloatsAboveTheCamera) {
+    ASSERT_NO_FATAL_FAILURE(holdCameraOut());
+    showNote();
+    frame();
+    drawEye();
+    const NoteCardPlacement card = bw_photo_overlays_card();
+    EXPECT_NEAR(2 * card.halfWidth, 0.26f, 1e-6f);
+    EXPECT_NEAR(2 * card.halfHeight, 0.0737f, 1e-4f);
+    const pcvr::Vec3 above = pcvr::position(card.frame) - pcvr::position(bw_photo_camera_state().cameraFrame);
+    EXPECT_NEAR(above.y, 0.102f, 1e-3f);
+    EXPECT_NEAR(above.x, 0, 1e-6f);
 }
 
 TEST_F(PhotoGlTest, TheRoomViewProjectionOfAnEye) {
