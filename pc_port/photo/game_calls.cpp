@@ -1,8 +1,13 @@
 // The hand camera's neighbours in the game program: the hand play's play
-// flag and glove frame, the tabletop view, the game's shutter sound; and the
-// camera's answers in the hand play's table (the per-hand hook, the camera
-// hand, the photo's frames). The game program keeps this unit whole; tests,
-// which link the module alone, keep the stand-ins.
+// flag and glove frame, the tabletop view, the game's shutter sound, the
+// game's viewports for a photo's culling; and the camera's answers in the
+// hand play's table (the per-hand hook, the camera hand, the photo's frames,
+// the culling step) and in the headset frame's (the world-pass hook, the
+// present's photo frame, the eye pass's hand camera layer). The game program
+// keeps this unit whole; tests, which link the module alone, keep the
+// stand-ins.
+#include <algorithm>
+
 #include "Camera.h"
 #include "Graphics.h"
 #include "System.h"
@@ -44,19 +49,19 @@ void photoShutterSound() {
 constexpr int kPhotoCullingLines = 3;
 int g_photo_culling_lines = 0;
 
+constexpr int32_t kPhotoMostViewports = 8;
+
 Viewport* photoGameViewport() {
     Graphics* g = sys ? sys->currentGraphics : nullptr;
     if (!g || !g->viewports) return nullptr;
-    const int32_t shoulder = bw_render_stream_frame().viewport;
-    Viewport* chosen = nullptr;
-    int qualifying = 0;
-    for (int32_t i = 0; i < g->viewportCount; ++i) {
+    bool visible[kPhotoMostViewports] = {};
+    const int32_t count = std::min<int32_t>(g->viewportCount, kPhotoMostViewports);
+    for (int32_t i = 0; i < count; ++i) {
         Viewport* v = g->getViewport(i);
-        if (!v || !v->isVisible() || i == shoulder) continue;
-        chosen = v;
-        ++qualifying;
+        visible[i] = v && v->isVisible();
     }
-    return qualifying == 1 ? chosen : nullptr;
+    const int32_t chosen = bw_photo_culling_viewport(count, visible, bw_render_stream_frame().viewport);
+    return chosen < 0 ? nullptr : g->getViewport(chosen);
 }
 
 void photoOpenCulling() {

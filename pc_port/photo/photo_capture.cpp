@@ -398,6 +398,16 @@ bool bw_photo_last_photo(pcvr::Mat34* pose, float* lens, float* age, int32_t* nu
 const PhotoView& bw_photo_view() { return g_capture.view; }
 double bw_photo_screen_hold_until() { return g_capture.screenHold; }
 
+int32_t bw_photo_culling_viewport(int32_t count, const bool* visible, int32_t shoulder) {
+    int32_t chosen = -1, qualifying = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!visible[i] || i == shoulder) continue;
+        chosen = i;
+        ++qualifying;
+    }
+    return qualifying == 1 ? chosen : -1;
+}
+
 void bw_photo_draw_sky(const float tangents[4], const pcvr::Mat34& pose, SkyGround ground) {
     using namespace pcvr::photo;
     PhotoGl& gl = bw_photo_gl();

@@ -52,6 +52,11 @@ const PhotoView& bw_photo_view();
 // Until when the camera's screen holds the photo just taken.
 double bw_photo_screen_hold_until();
 
+// Which of the game's viewports a photo's frame opens the culling of: the
+// one visible viewport that is not the shoulder view's (`shoulder`, -1
+// none); -1 when none or more than one qualifies.
+int32_t bw_photo_culling_viewport(int32_t count, const bool* visible, int32_t shoulder);
+
 // The camera's own sky behind the view of `tangents` and `pose` (only its
 // rotation is read); the caller sets depth testing and blending.
 enum class SkyGround { Off, On };

@@ -161,6 +161,24 @@ TEST(PhotoCapture, ThePhotoIsFourByThreeUnlessTheEyeIsTooShort) {
     EXPECT_NEAR(f.tangents[3], 1.1333f, 1e-4f);
 }
 
+TEST(PhotoCapture, OnlyTheOneGameViewportHasItsCullingOpened) {
+    const struct {
+        const char* name;
+        int count;
+        bool visible[3];
+        int shoulder, chosen;
+    } cases[] = {
+        {"the shoulder view on viewport 1", 2, {true, true}, 1, 0},
+        {"two visible, no shoulder view", 2, {true, true}, -1, -1},
+        {"one visible", 2, {false, true}, -1, 1},
+        {"none visible", 2, {false, false}, -1, -1},
+        {"no viewports", 0, {}, -1, -1},
+        {"the shoulder view the only one", 1, {true}, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bw_photo_culling_viewport(c.count, c.visible, c.shoulder), c.chosen) << c.name;
+}
+
 TEST(LiveView, CellsGrowWithTheEyeTarget) {
     const struct {
         int w, h, cell, across, down;
