@@ -83,15 +83,6 @@ struct HandCameraFile {
 };
 HandCameraFile g_hand_camera;
 
-void handCameraLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void handCameraLog(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
-
 float handCameraWrap(float a) {
     while (a > pcvr::kPi) a -= 2 * pcvr::kPi;
     while (a <= -pcvr::kPi) a += 2 * pcvr::kPi;
@@ -188,7 +179,7 @@ void handCameraDropPending(const char* reason) {
     PendingPhoto& p = g_hand_camera.pending;
     if (!p.pending) return;
     p.pending = 0;
-    handCameraLog("[VR camera] photo %d: not taken (%s)\n", p.number, reason);
+    bw_photo_log("[VR camera] photo %d: not taken (%s)\n", p.number, reason);
 }
 
 bool handCameraOn() {
@@ -213,7 +204,7 @@ void handCameraUnavailable(const pcvr::FrameState& f, int hand, bool cameraOn) {
                              : g.calls.tabletop() ? "the tabletop is on"
                              : !cameraOn          ? "the VR tab's Hand Camera is off"
                                                   : "play stopped: a cutscene, a menu or a load";
-        handCameraLog("[VR camera] back in its holster (%s)\n", reason);
+        bw_photo_log("[VR camera] back in its holster (%s)\n", reason);
     }
     g.throwingHand = hand;
     g.held = g.busy = g.tickLatch = g.gripLatch = g.triggerLatch = false;
@@ -256,13 +247,13 @@ void handCameraTake(int hand, const HandCameraReach& r, const HandCameraPresses&
         }
         if (!p.grip) return;
         if (r.targetAtPalm) {
-            handCameraLog("[VR camera] the grip at the holster: the Zibbet at your palm comes first\n");
+            bw_photo_log("[VR camera] the grip at the holster: the Zibbet at your palm comes first\n");
             return;
         }
         g.held = g.busy = true;
         g.selfieState = Tri::Unknown;
         g.calls.haptic(hand, 0.04f, 160, 0.4f);
-        handCameraLog(
+        bw_photo_log(
             "[VR camera] taken from the shoulder holster (%.1f cm away; the holster at (%.2f %.2f %.2f) m "
             "tracking, the body's heading %.0f deg)\n",
             r.dist * 100, r.holster.x, r.holster.y, r.holster.z, handCameraDegrees());
@@ -270,7 +261,7 @@ void handCameraTake(int hand, const HandCameraReach& r, const HandCameraPresses&
     }
     if (r.dist > kHandCameraTickReset) g.tickLatch = false;
     if (p.grip && r.dist < kHandCameraHintReach) {
-        handCameraLog(
+        bw_photo_log(
             "[VR camera] the %s grip is %.1f cm from the shoulder holster (within %.0f cm takes the camera); "
             "holster (%.3f %.3f %.3f), fist (%.3f %.3f %.3f) m (tracking)\n",
             handCameraSide(hand), r.dist * 100, kHandCameraTakeReach * 100, r.holster.x, r.holster.y, r.holster.z,
@@ -298,7 +289,7 @@ bool handCameraPutBack(const pcvr::FrameState& f, int hand, const HandCameraReac
     if (!zone) {
         if (f.time - g.lastHint > 2.0) {
             g.lastHint = f.time;
-            handCameraLog(
+            bw_photo_log(
                 "[VR camera] a squeeze %.0f cm from the holster: the camera stays in your hand (put it back "
                 "over your %s shoulder)\n",
                 r.dist * 100, handCameraSide(hand));
@@ -308,7 +299,7 @@ bool handCameraPutBack(const pcvr::FrameState& f, int hand, const HandCameraReac
     g.held = false;
     g.busy = true;
     g.calls.haptic(hand, 0.04f, 160, 0.4f);
-    handCameraLog(
+    bw_photo_log(
         "[VR camera] put back (%s: %.1f cm from the holster; the fist at (%.3f %.3f %.3f) m tracking, the "
         "body's heading %.0f deg)\n",
         zone, r.dist * 100, r.fist.x, r.fist.y, r.fist.z, handCameraDegrees());
@@ -326,7 +317,7 @@ void handCameraShutter(const pcvr::FrameState& f, int hand, const HandCameraReac
         refusal = "three photos are still being saved";
     }
     if (refusal) {
-        handCameraLog("[VR camera] no photo (%s)\n", refusal);
+        bw_photo_log("[VR camera] no photo (%s)\n", refusal);
         return;
     }
     const bool selfie = handCameraSelfieTest(r);
@@ -339,9 +330,9 @@ void handCameraShutter(const pcvr::FrameState& f, int hand, const HandCameraReac
     g.lastShutter = f.time;
     g.calls.haptic(hand, 0.03f, 220, 0.6f);
     g.calls.shutterSound();
-    handCameraLog("[VR camera] photo %d: the shutter (%s, a %.0f deg lens; %d saved so far)\n", p.number,
-                  selfie ? "a selfie: turned to you, the stick 1.2 m" : "facing away from you", p.lensDegrees,
-                  g.calls.savedCount());
+    bw_photo_log("[VR camera] photo %d: the shutter (%s, a %.0f deg lens; %d saved so far)\n", p.number,
+                 selfie ? "a selfie: turned to you, the stick 1.2 m" : "facing away from you", p.lensDegrees,
+                 g.calls.savedCount());
 }
 
 void handCameraRing(const HandCameraReach& r, bool handBusy) {
@@ -355,7 +346,7 @@ void handCameraRing(const HandCameraReach& r, bool handBusy) {
         next = r.dist <= 0.25f && r.front <= -0.07f && r.rise >= -0.1f ? Tri::Yes : Tri::No;
     }
     if (g.ring != Tri::Unknown && next != g.ring) {
-        handCameraLog(
+        bw_photo_log(
             "[VR camera] the holster %s (the hand %.2f m from it, %.2f m %s the front of the head; the fist "
             "at (%.2f %.2f %.2f) m tracking)\n",
             next == Tri::Yes ? "shows (the throwing hand reaches for it)" : "is hidden again", r.dist,
@@ -374,9 +365,9 @@ void handCameraHeldSelfie(int hand, const HandCameraReach& r) {
     const Tri now = handCameraSelfieTest(r) ? Tri::Yes : Tri::No;
     if (g.selfieState != Tri::Unknown && now != g.selfieState) {
         g.calls.haptic(hand, 0.02f, 180, 0.25f);
-        handCameraLog("[VR camera] %s\n", now == Tri::Yes
-                                              ? "turned to you: a selfie (a wide lens, your captain in the shot)"
-                                              : "turned away: a normal photo");
+        bw_photo_log("[VR camera] %s\n", now == Tri::Yes
+                                             ? "turned to you: a selfie (a wide lens, your captain in the shot)"
+                                             : "turned away: a normal photo");
     }
     g.selfieState = now;
 }
@@ -385,7 +376,7 @@ void handCameraTestLine(const pcvr::FrameState& f, int hand, const HandCameraRea
     HandCameraFile& g = g_hand_camera;
     if (!g_hand_camera_log.on() || mode != kHandCameraModePlay || f.time - g.lastTestLine < 0.5) return;
     g.lastTestLine = f.time;
-    handCameraLog(
+    bw_photo_log(
         "[VR camera] test: the %s fist (%.3f %.3f %.3f) m, the holster (%.3f %.3f %.3f): %.2f m off, %.2f m "
         "behind the head's front, %.2f m over it; held %d, busy %d, ring at the palm %d\n",
         handCameraSide(hand), r.fist.x, r.fist.y, r.fist.z, r.holster.x, r.holster.y, r.holster.z, r.dist, -r.front,
@@ -431,6 +422,14 @@ void handCameraTracked(const pcvr::FrameState& f, int hand, bool handBusy, const
 }
 
 } // namespace
+
+void bw_photo_log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
 
 void bw_photo_set_camera_calls(const HandCameraCalls* calls) {
     HandCameraCalls t = handCameraStandins();
@@ -500,7 +499,7 @@ void bw_photo_update(int hand, bool busy, const float* grabTarget) {
         return;
     }
     if (g.throwingHand >= 0 && g.throwingHand != hand) {
-        if (g.held) handCameraLog("[VR camera] back in its holster (%s)\n", "the throwing hand changed");
+        if (g.held) bw_photo_log("[VR camera] back in its holster (%s)\n", "the throwing hand changed");
         g.held = g.busy = g.tickLatch = false;
         g.ring = g.selfieState = Tri::Unknown;
     }
@@ -545,7 +544,7 @@ void bw_photo_finish_shot(bool ok, const char* reason) {
     PendingPhoto& p = g_hand_camera.pending;
     if (!p.pending) return;
     p.pending = 0;
-    if (!ok) handCameraLog("[VR camera] photo %d: not taken (%s)\n", p.number, reason ? reason : "");
+    if (!ok) bw_photo_log("[VR camera] photo %d: not taken (%s)\n", p.number, reason ? reason : "");
 }
 
 bool bw_photo_shot_due() {
@@ -561,6 +560,16 @@ bool bw_photo_selfie_frame() {
     return g.pending.pending && g.pending.selfie && f && g.pending.targetFrame == f->frameNumber;
 }
 
+pcvr::Mat34 bw_photo_world_pose(const pcvr::Mat34& room, const pcvr::WorldMapping& w) {
+    const float c = std::cos(w.yaw), s = std::sin(w.yaw);
+    const pcvr::Mat34 ry = {{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}}};
+    pcvr::Mat34 world = pcvr::pose_multiply(ry, room);
+    pcvr::set_column(world, 3, handCameraRoomToWorld(w, pcvr::position(room)));
+    return world;
+}
+
+double bw_photo_last_shutter_time() { return g_hand_camera.lastShutter; }
+
 bool bw_photo_camera_in_world(pcvr::Mat34* pose, float* lensDegrees, uint8_t* selfie) {
     const HandCameraFile& g = g_hand_camera;
     const pcvr::FrameState* f = g.calls.frame();
@@ -571,11 +580,7 @@ bool bw_photo_camera_in_world(pcvr::Mat34* pose, float* lensDegrees, uint8_t* se
     }
     const bool isSelfie = g.state.selfie != 0;
     const pcvr::Mat34 room = bw_photo_selfie_stick(g.state.cameraFrame, isSelfie);
-    const float c = std::cos(w->yaw), s = std::sin(w->yaw);
-    const pcvr::Mat34 ry = {{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}}};
-    pcvr::Mat34 world = pcvr::pose_multiply(ry, room);
-    pcvr::set_column(world, 3, handCameraRoomToWorld(*w, pcvr::position(room)));
-    if (pose) *pose = world;
+    if (pose) *pose = bw_photo_world_pose(room, *w);
     if (lensDegrees) *lensDegrees = isSelfie ? 95.0f : 60.0f;
     if (selfie) *selfie = isSelfie ? 1 : 0;
     return true;

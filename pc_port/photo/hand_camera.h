@@ -51,6 +51,9 @@ struct HandCameraCalls {
 };
 void bw_photo_set_camera_calls(const HandCameraCalls* calls);
 
+// One line of the camera's and photos' log, flushed at once.
+void bw_photo_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The hand play's per-hand call: non-zero while this hand's grip and trigger
 // belong to the camera.
 int32_t bw_photo_hand_hook(int hand, int throwingHand, bool busy, const float* grabTarget);
@@ -61,6 +64,8 @@ bool bw_photo_pending_shot(PendingPhoto* out);
 void bw_photo_finish_shot(bool ok, const char* reason);
 bool bw_photo_shot_due();
 bool bw_photo_selfie_frame();
+// The frame time of the last shutter (-10 before the first).
+double bw_photo_last_shutter_time();
 // The held camera's pose in the game world (selfie stick applied), its lens
 // angle and selfie flag; false unless it is in hand this frame.
 bool bw_photo_camera_in_world(pcvr::Mat34* pose, float* lensDegrees, uint8_t* selfie);
@@ -70,6 +75,8 @@ pcvr::Vec3 bw_photo_fist_point(const pcvr::HandState& hand, int handIndex);
 pcvr::Mat34 bw_photo_camera_frame(const pcvr::HandState& hand, int handIndex);
 bool bw_photo_lens_sees_point(const pcvr::Mat34& camera, pcvr::Vec3 point);
 pcvr::Mat34 bw_photo_selfie_stick(const pcvr::Mat34& camera, bool selfie);
+// A room pose carried into the game world by the world mapping.
+pcvr::Mat34 bw_photo_world_pose(const pcvr::Mat34& room, const pcvr::WorldMapping& w);
 
 // Tests: back to the first frame's state (the environment stays read).
 void bw_photo_camera_reset_for_tests();

@@ -89,9 +89,12 @@ constexpr const char* kRightHandWaveOut = "right pose 0.45 1.40 -0.55 0 0 0";
 constexpr int kWaveSwings = 5;
 constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
 // The right hand behind its shoulder at the camera's holster (the head stands
-// at 1.65 m), and before the chest holding the camera out.
+// at 1.65 m), and holding the camera up before the face against the sky,
+// right of and above the controls cards (drawn over what lies behind them).
+// Without multiview the world's depth is not the eye's (the world is drawn
+// once): a near camera in front of the ground fails the depth test there.
 constexpr const char* kRightHandAtHolster = "right pose 0.17 1.41 0.2 0 -30 0";
-constexpr const char* kRightHandCameraAhead = "right pose 0.15 1.35 -0.35 0 -30 0";
+constexpr const char* kRightHandCameraAhead = "right pose 0.3 1.8 -0.4 0 -30 0";
 
 // 3D Sound's orbit self-test: the test sound circles the head once, a
 // second after the world is first shown round it. A turn of 12 s: a loaded
@@ -276,6 +279,10 @@ std::string headset_script() {
     // before (the script blends a hand's poses between their times).
     const std::string holster = kRightHandAtHolster, chest = kRightHandCameraAhead;
     const std::string camera[] = {kRightHandIdle,
+                                  chest,
+                                  "frames 6\n" + chest,
+                                  "capture camera_not_held\n" + chest,
+                                  "frames 1\n" + chest,
                                   holster,
                                   "frames 8\n" + holster,
                                   "right grip 1\n" + holster,
@@ -283,6 +290,8 @@ std::string headset_script() {
                                   "right grip 0\n" + holster,
                                   chest,
                                   "frames 6\n" + chest,
+                                  "capture camera_held\n" + chest,
+                                  "frames 1\n" + chest,
                                   "right trigger 1\n" + chest,
                                   "frames 3\n" + chest,
                                   "right trigger 0\n" + chest,
@@ -342,6 +351,17 @@ auto spray_count(int digit) {
 template <class Test>
 double in_wrist_box(const Picture& p, Test test) {
     return share_in(p, int(0.1 * p.width), int(0.12 * p.height), int(0.4 * p.width), int(0.55 * p.height), test);
+}
+
+// The hand camera's lit red body.
+bool camera_red(const Px& c) { return c[0] > 110 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; }
+
+// The box of eye 0 (the capture's left half) where the right hand holds the
+// camera up against the sky: right of and above the view's centre, short of
+// the red box at the view's edge.
+template <class Test>
+double in_camera_box(const Picture& p, Test test) {
+    return share_in(p, int(0.33 * p.width), int(0.05 * p.height), int(0.47 * p.width), int(0.45 * p.height), test);
 }
 
 // The box of eye 0 (the capture's left half) where the first-start cards
@@ -864,8 +884,23 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_NE(camera.find("[VR camera] photo 1: the shutter (facing away from you, a 60 deg lens; 0 saved so far)\n"),
               std::string::npos)
         << camera;
-    EXPECT_NE(camera.find("[VR camera] photo 1: not taken ("), std::string::npos) << camera;
+    // The emulated headset's GL draws the world once (no multiview): the
+    // photo is refused in its frame.
+    EXPECT_NE(camera.find("[VR camera] photo 1: not taken (no multiview)\n"), std::string::npos)
+        << camera << lines_with(out, "[VR photo]");
     EXPECT_NE(camera.find("[VR camera] put back ("), std::string::npos) << camera;
+    // In hand against the sky, the camera's red body shows at the hand, right
+    // of and above eye 0's centre, against the same pose before it was taken.
+    Shot held, notHeld;
+    ASSERT_TRUE(readPpm(captures / "camera_held.ppm", held.picture)) << lines_with(out, "[VR] capture");
+    ASSERT_TRUE(readPpm(captures / "camera_not_held.ppm", notHeld.picture)) << lines_with(out, "[VR] capture");
+    keep_png(held, "headset_camera_held");
+    EXPECT_NE(out.find("[VR photo] hand camera ready (3575 vertices, 6336 triangles)\n"), std::string::npos)
+        << lines_with(out, "[VR photo]");
+    const double redHeld = in_camera_box(held.picture, camera_red),
+                 redBefore = in_camera_box(notHeld.picture, camera_red);
+    std::printf("hand camera: its red in the box %.4f held, %.4f before\n", redHeld, redBefore);
+    EXPECT_GT(redHeld, redBefore + 0.002) << "the camera's red body";
 
     const std::vector<RenderCpu> reports = render_reports(out);
     ASSERT_FALSE(reports.empty()) << lines_with(out, "[VR render]");

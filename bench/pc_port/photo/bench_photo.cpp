@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <zlib.h>
@@ -97,6 +98,12 @@ void ZlibLevel1Raw(benchmark::State& state) {
 }
 BENCHMARK(ZlibLevel1Raw)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
+// The hand-over's name as the table shows it: its fixed iteration count and
+// wall time are part of it.
+std::string handOverName() {
+    return "SavePhotoHandOver/iterations:" + std::to_string(zbbench::iterations(12)) + "/real_time";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,13 +111,13 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             return std::vector<zbbench::Ratio>{
-                {"a photo's hand-over against a copy of its pixels", "SavePhotoHandOver", "CopyPhotoPixels", 0},
+                {"a photo's hand-over against a copy of its pixels", handOverName(), "CopyPhotoPixels/real_time", 0},
                 {"the PNG encode against zlib level 1 on the raw bytes", "PhotoPngEncode", "ZlibLevel1Raw", 2.0},
             };
         },
         [] {
             return std::vector<zbbench::Limit>{
-                {"a full-size photo's hand-over on the main thread", "SavePhotoHandOver", 0.0001},
+                {"a full-size photo's hand-over on the main thread", handOverName(), 0.0001},
             };
         });
 }
