@@ -300,44 +300,49 @@ TEST(TestBootWarpStep, AKindWithoutATargetSaysSoAndIsDone) {
     EXPECT_EQ(out, "[Brimwater] warp: nothing of that kind on this stage\n");
 }
 
-// A boss of radius `radius` 300 units off and a plain enemy nearer: the boss
-// warp takes the boss and stands off by its size. The species' pools live in
-// a heap, so the stage runs in a child with one.
-std::string bossWarpInChild(float radius) {
+// Two enemies before the captain: one of type `farType` and radius
+// `farRadius` 300 units off, one of type 1 nearer; the warp `word` runs on
+// them. The species' pools live in a heap, so the stage runs in a child with
+// one.
+std::string warpBetweenTwoInChild(const char* word, int farType, float farRadius) {
     zbtest::ChildOptions options;
-    options.env["BRIMWATER_WARP"] = "boss";
+    options.env["BRIMWATER_WARP"] = word;
     const zbtest::ChildResult child = heaptest::inChild(
-        [radius] {
+        [farType, farRadius] {
             heaptest::makeRoot(4u << 20);
             test_boot_warp_reset_for_tests();
             Stage stage;
-            enemymgrtest::NoFilesMgr bosses(1, 73), others(1, 1);
-            bosses.alloc();
-            others.alloc();
-            Game::EnemyBirthArg bossArg, otherArg; // a birth writes its type into the argument
-            Game::EnemyBase* boss = bosses.birth(bossArg);
-            Game::EnemyBase* other = others.birth(otherArg);
-            HCHECK(boss && other);
-            if (!boss || !other) return;
-            boss->position = Vector3f(0.0f, 0.0f, -300.0f);
-            boss->boundingSphere.radius = radius;
-            other->position = Vector3f(0.0f, 0.0f, -20.0f);
+            enemymgrtest::NoFilesMgr farKind(1, farType), nearKind(1, 1);
+            farKind.alloc();
+            nearKind.alloc();
+            Game::EnemyBirthArg farArg, nearArg; // a birth writes its type into the argument
+            Game::EnemyBase* farOne = farKind.birth(farArg);
+            Game::EnemyBase* nearOne = nearKind.birth(nearArg);
+            HCHECK(farOne && nearOne);
+            if (!farOne || !nearOne) return;
+            farOne->position = Vector3f(0.0f, 0.0f, -300.0f);
+            farOne->boundingSphere.radius = farRadius;
+            nearOne->position = Vector3f(0.0f, 0.0f, -20.0f);
             Game::GeneralEnemyMgr general;
-            Game::EnemyMgrNode enemyNode(1, "others", &others), bossNode(73, "bosses", &bosses);
-            general.mgrNodes.add(&enemyNode);
-            general.mgrNodes.add(&bossNode);
+            Game::EnemyMgrNode nearNode(1, "near", &nearKind), farNode(farType, "far", &farKind);
+            general.mgrNodes.add(&nearNode);
+            general.mgrNodes.add(&farNode);
             Game::generalEnemyMgr = &general;
             HCHECK(test_boot_warp_step(2.5f));
             std::printf("captain z %.1f\n", double(stage.captain->getPosition().z));
             std::fflush(stdout);
-            enemyNode.removeFromParent();
-            bossNode.removeFromParent();
+            nearNode.removeFromParent();
+            farNode.removeFromParent();
             Game::generalEnemyMgr = nullptr;
         },
         options);
     EXPECT_TRUE(child.exited_with(0)) << child.err;
     return child.out;
 }
+
+// A boss 300 units off and a plain enemy nearer: the boss warp takes the
+// boss and stands off by its size.
+std::string bossWarpInChild(float radius) { return warpBetweenTwoInChild("boss", 73, radius); }
 
 TEST(TestBootWarpStep, TheBossWarpStandsOffByTheBossesSize) {
     std::string out = bossWarpInChild(200.0f);
@@ -351,37 +356,9 @@ TEST(TestBootWarpStep, TheBossWarpStandsOffByTheBossesSize) {
 
 // "enemy:<type>" passes a nearer enemy of another type for the named one.
 TEST(TestBootWarpStep, ANamedTypeTakesTheNearestOfThatTypeOnly) {
-    zbtest::ChildOptions options;
-    options.env["BRIMWATER_WARP"] = "enemy:2";
-    const zbtest::ChildResult child = heaptest::inChild(
-        [] {
-            heaptest::makeRoot(4u << 20);
-            test_boot_warp_reset_for_tests();
-            Stage stage;
-            enemymgrtest::NoFilesMgr nearKind(1, 1), namedKind(1, 2);
-            nearKind.alloc();
-            namedKind.alloc();
-            Game::EnemyBirthArg nearArg, namedArg;
-            Game::EnemyBase* nearOne = nearKind.birth(nearArg);
-            Game::EnemyBase* named = namedKind.birth(namedArg);
-            HCHECK(nearOne && named);
-            if (!nearOne || !named) return;
-            nearOne->position = Vector3f(0.0f, 0.0f, -20.0f);
-            named->position = Vector3f(0.0f, 0.0f, -300.0f);
-            Game::GeneralEnemyMgr general;
-            Game::EnemyMgrNode nearNode(1, "near", &nearKind), namedNode(2, "named", &namedKind);
-            general.mgrNodes.add(&nearNode);
-            general.mgrNodes.add(&namedNode);
-            Game::generalEnemyMgr = &general;
-            HCHECK(test_boot_warp_step(2.5f));
-            nearNode.removeFromParent();
-            namedNode.removeFromParent();
-            Game::generalEnemyMgr = nullptr;
-        },
-        options);
-    EXPECT_TRUE(child.exited_with(0)) << child.err;
-    EXPECT_NE(child.out.find("[Brimwater] warp: enemy (type 2,"), std::string::npos) << child.out;
-    EXPECT_NE(child.out.find("from it (0 0 -300)"), std::string::npos) << child.out;
+    const std::string out = warpBetweenTwoInChild("enemy:2", 2, 10.0f);
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 2,"), std::string::npos) << out;
+    EXPECT_NE(out.find("from it (0 0 -300)"), std::string::npos) << out;
 }
 
 // The carry warps over the pellet fixture's managers (number pellets need
