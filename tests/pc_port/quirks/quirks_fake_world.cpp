@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <gtest/gtest.h>
-
 #include "pc_port/vr/hooks/vr_quirks.h"
 
 namespace zbtest {
@@ -206,12 +204,6 @@ void quirkFrame(double t) {
     w().frame.time = t;
     w().clockNs += 11000000u;
     bw_quirks_frame();
-}
-
-std::string quirkFramesLogged(double from, double seconds) {
-    testing::internal::CaptureStdout();
-    for (double t = from; t < from + seconds - 1e-9; t += 1.0 / 90.0) quirkFrame(t);
-    return testing::internal::GetCapturedStdout();
 }
 
 int quirkCountOf(const std::string& text, const std::string& part) {

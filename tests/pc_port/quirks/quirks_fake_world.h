@@ -108,8 +108,6 @@ void freshQuirksWithThreeAhead(std::initializer_list<std::pair<const char*, cons
 // One driver frame at time t (dt 1/90): the head at (0, 20, 0) looking
 // along +z unless the frame was set otherwise.
 void quirkFrame(double t);
-// Driver frames at 90 Hz from `from` for `seconds`; what they printed.
-std::string quirkFramesLogged(double from, double seconds);
 // How often `part` stands in `text`.
 int quirkCountOf(const std::string& text, const std::string& part);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/pc_port/quirks/quirk_frames_logged.h"
 #include "tests/pc_port/quirks/quirks_fake_world.h"
 
 using namespace zbtest;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc_port/quirks/anims/anims.h"
+#include "tests/pc_port/quirks/quirk_frames_logged.h"
 #include "tests/pc_port/quirks/quirks_fake_world.h"
 
 using namespace zbtest;
