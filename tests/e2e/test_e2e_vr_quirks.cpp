@@ -26,7 +26,7 @@ using namespace zbtest::e2e;
 namespace {
 
 // The game quits by the script; this is only the run's upper bound.
-constexpr int kVrFrames = 20000;
+constexpr int kCreatureRunFrames = 20000;
 
 // The hands where the emulated runtime idles them, given from the start.
 constexpr const char* kHandsIdle = "left pose -0.22 1.05 -0.28 0 -30 0\nright pose 0.22 1.05 -0.28 0 -30 0\n";
@@ -53,11 +53,11 @@ ViewPoint at_angles(double yawDeg, double pitchDeg) {
 }
 
 // A box of the capture in fractions of its size.
-struct Box {
+struct ViewBox {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
 };
 
-bool inside(const Box& b, int x, int y, const Picture& p) {
+bool inside(const ViewBox& b, int x, int y, const Picture& p) {
     const double fx = double(x) / p.width, fy = double(y) / p.height;
     return fx >= b.left && fx <= b.right && fy >= b.top && fy <= b.bottom;
 }
@@ -74,7 +74,7 @@ bool differ(const Px& a, const Px& b) {
 // The share of the pixels of eye 0 that differ between two captures of one
 // size, inside the box or (`Where::Outside`) everywhere else in eye 0.
 enum class Where { Inside, Outside };
-double differing(const Picture& a, const Picture& b, const Box& box, Where where) {
+double differing(const Picture& a, const Picture& b, const ViewBox& box, Where where) {
     if (a.width != b.width || a.height != b.height) return 1.0;
     size_t hits = 0, total = 0;
     for (int y = 0; y < a.height; ++y)
@@ -86,7 +86,7 @@ double differing(const Picture& a, const Picture& b, const Box& box, Where where
     return total ? double(hits) / double(total) : 0.0;
 }
 
-std::string box_text(const Box& b) {
+std::string box_text(const ViewBox& b) {
     char text[96];
     std::snprintf(text, sizeof text, "box %.3f %.3f - %.3f %.3f", b.left, b.top, b.right, b.bottom);
     return text;
@@ -114,11 +114,11 @@ std::string head_pose(double yawDeg, double pitchDeg) {
 // Into play: the world shown once the course-in cutscene ends, then again
 // once the Zibbi supply that follows it has faded play back in, then the
 // frames the stage takes to settle and the test squad to come and gather.
-constexpr int kFramesBeforeSupply = 30;
+constexpr int kFramesToTheSupply = 30;
 Script into_play(const std::string& head, int settleFrames) {
     Script s;
     s.text = "at 0\n" + std::string(kHandsIdle) + head + "\nsync world 900\n";
-    s.add("frames " + std::to_string(kFramesBeforeSupply));
+    s.add("frames " + std::to_string(kFramesToTheSupply));
     s.add("sync world 900");
     s.add("frames " + std::to_string(settleFrames) + "\n" + head);
     return s;
@@ -127,7 +127,7 @@ Script into_play(const std::string& head, int settleFrames) {
 // The area boot in the emulated headset with a script and captures.
 PlayOptions headset_options(const fs::path& script, const fs::path& captures) {
     PlayOptions options;
-    options.frames = kVrFrames;
+    options.frames = kCreatureRunFrames;
     options.padScript = "";
     options.dumps = FrameDumps::None;
     options.env = {{"BRIMWATER_BOOT", "0"},
@@ -174,8 +174,8 @@ ViewPoint point_in_eye0(double right, double up, double ahead, double pitchDeg) 
 
 // The box the showcased Zibbi stands in: a body up to 0.9 m high and 0.9 m
 // across, within 0.3 m of its spot.
-Box showcase_box() {
-    Box b{1.0, 1.0, 0.0, 0.0};
+ViewBox showcase_box() {
+    ViewBox b{1.0, 1.0, 0.0, 0.0};
     for (const double right : {-0.45, 0.45})
         for (const double height : {0.0, 0.9})
             for (const double ahead : {kShowcaseMetres - 0.3, kShowcaseMetres + 0.3}) {
@@ -187,11 +187,11 @@ Box showcase_box() {
 
 // Ground to the right of the showcased Zibbi, low in eye 0, in the
 // captain's shadow.
-constexpr Box kGroundAside{0.38, 0.80, 0.48, 0.95};
+constexpr ViewBox kGroundAside{0.38, 0.80, 0.48, 0.95};
 
 // The box about the gaze in which the face of the Zibbi it rests on stands
 // (within the notice's 15 degrees), its head a little wider.
-Box gaze_box() {
+ViewBox gaze_box() {
     const ViewPoint a = at_angles(-20.0, 20.0), b = at_angles(20.0, -20.0);
     return {a.x, a.y, b.x, b.y};
 }
@@ -274,7 +274,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
     // The showcased Zibbi stands straight ahead of the gaze on the ground;
     // its arm swings between the first and the third capture, while the
     // ground beside it stays as it was.
-    const Box zibbi = showcase_box();
+    const ViewBox zibbi = showcase_box();
     const Picture& first = shots.front().picture;
     const Picture& third = shots.back().picture;
     EXPECT_GT(differing(first, third, zibbi, Where::Inside), kMovedShare) << box_text(zibbi);
@@ -287,7 +287,7 @@ namespace {
 // ground a metre or two away; each step is held for a second of play and
 // captured at its end. The same script runs with the quirks on and off: the
 // Zibbi the gaze rests on looks up in one and not in the other.
-constexpr int kGazeSteps = 12;
+constexpr int kSweepSteps = 12;
 constexpr double kGazeFirstYaw = 15.0, kGazeYawStep = 15.0, kGazePitch = -40.0, kSkyPitch = 30.0;
 // A second of play at the unpaced run's step of 1/20 s.
 constexpr int kFramesASecond = 20;
@@ -296,7 +296,7 @@ std::string gaze_script() {
     // Through the wait the head looks up at the sky: nothing is noticed
     // before the gaze comes down onto the squad.
     Script s = into_play(head_pose(kGazeFirstYaw, kSkyPitch), kSettleFrames);
-    for (int i = 0; i < kGazeSteps; ++i) {
+    for (int i = 0; i < kSweepSteps; ++i) {
         const std::string pose = head_pose(kGazeFirstYaw + i * kGazeYawStep, kGazePitch);
         s.add(pose);
         s.add("frames " + std::to_string(kFramesASecond) + "\n" + pose);
@@ -370,7 +370,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheZibbiTheGazeRestsOnLooksUpAndNotWithTheQui
     EXPECT_LE(metres, 3.0f) << notice;
     const int step = step_of_first_notice(out);
     ASSERT_GE(step, 0);
-    ASSERT_LT(step, kGazeSteps) << notice;
+    ASSERT_LT(step, kSweepSteps) << notice;
 
     // The capture a second after it, against the same moment without the
     // quirks: the Zibbi's head (its face within the notice's 15 degrees of
@@ -383,7 +383,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheZibbiTheGazeRestsOnLooksUpAndNotWithTheQui
         << lines_with(off.result.out, "[VR] capture");
     keep_png(withQuirks, "headset_notice_on");
     keep_png(withoutQuirks, "headset_notice_off");
-    const Box head = gaze_box();
+    const ViewBox head = gaze_box();
     EXPECT_GT(differing(withQuirks.picture, withoutQuirks.picture, head, Where::Inside), kMovedShare)
         << box_text(head) << "\n"
         << notice;
