@@ -607,4 +607,71 @@ inline ModelFileContents zibbiBoxModel(std::array<uint8_t, 4> colour, float widt
     return s;
 }
 
+// A Zibbi's model with the skeleton a posing layer bends: the box of
+// `zibbiBoxModel` on the root with its three named joints, then the hips and
+// the spine (joints 4 and 5, drawing nothing), a face drawn by the head joint
+// and an arm by each hand joint (joints 6 and 7, the right hand on the -x
+// side). Every joint stands at the model's origin, so the parts' corners are
+// given in the model's space, and a joint turned swings its part about the
+// feet. Each shape stands under a material of its own beside the body's
+// (all four of the body's one record) below the root: their draw matrices,
+// not their place in the tree, tie them to their joints.
+inline ModelFileContents zibbiRiggedModel(std::array<uint8_t, 4> colour, float width = 1.0f, float height = 1.0f) {
+    ModelFileContents s = zibbiBoxModel(colour, width, height);
+    s.joints.assign(8, ModelJoint{});
+    s.jointNames = {"root", "happajnt1", "happajnt3", "headjnt", "kosinull", "sebonjnt", "rhandjnt", "lhandjnt"};
+    for (uint16_t i = 4; i <= 7; i++) s.drawMatrices.push_back({0, i});
+    struct Part {
+        uint16_t joint;
+        float min[3], max[3];
+    };
+    const float w = width / 2, arm = width / 5;
+    const Part parts[] = {
+        {3, {-w / 2, height * 0.6f, w}, {w / 2, height * 0.9f, w * 1.5f}},
+        {6, {-w - arm, height * 0.3f, -arm / 2}, {-w, height * 0.75f, arm / 2}},
+        {7, {w, height * 0.3f, -arm / 2}, {w + arm, height * 0.75f, arm / 2}},
+    };
+    // The body's corners stand first; the parts' follow (floats as bits).
+    std::vector<uint32_t>& positions = s.arrays[0].values;
+    const uint8_t faces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                  {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    for (const Part& part : parts) {
+        const uint16_t first = uint16_t(positions.size() / 3);
+        for (int corner = 0; corner < 8; corner++) {
+            const bool hx = corner == 1 || corner == 2 || corner == 5 || corner == 6;
+            const bool hz = corner == 2 || corner == 3 || corner == 6 || corner == 7;
+            positions.push_back(std::bit_cast<uint32_t>(hx ? part.max[0] : part.min[0]));
+            positions.push_back(std::bit_cast<uint32_t>(corner >= 4 ? part.max[1] : part.min[1]));
+            positions.push_back(std::bit_cast<uint32_t>(hz ? part.max[2] : part.min[2]));
+        }
+        ModelShapeGroup g;
+        g.matrixIndex = part.joint;
+        g.displayList = {0x90, 0x00, 36};
+        for (const auto& f : faces)
+            for (uint8_t corner : f) {
+                const uint16_t v = uint16_t(first + corner);
+                g.displayList.push_back(uint8_t(v >> 8));
+                g.displayList.push_back(uint8_t(v & 0xFF));
+            }
+        ModelShape sh;
+        sh.groups.push_back(g);
+        sh.radius = width + height;
+        for (int i = 0; i < 3; i++) {
+            sh.boundsMin[i] = -(width + height);
+            sh.boundsMax[i] = width + height;
+        }
+        s.shapes.push_back(sh);
+    }
+    s.vertexCount = uint32_t(positions.size() / 3);
+    s.groupCount = uint32_t(s.shapes.size());
+    s.materials.index.assign(s.shapes.size(), 0);
+    // The root, a material over each shape, then joints 1 to 7 below it.
+    s.hierarchy = {{0x10, 0}, {1, 0}};
+    for (uint16_t k = 0; k < uint16_t(s.shapes.size()); k++)
+        s.hierarchy.insert(s.hierarchy.end(), {{0x11, k}, {1, 0}, {0x12, k}, {2, 0}});
+    for (uint16_t j = 1; j <= 7; j++) s.hierarchy.push_back({0x10, j});
+    s.hierarchy.push_back({2, 0});
+    return s;
+}
+
 } // namespace zbtest

@@ -297,7 +297,8 @@ constexpr int kZibbiGripKey = 2;
 constexpr int kZibbiPluckMotion = 44;
 
 // The captains' archives: each captain a box of the captain's colour, every
-// motion a still one; the Zibbis' leaf and wait motion beside them.
+// motion a still one; the Zibbis' leaf and wait motion beside them, their bodies
+// with the skeleton the headset's animations bend (arms, face).
 std::vector<SampleDiscFile> captain_files() {
     CaptainLook look;
     look.body = box_model(sample_colours::kCaptain, 10.0f, 14.0f);
@@ -316,7 +317,7 @@ std::vector<SampleDiscFile> captain_files() {
     for (const auto& [name, colour] : sample_colours::kZibbis)
         look.zibbiBodies.push_back(
             {std::string(name) + ".bmd",
-             buildModelFile(zibbiBoxModel({colour[0], colour[1], colour[2], 255}, 5.0f, 8.0f)).bytes});
+             buildModelFile(zibbiRiggedModel({colour[0], colour[1], colour[2], 255}, 5.0f, 8.0f)).bytes});
     std::vector<SampleDiscFile> files;
     for (auto& [path, bytes] : captainFiles(look)) files.push_back({path, std::move(bytes)});
     return files;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "pc_port/quirks/anims/test_switches.h"
@@ -107,6 +108,34 @@ TEST(AnimTestDriver, AZibbiTheGameTakesRestartsHalfASecondAfterItIsFree) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(bw_anims_current_move(0), kMoveSit);
     EXPECT_NE(out.find("test: Zibbet 0 restarts 'sit'"), std::string::npos) << out;
+}
+
+// A Zibbi the game hides is drawn as the game has it, unless the test shows
+// it in its row: then the whole model stands at its spot before the eyes.
+TEST(AnimTestDriver, AHiddenZibbiIsPosedOnlyInTheShowcaseRow) {
+    struct Case {
+        const char* showcase;
+        bool posed;
+    };
+    for (const Case& c : {Case{"1.5", true}, Case{"0", false}}) {
+        freshAnims({{"ZIBBET_VR_TEST_ANIMS", "wave"},
+                    {"ZIBBET_VR_TEST_ANIMS_AT", "1"},
+                    {"ZIBBET_VR_TEST_ANIMS_MAX", "1"},
+                    {"ZIBBET_VR_TEST_ANIMS_SHOWCASE", c.showcase}});
+        squadInFront(1);
+        zbtest::FakeAnimZibbi& z = fakeAnimGame().zibbis[0];
+        z.status.shown = 0;
+        runDriver(0.0, 1.5);
+        ASSERT_NE(bw_anims_slot_of(0), nullptr) << c.showcase;
+        float game[16][3][4];
+        std::memcpy(game, z.joints, sizeof game);
+        bw_anims_pose_model(0);
+        EXPECT_EQ(std::memcmp(z.joints, game, sizeof game) != 0, c.posed) << c.showcase;
+        if (!c.posed) continue;
+        // The row of one stands 1.5 m along the gaze (+z) from the eyes.
+        EXPECT_NEAR(z.joints[0][0][3], kDriverEyes[0], 0.5f);
+        EXPECT_NEAR(z.joints[0][2][3], kDriverEyes[2] + 1.5f * 15.625f, 0.5f);
+    }
 }
 
 TEST(AnimTestSwitches, HugeAndNonFiniteValuesAreClampedBeforeUse) {

@@ -16,6 +16,7 @@
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "SysShape/Model.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "zibbiVrState.h"
 
 namespace {
@@ -175,8 +176,18 @@ void ZibbiMgr::setEffectsActive(bool active) {
     }
 }
 
+namespace {
+
+// The pass whose view matrices are drawn: the immediate one of a viewport's
+// draw; in headset play the eyes draw from the update's buffered pass (no
+// viewport draw computes its own), so a pose left to an immediate pass would
+// never be seen.
+bool drawnFromThisPass() { return !SysShape::Model::isViewCalcPassBuffered() || bw_play_in_play(); }
+
+} // namespace
+
 void ZibbiMgr::onZibbiViewCalc(Creature* c) {
-    if (!bw_anims_enabled() || SysShape::Model::isViewCalcPassBuffered() || !c || !enter() || !c->isZibbi()) return;
+    if (!bw_anims_enabled() || !drawnFromThisPass() || !c || !enter() || !c->isZibbi()) return;
     const std::ptrdiff_t index = static_cast<Zibbi*>(c) - zibbiMgr->objects;
     if (index >= 0 && index < zibbiMgr->capacity && index < kSlots) bw_anims_pose_zibbi(int(index));
 }

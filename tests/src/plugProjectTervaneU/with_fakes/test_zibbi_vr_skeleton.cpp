@@ -15,6 +15,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/fakes/include/Game/hooks/quirks.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
 // The creatures of this program make their effect requests of a Zibbi
 // effect manager, as in play (one source of the program says so).
 #include "tests/support/creature_effects_present.h"
@@ -69,6 +70,32 @@ TEST_F(ZibbiVrTest, ZibbisOfOneModelDataShareOneSkeleton) {
         HCHECK(ZibbiMgr::skeletonCacheKey(0) == data);
         HCHECK(ZibbiMgr::skeletonCacheKey(1) == nullptr);
         a->model = b->model = nullptr;
+    }));
+}
+
+// The sample disc's Zibbi body: the skeleton the posing needs (hips, spine
+// and head; both hands), every joint below the root, its parts drawn on
+// their own joints.
+TEST_F(ZibbiVrTest, TheRiggedBodyNamesTheJointsThePosingBends) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        const zbtest::ModelFileContents body = zbtest::zibbiRiggedModel({200, 10, 10, 255}, 5.0f, 8.0f);
+        Q3DModelData* data = gcutest::loadModelData(body);
+        SysShape::Model m(data, 0, 1);
+        Game::Zibbi* z = free(Vector3f(0, 0, 0));
+        z->model = &m;
+        testing::internal::CaptureStdout();
+        Game::BwZibbiSkeleton sk;
+        HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(z), &sk));
+        const std::string log = testing::internal::GetCapturedStdout();
+        HCHECK(log.find("8 joints, 0 envelopes; hips 4 spine 5 head 3 stem 1/-1/2 arms 6/7") != std::string::npos);
+        HCHECK_EQ(sk.parents[0], -1);
+        for (int j = 1; j < 8; ++j) HCHECK_EQ(sk.parents[j], 0);
+        // The face and the arms: one shape each, drawn by joints 3, 6 and 7.
+        HCHECK_EQ(int(body.shapes.size()), 4);
+        HCHECK_EQ(int(body.shapes[1].groups[0].matrixIndex), 3);
+        HCHECK_EQ(int(body.shapes[2].groups[0].matrixIndex), 6);
+        HCHECK_EQ(int(body.shapes[3].groups[0].matrixIndex), 7);
+        z->model = nullptr;
     }));
 }
 
@@ -176,6 +203,39 @@ TEST_F(ZibbiVrTest, TheViewStepHandsZibbisToTheAnimationLayerWhileItIsOn) {
     ZibbiMgr::onZibbiViewCalc(navi);
     ZibbiMgr::onZibbiViewCalc(nullptr);
     EXPECT_EQ(zbtest::fake::game::anims().posed, std::vector<int>{indexOf(z)});
+}
+
+// The pose goes into the matrices that are drawn: those of a viewport's
+// immediate pass, and in headset play those of the update's buffered pass,
+// as no viewport draw there computes its own.
+TEST_F(ZibbiVrTest, TheViewStepPosesInThePassWhoseMatricesAreDrawn) {
+    enum class Pass { Buffered, Immediate };
+    struct Case {
+        Pass pass;
+        bool headsetInPlay;
+        bool posed;
+    };
+    const Case cases[] = {
+        {Pass::Buffered, false, false},
+        {Pass::Buffered, true, true},
+        {Pass::Immediate, false, true},
+        {Pass::Immediate, true, true},
+    };
+    Game::Zibbi* z = free(Vector3f(0, 0, 0));
+    zbtest::fake::game::anims().enabled = 1;
+    for (const Case& c : cases) {
+        zbtest::fake::game::anims().posed.clear();
+        zbtest::fake::sysshape::vr().in_play = c.headsetInPlay;
+        if (c.pass == Pass::Buffered)
+            SysShape::Model::setViewCalcPassBuffered();
+        else
+            SysShape::Model::setViewCalcPassImmediate();
+        ZibbiMgr::onZibbiViewCalc(z);
+        EXPECT_EQ(zbtest::fake::game::anims().posed.size(), c.posed ? 1u : 0u)
+            << (c.pass == Pass::Buffered ? "buffered" : "immediate") << ", headset in play " << c.headsetInPlay;
+    }
+    zbtest::fake::sysshape::vr().in_play = false;
+    SysShape::Model::setViewCalcPassBuffered();
 }
 
 } // namespace
