@@ -32,8 +32,8 @@
 // walk's far end an egg lies in its colour, and egg insects hidden there
 // surface round their leader as the captain stops near them.
 // Warped beside one enemy (BRIMWATER_WARP=enemy:<type>): the Sarai hovers
-// over its shadow and swoops on the squad; the male Ujinko rises for them;
-// the Zibbis thrown at the small Derede kill it.
+// over its shadow and swoops on the squad; the male Ujinko rises for them
+// and bites; the Zibbis thrown at the small Derede kill it.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -539,7 +539,8 @@ TEST_F(SampleDiscFamilies, TheSaraiHoversAtItsFlightHeightAndSwoopsOnTheSquadWar
 }
 
 // Beside the male Ujinko buried by the walk: the squad in view raises him,
-// and he stands risen in his colour at his place.
+// he stands risen in his colour at his place, and his bite lands (his
+// "first attack").
 TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const GameRun run = play_warped_beside(tmp, kUjibType, "ujinko-male", kWarpedFrames);
@@ -547,6 +548,8 @@ TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
     EXPECT_NE(out.find("[Brimwater] warp: enemy (type 13,"), std::string::npos) << lines_with(out, "warp");
+    EXPECT_NE(out.find("[Enemy] UjiB (13): first attack\n"), std::string::npos)
+        << "his bite reaches the captain or swallows a Zibbi" << lines_with(out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kWarpedFrames);
     ASSERT_FALSE(shots.empty());
     const auto body = [](const Px& c) { return near(c, sample_colours::kUjib, kKindTolerance); };
