@@ -7,7 +7,8 @@
 // for; there the BlackMan drops in on its tyre before him. A run of its own
 // warps him beside the giant and walks him on: it rises over its shadow and
 // lashes its tongue at him and his squad. The last floor holds a swarm and
-// a Miulin among its butterflies, each shown to the captain warped beside.
+// a Miulin among its butterflies, each shown to the captain warped beside;
+// the Miulin bites at him.
 #include <cmath>
 #include <map>
 #include <string>
@@ -527,10 +528,13 @@ bool of_colour(const Px& c, const sample_colours::Rgb& colour) { return near(c, 
 
 } // namespace
 
-// Beside the Miulin: it shows among its resting butterflies.
-TEST_F(SampleDiscCave, TheMiulinShowsAmongItsButterfliesForTheCaptainWarpedBesideIt) {
+// Beside the Miulin: it shows among its resting butterflies, sees the
+// captain and bites at him (its "first attack").
+TEST_F(SampleDiscCave, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesideIt) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const GameRun run = play_on_last_floor_beside(tmp, kMiulinType, "cave-miulin");
+    EXPECT_NE(run.result.out.find("[Enemy] Miulin (54): first attack\n"), std::string::npos)
+        << lines_with(run.result.out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kLastFloorRunFrames);
     ASSERT_FALSE(shots.empty());
     const Shot* together = nullptr;
