@@ -408,8 +408,9 @@ void test_boot_place_captain(Game::Navi* captain, const Vector3f& point, float d
 
     Vector3f at(point.x - distance * hx, point.y, point.z - distance * hz);
     at.y = groundHeight(at, at.y);
-    captain->setPosition(at, false);
+    // Turned first: setting his place puts the cursor ahead of his facing.
     captain->faceDir = std::atan2(hx, hz);
+    captain->setPosition(at, false);
 
     int k = 0;
     Game::eachLivingZibbi([&](Game::Zibbi& zibbi) {

@@ -6,7 +6,9 @@
 // boss warp puts the captain beside the giant, within the distance it rises
 // for; there the BlackMan drops in on its tyre before him. A run of its own
 // warps him beside the giant and walks him on: it rises over its shadow and
-// lashes its tongue at him and his squad.
+// lashes its tongue at him and his squad. The last floor holds a swarm and
+// a Miulin among its butterflies, each shown to the captain warped beside;
+// the Miulin bites at him.
 #include <cmath>
 #include <map>
 #include <string>
@@ -22,6 +24,7 @@
 #include "tests/support/sample_disc_king_derede.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_spider.h"
+#include "tests/support/sample_disc_swarms.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -526,4 +529,78 @@ TEST_F(SampleDiscCave, TheHoleStepPutsTheCaptainBesideTheOpenHole) {
     EXPECT_GT(share(beside.picture, hole), 0.002) << "no hole beside the captain";
     EXPECT_GT(middle_share(beside.picture, hole), 0.0) << "the hole is not near the captain";
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+}
+
+// The cave's last floor holds a swarm of butterflies and a Miulin with its
+// own. Warped beside either (BRIMWATER_WARP=enemy:<type>), the captain
+// stands among them.
+namespace {
+
+constexpr int kLastFloorRunFrames = 1200;
+constexpr int kSwarmType = 77;
+constexpr int kMiulinType = 54;
+constexpr int kSwarmKindTolerance = 10;
+// Pixels of a colour enough to be a body (or a few butterflies) in a
+// picture (about 853 x 480).
+constexpr double kLeastBodyShare = 0.0002;
+constexpr int kInPlayOnFloor = 700;
+
+GameRun play_on_last_floor_beside(const TempDir& tmp, int type, const std::string& name) {
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kLastFloorRunFrames;
+    options.padScript = "";
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"BRIMWATER_FLOOR", "2"},
+                   {"BRIMWATER_WARP", "enemy:" + std::to_string(type)},
+                   {"BRIMWATER_WARP_AT", kBossWarpAt}};
+    GameRun run = play(tmp, inst, name, options);
+    const std::string& out = run.result.out;
+    EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type " + std::to_string(type) + ","), std::string::npos)
+        << lines_with(out, "warp");
+    EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    return run;
+}
+
+bool of_colour(const Px& c, const sample_colours::Rgb& colour) { return near(c, colour, kSwarmKindTolerance); }
+
+} // namespace
+
+// Beside the Miulin: it shows among its resting butterflies, sees the
+// captain and bites at him (its "first attack").
+TEST_F(SampleDiscCave, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesideIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_on_last_floor_beside(tmp, kMiulinType, "cave-miulin");
+    EXPECT_NE(run.result.out.find("[Enemy] Miulin (54): first attack\n"), std::string::npos)
+        << lines_with(run.result.out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kLastFloorRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* together = nullptr;
+    for (const Shot& s : shots) {
+        if (s.frame <= kInPlayOnFloor) continue;
+        const double body = share(s.picture, [](const Px& c) { return of_colour(c, sample_colours::kMiulin); });
+        const double wings = share(s.picture, [](const Px& c) { return of_colour(c, sample_colours::kShijimiWing); });
+        if (body > kLeastBodyShare && wings > kLeastBodyShare) {
+            together = &s;
+            break;
+        }
+    }
+    ASSERT_NE(together, nullptr) << "the Miulin never shows with its butterflies";
+    keep_png(*together, "cave-miulin-butterflies");
+}
+
+// Beside the swarm: its butterflies show in their wings' colour.
+TEST_F(SampleDiscCave, TheSwarmShowsItsWingsForTheCaptainWarpedBesideIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_on_last_floor_beside(tmp, kSwarmType, "cave-swarm");
+    const std::vector<Shot> shots = read_shots(run.dumps, kLastFloorRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const auto wings = [](const Px& c) { return of_colour(c, sample_colours::kShijimiWing); };
+    const Shot* seen = best_shot(shots, kInPlayOnFloor, wings, kLeastBodyShare);
+    ASSERT_NE(seen, nullptr) << "the swarm's wings never show";
+    keep_png(*seen, "cave-swarm-wings");
 }

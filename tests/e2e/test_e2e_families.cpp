@@ -32,7 +32,8 @@
 // walk's far end an egg lies in its colour, and egg insects hidden there
 // surface round their leader as the captain stops near them.
 // Warped beside one enemy (BRIMWATER_WARP=enemy:<type>): the Sarai hovers
-// over its shadow and swoops on the squad; the male Ujinko rises for them.
+// over its shadow and swoops on the squad; the male Ujinko rises for them
+// and bites; the Zibbis thrown at the small Derede kill it.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -497,13 +498,14 @@ namespace {
 
 // The first area with BRIMWATER_WARP=enemy:<type>: a few seconds in, the
 // captain and his squad stand beside the nearest enemy of that type.
-GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name, int frames) {
+GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name, int frames,
+                           const std::string& padScript = "") {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     PlayOptions options;
     options.frames = frames;
-    options.padScript = "";
+    options.padScript = padScript;
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}};
     return play(tmp, inst, name, options);
@@ -537,7 +539,8 @@ TEST_F(SampleDiscFamilies, TheSaraiHoversAtItsFlightHeightAndSwoopsOnTheSquadWar
 }
 
 // Beside the male Ujinko buried by the walk: the squad in view raises him,
-// and he stands risen in his colour at his place.
+// he stands risen in his colour at his place, and his bite lands (his
+// "first attack").
 TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const GameRun run = play_warped_beside(tmp, kUjibType, "ujinko-male", kWarpedFrames);
@@ -545,12 +548,52 @@ TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
     EXPECT_NE(out.find("[Brimwater] warp: enemy (type 13,"), std::string::npos) << lines_with(out, "warp");
+    EXPECT_NE(out.find("[Enemy] UjiB (13): first attack\n"), std::string::npos)
+        << "his bite reaches the captain or swallows a Zibbi" << lines_with(out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kWarpedFrames);
     ASSERT_FALSE(shots.empty());
     const auto body = [](const Px& c) { return near(c, sample_colours::kUjib, kKindTolerance); };
     const Shot* risen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
     ASSERT_NE(risen, nullptr) << "the male Ujinko never rises";
     keep_png(*risen, "ujinko-male-risen");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+namespace {
+
+constexpr int kKoderedeType = 1;
+// Warped beside the small Derede he throws one Zibbi after another at his
+// cursor, ahead of him where it stands, until its life is spent.
+constexpr int kFirstThrowAtKoderede = 760;
+constexpr int kThrowsAtKoderede = 6;
+constexpr int kKoderedeThrowEvery = 40;
+
+std::string throws_at_koderede_script() {
+    std::string script;
+    for (int k = 0; k < kThrowsAtKoderede; ++k)
+        script += throw_at_cursor_from(kFirstThrowAtKoderede + k * kKoderedeThrowEvery);
+    return script.substr(1);
+}
+
+} // namespace
+
+// Beside the small Derede: the Zibbis he throws at it cling and strike it,
+// and their blows spend its life (its "first death").
+TEST_F(SampleDiscFamilies, TheSquadThrownAtTheSmallDeredeWarpedBesideItKillsIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_warped_beside(tmp, kKoderedeType, "koderede", kWarpedFrames, throws_at_koderede_script());
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 1,"), std::string::npos) << lines_with(out, "warp");
+    EXPECT_NE(out.find("[Enemy] Koderede (1): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kWarpedFrames);
+    ASSERT_FALSE(shots.empty());
+    const auto body = [](const Px& c) { return near(c, sample_colours::kKoderede, kKindTolerance); };
+    const Shot* seen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
+    ASSERT_NE(seen, nullptr) << "the small Derede never shows in its colour";
+    keep_png(*seen, "koderede-warped");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

@@ -37,6 +37,12 @@ constexpr const char* kFloorSpider = "Jigumo"; // its files are sample_disc_spid
 // room, drops in when the floor's short timer runs out (a test boot can
 // shorten it further and hang it before the captain).
 constexpr const char* kFloorPhantom = "BlackMan";
+// The last floor's swarm and the Miulin with its butterflies: their
+// butterflies draw the shared random numbers every frame, so they live
+// here, where no run but their own plays (their files are
+// sample_disc_swarms.cpp's and sample_disc_spider.cpp's).
+constexpr const char* kLastFloorSwarm = "ShijimiChou";
+constexpr const char* kLastFloorMiulin = "Miulin";
 constexpr float kPhantomTimer = 60.0f; // seconds
 constexpr float kHoleHalf = 20.0f;     // the way down's square, inside its cap platform
 
@@ -99,15 +105,15 @@ std::vector<SampleUnit> sampleUnits() {
 // Both floors alike: two rooms, corridors for about a third of the joins,
 // caps enough for every open door, no items or gates; the first floor holds
 // one Wealthy, one spider (at a hard spot) and the BlackMan, each placed for
-// certain (a weight of ten), the last none; the last floor's way out is a
-// geyser.
+// certain (a weight of ten), the last a swarm and a Miulin (at a hard spot);
+// the last floor's way out is a geyser.
 std::string caveDefinition() {
     std::vector<CaveFloorRec> floors;
     for (int f = 0; f < kFloors; ++f) {
         CaveFloorRec floor;
         floor.ints = {{"f000", f},
                       {"f001", f},
-                      {"f002", f == 0 ? 2 : 0},
+                      {"f002", 2},
                       {"f003", 0},
                       {"f004", 0},
                       {"f005", kRoomsPerFloor},
@@ -121,6 +127,9 @@ std::string caveDefinition() {
                              {kFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial},
                              {kFloorSpider, 10, Game::Cave::TekiInfo::kSpawnHard},
                              {kFloorPhantom, 10, Game::Cave::TekiInfo::kSpawnEasy}};
+        else
+            floor.enemies = {{kLastFloorSwarm, 10, Game::Cave::TekiInfo::kSpawnEasy},
+                             {kLastFloorMiulin, 10, Game::Cave::TekiInfo::kSpawnHard}};
         floors.push_back(floor);
     }
     return writeCaveInfo(kFloors, floors);

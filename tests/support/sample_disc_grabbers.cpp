@@ -38,6 +38,10 @@ struct GrabberLook {
     float sight;
     float territory;
     float hover; // its own fp01 (a flight height); 0 for the burrowers
+    // The bite's reach round it (fp22, fp23 all round); 0 keeps the built-in
+    // reach. The male's long walk carries him past his prey before his bite,
+    // so his reaches back to where it stood.
+    float biteReach = 0.0f;
 };
 
 const GrabberLook kLooks[] = {
@@ -103,7 +107,8 @@ const GrabberLook kLooks[] = {
      0,
      sample_grabbers::kSight,
      sample_grabbers::kTerritory,
-     0.0f},
+     0.0f,
+     sample_grabbers::kUjibBiteReach},
 };
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
@@ -142,8 +147,10 @@ std::string grabber_parameters(const GrabberLook& look) {
         .entry("fp32", 4, fixed(look.width), "level-of-detail radius")
         .entry("fp09", 4, fixed(look.territory), "territory")
         .entry("fp10", 4, fixed(10), "home range")
-        .entry("fp12", 4, fixed(look.sight), "sight")
-        .end();
+        .entry("fp12", 4, fixed(look.sight), "sight");
+    if (look.biteReach > 0.0f)
+        p.entry("fp22", 4, fixed(look.biteReach), "bite reach").entry("fp23", 4, fixed(180), "bite angle");
+    p.end();
     ParamTextWriter& own = p.begin("EnemyParmsBase");
     if (look.hover > 0.0f) own.entry("fp01", 4, fixed(look.hover), "flight height");
     own.end();

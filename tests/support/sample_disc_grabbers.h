@@ -40,6 +40,7 @@ inline constexpr Rgb kUjib = {180, 90, 20};
 namespace sample_grabbers {
 inline constexpr float kSaraiAt[2] = {-330, -220};
 inline constexpr float kUjibAt[2] = {-200, -15};
+inline constexpr float kUjibBiteReach = 70.0f;
 inline constexpr float kUjiaAt[2] = {-185, -55};
 inline constexpr float kBombSaraiAt[2] = {-100, -150};
 // The Sarai's flight height above the ground (its fp01).

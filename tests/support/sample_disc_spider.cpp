@@ -74,7 +74,8 @@ std::string spider_parameters() {
     return p.str();
 }
 
-// The Miulin keeps to its corner: a small territory and short sight.
+// The Miulin keeps to its corner: a small territory and short sight, but
+// all round, so it sees whoever comes near from any side.
 std::string miulin_parameters() {
     ParamTextWriter p;
     p.begin("Creature::Property").end();
@@ -86,6 +87,7 @@ std::string miulin_parameters() {
         .entry("fp09", 4, fixed(40.0f), "territory")
         .entry("fp11", 4, fixed(20.0f), "private distance")
         .entry("fp12", 4, fixed(60.0f), "sight distance")
+        .entry("fp13", 4, fixed(180.0f), "sight angle: all round, for whoever comes near")
         .entry("fp14", 4, fixed(60.0f), "search distance")
         .end();
     p.begin("EnemyParmsBase").end();

@@ -181,6 +181,20 @@ TEST(TestBootPlacement, WithoutAHeadsetTheCaptainStandsOnPlusZLookingAtThePointH
     expectAt(theirs->getPosition(), away.x, away.y, away.z);
 }
 
+// Placed after a turn, his cursor lies ahead of his new facing, on the
+// point he was put to look at: a throw right after the warp goes there.
+TEST(TestBootPlacement, TheCursorLiesAheadOfHisNewFacing) {
+    Stage stage;
+    stage.captain->faceDir = 0.0f;
+    stage.captain->setPosition(Vector3f(0.0f, 0.0f, 0.0f), false);
+    ASSERT_GT(stage.captain->cursor.position.z, 0.0f) << "first ahead along +z";
+
+    test_boot_place_captain(stage.captain, Vector3f(100.0f, 7.0f, -40.0f), 35.0f);
+
+    EXPECT_NEAR(stage.captain->cursor.position.x, 100.0f, 1e-3f);
+    EXPECT_LT(stage.captain->cursor.position.z, -5.0f) << "between him and the point, along -z";
+}
+
 // ---- the target search ----
 
 struct HoleStage : Stage {
