@@ -277,6 +277,21 @@ TEST(BlackMan, StageTwoFollowsThreeHundredTicks) {
     }));
 }
 
+// Its pace on its routes: the general walk speed in stage 1, "2段階速度"
+// (200) in stage 2.
+TEST(BlackMan, InStageTwoItRidesAtTwoHundred) {
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
+        man.transitTo(BM::kWalk);
+        man.routeTarget = Vector3f(0.0f, 0.0f, 500.0f);
+        man.walkUpdate();
+        const float stageOne = man.targetVelocity.length();
+        HCHECK(closeTo(stageOne, man.enemyParms()->general.fp06.value, 1e-3f));
+        man.stage2 = 1;
+        man.walkUpdate();
+        HCHECK(closeTo(man.targetVelocity.length(), 200.0f, 1e-3f));
+    }));
+}
+
 // Without a tyre manager it has no tyre; it walks in its walk mode.
 TEST(BlackMan, WithoutATyreManagerItHasNoTyre) {
     EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
