@@ -80,6 +80,10 @@ enum WalkMode : int {
     kModeHome = 4, // back to the start waypoint by path search
 };
 
+// Why it looks for its next waypoint: it reached its target, or it stood
+// stuck and its stuck check wants it out.
+enum class RouteChoice { Onward, Unstick };
+
 struct ProperParms : Parameters {
     ProperParms();
     Parm<float> fp01; // speed going home
@@ -218,7 +222,7 @@ public:
 
     // --- the walking controller and the route ---
     void walkUpdate();
-    void chooseNextRoutePoint();
+    void chooseNextRoutePoint(RouteChoice why);
     bool isNearTarget(float radius) const;
     bool checkTyreLost();
     bool canLand();

@@ -782,7 +782,7 @@ void Obj::walkUpdate() {
     if (stuckCooldown == 0 && tickNow() && ++stuckCheckTicks > kStuckTicks) {
         if (distanceXZ(position, stuckCheckPosition) < kStuckMove) {
             stuckCooldown = kStuckCooldown;
-            chooseNextRoutePoint();
+            chooseNextRoutePoint(RouteChoice::Unstick);
         }
         stuckCheckPosition = position;
         stuckCheckTicks = 0;
@@ -797,19 +797,20 @@ void Obj::walkUpdate() {
     if (tyre && soundObj) soundObj->startSound(kRideSound);
 }
 
-void Obj::chooseNextRoutePoint() {
+void Obj::chooseNextRoutePoint(RouteChoice why) {
     RouteMgr* r = routes();
     if (!r) return;
     if (pathReady || walkMode == kModeHome) {
         advanceAlongPath();
         return;
     }
-    if (stuckCooldown > 0) {
+    // The cooldown the stuck check set runs on: the stuck check waits out
+    // its 120 ticks whichever waypoint this picks.
+    if (why == RouteChoice::Unstick) {
         if (currentWayPoint == previousWayPoint && currentWayPoint == startWayPoint) {
             routeTarget = homePosition;
             return;
         }
-        stuckCooldown = 0;
         WPEdgeSearchArg edge(position);
         if (r->getNearestEdge(edge) && edge.nearer) {
             WayPoint* a = edge.nearer;

@@ -49,7 +49,7 @@ struct StateWalk : EnemyState<StateID> {
             return;
         }
         if (flicksNow(o, kWalk)) return;
-        if (o.isNearTarget(o.manParms().arrivalRadius)) o.chooseNextRoutePoint();
+        if (o.isNearTarget(o.manParms().arrivalRadius)) o.chooseNextRoutePoint(RouteChoice::Onward);
         if (o.keyEvent(2) || o.keyEvent(3)) {
             if (o.getCurrAnimIndex() == Motion::kSlowWalk) o.shake(3, 8);
             if (o.getCurrAnimIndex() == Motion::kRun) o.shake(6, 8);

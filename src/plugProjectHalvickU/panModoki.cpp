@@ -463,7 +463,8 @@ bool Obj::isTargetCandidate(Pellet& pellet) {
     const Vector3f at = pellet.getPosition();
     if (std::fabs(at.y - pellet.getHeight() * 0.5f - position.y) > kTargetHeightLimit) return false;
     const float toward = tableAtan2(at.x - position.x, at.z - position.z);
-    if (std::fabs(normalizeAngle(toward - faceDir)) > general(*this).fp15.value * kPanDegToRad) return false;
+    // Either side of its facing counts alike.
+    if (std::fabs(angleDifference(toward, faceDir)) > general(*this).fp15.value * kPanDegToRad) return false;
     // The captains' own bodies are never stolen.
     return !(pellet.getKind() == Pellet::KindCarcass && std::strcmp(pellet.getConfigName(), "kesto") == 0 &&
              (pellet.getConfigIndex() == 0 || pellet.getConfigIndex() == 1));

@@ -2,18 +2,26 @@
 // any frame time, the colour fade, the screen copy's header brought to host
 // order once, the trace's rhythm, the tyre's steering and hop, the tube
 // shadows, the damage rules (only the stopped tyre takes harm), the two
-// stages and the stops for a model without its parts. A BlackMan runs on a
+// stages, its birth on its tyre or on foot, its first-time cutscene, the
+// stuck check on the routes and the stops for a model without its parts. A BlackMan runs on a
 // model of the model-file writer in a child process's heap.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "FrameTiming.h"
+#include "Game/BaseGameSection.h"
 #include "Game/BlackMan.h"
+#include "Game/Cave/CaveInfo.h"
 #include "Game/EnemyFunc.h"
+#include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
+#include "Game/RoomMapMgr.h"
 #include "Game/Tyre.h"
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
@@ -27,7 +35,9 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectHalvickU/enemy_world.h"
 #include "tests/src/plugProjectHalvickU/joint_model.h"
+#include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/boss_harness.h"
 #include "tests/support/captain_pool.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
@@ -264,6 +274,21 @@ TEST(BlackMan, StageTwoFollowsThreeHundredTicks) {
         man.walkUpdate();
         HCHECK(man.stage2 == 1);
         HCHECK(man.colourFade == 0.0f);
+    }));
+}
+
+// Its pace on its routes: the general walk speed in stage 1, "2段階速度"
+// (200) in stage 2.
+TEST(BlackMan, InStageTwoItRidesAtTwoHundred) {
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
+        man.transitTo(BM::kWalk);
+        man.routeTarget = Vector3f(0.0f, 0.0f, 500.0f);
+        man.walkUpdate();
+        const float stageOne = man.targetVelocity.length();
+        HCHECK(closeTo(stageOne, man.enemyParms()->general.fp06.value, 1e-3f));
+        man.stage2 = 1;
+        man.walkUpdate();
+        HCHECK(closeTo(man.targetVelocity.length(), 200.0f, 1e-3f));
     }));
 }
 
@@ -608,4 +633,244 @@ TEST(BlackMan, OnFootItsPaceGoesByTheCaptainsDistance) {
             man.frame(1000);
             HCHECK(man.state() == BM::kTired);
         }));
+}
+
+namespace {
+
+// A tyre manager's pool on the tyre's model, each tyre with the parameter
+// set and long animations: the BlackMan asks it for its tyre at birth.
+struct Tyres : Tyre::Mgr {
+    explicit Tyres(int count) : Tyre::Mgr(count, 1) {
+        for (int i = 0; i < 2; ++i) anims.add(60);
+        parms = &parmSet;
+        createObj(count);
+        Q3DModelData* data = halvicktest::jointModel(kTyreJoints);
+        for (int i = 0; i < count; ++i) {
+            Tyre::Obj& t = objects[i];
+            t.parms = &parmSet;
+            t.manager = this;
+            t.poolIndex = uint8_t(i);
+            t.model = new SysShape::Model(data, 0x20000, 1);
+            t.properAnimator.getAnimator().manager = &anims.mgr;
+        }
+    }
+    ~Tyres() override {
+        for (int i = 0; i < maxObjects; ++i) {
+            delete objects[i].model;
+            objects[i].model = nullptr;
+        }
+        delete[] objects;
+    }
+    Tyre::Parms parmSet;
+    zbtest::Anims anims;
+};
+
+// A section on a floor of a cave: its id and its floor as the game reads them.
+struct FloorSection : BaseGameSection {
+    uint32_t getCaveID() override { return caveID; }
+    int getCurrFloor() override { return floor; }
+    uint32_t caveID = kNoCaveId;
+    int floor = 0;
+};
+
+// The game system of a play mode on a cave floor, put back afterwards.
+struct PlayOnFloor {
+    PlayOnFloor(int mode, uint32_t caveID) : system(&section) {
+        section.caveID = caveID;
+        system.mMode = mode;
+        system.mIsInCave = caveID != BaseGameSection::kNoCaveId;
+        system.mSection = &section;
+        gameSystem = &system;
+    }
+    ~PlayOnFloor() { gameSystem = nullptr; }
+    PlayOnFloor(const PlayOnFloor&) = delete;
+    PlayOnFloor& operator=(const PlayOnFloor&) = delete;
+    FloorSection section;
+    GameSystem system;
+};
+
+// A case in a child's heap on a cave floor of a play mode, with a tyre
+// manager holding `tyres` tyres.
+template <class F>
+zbtest::ChildResult inChildOnFloor(int mode, uint32_t caveID, int tyres, F body) {
+    return heaptest::inChild([=] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        zbtest::EnemyMgrs mgrs;
+        mgrs.add(Tyre::kType, new Tyres(tyres));
+        PlayOnFloor play(mode, caveID);
+        body(world, play);
+    });
+}
+
+} // namespace
+
+// Away from "y_01" it is born on a tyre from the tyre manager, 1100 up and
+// hidden in "fall", the tyre at its place; in "y_01" it walks at once on
+// foot; the encyclopedia view has the tyre in "y_01" too.
+TEST(BlackMan, ItIsBornOnItsTyreHighUpExceptInTheTyrelessCave) {
+    enum class Tyred { No, Yes };
+    struct Case {
+        int mode;
+        uint32_t cave;
+        Tyred tyred;
+        BM::StateID state;
+        int walkMode;
+        float height;
+    };
+    const Case cases[] = {
+        {GAME_MODE_STORY, makeID32("t_01"), Tyred::Yes, BM::kFall, BM::kModeNearPrey, 1100.0f},
+        {GAME_MODE_STORY, makeID32("y_04"), Tyred::Yes, BM::kFall, BM::kModeNearPrey, 1100.0f},
+        {GAME_MODE_STORY, makeID32("y_01"), Tyred::No, BM::kWalk, BM::kModeOnFoot, 0.0f},
+        {GAME_MODE_ENCYCLOPEDIA, makeID32("y_01"), Tyred::Yes, BM::kFall, BM::kModeNearPrey, 1100.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildOnFloor(c.mode, c.cave, 1, [c](halvicktest::EnemyWorld&, PlayOnFloor&) {
+            TestMan man(halvicktest::jointModel(kJoints));
+            man.bear();
+            HCHECK_EQ(man.getTyre() != nullptr, c.tyred == Tyred::Yes);
+            HCHECK_EQ(man.state(), int(c.state));
+            HCHECK_EQ(man.walkMode, c.walkMode);
+            HCHECK(closeTo(man.position.y, c.height, 1e-3f));
+            if (Tyre::Obj* tyre = man.getTyre()) {
+                HCHECK(closeTo(tyre->position.y, c.height, 1e-3f));
+                HCHECK(tyre->rider == &man);
+                HCHECK(man.statusFlags & EnemyBase::NoDraw);
+                HCHECK(tyre->statusFlags & EnemyBase::NoDraw);
+            }
+            HCHECK_EQ(man.getAppearTimer() == 0.0f, c.mode == GAME_MODE_ENCYCLOPEDIA);
+            man.tyre = nullptr;
+        }));
+}
+
+// In the encyclopedia view its timer starts at 0 and it lands as soon as
+// its constraint is off, a captain within 100 notwithstanding.
+TEST(BlackMan, InTheEncyclopediaItLandsAtOnce) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        zbtest::Captains captains;
+        captains.first->position = Vector3f(60.0f, 0.0f, 0.0f);
+        captains.second->position = Vector3f(0.0f, 0.0f, 60.0f);
+        PlayOnFloor play(GAME_MODE_ENCYCLOPEDIA, BaseGameSection::kNoCaveId);
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear();
+        HCHECK_EQ(man.getAppearTimer(), 0.0f);
+        man.frame();
+        HCHECK(!(man.statusFlags & EnemyBase::Constrained));
+        man.frame();
+        HCHECK(man.landed);
+    }));
+}
+
+// Its tyre let go in "y_04" away from the boss floor plays "x20_blackman"
+// and sets flag 50, once per save; on the boss floor never.
+TEST(BlackMan, ItsCutsceneGoesOnceAndNeverOnTheBossFloor) {
+    enum class Floor { First, Boss };
+    struct Case {
+        Floor floor;
+        int requests;
+    };
+    const Case cases[] = {{Floor::First, 1}, {Floor::Boss, 0}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildOnFloor(GAME_MODE_STORY, makeID32("y_04"), 2,
+                                       [c](halvicktest::EnemyWorld& world, PlayOnFloor& play) {
+                                           play.system.mFlags |= 0x20;
+                                           MoviePlayer player;
+                                           moviePlayer = &player;
+                                           Cave::CaveInfo cave;
+                                           cave.mParms.mFloorCount.value = 3;
+                                           play.section.floor = c.floor == Floor::Boss ? 2 : 0;
+                                           RoomMapMgr rooms(&cave);
+                                           for (int round = 0; round < 2; ++round) {
+                                               TestMan man(halvicktest::jointModel(kJoints));
+                                               man.bear();
+                                               HCHECK(man.getTyre() != nullptr);
+                                               mapMgr = &rooms;
+                                               HCHECK_EQ(BM::isBossFloor(), c.floor == Floor::Boss);
+                                               if (c.floor == Floor::First) mapMgr = &world.map;
+                                               man.releaseTyre();
+                                               mapMgr = &world.map;
+                                               HCHECK(!(man.getTyre()->statusFlags & EnemyBase::Constrained));
+                                               HCHECK_EQ(man.cutscenePlayed, round == 0 && c.floor == Floor::First);
+                                               man.tyre = nullptr;
+                                           }
+                                           HCHECK_EQ(player.mRequests, c.requests);
+                                           if (c.requests) HCHECK(std::string(player.mLastName) == "x20_blackman");
+                                           HCHECK_EQ(playData().isDemoFlag(50), c.floor == Floor::First);
+                                           moviePlayer = nullptr;
+                                       }));
+}
+
+// Its stuck check: having moved under 10 in 60 ticks it picks a new
+// waypoint and leaves the check alone for 120 ticks; having moved farther
+// it keeps its target and checks on.
+TEST(BlackMan, StuckOnTheRoutesItPicksANewWaypointAndRestsItsCheck) {
+    struct Case {
+        float moved;
+        bool picks;
+    };
+    const Case cases[] = {{9.0f, true}, {11.0f, false}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(heaptest::inChild([c] {
+            heaptest::makeRoot(8u << 20);
+            halvicktest::EnemyWorld world;
+            carrytest::RouteWorld route(carrytest::straightRoute());
+            HCHECK(route.loaded);
+            TestMan man(halvicktest::jointModel(kJoints));
+            man.bear(Vector3f(150.0f, 0.0f, 0.0f));
+            man.transitTo(BM::kWalk);
+            // On its way from waypoint 0 to waypoint 1.
+            man.previousWayPoint = 0;
+            man.currentWayPoint = 1;
+            man.routeTarget = man.position;
+            const Vector3f target = man.routeTarget;
+            for (int i = 0; i < 61; ++i) {
+                if (i == 30) man.position.x += c.moved;
+                man.walkUpdate();
+            }
+            HCHECK_EQ(man.stuckCheckTicks, 0);
+            HCHECK_EQ(man.stuckCooldown, c.picks ? 120 : 0);
+            if (!c.picks) {
+                HCHECK(closeTo(man.routeTarget.x, target.x, 1e-4f));
+                return;
+            }
+            HCHECK(closeTo(man.routeTarget.x, 200.0f, 1e-4f) && closeTo(man.routeTarget.z, 0.0f, 1e-4f));
+            HCHECK_EQ(int(man.currentWayPoint), 1);
+            // The cooldown runs down with the ticks; the check waits for it.
+            for (int i = 0; i < 119; ++i) {
+                man.simulate(halvicktest::kEnemyFrame);
+                man.walkUpdate();
+                HCHECK_EQ(man.stuckCheckTicks, 0);
+            }
+            man.simulate(halvicktest::kEnemyFrame);
+            man.walkUpdate();
+            HCHECK_EQ(man.stuckCooldown, 0);
+            HCHECK_EQ(man.stuckCheckTicks, 1);
+        }));
+}
+
+// Walking and escaping on foot attacks do it no harm; bombs never do,
+// whatever its state.
+TEST(BlackMan, NoAttackHurtsItOnTheMoveAndNoBombEver) {
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
+        struct Case {
+            BM::StateID state;
+            bool hurt;
+        };
+        const Case cases[] = {{BM::kWalk, false}, {BM::kEscape, false}, {BM::kFreeze, true}, {BM::kBend, true}};
+        LooseTyre tyre;
+        man.tyre = &tyre;
+        for (const Case& c : cases) {
+            man.transitTo(c.state);
+            tyre.frameDamage = 0.0f;
+            HCHECK_EQ(man.damageCallBack(nullptr, 10.0f, nullptr), c.hurt);
+            HCHECK_EQ(tyre.frameDamage, c.hurt ? 10.0f : 0.0f);
+            tyre.frameDamage = 0.0f;
+            HCHECK(!man.bombCallBack(nullptr, Vector3f(), 100.0f));
+            HCHECK_EQ(tyre.frameDamage, 0.0f);
+            HCHECK_EQ(man.frameDamage, 0.0f);
+        }
+        man.tyre = nullptr;
+    }));
 }

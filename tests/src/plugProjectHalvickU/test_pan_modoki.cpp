@@ -2,8 +2,9 @@
 // coming back out, hanging from a pellet over higher ground, the tug of war
 // against the Zibbis' side of the carry arbitration, being dragged into an
 // Onion, another enemy on the pellet, the route search's retry, the stuck
-// thief's detour, and the stops for a model without its joints. A thief
-// runs on a model of the model-file writer in a child process's heap.
+// thief's detour without a pellet search, and the stops for a model without
+// its joints. A thief runs on a model of the model-file writer in a child
+// process's heap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "Game/MapMgr.h"
 #include "Game/PanModoki.h"
 #include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PlatMgr.h"
@@ -108,8 +110,8 @@ zbtest::ChildResult withModel(F body) {
 } // namespace
 
 // The small thief takes pellets whose "min" is below the boundary (5), the
-// large one the rest; neither takes one more than 10 off its height, one
-// behind it, or an item.
+// large one the rest, ahead to either side; neither takes one more than 10
+// off its height, one behind it, or an item.
 TEST(PanModoki, EachKindTakesItsSizeOfPelletLevelAndAheadOnly) {
     EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
         Small small(data);
@@ -122,9 +124,15 @@ TEST(PanModoki, EachKindTakesItsSizeOfPelletLevelAndAheadOnly) {
             bool smallTakes, largeTakes;
         };
         const Case cases[] = {
-            {{0, 0, 50}, Pellet::KindNumber, 4, true, false},  {{0, 0, 50}, Pellet::KindNumber, 5, false, true},
-            {{0, 10, 50}, Pellet::KindFruit, 1, true, false},  {{0, 11, 50}, Pellet::KindFruit, 1, false, false},
-            {{0, 0, -50}, Pellet::KindFruit, 1, false, false}, {{0, 0, 50}, Pellet::KindItem, 1, false, false},
+            {{0, 0, 50}, Pellet::KindNumber, 4, true, false},
+            {{0, 0, 50}, Pellet::KindNumber, 5, false, true},
+            {{0, 10, 50}, Pellet::KindFruit, 1, true, false},
+            {{0, 11, 50}, Pellet::KindFruit, 1, false, false},
+            {{0, 0, -50}, Pellet::KindFruit, 1, false, false},
+            {{0, 0, 50}, Pellet::KindItem, 1, false, false},
+            // Ahead on either side of its facing.
+            {{-10, 0, 50}, Pellet::KindNumber, 1, true, false},
+            {{10, 0, 50}, Pellet::KindNumber, 5, false, true},
         };
         for (const Case& c : cases) {
             carrytest::FakePellet* p = pelletAt(c.at, c.kind, c.min, c.min + 2);
@@ -405,6 +413,43 @@ TEST(PanModoki, AStuckThiefTakesADetourAfterSixtyOneTicks) {
         thief.frame();
         HCHECK_EQ(thief.retryTimer, 120);
         HCHECK(thief.targetCreature == nullptr);
+    }));
+}
+
+// For the 120 ticks of its detour a stuck thief does not look for pellets,
+// not even one lying right ahead of it, and its stuck check rests; after
+// them it takes the pellet.
+TEST(PanModoki, OnItsDetourItLooksForNoPellet) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        pellettest::ScopedPelletMgrs pellets;
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        Small thief(data);
+        thief.walking();
+        thief.walkTarget = Vector3f(0, 0, 500);
+        for (int i = 0; i < 61; ++i) thief.frame();
+        HCHECK_EQ(thief.retryTimer, 120);
+        PelletNumberInitArg arg(1, 1);
+        Pellet* pellet = pelletMgr->birth(&arg);
+        HCHECK(pellet != nullptr);
+        // The pellet lies 30 ahead of it, at its height, every frame.
+        const auto putAhead = [&] {
+            const Vector3f ahead(thief.position.x + 30.0f * tableSin(thief.faceDir),
+                                 thief.position.y + pellet->getHeight() * 0.5f,
+                                 thief.position.z + 30.0f * tableCos(thief.faceDir));
+            pellet->setPosition(ahead, false);
+        };
+        for (int i = 0; i < 120; ++i) {
+            thief.simulate(halvicktest::kEnemyFrame);
+            putAhead();
+            HCHECK(thief.isTargetCandidate(*pellet));
+            if (thief.retryTimer == 0) break;
+            thief.frame();
+            HCHECK(thief.targetCreature == nullptr);
+            HCHECK_EQ(thief.stuckCounter, 0);
+        }
+        HCHECK_EQ(thief.retryTimer, 0);
+        thief.frame();
+        HCHECK(thief.targetCreature == pellet);
     }));
 }
 
