@@ -144,6 +144,32 @@ TEST_F(MonoWorldDepthTest, AnOverlayShowsOnlyWhereItIsNearerThanTheWorld) {
     }
 }
 
+// Both eyes share the world's depth layer: what eye 0 drew over the world
+// (here its whole view at the near plane, as a glove held before the eyes
+// writes it) must not hide eye 1's overlays, which test against the world.
+TEST_F(MonoWorldDepthTest, EyeOneTestsAgainstTheWorldNotEyeZerosOverlays) {
+    world_frame();
+    PresentRequest r{};
+    r.worldDrawn = 1;
+    r.nearDistance = bw_render_stored_world_pass().nearPlane;
+    bw_render_eye_pass(0, r, HudPlacement{});
+    const EyeTargets& t = bw_render_targets();
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, t.composeFramebuffer[0]);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glDepthMask(GL_TRUE);
+    gl.glClearDepth(0.0);
+    gl.glClear(GL_DEPTH_BUFFER_BIT);
+    gl.glClearDepth(1.0);
+    const pcvr::Vec3 from{-200.0f, 0.0f, -0.5f * kWallDistance}, to{200.0f, 0.0f, -0.5f * kWallDistance};
+    bw_render_add_line(from, to, 0x00FF00FFu, 0.1f * kWallDistance);
+    bw_render_eye_pass(1, r, HudPlacement{});
+    const auto px = eye_centre(1);
+    EXPECT_GT(px[1], 200) << "eye 1's line in front of the wall";
+    EXPECT_LT(px[0], 50);
+    EXPECT_NEAR(depth_at_centre(1), eye_depth(kWallDistance, r.nearDistance), 2e-5f) << "the world's depth again";
+}
+
 // The projection of a mono pass's draws keeps the game's picture and
 // replaces only its depth; outside a pass, and for 2D, it is the game's.
 TEST(MonoWorldProjection, OnlyTheDepthRowBecomesTheEyes) {
