@@ -233,7 +233,9 @@ void upload_texture_palette() {
 } // namespace
 
 void pc_gx_upload_transform_uniforms() {
-    pc_gx_uniform_mat4(gxDrawTransformLoc()[kUProjMtx], pc_gx_projection().m);
+    float projection[16];
+    pc_gx_draw_projection(pc_gx_projection().m, projection);
+    pc_gx_uniform_mat4(gxDrawTransformLoc()[kUProjMtx], projection);
     if (bw_render_stereo_world_pass_on()) pc_gx_upload_stereo_uniforms(pc_gx_projection().m);
     const ImmediatePrimitive& p = g_gx_imm.prim;
     pc_gx_uniform_mat4(gxDrawTransformLoc()[kUPosMtx],

@@ -1,5 +1,6 @@
 #include "pc_port/gx/gx_shaders.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pc_port/gx/hooks/vr_render.h"
@@ -498,11 +499,38 @@ const std::string& pc_gx_multiview_vertex_source() {
     return g_texts.multiview;
 }
 
-void pc_gx_eye_projections_from(const float m[16], const PcGxEyeParams& params, float out[2][16]) {
+PcGxDepthRange pc_gx_eye_depth_range(const float m[16], float near_limit) {
     float far_z = m[14] / (m[10] + 1.0f);
-    float near_z = m[14] / (m[10] - 1.0f);
+    const float near_z = m[14] / (m[10] - 1.0f);
     if (!(std::isfinite(far_z) && far_z > 0.0f)) far_z = 12800.0f;
-    near_z = std::fmax(std::fmin(params.near_limit, near_z), 0.01f);
+    return {std::fmax(std::fmin(near_limit, near_z), 0.01f), far_z};
+}
+
+void pc_gx_mono_eye_projection_from(const float m[16], float near_limit, float out[16]) {
+    std::copy(m, m + 16, out);
+    const PcGxDepthRange d = pc_gx_eye_depth_range(m, near_limit);
+    // Only the depth row changes: the picture stays the game's, its depth
+    // becomes the eyes' (-1 at near, 1 at far), the one the overlays drawn
+    // later over the world test against.
+    out[2] = out[6] = 0.0f;
+    out[10] = -(d.far_z + d.near_z) / (d.far_z - d.near_z);
+    out[14] = -2.0f * d.far_z * d.near_z / (d.far_z - d.near_z);
+}
+
+void pc_gx_draw_projection(const float m[16], float out[16]) {
+    const bool perspective = m[11] != 0.0f;
+    if (!perspective || !bw_render_in_world_pass() || bw_render_stereo_world_pass_on()) {
+        std::copy(m, m + 16, out);
+        return;
+    }
+    PcGxEyeParams params;
+    bw_render_eye_params(&params);
+    pc_gx_mono_eye_projection_from(m, params.near_limit, out);
+}
+
+void pc_gx_eye_projections_from(const float m[16], const PcGxEyeParams& params, float out[2][16]) {
+    const PcGxDepthRange d = pc_gx_eye_depth_range(m, params.near_limit);
+    const float near_z = d.near_z, far_z = d.far_z;
     for (int eye = 0; eye < 2; ++eye) {
         const float l = params.tangents[eye][0], r = params.tangents[eye][1];
         const float b = params.tangents[eye][2], t = params.tangents[eye][3];

@@ -31,6 +31,21 @@ struct PcGxEyeParams {
     float eye_matrix[2][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
                                {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; // row by row
 };
+// The near and far distances of the eyes' projections for the game's
+// projection `m` (column order): near the smaller of `near_limit` and the
+// game's own near, at least 0.01; far 12800 when the game's cannot be read.
+struct PcGxDepthRange {
+    float near_z, far_z;
+};
+PcGxDepthRange pc_gx_eye_depth_range(const float m[16], float near_limit);
+// The game's perspective projection `m` (column order) with the eyes' depth:
+// the world drawn once for both eyes (no multiview) writes the depth that
+// the eyes' overlays are tested against.
+void pc_gx_mono_eye_projection_from(const float m[16], float near_limit, float out[16]);
+// The projection a draw is made with for the game's projection `m`: the
+// game's, or the one above for a perspective draw of a headset world pass
+// without multiview (the multiview pass builds the eyes' own).
+void pc_gx_draw_projection(const float m[16], float out[16]);
 // Both eyes' projections (column order) for the game's projection `m`
 // (column order).
 void pc_gx_eye_projections_from(const float m[16], const PcGxEyeParams& params, float out[2][16]);

@@ -22,11 +22,21 @@ constexpr float kWorldFar = 12800.0f;
 constexpr float kNearFallbackMetres = 0.05f;
 constexpr float kDefaultUnitsPerMetre = 15.6f;
 
+// In a mono world both eyes' compose targets share the world's depth layer,
+// and eye 0's overlays write depth into it. The world's own depth is kept in
+// the second layer (unused in mono) for eye 1 to start from.
+struct KeptWorldDepth {
+    GLuint framebuffer = 0; // colour and depth of layer 1
+    GLuint depthArray = 0;  // the depth array it was made for
+    bool kept = false;      // eye 0 of this frame kept it
+};
+
 struct EyePassState {
     SteadyView steady;
     VrFrameLists lists;
     std::vector<std::string> trace;
     bool traceOn = false;
+    KeptWorldDepth keptDepth;
 };
 
 EyePassState& eyePassState() {
@@ -143,6 +153,53 @@ void bind_compose(const EyeFrame& f) {
     gl.glViewport(0, 0, f.targets->width, f.targets->height);
 }
 
+// The framebuffer over layer 1 of the eye targets, made anew whenever the
+// targets were; 0 when it cannot be completed.
+GLuint kept_depth_framebuffer(const EyeTargets& t) {
+    KeptWorldDepth& k = eyePassState().keptDepth;
+    VrGlEntryPoints& gl = bw_render_gl();
+    if (k.framebuffer && k.depthArray == t.depthArray) return k.framebuffer;
+    if (k.framebuffer) gl.glDeleteFramebuffers(1, &k.framebuffer);
+    k = KeptWorldDepth{};
+    gl.glGenFramebuffers(1, &k.framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
+    gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, t.colourArray, 0, 1);
+    gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, t.depthArray, 0, 1);
+    const GLenum status = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        std::printf("[VR] %s framebuffer incomplete (0x%x)\n", "kept world depth", status);
+        std::fflush(stdout);
+        gl.glDeleteFramebuffers(1, &k.framebuffer);
+        k.framebuffer = 0;
+    }
+    k.depthArray = t.depthArray;
+    return k.framebuffer;
+}
+
+void blit_depth(GLuint from, GLuint to, int32_t w, int32_t h) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+// Eye 0 keeps the world's depth before anything is drawn over it; eye 1
+// takes it back, so it tests against the world and not eye 0's overlays.
+void share_mono_world_depth(const EyeFrame& f) {
+    const EyeTargets& t = *f.targets;
+    if (t.multiview) return;
+    KeptWorldDepth& k = eyePassState().keptDepth;
+    const GLuint kept = kept_depth_framebuffer(t);
+    if (!kept) return;
+    if (f.eye == 0) {
+        blit_depth(t.composeFramebuffer[0], kept, t.width, t.height);
+        k.kept = true;
+    } else if (k.kept) {
+        blit_depth(kept, t.composeFramebuffer[f.eye], t.width, t.height);
+        k.kept = false;
+    }
+}
+
 // --- The steps.
 
 void step_begin(EyeFrame& f) {
@@ -163,6 +220,7 @@ void step_background(EyeFrame& f) {
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, f.targets->eyeLayerFramebuffer[f.eye]);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.targets->composeFramebuffer[f.eye]);
         gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        share_mono_world_depth(f);
         bind_compose(f);
         layer(f, kLayerShadowCompose, "shadow compose");
         note(f, "table room");

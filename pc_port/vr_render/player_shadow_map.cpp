@@ -188,7 +188,9 @@ bool bw_render_begin_shadow_capture(const float sunDirection[3], const float sph
     s.sun = pcvr::Vec3::of(sunDirection);
     std::memcpy(s.sphere, sphere, sizeof s.sphere);
     s.multiview = bw_render_stereo_multiview();
-    std::memcpy(s.projection, p.m, sizeof s.projection);
+    // The projection the casters' view was drawn with: the eyes' depth of
+    // the world drawn once for both eyes is what the compose reads back.
+    pc_gx_draw_projection(p.m, s.projection);
     s.capture = true;
     return true;
 }

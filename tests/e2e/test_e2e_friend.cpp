@@ -95,6 +95,22 @@ int bulb_pixels_ahead(const Picture& p) {
     return hits;
 }
 
+// Near-black pixels over the horizon in the middle of either eye: the sky
+// there has none, and the friend's dark eyes stand below it. (Eye 1 once
+// showed a black double of the bulb where eye 0's bulb had left its depth.)
+int black_pixels_over_the_horizon(const Picture& p) {
+    int hits = 0;
+    for (int eye = 0; eye < 2; ++eye) {
+        const int half = p.width / 2, left = eye * half;
+        for (int y = p.height * 3 / 10; y < p.height * 52 / 100; ++y)
+            for (int x = left + half * 3 / 10; x < left + half * 7 / 10; ++x) {
+                const Px c = p.at(x, y);
+                hits += c[0] < 24 && c[1] < 24 && c[2] < 24;
+            }
+    }
+    return hits;
+}
+
 // A copy of the game in the emulated headset with its own installation,
 // home and script, its friend link set by `net`.
 struct FriendCopy {
@@ -214,6 +230,8 @@ TEST_F(SampleDiscFriendLink, TwoCopiesInTheHeadsetSeeEachOtherAndSayGoodbye) {
     EXPECT_GE(bulb_pixels_ahead(seen.picture), 6) << "the joiner's bulb before the host's eyes";
     EXPECT_GE(bulb_pixels_ahead(seenBack.picture), 6) << "the host's bulb before the joiner's eyes";
     EXPECT_LT(bulb_pixels_ahead(alone.picture), bulb_pixels_ahead(seen.picture) / 3) << "no bulb once the friend left";
+    EXPECT_EQ(black_pixels_over_the_horizon(seen.picture), 0) << "one bulb a friend, in each eye";
+    EXPECT_EQ(black_pixels_over_the_horizon(seenBack.picture), 0) << "one bulb a friend, in each eye";
 
     // The joiner's quit path says goodbye; the host takes it and waits again.
     EXPECT_NE(j.find("[Net] leaving: goodbye sent to the friend\n"), std::string::npos) << j;

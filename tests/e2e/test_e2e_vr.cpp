@@ -91,8 +91,6 @@ constexpr const char* kRightHandIdle = "right pose 0.22 1.05 -0.28 0 -30 0";
 // The right hand behind its shoulder at the camera's holster (the head stands
 // at 1.65 m), and holding the camera up before the face against the sky,
 // right of and above the controls cards (drawn over what lies behind them).
-// Without multiview the world's depth is not the eye's (the world is drawn
-// once): a near camera in front of the ground fails the depth test there.
 constexpr const char* kRightHandAtHolster = "right pose 0.17 1.41 0.2 0 -30 0";
 constexpr const char* kRightHandCameraAhead = "right pose 0.3 1.8 -0.4 0 -30 0";
 

@@ -21,23 +21,14 @@
 #include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/gx_colour_quad.h"
 
 namespace {
 
 // A quad over clip-space x from x0 to x1 left in the open batch.
 void batched_quad(GXColor c, float x0, float x1) {
-    GXClearVertexDesc();
-    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
-    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
-    GXBegin(GX_PRIM_QUADS, 0, 4);
-    const float corners[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
-    for (const auto& p : corners) {
-        GXPosition3f(p[0], p[1], 0.0f);
-        GXColor4u8(c.r, c.g, c.b, c.a);
-    }
-    GXEnd();
+    const float corners[4][3] = {{x0, -1, 0}, {x1, -1, 0}, {x1, 1, 0}, {x0, 1, 0}};
+    zbtest::gx_colour_quad(corners, c);
 }
 
 void quad(GXColor c, bool textured) {

@@ -18,6 +18,7 @@
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/gx_shaders.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/vr_render/eye_neighbours.h"
@@ -312,8 +313,10 @@ TEST_F(PlayerShadowTest, ComposeDarkensTheShadowOfACasterOnALitPlane) {
     bw_render_set_eye_neighbours(&e);
     g_own = OwnShadow{0.5f, {0.2f, 0.3f, 0.4f}, vrfake::runtime().frame.frameNumber};
 
-    // The plane's depth under the projection the capture kept.
-    const float* m = pc_gx_projection().m;
+    // The plane's depth as the world drawn once for both eyes writes it:
+    // the game's projection with the eyes' depth.
+    float m[16];
+    pc_gx_mono_eye_projection_from(pc_gx_projection().m, bw_render_stored_world_pass().nearPlane, m);
     const float z = -80.0f;
     const float depth = 0.5f * ((m[10] * z + m[14]) / (m[11] * z)) + 0.5f;
     const EyeTargets& t = bw_render_targets();

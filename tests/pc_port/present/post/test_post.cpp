@@ -24,6 +24,7 @@
 #include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
 #include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/gx_colour_quad.h"
 
 namespace {
 
@@ -518,18 +519,8 @@ TEST_F(Post, RunHandsTheTranslatorItsStateBack) {
 // Through the real translator: a draw after the passes binds its own
 // program, vertex array and state again, so it lands in the scene.
 void solid_quad(uint8_t r, uint8_t g, uint8_t b) {
-    GXClearVertexDesc();
-    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
-    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
-    GXBegin(GX_PRIM_QUADS, 0, 4);
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const auto& p : corners) {
-        GXPosition3f(p[0], p[1], 0.0f);
-        GXColor4u8(r, g, b, 255);
-    }
-    GXEnd();
+    const float corners[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    zbtest::gx_colour_quad(corners, GXColor{r, g, b, 255});
     pc_gx_flush_batch();
 }
 

@@ -35,6 +35,7 @@
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/world_hooks.h"
+#include "tests/support/gx_colour_quad.h"
 #include "tests/support/vr_runtime_fake.h"
 
 namespace {
@@ -180,18 +181,8 @@ void draw_ground() {
     GXSetZMode(1, 3, 1);
     GXSetCullMode(0);
     GXSetFog(GX_FOG_LINEAR, 0.0f, 10.0f, 0.78f, 12800.0f, GXColor{0, 0, 0, 255});
-    GXClearVertexDesc();
-    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
-    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
-    GXBegin(GX_PRIM_QUADS, 0, 4);
-    const float corners[4][2] = {{-5000, -10}, {5000, -10}, {5000, -5000}, {-5000, -5000}};
-    for (const auto& c : corners) {
-        GXPosition3f(c[0], 0.0f, c[1]);
-        GXColor4u8(230, 51, 26, 255);
-    }
-    GXEnd();
+    const float corners[4][3] = {{-5000, 0, -10}, {5000, 0, -10}, {5000, 0, -5000}, {-5000, 0, -5000}};
+    zbtest::gx_colour_quad(corners, GXColor{230, 51, 26, 255});
 }
 
 // The retrace wait's share: swap only on the frames the pacing allows.
