@@ -556,11 +556,15 @@ public:
     DispDayEndResultMail mail;
 };
 
-// The ending's final result (`complete` for the complete ending); `result`
-// is `kResultClosed` once the player closed it.
+struct FinalResultImageSet;
+
+// The ending's final result (`complete` for the complete ending; `images`
+// the sixteen statistics, blank when null); `result` is `kResultClosed`
+// once the player closed it.
 class DispFinalResult final : public dr::Screen::DispMember<DispFinalResult, kWnOwner, ::Screen::tag("F_RSLT")> {
 public:
     const void* records = nullptr; // the high-score records, once entered
+    const FinalResultImageSet* images = nullptr;
     std::int32_t result = 0;
     std::uint8_t complete = 0;
 };
