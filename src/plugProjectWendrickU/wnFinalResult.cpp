@@ -119,6 +119,7 @@ void ObjFinalResult::initCounters(QKRArchive* archive) {
         minuteCounters[i] =
             ::dr::Screen::setCallBack_CounterRV(screen, kMinuteDigits[i][0], kMinuteDigits[i][1], kMinuteDigits[i][1],
                                                 &shownMinutes[i], kTimePlaces, kTimePlaces, false, archive);
+        minuteCounters[i]->setZeroAlpha(255);
         hourCounters[i] =
             ::dr::Screen::setCallBack_CounterRV(screen, kHourDigits[i][0], kHourDigits[i][1], kHourDigits[i][1],
                                                 &shownHours[i], kTimePlaces, 1, false, archive);
@@ -153,6 +154,8 @@ void ObjFinalResult::animate() {
         if (frames[i] >= float(animations[i]->getFrameMax())) frames[i] = 0.0f;
     }
     screen->animate();
+    // The counters follow their values in the screen's update.
+    screen->update();
 }
 
 // Opening: from nearly black, 10 lighter an update, clear once below 10.
