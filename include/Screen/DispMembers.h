@@ -556,7 +556,20 @@ public:
     DispDayEndResultMail mail;
 };
 
-struct FinalResultImageSet;
+// One statistic: the player's value, the three best of its record table
+// (-1 empty) and the rank the value took there (-1 none).
+struct FinalResultImage {
+    std::int32_t value = -1;
+    std::int32_t best[3] = {-1, -1, -1};
+    std::int32_t newRank = -1;
+};
+
+struct FinalResultImageSet {
+    static constexpr int kCount = 16;
+    // The play time's statistic, in minutes.
+    static constexpr int kPlayTime = 15;
+    FinalResultImage images[kCount];
+};
 
 // The ending's final result (`complete` for the complete ending; `images`
 // the sixteen statistics, blank when null); `result` is `kResultClosed`

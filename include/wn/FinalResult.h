@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Screen/DispMembers.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
 
@@ -27,21 +28,6 @@ class CallBack_CounterRV;
 namespace wn::Screen {
 
 class DispFinalResult;
-
-// One statistic: the player's value, the three best of its record table
-// (-1 empty) and the rank the value took there (-1 none).
-struct FinalResultImage {
-    std::int32_t value = -1;
-    std::int32_t best[3] = {-1, -1, -1};
-    std::int32_t newRank = -1;
-};
-
-struct FinalResultImageSet {
-    static constexpr int kCount = 16;
-    // The play time's statistic, in minutes.
-    static constexpr int kPlayTime = 15;
-    FinalResultImage images[kCount];
-};
 
 // A play time in minutes as the screen shows it.
 struct FinalResultPlayTime {
