@@ -73,9 +73,9 @@ TEST(ScriptedScenePixels, TheHighScoreListShowsItsRows) {
 }
 
 // The final result run to its last page (its layout drawn as laid out):
-// the backdrop, both panels, the
-// last page's footer, the last statistic's value and the play time of 125
-// minutes as 2 and 05.
+// the backdrop, both panels, the last page's footer, the last statistic's
+// value with its one best and its empty ranks blank, and the play time of
+// 125 minutes as 2 and 05.
 TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
     ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
     namespace fl = zbtest::final_result_layout;
@@ -108,6 +108,11 @@ TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
     EXPECT_TRUE(boxShows(100.0f, 450.0f, 200.0f, 20.0f, sc::kFinalResultFooter)) << "the last page's footer";
     EXPECT_TRUE(boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f, 14.0f, 20.0f, sc::finalResultDigit(7)))
         << "the last statistic's value";
+    EXPECT_TRUE(boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f + fl::kRowStep, 14.0f, 20.0f, sc::finalResultDigit(9)))
+        << "its best value";
+    EXPECT_TRUE(
+        boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f + 2.0f * fl::kRowStep, 14.0f, 20.0f, sc::kFinalResultPanel[0]))
+        << "an empty rank shows no digits";
     EXPECT_TRUE(boxShows(fl::kHoursX, fl::kTimeY, 14.0f, 20.0f, sc::finalResultDigit(2))) << "the hours";
     EXPECT_TRUE(boxShows(fl::kMinutesX - fl::kDigitStep, fl::kTimeY, 14.0f, 20.0f, sc::finalResultDigit(0)))
         << "the minutes' leading zero";
