@@ -269,36 +269,31 @@ TEST_F(FinalResult, AnotherMemberStops) {
 
 class FinalResultWithoutArchive : public zbtest::AssetsTreeTest {};
 
-// A truncated or scrambled archive does not mount: the same stop.
-TEST_F(FinalResultWithoutArchive, ADamagedArchiveStops) {
-    const std::vector<std::uint8_t> whole = zbtest::result_final_rarc();
-    for (std::size_t keep : {std::size_t(12), std::size_t(0)}) {
-        if (keep)
-            tree.write("new_screen/eng/result_final.szs",
-                       std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(keep)));
-        else
-            tree.write("new_screen/eng/result_final.szs", std::vector<std::uint8_t>(whole.size(), 0x5a));
-        EXPECT_TRUE(panicsWith(
-            [&] {
-                heaptest::makeRoot(16u << 20);
-                FinalRig rig(1.0f / 30.0f);
-                rig.facade.openFinalResult(DispFinalResult{});
-                for (int i = 0; i < 10; ++i) rig.frame();
-            },
-            "failed"))
-            << keep;
-    }
-}
-
-TEST_F(FinalResultWithoutArchive, AMissingArchiveStops) {
-    EXPECT_TRUE(panicsWith(
-        [&] {
+// Opening the screen on what the disc holds stops with "failed".
+::testing::AssertionResult openingFails() {
+    return panicsWith(
+        [] {
             heaptest::makeRoot(16u << 20);
             FinalRig rig(1.0f / 30.0f);
             rig.facade.openFinalResult(DispFinalResult{});
             for (int i = 0; i < 10; ++i) rig.frame();
         },
-        "failed"));
+        "failed");
+}
+
+TEST_F(FinalResultWithoutArchive, AMissingArchiveStops) { EXPECT_TRUE(openingFails()); }
+
+// A truncated or scrambled archive does not mount: the same stop.
+TEST_F(FinalResultWithoutArchive, ADamagedArchiveStops) {
+    const std::vector<std::uint8_t> whole = zbtest::result_final_rarc();
+    const std::vector<std::uint8_t> damaged[] = {
+        std::vector<std::uint8_t>(whole.begin(), whole.begin() + 12),
+        std::vector<std::uint8_t>(whole.size(), 0x5a),
+    };
+    for (const std::vector<std::uint8_t>& bytes : damaged) {
+        tree.write("new_screen/eng/result_final.szs", bytes);
+        EXPECT_TRUE(openingFails()) << bytes.size();
+    }
 }
 
 } // namespace
