@@ -408,6 +408,10 @@ public:
 
 } // namespace Halvick
 
+namespace Z2DScreen {
+class Mgr;
+}
+
 namespace wn::Screen {
 
 inline constexpr std::uint32_t kWnOwner = ::Screen::ownerTag("WN");
@@ -559,6 +563,9 @@ public:
 // One statistic: the player's value, the three best of its record table
 // (-1 empty) and the rank the value took there (-1 none).
 struct FinalResultImage {
+    // The statistic's picture panel, when built (owned by the heap it was
+    // built on).
+    Z2DScreen::Mgr* screen = nullptr;
     std::int32_t value = -1;
     std::int32_t best[3] = {-1, -1, -1};
     std::int32_t newRank = -1;

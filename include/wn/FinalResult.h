@@ -37,6 +37,11 @@ struct FinalResultPlayTime {
 };
 FinalResultPlayTime finalResultPlayTime(std::int32_t minutes);
 
+// The sixteen statistics' picture panels, "result_final_image00.blo" ..
+// "result_final_image15.blo" of the common image archive, built into the
+// set on the current heap; a missing archive stops the program ("failed").
+void makeFinalResultImages(FinalResultImageSet& set);
+
 class SceneFinalResult final : public ::Screen::SceneBase {
 public:
     static constexpr int kSceneType = 20006;
@@ -108,6 +113,7 @@ private:
     void showPage(int shownPage);
     void showPanel(int panel, const FinalResultImage* image);
     void drawPage(Graphics& gfx, int shownPage, float offset);
+    void drawPictures(Graphics& gfx, int shownPage);
 };
 
 } // namespace wn::Screen

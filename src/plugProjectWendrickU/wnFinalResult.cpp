@@ -1,5 +1,7 @@
 #include "wn/FinalResult.h"
 
+#include <cstdio>
+
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
@@ -25,6 +27,7 @@ const char* const kWnFinalResultSource = "wnFinalResult";
 constexpr const char* kFinalArchive = "result_final.szs";
 constexpr std::uint32_t kFinalLayoutFlags = 0x1040000;
 constexpr const char* kFinalAnims[2] = {"result_final.bck", "result_final.bpk"};
+constexpr const char* kImageArchive = "/new_screen/cmn/result_final_image.szs";
 
 // Pad bits as the screen reads them.
 constexpr std::uint32_t kFinalPadA = 0x100;
@@ -81,6 +84,19 @@ void showCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
 FinalResultPlayTime finalResultPlayTime(std::int32_t minutes) {
     if (minutes < 0) return {};
     return {std::uint32_t(minutes / 60), std::uint32_t(minutes % 60), false};
+}
+
+void makeFinalResultImages(FinalResultImageSet& set) {
+    LoadResource::Arg arg(kImageArchive);
+    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
+    if (!node || !node->archive || !node->archive->isMounted())
+        QUTException::panicMissingFile(kWnFinalResultSource, __LINE__, kImageArchive, "failed");
+    for (int k = 0; k < FinalResultImageSet::kCount; ++k) {
+        char layout[32];
+        std::snprintf(layout, sizeof layout, "result_final_image%02d.blo", k);
+        set.images[k].screen =
+            wnUtilLoadLayout(node->archive, layout, kFinalLayoutFlags, kWnFinalResultSource, __LINE__);
+    }
 }
 
 std::uint32_t SceneFinalResult::getOwnerID() { return DispFinalResult::kOwner; }
@@ -307,13 +323,30 @@ void ObjFinalResult::showPage(int shownPage) {
     if (last) showCounter(counters[1][0], false);
 }
 
-void ObjFinalResult::drawPage(Graphics& gfx, int, float offset) {
+// Each panel's statistic picture stands where the panel's "Ppict" place is.
+void ObjFinalResult::drawPictures(Graphics& gfx, int shownPage) {
+    static constexpr const char* kPlaces[2] = {"Ppict0", "Ppict1"};
+    for (int panel = 0; panel < 2; ++panel) {
+        const FinalResultImage* image = imageAt(2 * shownPage + panel);
+        if (!image || !image->screen) continue;
+        const Q2DPane* place = finalPane(screen, kPlaces[panel]);
+        Q2DPane* picture = ::dr::Screen::searchPane(image->screen, ::Screen::tag("Pimage"));
+        pc_vec3 corner;
+        place->getGlobalCorner(&corner, 0);
+        picture->setTranslation(corner.x, corner.y);
+        gfx.orthoGraph.setPort();
+        image->screen->draw(gfx, gfx.orthoGraph);
+    }
+}
+
+void ObjFinalResult::drawPage(Graphics& gfx, int shownPage, float offset) {
     Q2DPane* panels = finalPane(screen, "Npage");
     const float baseY = panels->getTranslateY();
     panels->setTranslation(panels->getTranslateX(), baseY + offset);
     gfx.orthoGraph.setPort();
     screen->draw(gfx, gfx.orthoGraph);
     panels->setTranslation(panels->getTranslateX(), baseY);
+    drawPictures(gfx, shownPage);
 }
 
 void ObjFinalResult::doDraw(Graphics& gfx) {

@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_final_result.h"
 
+#include <cstdio>
 #include <string>
 
 #include "tests/support/rarc_writer.h"
@@ -38,6 +39,7 @@ LayoutPane panel(int p) {
     const std::string stems[4] = {p == 0 ? "Ptokyop" : "Ptomadp", "P1st" + n + "_", "P2nd" + n + "_", "P3rd" + n + "_"};
     for (int r = 0; r < 4; ++r) digits(children, stems[r], 9, kOnesX - kPanelX, 4 + kRowStep * float(r));
     children.push_back(at(plain("Ttitl" + n), 8, 4, 200, 20));
+    children.push_back(at(plain("Ppict" + n), kPictureX, kPictureY, kPictureSize, kPictureSize));
     return group("Nsetp" + n, std::move(children), kPanelX, kPanelY[p], kPanelWidth, kPanelHeight);
 }
 
@@ -84,6 +86,21 @@ std::vector<uint8_t> result_final_rarc() {
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
         timg.file(name, solidPicture(sample_colours::finalResultDigit(d < 10 ? d : 0)));
+    }
+    return w.build();
+}
+
+std::vector<uint8_t> result_final_image_rarc() {
+    RarcWriter w("result_final_image");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    for (int k = 0; k < 16; ++k) {
+        char layoutName[32], picture[24];
+        std::snprintf(layoutName, sizeof layoutName, "result_final_image%02d.blo", k);
+        std::snprintf(picture, sizeof picture, "fr_image%02d.bti", k);
+        scrn.file(layoutName, layout({group("Pimage", {plate("Pimg", picture, 0, 0, kPictureSize, kPictureSize)}, 0, 0,
+                                            kPictureSize, kPictureSize)}));
+        timg.file(picture, solidPicture(sample_colours::finalResultImage(k)));
     }
     return w.build();
 }

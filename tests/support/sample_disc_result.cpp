@@ -141,6 +141,7 @@ std::vector<SampleDiscFile> sample_result_files() {
     files.push_back({"new_screen/eng/res_kantei.szs", yaz0_compress(result_kantei_rarc())});
     files.push_back({"new_screen/eng/result_doukutu.szs", yaz0_compress(result_cave_rarc())});
     files.push_back({"new_screen/eng/result_final.szs", yaz0_compress(result_final_rarc())});
+    files.push_back({"new_screen/cmn/result_final_image.szs", yaz0_compress(result_final_image_rarc())});
     files.push_back({"new_screen/eng/result_title_new.szs", yaz0_compress(result_title_rarc())});
     for (int kind = 0; kind < 3; ++kind)
         files.push_back(

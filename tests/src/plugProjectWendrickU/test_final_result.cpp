@@ -54,7 +54,7 @@ FinalResultImageSet sampleImages() {
         for (int r = 0; r < 3; ++r) set.images[k].best[r] = 10 * k + r + 1;
         set.images[k].newRank = 0;
     }
-    set.images[FinalResultImageSet::kPlayTime] = {125, {61, -1, -1}, 1};
+    set.images[FinalResultImageSet::kPlayTime] = {nullptr, 125, {61, -1, -1}, 1};
     return set;
 }
 
@@ -282,6 +282,26 @@ class FinalResultWithoutArchive : public zbtest::AssetsTreeTest {};
 }
 
 TEST_F(FinalResultWithoutArchive, AMissingArchiveStops) { EXPECT_TRUE(openingFails()); }
+
+// The statistics' pictures come from the common image archive, one layout
+// each; without the archive the build stops.
+TEST_F(FinalResultWithoutArchive, ThePicturesComeFromTheImageArchive) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            heaptest::makeRoot(16u << 20);
+            LoadResource::Mgr::create();
+            FinalResultImageSet set;
+            wn::Screen::makeFinalResultImages(set);
+        },
+        "failed"));
+    tree.write("new_screen/cmn/result_final_image.szs", zbtest::result_final_image_rarc());
+    inFinalChild([] {
+        LoadResource::Mgr::create();
+        FinalResultImageSet set;
+        wn::Screen::makeFinalResultImages(set);
+        for (const wn::Screen::FinalResultImage& image : set.images) HCHECK(image.screen != nullptr);
+    });
+}
 
 // A truncated or scrambled archive does not mount: the same stop.
 TEST_F(FinalResultWithoutArchive, ADamagedArchiveStops) {

@@ -164,6 +164,7 @@ void enterFinalScores(bool complete, wn::Screen::FinalResultImageSet& set) {
 void EndingState::openFinalResult(Screen::Game2DMgr* screens, bool complete) {
     if (!screens) return;
     enterFinalScores(complete, mFinalImages);
+    screens->makeFinalResultImages(mFinalImages);
     wn::Screen::DispFinalResult record;
     record.images = &mFinalImages;
     record.complete = complete ? 1 : 0;

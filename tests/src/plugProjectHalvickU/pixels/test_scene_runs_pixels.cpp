@@ -73,7 +73,7 @@ TEST(ScriptedScenePixels, TheHighScoreListShowsItsRows) {
 }
 
 // The final result run to its last page (its layout drawn as laid out):
-// the backdrop, both panels, the last page's footer, the last statistic's
+// the backdrop, both panels with their statistics' pictures, the last page's footer, the last statistic's
 // value with its one best and its empty ranks blank, and the play time of
 // 125 minutes as 2 and 05.
 TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
@@ -81,12 +81,16 @@ TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
     namespace fl = zbtest::final_result_layout;
     zbtest::AssetsTree tree;
     tree.write("new_screen/eng/result_final.szs", zbtest::result_final_rarc());
+    tree.write("new_screen/cmn/result_final_image.szs", zbtest::result_final_image_rarc());
     ScriptedRun run;
     if (!LoadResource::mgr) LoadResource::Mgr::create();
     frame_timing::setForTest(0.5f, true);
     wn::Screen::FinalResultImageSet images;
-    images.images[14] = {7, {9, -1, -1}, 0};
-    images.images[wn::Screen::FinalResultImageSet::kPlayTime] = {125, {-1, -1, -1}, -1};
+    wn::Screen::makeFinalResultImages(images);
+    images.images[14].value = 7;
+    images.images[14].best[0] = 9;
+    images.images[14].newRank = 0;
+    images.images[wn::Screen::FinalResultImageSet::kPlayTime].value = 125;
     wn::Screen::DispFinalResult member;
     member.images = &images;
     ASSERT_TRUE(run.facade.openFinalResult(member));
@@ -113,6 +117,10 @@ TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
     EXPECT_TRUE(
         boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f + 2.0f * fl::kRowStep, 14.0f, 20.0f, sc::kFinalResultPanel[0]))
         << "an empty rank shows no digits";
+    for (int p = 0; p < 2; ++p)
+        EXPECT_TRUE(boxShows(fl::kPanelX + fl::kPictureX + 5.0f, fl::kPanelY[p] + fl::kPictureY + 5.0f, 30.0f, 30.0f,
+                             sc::finalResultImage(14 + p)))
+            << "statistic " << 14 + p << "'s picture";
     EXPECT_TRUE(boxShows(fl::kHoursX, fl::kTimeY, 14.0f, 20.0f, sc::finalResultDigit(2))) << "the hours";
     EXPECT_TRUE(boxShows(fl::kMinutesX - fl::kDigitStep, fl::kTimeY, 14.0f, 20.0f, sc::finalResultDigit(0)))
         << "the minutes' leading zero";

@@ -1354,6 +1354,7 @@ TEST_F(StoryStates, TheOrdinaryEndingPlaysItsMoviesAndQuittingEndsTheStory) {
         HCHECK_EQ(results().finalResultOpens, 1);
         // The days (the fifth day) entered first in the empty tables: best
         // and first; the second statistic is the losses' total.
+        HCHECK_EQ(results().finalResultImageBuilds, 1);
         const wn::Screen::FinalResultImageSet* images = results().finalResult.images;
         HCHECK(images != nullptr);
         if (images) {
