@@ -384,6 +384,8 @@ public:
     Controller mController{0};
     Delegate<EndingState> mLoadJob{this, &EndingState::loadJob};
     SingleGameSection* mSection = nullptr;
+    // The statistics the final result shows (the screen reads them).
+    wn::Screen::FinalResultImageSet mFinalImages;
 
 private:
     void playMovie(int index, uint8_t next);

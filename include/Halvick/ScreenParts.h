@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "CNode.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
 #include "dr/ObjSMenu.h"
@@ -17,6 +18,8 @@ class QKRArchive;
 namespace dr::Screen {
 class AnimScreen;
 }
+
+class QUTTexture;
 
 namespace Halvick {
 
@@ -140,5 +143,36 @@ TScaleUpCounter* setScaleUpCounter(Z2DScreen::Mgr* screen, std::uint64_t pattern
 // bound to the first.
 TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
                                     const std::uint32_t* value, std::uint16_t placeCount, QKRArchive* archive);
+
+// A textured quad over the 640 x 480 screen whose texture is warped by a
+// second one through an indirect stage: scaled by (scaleX, scaleY) or, with
+// `useScale` off, turned by `angle` degrees. Drawing it without both
+// textures stops the program.
+class TIndPane : public CNode {
+public:
+    enum class Warp : std::uint8_t { Scale, Rotate };
+
+    TIndPane(const char* textureName, float width, float height);
+    ~TIndPane() override;
+    TIndPane(const TIndPane&) = delete;
+    TIndPane& operator=(const TIndPane&) = delete;
+
+    void setIndTexture(const char* textureName);
+    // An empty texture of the rectangle's size for copies of the frame.
+    void createCaptureTexture(std::uint32_t format);
+    int getChildCount() override { return 0; }
+    virtual void draw();
+    // The indirect matrix the draw passes (rows of three).
+    void warpMatrix(float out[2][3]) const;
+
+    QUTTexture* texture = nullptr;
+    QUTTexture* indTexture = nullptr;
+    QUTTexture* captureTexture = nullptr;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    float scaleX = 0.02f, scaleY = 0.02f;
+    std::int8_t scaleExp = 0;
+    float angle = 0.0f;
+    Warp warp = Warp::Scale;
+};
 
 } // namespace Halvick

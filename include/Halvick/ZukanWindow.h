@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Color4.h"
+#include "QSystem/Q2D/Q2DPictureEx.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 
@@ -31,6 +32,17 @@ void setLayoutScissor(const float rect[4]);
 class TCallbackScissor : public Z2DScreen::CallBackNode {
 public:
     void draw(Graphics& gfx, Q2DGrafContext& context) override;
+    float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+};
+
+// A layout picture that draws nothing but clips the panes drawn after it
+// to its rectangle (the 640 x 480 space).
+class TScissorPane : public Q2DPictureEx {
+public:
+    using Q2DPictureEx::drawSelf;
+    using Q2DPictureEx::Q2DPictureEx;
+    void drawSelf(float x, float y, const pc_mtx34& contextMtx) override;
+
     float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
 };
 

@@ -408,6 +408,10 @@ public:
 
 } // namespace Halvick
 
+namespace Z2DScreen {
+class Mgr;
+}
+
 namespace wn::Screen {
 
 inline constexpr std::uint32_t kWnOwner = ::Screen::ownerTag("WN");
@@ -556,11 +560,31 @@ public:
     DispDayEndResultMail mail;
 };
 
-// The ending's final result (`complete` for the complete ending); `result`
-// is `kResultClosed` once the player closed it.
+// One statistic: the player's value, the three best of its record table
+// (-1 empty) and the rank the value took there (-1 none).
+struct FinalResultImage {
+    // The statistic's picture panel, when built (owned by the heap it was
+    // built on).
+    Z2DScreen::Mgr* screen = nullptr;
+    std::int32_t value = -1;
+    std::int32_t best[3] = {-1, -1, -1};
+    std::int32_t newRank = -1;
+};
+
+struct FinalResultImageSet {
+    static constexpr int kCount = 16;
+    // The play time's statistic, in minutes.
+    static constexpr int kPlayTime = 15;
+    FinalResultImage images[kCount];
+};
+
+// The ending's final result (`complete` for the complete ending; `images`
+// the sixteen statistics, blank when null); `result` is `kResultClosed`
+// once the player closed it.
 class DispFinalResult final : public dr::Screen::DispMember<DispFinalResult, kWnOwner, ::Screen::tag("F_RSLT")> {
 public:
     const void* records = nullptr; // the high-score records, once entered
+    const FinalResultImageSet* images = nullptr;
     std::int32_t result = 0;
     std::uint8_t complete = 0;
 };

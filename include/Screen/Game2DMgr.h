@@ -258,6 +258,7 @@ public:
     bool openDayEndResult(const wn::Screen::DispDayEndResult& record) { return game2d_open_day_end_result(record); }
     int getDayEndResultState() const { return game2d_get_day_end_result_state(); }
     bool openFinalResult(const wn::Screen::DispFinalResult& record) { return game2d_open_final_result(record); }
+    void makeFinalResultImages(wn::Screen::FinalResultImageSet& set) { game2d_make_final_result_images(set); }
     int getFinalResultState() const { return game2d_get_final_result_state(); }
     void openFinalMessage(const dr::Screen::DispMemberFinalMessage& record) { game2d_open_final_message(record); }
     int getFinalMessageState() const { return game2d_get_final_message_state(); }

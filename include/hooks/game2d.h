@@ -37,6 +37,7 @@ class DispWinLoseReason;
 class DispCaveResult;
 class DispDayEndResult;
 class DispFinalResult;
+struct FinalResultImageSet;
 } // namespace wn::Screen
 
 // Makes the facade with its scene manager in the current heap (the section's);
@@ -165,6 +166,9 @@ bool game2d_open_day_end_result(const wn::Screen::DispDayEndResult& member);
 int game2d_get_day_end_result_state();
 bool game2d_open_final_result(const wn::Screen::DispFinalResult& member);
 int game2d_get_final_result_state();
+// The sixteen statistics' picture panels built into the set from the disc's
+// common image archive (a missing archive stops the program).
+void game2d_make_final_result_images(wn::Screen::FinalResultImageSet& set);
 // The ending's final message and its answer: -10 while not current, 0 open,
 // 1 go on playing, 2 quit.
 void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage& member);

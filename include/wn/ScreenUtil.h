@@ -7,6 +7,7 @@
 // and filled by the world map's own kinds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Color4.h"
@@ -107,5 +108,9 @@ float wnUtilGetPaneCenterY(const Q2DPane* pane);
 // name); a missing or unreadable file stops the program ("no exist")
 // naming the caller's source and line.
 Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const char* source, int line);
+// The archive of the language's folder mounted, its path written to
+// `path`; a missing one stops the program ("failed") naming the caller's
+// source and line.
+QKRArchive* wnUtilMountLanguageArchive(char* path, std::size_t size, const char* archive, const char* source, int line);
 
 } // namespace wn::Screen

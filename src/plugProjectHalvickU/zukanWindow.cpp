@@ -8,6 +8,8 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTevBlock.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx.h"
 #include "Screen/DispMember.h"
 #include "SimpleMessage.h"
 #include "Z2QME/TRenderingProcessor.h"
@@ -52,6 +54,15 @@ void setLayoutScissor(const float rect[4]) {
 }
 
 void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) { setLayoutScissor(rect); }
+
+// Nothing of its own is drawn, from the identity position: the panes after
+// it are clipped.
+void TScissorPane::drawSelf(float, float, const pc_mtx34&) {
+    pc_mtx34 identity;
+    pc_mtx_identity(identity);
+    GXLoadPositionMatrix(identity, GX_PNMTX0);
+    setLayoutScissor(rect);
+}
 
 float TCallbackScrollMsg::sCharSize = TCallbackScrollMsg::kCharSize;
 float TCallbackScrollMsg::sLineSpacing = TCallbackScrollMsg::kLineSpacing;

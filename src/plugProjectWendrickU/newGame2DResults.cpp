@@ -5,6 +5,7 @@
 #include "Screen/SceneArg.h"
 #include "hooks/game2d.h"
 #include "newScreen/Facade.h"
+#include "wn/FinalResult.h"
 
 namespace newScreen {
 
@@ -96,6 +97,7 @@ bool game2d_open_final_result(const wn::Screen::DispFinalResult& member) {
     return facade && facade->openFinalResult(member);
 }
 int game2d_get_final_result_state() { return facade ? facade->getFinalResultState() : -1; }
+void game2d_make_final_result_images(wn::Screen::FinalResultImageSet& set) { wn::Screen::makeFinalResultImages(set); }
 void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage& member) {
     if (facade) facade->openFinalMessage(member);
 }

@@ -1,8 +1,8 @@
 // The scenes of the count-down, game-over, encyclopedia, high-score and
-// selection family (10029-10041) and of the result family (20003-20006; the
-// debt notice 20007, the cave result 20000, the day-end title 20010 and the
+// selection family (10029-10041) and of the result family (20003-20005; the
+// debt notice 20007, the cave result 20000, the day-end title 20010, the final result 20006 and the
 // banners 20001, 20002, 20008 and 20009 are their own, include/wn/PayDept.h,
-// CaveResult.h, DayEndResult.h and Banners.h), until their screens
+// CaveResult.h, DayEndResult.h, FinalResult.h and Banners.h), until their screens
 // come: each scene reports its identifier, member tags,
 // archive and back-up answer, and one object that shows its name and ends
 // the scene as the player's cancel would (the game-over notices run until
@@ -17,6 +17,7 @@
 #include "wn/Banners.h"
 #include "wn/CaveResult.h"
 #include "wn/DayEndResult.h"
+#include "wn/FinalResult.h"
 #include "wn/PayDept.h"
 
 namespace {
@@ -72,7 +73,6 @@ const SceneRow kResultRows[] = {
     {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage,
      kWn},
     {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
-    {20006, tag("F_RSLT"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
 };
 
 template <std::size_t N>
@@ -101,12 +101,14 @@ namespace wn::Screen {
 static_assert(sizeof(ScenePayDept) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneCaveResult) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneDayEndResultTitl) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
+static_assert(sizeof(SceneFinalResult) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneWinLoseReason) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 ::Screen::SceneBase* createScene(int id) {
     switch (id) {
     case ScenePayDept::kSceneType: return new ScenePayDept();
     case SceneCaveResult::kSceneType: return new SceneCaveResult();
     case SceneDayEndResultTitl::kSceneType: return new SceneDayEndResultTitl();
+    case SceneFinalResult::kSceneType: return new SceneFinalResult();
     case SceneReadyGo::kSceneType: return new SceneReadyGo();
     case SceneFinalFloor::kSceneType: return new SceneFinalFloor();
     case SceneWinLose::kSceneType: return new SceneWinLose();

@@ -120,12 +120,8 @@ std::uint32_t SceneCaveResult::getOwnerID() { return DispCaveResult::kOwner; }
 std::uint64_t SceneCaveResult::getMemberID() { return DispCaveResult::kMember; }
 
 void SceneCaveResult::doAfterLoad(Resource::MgrCommand*) {
-    ::dr::Screen::makeLanguageResName(name, sizeof name, kCaveArchive);
-    LoadResource::Arg arg(name);
-    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
-    if (!node || !node->archive || !node->archive->isMounted())
-        QUTException::panicMissingFile(kWnCaveResultSource, __LINE__, name, "failed");
-    registObj(new ObjCaveResult(), node->archive);
+    registObj(new ObjCaveResult(),
+              wnUtilMountLanguageArchive(name, sizeof name, kCaveArchive, kWnCaveResultSource, __LINE__));
 }
 
 void ObjCaveResult::creatureSounds(std::int32_t lost, std::uint32_t& first, std::uint32_t& second) {

@@ -66,12 +66,7 @@ std::uint64_t ScenePayDept::getMemberID() { return DispPayDept::kMember; }
 
 void ScenePayDept::doAfterLoad(Resource::MgrCommand*) {
     const PayDeptKind& kind = payDeptKind(payDeptMember(this, 259)->kind);
-    ::dr::Screen::makeLanguageResName(name, sizeof name, kind.archive);
-    LoadResource::Arg arg(name);
-    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
-    if (!node || !node->archive || !node->archive->isMounted())
-        QUTException::panicMissingFile(kWnPayDeptSource, 277, name, "failed");
-    registObj(new ObjPayDept(), node->archive);
+    registObj(new ObjPayDept(), wnUtilMountLanguageArchive(name, sizeof name, kind.archive, kWnPayDeptSource, 277));
 }
 
 void ObjPayDept::doCreate(QKRArchive* archive) {

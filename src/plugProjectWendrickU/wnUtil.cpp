@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
@@ -185,6 +186,16 @@ Q2DAnmBase* wnUtilLoadAnimation(QKRArchive* archive, const char* name, const cha
     Q2DAnmBase* animation = wnUtilFindAnimation(archive, name);
     if (!animation) QUTException::panic(source, line, "no exist: %s\n", name);
     return animation;
+}
+
+QKRArchive* wnUtilMountLanguageArchive(char* path, std::size_t size, const char* archive, const char* source,
+                                       int line) {
+    ::dr::Screen::makeLanguageResName(path, size, archive);
+    LoadResource::Arg arg(path);
+    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
+    if (!node || !node->archive || !node->archive->isMounted())
+        QUTException::panicMissingFile(source, line, path, "failed");
+    return node->archive;
 }
 
 } // namespace wn::Screen

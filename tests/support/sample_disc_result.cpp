@@ -6,6 +6,7 @@
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_final_result.h"
 #include "tests/support/result_texture_archive.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/screen_layout_writer.h"
@@ -139,6 +140,8 @@ std::vector<SampleDiscFile> sample_result_files() {
     files.push_back({"user/Selwick/resulttex/us/arc.szs", yaz0_compress(sample_result_texture_rarc())});
     files.push_back({"new_screen/eng/res_kantei.szs", yaz0_compress(result_kantei_rarc())});
     files.push_back({"new_screen/eng/result_doukutu.szs", yaz0_compress(result_cave_rarc())});
+    files.push_back({"new_screen/eng/result_final.szs", yaz0_compress(result_final_rarc())});
+    files.push_back({"new_screen/cmn/result_final_image.szs", yaz0_compress(result_final_image_rarc())});
     files.push_back({"new_screen/eng/result_title_new.szs", yaz0_compress(result_title_rarc())});
     for (int kind = 0; kind < 3; ++kind)
         files.push_back(

@@ -2,11 +2,15 @@
 #include "Halvick/ScreenParts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Graphics.h"
+#include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DScreen.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMembers.h"
 #include "dr/ScreenAnime.h"
@@ -312,6 +316,110 @@ void TConfirmEndWindow::doDraw(Graphics& gfx) {
 
 void TConfirmEndWindow::setText(std::uint64_t messageId) {
     if (textNo) textNo->setText(messageId);
+}
+
+} // namespace Halvick
+
+namespace Halvick {
+
+namespace {
+// The warp: texture map 1 read through texture coordinate 0 at full scale
+// into indirect matrix 1.
+constexpr std::uint32_t kMainMap = GX_TEXMAP0;
+constexpr std::uint32_t kWarpMap = GX_TEXMAP0 + 1;
+constexpr std::uint32_t kWarpStage = 0;
+constexpr std::uint32_t kWarpMatrix = 1;
+constexpr std::uint32_t kIndScaleOne = 0;
+constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+
+QUTTexture* namedTexture(const char* name) {
+    auto* image = static_cast<const QUTImageHeader*>(Q2DScreen::findResource(name));
+    return image ? new QUTTexture(image) : nullptr;
+}
+
+void setIndirectWarpState(const TIndPane& pane) {
+    GXSetTevStageCount(1);
+    GXSetIndStageCount(1);
+    GXSetColorChannelCount(0);
+    GXSetTexCoordGenCount(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_TEXMTX0, 0, GX_POSTMTX_IDENTITY);
+    GXSetIndTexOrder(kWarpStage, GX_TEXCOORD0, kWarpMap);
+    GXSetIndTexCoordScale(kWarpStage, kIndScaleOne, kIndScaleOne);
+    float matrix[2][3];
+    pane.warpMatrix(matrix);
+    GXSetIndTexMatrix(kWarpMatrix, matrix, pane.scaleExp);
+    GXSetTevIndirectWarp(0, kWarpStage, 1, 0, kWarpMatrix);
+    GXSetTevOrder(0, GX_TEXCOORD0, kMainMap, GX_CHAN_NONE);
+    GXSetTevPresetOp(0, GX_PRESET_REPLACE);
+}
+
+void drawTexturedQuad(float x0, float y0, float x1, float y1) {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_TEX0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX0, GX_TEX_ST, GX_COMP_F32, 0);
+    pc_mtx34 identity;
+    pc_mtx_identity(identity);
+    GXLoadPositionMatrix(identity, GX_PNMTX0);
+    GXLoadTexMatrix(identity, GX_TEXMTX0, GX_MTX_2x4);
+    GXSetCurrentMatrix(GX_PNMTX0);
+    GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f(x0, y0, 0.0f);
+    GXTexCoord2f(0.0f, 0.0f);
+    GXPosition3f(x1, y0, 0.0f);
+    GXTexCoord2f(1.0f, 0.0f);
+    GXPosition3f(x1, y1, 0.0f);
+    GXTexCoord2f(1.0f, 1.0f);
+    GXPosition3f(x0, y1, 0.0f);
+    GXTexCoord2f(0.0f, 1.0f);
+    GXEnd();
+}
+} // namespace
+
+TIndPane::TIndPane(const char* textureName, float width, float height)
+    : texture(namedTexture(textureName)), x1(width), y1(height) {
+    name = "indpane";
+}
+
+TIndPane::~TIndPane() {
+    delete texture;
+    delete indTexture;
+    delete captureTexture;
+}
+
+void TIndPane::setIndTexture(const char* textureName) {
+    delete indTexture;
+    indTexture = namedTexture(textureName);
+}
+
+void TIndPane::createCaptureTexture(std::uint32_t format) {
+    delete captureTexture;
+    captureTexture = new QUTTexture(int(x1), int(y1), format);
+}
+
+// Scaled, the rows are (sx, 0, 0) and (0, sy, 0); turned, a rotation about
+// the view axis with every element halved.
+void TIndPane::warpMatrix(float out[2][3]) const {
+    if (warp == Warp::Scale) {
+        const float scaled[2][3] = {{scaleX, 0.0f, 0.0f}, {0.0f, scaleY, 0.0f}};
+        std::memcpy(out, scaled, sizeof scaled);
+        return;
+    }
+    const float c = std::cos(angle * kDegreesToRadians) * 0.5f;
+    const float s = std::sin(angle * kDegreesToRadians) * 0.5f;
+    const float turned[2][3] = {{c, -s, 0.0f}, {s, c, 0.0f}};
+    std::memcpy(out, turned, sizeof turned);
+}
+
+void TIndPane::draw() {
+    if (!texture || !indTexture) QUTException::panic(kHvkUtilSource, __LINE__, "Z2Assert");
+    Q2DOrthoGraph port(0.0f, 0.0f, 640.0f, 480.0f, -1.0f, 1.0f);
+    port.setPort();
+    texture->load(int(kMainMap));
+    indTexture->load(int(kWarpMap));
+    setIndirectWarpState(*this);
+    drawTexturedQuad(x0, y0, x1, y1);
 }
 
 } // namespace Halvick

@@ -1339,43 +1339,6 @@ TEST(FacadeMapPage, TheSaveQuestionMakesItsObjectAfterItsLoad) {
     });
 }
 
-// The final result opens with its record; its state is -1 until its scene
-// is current, 0 while it is up and 1 once the stand-in closed it as the
-// player would. (The cave result's screen is built: test_cave_result.cpp.)
-TEST(FacadeResults, TheFinalResultAnswersOnceClosed) {
-    struct Case {
-        int scene;
-        std::function<bool(newScreen::Facade&)> open;
-        std::function<int(newScreen::Facade&)> state;
-    };
-    const Case cases[] = {
-        {20006,
-         [](newScreen::Facade& f) {
-             wn::Screen::DispFinalResult record;
-             record.complete = 1;
-             return f.openFinalResult(record);
-         },
-         [](newScreen::Facade& f) { return f.getFinalResultState(); }},
-    };
-    for (const Case& c : cases) {
-        inMenuChild([&] {
-            MenuRig rig;
-            HCHECK(rig.hud(10000));
-            HCHECK_EQ(c.state(rig.facade), -1);
-            HCHECK(c.open(rig.facade));
-            std::vector<int> seen;
-            for (int i = 0; i < 6; ++i) {
-                rig.frames(1);
-                seen.push_back(c.state(rig.facade));
-                if (rig.current() == 20006) HCHECK(rig.member<wn::Screen::DispFinalResult>()->complete == 1);
-            }
-            HCHECK_EQ(rig.current(), c.scene);
-            // Not current, up, then closed, never back.
-            HCHECK(std::is_sorted(seen.begin(), seen.end()) && seen.back() == 1 && countOf(seen, 0) > 0);
-        });
-    }
-}
-
 // The day-end result comes at once with its title; the title and the pages
 // after it take the one record, and the answer is the mail page's, read
 // only once a page after the title is current.

@@ -3,12 +3,15 @@
 // closing movie before the world map.
 #include "Game/SingleGameMovieState.h"
 
+#include "Game/CommonSaveData.h"
+#include "Game/Highscore.h"
 #include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
 #include "Game/gameStages.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
+#include "System.h"
 #include "THPPlayer.h"
 
 namespace Game::SingleGame {
@@ -131,10 +134,39 @@ bool EndingState::movieEnded() {
     return true;
 }
 
+namespace {
+// Statistic k of the final result shows the section's value of this index:
+// the days, the losses' total before the losses by cause, the births' total
+// before the births by colour, then the play time.
+constexpr int kFinalResultOrder[wn::Screen::FinalResultImageSet::kCount] = {0, 8,  1,  2,  3, 4,  5,  6,
+                                                                            7, 14, 10, 11, 9, 13, 12, 15};
+
+// The ending's values entered into its record tables, each statistic with
+// its value, the tables' three best after the entry and the rank it took.
+void enterFinalScores(bool complete, wn::Screen::FinalResultImageSet& set) {
+    GamePlayCommonData* common = sys ? sys->getCommonSaveData() : nullptr;
+    if (!common) return;
+    int values[GamePlayCommonData::kEndingTables];
+    int ranks[GamePlayCommonData::kEndingTables];
+    common->enterEndingRecords(complete, int(Play::day()) + 1, values, ranks);
+    for (int k = 0; k < wn::Screen::FinalResultImageSet::kCount; ++k) {
+        const int index = kFinalResultOrder[k];
+        Lowscore table = complete ? common->getEndingTableB(index) : common->getEndingTableA(index);
+        wn::Screen::FinalResultImage& image = set.images[k];
+        image.value = values[index];
+        for (int rank = 0; rank < 3; ++rank) image.best[rank] = table.getScore(rank);
+        image.newRank = ranks[index];
+    }
+}
+} // namespace
+
 // The final result and message open over whatever the ending showed.
 void EndingState::openFinalResult(Screen::Game2DMgr* screens, bool complete) {
     if (!screens) return;
+    enterFinalScores(complete, mFinalImages);
+    screens->makeFinalResultImages(mFinalImages);
     wn::Screen::DispFinalResult record;
+    record.images = &mFinalImages;
     record.complete = complete ? 1 : 0;
     screens->setGamePad(&mController);
     screens->openFinalResult(record);

@@ -4,6 +4,7 @@
 // its one bounce after `startScaleUp`.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,7 +25,9 @@
 #include "System.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_parts.h"
@@ -260,4 +263,70 @@ TEST(ScreenParts, TheConfirmWindowStartsOnTheSecondAnswer) {
         HCHECK(!window->mayClose && !window->drawnOnce);
         HCHECK(textSpeed(window->textYes) == 0.0f && textSpeed(window->textNo) == 0.0f);
     }));
+}
+
+// The warp's matrix: scaled by its two factors, or turned by its angle with
+// every element halved.
+TEST(IndPane, TheWarpMatrixScalesOrTurns) {
+    struct Case {
+        Halvick::TIndPane::Warp warp;
+        float angle;
+        float rows[2][3];
+    };
+    const Case cases[] = {
+        {Halvick::TIndPane::Warp::Scale, 90.0f, {{0.02f, 0.0f, 0.0f}, {0.0f, 0.02f, 0.0f}}},
+        {Halvick::TIndPane::Warp::Rotate, 0.0f, {{0.5f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}}},
+        {Halvick::TIndPane::Warp::Rotate, 90.0f, {{0.0f, -0.5f, 0.0f}, {0.5f, 0.0f, 0.0f}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_CHILD_OK(inPartsChild([&](QKRHeap*) {
+            Halvick::TIndPane pane("no such texture", 640.0f, 480.0f);
+            HCHECK(pane.texture == nullptr);
+            pane.warp = c.warp;
+            pane.angle = c.angle;
+            float rows[2][3];
+            pane.warpMatrix(rows);
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 3; ++k) HCHECK(std::fabs(rows[r][k] - c.rows[r][k]) < 1e-5f);
+        }));
+    }
+}
+
+// Drawn, the pane warps map 0 by map 1 through indirect matrix 1 over one
+// quad of its rectangle; without either texture it stops.
+TEST(IndPane, DrawsOneWarpedQuadAndNeedsBothTextures) {
+    EXPECT_CHILD_OK(inPartsChild([](QKRHeap*) {
+        Halvick::TIndPane pane("no such texture", 320.0f, 240.0f);
+        HCHECK(std::string(pane.name) == "indpane");
+        pane.texture = new QUTTexture(8, 8, GX_TF_RGBA8);
+        pane.indTexture = new QUTTexture(8, 8, GX_TF_RGBA8);
+        pane.createCaptureTexture(GX_TF_RGBA8);
+        HCHECK(pane.captureTexture != nullptr);
+        pane.scaleExp = -2;
+        gxrec::clear();
+        pane.draw();
+        const gxrec::Call* order = gxrec::find(gxrec::Fn::GXSetIndTexOrder);
+        HCHECK(order && order->i[0] == 0 && order->i[1] == 0 && order->i[2] == 1);
+        const gxrec::Call* matrix = gxrec::find(gxrec::Fn::GXSetIndTexMatrix);
+        HCHECK(matrix && matrix->i[0] == 1 && matrix->i[1] == -2);
+        const gxrec::Call* warp = gxrec::find(gxrec::Fn::GXSetTevIndirectWarp);
+        HCHECK(warp && warp->i[1] == 0 && warp->i[2] == 1 && warp->i[4] == 1);
+        // The last preset on stage 0, after the port's own.
+        const gxrec::Call* preset = nullptr;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXSetTevPresetOp && c.i[0] == 0) preset = &c;
+        HCHECK(preset && preset->i[1] == GX_PRESET_REPLACE);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXBegin), 1u);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXPosition3f), 4u);
+        const gxrec::Call* third = gxrec::find(gxrec::Fn::GXPosition3f, 2);
+        HCHECK(third && third->f[0] == 320.0f && third->f[1] == 240.0f);
+    }));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            heaptest::makeRoot(16u << 20);
+            Halvick::TIndPane pane("no such texture", 320.0f, 240.0f);
+            pane.indTexture = new QUTTexture(8, 8, GX_TF_RGBA8);
+            pane.draw();
+        },
+        "Z2Assert"));
 }

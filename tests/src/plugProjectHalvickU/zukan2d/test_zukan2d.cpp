@@ -16,6 +16,7 @@
 #include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Halvick/Zukan2D.h"
 #include "Halvick/ZukanScreens.h"
+#include "Halvick/ZukanWindow.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -33,6 +34,8 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/stand_in_system.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx.h"
 
 using Halvick::TEnemyZukan;
 using Halvick::TItemZukan;
@@ -947,3 +950,29 @@ TEST(ZukanScene, TheBooksScreensLiveOnTheMembersHeapAndLeaveItEmpty) {
 }
 
 } // namespace scene
+
+// A scissor pane draws nothing but clips what follows to its rectangle; one
+// reaching past the screen's left and top edges is clipped at them.
+TEST(ScissorPane, ClipsThePanesAfterItToItsRectangle) {
+    struct Case {
+        float rect[4];
+        std::uint32_t want[4];
+    };
+    const Case cases[] = {
+        {{100.0f, 50.0f, 300.0f, 200.0f}, {100, 50, 200, 150}},
+        {{-20.0f, -10.0f, 40.0f, 30.0f}, {0, 0, 40, 30}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_CHILD_OK(heaptest::inChild([&] {
+            heaptest::makeRoot(4u << 20);
+            Halvick::TScissorPane pane;
+            std::memcpy(pane.rect, c.rect, sizeof c.rect);
+            pc_mtx34 context;
+            pc_mtx_identity(context);
+            pane.drawSelf(0.0f, 0.0f, context);
+            std::uint32_t seen[4] = {};
+            GXGetScissor(&seen[0], &seen[1], &seen[2], &seen[3]);
+            for (int i = 0; i < 4; ++i) HCHECK_EQ(seen[i], c.want[i]);
+        }));
+    }
+}

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "DvdThread.h"
+#include "Game/CommonSaveData.h"
+#include "Game/Highscore.h"
 #include "Game/hooks/overlays.h"
 #include "Game/NaviMgr.h"
 #include "Game/SingleGameStates.h"
@@ -1344,8 +1346,26 @@ TEST_F(StoryStates, TheOrdinaryEndingPlaysItsMoviesAndQuittingEndsTheStory) {
         ScriptedMovie::ended = true;
         frames(2);
         HCHECK(ScriptedMovie::loads == (std::vector<int>{2, 4}));
+        Game::CommonSaveData common;
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        sys->commonSaveData = &common;
+        Game::Play::setDay(4);
         frames(2);
         HCHECK_EQ(results().finalResultOpens, 1);
+        // The days (the fifth day) entered first in the empty tables: best
+        // and first; the second statistic is the losses' total.
+        HCHECK_EQ(results().finalResultImageBuilds, 1);
+        const wn::Screen::FinalResultImageSet* images = results().finalResult.images;
+        HCHECK(images != nullptr);
+        if (images) {
+            HCHECK_EQ(images->images[0].value, 5);
+            HCHECK_EQ(images->images[0].best[0], 5);
+            HCHECK_EQ(images->images[0].best[1], -1);
+            HCHECK_EQ(images->images[0].newRank, 0);
+            HCHECK_EQ(common.getEndingTableA(8).getScore(0), images->images[1].value);
+        }
+        sys->commonSaveData = nullptr;
+        sys = nullptr;
         HCHECK_EQ(int(playData().mSaved), 4);
         HCHECK(playData().mClearFlags & PlayData::kDebtRepaid);
         results().finalResultState = 1;

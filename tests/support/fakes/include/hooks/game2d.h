@@ -55,6 +55,7 @@ struct Game2D {
     wn::Screen::DispDayEndResult dayEndResult;
     int dayEndResultState = -1;
     int finalResultOpens = 0;
+    int finalResultImageBuilds = 0;
     wn::Screen::DispFinalResult finalResult;
     int finalResultState = -1;
     int finalMessageOpens = 0;

@@ -1,0 +1,119 @@
+// The final result, scene 20006 with the member ("WN", "F_RSLT"): after the
+// story's ending it pages through sixteen statistics of the finished game,
+// two a page over eight pages, each with the player's value and the three
+// best ever, the play time in hours and minutes. The run starts on page 0
+// and slides on by itself every 90 ticks until page 7, where the player
+// browses with up and down; A on page 7 opens the save flow, whose back
+// answer returns to the pages and whose other answers set the member's
+// `result`. The scene never ends itself: the game reads `result` and ends it.
+#pragma once
+
+#include <cstdint>
+
+#include "Screen/DispMembers.h"
+#include "Screen/ObjBase.h"
+#include "Screen/SceneBase.h"
+
+class Q2DAnmBase;
+class Q2DPane;
+
+namespace Z2DScreen {
+class Mgr_tuning;
+}
+
+namespace dr::Screen {
+class CallBack_CounterRV;
+}
+
+namespace wn::Screen {
+
+class DispFinalResult;
+
+// A play time in minutes as the screen shows it.
+struct FinalResultPlayTime {
+    std::uint32_t hours = 0;
+    std::uint32_t minutes = 0;
+    bool blank = true;
+};
+FinalResultPlayTime finalResultPlayTime(std::int32_t minutes);
+
+// The sixteen statistics' picture panels, "result_final_image00.blo" ..
+// "result_final_image15.blo" of the common image archive, built into the
+// set on the current heap; a missing archive stops the program ("failed").
+void makeFinalResultImages(FinalResultImageSet& set);
+
+class SceneFinalResult final : public ::Screen::SceneBase {
+public:
+    static constexpr int kSceneType = 20006;
+
+    int getSceneType() override { return kSceneType; }
+    std::uint32_t getOwnerID() override;
+    std::uint64_t getMemberID() override;
+    // It mounts its archive itself, inside its resource command.
+    const char* getArchiveName() override { return ""; }
+    void doCreateObjects(QKRArchive*) override {}
+    void doAfterLoad(Resource::MgrCommand* command) override;
+};
+
+class ObjFinalResult final : public ::Screen::ObjBase {
+public:
+    enum PageState : std::int32_t { kBrowsing = 0, kScrollUp = 1, kScrollDown = 2, kAutomatic = 3 };
+    static constexpr int kLastPage = 7;
+    static constexpr std::int32_t kScrollSteps = 16;
+    static constexpr std::int32_t kAutoWait = 90;
+    static constexpr std::int32_t kOverlayOpenStart = 246;
+    static constexpr std::int32_t kOverlayOpenStep = 10;
+    static constexpr std::int32_t kOverlaySaveLimit = 160;
+    static constexpr std::int32_t kOverlaySaveStep = 32;
+    // Flags.
+    static constexpr std::uint32_t kSaveOpen = 1u << 2;
+    static constexpr std::uint32_t kTurnSoundPending = 1u << 3;
+    static constexpr std::uint32_t kPageTurnSound = 6161;
+
+    ObjFinalResult() : ObjBase("ObjFinalResult") {}
+
+    DispFinalResult* member = nullptr;
+    Z2DScreen::Mgr_tuning* screen = nullptr;
+    Q2DAnmBase* animations[2] = {};
+    float frames[2] = {};
+    std::int32_t page = 0;
+    std::int32_t pageState = kAutomatic;
+    std::int32_t scrollStep = 1;
+    std::int32_t autoWait = kAutoWait;
+    float pageSpacing = 0.0f;
+    float scrollOffset = 0.0f;
+    std::int32_t overlayAlpha = 255;
+    bool openingStarted = false;
+    std::uint32_t flags = 0;
+    // What the two panels' counters show: the value and the three best.
+    std::uint32_t shown[2][4] = {};
+    FinalResultPlayTime shownTime[4];
+    std::uint32_t shownHours[4] = {}, shownMinutes[4] = {};
+    ::dr::Screen::CallBack_CounterRV* counters[2][4] = {};
+    ::dr::Screen::CallBack_CounterRV* hourCounters[4] = {};
+    ::dr::Screen::CallBack_CounterRV* minuteCounters[4] = {};
+
+protected:
+    void doCreate(QKRArchive* archive) override;
+    bool doFadeIn() override;
+    bool doUpdate() override;
+    bool doFadeOut() override;
+    void doDraw(Graphics& gfx) override;
+
+private:
+    DispFinalResult& checkedMember(int line);
+    const FinalResultImage* imageAt(int index) const;
+    void initCounters(QKRArchive* archive);
+    void animate();
+    void browse();
+    void scroll();
+    void autoAdvance();
+    void startSave();
+    void updateSave();
+    void showPage(int shownPage);
+    void showPanel(int panel, const FinalResultImage* image);
+    void drawPage(Graphics& gfx, int shownPage, float offset);
+    void drawPictures(Graphics& gfx, int shownPage);
+};
+
+} // namespace wn::Screen

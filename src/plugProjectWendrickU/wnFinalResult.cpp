@@ -1,0 +1,366 @@
+#include "wn/FinalResult.h"
+
+#include <cstdio>
+
+#include "Graphics.h"
+#include "LoadResource.h"
+#include "QSystem/Q2D/Q2DAnimation.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "dr/Counter.h"
+#include "dr/ScreenCallBack.h"
+#include "dr/ScreenUtil.h"
+#include "dr/hooks/frontend.h"
+#include "hooks/sound.h"
+#include "wn/ScreenUtil.h"
+
+namespace wn::Screen {
+
+namespace {
+
+const char* const kWnFinalResultSource = "wnFinalResult";
+constexpr const char* kFinalArchive = "result_final.szs";
+constexpr std::uint32_t kFinalLayoutFlags = 0x1040000;
+constexpr const char* kFinalAnims[2] = {"result_final.bck", "result_final.bpk"};
+constexpr const char* kImageArchive = "/new_screen/cmn/result_final_image.szs";
+
+// Pad bits as the screen reads them.
+constexpr std::uint32_t kFinalPadA = 0x100;
+constexpr std::uint32_t kFinalPadUp = 0x8 | (0x8u << 24);
+constexpr std::uint32_t kFinalPadDown = 0x4 | (0x4u << 24);
+
+// The save flow's kind and its back answer.
+constexpr int kSaveGame = 0;
+constexpr int kSaveBackedOut = 1;
+
+constexpr int kValuePlaces = 9;
+constexpr int kTimePlaces = 2;
+constexpr std::uint8_t kOtherPageMarkAlpha = 80;
+
+// Panel p's counters: the value, then the first, second and third best.
+constexpr std::uint64_t kPanelCounters[2][4] = {
+    {::Screen::tag("Ptokyop1"), ::Screen::tag("P1st0_1"), ::Screen::tag("P2nd0_1"), ::Screen::tag("P3rd0_1")},
+    {::Screen::tag("Ptomadp1"), ::Screen::tag("P1st1_1"), ::Screen::tag("P2nd1_1"), ::Screen::tag("P3rd1_1")},
+};
+// The play time's digit pairs, ones first: minutes and hours of the value
+// and of the three best.
+constexpr std::uint64_t kMinuteDigits[4][2] = {
+    {::Screen::tag("Pkon1"), ::Screen::tag("Pkon2")},
+    {::Screen::tag("P1st1"), ::Screen::tag("P1st2")},
+    {::Screen::tag("P2nd1"), ::Screen::tag("P2nd2")},
+    {::Screen::tag("P3rd1"), ::Screen::tag("P3rd2")},
+};
+constexpr std::uint64_t kHourDigits[4][2] = {
+    {::Screen::tag("Pkon3"), ::Screen::tag("Pkon4")},
+    {::Screen::tag("P1st3"), ::Screen::tag("P1st4")},
+    {::Screen::tag("P2nd3"), ::Screen::tag("P2nd4")},
+    {::Screen::tag("P3rd3"), ::Screen::tag("P3rd4")},
+};
+
+Q2DPane* finalPane(Z2DScreen::Mgr_tuning* screen, const char* paneTag) {
+    return ::dr::Screen::searchPane(screen, ::Screen::tag(paneTag));
+}
+
+// Page i's mark "Nsel0i".
+Q2DPane* pageMark(Z2DScreen::Mgr_tuning* screen, int page) {
+    return ::dr::Screen::searchPane(screen, wnUtilTagNumber(::Screen::tag("Nsel00"), page));
+}
+
+void showCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
+    if (!counter) return;
+    if (shown)
+        counter->show();
+    else
+        counter->hide();
+}
+
+} // namespace
+
+FinalResultPlayTime finalResultPlayTime(std::int32_t minutes) {
+    if (minutes < 0) return {};
+    return {std::uint32_t(minutes / 60), std::uint32_t(minutes % 60), false};
+}
+
+void makeFinalResultImages(FinalResultImageSet& set) {
+    LoadResource::Arg arg(kImageArchive);
+    LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->mountArchive(arg) : nullptr;
+    if (!node || !node->archive || !node->archive->isMounted())
+        QUTException::panicMissingFile(kWnFinalResultSource, __LINE__, kImageArchive, "failed");
+    for (int k = 0; k < FinalResultImageSet::kCount; ++k) {
+        char layout[32];
+        std::snprintf(layout, sizeof layout, "result_final_image%02d.blo", k);
+        set.images[k].screen =
+            wnUtilLoadLayout(node->archive, layout, kFinalLayoutFlags, kWnFinalResultSource, __LINE__);
+    }
+}
+
+std::uint32_t SceneFinalResult::getOwnerID() { return DispFinalResult::kOwner; }
+std::uint64_t SceneFinalResult::getMemberID() { return DispFinalResult::kMember; }
+
+void SceneFinalResult::doAfterLoad(Resource::MgrCommand*) {
+    dr::Screen::DispMemberBase* given = getDispMember();
+    if (!given || !given->isID(DispFinalResult::kOwner, DispFinalResult::kMember))
+        QUTException::panic(kWnFinalResultSource, __LINE__, "disp member err");
+    registObj(new ObjFinalResult(),
+              wnUtilMountLanguageArchive(name, sizeof name, kFinalArchive, kWnFinalResultSource, __LINE__));
+}
+
+DispFinalResult& ObjFinalResult::checkedMember(int line) {
+    ::dr::Screen::DispMemberBase* given = getDispMember();
+    if (!given || !given->isID(DispFinalResult::kOwner, DispFinalResult::kMember))
+        QUTException::panic(kWnFinalResultSource, line, "disp member err");
+    member = static_cast<DispFinalResult*>(given);
+    return *member;
+}
+
+const FinalResultImage* ObjFinalResult::imageAt(int index) const {
+    if (!member || !member->images || index < 0 || index >= FinalResultImageSet::kCount) return nullptr;
+    return &member->images->images[index];
+}
+
+void ObjFinalResult::initCounters(QKRArchive* archive) {
+    using ::dr::Screen::CallBack_CounterRV;
+    for (int panel = 0; panel < 2; ++panel)
+        for (int i = 0; i < 4; ++i)
+            counters[panel][i] =
+                CallBack_CounterRV::init(screen, kPanelCounters[panel][i], &shown[panel][i], kValuePlaces, false,
+                                         CallBack_CounterRV::kLayoutPanes, archive);
+    // The minutes keep their leading zero: 125 minutes read 2 and 05.
+    for (int i = 0; i < 4; ++i) {
+        minuteCounters[i] =
+            ::dr::Screen::setCallBack_CounterRV(screen, kMinuteDigits[i][0], kMinuteDigits[i][1], kMinuteDigits[i][1],
+                                                &shownMinutes[i], kTimePlaces, kTimePlaces, false, archive);
+        minuteCounters[i]->setZeroAlpha(255);
+        hourCounters[i] =
+            ::dr::Screen::setCallBack_CounterRV(screen, kHourDigits[i][0], kHourDigits[i][1], kHourDigits[i][1],
+                                                &shownHours[i], kTimePlaces, 1, false, archive);
+    }
+}
+
+void ObjFinalResult::doCreate(QKRArchive* archive) {
+    DispFinalResult& m = checkedMember(__LINE__);
+    screen = wnUtilLoadLayout(archive, "result_final.blo", kFinalLayoutFlags, kWnFinalResultSource, __LINE__);
+    for (int i = 0; i < 2; ++i) {
+        animations[i] = wnUtilLoadAnimation(archive, kFinalAnims[i], kWnFinalResultSource, __LINE__);
+        screen->setAnimation(animations[i]);
+        animations[i]->bindMaterials(screen);
+    }
+    for (int i = 0; i <= kLastPage; ++i) pageMark(screen, i)->setAlpha(kOtherPageMarkAlpha);
+    ::dr::Screen::setCallBack_Message(screen);
+    initCounters(archive);
+    fe_save_prepare(QKRHeap::getCurrentHeap());
+    fe_save_setup(getGamePad(), kSaveGame, true, false);
+    pageSpacing = 2.0f * (finalPane(screen, "Nsetp1")->getTranslateY() - finalPane(screen, "Nsetp0")->getTranslateY());
+    finalPane(screen, "Ntitl_fi")->setVisible(m.complete == 0);
+    finalPane(screen, "Ntitl_co")->setVisible(m.complete != 0);
+    showPage(page);
+}
+
+// The looping animations, every update of every phase.
+void ObjFinalResult::animate() {
+    const ::dr::Screen::FrameClock clock = ::dr::Screen::frameClock();
+    for (int i = 0; i < 2; ++i) {
+        animations[i]->setFrame(frames[i]);
+        frames[i] += clock.factor;
+        if (frames[i] >= float(animations[i]->getFrameMax())) frames[i] = 0.0f;
+    }
+    screen->animate();
+    // The counters follow their values in the screen's update.
+    screen->update();
+}
+
+// Opening: from nearly black, 10 lighter an update, clear once below 10.
+bool ObjFinalResult::doFadeIn() {
+    animate();
+    if (::dr::Screen::frameClock().tick && autoWait > 1) --autoWait;
+    if (!openingStarted) {
+        openingStarted = true;
+        overlayAlpha = kOverlayOpenStart;
+        return false;
+    }
+    overlayAlpha -= kOverlayOpenStep;
+    if (overlayAlpha >= kOverlayOpenStep) return false;
+    overlayAlpha = 0;
+    return true;
+}
+
+bool ObjFinalResult::doFadeOut() {
+    animate();
+    overlayAlpha += kOverlayOpenStep;
+    if (overlayAlpha < 255) return false;
+    overlayAlpha = 255;
+    return true;
+}
+
+bool ObjFinalResult::doUpdate() {
+    checkedMember(__LINE__);
+    animate();
+    if (flags & kSaveOpen) {
+        if (overlayAlpha < kOverlaySaveLimit) overlayAlpha += kOverlaySaveStep;
+        updateSave();
+        return false;
+    }
+    switch (pageState) {
+    case kBrowsing: browse(); break;
+    case kScrollUp:
+    case kScrollDown: scroll(); break;
+    case kAutomatic: autoAdvance(); break;
+    default: break;
+    }
+    QUTGamePad* pad = getGamePad();
+    if (pageState == kBrowsing && page == kLastPage && pad && (pad->getTrigger() & kFinalPadA)) startSave();
+    if (!(flags & kSaveOpen) && overlayAlpha > 0)
+        overlayAlpha = overlayAlpha > kOverlaySaveStep ? overlayAlpha - kOverlaySaveStep : 0;
+    return false;
+}
+
+// The automatic run: each page stays 90 ticks, then slides to the next in
+// 16 steps; on the last page the player browses.
+void ObjFinalResult::autoAdvance() {
+    if (autoWait > 0) {
+        if (::dr::Screen::frameClock().tick) --autoWait;
+        return;
+    }
+    if (flags & kTurnSoundPending) {
+        zs_play_system_se(kPageTurnSound);
+        flags &= ~kTurnSoundPending;
+    }
+    ++scrollStep;
+    scrollOffset = -pageSpacing * float(scrollStep) / float(kScrollSteps);
+    if (scrollStep <= kScrollSteps) return;
+    if (page == kLastPage) {
+        pageMark(screen, kLastPage)->setAlpha(255);
+        pageState = kBrowsing;
+    } else {
+        ++page;
+    }
+    scrollStep = 1;
+    scrollOffset = 0.0f;
+    autoWait = kAutoWait;
+    flags |= kTurnSoundPending;
+    showPage(page);
+}
+
+// Held up or down turns a page.
+void ObjFinalResult::browse() {
+    QUTGamePad* pad = getGamePad();
+    const std::uint32_t held = pad ? pad->getButton() : 0;
+    const int from = page;
+    if ((held & kFinalPadUp) && page > 0) {
+        --page;
+        pageState = kScrollUp;
+    } else if ((held & kFinalPadDown) && page < kLastPage) {
+        ++page;
+        pageState = kScrollDown;
+    } else {
+        return;
+    }
+    pageMark(screen, from)->setAlpha(kOtherPageMarkAlpha);
+    pageMark(screen, page)->setAlpha(255);
+    scrollStep = 0;
+    zs_play_system_se(kPageTurnSound);
+    showPage(page);
+}
+
+void ObjFinalResult::scroll() {
+    ++scrollStep;
+    const float towards = pageState == kScrollUp ? 1.0f : -1.0f;
+    scrollOffset = towards * pageSpacing * float(kScrollSteps - scrollStep) / float(kScrollSteps);
+    if (scrollStep < kScrollSteps) return;
+    scrollOffset = 0.0f;
+    pageState = kBrowsing;
+}
+
+void ObjFinalResult::startSave() {
+    fe_save_start();
+    flags |= kSaveOpen;
+}
+
+// Back from the save question returns to the pages; any other answer is
+// the end of the screen, which the game then ends.
+void ObjFinalResult::updateSave() {
+    fe_save_update();
+    if (!fe_save_is_finish()) return;
+    if (fe_save_result() == kSaveBackedOut) {
+        flags &= ~kSaveOpen;
+        return;
+    }
+    member->result = kResultClosed;
+}
+
+void ObjFinalResult::showPanel(int panel, const FinalResultImage* image) {
+    const std::int32_t values[4] = {image ? image->value : -1, image ? image->best[0] : -1, image ? image->best[1] : -1,
+                                    image ? image->best[2] : -1};
+    for (int i = 0; i < 4; ++i) {
+        shown[panel][i] = values[i] < 0 ? 0u : std::uint32_t(values[i]);
+        showCounter(counters[panel][i], values[i] >= 0);
+    }
+}
+
+// Page p shows statistics 2p and 2p + 1; the last page's second panel is
+// the play time.
+void ObjFinalResult::showPage(int shownPage) {
+    showPanel(0, imageAt(2 * shownPage));
+    showPanel(1, imageAt(2 * shownPage + 1));
+    const bool last = shownPage == kLastPage;
+    finalPane(screen, "Nsetp_c")->setVisible(!last);
+    finalPane(screen, "Nsetp_d")->setVisible(last);
+    const FinalResultImage* time = imageAt(FinalResultImageSet::kPlayTime);
+    const std::int32_t minutes[4] = {time ? time->value : -1, time ? time->best[0] : -1, time ? time->best[1] : -1,
+                                     time ? time->best[2] : -1};
+    for (int i = 0; i < 4; ++i) {
+        shownTime[i] = finalResultPlayTime(minutes[i]);
+        shownHours[i] = shownTime[i].hours;
+        shownMinutes[i] = shownTime[i].minutes;
+        showCounter(hourCounters[i], !shownTime[i].blank);
+        showCounter(minuteCounters[i], !shownTime[i].blank);
+    }
+    if (last) showCounter(counters[1][0], false);
+}
+
+// Each panel's statistic picture stands where the panel's "Ppict" place is.
+void ObjFinalResult::drawPictures(Graphics& gfx, int shownPage) {
+    static constexpr const char* kPlaces[2] = {"Ppict0", "Ppict1"};
+    for (int panel = 0; panel < 2; ++panel) {
+        const FinalResultImage* image = imageAt(2 * shownPage + panel);
+        if (!image || !image->screen) continue;
+        const Q2DPane* place = finalPane(screen, kPlaces[panel]);
+        Q2DPane* picture = ::dr::Screen::searchPane(image->screen, ::Screen::tag("Pimage"));
+        pc_vec3 corner;
+        place->getGlobalCorner(&corner, 0);
+        picture->setTranslation(corner.x, corner.y);
+        gfx.orthoGraph.setPort();
+        image->screen->draw(gfx, gfx.orthoGraph);
+    }
+}
+
+void ObjFinalResult::drawPage(Graphics& gfx, int shownPage, float offset) {
+    Q2DPane* panels = finalPane(screen, "Npage");
+    const float baseY = panels->getTranslateY();
+    panels->setTranslation(panels->getTranslateX(), baseY + offset);
+    gfx.orthoGraph.setPort();
+    screen->draw(gfx, gfx.orthoGraph);
+    panels->setTranslation(panels->getTranslateX(), baseY);
+    drawPictures(gfx, shownPage);
+}
+
+void ObjFinalResult::doDraw(Graphics& gfx) {
+    checkedMember(__LINE__);
+    drawPage(gfx, page, scrollOffset);
+    if (overlayAlpha > 0) {
+        gfx.orthoGraph.setPort();
+        gfx.orthoGraph.setColor(GXColor{0, 0, 0, std::uint8_t(overlayAlpha)});
+        gfx.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, 640.0f, 480.0f});
+    }
+    if (flags & kSaveOpen) {
+        gfx.perspGraph.setPort();
+        fe_save_draw();
+    }
+}
+
+} // namespace wn::Screen

@@ -1,0 +1,319 @@
+// The final result on the sample disc's archive, opened through the facade
+// over the HUD with the synchronous loader, at 30 and 60 frames a second and
+// a scripted pad: the opening fade, the automatic run through the pages to
+// the last, the play time's digits, blank ranks, up and down, the save
+// flow's answers and the member's and archive's stops.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "LoadResource.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/DispMembers.h"
+#include "Screen/SceneArg.h"
+#include "Screen/SceneBase.h"
+#include "newScreen/Facade.h"
+#include "newScreen/Mgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/fakes/include/dr/hooks/frontend.h"
+#include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/sample_disc_final_result.h"
+#include "tests/support/screen_loader.h"
+#include "tests/support/stand_in_system.h"
+#include "wn/FinalResult.h"
+
+namespace {
+
+using wn::Screen::DispFinalResult;
+using wn::Screen::FinalResultImageSet;
+using wn::Screen::ObjFinalResult;
+
+pc_pad_status gFinalPad;
+constexpr float kFinalRates[] = {1.0f / 30.0f, 1.0f / 60.0f};
+constexpr std::uint16_t kPadUp = 0x8;
+constexpr std::uint16_t kPadDown = 0x4;
+
+class FinalResultMgr final : public newScreen::Mgr {
+public:
+    FinalResultMgr() {
+        setLoader(loader);
+        createSceneHeap();
+    }
+    zbtest::SyncSceneLoader loader;
+};
+
+// Statistic k's value is 100 + k, its best 10 k + 1..3, ranked first; the
+// play time 125 minutes with one best of 61 and two empty ranks.
+FinalResultImageSet sampleImages() {
+    FinalResultImageSet set;
+    for (int k = 0; k < FinalResultImageSet::kCount; ++k) {
+        set.images[k].value = 100 + k;
+        for (int r = 0; r < 3; ++r) set.images[k].best[r] = 10 * k + r + 1;
+        set.images[k].newRank = 0;
+    }
+    set.images[FinalResultImageSet::kPlayTime] = {nullptr, 125, {61, -1, -1}, 1};
+    return set;
+}
+
+struct FinalRig {
+    explicit FinalRig(float frameTime) : mgr(new FinalResultMgr()) {
+        sys = zbtest::standInSystem(frameTime);
+        LoadResource::Mgr::create();
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gFinalPad; };
+        facade.mgr = mgr;
+        facade.setGamePad(&pad);
+        mgr->setScene(::Screen::SetSceneArg(10000, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop));
+        mgr->startScene(nullptr);
+        for (int i = 0; i < 5; ++i) frame();
+        zbtest::fake::sysVTU::sound().log = {};
+        zbtest::fake::dr::saveFlow() = {};
+    }
+    void frame(std::uint16_t held = 0) {
+        gFinalPad.buttons = held;
+        QUTGamePad::read();
+        facade.update();
+    }
+    ObjFinalResult* screen() {
+        ::Screen::SceneBase* scene = mgr->getCurrentScene();
+        if (!scene || mgr->getCurrentSceneType() != 20006) return nullptr;
+        return static_cast<ObjFinalResult*>(scene->findObj("ObjFinalResult"));
+    }
+    // Opened and run until its opening is over (at most 200 frames), with
+    // the overlay's alpha seen after each frame of the opening.
+    ObjFinalResult* open(const DispFinalResult& given, std::vector<int>* opening = nullptr) {
+        if (!facade.openFinalResult(given)) return nullptr;
+        for (int i = 0; i < 200; ++i) {
+            frame();
+            ObjFinalResult* o = screen();
+            if (o && o->state == ::Screen::ObjBase::kFadingIn && opening) opening->push_back(o->overlayAlpha);
+            if (o && o->state == ::Screen::ObjBase::kActive) return o;
+        }
+        return nullptr;
+    }
+    // Opened with the sample statistics.
+    ObjFinalResult* openSample() {
+        member.images = &images;
+        return open(member);
+    }
+    // Frames until the automatic run rests browsing (at most 6000).
+    void runToBrowsing(ObjFinalResult& o) {
+        for (int i = 0; i < 6000 && o.pageState != ObjFinalResult::kBrowsing; ++i) frame();
+    }
+
+    QUTGamePad pad{0};
+    newScreen::Facade facade;
+    FinalResultMgr* mgr;
+    FinalResultImageSet images = sampleImages();
+    DispFinalResult member;
+};
+
+class FinalResult : public zbtest::AssetsTreeTest {
+protected:
+    void SetUp() override { tree.write("new_screen/eng/result_final.szs", zbtest::result_final_rarc()); }
+};
+
+template <typename Body>
+void inFinalChild(Body body) {
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        heaptest::makeRoot(16u << 20);
+        body();
+    }));
+}
+
+// Hours and minutes of a play time; an empty one shows nothing.
+TEST(FinalResultPlayTime, HoursAndMinutes) {
+    struct Case {
+        std::int32_t minutes;
+        std::uint32_t hours, shownMinutes;
+        bool blank;
+    };
+    for (const Case& c : {Case{125, 2, 5, false}, Case{0, 0, 0, false}, Case{59, 0, 59, false}, Case{60, 1, 0, false},
+                          Case{-1, 0, 0, true}}) {
+        const wn::Screen::FinalResultPlayTime t = wn::Screen::finalResultPlayTime(c.minutes);
+        EXPECT_EQ(t.hours, c.hours) << c.minutes;
+        EXPECT_EQ(t.minutes, c.shownMinutes) << c.minutes;
+        EXPECT_EQ(t.blank, c.blank) << c.minutes;
+    }
+}
+
+// The screen fades in from nearly black, 10 lighter an update down to 16
+// and then clear (25 updates from 246), shows page 0, slides
+// on by itself to page 7 with a page-turn sound for each slide after the
+// first, and rests there browsing with the last statistics and the play
+// time: 125 minutes read 2 and 05.
+TEST_F(FinalResult, TheRunEndsBrowsingOnPageSeven) {
+    for (float rate : kFinalRates) {
+        inFinalChild([&] {
+            FinalRig rig(rate);
+            rig.member.images = &rig.images;
+            std::vector<int> opening;
+            ObjFinalResult* o = rig.open(rig.member, &opening);
+            HCHECK(o != nullptr);
+            if (!o) return;
+            HCHECK(!opening.empty());
+            if (opening.empty()) return;
+            // 246 after the first update, 10 less after each: the 25th clears it.
+            HCHECK_EQ(opening.back(), 16);
+            HCHECK(opening.size() >= 22 && opening.front() <= 246);
+            for (std::size_t i = 1; i < opening.size(); ++i) HCHECK_EQ(opening[i], opening[i - 1] - 10);
+            HCHECK_EQ(o->overlayAlpha, 0);
+            HCHECK_EQ(o->page, 0);
+            HCHECK_EQ(o->shown[0][0], 100u);
+            HCHECK_EQ(o->shown[1][0], 101u);
+            rig.runToBrowsing(*o);
+            HCHECK_EQ(o->pageState, ObjFinalResult::kBrowsing);
+            HCHECK_EQ(o->page, 7);
+            HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1811"), 7);
+            HCHECK_EQ(o->shown[0][0], 114u);
+            HCHECK_EQ(o->shownHours[0], 2u);
+            HCHECK_EQ(o->shownMinutes[0], 5u);
+            HCHECK(!o->shownTime[0].blank);
+            HCHECK_EQ(o->shownHours[1], 1u);
+            HCHECK_EQ(o->shownMinutes[1], 1u);
+            HCHECK(o->shownTime[2].blank && o->shownTime[3].blank);
+            HCHECK_EQ(o->member->result, 0);
+        });
+    }
+}
+
+// On the pages up turns back and down on, each a 16-update slide with its
+// sound; the first page goes no further up, the last no further down.
+TEST_F(FinalResult, UpAndDownTurnThePagesWithinTheirEnds) {
+    inFinalChild([&] {
+        FinalRig rig(1.0f / 30.0f);
+        ObjFinalResult* o = rig.openSample();
+        HCHECK(o != nullptr);
+        if (!o) return;
+        rig.runToBrowsing(*o);
+        zbtest::fake::sysVTU::sound().log = {};
+        rig.frame(kPadDown);
+        HCHECK_EQ(o->page, 7);
+        HCHECK_EQ(o->pageState, ObjFinalResult::kBrowsing);
+        rig.frame(kPadUp);
+        HCHECK_EQ(o->page, 6);
+        HCHECK_EQ(o->pageState, ObjFinalResult::kScrollUp);
+        for (int i = 0; i < ObjFinalResult::kScrollSteps; ++i) rig.frame();
+        HCHECK_EQ(o->pageState, ObjFinalResult::kBrowsing);
+        HCHECK_EQ(o->shown[0][0], 112u);
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("se 0x1811"), 1);
+        for (int i = 0; i < 6; ++i) {
+            rig.frame(kPadUp);
+            for (int s = 0; s < ObjFinalResult::kScrollSteps; ++s) rig.frame();
+        }
+        HCHECK_EQ(o->page, 0);
+        rig.frame(kPadUp);
+        HCHECK_EQ(o->page, 0);
+        HCHECK_EQ(o->pageState, ObjFinalResult::kBrowsing);
+    });
+}
+
+// A opens the save flow only on page 7; its back answer returns to the
+// pages with the overlay falling; its other answers close the screen, and
+// the facade's state goes -1 (not current), 0 (up), 1 (closed).
+TEST_F(FinalResult, AOnTheLastPageSavesAndTheBackAnswerReturns) {
+    struct Case {
+        int answer;
+        bool returns;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}, Case{2, false}}) {
+        inFinalChild([&] {
+            FinalRig rig(1.0f / 60.0f);
+            HCHECK_EQ(rig.facade.getFinalResultState(), -1);
+            ObjFinalResult* o = rig.openSample();
+            HCHECK(o != nullptr);
+            if (!o) return;
+            HCHECK_EQ(rig.facade.getFinalResultState(), 0);
+            rig.frame(PC_PAD_A);
+            rig.frame();
+            // A before the last page opens nothing.
+            HCHECK(!(o->flags & ObjFinalResult::kSaveOpen));
+            rig.runToBrowsing(*o);
+            zbtest::fake::dr::SaveFlow& save = zbtest::fake::dr::saveFlow();
+            save.finishesAtStart = false;
+            save.result = c.answer;
+            rig.frame(PC_PAD_A);
+            HCHECK(o->flags & ObjFinalResult::kSaveOpen);
+            HCHECK_EQ(save.log.count("save_start"), 1);
+            for (int i = 0; i < 8; ++i) rig.frame();
+            HCHECK_EQ(o->overlayAlpha, ObjFinalResult::kOverlaySaveLimit);
+            save.finished = true;
+            rig.frame();
+            if (c.returns) {
+                HCHECK(!(o->flags & ObjFinalResult::kSaveOpen));
+                rig.frame();
+                HCHECK_EQ(o->overlayAlpha, ObjFinalResult::kOverlaySaveLimit - ObjFinalResult::kOverlaySaveStep);
+                HCHECK_EQ(o->page, 7);
+                HCHECK_EQ(rig.facade.getFinalResultState(), 0);
+            } else {
+                HCHECK_EQ(rig.facade.getFinalResultState(), 1);
+            }
+        });
+    }
+}
+
+TEST_F(FinalResult, AnotherMemberStops) {
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            heaptest::makeRoot(16u << 20);
+            FinalRig rig(1.0f / 30.0f);
+            rig.mgr->setScene(
+                ::Screen::SetSceneArg(20006, ::Screen::SwitchTiming::Immediate, ::Screen::Backup::Drop, nullptr));
+            rig.mgr->startScene(nullptr);
+            for (int i = 0; i < 10; ++i) rig.frame();
+        },
+        "disp member err"));
+}
+
+class FinalResultWithoutArchive : public zbtest::AssetsTreeTest {};
+
+// Opening the screen on what the disc holds stops with "failed".
+::testing::AssertionResult openingFails() {
+    return panicsWith(
+        [] {
+            heaptest::makeRoot(16u << 20);
+            FinalRig rig(1.0f / 30.0f);
+            rig.facade.openFinalResult(DispFinalResult{});
+            for (int i = 0; i < 10; ++i) rig.frame();
+        },
+        "failed");
+}
+
+TEST_F(FinalResultWithoutArchive, AMissingArchiveStops) { EXPECT_TRUE(openingFails()); }
+
+// The statistics' pictures come from the common image archive, one layout
+// each; without the archive the build stops.
+TEST_F(FinalResultWithoutArchive, ThePicturesComeFromTheImageArchive) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            heaptest::makeRoot(16u << 20);
+            LoadResource::Mgr::create();
+            FinalResultImageSet set;
+            wn::Screen::makeFinalResultImages(set);
+        },
+        "failed"));
+    tree.write("new_screen/cmn/result_final_image.szs", zbtest::result_final_image_rarc());
+    inFinalChild([] {
+        LoadResource::Mgr::create();
+        FinalResultImageSet set;
+        wn::Screen::makeFinalResultImages(set);
+        for (const wn::Screen::FinalResultImage& image : set.images) HCHECK(image.screen != nullptr);
+    });
+}
+
+// A truncated or scrambled archive does not mount: the same stop.
+TEST_F(FinalResultWithoutArchive, ADamagedArchiveStops) {
+    const std::vector<std::uint8_t> whole = zbtest::result_final_rarc();
+    const std::vector<std::uint8_t> damaged[] = {
+        std::vector<std::uint8_t>(whole.begin(), whole.begin() + 12),
+        std::vector<std::uint8_t>(whole.size(), 0x5a),
+    };
+    for (const std::vector<std::uint8_t>& bytes : damaged) {
+        tree.write("new_screen/eng/result_final.szs", bytes);
+        EXPECT_TRUE(openingFails()) << bytes.size();
+    }
+}
+
+} // namespace
