@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,18 +99,38 @@ struct CarriedPellet {
     Spot pellet;
 };
 
-std::vector<CarriedPellet> carriedPellets(const std::vector<Shot>& shots) {
+// The pictures of play that show a pellet of `pelletColour` with a carrier
+// of one of `carrierColours` beside it.
+std::vector<CarriedPellet> carriedPellets(const std::vector<Shot>& shots, const sample_colours::Rgb& pelletColour,
+                                          const std::vector<sample_colours::Rgb>& carrierColours) {
     std::vector<CarriedPellet> seen;
     for (const Shot& s : shots) {
         if (share(s.picture, [](const Px& c) { return near(c, sample_colours::kGround, kColourTolerance); }) <
             kInPlayGround)
             continue;
-        const Spot pellet = spotOf(s.picture, sample_colours::kNumberPellet);
+        const Spot pellet = spotOf(s.picture, pelletColour);
         if (pellet.count < pixels_in_picture(s.picture, kLeastPelletPixels)) continue;
-        if (colourWithin(s.picture, pellet, kRedZibbi, int(in_picture(s.picture, kCarrierReach))))
+        const int reach = int(in_picture(s.picture, kCarrierReach));
+        if (std::any_of(carrierColours.begin(), carrierColours.end(),
+                        [&](const sample_colours::Rgb& c) { return colourWithin(s.picture, pellet, c, reach); }))
             seen.push_back({&s, pellet});
     }
     return seen;
+}
+
+// The carried pellet seen farthest across the picture from where it was
+// first seen carried, and that distance.
+std::pair<const CarriedPellet*, double> farthestCarried(const std::vector<CarriedPellet>& carried) {
+    const CarriedPellet* farthest = &carried.front();
+    double travel = 0.0;
+    for (const CarriedPellet& c : carried) {
+        const double d = std::hypot(c.pellet.x - carried.front().pellet.x, c.pellet.y - carried.front().pellet.y);
+        if (d > travel) {
+            travel = d;
+            farthest = &c;
+        }
+    }
+    return {farthest, travel};
 }
 
 double count_share_over(const Picture& p, const Spot& pellet) {
@@ -158,17 +179,9 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     // from the last picture, taken in.
     const std::vector<Shot> shots = read_shots(run.dumps, kCarryFrames);
     ASSERT_FALSE(shots.empty());
-    const std::vector<CarriedPellet> carried = carriedPellets(shots);
+    const std::vector<CarriedPellet> carried = carriedPellets(shots, sample_colours::kNumberPellet, {kRedZibbi});
     ASSERT_FALSE(carried.empty()) << "no picture shows the pellet with its carrier";
-    const CarriedPellet* farthest = &carried.front();
-    double travel = 0.0;
-    for (const CarriedPellet& c : carried) {
-        const double d = std::hypot(c.pellet.x - carried.front().pellet.x, c.pellet.y - carried.front().pellet.y);
-        if (d > travel) {
-            travel = d;
-            farthest = &c;
-        }
-    }
+    const auto [farthest, travel] = farthestCarried(carried);
     EXPECT_GE(travel, in_picture(shots.back().picture, kLeastTravel))
         << "from frame " << carried.front().shot->frame << " to " << carried.back().shot->frame;
     keep_png(*farthest->shot, "carry-on-the-way");
@@ -342,7 +355,8 @@ TEST_F(SampleDiscCarry, ATreasureWarpEndsInTheShipsAppraisalWithTheValueAndTheTo
 // Zibbis' (the thrown one's), and the sounds started; BRIMWATER_TIMING_CARRY
 // at 15 game seconds (the test squad stands round the captain from about
 // 11) sets the loose bell down on open ground 260-400 units from the ship
-// and sends the two of the squad it needs to carry it.
+// and sends the two of the squad it needs to carry it; they take it into the
+// ship (the pellet thief by the ship steals only one-carrier pellets).
 namespace {
 
 constexpr int kTimingCarryFrames = 1400;
@@ -355,6 +369,13 @@ std::string timing_pad_script() {
     std::string script = "730:<,736:<";
     for (int at = 790; at < 820; at += 6) script += "," + std::to_string(at) + ":A";
     return script;
+}
+
+// The squad's colours: any of them may be sent to carry.
+std::vector<sample_colours::Rgb> squadColours() {
+    std::vector<sample_colours::Rgb> colours;
+    for (const auto& zibbi : sample_colours::kZibbis) colours.push_back(zibbi.second);
+    return colours;
 }
 
 } // namespace
@@ -390,6 +411,18 @@ TEST_F(SampleDiscCarry, TheTimingProbeFollowsPlayAndItsCarryTestSendsTheSquadToT
     EXPECT_EQ(count_of(rates, "[rate] carry: "), 1u) << rates;
     const std::string carry = lines_with(out, kCarryLine);
     EXPECT_NE(carry.find(kCarriersSent), std::string::npos) << lines_with(out, "[rate] carry");
+    // The two bring it past the thief's nest into the ship.
+    EXPECT_EQ(lines_with(out, "[Onyon]"), kTakenIn) << lines_with(out, "[rate] carry");
+
+    // Seen on the way: the bell with a carrier of the squad beside it, in two
+    // places far enough apart that it was carried.
+    const std::vector<Shot> shots = read_shots(run.dumps, kTimingCarryFrames);
+    const std::vector<CarriedPellet> carried = carriedPellets(shots, sample_colours::kTreasure, squadColours());
+    ASSERT_FALSE(carried.empty()) << "no picture shows the bell with a carrier beside it";
+    const auto [farthest, travel] = farthestCarried(carried);
+    EXPECT_GE(travel, in_picture(shots.back().picture, kLeastTravel))
+        << "from frame " << carried.front().shot->frame << " to " << carried.back().shot->frame;
+    keep_png(*farthest->shot, "timing-carriers");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

@@ -71,7 +71,7 @@ const std::map<std::string, std::string> kCaveLacks = {
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
     {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
-    {"user/Tervane/pod/arc.szs", "no pod on the floor"},
+    {"user/Tervane/pod/texts.szs", "the pod stands without its motions and collision"},
     {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
     {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
 };

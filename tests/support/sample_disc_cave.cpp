@@ -10,6 +10,7 @@
 #include "tests/support/course_map_files.h"
 #include "tests/support/light_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/stage_parm_files.h"
@@ -149,6 +150,16 @@ std::vector<uint8_t> backdropArchive() {
     return yaz0_compress(w.build());
 }
 
+// The pod the squad brings a cave's treasures to: a box of its own colour
+// with the joint its lights and sparkles ride on.
+constexpr float kPodWidth = 40.0f, kPodHeight = 60.0f;
+std::vector<uint8_t> podArchive() {
+    RarcWriter w("arc");
+    w.root().file("pot.bmd", jointed_box_model(sample_colours::kCavePod, kPodWidth, kPodHeight,
+                                               {{"pot_ctr", 0.0f, kPodHeight / 2, 0.0f}}));
+    return compressed_archive(w);
+}
+
 std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
 
 } // namespace
@@ -164,6 +175,7 @@ std::vector<SampleDiscFile> sample_cave_files() {
         // The camera in a cave, at its built-in values.
         {"user/Brassel/Camera/caveCameraParms.txt", bytesOf(shortCameraParms())},
         {std::string("user/Tervane/map/vrbox/") + kBackdrop + ".szs", backdropArchive()},
+        {"user/Tervane/pod/arc.szs", podArchive()},
     };
     for (const SampleUnit& u : units) {
         CaveUnitFolder folder;

@@ -33,6 +33,7 @@ inline constexpr Rgb kCaveCap = {170, 50, 40};
 inline constexpr Rgb kCaveBackdrop = {40, 44, 60};
 inline constexpr Rgb kCaveRadarWhite = {255, 255, 255};
 inline constexpr Rgb kCaveHole = {250, 235, 140}; // the way down, seen from above
+inline constexpr Rgb kCavePod = {210, 120, 230};
 } // namespace sample_colours
 
 } // namespace zbtest

@@ -15,6 +15,7 @@ namespace {
 constexpr int kThiefType = 38;
 constexpr float kThiefWidth = 20.0f;
 constexpr float kThiefHeight = 14.0f;
+constexpr int kLargestTarget = 1; // the most carriers a pellet it steals may need
 constexpr float kNestWidth = 30.0f;
 constexpr float kNestHeight = 2.0f;
 // The species' motions by index: the states start them by number.
@@ -48,7 +49,10 @@ std::string thief_parameters() {
         .entry("fp34", 4, fixed(kThiefWidth / 2), "Zibbi collision")
         .entry("fp32", 4, fixed(kThiefWidth), "level-of-detail radius")
         .end();
-    p.begin("PanModokiBaseParms").end();
+    // It takes only what one Zibbi lifts (its own number pellet): the
+    // squad's treasures, carried home past its nest beside the ship, are
+    // not its targets.
+    p.begin("PanModokiBaseParms").entry("ip01", 4, std::to_string(kLargestTarget + 1), "target size bound").end();
     return p.str();
 }
 

@@ -3,7 +3,8 @@
 // species asks for ("body" at its middle, "kamu" at the middle of its front),
 // and a number pellet lying on the route ahead of it. The thief comes out of
 // the ground at the route's east end, walks west along the route, sees the
-// pellet, grabs it (its "first attack" line) and drags it back home. Its
+// pellet, grabs it (its "first attack" line) and drags it back home; it
+// steals only what one Zibbi lifts, so treasures carried home pass it. Its
 // nest ("PanHouse", which its manager brings along) is a flat box under it.
 #pragma once
 
