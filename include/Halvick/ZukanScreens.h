@@ -19,7 +19,20 @@ namespace Halvick {
 
 class TZukanBase;
 
-// The layout files of one book and the rows of its list in ring order.
+class TScaleUpCounter;
+
+// A counter of the numbers screen: the pane it is bound to, its example
+// digits and its places.
+struct ZukanCounterPanes {
+    const char* bound;
+    const char* examples[3]; // the ones, the tens, the last place
+    std::uint16_t places;
+    std::uint16_t leastWidth;
+};
+
+// The layout files of one book and the rows of its list in ring order; the
+// numbers screen's counters in the book's order (value, then its two
+// counts) and the digit panes the counters' copies stand in for.
 struct ZukanLayouts {
     const char* background;
     const char* list;
@@ -30,6 +43,10 @@ struct ZukanLayouts {
     const char* const* rows;
     int rowCount;
     int cursorRow;
+    const ZukanCounterPanes* counters;
+    int counterCount;
+    const char* const* laidDigits;
+    int laidDigitCount;
 };
 
 // The layouts of the two books.
@@ -54,6 +71,9 @@ public:
     // higher, over its picture row's middle frame).
     static constexpr float kNewMarkLift = -12.5f;
     static constexpr float kLargeNewMarkLift = -30.0f;
+    // The value and two counts of the selected entry, then its number.
+    static constexpr int kCounters = 3;
+    static constexpr int kNumberCounter = kCounters;
 
     struct Cell {
         Q2DPane* icon = nullptr;
@@ -116,8 +136,16 @@ public:
     float smallRect[4] = {};
     float largeRect[4] = {};
     ZukanIcons* icons = nullptr;
+    // The numbers screen's counters (null without the screen or the
+    // book's counter), the values they watch and the book's bounce counts
+    // they last played.
+    TScaleUpCounter* counters[kCounters + 1] = {};
+    std::uint32_t counterValues[kCounters + 1] = {};
+    int counterBounces[kCounters + 1] = {};
 
 private:
+    void bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts);
+    void showCounters(TZukanBase& book);
     void bindList(const ZukanLayouts& layouts);
     void bindMain(QUTTexture* model);
     void takeListClip();

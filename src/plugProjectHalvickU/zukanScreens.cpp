@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Graphics.h"
+#include "Halvick/ScreenParts.h"
 #include "Halvick/Zukan2D.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DMaterial.h"
@@ -32,6 +33,24 @@ const char* const kItemRingRows[] = {"Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03",
                                      "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09"};
 const char* const kEnemyRingRows[] = {"Tmenu12", "Tmenu13", "Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
                                       "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09", "Tmenu10", "Tmenu11"};
+
+// The value counter (four places over 'Pgisei15', '14', '12'); the
+// treasures' carry weight, the creatures' Zibbis lost and defeats.
+const ZukanCounterPanes kItemCounters[] = {
+    {"Pgisei15", {"Pgisei15", "Pgisei14", "Pgisei12"}, 4, 4},
+    {"Ptaosi00", {"Ptaosi00", "Ptaosi01", "Ptaosi01"}, 4, 2},
+};
+const ZukanCounterPanes kEnemyCounters[] = {
+    {"Pgisei15", {"Pgisei15", "Pgisei14", "Pgisei12"}, 4, 4},
+    {"Pgisei00", {"Pgisei00", "Pgisei01", "Pgisei03"}, 10, 4},
+    {"Ptaosi00", {"Ptaosi00", "Ptaosi01", "Ptaosi03"}, 10, 4},
+};
+const char* const kItemLaidDigits[] = {"Ptaosi00", "Ptaosi01", "Pgisei12", "Pgisei13", "Pgisei14", "Pgisei15"};
+const char* const kEnemyLaidDigits[] = {"Pgisei00", "Pgisei01", "Pgisei02", "Pgisei03", "Pgisei12", "Pgisei13",
+                                        "Pgisei14", "Pgisei15", "Ptaosi00", "Ptaosi01", "Ptaosi02", "Ptaosi03"};
+// The entry number's pattern ('1' the ones) and places.
+constexpr const char* kNumberPattern = "Ptekino1";
+constexpr std::uint16_t kNumberPlaces = 3;
 
 [[noreturn]] void bookLayoutError(int line) { QUTException::panic(kZukanSource, line, "Z2Assert"); }
 
@@ -148,6 +167,10 @@ const ZukanLayouts kItemZukanLayouts = {
     kItemRingRows,
     10,
     4,
+    kItemCounters,
+    2,
+    kItemLaidDigits,
+    6,
 };
 
 const ZukanLayouts kEnemyZukanLayouts = {
@@ -160,6 +183,10 @@ const ZukanLayouts kEnemyZukanLayouts = {
     kEnemyRingRows,
     14,
     6,
+    kEnemyCounters,
+    3,
+    kEnemyLaidDigits,
+    12,
 };
 
 TZukanScreens::~TZukanScreens() {
@@ -174,7 +201,10 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     list = loadBookScreen(layouts.list, archive, __LINE__);
     main = loadBookScreen(layouts.main, archive, __LINE__);
     effect = loadBookScreen(layouts.effect, archive, __LINE__);
-    if (layouts.numbers) numbers = loadBookScreen(layouts.numbers, archive, __LINE__);
+    if (layouts.numbers) {
+        numbers = loadBookScreen(layouts.numbers, archive, __LINE__);
+        bindNumbers(archive, layouts);
+    }
     arrows = loadBookScreen(layouts.arrows, archive, __LINE__);
     newIcon = loadBookScreen(kNewIconLayout, archive, __LINE__);
     newMark = bookPane(newIcon, "Pnew", __LINE__);
@@ -184,6 +214,19 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     bindList(layouts);
     bindMain(model);
     fillRows(book);
+}
+
+// The counters draw copies of the layout's digits, which stay hidden.
+void TZukanScreens::bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts) {
+    for (int i = 0; i < layouts.laidDigitCount; ++i) bookPane(numbers, layouts.laidDigits[i], __LINE__)->hide();
+    for (int i = 0; i < std::min(layouts.counterCount, kCounters); ++i) {
+        const ZukanCounterPanes& panes = layouts.counters[i];
+        counters[i] = setScaleUpCounterOver(numbers, ::Screen::tag(panes.bound), ::Screen::tag(panes.examples[0]),
+                                            ::Screen::tag(panes.examples[1]), ::Screen::tag(panes.examples[2]),
+                                            &counterValues[i], panes.places, panes.leastWidth, archive);
+    }
+    counters[kNumberCounter] = setScaleUpCounter(numbers, ::Screen::tag(kNumberPattern), &counterValues[kNumberCounter],
+                                                 kNumberPlaces, archive);
 }
 
 void TZukanScreens::bindList(const ZukanLayouts& layouts) {
@@ -272,6 +315,7 @@ void TZukanScreens::update(TZukanBase& book) {
     showCells(book);
     placeCursor(book);
     placeModel(book);
+    showCounters(book);
     stepQuitVeil(book);
     name->setAlpha(book.alphas.name);
     hints[0]->setAlpha(book.alphas.hintPage2);
@@ -296,6 +340,23 @@ void TZukanScreens::showCells(TZukanBase& book) {
             const float scale = rows[r].large ? 2.0f : 1.0f;
             cell.icon->setScale(scale, scale);
         }
+    }
+}
+
+// Each counter shows the book's value, blank while the book keeps it so,
+// and plays its down bounce whenever the book started one.
+void TZukanScreens::showCounters(TZukanBase& book) {
+    const TZukanBase::Counter* const shown[kCounters + 1] = {&book.value, &book.counts[0], &book.counts[1],
+                                                             &book.number};
+    for (int i = 0; i <= kCounters; ++i) {
+        TScaleUpCounter* counter = counters[i];
+        if (!counter) continue;
+        const TZukanBase::Counter& from = *shown[i];
+        counterValues[i] = std::uint32_t(std::max(from.value, 0));
+        counter->setBlank(!from.shown);
+        if (from.bounces == counterBounces[i]) continue;
+        counterBounces[i] = from.bounces;
+        counter->startScaleUp(false);
     }
 }
 

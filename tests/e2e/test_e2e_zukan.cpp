@@ -14,6 +14,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/result_texture_archive.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,6 +61,13 @@ double corner_share(const Picture& p, float pitch, int cursorRow) {
 double cursor_row_share(const Picture& p, float pitch, int cursorRow) {
     return box_share(p, zl::kListX, zl::kListY + pitch * float(cursorRow), 3.0 * zl::kCellPitch, pitch,
                      sc::kZukanCellFrame);
+}
+
+// The share of a counter's digit `d` (10: a blank place) at the place
+// `place` left of the counter's ones.
+double digit_share(const Picture& p, float onesX, float y, int place, int d) {
+    const double x = onesX - zl::kDigitPitch * float(place);
+    return box_share(p, x + 2.0, y + 2.0, zl::kDigitWidth - 4.0, zl::kDigitHeight - 4.0, sc::zukanDigit(d));
 }
 
 class SampleDiscZukan : public TempDirTest {};
@@ -110,6 +118,12 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                         sc::kZukanCover),
               0.8)
         << "the cover over the model frame (no creature met, no model shown)";
+    // Not met: the counters blank; the first creature's number 1.
+    EXPECT_GT(digit_share(p, zl::kValueX, zl::kCountersY, 0, 10), 0.8) << "the blank carcass value";
+    EXPECT_GT(digit_share(p, zl::kValueX, zl::kCountersY + zl::kCounterRowPitch, 0, 10), 0.8)
+        << "the blank Zibbis lost";
+    EXPECT_GT(digit_share(p, zl::kSecondCountX, zl::kCountersY, 0, 10), 0.8) << "the blank defeats";
+    EXPECT_GT(digit_share(p, zl::kNumberX, zl::kCountersY, 0, 1), 0.8) << "the entry number";
 
     // B and Yes: the book fades out and the map is back, drawing nothing of
     // its own yet; R opens the treasure book.
@@ -131,6 +145,12 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                         sc::kGround),
               0.8)
         << "the viewer's model texture in the model frame";
+    // The first treasure: number 1, its value and the carriers it needs.
+    EXPECT_GT(digit_share(t, zl::kNumberX, zl::kCountersY, 0, 1), 0.8) << "the entry number";
+    EXPECT_GT(digit_share(t, zl::kValueX, zl::kCountersY, 0, sample_treasure::kMoney % 10), 0.8) << "the value's ones";
+    EXPECT_GT(digit_share(t, zl::kValueX, zl::kCountersY, 1, sample_treasure::kMoney / 10), 0.8) << "the value's tens";
+    EXPECT_GT(digit_share(t, zl::kSecondCountX, zl::kCountersY, 0, sample_treasure::kCarriers), 0.8)
+        << "the carry weight";
 
     // Y: the window drops over the list on the entry's second page (its
     // category is complete).

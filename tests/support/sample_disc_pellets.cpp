@@ -161,7 +161,7 @@ std::string sample_treasure_configs() {
         b.set("dictionary", ++place);
         b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);
         b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
-        b.set("min", 2).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
+        b.set("min", sample_treasure::kCarriers).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
         b.set("money", sample_treasure::kMoney);
         blocks.push_back(b);
     }

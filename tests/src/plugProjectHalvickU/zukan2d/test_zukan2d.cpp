@@ -21,6 +21,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
+#include "Halvick/ScreenParts.h"
 #include "Screen/Game2DZukan.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
@@ -812,6 +813,55 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         HCHECK(book.window.screen == s.windowScreen);
     });
     EXPECT_CHILD_OK(child);
+}
+
+// The numbers screen's counters follow the selected entry: a treasure not
+// found keeps its value and weight blank under its number; the next, found,
+// shows its value and the weight of 128 as 1000, each counter bouncing once
+// per move. A creature's counters take its value, its Zibbis lost and its
+// defeats.
+TEST(ZukanScreens, TheCountersShowTheSelectedEntrysNumbers) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({1});
+        records.money[1] = 345;
+        records.carriers[1] = TItemZukan::kLargeWeight;
+        TItemZukan book(&records, false);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        for (int i = 0; i < 2; ++i) HCHECK(s.counters[i] && s.counters[i]->blank);
+        HCHECK(s.counters[2] == nullptr);
+        const auto* number = s.counters[TZukanScreens::kNumberCounter];
+        HCHECK(number && !number->blank && s.counterValues[TZukanScreens::kNumberCounter] == 1);
+        const int bounces = s.counterBounces[0];
+        shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+        shown.run(TZukanBase::kMoveFrames + 1);
+        HCHECK(!s.counters[0]->blank && !s.counters[1]->blank);
+        HCHECK_EQ(int(s.counterValues[0]), 345);
+        HCHECK_EQ(int(s.counterValues[1]), TItemZukan::kLargeWeightShown);
+        HCHECK_EQ(int(s.counterValues[TZukanScreens::kNumberCounter]), 2);
+        HCHECK_EQ(s.counterBounces[0], bounces + 1);
+        for (const char* digit : {"Pgisei15", "Ptaosi00"}) HCHECK(!s.numbers->search(tag(digit))->isVisible());
+    });
+    EXPECT_CHILD_OK(child);
+    const auto creatures = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.meet(0, 7, 4);
+        TEnemyZukan book(&records);
+        Shown shown(book, zbtest::enemy_zukan_rarc(), Halvick::kEnemyZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        for (int i = 0; i < TZukanScreens::kCounters; ++i) HCHECK(s.counters[i] && !s.counters[i]->blank);
+        HCHECK_EQ(int(s.counterValues[0]), 5);
+        HCHECK_EQ(int(s.counterValues[1]), 4);
+        HCHECK_EQ(int(s.counterValues[2]), 7);
+    });
+    EXPECT_CHILD_OK(creatures);
 }
 
 // The creature book's full list (the debt repaid): 14 rows, the cursor row at the first
