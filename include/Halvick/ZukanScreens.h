@@ -15,6 +15,13 @@ class QKRArchive;
 class QUTTexture;
 class Q2DPane;
 
+namespace dr::Screen {
+class CallBack_Message;
+}
+namespace wn::Screen {
+class wnUtilColorAnm;
+}
+
 namespace Halvick {
 
 class TZukanBase;
@@ -132,6 +139,12 @@ public:
     Q2DPane* zoomBackdrop = nullptr;
     Q2DPane* modelBackdrop = nullptr;
     Q2DPane* name = nullptr;
+    // The second name pane (a layout may leave it out) and the message
+    // drawn on the first.
+    Q2DPane* secondName = nullptr;
+    dr::Screen::CallBack_Message* nameText = nullptr;
+    // The new marks' colour pulse; the mark takes its colour and alpha.
+    wn::Screen::wnUtilColorAnm* newMarkColour = nullptr;
     Q2DPane* hints[3] = {}; // 'Nbtn0', 'Nbtn2', 'Nbtn3'
     float smallRect[4] = {};
     float largeRect[4] = {};
@@ -146,6 +159,9 @@ public:
 private:
     void bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts);
     void showCounters(TZukanBase& book);
+    void bindNewMark();
+    void showName(TZukanBase& book);
+    void colourNewMark();
     void bindList(const ZukanLayouts& layouts);
     void bindMain(QUTTexture* model);
     void takeListClip();

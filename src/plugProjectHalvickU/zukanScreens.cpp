@@ -15,6 +15,8 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
 #include "Z2DScreen/Z2DScreen.h"
+#include "dr/ScreenCallBack.h"
+#include "wn/ScreenUtil.h"
 
 namespace Halvick {
 
@@ -48,6 +50,14 @@ const ZukanCounterPanes kEnemyCounters[] = {
 const char* const kItemLaidDigits[] = {"Ptaosi00", "Ptaosi01", "Pgisei12", "Pgisei13", "Pgisei14", "Pgisei15"};
 const char* const kEnemyLaidDigits[] = {"Pgisei00", "Pgisei01", "Pgisei02", "Pgisei03", "Pgisei12", "Pgisei13",
                                         "Pgisei14", "Pgisei15", "Ptaosi00", "Ptaosi01", "Ptaosi02", "Ptaosi03"};
+// The new marks' pulse: three colours over 50 frames, fading in to full red
+// and out again.
+constexpr int kNewMarkColours = 3;
+constexpr int kNewMarkFrames = 50;
+constexpr Color4 kNewMarkPulse[kNewMarkColours] = {{255, 96, 80, 0}, {225, 0, 0, 255}, {255, 96, 80, 0}};
+// The second name pane draws at 120 of the name's alpha.
+constexpr float kSecondNameAlpha = 120.0f;
+
 // The entry number's pattern ('1' the ones) and places.
 constexpr const char* kNumberPattern = "Ptekino1";
 constexpr std::uint16_t kNumberPlaces = 3;
@@ -192,6 +202,9 @@ const ZukanLayouts kEnemyZukanLayouts = {
 TZukanScreens::~TZukanScreens() {
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon, windowScreen})
         delete screen;
+    // (the screens forget their callbacks without deleting them)
+    delete nameText;
+    delete newMarkColour;
 }
 
 void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZukanBase& book, QUTTexture* model,
@@ -207,13 +220,20 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     }
     arrows = loadBookScreen(layouts.arrows, archive, __LINE__);
     newIcon = loadBookScreen(kNewIconLayout, archive, __LINE__);
-    newMark = bookPane(newIcon, "Pnew", __LINE__);
-    newMark->setTranslation(kNewMarkParkX, 0.0f);
+    bindNewMark();
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
     bindList(layouts);
     bindMain(model);
     fillRows(book);
+}
+
+void TZukanScreens::bindNewMark() {
+    newMark = bookPane(newIcon, "Pnew", __LINE__);
+    newMark->setTranslation(kNewMarkParkX, 0.0f);
+    newMarkColour = new wn::Screen::wnUtilColorAnm(newIcon, ::Screen::tag("dummy"), kNewMarkColours, kNewMarkFrames);
+    for (int i = 0; i < kNewMarkColours; ++i) newMarkColour->table[i] = kNewMarkPulse[i];
+    newMarkColour->enabled = 1;
 }
 
 // The counters draw copies of the layout's digits, which stay hidden.
@@ -263,6 +283,9 @@ void TZukanScreens::takeListClip() {
 
 void TZukanScreens::bindMain(QUTTexture* model) {
     name = bookPane(main, "Ttekinam", __LINE__);
+    secondName = main->search(::Screen::tag("Ttekina1"));
+    nameText = new dr::Screen::CallBack_Message;
+    main->addCallBackPane(name, nameText);
     const char* const hintNames[3] = {"Nbtn0", "Nbtn2", "Nbtn3"};
     for (int i = 0; i < 3; ++i) hints[i] = bookPane(main, hintNames[i], __LINE__);
     zoomBackdrop = bookPane(effect, "Nbigwin", __LINE__);
@@ -317,13 +340,31 @@ void TZukanScreens::update(TZukanBase& book) {
     placeModel(book);
     showCounters(book);
     stepQuitVeil(book);
-    name->setAlpha(book.alphas.name);
+    showName(book);
     hints[0]->setAlpha(book.alphas.hintPage2);
     hints[1]->setAlpha(book.alphas.hintPage1);
     hints[2]->setAlpha(book.alphas.model);
     setScreenAlpha(effect, book.alphas.cover);
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
         if (screen) screen->update();
+    colourNewMark();
+}
+
+// The name the book shows goes to the second name pane when the layout has
+// one, else to the first.
+void TZukanScreens::showName(TZukanBase& book) {
+    (secondName ? secondName : name)->setUserInfo(book.shownName);
+    name->setAlpha(book.alphas.name);
+    if (secondName) secondName->setAlpha(std::uint8_t(kSecondNameAlpha * float(book.alphas.name) / 255.0f));
+}
+
+// The pulse steps with its own screen's update when the layout binds it to
+// a 'dummy' pane, else here.
+void TZukanScreens::colourNewMark() {
+    if (!newMarkColour->pane) newMarkColour->update();
+    const Color4& c = newMarkColour->current;
+    if (Q2DPicture* picture = pictureOf(newMark)) picture->setWhite(GXColor{c.r, c.g, c.b, 255});
+    newMark->setAlpha(c.a);
 }
 
 // A cell shows its frame while it holds an entry, and its picture once the

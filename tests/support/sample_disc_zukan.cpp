@@ -150,7 +150,9 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     scrn.file(stem + "_effect.blo", effectLayout());
     scrn.file(numbers, numbersLayout());
     scrn.file(arrows, arrowLayout());
-    scrn.file("newicon.blo", layout({flat("Pnew", "zk_new.bti", 0.0f, 0.0f, 20.0f, 10.0f)}));
+    // (the new mark's colour pulse is bound to the plain 'dummy')
+    scrn.file("newicon.blo", layout({flat("Pnew", "zk_new.bti", 0.0f, 0.0f, kNewMarkWidth, kNewMarkHeight),
+                                     box(plain("dummy"), 0.0f, 0.0f, 1.0f, 1.0f)}));
     scrn.file("zukan_mess_window.blo", windowLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("zk_backdrop.bti", solidPicture(sample_colours::kZukanBackdrop));

@@ -22,6 +22,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "Halvick/ScreenParts.h"
+#include "dr/ScreenCallBack.h"
 #include "Screen/Game2DZukan.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
@@ -862,6 +863,30 @@ TEST(ZukanScreens, TheCountersShowTheSelectedEntrysNumbers) {
         HCHECK_EQ(int(s.counterValues[2]), 7);
     });
     EXPECT_CHILD_OK(creatures);
+}
+
+// The name pane carries the selected entry's name message, which its
+// message callback draws; a move changes it once the old name has faded.
+TEST(ZukanScreens, TheNamePaneTakesTheSelectedEntrysName) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({0, 1});
+        TItemZukan book(&records, false);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        HCHECK(s.secondName == nullptr);
+        HCHECK(s.nameText && s.nameText->pane == s.name);
+        HCHECK_EQ(s.name->getUserInfo(), book.getItemMessage(0));
+        shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+        shown.run(10);
+        HCHECK_EQ(s.name->getUserInfo(), book.getItemMessage(1));
+        HCHECK(book.getItemMessage(1) != book.getItemMessage(0));
+        HCHECK(s.name->getAlpha() > 0);
+    });
+    EXPECT_CHILD_OK(child);
 }
 
 // The creature book's full list (the debt repaid): 14 rows, the cursor row at the first
