@@ -86,6 +86,10 @@ public:
         Q2DPane* icon = nullptr;
         Q2DPane* frame = nullptr;
         int entry = -1; // the list position shown, -1 empty
+        // The number of an entry not found yet, shown in place of its
+        // picture (null: a list made without its archive's digits).
+        TScaleUpCounter* number = nullptr;
+        std::uint32_t numberValue = 0;
     };
     struct Row {
         Q2DPane* pane = nullptr;
@@ -162,7 +166,7 @@ private:
     void bindNewMark();
     void showName(TZukanBase& book);
     void colourNewMark();
-    void bindList(const ZukanLayouts& layouts);
+    void bindList(const ZukanLayouts& layouts, QKRArchive* archive);
     void bindMain(QUTTexture* model);
     void takeListClip();
     void showCells(TZukanBase& book);

@@ -84,11 +84,16 @@ Z2DScreen::Mgr* loadBookScreen(const char* name, QKRArchive* archive, int line) 
 struct CellNames {
     std::string icon;
     std::string frame;
+    std::string digits[2]; // the number's ones and tens
 };
+
+// A cell's number has three places over its two digits.
+constexpr std::uint16_t kCellNumberPlaces = 3;
 
 CellNames cellNames(const std::string& rowDigits, int cell) {
     const std::string suffix = rowDigits + "_0" + std::to_string(cell);
-    CellNames names{"Pim" + suffix, "Pme" + suffix};
+    const std::string number = "Pn" + rowDigits + "_" + std::to_string(cell) + "_";
+    CellNames names{"Pim" + suffix, "Pme" + suffix, {number + "1", number + "2"}};
     if (rowDigits == "08" && cell == 2) names.frame = "Pme07_05";
     if (rowDigits == "10" && cell == 2) names.icon = "Pim09_03";
     if (rowDigits == "11" && cell == 0) names.icon = "Pim09_08";
@@ -223,7 +228,7 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     bindNewMark();
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
-    bindList(layouts);
+    bindList(layouts, archive);
     bindMain(model);
     fillRows(book);
 }
@@ -249,7 +254,7 @@ void TZukanScreens::bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts
                                                  kNumberPlaces, archive);
 }
 
-void TZukanScreens::bindList(const ZukanLayouts& layouts) {
+void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
     rowCount = std::min(layouts.rowCount, kMaxRows);
     cursorRow = layouts.cursorRow;
     for (int r = 0; r < rowCount; ++r) {
@@ -258,8 +263,13 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts) {
         row.pane = bookPane(list, rowName, __LINE__);
         for (int c = 0; c < kCells; ++c) {
             const CellNames names = cellNames(rowName.substr(5), c);
-            row.cells[c].icon = bookPane(list, names.icon, __LINE__);
-            row.cells[c].frame = bookPane(list, names.frame, __LINE__);
+            Cell& cell = row.cells[c];
+            cell.icon = bookPane(list, names.icon, __LINE__);
+            cell.frame = bookPane(list, names.frame, __LINE__);
+            cell.number =
+                setScaleUpCounter2(list, ::Screen::tag(names.digits[0].c_str()), ::Screen::tag(names.digits[1].c_str()),
+                                   &cell.numberValue, kCellNumberPlaces, archive);
+            cell.number->hide();
         }
     }
     cursorFrame = bookPane(list, "Nselicon", __LINE__);
@@ -367,6 +377,20 @@ void TZukanScreens::colourNewMark() {
     newMark->setAlpha(c.a);
 }
 
+namespace {
+
+// An entry not found shows its number (its position from 1).
+void showCellNumber(TZukanScreens::Cell& cell, bool numbered) {
+    if (!numbered) {
+        if (!cell.number->hidden) cell.number->hide();
+        return;
+    }
+    cell.numberValue = std::uint32_t(cell.entry + 1);
+    cell.number->show();
+}
+
+} // namespace
+
 // A cell shows its frame while it holds an entry, and its picture once the
 // entry is found.
 void TZukanScreens::showCells(TZukanBase& book) {
@@ -378,6 +402,7 @@ void TZukanScreens::showCells(TZukanBase& book) {
             QUTTexture* icon = found && icons ? icons->iconOf(book.getEntryId(cell.entry)) : nullptr;
             if (icon) setBookPicture(cell.icon, icon);
             cell.icon->setVisible(found);
+            showCellNumber(cell, held && !found);
             const float scale = rows[r].large ? 2.0f : 1.0f;
             cell.icon->setScale(scale, scale);
         }

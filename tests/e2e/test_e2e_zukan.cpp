@@ -124,6 +124,16 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
         << "the blank Zibbis lost";
     EXPECT_GT(digit_share(p, zl::kSecondCountX, zl::kCountersY, 0, 10), 0.8) << "the blank defeats";
     EXPECT_GT(digit_share(p, zl::kNumberX, zl::kCountersY, 0, 1), 0.8) << "the entry number";
+    // The creatures not met show their numbers in their cells: the cursor
+    // row's second and third, 2 and 3.
+    for (int c = 1; c <= 2; ++c) {
+        const double x = zl::kListX + zl::kCellPitch * float(c) + zl::kCellDigitX;
+        const double y = zl::kListY + zl::kEnemyRowPitch * float(zl::kEnemyCursorRow) + zl::kCellDigitY;
+        EXPECT_GT(box_share(p, x + 1.0, y + 1.0, zl::kCellDigitWidth - 2.0, zl::kCellDigitHeight - 2.0,
+                            sc::zukanDigit(c + 1)),
+                  0.5)
+            << "the number in cell " << c;
+    }
 
     // B and Yes: the book fades out and the map is back, drawing nothing of
     // its own yet; R opens the treasure book.

@@ -48,7 +48,8 @@ LayoutPane row(const std::string& digits, float y, float pitch) {
             flat(cellPane("Pim", digits, c), "zk_icon.bti", x + 8.0f, 6.0f, kCellWidth - 16.0f, pitch - 12.0f));
         for (int d = 1; d <= 2; ++d)
             r.children.push_back(box(picture("Pn" + digits + "_" + std::to_string(c) + "_" + std::to_string(d)),
-                                     x + 4.0f + 8.0f * float(d), 4.0f, 8.0f, 10.0f));
+                                     x + kCellDigitX + kCellDigitWidth * float(d - 1), kCellDigitY, kCellDigitWidth,
+                                     kCellDigitHeight));
     }
     return r;
 }

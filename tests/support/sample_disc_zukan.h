@@ -26,6 +26,9 @@ inline constexpr float kCorner = 16.0f;
 // The model frame (its backdrop round it) and the window's box.
 inline constexpr float kModelX = 330.0f, kModelY = 80.0f, kModelWidth = 260.0f, kModelHeight = 200.0f;
 inline constexpr float kWindowX = 60.0f, kWindowY = 120.0f, kWindowWidth = 520.0f, kWindowHeight = 240.0f;
+// A cell's number: its ones digit's place in the cell (the tens right of
+// it).
+inline constexpr float kCellDigitX = 12.0f, kCellDigitY = 4.0f, kCellDigitWidth = 8.0f, kCellDigitHeight = 10.0f;
 // The new mark.
 inline constexpr float kNewMarkWidth = 20.0f, kNewMarkHeight = 10.0f;
 // The counters' digits under the model frame: the ones place of the value

@@ -816,8 +816,9 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
     EXPECT_CHILD_OK(child);
 }
 
-// The numbers screen's counters follow the selected entry: a treasure not
-// found keeps its value and weight blank under its number; the next, found,
+// The numbers screen's counters follow the selected entry (and the cells of
+// entries not found show their numbers): a treasure not found keeps its
+// value and weight blank under its number; the next, found,
 // shows its value and the weight of 128 as 1000, each counter bouncing once
 // per move. A creature's counters take its value, its Zibbis lost and its
 // defeats.
@@ -837,6 +838,12 @@ TEST(ZukanScreens, TheCountersShowTheSelectedEntrysNumbers) {
         HCHECK(s.counters[2] == nullptr);
         const auto* number = s.counters[TZukanScreens::kNumberCounter];
         HCHECK(number && !number->blank && s.counterValues[TZukanScreens::kNumberCounter] == 1);
+        // (the cells: the first, not found, shows its number; the found one
+        // its picture)
+        const TZukanScreens::Row& row = s.rows[s.cursorRow];
+        HCHECK(!row.cells[0].number->hidden && row.cells[0].numberValue == 1);
+        HCHECK(row.cells[1].number->hidden && row.cells[1].icon->isVisible());
+        HCHECK(!row.cells[2].number->hidden && row.cells[2].numberValue == 3);
         const int bounces = s.counterBounces[0];
         shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
         shown.run(TZukanBase::kMoveFrames + 1);
