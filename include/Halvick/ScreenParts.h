@@ -132,6 +132,12 @@ public:
     float baseSpacing = 0.0f;
 };
 
+// A bouncing counter over three example digits (the ones, the tens and the
+// last place the layout holds) of `leastWidth` places at least, bound to
+// the `bound` pane.
+TScaleUpCounter* setScaleUpCounterOver(Z2DScreen::Mgr* screen, std::uint64_t bound, std::uint64_t first,
+                                       std::uint64_t second, std::uint64_t last, const std::uint32_t* value,
+                                       std::uint16_t placeCount, std::uint16_t leastWidth, QKRArchive* archive);
 // A bouncing counter over the places of the tag pattern (its last
 // character the place, '1' the ones): the places from 3 upward that the
 // layout holds are hidden and counted, the last found its least width (2

@@ -15,11 +15,31 @@ class QKRArchive;
 class QUTTexture;
 class Q2DPane;
 
+namespace dr::Screen {
+class CallBack_Message;
+}
+namespace wn::Screen {
+class wnUtilColorAnm;
+}
+
 namespace Halvick {
 
 class TZukanBase;
 
-// The layout files of one book and the rows of its list in ring order.
+class TScaleUpCounter;
+
+// A counter of the numbers screen: the pane it is bound to, its example
+// digits and its places.
+struct ZukanCounterPanes {
+    const char* bound;
+    const char* examples[3]; // the ones, the tens, the last place
+    std::uint16_t places;
+    std::uint16_t leastWidth;
+};
+
+// The layout files of one book and the rows of its list in ring order; the
+// numbers screen's counters in the book's order (value, then its two
+// counts) and the digit panes the counters' copies stand in for.
 struct ZukanLayouts {
     const char* background;
     const char* list;
@@ -30,6 +50,10 @@ struct ZukanLayouts {
     const char* const* rows;
     int rowCount;
     int cursorRow;
+    const ZukanCounterPanes* counters;
+    int counterCount;
+    const char* const* laidDigits;
+    int laidDigitCount;
 };
 
 // The layouts of the two books.
@@ -54,11 +78,18 @@ public:
     // higher, over its picture row's middle frame).
     static constexpr float kNewMarkLift = -12.5f;
     static constexpr float kLargeNewMarkLift = -30.0f;
+    // The value and two counts of the selected entry, then its number.
+    static constexpr int kCounters = 3;
+    static constexpr int kNumberCounter = kCounters;
 
     struct Cell {
         Q2DPane* icon = nullptr;
         Q2DPane* frame = nullptr;
         int entry = -1; // the list position shown, -1 empty
+        // The number of an entry not found yet, shown in place of its
+        // picture (null: a list made without its archive's digits).
+        TScaleUpCounter* number = nullptr;
+        std::uint32_t numberValue = 0;
     };
     struct Row {
         Q2DPane* pane = nullptr;
@@ -112,13 +143,30 @@ public:
     Q2DPane* zoomBackdrop = nullptr;
     Q2DPane* modelBackdrop = nullptr;
     Q2DPane* name = nullptr;
+    // The second name pane (a layout may leave it out) and the message
+    // drawn on the first.
+    Q2DPane* secondName = nullptr;
+    dr::Screen::CallBack_Message* nameText = nullptr;
+    // The new marks' colour pulse; the mark takes its colour and alpha.
+    wn::Screen::wnUtilColorAnm* newMarkColour = nullptr;
     Q2DPane* hints[3] = {}; // 'Nbtn0', 'Nbtn2', 'Nbtn3'
     float smallRect[4] = {};
     float largeRect[4] = {};
     ZukanIcons* icons = nullptr;
+    // The numbers screen's counters (null without the screen or the
+    // book's counter), the values they watch and the book's bounce counts
+    // they last played.
+    TScaleUpCounter* counters[kCounters + 1] = {};
+    std::uint32_t counterValues[kCounters + 1] = {};
+    int counterBounces[kCounters + 1] = {};
 
 private:
-    void bindList(const ZukanLayouts& layouts);
+    void bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts);
+    void showCounters(TZukanBase& book);
+    void bindNewMark();
+    void showName(TZukanBase& book);
+    void colourNewMark();
+    void bindList(const ZukanLayouts& layouts, QKRArchive* archive);
     void bindMain(QUTTexture* model);
     void takeListClip();
     void showCells(TZukanBase& book);

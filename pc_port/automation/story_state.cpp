@@ -94,6 +94,18 @@ void closeFourthArea(Game::PlayData& play) {
     g_story.fourthAreaClosed = true;
 }
 
+// After the final ending the hoard is whole: every treasure and item stands
+// collected in the first-collection memory, and seen: the encyclopedia lists
+// them as found, and the completion shows, each played once a category is
+// whole, are behind the player.
+void collectEveryTreasure(Game::PlayData& play) {
+    if (!play.mFirstMemory) return;
+    for (const int kind : {Game::PelletKindTreasure, Game::PelletKindItem})
+        if (Game::KindCounter* counter = play.mFirstMemory->counterOf(kind))
+            for (int index = 0; index < counter->length(); index++) play.markCollected(kind, index);
+    play.markEncyclopediaSeen();
+}
+
 void printApplied(const Game::PlayData& play, int preset, int debt) {
     const Game::TimeMgr* clock = dayClock();
     const int day = clock ? clock->mDayCount + 1 : 0;
@@ -129,7 +141,10 @@ void storytest_apply_state_preset() {
             play.mDemoFlags.resetFlag(kFlagRescueCaveSecond);
         }
         // The ending's last treasure is marked in play by the story driver.
-        if (preset == kPostgame) play.mClearFlags |= Game::PlayData::kFinalEnding | Game::PlayData::kSecondCaptain;
+        if (preset == kPostgame) {
+            play.mClearFlags |= Game::PlayData::kFinalEnding | Game::PlayData::kSecondCaptain;
+            collectEveryTreasure(play);
+        }
     }
     if (preset == kDebt || preset == kLonging) closeFourthArea(play);
     printApplied(play, preset, debt);

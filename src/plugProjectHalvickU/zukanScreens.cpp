@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Graphics.h"
+#include "Halvick/ScreenParts.h"
 #include "Halvick/Zukan2D.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DMaterial.h"
@@ -14,6 +15,8 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
 #include "Z2DScreen/Z2DScreen.h"
+#include "dr/ScreenCallBack.h"
+#include "wn/ScreenUtil.h"
 
 namespace Halvick {
 
@@ -32,6 +35,32 @@ const char* const kItemRingRows[] = {"Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03",
                                      "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09"};
 const char* const kEnemyRingRows[] = {"Tmenu12", "Tmenu13", "Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
                                       "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09", "Tmenu10", "Tmenu11"};
+
+// The value counter (four places over 'Pgisei15', '14', '12'); the
+// treasures' carry weight, the creatures' Zibbis lost and defeats.
+const ZukanCounterPanes kItemCounters[] = {
+    {"Pgisei15", {"Pgisei15", "Pgisei14", "Pgisei12"}, 4, 4},
+    {"Ptaosi00", {"Ptaosi00", "Ptaosi01", "Ptaosi01"}, 4, 2},
+};
+const ZukanCounterPanes kEnemyCounters[] = {
+    {"Pgisei15", {"Pgisei15", "Pgisei14", "Pgisei12"}, 4, 4},
+    {"Pgisei00", {"Pgisei00", "Pgisei01", "Pgisei03"}, 10, 4},
+    {"Ptaosi00", {"Ptaosi00", "Ptaosi01", "Ptaosi03"}, 10, 4},
+};
+const char* const kItemLaidDigits[] = {"Ptaosi00", "Ptaosi01", "Pgisei12", "Pgisei13", "Pgisei14", "Pgisei15"};
+const char* const kEnemyLaidDigits[] = {"Pgisei00", "Pgisei01", "Pgisei02", "Pgisei03", "Pgisei12", "Pgisei13",
+                                        "Pgisei14", "Pgisei15", "Ptaosi00", "Ptaosi01", "Ptaosi02", "Ptaosi03"};
+// The new marks' pulse: three colours over 50 frames, fading in to full red
+// and out again.
+constexpr int kNewMarkColours = 3;
+constexpr int kNewMarkFrames = 50;
+constexpr Color4 kNewMarkPulse[kNewMarkColours] = {{255, 96, 80, 0}, {225, 0, 0, 255}, {255, 96, 80, 0}};
+// The second name pane draws at 120 of the name's alpha.
+constexpr float kSecondNameAlpha = 120.0f;
+
+// The entry number's pattern ('1' the ones) and places.
+constexpr const char* kNumberPattern = "Ptekino1";
+constexpr std::uint16_t kNumberPlaces = 3;
 
 [[noreturn]] void bookLayoutError(int line) { QUTException::panic(kZukanSource, line, "Z2Assert"); }
 
@@ -55,11 +84,16 @@ Z2DScreen::Mgr* loadBookScreen(const char* name, QKRArchive* archive, int line) 
 struct CellNames {
     std::string icon;
     std::string frame;
+    std::string digits[2]; // the number's ones and tens
 };
+
+// A cell's number has three places over its two digits.
+constexpr std::uint16_t kCellNumberPlaces = 3;
 
 CellNames cellNames(const std::string& rowDigits, int cell) {
     const std::string suffix = rowDigits + "_0" + std::to_string(cell);
-    CellNames names{"Pim" + suffix, "Pme" + suffix};
+    const std::string number = "Pn" + rowDigits + "_" + std::to_string(cell) + "_";
+    CellNames names{"Pim" + suffix, "Pme" + suffix, {number + "1", number + "2"}};
     if (rowDigits == "08" && cell == 2) names.frame = "Pme07_05";
     if (rowDigits == "10" && cell == 2) names.icon = "Pim09_03";
     if (rowDigits == "11" && cell == 0) names.icon = "Pim09_08";
@@ -148,6 +182,10 @@ const ZukanLayouts kItemZukanLayouts = {
     kItemRingRows,
     10,
     4,
+    kItemCounters,
+    2,
+    kItemLaidDigits,
+    6,
 };
 
 const ZukanLayouts kEnemyZukanLayouts = {
@@ -160,11 +198,18 @@ const ZukanLayouts kEnemyZukanLayouts = {
     kEnemyRingRows,
     14,
     6,
+    kEnemyCounters,
+    3,
+    kEnemyLaidDigits,
+    12,
 };
 
 TZukanScreens::~TZukanScreens() {
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon, windowScreen})
         delete screen;
+    // (the screens forget their callbacks without deleting them)
+    delete nameText;
+    delete newMarkColour;
 }
 
 void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZukanBase& book, QUTTexture* model,
@@ -174,19 +219,42 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     list = loadBookScreen(layouts.list, archive, __LINE__);
     main = loadBookScreen(layouts.main, archive, __LINE__);
     effect = loadBookScreen(layouts.effect, archive, __LINE__);
-    if (layouts.numbers) numbers = loadBookScreen(layouts.numbers, archive, __LINE__);
+    if (layouts.numbers) {
+        numbers = loadBookScreen(layouts.numbers, archive, __LINE__);
+        bindNumbers(archive, layouts);
+    }
     arrows = loadBookScreen(layouts.arrows, archive, __LINE__);
     newIcon = loadBookScreen(kNewIconLayout, archive, __LINE__);
-    newMark = bookPane(newIcon, "Pnew", __LINE__);
-    newMark->setTranslation(kNewMarkParkX, 0.0f);
+    bindNewMark();
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
-    bindList(layouts);
+    bindList(layouts, archive);
     bindMain(model);
     fillRows(book);
 }
 
-void TZukanScreens::bindList(const ZukanLayouts& layouts) {
+void TZukanScreens::bindNewMark() {
+    newMark = bookPane(newIcon, "Pnew", __LINE__);
+    newMark->setTranslation(kNewMarkParkX, 0.0f);
+    newMarkColour = new wn::Screen::wnUtilColorAnm(newIcon, ::Screen::tag("dummy"), kNewMarkColours, kNewMarkFrames);
+    for (int i = 0; i < kNewMarkColours; ++i) newMarkColour->table[i] = kNewMarkPulse[i];
+    newMarkColour->enabled = 1;
+}
+
+// The counters draw copies of the layout's digits, which stay hidden.
+void TZukanScreens::bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts) {
+    for (int i = 0; i < layouts.laidDigitCount; ++i) bookPane(numbers, layouts.laidDigits[i], __LINE__)->hide();
+    for (int i = 0; i < std::min(layouts.counterCount, kCounters); ++i) {
+        const ZukanCounterPanes& panes = layouts.counters[i];
+        counters[i] = setScaleUpCounterOver(numbers, ::Screen::tag(panes.bound), ::Screen::tag(panes.examples[0]),
+                                            ::Screen::tag(panes.examples[1]), ::Screen::tag(panes.examples[2]),
+                                            &counterValues[i], panes.places, panes.leastWidth, archive);
+    }
+    counters[kNumberCounter] = setScaleUpCounter(numbers, ::Screen::tag(kNumberPattern), &counterValues[kNumberCounter],
+                                                 kNumberPlaces, archive);
+}
+
+void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
     rowCount = std::min(layouts.rowCount, kMaxRows);
     cursorRow = layouts.cursorRow;
     for (int r = 0; r < rowCount; ++r) {
@@ -195,8 +263,13 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts) {
         row.pane = bookPane(list, rowName, __LINE__);
         for (int c = 0; c < kCells; ++c) {
             const CellNames names = cellNames(rowName.substr(5), c);
-            row.cells[c].icon = bookPane(list, names.icon, __LINE__);
-            row.cells[c].frame = bookPane(list, names.frame, __LINE__);
+            Cell& cell = row.cells[c];
+            cell.icon = bookPane(list, names.icon, __LINE__);
+            cell.frame = bookPane(list, names.frame, __LINE__);
+            cell.number =
+                setScaleUpCounter2(list, ::Screen::tag(names.digits[0].c_str()), ::Screen::tag(names.digits[1].c_str()),
+                                   &cell.numberValue, kCellNumberPlaces, archive);
+            cell.number->hide();
         }
     }
     cursorFrame = bookPane(list, "Nselicon", __LINE__);
@@ -220,6 +293,9 @@ void TZukanScreens::takeListClip() {
 
 void TZukanScreens::bindMain(QUTTexture* model) {
     name = bookPane(main, "Ttekinam", __LINE__);
+    secondName = main->search(::Screen::tag("Ttekina1"));
+    nameText = new dr::Screen::CallBack_Message;
+    main->addCallBackPane(name, nameText);
     const char* const hintNames[3] = {"Nbtn0", "Nbtn2", "Nbtn3"};
     for (int i = 0; i < 3; ++i) hints[i] = bookPane(main, hintNames[i], __LINE__);
     zoomBackdrop = bookPane(effect, "Nbigwin", __LINE__);
@@ -272,15 +348,48 @@ void TZukanScreens::update(TZukanBase& book) {
     showCells(book);
     placeCursor(book);
     placeModel(book);
+    showCounters(book);
     stepQuitVeil(book);
-    name->setAlpha(book.alphas.name);
+    showName(book);
     hints[0]->setAlpha(book.alphas.hintPage2);
     hints[1]->setAlpha(book.alphas.hintPage1);
     hints[2]->setAlpha(book.alphas.model);
     setScreenAlpha(effect, book.alphas.cover);
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
         if (screen) screen->update();
+    colourNewMark();
 }
+
+// The name the book shows goes to the second name pane when the layout has
+// one, else to the first.
+void TZukanScreens::showName(TZukanBase& book) {
+    (secondName ? secondName : name)->setUserInfo(book.shownName);
+    name->setAlpha(book.alphas.name);
+    if (secondName) secondName->setAlpha(std::uint8_t(kSecondNameAlpha * float(book.alphas.name) / 255.0f));
+}
+
+// The pulse steps with its own screen's update when the layout binds it to
+// a 'dummy' pane, else here.
+void TZukanScreens::colourNewMark() {
+    if (!newMarkColour->pane) newMarkColour->update();
+    const Color4& c = newMarkColour->current;
+    if (Q2DPicture* picture = pictureOf(newMark)) picture->setWhite(GXColor{c.r, c.g, c.b, 255});
+    newMark->setAlpha(c.a);
+}
+
+namespace {
+
+// An entry not found shows its number (its position from 1).
+void showCellNumber(TZukanScreens::Cell& cell, bool numbered) {
+    if (!numbered) {
+        if (!cell.number->hidden) cell.number->hide();
+        return;
+    }
+    cell.numberValue = std::uint32_t(cell.entry + 1);
+    cell.number->show();
+}
+
+} // namespace
 
 // A cell shows its frame while it holds an entry, and its picture once the
 // entry is found.
@@ -293,9 +402,27 @@ void TZukanScreens::showCells(TZukanBase& book) {
             QUTTexture* icon = found && icons ? icons->iconOf(book.getEntryId(cell.entry)) : nullptr;
             if (icon) setBookPicture(cell.icon, icon);
             cell.icon->setVisible(found);
+            showCellNumber(cell, held && !found);
             const float scale = rows[r].large ? 2.0f : 1.0f;
             cell.icon->setScale(scale, scale);
         }
+    }
+}
+
+// Each counter shows the book's value, blank while the book keeps it so,
+// and plays its down bounce whenever the book started one.
+void TZukanScreens::showCounters(TZukanBase& book) {
+    const TZukanBase::Counter* const shown[kCounters + 1] = {&book.value, &book.counts[0], &book.counts[1],
+                                                             &book.number};
+    for (int i = 0; i <= kCounters; ++i) {
+        TScaleUpCounter* counter = counters[i];
+        if (!counter) continue;
+        const TZukanBase::Counter& from = *shown[i];
+        counterValues[i] = std::uint32_t(std::max(from.value, 0));
+        counter->setBlank(!from.shown);
+        if (from.bounces == counterBounces[i]) continue;
+        counterBounces[i] = from.bounces;
+        counter->startScaleUp(false);
     }
 }
 

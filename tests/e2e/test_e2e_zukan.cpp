@@ -2,7 +2,9 @@
 // is repaid (the books list every entry), L on the world map opens the
 // creature book over the viewer's world: its cells, the cursor frame at
 // its cell and the model frame are seen by their colours; B and Yes go back
-// to the map, and R opens the treasure book.
+// to the map, and R opens the treasure book, where every treasure is found
+// after the final ending: the cells hold their pictures, the model frame the
+// viewer's texture, and Y opens the description window on the first entry.
 #include <map>
 #include <string>
 #include <vector>
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/result_texture_archive.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,7 +32,8 @@ constexpr int kCreatureBookAt = 500;
 constexpr int kQuitAt = 900;
 constexpr int kYesAt = 940;
 constexpr int kTreasureBookAt = 1150;
-constexpr int kZukanFrames = 1500;
+constexpr int kWindowAt = 1300;
+constexpr int kZukanFrames = 1400;
 
 // What the area select and the viewer ask for and the disc does not hold.
 const std::map<std::string, std::string> kZukanLacks = {
@@ -58,6 +63,13 @@ double cursor_row_share(const Picture& p, float pitch, int cursorRow) {
                      sc::kZukanCellFrame);
 }
 
+// The share of a counter's digit `d` (10: a blank place) at the place
+// `place` left of the counter's ones.
+double digit_share(const Picture& p, float onesX, float y, int place, int d) {
+    const double x = onesX - zl::kDigitPitch * float(place);
+    return box_share(p, x + 2.0, y + 2.0, zl::kDigitWidth - 4.0, zl::kDigitHeight - 4.0, sc::zukanDigit(d));
+}
+
 class SampleDiscZukan : public TempDirTest {};
 
 } // namespace
@@ -71,7 +83,8 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     PlayOptions options;
     options.frames = kZukanFrames;
     options.padScript = std::to_string(kCreatureBookAt) + ":L," + std::to_string(kQuitAt) + ":B," +
-                        std::to_string(kYesAt) + ":A," + std::to_string(kTreasureBookAt) + ":R";
+                        std::to_string(kYesAt) + ":A," + std::to_string(kTreasureBookAt) + ":R," +
+                        std::to_string(kWindowAt) + ":Y";
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "4"}, {"BRIMWATER_STORY_STATE", "postgame"}};
     const GameRun run = play(tmp, inst, "zukan", options);
@@ -87,8 +100,9 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const auto creatureBook = [](const Picture& p) {
         return cursor_row_share(p, zl::kEnemyRowPitch, zl::kEnemyCursorRow) > 0.3;
     };
+    // (the treasures are found: their pictures fill the cells inside the frames)
     const auto treasureBook = [](const Picture& p) {
-        return cursor_row_share(p, zl::kItemRowPitch, zl::kItemCursorRow) > 0.3;
+        return cursor_row_share(p, zl::kItemRowPitch, zl::kItemCursorRow) > 0.15;
     };
     const Shot* book = last_shot_between(shots, kCreatureBookAt, kQuitAt, creatureBook);
     ASSERT_TRUE(book) << "no frame shows the creature book's cells";
@@ -104,15 +118,56 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                         sc::kZukanCover),
               0.8)
         << "the cover over the model frame (no creature met, no model shown)";
+    // Not met: the counters blank; the first creature's number 1.
+    EXPECT_GT(digit_share(p, zl::kValueX, zl::kCountersY, 0, 10), 0.8) << "the blank carcass value";
+    EXPECT_GT(digit_share(p, zl::kValueX, zl::kCountersY + zl::kCounterRowPitch, 0, 10), 0.8)
+        << "the blank Zibbis lost";
+    EXPECT_GT(digit_share(p, zl::kSecondCountX, zl::kCountersY, 0, 10), 0.8) << "the blank defeats";
+    EXPECT_GT(digit_share(p, zl::kNumberX, zl::kCountersY, 0, 1), 0.8) << "the entry number";
+    // The creatures not met show their numbers in their cells: the cursor
+    // row's second and third, 2 and 3.
+    for (int c = 1; c <= 2; ++c) {
+        const double x = zl::kListX + zl::kCellPitch * float(c) + zl::kCellDigitX;
+        const double y = zl::kListY + zl::kEnemyRowPitch * float(zl::kEnemyCursorRow) + zl::kCellDigitY;
+        EXPECT_GT(box_share(p, x + 1.0, y + 1.0, zl::kCellDigitWidth - 2.0, zl::kCellDigitHeight - 2.0,
+                            sc::zukanDigit(c + 1)),
+                  0.5)
+            << "the number in cell " << c;
+    }
 
     // B and Yes: the book fades out and the map is back, drawing nothing of
     // its own yet; R opens the treasure book.
     EXPECT_TRUE(last_shot_between(shots, kYesAt + 60, kTreasureBookAt, [&](const Picture& q) {
         return !creatureBook(q) && !treasureBook(q);
     })) << "no frame between the books shows the map";
-    const Shot* treasures = last_shot_between(shots, kTreasureBookAt, kZukanFrames + 1, treasureBook);
+    const Shot* treasures = last_shot_between(shots, kTreasureBookAt, kWindowAt, treasureBook);
     ASSERT_TRUE(treasures) << "no frame shows the treasure book's cells";
     keep_png(*treasures, "zukan_treasure_book");
-    EXPECT_GT(corner_share(treasures->picture, zl::kItemRowPitch, zl::kItemCursorRow), 0.15)
-        << "the treasure book's cursor frame";
+    const Picture& t = treasures->picture;
+    EXPECT_GT(corner_share(t, zl::kItemRowPitch, zl::kItemCursorRow), 0.15) << "the treasure book's cursor frame";
+    EXPECT_GT(box_share(t, zl::kListX, zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow), 3.0 * zl::kCellPitch,
+                        zl::kItemRowPitch, sc::kResultFallback),
+              0.15)
+        << "the found treasures' pictures in their cells";
+    // The cover lifted: the frame shows the viewer's texture, its ground
+    // round the first treasure's model.
+    EXPECT_GT(box_share(t, zl::kModelX + 10.0, zl::kModelY + 10.0, zl::kModelWidth - 20.0, zl::kModelHeight - 20.0,
+                        sc::kGround),
+              0.8)
+        << "the viewer's model texture in the model frame";
+    // The first treasure: number 1, its value and the carriers it needs.
+    EXPECT_GT(digit_share(t, zl::kNumberX, zl::kCountersY, 0, 1), 0.8) << "the entry number";
+    EXPECT_GT(digit_share(t, zl::kValueX, zl::kCountersY, 0, sample_treasure::kMoney % 10), 0.8) << "the value's ones";
+    EXPECT_GT(digit_share(t, zl::kValueX, zl::kCountersY, 1, sample_treasure::kMoney / 10), 0.8) << "the value's tens";
+    EXPECT_GT(digit_share(t, zl::kSecondCountX, zl::kCountersY, 0, sample_treasure::kCarriers), 0.8)
+        << "the carry weight";
+
+    // Y: the window drops over the list on the entry's second page (its
+    // category is complete).
+    const Shot* window = last_shot_between(shots, kWindowAt, kZukanFrames + 1, [](const Picture& q) {
+        return box_share(q, zl::kWindowX + 20.0, zl::kWindowY + 20.0, zl::kWindowWidth - 40.0, 30.0, sc::kZukanWindow) >
+               0.5;
+    });
+    ASSERT_TRUE(window) << "no frame after Y shows the description window";
+    keep_png(*window, "zukan_treasure_window");
 }

@@ -151,14 +151,17 @@ std::string sample_number_pellet_configs() {
 // Two treasures of one look: the cup the fire treasure bug holds and the
 // bell lying loose (so that bringing one home is not every treasure yet);
 // after them the battle's three marbles, whose configs every floor of the
-// two-player and challenge section looks up.
+// two-player and challenge section looks up. They fill the encyclopedia's
+// first places in that order (a config counts its place from 1).
 std::string sample_treasure_configs() {
     std::vector<PelletConfigBlock> blocks;
+    int place = 0;
     for (const char* name : {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l", "be_dama_yellow_l"}) {
         PelletConfigBlock b(name);
+        b.set("dictionary", ++place);
         b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);
         b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
-        b.set("min", 2).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
+        b.set("min", sample_treasure::kCarriers).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
         b.set("money", sample_treasure::kMoney);
         blocks.push_back(b);
     }

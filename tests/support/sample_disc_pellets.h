@@ -53,7 +53,8 @@ inline constexpr float kAt[2] = {120, 0};
 // (sample_disc_families.h), which carries a free treasure off.
 namespace sample_treasure {
 inline constexpr float kAt[2] = {-170, 150};
-inline constexpr int kMoney = 10; // each treasure's value
+inline constexpr int kMoney = 10;   // each treasure's value
+inline constexpr int kCarriers = 2; // the fewest Zibbis that lift one
 } // namespace sample_treasure
 
 // Where the loose treasure lies (x, z): in the corner away from the

@@ -48,7 +48,8 @@ LayoutPane row(const std::string& digits, float y, float pitch) {
             flat(cellPane("Pim", digits, c), "zk_icon.bti", x + 8.0f, 6.0f, kCellWidth - 16.0f, pitch - 12.0f));
         for (int d = 1; d <= 2; ++d)
             r.children.push_back(box(picture("Pn" + digits + "_" + std::to_string(c) + "_" + std::to_string(d)),
-                                     x + 4.0f + 8.0f * float(d), 4.0f, 8.0f, 10.0f));
+                                     x + kCellDigitX + kCellDigitWidth * float(d - 1), kCellDigitY, kCellDigitWidth,
+                                     kCellDigitHeight));
     }
     return r;
 }
@@ -95,11 +96,22 @@ std::vector<uint8_t> effectLayout() {
     });
 }
 
+// The counters' example digits, the ones rightmost: the value and the
+// second count on the upper row, the first count below, the entry number
+// at the right (each book binds those it has).
 std::vector<uint8_t> numbersLayout() {
     std::vector<LayoutPane> panes;
-    for (const char* digit : {"Pgisei00", "Pgisei01", "Pgisei02", "Pgisei03", "Pgisei12", "Pgisei13", "Pgisei14",
-                              "Pgisei15", "Ptaosi00", "Ptaosi01", "Ptaosi02", "Ptaosi03", "Ptekino1"})
-        panes.push_back(box(picture(digit), kModelX, 320.0f, 12.0f, 16.0f));
+    const auto digits = [&panes](const char* stem, const std::vector<int>& places, float x, float y) {
+        // (the places from the ones leftward)
+        for (size_t i = 0; i < places.size(); ++i) {
+            const std::string name = stem + std::to_string(places[i]);
+            panes.push_back(box(picture(name.c_str()), x - kDigitPitch * float(i), y, kDigitWidth, kDigitHeight));
+        }
+    };
+    digits("Pgisei", {15, 14, 13, 12}, kValueX, kCountersY);
+    digits("Ptaosi0", {0, 1, 2, 3}, kSecondCountX, kCountersY);
+    digits("Pgisei0", {0, 1, 2, 3}, kValueX, kCountersY + kCounterRowPitch);
+    digits("Ptekino", {1, 2, 3}, kNumberX, kCountersY);
     return layout(panes);
 }
 
@@ -139,7 +151,9 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     scrn.file(stem + "_effect.blo", effectLayout());
     scrn.file(numbers, numbersLayout());
     scrn.file(arrows, arrowLayout());
-    scrn.file("newicon.blo", layout({flat("Pnew", "zk_new.bti", 0.0f, 0.0f, 20.0f, 10.0f)}));
+    // (the new mark's colour pulse is bound to the plain 'dummy')
+    scrn.file("newicon.blo", layout({flat("Pnew", "zk_new.bti", 0.0f, 0.0f, kNewMarkWidth, kNewMarkHeight),
+                                     box(plain("dummy"), 0.0f, 0.0f, 1.0f, 1.0f)}));
     scrn.file("zukan_mess_window.blo", windowLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("zk_backdrop.bti", solidPicture(sample_colours::kZukanBackdrop));
@@ -153,6 +167,9 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     timg.file("zk_new.bti", solidPicture(sample_colours::kZukanNewMark));
     timg.file("zk_arrow.bti", solidPicture(sample_colours::kZukanArrow));
     timg.file("kestor_icon.bti", solidPicture(sample_colours::kZukanCursor));
+    // The counters' digits, and the blank place after them.
+    for (int d = 0; d <= 10; ++d)
+        timg.file(d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti", solidPicture(sample_colours::zukanDigit(d)));
     for (const auto& [name, bytes] : extra) timg.file(name, bytes);
     return w.build();
 }

@@ -26,6 +26,17 @@ inline constexpr float kCorner = 16.0f;
 // The model frame (its backdrop round it) and the window's box.
 inline constexpr float kModelX = 330.0f, kModelY = 80.0f, kModelWidth = 260.0f, kModelHeight = 200.0f;
 inline constexpr float kWindowX = 60.0f, kWindowY = 120.0f, kWindowWidth = 520.0f, kWindowHeight = 240.0f;
+// A cell's number: its ones digit's place in the cell (the tens right of
+// it).
+inline constexpr float kCellDigitX = 12.0f, kCellDigitY = 4.0f, kCellDigitWidth = 8.0f, kCellDigitHeight = 10.0f;
+// The new mark.
+inline constexpr float kNewMarkWidth = 20.0f, kNewMarkHeight = 10.0f;
+// The counters' digits under the model frame: the ones place of the value
+// (the first count a row below it), of the second count and of the entry
+// number; each place kDigitPitch left of the one before.
+inline constexpr float kDigitWidth = 12.0f, kDigitHeight = 16.0f, kDigitPitch = 14.0f;
+inline constexpr float kCountersY = 336.0f, kCounterRowPitch = 22.0f;
+inline constexpr float kValueX = 372.0f, kSecondCountX = 472.0f, kNumberX = 572.0f;
 } // namespace zukan_layout
 
 namespace sample_colours {
@@ -39,6 +50,8 @@ inline constexpr Rgb kZukanIcon = {120, 220, 120};
 inline constexpr Rgb kZukanWindow = {230, 210, 170};
 inline constexpr Rgb kZukanNewMark = {240, 40, 140};
 inline constexpr Rgb kZukanArrow = {250, 250, 250};
+// The counters' digits 0 to 9, and 10 for a blank place.
+inline constexpr Rgb zukanDigit(int d) { return {uint8_t(30 + 22 * d), uint8_t(230 - 18 * d), uint8_t(60)}; }
 } // namespace sample_colours
 
 // The treasure book's archive (with the overlay's X and Y buttons) and the

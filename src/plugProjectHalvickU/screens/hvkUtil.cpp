@@ -242,9 +242,11 @@ void hideIfThere(Z2DScreen::Mgr* screen, std::uint64_t tag) {
     if (Q2DPane* pane = screen->search(tag)) pane->hide();
 }
 
-TScaleUpCounter* bindCounter(Z2DScreen::Mgr* screen, std::uint64_t bound, std::uint64_t first, std::uint64_t second,
-                             std::uint64_t last, const std::uint32_t* value, std::uint16_t placeCount,
-                             std::uint16_t leastWidth, QKRArchive* archive) {
+} // namespace
+
+TScaleUpCounter* setScaleUpCounterOver(Z2DScreen::Mgr* screen, std::uint64_t bound, std::uint64_t first,
+                                       std::uint64_t second, std::uint64_t last, const std::uint32_t* value,
+                                       std::uint16_t placeCount, std::uint16_t leastWidth, QKRArchive* archive) {
     auto* counter = new TScaleUpCounter(::dr::Screen::kDigitTextureNames, placeCount, archive);
     counter->minShown = leastWidth;
     counter->setup(screen, first, second, last, value, ::dr::Screen::CallBack_CounterRV::kCopyAll);
@@ -252,8 +254,6 @@ TScaleUpCounter* bindCounter(Z2DScreen::Mgr* screen, std::uint64_t bound, std::u
     screen->addCallBack(bound, counter);
     return counter;
 }
-
-} // namespace
 
 TScaleUpCounter* setScaleUpCounter(Z2DScreen::Mgr* screen, std::uint64_t pattern, const std::uint32_t* value,
                                    std::uint16_t placeCount, QKRArchive* archive) {
@@ -268,15 +268,15 @@ TScaleUpCounter* setScaleUpCounter(Z2DScreen::Mgr* screen, std::uint64_t pattern
     // Place 10 shows as 'A' in the tag; a layout with it counts the least
     // width as 1.
     const std::uint16_t leastWidth = std::uint16_t(lastFound == kLastPlace ? 1 : lastFound);
-    return bindCounter(screen, pattern, placeTag(1), placeTag(2), placeTag(lastFound), value, placeCount, leastWidth,
-                       archive);
+    return setScaleUpCounterOver(screen, pattern, placeTag(1), placeTag(2), placeTag(lastFound), value, placeCount,
+                                 leastWidth, archive);
 }
 
 TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
                                     const std::uint32_t* value, std::uint16_t placeCount, QKRArchive* archive) {
     hideIfThere(screen, firstTag);
     hideIfThere(screen, secondTag);
-    return bindCounter(screen, firstTag, firstTag, secondTag, secondTag, value, placeCount, 2, archive);
+    return setScaleUpCounterOver(screen, firstTag, firstTag, secondTag, secondTag, value, placeCount, 2, archive);
 }
 
 // ---- The yes/no question --------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "hooks/automation.h"
 #include "pc_port/automation/test_boot.h"
@@ -101,6 +102,43 @@ TEST(StoryStatePreset, TakesTheDebtFromTheLoadedConstants) {
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
     EXPECT_NE(r.out.find("(day 0, 4320 Brasks, debt 4321)\n"), std::string::npos) << r.out;
+}
+
+// The first-collection memory's treasure and item bytes after a preset, as
+// "TTT/II" with 'c' collected, 's' seen, '-' neither.
+int collectionReport() {
+    Game::PlayDataShape shape;
+    shape.courses = {{"Tutorial", {}, 3, 0, 0}, {"Forest", {}, 3, 0, 0}};
+    shape.treasures = {"ta", "tb", "tc"};
+    shape.items = {"ia", "ib"};
+    Game::playDataShape() = shape;
+    Game::PlayData& play = Game::playData();
+    storytest_apply_state_preset();
+    for (const Game::KindCounter* counter : {&play.mFirstMemory->mTreasure, &play.mFirstMemory->mItem}) {
+        for (const std::uint8_t b : counter->mBytes)
+            std::printf("%c", b & Game::PelletCropMemory::kShown       ? 's'
+                              : b & Game::PelletCropMemory::kCollected ? 'c'
+                                                                       : '-');
+        std::printf("/");
+    }
+    std::printf("\n");
+    return 0;
+}
+
+// After the final ending every treasure and item is collected and seen (the
+// encyclopedia lists them found, its completion shows behind); before it none.
+TEST(StoryStatePreset, ThePostgameHoldsEveryTreasure) {
+    struct Case {
+        const char* word;
+        const char* bytes;
+    };
+    for (const Case& c : {Case{"postgame", "sss/ss/"}, Case{"slumberhollow", "---/--/"}, Case{"debt", "---/--/"}}) {
+        SCOPED_TRACE(c.word);
+        const zbtest::ChildResult r =
+            boottest::runWith({{"BRIMWATER_STORY_STATE", c.word}}, [] { return collectionReport(); });
+        ASSERT_TRUE(r.exited_with(0)) << r.err;
+        EXPECT_NE(r.out.find(std::string(c.bytes) + "\n"), std::string::npos) << r.out;
+    }
 }
 
 TEST(StoryStatePreset, IsReadOnceForTheRun) {

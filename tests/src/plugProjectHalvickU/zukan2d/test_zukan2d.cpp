@@ -22,6 +22,8 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
+#include "Halvick/ScreenParts.h"
+#include "dr/ScreenCallBack.h"
 #include "Screen/Game2DZukan.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
@@ -813,6 +815,86 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         HCHECK_EQ(int(s.modelSmall->getAlpha()), 255);
         HCHECK_EQ(int(s.effect->getAlpha()), 0);
         HCHECK(book.window.screen == s.windowScreen);
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// The numbers screen's counters follow the selected entry (and the cells of
+// entries not found show their numbers): a treasure not found keeps its
+// value and weight blank under its number; the next, found,
+// shows its value and the weight of 128 as 1000, each counter bouncing once
+// per move. A creature's counters take its value, its Zibbis lost and its
+// defeats.
+TEST(ZukanScreens, TheCountersShowTheSelectedEntrysNumbers) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({1});
+        records.money[1] = 345;
+        records.carriers[1] = TItemZukan::kLargeWeight;
+        TItemZukan book(&records, false);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        for (int i = 0; i < 2; ++i) HCHECK(s.counters[i] && s.counters[i]->blank);
+        HCHECK(s.counters[2] == nullptr);
+        const auto* number = s.counters[TZukanScreens::kNumberCounter];
+        HCHECK(number && !number->blank && s.counterValues[TZukanScreens::kNumberCounter] == 1);
+        // (the cells: the first, not found, shows its number; the found one
+        // its picture)
+        const TZukanScreens::Row& row = s.rows[s.cursorRow];
+        HCHECK(!row.cells[0].number->hidden && row.cells[0].numberValue == 1);
+        HCHECK(row.cells[1].number->hidden && row.cells[1].icon->isVisible());
+        HCHECK(!row.cells[2].number->hidden && row.cells[2].numberValue == 3);
+        const int bounces = s.counterBounces[0];
+        shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+        shown.run(TZukanBase::kMoveFrames + 1);
+        HCHECK(!s.counters[0]->blank && !s.counters[1]->blank);
+        HCHECK_EQ(int(s.counterValues[0]), 345);
+        HCHECK_EQ(int(s.counterValues[1]), TItemZukan::kLargeWeightShown);
+        HCHECK_EQ(int(s.counterValues[TZukanScreens::kNumberCounter]), 2);
+        HCHECK_EQ(s.counterBounces[0], bounces + 1);
+        for (const char* digit : {"Pgisei15", "Ptaosi00"}) HCHECK(!s.numbers->search(tag(digit))->isVisible());
+    });
+    EXPECT_CHILD_OK(child);
+    const auto creatures = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.meet(0, 7, 4);
+        TEnemyZukan book(&records);
+        Shown shown(book, zbtest::enemy_zukan_rarc(), Halvick::kEnemyZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        for (int i = 0; i < TZukanScreens::kCounters; ++i) HCHECK(s.counters[i] && !s.counters[i]->blank);
+        HCHECK_EQ(int(s.counterValues[0]), 5);
+        HCHECK_EQ(int(s.counterValues[1]), 4);
+        HCHECK_EQ(int(s.counterValues[2]), 7);
+    });
+    EXPECT_CHILD_OK(creatures);
+}
+
+// The name pane carries the selected entry's name message, which its
+// message callback draws; a move changes it once the old name has faded.
+TEST(ZukanScreens, TheNamePaneTakesTheSelectedEntrysName) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({0, 1});
+        TItemZukan book(&records, false);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        HCHECK(s.secondName == nullptr);
+        HCHECK(s.nameText && s.nameText->pane == s.name);
+        HCHECK_EQ(s.name->getUserInfo(), book.getItemMessage(0));
+        shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
+        shown.run(10);
+        HCHECK_EQ(s.name->getUserInfo(), book.getItemMessage(1));
+        HCHECK(book.getItemMessage(1) != book.getItemMessage(0));
+        HCHECK(s.name->getAlpha() > 0);
     });
     EXPECT_CHILD_OK(child);
 }

@@ -37,6 +37,8 @@ using Halvick::TItemZukan;
 using Halvick::TZukanBase;
 using Halvick::TZukanScreens;
 using Pad = TZukanBase::Pad;
+namespace sc = zbtest::sample_colours;
+namespace zl = zbtest::zukan_layout;
 
 // Five treasures found, the debt not repaid: a compact list.
 struct FiveFound : Halvick::ZukanRecords {
@@ -50,6 +52,11 @@ struct FiveFound : Halvick::ZukanRecords {
     int treasureCarriers(int) override { return 1; }
     Creature creature(int) override { return {}; }
     int carcassMoney(int) override { return 0; }
+};
+
+// The same five, each new.
+struct FiveNew : FiveFound {
+    bool treasureNew(int n) override { return n < 5; }
 };
 
 QKRArchive* mountBytes(const std::vector<std::uint8_t>& bytes, QKRHeap* heap) {
@@ -69,6 +76,50 @@ float tunedY(float y) { return 240.0f + 0.95f * (y - 240.0f); }
     return zbtest::box_shows(tunedX(x), tunedY(y), 0.95f * w, 0.95f * h, colour);
 }
 
+// What a drawn book needs: the frame clock, the heap its screens are made
+// on (one root for the run), the messages of its window.
+struct Drawing {
+    Drawing() {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        static QKRExpHeap* const runRoot = heaptest::makeRoot(64u << 20);
+        root = runRoot;
+        root->becomeCurrentHeap();
+        messages.reference = &tables.reference;
+        messages.container = &tables.container;
+        Z2QME::mgr = &messages;
+        zbtest::fake::reset_all();
+        present2drec::reset();
+    }
+    ~Drawing() {
+        Z2QME::mgr = nullptr;
+        sys = nullptr;
+    }
+    QKRExpHeap* root = nullptr;
+    msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
+    Z2QME::Mgr messages{Z2QME::Mgr::Empty{}};
+};
+
+// The treasure book over the records on the disc's layouts, opened; `run`
+// steps the book and its screens a frame at a time.
+struct DrawnBook {
+    explicit DrawnBook(Halvick::ZukanRecords& records) : book(&records, false) {
+        screens.create(mountBytes(zbtest::item_zukan_rarc(), drawing.root), Halvick::kItemZukanLayouts, book, nullptr,
+                       nullptr);
+        book.startAt(-1);
+        book.onOpened();
+    }
+    void run(int frames, Pad pad = {}) {
+        for (int i = 0; i < frames; ++i, ++updates) {
+            book.frame(pad);
+            screens.update(book);
+        }
+    }
+    Drawing drawing;
+    TItemZukan book;
+    TZukanScreens screens;
+    int updates = 0;
+};
+
 void drawBook(TZukanScreens& screens, TZukanBase& book) {
     pc_gl.glClearColor(0, 0, 0, 0);
     pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -84,30 +135,11 @@ void drawBook(TZukanScreens& screens, TZukanBase& book) {
 // then the model frame, and the window's box once X opens it.
 TEST(ZukanScreensDrawn, TheListCursorModelFrameAndWindowShowTheirColours) {
     ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
-    namespace sc = zbtest::sample_colours;
-    namespace zl = zbtest::zukan_layout;
-    sys = zbtest::standInSystem(1.0f / 30.0f);
-    static QKRExpHeap* root = heaptest::makeRoot(64u << 20);
-    root->becomeCurrentHeap();
-    msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
-    Z2QME::Mgr messages{Z2QME::Mgr::Empty{}};
-    messages.reference = &tables.reference;
-    messages.container = &tables.container;
-    Z2QME::mgr = &messages;
-    zbtest::fake::reset_all();
-    present2drec::reset();
     FiveFound records;
-    TItemZukan book(&records, false);
-    TZukanScreens screens;
-    screens.create(mountBytes(zbtest::item_zukan_rarc(), root), Halvick::kItemZukanLayouts, book, nullptr, nullptr);
-    book.startAt(-1);
-    book.onOpened();
-    const auto run = [&](int frames, Pad pad = {}) {
-        for (int i = 0; i < frames; ++i) {
-            book.frame(pad);
-            screens.update(book);
-        }
-    };
+    DrawnBook drawn(records);
+    TItemZukan& book = drawn.book;
+    TZukanScreens& screens = drawn.screens;
+    const auto run = [&](int frames, Pad pad = {}) { drawn.run(frames, pad); };
     run(2);
     drawBook(screens, book);
     const float cursorY = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow);
@@ -134,8 +166,32 @@ TEST(ZukanScreensDrawn, TheListCursorModelFrameAndWindowShowTheirColours) {
     drawBook(screens, book);
     EXPECT_TRUE(shows(zl::kWindowX + 100.0f, zl::kWindowY + 60.0f, 200.0f, 100.0f, sc::kZukanWindow))
         << "the window's box";
-    Z2QME::mgr = nullptr;
-    sys = nullptr;
+}
+
+// A new entry's mark over its cell pulses: clear as the pulse starts its
+// 50 frames, full red half way (the mark's own picture tinted), clear again
+// once they have run.
+TEST(ZukanScreensDrawn, TheNewMarksPulseInRed) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    FiveNew records;
+    DrawnBook drawn(records);
+    const auto runTo = [&](int count) { drawn.run(count - drawn.updates); };
+    // The mark of the cursor row's first cell, above its frame, over the
+    // cursor frame's corner (which shows through a clear mark).
+    const float markY = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow) + 2.0f - 12.5f;
+    const auto markShows = [&](const sc::Rgb& colour) {
+        return shows(zl::kListX, markY, zl::kNewMarkWidth, zl::kNewMarkHeight, colour);
+    };
+    const sc::Rgb red = {std::uint8_t(sc::kZukanNewMark[0] * 225 / 255), 0, 0};
+    runTo(1);
+    drawBook(drawn.screens, drawn.book);
+    EXPECT_TRUE(markShows(sc::kZukanCursor)) << "clear as the pulse starts";
+    runTo(26);
+    drawBook(drawn.screens, drawn.book);
+    EXPECT_TRUE(markShows(red)) << "full red half way";
+    runTo(51);
+    drawBook(drawn.screens, drawn.book);
+    EXPECT_TRUE(markShows(sc::kZukanCursor)) << "clear again";
 }
 
 } // namespace
