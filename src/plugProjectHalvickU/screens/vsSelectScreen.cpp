@@ -1,0 +1,200 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "Graphics.h"
+#include "Halvick/ScreenParts.h"
+#include "Halvick/VsSelect2D.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/SceneBase.h"
+#include "Screen/ScreenMgr.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "dr/ScreenUtil.h"
+
+namespace Halvick {
+
+namespace {
+
+const char* const kVsScreenSource = "vsSelect2D";
+// The players' icon (the front of its three layers) and pod panes.
+const char* const kHandicapIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
+const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
+
+Z2DScreen::Mgr_tuning* loadVsLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
+    auto* layout = new Z2DScreen::Mgr_tuning();
+    if (!layout->set(name, flags, archive)) QUTException::panicMissingFile(kVsScreenSource, __LINE__, name, "Z2Assert");
+    return layout;
+}
+
+Q2DPicture* requireVsPicture(Q2DScreen* screen, const char* tag) {
+    Q2DPane* pane = requirePane(screen, ::Screen::tag(tag), kVsScreenSource);
+    if (pane->getTypeID() != Q2DPane::TypePicture) QUTException::panic(kVsScreenSource, __LINE__, "Z2Assert");
+    return static_cast<Q2DPicture*>(pane);
+}
+
+// The list entry a row shows: the cursor's entry on the middle row, the
+// ring wrapping at both ends.
+int rowEntry(int cursor, int row, int count) {
+    const int entry = (cursor + row - TVsSelect::kCursorRow) % count;
+    return entry < 0 ? entry + count : entry;
+}
+
+} // namespace
+
+TVsSelect::TVsSelect() : TTestBase("vsSelect") {}
+
+// The texture archive is on the scene's heap with the screens; it leaves
+// the mounted list with them.
+TVsSelect::~TVsSelect() {
+    if (textures) textures->unmount();
+}
+
+void TVsSelect::takeMember(const ::dr::Screen::DispMemberBase* scenes) {
+    testMode = !scenes || !scenes->isID(DispMemberVsSelect::kOwner, DispMemberVsSelect::kMember);
+    if (testMode) {
+        logic.openTestMode();
+        return;
+    }
+    logic.open(*static_cast<DispMemberVsSelect*>(getDispMember()));
+}
+
+// A screen given its texture archive before it is made (a test over an
+// archive in memory) mounts none from the disc.
+void TVsSelect::mountTextures() {
+    if (textures) return;
+    char path[256];
+    ::dr::Screen::makeLanguageResName(path, sizeof path, kTextureArchive);
+    textures = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
+    if (!textures) QUTException::panicMissingFile(kVsScreenSource, __LINE__, path, "arcName = %s\n", path);
+}
+
+// Each list entry's picture by its stage number; a picture the texture
+// archive lacks, or a number outside the ten, shows the scene's stand-in.
+void TVsSelect::loadStagePictures(QKRArchive* archive) {
+    const auto* missing =
+        archive ? static_cast<const QUTImageHeader*>(archive->getResource(kVsMissingPicture)) : nullptr;
+    for (int i = 0; i < logic.stageCount; ++i) {
+        const auto* picture = static_cast<const QUTImageHeader*>(textures->getResource(logic.pictureOf(i)));
+        stagePictures[i] = picture ? picture : missing;
+        if (!stagePictures[i]) QUTException::panicMissingFile(kVsScreenSource, __LINE__, kVsMissingPicture, "Z2Assert");
+    }
+}
+
+void TVsSelect::loadPanes() {
+    for (int row = 0; row < kRows; ++row) {
+        char tag[12];
+        std::snprintf(tag, sizeof tag, "Plistim%d", row);
+        rowPictures[row] = requireVsPicture(listScreen, tag);
+    }
+    framePicture = requireVsPicture(mainScreen, "PICT_075");
+    for (int p = 0; p < 2; ++p) {
+        handicapIcons[p] = requirePane(mainScreen, ::Screen::tag(kHandicapIconTags[p]), kVsScreenSource);
+        handicapIcons[p]->hide();
+        pods[p] = requirePane(podScreens[p], ::Screen::tag("Nyonyon"), kVsScreenSource);
+    }
+}
+
+void TVsSelect::doCreate(QKRArchive* archive) {
+    takeMember(getDispMember());
+    mountTextures();
+    loadStagePictures(archive);
+    backScreen = loadVsLayout("vs_select_bg.blo", kMainFlags, archive);
+    listScreen = loadVsLayout("vs_select_list.blo", kPlainFlags, archive);
+    mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
+    for (int p = 0; p < 2; ++p) podScreens[p] = loadVsLayout(kPodLayoutNames[p], kPlainFlags, archive);
+    loadPanes();
+    refreshRows();
+}
+
+// The rows show the entries around the cursor and the frame the cursor's
+// stage; they change only when the cursor moves.
+void TVsSelect::refreshRows() {
+    if (logic.cursor == drawnCursor) return;
+    drawnCursor = logic.cursor;
+    for (int row = 0; row < kRows; ++row)
+        rowPictures[row]->replaceTexture(stagePictures[rowEntry(logic.cursor, row, logic.stageCount)], 0);
+    framePicture->replaceTexture(stagePictures[logic.cursor], 0);
+}
+
+bool TVsSelect::doUpdate() {
+    // A scene on no manager (a test of the screen alone) reads no pad; the
+    // second player's pad is read where one is plugged in.
+    ::Screen::SceneBase* scene = getOwner();
+    const QUTGamePad* pad1 = scene && scene->manager ? scene->manager->getGamePad() : nullptr;
+    const QUTGamePad* pad2 = QUTGamePad::getGamePad(1);
+    const PadWords words1 = opened && pad1 ? padWords(*pad1) : PadWords{};
+    const PadWords words2 = opened && pad2 && pad2->isConnected() ? padWords(*pad2) : PadWords{};
+    logic.frame(words1, words2, currentFrameStep());
+    askQuit();
+    refreshRows();
+    backScreen->update();
+    listScreen->update();
+    mainScreen->update();
+    for (Z2DScreen::Mgr_tuning* pod : podScreens) pod->update();
+    if (logic.endRequested && !testMode) {
+        logic.endRequested = false;
+        if (scene && scene->manager) scene->endScene(nullptr);
+    }
+    return false;
+}
+
+void TVsSelect::doFadeOutDone() {
+    if (!testMode) logic.onClosed();
+}
+
+void TVsSelect::askQuit() {
+    if (!logic.quitAsked) return;
+    int answer = 0;
+    if (quit.ask(answer) == TQuitQuestion::Step::Answered) logic.answerQuit(answer);
+}
+
+// A column's icons stand at the icon pane's place along the column; one
+// dropping out sinks by its offset, one out of the handicap is not drawn.
+void TVsSelect::drawColumns(Graphics& gfx) {
+    gfx.orthoGraph.setPort();
+    for (int p = 0; p < 2; ++p) {
+        Q2DPane* icon = handicapIcons[p];
+        const float baseX = icon->getTranslateX();
+        const float baseY = icon->getTranslateY();
+        icon->show();
+        for (const VsHandicapColumn::Slot& slot : logic.columns[p].slots) {
+            if (slot.state == VsHandicapColumn::kOut) continue;
+            icon->move(baseX + slot.x, baseY + slot.offset);
+            icon->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+        }
+        icon->move(baseX, baseY);
+        icon->hide();
+    }
+}
+
+// A pod in flight is its screen's pod pane centred where it flies, at its
+// scale; a landed one has gone into the picture.
+void TVsSelect::drawPods(Graphics& gfx) {
+    for (int p = 0; p < 2; ++p) {
+        const VsPod& pod = logic.pods[p];
+        if (!pod.visible) continue;
+        Q2DPane* body = pods[p];
+        const float scale = std::min(pod.scale(), 2.0f);
+        body->setScale(scale, scale);
+        body->move(pod.x - body->getBox().x0, pod.y - body->getBox().y0);
+        gfx.orthoGraph.setPort();
+        podScreens[p]->draw(gfx, gfx.orthoGraph);
+    }
+}
+
+void TVsSelect::doDraw(Graphics& gfx) {
+    gfx.orthoGraph.setPort();
+    backScreen->draw(gfx, gfx.orthoGraph);
+    gfx.orthoGraph.setPort();
+    listScreen->draw(gfx, gfx.orthoGraph);
+    gfx.orthoGraph.setPort();
+    mainScreen->draw(gfx, gfx.orthoGraph);
+    drawColumns(gfx);
+    drawPods(gfx);
+    drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
+}
+
+} // namespace Halvick

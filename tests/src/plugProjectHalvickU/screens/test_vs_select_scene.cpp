@@ -1,0 +1,146 @@
+// The battle stage select's screen on the sample disc's archives in forked
+// children: the rows' and the frame's pictures by stage number (a number
+// outside the ten shows the stand-in picture), the rows turning with the
+// cursor, the member's outcome at the end, and the scene in the table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Game/VsGameStates.h"
+#include "Halvick/VsSelect2D.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "dr/hooks/halvick.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/sample_disc_selects.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+using ::Screen::ObjBase;
+
+class VsSelectHolder final : public Halvick::THIOScene {
+public:
+    int getSceneType() override { return 10041; }
+    std::uint64_t getMemberID() override { return ::Screen::tag("VSSELECT"); }
+    const char* getArchiveName() override { return ""; }
+    void doCreateObjects(QKRArchive*) override {}
+    void add(ObjBase* obj, QKRArchive* archive) { addObj(obj, archive); }
+};
+
+QKRArchive* mountArchiveImage(const std::vector<uint8_t>& bytes, QKRHeap* heap) {
+    void* image = std::malloc(bytes.size());
+    std::memcpy(image, bytes.data(), bytes.size());
+    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+}
+
+// Six stages, the last numbered 11 (past the ten pictures); the cursor
+// starts on entry 1, player 1 at handicap 3, player 2 at 7.
+Game::VsGame::Vs2DStageList* battleList() {
+    auto* list = new Game::VsGame::Vs2DStageList();
+    list->count = 6;
+    const int numbers[6] = {0, 1, 2, 3, 4, 11};
+    for (int i = 0; i < 6; ++i) list->numbers[i] = numbers[i];
+    return list;
+}
+
+template <class Body>
+zbtest::ChildResult withVsSelect(Body body) {
+    return heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(0.6f);
+        zbtest::fake::reset_all();
+        QKRArchive* archive = mountArchiveImage(zbtest::vs_select_rarc(), root);
+        QKRArchive* textures = mountArchiveImage(zbtest::vs_select_texture_rarc(), root);
+        HCHECK(archive && textures);
+        if (!archive || !textures) return;
+        auto* scene = new VsSelectHolder();
+        Halvick::DispMemberVsSelect member;
+        member.stageList = battleList();
+        member.stageCount = member.stageList->count;
+        member.initialIndex = 1;
+        member.handicap1 = 3;
+        member.handicap2 = 7;
+        HCHECK(scene->setDispMember(member));
+        auto* screen = new Halvick::TVsSelect();
+        screen->textures = textures;
+        scene->add(screen, archive);
+        screen->start(nullptr);
+        screen->update();
+        body(*scene, *screen, *archive, *textures);
+    });
+}
+
+const QUTImageHeader* shownImage(const Q2DPicture* picture) {
+    QUTTexture* texture = picture->getTexture(0);
+    return texture ? texture->getHeader() : nullptr;
+}
+
+const QUTImageHeader* imageIn(QKRArchive& archive, const char* name) {
+    return static_cast<const QUTImageHeader*>(archive.getResource(name));
+}
+
+} // namespace
+
+// Each entry's picture goes by its stage number; number 11 has none of the
+// ten and shows the scene's stand-in. The middle row and the frame show the
+// cursor's entry, the rows above and below its neighbours around the ring.
+TEST(VsSelectScreen, RowsAndFrameShowThePicturesByStageNumber) {
+    EXPECT_CHILD_OK(
+        withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive& archive, QKRArchive& textures) {
+            HCHECK(!screen.testMode);
+            HCHECK(screen.logic.cursor == 1);
+            HCHECK(screen.stagePictures[0] == imageIn(textures, "timg/otegaru.bti"));
+            HCHECK(screen.stagePictures[4] == imageIn(textures, "timg/semai.bti"));
+            HCHECK(screen.stagePictures[5] == imageIn(archive, "timg/wemsy_icon.bti"));
+            HCHECK(shownImage(screen.framePicture) == screen.stagePictures[1]);
+            HCHECK(shownImage(screen.rowPictures[2]) == screen.stagePictures[1]);
+            HCHECK(shownImage(screen.rowPictures[0]) == screen.stagePictures[5]);
+            HCHECK(shownImage(screen.rowPictures[4]) == screen.stagePictures[3]);
+        }));
+}
+
+// A new cursor entry turns the rows and the frame with it.
+TEST(VsSelectScreen, TheRowsFollowTheCursor) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        screen.logic.cursor = 5;
+        screen.update();
+        HCHECK(shownImage(screen.framePicture) == screen.stagePictures[5]);
+        HCHECK(shownImage(screen.rowPictures[2]) == screen.stagePictures[5]);
+        HCHECK(shownImage(screen.rowPictures[3]) == screen.stagePictures[0]);
+    }));
+}
+
+// The member learns the outcome once the object has faded out: the
+// leaving's 1 at once, then 2 with the index and both handicaps.
+TEST(VsSelectScreen, TheMemberTakesTheOutcomeAtTheEnd) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder& scene, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        auto* member = static_cast<Halvick::DispMemberVsSelect*>(scene.getDispMember());
+        HCHECK(member && member->result == 0);
+        screen.logic.answerQuit(1);
+        HCHECK(member->result == 1);
+        screen.end(nullptr);
+        for (int frame = 0; frame < 60 && screen.state != ObjBase::kIdle; ++frame) screen.update();
+        HCHECK(member->result == 2);
+        HCHECK(member->chosenIndex == 1);
+        HCHECK(member->handicap1 == 3);
+        HCHECK(member->handicap2 == 7);
+    }));
+}
+
+// The table makes the battle select's scene over its member and archive.
+TEST(VsSelectScreen, TheTableMakesTheSelectScene) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        zbtest::fake::reset_all();
+        ::Screen::SceneBase* scene = hvk_create_scene(10041);
+        HCHECK(scene != nullptr);
+        if (!scene) return;
+        HCHECK(scene->getSceneType() == 10041);
+        HCHECK(scene->getMemberID() == ::Screen::tag("VSSELECT"));
+        HCHECK(std::strcmp(scene->getArchiveName(), "res_vsSelect.szs") == 0);
+    }));
+}
