@@ -48,6 +48,9 @@ public:
     // pane its screen moves.
     Q2DPane* handicapIcons[2] = {};
     Q2DPane* pods[2] = {};
+    // Each player's two-digit creature counter and the count it shows
+    // (five creatures a handicap step).
+    std::uint32_t shownCreatures[2] = {};
     // The cursor the rows were last filled for (-1 none yet).
     int drawnCursor = -1;
     // The scene's quit question.
@@ -64,6 +67,7 @@ private:
     void mountTextures();
     void loadStagePictures(QKRArchive* archive);
     void loadPanes();
+    void makeCounters(QKRArchive* archive);
     void refreshRows();
     void askQuit();
     void drawColumns(Graphics& gfx);

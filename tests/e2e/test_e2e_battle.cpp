@@ -1,8 +1,8 @@
 // The battle on the sample disc, from the title: down to the menu's battle
 // row and A start the battle section, whose captains screen A passes; the
 // stage select shows the stage rows, the cursor's stage in the picture
-// frame and both players' handicap columns; R gives player 1 one creature
-// icon more; A decides the stage and the two pods fly in over its picture.
+// frame and both players' handicap columns with their creature counters;
+// R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture.
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +57,12 @@ double icon_share(const Picture& p, int player, int slot) {
     const double x = vl::kIconX + vl::kIconStep * slot;
     return colour_share_in_2d_box(p, x - 2.0, vl::kIconY[player] + 2.0, vl::kIconWidth, vl::kIconHeight - 4.0,
                                   sc::kVsIcons[player]);
+}
+
+// A counter's digit shows the digit's colour.
+double digit_share(const Picture& p, int player, int place, int digit) {
+    return colour_share_in_2d_box(p, vl::kCounterX + vl::kDigitStep * place + 3.0, vl::kIconY[player] + 5.0,
+                                  vl::kDigitWidth - 6.0, vl::kDigitHeight - 10.0, sc::hudDigit(digit));
 }
 
 bool select_shown(const Picture& p) { return frame_share(p, sc::vsStagePicture(0)) > 0.8; }
@@ -114,6 +120,8 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
     for (int player = 0; player < 2; ++player) {
         EXPECT_GT(icon_share(s, player, 1), 0.3) << "player " << player + 1 << "'s second icon";
         EXPECT_LT(icon_share(s, player, 2), 0.05) << "player " << player + 1 << "'s handicap is two";
+        EXPECT_GT(digit_share(s, player, 0, 1), 0.6) << "player " << player + 1 << "'s ten creatures";
+        EXPECT_GT(digit_share(s, player, 1, 0), 0.6) << "player " << player + 1 << "'s ten creatures";
     }
 
     // R: player 1's column grows by one, player 2's stays.
@@ -122,6 +130,8 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
     keep_png(*raised, "battle_handicaps");
     EXPECT_GT(icon_share(raised->picture, 0, 2), 0.3) << "player 1's third icon";
     EXPECT_LT(icon_share(raised->picture, 1, 2), 0.05) << "player 2's column unchanged";
+    EXPECT_GT(digit_share(raised->picture, 0, 1, 5), 0.6) << "player 1's fifteen creatures";
+    EXPECT_GT(digit_share(raised->picture, 1, 1, 0), 0.6) << "player 2's ten creatures";
 
     // A: the pods fly in over the stage picture.
     const Shot* pods = last_shot_between(shots, kDecided, kPodsUntil, pods_over_picture);

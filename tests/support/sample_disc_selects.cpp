@@ -33,6 +33,13 @@ struct CounterRow {
 constexpr CounterRow kCounterRows[] = {{"Phs1p", 5}, {"Phs2p", 5}, {"Prp", 3},     {"Pyp", 3},     {"Pbp", 3},
                                        {"Pwp", 3},   {"Pblp", 3},  {"Pekis_p", 2}, {"Pekis_r", 2}, {"Pfloor", 2}};
 
+// The counters' digit pictures, each digit in the HUD's colour of its own,
+// and the blank.
+void addDigitPictures(RarcWriter::Dir& timg) {
+    for (int d = 0; d < 11; ++d)
+        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+}
+
 std::string numbered(const char* stem, int n) {
     char name[16];
     std::snprintf(name, sizeof name, "%s%02d", stem, n);
@@ -179,7 +186,15 @@ std::vector<uint8_t> vsMainLayout() {
     for (int p = 0; p < 2; ++p)
         plates.push_back(
             heldPlate(kVsIconTags[p], kIconPlates[p], kVsIconImages[p], kIconX, kIconY[p], kIconWidth, kIconHeight));
-    return texturedLayout(plates, {{"PICT_075", "wemsy_icon.bti", kFrameX, kFrameY, kFrameWidth, kFrameHeight}});
+    std::vector<TexturedPicture> pictures = {
+        {"PICT_075", "wemsy_icon.bti", kFrameX, kFrameY, kFrameWidth, kFrameHeight}};
+    constexpr const char* kDigitTags[2][2] = {{"Prp_f_l", "Prp_f_r"}, {"Prp_f_l1", "Prp_f_r1"}};
+    for (int p = 0; p < 2; ++p)
+        for (int place = 0; place < 2; ++place)
+            pictures.push_back({kDigitTags[p][place], "0_32.bti",
+                                kCounterX + vs_select_layout::kDigitStep * float(place), kIconY[p],
+                                vs_select_layout::kDigitWidth, vs_select_layout::kDigitHeight});
+    return texturedLayout(plates, pictures);
 }
 
 std::vector<uint8_t> vsPodLayout(int player) {
@@ -205,6 +220,7 @@ std::vector<uint8_t> vs_select_rarc() {
     timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("vs_back.bti", solidPicture(sample_colours::kVsBack));
     timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectLight));
+    addDigitPictures(timg);
     for (int p = 0; p < 2; ++p) {
         timg.file(kVsIconImages[p], solidPicture(sample_colours::kVsIcons[p]));
         timg.file(kVsPodImages[p], solidPicture(sample_colours::kVsPods[p]));
@@ -238,8 +254,7 @@ std::vector<uint8_t> challenge_result_rarc() {
     timg.file("flower_icon.bti", solidPicture(sample_colours::kSelectFlower));
     timg.file("flower_p_icon.bti", solidPicture(sample_colours::kSelectCompleted));
     for (int i = 0; i < 3; ++i) timg.file(kResultCarrierImages[i], solidPicture(sample_colours::kResultCarriers[i]));
-    for (int d = 0; d < 11; ++d)
-        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+    addDigitPictures(timg);
     return w.build();
 }
 
@@ -262,8 +277,7 @@ std::vector<uint8_t> challenge_select_rarc() {
     timg.file("flower_icon.bti", solidPicture(sample_colours::kSelectFlower));
     timg.file("flower_p_icon.bti", solidPicture(sample_colours::kSelectCompleted));
     for (int c = 0; c < 5; ++c) timg.file(kLeaperImages[c], solidPicture(sample_colours::kSelectLeapers[c]));
-    for (int d = 0; d < 11; ++d)
-        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+    addDigitPictures(timg);
     for (const auto& [name, bytes] : glass::challengeSelectArchivePictures()) timg.file(name, bytes);
     return w.build();
 }

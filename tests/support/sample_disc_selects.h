@@ -105,6 +105,11 @@ inline constexpr float kIconY[2] = {60.0f, 110.0f};
 inline constexpr float kIconWidth = 10.0f;
 inline constexpr float kIconHeight = 16.0f;
 inline constexpr float kIconStep = 12.5f;
+// Each player's creature counter: its tens' digit, the ones to its right.
+inline constexpr float kCounterX = 300.0f;
+inline constexpr float kDigitStep = 18.0f;
+inline constexpr float kDigitWidth = 16.0f;
+inline constexpr float kDigitHeight = 24.0f;
 inline constexpr float kPodSize = 30.0f;
 // The sample list's battle stages.
 inline constexpr int kStages = 5;

@@ -12,6 +12,7 @@
 #include "Screen/SceneBase.h"
 #include "Screen/ScreenMgr.h"
 #include "Z2DScreen/Z2DScreen.h"
+#include "dr/Counter.h"
 #include "dr/ScreenUtil.h"
 
 namespace Halvick {
@@ -21,6 +22,8 @@ namespace {
 const char* const kVsScreenSource = "vsSelect2D";
 // The players' icon (the front of its three layers) and pod panes.
 const char* const kHandicapIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
+// The creature counters' ones' and tens' panes of player 1 and player 2.
+const char* const kCreatureDigitTags[2][2] = {{"Prp_f_r", "Prp_f_l"}, {"Prp_f_r1", "Prp_f_l1"}};
 const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
 
 Z2DScreen::Mgr_tuning* loadVsLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
@@ -97,6 +100,15 @@ void TVsSelect::loadPanes() {
     }
 }
 
+void TVsSelect::makeCounters(QKRArchive* archive) {
+    for (int p = 0; p < 2; ++p) {
+        shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
+        const std::uint64_t ones = ::Screen::tag(kCreatureDigitTags[p][0]);
+        const std::uint64_t tens = ::Screen::tag(kCreatureDigitTags[p][1]);
+        ::dr::Screen::setCallBack_CounterRV(mainScreen, ones, tens, tens, &shownCreatures[p], 2, 1, false, archive);
+    }
+}
+
 void TVsSelect::doCreate(QKRArchive* archive) {
     takeMember(getDispMember());
     mountTextures();
@@ -106,6 +118,7 @@ void TVsSelect::doCreate(QKRArchive* archive) {
     mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
     for (int p = 0; p < 2; ++p) podScreens[p] = loadVsLayout(kPodLayoutNames[p], kPlainFlags, archive);
     loadPanes();
+    makeCounters(archive);
     refreshRows();
 }
 
@@ -129,6 +142,7 @@ bool TVsSelect::doUpdate() {
     const PadWords words2 = opened && pad2 && pad2->isConnected() ? padWords(*pad2) : PadWords{};
     logic.frame(words1, words2, currentFrameStep());
     askQuit();
+    for (int p = 0; p < 2; ++p) shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
     refreshRows();
     backScreen->update();
     listScreen->update();

@@ -31,10 +31,22 @@ public:
     void add(ObjBase* obj, QKRArchive* archive) { addObj(obj, archive); }
 };
 
-QKRArchive* mountArchiveImage(const std::vector<uint8_t>& bytes, QKRHeap* heap) {
-    void* image = std::malloc(bytes.size());
-    std::memcpy(image, bytes.data(), bytes.size());
-    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
+// Both archives' images in one block: a memory image is known by the low
+// word of its address, and two blocks of their own may share it.
+struct ArchiveImages {
+    QKRArchive* scene = nullptr;
+    QKRArchive* textures = nullptr;
+};
+
+ArchiveImages mountArchiveImages(QKRHeap* heap) {
+    const std::vector<uint8_t> scene = zbtest::vs_select_rarc();
+    const std::vector<uint8_t> textures = zbtest::vs_select_texture_rarc();
+    const std::size_t texturesAt = (scene.size() + 31) & ~std::size_t(31);
+    auto* block = static_cast<std::uint8_t*>(std::malloc(texturesAt + textures.size()));
+    std::memcpy(block, scene.data(), scene.size());
+    std::memcpy(block + texturesAt, textures.data(), textures.size());
+    return {QKRArchive::mount(block, std::uint32_t(scene.size()), heap, 1),
+            QKRArchive::mount(block + texturesAt, std::uint32_t(textures.size()), heap, 1)};
 }
 
 // Six stages, the last numbered 11 (past the ten pictures); the cursor
@@ -53,9 +65,10 @@ zbtest::ChildResult withVsSelect(Body body) {
         QKRHeap* root = heaptest::makeRoot(16u << 20);
         sys = zbtest::standInSystem(0.6f);
         zbtest::fake::reset_all();
-        QKRArchive* archive = mountArchiveImage(zbtest::vs_select_rarc(), root);
-        QKRArchive* textures = mountArchiveImage(zbtest::vs_select_texture_rarc(), root);
-        HCHECK(archive && textures);
+        const ArchiveImages images = mountArchiveImages(root);
+        QKRArchive* archive = images.scene;
+        QKRArchive* textures = images.textures;
+        HCHECK(archive && textures && archive != textures);
         if (!archive || !textures) return;
         auto* scene = new VsSelectHolder();
         Halvick::DispMemberVsSelect member;
@@ -101,6 +114,14 @@ TEST(VsSelectScreen, RowsAndFrameShowThePicturesByStageNumber) {
             HCHECK(shownImage(screen.rowPictures[0]) == screen.stagePictures[5]);
             HCHECK(shownImage(screen.rowPictures[4]) == screen.stagePictures[3]);
         }));
+}
+
+// The creature counters show five creatures a handicap step.
+TEST(VsSelectScreen, TheCountersShowFiveCreaturesAHandicapStep) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        HCHECK(screen.shownCreatures[0] == 15);
+        HCHECK(screen.shownCreatures[1] == 35);
+    }));
 }
 
 // A new cursor entry turns the rows and the frame with it.
