@@ -48,6 +48,12 @@ public:
     // pane its screen moves.
     Q2DPane* handicapIcons[2] = {};
     Q2DPane* pods[2] = {};
+    // Each captain's five faces and the six panes that show the one of the
+    // score, and the face each shows now (-1 none yet).
+    static constexpr int kPortraitPanes = 6;
+    const QUTImageHeader* faces[2][5] = {};
+    Q2DPicture* portraitPanes[2][kPortraitPanes] = {};
+    int shownFaces[2] = {-1, -1};
     // Each player's two-digit creature counter and the count it shows
     // (five creatures a handicap step).
     std::uint32_t shownCreatures[2] = {};
@@ -68,6 +74,8 @@ private:
     void loadStagePictures(QKRArchive* archive);
     void loadPanes();
     void makeCounters(QKRArchive* archive);
+    void loadPortraits();
+    void refreshPortraits();
     void refreshRows();
     void askQuit();
     void drawColumns(Graphics& gfx);

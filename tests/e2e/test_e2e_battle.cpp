@@ -1,8 +1,10 @@
 // The battle on the sample disc, from the title: down to the menu's battle
 // row and A start the battle section, whose captains screen A passes; the
 // stage select shows the stage rows, the cursor's stage in the picture
-// frame and both players' handicap columns with their creature counters;
+// frame, both players' handicap columns with their creature counters and
+// the captains' even faces;
 // R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +67,16 @@ double digit_share(const Picture& p, int player, int place, int digit) {
                                   vl::kDigitWidth - 6.0, vl::kDigitHeight - 10.0, sc::hudDigit(digit));
 }
 
+// A player's portrait panes in the colour of a face.
+double face_share(const Picture& p, int player, int face) {
+    double least = 1.0;
+    for (int i = 0; i < 6; ++i)
+        least = std::min(least, colour_share_in_2d_box(
+                                    p, vl::kPortraitX[player] + 8.0, vl::kPortraitY + vl::kPortraitStep * i + 8.0,
+                                    vl::kPortraitSize - 16.0, vl::kPortraitSize - 16.0, sc::vsFace(player, face)));
+    return least;
+}
+
 bool select_shown(const Picture& p) { return frame_share(p, sc::vsStagePicture(0)) > 0.8; }
 
 bool pods_over_picture(const Picture& p) {
@@ -122,6 +134,7 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
         EXPECT_LT(icon_share(s, player, 2), 0.05) << "player " << player + 1 << "'s handicap is two";
         EXPECT_GT(digit_share(s, player, 0, 1), 0.6) << "player " << player + 1 << "'s ten creatures";
         EXPECT_GT(digit_share(s, player, 1, 0), 0.6) << "player " << player + 1 << "'s ten creatures";
+        EXPECT_GT(face_share(s, player, 2), 0.6) << "player " << player + 1 << "'s even face: no battle won yet";
     }
 
     // R: player 1's column grows by one, player 2's stays.

@@ -194,6 +194,12 @@ std::vector<uint8_t> vsMainLayout() {
             pictures.push_back({kDigitTags[p][place], "0_32.bti",
                                 kCounterX + vs_select_layout::kDigitStep * float(place), kIconY[p],
                                 vs_select_layout::kDigitWidth, vs_select_layout::kDigitHeight});
+    constexpr const char* kPortraitTags[2][6] = {{"Pkebody0", "Pkebody1", "Pkebody2", "Ph_ke", "Pbke0", "Pbke1"},
+                                                 {"Pwebody0", "Pwebody1", "Pwebody2", "Ph_we", "Pbwe0", "Pbwe1"}};
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < 6; ++i)
+            pictures.push_back({kPortraitTags[p][i], "wemsy_icon.bti", kPortraitX[p],
+                                kPortraitY + kPortraitStep * float(i), kPortraitSize, kPortraitSize});
     return texturedLayout(plates, pictures);
 }
 
@@ -236,9 +242,9 @@ std::vector<uint8_t> vs_select_texture_rarc() {
     for (int face = 1; face <= 5; ++face) {
         char name[16];
         std::snprintf(name, sizeof name, "kesto%03d.bti", face);
-        timg.file(name, solidPicture(sample_colours::kVsIcons[0]));
+        timg.file(name, solidPicture(sample_colours::vsFace(0, face - 1)));
         std::snprintf(name, sizeof name, "wemi%03d.bti", face);
-        timg.file(name, solidPicture(sample_colours::kVsIcons[1]));
+        timg.file(name, solidPicture(sample_colours::vsFace(1, face - 1)));
     }
     return w.build();
 }

@@ -38,6 +38,10 @@ inline constexpr Rgb kResultPrompt = {30, 200, 120};
 inline constexpr Rgb kVsBack = {30, 30, 60};
 inline constexpr Rgb kVsIcons[2] = {{250, 90, 60}, {60, 160, 250}};
 inline constexpr Rgb kVsPods[2] = {{220, 0, 40}, {0, 60, 220}};
+// The captains' five faces each, by the score (0 far behind .. 4 far ahead).
+inline constexpr Rgb vsFace(int player, int face) {
+    return {uint8_t(player == 0 ? 200 : 60), uint8_t(60 + 40 * face), uint8_t(player == 0 ? 60 : 200)};
+}
 inline constexpr Rgb vsStagePicture(int n) {
     return {uint8_t(40 + 20 * n), uint8_t(230 - 15 * n), uint8_t(90 + 10 * n)};
 }
@@ -105,6 +109,12 @@ inline constexpr float kIconY[2] = {60.0f, 110.0f};
 inline constexpr float kIconWidth = 10.0f;
 inline constexpr float kIconHeight = 16.0f;
 inline constexpr float kIconStep = 12.5f;
+// Each player's six portrait panes down the left, the second player's
+// beside the first's.
+inline constexpr float kPortraitX[2] = {20.0f, 60.0f};
+inline constexpr float kPortraitY = 180.0f;
+inline constexpr float kPortraitStep = 42.0f;
+inline constexpr float kPortraitSize = 30.0f;
 // Each player's creature counter: its tens' digit, the ones to its right.
 inline constexpr float kCounterX = 300.0f;
 inline constexpr float kDigitStep = 18.0f;

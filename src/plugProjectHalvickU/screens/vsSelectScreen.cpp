@@ -22,6 +22,12 @@ namespace {
 const char* const kVsScreenSource = "vsSelect2D";
 // The players' icon (the front of its three layers) and pod panes.
 const char* const kHandicapIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
+// The captains' portrait panes: player 1's, then player 2's.
+const char* const kPortraitTags[2][TVsSelect::kPortraitPanes] = {
+    {"Pkebody0", "Pkebody1", "Pkebody2", "Ph_ke", "Pbke0", "Pbke1"},
+    {"Pwebody0", "Pwebody1", "Pwebody2", "Ph_we", "Pbwe0", "Pbwe1"}};
+// The portrait panes are placed by their centres.
+constexpr std::uint8_t kCentreBase = 4;
 // The creature counters' ones' and tens' panes of player 1 and player 2.
 const char* const kCreatureDigitTags[2][2] = {{"Prp_f_r", "Prp_f_l"}, {"Prp_f_r1", "Prp_f_l1"}};
 const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
@@ -100,6 +106,34 @@ void TVsSelect::loadPanes() {
     }
 }
 
+// Every face must be in the texture archive.
+void TVsSelect::loadPortraits() {
+    for (int e = 0; e < 5; ++e) {
+        const char* names[2] = {vsKestoPortrait(e), vsWemmuPortrait(e)};
+        for (int p = 0; p < 2; ++p) {
+            faces[p][e] = static_cast<const QUTImageHeader*>(textures->getResource(names[p]));
+            if (!faces[p][e]) QUTException::panicMissingFile(kVsScreenSource, __LINE__, names[p], "Z2Assert");
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        for (int i = 0; i < kPortraitPanes; ++i) {
+            portraitPanes[p][i] = requireVsPicture(mainScreen, kPortraitTags[p][i]);
+            portraitPanes[p][i]->setBasePosition(kCentreBase);
+        }
+    }
+}
+
+// Each captain's six panes take the face the score gives him, once it
+// changes (halfway through the portraits' turn).
+void TVsSelect::refreshPortraits() {
+    for (int p = 0; p < 2; ++p) {
+        const int face = std::clamp(logic.portraits[p], 0, 4);
+        if (face == shownFaces[p]) continue;
+        shownFaces[p] = face;
+        for (Q2DPicture* pane : portraitPanes[p]) pane->replaceTexture(faces[p][face], 0);
+    }
+}
+
 void TVsSelect::makeCounters(QKRArchive* archive) {
     for (int p = 0; p < 2; ++p) {
         shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
@@ -118,8 +152,10 @@ void TVsSelect::doCreate(QKRArchive* archive) {
     mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
     for (int p = 0; p < 2; ++p) podScreens[p] = loadVsLayout(kPodLayoutNames[p], kPlainFlags, archive);
     loadPanes();
+    loadPortraits();
     makeCounters(archive);
     refreshRows();
+    refreshPortraits();
 }
 
 // The rows show the entries around the cursor and the frame the cursor's
@@ -144,6 +180,7 @@ bool TVsSelect::doUpdate() {
     askQuit();
     for (int p = 0; p < 2; ++p) shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
     refreshRows();
+    refreshPortraits();
     backScreen->update();
     listScreen->update();
     mainScreen->update();

@@ -59,8 +59,14 @@ Game::VsGame::Vs2DStageList* battleList() {
     return list;
 }
 
+// The win tallies so far (no last winner, so nothing counts up).
+struct Score {
+    int wins1 = 0;
+    int wins2 = 0;
+};
+
 template <class Body>
-zbtest::ChildResult withVsSelect(Body body) {
+zbtest::ChildResult withVsSelect(Body body, Score score = {}) {
     return heaptest::inChild([&] {
         QKRHeap* root = heaptest::makeRoot(16u << 20);
         sys = zbtest::standInSystem(0.6f);
@@ -77,6 +83,8 @@ zbtest::ChildResult withVsSelect(Body body) {
         member.initialIndex = 1;
         member.handicap1 = 3;
         member.handicap2 = 7;
+        member.wins1 = score.wins1;
+        member.wins2 = score.wins2;
         HCHECK(scene->setDispMember(member));
         auto* screen = new Halvick::TVsSelect();
         screen->textures = textures;
@@ -122,6 +130,28 @@ TEST(VsSelectScreen, TheCountersShowFiveCreaturesAHandicapStep) {
         HCHECK(screen.shownCreatures[0] == 15);
         HCHECK(screen.shownCreatures[1] == 35);
     }));
+}
+
+// The captains' six panes each show the face of the score: even at 0-0,
+// one battle ahead turns player 1 to his fourth face and player 2 to his
+// second.
+TEST(VsSelectScreen, ThePortraitsShowTheFacesOfTheScore) {
+    struct Case {
+        Score score;
+        const char* kesto;
+        const char* wemi;
+    };
+    for (const Case& c :
+         {Case{{0, 0}, "timg/kesto003.bti", "timg/wemi003.bti"}, Case{{3, 2}, "timg/kesto004.bti", "timg/wemi002.bti"},
+          Case{{0, 4}, "timg/kesto001.bti", "timg/wemi005.bti"}}) {
+        EXPECT_CHILD_OK(withVsSelect(
+            [&](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive& textures) {
+                for (Q2DPicture* pane : screen.portraitPanes[0]) HCHECK(shownImage(pane) == imageIn(textures, c.kesto));
+                for (Q2DPicture* pane : screen.portraitPanes[1]) HCHECK(shownImage(pane) == imageIn(textures, c.wemi));
+            },
+            c.score))
+            << c.kesto;
+    }
 }
 
 // A new cursor entry turns the rows and the frame with it.
