@@ -21,6 +21,20 @@ struct QUTImageHeader;
 
 namespace Halvick {
 
+// A win counter: its digits on the right and left panes, a single win on
+// the centre one, which pops when the last battle's win is counted up.
+class TVsSelectCBWinNum final : public ::dr::Screen::CallBack_CounterDay {
+public:
+    static constexpr std::uint16_t kPlaces = 4;
+    explicit TVsSelectCBWinNum(QKRArchive* archive);
+    // A count-up pending pops the centre digit as the new value comes in
+    // (the rise bounces the digits, the bounce being on).
+    void update() override;
+
+    bool countUpPending = false;
+    ::dr::Screen::ScaleMgr popper;
+};
+
 class TVsSelect final : public TTestBase {
 public:
     static constexpr std::uint32_t kMainFlags = 0x1020000;
@@ -57,6 +71,9 @@ public:
     // Each player's two-digit creature counter and the count it shows
     // (five creatures a handicap step).
     std::uint32_t shownCreatures[2] = {};
+    // Each player's win counter and the wins it shows.
+    TVsSelectCBWinNum* winCounters[2] = {};
+    std::uint32_t shownWins[2] = {};
     // The cursor the rows were last filled for (-1 none yet).
     int drawnCursor = -1;
     // The scene's quit question.
@@ -76,6 +93,7 @@ private:
     void makeCounters(QKRArchive* archive);
     void loadPortraits();
     void refreshPortraits();
+    void refreshWins();
     void refreshRows();
     void askQuit();
     void drawColumns(Graphics& gfx);

@@ -2,7 +2,7 @@
 // row and A start the battle section, whose captains screen A passes; the
 // stage select shows the stage rows, the cursor's stage in the picture
 // frame, both players' handicap columns with their creature counters and
-// the captains' even faces;
+// the captains' even faces at no wins each;
 // R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture.
 #include <algorithm>
 #include <map>
@@ -134,6 +134,10 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
         EXPECT_LT(icon_share(s, player, 2), 0.05) << "player " << player + 1 << "'s handicap is two";
         EXPECT_GT(digit_share(s, player, 0, 1), 0.6) << "player " << player + 1 << "'s ten creatures";
         EXPECT_GT(digit_share(s, player, 1, 0), 0.6) << "player " << player + 1 << "'s ten creatures";
+        EXPECT_GT(colour_share_in_2d_box(s, vl::kWinsX + vl::kDigitStep + 3.0, vl::kIconY[player] + 5.0,
+                                         vl::kDigitWidth - 6.0, vl::kDigitHeight - 10.0, sc::hudDigit(0)),
+                  0.6)
+            << "player " << player + 1 << "'s no win on the centre digit";
         EXPECT_GT(face_share(s, player, 2), 0.6) << "player " << player + 1 << "'s even face: no battle won yet";
     }
 

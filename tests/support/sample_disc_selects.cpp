@@ -194,6 +194,11 @@ std::vector<uint8_t> vsMainLayout() {
             pictures.push_back({kDigitTags[p][place], "0_32.bti",
                                 kCounterX + vs_select_layout::kDigitStep * float(place), kIconY[p],
                                 vs_select_layout::kDigitWidth, vs_select_layout::kDigitHeight});
+    constexpr const char* kWinTags[2][3] = {{"Pkes_l", "Pkes_c", "Pkes_r"}, {"Pwemi_l", "Pwemi_c", "Pwemi_r"}};
+    for (int p = 0; p < 2; ++p)
+        for (int place = 0; place < 3; ++place)
+            pictures.push_back({kWinTags[p][place], "0_32.bti", kWinsX + vs_select_layout::kDigitStep * float(place),
+                                kIconY[p], vs_select_layout::kDigitWidth, vs_select_layout::kDigitHeight});
     constexpr const char* kPortraitTags[2][6] = {{"Pkebody0", "Pkebody1", "Pkebody2", "Ph_ke", "Pbke0", "Pbke1"},
                                                  {"Pwebody0", "Pwebody1", "Pwebody2", "Ph_we", "Pbwe0", "Pbwe1"}};
     for (int p = 0; p < 2; ++p)

@@ -117,6 +117,8 @@ inline constexpr float kPortraitStep = 42.0f;
 inline constexpr float kPortraitSize = 30.0f;
 // Each player's creature counter: its tens' digit, the ones to its right.
 inline constexpr float kCounterX = 300.0f;
+// Each player's win counter: its left, centre and right digits.
+inline constexpr float kWinsX = 380.0f;
 inline constexpr float kDigitStep = 18.0f;
 inline constexpr float kDigitWidth = 16.0f;
 inline constexpr float kDigitHeight = 24.0f;

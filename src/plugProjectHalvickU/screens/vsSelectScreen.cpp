@@ -30,6 +30,11 @@ const char* const kPortraitTags[2][TVsSelect::kPortraitPanes] = {
 constexpr std::uint8_t kCentreBase = 4;
 // The creature counters' ones' and tens' panes of player 1 and player 2.
 const char* const kCreatureDigitTags[2][2] = {{"Prp_f_r", "Prp_f_l"}, {"Prp_f_r1", "Prp_f_l1"}};
+// The win counters' right, left and centre digit panes of player 1 and
+// player 2.
+const char* const kWinDigitTags[2][3] = {{"Pkes_r", "Pkes_l", "Pkes_c"}, {"Pwemi_r", "Pwemi_l", "Pwemi_c"}};
+const char* const kWinDigitNames[11] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
+                                        "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
 const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
 
 Z2DScreen::Mgr_tuning* loadVsLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
@@ -52,6 +57,18 @@ int rowEntry(int cursor, int row, int count) {
 }
 
 } // namespace
+
+TVsSelectCBWinNum::TVsSelectCBWinNum(QKRArchive* archive) : CallBack_CounterDay(kWinDigitNames, kPlaces, archive) {}
+
+void TVsSelectCBWinNum::update() {
+    if (countUpPending) {
+        popper.setParam(0.5f, 30.0f, 0.8f, 0.0f);
+        countUpPending = false;
+    }
+    CallBack_CounterDay::update();
+    const float s = popper.calc();
+    if (single) single->setScale(s, s);
+}
 
 TVsSelect::TVsSelect() : TTestBase("vsSelect") {}
 
@@ -134,8 +151,26 @@ void TVsSelect::refreshPortraits() {
     }
 }
 
+// The winner's new win counts up with a pop of its counter.
+void TVsSelect::refreshWins() {
+    for (int p = 0; p < 2; ++p) {
+        const auto wins = std::uint32_t(logic.shownWins[p]);
+        if (wins == shownWins[p]) continue;
+        if (logic.bouncingCounter == p) winCounters[p]->countUpPending = true;
+        shownWins[p] = wins;
+    }
+}
+
 void TVsSelect::makeCounters(QKRArchive* archive) {
     for (int p = 0; p < 2; ++p) {
+        shownWins[p] = std::uint32_t(logic.shownWins[p]);
+        auto* wins = new TVsSelectCBWinNum(archive);
+        const std::uint64_t right = ::Screen::tag(kWinDigitTags[p][0]);
+        wins->setup(mainScreen, right, ::Screen::tag(kWinDigitTags[p][1]), ::Screen::tag(kWinDigitTags[p][2]),
+                    &shownWins[p], ::dr::Screen::CallBack_CounterRV::kCopyAll);
+        wins->setBounceAnim(true);
+        mainScreen->addCallBack(right, wins);
+        winCounters[p] = wins;
         shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
         const std::uint64_t ones = ::Screen::tag(kCreatureDigitTags[p][0]);
         const std::uint64_t tens = ::Screen::tag(kCreatureDigitTags[p][1]);
@@ -181,6 +216,7 @@ bool TVsSelect::doUpdate() {
     for (int p = 0; p < 2; ++p) shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
     refreshRows();
     refreshPortraits();
+    refreshWins();
     backScreen->update();
     listScreen->update();
     mainScreen->update();

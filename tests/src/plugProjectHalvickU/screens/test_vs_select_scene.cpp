@@ -59,10 +59,12 @@ Game::VsGame::Vs2DStageList* battleList() {
     return list;
 }
 
-// The win tallies so far (no last winner, so nothing counts up).
+// The win tallies so far and the last battle's winner (-1 none, so
+// nothing counts up).
 struct Score {
     int wins1 = 0;
     int wins2 = 0;
+    int lastWinner = -1;
 };
 
 template <class Body>
@@ -85,6 +87,7 @@ zbtest::ChildResult withVsSelect(Body body, Score score = {}) {
         member.handicap2 = 7;
         member.wins1 = score.wins1;
         member.wins2 = score.wins2;
+        member.lastWinner = score.lastWinner;
         HCHECK(scene->setDispMember(member));
         auto* screen = new Halvick::TVsSelect();
         screen->textures = textures;
@@ -152,6 +155,24 @@ TEST(VsSelectScreen, ThePortraitsShowTheFacesOfTheScore) {
             c.score))
             << c.kesto;
     }
+}
+
+// The last winner's counter starts a win short and counts his new win up
+// with a pop of its centre digit; the other counter stays.
+TEST(VsSelectScreen, TheLastWinnersCounterCountsUpWithAPop) {
+    EXPECT_CHILD_OK(withVsSelect(
+        [](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+            HCHECK(screen.shownWins[0] == 0);
+            HCHECK(screen.shownWins[1] == 1);
+            int frames = 0;
+            for (; frames < 120 && screen.shownWins[0] == 0; ++frames) screen.update();
+            HCHECK(screen.shownWins[0] == 1);
+            HCHECK(!screen.winCounters[0]->countUpPending);
+            HCHECK(screen.winCounters[0]->popper.state != ::dr::Screen::ScaleMgr::kRest);
+            HCHECK(screen.winCounters[1]->popper.state == ::dr::Screen::ScaleMgr::kRest);
+            HCHECK(screen.shownWins[1] == 1);
+        },
+        Score{1, 1, 0}));
 }
 
 // A new cursor entry turns the rows and the frame with it.
