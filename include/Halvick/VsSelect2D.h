@@ -76,8 +76,9 @@ public:
     std::uint32_t shownWins[2] = {};
     // The cursor the rows were last filled for (-1 none yet).
     int drawnCursor = -1;
-    // The scene's quit question.
+    // The scene's quit question and the darkening under its window.
     TQuitQuestion quit;
+    std::uint8_t darkening = 0;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -94,6 +95,8 @@ private:
     void loadPortraits();
     void refreshPortraits();
     void refreshWins();
+    void applyZoom();
+    void stepDarkening();
     void refreshRows();
     void askQuit();
     void drawColumns(Graphics& gfx);

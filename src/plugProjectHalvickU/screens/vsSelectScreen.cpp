@@ -151,6 +151,30 @@ void TVsSelect::refreshPortraits() {
     }
 }
 
+// Through the dive the background, list and main screens grow about the
+// picture and slide with the stage shift.
+void TVsSelect::applyZoom() {
+    const VsZoomView view = logic.zoomView();
+    for (Z2DScreen::Mgr_tuning* screen : {backScreen, listScreen, mainScreen}) {
+        screen->scaleX = screen->scaleY = view.screenScale;
+        screen->offsetX = view.offsetX;
+        screen->offsetY = view.offsetY;
+    }
+}
+
+// The frame darkens while the quit window may close and lightens as it
+// closes; the last light step clears it.
+void TVsSelect::stepDarkening() {
+    constexpr int kStep = 20;
+    constexpr int kMost = 200;
+    if (!quit.up()) {
+        darkening = 0;
+        return;
+    }
+    const int next = quit.window->mayClose ? std::min(kMost, darkening + kStep) : darkening - kStep;
+    darkening = std::uint8_t(next <= 0 ? 0 : next);
+}
+
 // The winner's new win counts up with a pop of its counter.
 void TVsSelect::refreshWins() {
     for (int p = 0; p < 2; ++p) {
@@ -217,6 +241,8 @@ bool TVsSelect::doUpdate() {
     refreshRows();
     refreshPortraits();
     refreshWins();
+    applyZoom();
+    stepDarkening();
     backScreen->update();
     listScreen->update();
     mainScreen->update();
@@ -281,6 +307,7 @@ void TVsSelect::doDraw(Graphics& gfx) {
     mainScreen->draw(gfx, gfx.orthoGraph);
     drawColumns(gfx);
     drawPods(gfx);
+    if (darkening > 0) drawScreenBox(gfx, GXColor{0, 0, 0, darkening});
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
 }
 

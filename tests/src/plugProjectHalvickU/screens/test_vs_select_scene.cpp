@@ -4,6 +4,7 @@
 // cursor, the member's outcome at the end, and the scene in the table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Z2DScreen/Z2DScreen.h"
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
@@ -173,6 +175,24 @@ TEST(VsSelectScreen, TheLastWinnersCounterCountsUpWithAPop) {
             HCHECK(screen.shownWins[1] == 1);
         },
         Score{1, 1, 0}));
+}
+
+// A decision zooms the background, list and main screens about the
+// picture: at its end they stand at 2.2 times their scale, shifted by 290.
+TEST(VsSelectScreen, TheDiveZoomsTheScreens) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        HCHECK(screen.mainScreen->scaleX == 0.95f);
+        Halvick::PadWords a;
+        a.pressed = Halvick::pad::kA;
+        screen.logic.frame(a, {}, {});
+        for (int frame = 0; frame < 40 && screen.logic.dive != Halvick::VsDiveState::Decided; ++frame) screen.update();
+        HCHECK(screen.logic.dive == Halvick::VsDiveState::Decided);
+        for (Z2DScreen::Mgr_tuning* zoomed : {screen.backScreen, screen.listScreen, screen.mainScreen}) {
+            HCHECK(std::abs(zoomed->scaleX - 0.95f * 2.2f) < 1e-4f);
+            HCHECK(std::abs(zoomed->offsetX - (290.0f - 15.2f)) < 1e-3f);
+            HCHECK(zoomed->offsetY == -15.2f);
+        }
+    }));
 }
 
 // A new cursor entry turns the rows and the frame with it.
