@@ -44,7 +44,6 @@ public:
     static constexpr const char* kTextureArchive = "res_vsSelectTexture.szs";
 
     TVsSelect();
-    ~TVsSelect() override;
 
     VsSelectLogic logic;
     Z2DScreen::Mgr_tuning* mainScreen = nullptr;

@@ -36,7 +36,8 @@ constexpr int kHandicapRaised = 1260;
 constexpr int kDecided = 1340;
 // The pods fly for about a second before they land in the picture.
 constexpr int kPodsUntil = 1400;
-// The run ends as the select closes, before the stage's floor loads.
+// The run ends as the select closes, before the stage's floor loads (the
+// disc holds no battle floor's files).
 constexpr int kBattleFrames = 1400;
 
 // What the battle section asks for and the disc does not hold, each with

@@ -72,12 +72,6 @@ void TVsSelectCBWinNum::update() {
 
 TVsSelect::TVsSelect() : TTestBase("vsSelect") {}
 
-// The texture archive is on the scene's heap with the screens; it leaves
-// the mounted list with them.
-TVsSelect::~TVsSelect() {
-    if (textures) textures->unmount();
-}
-
 void TVsSelect::takeMember(const ::dr::Screen::DispMemberBase* scenes) {
     testMode = !scenes || !scenes->isID(DispMemberVsSelect::kOwner, DispMemberVsSelect::kMember);
     if (testMode) {
@@ -87,8 +81,9 @@ void TVsSelect::takeMember(const ::dr::Screen::DispMemberBase* scenes) {
     logic.open(*static_cast<DispMemberVsSelect*>(getDispMember()));
 }
 
-// A screen given its texture archive before it is made (a test over an
-// archive in memory) mounts none from the disc.
+// Mounted on the heap the screen is built in, whose freeing at the
+// select's end unmounts it. A screen given its texture archive before it
+// is made (a test over an archive in memory) mounts none from the disc.
 void TVsSelect::mountTextures() {
     if (textures) return;
     char path[256];
