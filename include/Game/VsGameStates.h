@@ -205,6 +205,8 @@ private:
     void fillStageLists();
     void openChallengeSelect(VsGameSection* s);
     void pollChallengeSelect();
+    void openBattleSelect(VsGameSection* s);
+    void pollBattleSelect();
     void chooseChallenge(VsGameSection* s);
     void chooseBattle(VsGameSection* s);
 };

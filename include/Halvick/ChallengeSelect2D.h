@@ -9,7 +9,7 @@
 
 #include "Game/VsGameStates.h"
 #include "Halvick/ChallengeSelect.h"
-#include "Halvick/ScreenBase.h"
+#include "Halvick/ScreenParts.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -22,8 +22,6 @@ class Q2DPicture;
 struct QUTImageHeader;
 
 namespace Halvick {
-
-class TConfirmEndWindow;
 
 class TChallengeSelect final : public TTestBase {
 public:
@@ -50,10 +48,8 @@ public:
     std::uint32_t shownValues[10] = {};
     ::dr::Screen::CallBack_CounterRV* counters[10] = {};
     std::uint8_t veilAlpha = 0;
-    // The scene's quit question (null for the screen alone, which answers
-    // it with leaving) and whether it was started for the question now up.
-    TConfirmEndWindow* endWindow = nullptr;
-    bool quitWindowStarted = false;
+    // The scene's quit question.
+    TQuitQuestion quit;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -79,16 +75,12 @@ private:
     std::int32_t ownScores[kChallengeStages][2] = {};
 };
 
-class TChallengeSelectScene final : public THIOScene {
+class TChallengeSelectScene final : public TSelectScene<TChallengeSelect> {
 public:
     static constexpr int kSceneType = 10039;
     int getSceneType() override { return kSceneType; }
     std::uint64_t getMemberID() override { return ::Screen::tag("CHSELECT"); }
     const char* getArchiveName() override { return "res_challengeSelect.szs"; }
-    // The select, then its quit question's window, which waits until the
-    // select starts it.
-    void doCreateObjects(QKRArchive* archive) override;
-    bool doStart(const ::Screen::StartSceneArg* arg) override;
 };
 
 } // namespace Halvick

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "CNode.h"
+#include "Halvick/ScreenBase.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
 #include "dr/ObjSMenu.h"
@@ -179,6 +180,38 @@ public:
     std::int8_t scaleExp = 0;
     float angle = 0.0f;
     Warp warp = Warp::Scale;
+// A select's quit question on its scene's confirmation window: asked, the
+// window starts, and once it has closed its answer (1 leaves) is the
+// question's. A select alone (no window) answers with leaving, as the
+// window's yes would.
+struct TQuitQuestion {
+    enum class Step : std::uint8_t { Waiting, Starting, Answered };
+    // One frame of a question asked; `answer` is filled in when Answered.
+    Step ask(int& answer);
+    // The window is up for the question now asked.
+    bool up() const { return started; }
+
+    TConfirmEndWindow* window = nullptr;
+    bool started = false;
+};
+
+// A select's scene: the select (made first, so the main object), then its
+// quit question's window, which waits until the select starts it; starting
+// the scene starts only the select.
+template <class Select>
+class TSelectScene : public THIOScene {
+protected:
+    void doCreateObjects(QKRArchive* archive) override {
+        auto* select = new Select();
+        addObj(select, archive);
+        auto* window = new TConfirmEndWindow("endWindow");
+        registObj(window, archive);
+        select->quit.window = window;
+    }
+    bool doStart(const ::Screen::StartSceneArg* arg) override {
+        if (mainObj) mainObj->start(arg);
+        return true;
+    }
 };
 
 } // namespace Halvick

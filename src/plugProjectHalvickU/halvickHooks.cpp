@@ -10,6 +10,7 @@
 #include "Game/TamagoMushi.h"
 #include "Halvick/ChallengeResult2D.h"
 #include "Halvick/ChallengeSelect2D.h"
+#include "Halvick/VsSelect2D.h"
 #include "newScreen/Facade.h"
 
 void game_shijimi_release_flock(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count) {
@@ -88,4 +89,34 @@ int game_check_challenge_result() {
                                            DispMemberChallengeResult::kOwner, DispMemberChallengeResult::kMember))
                                      : nullptr;
     return result ? result->state : -1;
+}
+
+bool game_open_battle_select(const Game::VsGame::Vs2DStageList& list, const BattleSelectOpening& opening) {
+    if (!newScreen::facade) return false;
+    Halvick::DispMemberVsSelect member;
+    member.stageList = &list;
+    member.stageCount = list.count;
+    member.initialIndex = opening.startIndex;
+    member.handicap1 = opening.handicaps[0];
+    member.handicap2 = opening.handicaps[1];
+    member.wins1 = opening.wins[0];
+    member.wins2 = opening.wins[1];
+    member.lastWinner = opening.lastWinner;
+    return newScreen::facade->openWithMember(Halvick::TVsSelectScene::kSceneType, member);
+}
+
+int game_check_battle_select(BattleSelectAnswer& answer) {
+    using Halvick::DispMemberVsSelect;
+    auto* select =
+        newScreen::facade
+            ? static_cast<DispMemberVsSelect*>(newScreen::facade->memberWhileCurrent(
+                  Halvick::TVsSelectScene::kSceneType, DispMemberVsSelect::kOwner, DispMemberVsSelect::kMember))
+            : nullptr;
+    if (!select) return -1;
+    if (select->result == 3) {
+        answer.index = select->chosenIndex;
+        answer.handicaps[0] = select->handicap1;
+        answer.handicaps[1] = select->handicap2;
+    }
+    return select->result;
 }

@@ -476,6 +476,13 @@ double share_in_2d_box(const Picture& p, double x0, double y0, double x1, double
     return all ? double(hits) / all : 0.0;
 }
 
+// The share of the box (x, y, width, height) of the 640 x 480 2D space in
+// a sample colour, within the tolerance.
+inline double colour_share_in_2d_box(const Picture& p, double x, double y, double w, double h,
+                                     const sample_colours::Rgb& colour, int tolerance = 12) {
+    return share_in_2d_box(p, x, y, x + w, y + h, [&](const Px& c) { return near(c, colour, tolerance); });
+}
+
 // The HUD of the sample disc (tests/support/sample_disc_hud.h) in a frame:
 // the life pie, green at full life, in its box beside the captain's face;
 // the creature counter's rows; the sun meter on its bar; the cave counter's

@@ -33,6 +33,13 @@ struct CounterRow {
 constexpr CounterRow kCounterRows[] = {{"Phs1p", 5}, {"Phs2p", 5}, {"Prp", 3},     {"Pyp", 3},     {"Pbp", 3},
                                        {"Pwp", 3},   {"Pblp", 3},  {"Pekis_p", 2}, {"Pekis_r", 2}, {"Pfloor", 2}};
 
+// The counters' digit pictures, each digit in the HUD's colour of its own,
+// and the blank.
+void addDigitPictures(RarcWriter::Dir& timg) {
+    for (int d = 0; d < 11; ++d)
+        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+}
+
 std::string numbered(const char* stem, int n) {
     char name[16];
     std::snprintf(name, sizeof name, "%s%02d", stem, n);
@@ -149,7 +156,103 @@ std::vector<LayoutPane> resultPlates() {
     return plates;
 }
 
+constexpr const char* kVsStagePictures[10] = {"otegaru.bti", "ujyaujya.bti", "hirobiro.bti", "karakuchi.bti",
+                                              "semai.bti",   "hiyahiya.bti", "nobinobi.bti", "kakukaku.bti",
+                                              "meiro.bti",   "tile.bti"};
+constexpr const char* kVsIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
+constexpr const char* kVsIconImages[2] = {"icon_red.bti", "icon_blue.bti"};
+constexpr const char* kVsPodImages[2] = {"pod_red.bti", "pod_blue.bti"};
+
+std::vector<uint8_t> vsBackLayout() {
+    return texturedLayout({plate("back", "vs_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)}, {});
+}
+
+// The five rows' pictures, which the screen gives their stages' pictures.
+std::vector<uint8_t> vsListLayout() {
+    using namespace vs_select_layout;
+    std::vector<TexturedPicture> rows;
+    for (int r = 0; r < 5; ++r)
+        rows.push_back({"Plistim" + std::to_string(r), "wemsy_icon.bti", kRowX, kRowY + kRowStep * float(r), kRowWidth,
+                        kRowHeight});
+    return texturedLayout({}, rows);
+}
+
+// The handicap icons (moved and drawn once per slot) and the stage picture
+// frame, which the screen gives the cursor's stage picture.
+std::vector<uint8_t> vsMainLayout() {
+    using namespace vs_select_layout;
+    std::vector<LayoutPane> plates;
+    constexpr const char* kIconPlates[2] = {"ic1", "ic2"};
+    for (int p = 0; p < 2; ++p)
+        plates.push_back(
+            heldPlate(kVsIconTags[p], kIconPlates[p], kVsIconImages[p], kIconX, kIconY[p], kIconWidth, kIconHeight));
+    std::vector<TexturedPicture> pictures = {
+        {"PICT_075", "wemsy_icon.bti", kFrameX, kFrameY, kFrameWidth, kFrameHeight}};
+    constexpr const char* kDigitTags[2][2] = {{"Prp_f_l", "Prp_f_r"}, {"Prp_f_l1", "Prp_f_r1"}};
+    for (int p = 0; p < 2; ++p)
+        for (int place = 0; place < 2; ++place)
+            pictures.push_back({kDigitTags[p][place], "0_32.bti",
+                                kCounterX + vs_select_layout::kDigitStep * float(place), kIconY[p],
+                                vs_select_layout::kDigitWidth, vs_select_layout::kDigitHeight});
+    constexpr const char* kWinTags[2][3] = {{"Pkes_l", "Pkes_c", "Pkes_r"}, {"Pwemi_l", "Pwemi_c", "Pwemi_r"}};
+    for (int p = 0; p < 2; ++p)
+        for (int place = 0; place < 3; ++place)
+            pictures.push_back({kWinTags[p][place], "0_32.bti", kWinsX + vs_select_layout::kDigitStep * float(place),
+                                kIconY[p], vs_select_layout::kDigitWidth, vs_select_layout::kDigitHeight});
+    constexpr const char* kPortraitTags[2][6] = {{"Pkebody0", "Pkebody1", "Pkebody2", "Ph_ke", "Pbke0", "Pbke1"},
+                                                 {"Pwebody0", "Pwebody1", "Pwebody2", "Ph_we", "Pbwe0", "Pbwe1"}};
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < 6; ++i)
+            pictures.push_back({kPortraitTags[p][i], "wemsy_icon.bti", kPortraitX[p],
+                                kPortraitY + kPortraitStep * float(i), kPortraitSize, kPortraitSize});
+    return texturedLayout(plates, pictures);
+}
+
+std::vector<uint8_t> vsPodLayout(int player) {
+    using namespace vs_select_layout;
+    return texturedLayout({heldPlate("Nyonyon", "pod", kVsPodImages[player], 0.0f, 0.0f, kPodSize, kPodSize)}, {});
+}
+
 } // namespace
+
+std::vector<uint8_t> vs_select_rarc() {
+    RarcWriter w("res_vsSelect");
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("vs_select_bg.blo", vsBackLayout());
+    scrn.file("vs_select_list.blo", vsListLayout());
+    scrn.file("vs_select_main.blo", vsMainLayout());
+    scrn.file("red_pod.blo", vsPodLayout(0));
+    scrn.file("blue_pod.blo", vsPodLayout(1));
+    // The quit question's window.
+    scrn.file("info_window.blo", info_window_layout());
+    scrn.file("anim_text.blo", anim_text_layout());
+    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
+    timg.file("vs_back.bti", solidPicture(sample_colours::kVsBack));
+    timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectLight));
+    addDigitPictures(timg);
+    for (int p = 0; p < 2; ++p) {
+        timg.file(kVsIconImages[p], solidPicture(sample_colours::kVsIcons[p]));
+        timg.file(kVsPodImages[p], solidPicture(sample_colours::kVsPods[p]));
+    }
+    return w.build();
+}
+
+// The ten stage pictures and the captains' five faces each.
+std::vector<uint8_t> vs_select_texture_rarc() {
+    RarcWriter w("res_vsSelectTexture");
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    for (int n = 0; n < 10; ++n) timg.file(kVsStagePictures[n], solidPicture(sample_colours::vsStagePicture(n)));
+    for (int face = 1; face <= 5; ++face) {
+        char name[16];
+        std::snprintf(name, sizeof name, "kesto%03d.bti", face);
+        timg.file(name, solidPicture(sample_colours::vsFace(0, face - 1)));
+        std::snprintf(name, sizeof name, "wemi%03d.bti", face);
+        timg.file(name, solidPicture(sample_colours::vsFace(1, face - 1)));
+    }
+    return w.build();
+}
 
 std::vector<uint8_t> challenge_result_rarc() {
     RarcWriter w("res_challengeResult");
@@ -162,8 +265,7 @@ std::vector<uint8_t> challenge_result_rarc() {
     timg.file("flower_icon.bti", solidPicture(sample_colours::kSelectFlower));
     timg.file("flower_p_icon.bti", solidPicture(sample_colours::kSelectCompleted));
     for (int i = 0; i < 3; ++i) timg.file(kResultCarrierImages[i], solidPicture(sample_colours::kResultCarriers[i]));
-    for (int d = 0; d < 11; ++d)
-        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+    addDigitPictures(timg);
     return w.build();
 }
 
@@ -186,8 +288,7 @@ std::vector<uint8_t> challenge_select_rarc() {
     timg.file("flower_icon.bti", solidPicture(sample_colours::kSelectFlower));
     timg.file("flower_p_icon.bti", solidPicture(sample_colours::kSelectCompleted));
     for (int c = 0; c < 5; ++c) timg.file(kLeaperImages[c], solidPicture(sample_colours::kSelectLeapers[c]));
-    for (int d = 0; d < 11; ++d)
-        timg.file(kDigitNames[d], solidPicture(d < 10 ? sample_colours::hudDigit(d) : sample_colours::kHudMark));
+    addDigitPictures(timg);
     for (const auto& [name, bytes] : glass::challengeSelectArchivePictures()) timg.file(name, bytes);
     return w.build();
 }
@@ -202,12 +303,25 @@ constexpr std::string_view kChallengeStages =
     "30.0 0 0 1 0 0 # time limit, sprays, floors, reserved, stage number\n"
     "3.0 # each floor's time\n";
 
+// The battle stages: five on the sample cave, each with ten red Zibbis,
+// 200 seconds and no sprays (the select asks for at least five).
+constexpr std::string_view kBattleStages =
+    "5 # stages\n"
+    "1 sprouting_grotto.txt\n0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200.0 0 0\n"
+    "1 sprouting_grotto.txt\n0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200.0 0 0\n"
+    "1 sprouting_grotto.txt\n0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200.0 0 0\n"
+    "1 sprouting_grotto.txt\n0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200.0 0 0\n"
+    "1 sprouting_grotto.txt\n0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200.0 0 0\n";
+
 std::vector<uint8_t> textBytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 std::vector<SampleDiscFile> sample_select_files() {
     return {{"new_screen/eng/res_challengeSelect.szs", yaz0_compress(challenge_select_rarc())},
             {"new_screen/eng/res_challengeResult.szs", yaz0_compress(challenge_result_rarc())},
-            {"user/Selwick/challenge/stages.txt", textBytes(kChallengeStages)}};
+            {"user/Selwick/challenge/stages.txt", textBytes(kChallengeStages)},
+            {"new_screen/eng/res_vsSelect.szs", yaz0_compress(vs_select_rarc())},
+            {"new_screen/eng/res_vsSelectTexture.szs", yaz0_compress(vs_select_texture_rarc())},
+            {"user/yovan/vs/stages.txt", textBytes(kBattleStages)}};
 }
 
 } // namespace zbtest

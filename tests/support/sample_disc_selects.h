@@ -3,7 +3,10 @@
 // their selection lights, the stage's counters and the squad's colour
 // bodies, the play-mode panel's layout and the quit question's window; and the challenge result's
 // archive ("res_challengeResult.szs"): its counters, rank rows, carriers,
-// progress icons and A prompt. Every picture is a flat colour of its own, so
+// progress icons and A prompt; the battle select's archives
+// ("res_vsSelect.szs", "res_vsSelectTexture.szs"): its back, stage rows,
+// stage picture frame, handicap icons and pods, with the stage pictures and
+// portraits, and the battle's stage list. Every picture is a flat colour of its own, so
 // that a screenshot shows which part is where.
 #pragma once
 
@@ -30,6 +33,18 @@ inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40,
 inline constexpr Rgb kResultBack = {60, 30, 90};
 inline constexpr Rgb kResultCarriers[3] = {{240, 40, 40}, {245, 220, 30}, {40, 70, 245}};
 inline constexpr Rgb kResultPrompt = {30, 200, 120};
+// The battle select's back, its two players' handicap icons and pods, and
+// the ten stage pictures by stage number.
+inline constexpr Rgb kVsBack = {30, 30, 60};
+inline constexpr Rgb kVsIcons[2] = {{250, 90, 60}, {60, 160, 250}};
+inline constexpr Rgb kVsPods[2] = {{220, 0, 40}, {0, 60, 220}};
+// The captains' five faces each, by the score (0 far behind .. 4 far ahead).
+inline constexpr Rgb vsFace(int player, int face) {
+    return {uint8_t(player == 0 ? 200 : 60), uint8_t(60 + 40 * face), uint8_t(player == 0 ? 60 : 200)};
+}
+inline constexpr Rgb vsStagePicture(int n) {
+    return {uint8_t(40 + 20 * n), uint8_t(230 - 15 * n), uint8_t(90 + 10 * n)};
+}
 } // namespace sample_colours
 
 // Where the sample select's parts stand on the 640 x 480 layout.
@@ -76,9 +91,47 @@ inline constexpr float kPromptX = 560.0f;
 inline constexpr float kPromptY = 430.0f;
 } // namespace challenge_result_layout
 
+// Where the sample battle select's parts stand on the 640 x 480 layout:
+// the stage rows down the right, the stage picture frame, and each player's
+// first handicap icon, the column going right from it.
+namespace vs_select_layout {
+inline constexpr float kRowX = 490.0f;
+inline constexpr float kRowY = 40.0f;
+inline constexpr float kRowStep = 85.0f;
+inline constexpr float kRowWidth = 120.0f;
+inline constexpr float kRowHeight = 64.0f;
+inline constexpr float kFrameX = 115.0f;
+inline constexpr float kFrameY = 170.0f;
+inline constexpr float kFrameWidth = 355.0f;
+inline constexpr float kFrameHeight = 250.0f;
+inline constexpr float kIconX = 120.0f;
+inline constexpr float kIconY[2] = {60.0f, 110.0f};
+inline constexpr float kIconWidth = 10.0f;
+inline constexpr float kIconHeight = 16.0f;
+inline constexpr float kIconStep = 12.5f;
+// Each player's six portrait panes down the left, the second player's
+// beside the first's.
+inline constexpr float kPortraitX[2] = {20.0f, 60.0f};
+inline constexpr float kPortraitY = 180.0f;
+inline constexpr float kPortraitStep = 42.0f;
+inline constexpr float kPortraitSize = 30.0f;
+// Each player's creature counter: its tens' digit, the ones to its right.
+inline constexpr float kCounterX = 300.0f;
+// Each player's win counter: its left, centre and right digits.
+inline constexpr float kWinsX = 380.0f;
+inline constexpr float kDigitStep = 18.0f;
+inline constexpr float kDigitWidth = 16.0f;
+inline constexpr float kDigitHeight = 24.0f;
+inline constexpr float kPodSize = 30.0f;
+// The sample list's battle stages.
+inline constexpr int kStages = 5;
+} // namespace vs_select_layout
+
 // Uncompressed.
 std::vector<uint8_t> challenge_select_rarc();
 std::vector<uint8_t> challenge_result_rarc();
+std::vector<uint8_t> vs_select_rarc();
+std::vector<uint8_t> vs_select_texture_rarc();
 std::vector<SampleDiscFile> sample_select_files();
 
 } // namespace zbtest

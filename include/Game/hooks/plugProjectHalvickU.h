@@ -51,6 +51,7 @@ bool game_timed_enemy_final_floor();
 namespace Game::VsGame {
 struct Challenge2DStageList;
 struct ChallengeResult;
+struct Vs2DStageList;
 } // namespace Game::VsGame
 bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList& list, int startStage, int players);
 int game_check_challenge_select(int& stage, int& players);
@@ -62,3 +63,23 @@ int game_check_challenge_select(int& stage, int& players);
 // state while it is current (else -1): 0 running, 1 leaving, 2 closed.
 bool game_open_challenge_result(Game::VsGame::ChallengeResult& record);
 int game_check_challenge_result();
+
+// What the battle section's title state asks of the battle stage select
+// (scene 10041 on the 2D facade): opened over the section's stage list with
+// the entry the cursor starts on, the handicaps, the win tallies and the
+// last winner (0 player 1, 1 player 2, else none); false without a facade
+// or when refused. Its result while it is current (else -1): 0 choosing, 1
+// leaving, 2 left without a stage, 3 decided, when `index` and both
+// handicaps are filled in.
+struct BattleSelectOpening {
+    int startIndex = 0;
+    int handicaps[2] = {1, 1};
+    int wins[2] = {};
+    int lastWinner = -1;
+};
+struct BattleSelectAnswer {
+    int index = 0;
+    int handicaps[2] = {1, 1};
+};
+bool game_open_battle_select(const Game::VsGame::Vs2DStageList& list, const BattleSelectOpening& opening);
+int game_check_battle_select(BattleSelectAnswer& answer);

@@ -191,30 +191,20 @@ float TChallengeSelect::playModeOffset() const {
     return kPlayModeSlide;
 }
 
-// The quit question: the window starts once it is asked and answers when
-// it has closed (1 leaves). The screen alone answers with leaving, as the
-// window's yes would.
+// The veil starts clear under the quit window.
 void TChallengeSelect::askQuit() {
     if (!logic.quitAsked) return;
-    if (!endWindow) {
-        logic.answerQuit(1);
-        return;
-    }
-    if (!quitWindowStarted) {
-        veilAlpha = 0;
-        quitWindowStarted = endWindow->start(nullptr);
-        return;
-    }
-    if (endWindow->state != ::Screen::ObjBase::kIdle) return;
-    quitWindowStarted = false;
-    logic.answerQuit(endWindow->getResult());
+    int answer = 0;
+    const TQuitQuestion::Step step = quit.ask(answer);
+    if (step == TQuitQuestion::Step::Starting) veilAlpha = 0;
+    if (step == TQuitQuestion::Step::Answered) logic.answerQuit(answer);
 }
 
 // The veil darkens the grid while the quit window, the play-mode panel or
 // the rules window is over it, and lifts as they leave.
 void TChallengeSelect::stepVeil() {
-    if (quitWindowStarted) {
-        const int step = endWindow->mayClose ? kVeilRise : -int(kVeilRise);
+    if (quit.up()) {
+        const int step = quit.window->mayClose ? kVeilRise : -int(kVeilRise);
         veilAlpha = std::uint8_t(std::clamp<int>(veilAlpha + step, 0, kVeilMax));
         return;
     }
@@ -261,19 +251,6 @@ void TChallengeSelect::doDraw(Graphics& gfx) {
         playModeScreen->draw(gfx, gfx.orthoGraph);
     }
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
-}
-
-void TChallengeSelectScene::doCreateObjects(QKRArchive* archive) {
-    auto* select = new TChallengeSelect();
-    addObj(select, archive);
-    auto* window = new TConfirmEndWindow("endWindow");
-    registObj(window, archive);
-    select->endWindow = window;
-}
-
-bool TChallengeSelectScene::doStart(const ::Screen::StartSceneArg* arg) {
-    if (mainObj) mainObj->start(arg);
-    return true;
 }
 
 } // namespace Halvick

@@ -8,6 +8,7 @@
 #include "Halvick/GameOver2D.h"
 #include "Halvick/HiScore.h"
 #include "Halvick/HurryUp2D.h"
+#include "Halvick/VsSelect2D.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Screen/ScreenMgr.h"
 #include "dr/hooks/halvick.h"
@@ -19,6 +20,7 @@ static_assert(sizeof(Halvick::THurryUpScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TGameOverScene2D) <= kSceneRoom);
 static_assert(sizeof(Halvick::THiScoreScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TChallengeSelectScene) <= kSceneRoom);
+static_assert(sizeof(Halvick::TVsSelectScene) <= kSceneRoom);
 static_assert(sizeof(Halvick::TChallengeResultScene) <= kSceneRoom);
 
 bool named(const char* objName, const Halvick::CountDownLook& look) { return std::strcmp(objName, look.objName) == 0; }
@@ -56,6 +58,7 @@ void hvk_set_reason_half(::Screen::ObjBase* picture, int player, float offsetY, 
     case Halvick::TZibbetDownScene::kSceneType: return new Halvick::TZibbetDownScene("res_zibbetdown.szs");
     case Halvick::THiScoreScene::kSceneType: return new Halvick::THiScoreScene();
     case Halvick::TChallengeSelectScene::kSceneType: return new Halvick::TChallengeSelectScene();
+    case Halvick::TVsSelectScene::kSceneType: return new Halvick::TVsSelectScene();
     case Halvick::TChallengeResultScene::kSceneType: return new Halvick::TChallengeResultScene();
     default: return nullptr;
     }

@@ -318,6 +318,22 @@ void TConfirmEndWindow::setText(std::uint64_t messageId) {
     if (textNo) textNo->setText(messageId);
 }
 
+// A start the window refuses is tried again on the next frame.
+TQuitQuestion::Step TQuitQuestion::ask(int& answer) {
+    if (!window) {
+        answer = 1;
+        return Step::Answered;
+    }
+    if (!started) {
+        started = window->start(nullptr);
+        return Step::Starting;
+    }
+    if (window->state != ::Screen::ObjBase::kIdle) return Step::Waiting;
+    started = false;
+    answer = window->getResult();
+    return Step::Answered;
+}
+
 } // namespace Halvick
 
 namespace Halvick {

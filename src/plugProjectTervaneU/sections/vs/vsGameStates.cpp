@@ -223,6 +223,7 @@ void TitleState::exec(VsGameSection* s) {
             vs.selectWins[1] = GameState::winTallies[1];
             vs.selectLastWinner = s->lastWinner;
             vs.selectStageCount = battleStageCount;
+            openBattleSelect(s);
         } else {
             vs.selectChallenges = &challengeList;
             vs.selectLastStage = s->challengeStageIndex;
@@ -231,7 +232,8 @@ void TitleState::exec(VsGameSection* s) {
         return;
     }
     update2D();
-    if (selectOnFacade) pollChallengeSelect();
+    if (selectOnFacade && s->isBattle()) pollBattleSelect();
+    if (selectOnFacade && !s->isBattle()) pollChallengeSelect();
     if (s->isBattle()) {
         const auto& stick = pad1.getMainStick();
         s->layoutIndex = editNumberFromStick(stick.x, stick.y, stick.value);
@@ -263,6 +265,32 @@ void TitleState::pollChallengeSelect() {
     if (state != kSelectChosen) return;
     vs.selectStage = stage;
     vs.selectPlayType = players;
+    vs.selectResult = kSelectChosen;
+    selectOnFacade = false;
+}
+
+void TitleState::openBattleSelect(VsGameSection* s) {
+    const VsScreens& vs = vsScreens();
+    BattleSelectOpening opening;
+    opening.startIndex = s->battleStageIndex;
+    opening.handicaps[0] = s->handicaps[0];
+    opening.handicaps[1] = s->handicaps[1];
+    opening.wins[0] = vs.selectWins[0];
+    opening.wins[1] = vs.selectWins[1];
+    opening.lastWinner = vs.selectLastWinner;
+    selectOnFacade = game_open_battle_select(battleList, opening);
+}
+
+// The select's answer goes where the records' stand-in would put it.
+void TitleState::pollBattleSelect() {
+    VsScreens& vs = vsScreens();
+    BattleSelectAnswer answer;
+    const int state = game_check_battle_select(answer);
+    if (state == kSelectLeft) vs.selectResult = kSelectLeft;
+    if (state != kSelectChosen) return;
+    vs.selectStage = answer.index;
+    vs.selectHandicaps[0] = answer.handicaps[0];
+    vs.selectHandicaps[1] = answer.handicaps[1];
     vs.selectResult = kSelectChosen;
     selectOnFacade = false;
 }

@@ -56,5 +56,7 @@ bool game_timed_enemy_final_floor() { return zbtest::fake::game::timedEnemies().
 // No select scene in these links: the section falls back to its records.
 bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList&, int, int) { return false; }
 int game_check_challenge_select(int&, int&) { return -1; }
+bool game_open_battle_select(const Game::VsGame::Vs2DStageList&, const BattleSelectOpening&) { return false; }
+int game_check_battle_select(BattleSelectAnswer&) { return -1; }
 bool game_open_challenge_result(Game::VsGame::ChallengeResult&) { return false; }
 int game_check_challenge_result() { return -1; }

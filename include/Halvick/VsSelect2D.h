@@ -1,0 +1,113 @@
+// The battle stage select's screen and scene (10041): the background, the
+// list of stage rows with their pictures, the main layout with the stage
+// picture frame, both players' handicap columns and counters, and the two
+// pods that fly onto the picture, all drawn from the select's rules
+// (Halvick/VsSelect.h) over the section's member. The member's result
+// tells the section the choice.
+#pragma once
+
+#include <cstdint>
+
+#include "Halvick/ScreenParts.h"
+#include "Halvick/VsSelect.h"
+
+namespace Z2DScreen {
+class Mgr_tuning;
+}
+class Q2DPane;
+class Q2DPicture;
+class QKRArchive;
+struct QUTImageHeader;
+
+namespace Halvick {
+
+// A win counter: its digits on the right and left panes, a single win on
+// the centre one, which pops when the last battle's win is counted up.
+class TVsSelectCBWinNum final : public ::dr::Screen::CallBack_CounterDay {
+public:
+    static constexpr std::uint16_t kPlaces = 4;
+    explicit TVsSelectCBWinNum(QKRArchive* archive);
+    // A count-up pending pops the centre digit as the new value comes in
+    // (the rise bounces the digits, the bounce being on).
+    void update() override;
+
+    bool countUpPending = false;
+    ::dr::Screen::ScaleMgr popper;
+};
+
+class TVsSelect final : public TTestBase {
+public:
+    static constexpr std::uint32_t kMainFlags = 0x1020000;
+    static constexpr std::uint32_t kPlainFlags = 0x20000;
+    static constexpr int kRows = 5;
+    static constexpr int kCursorRow = 2;
+    static constexpr const char* kTextureArchive = "res_vsSelectTexture.szs";
+
+    TVsSelect();
+
+    VsSelectLogic logic;
+    Z2DScreen::Mgr_tuning* mainScreen = nullptr;
+    Z2DScreen::Mgr_tuning* listScreen = nullptr;
+    Z2DScreen::Mgr_tuning* backScreen = nullptr;
+    Z2DScreen::Mgr_tuning* podScreens[2] = {};
+    // The stage pictures' and portraits' archive, mounted as the screen is
+    // made unless it was given one.
+    QKRArchive* textures = nullptr;
+    // One picture per list entry, by the entry's stage number.
+    const QUTImageHeader* stagePictures[kMaxVsStages] = {};
+    Q2DPicture* rowPictures[kRows] = {};
+    Q2DPicture* framePicture = nullptr;
+    // Each player's icon, drawn once per slot of the column, and the pod
+    // pane its screen moves.
+    Q2DPane* handicapIcons[2] = {};
+    Q2DPane* pods[2] = {};
+    // Each captain's five faces and the six panes that show the one of the
+    // score, and the face each shows now (-1 none yet).
+    static constexpr int kPortraitPanes = 6;
+    const QUTImageHeader* faces[2][5] = {};
+    Q2DPicture* portraitPanes[2][kPortraitPanes] = {};
+    int shownFaces[2] = {-1, -1};
+    // Each player's two-digit creature counter and the count it shows
+    // (five creatures a handicap step).
+    std::uint32_t shownCreatures[2] = {};
+    // Each player's win counter and the wins it shows.
+    TVsSelectCBWinNum* winCounters[2] = {};
+    std::uint32_t shownWins[2] = {};
+    // The cursor the rows were last filled for (-1 none yet).
+    int drawnCursor = -1;
+    // The scene's quit question and the darkening under its window.
+    TQuitQuestion quit;
+    std::uint8_t darkening = 0;
+
+protected:
+    void doCreate(QKRArchive* archive) override;
+    bool doUpdate() override;
+    void doFadeOutDone() override;
+    void doDraw(Graphics& gfx) override;
+
+private:
+    void takeMember(const ::dr::Screen::DispMemberBase* scenes);
+    void mountTextures();
+    void loadStagePictures(QKRArchive* archive);
+    void loadPanes();
+    void makeCounters(QKRArchive* archive);
+    void loadPortraits();
+    void refreshPortraits();
+    void refreshWins();
+    void applyZoom();
+    void stepDarkening();
+    void refreshRows();
+    void askQuit();
+    void drawColumns(Graphics& gfx);
+    void drawPods(Graphics& gfx);
+};
+
+class TVsSelectScene final : public TSelectScene<TVsSelect> {
+public:
+    static constexpr int kSceneType = 10041;
+    int getSceneType() override { return kSceneType; }
+    std::uint64_t getMemberID() override { return ::Screen::tag("VSSELECT"); }
+    const char* getArchiveName() override { return "res_vsSelect.szs"; }
+};
+
+} // namespace Halvick

@@ -1,0 +1,309 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "Graphics.h"
+#include "Halvick/ScreenParts.h"
+#include "Halvick/VsSelect2D.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "Screen/SceneBase.h"
+#include "Screen/ScreenMgr.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "dr/Counter.h"
+#include "dr/ScreenUtil.h"
+
+namespace Halvick {
+
+namespace {
+
+const char* const kVsScreenSource = "vsSelect2D";
+// The players' icon (the front of its three layers) and pod panes.
+const char* const kHandicapIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
+// The captains' portrait panes: player 1's, then player 2's.
+const char* const kPortraitTags[2][TVsSelect::kPortraitPanes] = {
+    {"Pkebody0", "Pkebody1", "Pkebody2", "Ph_ke", "Pbke0", "Pbke1"},
+    {"Pwebody0", "Pwebody1", "Pwebody2", "Ph_we", "Pbwe0", "Pbwe1"}};
+// The portrait panes are placed by their centres.
+constexpr std::uint8_t kCentreBase = 4;
+// The creature counters' ones' and tens' panes of player 1 and player 2.
+const char* const kCreatureDigitTags[2][2] = {{"Prp_f_r", "Prp_f_l"}, {"Prp_f_r1", "Prp_f_l1"}};
+// The win counters' right, left and centre digit panes of player 1 and
+// player 2.
+const char* const kWinDigitTags[2][3] = {{"Pkes_r", "Pkes_l", "Pkes_c"}, {"Pwemi_r", "Pwemi_l", "Pwemi_c"}};
+const char* const kWinDigitNames[11] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
+                                        "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
+const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
+
+Z2DScreen::Mgr_tuning* loadVsLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
+    auto* layout = new Z2DScreen::Mgr_tuning();
+    if (!layout->set(name, flags, archive)) QUTException::panicMissingFile(kVsScreenSource, __LINE__, name, "Z2Assert");
+    return layout;
+}
+
+Q2DPicture* requireVsPicture(Q2DScreen* screen, const char* tag) {
+    Q2DPane* pane = requirePane(screen, ::Screen::tag(tag), kVsScreenSource);
+    if (pane->getTypeID() != Q2DPane::TypePicture) QUTException::panic(kVsScreenSource, __LINE__, "Z2Assert");
+    return static_cast<Q2DPicture*>(pane);
+}
+
+// The list entry a row shows: the cursor's entry on the middle row, the
+// ring wrapping at both ends.
+int rowEntry(int cursor, int row, int count) {
+    const int entry = (cursor + row - TVsSelect::kCursorRow) % count;
+    return entry < 0 ? entry + count : entry;
+}
+
+} // namespace
+
+TVsSelectCBWinNum::TVsSelectCBWinNum(QKRArchive* archive) : CallBack_CounterDay(kWinDigitNames, kPlaces, archive) {}
+
+void TVsSelectCBWinNum::update() {
+    if (countUpPending) {
+        popper.setParam(0.5f, 30.0f, 0.8f, 0.0f);
+        countUpPending = false;
+    }
+    CallBack_CounterDay::update();
+    const float s = popper.calc();
+    if (single) single->setScale(s, s);
+}
+
+TVsSelect::TVsSelect() : TTestBase("vsSelect") {}
+
+void TVsSelect::takeMember(const ::dr::Screen::DispMemberBase* scenes) {
+    testMode = !scenes || !scenes->isID(DispMemberVsSelect::kOwner, DispMemberVsSelect::kMember);
+    if (testMode) {
+        logic.openTestMode();
+        return;
+    }
+    logic.open(*static_cast<DispMemberVsSelect*>(getDispMember()));
+}
+
+// Mounted on the heap the screen is built in, whose freeing at the
+// select's end unmounts it. A screen given its texture archive before it
+// is made (a test over an archive in memory) mounts none from the disc.
+void TVsSelect::mountTextures() {
+    if (textures) return;
+    char path[256];
+    ::dr::Screen::makeLanguageResName(path, sizeof path, kTextureArchive);
+    textures = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
+    if (!textures) QUTException::panicMissingFile(kVsScreenSource, __LINE__, path, "arcName = %s\n", path);
+}
+
+// Each list entry's picture by its stage number; a picture the texture
+// archive lacks, or a number outside the ten, shows the scene's stand-in.
+void TVsSelect::loadStagePictures(QKRArchive* archive) {
+    const auto* missing =
+        archive ? static_cast<const QUTImageHeader*>(archive->getResource(kVsMissingPicture)) : nullptr;
+    for (int i = 0; i < logic.stageCount; ++i) {
+        const auto* picture = static_cast<const QUTImageHeader*>(textures->getResource(logic.pictureOf(i)));
+        stagePictures[i] = picture ? picture : missing;
+        if (!stagePictures[i]) QUTException::panicMissingFile(kVsScreenSource, __LINE__, kVsMissingPicture, "Z2Assert");
+    }
+}
+
+void TVsSelect::loadPanes() {
+    for (int row = 0; row < kRows; ++row) {
+        char tag[12];
+        std::snprintf(tag, sizeof tag, "Plistim%d", row);
+        rowPictures[row] = requireVsPicture(listScreen, tag);
+    }
+    framePicture = requireVsPicture(mainScreen, "PICT_075");
+    for (int p = 0; p < 2; ++p) {
+        handicapIcons[p] = requirePane(mainScreen, ::Screen::tag(kHandicapIconTags[p]), kVsScreenSource);
+        handicapIcons[p]->hide();
+        pods[p] = requirePane(podScreens[p], ::Screen::tag("Nyonyon"), kVsScreenSource);
+    }
+}
+
+// Every face must be in the texture archive.
+void TVsSelect::loadPortraits() {
+    for (int e = 0; e < 5; ++e) {
+        const char* names[2] = {vsKestoPortrait(e), vsWemmuPortrait(e)};
+        for (int p = 0; p < 2; ++p) {
+            faces[p][e] = static_cast<const QUTImageHeader*>(textures->getResource(names[p]));
+            if (!faces[p][e]) QUTException::panicMissingFile(kVsScreenSource, __LINE__, names[p], "Z2Assert");
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        for (int i = 0; i < kPortraitPanes; ++i) {
+            portraitPanes[p][i] = requireVsPicture(mainScreen, kPortraitTags[p][i]);
+            portraitPanes[p][i]->setBasePosition(kCentreBase);
+        }
+    }
+}
+
+// Each captain's six panes take the face the score gives him, once it
+// changes (halfway through the portraits' turn).
+void TVsSelect::refreshPortraits() {
+    for (int p = 0; p < 2; ++p) {
+        const int face = std::clamp(logic.portraits[p], 0, 4);
+        if (face == shownFaces[p]) continue;
+        shownFaces[p] = face;
+        for (Q2DPicture* pane : portraitPanes[p]) pane->replaceTexture(faces[p][face], 0);
+    }
+}
+
+// Through the dive the background, list and main screens grow about the
+// picture and slide with the stage shift.
+void TVsSelect::applyZoom() {
+    const VsZoomView view = logic.zoomView();
+    for (Z2DScreen::Mgr_tuning* screen : {backScreen, listScreen, mainScreen}) {
+        screen->scaleX = screen->scaleY = view.screenScale;
+        screen->offsetX = view.offsetX;
+        screen->offsetY = view.offsetY;
+    }
+}
+
+// The frame darkens while the quit window may close and lightens as it
+// closes; the last light step clears it.
+void TVsSelect::stepDarkening() {
+    constexpr int kStep = 20;
+    constexpr int kMost = 200;
+    if (!quit.up()) {
+        darkening = 0;
+        return;
+    }
+    const int next = quit.window->mayClose ? std::min(kMost, darkening + kStep) : darkening - kStep;
+    darkening = std::uint8_t(next <= 0 ? 0 : next);
+}
+
+// The winner's new win counts up with a pop of its counter.
+void TVsSelect::refreshWins() {
+    for (int p = 0; p < 2; ++p) {
+        const auto wins = std::uint32_t(logic.shownWins[p]);
+        if (wins == shownWins[p]) continue;
+        if (logic.bouncingCounter == p) winCounters[p]->countUpPending = true;
+        shownWins[p] = wins;
+    }
+}
+
+void TVsSelect::makeCounters(QKRArchive* archive) {
+    for (int p = 0; p < 2; ++p) {
+        shownWins[p] = std::uint32_t(logic.shownWins[p]);
+        auto* wins = new TVsSelectCBWinNum(archive);
+        const std::uint64_t right = ::Screen::tag(kWinDigitTags[p][0]);
+        wins->setup(mainScreen, right, ::Screen::tag(kWinDigitTags[p][1]), ::Screen::tag(kWinDigitTags[p][2]),
+                    &shownWins[p], ::dr::Screen::CallBack_CounterRV::kCopyAll);
+        wins->setBounceAnim(true);
+        mainScreen->addCallBack(right, wins);
+        winCounters[p] = wins;
+        shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
+        const std::uint64_t ones = ::Screen::tag(kCreatureDigitTags[p][0]);
+        const std::uint64_t tens = ::Screen::tag(kCreatureDigitTags[p][1]);
+        ::dr::Screen::setCallBack_CounterRV(mainScreen, ones, tens, tens, &shownCreatures[p], 2, 1, false, archive);
+    }
+}
+
+void TVsSelect::doCreate(QKRArchive* archive) {
+    takeMember(getDispMember());
+    mountTextures();
+    loadStagePictures(archive);
+    backScreen = loadVsLayout("vs_select_bg.blo", kMainFlags, archive);
+    listScreen = loadVsLayout("vs_select_list.blo", kPlainFlags, archive);
+    mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
+    for (int p = 0; p < 2; ++p) podScreens[p] = loadVsLayout(kPodLayoutNames[p], kPlainFlags, archive);
+    loadPanes();
+    loadPortraits();
+    makeCounters(archive);
+    refreshRows();
+    refreshPortraits();
+}
+
+// The rows show the entries around the cursor and the frame the cursor's
+// stage; they change only when the cursor moves.
+void TVsSelect::refreshRows() {
+    if (logic.cursor == drawnCursor) return;
+    drawnCursor = logic.cursor;
+    for (int row = 0; row < kRows; ++row)
+        rowPictures[row]->replaceTexture(stagePictures[rowEntry(logic.cursor, row, logic.stageCount)], 0);
+    framePicture->replaceTexture(stagePictures[logic.cursor], 0);
+}
+
+bool TVsSelect::doUpdate() {
+    // A scene on no manager (a test of the screen alone) reads no pad; the
+    // second player's pad is read where one is plugged in.
+    ::Screen::SceneBase* scene = getOwner();
+    const QUTGamePad* pad1 = scene && scene->manager ? scene->manager->getGamePad() : nullptr;
+    const QUTGamePad* pad2 = QUTGamePad::getGamePad(1);
+    const PadWords words1 = opened && pad1 ? padWords(*pad1) : PadWords{};
+    const PadWords words2 = opened && pad2 && pad2->isConnected() ? padWords(*pad2) : PadWords{};
+    logic.frame(words1, words2, currentFrameStep());
+    askQuit();
+    for (int p = 0; p < 2; ++p) shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
+    refreshRows();
+    refreshPortraits();
+    refreshWins();
+    applyZoom();
+    stepDarkening();
+    backScreen->update();
+    listScreen->update();
+    mainScreen->update();
+    for (Z2DScreen::Mgr_tuning* pod : podScreens) pod->update();
+    if (logic.endRequested && !testMode) {
+        logic.endRequested = false;
+        if (scene && scene->manager) scene->endScene(nullptr);
+    }
+    return false;
+}
+
+void TVsSelect::doFadeOutDone() {
+    if (!testMode) logic.onClosed();
+}
+
+void TVsSelect::askQuit() {
+    if (!logic.quitAsked) return;
+    int answer = 0;
+    if (quit.ask(answer) == TQuitQuestion::Step::Answered) logic.answerQuit(answer);
+}
+
+// A column's icons stand at the icon pane's place along the column; one
+// dropping out sinks by its offset, one out of the handicap is not drawn.
+void TVsSelect::drawColumns(Graphics& gfx) {
+    gfx.orthoGraph.setPort();
+    for (int p = 0; p < 2; ++p) {
+        Q2DPane* icon = handicapIcons[p];
+        const float baseX = icon->getTranslateX();
+        const float baseY = icon->getTranslateY();
+        icon->show();
+        for (const VsHandicapColumn::Slot& slot : logic.columns[p].slots) {
+            if (slot.state == VsHandicapColumn::kOut) continue;
+            icon->move(baseX + slot.x, baseY + slot.offset);
+            icon->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+        }
+        icon->move(baseX, baseY);
+        icon->hide();
+    }
+}
+
+// A pod in flight is its screen's pod pane centred where it flies, at its
+// scale; a landed one has gone into the picture.
+void TVsSelect::drawPods(Graphics& gfx) {
+    for (int p = 0; p < 2; ++p) {
+        const VsPod& pod = logic.pods[p];
+        if (!pod.visible) continue;
+        Q2DPane* body = pods[p];
+        const float scale = std::min(pod.scale(), 2.0f);
+        body->setScale(scale, scale);
+        body->move(pod.x - body->getBox().x0, pod.y - body->getBox().y0);
+        gfx.orthoGraph.setPort();
+        podScreens[p]->draw(gfx, gfx.orthoGraph);
+    }
+}
+
+void TVsSelect::doDraw(Graphics& gfx) {
+    gfx.orthoGraph.setPort();
+    backScreen->draw(gfx, gfx.orthoGraph);
+    gfx.orthoGraph.setPort();
+    listScreen->draw(gfx, gfx.orthoGraph);
+    gfx.orthoGraph.setPort();
+    mainScreen->draw(gfx, gfx.orthoGraph);
+    drawColumns(gfx);
+    drawPods(gfx);
+    if (darkening > 0) drawScreenBox(gfx, GXColor{0, 0, 0, darkening});
+    drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
+}
+
+} // namespace Halvick

@@ -1,0 +1,159 @@
+// The battle on the sample disc, from the title: down to the menu's battle
+// row and A start the battle section, whose captains screen A passes; the
+// stage select shows the stage rows, the cursor's stage in the picture
+// frame, both players' handicap columns with their creature counters and
+// the captains' even faces at no wins each;
+// R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_card.h"
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/challenge_records_writer.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_selects.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+namespace sc = sample_colours;
+namespace vl = vs_select_layout;
+
+// The warning's presses; Start twice for press start and the menu, down
+// two rows (past the co-op row) to the battle, A; A on the captains
+// screen; on the select R for player 1's handicap, then A for the stage.
+constexpr const char* kBattleScript =
+    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,850:A,1150:A,1260:R,1340:A";
+constexpr int kBattleSelectFrom = 1170;
+constexpr int kHandicapRaised = 1260;
+constexpr int kDecided = 1340;
+// The pods fly for about a second before they land in the picture.
+constexpr int kPodsUntil = 1400;
+// The run ends as the select closes, before the stage's floor loads (the
+// disc holds no battle floor's files).
+constexpr int kBattleFrames = 1400;
+
+// What the battle section asks for and the disc does not hold, each with
+// the reason the game goes on without it.
+const std::map<std::string, std::string> kBattleLacks = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
+    {"user/Tervane/mizu.bti", "the water draws without its texture (asked first as the floor loads)"},
+};
+
+// The frame's middle, well inside the picture whatever the screen's shift.
+double frame_share(const Picture& p, const sc::Rgb& colour) {
+    return colour_share_in_2d_box(p, vl::kFrameX + 40.0, vl::kFrameY + 40.0, vl::kFrameWidth - 80.0,
+                                  vl::kFrameHeight - 80.0, colour);
+}
+
+// The share of a player's colour along the band where the column's slot
+// `slot` stands.
+double icon_share(const Picture& p, int player, int slot) {
+    const double x = vl::kIconX + vl::kIconStep * slot;
+    return colour_share_in_2d_box(p, x - 2.0, vl::kIconY[player] + 2.0, vl::kIconWidth, vl::kIconHeight - 4.0,
+                                  sc::kVsIcons[player]);
+}
+
+// A counter's digit shows the digit's colour.
+double digit_share(const Picture& p, int player, int place, int digit) {
+    return colour_share_in_2d_box(p, vl::kCounterX + vl::kDigitStep * place + 3.0, vl::kIconY[player] + 5.0,
+                                  vl::kDigitWidth - 6.0, vl::kDigitHeight - 10.0, sc::hudDigit(digit));
+}
+
+// A player's portrait panes in the colour of a face.
+double face_share(const Picture& p, int player, int face) {
+    double least = 1.0;
+    for (int i = 0; i < 6; ++i)
+        least = std::min(least, colour_share_in_2d_box(
+                                    p, vl::kPortraitX[player] + 8.0, vl::kPortraitY + vl::kPortraitStep * i + 8.0,
+                                    vl::kPortraitSize - 16.0, vl::kPortraitSize - 16.0, sc::vsFace(player, face)));
+    return least;
+}
+
+bool select_shown(const Picture& p) { return frame_share(p, sc::vsStagePicture(0)) > 0.8; }
+
+bool pods_over_picture(const Picture& p) {
+    auto pod_in_frame = [&](const sc::Rgb& colour) {
+        return colour_share_in_2d_box(p, vl::kFrameX, vl::kFrameY, vl::kFrameWidth, vl::kFrameHeight, colour) > 0.002;
+    };
+    return pod_in_frame(sc::kVsPods[0]) && pod_in_frame(sc::kVsPods[1]);
+}
+
+class SampleDiscBattle : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePods) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    RecordsValues records = newRecords();
+    records.flags = 1; // the challenge mode opened, as in the challenge run
+    put_card_file(tmp / "battle-save/card0/Zibbet2_SaveData", SaveImage::valid(records));
+
+    PlayOptions options;
+    options.frames = kBattleFrames;
+    options.padScript = kBattleScript;
+    const GameRun run = play(tmp, inst, "battle", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "Title menu selected"), "[PC Port] Title menu selected id=2 (Story=0 Challenge=1)\n");
+    for (const char* file :
+         {"new_screen/eng/res_vsSelect.szs", "new_screen/eng/res_vsSelectTexture.szs", "user/yovan/vs/stages.txt"})
+        EXPECT_NE(run.disc_log.find(file), std::string::npos) << file << "\n" << run.disc_log;
+    EXPECT_EQ(missing_beyond(run.disc_log, kBattleLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kBattleFrames);
+    // The select: the back, the first stage's picture in the frame and on
+    // the middle row, the last stage's on the row above it; both players'
+    // columns at their handicap of two.
+    const Shot* select = last_shot_between(shots, kBattleSelectFrom, kHandicapRaised, select_shown);
+    ASSERT_TRUE(select) << "no frame shows the battle select";
+    keep_png(*select, "battle_select");
+    const Picture& s = select->picture;
+    EXPECT_GT(colour_share_in_2d_box(s, 20.0, 20.0, 60.0, 20.0, sc::kVsBack), 0.8) << "the back";
+    const double rowX = vl::kRowX + 10.0, rowW = vl::kRowWidth - 20.0, rowH = vl::kRowHeight - 20.0;
+    EXPECT_GT(colour_share_in_2d_box(s, rowX, vl::kRowY + 2 * vl::kRowStep + 10.0, rowW, rowH, sc::vsStagePicture(0)),
+              0.8)
+        << "the cursor's row";
+    EXPECT_GT(colour_share_in_2d_box(s, rowX, vl::kRowY + vl::kRowStep + 10.0, rowW, rowH,
+                                     sc::vsStagePicture(vl::kStages - 1)),
+              0.8)
+        << "the row above shows the last stage";
+    for (int player = 0; player < 2; ++player) {
+        EXPECT_GT(icon_share(s, player, 1), 0.3) << "player " << player + 1 << "'s second icon";
+        EXPECT_LT(icon_share(s, player, 2), 0.05) << "player " << player + 1 << "'s handicap is two";
+        EXPECT_GT(digit_share(s, player, 0, 1), 0.6) << "player " << player + 1 << "'s ten creatures";
+        EXPECT_GT(digit_share(s, player, 1, 0), 0.6) << "player " << player + 1 << "'s ten creatures";
+        EXPECT_GT(colour_share_in_2d_box(s, vl::kWinsX + vl::kDigitStep + 3.0, vl::kIconY[player] + 5.0,
+                                         vl::kDigitWidth - 6.0, vl::kDigitHeight - 10.0, sc::hudDigit(0)),
+                  0.6)
+            << "player " << player + 1 << "'s no win on the centre digit";
+        EXPECT_GT(face_share(s, player, 2), 0.6) << "player " << player + 1 << "'s even face: no battle won yet";
+    }
+
+    // R: player 1's column grows by one, player 2's stays.
+    const Shot* raised = last_shot_between(shots, kHandicapRaised + 30, kDecided, select_shown);
+    ASSERT_TRUE(raised) << "no frame shows the select after R";
+    keep_png(*raised, "battle_handicaps");
+    EXPECT_GT(icon_share(raised->picture, 0, 2), 0.3) << "player 1's third icon";
+    EXPECT_LT(icon_share(raised->picture, 1, 2), 0.05) << "player 2's column unchanged";
+    EXPECT_GT(digit_share(raised->picture, 0, 1, 5), 0.6) << "player 1's fifteen creatures";
+    EXPECT_GT(digit_share(raised->picture, 1, 1, 0), 0.6) << "player 2's ten creatures";
+
+    // A: the pods fly in over the stage picture.
+    const Shot* pods = last_shot_between(shots, kDecided, kPodsUntil, pods_over_picture);
+    ASSERT_TRUE(pods) << "no frame shows both pods over the stage picture";
+    keep_png(*pods, "battle_pods");
+    EXPECT_GT(frame_share(pods->picture, sc::vsStagePicture(0)), 0.3) << "the picture under the pods";
+}
