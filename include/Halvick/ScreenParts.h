@@ -180,6 +180,8 @@ public:
     std::int8_t scaleExp = 0;
     float angle = 0.0f;
     Warp warp = Warp::Scale;
+};
+
 // A select's quit question on its scene's confirmation window: asked, the
 // window starts, and once it has closed its answer (1 leaves) is the
 // question's. A select alone (no window) answers with leaving, as the

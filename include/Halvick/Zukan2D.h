@@ -17,8 +17,9 @@ namespace Halvick {
 // A message id by number: the number's digits (units, tens, hundreds) are
 // added to the base tag's characters where each place's tag differs from the
 // base ('0100_00' with the places '0101_00', '0110_00', '0200_00' gives
-// '0123_00' for 23).
-struct TTagTable {
+// '0123_00' for 23). The screens' tag table (Halvick/ScreenBase.h) finds a
+// tag by index in a list; this one builds it from the number's digits.
+struct TTagNumber {
     std::uint64_t base = 0;
     std::uint64_t places[3] = {0, 0, 0};
     int placeCount = 0;
@@ -294,7 +295,7 @@ public:
     Show show;
     int captainIndex = 1;
     Counter& weight = counts[0];
-    TTagTable nameTags, page1Tags, page2Tags, categoryTags;
+    TTagNumber nameTags, page1Tags, page2Tags, categoryTags;
 
 private:
     void computeCategories(bool armShow);
@@ -336,7 +337,7 @@ public:
     int firstLargeListed = -1;
     Counter& zibbisLost = counts[0];
     Counter& defeated = counts[1];
-    TTagTable nameTags, page1Tags, page2Tags;
+    TTagNumber nameTags, page1Tags, page2Tags;
 };
 
 } // namespace Halvick

@@ -54,8 +54,8 @@ void blankCounter(TZukanBase::Counter& counter) {
     counter.shown = false;
 }
 
-TTagTable tagTable(const char* base, const char* units, const char* tens, const char* hundreds = nullptr) {
-    TTagTable table;
+TTagNumber tagTable(const char* base, const char* units, const char* tens, const char* hundreds = nullptr) {
+    TTagNumber table;
     table.base = tag(base);
     table.places[0] = tag(units);
     table.places[1] = tag(tens);
@@ -71,7 +71,7 @@ TTagTable tagTable(const char* base, const char* units, const char* tens, const 
 
 } // namespace
 
-std::uint64_t TTagTable::getTag(int number) const {
+std::uint64_t TTagNumber::getTag(int number) const {
     std::uint64_t id = base;
     int rest = number;
     for (int i = 0; i < placeCount; ++i) {
@@ -465,7 +465,7 @@ int TItemZukan::categoryOf(int number) {
 }
 
 std::uint64_t TItemZukan::categoryMessage(int category) {
-    static const TTagTable table = tagTable("1430_00", "1431_00", "1440_00");
+    static const TTagNumber table = tagTable("1430_00", "1431_00", "1440_00");
     return table.getTag(category + 1);
 }
 
