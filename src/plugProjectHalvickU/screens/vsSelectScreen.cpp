@@ -166,8 +166,8 @@ void TVsSelect::stepDarkening() {
         darkening = 0;
         return;
     }
-    const int next = quit.window->mayClose ? std::min(kMost, darkening + kStep) : darkening - kStep;
-    darkening = std::uint8_t(next <= 0 ? 0 : next);
+    const int stepped = quit.window->mayClose ? std::min(kMost, darkening + kStep) : darkening - kStep;
+    darkening = std::uint8_t(stepped <= 0 ? 0 : stepped);
 }
 
 // The winner's new win counts up with a pop of its counter.
