@@ -590,6 +590,10 @@ void MoviePlayer::endActiveMovie() {
     // engine in the heap about to be emptied, and links them into the
     // loader's lists.
     if (mState == kStateLoading && sys && sys->dvdThread) sys->dvdThread->sync(&loadCommand, false);
+    // A movie ended before it began (in its fade-out or its load) leaves
+    // nothing to begin: the player goes idle, or its next update would
+    // load or begin a movie whose record is gone.
+    if (mState == kStateFadeOut || mState == kStateLoading) mState = kStateIdle;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
     mFlags &= ~(kCutscene | kArmed);

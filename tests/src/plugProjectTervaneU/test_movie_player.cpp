@@ -140,6 +140,30 @@ TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
     EXPECT_CHILD_OK(r);
 }
 
+// A movie stopped while it loads (or fades out before its load) is gone:
+// the player goes idle and neither loads nor begins it.
+TEST_F(MoviePlayerTest, AMovieStoppedBeforeItBeganLeavesThePlayerIdle) {
+    for (const uint16_t fade :
+         {uint16_t(MovieConfig::kFadeInSlow), uint16_t(MovieConfig::kFadeOutBeforeLoad | MovieConfig::kFadeInSlow)}) {
+        writeMovie(tree, "s00_coursein", 30);
+        auto r = heaptest::inChild([fade] {
+            heaptest::makeRoot(24u << 20);
+            LoadResource::Mgr::create();
+            movieList({"s00_coursein"}, fade);
+            frame_timing::setForTest(1.0f, true);
+            MoviePlayer player;
+            HCHECK_EQ(player.play(Game::MoviePlayArg("s00_coursein", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+            HCHECK(player.mState == MoviePlayer::kStateLoading || player.mState == MoviePlayer::kStateFadeOut);
+            player.stop();
+            HCHECK_EQ(player.mState, MoviePlayer::kStateIdle);
+            player.update(nullptr, nullptr);
+            HCHECK_EQ(player.mState, MoviePlayer::kStateIdle);
+            HCHECK(!player.isPlaying());
+        });
+        EXPECT_CHILD_OK(r) << "fade flags " << fade;
+    }
+}
+
 // Holding any of A, B, X, Y, Z, R or L from the start keeps a skip away;
 // once all were let go, B skips, and the rest of the script runs before
 // the end is called.
