@@ -1,6 +1,9 @@
 #include "tests/support/child_process.h"
 
 #include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -51,6 +54,24 @@ bool is_child() {
 }
 
 namespace {
+
+// The child's environment, made in the parent: a forked child of a process
+// with other threads may only make async-signal-safe calls before it runs
+// the program (another thread may hold the allocator's lock at the fork, as
+// when two tests' copies start side by side), so `setenv` cannot run there.
+std::vector<std::string> child_environment(const ChildOptions& opt) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        if (eq) env[std::string(*e, size_t(eq - *e))] = eq + 1;
+    }
+    for (auto& k : opt.unset_env) env.erase(k);
+    for (auto& [k, v] : opt.env) env[k] = v;
+    std::vector<std::string> out;
+    out.reserve(env.size());
+    for (auto& [k, v] : env) out.push_back(k + "=" + v);
+    return out;
+}
 
 void apply_child_setup(const ChildOptions& opt) {
     for (auto& [k, v] : opt.env) setenv(k.c_str(), v.c_str(), 1);
@@ -164,13 +185,17 @@ ChildResult run_program(const std::vector<std::string>& argv, const ChildOptions
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const std::vector<std::string> environment = child_environment(opt);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) return r;
     if (pid == 0) {
         p.in_child();
-        apply_child_setup(opt);
-        execv(args[0], args.data());
+        if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
+        execve(args[0], args.data(), envp.data());
         int e = errno;
         ssize_t ignored = write(exec_err[1], &e, sizeof e);
         (void)ignored;
