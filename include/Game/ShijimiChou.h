@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
@@ -175,13 +176,17 @@ public:
     Vector3f fallStart;
     EnemyProperAnimator properAnimator;
     efx::TChouDown downEffect;
-    ZSM::Cluster swarmSound{3};
+    // The swarm's hum, made with the first birth where the sound layer
+    // keeps creature sounds; only a leader plays it.
+    std::unique_ptr<ZSM::Cluster> swarmSound;
+    int soundedMembers = 0; // what the leader last told it
 
 private:
     void bob();
     void walkToTarget();
     void easeHeight(float perFrame);
     void leaderUpkeep();
+    void makeSwarmSound();
     void strayCheck();
     void petrifiedLanding();
     void setFSM(FSM* machine);

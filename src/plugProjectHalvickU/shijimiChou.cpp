@@ -159,6 +159,13 @@ EnemyBase* Obj::liveHost() const {
     return restHost;
 }
 
+// The sound object outlives rebirths in the pool; without the sound layer's
+// manager (a run or a test without creature sounds) there is none.
+void Obj::makeSwarmSound() {
+    static ZSM::ClusterFactory factory;
+    if (!swarmSound && ZSM::objMgr) swarmSound = std::make_unique<ZSM::Cluster>(this, factory, &position);
+}
+
 void Obj::setLeader(Obj* lead) {
     leader = lead;
     leaderSerial = lead ? lead->birthSerial : 0;
@@ -190,6 +197,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     target = position;
     birthHeight = position.y;
     if (Obj* lead = liveLeader(); lead && lead != this) kind = lead->kind;
+    makeSwarmSound();
     countsInStats = 0;
     if (shadowMgr) shadowMgr->setForceVisible(this, true);
     wingMaterial = nullptr;
@@ -314,7 +322,8 @@ void Obj::leaderUpkeep() {
         setLeader(nullptr);
         return;
     }
-    swarmSound.frameWorkWithCount(n);
+    soundedMembers = n;
+    if (swarmSound) swarmSound->frameWorkWithCount(n);
 }
 
 void Obj::strayCheck() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QSystem/QAudio/QAIObject.h"
+#include "ZSM/Cluster.h"
 #include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SceneMgr.h"
@@ -15,6 +16,7 @@
 #include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/anim_sound_data_writer.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
 
 namespace {
@@ -49,8 +51,9 @@ public:
 
 class CreatureSounds : public ::testing::Test {
 protected:
+    virtual std::vector<uint8_t> soundTable() { return objSoundTable(); }
     void SetUp() override {
-        api.initWith(objSoundTable());
+        api.initWith(soundTable());
         ZSM::objMgr = &mgr;
         tree.root = &root;
         tree.endScene = &root;
@@ -289,6 +292,62 @@ TEST_F(CreatureSounds, TheManagersFramePlacesTheSoundsOfObjectsThatHaveAny) {
     EXPECT_NEAR(sounding.audio.getPan(), 0.5f, 0.01f);
     EXPECT_FLOAT_EQ(quiet.audio.getDistance(), 0.0f) << "nothing to place";
     sounding.audio.stopAll();
+}
+
+// The swarms' hums: category 3, whose ids 12370 to 12372 are its slots 82
+// to 84.
+class SwarmSounds : public CreatureSounds {
+protected:
+    std::vector<uint8_t> soundTable() override {
+        zbtest::SoundInfoTable t;
+        t.slots[3].resize(85, zbtest::SoundInfoRecord{.priority = 10});
+        return zbtest::InitDataWriter()
+            .infoTable(t)
+            .categoryTables(zbtest::category_tables({{{1, 1}, {1, 1}, {1, 1}, {4, 4}}}))
+            .bytes();
+    }
+    std::vector<uint32_t> playing(ZSM::Cluster& swarm) {
+        std::vector<uint32_t> ids;
+        for (uint32_t id : {12370u, 12371u, 12372u})
+            if (swarm.audio.getSlotIndexById(id) >= 0) ids.push_back(id);
+        return ids;
+    }
+    ZSM::ClusterFactory factory;
+};
+
+TEST_F(SwarmSounds, EachHumPlaysForTheCountsOfItsPartFadedInAndOut) {
+    struct Case {
+        int members;
+        std::vector<uint32_t> playing;
+    } cases[] = {
+        {0, {12370}},         {5, {12370}},         {8, {12370, 12371}}, {14, {12370, 12371}}, {15, {12371}},
+        {16, {12371, 12372}}, {22, {12371, 12372}}, {23, {12372}},       {25, {12372}},        {26, {}},
+    };
+    for (const Case& c : cases) {
+        ZSM::Cluster swarm(objSoundOwner(0), factory, &where);
+        swarm.frameWorkWithCount(c.members);
+        EXPECT_EQ(playing(swarm), c.playing) << c.members;
+        EXPECT_EQ(swarm.frames, 1) << "the object's own frame ran first";
+        swarm.audio.stopAll();
+    }
+}
+
+TEST_F(SwarmSounds, TheSameCountAgainKeepsItsHumsAndAFourthPartStopsTheProgram) {
+    ZSM::Cluster swarm(objSoundOwner(0), factory, &where);
+    swarm.frameWorkWithCount(10);
+    const int slot = swarm.audio.getSlotIndexById(12370);
+    ASSERT_GE(slot, 0);
+    QAISound* hum = swarm.audio.getSlot(slot);
+    swarm.frameWorkWithCount(10);
+    EXPECT_EQ(swarm.audio.getSlot(swarm.audio.getSlotIndexById(12370)), hum) << "held, not restarted";
+    swarm.audio.stopAll();
+    EXPECT_EQ(factory.getPartData(2).id, 12370u);
+    const zbtest::ChildResult r = zbtest::run_forked([&] {
+        factory.getPartData(3);
+        return 0;
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE((r.out + r.err).find("in \"src/utilityU/ZSMainSide_Se\" on line 62"), std::string::npos) << r.err;
 }
 
 } // namespace

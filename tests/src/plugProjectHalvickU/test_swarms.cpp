@@ -254,10 +254,10 @@ TEST(ShijimiChou, TheLeaderFeedsTheSwarmSoundAndEndsWithFewerThanTwo) {
         SC::Obj& lead = *pool.lastLeader;
         HCHECK_EQ(lead.followerCount, 50);
         lead.calcModelMatrix();
-        HCHECK_EQ(lead.swarmSound.count, 40);
+        HCHECK_EQ(lead.soundedMembers, 40);
         lead.followerCount = 24;
         lead.calcModelMatrix();
-        HCHECK_EQ(lead.swarmSound.count, 24);
+        HCHECK_EQ(lead.soundedMembers, 24);
         lead.followerCount = 1;
         lead.calcModelMatrix();
         HCHECK(living(lead)); // still waiting
