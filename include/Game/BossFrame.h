@@ -21,6 +21,7 @@ class Stream;
 namespace Game {
 
 class EnemySoundObj;
+struct BossSignals;
 
 inline constexpr float kBossDegToRad = 3.1415927f / 180.0f;
 
@@ -34,6 +35,15 @@ void requireBossSound(const EnemySoundObj* sound, const char* species);
 // A boss's appear and disappear sounds need the mid boss's sound object
 // (kind 6); any other stops the program, naming the kind and the species.
 void requireMidBossSound(const EnemySoundObj* sound, const char* species);
+// The boss's calls of its sound object: a sound on it, a request of the
+// boss music's part, the boss's member of the fader's track vote and its
+// showing or hiding. Each is kept in `signals` too, in the order asked (what
+// the species' tests read); in a run without creature sounds the boss has
+// no sound-layer object and only the record is made.
+void bossSound(EnemySoundObj* sound, BossSignals& signals, uint32_t id);
+void bossRequestBgm(EnemySoundObj* sound, BossSignals& signals, int part);
+void bossFaderVote(EnemySoundObj* sound, BossSignals& signals, bool on);
+void bossAppear(EnemySoundObj* sound, BossSignals& signals, bool shown);
 // Story play in a cave whose identifier reads these four characters.
 bool inStoryCave(uint32_t caveID);
 

@@ -1,7 +1,8 @@
-// What a boss shows and plays besides its model, kept as records until the
-// particle classes and the boss sound objects come: each effect by its class
-// and particle ids with where it sits and whether it runs, and each sound,
-// music request and track vote in the order asked.
+// What a boss shows and plays besides its model, kept as records: each
+// effect by its class and particle ids with where it sits and whether it
+// runs, and each sound, music request, track vote and showing in the order
+// asked (the calls of the boss's sound object, include/Game/BossFrame.h,
+// make these records as they ask).
 #pragma once
 
 #include <cstdint>

@@ -91,6 +91,10 @@ public:
     // The enemy died or was killed: a boss's battle ends.
     void battleCountOver();
     bool isBoss() const { return kind == kBoss || kind == kBigBoss; }
+    // The object's kind as the sound layer numbers its objects (the value
+    // of its cast type: 6 for a boss's, 7 for a big boss's), which the
+    // boss-only operations check.
+    int castType() const;
     // The sound layer's object, null without a creature sound manager.
     ZSM::EnemyBase* sound() { return object.get(); }
     // Whether battle music runs, and the two battle hooks of a cautious

@@ -58,6 +58,8 @@ ZSM::EnemySoundKind enemySoundKind(EnemySoundObj::Kind kind) {
 
 EnemySoundObj::~EnemySoundObj() = default;
 
+int EnemySoundObj::castType() const { return enemyCastType(kind); }
+
 void EnemySoundObj::attach(Creature* owner_) {
     owner = owner_;
     if (ZSM::objMgr) {

@@ -333,7 +333,7 @@ void Obj::calcModelMatrix() {
     }
     if (collTree) collTree->update();
     requireBossSound(soundObj, kSpecies);
-    signals.faderVotes.push_back(true);
+    bossFaderVote(soundObj, signals, true);
 }
 
 // --- feet --------------------------------------------------------------------------------
@@ -539,12 +539,12 @@ void Obj::shake(int vibration, int rumble) {
 
 void Obj::requestBossBgm(int code) {
     requireBossSound(soundObj, kSpecies);
-    signals.bgmRequests.push_back(code);
+    bossRequestBgm(soundObj, signals, code);
 }
 
 void Obj::setEnemyAppear(bool shown) {
     requireBossSound(soundObj, kSpecies);
-    signals.appear.push_back(shown);
+    bossAppear(soundObj, signals, shown);
 }
 
 // --- the mouth -----------------------------------------------------------------------------

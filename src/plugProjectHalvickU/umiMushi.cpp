@@ -263,7 +263,7 @@ void Obj::onInit(CreatureInitArg* arg) {
         // The sound layer makes no mid boss's object (kind 6) for any type:
         // the boss's own (5 to 7) plays the appearance.
         requireBossSound(soundObj, kSpecies);
-        signals.appear.push_back(false);
+        bossAppear(soundObj, signals, false);
     } else {
         setParameters();
         life = maxLife = proper().fp12.value;
@@ -348,7 +348,7 @@ void Obj::calcModelMatrix() {
     }
     if (!isBlind()) {
         requireBossSound(soundObj, kSpecies);
-        signals.faderVotes.push_back(true);
+        bossFaderVote(soundObj, signals, true);
         return;
     }
     for (int i = 0; i < mouths.count; ++i) {
@@ -385,10 +385,7 @@ float Obj::territory() const { return gameSystemInCave() ? proper().fp10.value :
 
 bool Obj::targetIsSecond() const { return target && target->isNavi() && static_cast<Navi*>(target)->mIndex != 0; }
 
-void Obj::sound(uint32_t id) {
-    if (soundObj) soundObj->startSound(id);
-    signals.sounds.push_back(id);
-}
+void Obj::sound(uint32_t id) { bossSound(soundObj, signals, id); }
 
 // --- damage and petrification ------------------------------------------------------------
 

@@ -485,7 +485,7 @@ struct StateFlick : State {
         CameraMgr::startVibration(kFlickShake, o.position, RumbleMgr::kBothPlayers);
         RumbleMgr::startRumbleAt(kFlickRumble, o.position, RumbleMgr::kBothPlayers);
         requireBossSound(o.soundObj, "UmiMushi");
-        o.signals.bgmRequests.push_back(4);
+        bossRequestBgm(o.soundObj, o.signals, 4);
     }
     void exec(EnemyBase* e) override {
         Obj& o = slug(e);
@@ -510,7 +510,7 @@ struct StateAttack : State {
         mouthOpen = swallowed = false;
         if (o.isBlind()) return;
         requireBossSound(o.soundObj, "UmiMushi");
-        o.signals.bgmRequests.push_back(3);
+        bossRequestBgm(o.soundObj, o.signals, 3);
     }
     void exec(EnemyBase* e) override {
         Obj& o = slug(e);

@@ -4,12 +4,14 @@
 
 #include "CollInfo.h"
 #include "Game/BaseGameSection.h"
+#include "Game/BossSignals.h"
 #include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/GameSystem.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
+#include "ZSM/EnemySound.h"
 
 namespace Game {
 
@@ -18,17 +20,50 @@ float bossTurnStep(float difference, float rate, float cap, float k) {
 }
 
 void requireBossSound(const EnemySoundObj* sound, const char* species) {
-    const int kind = sound ? int(sound->kind) : -1;
+    const int kind = sound ? sound->castType() : -1;
     if (kind < 5 || kind > 7)
         QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
                             "Z2Assert: sound object of kind %d is not a boss's (%s)\n", kind, species);
 }
 
 void requireMidBossSound(const EnemySoundObj* sound, const char* species) {
-    const int kind = sound ? int(sound->kind) : -1;
-    if (kind != 6)
+    const int kind = sound ? sound->castType() : -1;
+    if (kind != ZSM::kCastMidBoss)
         QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1114,
                             "Z2Assert: sound object of kind %d is not a mid boss's (%s)\n", kind, species);
+}
+
+namespace {
+
+// The sound layer's boss object behind `sound`; null in a run without
+// creature sounds (the kind was checked by the caller).
+ZSM::EnemyBoss* bossSoundObject(EnemySoundObj* sound) {
+    if (!sound || !sound->sound()) return nullptr;
+    const int kind = sound->castType();
+    return kind == ZSM::kCastMidBoss || kind == ZSM::kCastBigBoss ? static_cast<ZSM::EnemyBoss*>(sound->sound())
+                                                                  : nullptr;
+}
+
+} // namespace
+
+void bossSound(EnemySoundObj* sound, BossSignals& signals, uint32_t id) {
+    if (sound) sound->startSound(id);
+    signals.sounds.push_back(id);
+}
+
+void bossRequestBgm(EnemySoundObj* sound, BossSignals& signals, int part) {
+    signals.bgmRequests.push_back(part);
+    if (ZSM::EnemyBoss* boss = bossSoundObject(sound)) boss->requestBossBgm(int16_t(part));
+}
+
+void bossFaderVote(EnemySoundObj* sound, BossSignals& signals, bool on) {
+    signals.faderVotes.push_back(on);
+    if (ZSM::EnemyBoss* boss = bossSoundObject(sound)) boss->setFaderVote(on);
+}
+
+void bossAppear(EnemySoundObj* sound, BossSignals& signals, bool shown) {
+    signals.appear.push_back(shown);
+    if (ZSM::EnemyBoss* boss = bossSoundObject(sound)) ZSM::setEnemyAppear(boss, shown);
 }
 
 void BossObj::calcModelOnLegs(const Vector3f& bodyPos) {

@@ -286,12 +286,12 @@ float LeggedBoss::lifeRatio() const { return bossLifeRatio(*this, *reportedNoLif
 
 void LeggedBoss::requestBossBgm(int event) {
     checkBossSound();
-    signals.bgmRequests.push_back(event);
+    bossRequestBgm(soundObj, signals, event);
 }
 
 void LeggedBoss::updateStickBossBgm() {
     checkBossSound();
-    signals.faderVotes.push_back(stuckZibbiCount != 0);
+    bossFaderVote(soundObj, signals, stuckZibbiCount != 0);
 }
 
 Vector3f LeggedBoss::waistPosition() {

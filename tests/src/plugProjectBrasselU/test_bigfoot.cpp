@@ -268,7 +268,7 @@ TEST(BigFootDeathTest, ABossSoundObjectOfAnotherKindStopsNamingTheKind) {
         rig.boss.soundObj = &plain;
         rig.boss.requestBossBgm(2);
     };
-    EXPECT_DEATH(askWithPlainSound(), "Z2Assert: sound object of kind 1 is not a boss's");
+    EXPECT_DEATH(askWithPlainSound(), "Z2Assert: sound object of kind 2 is not a boss's");
 }
 
 namespace {

@@ -749,7 +749,7 @@ TEST(BigTreasureDeathTest, ABossSoundObjectOfAnotherKindStopsNamingTheKind) {
         rig.boss.soundObj = &plain;
         rig.boss.requestBossBgm(2);
     };
-    EXPECT_DEATH(askWithPlainSound(), "Z2Assert: sound object of kind 1 is not a boss's \\(BigTreasure\\)");
+    EXPECT_DEATH(askWithPlainSound(), "Z2Assert: sound object of kind 2 is not a boss's \\(BigTreasure\\)");
 }
 
 // Home from outside the territory; a new point in the ring between the home

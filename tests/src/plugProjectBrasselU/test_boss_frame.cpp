@@ -9,10 +9,13 @@
 
 #include "Game/BossFrame.h"
 #include "Game/BossKinds.h"
+#include "Game/BossSignals.h"
 #include "Game/EnemyDrops.h"
 #include "Game/EnemyInfo.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/PelletView.h"
+#include "ZSM/EnemySound.h"
+#include "ZSM/ObjMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 #include "tests/support/boss_harness.h"
@@ -253,4 +256,44 @@ TEST(BossHarness, TheBirthRecorderKeepsEveryBirthByType) {
     EXPECT_EQ(births.births[0].faceDir, 0.5f);
     EXPECT_EQ(births.births[1].typeID, 19);
     EXPECT_EQ(births.count(31), 0u);
+}
+
+// The boss-only checks take the sound object's kind as the sound layer
+// numbers it: an ordinary boss's object is the mid boss's (6), the big
+// boss's its own (7); the size classes (7 and 8) are not those numbers.
+TEST(BossFrame, TheBossSoundCallsReachTheSoundLayersBossObjectWhereThereIsOne) {
+    using Kind = Game::EnemySoundObj::Kind;
+    const std::pair<Kind, int> kinds[] = {{Kind::kHekoi, 3},        {Kind::kBase, 2},    {Kind::kBig, 8},
+                                          {Kind::kBoss, 6},         {Kind::kBigBoss, 7}, {Kind::kNotAggressive, 9},
+                                          {Kind::kSpecialDerede, 8}};
+    for (const auto& [kind, cast] : kinds) EXPECT_EQ(Game::EnemySoundObj(kind, nullptr).castType(), cast) << kind;
+
+    ZSM::ObjMgr mgr;
+    ZSM::objMgr = &mgr;
+    FrameBoss owner;
+    Game::EnemySoundObj sound{Kind::kBoss, &owner.position};
+    sound.attach(&owner);
+    ASSERT_NE(sound.sound(), nullptr);
+    auto* boss = static_cast<ZSM::EnemyBoss*>(sound.sound());
+    Game::BossSignals signals;
+    Game::requireMidBossSound(&sound, "test boss");
+    Game::bossAppear(&sound, signals, true);
+    EXPECT_TRUE(boss->appeared);
+    Game::bossAppear(&sound, signals, false);
+    EXPECT_FALSE(boss->appeared);
+    Game::bossRequestBgm(&sound, signals, 3); // no boss music playing: nothing to ask
+    Game::bossFaderVote(&sound, signals, true);
+    EXPECT_EQ(signals.appear, (std::vector<bool>{true, false}));
+    EXPECT_EQ(signals.bgmRequests, std::vector<int>{3});
+    EXPECT_EQ(signals.faderVotes, std::vector<bool>{true});
+
+    // Without the creature sound manager there is no sound-layer object:
+    // only the records are made.
+    ZSM::objMgr = nullptr;
+    Game::EnemySoundObj silent{Kind::kBigBoss, &owner.position};
+    silent.attach(&owner);
+    EXPECT_EQ(silent.sound(), nullptr);
+    Game::requireBossSound(&silent, "test boss");
+    Game::bossAppear(&silent, signals, true);
+    EXPECT_EQ(signals.appear.size(), 3u);
 }

@@ -30,7 +30,7 @@ using bosstest::RecordingZibbi;
 
 // The Queen's sound object is the mid boss's (kind 6).
 struct QueenRig : bosstest::Rig<qn::Obj, qn::Parms> {
-    QueenRig() : Rig(9) { sound.kind = Game::EnemySoundObj::Kind(6); }
+    QueenRig() : Rig(9) { sound.kind = Game::EnemySoundObj::kBoss; }
 };
 
 CollPart partTagged(uint32_t tag) {
@@ -282,7 +282,7 @@ TEST(QueenDeathTest, TheAppearSoundsNeedTheMidBossSoundObject) {
     EXPECT_DEATH(
         {
             QueenRig rig;
-            rig.sound.kind = Game::EnemySoundObj::kBoss;
+            rig.sound.kind = Game::EnemySoundObj::kBigBoss;
             rig.boss.appearBossSound();
         },
         "Z2Assert: sound object of kind 7 is not a mid boss's \\(Queen\\)");

@@ -116,7 +116,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     setupEffectJoints();
     startFurs();
     checkBossSound();
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
     if (shadowMgr) shadowMgr->delShadow(this);
     Mgr* own = static_cast<Mgr*>(manager);
     if (own && own->colourAnimation.getAnimation()) matAnimator.start(&own->colourAnimation);
@@ -149,7 +149,7 @@ void Obj::updateFury() {
     } else if (!furious && ratio < kFuryRatio) {
         startFurySmokes();
         furious = true;
-        signals.sounds.push_back(LeggedSound::kFury);
+        bossSound(soundObj, signals, LeggedSound::kFury);
     }
 }
 
@@ -256,12 +256,12 @@ void Obj::checkBossSound() { requireBossSound(soundObj, "BigFoot"); }
 
 void Obj::requestBossBgm(int code) {
     checkBossSound();
-    signals.bgmRequests.push_back(code);
+    bossRequestBgm(soundObj, signals, code);
 }
 
 void Obj::setFaderVote(bool on) {
     checkBossSound();
-    signals.faderVotes.push_back(on);
+    bossFaderVote(soundObj, signals, on);
 }
 
 int Obj::keyEvent() const { return bossKeyEvent(*this); }

@@ -103,7 +103,7 @@ void Obj::updateFurScale() {
 
 void Obj::footUp(int leg, WaterBox* water) {
     (water ? footWater[leg] : footLand[leg])->start();
-    signals.sounds.push_back(footUpSound(fastWalk, lifeRatio()));
+    bossSound(soundObj, signals, footUpSound(fastWalk, lifeRatio()));
 }
 
 void Obj::footDown(int leg, WaterBox* water) {

@@ -113,7 +113,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     computeEyeSteps();
     bindEffects();
     checkBossSound();
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
     if (shadowMgr) shadowMgr->delShadow(this);
     machine.start(this, kStay, nullptr);
     if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA)
@@ -374,12 +374,12 @@ void Obj::checkBossSound() { requireBossSound(soundObj, "BigTreasure"); }
 
 void Obj::requestBossBgm(int code) {
     checkBossSound();
-    signals.bgmRequests.push_back(code);
+    bossRequestBgm(soundObj, signals, code);
 }
 
 void Obj::setFaderVote(bool on) {
     checkBossSound();
-    signals.faderVotes.push_back(on);
+    bossFaderVote(soundObj, signals, on);
 }
 
 } // namespace Game::BigTreasure

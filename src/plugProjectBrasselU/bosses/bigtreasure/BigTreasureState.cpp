@@ -166,7 +166,7 @@ struct LandState : State {
         e.flickStuck();
         e.checkBossSound();
         e.stageField = int16_t(e.stageIndex());
-        e.signals.appear.push_back(true);
+        bossAppear(e.soundObj, e.signals, true);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);

@@ -86,7 +86,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     initLegCollParts();
     setupEffects();
     checkBossSound();
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
     if (shadowMgr) shadowMgr->delShadow(this);
     Mgr* own = static_cast<Mgr*>(manager);
     if (own && own->texAnimation.getAnimation()) matAnimators[0].start(&own->texAnimation);
@@ -108,7 +108,7 @@ void Obj::updateDamageSmoke() {
     } else if (!lowLife && ratio < kLowLifeRatio) {
         lowLife = true;
         startDamageSmoke();
-        signals.sounds.push_back(LeggedSound::kFury);
+        bossSound(soundObj, signals, LeggedSound::kFury);
     }
 }
 

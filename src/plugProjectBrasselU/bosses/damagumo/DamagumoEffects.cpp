@@ -78,7 +78,7 @@ void Obj::fadeDamageSmoke() {
 void Obj::createFootUpEffect(int leg, WaterBox* water) {
     (water ? footWaterEffect[leg] : footEffect[leg])->start();
     checkBossSound();
-    signals.sounds.push_back(footUpSound(lifeRatio()));
+    bossSound(soundObj, signals, footUpSound(lifeRatio()));
 }
 
 void Obj::createFootDownEffect(int leg, WaterBox* water) {

@@ -142,7 +142,7 @@ void Obj::updateDamageAnimation() {
     savedVelocity = velocity;
     EnemyBase::updateDamageAnimation();
     requestBossBgm(-1);
-    signals.faderVotes.push_back(stuckZibbiCount != 0);
+    bossFaderVote(soundObj, signals, stuckZibbiCount != 0);
 }
 
 // The first animation at 60 frames a second, the second and the blend at 30.
@@ -446,10 +446,10 @@ void Obj::shake(int vibration, int rumble) {
 // -1 is the stick report of the frame; the others are music events.
 void Obj::requestBossBgm(int code) {
     requireBossSound(soundObj, "DangoMushi");
-    if (code >= 0) signals.bgmRequests.push_back(code);
+    if (code >= 0) bossRequestBgm(soundObj, signals, code);
 }
 
-void Obj::setAppearSound(bool on) { signals.appear.push_back(on); }
+void Obj::setAppearSound(bool on) { bossAppear(soundObj, signals, on); }
 
 int Obj::keyEvent() const { return animKeyEvent && animKeyEvent->pending ? int(animKeyEvent->type) : -1; }
 

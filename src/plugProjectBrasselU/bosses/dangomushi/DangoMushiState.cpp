@@ -121,7 +121,7 @@ struct StayState : Base {
             const float range = general(e).fp11.value;
             if (!EnemyFunc::isThereNavi(&e, range) && !EnemyFunc::isThereZibbi(&e, range)) return;
             if (shadowMgr) shadowMgr->addShadow(&e);
-            e.signals.sounds.push_back(Sound::kAwakening);
+            bossSound(e.soundObj, e.signals, Sound::kAwakening);
         }
         e.updateAppearFade();
         if (e.appearFade >= 1.0f) {
@@ -258,7 +258,7 @@ struct AttackState : Base {
         if (e.rolling) {
             e.updateRolling();
             e.shake(25);
-            e.signals.sounds.push_back(Sound::kRolling);
+            bossSound(e.soundObj, e.signals, Sound::kRolling);
         } else {
             e.targetVelocity.x = e.targetVelocity.z = 0.0f;
         }
@@ -378,7 +378,7 @@ struct FlickState : Base {
     void step(Obj& e, int key) override {
         if (e.isHandHitWall()) {
             e.createWallBreakEffect();
-            e.signals.sounds.push_back(Sound::kClawHitsWall);
+            bossSound(e.soundObj, e.signals, Sound::kClawHitsWall);
             e.shake(25, 14);
             transit(&e, kWait, kBlend);
             return;

@@ -84,7 +84,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     for (BossEffect* e : ventSteam) e->start();
     battleMusic = false;
     checkBossSound();
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
     if (shadowMgr) shadowMgr->delShadow(this);
     machine.start(this, kStay, nullptr);
     calcModelMatrix();
@@ -124,7 +124,7 @@ void Obj::doUpdate() {
     shotGun.update();
     if (isAlive() && getStateID() > kLand) {
         checkBossSound();
-        signals.sounds.push_back(Sound::kBody);
+        bossSound(soundObj, signals, Sound::kBody);
     }
 }
 
@@ -214,7 +214,7 @@ void Obj::chooseTargetMode() {
 void Obj::fireShell() {
     shotGun.fire();
     checkBossSound();
-    signals.sounds.push_back(Sound::kShot);
+    bossSound(soundObj, signals, Sound::kShot);
 }
 
 void Obj::startBattleBossBgm() {

@@ -76,7 +76,7 @@ void Obj::createFootDownEffect(int leg, WaterBox* water) {
 
 void Obj::createFootRaiseSound(int leg) {
     checkBossSound();
-    signals.sounds.push_back(footUpSound(leg, lifeRatio()));
+    bossSound(soundObj, signals, footUpSound(leg, lifeRatio()));
 }
 
 void Obj::startDamageSmoke() {
@@ -95,7 +95,7 @@ void Obj::updateDamageSmoke() {
         startDamageSmoke();
         lowLife = true;
         checkBossSound();
-        signals.sounds.push_back(LeggedSound::kFury);
+        bossSound(soundObj, signals, LeggedSound::kFury);
     }
 }
 

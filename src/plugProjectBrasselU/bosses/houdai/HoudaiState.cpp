@@ -148,7 +148,7 @@ struct LandState : State {
         e.ikSystem.start();
         e.startSteam(true);
         e.checkBossSound();
-        e.signals.appear.push_back(true);
+        bossAppear(e.soundObj, e.signals, true);
     }
 };
 
@@ -198,7 +198,7 @@ struct ShotState : State {
             return;
         }
         e.checkBossSound();
-        e.signals.sounds.push_back(Sound::kShootingMotion);
+        bossSound(e.soundObj, e.signals, Sound::kShootingMotion);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);

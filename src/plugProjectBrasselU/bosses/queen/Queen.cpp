@@ -202,7 +202,7 @@ void Obj::updateBirthLimit() {
 void Obj::updateDamageAnimation() {
     EnemyBase::updateDamageAnimation();
     requestBossBgm(-1);
-    signals.faderVotes.push_back(stuckZibbiCount != 0);
+    bossFaderVote(soundObj, signals, stuckZibbiCount != 0);
 }
 
 void Obj::calcModelMatrix() {
@@ -371,13 +371,13 @@ void Obj::appearBossSound() {
     requireMidBossSound(soundObj, "Queen");
     if (appeared) return;
     appeared = true;
-    signals.appear.push_back(true);
+    bossAppear(soundObj, signals, true);
 }
 
 void Obj::disappearBossSound() {
     requireMidBossSound(soundObj, "Queen");
     if (!gameSystemInCave()) return;
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
     if (!bearing) return;
     appeared = true;
     soundSequenceFlag = 1;
@@ -398,7 +398,7 @@ void Obj::finishBattleBossBgm() {
 // -1 is the stick report of the frame; the others are music events.
 void Obj::requestBossBgm(int code) {
     requireBossSound(soundObj, "Queen");
-    if (code >= 0) signals.bgmRequests.push_back(code);
+    if (code >= 0) bossRequestBgm(soundObj, signals, code);
 }
 
 void Obj::shake(int vibration, int rumble) {

@@ -248,7 +248,7 @@ struct RollingState : State {
             e.nextState = kRolling;
             e.stopMotion();
             e.stopRollEffects(true);
-            e.signals.sounds.push_back(kRollHitsEdgeSound);
+            bossSound(e.soundObj, e.signals, kRollHitsEdgeSound);
             return;
         }
         const float band = general(e).fp10.value + 50.0f;

@@ -99,7 +99,7 @@ void SnakeBase::initSnake() {
     shadows.bindJoints(model);
     firstAppearance = musicHidden = true;
     requireBossSound(soundObj, getCreatureName());
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
     for (BossEffect* effect : signals.effects) effect->fade();
 }
 
@@ -410,7 +410,7 @@ bool SnakeBase::damageCallBack(Creature* source, float damage, CollPart* part) {
 void SnakeBase::updateDamageAnimation() {
     EnemyBase::updateDamageAnimation();
     requestBossBgm(-1);
-    signals.faderVotes.push_back(stuckZibbiCount != 0);
+    bossFaderVote(soundObj, signals, stuckZibbiCount != 0);
 }
 
 void SnakeBase::createAppearEffect(AppearBurst burst) {
@@ -440,14 +440,14 @@ void SnakeBase::hideBossSound() {
     if (musicHidden) return;
     requireBossSound(soundObj, getCreatureName());
     musicHidden = true;
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
 }
 
 void SnakeBase::showBossSound() {
     if (!musicHidden) return;
     requireBossSound(soundObj, getCreatureName());
     musicHidden = false;
-    signals.appear.push_back(true);
+    bossAppear(soundObj, signals, true);
 }
 
 void SnakeBase::createCarcassPellet() {
@@ -460,7 +460,7 @@ void SnakeBase::createCarcassPellet() {
 // -1 is the stick report of the frame; the others are music events.
 void SnakeBase::requestBossBgm(int code) {
     requireBossSound(soundObj, getCreatureName());
-    if (code >= 0) signals.bgmRequests.push_back(code);
+    if (code >= 0) bossRequestBgm(soundObj, signals, code);
 }
 
 void SnakeBase::shake(int vibration, int rumble) {
@@ -493,7 +493,7 @@ Obj::Obj() : SnakeBase(*findBossKind(34), kTable) {
     turnEffect = signals.add("THebiRot", {169});
     waitEffect = signals.add("THebiWait", {170});
     deadEffect = signals.add("THebiDead", {164, 165, 166, 167});
-    signals.appear.push_back(false);
+    bossAppear(soundObj, signals, false);
 }
 
 Obj::~Obj() { animator = nullptr; }
@@ -546,7 +546,7 @@ void Obj::turnToPrey(Creature* prey) {
         turnEffect->fade();
     } else {
         turnEffect->start();
-        signals.sounds.push_back(kTurnSound);
+        bossSound(soundObj, signals, kTurnSound);
     }
 }
 

@@ -172,7 +172,7 @@ struct DeadState : State {
         case Key::kDeathImpact:
             e.createDeadEffect();
             e.createBounceEffect(1.0f);
-            e.signals.sounds.push_back(kDeathImpactSound);
+            bossSound(e.soundObj, e.signals, kDeathImpactSound);
             CameraMgr::startVibration(28, kMiniHoudaiStateBothPlayers);
             RumbleMgr::startRumbleAt(11, e.position, kMiniHoudaiStateBothPlayers);
             break;
