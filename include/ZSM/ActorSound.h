@@ -110,7 +110,12 @@ public:
     // it through that object itself.
     void startAt(uint32_t id, int channel, int level) { record(id, channel, level, true); }
     void frameStep() { placeFrame(*this); }
+    // In view: the voice gate's count on game ticks, the walk in formation
+    // and, while the Zibbi walks, its offer to the scene's chorus.
     void exec() override;
+    // `id` in this Zibbi's voice (the kind-5 map), started through the
+    // library object's start by id; nothing for an id the map drops.
+    QAISound* startSoundKind5(uint32_t id, uint32_t info);
     void closeVoiceGate() { voiceGate = 0; }
     void openVoiceGate() { voiceGate = kGateOpen; }
     // The id this Zibbi voices for `id`: the kind-5 map, or the id itself.
@@ -118,6 +123,10 @@ public:
 
     // Game ticks since the gate closed; kGateOpen while it is open.
     int32_t voiceGate = kGateOpen;
+    // Game ticks the Zibbi has kept walking in formation; kNotWalking
+    // while it does not.
+    static constexpr int32_t kNotWalking = -1;
+    int32_t walkCount = kNotWalking;
     Start last;
     int count = 0;
     // 0 while the Zibbi idles outside any squad, -1 otherwise.

@@ -11,6 +11,7 @@
 #include "QSystem/QSupport/QSUPtrList.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSGame/ZibSceneMgr.h"
+#include "ZSM/ZibbiChorus.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSSystem/EnvSe.h"
 
@@ -25,12 +26,8 @@ namespace BossBgmFader {
 class Mgr;
 }
 
-// What a scene of play makes and deletes with itself until the Zibbi chorus
-// and the world-map rocket come: each counts its frame steps.
-struct ZibbiChorus {
-    void exec() { ++frames; }
-    int frames = 0;
-};
+// What the world map's scene makes and deletes with itself until the
+// world-map rocket comes.
 struct WorldMapRocket {
     int frames = 0;
 };

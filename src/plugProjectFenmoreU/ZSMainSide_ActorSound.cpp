@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "QSystem/QUtility/QUTException.h"
 #include "ZSM/ActorSound.h"
 #include "ZSM/Scenes.h"
 #include "ZSSystem/Scene.h"
@@ -149,7 +150,25 @@ void Zibbi::startScene(uint32_t id, int level) {
 
 // The gate counts while the Zibbi is in view.
 void Zibbi::exec() {
-    if (voiceGate != kGateOpen) ++voiceGate;
+    const bool tick = zs_game_tick_frame();
+    if (tick && voiceGate != kGateOpen) ++voiceGate;
+    if (!zs_game_zibbi_walking(owner)) {
+        walkCount = kNotWalking;
+        return;
+    }
+    if (walkCount == kNotWalking)
+        walkCount = 0;
+    else if (tick)
+        ++walkCount;
+    if (Scene_Game* scene = currentGameScene()) {
+        if (!scene->chorus) QUTException::panic("src/utilityU/ZSMainSide_ObjSound", 2180, "Z2Assert");
+        scene->chorus->offerZibbi(*this);
+    }
+}
+
+QAISound* Zibbi::startSoundKind5(uint32_t id, uint32_t info) {
+    const uint32_t voiced = mapVoice(id);
+    return voiced == kDroppedVoice ? nullptr : audio.startSound(voiced, info);
 }
 
 QAISound* startFakeZibbiSound(CreatureObj& object, uint32_t id, int level, uint32_t info) {

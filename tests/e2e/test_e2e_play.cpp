@@ -694,6 +694,42 @@ void install_and_activate_texture_pack(const TempDir& tmp, const fs::path& inst)
               std::string::npos);
 }
 
+// The squad chorus: whistled into his formation, the squad walks behind the
+// captain up the course for some seconds, and its Zibbis chime in with the
+// chorus's walking voices (10366 to 10369) on their own sound objects; the
+// first chance of a set comes before the squad has walked long enough, the
+// next 72 frames later.
+std::string chorus_walk_script() {
+    std::string script = "700:B,706:B,712:B";
+    for (int frame = 760; frame <= 1160; frame += 6) script += "," + std::to_string(frame) + ":U";
+    return script;
+}
+
+TEST_F(SampleDiscPlay, TheSquadWalkingBehindTheCaptainChimesIn) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = 1200;
+    options.padScript = chorus_walk_script();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SQUAD", "1"}, {"ZIBBET_AUDIO_LOG", "1"}};
+    const GameRun run = play(tmp, inst, "chorus", options);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    const std::string objectStarts = lines_with(run.result.err, "[qaudio] object sound ");
+    size_t voices = 0;
+    for (unsigned id = 10366; id <= 10369; ++id) {
+        char line[64];
+        std::snprintf(line, sizeof line, "id=%08x cast=14 listener=0 started=1\n", id);
+        voices += count_of(objectStarts, line);
+    }
+    EXPECT_GE(voices, 1u) << lines_with(run.result.out, "[Brimwater] squad") << objectStarts;
+}
+
 // The settings tool, run as another program runs it (no display, SDL's
 // dummy video driver), sets the Cheats tab's Enemy Health to its option 8,
 // Insta Kill; a boot with the F1 menu's test script keeps 4:3 and saves it

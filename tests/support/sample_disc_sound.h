@@ -113,8 +113,8 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         table.slots[1].push_back(r);
     }
     // Category 2: the Zibbis' voices, up to the kind-5 Zibbis' last
-    // (0x287B).
-    for (int i = 0; i < 128; ++i) {
+    // (0x287B) and the squad chorus's walking voices (0x287E to 0x2886).
+    for (int i = 0; i < 135; ++i) {
         SoundInfoRecord r;
         r.priority = 50;
         r.volume = 100;

@@ -62,3 +62,21 @@ bool zs_game_captain_plays_creature(int index);
 // every living Zibbi, captains first.
 using ZSActorSoundVisit = void (*)(ZSM::Creature& object, void* context);
 void zs_game_visit_actor_sounds(ZSActorSoundVisit visit, void* context);
+
+// The squad's walk as the Zibbi chorus follows it: whether some captain
+// walks (faster than 10), the captain the player steers (his index, -1 for
+// none), whether his squad holds exactly 20 Zibbis of each of the colours
+// 0 to 4, and his formation's slot count.
+struct ZSChorusWalk {
+    bool captainWalking = false;
+    int activeIndex = -1;
+    bool fullSquad = false;
+    int formationSlots = 0;
+};
+ZSChorusWalk zs_game_chorus_walk();
+// Whether the Zibbi walks in formation (its formation action, faster than
+// 20), and its slot there (-1 while it runs another action).
+bool zs_game_zibbi_walking(Game::Creature* creature);
+int zs_game_zibbi_formation_slot(Game::Creature* creature);
+// Whether a game tick falls on this frame.
+bool zs_game_tick_frame();

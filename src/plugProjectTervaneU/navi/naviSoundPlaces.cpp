@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "Camera.h"
+#include "FrameTiming.h"
 #include "Game/CameraMgr.h"
 #include "Game/Creature.h"
+#include "Game/GameStat.h"
+#include "Game/gameCPlate.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -118,3 +121,41 @@ bool zs_game_listener_camera(int listener, float* distance, bool* special) {
     *special = camera->soundFlag();
     return true;
 }
+
+namespace {
+
+// Exactly twenty of each of the five main colours in the captain's squad.
+bool squadIsFull(int captainIndex) {
+    if (captainIndex < 0 || captainIndex >= Game::GameStat::kNoLeaderRow) return false;
+    const Game::GameStat::ZibbiCounter& squad = Game::GameStat::mFormationTable[captainIndex];
+    for (int colour = 0; colour < 5; ++colour)
+        if (squad.count(colour) != 20) return false;
+    return true;
+}
+
+} // namespace
+
+ZSChorusWalk zs_game_chorus_walk() {
+    ZSChorusWalk walk;
+    if (!Game::naviMgr) return walk;
+    for (int i = 0; i < zs_game_captain_count() && !walk.captainWalking; ++i)
+        walk.captainWalking = Game::naviMgr->freeFlags[i] == 0 && Game::naviMgr->getAt(i)->isMoving();
+    Game::Navi* active = Game::naviMgr->getActiveNavi();
+    if (!active) return walk;
+    walk.activeIndex = active->mIndex;
+    walk.fullSquad = squadIsFull(active->mIndex);
+    walk.formationSlots = active->mPlate ? active->mPlate->mUsed : 0;
+    return walk;
+}
+
+bool zs_game_zibbi_walking(Game::Creature* creature) {
+    auto* zibbi = dynamic_cast<Game::Zibbi*>(creature);
+    return zibbi && zibbi->isMoving();
+}
+
+int zs_game_zibbi_formation_slot(Game::Creature* creature) {
+    auto* zibbi = dynamic_cast<Game::Zibbi*>(creature);
+    return zibbi ? zibbi->getFormationSlotID() : -1;
+}
+
+bool zs_game_tick_frame() { return frame_timing::tickDue(); }

@@ -9,6 +9,7 @@
 #include "ZSM/ActorSound.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
+#include "ZSM/ZibbiChorus.h"
 #include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
@@ -31,7 +32,7 @@ std::vector<uint8_t> actorVoiceTable() {
         .bytes();
 }
 
-alignas(16) char gActorOwners[2][16];
+alignas(16) char gActorOwners[4][16];
 Game::Creature* actorOwner(int i) { return reinterpret_cast<Game::Creature*>(gActorOwners[i]); }
 
 // What a slot of the object plays; 0 for nothing.
@@ -82,8 +83,12 @@ TEST_F(ActorVoices, TheVoiceGateHoldsBackVoicesAboveItsTicks) {
     EXPECT_NE(ZSM::startFakeZibbiSound(zibbi, 10246, 5, 0), nullptr) << "level 5";
     zibbi.getSoundObject().stopAll();
     zibbi.closeVoiceGate();
+    zbtest::fake::sound::game().tickFrame = false;
     zibbi.frameWork();
-    EXPECT_EQ(zibbi.voiceGate, 1) << "a frame in view counts";
+    EXPECT_EQ(zibbi.voiceGate, 0) << "a frame without a game tick";
+    zbtest::fake::sound::game().tickFrame = true;
+    zibbi.frameWork();
+    EXPECT_EQ(zibbi.voiceGate, 1) << "a game tick in view counts";
     zibbi.openVoiceGate();
     EXPECT_NE(ZSM::startFakeZibbiSound(zibbi, 10246, 90, 0), nullptr) << "open: every level";
     zibbi.getSoundObject().stopAll();
@@ -194,6 +199,93 @@ TEST_F(ActorVoices, ACutscenesStartStopsTheCaptainsAndZibbisLoops) {
     zibbi.getSoundObject().stopAll();
     root.child = nullptr;
     zbtest::fake::sound::game().actorSounds.clear();
+}
+
+// The chorus on the first day's scene of play: a captain walks with the
+// squad behind him.
+class ChorusVoices : public ActorVoices {
+protected:
+    void SetUp() override {
+        ActorVoices::SetUp();
+        auto* info = new ZSGame::SceneInfo;
+        info->kind = ZSGame::ZibSceneMgr::kFirstDay;
+        field.reset(factory.newGameScene(ZSSystem::Scene::kNoWaveScene, info));
+        root.child = field.get();
+        chorus = static_cast<ZSM::Scene_Game&>(*field).chorus;
+        fake().chorusWalk = {true, 0, false, 6};
+    }
+    void TearDown() override {
+        root.child = nullptr;
+        ActorVoices::TearDown();
+    }
+    static zbtest::fake::sound::Game& fake() { return zbtest::fake::sound::game(); }
+    // A Zibbi of colour kind 1 walking in formation slot `slot`.
+    ZSM::Zibbi& walker(int i, int slot) {
+        walkers.push_back(std::make_unique<ZSM::Zibbi>(actorOwner(i), &where));
+        fake().walkingZibbis.insert(actorOwner(i));
+        fake().formationSlots[actorOwner(i)] = slot;
+        fake().zibbiKinds[actorOwner(i)] = 1;
+        return *walkers.back();
+    }
+    ZSM::SceneMgr factory;
+    std::unique_ptr<ZSGame::ZibScene> field;
+    ZSM::ZibbiChorus* chorus = nullptr;
+    std::vector<std::unique_ptr<ZSM::Zibbi>> walkers;
+};
+
+// A Zibbi that has walked ten ticks chimes in on its set's chance: the
+// first active frame, then once every 72 frames; its slot picks the voice.
+TEST_F(ChorusVoices, AWalkingZibbiChimesInOnTheSetsChanceWithItsSlotsVoice) {
+    ZSM::Zibbi& zibbi = walker(0, 6);
+    std::vector<int> voicedAt;
+    for (int frame = 1; frame <= 150; ++frame) {
+        chorus->exec();
+        zibbi.frameWork();
+        if (playing(zibbi, 0) == 10368u || playing(zibbi, 1) == 10368u) {
+            voicedAt.push_back(frame);
+            zibbi.getSoundObject().stopAll();
+        }
+    }
+    EXPECT_EQ(voicedAt, (std::vector<int>{73, 145})) << "frame 1's chance came before ten ticks of walking";
+    EXPECT_EQ(zibbi.walkCount, 149);
+    fake().walkingZibbis.clear();
+    zibbi.frameWork();
+    EXPECT_EQ(zibbi.walkCount, ZSM::Zibbi::kNotWalking);
+}
+
+TEST_F(ChorusVoices, TheSetFollowsTheSquadAndAtMostThreeZibbisAFrameAreHeard) {
+    struct Case {
+        const char* name;
+        ZSChorusWalk walk;
+        int32_t state;
+        bool allow;
+    } cases[] = {
+        {"walking", {true, 0, false, 6}, ZSM::ZibbiChorus::kOrdinary, true},
+        {"full squad", {true, 1, true, 6}, ZSM::ZibbiChorus::kFullSquad, true},
+        {"standing", {false, 0, true, 6}, ZSM::ZibbiChorus::kFullSquad, false},
+        {"no formation", {true, 0, false, 0}, ZSM::ZibbiChorus::kOrdinary, false},
+        {"no captain steered", {true, -1, true, 6}, ZSM::ZibbiChorus::kOrdinary, false},
+    };
+    for (const Case& c : cases) {
+        fake().chorusWalk = c.walk;
+        chorus->exec();
+        EXPECT_EQ(chorus->state, c.state) << c.name;
+        EXPECT_EQ(chorus->allow, c.allow) << c.name;
+    }
+    fake().chorusWalk = {true, 0, true, 6};
+    for (int i = 0; i < 4; ++i) walker(i, i).walkCount = 10;
+    chorus->exec();
+    for (int frame = 1; frame <= 300; ++frame) chorus->exec();
+    ASSERT_TRUE(chorus->voices[ZSM::ZibbiChorus::kFullSquad].trigger) << "300 frames after its first chance";
+    int heard = 0;
+    for (int i = 0; i < 4; ++i) {
+        ZSM::Zibbi& z = *walkers[size_t(i)];
+        chorus->offerZibbi(z);
+        heard += z.getSoundObject().getSlotIndexById(10373 + uint32_t(i % 2)) >= 0;
+        z.getSoundObject().stopAll();
+    }
+    EXPECT_EQ(heard, 3) << "the fourth Zibbi of the frame is not heard";
+    EXPECT_EQ(chorus->voices[ZSM::ZibbiChorus::kFullSquad].sinceStart, 0);
 }
 
 } // namespace

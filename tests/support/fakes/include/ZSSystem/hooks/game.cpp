@@ -66,3 +66,14 @@ bool zs_game_listener_camera(int listener, float* distance, bool* special) {
     *special = game().cameras[listener].special;
     return true;
 }
+
+ZSChorusWalk zs_game_chorus_walk() { return game().chorusWalk; }
+
+bool zs_game_zibbi_walking(Game::Creature* creature) { return game().walkingZibbis.count(creature) != 0; }
+
+int zs_game_zibbi_formation_slot(Game::Creature* creature) {
+    auto it = game().formationSlots.find(creature);
+    return it == game().formationSlots.end() ? -1 : it->second;
+}
+
+bool zs_game_tick_frame() { return game().tickFrame; }

@@ -40,6 +40,13 @@ struct Game {
         bool special = false;
     };
     Camera cameras[2];
+    // The squad's walk the chorus reads; the Zibbis that walk in formation
+    // and their slots (-1 for the rest); whether a game tick falls on the
+    // frame.
+    ZSChorusWalk chorusWalk;
+    std::set<const ::Game::Creature*> walkingZibbis;
+    std::map<const ::Game::Creature*, int> formationSlots;
+    bool tickFrame = true;
 };
 Game& game();
 
