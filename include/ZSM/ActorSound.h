@@ -34,6 +34,10 @@ public:
     static constexpr int kVoiceFirst = 13;
     static constexpr int kVoiceSecond = 14;
     static constexpr int kVoicePresident = 137;
+    // The variant voices' first variant weight, and the port their sequence
+    // reads the voice type from.
+    static constexpr float kFirstVariantWeight = 0.7f;
+    static constexpr uint8_t kVoiceTypePort = 10;
 
     // The sounds follow `position`, the captain's sound position.
     explicit Navi(Game::Creature* owner_, const Vector3f* position = nullptr);
@@ -64,11 +68,16 @@ public:
     QAISound* startCreatureSound(const SoundStartArg& arg) override;
     void stopSound(uint32_t id) { audio.stopById(id, 0); }
     void stopHeldVoice();
-    void startFootstep(uint32_t id, int attribute) {
-        lastFootstep = id;
-        lastSurface = attribute;
-        ++footsteps;
-    }
+    // A footstep on the floor's surface attribute (4 in water).
+    QAISound* startFootstep(uint32_t id, int attribute);
+    // The captain's own sound and voice of his voice type: 7, 159 or 160;
+    // 2056, 2209 or 2210.
+    QAISound* startTypeSe();
+    QAISound* startTypeVoice();
+    // One of the two variants `base` + 2 x `index` and the next, the first
+    // more often, played in his voice type's variant (port 10); walking,
+    // he lets his held line go first. Null in a run without sound.
+    QAISound* startVariantVoice(uint32_t base, int index);
     // His frame: the object's own, then the place of his sounds.
     void frameStep() { placeFrame(*this); }
     // Once a frame from his control step: the swarm sound follows the

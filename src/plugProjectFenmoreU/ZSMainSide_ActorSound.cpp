@@ -116,6 +116,35 @@ QAISound* Navi::startOwnVoice(const SoundStartArg& arg) {
     return sound;
 }
 
+QAISound* Navi::startFootstep(uint32_t id, int attribute) {
+    lastFootstep = id;
+    lastSurface = attribute;
+    ++footsteps;
+    return startSound(id, 0);
+}
+
+QAISound* Navi::startTypeSe() {
+    static constexpr uint32_t kTypeSe[3] = {7, 159, 160};
+    return startSound(kTypeSe[getVoiceType()], 0);
+}
+
+QAISound* Navi::startTypeVoice() {
+    static constexpr uint32_t kTypeVoice[3] = {2056, 2209, 2210};
+    return startSound(kTypeVoice[getVoiceType()], 0);
+}
+
+QAISound* Navi::startVariantVoice(uint32_t base, int index) {
+    // The sound-effect manager weighs the variants; a silent run has none.
+    ZSGame::SeMgr* manager = ZSGame::seMgr;
+    if (!manager) return nullptr;
+    if (zs_game_creature_walking(owner)) stopHeldVoice();
+    manager->variantParam = kFirstVariantWeight;
+    QAISound* sound = ZSGame::startRandomVariantSe(kFirstVariantWeight, &audio, base + 2 * uint32_t(index), 2, 0);
+    manager->variantParam = ZSGame::SeMgr::kUniform;
+    if (sound) sound->setPortData(kVoiceTypePort, uint16_t(getVoiceType()));
+    return sound;
+}
+
 // -------------------------------------------------------------- the Zibbi
 
 Zibbi::Zibbi(Game::Creature* owner_, const Vector3f* position)
@@ -152,7 +181,7 @@ void Zibbi::startScene(uint32_t id, int level) {
 void Zibbi::exec() {
     const bool tick = zs_game_tick_frame();
     if (tick && voiceGate != kGateOpen) ++voiceGate;
-    if (!zs_game_zibbi_walking(owner)) {
+    if (!zs_game_creature_walking(owner)) {
         walkCount = kNotWalking;
         return;
     }

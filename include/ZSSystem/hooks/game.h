@@ -74,9 +74,10 @@ struct ZSChorusWalk {
     int formationSlots = 0;
 };
 ZSChorusWalk zs_game_chorus_walk();
-// Whether the Zibbi walks in formation (its formation action, faster than
-// 20), and its slot there (-1 while it runs another action).
-bool zs_game_zibbi_walking(Game::Creature* creature);
+// Whether the creature walks: a Zibbi in formation (its formation action,
+// faster than 20), a captain faster than 10. A Zibbi's slot in the formation
+// (-1 while it runs another action).
+bool zs_game_creature_walking(Game::Creature* creature);
 int zs_game_zibbi_formation_slot(Game::Creature* creature);
 // Whether a game tick falls on this frame.
 bool zs_game_tick_frame();

@@ -8,6 +8,7 @@
 #include "FrameTiming.h"
 #include "Game/CameraMgr.h"
 #include "Game/Creature.h"
+#include "Game/FakeZibbi.h"
 #include "Game/GameStat.h"
 #include "Game/gameCPlate.h"
 #include "Game/MoviePlayer.h"
@@ -148,9 +149,9 @@ ZSChorusWalk zs_game_chorus_walk() {
     return walk;
 }
 
-bool zs_game_zibbi_walking(Game::Creature* creature) {
-    auto* zibbi = dynamic_cast<Game::Zibbi*>(creature);
-    return zibbi && zibbi->isMoving();
+bool zs_game_creature_walking(Game::Creature* creature) {
+    auto* mover = dynamic_cast<Game::FakeZibbi*>(creature);
+    return mover && mover->isMoving();
 }
 
 int zs_game_zibbi_formation_slot(Game::Creature* creature) {

@@ -10,6 +10,7 @@
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
 #include "ZSM/ZibbiChorus.h"
+#include "ZSGame/SeMgr.h"
 #include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
@@ -201,6 +202,59 @@ TEST_F(ActorVoices, ACutscenesStartStopsTheCaptainsAndZibbisLoops) {
     zbtest::fake::sound::game().actorSounds.clear();
 }
 
+TEST_F(ActorVoices, TheCaptainsTypedSoundsFollowHisVoiceTypeAndHisFootstepsPlay) {
+    ZSM::Navi captain(actorOwner(0), &where);
+    struct Case {
+        int voiceSet;
+        uint32_t se;
+        uint32_t voice;
+    } cases[] = {{13, 7, 2056}, {14, 159, 2209}, {137, 160, 2210}};
+    for (const Case& c : cases) {
+        captain.setVoiceSet(c.voiceSet);
+        captain.startTypeSe();
+        EXPECT_EQ(captain.lastSound, c.se) << c.voiceSet;
+        captain.startTypeVoice();
+        EXPECT_EQ(captain.lastSound, c.voice) << c.voiceSet;
+        captain.getSoundObject().stopAll();
+    }
+    EXPECT_NE(captain.startFootstep(2112, 4), nullptr);
+    EXPECT_EQ(captain.lastSurface, 4);
+    EXPECT_EQ(playing(captain, 0), 2112u);
+    captain.getSoundObject().stopAll();
+}
+
+// One of the two variants, the first more often, in the captain's voice
+// type's variant; walking, he lets his held line go; without the sound-effect
+// manager (a silent run) nothing starts.
+TEST_F(ActorVoices, AVariantVoicePlaysOneOfTwoInTheCaptainsVoiceType) {
+    ZSM::Navi captain(actorOwner(0), &where);
+    EXPECT_EQ(captain.startVariantVoice(2100, 1), nullptr) << "no sound-effect manager";
+    captain.setVoiceSet(ZSM::Navi::kVoiceSecond);
+    captain.startSound(2170, 0);
+    ASSERT_NE(captain.heldVoice, nullptr);
+    ZSGame::SeMgr manager;
+    ZSGame::seMgr = &manager;
+    zbtest::fake::sound::game().walkers.insert(actorOwner(0));
+    int first = 0;
+    for (int round = 0; round < 40; ++round) {
+        QAISound* voice = captain.startVariantVoice(2100, 1);
+        ASSERT_NE(voice, nullptr) << round;
+        EXPECT_TRUE(voice->id == 2102 || voice->id == 2103) << voice->id;
+        first += voice->id == 2102;
+        // The effect waits for its track: the port's value is held for it.
+        auto* effect = dynamic_cast<QAISe*>(voice);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->portValues[ZSM::Navi::kVoiceTypePort], 1) << "the second captain's variant";
+        EXPECT_TRUE(effect->pendingPortMask & (1u << ZSM::Navi::kVoiceTypePort));
+        EXPECT_EQ(captain.heldVoice, nullptr) << "walking, he let his held line go";
+        EXPECT_EQ(manager.variantParam, ZSGame::SeMgr::kUniform) << "restored";
+        captain.getSoundObject().stopAll();
+    }
+    EXPECT_GT(first, 20) << "the first variant at 0.7";
+    EXPECT_LT(first, 40);
+    ZSGame::seMgr = nullptr;
+}
+
 // The chorus on the first day's scene of play: a captain walks with the
 // squad behind him.
 class ChorusVoices : public ActorVoices {
@@ -222,7 +276,7 @@ protected:
     // A Zibbi of colour kind 1 walking in formation slot `slot`.
     ZSM::Zibbi& walker(int i, int slot) {
         walkers.push_back(std::make_unique<ZSM::Zibbi>(actorOwner(i), &where));
-        fake().walkingZibbis.insert(actorOwner(i));
+        fake().walkers.insert(actorOwner(i));
         fake().formationSlots[actorOwner(i)] = slot;
         fake().zibbiKinds[actorOwner(i)] = 1;
         return *walkers.back();
@@ -248,7 +302,7 @@ TEST_F(ChorusVoices, AWalkingZibbiChimesInOnTheSetsChanceWithItsSlotsVoice) {
     }
     EXPECT_EQ(voicedAt, (std::vector<int>{73, 145})) << "frame 1's chance came before ten ticks of walking";
     EXPECT_EQ(zibbi.walkCount, 149);
-    fake().walkingZibbis.clear();
+    fake().walkers.clear();
     zibbi.frameWork();
     EXPECT_EQ(zibbi.walkCount, ZSM::Zibbi::kNotWalking);
 }

@@ -69,7 +69,7 @@ bool zs_game_listener_camera(int listener, float* distance, bool* special) {
 
 ZSChorusWalk zs_game_chorus_walk() { return game().chorusWalk; }
 
-bool zs_game_zibbi_walking(Game::Creature* creature) { return game().walkingZibbis.count(creature) != 0; }
+bool zs_game_creature_walking(Game::Creature* creature) { return game().walkers.count(creature) != 0; }
 
 int zs_game_zibbi_formation_slot(Game::Creature* creature) {
     auto it = game().formationSlots.find(creature);

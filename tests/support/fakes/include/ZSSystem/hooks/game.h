@@ -40,11 +40,11 @@ struct Game {
         bool special = false;
     };
     Camera cameras[2];
-    // The squad's walk the chorus reads; the Zibbis that walk in formation
-    // and their slots (-1 for the rest); whether a game tick falls on the
-    // frame.
+    // The squad's walk the chorus reads; the walking creatures (Zibbis in
+    // formation, captains); the Zibbis' formation slots (-1 for the rest);
+    // whether a game tick falls on the frame.
     ZSChorusWalk chorusWalk;
-    std::set<const ::Game::Creature*> walkingZibbis;
+    std::set<const ::Game::Creature*> walkers;
     std::map<const ::Game::Creature*, int> formationSlots;
     bool tickFrame = true;
 };
