@@ -84,8 +84,10 @@ public:
 
     // The death voice at the kill and the death sound at the carcass's pop;
     // the stop of a released treasure's sounds; a boss kind's death.
-    virtual void startDeadVoice() { ++deadVoices; }
-    virtual void startDeadSe(const Vector3f&) { ++deadSounds; }
+    // The voice by the enemy's type, the sound at `at` by its bounds' size;
+    // an object without its enemy only counts them.
+    virtual void startDeadVoice();
+    virtual void startDeadSe(const Vector3f& at);
     virtual void stopHook() { ++stops; }
     virtual void deathHook();
     // The enemy died or was killed: a boss's battle ends.

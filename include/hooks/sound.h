@@ -84,6 +84,10 @@ float zs_music_volume();
 // A sound effect at a point the sound layer keeps reading while it plays
 // (three floats that stay valid that long).
 void zs_start_se_at(std::uint32_t id, const float* position);
+// The treasure sensor's beat at its nearness (0..1), and its searching
+// (state 3) and close (state 4) beeps with the flash ratio.
+void zs_sensor_beat(float nearness);
+void zs_sensor_state_beeps(int state, float flashRatio);
 
 // The game's sound scene, as the surface HUD steers its music: whether it
 // exists, a change of its main music's volume (to `volume` over `frames`

@@ -3,6 +3,7 @@
 #include "Game/Creature.h"
 #include "Game/EnemyBase.h"
 #include "enemyBaseInfo.h"
+#include "ZSM/SeHelpers.h"
 #include "ZSM/EnemySound.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 
@@ -130,6 +131,26 @@ void EnemySoundObj::battleLink(uint8_t state) {
 bool EnemySoundObj::quiet() const {
     // Only the enemy base attaches an owner.
     return owner && (static_cast<const EnemyBase*>(owner)->statusFlags & EnemyBase::Petrified) != 0;
+}
+
+void EnemySoundObj::startDeadVoice() {
+    ++deadVoices;
+    if (!owner) return;
+    const int type = static_cast<EnemyBase*>(owner)->getEnemyTypeID();
+    if (object) {
+        object->setOwnerState(ownerState());
+        ZSM::startEnemyDeadVoice(object->getSoundObject(), type);
+        return;
+    }
+    if (ZSM::enemySoundAllowed(quiet(), ZSM::kEnemyDeadVoice)) ZSM::startEnemyDeadVoice(audio, type);
+}
+
+void EnemySoundObj::startDeadSe(const Vector3f& at) {
+    ++deadSounds;
+    if (!owner) return;
+    Sys::Sphere bounds;
+    owner->getBoundingSphere(bounds);
+    ZSM::startEnemyDeadSe(ZSM::soundPositionOf(&at), bounds.radius);
 }
 
 void EnemySoundObj::deathHook() {

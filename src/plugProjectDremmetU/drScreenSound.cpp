@@ -4,10 +4,6 @@
 
 namespace dr::Screen {
 
-namespace {
-constexpr std::uint32_t kSensorBeatSe = 6260;
-} // namespace
-
 void playSE(std::uint32_t id) { zs_play_system_se(id); }
 void se6150or4128(bool flag) { zs_play_system_se(flag ? 4128 : 6150); }
 
@@ -54,11 +50,8 @@ void startVsSubSeq1() { startVsSubSeq(kVsSubSeqFirst); }
 void startVsSubSeq2() { startVsSubSeq(kVsSubSeqFirst + 1); }
 void startVsSubSeq3() { startVsSubSeq(kVsSubSeqFirst + 2); }
 
-// The sound layer's sensor routines (the level's sequence parameter,
-// volume and pitch, the beeps' drawn intervals, the cave cue) are not built:
-// the beat plays its sound alone.
-void sensorBeat(float) { zs_play_system_se(kSensorBeatSe); }
-void sensorStateBeeps(std::int32_t, float, float) {}
+void sensorBeat(float level) { zs_sensor_beat(level); }
+void sensorStateBeeps(std::int32_t state, float flashRatio, float) { zs_sensor_state_beeps(state, flashRatio); }
 void sensorTreasureCue() {}
 
 } // namespace dr::Screen

@@ -10,6 +10,7 @@
 #include "ZSM/SceneCtrl.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
+#include "ZSM/SeHelpers.h"
 #include "ZSM/SeSound.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
@@ -84,6 +85,16 @@ bool zs_sound_reset_done() {
 }
 
 void zs_play_system_se(std::uint32_t id) { ZSSystem::SysIF::playSystemSe(id, 0); }
+
+void zs_start_se_at(std::uint32_t id, const float* position) {
+    ZSM::startSeAt(id, reinterpret_cast<const pc_vec3*>(position));
+}
+
+void zs_sensor_beat(float nearness) { ZSM::startSensorBeep(nearness); }
+
+void zs_sensor_state_beeps(int state, float flashRatio) {
+    if (state >= 0 && state <= 0xFF) ZSM::startSensorTick(uint8_t(state), flashRatio);
+}
 
 void zs_hold_system_se(std::uint32_t id, void** handle) {
     ZSSystem::SysIF::startSystemSe(id, reinterpret_cast<QAISound**>(handle), 0);

@@ -17,7 +17,7 @@ namespace {
 using dr::Screen::ZudarurSensor;
 
 constexpr float kSensorRates[] = {30.0f, 60.0f};
-constexpr const char* kBeatSound = "se 0x1874"; // 6260
+constexpr const char* kBeatSound = "sensor beat"; // the sound layer's beat, 6260
 
 struct SensorPanes {
     SensorPanes() {

@@ -29,6 +29,8 @@ void zs_start_se_at(std::uint32_t id, const float* position) {
     sound().log.add("se_at 0x%x", unsigned(id));
     sound().lastAt = position;
 }
+void zs_sensor_beat(float) { sound().log.add("sensor beat"); }
+void zs_sensor_state_beeps(int state, float) { sound().log.add("sensor beeps %d", state); }
 bool zs_boot_stream_busy() { return sound().bootStreamFrames-- > 0; }
 void zs_boot_start_stream(std::uint32_t id) { sound().log.add("stream 0x%X", unsigned(id)); }
 void zs_create_game_scene(int kind) { sound().log.add("scene %d", kind); }
