@@ -60,6 +60,20 @@ inline std::string lines_with(const std::string& text, const std::string& word) 
     return out;
 }
 
+// Whether a buzz of the right controller the emulated runtime logged spans
+// the frequency.
+inline bool right_hand_buzz_at(const std::string& out, float hertz) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        float low = 0, high = 0;
+        if (std::sscanf(line.c_str(), "[VR emu] haptic: right hand at %*f s, %*f s long, %*d pulse%*[s,] %f-%f Hz",
+                        &low, &high) == 2 &&
+            low <= hertz && hertz <= high)
+            return true;
+    }
+    return false;
+}
+
 // How many times `word` stands in `text`.
 inline size_t count_of(const std::string& text, const std::string& word) {
     size_t n = 0;

@@ -435,20 +435,6 @@ EarBalance vr_ear_balance(const std::vector<int16_t>& stereo) {
     return b;
 }
 
-// Whether a buzz of the right controller the emulated runtime logged spans
-// the frequency.
-bool right_hand_buzz_at(const std::string& out, float hertz) {
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        float low = 0, high = 0;
-        if (std::sscanf(line.c_str(), "[VR emu] haptic: right hand at %*f s, %*f s long, %*d pulse%*[s,] %f-%f Hz",
-                        &low, &high) == 2 &&
-            low <= hertz && hertz <= high)
-            return true;
-    }
-    return false;
-}
-
 // The largest "max" of the 3D statistics lines.
 int vr_most_voices_round_the_head(const std::string& out) {
     int most = -1;

@@ -1,16 +1,19 @@
 // The creatures in the emulated headset, checked by pictures: the animation
-// test's wave on the squad Zibbi it picks, captured by the test itself, and
-// the Zibbi the gaze rests on looking up, against the same run with the
-// quirks switched off. Each run stands still in the first area (the area boot,
-// BRIMWATER_BOOT=0); its script waits on headset frames, never on the clock,
-// so that two runs of one script see the same game.
+// test's wave on the squad Zibbi it picks, captured by the test itself; the
+// Zibbi the gaze rests on looking up, and the squad answering a wave and a
+// high five, each against the same run with the quirks switched off. Each
+// run stands still in the first area (the area boot, BRIMWATER_BOOT=0); its
+// script waits on headset frames, never on the clock alone, so that two runs
+// of one script see the same game.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -317,37 +320,74 @@ int step_of_first_notice(const std::string& out) {
     return int(count_of(out.substr(down, notice - down), "[VR] capture "));
 }
 
-GameRun gaze_run(const TempDir& tmp, const std::string& name, const std::string& quirks) {
+// One run of a script on a fresh sample disc with the quirks on or off
+// ("0"), seeded alike, with the quirk switches given besides.
+GameRun quirks_run(const TempDir& tmp, const std::string& name, const std::string& quirks,
+                   const std::string& scriptText, const std::map<std::string, std::string>& switches) {
     const fs::path inst = tmp / name / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     writeFile(inst / "zibbet_settings.conf", std::string("vr_supersample = ") + kSupersample + "\n");
     const fs::path script = tmp / (name + ".txt");
-    writeFile(script, gaze_script());
+    writeFile(script, scriptText);
     PlayOptions o = headset_options(script, tmp / name / "captures");
-    o.env.insert({{"ZIBBET_VR_QUIRKS", quirks},
-                  {"ZIBBET_VR_QUIRKS_LOG", "2"},
-                  {"ZIBBET_VR_QUIRKS_SEED", "41"},
-                  // The idle antics move Zibbis on their own, a long stare
-                  // makes one shy and the hands draw looks: left out, so
-                  // that only the notice tells the two runs apart.
-                  {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook"}});
+    o.env.insert({{"ZIBBET_VR_QUIRKS", quirks}, {"ZIBBET_VR_QUIRKS_SEED", "41"}});
+    o.env.insert(switches.begin(), switches.end());
     return play(tmp, inst, name, o);
+}
+
+GameRun gaze_run(const TempDir& tmp, const std::string& name, const std::string& quirks) {
+    return quirks_run(tmp, name, quirks, gaze_script(),
+                      {{"ZIBBET_VR_QUIRKS_LOG", "2"},
+                       // The idle antics move Zibbis on their own, a long
+                       // stare makes one shy and the hands draw looks: left
+                       // out, so that only the notice tells the two runs
+                       // apart.
+                       {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook"}});
+}
+
+// Two runs of one script side by side (each keeps about a core busy), with
+// the quirks on and off.
+using QuirksRun = GameRun (*)(const TempDir&, const std::string&, const std::string&);
+struct OnAndOff {
+    GameRun on, off;
+};
+OnAndOff run_on_and_off(const TempDir& tmp, QuirksRun run, const std::string& name) {
+    std::future<GameRun> offRun = std::async(std::launch::async, [&] { return run(tmp, name + "-off", "0"); });
+    GameRun on = run(tmp, name + "-on", "on");
+    return {std::move(on), offRun.get()};
+}
+
+// One capture of both runs, kept beside the output as `kept`_on and _off.
+struct CapturePair {
+    Shot on, off;
+};
+testing::AssertionResult read_both(const TempDir& tmp, const std::string& run, const std::string& capture,
+                                   const std::string& kept, CapturePair& pair) {
+    for (const auto& [side, shot] : {std::pair<const char*, Shot*>{"on", &pair.on}, {"off", &pair.off}}) {
+        const fs::path path = tmp / (run + "-" + side) / "captures" / (capture + ".ppm");
+        if (!readPpm(path, shot->picture)) return testing::AssertionFailure() << "no capture " << path;
+        keep_png(*shot, kept + "_" + side);
+    }
+    return testing::AssertionSuccess();
+}
+
+// Both runs ended as their script quit, on a disc that held every file the
+// first area asks for.
+testing::AssertionResult both_ended(const GameRun& on, const GameRun& off) {
+    if (!on.result.exited_with(0)) return testing::AssertionFailure() << exit_report(on.result);
+    if (!off.result.exited_with(0)) return testing::AssertionFailure() << exit_report(off.result);
+    const std::vector<std::string> lacks = missing_beyond(on.disc_log, kFirstAreaLacks);
+    if (!lacks.empty()) return testing::AssertionFailure() << "the sample disc lacks " << lacks.front();
+    return testing::AssertionSuccess();
 }
 
 } // namespace
 
 TEST_F(SampleDiscHeadsetCreatures, TheZibbiTheGazeRestsOnLooksUpAndNotWithTheQuirksOff) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    // Both runs at once: each keeps about a core busy.
-    std::future<GameRun> offRun =
-        std::async(std::launch::async, [&] { return gaze_run(tmp, "headset-quirks-off", "0"); });
-    const GameRun on = gaze_run(tmp, "headset-quirks-on", "on");
-    const GameRun off = offRun.get();
-    ASSERT_TRUE(on.result.exited_with(0)) << exit_report(on.result);
-    ASSERT_TRUE(off.result.exited_with(0)) << exit_report(off.result);
-    EXPECT_EQ(missing_beyond(on.disc_log, kFirstAreaLacks), std::vector<std::string>{})
-        << "the sample disc lacks these";
+    const auto [on, off] = run_on_and_off(tmp, gaze_run, "headset-quirks");
+    ASSERT_TRUE(both_ended(on, off));
     EXPECT_NE(off.result.out.find("[VR quirks] t=0.00 off (ZIBBET_VR_QUIRKS=off): Zibbet notice nothing, no antics "
                                   "or reactions\n"),
               std::string::npos)
@@ -375,18 +415,288 @@ TEST_F(SampleDiscHeadsetCreatures, TheZibbiTheGazeRestsOnLooksUpAndNotWithTheQui
     // The capture a second after it, against the same moment without the
     // quirks: the Zibbi's head (its face within the notice's 15 degrees of
     // the gaze) has turned up; the rest of the eye matches.
-    const std::string name = "gaze_" + std::to_string(step) + ".ppm";
-    Shot withQuirks, withoutQuirks;
-    ASSERT_TRUE(readPpm(tmp / "headset-quirks-on" / "captures" / name, withQuirks.picture))
+    CapturePair shots;
+    ASSERT_TRUE(read_both(tmp, "headset-quirks", "gaze_" + std::to_string(step), "headset_notice", shots))
         << lines_with(out, "[VR] capture");
-    ASSERT_TRUE(readPpm(tmp / "headset-quirks-off" / "captures" / name, withoutQuirks.picture))
-        << lines_with(off.result.out, "[VR] capture");
-    keep_png(withQuirks, "headset_notice_on");
-    keep_png(withoutQuirks, "headset_notice_off");
+    const Picture &withQuirks = shots.on.picture, &withoutQuirks = shots.off.picture;
     const ViewBox head = gaze_box();
-    EXPECT_GT(differing(withQuirks.picture, withoutQuirks.picture, head, Where::Inside), kMovedShare)
-        << box_text(head) << "\n"
-        << notice;
-    EXPECT_LT(differing(withQuirks.picture, withoutQuirks.picture, head, Where::Outside), kStillShare)
-        << box_text(head);
+    EXPECT_GT(differing(withQuirks, withoutQuirks, head, Where::Inside), kMovedShare) << box_text(head) << "\n"
+                                                                                      << notice;
+    EXPECT_LT(differing(withQuirks, withoutQuirks, head, Where::Outside), kStillShare) << box_text(head);
+}
+
+namespace {
+
+// The player turns to the squad (which gathers ahead of the captain's start,
+// at a script heading of 135 degrees) and looks down at it, waves the right
+// hand side to side before the chest, then holds it out to the squad, palm
+// away, for a high five. The same script runs with the quirks on and off.
+constexpr double kSquadYaw = 135.0, kSquadPitch = -30.0;
+
+// Room axes of the turned head: to its right and ahead along the ground.
+struct Flat {
+    double x = 0.0, z = 0.0;
+};
+Flat head_right() { return {std::cos(kSquadYaw * M_PI / 180.0), -std::sin(kSquadYaw * M_PI / 180.0)}; }
+Flat head_ahead() { return {-std::sin(kSquadYaw * M_PI / 180.0), -std::cos(kSquadYaw * M_PI / 180.0)}; }
+
+// How the right controller is turned with the head: held as in a fist,
+// its palm to the left (for the wave), or upright with its palm away from
+// the face (for a high five: rolled a quarter turn, then pitched up one).
+enum class Palm { Inward, Away };
+
+// A right-hand pose `right` metres to the right of the turned head and
+// `ahead` before it, `height` above the floor.
+std::string right_hand_at(double right, double ahead, double height, Palm palm) {
+    const Flat r = head_right(), a = head_ahead();
+    const int turn = palm == Palm::Away ? 90 : 0;
+    char pose[96];
+    std::snprintf(pose, sizeof pose, "right pose %.3f %.3f %.3f %.0f %d %d", r.x * right + a.x * ahead, height,
+                  r.z * right + a.z * ahead, kSquadYaw, turn, turn);
+    return pose;
+}
+
+// Where a room point falls in eye 0 of the turned head.
+ViewPoint room_in_eye0(double x, double y, double z) {
+    const Flat r = head_right(), a = head_ahead();
+    return point_in_eye0(x * r.x + z * r.z, y - kEyeHeight, x * a.x + z * a.z, kSquadPitch);
+}
+
+// The box in eye 0 that holds a body standing on the floor at a room point
+// (x, z), up to `top` metres high and `halfWidth` about its spot.
+ViewBox body_box(double x, double z, double top, double halfWidth) {
+    ViewBox b{1.0, 1.0, 0.0, 0.0};
+    for (const double dx : {-halfWidth, halfWidth})
+        for (const double dz : {-halfWidth, halfWidth})
+            for (const double y : {0.0, top}) {
+                const ViewPoint v = room_in_eye0(x + dx, y, z + dz);
+                b = {std::min(b.left, v.x), std::min(b.top, v.y), std::max(b.right, v.x), std::max(b.bottom, v.y)};
+            }
+    return {std::max(0.0, b.left), std::max(0.0, b.top), std::min(0.5, b.right), std::min(1.0, b.bottom)};
+}
+
+// A Zibbi's body about its spot on the ground, arms and leaf included
+// (metres).
+constexpr double kZibbiTop = 0.9, kZibbiHalfWidth = 0.45;
+
+// The wave: five swings of the open hand 0.6 m before the eyes, each one
+// move between two waits (the runtime's hand speed in that frame is the way
+// moved over a hundredth of a second, far past a wave's 0.6 m/s).
+constexpr int kSwings = 5;
+const std::string kWaveIn = right_hand_at(0.15, 0.55, 1.40, Palm::Inward);
+const std::string kWaveOut = right_hand_at(0.45, 0.55, 1.40, Palm::Inward);
+// The answer comes 0.3 s of the clock after the wave is seen; the wave back
+// is captured some frames into its 2.5 s.
+constexpr int kFramesToTheAnswer = 8;
+constexpr double kSecondsToTheAnswer = 0.6;
+constexpr int kFramesIntoTheWaveBack = 12;
+// The high five: the open hand held out 0.5 m before the eyes, 0.65 m
+// below them, palm away, still, and captured every few frames while a
+// Zibbi comes, leaps and slaps it. The hand moves to it over a second, past
+// the 0.8 s after a wave in which no hand is offered.
+constexpr double kFiveRight = 0.05, kFiveAhead = 0.5;
+const std::string kFiveHand = right_hand_at(kFiveRight, kFiveAhead, 1.0, Palm::Away);
+constexpr double kAfterTheWaveSeconds = 1.0;
+constexpr int kFiveCaptures = 12;
+constexpr int kFramesBetweenFiveCaptures = 8;
+// A Zibbi leaps for the palm from within 0.8 m of it; its body in the leap
+// stays below half a metre above the ground at that reach.
+constexpr double kLeapReach = 0.8, kLeapBoxTop = 0.45;
+
+std::string squad_script() {
+    const std::string head = head_pose(kSquadYaw, kSquadPitch);
+    Script s = into_play(head, kSettleFrames);
+    for (int swing = 0; swing < kSwings; ++swing) {
+        const std::string& to = swing % 2 == 0 ? kWaveIn : kWaveOut;
+        s.add(to);
+        s.add("frames 1\n" + to);
+    }
+    const std::string& last = kSwings % 2 == 1 ? kWaveIn : kWaveOut;
+    s.add("frames " + std::to_string(kFramesToTheAnswer) + "\n" + last);
+    s.t += kSecondsToTheAnswer;
+    s.add(last);
+    s.add("frames " + std::to_string(kFramesIntoTheWaveBack) + "\n" + last);
+    s.add("capture wave_answer\n" + last);
+    s.add("frames 1\n" + last);
+    s.t += kAfterTheWaveSeconds;
+    s.add(kFiveHand);
+    for (int i = 0; i < kFiveCaptures; ++i) {
+        s.add("frames " + std::to_string(kFramesBetweenFiveCaptures) + "\n" + kFiveHand);
+        s.add("capture five_" + std::to_string(i) + "\n" + kFiveHand);
+    }
+    s.add("frames 2");
+    s.add("quit");
+    return s.text;
+}
+
+GameRun squad_run(const TempDir& tmp, const std::string& name, const std::string& quirks) {
+    return quirks_run(tmp, name, quirks, squad_script(),
+                      {// The squad's heads in room metres every few seconds,
+                       // for the box of the one that answers.
+                       {"ZIBBET_VR_QUIRKS_LOG", "4"},
+                       {"ZIBBET_VR_EMU_HAPTIC_LOG", "1"},
+                       // Only the answers to the hand tell the two runs
+                       // apart.
+                       {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook,notice"}});
+}
+
+// The last room place of a squad Zibbi's head top the trace gave before
+// `before` in the output: x, y, z.
+bool head_in_room(const std::string& out, size_t before, int creature, double place[3]) {
+    const std::string heads = "squad heads in tracking space (m):";
+    bool found = false;
+    for (size_t at = out.find(heads); at != std::string::npos && at < before; at = out.find(heads, at + 1)) {
+        std::istringstream entries(out.substr(at + heads.size(), out.find('\n', at) - at - heads.size()));
+        int index = -1;
+        std::string colour;
+        char open = 0, close = 0;
+        double x = 0, y = 0, z = 0;
+        while (entries >> index >> colour >> open >> x >> y >> z >> close)
+            if (index == creature) {
+                place[0] = x, place[1] = y, place[2] = z;
+                found = true;
+            }
+    }
+    return found;
+}
+
+// The box in eye 0 of the Zibbi that answered: the one looked at stands in
+// the box about the gaze (its face within 12 degrees of it); another where
+// the trace last placed it before the answer.
+bool answer_box(const std::string& out, size_t answer, int creature, const std::string& reason, ViewBox& box) {
+    if (reason == "you look at it") {
+        box = gaze_box();
+        return true;
+    }
+    double place[3] = {};
+    if (!head_in_room(out, answer, creature, place)) return false;
+    box = body_box(place[0], place[2], kZibbiTop, kZibbiHalfWidth);
+    return true;
+}
+
+// The share of the pixels of eye 0 that differ outside every box.
+double differing_outside(const Picture& a, const Picture& b, const std::vector<ViewBox>& boxes) {
+    if (a.width != b.width || a.height != b.height) return 1.0;
+    size_t hits = 0, total = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width / 2; ++x) {
+            if (std::any_of(boxes.begin(), boxes.end(), [&](const ViewBox& box) { return inside(box, x, y, a); }))
+                continue;
+            ++total;
+            if (differ(a.at(x, y), b.at(x, y))) ++hits;
+        }
+    return total ? double(hits) / double(total) : 0.0;
+}
+
+// The sample disc's body colour of a Zibbi by the colour the log names it
+// by (the purple ones' model is the black one's).
+bool zibbi_body_colour(const std::string& name, sample_colours::Rgb& out) {
+    const std::string model = "zibbi_z2_" + (name == "purple" ? std::string("black") : name);
+    for (const auto& [file, rgb] : sample_colours::kZibbis)
+        if (model == file) {
+            out = rgb;
+            return true;
+        }
+    return false;
+}
+
+// A lit or shaded face of a body of that colour.
+constexpr int kBodyShade = 60;
+
+// The share of a box of eye 0 in a body colour.
+double body_share(const Picture& p, const ViewBox& b, const sample_colours::Rgb& colour) {
+    return share_in(p, int(b.left * p.width), int(b.top * p.height), int(b.right * p.width), int(b.bottom * p.height),
+                    [&](const Px& c) { return near(c, colour, kBodyShade); });
+}
+
+// The number of high-five captures logged before a point of the output: the
+// number of the first one after it.
+int five_captures_before(const std::string& out, size_t at) {
+    return int(count_of(lines_with(out.substr(0, at), "[VR] capture "), "/five_"));
+}
+
+} // namespace
+
+// A player turned to the squad waves at it: a Zibbi waves back, and the eye
+// shows it against the same moment with the quirks off; then the hand held
+// out palm away is high-fived: a Zibbi leaps up to it, slaps it with its
+// thump in the controller, and the eye shows it about the palm.
+TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithTheQuirksOff) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const auto [on, off] = run_on_and_off(tmp, squad_run, "headset-squad");
+    ASSERT_TRUE(both_ended(on, off));
+    const std::string& out = on.result.out;
+    fs::create_directories(kOutput);
+    writeFile(kOutput / "headset_squad_run.txt", out);
+    EXPECT_EQ(count_of(off.result.out, "wave #"), 0u) << lines_with(off.result.out, "[VR quirks]");
+    EXPECT_EQ(count_of(off.result.out, "high five"), 0u) << lines_with(off.result.out, "[VR quirks]");
+
+    // The wave: its line, its buzz (0.05 s at 140 Hz), and the Zibbi that
+    // waves back.
+    const std::string waves = lines_with(out, "wave");
+    EXPECT_NE(waves.find(" wave #1 (right hand): "), std::string::npos) << waves;
+    EXPECT_TRUE(right_hand_buzz_at(out, 140.0f)) << lines_with(out, "[VR emu] haptic");
+    const size_t answer = out.find(" wave: Zibbet ");
+    ASSERT_NE(answer, std::string::npos) << waves;
+    int waver = -1;
+    char reason[64] = "";
+    ASSERT_EQ(std::sscanf(out.c_str() + answer, " wave: Zibbet %d waves back (%63[^)]", &waver, reason), 2) << waves;
+    ViewBox waverBox;
+    ASSERT_TRUE(answer_box(out, answer, waver, reason, waverBox))
+        << waves << lines_with(out, "squad heads in tracking");
+    // One the hand pointed at instead may start to wave too, then give up:
+    // it moves as well.
+    std::vector<ViewBox> answering = {waverBox};
+    int gazed = -1, halfWaver = -1;
+    const size_t gag = out.find(" wave: you look at Zibbet ");
+    ViewBox halfBox;
+    if (gag != std::string::npos &&
+        std::sscanf(out.c_str() + gag, " wave: you look at Zibbet %d and wave at Zibbet %d", &gazed, &halfWaver) == 2 &&
+        answer_box(out, answer, halfWaver, "", halfBox))
+        answering.push_back(halfBox);
+    // The capture some frames into the wave back, against the same moment
+    // without the quirks: the Zibbi's box differs, the rest of the eye
+    // matches.
+    CapturePair wave;
+    ASSERT_TRUE(read_both(tmp, "headset-squad", "wave_answer", "headset_wave", wave))
+        << lines_with(out, "[VR] capture");
+    const double waveMoved = differing(wave.on.picture, wave.off.picture, waverBox, Where::Inside);
+    std::printf("wave: %.4f of the waving Zibbi's box differs from the run with the quirks off\n", waveMoved);
+    EXPECT_GT(waveMoved, kMovedShare) << box_text(waverBox) << "\n" << waves;
+    EXPECT_LT(differing_outside(wave.on.picture, wave.off.picture, answering), kStillShare) << box_text(waverBox);
+
+    // The high five: the hand offered, a Zibbi leaping for it and the slap
+    // with its pulse (0.04 s at 180 Hz).
+    const std::string fives = lines_with(out, "high five");
+    const size_t leap = out.find(" leaps for your right hand");
+    ASSERT_NE(leap, std::string::npos) << fives << lines_with(out, "hand right:");
+    const size_t slapped = out.find(" high five! a ", leap);
+    ASSERT_NE(slapped, std::string::npos) << fives;
+    char slapper[16] = "";
+    ASSERT_EQ(std::sscanf(out.c_str() + slapped, " high five! a %15s Zibbet slaps your right hand", slapper), 1)
+        << fives;
+    sample_colours::Rgb colour{};
+    ASSERT_TRUE(zibbi_body_colour(slapper, colour)) << slapper;
+    EXPECT_TRUE(right_hand_buzz_at(out, 180.0f)) << lines_with(out, "[VR emu] haptic");
+    // The first capture after the leap began, against the same one without
+    // the quirks: the Zibbi that slaps the hand shows in its colour on the
+    // ground from the palm to the leap's reach beyond it (the squad behind
+    // stands farther off).
+    const int shot = five_captures_before(out, leap);
+    ASSERT_LT(shot, kFiveCaptures) << fives;
+    CapturePair five;
+    ASSERT_TRUE(read_both(tmp, "headset-squad", "five_" + std::to_string(shot), "headset_five", five))
+        << lines_with(out, "[VR] capture");
+    const Flat r = head_right(), a = head_ahead();
+    const double reach = kFiveAhead + kLeapReach / 2.0;
+    const ViewBox palmBox =
+        body_box(r.x * kFiveRight + a.x * reach, r.z * kFiveRight + a.z * reach, kLeapBoxTop, kLeapReach / 2.0);
+    EXPECT_GT(differing(five.on.picture, five.off.picture, palmBox, Where::Inside), kMovedShare)
+        << box_text(palmBox) << "\n"
+        << fives;
+    const double bodyOn = body_share(five.on.picture, palmBox, colour),
+                 bodyOff = body_share(five.off.picture, palmBox, colour);
+    std::printf("high five: the %s body %.4f of the box about the palm, %.4f with the quirks off\n", slapper, bodyOn,
+                bodyOff);
+    EXPECT_GT(bodyOn, bodyOff + kMovedShare) << box_text(palmBox) << "\n" << fives;
 }
