@@ -61,6 +61,9 @@ void eachLiveZibbi(F&& f) {
     }
 }
 
+// Every live enemy of every species counts: the visit answers true to go on
+// (false would end the species' walk at its first enemy, and a swarm of
+// butterflies counted as one).
 void readEnemies(CaveFloor& f) {
     if (!Game::generalEnemyMgr) return;
     f.enemyMgr = true;
@@ -69,7 +72,7 @@ void readEnemies(CaveFloor& f) {
             const int type = e.getEnemyTypeID();
             if (!isBossType(type)) {
                 ++f.otherEnemies;
-                return false;
+                return true;
             }
             Boss b;
             b.id = &e;
@@ -80,7 +83,7 @@ void readEnemies(CaveFloor& f) {
             b.state = int(e.getLifeStateID());
             b.invincible = (e.statusFlags & Game::EnemyBase::Invincible) != 0;
             f.bosses.push_back(b);
-            return false;
+            return true;
         });
     }
 }

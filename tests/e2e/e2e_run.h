@@ -337,6 +337,28 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},
 };
 
+// The files the cave's floor asks for and the disc does not hold, each with
+// the reason the game goes on without it.
+inline const std::map<std::string, std::string> kCaveLacks = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
+    {"user/Tervane/mizu.bti", "the water draws without its texture"},
+    {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
+    {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
+    {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
+    {"user/Tervane/objects/honey/arc.szs", "no honey on the floor"},
+    {"user/Tervane/objects/honey/texts.szs", "no honey on the floor"},
+    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
+    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
+    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
+    {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
+    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
+};
+
+// The hands where the emulated headset runtime idles them, given from a
+// headset script's start.
+inline constexpr const char* kHandsIdle = "left pose -0.22 1.05 -0.28 0 -30 0\nright pose 0.22 1.05 -0.28 0 -30 0\n";
+
 // The files the disc log reports missing that `lacks` does not name, in the
 // order asked.
 inline std::vector<std::string> missing_beyond(const std::string& disc_log,
@@ -400,6 +422,34 @@ inline bool near(const Px& c, const sample_colours::Rgb& want, int tolerance) {
     for (size_t i = 0; i < 3; ++i)
         if (std::abs(c[i] - int(want[i])) > tolerance) return false;
     return true;
+}
+
+inline bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
+
+// The share of the pixels in the middle of the picture (a third of it each
+// way) that `test` accepts.
+template <class Test>
+double middle_share(const Picture& p, Test test) {
+    size_t hits = 0, all = 0;
+    for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
+        for (int x = p.width / 3; x < 2 * p.width / 3; ++x, ++all)
+            if (test(p.at(x, y))) ++hits;
+    return all ? double(hits) / double(all) : 0.0;
+}
+
+// The mean column and row of the pixels `test` accepts, and how many.
+struct Blot {
+    double x = 0.0, y = 0.0;
+    size_t count = 0;
+};
+template <class Test>
+Blot blotOf(const Picture& p, Test test) {
+    Blot b;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) b.x += x, b.y += y, ++b.count;
+    if (b.count) b.x /= double(b.count), b.y /= double(b.count);
+    return b;
 }
 
 // Every dumped frame of a run of `frames`, in order (from frame `from` on).

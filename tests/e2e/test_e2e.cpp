@@ -1024,7 +1024,6 @@ constexpr const char* kStoryManagers =
 
 bool ground_green(const Px& c) { return near(c, sample_colours::kGround, 8); }
 bool ground_lit(const Px& c) { return near(c, sample_colours::kGround, 2); }
-bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
 bool onion_cyan(const Px& c) { return near(c, sample_colours::kOnion, 8); }
 
 // The mean x (a fraction of the width) of the pixels `test` accepts, -1

@@ -57,43 +57,12 @@ constexpr int kPhantomDown = 1000;
 constexpr int kPhantomRiding = 1060;
 constexpr int kCaveRunFrames = kPhantomRiding + 10;
 
-// The files the cave's floor asks for and the disc does not hold, each with
-// the reason the game goes on without it.
-const std::map<std::string, std::string> kCaveLacks = {
-    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
-    {"user/Tervane/mizu.bti", "the water draws without its texture"},
-    {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
-    {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
-    {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
-    {"user/Tervane/objects/honey/arc.szs", "no honey on the floor"},
-    {"user/Tervane/objects/honey/texts.szs", "no honey on the floor"},
-    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
-    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
-    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
-    {"user/Tervane/pod/texts.szs", "the pod stands without its motions and collision"},
-    {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
-    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
-};
-
 bool room_teal(const Px& c) { return near(c, sample_colours::kCaveRoom, 8); }
 bool corridor_blue(const Px& c) { return near(c, sample_colours::kCaveCorridor, 8); }
 bool cap_red(const Px& c) { return near(c, sample_colours::kCaveCap, 8); }
-bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
 bool giant_violet(const Px& c) { return near(c, sample_colours::kKingDerede, 8); }
 bool phantom_pink(const Px& c) { return near(c, sample_colours::kBlackMan, 8); }
 bool tyre_cyan(const Px& c) { return near(c, sample_colours::kTyre, 8); }
-
-// The share of the pixels in the middle of the picture (a third of it each
-// way) that `test` accepts.
-template <class Test>
-double middle_share(const Picture& p, Test test) {
-    size_t hits = 0, all = 0;
-    for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
-        for (int x = p.width / 3; x < 2 * p.width / 3; ++x, ++all)
-            if (test(p.at(x, y))) ++hits;
-    return all ? double(hits) / double(all) : 0.0;
-}
 
 const Shot* caveShotAt(const std::vector<Shot>& shots, int frame) {
     for (const Shot& s : shots)
@@ -197,21 +166,6 @@ void checkBossWarp(const std::string& out, const std::vector<Shot>& shots) {
 double final_floor_share(const Picture& p) {
     return share_in_2d_box(p, 150.0, 215.0, 350.0, 240.0,
                            [](const Px& c) { return near(c, sample_colours::kFinalFloor, 12); });
-}
-
-// The mean column and row of the pixels `test` accepts, and how many.
-struct Blot {
-    double x = 0.0, y = 0.0;
-    size_t count = 0;
-};
-template <class Test>
-Blot blotOf(const Picture& p, Test test) {
-    Blot b;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (test(p.at(x, y))) b.x += x, b.y += y, ++b.count;
-    if (b.count) b.x /= double(b.count), b.y /= double(b.count);
-    return b;
 }
 
 // The BlackMan, hung before the captain as the warp took place, drops in

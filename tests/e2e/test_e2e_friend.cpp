@@ -31,8 +31,6 @@ constexpr int kFriendFrames = 20000;
 // and never steps so far in one frame that the view blinks back onto the
 // captain.
 constexpr const char* kScriptPace = "90";
-// The hands where the emulated runtime holds them when the script gives none.
-constexpr const char* kHandsIdle = "left pose -0.22 1.05 -0.28 0 -30 0\nright pose 0.22 1.05 -0.28 0 -30 0\n";
 // Both heads start level and facing the same way, so that both copies lay
 // the room over the world alike (the player's forward along the captain's
 // facing) around captains that stand on the same spot.

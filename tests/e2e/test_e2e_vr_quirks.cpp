@@ -31,9 +31,6 @@ namespace {
 // The game quits by the script; this is only the run's upper bound.
 constexpr int kCreatureRunFrames = 20000;
 
-// The hands where the emulated runtime idles them, given from the start.
-constexpr const char* kHandsIdle = "left pose -0.22 1.05 -0.28 0 -30 0\nright pose 0.22 1.05 -0.28 0 -30 0\n";
-
 // The left eye's lens tangents (the emulated runtime's default profile):
 // left, right, up (negative) and down. The capture holds both eyes side by
 // side; eye 0 is its left half.

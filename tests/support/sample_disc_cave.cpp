@@ -6,6 +6,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "tests/support/cave_text_writer.h"
 #include "tests/support/cave_unit_archives.h"
+#include "tests/support/anim_list_writer.h"
 #include "tests/support/cave_way_files.h"
 #include "tests/support/course_map_files.h"
 #include "tests/support/light_file_writer.h"
@@ -30,6 +31,9 @@ constexpr const char* kBackdrop = "sprouting";
 constexpr float kBackdropDepth = -400.0f; // well below the floor, seen past its edges
 constexpr int kFloors = 2;
 constexpr int kRoomsPerFloor = 2;
+// The last floor's two more rooms give the boss a corner far enough from the
+// start for the generator (a boss keeps 300 units from it).
+constexpr int kRoomsOnTheLastFloor = 4;
 constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (sample_disc_families.cpp)
 // The giant Derede, buried in a room corner of its own (sample_disc_king_derede.cpp).
 constexpr const char* kFloorBoss = "KingDerede";
@@ -44,8 +48,13 @@ constexpr const char* kFloorPhantom = "BlackMan";
 // sample_disc_swarms.cpp's and sample_disc_spider.cpp's).
 constexpr const char* kLastFloorSwarm = "ShijimiChou";
 constexpr const char* kLastFloorMiulin = "Miulin";
+// The last floor's boss: the giant Derede again, in a room corner of its
+// own, holding the cup (the pellet list's treasure of that name), which it
+// lets fall when it dies.
+constexpr const char* kLastFloorBoss = "KingDerede_sample_cup";
 constexpr float kPhantomTimer = 60.0f; // seconds
 constexpr float kHoleHalf = 20.0f;     // the way down's square, inside its cap platform
+constexpr float kGeyserHalf = 25.0f;   // the way out's square, inside its platform
 
 enum UnitKind { kCap = 0, kRoom = 1, kCorridor = 2 };
 
@@ -103,11 +112,12 @@ std::vector<SampleUnit> sampleUnits() {
     };
 }
 
-// Both floors alike: two rooms, corridors for about a third of the joins,
-// caps enough for every open door, no items or gates; the first floor holds
+// Both floors alike but in size (two rooms, the last four), corridors for
+// about a third of the joins, caps enough for every open door, no items or
+// gates; the first floor holds
 // one Wealthy, one spider (at a hard spot) and the BlackMan, each placed for
-// certain (a weight of ten), the last a swarm and a Miulin (at a hard spot);
-// the last floor's way out is a geyser.
+// certain (a weight of ten), the last a swarm, a Miulin (at a hard spot) and
+// the giant Derede with its treasure; the last floor's way out is a geyser.
 std::string caveDefinition() {
     std::vector<CaveFloorRec> floors;
     for (int f = 0; f < kFloors; ++f) {
@@ -117,7 +127,7 @@ std::string caveDefinition() {
                       {"f002", 2},
                       {"f003", 0},
                       {"f004", 0},
-                      {"f005", kRoomsPerFloor},
+                      {"f005", f == kFloors - 1 ? kRoomsOnTheLastFloor : kRoomsPerFloor},
                       {"f007", f == kFloors - 1 ? 1 : 0},
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
@@ -130,7 +140,8 @@ std::string caveDefinition() {
                              {kFloorPhantom, 10, Game::Cave::TekiInfo::kSpawnEasy}};
         else
             floor.enemies = {{kLastFloorSwarm, 10, Game::Cave::TekiInfo::kSpawnEasy},
-                             {kLastFloorMiulin, 10, Game::Cave::TekiInfo::kSpawnHard}};
+                             {kLastFloorMiulin, 10, Game::Cave::TekiInfo::kSpawnHard},
+                             {kLastFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial}};
         floors.push_back(floor);
     }
     return writeCaveInfo(kFloors, floors);
@@ -153,10 +164,24 @@ std::vector<uint8_t> backdropArchive() {
 // The pod the squad brings a cave's treasures to: a box of its own colour
 // with the joint its lights and sparkles ride on.
 constexpr float kPodWidth = 40.0f, kPodHeight = 60.0f;
+constexpr const char* kPodStill = "pot_still.bck";
+constexpr int kPodStillFrames = 30;
 std::vector<uint8_t> podArchive() {
     RarcWriter w("arc");
     w.root().file("pot.bmd", jointed_box_model(sample_colours::kCavePod, kPodWidth, kPodHeight,
                                                {{"pot_ctr", 0.0f, kPodHeight / 2, 0.0f}}));
+    w.root().file(kPodStill, still_key_animation(kPodStillFrames));
+    return compressed_archive(w);
+}
+
+// The pod's texts: its animation list (the one still motion in each of the
+// three places its body asks for: waiting, spitting, taking in) and its
+// collision, one sphere round its root.
+std::vector<uint8_t> podTextsArchive() {
+    RarcWriter w("texts");
+    const AnimListEntry still = {"anim", kPodStill, {{kPodStillFrames - 1, 1000}}};
+    w.root().file("animMgr.txt", animListText({still, still, still}));
+    w.root().file("coll.txt", itemCollFile(kPodWidth / 2));
     return compressed_archive(w);
 }
 
@@ -176,6 +201,7 @@ std::vector<SampleDiscFile> sample_cave_files() {
         {"user/Brassel/Camera/caveCameraParms.txt", bytesOf(shortCameraParms())},
         {std::string("user/Tervane/map/vrbox/") + kBackdrop + ".szs", backdropArchive()},
         {"user/Tervane/pod/arc.szs", podArchive()},
+        {"user/Tervane/pod/texts.szs", podTextsArchive()},
     };
     for (const SampleUnit& u : units) {
         CaveUnitFolder folder;
@@ -196,15 +222,17 @@ std::vector<SampleDiscFile> sample_cave_files() {
     // lists name no pellet.
     for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
         files.push_back({std::string("user/Yovan/Pellet/us/") + texts, RarcWriter("texts").build()});
-    // The hole shows as a square of its own colour, so that a picture finds
-    // the captain beside it.
+    // The hole and the geyser show as squares of their own colours, so that
+    // a picture finds the captain beside either.
     CaveWayFiles hole;
     hole.model = buildModelFile(flatWayModel(kHoleHalf, opaque(sample_colours::kCaveHole))).bytes;
+    CaveWayFiles geyser;
+    geyser.model = buildModelFile(flatWayModel(kGeyserHalf, opaque(sample_colours::kCaveGeyser))).bytes;
     writeCaveWayFolders(
         [&](const std::string& path, std::vector<uint8_t> bytes) {
             files.push_back({path, std::move(bytes)});
         },
-        hole, CaveWayFiles{});
+        hole, geyser);
     return files;
 }
 

@@ -34,6 +34,7 @@ inline constexpr Rgb kCaveBackdrop = {40, 44, 60};
 inline constexpr Rgb kCaveRadarWhite = {255, 255, 255};
 inline constexpr Rgb kCaveHole = {250, 235, 140}; // the way down, seen from above
 inline constexpr Rgb kCavePod = {210, 120, 230};
+inline constexpr Rgb kCaveGeyser = {90, 230, 120}; // the way out, seen from above
 } // namespace sample_colours
 
 } // namespace zbtest

@@ -49,10 +49,13 @@ Vector3f nodePosition(ObjectLayoutNode& node) {
 
 float groundBelow(const Vector3f& at) { return mapMgr ? mapMgr->getMinY(at) : 0.0f; }
 
-// A treasure an enemy carries needs its kind's resources loaded.
+// A treasure an enemy carries needs its kind's resources loaded, and its
+// pellet made in advance by the birth buffer: the enemy's drop takes that
+// reserved pellet, and without one the treasure was lost when the enemy died.
 void reserveCarried(int code) {
     PelletInitArg arg;
-    if (pelletMgr && pelletMgr->makeInitArgByCode(arg, PelletCode(uint16_t(code)))) pelletMgr->setUse(&arg);
+    if (!pelletMgr || !pelletMgr->makeInitArgByCode(arg, PelletCode(uint16_t(code)))) return;
+    if (pelletMgr->setUse(&arg)) PelletBirthBuffer::add(arg);
 }
 
 void reservePelletIndex(int indexCode) {

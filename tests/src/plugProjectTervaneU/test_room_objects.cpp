@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Game/BlackMan.h"
 #include "Game/Cave/CaveInfo.h"
@@ -191,6 +192,38 @@ TEST_F(RoomObjects, TheTimedEnemyIsBornOnlyWhileThePlayDataSaysItLives) {
         });
         EXPECT_CHILD_OK(r) << "alive " << alive;
     }
+}
+
+// The treasure a room's enemy carries is made ahead in the birth buffer, so
+// that the enemy's drop finds its pellet reserved (with its kind's
+// resources only marked for loading, the drop found none and the treasure
+// was lost with the enemy).
+TEST_F(RoomObjects, ACarriedTreasureIsMadeAheadForTheEnemysDrop) {
+    zbtest::writeCaveUnit(tree, routedUnit({}));
+    auto r = inChild([] {
+        makeRoot(64u << 20);
+        pellettest::ScopedPelletMgrs pellets;
+        Managers managers;
+        auto* layout = new roomtest::Layout;
+        roomtest::Node enemy;
+        enemy.id = kPlainEnemyType;
+        enemy.carried = 0x0301; // "be_dama_yellow_l"
+        layout->nodes[0].push_back(enemy);
+        roomtest::Floor floor({{"hall", 1, 1, 1, 0, {0, 0}, {}}});
+        floor.build({{"hall", 0.5f, 0.5f, 0, {}, layout}});
+        HCHECK_EQ(Game::PelletBirthBuffer::count, 1);
+        if (Game::PelletBirthBuffer::count != 1) return;
+        HCHECK_EQ(int(Game::PelletBirthBuffer::entries[0].kind), 3);
+        HCHECK_EQ(Game::PelletBirthBuffer::entries[0].configIndex, 1);
+        Game::PelletBirthBuffer::birthAll();
+        Game::PelletInitArg drop;
+        HCHECK(Game::pelletMgr->makeInitArgByCode(drop, Game::PelletCode(0x0301)));
+        drop.reuse = 1;
+        Game::Pellet* dropped = Game::pelletMgr->birth(&drop);
+        HCHECK(dropped != nullptr);
+        if (dropped) HCHECK(std::string(dropped->getConfigName()) == "be_dama_yellow_l");
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // A treasure's centre stands half its height (8 in the fixture's lists)
