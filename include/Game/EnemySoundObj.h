@@ -135,6 +135,8 @@ private:
     // The owner's state the sound layer's object reads.
     ZSM::EnemyOwnerState ownerState() const;
     QAISound* play(uint32_t id);
+    QAISound* playHeldBack(uint32_t id);
+    static constexpr int kEnemyHelpersChecker = 6;
 
     std::unique_ptr<ZSM::EnemyBase> object;
 };

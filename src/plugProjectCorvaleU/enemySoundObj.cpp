@@ -3,6 +3,7 @@
 #include "Game/Creature.h"
 #include "Game/EnemyBase.h"
 #include "enemyBaseInfo.h"
+#include "ZSGame/SeMgr.h"
 #include "ZSM/SeHelpers.h"
 #include "ZSM/EnemySound.h"
 #include "pc_port/bramlow_stubs/os_report.h"
@@ -186,9 +187,22 @@ QAISound* EnemySoundObj::startLandingSound(bool inWater, float sizeFactor) {
     if (!(sizeFactor > 0.0f)) return nullptr;
     const EnemyLandingSound& row = kEnemyLandingSounds[sizeFactor < 0.3f ? 0 : sizeFactor < 0.7f ? 1 : 2];
     const uint32_t id = inWater ? row.water : row.ground;
-    QAISound* sound = play(id);
+    QAISound* sound = inWater && id != kEnemyLandingSounds[2].water ? playHeldBack(id) : play(id);
     if (sound) sound->setPitch(enemyLandingPitch(sizeFactor, inWater), 0, 0);
     return sound;
+}
+
+// The smaller splashes go through the enemy helpers' delay checker, which
+// keeps a crowd landing in water from starting them frame after frame; a
+// silent run has no sound-effect manager.
+QAISound* EnemySoundObj::playHeldBack(uint32_t id) {
+    if (!ZSGame::seMgr) return nullptr;
+    ZSGame::SeDelayChecker& checker = ZSGame::seMgr->delayCheckers[kEnemyHelpersChecker];
+    if (object) {
+        object->setOwnerState(ownerState());
+        return checker.startSound(&object->getSoundObject(), id, 0);
+    }
+    return ZSM::enemySoundAllowed(quiet(), id) ? checker.startSound(&audio, id, 0) : nullptr;
 }
 
 EnemySoundObj* createEnemySoundObj(int typeID, Vector3f* position) {

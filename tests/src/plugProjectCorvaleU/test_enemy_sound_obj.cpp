@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/EnemySoundObj.h"
+#include "ZSGame/SeMgr.h"
 #include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/support/anim_sound_data_writer.h"
@@ -50,6 +51,8 @@ TEST(EnemySoundObjLanding, TheSizeFactorPicksTheSoundAndItsPitch) {
         EXPECT_CHILD_OK(heaptest::inChild([&c] {
             qaitest::Root api;
             api.initWith(enemySoundData());
+            ZSGame::SeMgr manager;
+            ZSGame::seMgr = &manager;
             Vector3f where{0.0f, 0.0f, 30.0f};
             Game::EnemySoundObj obj(Game::EnemySoundObj::kBase, &where);
             HCHECK_EQ(obj.audio.getSlotCount(), 3);
@@ -64,6 +67,10 @@ TEST(EnemySoundObjLanding, TheSizeFactorPicksTheSoundAndItsPitch) {
             HCHECK_EQ(s->id, c.id);
             HCHECK(std::fabs(s->getPitch(0) - c.pitch) < 1e-4f);
             HCHECK(s->position != nullptr && s->position->z == 30.0f);
+            // The smaller splashes are held back a while after one started.
+            const bool heldBack = c.id == 14347 || c.id == 14348;
+            HCHECK_EQ(obj.startLandingSound(c.inWater, c.factor) == nullptr, heldBack);
+            ZSGame::seMgr = nullptr;
         }));
     }
 }
