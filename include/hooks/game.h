@@ -118,3 +118,15 @@ int game_section_mode();
 // The banners tell the running section that play may start
 // (`Game::BaseGameSection::onBannerEnd`); nothing without a game system.
 void game_on_banner_end();
+
+// The "debt" parameter of the Zibbi AI's constants; null outside game
+// sections.
+int* game_debt_parameter();
+
+struct RndGameState {
+    bool present = false;     // a game system exists
+    bool story = false;       // in story mode
+    bool fullyPaused = false; // paused with no frame advance pending
+    bool menuPause = false;   // the menu-pause flag
+};
+RndGameState game_randomizer_state();

@@ -28,7 +28,9 @@ void rnd_apply_debt_target();
 void speedrun_reset_state(bool on);
 void rules_set_coop_stage(bool on);
 void rnd_set_enabled(bool on);
-void rnd_clear_flags();
+void rnd_clear_run();
+// A new game: the coming run's choice becomes the run record.
+void rnd_begin_run();
 // Whether the environment asks for the randomizer.
 bool rnd_env_requested();
 
@@ -68,10 +70,10 @@ void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode);
 // running save is a Hard run.
 int rules_hard_scale_count(int count);
 
-// The cave section's floor seed: 0 unless the randomizer reshapes the
-// story's caves; then a value of the cave's place in its list and the floor,
-// never 0, that the section seeds the floor's generation with.
-int rnd_floor_seed(const char* caveFile, int floor);
+// The cave section's floor seed: 0 unless the randomizer fixes the
+// story's cave layouts; then a value of the cave's place in its list and the
+// floor, never 0, that the section seeds the floor's generation with.
+int rnd_cave_layout_seed(const char* caveFile, int floor);
 // Called once a cave definition is loaded: the randomizer rewrites the
 // floor's entries while it is on.
 void rnd_apply_cave_floor(const char* caveFile, Game::Cave::CaveInfo* cave, int floor);

@@ -1,6 +1,6 @@
 // What the overlay screens ask of the game modes that are not built yet: the
-// randomizer's world solver (every world can be finished), its running run
-// (none) and debug line (none); the play tick's periodic checks
+// randomizer's world solver (every world can be finished) and its world's
+// hash (0: no world is built yet), its debug line (none); the play tick's periodic checks
 // (nothing is counted: no idle creature); the achievement pop-ups and the
 // cheats notice (none).
 #include "hooks/modes.h"
@@ -9,7 +9,7 @@
 #include "pc_port/modes/rules.h"
 
 bool rnd_check_seed(std::uint64_t, std::uint32_t) { return true; }
-bool rnd_running_share_code(char*, int) { return false; }
+std::uint64_t rnd_manifest_hash() { return 0; }
 const char* rnd_debug_text() { return nullptr; }
 
 void rules_note_in_play() {}

@@ -29,7 +29,7 @@ OverlayCalls game_modes() {
     c.rndFormatShareCode = rnd_format_share_code;
     c.rndParseShareCode = rnd_parse_share_code;
     c.rndCheckSeed = rnd_check_seed;
-    c.rndRunningShareCode = rnd_running_share_code;
+    c.rndRunningShareCode = rnd_pause_share_code;
     c.rndDebugText = rnd_debug_text;
     c.rndOptionGet = f1menu_rnd_option_get;
     c.rndOptionSet = f1menu_rnd_option_set;

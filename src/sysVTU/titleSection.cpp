@@ -105,7 +105,7 @@ void Section::init() {
     speedrun_reset_state(false);
     rules_set_coop_stage(false);
     rnd_set_enabled(false);
-    rnd_clear_flags();
+    rnd_clear_run();
     rnd_apply_debt_target();
     auto* root = new CNode();
     root->name = "タイトルセクション";

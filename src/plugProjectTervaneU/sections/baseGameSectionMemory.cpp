@@ -304,7 +304,7 @@ void BaseGameSection::generateFloor(RoomMapMgr& rooms, const char* caveFile, int
         int floor;
         Cave::EditMapSet* editMap;
     } generate(rooms, floor, editMap);
-    if (const int seed = rnd_floor_seed(caveFile, floor))
+    if (const int seed = rnd_cave_layout_seed(caveFile, floor))
         seedFloorGeneration(uint32_t(seed), generate);
     else
         generate.invoke();

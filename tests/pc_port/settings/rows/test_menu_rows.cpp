@@ -394,7 +394,7 @@ TEST_F(RowsTest, RandomizerOptionsAreFieldsOfTheFlagsWord) {
     EXPECT_EQ(f1menu_rnd_option_get(12), 0);
     EXPECT_EQ(rnd_flags(), (1u << 9) | (2u << 1) | (9u << 12) | (1u << 10))
         << "options 0, 1 and unknown ones leave the word";
-    rnd_clear_flags();
+    rnd_set_flags(0);
     EXPECT_EQ(f1menu_rnd_option_get(10), 0);
     f1menu_rnd_option_set(0, 0);
     f1menu_rnd_option_set(1, 0);

@@ -42,6 +42,11 @@ struct Figures {
     int sectionMode = 0;      // what game_section_mode answers
     int bannerEnds = 0;       // game_on_banner_end calls
     bool captainAlive = true; // what game_captain_alive answers
+    // The randomizer's: the debt parameter (none unless `hasDebt`) and the
+    // game system's state.
+    bool hasDebt = false;
+    int debt = 0;
+    RndGameState randomizerState;
 };
 Figures& game();
 

@@ -39,7 +39,8 @@ using zbtest::fake::sysVTU::runOptions;
 void speedrun_reset_state(bool on) { runOptions().speedrun = on; }
 void rules_set_coop_stage(bool on) { runOptions().coopStage = on; }
 void rnd_set_enabled(bool on) { runOptions().randomizer = on; }
-void rnd_clear_flags() { runOptions().clears++; }
+void rnd_clear_run() { runOptions().clears++; }
+void rnd_begin_run() {}
 bool rnd_env_requested() { return runOptions().envRandomizer; }
 
 bool rules_coop_story_stage() { return modes().coopStoryStage; }
@@ -66,5 +67,5 @@ void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode) {
     if (modes().enemyRewriteTreasure >= 0) treasureCode = modes().enemyRewriteTreasure;
 }
 int rules_hard_scale_count(int count) { return count * modes().hardScale; }
-int rnd_floor_seed(const char*, int) { return modes().floorSeed; }
+int rnd_cave_layout_seed(const char*, int) { return modes().floorSeed; }
 void rnd_apply_cave_floor(const char*, Game::Cave::CaveInfo*, int) { modes().caveFloorsApplied++; }

@@ -19,7 +19,7 @@ struct Modes {
     int coopViewPlayer[2] = {0, 1};
     int coopActingPlayer = 0;
     int hardScale = 1; // what rules_hard_scale_count multiplies by
-    int floorSeed = 0; // what rnd_floor_seed answers
+    int floorSeed = 0; // what rnd_cave_layout_seed answers
     int caveFloorsApplied = 0;
     // What rnd_rewrite_pellet_entry puts in place of the pair (-1 keeps it).
     int pelletRewriteMgrId = -1;
