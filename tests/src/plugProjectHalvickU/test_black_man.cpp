@@ -874,3 +874,68 @@ TEST(BlackMan, NoAttackHurtsItOnTheMoveAndNoBombEver) {
         man.tyre = nullptr;
     }));
 }
+
+namespace {
+
+// A Zibbi of a kind that records the flick it is sent.
+struct FlickedZibbi : Zibbi {
+    explicit FlickedZibbi(Kind kind) { mKind = kind; }
+    bool stimulate(Interaction& interaction) override {
+        const auto* flick = dynamic_cast<InteractFlick*>(&interaction);
+        flicked = flick != nullptr;
+        if (flick) knockback = flick->mKnockback, angle = flick->mAngle;
+        return flicked;
+    }
+    bool flicked = false;
+    float knockback = 0.0f;
+    float angle = 0.0f;
+};
+
+} // namespace
+
+// A Zibbi touching it while it rides, falls or climbs back on is flicked
+// away with the general shake-off force; stopped (freeze, bend) or turned to
+// stone it lets Zibbis touch it. A purple Zibbi is never flicked: touching
+// it while it walks stops its tyre.
+TEST(BlackMan, ATouchingZibbiIsFlickedAwayUnlessItIsStopped) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear();
+        BornTyre tyre(halvicktest::jointModel(kTyreJoints));
+        tyre.bear();
+        man.attachTyre(&tyre);
+        enum class Stone { No, Yes };
+        struct Case {
+            BM::StateID state;
+            Zibbi::Kind kind;
+            Stone stone;
+            bool flicked;
+            bool tyreStopped;
+        };
+        const Case cases[] = {
+            {BM::kWalk, Zibbi::Red, Stone::No, true, false},       {BM::kFall, Zibbi::Blue, Stone::No, true, false},
+            {BM::kRecover, Zibbi::Yellow, Stone::No, true, false}, {BM::kFreeze, Zibbi::Red, Stone::No, false, false},
+            {BM::kBend, Zibbi::Red, Stone::No, false, false},      {BM::kWalk, Zibbi::Red, Stone::Yes, false, false},
+            {BM::kWalk, Zibbi::Purple, Stone::No, false, true},    {BM::kFlick, Zibbi::Purple, Stone::No, false, false},
+        };
+        for (const Case& c : cases) {
+            man.transitTo(c.state);
+            tyre.transitTo(Tyre::kMove);
+            if (c.stone == Stone::Yes) man.statusFlags |= EnemyBase::Petrified;
+            FlickedZibbi zibbi(c.kind);
+            CollEvent event;
+            event.other = &zibbi;
+            man.collisionCallback(event);
+            HCHECK_EQ(zibbi.flicked, c.flicked);
+            if (c.flicked) {
+                HCHECK_EQ(zibbi.knockback, man.enemyParms()->general.fp17.value);
+                HCHECK_EQ(zibbi.angle, -1000.0f);
+            }
+            HCHECK_EQ(tyre.getStateID() == Tyre::kFreeze, c.tyreStopped);
+            man.statusFlags &= ~uint32_t(EnemyBase::Petrified);
+        }
+        man.tyre = nullptr;
+    }));
+}
