@@ -97,6 +97,21 @@ bool isOpen(WayPoint* wp) { return wp && !wp->isFlag(WayPoint::kClosed); }
 
 int totalLinks(WayPoint& wp) { return wp.numToLinks + wp.numFromLinks; }
 
+// The waypoints a choice may go to, each once: a neighbour linked both ways
+// is met in the forward and in the backward links, and counted twice it
+// would leave a dead end two candidates that are both the way back, which
+// the choice never takes; the rider circled the dead end for good.
+struct RouteCandidates {
+    WayPoint* list[WayPoint::kMaxLinks * 2];
+    int count = 0;
+    void offer(WayPoint* wp) {
+        for (int i = 0; i < count; ++i)
+            if (list[i] == wp) return;
+        if (count < int(std::size(list))) list[count++] = wp;
+    }
+    WayPoint* operator[](int i) const { return list[i]; }
+};
+
 int forwardLinks(WayPoint& wp) { return wp.numToLinks; }
 
 BaseGameSection* section() { return gameSystem ? gameSystem->mSection : nullptr; }
@@ -837,17 +852,17 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
     }
     WayPoint* here = r->getWayPoint(currentWayPoint);
     if (!here) QUTException::panic(kManSource, 1557, "Z2Assert");
-    WayPoint* candidates[WayPoint::kMaxLinks * 2];
-    int count = 0;
+    RouteCandidates candidates;
     for (WayPointLinks links(here, true); !links.isDone(); links.next()) {
         WayPoint* wp = r->getWayPoint(*links);
-        if (isOpen(wp) && totalLinks(*wp) > 1 && count < int(std::size(candidates))) candidates[count++] = wp;
+        if (isOpen(wp) && totalLinks(*wp) > 1) candidates.offer(wp);
     }
-    if (count == 0)
+    if (candidates.count == 0)
         for (WayPointLinks links(here, true); !links.isDone(); links.next()) {
             WayPoint* wp = r->getWayPoint(*links);
-            if (isOpen(wp) && count < int(std::size(candidates))) candidates[count++] = wp;
+            if (isOpen(wp)) candidates.offer(wp);
         }
+    const int count = candidates.count;
     if (count == 0) {
         routeTarget = here->position;
         return;

@@ -850,6 +850,32 @@ TEST(BlackMan, StuckOnTheRoutesItPicksANewWaypointAndRestsItsCheck) {
         }));
 }
 
+// At the dead end of a route linked both ways it turns back: its one
+// neighbour is one candidate, whichever list links it (the neighbour counted
+// in both lists was taken as two, both the way back, and it never left).
+TEST(BlackMan, AtADeadEndItTurnsBack) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        HCHECK(route.loaded);
+        // A floor's route gets its backward links as the floor is built (the
+        // flat link from waypoint 1): waypoint 2 links 1 forward and backward.
+        route.at(2)->addFromLink(1);
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear(Vector3f(400.0f, 0.0f, 0.0f));
+        man.transitTo(BM::kWalk);
+        // Arrived at waypoint 2 from waypoint 1.
+        man.previousWayPoint = 1;
+        man.currentWayPoint = 2;
+        man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+        HCHECK_EQ(int(man.currentWayPoint), 1);
+        HCHECK_EQ(int(man.previousWayPoint), 2);
+        HCHECK(man.uTurned);
+        HCHECK(closeTo(man.routeTarget.x, 200.0f, 1e-4f) && closeTo(man.routeTarget.z, 0.0f, 1e-4f));
+    }));
+}
+
 // Walking and escaping on foot attacks do it no harm; bombs never do,
 // whatever its state.
 TEST(BlackMan, NoAttackHurtsItOnTheMoveAndNoBombEver) {
