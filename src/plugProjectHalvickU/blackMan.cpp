@@ -45,6 +45,7 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx_phantom.h"
 #include "pc_port/texture/texture_registry.h"
+#include "src/plugProjectHalvickU/routeCandidates.h"
 #include "sysMath.h"
 
 namespace Game::BlackMan {
@@ -96,21 +97,6 @@ RouteMgr* routes() { return Pathfinder::routeMgr; }
 bool isOpen(WayPoint* wp) { return wp && !wp->isFlag(WayPoint::kClosed); }
 
 int totalLinks(WayPoint& wp) { return wp.numToLinks + wp.numFromLinks; }
-
-// The waypoints a choice may go to, each once: a neighbour linked both ways
-// is met in the forward and in the backward links, and counted twice it
-// would leave a dead end two candidates that are both the way back, which
-// the choice never takes; the rider circled the dead end for good.
-struct RouteCandidates {
-    WayPoint* list[WayPoint::kMaxLinks * 2];
-    int count = 0;
-    void offer(WayPoint* wp) {
-        for (int i = 0; i < count; ++i)
-            if (list[i] == wp) return;
-        if (count < int(std::size(list))) list[count++] = wp;
-    }
-    WayPoint* operator[](int i) const { return list[i]; }
-};
 
 int forwardLinks(WayPoint& wp) { return wp.numToLinks; }
 
