@@ -876,6 +876,31 @@ TEST(BlackMan, AtADeadEndItTurnsBack) {
     }));
 }
 
+// Looking for prey with the captain farther than its search distance from
+// every candidate, it picks at random but not the way back: from waypoint 1
+// it always goes on to 2, never back to 0 where it came from.
+TEST(BlackMan, WithThePreyFarItGoesOnAndNotBack) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        zbtest::Captains captains;
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        HCHECK(route.loaded);
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear(Vector3f(200.0f, 0.0f, 0.0f));
+        man.transitTo(BM::kWalk);
+        HCHECK(man.walkMode == BM::kModeNearPrey);
+        captains.first->position = Vector3f(200.0f, 0.0f, 1000.0f);
+        captains.second->position = Vector3f(200.0f, 0.0f, 5000.0f);
+        for (int i = 0; i < 20; ++i) {
+            man.previousWayPoint = 0;
+            man.currentWayPoint = 1;
+            man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+            HCHECK_EQ(int(man.currentWayPoint), 2);
+        }
+    }));
+}
+
 // Walking and escaping on foot attacks do it no harm; bombs never do,
 // whatever its state.
 TEST(BlackMan, NoAttackHurtsItOnTheMoveAndNoBombEver) {
