@@ -96,6 +96,21 @@ zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body
     });
 }
 
+// A BlackMan born `x` along the straight route of three waypoints (0, 200
+// and 400 along x), walking, in a child process's heap.
+zbtest::ChildResult inChildWalkingTheRoute(float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body) {
+    return heaptest::inChild([x, &body] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        HCHECK(route.loaded);
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear(Vector3f(x, 0.0f, 0.0f));
+        man.transitTo(BM::kWalk);
+        body(man, route);
+    });
+}
+
 } // namespace
 
 // Away from the boss floor it comes down once the captain is farther than
@@ -812,14 +827,7 @@ TEST(BlackMan, StuckOnTheRoutesItPicksANewWaypointAndRestsItsCheck) {
     };
     const Case cases[] = {{9.0f, true}, {11.0f, false}};
     for (const Case& c : cases)
-        EXPECT_CHILD_OK(heaptest::inChild([c] {
-            heaptest::makeRoot(8u << 20);
-            halvicktest::EnemyWorld world;
-            carrytest::RouteWorld route(carrytest::straightRoute());
-            HCHECK(route.loaded);
-            TestMan man(halvicktest::jointModel(kJoints));
-            man.bear(Vector3f(150.0f, 0.0f, 0.0f));
-            man.transitTo(BM::kWalk);
+        EXPECT_CHILD_OK(inChildWalkingTheRoute(150.0f, [c](TestMan& man, carrytest::RouteWorld&) {
             // On its way from waypoint 0 to waypoint 1.
             man.previousWayPoint = 0;
             man.currentWayPoint = 1;
@@ -854,17 +862,10 @@ TEST(BlackMan, StuckOnTheRoutesItPicksANewWaypointAndRestsItsCheck) {
 // neighbour is one candidate, whichever list links it (the neighbour counted
 // in both lists was taken as two, both the way back, and it never left).
 TEST(BlackMan, AtADeadEndItTurnsBack) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        halvicktest::EnemyWorld world;
-        carrytest::RouteWorld route(carrytest::straightRoute());
-        HCHECK(route.loaded);
+    EXPECT_CHILD_OK(inChildWalkingTheRoute(400.0f, [](TestMan& man, carrytest::RouteWorld& route) {
         // A floor's route gets its backward links as the floor is built (the
         // flat link from waypoint 1): waypoint 2 links 1 forward and backward.
         route.at(2)->addFromLink(1);
-        TestMan man(halvicktest::jointModel(kJoints));
-        man.bear(Vector3f(400.0f, 0.0f, 0.0f));
-        man.transitTo(BM::kWalk);
         // Arrived at waypoint 2 from waypoint 1.
         man.previousWayPoint = 1;
         man.currentWayPoint = 2;
@@ -880,15 +881,8 @@ TEST(BlackMan, AtADeadEndItTurnsBack) {
 // every candidate, it picks at random but not the way back: from waypoint 1
 // it always goes on to 2, never back to 0 where it came from.
 TEST(BlackMan, WithThePreyFarItGoesOnAndNotBack) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(8u << 20);
-        halvicktest::EnemyWorld world;
+    EXPECT_CHILD_OK(inChildWalkingTheRoute(200.0f, [](TestMan& man, carrytest::RouteWorld&) {
         zbtest::Captains captains;
-        carrytest::RouteWorld route(carrytest::straightRoute());
-        HCHECK(route.loaded);
-        TestMan man(halvicktest::jointModel(kJoints));
-        man.bear(Vector3f(200.0f, 0.0f, 0.0f));
-        man.transitTo(BM::kWalk);
         HCHECK(man.walkMode == BM::kModeNearPrey);
         captains.first->position = Vector3f(200.0f, 0.0f, 1000.0f);
         captains.second->position = Vector3f(200.0f, 0.0f, 5000.0f);
