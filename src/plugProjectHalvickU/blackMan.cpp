@@ -45,6 +45,7 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx_phantom.h"
 #include "pc_port/texture/texture_registry.h"
+#include "src/plugProjectHalvickU/routeCandidates.h"
 #include "sysMath.h"
 
 namespace Game::BlackMan {
@@ -837,17 +838,17 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
     }
     WayPoint* here = r->getWayPoint(currentWayPoint);
     if (!here) QUTException::panic(kManSource, 1557, "Z2Assert");
-    WayPoint* candidates[WayPoint::kMaxLinks * 2];
-    int count = 0;
+    RouteCandidates candidates;
     for (WayPointLinks links(here, true); !links.isDone(); links.next()) {
         WayPoint* wp = r->getWayPoint(*links);
-        if (isOpen(wp) && totalLinks(*wp) > 1 && count < int(std::size(candidates))) candidates[count++] = wp;
+        if (isOpen(wp) && totalLinks(*wp) > 1) candidates.offer(wp);
     }
-    if (count == 0)
+    if (candidates.count == 0)
         for (WayPointLinks links(here, true); !links.isDone(); links.next()) {
             WayPoint* wp = r->getWayPoint(*links);
-            if (isOpen(wp) && count < int(std::size(candidates))) candidates[count++] = wp;
+            if (isOpen(wp)) candidates.offer(wp);
         }
+    const int count = candidates.count;
     if (count == 0) {
         routeTarget = here->position;
         return;
@@ -856,8 +857,8 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
     if (walkMode == kModeNearPrey || walkMode == kModeOnFoot) {
         float d2 = FLT_MAX;
         Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2);
+        int best = -1;
         if (captain) {
-            int best = -1;
             float bestD = walkMode == kModeOnFoot ? 1000000.0f : general(*this).fp14.value * general(*this).fp14.value;
             for (int i = 0; i < count; ++i) {
                 if (candidates[i]->index == previousWayPoint) continue;
@@ -868,11 +869,14 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
             if (walkMode == kModeNearPrey && best >= 0) pick = best;
             if (walkMode == kModeOnFoot && best >= 0 && count >= 3)
                 for (int tries = 0; tries < 10 && pick == best; ++tries) pick = int(pc_rand_fraction() * float(count));
-        } else if (walkMode == kModeNearPrey) {
+        }
+        // Near prey with none close enough (no captain, or none within the
+        // search distance), the random pick is drawn again while it is the
+        // way back.
+        if (walkMode == kModeNearPrey && best < 0)
             for (int tries = 0; tries < 100 && candidates[pick < count ? pick : count - 1]->index == previousWayPoint;
                  ++tries)
                 pick = int(pc_rand_fraction() * float(count));
-        }
     }
     if (pick >= count) pick = count - 1;
     WayPoint* chosen = candidates[pick];

@@ -33,6 +33,7 @@
 #include "SysShape/Model.h"
 #include "efx/Arg.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "src/plugProjectHalvickU/routeCandidates.h"
 #include "sysMath.h"
 
 namespace Game::PanModokiBase {
@@ -710,12 +711,12 @@ void Obj::chooseNextWayPoint(Retry retry) {
     }
     WayPoint* current = r->getWayPoint(currentWayPoint);
     if (!current) QUTException::panic(kPanSource, 993, "Z2Assert");
-    WayPoint* candidates[WayPoint::kMaxLinks * 2];
-    int count = 0;
+    RouteCandidates candidates;
     for (WayPointLinks links(current, true); !links.isDone(); links.next()) {
         WayPoint* wp = r->getWayPoint(*links);
-        if (isOpen(wp) && totalLinks(*wp) > 1 && count < int(std::size(candidates))) candidates[count++] = wp;
+        if (isOpen(wp) && totalLinks(*wp) > 1) candidates.offer(wp);
     }
+    const int count = candidates.count;
     if (count > 0) {
         int pick = int(pc_rand_fraction() * float(count));
         if (pick >= count) pick = count - 1;

@@ -8,7 +8,9 @@
 // warps him beside the giant and walks him on: it rises over its shadow and
 // lashes its tongue at him and his squad. The last floor holds a swarm and
 // a Miulin among its butterflies, each shown to the captain warped beside;
-// the Miulin bites at him.
+// the Miulin bites at him. Warped beside the BlackMan with his squad
+// whistled up, the captain sees it ride through the squad on its tyre and
+// flick a Zibbi away.
 #include <cmath>
 #include <map>
 #include <string>
@@ -557,4 +559,68 @@ TEST_F(SampleDiscCave, TheSwarmShowsItsWingsForTheCaptainWarpedBesideIt) {
     const Shot* seen = best_shot(shots, kInPlayOnFloor, wings, kLeastBodyShare);
     ASSERT_NE(seen, nullptr) << "the swarm's wings never show";
     keep_png(*seen, "cave-swarm-wings");
+}
+
+// The BlackMan warped beside (BRIMWATER_WARP=boss:99): the captain whistles
+// his squad up on landing, so the warp takes it with him; the BlackMan,
+// hung ahead of him, drops in on its tyre and rides for him through the
+// squad, and a Zibbi touching its body is flicked away (its "first
+// attack"). A picture shows its body upright on the tyre.
+namespace {
+
+constexpr int kBlackManRunFrames = 1300;
+// On the floor, the captains and the squad landed round him: B held.
+constexpr const char* kWhistleSquad = "690:B,696:B,702:B,708:B";
+// The body and the tyre some way off before the camera: each a few
+// thousand pixels of the picture.
+constexpr double kLeastRiderShare = 0.003;
+
+const Shot* riderOnTyre(const std::vector<Shot>& shots, int from) {
+    for (const Shot& s : shots) {
+        if (s.frame < from) continue;
+        const double least = kLeastRiderShare * s.picture.width * s.picture.height;
+        const Blot body = blotOf(s.picture, phantom_pink);
+        const Blot tyre = blotOf(s.picture, tyre_cyan);
+        if (double(body.count) > least && double(tyre.count) > least && body.y < tyre.y &&
+            std::abs(body.x - tyre.x) < 0.05 * s.picture.width)
+            return &s;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(SampleDiscCave, TheBlackManRidesThroughTheSquadAndFlicksAZibbiAway) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kBlackManRunFrames;
+    options.padScript = kWhistleSquad;
+    options.env = {{"BRIMWATER_BOOT", "10"},           {"BRIMWATER_LOG_SQUAD", "1"}, {"BRIMWATER_WARP", "boss:99"},
+                   {"BRIMWATER_WARP_AT", kBossWarpAt}, {"BRIMWATER_PHANTOM", "0"},   {"ZIBBET_TEST_SEED", "2"}};
+    const GameRun run = play(tmp, inst, "cave-blackman", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] squad: 20 Zibbet follow the captain\n"), std::string::npos)
+        << lines_with(out, "[Brimwater] squad");
+    EXPECT_NE(out.find("[Brimwater] warp: boss (type 99, "), std::string::npos) << lines_with(out, "warp");
+    const size_t hung = out.find("[Brimwater] test Drench Phantom: hung 140 units ahead");
+    ASSERT_NE(hung, std::string::npos) << lines_with(out, "Drench Phantom");
+    // Only a Zibbi's touch makes the BlackMan's first attack: its tyre's
+    // landing press is the tyre's own.
+    const size_t flicked = out.find("[Enemy] BlackMan (99): first attack\n", hung);
+    ASSERT_NE(flicked, std::string::npos) << lines_with(out, "[Enemy]");
+    // The flicked Zibbi flies off and leaves the squad.
+    EXPECT_NE(out.find("[Brimwater] squad: 19 Zibbet follow the captain\n", flicked), std::string::npos)
+        << lines_with(out, "[Brimwater] squad");
+    const std::vector<Shot> shots = read_shots(run.dumps, kBlackManRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* riding = riderOnTyre(shots, kPhantomDown);
+    ASSERT_NE(riding, nullptr) << "the BlackMan's body never shows upright on its tyre";
+    keep_png(*riding, "cave-blackman-on-its-tyre");
+    EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
 }

@@ -85,12 +85,19 @@ CollPartRecord part(const char* tag, float radius, float y, float z = 0.0f) {
     return r;
 }
 
-// The waist's sphere holds the chest and the head.
+// A bounding sphere round the whole rider holds its three parts. A sphere
+// with parts of its own only bounds them (a touch counts on the parts), so
+// the parts hang below it. The hips, bent over the tyre between the hands on
+// its front grips and the feet on its back grips, reach down on either side
+// of it, where the squad it rides through meets them.
+constexpr float kHipsRadius = kTyreWidth / 2;
+constexpr float kHipsHeight = 16.0f;
 std::string manCollision() {
-    CollPartRecord waist = part("kosi", kManWidth / 2, 22.0f);
-    waist.add(part("mune", kManWidth / 2, 36.0f));
-    waist.add(part("head", kManWidth / 2, 46.0f));
-    return collPartFile(waist);
+    CollPartRecord rider = part("body", kManHeight / 2 + kHipsRadius, kManHeight / 2);
+    rider.add(part("kosi", kHipsRadius, kHipsHeight));
+    rider.add(part("mune", kManWidth / 2, 36.0f));
+    rider.add(part("head", kManWidth / 2, 46.0f));
+    return collPartFile(rider);
 }
 
 // Six spheres along the tyre, the first holding the others.

@@ -2,7 +2,8 @@
 // places in a room corner with a short drop timer (sample_disc_cave.cpp):
 //  - the BlackMan, a tall box in its own colour with the joints its pose on
 //    the tyre asks for (the waist, the chest, the hands' and feet's ends and
-//    the limbs that follow them), its waist, chest and head parts, its
+//    the limbs that follow them), its waist, chest and head parts inside a
+//    sphere round it all (the hips reaching down beside the tyre), its
 //    fourteen motions with the key events its states hear (the walks loop),
 //    its body's texture animation and its parameters;
 //  - the tyre, a flat box in another colour with its two tubes and the four

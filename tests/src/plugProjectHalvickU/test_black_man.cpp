@@ -96,6 +96,21 @@ zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body
     });
 }
 
+// A BlackMan born `x` along the straight route of three waypoints (0, 200
+// and 400 along x), walking, in a child process's heap.
+zbtest::ChildResult inChildWalkingTheRoute(float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body) {
+    return heaptest::inChild([x, &body] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        HCHECK(route.loaded);
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear(Vector3f(x, 0.0f, 0.0f));
+        man.transitTo(BM::kWalk);
+        body(man, route);
+    });
+}
+
 } // namespace
 
 // Away from the boss floor it comes down once the captain is farther than
@@ -812,14 +827,7 @@ TEST(BlackMan, StuckOnTheRoutesItPicksANewWaypointAndRestsItsCheck) {
     };
     const Case cases[] = {{9.0f, true}, {11.0f, false}};
     for (const Case& c : cases)
-        EXPECT_CHILD_OK(heaptest::inChild([c] {
-            heaptest::makeRoot(8u << 20);
-            halvicktest::EnemyWorld world;
-            carrytest::RouteWorld route(carrytest::straightRoute());
-            HCHECK(route.loaded);
-            TestMan man(halvicktest::jointModel(kJoints));
-            man.bear(Vector3f(150.0f, 0.0f, 0.0f));
-            man.transitTo(BM::kWalk);
+        EXPECT_CHILD_OK(inChildWalkingTheRoute(150.0f, [c](TestMan& man, carrytest::RouteWorld&) {
             // On its way from waypoint 0 to waypoint 1.
             man.previousWayPoint = 0;
             man.currentWayPoint = 1;
@@ -850,6 +858,43 @@ TEST(BlackMan, StuckOnTheRoutesItPicksANewWaypointAndRestsItsCheck) {
         }));
 }
 
+// At the dead end of a route linked both ways it turns back: its one
+// neighbour is one candidate, whichever list links it (the neighbour counted
+// in both lists was taken as two, both the way back, and it never left).
+TEST(BlackMan, AtADeadEndItTurnsBack) {
+    EXPECT_CHILD_OK(inChildWalkingTheRoute(400.0f, [](TestMan& man, carrytest::RouteWorld& route) {
+        // A floor's route gets its backward links as the floor is built (the
+        // flat link from waypoint 1): waypoint 2 links 1 forward and backward.
+        route.at(2)->addFromLink(1);
+        // Arrived at waypoint 2 from waypoint 1.
+        man.previousWayPoint = 1;
+        man.currentWayPoint = 2;
+        man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+        HCHECK_EQ(int(man.currentWayPoint), 1);
+        HCHECK_EQ(int(man.previousWayPoint), 2);
+        HCHECK(man.uTurned);
+        HCHECK(closeTo(man.routeTarget.x, 200.0f, 1e-4f) && closeTo(man.routeTarget.z, 0.0f, 1e-4f));
+    }));
+}
+
+// Looking for prey with the captain farther than its search distance from
+// every candidate, it picks at random but not the way back: from waypoint 1
+// it always goes on to 2, never back to 0 where it came from.
+TEST(BlackMan, WithThePreyFarItGoesOnAndNotBack) {
+    EXPECT_CHILD_OK(inChildWalkingTheRoute(200.0f, [](TestMan& man, carrytest::RouteWorld&) {
+        zbtest::Captains captains;
+        HCHECK(man.walkMode == BM::kModeNearPrey);
+        captains.first->position = Vector3f(200.0f, 0.0f, 1000.0f);
+        captains.second->position = Vector3f(200.0f, 0.0f, 5000.0f);
+        for (int i = 0; i < 20; ++i) {
+            man.previousWayPoint = 0;
+            man.currentWayPoint = 1;
+            man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+            HCHECK_EQ(int(man.currentWayPoint), 2);
+        }
+    }));
+}
+
 // Walking and escaping on foot attacks do it no harm; bombs never do,
 // whatever its state.
 TEST(BlackMan, NoAttackHurtsItOnTheMoveAndNoBombEver) {
@@ -870,6 +915,71 @@ TEST(BlackMan, NoAttackHurtsItOnTheMoveAndNoBombEver) {
             HCHECK(!man.bombCallBack(nullptr, Vector3f(), 100.0f));
             HCHECK_EQ(tyre.frameDamage, 0.0f);
             HCHECK_EQ(man.frameDamage, 0.0f);
+        }
+        man.tyre = nullptr;
+    }));
+}
+
+namespace {
+
+// A Zibbi of a kind that records the flick it is sent.
+struct FlickedZibbi : Zibbi {
+    explicit FlickedZibbi(Kind kind) { mKind = kind; }
+    bool stimulate(Interaction& interaction) override {
+        const auto* flick = dynamic_cast<InteractFlick*>(&interaction);
+        flicked = flick != nullptr;
+        if (flick) knockback = flick->mKnockback, angle = flick->mAngle;
+        return flicked;
+    }
+    bool flicked = false;
+    float knockback = 0.0f;
+    float angle = 0.0f;
+};
+
+} // namespace
+
+// A Zibbi touching it while it rides, falls or climbs back on is flicked
+// away with the general shake-off force; stopped (freeze, bend) or turned to
+// stone it lets Zibbis touch it. A purple Zibbi is never flicked: touching
+// it while it walks stops its tyre.
+TEST(BlackMan, ATouchingZibbiIsFlickedAwayUnlessItIsStopped) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        TestMan man(halvicktest::jointModel(kJoints));
+        man.bear();
+        BornTyre tyre(halvicktest::jointModel(kTyreJoints));
+        tyre.bear();
+        man.attachTyre(&tyre);
+        enum class Stone { No, Yes };
+        struct Case {
+            BM::StateID state;
+            Zibbi::Kind kind;
+            Stone stone;
+            bool flicked;
+            bool tyreStopped;
+        };
+        const Case cases[] = {
+            {BM::kWalk, Zibbi::Red, Stone::No, true, false},       {BM::kFall, Zibbi::Blue, Stone::No, true, false},
+            {BM::kRecover, Zibbi::Yellow, Stone::No, true, false}, {BM::kFreeze, Zibbi::Red, Stone::No, false, false},
+            {BM::kBend, Zibbi::Red, Stone::No, false, false},      {BM::kWalk, Zibbi::Red, Stone::Yes, false, false},
+            {BM::kWalk, Zibbi::Purple, Stone::No, false, true},    {BM::kFlick, Zibbi::Purple, Stone::No, false, false},
+        };
+        for (const Case& c : cases) {
+            man.transitTo(c.state);
+            tyre.transitTo(Tyre::kMove);
+            if (c.stone == Stone::Yes) man.statusFlags |= EnemyBase::Petrified;
+            FlickedZibbi zibbi(c.kind);
+            CollEvent event;
+            event.other = &zibbi;
+            man.collisionCallback(event);
+            HCHECK_EQ(zibbi.flicked, c.flicked);
+            if (c.flicked) {
+                HCHECK_EQ(zibbi.knockback, man.enemyParms()->general.fp17.value);
+                HCHECK_EQ(zibbi.angle, -1000.0f);
+            }
+            HCHECK_EQ(tyre.getStateID() == Tyre::kFreeze, c.tyreStopped);
+            man.statusFlags &= ~uint32_t(EnemyBase::Petrified);
         }
         man.tyre = nullptr;
     }));

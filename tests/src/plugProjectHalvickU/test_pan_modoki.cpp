@@ -416,6 +416,27 @@ TEST(PanModoki, AStuckThiefTakesADetourAfterSixtyOneTicks) {
     }));
 }
 
+// At the dead end of a route linked both ways it turns back: its one
+// neighbour is one candidate, whichever list links it (counted in both it
+// was two, both the way back, and the thief never left the dead end).
+TEST(PanModoki, AtADeadEndItTurnsBack) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        carrytest::RouteWorld route(carrytest::straightRoute());
+        // A floor's route gets its backward links as the floor is built (the
+        // flat link from waypoint 1): waypoint 2 links 1 forward and backward.
+        route.at(2)->addFromLink(1);
+        Small thief(data);
+        thief.walking();
+        // Arrived at waypoint 2 from waypoint 1.
+        thief.previousWayPoint = 1;
+        thief.currentWayPoint = 2;
+        thief.chooseNextWayPoint(PM::Retry::No);
+        HCHECK_EQ(int(thief.currentWayPoint), 1);
+        HCHECK_EQ(int(thief.previousWayPoint), 2);
+        HCHECK(std::fabs(thief.walkTarget.x - 200.0f) < 1e-4f && std::fabs(thief.walkTarget.z) < 1e-4f);
+    }));
+}
+
 // For the 120 ticks of its detour a stuck thief does not look for pellets,
 // not even one lying right ahead of it, and its stuck check rests; after
 // them it takes the pellet.
