@@ -71,6 +71,11 @@ public:
     void doUpdate() override {}
     void updateDamageAnimation() override {}
     void calcModelMatrix() override;
+    // The root joint's animation: a plant unseen at rest detaches it every
+    // frame, so it remembers whether it already did and leaves the model's
+    // joints untouched until an animation step attaches the shake again.
+    void updateAnimation() override;
+    void detachModelAnimation() override;
     void setParameters() override;
     void getLODCylinder(Sys::Cylinder& out) override;
     bool earthquakeCallBack(Creature* source, float power) override;
@@ -90,6 +95,7 @@ public:
     bool isShaking = false;
     bool isCaptainTouched = false;
     bool hasButterflies = false;
+    bool isRootDetached = false;
 };
 
 } // namespace Plants

@@ -138,6 +138,17 @@ void Obj::calcModelMatrix() {
     if (isSeenInSomeView()) placeModel();
 }
 
+void Obj::updateAnimation() {
+    EnemyBase::updateAnimation();
+    isRootDetached = false;
+}
+
+void Obj::detachModelAnimation() {
+    if (isRootDetached) return;
+    EnemyBase::detachModelAnimation();
+    isRootDetached = true;
+}
+
 void Obj::setParameters() {
     EnemyBase::setParameters();
     lodSphere.center = position + Vector3f(0.0f, enemyParms()->general.fp09.value, 0.0f);

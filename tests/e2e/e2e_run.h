@@ -235,6 +235,15 @@ inline constexpr const char* kSmallSceneScale = "0.3333";
 // writes none.
 enum class FrameDumps { Kept, None };
 
+// A pad script holding `key` from frame `from` on for `count` entries, one
+// every `every` frames (an entry holds for six frames: every six holds it
+// throughout).
+inline std::string held_key_script(char key, int from, int count, int every = 6) {
+    std::string script;
+    for (int i = 0; i < count; ++i) script += (i ? "," : "") + std::to_string(from + i * every) + ":" + key;
+    return script;
+}
+
 // What a run plays: its length, its pad script (none when empty), the size
 // of its scene, its frame dumps and the switches it adds.
 struct PlayOptions {

@@ -10,7 +10,8 @@
 // a Miulin among its butterflies, each shown to the captain warped beside;
 // the Miulin bites at him. Warped beside the BlackMan with his squad
 // whistled up, the captain sees it ride through the squad on its tyre and
-// flick a Zibbi away.
+// flick a Zibbi away; warped beside the first floor's spider, he sees it
+// surface at its hole and lunge.
 #include <cmath>
 #include <map>
 #include <string>
@@ -495,13 +496,19 @@ namespace {
 constexpr int kLastFloorRunFrames = 1200;
 constexpr int kSwarmType = 77;
 constexpr int kMiulinType = 54;
+constexpr int kSpiderType = 63;
+// The seed whose first floor's rooms hold the spider's place (the cave
+// boot's own run).
+constexpr const char* kSpiderSeed = "2";
 constexpr int kSwarmKindTolerance = 10;
 // Pixels of a colour enough to be a body (or a few butterflies) in a
 // picture (about 853 x 480).
 constexpr double kLeastBodyShare = 0.0002;
 constexpr int kInPlayOnFloor = 700;
 
-GameRun play_on_last_floor_beside(const TempDir& tmp, int type, const std::string& name) {
+// The floor (1 or 2) under the runs' shared seed unless one is given.
+GameRun play_on_floor_beside(const TempDir& tmp, const char* floor, int type, const std::string& name,
+                             const char* seed = nullptr) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
@@ -509,9 +516,10 @@ GameRun play_on_last_floor_beside(const TempDir& tmp, int type, const std::strin
     options.frames = kLastFloorRunFrames;
     options.padScript = "";
     options.env = {{"BRIMWATER_BOOT", "10"},
-                   {"BRIMWATER_FLOOR", "2"},
+                   {"BRIMWATER_FLOOR", floor},
                    {"BRIMWATER_WARP", "enemy:" + std::to_string(type)},
                    {"BRIMWATER_WARP_AT", kBossWarpAt}};
+    if (seed) options.env["ZIBBET_TEST_SEED"] = seed;
     GameRun run = play(tmp, inst, name, options);
     const std::string& out = run.result.out;
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -520,6 +528,10 @@ GameRun play_on_last_floor_beside(const TempDir& tmp, int type, const std::strin
         << lines_with(out, "warp");
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
     return run;
+}
+
+GameRun play_on_last_floor_beside(const TempDir& tmp, int type, const std::string& name) {
+    return play_on_floor_beside(tmp, "2", type, name);
 }
 
 bool of_colour(const Px& c, const sample_colours::Rgb& colour) { return near(c, colour, kSwarmKindTolerance); }
@@ -547,6 +559,28 @@ TEST_F(SampleDiscCave, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBeside
     }
     ASSERT_NE(together, nullptr) << "the Miulin never shows with its butterflies";
     keep_png(*together, "cave-miulin-butterflies");
+}
+
+// Beside the spider's hole on the first floor (under the seed whose rooms
+// hold its place): it surfaces for the captain, shows in its colour in the
+// middle of the picture, where it stands before him, and lunges (its "first
+// attack").
+TEST_F(SampleDiscCave, TheSpiderSurfacesAtItsHoleForTheCaptainWarpedBesideItAndLunges) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_on_floor_beside(tmp, "1", kSpiderType, "cave-spider", kSpiderSeed);
+    EXPECT_NE(run.result.out.find("[Enemy] Jigumo (63): first attack\n"), std::string::npos)
+        << lines_with(run.result.out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kLastFloorRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const auto body = [](const Px& c) { return of_colour(c, sample_colours::kJigumo); };
+    const Shot* surfaced = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > kInPlayOnFloor && middle_share(s.picture, body) > kLeastBodyShare) {
+            surfaced = &s;
+            break;
+        }
+    ASSERT_NE(surfaced, nullptr) << "the spider never shows before the captain";
+    keep_png(*surfaced, "cave-spider-surfaced");
 }
 
 // Beside the swarm: its butterflies show in their wings' colour.

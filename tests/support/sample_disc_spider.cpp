@@ -159,7 +159,9 @@ void add_spider_parameter_folders(RarcWriter::Dir& root) {
         root.dir(k.parmFolder, "PLNT")
             .file("enemyparm.txt", plant_parameters())
             .file("enemyanimmgr.txt", enemy_motion_list(kPlantMotions, 0, MotionEnds::Every))
-            .file("enemycoll.txt", enemy_body_collision(kPlantWidth / 2, kPlantHeight / 2));
+            // At its foot, where walkers brush it: a sphere raised to the
+            // plant's middle would float above a Zibbi's body and never meet it.
+            .file("enemycoll.txt", enemy_body_collision(kPlantWidth / 2, kPlantWidth / 2));
 }
 
 std::vector<GeneratorRecord> sample_spider_generators() {

@@ -9,7 +9,9 @@
 //    nests use it too);
 //  - on the first area, in the corner behind the start and away from every
 //    run's walk, a Miulin at home and three plants of three kinds beside
-//    it, the clover hiding butterflies.
+//    it, the marguerite hiding butterflies (of the three kinds only the
+//    marguerite and the dandelion bring the butterflies' manager to the
+//    area: a hiding clover would release none).
 // Flat colours each; every body a box with the joints its species asks for.
 #pragma once
 
@@ -47,8 +49,8 @@ inline constexpr float kSpiderReach = 600.0f;
 // The first area's far corner behind the start (x, z).
 inline constexpr float kMiulinAt[2] = {330.0f, -330.0f};
 inline constexpr float kPlantsAt[3][2] = {{290.0f, -300.0f}, {300.0f, -345.0f}, {350.0f, -290.0f}};
-// The clover (the second plant) hides butterflies.
-inline constexpr int kHidingPlant = 1;
+// The marguerite (the third plant) hides butterflies.
+inline constexpr int kHidingPlant = 2;
 } // namespace sample_spider
 
 } // namespace zbtest

@@ -20,6 +20,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/plantsMgr.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "Sys/Cylinder.h"
@@ -445,5 +446,32 @@ TEST(Plants, CullingDiodesAndCutscenes) {
         Plants::Mgr::loadMatricesInModeTwo(diode, Plants::kKinds[DiodeRed::kRow]);
         for (uint16_t i = 0; i < diode->materialTable.count; ++i)
             HCHECK_EQ(diode->materialTable.getMaterial(i)->materialMode & 0xF000u, 0x2000u);
+    }));
+}
+
+// Unseen at rest a plant's root joint carries no animation; a shake seen
+// attaches the shake again, and resting unseen after it detaches it again
+// (a plant remembers that it detached, which must not outlive the next
+// animation step).
+TEST(Plants, TheRootAnimationIsDetachedWheneverThePlantRestsUnseen) {
+    EXPECT_CHILD_OK(inHalvickChild([] {
+        Q3DModelData* data = halvicktest::jointModel({});
+        TestPlant t(Tanpopo::kRow, data);
+        t.bear();
+        Q3DJoint* root = t.shape.joints[0].q3dJoint;
+        HCHECK(root->mtxCalc != nullptr);
+        struct Step {
+            uint8_t seen;
+            bool shake;
+            bool attached;
+        };
+        for (const Step& s : {Step{0, false, false}, Step{0, false, false}, Step{Creature::kLODVisible, true, true},
+                              Step{0, false, false}, Step{0, false, false}}) {
+            t.plant->lodFlags = s.seen;
+            if (s.shake) t.plant->earthquakeCallBack(nullptr, 1.0f);
+            t.plant->followViewChange(true);
+            HCHECK_EQ(root->mtxCalc != nullptr, s.attached);
+            if (s.shake) t.endShake();
+        }
     }));
 }
