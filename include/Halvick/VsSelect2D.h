@@ -17,6 +17,7 @@ class Mgr_tuning;
 class Q2DPane;
 class Q2DPicture;
 class QKRArchive;
+class QUTTexture;
 struct QUTImageHeader;
 
 namespace Halvick {
@@ -33,6 +34,47 @@ public:
 
     bool countUpPending = false;
     ::dr::Screen::ScaleMgr popper;
+};
+
+// The heat haze over the decided stage's picture: the picture warped by
+// the haze texture and blended by the frame's destination alpha, so that it
+// shows only where the pods' silhouettes wrote that alpha.
+class TVsSelectIndPane final : public TIndPane {
+public:
+    static constexpr float kWidth = 336.0f;
+    static constexpr float kHeight = 240.0f;
+    static constexpr const char* kPictureName = "otegaru.bti";
+    static constexpr const char* kHazeName = "AK_kagerouRR.bti";
+    TVsSelectIndPane();
+
+protected:
+    void setBlend() override;
+};
+
+// The decided dive's picture, made in the frame's top-left 336 x 240 before
+// anything else is drawn: the stage picture, the landed pods' silhouettes
+// written into the area's alpha, the haze drawn through them, and the area
+// copied into the haze pane's capture texture, which the cursor's row shows.
+struct TVsSelectDive {
+    static constexpr std::uint32_t kPictureFlags = 0x20000;
+    static constexpr const char* kSilhouetteName = "navi_l.bti";
+    // The haze pane, the dive picture over its picture, the silhouette.
+    void create();
+    // The decided stage's picture in the haze and the dive picture.
+    void decide(const QUTImageHeader* stagePicture);
+    // The haze wobbles with the dive's frame counter.
+    void wobble(float diveFrames);
+    void compose(Graphics& gfx, const VsPod (&pods)[2]);
+    const QUTImageHeader* captureImage() const;
+
+    TVsSelectIndPane* haze = nullptr;
+    Q2DPicture* picture = nullptr;
+    QUTTexture* silhouette = nullptr;
+
+private:
+    void drawPicture();
+    void clearAlpha();
+    void writeSilhouettes(const VsPod (&pods)[2]);
 };
 
 class TVsSelect final : public TTestBase {
@@ -78,6 +120,10 @@ public:
     // The scene's quit question and the darkening under its window.
     TQuitQuestion quit;
     std::uint8_t darkening = 0;
+    // The dive's picture with the haze, and the dive state it was last
+    // brought up to (its decision shown once).
+    TVsSelectDive dive;
+    VsDiveState shownDive = VsDiveState::Selecting;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -100,6 +146,7 @@ private:
     void askQuit();
     void drawColumns(Graphics& gfx);
     void drawPods(Graphics& gfx);
+    void followDive();
 };
 
 class TVsSelectScene final : public TSelectScene<TVsSelect> {

@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_selects.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -208,6 +209,43 @@ std::vector<uint8_t> vsMainLayout() {
     return texturedLayout(plates, pictures);
 }
 
+// Two texels of the stage's colour, two of the stripe's, across; nearest
+// texels, so that a stripe's edge stays sharp however far it is drawn.
+std::vector<uint8_t> stripedStagePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    f.min_filter = f.mag_filter = 0;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t x, uint32_t) {
+                          const sample_colours::Rgb c =
+                              (x / 2) % 2 ? sample_colours::kVsStageStripe : sample_colours::vsStagePicture(0);
+                          return tex::Rgba{c[0], c[1], c[2], 255};
+                      }));
+}
+
+// The heat haze's offsets about the middle (128): across in the alpha, a
+// wave down the picture, and down in the blue, a wave across it, so that
+// the warp bends the stripes rather than only moving them.
+std::vector<uint8_t> hazePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t x, uint32_t y) {
+                          constexpr double kTurn = 6.283185307179586 / 16.0;
+                          const auto wave = [](double t) { return uint8_t(128.0 + 127.0 * std::sin(t)); };
+                          return tex::Rgba{128, 128, wave(double(x) * kTurn), wave(double(y) * kTurn)};
+                      }));
+}
+
+// A pod's silhouette: a round spot, clear round it (only its alpha is
+// drawn).
+std::vector<uint8_t> silhouettePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t x, uint32_t y) {
+                          const double dx = double(x) - 7.5, dy = double(y) - 7.5;
+                          return tex::Rgba{255, 255, 255, uint8_t(dx * dx + dy * dy <= 7.5 * 7.5 ? 255 : 0)};
+                      }));
+}
+
 std::vector<uint8_t> vsPodLayout(int player) {
     using namespace vs_select_layout;
     return texturedLayout({heldPlate("Nyonyon", "pod", kVsPodImages[player], 0.0f, 0.0f, kPodSize, kPodSize)}, {});
@@ -236,6 +274,10 @@ std::vector<uint8_t> vs_select_rarc() {
         timg.file(kVsIconImages[p], solidPicture(sample_colours::kVsIcons[p]));
         timg.file(kVsPodImages[p], solidPicture(sample_colours::kVsPods[p]));
     }
+    // Archives hold their names in small letters; the screen asks for
+    // "AK_kagerouRR.bti".
+    timg.file("ak_kagerourr.bti", hazePicture());
+    timg.file("navi_l.bti", silhouettePicture());
     return w.build();
 }
 
@@ -243,7 +285,8 @@ std::vector<uint8_t> vs_select_rarc() {
 std::vector<uint8_t> vs_select_texture_rarc() {
     RarcWriter w("res_vsSelectTexture");
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
-    for (int n = 0; n < 10; ++n) timg.file(kVsStagePictures[n], solidPicture(sample_colours::vsStagePicture(n)));
+    timg.file(kVsStagePictures[0], stripedStagePicture());
+    for (int n = 1; n < 10; ++n) timg.file(kVsStagePictures[n], solidPicture(sample_colours::vsStagePicture(n)));
     for (int face = 1; face <= 5; ++face) {
         char name[16];
         std::snprintf(name, sizeof name, "kesto%03d.bti", face);

@@ -369,6 +369,8 @@ void setIndirectWarpState(const TIndPane& pane) {
     GXSetTevPresetOp(0, GX_PRESET_REPLACE);
 }
 
+} // namespace
+
 void drawTexturedQuad(float x0, float y0, float x1, float y1) {
     GXClearVertexDesc();
     GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
@@ -391,7 +393,6 @@ void drawTexturedQuad(float x0, float y0, float x1, float y1) {
     GXTexCoord2f(0.0f, 1.0f);
     GXEnd();
 }
-} // namespace
 
 TIndPane::TIndPane(const char* textureName, float width, float height)
     : texture(namedTexture(textureName)), x1(width), y1(height) {
@@ -435,6 +436,7 @@ void TIndPane::draw() {
     texture->load(int(kMainMap));
     indTexture->load(int(kWarpMap));
     setIndirectWarpState(*this);
+    setBlend();
     drawTexturedQuad(x0, y0, x1, y1);
 }
 

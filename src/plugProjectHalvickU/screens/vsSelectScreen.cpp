@@ -1,14 +1,19 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Graphics.h"
 #include "Halvick/ScreenParts.h"
 #include "Halvick/VsSelect2D.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DPictureEx.h"
+#include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/SceneBase.h"
 #include "Screen/ScreenMgr.h"
 #include "Z2DScreen/Z2DScreen.h"
@@ -56,7 +61,109 @@ int rowEntry(int cursor, int row, int count) {
     return entry < 0 ? entry + count : entry;
 }
 
+// The haze's swing: its warp scale is this times the sine and cosine of the
+// dive's frame counter.
+constexpr float kHazeSwing = 0.05f;
+// A silhouette's sprite shows where its alpha is above the half.
+constexpr std::uint8_t kSilhouetteEdge = 127;
+// The capture texture's format (5 bits a colour, the alpha bit set).
+constexpr std::uint32_t kCaptureFormat = GX_TF_RGB555_ARGB3444;
+
 } // namespace
+
+TVsSelectIndPane::TVsSelectIndPane() : TIndPane(kPictureName, kWidth, kHeight) {
+    setIndTexture(kHazeName);
+    createCaptureTexture(kCaptureFormat);
+}
+
+// The warped picture replaces the colour by the frame's alpha: fully where
+// a silhouette wrote 255, not at all where the area's alpha was cleared.
+void TVsSelectIndPane::setBlend() { GXSetBlendMode(GX_BM_BLEND, GX_BL_DST_ALPHA, GX_BL_INV_DST_ALPHA, GX_LO_CLEAR); }
+
+void TVsSelectDive::create() {
+    haze = new TVsSelectIndPane();
+    picture = new Q2DPictureEx(haze->texture ? haze->texture->getHeader() : nullptr, kPictureFlags);
+    const auto* sprite = static_cast<const QUTImageHeader*>(Q2DScreen::findResource(kSilhouetteName));
+    silhouette = sprite ? new QUTTexture(sprite) : nullptr;
+}
+
+void TVsSelectDive::decide(const QUTImageHeader* stagePicture) {
+    if (!stagePicture) return;
+    if (haze->texture)
+        haze->texture->storeImage(stagePicture, std::uint8_t(0));
+    else
+        haze->texture = new QUTTexture(stagePicture);
+    picture->replaceTexture(stagePicture, 0);
+}
+
+void TVsSelectDive::wobble(float diveFrames) {
+    haze->scaleX = kHazeSwing * std::sin(diveFrames);
+    haze->scaleY = kHazeSwing * std::cos(diveFrames);
+}
+
+const QUTImageHeader* TVsSelectDive::captureImage() const {
+    return haze && haze->captureTexture ? haze->captureTexture->getHeader() : nullptr;
+}
+
+void TVsSelectDive::drawPicture() {
+    picture->draw(0.0f, 0.0f, TVsSelectIndPane::kWidth, TVsSelectIndPane::kHeight, false, false, false);
+}
+
+// The area's alpha to 0, its colour kept.
+void TVsSelectDive::clearAlpha() {
+    GXSetColorUpdate(0);
+    GXSetDstAlpha(1, 0);
+    Q2DFillBox(0.0f, 0.0f, TVsSelectIndPane::kWidth, TVsSelectIndPane::kHeight, GXColor{0, 0, 0, 255});
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+}
+
+// Each landed pod's sprite writes alpha 255 where it shows, at the pod's
+// place mapped from the stage frame into the area, growing with its landed
+// timer; its clear texels are left out, so the shape is the sprite's.
+void TVsSelectDive::writeSilhouettes(const VsPod (&pods)[2]) {
+    if (!silhouette) return;
+    GXSetDstAlpha(1, 255);
+    silhouette->load(GX_TEXMAP0);
+    GXSetTevStageCount(1);
+    GXSetIndStageCount(0);
+    GXSetColorChannelCount(0);
+    GXSetTexCoordGenCount(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_TEXMTX0, 0, GX_POSTMTX_IDENTITY);
+    GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_NONE);
+    GXSetTevDirect(0);
+    GXSetTevPresetOp(0, GX_PRESET_REPLACE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetAlphaCompare(GX_CMP_GREATER, kSilhouetteEdge, GX_ALPHA_OP_AND, GX_CMP_ALWAYS, 0);
+    for (const VsPod& pod : pods) {
+        if (pod.landedTimer <= 0.0f) continue;
+        const VsSilhouette s = vsPodSilhouette(pod);
+        drawTexturedQuad(s.x, s.y, s.x + s.size, s.y + s.size);
+    }
+    GXSetAlphaCompare(GX_CMP_ALWAYS, 0, GX_ALPHA_OP_AND, GX_CMP_ALWAYS, 0);
+}
+
+// The frame's format with destination alpha is asked for while the area is
+// made (the play's frame keeps none) and given back after the copy.
+void TVsSelectDive::compose(Graphics& gfx, const VsPod (&pods)[2]) {
+    GXSetPixelFormat(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    gfx.orthoGraph.setPort();
+    GXSetColorUpdate(1);
+    GXSetAlphaUpdate(1);
+    drawPicture();
+    clearAlpha();
+    writeSilhouettes(pods);
+    GXSetDstAlpha(0, 0);
+    GXSetAlphaUpdate(0);
+    GXSetColorUpdate(1);
+    haze->draw();
+    gfx.orthoGraph.setPort();
+    GXSetAlphaUpdate(1);
+    GXSetColorUpdate(0);
+    drawPicture();
+    haze->captureTexture->capture(0, 0, kCaptureFormat, false, false);
+    GXSetColorUpdate(1);
+    GXSetPixelFormat(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+}
 
 TVsSelectCBWinNum::TVsSelectCBWinNum(QKRArchive* archive) : CallBack_CounterDay(kWinDigitNames, kPlaces, archive) {}
 
@@ -201,6 +308,7 @@ void TVsSelect::doCreate(QKRArchive* archive) {
     takeMember(getDispMember());
     mountTextures();
     loadStagePictures(archive);
+    dive.create();
     backScreen = loadVsLayout("vs_select_bg.blo", kMainFlags, archive);
     listScreen = loadVsLayout("vs_select_list.blo", kPlainFlags, archive);
     mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
@@ -234,6 +342,7 @@ bool TVsSelect::doUpdate() {
     askQuit();
     for (int p = 0; p < 2; ++p) shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
     refreshRows();
+    followDive();
     refreshPortraits();
     refreshWins();
     applyZoom();
@@ -247,6 +356,18 @@ bool TVsSelect::doUpdate() {
         if (scene && scene->manager) scene->endScene(nullptr);
     }
     return false;
+}
+
+// Once the zoom has reached the picture, the decided stage's picture goes
+// into the haze and the cursor's row shows the dive's picture from then on;
+// the haze wobbles while the pods land.
+void TVsSelect::followDive() {
+    if (logic.dive == VsDiveState::Decided && shownDive != VsDiveState::Decided) {
+        dive.decide(stagePictures[logic.cursor]);
+        if (const QUTImageHeader* capture = dive.captureImage()) rowPictures[kCursorRow]->replaceTexture(capture, 0);
+    }
+    shownDive = logic.dive;
+    if (logic.dive == VsDiveState::Decided) dive.wobble(logic.diveFrames);
 }
 
 void TVsSelect::doFadeOutDone() {
@@ -294,6 +415,8 @@ void TVsSelect::drawPods(Graphics& gfx) {
 }
 
 void TVsSelect::doDraw(Graphics& gfx) {
+    // Made first: the back drawn next covers the area.
+    if (logic.dive != VsDiveState::Selecting) dive.compose(gfx, logic.pods);
     gfx.orthoGraph.setPort();
     backScreen->draw(gfx, gfx.orthoGraph);
     gfx.orthoGraph.setPort();
