@@ -151,6 +151,17 @@ TScaleUpCounter* setScaleUpCounter(Z2DScreen::Mgr* screen, std::uint64_t pattern
 TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
                                     const std::uint32_t* value, std::uint16_t placeCount, QKRArchive* archive);
 
+// The scissor to a rectangle of the 640 x 480 space (x0, y0, x1, y1).
+void setLayoutScissor(const float rect[4]);
+
+// Sets the scissor to its rectangle (640 x 480 space) when its pane draws,
+// for the panes drawn after it.
+class TCallbackScissor : public Z2DScreen::CallBackNode {
+public:
+    void draw(Graphics& gfx, Q2DGrafContext& context) override;
+    float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+};
+
 // A quad of positions and texture coordinates (0, 0)-(1, 1) over the box
 // at z 0, through the identity matrices.
 void drawTexturedQuad(float x0, float y0, float x1, float y1);

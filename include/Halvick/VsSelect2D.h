@@ -91,6 +91,8 @@ public:
     Z2DScreen::Mgr_tuning* mainScreen = nullptr;
     Z2DScreen::Mgr_tuning* listScreen = nullptr;
     Z2DScreen::Mgr_tuning* backScreen = nullptr;
+    // Drawn over everything at half strength.
+    Z2DScreen::Mgr_tuning* fireScreen = nullptr;
     Z2DScreen::Mgr_tuning* podScreens[2] = {};
     // The stage pictures' and portraits' archive, mounted as the screen is
     // made unless it was given one.
@@ -99,6 +101,11 @@ public:
     const QUTImageHeader* stagePictures[kMaxVsStages] = {};
     Q2DPicture* rowPictures[kRows] = {};
     Q2DPicture* framePicture = nullptr;
+    // The spot light over the picture, which follows the zoom, and the
+    // list's frame, whose rectangle as last drawn clips the list.
+    Q2DPane* spotLight = nullptr;
+    Q2DPane* listFrame = nullptr;
+    float listClip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
     // Each player's icon, drawn once per slot of the column, and the pod
     // pane its screen moves.
     Q2DPane* handicapIcons[2] = {};
@@ -147,6 +154,8 @@ private:
     void drawColumns(Graphics& gfx);
     void drawPods(Graphics& gfx);
     void followDive();
+    void turnPortraits();
+    void takeListClip();
 };
 
 class TVsSelectScene final : public TSelectScene<TVsSelect> {

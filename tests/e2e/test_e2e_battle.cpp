@@ -181,6 +181,19 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
     keep_png(*select, "battle_select");
     const Picture& s = select->picture;
     EXPECT_GT(colour_share_in_2d_box(s, 20.0, 20.0, 60.0, 20.0, sc::kVsBack), 0.8) << "the back";
+    // The list's frame cuts the first row at its top; the fire burns at
+    // half strength over the back below the picture.
+    EXPECT_GT(colour_share_in_2d_box(s, vl::kListClipX + 10.0, 2.0, vl::kListClipWidth - 20.0, vl::kListClipY - 8.0,
+                                     sc::kVsBack),
+              0.8)
+        << "the list clipped to its frame";
+    const sc::Rgb halfFire = {uint8_t((sc::kVsFire[0] + sc::kVsBack[0]) / 2),
+                              uint8_t((sc::kVsFire[1] + sc::kVsBack[1]) / 2),
+                              uint8_t((sc::kVsFire[2] + sc::kVsBack[2]) / 2)};
+    EXPECT_GT(colour_share_in_2d_box(s, vl::kFireX + 10.0, vl::kFireY + 8.0, vl::kFireWidth - 20.0,
+                                     vl::kFireHeight - 16.0, halfFire),
+              0.8)
+        << "the fire at half strength";
     const double rowX = vl::kRowX + 10.0, rowW = vl::kRowWidth - 20.0, rowH = vl::kRowHeight - 20.0;
     EXPECT_GT(stage_share(s, rowX, vl::kRowY + 2 * vl::kRowStep + 10.0, rowW, rowH, 0), 0.8) << "the cursor's row";
     EXPECT_GT(colour_share_in_2d_box(s, rowX, vl::kRowY + vl::kRowStep + 10.0, rowW, rowH,

@@ -182,7 +182,12 @@ std::vector<uint8_t> vsListLayout() {
 // frame, which the screen gives the cursor's stage picture.
 std::vector<uint8_t> vsMainLayout() {
     using namespace vs_select_layout;
-    std::vector<LayoutPane> plates;
+    LayoutPane listFrame = plain("Nlist", kListClipY);
+    listFrame.x = kListClipX;
+    listFrame.width = kListClipWidth;
+    listFrame.height = kListClipHeight;
+    std::vector<LayoutPane> plates = {listFrame,
+                                      heldPlate("Pspot0", "spot", "vs_spot.bti", 0.0f, 0.0f, kSpotSize, kSpotSize)};
     constexpr const char* kIconPlates[2] = {"ic1", "ic2"};
     for (int p = 0; p < 2; ++p)
         plates.push_back(
@@ -246,6 +251,11 @@ std::vector<uint8_t> silhouettePicture() {
                       }));
 }
 
+std::vector<uint8_t> vsFireLayout() {
+    using namespace vs_select_layout;
+    return texturedLayout({plate("fire", "vs_fire.bti", kFireX, kFireY, kFireWidth, kFireHeight)}, {});
+}
+
 std::vector<uint8_t> vsPodLayout(int player) {
     using namespace vs_select_layout;
     return texturedLayout({heldPlate("Nyonyon", "pod", kVsPodImages[player], 0.0f, 0.0f, kPodSize, kPodSize)}, {});
@@ -259,6 +269,7 @@ std::vector<uint8_t> vs_select_rarc() {
     scrn.file("vs_select_bg.blo", vsBackLayout());
     scrn.file("vs_select_list.blo", vsListLayout());
     scrn.file("vs_select_main.blo", vsMainLayout());
+    scrn.file("vs_select_fire.blo", vsFireLayout());
     scrn.file("red_pod.blo", vsPodLayout(0));
     scrn.file("blue_pod.blo", vsPodLayout(1));
     // The quit question's window.
@@ -268,6 +279,8 @@ std::vector<uint8_t> vs_select_rarc() {
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("vs_back.bti", solidPicture(sample_colours::kVsBack));
+    timg.file("vs_fire.bti", solidPicture(sample_colours::kVsFire));
+    timg.file("vs_spot.bti", solidPicture(sample_colours::kVsSpot));
     timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectLight));
     addDigitPictures(timg);
     for (int p = 0; p < 2; ++p) {

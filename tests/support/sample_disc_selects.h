@@ -49,6 +49,10 @@ inline constexpr Rgb vsStagePicture(int n) {
 // beside its own (two texels each, drawn without filtering), so that the
 // heat haze's warp shows as stripes moved inside the pods' silhouettes.
 inline constexpr Rgb kVsStageStripe = {250, 240, 120};
+// The fire along the bottom, drawn at half strength over the back, and the
+// spot light over the picture.
+inline constexpr Rgb kVsFire = {250, 120, 0};
+inline constexpr Rgb kVsSpot = {255, 255, 255};
 } // namespace sample_colours
 
 // Where the sample select's parts stand on the 640 x 480 layout.
@@ -135,6 +139,18 @@ inline constexpr float kDigitStep = 18.0f;
 inline constexpr float kDigitWidth = 16.0f;
 inline constexpr float kDigitHeight = 24.0f;
 inline constexpr float kPodSize = 30.0f;
+// The list's frame, which clips the rows: its top cuts the first row.
+inline constexpr float kListClipX = 90.0f;
+inline constexpr float kListClipY = 20.0f;
+inline constexpr float kListClipWidth = 170.0f;
+inline constexpr float kListClipHeight = 440.0f;
+// The fire's strip below the frame, and the spot light's plate (its place
+// the screen's).
+inline constexpr float kFireX = 300.0f;
+inline constexpr float kFireY = 440.0f;
+inline constexpr float kFireWidth = 300.0f;
+inline constexpr float kFireHeight = 30.0f;
+inline constexpr float kSpotSize = 12.0f;
 // The sample list's battle stages.
 inline constexpr int kStages = 5;
 } // namespace vs_select_layout

@@ -371,6 +371,15 @@ void setIndirectWarpState(const TIndPane& pane) {
 
 } // namespace
 
+void setLayoutScissor(const float rect[4]) {
+    const float x = std::max(rect[0], 0.0f);
+    const float y = std::max(rect[1], 0.0f);
+    GXSetScissor(std::uint32_t(x), std::uint32_t(y), std::uint32_t(std::max(rect[2] - x, 0.0f)),
+                 std::uint32_t(std::max(rect[3] - y, 0.0f)));
+}
+
+void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) { setLayoutScissor(rect); }
+
 void drawTexturedQuad(float x0, float y0, float x1, float y1) {
     GXClearVertexDesc();
     GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);

@@ -68,6 +68,9 @@ constexpr float kHazeSwing = 0.05f;
 constexpr std::uint8_t kSilhouetteEdge = 127;
 // The capture texture's format (5 bits a colour, the alpha bit set).
 constexpr std::uint32_t kCaptureFormat = GX_TF_RGB555_ARGB3444;
+// The fire over everything at half strength.
+constexpr std::uint8_t kFireAlpha = std::uint8_t(0.5f * 255.0f);
+constexpr float kWholeScreen[4] = {0.0f, 0.0f, 640.0f, 480.0f};
 
 } // namespace
 
@@ -218,6 +221,8 @@ void TVsSelect::loadPanes() {
         rowPictures[row] = requireVsPicture(listScreen, tag);
     }
     framePicture = requireVsPicture(mainScreen, "PICT_075");
+    spotLight = requirePane(mainScreen, ::Screen::tag("Pspot0"), kVsScreenSource);
+    listFrame = requirePane(mainScreen, ::Screen::tag("Nlist"), kVsScreenSource);
     for (int p = 0; p < 2; ++p) {
         handicapIcons[p] = requirePane(mainScreen, ::Screen::tag(kHandicapIconTags[p]), kVsScreenSource);
         handicapIcons[p]->hide();
@@ -253,15 +258,37 @@ void TVsSelect::refreshPortraits() {
     }
 }
 
-// Through the dive the background, list and main screens grow about the
-// picture and slide with the stage shift.
+// Through the dive the background, list, main and fire screens grow about
+// the picture and slide with the stage shift; the spot light shrinks back
+// to its size on the screen and follows the picture.
 void TVsSelect::applyZoom() {
     const VsZoomView view = logic.zoomView();
-    for (Z2DScreen::Mgr_tuning* screen : {backScreen, listScreen, mainScreen}) {
+    for (Z2DScreen::Mgr_tuning* screen : {backScreen, listScreen, mainScreen, fireScreen}) {
         screen->scaleX = screen->scaleY = view.screenScale;
         screen->offsetX = view.offsetX;
         screen->offsetY = view.offsetY;
     }
+    spotLight->setScale(view.spotScale, view.spotScale);
+    spotLight->move(view.spotX, view.spotY);
+}
+
+// A change of face is a turn of every portrait pane about its upright axis.
+void TVsSelect::turnPortraits() {
+    for (auto& panes : portraitPanes)
+        for (Q2DPicture* pane : panes) pane->setRotation(0.0f, logic.spinAngle, 0.0f);
+}
+
+// The list's frame as the main screen last drew it; before its first draw
+// the list is not clipped.
+void TVsSelect::takeListClip() {
+    pc_vec3 topLeft{}, bottomRight{};
+    listFrame->getGlobalCorner(&topLeft, 0);
+    listFrame->getGlobalCorner(&bottomRight, 3);
+    if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return;
+    listClip[0] = topLeft.x;
+    listClip[1] = topLeft.y;
+    listClip[2] = bottomRight.x;
+    listClip[3] = bottomRight.y;
 }
 
 // The frame darkens while the quit window may close and lightens as it
@@ -310,6 +337,7 @@ void TVsSelect::doCreate(QKRArchive* archive) {
     loadStagePictures(archive);
     dive.create();
     backScreen = loadVsLayout("vs_select_bg.blo", kMainFlags, archive);
+    fireScreen = loadVsLayout("vs_select_fire.blo", kMainFlags, archive);
     listScreen = loadVsLayout("vs_select_list.blo", kPlainFlags, archive);
     mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
     for (int p = 0; p < 2; ++p) podScreens[p] = loadVsLayout(kPodLayoutNames[p], kPlainFlags, archive);
@@ -344,13 +372,17 @@ bool TVsSelect::doUpdate() {
     refreshRows();
     followDive();
     refreshPortraits();
+    turnPortraits();
     refreshWins();
     applyZoom();
+    takeListClip();
     stepDarkening();
     backScreen->update();
     listScreen->update();
     mainScreen->update();
     for (Z2DScreen::Mgr_tuning* pod : podScreens) pod->update();
+    fireScreen->update();
+    fireScreen->setAlpha(kFireAlpha);
     if (logic.endRequested && !testMode) {
         logic.endRequested = false;
         if (scene && scene->manager) scene->endScene(nullptr);
@@ -420,11 +452,15 @@ void TVsSelect::doDraw(Graphics& gfx) {
     gfx.orthoGraph.setPort();
     backScreen->draw(gfx, gfx.orthoGraph);
     gfx.orthoGraph.setPort();
+    setLayoutScissor(listClip);
     listScreen->draw(gfx, gfx.orthoGraph);
+    setLayoutScissor(kWholeScreen);
     gfx.orthoGraph.setPort();
     mainScreen->draw(gfx, gfx.orthoGraph);
     drawColumns(gfx);
     drawPods(gfx);
+    gfx.orthoGraph.setPort();
+    fireScreen->draw(gfx, gfx.orthoGraph);
     if (darkening > 0) drawScreenBox(gfx, GXColor{0, 0, 0, darkening});
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
 }

@@ -295,6 +295,75 @@ TEST(VsSelectScreen, TheDivesPictureIsMadeOnlyWhileADiveRuns) {
     }));
 }
 
+// A change of the faces is one turn of every portrait pane about its
+// upright axis, six frames long, which ends square again.
+TEST(VsSelectScreen, TheFacesTurnAboutTheirUprightAxis) {
+    EXPECT_CHILD_OK(withVsSelect(
+        [](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+            int frames = 0;
+            for (; frames < 120 && screen.logic.spinAngle < 1.0f; ++frames) screen.update();
+            HCHECK(screen.logic.spinAngle >= 1.0f);
+            int turning = 0;
+            for (; turning < 10 && screen.logic.spinAngle > 0.0f; ++turning) {
+                for (const auto& panes : screen.portraitPanes)
+                    for (const Q2DPicture* pane : panes) HCHECK(pane->getRotateY() == screen.logic.spinAngle);
+                screen.update();
+            }
+            HCHECK_EQ(turning, 6);
+            for (const auto& panes : screen.portraitPanes)
+                for (const Q2DPicture* pane : panes) HCHECK(pane->getRotateY() == 0.0f);
+        },
+        Score{1, 1, 0}));
+}
+
+// The spot light stands over the picture at rest and, through the zoom,
+// shrinks back to its size on the screen and follows the picture; the
+// fire screen zooms with the others and stays at half strength.
+TEST(VsSelectScreen, TheSpotLightAndTheFireFollowTheZoom) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        HCHECK(screen.spotLight->getScaleX() == 1.0f);
+        HCHECK(screen.spotLight->getTranslateX() == 324.0f && screen.spotLight->getTranslateY() == 243.0f);
+        HCHECK(screen.fireScreen->getAlpha() == 127);
+        Halvick::PadWords a;
+        a.pressed = Halvick::pad::kA;
+        screen.logic.frame(a, {}, {});
+        for (int frame = 0; frame < 40 && screen.logic.dive != Halvick::VsDiveState::Decided; ++frame) screen.update();
+        HCHECK(std::abs(screen.spotLight->getScaleX() - 1.0f / 2.2f) < 1e-4f);
+        HCHECK(std::abs(screen.spotLight->getTranslateX() - (324.0f - 290.0f / 2.2f * 1.1f)) < 1e-2f);
+        HCHECK(std::abs(screen.spotLight->getTranslateY() - (243.0f - (1.0f - 1.0f / 2.2f) * 40.0f)) < 1e-2f);
+        HCHECK(std::abs(screen.fireScreen->scaleX - 0.95f * 2.2f) < 1e-4f);
+        HCHECK(screen.fireScreen->getAlpha() == 127);
+    }));
+}
+
+// The list is drawn inside its frame as the main screen last drew it (the
+// tuned screen's shrink and shift included), and the whole screen is open
+// again after it.
+TEST(VsSelectScreen, TheListIsClippedToItsFrame) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        namespace vl = zbtest::vs_select_layout;
+        Graphics gfx;
+        screen.draw(gfx);
+        screen.update();
+        // The tuned screen draws its layout 0.95 times its size, shifted a
+        // few units up and left.
+        HCHECK(std::abs(screen.listClip[2] - screen.listClip[0] - 0.95f * vl::kListClipWidth) < 0.5f);
+        HCHECK(std::abs(screen.listClip[3] - screen.listClip[1] - 0.95f * vl::kListClipHeight) < 0.5f);
+        HCHECK(std::abs(screen.listClip[0] - 0.95f * vl::kListClipX) < 5.0f);
+        HCHECK(std::abs(screen.listClip[1] - 0.95f * vl::kListClipY) < 5.0f);
+        gxrec::clear();
+        screen.draw(gfx);
+        const std::size_t clip = callAfter(0, [&](const gxrec::Call& c) {
+            return c.fn == gxrec::Fn::GXSetScissor && c.i[0] == std::int64_t(screen.listClip[0]) &&
+                   c.i[1] == std::int64_t(screen.listClip[1]);
+        });
+        const std::size_t open = callAfter(clip, [](const gxrec::Call& c) {
+            return c.fn == gxrec::Fn::GXSetScissor && c.i[0] == 0 && c.i[1] == 0 && c.i[2] == 640 && c.i[3] == 480;
+        });
+        HCHECK(clip < open && open < gxrec::calls().size());
+    }));
+}
+
 // A new cursor entry turns the rows and the frame with it.
 TEST(VsSelectScreen, TheRowsFollowTheCursor) {
     EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
