@@ -110,6 +110,9 @@ public:
     // pane its screen moves.
     Q2DPane* handicapIcons[2] = {};
     Q2DPane* pods[2] = {};
+    // Each pod's landing light, drawn where it has landed (hidden in its
+    // layout otherwise).
+    Q2DPane* landingLights[2] = {};
     // Each captain's five faces and the six panes that show the one of the
     // score, and the face each shows now (-1 none yet).
     static constexpr int kPortraitPanes = 6;
@@ -153,6 +156,7 @@ private:
     void askQuit();
     void drawColumns(Graphics& gfx);
     void drawPods(Graphics& gfx);
+    void drawLandingLights(Graphics& gfx);
     void followDive();
     void turnPortraits();
     void takeListClip();

@@ -243,4 +243,10 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
         if (changes.nearSilhouettes > 200) ++wobbling;
     }
     EXPECT_GT(wobbling, 0) << "the haze moves nothing inside the silhouettes";
+    // Each pod's light stands up and left of where it went in, round the
+    // landing area's middle.
+    for (int player = 0; player < 2; ++player)
+        EXPECT_GT(colour_share_in_2d_box(landed.back()->picture, 180.0, 200.0, 200.0, 160.0, sc::kVsLights[player]),
+                  0.003)
+            << "player " << player + 1 << "'s pod's landing light";
 }

@@ -163,6 +163,7 @@ constexpr const char* kVsStagePictures[10] = {"otegaru.bti", "ujyaujya.bti", "hi
 constexpr const char* kVsIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
 constexpr const char* kVsIconImages[2] = {"icon_red.bti", "icon_blue.bti"};
 constexpr const char* kVsPodImages[2] = {"pod_red.bti", "pod_blue.bti"};
+constexpr const char* kVsLightImages[2] = {"light_red.bti", "light_blue.bti"};
 
 std::vector<uint8_t> vsBackLayout() {
     return texturedLayout({plate("back", "vs_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)}, {});
@@ -188,6 +189,10 @@ std::vector<uint8_t> vsMainLayout() {
     listFrame.height = kListClipHeight;
     std::vector<LayoutPane> plates = {listFrame,
                                       heldPlate("Pspot0", "spot", "vs_spot.bti", 0.0f, 0.0f, kSpotSize, kSpotSize)};
+    constexpr const char* kLightTags[2][2] = {{"Pweligh2", "lit1"}, {"Pweligh", "lit2"}};
+    for (int p = 0; p < 2; ++p)
+        plates.push_back(heldPlate(kLightTags[p][0], kLightTags[p][1], kVsLightImages[p], 0.0f, 0.0f, kLandingLightSize,
+                                   kLandingLightSize));
     constexpr const char* kIconPlates[2] = {"ic1", "ic2"};
     for (int p = 0; p < 2; ++p)
         plates.push_back(
@@ -286,6 +291,7 @@ std::vector<uint8_t> vs_select_rarc() {
     for (int p = 0; p < 2; ++p) {
         timg.file(kVsIconImages[p], solidPicture(sample_colours::kVsIcons[p]));
         timg.file(kVsPodImages[p], solidPicture(sample_colours::kVsPods[p]));
+        timg.file(kVsLightImages[p], solidPicture(sample_colours::kVsLights[p]));
     }
     // Archives hold their names in small letters; the screen asks for
     // "AK_kagerouRR.bti".

@@ -53,6 +53,8 @@ inline constexpr Rgb kVsStageStripe = {250, 240, 120};
 // spot light over the picture.
 inline constexpr Rgb kVsFire = {250, 120, 0};
 inline constexpr Rgb kVsSpot = {255, 255, 255};
+// The pods' landing lights, red and blue.
+inline constexpr Rgb kVsLights[2] = {{255, 150, 170}, {150, 200, 255}};
 } // namespace sample_colours
 
 // Where the sample select's parts stand on the 640 x 480 layout.
@@ -151,6 +153,8 @@ inline constexpr float kFireY = 440.0f;
 inline constexpr float kFireWidth = 300.0f;
 inline constexpr float kFireHeight = 30.0f;
 inline constexpr float kSpotSize = 12.0f;
+// The pods' landing lights, placed by the screen.
+inline constexpr float kLandingLightSize = 16.0f;
 // The sample list's battle stages.
 inline constexpr int kStages = 5;
 } // namespace vs_select_layout

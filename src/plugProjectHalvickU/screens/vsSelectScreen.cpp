@@ -41,6 +41,10 @@ const char* const kWinDigitTags[2][3] = {{"Pkes_r", "Pkes_l", "Pkes_c"}, {"Pwemi
 const char* const kWinDigitNames[11] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
                                         "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
 const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
+// The red pod's landing light, then the blue one's.
+const char* const kLandingLightTags[2] = {"Pweligh2", "Pweligh"};
+// A landed pod's light stands this far up and left of it.
+constexpr float kLandingLightInset = 30.0f;
 
 Z2DScreen::Mgr_tuning* loadVsLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
     auto* layout = new Z2DScreen::Mgr_tuning();
@@ -71,6 +75,24 @@ constexpr std::uint32_t kCaptureFormat = GX_TF_RGB555_ARGB3444;
 // The fire over everything at half strength.
 constexpr std::uint8_t kFireAlpha = std::uint8_t(0.5f * 255.0f);
 constexpr float kWholeScreen[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+
+// A pane of a zoomed screen placed with its top-left corner at (x, y) of
+// the screen at its own size: its scale undoes the screen's, about the
+// pane's centre (base position 4), and its place is taken back through the
+// screen's matrix as last drawn.
+void placeInScreenUnits(Q2DPane* pane, float x, float y) {
+    const Q2DPane* parent = pane->getParentPane();
+    if (!parent) {
+        pane->move(x, y);
+        return;
+    }
+    const pc_mtx34& screen = parent->getGlobalMtx();
+    const float sx = screen[0][0], sy = screen[1][1];
+    if (sx == 0.0f || sy == 0.0f) return;
+    const float halfW = pane->getBox().width() / 2.0f, halfH = pane->getBox().height() / 2.0f;
+    pane->setScale(1.0f / sx, 1.0f / sy);
+    pane->move((x - screen[0][3]) / sx - halfW + halfW / sx, (y - screen[1][3]) / sy - halfH + halfH / sy);
+}
 
 } // namespace
 
@@ -227,6 +249,9 @@ void TVsSelect::loadPanes() {
         handicapIcons[p] = requirePane(mainScreen, ::Screen::tag(kHandicapIconTags[p]), kVsScreenSource);
         handicapIcons[p]->hide();
         pods[p] = requirePane(podScreens[p], ::Screen::tag("Nyonyon"), kVsScreenSource);
+        landingLights[p] = requirePane(mainScreen, ::Screen::tag(kLandingLightTags[p]), kVsScreenSource);
+        landingLights[p]->setBasePosition(kCentreBase);
+        landingLights[p]->hide();
     }
 }
 
@@ -446,6 +471,23 @@ void TVsSelect::drawPods(Graphics& gfx) {
     }
 }
 
+// Once the zoom has reached the picture, a landed pod's light shows where
+// it went in, at its picture's size on the screen whatever the zoom (its
+// landing sound and timer are the rules').
+void TVsSelect::drawLandingLights(Graphics& gfx) {
+    if (logic.dive != VsDiveState::Decided) return;
+    gfx.orthoGraph.setPort();
+    for (int p = 0; p < 2; ++p) {
+        if (!logic.pods[p].landed()) continue;
+        // Drawn as a pane of its screen, through the screen's tree.
+        Q2DPane* light = landingLights[p];
+        placeInScreenUnits(light, logic.pods[p].x - kLandingLightInset, logic.pods[p].y - kLandingLightInset);
+        light->show();
+        light->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+        light->hide();
+    }
+}
+
 void TVsSelect::doDraw(Graphics& gfx) {
     // Made first: the back drawn next covers the area.
     if (logic.dive != VsDiveState::Selecting) dive.compose(gfx, logic.pods);
@@ -459,6 +501,7 @@ void TVsSelect::doDraw(Graphics& gfx) {
     mainScreen->draw(gfx, gfx.orthoGraph);
     drawColumns(gfx);
     drawPods(gfx);
+    drawLandingLights(gfx);
     gfx.orthoGraph.setPort();
     fireScreen->draw(gfx, gfx.orthoGraph);
     if (darkening > 0) drawScreenBox(gfx, GXColor{0, 0, 0, darkening});

@@ -269,6 +269,31 @@ TEST(VsSelectScreen, TheDiveMasksTheHazeWithThePodsSilhouettes) {
     }));
 }
 
+// A landed pod's light is drawn 30 up and left of it on the screen, at
+// its picture's size whatever the zoom, and hidden again, so that the main
+// screen never draws it at its layout place.
+TEST(VsSelectScreen, ALandedPodsLightShowsWhereItWentIn) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        for (const Q2DPane* light : screen.landingLights) HCHECK(!light->isVisible());
+        diveUntilLanded(screen, 400);
+        HCHECK(screen.logic.pods[0].landed() && screen.logic.pods[1].landed());
+        Graphics gfx;
+        screen.draw(gfx);
+        for (int p = 0; p < 2; ++p) {
+            const Q2DPane* light = screen.landingLights[p];
+            // Where its corners went through the zoomed screen.
+            pc_vec3 topLeft{}, bottomRight{};
+            light->getGlobalCorner(&topLeft, 0);
+            light->getGlobalCorner(&bottomRight, 3);
+            HCHECK(std::abs(topLeft.x - (screen.logic.pods[p].x - 30.0f)) < 1e-2f);
+            HCHECK(std::abs(topLeft.y - (screen.logic.pods[p].y - 30.0f)) < 1e-2f);
+            HCHECK(std::abs(bottomRight.x - topLeft.x - light->getBox().width()) < 1e-2f);
+            HCHECK(std::abs(bottomRight.y - topLeft.y - light->getBox().height()) < 1e-2f);
+            HCHECK(!light->isVisible());
+        }
+    }));
+}
+
 // While selecting nothing is composed; while zooming in the area is made
 // without silhouettes (no pod has landed yet).
 TEST(VsSelectScreen, TheDivesPictureIsMadeOnlyWhileADiveRuns) {
