@@ -134,12 +134,13 @@ void TVsSelectDive::drawPicture() {
     picture->draw(0.0f, 0.0f, TVsSelectIndPane::kWidth, TVsSelectIndPane::kHeight, false, false, false);
 }
 
-// The area's alpha to 0, its colour kept.
+// The area's alpha to 0, its colour kept: the constant alpha is what the
+// black box writes, whatever its own.
 void TVsSelectDive::clearAlpha() {
     GXSetColorUpdate(0);
     GXSetDstAlpha(1, 0);
-    Q2DFillBox(0.0f, 0.0f, TVsSelectIndPane::kWidth, TVsSelectIndPane::kHeight, GXColor{0, 0, 0, 255});
     GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    Q2DFillBox(0.0f, 0.0f, TVsSelectIndPane::kWidth, TVsSelectIndPane::kHeight, GXColor{0, 0, 0, 255});
 }
 
 // Each landed pod's sprite writes alpha 255 where it shows, at the pod's
