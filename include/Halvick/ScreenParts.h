@@ -151,10 +151,26 @@ TScaleUpCounter* setScaleUpCounter(Z2DScreen::Mgr* screen, std::uint64_t pattern
 TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstTag, std::uint64_t secondTag,
                                     const std::uint32_t* value, std::uint16_t placeCount, QKRArchive* archive);
 
+// The scissor to a rectangle of the 640 x 480 space (x0, y0, x1, y1).
+void setLayoutScissor(const float rect[4]);
+
+// Sets the scissor to its rectangle (640 x 480 space) when its pane draws,
+// for the panes drawn after it.
+class TCallbackScissor : public Z2DScreen::CallBackNode {
+public:
+    void draw(Graphics& gfx, Q2DGrafContext& context) override;
+    float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+};
+
+// A quad of positions and texture coordinates (0, 0)-(1, 1) over the box
+// at z 0, through the identity matrices.
+void drawTexturedQuad(float x0, float y0, float x1, float y1);
+
 // A textured quad over the 640 x 480 screen whose texture is warped by a
 // second one through an indirect stage: scaled by (scaleX, scaleY) or, with
 // `useScale` off, turned by `angle` degrees. Drawing it without both
 // textures stops the program.
+
 class TIndPane : public CNode {
 public:
     enum class Warp : std::uint8_t { Scale, Rotate };
@@ -180,6 +196,12 @@ public:
     std::int8_t scaleExp = 0;
     float angle = 0.0f;
     Warp warp = Warp::Scale;
+
+protected:
+    // How the warped quad meets what lies under it, set just before the
+    // quad: the plain pane keeps the port's blending; a pane of its own
+    // kind may blend by the frame's alpha.
+    virtual void setBlend() {}
 };
 
 // A select's quit question on its scene's confirmation window: asked, the

@@ -17,6 +17,7 @@ class Mgr_tuning;
 class Q2DPane;
 class Q2DPicture;
 class QKRArchive;
+class QUTTexture;
 struct QUTImageHeader;
 
 namespace Halvick {
@@ -35,6 +36,47 @@ public:
     ::dr::Screen::ScaleMgr popper;
 };
 
+// The heat haze over the decided stage's picture: the picture warped by
+// the haze texture and blended by the frame's destination alpha, so that it
+// shows only where the pods' silhouettes wrote that alpha.
+class TVsSelectIndPane final : public TIndPane {
+public:
+    static constexpr float kWidth = 336.0f;
+    static constexpr float kHeight = 240.0f;
+    static constexpr const char* kPictureName = "otegaru.bti";
+    static constexpr const char* kHazeName = "AK_kagerouRR.bti";
+    TVsSelectIndPane();
+
+protected:
+    void setBlend() override;
+};
+
+// The decided dive's picture, made in the frame's top-left 336 x 240 before
+// anything else is drawn: the stage picture, the landed pods' silhouettes
+// written into the area's alpha, the haze drawn through them, and the area
+// copied into the haze pane's capture texture, which the cursor's row shows.
+struct TVsSelectDive {
+    static constexpr std::uint32_t kPictureFlags = 0x20000;
+    static constexpr const char* kSilhouetteName = "navi_l.bti";
+    // The haze pane, the dive picture over its picture, the silhouette.
+    void create();
+    // The decided stage's picture in the haze and the dive picture.
+    void decide(const QUTImageHeader* stagePicture);
+    // The haze wobbles with the dive's frame counter.
+    void wobble(float diveFrames);
+    void compose(Graphics& gfx, const VsPod (&pods)[2]);
+    const QUTImageHeader* captureImage() const;
+
+    TVsSelectIndPane* haze = nullptr;
+    Q2DPicture* picture = nullptr;
+    QUTTexture* silhouette = nullptr;
+
+private:
+    void drawPicture();
+    void clearAlpha();
+    void writeSilhouettes(const VsPod (&pods)[2]);
+};
+
 class TVsSelect final : public TTestBase {
 public:
     static constexpr std::uint32_t kMainFlags = 0x1020000;
@@ -49,6 +91,8 @@ public:
     Z2DScreen::Mgr_tuning* mainScreen = nullptr;
     Z2DScreen::Mgr_tuning* listScreen = nullptr;
     Z2DScreen::Mgr_tuning* backScreen = nullptr;
+    // Drawn over everything at half strength.
+    Z2DScreen::Mgr_tuning* fireScreen = nullptr;
     Z2DScreen::Mgr_tuning* podScreens[2] = {};
     // The stage pictures' and portraits' archive, mounted as the screen is
     // made unless it was given one.
@@ -57,10 +101,18 @@ public:
     const QUTImageHeader* stagePictures[kMaxVsStages] = {};
     Q2DPicture* rowPictures[kRows] = {};
     Q2DPicture* framePicture = nullptr;
+    // The spot light over the picture, which follows the zoom, and the
+    // list's frame, whose rectangle as last drawn clips the list.
+    Q2DPane* spotLight = nullptr;
+    Q2DPane* listFrame = nullptr;
+    float listClip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
     // Each player's icon, drawn once per slot of the column, and the pod
     // pane its screen moves.
     Q2DPane* handicapIcons[2] = {};
     Q2DPane* pods[2] = {};
+    // Each pod's landing light, drawn where it has landed (hidden in its
+    // layout otherwise).
+    Q2DPane* landingLights[2] = {};
     // Each captain's five faces and the six panes that show the one of the
     // score, and the face each shows now (-1 none yet).
     static constexpr int kPortraitPanes = 6;
@@ -78,6 +130,10 @@ public:
     // The scene's quit question and the darkening under its window.
     TQuitQuestion quit;
     std::uint8_t darkening = 0;
+    // The dive's picture with the haze, and the dive state it was last
+    // brought up to (its decision shown once).
+    TVsSelectDive dive;
+    VsDiveState shownDive = VsDiveState::Selecting;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -100,6 +156,10 @@ private:
     void askQuit();
     void drawColumns(Graphics& gfx);
     void drawPods(Graphics& gfx);
+    void drawLandingLights(Graphics& gfx);
+    void followDive();
+    void turnPortraits();
+    void takeListClip();
 };
 
 class TVsSelectScene final : public TSelectScene<TVsSelect> {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Color4.h"
+#include "Halvick/ScreenParts.h"
 #include "QSystem/Q2D/Q2DPictureEx.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
@@ -23,17 +24,6 @@ namespace Halvick {
 
 // The source unit named by the books' layout and range assertions.
 inline constexpr const char* kZukanSource = "zukan2D";
-
-// The scissor to a rectangle of the 640 x 480 space (x0, y0, x1, y1).
-void setLayoutScissor(const float rect[4]);
-
-// Sets the scissor to its rectangle (640 x 480 space) when its pane draws,
-// for the panes drawn after it.
-class TCallbackScissor : public Z2DScreen::CallBackNode {
-public:
-    void draw(Graphics& gfx, Q2DGrafContext& context) override;
-    float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
-};
 
 // A layout picture that draws nothing but clips the panes drawn after it
 // to its rectangle (the 640 x 480 space).

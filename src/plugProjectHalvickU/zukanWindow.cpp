@@ -46,15 +46,6 @@ void setTevColour(Q2DPane* pane, std::uint32_t reg, const Color4& colour) {
 
 } // namespace
 
-void setLayoutScissor(const float rect[4]) {
-    const float x = std::max(rect[0], 0.0f);
-    const float y = std::max(rect[1], 0.0f);
-    GXSetScissor(std::uint32_t(x), std::uint32_t(y), std::uint32_t(std::max(rect[2] - x, 0.0f)),
-                 std::uint32_t(std::max(rect[3] - y, 0.0f)));
-}
-
-void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) { setLayoutScissor(rect); }
-
 // Nothing of its own is drawn, from the identity position: the panes after
 // it are clipped.
 void TScissorPane::drawSelf(float, float, const pc_mtx34&) {

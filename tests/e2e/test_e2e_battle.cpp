@@ -3,7 +3,10 @@
 // stage select shows the stage rows, the cursor's stage in the picture
 // frame, both players' handicap columns with their creature counters and
 // the captains' even faces at no wins each;
-// R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture.
+// R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture;
+// the zoom brings the cursor's row over the landing area, and once the pods
+// have landed the heat haze wobbles the striped picture inside their
+// silhouettes and nowhere else.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -36,9 +39,9 @@ constexpr int kHandicapRaised = 1260;
 constexpr int kDecided = 1340;
 // The pods fly for about a second before they land in the picture.
 constexpr int kPodsUntil = 1400;
-// The run ends as the select closes, before the stage's floor loads (the
-// disc holds no battle floor's files).
-constexpr int kBattleFrames = 1400;
+// The run ends after the pods have landed, before the select closes and
+// the stage's floor loads (the disc holds no battle floor's files).
+constexpr int kBattleFrames = 1440;
 
 // What the battle section asks for and the disc does not hold, each with
 // the reason the game goes on without it.
@@ -48,10 +51,19 @@ const std::map<std::string, std::string> kBattleLacks = {
     {"user/Tervane/mizu.bti", "the water draws without its texture (asked first as the floor loads)"},
 };
 
+// A stage's picture: its colour, and the first stage's stripes beside it.
+bool shows_stage(const Px& c, int stage) {
+    return near(c, sc::vsStagePicture(stage), 12) || (stage == 0 && near(c, sc::kVsStageStripe, 12));
+}
+
+double stage_share(const Picture& p, double x, double y, double w, double h, int stage) {
+    return share_in_2d_box(p, x, y, x + w, y + h, [stage](const Px& c) { return shows_stage(c, stage); });
+}
+
 // The frame's middle, well inside the picture whatever the screen's shift.
-double frame_share(const Picture& p, const sc::Rgb& colour) {
-    return colour_share_in_2d_box(p, vl::kFrameX + 40.0, vl::kFrameY + 40.0, vl::kFrameWidth - 80.0,
-                                  vl::kFrameHeight - 80.0, colour);
+double frame_share(const Picture& p, int stage) {
+    return stage_share(p, vl::kFrameX + 40.0, vl::kFrameY + 40.0, vl::kFrameWidth - 80.0, vl::kFrameHeight - 80.0,
+                       stage);
 }
 
 // The share of a player's colour along the band where the column's slot
@@ -78,13 +90,60 @@ double face_share(const Picture& p, int player, int face) {
     return least;
 }
 
-bool select_shown(const Picture& p) { return frame_share(p, sc::vsStagePicture(0)) > 0.8; }
+bool select_shown(const Picture& p) { return frame_share(p, 0) > 0.8; }
 
-bool pods_over_picture(const Picture& p) {
-    auto pod_in_frame = [&](const sc::Rgb& colour) {
-        return colour_share_in_2d_box(p, vl::kFrameX, vl::kFrameY, vl::kFrameWidth, vl::kFrameHeight, colour) > 0.002;
-    };
-    return pod_in_frame(sc::kVsPods[0]) && pod_in_frame(sc::kVsPods[1]);
+double pod_share(const Picture& p, int player) {
+    return colour_share_in_2d_box(p, vl::kPodAreaX, vl::kPodAreaY, vl::kPodAreaWidth, vl::kPodAreaHeight,
+                                  sc::kVsPods[player]);
+}
+
+bool pods_over_picture(const Picture& p) { return pod_share(p, 0) > 0.002 && pod_share(p, 1) > 0.002; }
+
+// Where the dive's zoom brings the cursor's row (the sample layout's row
+// of 170 x 120 at (90, 214), drawn 2.2 times larger and shifted), which
+// shows the dive's 336 x 240 picture.
+constexpr double kZoomedRowX = 138.5, kZoomedRowY = 201.0, kZoomedRowWidth = 374.0, kZoomedRowHeight = 269.0;
+
+// Both pods landed (gone into the picture) and the zoomed cursor's row,
+// striped, over the landing area.
+bool pods_landed(const Picture& p) {
+    return pod_share(p, 0) == 0.0 && pod_share(p, 1) == 0.0 &&
+           stage_share(p, kZoomedRowX + 5.0, kZoomedRowY + 5.0, kZoomedRowWidth - 10.0, kZoomedRowHeight - 10.0, 0) >
+               0.9;
+}
+
+// Where the landed pods' silhouettes can lie on the screen: the pods land
+// round the stage frame's middle (up to 45 across and 20 down from it),
+// their silhouettes (50 of the dive picture's 336 x 240 at most) mapped
+// into the picture from the frame 15 up and left of them, and the picture
+// drawn over the zoomed row.
+constexpr double kShownX = kZoomedRowWidth / 336.0, kShownY = kZoomedRowHeight / 240.0;
+constexpr double kSilhouettesX0 = kZoomedRowX + ((247.5 - 130.0) / 355.0 * 336.0 - 25.0) * kShownX - 10.0;
+constexpr double kSilhouettesX1 = kZoomedRowX + ((337.5 - 130.0) / 355.0 * 336.0 + 25.0) * kShownX + 10.0;
+constexpr double kSilhouettesY0 = kZoomedRowY + ((275.0 - 185.0) / 250.0 * 240.0 - 25.0) * kShownY - 10.0;
+constexpr double kSilhouettesY1 = kZoomedRowY + ((315.0 - 185.0) / 250.0 * 240.0 + 25.0) * kShownY + 10.0;
+
+// The pixels that differ between two frames over the zoomed row, near the
+// silhouettes and away from them.
+struct Changes {
+    int nearSilhouettes = 0;
+    int elsewhere = 0;
+};
+
+Changes changes_between(const Picture& a, const Picture& b) {
+    const double scale = a.height / 480.0;
+    const double left = (a.width - 640.0 * scale) / 2.0;
+    Changes changes;
+    for (int y = int(kZoomedRowY * scale); y < int((kZoomedRowY + kZoomedRowHeight) * scale); ++y)
+        for (int x = int(left + kZoomedRowX * scale); x < int(left + (kZoomedRowX + kZoomedRowWidth) * scale); ++x) {
+            const Px pa = a.at(x, y), pb = b.at(x, y);
+            if (near(pa, {uint8_t(pb[0]), uint8_t(pb[1]), uint8_t(pb[2])}, 12)) continue;
+            const double lx = (x - left) / scale, ly = y / scale;
+            const bool inside =
+                lx >= kSilhouettesX0 && lx <= kSilhouettesX1 && ly >= kSilhouettesY0 && ly <= kSilhouettesY1;
+            ++(inside ? changes.nearSilhouettes : changes.elsewhere);
+        }
+    return changes;
 }
 
 class SampleDiscBattle : public TempDirTest {};
@@ -122,10 +181,21 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
     keep_png(*select, "battle_select");
     const Picture& s = select->picture;
     EXPECT_GT(colour_share_in_2d_box(s, 20.0, 20.0, 60.0, 20.0, sc::kVsBack), 0.8) << "the back";
-    const double rowX = vl::kRowX + 10.0, rowW = vl::kRowWidth - 20.0, rowH = vl::kRowHeight - 20.0;
-    EXPECT_GT(colour_share_in_2d_box(s, rowX, vl::kRowY + 2 * vl::kRowStep + 10.0, rowW, rowH, sc::vsStagePicture(0)),
+    // The list's frame cuts the first row at its top; the fire burns at
+    // half strength over the back below the picture.
+    EXPECT_GT(colour_share_in_2d_box(s, vl::kListClipX + 10.0, 2.0, vl::kListClipWidth - 20.0, vl::kListClipY - 8.0,
+                                     sc::kVsBack),
               0.8)
-        << "the cursor's row";
+        << "the list clipped to its frame";
+    const sc::Rgb halfFire = {uint8_t((sc::kVsFire[0] + sc::kVsBack[0]) / 2),
+                              uint8_t((sc::kVsFire[1] + sc::kVsBack[1]) / 2),
+                              uint8_t((sc::kVsFire[2] + sc::kVsBack[2]) / 2)};
+    EXPECT_GT(colour_share_in_2d_box(s, vl::kFireX + 10.0, vl::kFireY + 8.0, vl::kFireWidth - 20.0,
+                                     vl::kFireHeight - 16.0, halfFire),
+              0.8)
+        << "the fire at half strength";
+    const double rowX = vl::kRowX + 10.0, rowW = vl::kRowWidth - 20.0, rowH = vl::kRowHeight - 20.0;
+    EXPECT_GT(stage_share(s, rowX, vl::kRowY + 2 * vl::kRowStep + 10.0, rowW, rowH, 0), 0.8) << "the cursor's row";
     EXPECT_GT(colour_share_in_2d_box(s, rowX, vl::kRowY + vl::kRowStep + 10.0, rowW, rowH,
                                      sc::vsStagePicture(vl::kStages - 1)),
               0.8)
@@ -155,5 +225,28 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
     const Shot* pods = last_shot_between(shots, kDecided, kPodsUntil, pods_over_picture);
     ASSERT_TRUE(pods) << "no frame shows both pods over the stage picture";
     keep_png(*pods, "battle_pods");
-    EXPECT_GT(frame_share(pods->picture, sc::vsStagePicture(0)), 0.3) << "the picture under the pods";
+    EXPECT_GT(stage_share(pods->picture, vl::kPodAreaX, vl::kPodAreaY, vl::kPodAreaWidth, vl::kPodAreaHeight, 0), 0.3)
+        << "the picture under the pods";
+
+    // Landed: the cursor's row shows the dive's picture, whose stripes the
+    // haze moves from frame to frame inside the silhouettes only.
+    std::vector<const Shot*> landed;
+    for (const Shot& shot : shots)
+        if (shot.frame > kDecided && pods_landed(shot.picture)) landed.push_back(&shot);
+    ASSERT_GE(landed.size(), 2u) << "no two frames show both pods landed in the picture";
+    keep_png(*landed.back(), "battle_haze");
+    int wobbling = 0;
+    for (size_t i = 1; i < landed.size(); ++i) {
+        const Changes changes = changes_between(landed[i - 1]->picture, landed[i]->picture);
+        EXPECT_LT(changes.elsewhere, 40) << "frames " << landed[i - 1]->frame << " and " << landed[i]->frame
+                                         << " differ away from the silhouettes";
+        if (changes.nearSilhouettes > 200) ++wobbling;
+    }
+    EXPECT_GT(wobbling, 0) << "the haze moves nothing inside the silhouettes";
+    // Each pod's light stands up and left of where it went in, round the
+    // landing area's middle.
+    for (int player = 0; player < 2; ++player)
+        EXPECT_GT(colour_share_in_2d_box(landed.back()->picture, 180.0, 200.0, 200.0, 160.0, sc::kVsLights[player]),
+                  0.003)
+            << "player " << player + 1 << "'s pod's landing light";
 }

@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_selects.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -162,6 +163,7 @@ constexpr const char* kVsStagePictures[10] = {"otegaru.bti", "ujyaujya.bti", "hi
 constexpr const char* kVsIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
 constexpr const char* kVsIconImages[2] = {"icon_red.bti", "icon_blue.bti"};
 constexpr const char* kVsPodImages[2] = {"pod_red.bti", "pod_blue.bti"};
+constexpr const char* kVsLightImages[2] = {"light_red.bti", "light_blue.bti"};
 
 std::vector<uint8_t> vsBackLayout() {
     return texturedLayout({plate("back", "vs_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)}, {});
@@ -181,7 +183,16 @@ std::vector<uint8_t> vsListLayout() {
 // frame, which the screen gives the cursor's stage picture.
 std::vector<uint8_t> vsMainLayout() {
     using namespace vs_select_layout;
-    std::vector<LayoutPane> plates;
+    LayoutPane listFrame = plain("Nlist", kListClipY);
+    listFrame.x = kListClipX;
+    listFrame.width = kListClipWidth;
+    listFrame.height = kListClipHeight;
+    std::vector<LayoutPane> plates = {listFrame,
+                                      heldPlate("Pspot0", "spot", "vs_spot.bti", 0.0f, 0.0f, kSpotSize, kSpotSize)};
+    constexpr const char* kLightTags[2][2] = {{"Pweligh2", "lit1"}, {"Pweligh", "lit2"}};
+    for (int p = 0; p < 2; ++p)
+        plates.push_back(heldPlate(kLightTags[p][0], kLightTags[p][1], kVsLightImages[p], 0.0f, 0.0f, kLandingLightSize,
+                                   kLandingLightSize));
     constexpr const char* kIconPlates[2] = {"ic1", "ic2"};
     for (int p = 0; p < 2; ++p)
         plates.push_back(
@@ -208,6 +219,48 @@ std::vector<uint8_t> vsMainLayout() {
     return texturedLayout(plates, pictures);
 }
 
+// Two texels of the stage's colour, two of the stripe's, across; nearest
+// texels, so that a stripe's edge stays sharp however far it is drawn.
+std::vector<uint8_t> stripedStagePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    f.min_filter = f.mag_filter = 0;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t x, uint32_t) {
+                          const sample_colours::Rgb c =
+                              (x / 2) % 2 ? sample_colours::kVsStageStripe : sample_colours::vsStagePicture(0);
+                          return tex::Rgba{c[0], c[1], c[2], 255};
+                      }));
+}
+
+// The heat haze's offsets about the middle (128): across in the alpha, a
+// wave down the picture, and down in the blue, a wave across it, so that
+// the warp bends the stripes rather than only moving them.
+std::vector<uint8_t> hazePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t x, uint32_t y) {
+                          constexpr double kTurn = 6.283185307179586 / 16.0;
+                          const auto wave = [](double t) { return uint8_t(128.0 + 127.0 * std::sin(t)); };
+                          return tex::Rgba{128, 128, wave(double(x) * kTurn), wave(double(y) * kTurn)};
+                      }));
+}
+
+// A pod's silhouette: a round spot, clear round it (only its alpha is
+// drawn).
+std::vector<uint8_t> silhouettePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t x, uint32_t y) {
+                          const double dx = double(x) - 7.5, dy = double(y) - 7.5;
+                          return tex::Rgba{255, 255, 255, uint8_t(dx * dx + dy * dy <= 7.5 * 7.5 ? 255 : 0)};
+                      }));
+}
+
+std::vector<uint8_t> vsFireLayout() {
+    using namespace vs_select_layout;
+    return texturedLayout({plate("fire", "vs_fire.bti", kFireX, kFireY, kFireWidth, kFireHeight)}, {});
+}
+
 std::vector<uint8_t> vsPodLayout(int player) {
     using namespace vs_select_layout;
     return texturedLayout({heldPlate("Nyonyon", "pod", kVsPodImages[player], 0.0f, 0.0f, kPodSize, kPodSize)}, {});
@@ -221,6 +274,7 @@ std::vector<uint8_t> vs_select_rarc() {
     scrn.file("vs_select_bg.blo", vsBackLayout());
     scrn.file("vs_select_list.blo", vsListLayout());
     scrn.file("vs_select_main.blo", vsMainLayout());
+    scrn.file("vs_select_fire.blo", vsFireLayout());
     scrn.file("red_pod.blo", vsPodLayout(0));
     scrn.file("blue_pod.blo", vsPodLayout(1));
     // The quit question's window.
@@ -230,12 +284,19 @@ std::vector<uint8_t> vs_select_rarc() {
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("vs_back.bti", solidPicture(sample_colours::kVsBack));
+    timg.file("vs_fire.bti", solidPicture(sample_colours::kVsFire));
+    timg.file("vs_spot.bti", solidPicture(sample_colours::kVsSpot));
     timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectLight));
     addDigitPictures(timg);
     for (int p = 0; p < 2; ++p) {
         timg.file(kVsIconImages[p], solidPicture(sample_colours::kVsIcons[p]));
         timg.file(kVsPodImages[p], solidPicture(sample_colours::kVsPods[p]));
+        timg.file(kVsLightImages[p], solidPicture(sample_colours::kVsLights[p]));
     }
+    // Archives hold their names in small letters; the screen asks for
+    // "AK_kagerouRR.bti".
+    timg.file("ak_kagerourr.bti", hazePicture());
+    timg.file("navi_l.bti", silhouettePicture());
     return w.build();
 }
 
@@ -243,7 +304,8 @@ std::vector<uint8_t> vs_select_rarc() {
 std::vector<uint8_t> vs_select_texture_rarc() {
     RarcWriter w("res_vsSelectTexture");
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
-    for (int n = 0; n < 10; ++n) timg.file(kVsStagePictures[n], solidPicture(sample_colours::vsStagePicture(n)));
+    timg.file(kVsStagePictures[0], stripedStagePicture());
+    for (int n = 1; n < 10; ++n) timg.file(kVsStagePictures[n], solidPicture(sample_colours::vsStagePicture(n)));
     for (int face = 1; face <= 5; ++face) {
         char name[16];
         std::snprintf(name, sizeof name, "kesto%03d.bti", face);

@@ -45,6 +45,16 @@ inline constexpr Rgb vsFace(int player, int face) {
 inline constexpr Rgb vsStagePicture(int n) {
     return {uint8_t(40 + 20 * n), uint8_t(230 - 15 * n), uint8_t(90 + 10 * n)};
 }
+// The first stage's picture is striped down its width with this colour
+// beside its own (two texels each, drawn without filtering), so that the
+// heat haze's warp shows as stripes moved inside the pods' silhouettes.
+inline constexpr Rgb kVsStageStripe = {250, 240, 120};
+// The fire along the bottom, drawn at half strength over the back, and the
+// spot light over the picture.
+inline constexpr Rgb kVsFire = {250, 120, 0};
+inline constexpr Rgb kVsSpot = {255, 255, 255};
+// The pods' landing lights, red and blue.
+inline constexpr Rgb kVsLights[2] = {{255, 150, 170}, {150, 200, 255}};
 } // namespace sample_colours
 
 // Where the sample select's parts stand on the 640 x 480 layout.
@@ -92,19 +102,27 @@ inline constexpr float kPromptY = 430.0f;
 } // namespace challenge_result_layout
 
 // Where the sample battle select's parts stand on the 640 x 480 layout:
-// the stage rows down the right, the stage picture frame, and each player's
-// first handicap icon, the column going right from it.
+// the stage rows down the left, their middle (the cursor's) row where the
+// dive's zoom brings it over the pods' landing area; the stage picture
+// frame, each player's first handicap icon (the column going right from
+// it) and the counters on the right.
 namespace vs_select_layout {
-inline constexpr float kRowX = 490.0f;
-inline constexpr float kRowY = 40.0f;
-inline constexpr float kRowStep = 85.0f;
-inline constexpr float kRowWidth = 120.0f;
-inline constexpr float kRowHeight = 64.0f;
-inline constexpr float kFrameX = 115.0f;
+inline constexpr float kRowX = 90.0f;
+inline constexpr float kRowY = -46.0f;
+inline constexpr float kRowStep = 130.0f;
+inline constexpr float kRowWidth = 170.0f;
+inline constexpr float kRowHeight = 120.0f;
+inline constexpr float kFrameX = 300.0f;
 inline constexpr float kFrameY = 170.0f;
-inline constexpr float kFrameWidth = 355.0f;
+inline constexpr float kFrameWidth = 300.0f;
 inline constexpr float kFrameHeight = 250.0f;
-inline constexpr float kIconX = 120.0f;
+// Where the pods fly to and land on the screen, whatever the layout: the
+// select's stage frame rectangle.
+inline constexpr float kPodAreaX = 115.0f;
+inline constexpr float kPodAreaY = 170.0f;
+inline constexpr float kPodAreaWidth = 355.0f;
+inline constexpr float kPodAreaHeight = 250.0f;
+inline constexpr float kIconX = 300.0f;
 inline constexpr float kIconY[2] = {60.0f, 110.0f};
 inline constexpr float kIconWidth = 10.0f;
 inline constexpr float kIconHeight = 16.0f;
@@ -116,13 +134,27 @@ inline constexpr float kPortraitY = 180.0f;
 inline constexpr float kPortraitStep = 42.0f;
 inline constexpr float kPortraitSize = 30.0f;
 // Each player's creature counter: its tens' digit, the ones to its right.
-inline constexpr float kCounterX = 300.0f;
+inline constexpr float kCounterX = 450.0f;
 // Each player's win counter: its left, centre and right digits.
-inline constexpr float kWinsX = 380.0f;
+inline constexpr float kWinsX = 520.0f;
 inline constexpr float kDigitStep = 18.0f;
 inline constexpr float kDigitWidth = 16.0f;
 inline constexpr float kDigitHeight = 24.0f;
 inline constexpr float kPodSize = 30.0f;
+// The list's frame, which clips the rows: its top cuts the first row.
+inline constexpr float kListClipX = 90.0f;
+inline constexpr float kListClipY = 20.0f;
+inline constexpr float kListClipWidth = 170.0f;
+inline constexpr float kListClipHeight = 440.0f;
+// The fire's strip below the frame, and the spot light's plate (its place
+// the screen's).
+inline constexpr float kFireX = 300.0f;
+inline constexpr float kFireY = 440.0f;
+inline constexpr float kFireWidth = 300.0f;
+inline constexpr float kFireHeight = 30.0f;
+inline constexpr float kSpotSize = 12.0f;
+// The pods' landing lights, placed by the screen.
+inline constexpr float kLandingLightSize = 16.0f;
 // The sample list's battle stages.
 inline constexpr int kStages = 5;
 } // namespace vs_select_layout

@@ -369,6 +369,17 @@ void setIndirectWarpState(const TIndPane& pane) {
     GXSetTevPresetOp(0, GX_PRESET_REPLACE);
 }
 
+} // namespace
+
+void setLayoutScissor(const float rect[4]) {
+    const float x = std::max(rect[0], 0.0f);
+    const float y = std::max(rect[1], 0.0f);
+    GXSetScissor(std::uint32_t(x), std::uint32_t(y), std::uint32_t(std::max(rect[2] - x, 0.0f)),
+                 std::uint32_t(std::max(rect[3] - y, 0.0f)));
+}
+
+void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) { setLayoutScissor(rect); }
+
 void drawTexturedQuad(float x0, float y0, float x1, float y1) {
     GXClearVertexDesc();
     GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
@@ -391,7 +402,6 @@ void drawTexturedQuad(float x0, float y0, float x1, float y1) {
     GXTexCoord2f(0.0f, 1.0f);
     GXEnd();
 }
-} // namespace
 
 TIndPane::TIndPane(const char* textureName, float width, float height)
     : texture(namedTexture(textureName)), x1(width), y1(height) {
@@ -435,6 +445,7 @@ void TIndPane::draw() {
     texture->load(int(kMainMap));
     indTexture->load(int(kWarpMap));
     setIndirectWarpState(*this);
+    setBlend();
     drawTexturedQuad(x0, y0, x1, y1);
 }
 

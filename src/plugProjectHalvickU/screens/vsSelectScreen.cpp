@@ -1,14 +1,19 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Graphics.h"
 #include "Halvick/ScreenParts.h"
 #include "Halvick/VsSelect2D.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DPictureEx.h"
+#include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/SceneBase.h"
 #include "Screen/ScreenMgr.h"
 #include "Z2DScreen/Z2DScreen.h"
@@ -36,6 +41,10 @@ const char* const kWinDigitTags[2][3] = {{"Pkes_r", "Pkes_l", "Pkes_c"}, {"Pwemi
 const char* const kWinDigitNames[11] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
                                         "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
 const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
+// The red pod's landing light, then the blue one's.
+const char* const kLandingLightTags[2] = {"Pweligh2", "Pweligh"};
+// A landed pod's light stands this far up and left of it.
+constexpr float kLandingLightInset = 30.0f;
 
 Z2DScreen::Mgr_tuning* loadVsLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
     auto* layout = new Z2DScreen::Mgr_tuning();
@@ -56,7 +65,131 @@ int rowEntry(int cursor, int row, int count) {
     return entry < 0 ? entry + count : entry;
 }
 
+// The haze's swing: its warp scale is this times the sine and cosine of the
+// dive's frame counter.
+constexpr float kHazeSwing = 0.05f;
+// A silhouette's sprite shows where its alpha is above the half.
+constexpr std::uint8_t kSilhouetteEdge = 127;
+// The capture texture's format (5 bits a colour, the alpha bit set).
+constexpr std::uint32_t kCaptureFormat = GX_TF_RGB555_ARGB3444;
+// The fire over everything at half strength.
+constexpr std::uint8_t kFireAlpha = std::uint8_t(0.5f * 255.0f);
+constexpr float kWholeScreen[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+
+// A pane of a zoomed screen placed with its top-left corner at (x, y) of
+// the screen at its own size: its scale undoes the screen's, about the
+// pane's centre (base position 4), and its place is taken back through the
+// screen's matrix as last drawn.
+void placeInScreenUnits(Q2DPane* pane, float x, float y) {
+    const Q2DPane* parent = pane->getParentPane();
+    if (!parent) {
+        pane->move(x, y);
+        return;
+    }
+    const pc_mtx34& screen = parent->getGlobalMtx();
+    const float sx = screen[0][0], sy = screen[1][1];
+    if (sx == 0.0f || sy == 0.0f) return;
+    const float halfW = pane->getBox().width() / 2.0f, halfH = pane->getBox().height() / 2.0f;
+    pane->setScale(1.0f / sx, 1.0f / sy);
+    pane->move((x - screen[0][3]) / sx - halfW + halfW / sx, (y - screen[1][3]) / sy - halfH + halfH / sy);
+}
+
 } // namespace
+
+TVsSelectIndPane::TVsSelectIndPane() : TIndPane(kPictureName, kWidth, kHeight) {
+    setIndTexture(kHazeName);
+    createCaptureTexture(kCaptureFormat);
+}
+
+// The warped picture replaces the colour by the frame's alpha: fully where
+// a silhouette wrote 255, not at all where the area's alpha was cleared.
+void TVsSelectIndPane::setBlend() { GXSetBlendMode(GX_BM_BLEND, GX_BL_DST_ALPHA, GX_BL_INV_DST_ALPHA, GX_LO_CLEAR); }
+
+void TVsSelectDive::create() {
+    haze = new TVsSelectIndPane();
+    picture = new Q2DPictureEx(haze->texture ? haze->texture->getHeader() : nullptr, kPictureFlags);
+    const auto* sprite = static_cast<const QUTImageHeader*>(Q2DScreen::findResource(kSilhouetteName));
+    silhouette = sprite ? new QUTTexture(sprite) : nullptr;
+}
+
+void TVsSelectDive::decide(const QUTImageHeader* stagePicture) {
+    if (!stagePicture) return;
+    if (haze->texture)
+        haze->texture->storeImage(stagePicture, std::uint8_t(0));
+    else
+        haze->texture = new QUTTexture(stagePicture);
+    picture->replaceTexture(stagePicture, 0);
+}
+
+void TVsSelectDive::wobble(float diveFrames) {
+    haze->scaleX = kHazeSwing * std::sin(diveFrames);
+    haze->scaleY = kHazeSwing * std::cos(diveFrames);
+}
+
+const QUTImageHeader* TVsSelectDive::captureImage() const {
+    return haze && haze->captureTexture ? haze->captureTexture->getHeader() : nullptr;
+}
+
+void TVsSelectDive::drawPicture() {
+    picture->draw(0.0f, 0.0f, TVsSelectIndPane::kWidth, TVsSelectIndPane::kHeight, false, false, false);
+}
+
+// The area's alpha to 0, its colour kept: the constant alpha is what the
+// black box writes, whatever its own.
+void TVsSelectDive::clearAlpha() {
+    GXSetColorUpdate(0);
+    GXSetDstAlpha(1, 0);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    Q2DFillBox(0.0f, 0.0f, TVsSelectIndPane::kWidth, TVsSelectIndPane::kHeight, GXColor{0, 0, 0, 255});
+}
+
+// Each landed pod's sprite writes alpha 255 where it shows, at the pod's
+// place mapped from the stage frame into the area, growing with its landed
+// timer; its clear texels are left out, so the shape is the sprite's.
+void TVsSelectDive::writeSilhouettes(const VsPod (&pods)[2]) {
+    if (!silhouette) return;
+    GXSetDstAlpha(1, 255);
+    silhouette->load(GX_TEXMAP0);
+    GXSetTevStageCount(1);
+    GXSetIndStageCount(0);
+    GXSetColorChannelCount(0);
+    GXSetTexCoordGenCount(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_SRC_TEX0, GX_TEXMTX0, 0, GX_POSTMTX_IDENTITY);
+    GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_CHAN_NONE);
+    GXSetTevDirect(0);
+    GXSetTevPresetOp(0, GX_PRESET_REPLACE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetAlphaCompare(GX_CMP_GREATER, kSilhouetteEdge, GX_ALPHA_OP_AND, GX_CMP_ALWAYS, 0);
+    for (const VsPod& pod : pods) {
+        if (pod.landedTimer <= 0.0f) continue;
+        const VsSilhouette s = vsPodSilhouette(pod);
+        drawTexturedQuad(s.x, s.y, s.x + s.size, s.y + s.size);
+    }
+    GXSetAlphaCompare(GX_CMP_ALWAYS, 0, GX_ALPHA_OP_AND, GX_CMP_ALWAYS, 0);
+}
+
+// The frame's format with destination alpha is asked for while the area is
+// made (the play's frame keeps none) and given back after the copy.
+void TVsSelectDive::compose(Graphics& gfx, const VsPod (&pods)[2]) {
+    GXSetPixelFormat(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    gfx.orthoGraph.setPort();
+    GXSetColorUpdate(1);
+    GXSetAlphaUpdate(1);
+    drawPicture();
+    clearAlpha();
+    writeSilhouettes(pods);
+    GXSetDstAlpha(0, 0);
+    GXSetAlphaUpdate(0);
+    GXSetColorUpdate(1);
+    haze->draw();
+    gfx.orthoGraph.setPort();
+    GXSetAlphaUpdate(1);
+    GXSetColorUpdate(0);
+    drawPicture();
+    haze->captureTexture->capture(0, 0, kCaptureFormat, false, false);
+    GXSetColorUpdate(1);
+    GXSetPixelFormat(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+}
 
 TVsSelectCBWinNum::TVsSelectCBWinNum(QKRArchive* archive) : CallBack_CounterDay(kWinDigitNames, kPlaces, archive) {}
 
@@ -111,10 +244,15 @@ void TVsSelect::loadPanes() {
         rowPictures[row] = requireVsPicture(listScreen, tag);
     }
     framePicture = requireVsPicture(mainScreen, "PICT_075");
+    spotLight = requirePane(mainScreen, ::Screen::tag("Pspot0"), kVsScreenSource);
+    listFrame = requirePane(mainScreen, ::Screen::tag("Nlist"), kVsScreenSource);
     for (int p = 0; p < 2; ++p) {
         handicapIcons[p] = requirePane(mainScreen, ::Screen::tag(kHandicapIconTags[p]), kVsScreenSource);
         handicapIcons[p]->hide();
         pods[p] = requirePane(podScreens[p], ::Screen::tag("Nyonyon"), kVsScreenSource);
+        landingLights[p] = requirePane(mainScreen, ::Screen::tag(kLandingLightTags[p]), kVsScreenSource);
+        landingLights[p]->setBasePosition(kCentreBase);
+        landingLights[p]->hide();
     }
 }
 
@@ -146,15 +284,37 @@ void TVsSelect::refreshPortraits() {
     }
 }
 
-// Through the dive the background, list and main screens grow about the
-// picture and slide with the stage shift.
+// Through the dive the background, list, main and fire screens grow about
+// the picture and slide with the stage shift; the spot light shrinks back
+// to its size on the screen and follows the picture.
 void TVsSelect::applyZoom() {
     const VsZoomView view = logic.zoomView();
-    for (Z2DScreen::Mgr_tuning* screen : {backScreen, listScreen, mainScreen}) {
+    for (Z2DScreen::Mgr_tuning* screen : {backScreen, listScreen, mainScreen, fireScreen}) {
         screen->scaleX = screen->scaleY = view.screenScale;
         screen->offsetX = view.offsetX;
         screen->offsetY = view.offsetY;
     }
+    spotLight->setScale(view.spotScale, view.spotScale);
+    spotLight->move(view.spotX, view.spotY);
+}
+
+// A change of face is a turn of every portrait pane about its upright axis.
+void TVsSelect::turnPortraits() {
+    for (auto& panes : portraitPanes)
+        for (Q2DPicture* pane : panes) pane->setRotation(0.0f, logic.spinAngle, 0.0f);
+}
+
+// The list's frame as the main screen last drew it; before its first draw
+// the list is not clipped.
+void TVsSelect::takeListClip() {
+    pc_vec3 topLeft{}, bottomRight{};
+    listFrame->getGlobalCorner(&topLeft, 0);
+    listFrame->getGlobalCorner(&bottomRight, 3);
+    if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return;
+    listClip[0] = topLeft.x;
+    listClip[1] = topLeft.y;
+    listClip[2] = bottomRight.x;
+    listClip[3] = bottomRight.y;
 }
 
 // The frame darkens while the quit window may close and lightens as it
@@ -201,7 +361,9 @@ void TVsSelect::doCreate(QKRArchive* archive) {
     takeMember(getDispMember());
     mountTextures();
     loadStagePictures(archive);
+    dive.create();
     backScreen = loadVsLayout("vs_select_bg.blo", kMainFlags, archive);
+    fireScreen = loadVsLayout("vs_select_fire.blo", kMainFlags, archive);
     listScreen = loadVsLayout("vs_select_list.blo", kPlainFlags, archive);
     mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
     for (int p = 0; p < 2; ++p) podScreens[p] = loadVsLayout(kPodLayoutNames[p], kPlainFlags, archive);
@@ -234,19 +396,36 @@ bool TVsSelect::doUpdate() {
     askQuit();
     for (int p = 0; p < 2; ++p) shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
     refreshRows();
+    followDive();
     refreshPortraits();
+    turnPortraits();
     refreshWins();
     applyZoom();
+    takeListClip();
     stepDarkening();
     backScreen->update();
     listScreen->update();
     mainScreen->update();
     for (Z2DScreen::Mgr_tuning* pod : podScreens) pod->update();
+    fireScreen->update();
+    fireScreen->setAlpha(kFireAlpha);
     if (logic.endRequested && !testMode) {
         logic.endRequested = false;
         if (scene && scene->manager) scene->endScene(nullptr);
     }
     return false;
+}
+
+// Once the zoom has reached the picture, the decided stage's picture goes
+// into the haze and the cursor's row shows the dive's picture from then on;
+// the haze wobbles while the pods land.
+void TVsSelect::followDive() {
+    if (logic.dive == VsDiveState::Decided && shownDive != VsDiveState::Decided) {
+        dive.decide(stagePictures[logic.cursor]);
+        if (const QUTImageHeader* capture = dive.captureImage()) rowPictures[kCursorRow]->replaceTexture(capture, 0);
+    }
+    shownDive = logic.dive;
+    if (logic.dive == VsDiveState::Decided) dive.wobble(logic.diveFrames);
 }
 
 void TVsSelect::doFadeOutDone() {
@@ -293,15 +472,39 @@ void TVsSelect::drawPods(Graphics& gfx) {
     }
 }
 
+// Once the zoom has reached the picture, a landed pod's light shows where
+// it went in, at its picture's size on the screen whatever the zoom (its
+// landing sound and timer are the rules').
+void TVsSelect::drawLandingLights(Graphics& gfx) {
+    if (logic.dive != VsDiveState::Decided) return;
+    gfx.orthoGraph.setPort();
+    for (int p = 0; p < 2; ++p) {
+        if (!logic.pods[p].landed()) continue;
+        // Drawn as a pane of its screen, through the screen's tree.
+        Q2DPane* light = landingLights[p];
+        placeInScreenUnits(light, logic.pods[p].x - kLandingLightInset, logic.pods[p].y - kLandingLightInset);
+        light->show();
+        light->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+        light->hide();
+    }
+}
+
 void TVsSelect::doDraw(Graphics& gfx) {
+    // Made first: the back drawn next covers the area.
+    if (logic.dive != VsDiveState::Selecting) dive.compose(gfx, logic.pods);
     gfx.orthoGraph.setPort();
     backScreen->draw(gfx, gfx.orthoGraph);
     gfx.orthoGraph.setPort();
+    setLayoutScissor(listClip);
     listScreen->draw(gfx, gfx.orthoGraph);
+    setLayoutScissor(kWholeScreen);
     gfx.orthoGraph.setPort();
     mainScreen->draw(gfx, gfx.orthoGraph);
     drawColumns(gfx);
     drawPods(gfx);
+    drawLandingLights(gfx);
+    gfx.orthoGraph.setPort();
+    fireScreen->draw(gfx, gfx.orthoGraph);
     if (darkening > 0) drawScreenBox(gfx, GXColor{0, 0, 0, darkening});
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Game/VsGameStates.h"
+#include "Graphics.h"
 #include "Halvick/VsSelect2D.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -17,8 +18,10 @@
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/stand_in_system.h"
+#include "tests/support/vs_select_archives.h"
 
 namespace {
 
@@ -32,24 +35,6 @@ public:
     void doCreateObjects(QKRArchive*) override {}
     void add(ObjBase* obj, QKRArchive* archive) { addObj(obj, archive); }
 };
-
-// Both archives' images in one block: a memory image is known by the low
-// word of its address, and two blocks of their own may share it.
-struct ArchiveImages {
-    QKRArchive* scene = nullptr;
-    QKRArchive* textures = nullptr;
-};
-
-ArchiveImages mountArchiveImages(QKRHeap* heap) {
-    const std::vector<uint8_t> scene = zbtest::vs_select_rarc();
-    const std::vector<uint8_t> textures = zbtest::vs_select_texture_rarc();
-    const std::size_t texturesAt = (scene.size() + 31) & ~std::size_t(31);
-    auto* block = static_cast<std::uint8_t*>(std::malloc(texturesAt + textures.size()));
-    std::memcpy(block, scene.data(), scene.size());
-    std::memcpy(block + texturesAt, textures.data(), textures.size());
-    return {QKRArchive::mount(block, std::uint32_t(scene.size()), heap, 1),
-            QKRArchive::mount(block + texturesAt, std::uint32_t(textures.size()), heap, 1)};
-}
 
 // Six stages, the last numbered 11 (past the ten pictures); the cursor
 // starts on entry 1, player 1 at handicap 3, player 2 at 7.
@@ -75,7 +60,7 @@ zbtest::ChildResult withVsSelect(Body body, Score score = {}) {
         QKRHeap* root = heaptest::makeRoot(16u << 20);
         sys = zbtest::standInSystem(0.6f);
         zbtest::fake::reset_all();
-        const ArchiveImages images = mountArchiveImages(root);
+        const zbtest::VsSelectArchives images = zbtest::mount_vs_select_archives(root);
         QKRArchive* archive = images.scene;
         QKRArchive* textures = images.textures;
         HCHECK(archive && textures && archive != textures);
@@ -192,6 +177,215 @@ TEST(VsSelectScreen, TheDiveZoomsTheScreens) {
             HCHECK(std::abs(zoomed->offsetX - (290.0f - 15.2f)) < 1e-3f);
             HCHECK(zoomed->offsetY == -15.2f);
         }
+    }));
+}
+
+// The index of the first recorded call after `from` that `match` accepts,
+// or the count of calls.
+template <class Match>
+std::size_t callAfter(std::size_t from, Match match) {
+    const std::vector<gxrec::Call>& calls = gxrec::calls();
+    for (std::size_t k = from; k < calls.size(); ++k)
+        if (match(calls[k])) return k;
+    return calls.size();
+}
+
+std::size_t callOf(std::size_t from, gxrec::Fn fn, std::int64_t first, std::int64_t second = -1) {
+    return callAfter(
+        from, [&](const gxrec::Call& c) { return c.fn == fn && c.i[0] == first && (second < 0 || c.i[1] == second); });
+}
+
+// Decided: A, then the frames until the zoom has reached the picture and
+// both pods have landed (at most `frames`).
+void diveUntilLanded(Halvick::TVsSelect& screen, int frames) {
+    Halvick::PadWords a;
+    a.pressed = Halvick::pad::kA;
+    screen.logic.frame(a, {}, {});
+    auto landed = [&] { return screen.logic.pods[0].landedTimer > 0.5f && screen.logic.pods[1].landedTimer > 0.5f; };
+    for (int frame = 0; frame < frames && !landed(); ++frame) screen.update();
+}
+
+// Once the zoom has reached the picture, the haze and the dive picture take
+// the decided stage's picture, the cursor's row the capture texture, and the
+// haze's warp swings with the dive's frame counter.
+TEST(VsSelectScreen, TheDecidedDiveShowsItsPictureInTheCursorsRow) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        HCHECK(screen.dive.haze && screen.dive.picture && screen.dive.silhouette);
+        HCHECK(screen.dive.haze->indTexture != nullptr);
+        HCHECK(screen.dive.haze->captureTexture && screen.dive.haze->captureTexture->getFormat() == 5);
+        HCHECK(screen.dive.haze->x1 == 336.0f && screen.dive.haze->y1 == 240.0f);
+        diveUntilLanded(screen, 400);
+        HCHECK(screen.logic.dive == Halvick::VsDiveState::Decided);
+        const QUTImageHeader* stage = screen.stagePictures[1];
+        HCHECK(screen.dive.haze->texture && screen.dive.haze->texture->getHeader() == stage);
+        HCHECK(shownImage(screen.dive.picture) == stage);
+        HCHECK(shownImage(screen.rowPictures[2]) == screen.dive.captureImage());
+        HCHECK(shownImage(screen.rowPictures[1]) == screen.stagePictures[0]);
+        const float c = screen.logic.diveFrames;
+        HCHECK(std::abs(screen.dive.haze->scaleX - 0.05f * std::sin(c)) < 1e-6f);
+        HCHECK(std::abs(screen.dive.haze->scaleY - 0.05f * std::cos(c)) < 1e-6f);
+    }));
+}
+
+// The dive's picture is made before the back: the frame's format with
+// destination alpha, the dive picture, the area's alpha cleared to 0, one
+// quad a landed pod writing 255 through its sprite's alpha, the haze
+// blended by destination alpha (6, 7) with alpha writes off, the picture
+// again for the alpha, the copy of the 336 x 240 area into the capture
+// texture, then the play's format back.
+TEST(VsSelectScreen, TheDiveMasksTheHazeWithThePodsSilhouettes) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        diveUntilLanded(screen, 400);
+        HCHECK(screen.logic.dive == Halvick::VsDiveState::Decided);
+        gxrec::clear();
+        Graphics gfx;
+        screen.draw(gfx);
+        using gxrec::Fn;
+        const std::size_t end = gxrec::calls().size();
+        const std::size_t format = callOf(0, Fn::GXSetPixelFormat, 1);
+        const std::size_t cleared = callOf(format, Fn::GXSetDstAlpha, 1, 0);
+        const std::size_t written = callOf(cleared, Fn::GXSetDstAlpha, 1, 255);
+        const std::size_t off = callOf(written, Fn::GXSetDstAlpha, 0);
+        const std::size_t haze = callAfter(off, [](const gxrec::Call& k) {
+            return k.fn == Fn::GXSetBlendMode && k.i[0] == 1 && k.i[1] == 6 && k.i[2] == 7 && k.i[3] == 0;
+        });
+        const std::size_t copy = callAfter(haze, [](const gxrec::Call& k) { return k.fn == Fn::GXCopyTex; });
+        const std::size_t back = callOf(copy, Fn::GXSetPixelFormat, 0);
+        HCHECK(format < cleared && cleared < written && written < off && off < haze && haze < copy && copy < back &&
+               back < end);
+        // No colour is written while the alpha is.
+        HCHECK(callOf(cleared, Fn::GXSetColorUpdate, 1) > off);
+        // Two silhouettes of four corners, through the sprite's alpha.
+        std::size_t corners = 0;
+        for (std::size_t k = written; k < off; ++k) corners += gxrec::calls()[k].fn == Fn::GXPosition3f;
+        HCHECK_EQ(corners, 8u);
+        HCHECK(callOf(written, Fn::GXSetAlphaCompare, GX_CMP_GREATER) < off);
+        // The haze's quad is drawn with alpha writes off.
+        HCHECK(callOf(off, Fn::GXSetAlphaUpdate, 0) < haze);
+        const gxrec::Call& copied = gxrec::calls()[copy];
+        HCHECK(copied.p == screen.dive.captureImage() || copied.p == screen.dive.haze->captureTexture->getImage());
+        const gxrec::Call* dst = gxrec::last(Fn::GXSetTexCopyDst);
+        HCHECK(dst && dst->i[0] == 336 && dst->i[1] == 240 && dst->i[2] == 5);
+    }));
+}
+
+// A landed pod's light is drawn 30 up and left of it on the screen, at
+// its picture's size whatever the zoom, and hidden again, so that the main
+// screen never draws it at its layout place.
+TEST(VsSelectScreen, ALandedPodsLightShowsWhereItWentIn) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        for (const Q2DPane* light : screen.landingLights) HCHECK(!light->isVisible());
+        diveUntilLanded(screen, 400);
+        HCHECK(screen.logic.pods[0].landed() && screen.logic.pods[1].landed());
+        Graphics gfx;
+        screen.draw(gfx);
+        for (int p = 0; p < 2; ++p) {
+            const Q2DPane* light = screen.landingLights[p];
+            // Where its corners went through the zoomed screen.
+            pc_vec3 topLeft{}, bottomRight{};
+            light->getGlobalCorner(&topLeft, 0);
+            light->getGlobalCorner(&bottomRight, 3);
+            HCHECK(std::abs(topLeft.x - (screen.logic.pods[p].x - 30.0f)) < 1e-2f);
+            HCHECK(std::abs(topLeft.y - (screen.logic.pods[p].y - 30.0f)) < 1e-2f);
+            HCHECK(std::abs(bottomRight.x - topLeft.x - light->getBox().width()) < 1e-2f);
+            HCHECK(std::abs(bottomRight.y - topLeft.y - light->getBox().height()) < 1e-2f);
+            HCHECK(!light->isVisible());
+        }
+    }));
+}
+
+// While selecting nothing is composed; while zooming in the area is made
+// without silhouettes (no pod has landed yet).
+TEST(VsSelectScreen, TheDivesPictureIsMadeOnlyWhileADiveRuns) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        Graphics gfx;
+        gxrec::clear();
+        screen.draw(gfx);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXCopyTex), 0u);
+        Halvick::PadWords a;
+        a.pressed = Halvick::pad::kA;
+        screen.logic.frame(a, {}, {});
+        screen.update();
+        HCHECK(screen.logic.dive == Halvick::VsDiveState::ZoomingIn);
+        gxrec::clear();
+        screen.draw(gfx);
+        HCHECK_EQ(gxrec::count(gxrec::Fn::GXCopyTex), 1u);
+        const std::size_t written = callOf(0, gxrec::Fn::GXSetDstAlpha, 1, 255);
+        const std::size_t off = callOf(written, gxrec::Fn::GXSetDstAlpha, 0);
+        std::size_t corners = 0;
+        for (std::size_t k = written; k < off; ++k) corners += gxrec::calls()[k].fn == gxrec::Fn::GXPosition3f;
+        HCHECK_EQ(corners, 0u);
+        // The cursor's row keeps its stage's picture until the zoom is done.
+        HCHECK(shownImage(screen.rowPictures[2]) == screen.stagePictures[1]);
+    }));
+}
+
+// A change of the faces is one turn of every portrait pane about its
+// upright axis, six frames long, which ends square again.
+TEST(VsSelectScreen, TheFacesTurnAboutTheirUprightAxis) {
+    EXPECT_CHILD_OK(withVsSelect(
+        [](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+            int frames = 0;
+            for (; frames < 120 && screen.logic.spinAngle < 1.0f; ++frames) screen.update();
+            HCHECK(screen.logic.spinAngle >= 1.0f);
+            int turning = 0;
+            for (; turning < 10 && screen.logic.spinAngle > 0.0f; ++turning) {
+                for (const auto& panes : screen.portraitPanes)
+                    for (const Q2DPicture* pane : panes) HCHECK(pane->getRotateY() == screen.logic.spinAngle);
+                screen.update();
+            }
+            HCHECK_EQ(turning, 6);
+            for (const auto& panes : screen.portraitPanes)
+                for (const Q2DPicture* pane : panes) HCHECK(pane->getRotateY() == 0.0f);
+        },
+        Score{1, 1, 0}));
+}
+
+// The spot light stands over the picture at rest and, through the zoom,
+// shrinks back to its size on the screen and follows the picture; the
+// fire screen zooms with the others and stays at half strength.
+TEST(VsSelectScreen, TheSpotLightAndTheFireFollowTheZoom) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        HCHECK(screen.spotLight->getScaleX() == 1.0f);
+        HCHECK(screen.spotLight->getTranslateX() == 324.0f && screen.spotLight->getTranslateY() == 243.0f);
+        HCHECK(screen.fireScreen->getAlpha() == 127);
+        Halvick::PadWords a;
+        a.pressed = Halvick::pad::kA;
+        screen.logic.frame(a, {}, {});
+        for (int frame = 0; frame < 40 && screen.logic.dive != Halvick::VsDiveState::Decided; ++frame) screen.update();
+        HCHECK(std::abs(screen.spotLight->getScaleX() - 1.0f / 2.2f) < 1e-4f);
+        HCHECK(std::abs(screen.spotLight->getTranslateX() - (324.0f - 290.0f / 2.2f * 1.1f)) < 1e-2f);
+        HCHECK(std::abs(screen.spotLight->getTranslateY() - (243.0f - (1.0f - 1.0f / 2.2f) * 40.0f)) < 1e-2f);
+        HCHECK(std::abs(screen.fireScreen->scaleX - 0.95f * 2.2f) < 1e-4f);
+        HCHECK(screen.fireScreen->getAlpha() == 127);
+    }));
+}
+
+// The list is drawn inside its frame as the main screen last drew it (the
+// tuned screen's shrink and shift included), and the whole screen is open
+// again after it.
+TEST(VsSelectScreen, TheListIsClippedToItsFrame) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        namespace vl = zbtest::vs_select_layout;
+        Graphics gfx;
+        screen.draw(gfx);
+        screen.update();
+        // The tuned screen draws its layout 0.95 times its size, shifted a
+        // few units up and left.
+        HCHECK(std::abs(screen.listClip[2] - screen.listClip[0] - 0.95f * vl::kListClipWidth) < 0.5f);
+        HCHECK(std::abs(screen.listClip[3] - screen.listClip[1] - 0.95f * vl::kListClipHeight) < 0.5f);
+        HCHECK(std::abs(screen.listClip[0] - 0.95f * vl::kListClipX) < 5.0f);
+        HCHECK(std::abs(screen.listClip[1] - 0.95f * vl::kListClipY) < 5.0f);
+        gxrec::clear();
+        screen.draw(gfx);
+        const std::size_t clip = callAfter(0, [&](const gxrec::Call& c) {
+            return c.fn == gxrec::Fn::GXSetScissor && c.i[0] == std::int64_t(screen.listClip[0]) &&
+                   c.i[1] == std::int64_t(screen.listClip[1]);
+        });
+        const std::size_t open = callAfter(clip, [](const gxrec::Call& c) {
+            return c.fn == gxrec::Fn::GXSetScissor && c.i[0] == 0 && c.i[1] == 0 && c.i[2] == 640 && c.i[3] == 480;
+        });
+        HCHECK(clip < open && open < gxrec::calls().size());
     }));
 }
 
