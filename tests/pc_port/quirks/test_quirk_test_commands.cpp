@@ -40,7 +40,7 @@ TEST(QuirkTestCommands, EachCommandSetsOffItsQuirkWithItsLine) {
         {"rustle", "test quirk rustle: no plant within 6 m"},
         {"spray", "test quirk spray: the spicy spray fired: 1"},
         {"fx2n", "test quirk fx2n: effect 2 1.2 m in front of you"},
-        {"peek", "test quirk peek: not in this build yet"},
+        {"peek", "test quirk peek on 1: 1"},
         {"pet3s", "test quirk pet3s: 3 strokes on Zibbet 1"},
         {"pet", "test quirk pet: 1 strokes on Zibbet 1"},
         {"pet2q", "test quirk pet2q: unknown"},
@@ -52,6 +52,21 @@ TEST(QuirkTestCommands, EachCommandSetsOffItsQuirkWithItsLine) {
         {"flowerwarp", "test quirk flowerwarp: no flower within 120 m"},
         {"leafall", "test quirk leafgeo: Zibbet 1 (blue, near you): feet (0.00 0.00 2.00) top (0.00 0.19 2.00)"},
         {"fx3", "test quirk fx3: unknown"},
+        {"f", "test quirk f: unknown"},
+        {"x", "test quirk x: unknown"},
+        {"3", "test quirk 3: unknown"},
+        {"lookup", "test quirk lookup on 1: 1"},
+        {"doze", "test quirk doze on 1: 1"},
+        {"sway", "test quirk sway on 1: 0"},
+        {"solo", "test quirk solo on 1: 1"},
+        {"twirl", "test quirk twirl on 1: 1"},
+        {"bowfriend", "test quirk bowfriend on 1: 0"},
+        {"hum", "test quirk hum on 1: 1"},
+        {"dancergaze", "test quirk dancergaze: 8 trials, a dancer beside the Zibbet your gaze is meant for"},
+        {"photo", "test quirk photo: as if you held the camera on what you look at"},
+        // A long digit string is held to 99 strokes, and the line says so.
+        {"pet250", "test quirk pet250: 99 strokes on Zibbet 1"},
+        {"pet99999999999", "test quirk pet99999999999: 99 strokes on Zibbet 1"},
     };
     for (const Case& c : cases) {
         freshQuirksWithThreeAhead(
