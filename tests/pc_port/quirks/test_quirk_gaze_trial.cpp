@@ -62,3 +62,18 @@ TEST(QuirkGazeTrial, TheNoticeGoesToTheFreeNeighbourAndWithYieldToTheDancer) {
         EXPECT_FLOAT_EQ(bw_quirks_state().gazeDirection[1], 1.0f);
     }
 }
+
+TEST(QuirkGazeTrial, AThirdOneNearTheAimLineLeavesNoPairToTry) {
+    freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"},
+                 {"ZIBBET_VR_QUIRKS_SKIP", "antics"},
+                 {"ZIBBET_VR_TEST_QUIRK", "dancergaze@2"}});
+    fakeQuirkWorld().frame.headWorld[1] = 1.0f;
+    addQuirkZibbi(1, 2.0f, 0.0f);
+    addQuirkZibbi(2, 2.1f, 9.0f);
+    // Nearer the aim (about 2.7 degrees aside) than the neighbour is.
+    addQuirkZibbi(3, 2.4f, 2.5f);
+    const std::string out = quirkFramesLogged(1.0, 1.5);
+    EXPECT_NE(out.find("dancer gaze trial 1: no dancer and neighbour to try (dancer 1, neighbour -1)"),
+              std::string::npos)
+        << out;
+}
