@@ -697,3 +697,98 @@ TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithThe
                 bodyOff);
     EXPECT_GT(bodyOn, bodyOff + kMovedShare) << box_text(palmBox) << "\n" << fives;
 }
+
+namespace {
+
+// The squad's own antics on a timetable: the test words start the Tambrel
+// party, then a doze, then the photo poses that take the gaze for a held
+// camera, each that long after the quirks first run. The quirk clock is the
+// clock's, and the sanitised build plays the area boot at about five frames
+// a second: the squad, which comes 120 frames of play in, is there some 36 s
+// after the quirks start. The head looks down at the gathering squad from
+// shortly after play is back; a capture every half second of play, then
+// frames enough for the photo poses' line.
+constexpr int kPartySettleFrames = 130;
+constexpr int kPartyCaptures = 30;
+constexpr int kFramesBetweenPartyCaptures = 10;
+constexpr int kFramesAfterTheParty = 120;
+constexpr const char* kPartyWords = "dance@+45,doze@+50,photo@+54";
+
+std::string party_script() {
+    const std::string head = head_pose(kSquadYaw, kSquadPitch);
+    Script s = into_play(head, kPartySettleFrames);
+    for (int i = 0; i < kPartyCaptures; ++i) {
+        s.add("frames " + std::to_string(kFramesBetweenPartyCaptures) + "\n" + head);
+        s.add("capture party_" + std::to_string(i) + "\n" + head);
+    }
+    s.add("frames " + std::to_string(kFramesAfterTheParty) + "\n" + head);
+    s.add("quit");
+    return s.text;
+}
+
+GameRun party_run(const TempDir& tmp, const std::string& name, const std::string& quirks) {
+    return quirks_run(tmp, name, quirks, party_script(),
+                      {{"ZIBBET_VR_QUIRKS_LOG", "4"},
+                       {"ZIBBET_VR_TEST_QUIRK", kPartyWords},
+                       // Only the test words tell the two runs apart.
+                       {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook,notice"}});
+}
+
+// The quirk clock of a line of the quirks' log ("[VR quirks] t=%f ...").
+double quirk_time_of(const std::string& out, size_t at) {
+    const size_t stamp = out.rfind("[VR quirks] t=", at);
+    return stamp == std::string::npos ? -1.0 : std::atof(out.c_str() + stamp + 14);
+}
+
+// The capture whose log line comes first after a point of the output.
+int party_capture_after(const std::string& out, size_t at) {
+    return int(count_of(lines_with(out.substr(0, at), "[VR] capture "), "/party_"));
+}
+
+} // namespace
+
+// The test words set off the party, a doze and the photo poses: the party's
+// dancers move in the eye against the same moment with the quirks off while
+// the rest of the picture stays as it was.
+TEST_F(SampleDiscHeadsetCreatures, TheTestWordsSetOffThePartyADozeAndPhotoPoses) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const auto [on, off] = run_on_and_off(tmp, party_run, "headset-party");
+    ASSERT_TRUE(both_ended(on, off));
+    const std::string& out = on.result.out;
+    fs::create_directories(kOutput);
+    writeFile(kOutput / "headset_party_run.txt", out);
+    const std::string quirks = lines_with(out, "[VR quirks]");
+    EXPECT_EQ(count_of(off.result.out, "test quirk"), 0u) << lines_with(off.result.out, "[VR quirks]");
+
+    const size_t dance = out.find("test quirk dance: ");
+    ASSERT_NE(dance, std::string::npos) << quirks;
+    int dancers = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + dance, "test quirk dance: %d dance the Tambrel with you", &dancers), 1);
+    EXPECT_GT(dancers, 0) << quirks;
+    EXPECT_NE(out.find("test quirk doze on "), std::string::npos) << quirks;
+    EXPECT_NE(out.find("test quirk photo: as if you held the camera on what you look at"), std::string::npos) << quirks;
+
+    // The second capture after the party began (the first may show the
+    // frame it began in), against the same one without the quirks: the
+    // squad's boxes (where the trace last placed their heads) differ, the
+    // rest of the eye matches.
+    const int shot = party_capture_after(out, dance) + 1;
+    ASSERT_LT(shot, kPartyCaptures) << lines_with(out, "[VR] capture");
+    std::vector<ViewBox> squad;
+    for (int creature = 0; creature < 256; ++creature) {
+        double place[3] = {};
+        if (head_in_room(out, dance, creature, place))
+            squad.push_back(body_box(place[0], place[2], kZibbiTop, kZibbiHalfWidth));
+    }
+    ASSERT_FALSE(squad.empty()) << lines_with(out, "squad heads in tracking");
+    CapturePair party;
+    ASSERT_TRUE(read_both(tmp, "headset-party", "party_" + std::to_string(shot), "headset_party", party))
+        << lines_with(out, "[VR] capture");
+    double moved = 0.0;
+    for (const ViewBox& box : squad)
+        moved = std::max(moved, differing(party.on.picture, party.off.picture, box, Where::Inside));
+    std::printf("party: %.4f of a dancing Zibbi's box differs from the run with the quirks off (t=%.2f)\n", moved,
+                quirk_time_of(out, dance));
+    EXPECT_GT(moved, kMovedShare) << quirks;
+    EXPECT_LT(differing_outside(party.on.picture, party.off.picture, squad), kStillShare);
+}

@@ -117,6 +117,7 @@ const char* onOff(bool on) { return on ? "on" : "off"; }
 
 void watchSettings(QuirkState& st, const QuirkSettings& s) {
     if (!st.ranLastFrame) {
+        st.antics.nextTime = st.clock + kAnticsAfterResume;
         for (QuirkRecord& r : st.records)
             if (r.nextAnticTime < st.clock + kAnticsAfterResume) r.nextAnticTime = st.clock + kAnticsAfterResume;
         st.hurt.baseline = -1.0f;
@@ -228,6 +229,7 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
     if (st.quirksSeen || st.noticeYouSeen) {
         if (st.noticeYouSeen && !(st.skipMask & kSkipHandLook)) bw_quirks_watch_held();
         bw_quirks_hand_look();
+        bw_quirks_dancer_gaze_trial();
         bw_quirks_notice_watch();
         bw_quirks_stare_watch();
         bw_quirks_wave_watch(f);
@@ -242,9 +244,12 @@ void runQuirks(QuirkState& st, const QuirkVrFrame& f, const QuirkSettings& s) {
         }
         bw_quirks_crouch_watch(f, s);
         bw_quirks_play_due_catches();
+        bw_quirks_antics();
         if (s.easterEggs) bw_quirks_eggs(f);
+        bw_quirks_hear_watch(s);
         if (st.quirksSeen) bw_quirks_treasure_watch();
         if (st.quirksSeen) bw_quirks_bow_watch(f);
+        if (st.quirksSeen) bw_quirks_photo_watch();
         if (st.quirksSeen && !bw_quirks_game().tabletopOn()) bw_quirks_rustle_plants(s);
     }
     reachStep(st, s);

@@ -203,6 +203,11 @@ bool placeZibbi(int creature, float x, float z, float lookX, float lookZ) {
 bool plantSprout(int kind, float x, float z) { return bw_zibbi_test_sprout(kind, x, z); }
 bool warpCaptainTo(float x, float z) { return bw_zibbi_place_navi(x, z); }
 
+// The hand camera does not tell the quirks yet where it is held or what it
+// took: no camera, no photo (the test word "photo" stands in).
+bool cameraHeld(float[3][4], float*, bool*) { return false; }
+bool lastShot(float[3][4], float*, float*, int32_t*) { return false; }
+
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,
                                         frame,
@@ -247,7 +252,9 @@ constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         useSpicySpray,
                                         placeZibbi,
                                         plantSprout,
-                                        warpCaptainTo};
+                                        warpCaptainTo,
+                                        cameraHeld,
+                                        lastShot};
 
 } // namespace
 

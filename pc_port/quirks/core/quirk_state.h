@@ -446,6 +446,12 @@ struct QuirksGame {
     bool (*placeZibbi)(int creature, float x, float z, float lookX, float lookZ);
     bool (*plantSprout)(int kind, float x, float z);
     bool (*warpCaptainTo)(float x, float z);
+    // The hand camera out in a hand: its pose (3x4, world units), its lens
+    // in degrees and whether it is turned for a selfie; false when put away.
+    bool (*cameraHeld)(float pose[3][4], float* fovDegrees, bool* selfie);
+    // The last photo: its camera pose, lens, age in seconds and id; false
+    // before the first.
+    bool (*lastShot)(float pose[3][4], float* fovDegrees, float* age, int32_t* id);
 };
 const QuirksGame& bw_quirks_game_default();
 
@@ -554,6 +560,58 @@ struct QuirkStickCode {
     double codeTime, standStillStart;
 };
 
+// The antics' scheduler: the next antic time, the last antic kinds (newest
+// first), the solo Tambrel's spacing, the evening line, the hour override
+// (-2 not read yet, -1 none) and the count of each antic kind.
+struct QuirkAntics {
+    double nextTime;
+    uint8_t history[3];
+    uint8_t soloSeen, eveningLogged;
+    double lastSolo;
+    float hourOverride;
+    int32_t started[kQuirkKindCount];
+};
+
+// The photo poses: the steady hold being timed (-1 none; game units), the
+// last pose burst, the last photo seen (-1 none) and the test switch that
+// takes the head and gaze for a held camera.
+struct QuirkPhotoPoses {
+    double holdStart;
+    float holdPosition[3], holdDirection[3];
+    double lastPoseTime;
+    int32_t lastShotId;
+    uint8_t testAim;
+};
+
+// Hearing the voice: the last run, the shout counter followed, the song and
+// the whisper with their refreshes and highest counts, and the test words'
+// windows.
+struct QuirkHearing {
+    double lastWatchTime;
+    uint8_t hearing;
+    int32_t lastShoutCounter;
+    double lastShoutTime;
+    uint8_t songOn;
+    double songRefresh, songStart, nextHumTime;
+    int32_t songSwayedMax, songHums;
+    uint8_t whisperOn;
+    double whisperRefresh;
+    int32_t whisperLeanedMax;
+    double testSingUntil, testWhisperUntil;
+    uint8_t testShout;
+};
+
+// The dancer gaze trial: the trials left, its state (0 pick, 1 running, 2
+// pause), the pair tried and this trial's frame counts, and the totals.
+struct QuirkGazeTrial {
+    int32_t trialsLeft, state, dancer, neighbour, number;
+    double stateTime;
+    float angle;
+    int32_t frames, noticeNeighbour, noticeDancer, dancerMoving, lookedBack;
+    int32_t stareNeighbour, stareDancer, stareNobody, stareHeldOff, lastStare;
+    int32_t judged, judgedLookedBack;
+};
+
 struct QuirkState {
     // Switches and the settings as the driver last saw them.
     uint8_t initialised, off, ranLastFrame;
@@ -635,6 +693,10 @@ struct QuirkState {
     QuirkLeafTaps leafTaps[kQuirkRecords];
     double lastLeafNearLog;
     QuirkTreasureWatch treasureWatch;
+    QuirkAntics antics;
+    QuirkPhotoPoses photo;
+    QuirkHearing hearingVoice;
+    QuirkGazeTrial gazeTrial;
     // Creatures held apart from the captain while a hand is at them.
     QuirkReach reach[kQuirkReachMax];
     int32_t reachCount;
@@ -770,6 +832,8 @@ void bw_quirks_hand_look();
 // --- starting quirks and picking creatures
 bool bw_quirks_start(int creature, int move, float seconds, int kind);
 bool bw_quirks_look_up(int creature, float seconds);
+// The creature's face point: its head point lowered by 2 game units.
+void bw_quirks_face_point(const QuirkCensusEntry& e, float out[3]);
 bool bw_quirks_look_at_point(int creature, const float point[3], float seconds);
 bool bw_quirks_cheer_voice(int creature);
 int bw_quirks_cheer_nearby(float metres, int count, const float* direction, float minCos);
@@ -890,6 +954,34 @@ void bw_quirks_leaf_taps();
 void bw_quirks_stick_code(const QuirkVrFrame& frame);
 // Jigs 3.3 s as the kind on the listed creatures in order; how many started.
 int bw_quirks_jig_list(const int* creatures, int count, int kind);
+
+// --- the antics: the scheduler once a frame, and each antic on one
+// creature (false when it did not happen)
+void bw_quirks_antics();
+bool bw_quirks_antic_doze(int creature);
+bool bw_quirks_antic_hum(int creature);
+bool bw_quirks_antic_look_up(int creature);
+bool bw_quirks_antic_sway(int creature);
+bool bw_quirks_antic_solo_tambrel(int creature);
+bool bw_quirks_antic_bow_to_friend(int creature);
+bool bw_quirks_antic_peek(int creature);
+bool bw_quirks_antic_twirl(int creature);
+// A friend bowed to bows back when its moment comes (the bower's part ends
+// with its bow).
+void bw_quirks_friend_bow_step(int creature);
+// The hour ZIBBET_VR_QUIRKS_HOUR gives (0..24); -1 when unset or unreadable.
+float bw_quirks_hour_of(const char* text);
+
+// --- photo poses once a frame, and one pose burst (how many posed)
+void bw_quirks_photo_watch();
+int bw_quirks_strike_poses(const int* creatures, int count, const float face[3], int* bows, int* twirls);
+
+// --- hearing the voice once a frame
+void bw_quirks_hear_watch(const QuirkSettings& settings);
+
+// --- the dancer gaze trial: once a frame after the head, and its start
+void bw_quirks_dancer_gaze_trial();
+void bw_quirks_start_gaze_trial();
 
 // --- the test commands whose time has come, once a frame
 void bw_quirks_run_test_quirks();

@@ -103,6 +103,8 @@ bool bw_quirks_start(int creature, int move, float seconds, int kind) {
     return true;
 }
 
+void bw_quirks_face_point(const QuirkCensusEntry& e, float out[3]) { facePoint(e, out); }
+
 bool bw_quirks_look_at_point(int creature, const float point[3], float seconds) {
     QuirkState& st = bw_quirks_state();
     const QuirkCensusEntry* e = bw_quirks_entry(creature);

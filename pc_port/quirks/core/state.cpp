@@ -81,6 +81,14 @@ void setDefaults(QuirkState& st) {
     st.stickCode.standStillStart = -1.0;
     for (QuirkLeafTaps& l : st.leafTaps) l.identity = 0xffffffffu;
     st.treasureWatch.nextPoll = -100.0;
+    st.antics.lastSolo = -1000.0;
+    st.antics.hourOverride = -2.0f;
+    st.photo.holdStart = -1.0;
+    st.photo.lastPoseTime = -100.0;
+    st.photo.lastShotId = -1;
+    st.hearingVoice.lastShoutTime = -100.0;
+    st.hearingVoice.lastWatchTime = -100.0;
+    st.gazeTrial.dancer = st.gazeTrial.neighbour = st.gazeTrial.lastStare = -1;
     st.treasureWatch.lastCount = st.treasureWatch.pendingCount = -1;
     st.armsUp.start = st.armsUp.heldHighStart = -1.0;
     st.armsUp.lastArmsCheer = st.armsUp.lastHeldCheer = -100.0;

@@ -26,9 +26,19 @@ constexpr int kGloamletColour = 5;
 constexpr float kEffectAhead = 3.0f, kEffectNear = 1.2f, kEffectBelowHead = 1.6f, kEffectRaise = 0.8f; // metres
 constexpr float kFiveAhead = 0.5f, kFiveBelow = 0.5f;                                                  // metres
 
-// The commands whose quirks are not built yet: they are known, and say so.
-constexpr const char* kNotBuilt[] = {"lookup", "doze",      "sway", "solo",       "peek",
-                                     "twirl",  "bowfriend", "hum",  "dancergaze", "photo"};
+// Strokes a "pet" asks for at most, so a long digit string cannot run away.
+constexpr int kMostTestPats = 99;
+
+// The antics a test word sets off on the target, with its line.
+struct AnticWord {
+    const char* word;
+    bool (*antic)(int creature);
+};
+constexpr AnticWord kAnticWords[] = {
+    {"lookup", bw_quirks_antic_look_up},          {"doze", bw_quirks_antic_doze}, {"sway", bw_quirks_antic_sway},
+    {"solo", bw_quirks_antic_solo_tambrel},       {"peek", bw_quirks_antic_peek}, {"twirl", bw_quirks_antic_twirl},
+    {"bowfriend", bw_quirks_antic_bow_to_friend}, {"hum", bw_quirks_antic_hum},
+};
 
 bool named(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
 
@@ -176,12 +186,12 @@ bool petCommand(QuirkState& st, const char* name, int target) {
     if (std::strncmp(name, "pet", 3) != 0) return false;
     const char* p = name + 3;
     int count = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p)) && count < 1000) count = count * 10 + (*p++ - '0');
+    while (std::isdigit(static_cast<unsigned char>(*p)) && count <= kMostTestPats) count = count * 10 + (*p++ - '0');
     while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
     const char* styles = "chsy";
     const char* style = *p ? std::strchr(styles, *p) : nullptr;
     if (*p && (!style || p[1] != '\0')) return false;
-    count = count < 1 ? 1 : count;
+    count = count < 1 ? 1 : (count > kMostTestPats ? kMostTestPats : count);
     if (target >= 0) {
         st.testPatCreature = target;
         st.testPatsLeft = count;
@@ -192,10 +202,28 @@ bool petCommand(QuirkState& st, const char* name, int target) {
     return true;
 }
 
-bool notBuilt(const char* name) {
-    for (const char* word : kNotBuilt)
-        if (named(name, word)) return true;
+bool anticCommand(const char* name, int target) {
+    for (const AnticWord& w : kAnticWords) {
+        if (!named(name, w.word)) continue;
+        const bool started = target >= 0 && w.antic(target);
+        bw_quirks_log("test quirk %s on %d: %d", name, target, started ? 1 : 0);
+        return true;
+    }
     return false;
+}
+
+// The switches of the built-in trial and the photo poses.
+bool trialOrPhotoCommand(QuirkState& st, const char* name) {
+    if (named(name, "dancergaze")) {
+        bw_quirks_start_gaze_trial();
+    } else if (named(name, "photo")) {
+        st.photo.testAim = st.photo.testAim ? 0 : 1;
+        bw_quirks_log("test quirk photo: %s",
+                      st.photo.testAim ? "as if you held the camera on what you look at" : "the camera put away");
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The reactions that only need the state and the target; false when the
@@ -304,14 +332,13 @@ bool runEggCommand(QuirkState& st, const char* name, int target) {
 }
 
 void runCommand(QuirkState& st, const char* name, int target) {
+    if (anticCommand(name, target) || trialOrPhotoCommand(st, name)) return;
     if (runReaction(st, name, target) || runBodyCommand(st, name) || runEggCommand(st, name, target)) return;
     if (petCommand(st, name, target) || bw_quirks_run_place_command(name, target)) return;
     int kind = 0;
     bool near = false;
     if (effectCommand(name, &kind, &near))
         testEffect(st, name, kind, near);
-    else if (notBuilt(name))
-        bw_quirks_log("test quirk %s: not in this build yet", name);
     else
         bw_quirks_log("test quirk %s: unknown", name);
 }

@@ -11,6 +11,6 @@
 // Driver frames at 90 Hz from `from` for `seconds`; what they printed.
 inline std::string quirkFramesLogged(double from, double seconds) {
     testing::internal::CaptureStdout();
-    for (double t = from; t < from + seconds - 1e-9; t += 1.0 / 90.0) quirkFrame(t);
+    for (double t = from; t < from + seconds - 1e-9; t += 1.0 / 90.0) zbtest::quirkFrame(t);
     return testing::internal::GetCapturedStdout();
 }

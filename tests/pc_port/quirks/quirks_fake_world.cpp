@@ -137,14 +137,30 @@ int fqFlower(float x, float y, float z, float radius, float out[6]) {
     return w().flowerKind;
 }
 
+bool fqCameraHeld(float pose[3][4], float* fov, bool* selfie) {
+    if (!w().cameraOut) return false;
+    std::memcpy(pose, w().cameraPose, sizeof w().cameraPose);
+    *fov = w().cameraLens;
+    *selfie = w().cameraSelfie;
+    return true;
+}
+bool fqLastShot(float pose[3][4], float* fov, float* age, int32_t* id) {
+    if (w().shotId < 0) return false;
+    std::memcpy(pose, w().shotPose, sizeof w().shotPose);
+    *fov = w().cameraLens;
+    *age = w().shotAge;
+    *id = w().shotId;
+    return true;
+}
+
 constexpr QuirksGame kFakeQuirksLink = {
-    fqVrActive,      fqInPlay,        fqFrame,      fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
-    fqStatus,        fqNearby,        fqInHand,     fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
-    fqStopWalkUp,    fqRefusal,       fqWarp,       fqClock,       fqStage,          fqMalloc,       nullptr,
-    fqHaptic,        fqActiveCaptain, fqTabletop,   fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
-    fqPullOutSkips,  fqSoundAt,       fqEffectAt,   fqDay,         fqCave,           fqRecruit,      fqWalkUp,
-    fqGameAnimation, fqStamp,         fqTreasures,  fqSun,         fqHour,           fqFlower,       fqSpray,
-    fqPlace,         fqSprout,        fqWarpCaptain};
+    fqVrActive,      fqInPlay,        fqFrame,       fqUnits,       fqMenuOpen,       fqSettings,     fqFade,
+    fqStatus,        fqNearby,        fqInHand,      fqReleaseHold, fqReleaseAll,     fqLook,         fqSound,
+    fqStopWalkUp,    fqRefusal,       fqWarp,        fqClock,       fqStage,          fqMalloc,       nullptr,
+    fqHaptic,        fqActiveCaptain, fqTabletop,    fqRustle,      fqSkipCollisions, fqCaptainSkips, fqPushes,
+    fqPullOutSkips,  fqSoundAt,       fqEffectAt,    fqDay,         fqCave,           fqRecruit,      fqWalkUp,
+    fqGameAnimation, fqStamp,         fqTreasures,   fqSun,         fqHour,           fqFlower,       fqSpray,
+    fqPlace,         fqSprout,        fqWarpCaptain, fqCameraHeld,  fqLastShot};
 
 } // namespace
 

@@ -90,6 +90,14 @@ struct FakeQuirkWorld {
     // A flower (family 0: none): its blossom and foot.
     int flowerKind = 0;
     float flower[6] = {};
+    // The hand camera out (its pose in world units, lens and selfie flag)
+    // and the last photo (id -1: none yet; its pose and age in seconds).
+    bool cameraOut = false, cameraSelfie = false;
+    float cameraPose[3][4] = {};
+    float cameraLens = 60.0f;
+    int shotId = -1;
+    float shotPose[3][4] = {};
+    float shotAge = 0.0f;
 };
 
 FakeQuirkWorld& fakeQuirkWorld();

@@ -417,6 +417,7 @@ TEST(QuirkLeafTaps, ThreeQuickTapsSpinTheCreatureTapsAtThreeMetresASecondDoNot) 
     const Case cases[] = {
         {"three quick taps", 1.0f, 0.8, 3, true},
         {"three taps 1.4 s apart", 1.0f, 1.4, 3, true},
+        {"three taps 1.5 s apart", 1.0f, 1.5, 3, true},
         {"at 3 m/s", 3.0f, 0.8, 0, false},
     };
     for (const Case& c : cases) {

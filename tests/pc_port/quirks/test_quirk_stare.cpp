@@ -29,7 +29,7 @@ TEST(QuirkStare, ThreePointTwoSecondsMakeAHummingOneShyButNeverASoloTambrel) {
     };
     for (const Case c : {Case{kQuirkHum, kMoveSway, true}, Case{kQuirkSoloTambrel, kMoveTambrel, false},
                          Case{kQuirkNone, kMoveNone, true}}) {
-        freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "4"}, {"ZIBBET_VR_QUIRKS_SKIP", "notice"}});
+        freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "4"}, {"ZIBBET_VR_QUIRKS_SKIP", "notice,antics"}});
         fakeQuirkWorld().frame.headWorld[1] = 1.0f;
         addQuirkZibbi(3, 2.0f, 0.0f);
         // Looking away while it starts.
