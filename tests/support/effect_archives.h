@@ -52,6 +52,10 @@ inline constexpr EffectId kActiveLightColumns[3][2] = {{{248, 0, 0, 0, 200}, {24
 inline constexpr EffectId kOnionGlows[3] = {{261, 0, 70, 130, 30}, {262, 0, 230, 60, 20}, {263, 0, 150, 40, 110}};
 inline constexpr EffectId kTutorialSnow = {626, 0, 240, 240, 255};
 
+// The sample frog's drops as it lands on the ground, in a colour of their
+// own.
+inline constexpr EffectId kFrogLanddrop[2] = {{96, 0, 255, 255, 60}, {97, 0, 255, 255, 60}};
+
 // The fire tank's breath (its three jets and its glow, and the blaze its
 // ended particles burst into), in one colour of its own; its emitters stay
 // alive while the beast breathes (no last frame).
@@ -94,6 +98,7 @@ inline const std::vector<EffectId>& gameIds() {
         };
         all.push_back(kTutorialSnow);
         all.insert(all.end(), std::begin(kOnionGlows), std::end(kOnionGlows));
+        all.insert(all.end(), std::begin(kFrogLanddrop), std::end(kFrogLanddrop));
         all.insert(all.end(), std::begin(kPluckPuff), std::end(kPluckPuff));
         all.push_back(kEnemyDeadBurst);
         all.insert(all.end(), std::begin(kWhistleRing), std::end(kWhistleRing));
