@@ -8,6 +8,8 @@
 #pragma once
 
 #include "efx/Arg.h"
+#include "efx/TCatalogue.h"
+#include "efx/TEnemyCatalogue.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TOneEmitter.h"
 #include "efx/TSimple.h"
@@ -162,6 +164,29 @@ struct TGasuHiba : TForever2 {
     TGasuHiba() : TForever2({116, 117}) {}
     bool create(Arg* arg) override;
     void setRateLevel(int level);
+};
+
+// The FireDerede's body aflame, on its joints, by the vents' levels of
+// detail.
+struct TYakiBody : TChaseMtx4 {
+    explicit TYakiBody(const Matrix34f* mtx = nullptr) : TChaseMtx4(mtx, {486, 487, 488, 489}) {}
+    void setRateLevel(int level);
+};
+
+// The yellow Derede's glow on its joint: its alpha, and its rays (the
+// second and third emitters) as its effect curves drive them.
+struct TKederedeTest : TChaseMtx3 {
+    explicit TKederedeTest(const Matrix34f* mtx = nullptr) : TChaseMtx3(mtx, {643, 644, 645}) {}
+    void setAlpha(std::uint8_t alpha);
+    void setRayParticleScaleY(float value);
+    void setRayOmniSpeed(float value);
+    void setRaySpread(float value);
+    void setRayScale(const Vector3f& scale);
+};
+
+// The MiniHoudai hit, at its size (an `ArgScale`).
+struct TChibiHit : TScaledShot<TSimple4, EfxUnit::Enemy, 23> {
+    TChibiHit() : TScaledShot(565, 566, 567, 568) {}
 };
 
 // The electric vent's wire between its two poles (an ArgDenkiHiba): turned

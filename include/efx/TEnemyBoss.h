@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "efx/Arg.h"
+#include "efx/TCatalogue.h"
+#include "efx/TEnemyCatalogue.h"
 #include "efx/TOneEmitter.h"
 #include "efx/TSimple.h"
 #include "efx/TSync.h"
@@ -59,11 +61,67 @@ public:
 };
 extern template class TStretchedDebris<1, 484>;
 extern template class TStretchedDebris<2, 512>;
+extern template class TStretchedDebris<1, 132>;
 struct THdamaDeadHahen1 : TStretchedDebris<1, 484> {
     THdamaDeadHahen1() { mEffectIds[0] = 509; }
 };
 struct THdamaDeadHahen2 : TStretchedDebris<2, 512> {
     THdamaDeadHahen2() { mEffectIds[0] = 510, mEffectIds[1] = 511; }
+};
+
+// BigTreasure's leg blowing off, stretched along the leg.
+struct TOootaBombLeg : TStretchedDebris<1, 132> {
+    TOootaBombLeg() { mEffectIds[0] = 610; }
+};
+
+// The King hit and sinking down, at his size (an `ArgScale`).
+struct TKchDamage : TScaledShot<TSimpleMtx4, EfxUnit::EnemyBoss, 296> {
+    explicit TKchDamage(const Matrix34f* mtx = nullptr) : TScaledShot(538, 539, 540, 541, mtx) {}
+};
+struct TKchDownsmoke : TScaledShot<TSimple1, EfxUnit::EnemyBoss, 323> {
+    TKchDownsmoke() : TScaledShot(551) {}
+};
+// The UmiMushi's flick, bite and melting, at its size.
+struct TUmiFlick : TScaledShot<TSimple3, EfxUnit::Enemy, 80> {
+    TUmiFlick() : TScaledShot(475, 476, 477) {}
+};
+struct TUmiAttack : TScaledShot<TSimpleMtx1, EfxUnit::Enemy, 97> {
+    explicit TUmiAttack(const Matrix34f* mtx = nullptr) : TScaledShot(467, mtx) {}
+};
+struct TUmiDeadmelt : TScaledShot<TSimple1, EfxUnit::Enemy, 134> {
+    TUmiDeadmelt() : TScaledShot(469) {}
+};
+
+// BigTreasure's fire breath on its mouth joint, at its size (an `ArgScale`;
+// the argument must be given).
+struct TOootaFire : TChaseMtx6 {
+    explicit TOootaFire(const Matrix34f* mtx = nullptr) : TChaseMtx6(mtx, {268, 269, 270, 271, 599, 272}) {}
+    bool create(Arg* arg) override;
+};
+
+// The DangoMushi turning, turned about Y by an `ArgRotY`'s angle.
+struct TDangoTurn : TSimple2 {
+    TDangoTurn() : TSimple2(683, 684) {}
+    bool create(Arg* arg) override;
+};
+
+// The Houdai's shot landing in water, upright along the ground's normal (an
+// `ArgDir`), with its shot's flash.
+struct THdamaHit2W : TSimple3 {
+    THdamaHit2W() : TSimple3(145, 146, 147) {}
+    bool create(Arg* arg) override;
+};
+// The Houdai's aiming sight, standing on the point its shot would hit.
+struct THdamaSight : TForever {
+    THdamaSight() : TForever(159) {}
+    void setPosNormal(const Vector3f& at, const Vector3f& normal);
+};
+
+// The water wraith melting away, in the colour it was given (an
+// `ArgPrmColor`).
+struct TKageDead2 : TSimple1 {
+    TKageDead2() : TSimple1(664) {}
+    bool create(Arg* arg) override;
 };
 
 // The Houdai's shell in flight, following it; its emitter's direction is

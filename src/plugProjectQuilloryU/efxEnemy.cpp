@@ -22,6 +22,7 @@ constexpr int kHebiAphdArgLine = 358;
 constexpr int kDenkiHibaMgrArgLine = 832;
 constexpr int kImoEatArgLine = 217;
 constexpr int kChouDownArgLine = 43;
+constexpr int kDenkiHibaArgLine = 751;
 
 void requireSpeciesArg(const Arg* arg, const char* kind, int line) { checkArg(arg, kind, kEfxEnemySource, line); }
 
@@ -42,6 +43,7 @@ struct RateTold {
     bool hibaFire = false;
     bool gasuHiba = false;
     bool denkiHibaMgr = false;
+    bool yakiBody = false;
 };
 RateTold g_rateTold;
 
@@ -67,6 +69,8 @@ void setSpeciesRates(TSyncGroupN<T, N>& group, const SpeciesRateRow (&rows)[N], 
 constexpr SpeciesRateRow kHibaFireRates[4] = {
     {0.85f, 0.5f, 0.35f}, {0.3f, 0.2f, 0.0f}, {0.25f, 0.25f, 0.2f}, {0.25f, 0.15f, 0.0f}};
 constexpr SpeciesRateRow kGasuHibaRates[2] = {{0.5f, 0.4f, 0.25f}, {0.35f, 0.2f, 0.1f}};
+constexpr SpeciesRateRow kYakiBodyRates[4] = {
+    {0.2f, 0.2f, 0.2f}, {1.0f, 1.0f, 1.0f}, {0.082f, 0.05f, 0.0f}, {2.3f, 1.7f, 0.0f}};
 constexpr SpeciesRateRow kDenkiHibaRates[3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.15f, 0.07f, 0.02f}};
 
 constexpr std::uint16_t kGasuHibaIndoorIds[2] = {116, 117};
@@ -136,6 +140,33 @@ void THibaFire::setRateLevel(int level) {
     setSpeciesRates(*this, kHibaFireRates, level, "THibaFire", g_rateTold.hibaFire);
 }
 
+void TYakiBody::setRateLevel(int level) {
+    setSpeciesRates(*this, kYakiBodyRates, level, "TYakiBody", g_rateTold.yakiBody);
+}
+
+// The glow's rays are its second and third emitters.
+template <class Fn>
+void forEachRay(TKederedeTest& glow, Fn fn) {
+    for (int i = 1; i < 3; ++i)
+        if (QPABaseEmitter* emitter = glow.mItems[i].mEmitter) fn(emitter);
+}
+
+void TKederedeTest::setAlpha(std::uint8_t alpha) {
+    forEachKeptEmitter(*this, [alpha](QPABaseEmitter* e) { e->mGlobalPrimary.a = alpha; });
+}
+void TKederedeTest::setRayParticleScaleY(float value) {
+    forEachRay(*this, [value](QPABaseEmitter* e) { e->mGlobalParticleScale[1] = value; });
+}
+void TKederedeTest::setRayOmniSpeed(float value) {
+    forEachRay(*this, [value](QPABaseEmitter* e) { e->mSpeedFromCentre = value; });
+}
+void TKederedeTest::setRaySpread(float value) {
+    forEachRay(*this, [value](QPABaseEmitter* e) { e->mSpread = value; });
+}
+void TKederedeTest::setRayScale(const Vector3f& scale) {
+    forEachRay(*this, [&scale](QPABaseEmitter* e) { e->mGlobalScale = pc_vec3{scale.x, scale.y, scale.z}; });
+}
+
 bool TGasuHiba::create(Arg* arg) {
     requireSpeciesArg(arg, "ArgGasuHiba", kGasuHibaArgLine);
     setIds(static_cast<ArgGasuHiba*>(arg)->outdoor ? kGasuHibaOutdoorIds : kGasuHibaIndoorIds);
@@ -147,7 +178,7 @@ void TGasuHiba::setRateLevel(int level) {
 }
 
 bool TDenkiHiba::create(Arg* arg) {
-    requireSpeciesArg(arg, "ArgDenkiHiba", __LINE__);
+    requireSpeciesArg(arg, "ArgDenkiHiba", kDenkiHibaArgLine);
     const auto* wire = static_cast<ArgDenkiHiba*>(arg);
     if (!TForever3::create(arg)) return false;
     Matrix34f frame;

@@ -19,6 +19,11 @@ constexpr int kDroolNullLine = 388;
 constexpr int kDroolKindLine = 389;
 constexpr int kDangoCrashLine = 16;
 constexpr int kHdamaShellLine = 440;
+constexpr int kHdamaHit2WLine = 453;
+constexpr int kOootaFireNullLine = 161;
+constexpr int kOootaFireKindLine = 162;
+constexpr int kDangoTurnLine = 47;
+constexpr int kKageDead2Line = 103;
 
 float length(const Vector3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -85,6 +90,69 @@ bool TStretchedDebris<N, kLine>::create(Arg* arg) {
 
 template class TStretchedDebris<1, 484>;
 template class TStretchedDebris<2, 512>;
+template class TStretchedDebris<1, 132>;
+
+namespace {
+
+// Y = the normal as given, Z = world X x Y, X = Y x Z: the splash stands
+// upright on what it hit.
+void frameOnNormal(pc_mtx34 frame, const Vector3f& d, const Vector3f& at) {
+    const Vector3f cols[4] = {Vector3f(d.y * d.y + d.z * d.z, -d.x * d.y, -d.x * d.z), d, Vector3f(0.0f, -d.z, d.y),
+                              at};
+    for (int c = 0; c < 4; ++c) {
+        frame[0][c] = cols[c].x;
+        frame[1][c] = cols[c].y;
+        frame[2][c] = cols[c].z;
+    }
+}
+
+} // namespace
+
+bool THdamaHit2W::create(Arg* arg) {
+    checkArg(arg, "ArgDir", kEfxEnemyBossSource, kHdamaHit2WLine);
+    pc_mtx34 frame;
+    frameOnNormal(frame, static_cast<ArgDir*>(arg)->direction, arg->position);
+    if (!TSimple3::create(arg)) return false;
+    for (QPABaseEmitter* emitter : mEmitters) QPAGetRotation(frame, emitter->mGlobalRotation);
+    THdamaShootA().create(arg);
+    return true;
+}
+
+void THdamaSight::setPosNormal(const Vector3f& at, const Vector3f& normal) {
+    if (!mEmitter) return;
+    Vector3f n = normal;
+    const float len = length(n);
+    if (len > 0.0f) n = Vector3f(n.x / len, n.y / len, n.z / len);
+    pc_mtx34 frame;
+    frameOnNormal(frame, n, at);
+    QPAGetRotationTranslation(frame, mEmitter->mGlobalRotation, &mEmitter->mGlobalTranslation);
+}
+
+bool TOootaFire::create(Arg* arg) {
+    if (!arg) QUTException::panic(kEfxEnemyBossSource, kOootaFireNullLine, "Z2Assert");
+    checkArg(arg, "ArgScale", kEfxEnemyBossSource, kOootaFireKindLine);
+    if (!TChaseMtx6::create(arg)) return false;
+    const float s = static_cast<ArgScale*>(arg)->scale;
+    forEachKeptEmitter(*this, [s](QPABaseEmitter* e) { applyScale(e, s); });
+    return true;
+}
+
+bool TDangoTurn::create(Arg* arg) {
+    checkArg(arg, "ArgRotY", kEfxEnemyBossSource, kDangoTurnLine);
+    Matrix34f m;
+    m.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, static_cast<ArgRotY*>(arg)->angle, 0.0f), arg->position);
+    if (!TSimple2::create(arg)) return false;
+    for (QPABaseEmitter* emitter : mEmitters) setEmitterMatrix(emitter, m);
+    return true;
+}
+
+bool TKageDead2::create(Arg* arg) {
+    checkArg(arg, "ArgPrmColor", kEfxEnemyBossSource, kKageDead2Line);
+    if (!TSimple1::create(arg)) return false;
+    const std::uint8_t* c = static_cast<ArgPrmColor*>(arg)->color;
+    if (mEmitters[0]) mEmitters[0]->mGlobalPrimary = QPAColor{c[0], c[1], c[2], c[3]};
+    return true;
+}
 
 bool THdamaShell::create(Arg* arg) {
     checkArg(arg, "ArgDir", kEfxEnemyBossSource, kHdamaShellLine);

@@ -1102,6 +1102,25 @@ void expect_story_pause_menu(const std::vector<Shot>& shots) {
     EXPECT_GT(hud::pie_share(hudBack->picture), 0.2) << "no HUD after the menu closed";
 }
 
+// The first area's snow and the Onions' glows, in their flat colours of the
+// sample disc.
+auto effect_colour(const effects::EffectId& e) {
+    return [want = sample_colours::Rgb{e.r, e.g, e.b}](const Px& c) { return near(c, want, 12); };
+}
+
+// From the first frame of play the course's snow falls where the captain
+// stands (the middle of the picture, round his feet). The test boot has
+// booted all three Onions, so each keeps its light column and its glow off.
+void expect_first_area_effects(const Shot& first) {
+    const Picture& p = first.picture;
+    EXPECT_GT(share_in(p, int(p.width * 0.44), int(p.height * 0.5), int(p.width * 0.56), int(p.height * 0.7),
+                       effect_colour(effects::kTutorialSnow)),
+              0.005)
+        << "no snow round the captain, frame " << first.frame;
+    for (const effects::EffectId& glow : effects::kOnionGlows)
+        EXPECT_EQ(share(p, effect_colour(glow)), 0.0) << "a booted Onion's glow " << glow.id;
+}
+
 // A Zibbi body of that colour (by the file name of its model).
 auto zibbi_of(std::string_view name) {
     for (const auto& body : sample_colours::kZibbis)
@@ -1227,6 +1246,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     for (const double x : {0.27, 0.43, 0.575}) EXPECT_TRUE(onion_cyan(at(first->picture, x, 0.4))) << x;
     EXPECT_FALSE(onion_cyan(at(first->picture, 0.35, 0.4)));
     EXPECT_FALSE(onion_cyan(at(first->picture, 0.5, 0.4)));
+    expect_first_area_effects(*first);
 
     // Before the walk: the squad around the captain, of every colour the
     // test squad brings.

@@ -46,6 +46,16 @@ inline constexpr EffectId kActiveLightColumns[3][2] = {{{248, 0, 0, 0, 200}, {24
                                                        {{250, 0, 255, 40, 160}, {251, 0, 255, 40, 160}},
                                                        {{252, 0, 200, 255, 120}, {253, 0, 200, 255, 120}}};
 
+// The glow every Onion keeps over itself (one id by its type: blue, red,
+// yellow), and the snow the first area keeps over its course, in colours of
+// their own.
+inline constexpr EffectId kOnionGlows[3] = {{261, 0, 70, 130, 30}, {262, 0, 230, 60, 20}, {263, 0, 150, 40, 110}};
+inline constexpr EffectId kTutorialSnow = {626, 0, 240, 240, 255};
+
+// The sample frog's drops as it lands on the ground, in a colour of their
+// own.
+inline constexpr EffectId kFrogLanddrop[2] = {{96, 0, 255, 255, 60}, {97, 0, 255, 255, 60}};
+
 // The fire tank's breath (its three jets and its glow, and the blaze its
 // ended particles burst into), in one colour of its own; its emitters stay
 // alive while the beast breathes (no last frame).
@@ -81,12 +91,14 @@ inline const std::vector<EffectId>& gameIds() {
             {328, 0, 255, 0, 255},   // the Zibbi's damage spark: magenta
             {329, 0, 255, 128, 0},   // the doped attack's spark
             {621, 0, 0, 255, 255},   // the captain's punch
-            {626, 0, 240, 240, 255}, // snow
             {91, 0, 255, 160, 200},  // blossom
             {636, 0, 200, 80, 0},    // autumn leaves
             {350, 0, 255, 255, 128}, // the growth glow
             {351, 0, 255, 255, 160}, {352, 0, 255, 255, 192}, {485, 0, 100, 200, 60}, // the weed pull
         };
+        all.push_back(kTutorialSnow);
+        all.insert(all.end(), std::begin(kOnionGlows), std::end(kOnionGlows));
+        all.insert(all.end(), std::begin(kFrogLanddrop), std::end(kFrogLanddrop));
         all.insert(all.end(), std::begin(kPluckPuff), std::end(kPluckPuff));
         all.push_back(kEnemyDeadBurst);
         all.insert(all.end(), std::begin(kWhistleRing), std::end(kWhistleRing));
@@ -128,11 +140,14 @@ inline qpc::Resource flatBillboard(const EffectId& e) {
     return r;
 }
 
-// Those that emit for as long as their effect keeps them.
+// Those that emit for as long as their effect keeps them: the breath, the
+// Onions' glows and the snow.
 inline bool emitsWhileKept(uint16_t id) {
     for (const EffectId& e : kTankFire)
         if (e.id == id) return true;
-    return false;
+    for (const EffectId& e : kOnionGlows)
+        if (e.id == id) return true;
+    return id == kTutorialSnow.id;
 }
 
 inline std::vector<uint8_t> archive(const std::vector<EffectId>& ids) {

@@ -246,7 +246,7 @@ inline const std::vector<EffectClass>& effectClasses() {
         {"THdamaSight", "TForever", {159}, {}},
         {"THdamaHit1", "TSimple5", {141, 142, 143, 144, 156}, {}},
         {"THdamaHit2", "TSimple4", {148, 149, 150, 156}, {}},
-        {"THdamaHit2W", "TSimple3", {145, 146, 147}, {}},
+        {"THdamaHit2W", "TSimple3", {145, 146, 147, 156}, {}},
         {"THdamaHit3", "TSimple4", {151, 152, 153, 154}, {}},
         {"THdamaShootA", "TSimple1", {156}, {}},
         {"THdamaShoot", "TSimpleMtx3", {157, 158, 583}, {}},

@@ -10,6 +10,7 @@
 
 #include "efx/TCourseAmbient.h"
 #include "efx/TEnemy.h"
+#include "efx/TEnemyBoss.h"
 #include "efx/TObject.h"
 #include "efx/TOnyon.h"
 #include "efx/TPelkira.h"
@@ -159,9 +160,53 @@ bool podSpot() {
     return spot.create(&arg);
 }
 
+// A scaled effect on a matrix standing at the point.
+template <class Effect>
+bool scaledOnMatrix() {
+    static Matrix34f at;
+    at.makeT(kIdPoint);
+    Effect effect(&at);
+    efx::ArgScale arg(kIdPoint, 1.5f);
+    return effect.create(&arg);
+}
+
+template <class Effect>
+bool upright() {
+    Effect effect;
+    efx::ArgDir arg(kIdPoint, Vector3f(0.0f, 1.0f, 0.0f));
+    return effect.create(&arg);
+}
+
+template <class Effect>
+bool inColour() {
+    Effect effect;
+    efx::ArgPrmColor arg(kIdPoint, 255, 255, 255, 255);
+    return effect.create(&arg);
+}
+
+// Debris from the point to itself.
+template <class Effect>
+bool stretched() {
+    Effect effect;
+    efx::ArgPosPos arg(kIdPoint, kIdPoint);
+    return effect.create(&arg);
+}
+
+// A kept effect following a position and an angle.
+template <class Effect>
+bool turnedFollowing() {
+    static const float angle = 0.0f;
+    Effect effect(&kIdPoint, &angle);
+    efx::Arg arg(kIdPoint);
+    return effect.create(&arg);
+}
+
 struct BuiltClass {
     std::string_view name;
     std::function<bool()> make;
+    // The ids one of it makes, where its owner keeps several of it (the
+    // list names them all); 0: one of it.
+    size_t ownIds = 0;
 };
 
 // The classes as their owners build them.
@@ -295,7 +340,36 @@ const BuiltClass kBuilt[] = {
     {"TUjinkoHd", onMatrix<efx::TUjinkoHd>},
     {"TUjinkoEat", atPoint<efx::TUjinkoEat>},
     {"TUjinkoZbkate", atPoint<efx::TUjinkoZbkate>},
+    {"TYakiBody", onMatrixKept<efx::TYakiBody>},
+    {"TKederedeTest", onMatrixKept<efx::TKederedeTest>},
+    {"TChibiHit", scaled<efx::TChibiHit>},
+    {"TKchDamage", scaledOnMatrix<efx::TKchDamage>},
+    {"TKchDownsmoke", scaled<efx::TKchDownsmoke>},
+    {"TUmiFlick", scaled<efx::TUmiFlick>},
+    {"TUmiAttack", scaledOnMatrix<efx::TUmiAttack>},
+    {"TUmiDeadmelt", scaled<efx::TUmiDeadmelt>},
+    {"TOootaFire", scaledOnMatrix<efx::TOootaFire>},
+    {"TDangoTurn", turned<efx::TDangoTurn>},
+    {"THdamaHit2W", upright<efx::THdamaHit2W>},
+    {"THdamaSight", kept<efx::THdamaSight>},
+    {"TKageDead2", inColour<efx::TKageDead2>},
+    {"TOootaBombLeg", stretched<efx::TOootaBombLeg>},
 };
+
+// The catalogues' rows, each made the way its shape is owned.
+#define ZB_TEST_MAKER_Shot atPoint
+#define ZB_TEST_MAKER_ShotMtx onMatrix
+#define ZB_TEST_MAKER_Kept kept
+#define ZB_TEST_MAKER_Follow following
+#define ZB_TEST_MAKER_OnMtx onMatrixKept
+#define ZB_TEST_MAKER_YRot turnedFollowing
+#define ZB_TEST_MAKER_PosPos betweenPoints
+#define ZB_TEST_MAKER_Stretch betweenPoints
+#define ZB_TEST_BUILT(Shape, Name, Base, ...) \
+    {#Name, ZB_TEST_MAKER_##Shape<efx::Name>, std::initializer_list<int>{__VA_ARGS__}.size()},
+// clang-format off
+const BuiltClass kCatalogued[] = {ZB_EFX_SPECIES_CATALOGUE(ZB_TEST_BUILT) ZB_EFX_BOSS_CATALOGUE(ZB_TEST_BUILT)};
+// clang-format on
 
 std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {
     std::sort(ids.begin(), ids.end());
@@ -305,12 +379,15 @@ std::vector<uint16_t> sorted(std::vector<uint16_t> ids) {
 } // namespace
 
 TEST(EffectIds, EveryBuiltClassMakesTheListsEmittersAtItsPoint) {
-    for (const BuiltClass& c : kBuilt) {
+    std::vector<BuiltClass> built(std::begin(kBuilt), std::end(kBuilt));
+    built.insert(built.end(), std::begin(kCatalogued), std::end(kCatalogued));
+    for (const BuiltClass& c : built) {
         SCOPED_TRACE(std::string(c.name));
         const zbtest::effects::EffectClass* listed = effectClass(c.name);
         ASSERT_NE(listed, nullptr) << "not in the effect list";
         TestWorldEffects world;
-        EXPECT_TRUE(c.make());
+        const size_t made = c.ownIds ? listed->ids.size() / c.ownIds : 1;
+        for (size_t i = 0; i < made; ++i) EXPECT_TRUE(c.make());
         EXPECT_EQ(liveIds(), sorted(listed->ids));
         EXPECT_TRUE(zbtest::effects::allLiveAt(kIdPoint));
     }

@@ -112,3 +112,83 @@ TEST(EfxBossDeathTest, TheBossChecksNameTheirLines) {
     };
     for (const auto& c : cases) EXPECT_DEATH(c.create(), c.told);
 }
+
+// BigTreasure's breath takes its size on all six jets.
+TEST(EfxBoss, TheBreathOfBigTreasureIsScaledOnAllSixJets) {
+    TestWorldEffects world;
+    static Matrix34f mouth;
+    mouth.makeT(Vector3f(0.0f, 10.0f, 0.0f));
+    efx::TOootaFire fire(&mouth);
+    efx::ArgScale arg(Vector3f(0.0f, 10.0f, 0.0f), 1.5f);
+    ASSERT_TRUE(fire.create(&arg));
+    for (const efx::TChaseMtx& jet : fire.mItems) {
+        EXPECT_EQ(jet.mEmitter->mGlobalScale.x, 1.5f);
+        EXPECT_EQ(jet.mEmitter->mGlobalParticleScale[0], 1.5f);
+    }
+    fire.forceKill();
+}
+
+// The water hit stands upright on the normal it is given (straight up: no
+// turn) and plays its shot's flash; the sight does the same on its point.
+TEST(EfxBoss, TheHoudaisWaterHitAndSightStandOnTheNormal) {
+    TestWorldEffects world;
+    efx::ArgDir up(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    efx::THdamaHit2W hit;
+    ASSERT_TRUE(hit.create(&up));
+    EXPECT_EQ(liveIds(), (std::vector<uint16_t>{145, 146, 147, 156}));
+    for (const QPABaseEmitter* e : hit.mEmitters) EXPECT_TRUE(isIdentity(e->mGlobalRotation));
+
+    efx::THdamaSight sight;
+    efx::Arg at(Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(sight.create(&at));
+    // A normal along +Z, of any length: Y turns to +Z and Z to -Y.
+    sight.setPosNormal(Vector3f(5.0f, 6.0f, 7.0f), Vector3f(0.0f, 0.0f, 4.0f));
+    const QPABaseEmitter* e = sight.mEmitter;
+    EXPECT_NEAR(e->mGlobalRotation[2][1], 1.0f, 1e-5f);
+    EXPECT_NEAR(e->mGlobalRotation[1][2], -1.0f, 1e-5f);
+    EXPECT_EQ(e->mGlobalTranslation.x, 5.0f);
+    EXPECT_EQ(e->mGlobalTranslation.z, 7.0f);
+    sight.forceKill();
+}
+
+// The turn about Y and the wraith's colour.
+TEST(EfxBoss, TheDangoTurnIsTurnedAndTheWraithMeltsInItsColour) {
+    TestWorldEffects world;
+    efx::ArgRotY quarter(Vector3f(0.0f, 0.0f, 0.0f), 1.5707964f);
+    efx::TDangoTurn turn;
+    ASSERT_TRUE(turn.create(&quarter));
+    for (const QPABaseEmitter* e : turn.mEmitters) EXPECT_NEAR(e->mGlobalRotation[2][0], -1.0f, 1e-5f);
+    efx::ArgPrmColor colour(Vector3f(0.0f, 0.0f, 0.0f), 10, 20, 30, 40);
+    efx::TKageDead2 melt;
+    ASSERT_TRUE(melt.create(&colour));
+    const QPAColor c = melt.mEmitters[0]->mGlobalPrimary;
+    EXPECT_EQ((std::vector<int>{c.r, c.g, c.b, c.a}), (std::vector<int>{10, 20, 30, 40}));
+}
+
+// The kept effects' setters reach every emitter that lives, and nothing
+// once the effect has ended.
+TEST(EfxBoss, TheKeptSettersReachEveryLivingEmitter) {
+    TestWorldEffects world;
+    const Vector3f at(1.0f, 0.0f, 1.0f);
+    static const float angle = 0.0f;
+    efx::Arg arg(at);
+    efx::TKchDiveWat dive(&at, &angle);
+    efx::TUmiHamon ripple(&at);
+    efx::TKageMove move(&at, &angle);
+    ASSERT_TRUE(dive.create(&arg) && ripple.create(&arg) && move.create(&arg));
+    dive.setParticleScale(2.0f);
+    ripple.setGlobalScale(3.0f);
+    move.setPrmColor(1, 2, 3, 4);
+    for (const auto& part : dive.mItems) EXPECT_EQ(part.mEmitter->mGlobalParticleScale[1], 2.0f);
+    for (const auto& part : ripple.mItems) {
+        EXPECT_EQ(part.mEmitter->mGlobalScale.y, 3.0f);
+        EXPECT_EQ(part.mEmitter->mGlobalParticleScale[0], 3.0f);
+    }
+    EXPECT_EQ(move.mEmitter->mGlobalPrimary.b, 3);
+    dive.forceKill();
+    ripple.forceKill();
+    move.forceKill();
+    dive.setParticleScale(1.0f);
+    ripple.setGlobalScale(1.0f);
+    move.setPrmColor(0, 0, 0, 0);
+}

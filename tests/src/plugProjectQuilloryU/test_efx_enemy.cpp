@@ -291,3 +291,62 @@ TEST(EfxEnemyDeathTest, TheSpeciesChecksNameTheirLines) {
     EXPECT_DEATH(efx::TJgmBack().create(&plain), "efxEnemy\" on line 185");
     EXPECT_DEATH(efx::TJgmBackW().create(&plain), "efxEnemy\" on line 199");
 }
+
+// The FireDerede's flames by level, level 3 taking the far column (said
+// once for the class).
+TEST(EfxEnemy, TheFireDeredesFlamesByLevel) {
+    TestWorldEffects world;
+    static Matrix34f joint;
+    joint.makeT(kSpeciesAt);
+    efx::TYakiBody body(&joint);
+    efx::Arg at(kSpeciesAt);
+    ASSERT_TRUE(body.create(&at));
+    const struct {
+        int level;
+        float rates[4];
+    } cases[] = {{0, {0.2f, 1.0f, 0.082f, 2.3f}},
+                 {1, {0.2f, 1.0f, 0.05f, 1.7f}},
+                 {2, {0.2f, 1.0f, 0.0f, 0.0f}},
+                 {3, {0.2f, 1.0f, 0.0f, 0.0f}}};
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        body.setRateLevel(c.level);
+        body.setRateLevel(c.level);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(body.mItems[i].mEmitter->mRate, c.rates[i]) << c.level << " " << i;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[efx] TYakiBody: rate level 3 has no rates, level 2 used\n");
+}
+
+// The yellow Derede's glow: the alpha on all three emitters, the rays'
+// setters on the second and third only.
+TEST(EfxEnemy, TheYellowGlowsRaysAreItsLastTwoEmitters) {
+    TestWorldEffects world;
+    static Matrix34f joint;
+    joint.makeT(kSpeciesAt);
+    efx::TKederedeTest glow(&joint);
+    efx::Arg at(kSpeciesAt);
+    ASSERT_TRUE(glow.create(&at));
+    const float bodyScaleY = glow.mItems[0].mEmitter->mGlobalParticleScale[1];
+    glow.setAlpha(77);
+    glow.setRayParticleScaleY(3.0f);
+    glow.setRayOmniSpeed(0.25f);
+    glow.setRaySpread(0.5f);
+    glow.setRayScale(Vector3f(1.0f, 2.0f, 3.0f));
+    for (int i = 0; i < 3; ++i) {
+        const QPABaseEmitter* e = glow.mItems[i].mEmitter;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e->mGlobalPrimary.a, 77);
+        if (i == 0) {
+            EXPECT_EQ(e->mGlobalParticleScale[1], bodyScaleY);
+            continue;
+        }
+        EXPECT_EQ(e->mGlobalParticleScale[1], 3.0f);
+        EXPECT_EQ(e->mSpeedFromCentre, 0.25f);
+        EXPECT_EQ(e->mSpread, 0.5f);
+        EXPECT_EQ(e->mGlobalScale.z, 3.0f);
+    }
+    // Without emitters the setters touch nothing.
+    glow.forceKill();
+    glow.setAlpha(1);
+    glow.setRayScale(Vector3f(0.0f, 0.0f, 0.0f));
+}
