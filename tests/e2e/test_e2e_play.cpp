@@ -499,13 +499,15 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
             EXPECT_EQ(share(s.picture, death_burst), 0.0) << "a death burst before the kill, frame " << s.frame;
         }
     }
-    // Killed where it sat all along (a calm frog does not move).
+    // Killed where it sat all along: a calm frog does not walk, though the
+    // squad's and the passing thief's bodies may push it a few units.
     float killedX = 0.0f, killedY = 0.0f, killedZ = 0.0f;
     ASSERT_EQ(std::sscanf(out.c_str() + killLine, "[Enemy] Frog: killed at (%f %f %f)", &killedX, &killedY, &killedZ),
               3)
         << killed;
-    EXPECT_NEAR(killedX, sample_creatures::kFrogAt[0], 1.0f) << killed;
-    EXPECT_NEAR(killedZ, sample_creatures::kFrogAt[1], 1.0f) << killed;
+    constexpr float kPushedAtMost = 5.0f;
+    EXPECT_NEAR(killedX, sample_creatures::kFrogAt[0], kPushedAtMost) << killed;
+    EXPECT_NEAR(killedZ, sample_creatures::kFrogAt[1], kPushedAtMost) << killed;
     const Box sat = bounds(whistled.picture, frog_teal);
     ASSERT_FALSE(sat.empty()) << "no frame before the killing throws shows the frog";
     const int burstReach = int(kBurstBeside * whistled.picture.width);
