@@ -67,9 +67,11 @@ void readEnemies(CaveFloor& f) {
     for (CNode* node = Game::generalEnemyMgr->mgrNodes.child; node; node = node->next) {
         static_cast<Game::EnemyMgrNode*>(node)->mgr->visitAlive([&](Game::EnemyBase& e) {
             const int type = e.getEnemyTypeID();
+            // Every living one counts: the visit goes on (false would end
+            // it at the first of each species).
             if (!isBossType(type)) {
                 ++f.otherEnemies;
-                return false;
+                return true;
             }
             Boss b;
             b.id = &e;
@@ -80,7 +82,7 @@ void readEnemies(CaveFloor& f) {
             b.state = int(e.getLifeStateID());
             b.invincible = (e.statusFlags & Game::EnemyBase::Invincible) != 0;
             f.bosses.push_back(b);
-            return false;
+            return true;
         });
     }
 }

@@ -1,5 +1,6 @@
-// The sample disc's cave: the story's first area holds one cave, "t_01",
-// of two floors, each generated from the same few map units. Every unit is a
+// The sample disc's caves: the story's first area holds two, each of two
+// floors generated from a few map units: "t_01", and "t_02", a trial cave
+// whose floors hold species of their own. Every unit is a
 // flat square in one unlit colour by its kind, so that a screenshot tells
 // the rooms, the corridors and the dead ends apart:
 //  - rooms (2 x 2 cells, a door on each edge, the start and the exit): teal;
@@ -19,11 +20,11 @@
 
 namespace zbtest {
 
-// The cave's definition (named "sprouting_grotto.txt" by the course list's
-// cave row of the first area's course), unit list, units, lights and
-// backdrop, its camera parameters, the enemies' and the pellets' (empty)
-// archives, and the folders of the hole and the geyser between floors, by
-// path below the disc root.
+// The caves' definitions (named "sprouting_grotto.txt" and "trial_cave.txt"
+// by the course list's cave rows of the first area's course), unit lists,
+// units, lights and backdrop, their camera parameters, the enemies' and the
+// pellets' (empty) archives, and the folders of the hole and the geyser
+// between floors, by path below the disc root.
 std::vector<SampleDiscFile> sample_cave_files();
 
 namespace sample_colours {
@@ -35,5 +36,21 @@ inline constexpr Rgb kCaveRadarWhite = {255, 255, 255};
 inline constexpr Rgb kCaveHole = {250, 235, 140}; // the way down, seen from above
 inline constexpr Rgb kCavePod = {210, 120, 230};
 } // namespace sample_colours
+
+// The trial cave's spots, in a room's own frame (x, z; its start at
+// (-90, -90), its exit at (90, 90)). Each lies near the start's corner, so
+// that only the room without the start takes its enemy.
+namespace sample_trial_cave {
+// The first floor: two bomb rocks 40 apart, within each other's blast.
+inline constexpr int kBombs = 2;
+inline constexpr float kBombSpots[kBombs][2] = {{-120.0f, -40.0f}, {-80.0f, -40.0f}};
+// The second floor: the KumaDerede, its followers round a spot beside it,
+// and the three that keep to themselves.
+inline constexpr float kKumaSpot[2] = {-90.0f, 90.0f};
+inline constexpr int kFollowers = 2;
+inline constexpr float kFollowersSpot[2] = {-90.0f, 50.0f};
+inline constexpr float kFollowersRadius = 15.0f;
+inline constexpr float kLonerSpots[3][2] = {{-130.0f, -100.0f}, {-40.0f, -130.0f}, {-150.0f, -20.0f}};
+} // namespace sample_trial_cave
 
 } // namespace zbtest
