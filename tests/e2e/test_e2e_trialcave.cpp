@@ -4,7 +4,12 @@
 // scripted runs. Its first floor holds two bomb rocks 40 apart: the captain
 // warped beside one (BRIMWATER_WARP=enemy:36) throws his Zibbis at it, their
 // blows light it, it burns down and explodes, and its blast sets off the
-// other: both stand in their colour before, neither after.
+// other: both stand in their colour before, neither after. Its second
+// floors hold the route Deredes, each floor apart: warped beside the
+// KumaDerede the captain sees it with its two KumaKoderedes, beside the
+// LeafDerede its Gloamlets; the FireDerede shows in its colour for the
+// squad thrown at it, and the Hana hidden in the ground bursts out as he
+// walks up.
 #include <string>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_families.h"
+#include "tests/support/sample_disc_route_deredes.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -21,10 +27,9 @@ using namespace zbtest::e2e;
 
 namespace {
 
-// Seven seconds of the floor's clock (about frame 865) the warp puts the
+// Nine seconds of the floor's clock (about frame 790) the warp puts the
 // captain and his squad beside the nearest of the kind asked for.
 constexpr const char* kWarpAt = "9";
-constexpr int kBesideFrom = 880;
 
 // The trial cave's floor `floor` with the captain warped beside the nearest
 // enemy of `type`.
@@ -117,13 +122,21 @@ std::string throw_at_cursor_from(int from) {
     return held;
 }
 
-std::string throws_at_bomb_script() {
+// The whistle at the floor's start, then the camera turned behind the
+// captain once the warp has put him beside his target.
+std::string whistle_and_turn_script() {
     std::string script;
     for (int at = kWhistleFrom; at < kWhistleFrom + 36; at += 6) script += std::to_string(at) + ":B,";
-    script += std::to_string(kCameraBehind) + ":L";
-    for (int k = 0; k < kThrowsAtBomb; ++k) script += throw_at_cursor_from(kFirstThrowAtBomb + k * kBombThrowEvery);
+    return script + std::to_string(kCameraBehind) + ":L";
+}
+
+std::string throws_script(int throws, int every) {
+    std::string script = whistle_and_turn_script();
+    for (int k = 0; k < throws; ++k) script += throw_at_cursor_from(kFirstThrowAtBomb + k * every);
     return script;
 }
+
+std::string throws_at_bomb_script() { return throws_script(kThrowsAtBomb, kBombThrowEvery); }
 
 bool bomb_black(const Px& c) { return near(c, sample_colours::kBomb, 8); }
 bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
@@ -174,4 +187,110 @@ TEST_F(SampleDiscTrialCave, TheSquadsBlowsLightOneBombRockAndItsBlastSetsOffTheO
     keep_png(after, "trialcave-bombs-after");
     EXPECT_EQ(bombs_in(after), 0) << counts;
     EXPECT_GT(share(after.picture, captain_orange), 0.001) << "the captain is not in the picture after the blasts";
+}
+
+namespace {
+
+constexpr int kKumaFloor = 2;
+constexpr int kSleepersFloor = 3;
+constexpr int kLeafFloor = 4;
+constexpr int kDeredeRunFrames = 1200;
+constexpr int kSleepersRunFrames = 1200;
+constexpr int kKumaType = 35;
+constexpr int kFireType = 33;
+constexpr int kHanaType = 84;
+constexpr int kLeafType = 67;
+constexpr int kKindTolerance = 10;
+// Pixels of one colour enough to be a body (or a few Gloamlets).
+constexpr size_t kLeastBodyPixels = 30;
+constexpr sample_colours::Rgb kGloamlet = {160, 80, 40}; // the disc's "zibbi_koderede" look
+// After the warp and the turn of the camera.
+constexpr int kBesideFrom = kCameraBehind + 10;
+// Up to the Hana: a few steps ahead, within its waking distance.
+constexpr int kWalkToHanaFrom = 850;
+constexpr int kWalkToHanaSteps = 1;
+
+// Then the stick up for `steps` entries from `from`: he walks on ahead.
+std::string walk_up_script(std::string script, int from, int steps) {
+    for (int k = 0; k < steps; ++k) script += "," + std::to_string(from + 6 * k) + ":U";
+    return script;
+}
+constexpr int kStepAsideFrom = 850;
+constexpr int kStepsAside = 5;
+auto colour_of(const sample_colours::Rgb& colour) {
+    return [colour](const Px& c) { return near(c, colour, kKindTolerance); };
+}
+
+// The first picture after the turn in which `test` finds at least `blots`
+// bodies of its colour.
+template <class Test>
+const Shot* first_with(const std::vector<Shot>& shots, Test test, int blots) {
+    for (const Shot& s : shots)
+        if (s.frame >= kBesideFrom && blots_of(s.picture, test, kLeastBodyPixels) >= blots) return &s;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(SampleDiscTrialCave, TheKumaDeredeStandsWithItsTwoKumaKoderedes) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    // He steps aside: the followers keep behind their leader.
+    std::string script = whistle_and_turn_script();
+    for (int k = 0; k < kStepsAside; ++k) script += "," + std::to_string(kStepAsideFrom + 6 * k) + ":<";
+    const GameRun run = play_in_trial_cave(tmp, kKumaFloor, kKumaType, "trialcave-kuma", kDeredeRunFrames, script);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    const std::vector<Shot> shots = read_shots(run.dumps, kDeredeRunFrames);
+    const auto leader = colour_of(sample_colours::kKumaDerede);
+    const auto follower = colour_of(sample_colours::kKumaKoderede);
+    const Shot* together = nullptr;
+    for (const Shot& s : shots)
+        if (!together && s.frame >= kBesideFrom && blots_of(s.picture, leader, kLeastBodyPixels) >= 1 &&
+            blots_of(s.picture, follower, kLeastBodyPixels) >= 2)
+            together = &s;
+    if (!together && !shots.empty()) keep_png(shots.back(), "trialcave-kuma-last");
+    ASSERT_NE(together, nullptr) << "the KumaDerede never shows with both followers";
+    keep_png(*together, "trialcave-kuma-with-followers");
+}
+
+// (The FireDerede's bite, its "first attack", does not come in this run yet.)
+TEST_F(SampleDiscTrialCave, TheFireDeredeShowsInItsColourForTheSquadThrownAtIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run =
+        play_in_trial_cave(tmp, kSleepersFloor, kFireType, "trialcave-fire", kSleepersRunFrames, throws_script(6, 60));
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    const std::vector<Shot> shots = read_shots(run.dumps, kSleepersRunFrames);
+    const Shot* seen = first_with(shots, colour_of(sample_colours::kFireDerede), 1);
+    ASSERT_NE(seen, nullptr) << "the FireDerede never shows in its colour";
+    keep_png(*seen, "trialcave-fire");
+}
+
+TEST_F(SampleDiscTrialCave, TheHanaBurstsOutForTheSquadWalkedUpToIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const std::string script = walk_up_script(whistle_and_turn_script(), kWalkToHanaFrom, kWalkToHanaSteps);
+    const GameRun run =
+        play_in_trial_cave(tmp, kSleepersFloor, kHanaType, "trialcave-hana", kSleepersRunFrames, script);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    const std::vector<Shot> shots = read_shots(run.dumps, kSleepersRunFrames);
+    const auto hana = colour_of(sample_colours::kHana);
+    // (Its bite, its "first attack", does not come in this run yet.)
+    const Shot* risen = first_with(shots, hana, 1);
+    ASSERT_NE(risen, nullptr) << "the Hana never shows above the ground";
+    keep_png(*risen, "trialcave-hana");
+}
+
+TEST_F(SampleDiscTrialCave, TheLeafDeredeStandsWithItsGloamlets) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run =
+        play_in_trial_cave(tmp, kLeafFloor, kLeafType, "trialcave-leaf", kDeredeRunFrames, whistle_and_turn_script());
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    const std::vector<Shot> shots = read_shots(run.dumps, kDeredeRunFrames);
+    const auto leaf = colour_of(sample_colours::kLeafDerede);
+    const auto gloamlet = colour_of(kGloamlet);
+    const Shot* together = nullptr;
+    for (const Shot& s : shots)
+        if (!together && s.frame >= kBesideFrom && blots_of(s.picture, leaf, kLeastBodyPixels) >= 1 &&
+            blots_of(s.picture, gloamlet, kLeastBodyPixels / 3) >= 3)
+            together = &s;
+    ASSERT_NE(together, nullptr) << "the LeafDerede never shows with its Gloamlets";
+    keep_png(*together, "trialcave-leaf-with-gloamlets");
 }

@@ -79,6 +79,8 @@ struct CaveFloor {
     CaveRooms rooms;
     std::vector<CaveEnemyRec> enemies;
     float phantomTimer = 0.0f;
+    // Spots of each room alone, after the shared ones.
+    std::vector<SpawnPointRec> ownSpots[2] = {};
 };
 
 // A cave: its definition's file name (as the course list's cave row names
@@ -131,33 +133,36 @@ SampleCave sproutingGrotto() {
 // "t_02", the trial cave, whose floors hold species of their own, out of
 // the way of the first area's scripted runs: the first two bomb rocks
 // 40 apart (sample_trial_cave::kBombSpots), the second the route Deredes
-// (sample_disc_route_deredes.cpp): the KumaDerede at the special spot, its
-// two KumaKoderedes as a group at the easy spot beside it, the FireDerede,
-// the Hana and the LeafDerede at the three hard spots, each far enough from
-// the others that a squad warped beside one stirs no other.
+// (sample_disc_route_deredes.cpp) at the plant spots of the room that holds
+// the way out (plant spots keep no distance from it): the KumaDerede
+// with its two KumaKoderedes, the FireDerede, the Hana and the LeafDerede,
+// each spot taken by one of them at random.
 SampleCave trialCave() {
     using Game::Cave::TekiInfo;
     namespace at = sample_trial_cave;
     CaveRooms bombRooms = {{"trial_bomb_east", "trial_bomb_west"},
                            {spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f)}};
     for (const auto& spot : at::kBombSpots) bombRooms.spots.push_back(spawnAt(BaseGen::kHard, spot[0], spot[1]));
-    CaveRooms deredeRooms = {{"trial_derede_east", "trial_derede_west"},
-                             {spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f),
-                              spawnAt(BaseGen::kSpecial, at::kKumaSpot[0], at::kKumaSpot[1])}};
-    SpawnPointRec followers = spawnAt(BaseGen::kEasy, at::kFollowersSpot[0], at::kFollowersSpot[1]);
-    followers.radius = at::kFollowersRadius;
-    followers.minimum = followers.maximum = at::kFollowers;
-    deredeRooms.spots.push_back(followers);
-    for (const auto& spot : at::kLonerSpots) deredeRooms.spots.push_back(spawnAt(BaseGen::kHard, spot[0], spot[1]));
+    // The Deredes' floors: the room that holds the way out holds their
+    // spots, the other the start, so that they stand a room away from the
+    // squad that lands.
+    CaveFloor deredeFloor = {"trial_derede_units.txt", {{"trial_derede_east", "trial_derede_west"}, {}}, {}};
+    deredeFloor.ownSpots[0].push_back(spawnAt(BaseGen::kExit, 90.0f, 90.0f));
+    for (const auto& spot : at::kDeredeSpots)
+        deredeFloor.ownSpots[0].push_back(spawnAt(BaseGen::kPlant, spot[0], spot[1]));
+    deredeFloor.ownSpots[1].push_back(spawnAt(BaseGen::kStart, -90.0f, -90.0f));
+    CaveFloor kumaFloor = deredeFloor;
+    kumaFloor.enemies = {{"KumaDerede", 1, TekiInfo::kSpawnPlant},
+                         {"KumaKoderede", at::kFollowers, TekiInfo::kSpawnPlant}};
+    CaveFloor sleepersFloor = deredeFloor;
+    sleepersFloor.enemies = {{"FireDerede", 1, TekiInfo::kSpawnPlant}, {"Hana", 1, TekiInfo::kSpawnPlant}};
+    CaveFloor leafFloor = deredeFloor;
+    leafFloor.enemies = {{"LeafDerede", 1, TekiInfo::kSpawnPlant}};
     return {"trial_cave.txt",
             {{"trial_bomb_units.txt", bombRooms, {{"Bomb", 10 * at::kBombs, TekiInfo::kSpawnHard}}},
-             {"trial_derede_units.txt",
-              deredeRooms,
-              {{"KumaDerede", 10, TekiInfo::kSpawnSpecial},
-               {"KumaKoderede", 10 * at::kFollowers, TekiInfo::kSpawnEasy},
-               {"FireDerede", 10, TekiInfo::kSpawnHard},
-               {"Hana", 10, TekiInfo::kSpawnHard},
-               {"LeafDerede", 10, TekiInfo::kSpawnHard}}}}};
+             kumaFloor,
+             sleepersFloor,
+             leafFloor}};
 }
 
 // The units every floor shares: the corridors a floor needs to join any two
@@ -177,6 +182,8 @@ std::vector<SampleUnit> floorUnits(const CaveFloor& floor) {
     std::vector<SampleUnit> units;
     for (const char* name : floor.rooms.names)
         units.push_back({unitOf(name, 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, floor.rooms.spots});
+    for (size_t r = 0; r < std::size(floor.ownSpots); ++r)
+        for (const SpawnPointRec& spot : floor.ownSpots[r]) units[r].spots.push_back(spot);
     for (SampleUnit& u : sharedUnits()) units.push_back(std::move(u));
     return units;
 }

@@ -38,19 +38,17 @@ inline constexpr Rgb kCavePod = {210, 120, 230};
 } // namespace sample_colours
 
 // The trial cave's spots, in a room's own frame (x, z; its start at
-// (-90, -90), its exit at (90, 90)). Each lies near the start's corner, so
-// that only the room without the start takes its enemy.
+// (-90, -90), its exit at (90, 90)). The bombs' lie near the start's
+// corner, so that only the room without the start takes them.
 namespace sample_trial_cave {
 // The first floor: two bomb rocks 40 apart, within each other's blast.
 inline constexpr int kBombs = 2;
 inline constexpr float kBombSpots[kBombs][2] = {{-120.0f, -40.0f}, {-80.0f, -40.0f}};
-// The second floor: the KumaDerede, its followers round a spot beside it,
-// and the three that keep to themselves.
-inline constexpr float kKumaSpot[2] = {-90.0f, 90.0f};
+// The next floors: the route Deredes at the plant spots of one room, in
+// its corner away from the start and the way out.
 inline constexpr int kFollowers = 2;
-inline constexpr float kFollowersSpot[2] = {-90.0f, 50.0f};
-inline constexpr float kFollowersRadius = 15.0f;
-inline constexpr float kLonerSpots[3][2] = {{-130.0f, -100.0f}, {-40.0f, -130.0f}, {-150.0f, -20.0f}};
+inline constexpr float kDeredeSpots[6][2] = {{40.0f, -60.0f},  {90.0f, -60.0f},  {140.0f, -60.0f},
+                                             {40.0f, -120.0f}, {90.0f, -120.0f}, {140.0f, -120.0f}};
 } // namespace sample_trial_cave
 
 } // namespace zbtest
