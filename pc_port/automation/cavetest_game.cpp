@@ -70,6 +70,8 @@ void readEnemies(CaveFloor& f) {
     for (CNode* node = Game::generalEnemyMgr->mgrNodes.child; node; node = node->next) {
         static_cast<Game::EnemyMgrNode*>(node)->mgr->visitAlive([&](Game::EnemyBase& e) {
             const int type = e.getEnemyTypeID();
+            // Every living one counts: the visit goes on (false would end
+            // it at the first of each species).
             if (!isBossType(type)) {
                 ++f.otherEnemies;
                 return true;

@@ -348,7 +348,7 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
 
 // The files the cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.
-inline const std::map<std::string, std::string> kCaveLacks = {
+inline const std::map<std::string, std::string> kCaveFloorLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the water draws without its texture"},
@@ -367,6 +367,9 @@ inline const std::map<std::string, std::string> kCaveLacks = {
 // The hands where the emulated headset runtime idles them, given from a
 // headset script's start.
 inline constexpr const char* kHandsIdle = "left pose -0.22 1.05 -0.28 0 -30 0\nright pose 0.22 1.05 -0.28 0 -30 0\n";
+
+// The cave files' list under its older name.
+inline const std::map<std::string, std::string>& kCaveLacks = kCaveFloorLacks;
 
 // The files the disc log reports missing that `lacks` does not name, in the
 // order asked.

@@ -13,6 +13,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_thieves.cpp
   ${sample_dir}/sample_disc_spider.cpp
   ${sample_dir}/sample_disc_grabbers.cpp
+  ${sample_dir}/sample_disc_route_deredes.cpp
   ${sample_dir}/sample_disc_king_derede.cpp
   ${sample_dir}/sample_disc_black_man.cpp
   ${sample_dir}/sample_disc_swarms.cpp

@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_cave.h"
 
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -24,34 +25,13 @@ namespace {
 using Game::Cave::BaseGen;
 using sample_colours::Rgb;
 
-constexpr const char* kCaveFile = "sprouting_grotto.txt"; // as the course list names it
-constexpr const char* kUnitList = "sprouting_units.txt";
 constexpr const char* kLightFile = "sprouting_light.ini";
 constexpr const char* kBackdrop = "sprouting";
 constexpr float kBackdropDepth = -400.0f; // well below the floor, seen past its edges
-constexpr int kFloors = 2;
 constexpr int kRoomsPerFloor = 2;
 // The last floor's two more rooms give the boss a corner far enough from the
 // start for the generator (a boss keeps 300 units from it).
 constexpr int kRoomsOnTheLastFloor = 4;
-constexpr const char* kFloorEnemy = "Wealthy"; // its files are the families' (sample_disc_families.cpp)
-// The giant Derede, buried in a room corner of its own (sample_disc_king_derede.cpp).
-constexpr const char* kFloorBoss = "KingDerede";
-constexpr const char* kFloorSpider = "Jigumo"; // its files are sample_disc_spider.cpp's
-// The BlackMan on its tyre (sample_disc_black_man.cpp), placed in the far
-// room, drops in when the floor's short timer runs out (a test boot can
-// shorten it further and hang it before the captain).
-constexpr const char* kFloorPhantom = "BlackMan";
-// The last floor's swarm and the Miulin with its butterflies: their
-// butterflies draw the shared random numbers every frame, so they live
-// here, where no run but their own plays (their files are
-// sample_disc_swarms.cpp's and sample_disc_spider.cpp's).
-constexpr const char* kLastFloorSwarm = "ShijimiChou";
-constexpr const char* kLastFloorMiulin = "Miulin";
-// The last floor's boss: the giant Derede again, in a room corner of its
-// own, holding the cup (the pellet list's treasure of that name), which it
-// lets fall when it dies.
-constexpr const char* kLastFloorBoss = "KingDerede_sample_cup";
 constexpr float kPhantomTimer = 60.0f; // seconds
 constexpr float kHoleHalf = 20.0f;     // the way down's square, inside its cap platform
 constexpr float kGeyserHalf = 25.0f;   // the way out's square, inside its platform
@@ -86,24 +66,124 @@ struct SampleUnit {
     std::vector<SpawnPointRec> spots;
 };
 
-// Two rooms alike (the floor's start in one, its exit in the other, as the
-// generator chooses), the corridors a floor needs to join any two doors, and
-// the cap.
-std::vector<SampleUnit> sampleUnits() {
-    // The enemy's spot lies in the room's far corner from the start, out of
-    // the way of the squad that lands there; the boss's in another corner;
-    // the BlackMan takes the second enemy spot, in the middle (too near the
-    // start in the start's room, so both enemies share the far room).
-    const std::vector<SpawnPointRec> roomSpots = {
-        spawnAt(BaseGen::kStart, -90.0f, -90.0f),
-        spawnAt(BaseGen::kExit, 90.0f, 90.0f),
-        spawnAt(BaseGen::kEasy, 90.0f, -90.0f),
-        spawnAt(BaseGen::kSpecial, -90.0f, 90.0f),
-        spawnAt(BaseGen::kHard, sample_spider::kSpiderSpot[0], sample_spider::kSpiderSpot[1]),
-        spawnAt(BaseGen::kEasy, 0.0f, 0.0f)};
+// A floor's two rooms: alike, with the same spots (the floor's start in
+// one, its exit in the other, as the generator chooses). A spot of a kind
+// that must keep away from the start and the exit lies near the start's
+// corner: only the room that holds no start takes it, so its enemy's place
+// in that room is certain.
+struct CaveRooms {
+    const char* names[2];
+    std::vector<SpawnPointRec> spots;
+};
+
+// One floor of a cave: its unit list (its rooms, then the corridors and the
+// cap every floor shares), the enemies placed on it and the BlackMan's
+// drop timer (0: none).
+struct CaveFloor {
+    const char* unitList;
+    CaveRooms rooms;
+    std::vector<CaveEnemyRec> enemies;
+    float phantomTimer = 0.0f;
+    // Spots of each room alone, after the shared ones.
+    std::vector<SpawnPointRec> ownSpots[2] = {};
+    // The rooms the generator lays out of the floor's two.
+    int roomCount = kRoomsPerFloor;
+};
+
+// A cave: its definition's file name (as the course list's cave row names
+// it) and its floors, the last with a geyser as its way out.
+struct SampleCave {
+    const char* definition;
+    std::vector<CaveFloor> floors;
+};
+
+// The enemy's spot lies in the room's far corner from the start, out of the
+// way of the squad that lands there; the boss's in another corner; the
+// BlackMan takes the second enemy spot, in the middle (too near the start in
+// the start's room, so both enemies share the far room).
+CaveRooms sproutingRooms() {
+    return {{"room_east", "room_west"},
+            {spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f),
+             spawnAt(BaseGen::kEasy, 90.0f, -90.0f), spawnAt(BaseGen::kSpecial, -90.0f, 90.0f),
+             spawnAt(BaseGen::kHard, sample_spider::kSpiderSpot[0], sample_spider::kSpiderSpot[1]),
+             spawnAt(BaseGen::kEasy, 0.0f, 0.0f)}};
+}
+
+// "t_01": the first floor holds one Wealthy, the giant Derede, one spider
+// (at a hard spot) and the BlackMan, each placed for certain (a weight of
+// ten), the last (of four rooms) a swarm and a Miulin (at a hard spot),
+// whose butterflies draw the shared random numbers every frame, so they live
+// here, where no run but their own plays, and the giant Derede with its
+// treasure. Both floors share one unit list.
+SampleCave sproutingGrotto() {
+    constexpr const char* kUnitList = "sprouting_units.txt";
+    using Game::Cave::TekiInfo;
+    return {"sprouting_grotto.txt", // as the course list names it
+            {{kUnitList,
+              sproutingRooms(),
+              {// its files are the families' (sample_disc_families.cpp)
+               {"Wealthy", 10, TekiInfo::kSpawnEasy},
+               // buried in a room corner of its own (sample_disc_king_derede.cpp)
+               {"KingDerede", 10, TekiInfo::kSpawnSpecial},
+               {"Jigumo", 10, TekiInfo::kSpawnHard}, // sample_disc_spider.cpp
+               // on its tyre (sample_disc_black_man.cpp), placed in the far
+               // room, drops in when the floor's short timer runs out (a test
+               // boot can shorten it further and hang it before the captain)
+               {"BlackMan", 10, TekiInfo::kSpawnEasy}},
+              kPhantomTimer},
+             {kUnitList,
+              sproutingRooms(),
+              {// sample_disc_swarms.cpp's and sample_disc_spider.cpp's
+               {"ShijimiChou", 10, TekiInfo::kSpawnEasy},
+               {"Miulin", 10, TekiInfo::kSpawnHard},
+               // the giant Derede again, in a room corner of its own, holding
+               // the cup (the pellet list's treasure of that name), which it
+               // lets fall when it dies
+               {"KingDerede_sample_cup", 10, TekiInfo::kSpawnSpecial}},
+              0.0f,
+              {},
+              kRoomsOnTheLastFloor}}};
+}
+
+// "t_02", the trial cave, whose floors hold species of their own, out of
+// the way of the first area's scripted runs: the first two bomb rocks
+// 40 apart (sample_trial_cave::kBombSpots), the second the route Deredes
+// (sample_disc_route_deredes.cpp) at the plant spots of the room that holds
+// the way out (plant spots keep no distance from it): the KumaDerede
+// with its two KumaKoderedes, the FireDerede, the Hana and the LeafDerede,
+// each spot taken by one of them at random.
+SampleCave trialCave() {
+    using Game::Cave::TekiInfo;
+    namespace at = sample_trial_cave;
+    CaveRooms bombRooms = {{"trial_bomb_east", "trial_bomb_west"},
+                           {spawnAt(BaseGen::kStart, -90.0f, -90.0f), spawnAt(BaseGen::kExit, 90.0f, 90.0f)}};
+    for (const auto& spot : at::kBombSpots) bombRooms.spots.push_back(spawnAt(BaseGen::kHard, spot[0], spot[1]));
+    // The Deredes' floors: the room that holds the way out holds their
+    // spots, the other the start, so that they stand a room away from the
+    // squad that lands.
+    CaveFloor deredeFloor = {"trial_derede_units.txt", {{"trial_derede_east", "trial_derede_west"}, {}}, {}};
+    deredeFloor.ownSpots[0].push_back(spawnAt(BaseGen::kExit, 90.0f, 90.0f));
+    for (const auto& spot : at::kDeredeSpots)
+        deredeFloor.ownSpots[0].push_back(spawnAt(BaseGen::kPlant, spot[0], spot[1]));
+    deredeFloor.ownSpots[1].push_back(spawnAt(BaseGen::kStart, -90.0f, -90.0f));
+    CaveFloor kumaFloor = deredeFloor;
+    kumaFloor.enemies = {{"KumaDerede", 1, TekiInfo::kSpawnPlant},
+                         {"KumaKoderede", at::kFollowers, TekiInfo::kSpawnPlant}};
+    CaveFloor sleepersFloor = deredeFloor;
+    sleepersFloor.enemies = {{"FireDerede", 1, TekiInfo::kSpawnPlant}, {"Hana", 1, TekiInfo::kSpawnPlant}};
+    CaveFloor leafFloor = deredeFloor;
+    leafFloor.enemies = {{"LeafDerede", 1, TekiInfo::kSpawnPlant}};
+    return {"trial_cave.txt",
+            {{"trial_bomb_units.txt", bombRooms, {{"Bomb", 10 * at::kBombs, TekiInfo::kSpawnHard}}},
+             kumaFloor,
+             sleepersFloor,
+             leafFloor}};
+}
+
+// The units every floor shares: the corridors a floor needs to join any two
+// doors, and the cap.
+std::vector<SampleUnit> sharedUnits() {
     return {
-        {unitOf("room_east", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
-        {unitOf("room_west", 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, roomSpots},
         {unitOf("way_straight", 1, kCorridor, {0, 2}, 170.0f), sample_colours::kCaveCorridor, {}},
         {unitOf("way_corner", 1, kCorridor, {0, 1}, 170.0f), sample_colours::kCaveCorridor, {}},
         {unitOf("way_tee", 1, kCorridor, {0, 1, 3}, 170.0f), sample_colours::kCaveCorridor, {}},
@@ -112,39 +192,42 @@ std::vector<SampleUnit> sampleUnits() {
     };
 }
 
-// Both floors alike but in size (two rooms, the last four), corridors for
-// about a third of the joins, caps enough for every open door, no items or
-// gates; the first floor holds
-// one Wealthy, one spider (at a hard spot) and the BlackMan, each placed for
-// certain (a weight of ten), the last a swarm, a Miulin (at a hard spot) and
-// the giant Derede with its treasure; the last floor's way out is a geyser.
-std::string caveDefinition() {
+// A floor's units: its two rooms, then the shared ones.
+std::vector<SampleUnit> floorUnits(const CaveFloor& floor) {
+    std::vector<SampleUnit> units;
+    for (const char* name : floor.rooms.names)
+        units.push_back({unitOf(name, 2, kRoom, {0, 1, 2, 3}, 300.0f), sample_colours::kCaveRoom, floor.rooms.spots});
+    for (size_t r = 0; r < std::size(floor.ownSpots); ++r)
+        for (const SpawnPointRec& spot : floor.ownSpots[r]) units[r].spots.push_back(spot);
+    for (SampleUnit& u : sharedUnits()) units.push_back(std::move(u));
+    return units;
+}
+
+// Every floor alike but for its units, rooms and enemies: two rooms (or
+// the floor's count), corridors for about a third of the joins, caps enough
+// for every open door, no items or gates; the last floor's way out is a
+// geyser.
+std::string caveDefinition(const SampleCave& cave) {
+    const int floorCount = int(cave.floors.size());
     std::vector<CaveFloorRec> floors;
-    for (int f = 0; f < kFloors; ++f) {
+    for (int f = 0; f < floorCount; ++f) {
+        const CaveFloor& spec = cave.floors[size_t(f)];
         CaveFloorRec floor;
         floor.ints = {{"f000", f},
                       {"f001", f},
                       {"f002", 2},
                       {"f003", 0},
                       {"f004", 0},
-                      {"f005", f == kFloors - 1 ? kRoomsOnTheLastFloor : kRoomsPerFloor},
-                      {"f007", f == kFloors - 1 ? 1 : 0},
+                      {"f005", spec.roomCount},
+                      {"f007", f == floorCount - 1 ? 1 : 0},
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
-        if (f == 0) floor.floats.push_back({"f016", kPhantomTimer});
-        floor.strings = {{"f008", kUnitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
-        if (f == 0)
-            floor.enemies = {{kFloorEnemy, 10, Game::Cave::TekiInfo::kSpawnEasy},
-                             {kFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial},
-                             {kFloorSpider, 10, Game::Cave::TekiInfo::kSpawnHard},
-                             {kFloorPhantom, 10, Game::Cave::TekiInfo::kSpawnEasy}};
-        else
-            floor.enemies = {{kLastFloorSwarm, 10, Game::Cave::TekiInfo::kSpawnEasy},
-                             {kLastFloorMiulin, 10, Game::Cave::TekiInfo::kSpawnHard},
-                             {kLastFloorBoss, 10, Game::Cave::TekiInfo::kSpawnSpecial}};
+        if (spec.phantomTimer > 0.0f) floor.floats.push_back({"f016", spec.phantomTimer});
+        floor.strings = {{"f008", spec.unitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
+        floor.enemies = spec.enemies;
         floors.push_back(floor);
     }
-    return writeCaveInfo(kFloors, floors);
+    return writeCaveInfo(floorCount, floors);
 }
 
 // A cave's lights: spots, with the flashlight and without, soft white.
@@ -187,35 +270,52 @@ std::vector<uint8_t> podTextsArchive() {
 
 std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
 
-} // namespace
+// A unit's two archives: its floor a square of its kind's colour, its
+// radar picture plain white (the floor's map shows each unit the captain
+// has seen in full light).
+void addUnitFolder(std::vector<SampleDiscFile>& files, const SampleUnit& u) {
+    CaveUnitFolder folder;
+    folder.name = u.rec.name;
+    folder.sizeX = folder.sizeZ = u.rec.sizeX;
+    folder.route = doorRoute(u.rec);
+    folder.spawnPoints = u.spots;
+    const float half = float(u.rec.sizeX) * kUnitCell / 2.0f;
+    folder.view = coursemap::squareModel(half, opaque(u.colour));
+    folder.radarPicture = screen_layout::solidPicture(sample_colours::kCaveRadarWhite);
+    for (auto& [path, bytes] : caveUnitFiles(folder)) files.push_back({path, std::move(bytes)});
+}
 
-std::vector<SampleDiscFile> sample_cave_files() {
-    const std::vector<SampleUnit> units = sampleUnits();
-    std::vector<UnitRec> recs;
-    for (const SampleUnit& u : units) recs.push_back(u.rec);
-    std::vector<SampleDiscFile> files = {
-        {std::string("user/Dorrit/mapunits/caveinfo/") + kCaveFile, bytesOf(caveDefinition())},
-        {std::string("user/Dorrit/mapunits/units/") + kUnitList, bytesOf(writeUnitList(recs))},
-        {std::string("user/Yovan/cave/") + kLightFile, bytesOf(caveLights())},
-        // The camera in a cave, at its built-in values.
-        {"user/Brassel/Camera/caveCameraParms.txt", bytesOf(shortCameraParms())},
-        {std::string("user/Tervane/map/vrbox/") + kBackdrop + ".szs", backdropArchive()},
-        {"user/Tervane/pod/arc.szs", podArchive()},
-        {"user/Tervane/pod/texts.szs", podTextsArchive()},
-    };
-    for (const SampleUnit& u : units) {
-        CaveUnitFolder folder;
-        folder.name = u.rec.name;
-        folder.sizeX = folder.sizeZ = u.rec.sizeX;
-        folder.route = doorRoute(u.rec);
-        folder.spawnPoints = u.spots;
-        const float half = float(u.rec.sizeX) * kUnitCell / 2.0f;
-        folder.view = coursemap::squareModel(half, opaque(u.colour));
-        // The floor's map shows each unit the captain has seen in full light.
-        folder.radarPicture = screen_layout::solidPicture(sample_colours::kCaveRadarWhite);
-        for (auto& [path, bytes] : caveUnitFiles(folder)) files.push_back({path, std::move(bytes)});
+// A cave's definition, the unit lists its floors name and the folders of
+// units no cave before it wrote (`written` holds their names).
+void addCave(std::vector<SampleDiscFile>& files, const SampleCave& cave, std::set<std::string>& written) {
+    files.push_back({std::string("user/Dorrit/mapunits/caveinfo/") + cave.definition, bytesOf(caveDefinition(cave))});
+    std::vector<SampleUnit> units;
+    for (const CaveFloor& floor : cave.floors) {
+        if (!written.insert(floor.unitList).second) continue;
+        std::vector<UnitRec> recs;
+        for (SampleUnit& u : floorUnits(floor)) {
+            recs.push_back(u.rec);
+            units.push_back(std::move(u));
+        }
+        files.push_back({std::string("user/Dorrit/mapunits/units/") + floor.unitList, bytesOf(writeUnitList(recs))});
     }
-    // The enemies' shared models, empty: the floor's one enemy has its own
+    for (const SampleUnit& u : units)
+        if (written.insert(u.rec.name).second) addUnitFolder(files, u);
+}
+
+// What every cave shares: its lights and backdrop, the camera, the pod,
+// the enemies' and the pellets' empty archives, the hole and the geyser.
+void addCaveCommonFiles(std::vector<SampleDiscFile>& files) {
+    files.push_back({std::string("user/Yovan/cave/") + kLightFile, bytesOf(caveLights())});
+    // The camera in a cave, at its built-in values.
+    files.push_back({"user/Brassel/Camera/caveCameraParms.txt", bytesOf(shortCameraParms())});
+    files.push_back({std::string("user/Tervane/map/vrbox/") + kBackdrop + ".szs", backdropArchive()});
+    files.push_back({"user/Tervane/pod/arc.szs", podArchive()});
+    files.push_back({"user/Tervane/pod/texts.szs", podTextsArchive()});
+}
+
+void addCaveSharedArchives(std::vector<SampleDiscFile>& files) {
+    // The enemies' shared models, empty: the floors' enemies have their own
     // (the enemies' parameter archive is the course's, sample_disc_enemy.cpp).
     files.push_back({"enemy/common/enemyCommon.szs", yaz0_compress(RarcWriter("enemyCommon").build())});
     // The pellet kinds' texts a floor's pellets are made from, empty: the
@@ -233,6 +333,17 @@ std::vector<SampleDiscFile> sample_cave_files() {
             files.push_back({path, std::move(bytes)});
         },
         hole, geyser);
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_cave_files() {
+    std::vector<SampleDiscFile> files;
+    std::set<std::string> written;
+    addCave(files, sproutingGrotto(), written);
+    addCaveCommonFiles(files);
+    addCave(files, trialCave(), written);
+    addCaveSharedArchives(files);
     return files;
 }
 

@@ -1,5 +1,6 @@
-// The sample disc's cave: the story's first area holds one cave, "t_01",
-// of two floors, each generated from the same few map units. Every unit is a
+// The sample disc's caves: the story's first area holds two, each of two
+// floors generated from a few map units: "t_01", and "t_02", a trial cave
+// whose floors hold species of their own. Every unit is a
 // flat square in one unlit colour by its kind, so that a screenshot tells
 // the rooms, the corridors and the dead ends apart:
 //  - rooms (2 x 2 cells, a door on each edge, the start and the exit): teal;
@@ -19,11 +20,11 @@
 
 namespace zbtest {
 
-// The cave's definition (named "sprouting_grotto.txt" by the course list's
-// cave row of the first area's course), unit list, units, lights and
-// backdrop, its camera parameters, the enemies' and the pellets' (empty)
-// archives, and the folders of the hole and the geyser between floors, by
-// path below the disc root.
+// The caves' definitions (named "sprouting_grotto.txt" and "trial_cave.txt"
+// by the course list's cave rows of the first area's course), unit lists,
+// units, lights and backdrop, their camera parameters, the enemies' and the
+// pellets' (empty) archives, and the folders of the hole and the geyser
+// between floors, by path below the disc root.
 std::vector<SampleDiscFile> sample_cave_files();
 
 namespace sample_colours {
@@ -36,5 +37,19 @@ inline constexpr Rgb kCaveHole = {250, 235, 140}; // the way down, seen from abo
 inline constexpr Rgb kCavePod = {210, 120, 230};
 inline constexpr Rgb kCaveGeyser = {90, 230, 120}; // the way out, seen from above
 } // namespace sample_colours
+
+// The trial cave's spots, in a room's own frame (x, z; its start at
+// (-90, -90), its exit at (90, 90)). The bombs' lie near the start's
+// corner, so that only the room without the start takes them.
+namespace sample_trial_cave {
+// The first floor: two bomb rocks 40 apart, within each other's blast.
+inline constexpr int kBombs = 2;
+inline constexpr float kBombSpots[kBombs][2] = {{-120.0f, -40.0f}, {-80.0f, -40.0f}};
+// The next floors: the route Deredes at the plant spots of one room, in
+// its corner away from the start and the way out.
+inline constexpr int kFollowers = 2;
+inline constexpr float kDeredeSpots[6][2] = {{40.0f, -60.0f},  {90.0f, -60.0f},  {140.0f, -60.0f},
+                                             {40.0f, -120.0f}, {90.0f, -120.0f}, {140.0f, -120.0f}};
+} // namespace sample_trial_cave
 
 } // namespace zbtest

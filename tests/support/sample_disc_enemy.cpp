@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_enemy.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_burrowers.h"
 #include "tests/support/sample_disc_grabbers.h"
+#include "tests/support/sample_disc_route_deredes.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_parts.h"
 
@@ -104,6 +106,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_thief_parameter_folders(w.root());
     add_spider_parameter_folders(w.root());
     add_grabber_parameter_folders(w.root());
+    add_route_derede_parameter_folders(w.root());
     add_king_derede_parameter_folder(w.root());
     add_umi_mushi_parameter_folder(w.root());
     add_black_man_parameter_folders(w.root());
@@ -171,6 +174,17 @@ std::string fixed(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%f", double(value));
     return text;
+}
+
+std::string enemy_parameter_folder(std::string name) {
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string enemy_folder_type(const std::string& name) {
+    std::string type = (name + "    ").substr(0, 4);
+    for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return type;
 }
 
 // A family's long motion: a second of standing still whose key events 2
@@ -269,6 +283,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_thief_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_spider_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_grabber_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_route_derede_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_king_derede_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_umi_mushi_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_black_man_files()) files.push_back(std::move(f));

@@ -30,6 +30,11 @@ std::vector<GeneratorRecord> sample_creature_generators();
 // The pieces every placed species is made of.
 // A parameter value as the parameter texts write it.
 std::string fixed(float value);
+// A species' folder in the enemies' parameter archive: its name lower-cased,
+// of the type of the name's first four letters upper-cased (a shorter name
+// padded with spaces).
+std::string enemy_parameter_folder(std::string name);
+std::string enemy_folder_type(const std::string& name);
 // A motion list of one still motion under every token, in index order; the
 // motion at `deadIndex` ends on its last frame (the motions' end key), so
 // that an enemy whose life is gone is killed and bursts. With

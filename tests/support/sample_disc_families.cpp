@@ -1,6 +1,5 @@
 #include "tests/support/sample_disc_families.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -427,19 +426,6 @@ GeneratorRecord qurione_generator() {
     return g;
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// A folder's four-character type: its name's first four, upper-cased (a
-// shorter name padded with spaces).
-std::string folder_type(const std::string& name) {
-    std::string type = (name + "    ").substr(0, 4);
-    for (char& c : type) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return type;
-}
-
 } // namespace
 
 std::vector<SampleDiscFile> sample_family_files() {
@@ -469,7 +455,8 @@ std::vector<SampleDiscFile> sample_family_files() {
     }
     for (const BroughtAlong& along : kBroughtAlong) {
         RarcWriter w("model");
-        w.root().file("enemy.bmd", box_model(along.colour, 8.0f, 8.0f));
+        // The bomb's fuse light rides on its core.
+        w.root().file("enemy.bmd", jointed_box_model(along.colour, 8.0f, 8.0f, {{"core1", 0.0f, 4.0f, 0.0f}}));
         files.push_back({data_folder(along.name) + "model.szs", compressed_archive(w)});
         files.push_back({data_folder(along.name) + "anim.szs", enemy_motion_archive()});
     }
@@ -497,7 +484,7 @@ std::string bomb_parameters() {
 }
 
 void add_bomb_parameter_folder(RarcWriter::Dir& root) {
-    root.dir("bomb", folder_type("Bomb"))
+    root.dir("bomb", enemy_folder_type("Bomb"))
         .file("enemyparm.txt", bomb_parameters())
         .file("enemyanimmgr.txt", enemy_motion_list({"wait", "bomb"}, 1, MotionEnds::Every))
         .file("enemycoll.txt", enemy_body_collision(4.0f, 4.0f));
@@ -507,7 +494,7 @@ void add_bomb_parameter_folder(RarcWriter::Dir& root) {
 
 void add_family_parameter_folders(RarcWriter::Dir& root) {
     for (const FamilyLook* look : kFamilyLooks) {
-        RarcWriter::Dir& shared = root.dir(look->parmFolder, folder_type(look->parmFolder));
+        RarcWriter::Dir& shared = root.dir(look->parmFolder, enemy_folder_type(look->parmFolder));
         const std::vector<int>* looping = loopingMotions(look);
         shared
             .file("enemyanimmgr.txt", looping ? enemy_looping_motion_list(look->motions, *looping)
@@ -518,14 +505,16 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
         if (parametersInSharedFolder(look)) shared.file("enemyparm.txt", kind_parameters(*look));
     }
     for (const KindLook& kind : kKinds) {
-        if (lower(kind.name) == kind.family->parmFolder) continue;
-        root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
+        if (enemy_parameter_folder(kind.name) == kind.family->parmFolder) continue;
+        root.dir(enemy_parameter_folder(kind.name), enemy_folder_type(kind.name))
+            .file("enemyparm.txt", kind_parameters(*kind.family));
     }
     for (const KindLook& kind : kCaveKinds)
-        root.dir(lower(kind.name), folder_type(kind.name)).file("enemyparm.txt", kind_parameters(*kind.family));
+        root.dir(enemy_parameter_folder(kind.name), enemy_folder_type(kind.name))
+            .file("enemyparm.txt", kind_parameters(*kind.family));
     for (const BalloonLook& look : kBalloons) {
         const std::vector<const char*> motions(kBalloonMotions, kBalloonMotions + look.motionCount);
-        root.dir(lower(look.name), folder_type(look.name))
+        root.dir(enemy_parameter_folder(look.name), enemy_folder_type(look.name))
             .file("enemyparm.txt", balloon_parameters(look))
             .file("enemyanimmgr.txt", enemy_motion_list(motions, 0, MotionEnds::Every))
             .file("enemycoll.txt", enemy_body_collision(kBalloonWidth / 2, kBalloonHeight / 2));
@@ -533,7 +522,7 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
     for (const SingleLook* look : kSingleLooks) {
         const float reach = look == &kRockLook ? kRockReach : look->width / 2;
         const bool pom = look == &kPomLook;
-        root.dir(lower(look->name), folder_type(look->name))
+        root.dir(enemy_parameter_folder(look->name), enemy_folder_type(look->name))
             .file("enemyparm.txt", single_parameters(*look))
             .file("enemyanimmgr.txt", enemy_motion_list(look->motions, pom ? kPomDeadMotion : 0, MotionEnds::Every))
             .file("enemycoll.txt", pom ? pom_collision() : enemy_body_collision(reach, look->height / 2));
@@ -544,7 +533,8 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
 std::vector<GeneratorRecord> sample_family_generators() {
     std::vector<GeneratorRecord> records;
     for (const KindLook& kind : kKinds)
-        records.push_back(enemy_generator(lower(kind.name), kind.type, kind.at[0], kind.at[1], kind.face));
+        records.push_back(
+            enemy_generator(enemy_parameter_folder(kind.name), kind.type, kind.at[0], kind.at[1], kind.face));
     for (const float* at : sample_families::kElecBugsAt)
         records.push_back(enemy_generator("elecbug", kElecBugLook.type, at[0], at[1], 90));
     records.push_back(rock_generator());
@@ -554,7 +544,7 @@ std::vector<GeneratorRecord> sample_family_generators() {
         enemy_generator("baby", kBabyLook.type, sample_families::kBabyAt[0], sample_families::kBabyAt[1], 0));
     records.push_back(qurione_generator());
     for (const BalloonLook& look : kBalloons)
-        records.push_back(enemy_generator(lower(look.name), look.type, look.at[0], look.at[1], 0));
+        records.push_back(enemy_generator(enemy_parameter_folder(look.name), look.type, look.at[0], look.at[1], 0));
     records.push_back(enemy_generator("tadpole", kTadpoleLook.type, sample_families::kTadpoleAt[0],
                                       sample_families::kTadpoleAt[1], 0));
     records.push_back(enemy_generator("umimushi", 71, sample_umi_mushi::kAt[0], sample_umi_mushi::kAt[1], 0));
