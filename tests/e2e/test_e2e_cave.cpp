@@ -66,8 +66,6 @@ const std::map<std::string, std::string> kCaveLacks = {
     {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
     {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
-    {"user/Tervane/objects/honey/arc.szs", "no honey on the floor"},
-    {"user/Tervane/objects/honey/texts.szs", "no honey on the floor"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
     {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
