@@ -339,6 +339,23 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},
 };
 
+// The files a cave's floor asks for and the disc does not hold, each with
+// the reason the game goes on without it.
+inline const std::map<std::string, std::string> kCaveFloorLacks = {
+    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
+    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
+    {"user/Tervane/mizu.bti", "the water draws without its texture"},
+    {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
+    {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
+    {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
+    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
+    {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
+    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
+    {"user/Tervane/pod/texts.szs", "the pod stands without its motions and collision"},
+    {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
+    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
+};
+
 // The files the disc log reports missing that `lacks` does not name, in the
 // order asked.
 inline std::vector<std::string> missing_beyond(const std::string& disc_log,

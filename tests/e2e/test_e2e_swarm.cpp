@@ -2,7 +2,9 @@
 // them. On the first area (BRIMWATER_BOOT=0) the captain warped beside the
 // egg (BRIMWATER_WARP=enemy:37) throws one Zibbi after another at it: the
 // clinging Zibbis' blows break it (its "first death") and a honey drop lies
-// where it stood, in the drop's colour.
+// where it stood, in the drop's colour. On the cave's last floor a Zibbi
+// thrown into the butterflies' swarm brings one down, and its honey lies
+// below.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -129,4 +131,78 @@ TEST_F(SampleDiscSwarm, TheEggTheSquadBreaksLeavesAHoneyDropAtItsPlace) {
     const Spot honey = spot_of(drop->picture, sample_colours::kHoney);
     EXPECT_LT(std::hypot(honey.x - egg.x, honey.y - egg.y), kSamePlacePixels)
         << "the egg at (" << egg.x << ", " << egg.y << "), the drop at (" << honey.x << ", " << honey.y << ")";
+}
+
+namespace {
+
+// The cave's last floor (BRIMWATER_BOOT=10, BRIMWATER_FLOOR=2) holds a
+// swarm of butterflies and a Miulin with its own. The captains and the
+// squad drop in together; B held from frame 700 blows the whistle over the
+// squad, which falls in behind the captain. Ten seconds into the floor
+// (about frame 955) the warp puts him beside the nearest butterfly (one of
+// the Miulin's), facing it; from 970 he walks back down the picture, some
+// 180 units, below the swarm's ground, and from 1030 he throws one Zibbi
+// after another ahead of him, A held for 48 retraces each time (the squad
+// trails behind him and a called Zibbi takes a while to reach his hand).
+constexpr int kSwarmType = 77;
+constexpr int kSwarmRunFrames = 1800;
+constexpr int kWhistleFrom = 700;
+constexpr int kWhistleRetraces = 60;
+constexpr const char* kSwarmWarpAt = "10";
+constexpr int kWalkDownFrom = 970;
+constexpr int kWalkDownRetraces = 42;
+constexpr int kFirstThrowAtSwarm = 1030;
+constexpr int kThrowsAtSwarm = 12;
+constexpr int kSwarmThrowEvery = 60;
+constexpr int kThrowHeldRetraces = 48;
+
+std::string whistle_walk_and_throw_at_swarm_script() {
+    std::string script =
+        held_from(kWhistleFrom, kWhistleRetraces, "B") + "," + held_from(kWalkDownFrom, kWalkDownRetraces, "D");
+    for (int k = 0; k < kThrowsAtSwarm; ++k)
+        script += "," + held_from(kFirstThrowAtSwarm + k * kSwarmThrowEvery, kThrowHeldRetraces, "A");
+    return script;
+}
+
+} // namespace
+
+// On the cave's last floor: a Zibbi thrown into the swarm latches onto a
+// butterfly, which falls and dies (its "first death") and leaves a honey
+// drop on the ground below: no honey shows before his throws, and after
+// them the drop does, beside the swarm's wings.
+TEST_F(SampleDiscSwarm, AZibbiThrownIntoTheSwarmBringsAButterflyDownWithItsHoney) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kSwarmRunFrames;
+    options.padScript = whistle_walk_and_throw_at_swarm_script();
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"BRIMWATER_FLOOR", "2"},
+                   {"BRIMWATER_WARP", "enemy:" + std::to_string(kSwarmType)},
+                   {"BRIMWATER_WARP_AT", kSwarmWarpAt}};
+    const GameRun run = play(tmp, inst, "swarm-struck", options);
+    const std::string& out = run.result.out;
+    EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 77,"), std::string::npos) << lines_with(out, "warp");
+    EXPECT_NE(out.find("[Enemy] ShijimiChou (77): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kSwarmRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* honeyBefore = nullptr;
+    const Shot* honeyAfter = nullptr;
+    for (const Shot& s : shots) {
+        const bool honey = spot_of(s.picture, sample_colours::kHoney).share > kLeastBodyShare;
+        if (!honey) continue;
+        if (s.frame <= kFirstThrowAtSwarm)
+            honeyBefore = honeyBefore ? honeyBefore : &s;
+        else if (!honeyAfter && spot_of(s.picture, sample_colours::kShijimiWing).share > 0.0)
+            honeyAfter = &s;
+    }
+    EXPECT_EQ(honeyBefore, nullptr) << "honey on the floor before any throw, at frame " << honeyBefore->frame;
+    ASSERT_NE(honeyAfter, nullptr) << "no honey drop shows beside the swarm after the throws";
+    keep_png(*honeyAfter, "swarm-struck-honey");
+    EXPECT_EQ(missing_beyond(run.disc_log, kCaveFloorLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr int kEggType = 37;
 constexpr int kInsectType = 68;
 constexpr float kWingSize = 8.0f;
+constexpr float kSwarmFlightHeight = 40.0f;
 constexpr float kEggWidth = 12.0f;
 constexpr float kEggHeight = 16.0f;
 constexpr float kEggLife = 10.0f;
@@ -108,10 +109,14 @@ void body_parameters(float width, float height, ParamTextWriter& p, float life =
         .end();
 }
 
+// The swarm flies low enough for a thrown Zibbi's arc to pass through it:
+// at the common height (100 over its point) its followers roam some 75 to
+// 175 over the ground, above the 70-odd a Zibbi of most colours rises
+// over the captain's hand.
 std::string swarm_parameters() {
     ParamTextWriter p;
     body_parameters(kWingSize, kWingSize, p);
-    p.begin("EnemyParmsBase").end();
+    p.begin("EnemyParmsBase").entry("fp03", 4, fixed(kSwarmFlightHeight), "flight height").end();
     return p.str();
 }
 
