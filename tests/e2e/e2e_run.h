@@ -52,6 +52,24 @@ inline bool has_display() {
     return d && *d;
 }
 
+// The pad letters held from `from` for `retraces` (an entry every six, as
+// each holds for six): pad-script entries, without a leading comma.
+inline std::string held_from(int from, int retraces, const std::string& letters) {
+    std::string script;
+    for (int frame = from; frame < from + retraces; frame += 6)
+        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":" + letters;
+    return script;
+}
+
+// A held for a few pad-script entries from `from`, let go after it: a
+// Zibbi taken in the captain's hand and thrown at the cursor (the entries
+// begin with a comma, to follow a script).
+inline std::string throw_at_cursor_from(int from) {
+    std::string held;
+    for (int at = from; at < from + 24; at += 6) held += "," + std::to_string(at) + ":A";
+    return held;
+}
+
 inline std::string lines_with(const std::string& text, const std::string& word) {
     std::istringstream in(text);
     std::string line, out;
@@ -332,8 +350,6 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/objects/dungeon_hole/arc.szs", "no cave hole on the course"},
     {"user/Tervane/objects/gates/e-gate-arc.szs", "no gate on the course"},
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the course"},
-    {"user/Tervane/objects/honey/arc.szs", "no honey on the course"},
-    {"user/Tervane/objects/honey/texts.szs", "no honey on the course"},
     {"user/Tervane/objects/ojamarock/arc.szs", "no blight rock on the course"},
     {"user/Tervane/objects/plants/arc.szs", "no plant on the course"},
     {"user/Tervane/objects/plants/texts.szs", "no plant on the course"},
@@ -346,7 +362,7 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},
 };
 
-// The files the cave's floor asks for and the disc does not hold, each with
+// The files a cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.
 inline const std::map<std::string, std::string> kCaveFloorLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
@@ -355,8 +371,6 @@ inline const std::map<std::string, std::string> kCaveFloorLacks = {
     {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
     {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
-    {"user/Tervane/objects/honey/arc.szs", "no honey on the floor"},
-    {"user/Tervane/objects/honey/texts.szs", "no honey on the floor"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
     {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},

@@ -60,8 +60,6 @@ const std::map<std::string, std::string> kChallengeLacks = {
     {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
     {"user/Tervane/objects/gates/e-gate-arc.szs", "no gate on the floor"},
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
-    {"user/Tervane/objects/honey/arc.szs", "no honey on the floor"},
-    {"user/Tervane/objects/honey/texts.szs", "no honey on the floor"},
     {"user/Tervane/objects/ojamarock/arc.szs", "no rock on the floor"},
     {"user/Tervane/objects/plants/arc.szs", "no plants on the floor"},
     {"user/Tervane/objects/plants/texts.szs", "no plants on the floor"},

@@ -70,19 +70,8 @@ constexpr int kWalkRetraces = 48;
 // Derede beyond it.
 constexpr int kThrowAtKoderede = 780;
 
-// A held for a few entries from `from`, let go after it: a Zibbi taken in
-// the captain's hand and thrown at the cursor.
-std::string throw_at_cursor_from(int from) {
-    std::string held;
-    for (int at = from; at < from + 24; at += 6) held += "," + std::to_string(at) + ":A";
-    return held;
-}
-
 std::string walk_right_script() {
-    std::string script;
-    for (int frame = kWalkFrom; frame < kWalkFrom + kWalkRetraces; frame += 6)
-        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":>";
-    return script + throw_at_cursor_from(kThrowAtKoderede);
+    return held_from(kWalkFrom, kWalkRetraces, ">") + throw_at_cursor_from(kThrowAtKoderede);
 }
 
 // A kind's body: its texture's one colour, unlit.

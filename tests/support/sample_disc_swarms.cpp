@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/support/anim_list_writer.h"
+
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/sample_disc_enemy.h"
@@ -14,14 +16,28 @@ namespace {
 constexpr int kEggType = 37;
 constexpr int kInsectType = 68;
 constexpr float kWingSize = 8.0f;
+constexpr float kSwarmFlightHeight = 40.0f;
 constexpr float kEggWidth = 12.0f;
 constexpr float kEggHeight = 16.0f;
+constexpr float kEggLife = 10.0f;
 constexpr float kInsectWidth = 8.0f;
 constexpr float kInsectHeight = 5.0f;
 // The species' motions by index, as their states start them.
 const std::vector<const char*> kSwarmMotions = {"carcass", "dead", "fly"};
 const std::vector<const char*> kEggMotions = {"wait"};
 const std::vector<const char*> kInsectMotions = {"dead", "hide", "walk", "appear", "wait", "carcass"};
+
+// The honey drop's folder and its body: a small box whose one material,
+// "mitu1", shows its TEV colour register 0, which the drop paints in its
+// kind's colour.
+constexpr const char* kHoneyFolder = "user/Tervane/objects/honey/";
+constexpr float kHoneySize = 6.0f;
+constexpr const char* kHoneyMotionFile = "honey.bck";
+constexpr int kHoneyMotionFrames = 10;
+constexpr int kMotionEndKey = 1000;
+// Its motions by the index its states start them with; the bounce, the
+// wobble and the shrink end on their last frame, where the drop moves on.
+const std::vector<const char*> kHoneyMotions = {"wait", "fall", "hit", "bound", "stay", "touch", "shrink"};
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
 
@@ -43,6 +59,34 @@ std::vector<uint8_t> butterfly_model() {
     return buildModelFile(s).bytes;
 }
 
+// The honey drop's box, its one material painted by the drop (the file's
+// register holds the honey's own colour as well).
+std::vector<uint8_t> honey_model() {
+    const sample_colours::Rgb c = sample_colours::kHoney;
+    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kHoneySize, kHoneySize);
+    giveTevColourRegisters(s, 0);
+    MaterialTables& t = s.materials;
+    t.names = {"mitu1"};
+    t.tevStages[0][3] = 2; // colour: 0 + 0 * (0 - 0) + register 0
+    t.tevColors = {{c[0], c[1], c[2], 255}};
+    return buildModelFile(s).bytes;
+}
+
+std::vector<uint8_t> honey_archive() {
+    RarcWriter w("arc");
+    w.root().file("mitu.bmd", honey_model()).file(kHoneyMotionFile, still_key_animation(kHoneyMotionFrames));
+    return compressed_archive(w);
+}
+
+std::vector<uint8_t> honey_texts_archive() {
+    std::vector<AnimListEntry> entries;
+    for (const char* token : kHoneyMotions) entries.push_back({token, kHoneyMotionFile, {}});
+    for (const size_t ending : {3u, 5u, 6u}) entries[ending].keys = {{kHoneyMotionFrames - 1, kMotionEndKey}};
+    RarcWriter w("texts");
+    w.root().file("honeyanimmgr.txt", animListText(entries));
+    return compressed_archive(w);
+}
+
 // The insect's box, its root the hip joint the species asks for.
 std::vector<uint8_t> insect_model() {
     const sample_colours::Rgb c = sample_colours::kTamagoMushi;
@@ -51,27 +95,35 @@ std::vector<uint8_t> insect_model() {
     return buildModelFile(s).bytes;
 }
 
-// The property group and the common group with the body's sizes.
-void body_parameters(float width, float height, ParamTextWriter& p) {
+// The property group and the common group with the body's sizes (and its
+// life, when one is given; the common default otherwise).
+constexpr float kCommonLife = 0.0f;
+void body_parameters(float width, float height, ParamTextWriter& p, float life = kCommonLife) {
     p.begin("Creature::Property").end();
-    p.begin("EnemyParmsBase")
-        .entry("fp27", 4, fixed(height + 8.0f), "life gauge height")
+    p.begin("EnemyParmsBase");
+    if (life != kCommonLife) p.entry("fp00", 4, fixed(life), "life");
+    p.entry("fp27", 4, fixed(height + 8.0f), "life gauge height")
         .entry("fp01", 4, fixed(width / 2), "map collision")
         .entry("fp34", 4, fixed(width / 2), "Zibbi collision")
         .entry("fp32", 4, fixed(width), "level-of-detail radius")
         .end();
 }
 
+// The swarm flies low enough for a thrown Zibbi's arc to pass through it:
+// at the common height (100 over its point) its followers roam some 75 to
+// 175 over the ground, above the 70-odd a Zibbi of most colours rises
+// over the captain's hand.
 std::string swarm_parameters() {
     ParamTextWriter p;
     body_parameters(kWingSize, kWingSize, p);
-    p.begin("EnemyParmsBase").end();
+    p.begin("EnemyParmsBase").entry("fp03", 4, fixed(kSwarmFlightHeight), "flight height").end();
     return p.str();
 }
 
+// Little life: the few Zibbis thrown at it break it in a few blows.
 std::string egg_parameters() {
     ParamTextWriter p;
-    body_parameters(kEggWidth, kEggHeight, p);
+    body_parameters(kEggWidth, kEggHeight, p, kEggLife);
     p.begin("EnemyParmsBase").end();
     return p.str();
 }
@@ -98,6 +150,8 @@ std::vector<SampleDiscFile> sample_swarm_files() {
         {data_folder("Egg") + "anim.szs", enemy_motion_archive()},
         {data_folder("TamagoMushi") + "model.szs", model_archive(insect_model())},
         {data_folder("TamagoMushi") + "anim.szs", enemy_motion_archive()},
+        {std::string(kHoneyFolder) + "arc.szs", honey_archive()},
+        {std::string(kHoneyFolder) + "texts.szs", honey_texts_archive()},
     };
 }
 

@@ -7,7 +7,8 @@
 // from the other runs' walks: the egg a box of its own colour on the
 // ground, the insects' generator insect hidden at its point until the
 // captain or a Zibbi comes within its appear range, when a group of ten
-// surfaces round it, each after a wait of its own.
+// surfaces round it, each after a wait of its own. The honey drop a broken
+// egg or a struck butterfly leaves is a small box its material paints.
 #pragma once
 
 #include <vector>
@@ -18,7 +19,8 @@
 
 namespace zbtest {
 
-// The three species' models and motions, by path below the disc root.
+// The three species' models and motions and the honey drop's files, by
+// path below the disc root.
 std::vector<SampleDiscFile> sample_swarm_files();
 
 // Their folders of the enemies' parameter archive.
@@ -32,6 +34,8 @@ namespace sample_colours {
 inline constexpr Rgb kShijimiWing = {255, 255, 175};
 inline constexpr Rgb kEgg = {240, 240, 220};
 inline constexpr Rgb kTamagoMushi = {170, 60, 20};
+// A honey drop (kind 0) as it paints itself.
+inline constexpr Rgb kHoney = {182, 121, 0};
 } // namespace sample_colours
 
 namespace sample_swarms {

@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kItemHoneySource = "plugProjectTervaneU/itemHoney";
 constexpr int kNoMaterialLine = 505;
+constexpr uint32_t kModelLoadFlags = 0x20000;
+constexpr uint32_t kSharedListFlags = 0x40000;
 
 // Animations of "honeyAnimMgr.txt".
 enum Anim : int { kAnimIdle = 0, kAnimBounce = 3, kAnimRest = 4, kAnimTouch = 5, kAnimShrink = 6 };
@@ -286,7 +288,14 @@ void Mgr::doLoadResources() {
     if (sys) sys->heapStatusStart("itemHoney", nullptr);
     openArchive("arc.szs");
     allocModelData(1);
-    if (mArchive) loadModelData("mitu.bmd", 0, 0x20000 | 0x40000);
+    // Loaded with its own flags, then given shared display lists: without
+    // them the drops' materials had no list to draw from and no drop was
+    // ever seen.
+    if (mArchive) {
+        loadModelData("mitu.bmd", 0, kModelLoadFlags);
+        mModelData[0]->createSharedDisplayLists(kSharedListFlags);
+        mModelData[0]->makeSharedDisplayLists();
+    }
     if (QKRArchive* texts = openTextArchive("texts.szs")) {
         loadAnimMgr(texts, "honeyAnimMgr.txt");
         closeTextArchive();

@@ -1,5 +1,5 @@
-// Models drawn through display lists their model data shares: the sprouts'
-// and the ship's. Without those lists their materials had none of their own
+// Models drawn through display lists their model data shares: the sprouts',
+// the honey drops' and the ship's. Without those lists their materials had none of their own
 // and drew in whatever colours the model drawn before them left. The files
 // come from the format writers, served from an assets tree.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/ItemZibbihead.h"
 #include "LoadResource.h"
@@ -14,6 +15,7 @@
 #include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"
+#include "ZSM/ObjMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_writer.h"
 #include "tests/support/anm_file_writer.h"
@@ -72,6 +74,26 @@ TEST_F(ItemSharedLists, TheSproutsModelDataSharesItsDisplayLists) {
         Game::ItemZibbihead::Mgr sprouts;
         sprouts.doLoadResources();
         HCHECK(everyMaterialShares(sprouts.getModelData(0)));
+    }));
+}
+
+// Without them no honey drop was ever seen.
+TEST_F(ItemSharedLists, TheHoneyDropsModelDataSharesItsDisplayLists) {
+    RarcWriter arc("arc");
+    arc.root().file("mitu.bmd", box({182, 121, 0, 255})).file("still.bck", stillMotion());
+    RarcWriter texts("texts");
+    std::vector<zbtest::AnimListEntry> motions(7, zbtest::AnimListEntry{"m", "still.bck", {}});
+    texts.root().file("honeyanimmgr.txt", zbtest::animListText(motions));
+    tree.write("user/Tervane/objects/honey/arc.szs", packed(arc));
+    tree.write("user/Tervane/objects/honey/texts.szs", packed(texts));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(64u << 20);
+        LoadResource::Mgr::create();
+        ZSM::ObjMgr sounds; // the drops' pool gives each drop its sound object
+        ZSM::objMgr = &sounds;
+        Game::ItemHoney::Mgr drops;
+        drops.doLoadResources();
+        HCHECK(everyMaterialShares(drops.getModelData(0)));
     }));
 }
 

@@ -1,0 +1,208 @@
+// The egg and the butterflies in play on the sample disc, as a player meets
+// them. On the first area (BRIMWATER_BOOT=0) the captain warped beside the
+// egg (BRIMWATER_WARP=enemy:37) throws one Zibbi after another at it: the
+// clinging Zibbis' blows break it (its "first death") and a honey drop lies
+// where it stood, in the drop's colour. On the cave's last floor a Zibbi
+// thrown into the butterflies' swarm brings one down, and its honey lies
+// below.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_swarms.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+class SampleDiscSwarm : public TempDirTest {};
+
+constexpr int kEggType = 37;
+constexpr int kColourTolerance = 10;
+// Pixels of a colour enough to be a small body in the small scene's
+// picture (about 427 x 240).
+constexpr double kLeastBodyShare = 0.0002;
+// A drop lying where a body stood shows within this many pixels of it.
+constexpr double kSamePlacePixels = 12.0;
+
+// The squad stands round the captain from about frame 680 on; from 690 he
+// walks right for 48 retraces, to the far end of the area's walk, where the
+// egg lies (the Qurione carries another egg nearer the start, which a warp
+// from the start would choose). Five seconds into the stage (about frame
+// 760) the warp puts him beside the egg, facing it.
+constexpr int kInPlayFrom = 680;
+constexpr int kWalkFrom = 690;
+constexpr int kWalkRetraces = 48;
+constexpr const char* kEggWarpAt = "5";
+constexpr int kEggRunFrames = 1300;
+// He throws a Zibbi at his cursor, on the egg ahead of him, every 40
+// frames, until the clinging ones have broken it.
+constexpr int kFirstThrowAtEgg = 800;
+constexpr int kThrowsAtEgg = 10;
+constexpr int kEggThrowEvery = 40;
+
+std::string walk_then_throw_at_egg_script() {
+    std::string script = held_from(kWalkFrom, kWalkRetraces, ">");
+    for (int k = 0; k < kThrowsAtEgg; ++k) script += throw_at_cursor_from(kFirstThrowAtEgg + k * kEggThrowEvery);
+    return script;
+}
+
+GameRun play_first_area_beside(const TempDir& tmp, int type, const std::string& name, int frames,
+                               const std::string& padScript, const char* warpAt) {
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = frames;
+    options.padScript = padScript;
+    options.scene = SceneSize::Small;
+    options.env = {
+        {"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {"BRIMWATER_WARP_AT", warpAt}};
+    GameRun run = play(tmp, inst, name, options);
+    const std::string& out = run.result.out;
+    EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type " + std::to_string(type) + ","), std::string::npos)
+        << lines_with(out, "warp");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    return run;
+}
+
+// Where a colour shows in a picture: the mean of its pixels and their
+// share of the picture.
+struct Spot {
+    double x = 0.0, y = 0.0, share = 0.0;
+};
+Spot spot_of(const Picture& p, const sample_colours::Rgb& colour) {
+    Spot s;
+    size_t count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.at(x, y), colour, kColourTolerance)) {
+                s.x += x;
+                s.y += y;
+                ++count;
+            }
+    if (count == 0) return s;
+    s.x /= double(count);
+    s.y /= double(count);
+    s.share = double(count) / double(size_t(p.width) * size_t(p.height));
+    return s;
+}
+
+} // namespace
+
+// Beside the egg: the Zibbis thrown at it cling and strike it; it breaks
+// ("first death"), and once the honey drop it leaves has come down, it lies
+// where the egg stood, in the drop's colour, to the run's end (the captain
+// stands still after his throws: the camera does not move).
+TEST_F(SampleDiscSwarm, TheEggTheSquadBreaksLeavesAHoneyDropAtItsPlace) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run =
+        play_first_area_beside(tmp, kEggType, "egg-broken", kEggRunFrames, walk_then_throw_at_egg_script(), kEggWarpAt);
+    const std::string& out = run.result.out;
+    EXPECT_NE(out.find("[Enemy] Egg (37): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kEggRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* lastEgg = nullptr;
+    const Shot* drop = nullptr;
+    for (const Shot& s : shots) {
+        if (s.frame <= kFirstThrowAtEgg) continue;
+        if (spot_of(s.picture, sample_colours::kEgg).share > kLeastBodyShare) {
+            lastEgg = &s;
+            drop = nullptr;
+        } else if (lastEgg && spot_of(s.picture, sample_colours::kHoney).share > kLeastBodyShare) {
+            drop = &s;
+        }
+    }
+    ASSERT_NE(lastEgg, nullptr) << "the egg never shows in its colour beside the captain";
+    keep_png(*lastEgg, "egg-whole");
+    ASSERT_NE(drop, nullptr) << "no honey drop shows once the egg is gone";
+    EXPECT_EQ(drop->frame, shots.back().frame) << "the drop is gone before the run's end";
+    keep_png(*drop, "egg-honey");
+    const Spot egg = spot_of(lastEgg->picture, sample_colours::kEgg);
+    const Spot honey = spot_of(drop->picture, sample_colours::kHoney);
+    EXPECT_LT(std::hypot(honey.x - egg.x, honey.y - egg.y), kSamePlacePixels)
+        << "the egg at (" << egg.x << ", " << egg.y << "), the drop at (" << honey.x << ", " << honey.y << ")";
+}
+
+namespace {
+
+// The cave's last floor (BRIMWATER_BOOT=10, BRIMWATER_FLOOR=2) holds a
+// swarm of butterflies and a Miulin with its own. The captains and the
+// squad drop in together; B held from frame 700 blows the whistle over the
+// squad, which falls in behind the captain. Ten seconds into the floor
+// (about frame 955) the warp puts him beside the nearest butterfly (one of
+// the Miulin's), facing it; from 970 he walks back down the picture, some
+// 180 units, below the swarm's ground, and from 1030 he throws one Zibbi
+// after another ahead of him, A held for 48 retraces each time (the squad
+// trails behind him and a called Zibbi takes a while to reach his hand).
+constexpr int kSwarmType = 77;
+constexpr int kSwarmRunFrames = 1800;
+constexpr int kWhistleFrom = 700;
+constexpr int kWhistleRetraces = 60;
+constexpr const char* kSwarmWarpAt = "10";
+constexpr int kWalkDownFrom = 970;
+constexpr int kWalkDownRetraces = 42;
+constexpr int kFirstThrowAtSwarm = 1030;
+constexpr int kThrowsAtSwarm = 12;
+constexpr int kSwarmThrowEvery = 60;
+constexpr int kThrowHeldRetraces = 48;
+
+std::string whistle_walk_and_throw_at_swarm_script() {
+    std::string script =
+        held_from(kWhistleFrom, kWhistleRetraces, "B") + "," + held_from(kWalkDownFrom, kWalkDownRetraces, "D");
+    for (int k = 0; k < kThrowsAtSwarm; ++k)
+        script += "," + held_from(kFirstThrowAtSwarm + k * kSwarmThrowEvery, kThrowHeldRetraces, "A");
+    return script;
+}
+
+} // namespace
+
+// On the cave's last floor: a Zibbi thrown into the swarm latches onto a
+// butterfly, which falls and dies (its "first death") and leaves a honey
+// drop on the ground below: no honey shows before his throws, and after
+// them the drop does, beside the swarm's wings.
+TEST_F(SampleDiscSwarm, AZibbiThrownIntoTheSwarmBringsAButterflyDownWithItsHoney) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kSwarmRunFrames;
+    options.padScript = whistle_walk_and_throw_at_swarm_script();
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"BRIMWATER_FLOOR", "2"},
+                   {"BRIMWATER_WARP", "enemy:" + std::to_string(kSwarmType)},
+                   {"BRIMWATER_WARP_AT", kSwarmWarpAt}};
+    const GameRun run = play(tmp, inst, "swarm-struck", options);
+    const std::string& out = run.result.out;
+    EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 77,"), std::string::npos) << lines_with(out, "warp");
+    EXPECT_NE(out.find("[Enemy] ShijimiChou (77): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kSwarmRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* honeyBefore = nullptr;
+    const Shot* honeyAfter = nullptr;
+    for (const Shot& s : shots) {
+        const bool honey = spot_of(s.picture, sample_colours::kHoney).share > kLeastBodyShare;
+        if (!honey) continue;
+        if (s.frame <= kFirstThrowAtSwarm)
+            honeyBefore = honeyBefore ? honeyBefore : &s;
+        else if (!honeyAfter && spot_of(s.picture, sample_colours::kShijimiWing).share > 0.0)
+            honeyAfter = &s;
+    }
+    EXPECT_EQ(honeyBefore, nullptr) << "honey on the floor before any throw, at frame " << honeyBefore->frame;
+    ASSERT_NE(honeyAfter, nullptr) << "no honey drop shows beside the swarm after the throws";
+    keep_png(*honeyAfter, "swarm-struck-honey");
+    EXPECT_EQ(missing_beyond(run.disc_log, kCaveFloorLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
