@@ -59,8 +59,6 @@ Extent extent_near(const Picture& p, const sample_colours::Rgb& colour, const Ex
 constexpr int kNearStem = 14;
 constexpr int kLeastBerryPixels = 8;
 constexpr int kLeastBodyPixels = 20;
-// Rows between the foot of the stem and the lowest row of the climbing body.
-constexpr int kLeastClimbRows = 8;
 
 bool berries_on_stem(const Picture& p) {
     const Extent stem = extent_of(p, sample_colours::kBerryStem);
@@ -73,11 +71,25 @@ bool risen_by_stem(const Picture& p) {
     return stem.count > 0 && extent_near(p, sample_colours::kImomushi, stem, kNearStem).count >= kLeastBodyPixels;
 }
 
-// Up the stem: its lowest row well above the stem's foot.
+// Up the stem: its lowest row above the middle of the stem.
 bool up_the_stem(const Picture& p) {
     const Extent stem = extent_of(p, sample_colours::kBerryStem);
     const Extent body = extent_near(p, sample_colours::kImomushi, stem, kNearStem);
-    return stem.count > 0 && body.count >= kLeastBodyPixels && body.bottom + kLeastClimbRows < stem.bottom;
+    return stem.count > 0 && body.count >= kLeastBodyPixels && body.bottom < (stem.top + stem.bottom) / 2;
+}
+
+// Each picture's stem and the Imomushi's body beside it, a line each: what
+// a failed look at the pictures saw.
+std::string stem_report(const std::vector<Shot>& shots) {
+    std::string lines;
+    for (const Shot& s : shots) {
+        const Extent stem = extent_of(s.picture, sample_colours::kBerryStem);
+        const Extent body = extent_near(s.picture, sample_colours::kImomushi, stem, kNearStem);
+        lines += "frame " + std::to_string(s.frame) + ": stem rows " + std::to_string(stem.top) + "-" +
+                 std::to_string(stem.bottom) + ", body " + std::to_string(body.count) + " px down to row " +
+                 std::to_string(body.bottom) + "\n";
+    }
+    return lines;
 }
 
 class SampleDiscBerry : public TempDirTest {};
@@ -121,9 +133,9 @@ TEST_F(SampleDiscBerry, TheImomushiRisesForTheSecondDaysBerryPlantClimbsItAndBit
     ASSERT_NE(berries, nullptr) << "no frame shows the plant's berries on its stem";
     keep_png(*berries, "berry-plant");
     const Shot* risen = first_shot_between(shots, kBerryInPlayFrom, kBerryFrames + 1, risen_by_stem);
-    ASSERT_NE(risen, nullptr) << "the Imomushi never shows beside the berry plant";
+    ASSERT_NE(risen, nullptr) << "the Imomushi never shows beside the berry plant\n" << stem_report(shots);
     keep_png(*risen, "berry-imomushi-risen");
     const Shot* climbed = first_shot_between(shots, risen->frame, kBerryFrames + 1, up_the_stem);
-    ASSERT_NE(climbed, nullptr) << "the Imomushi never climbs the berry plant's stem";
+    ASSERT_NE(climbed, nullptr) << "the Imomushi never climbs the berry plant's stem\n" << stem_report(shots);
     keep_png(*climbed, "berry-imomushi-on-stem");
 }

@@ -28,7 +28,7 @@ std::string sample_fruit_configs();
 std::string sample_plant_parms();
 
 namespace sample_colours {
-inline constexpr Rgb kBerryStem = {100, 50, 20};
+inline constexpr Rgb kBerryStem = {150, 90, 40};
 inline constexpr Rgb kBerry = {160, 0, 90};
 } // namespace sample_colours
 
@@ -36,7 +36,7 @@ namespace sample_plants {
 // Just beside the Imomushi's home (sample_burrowers::kImomushiAt), within its
 // territory: it climbs where it came up, and its drawn body, which keeps to
 // where its climb began, stays on the stem.
-inline constexpr float kAt[2] = {-325, -200};
+inline constexpr float kAt[2] = {155, -200};
 inline constexpr float kStemHeight = 36.0f;
 // Seconds of each growth step and of the wait for new berries.
 inline constexpr float kGrowSeconds = 1.0f;
