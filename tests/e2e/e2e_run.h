@@ -351,12 +351,9 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/objects/gates/e-gate-arc.szs", "no gate on the course"},
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the course"},
     {"user/Tervane/objects/ojamarock/arc.szs", "no blight rock on the course"},
-    {"user/Tervane/objects/plants/arc.szs", "no plant on the course"},
-    {"user/Tervane/objects/plants/texts.szs", "no plant on the course"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
     {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
-    {"/user/Yovan/sample/plantsgen.txt", "the course grows no plants"},
     {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},
@@ -414,6 +411,15 @@ const Shot* last_shot_between(const std::vector<Shot>& shots, int after, int bef
     for (const Shot& s : shots)
         if (s.frame > after && s.frame < before && test(s.picture)) found = &s;
     return found;
+}
+
+// The first frame after `after` and before `before` in which the test
+// holds, or null.
+template <class Test>
+const Shot* first_shot_between(const std::vector<Shot>& shots, int after, int before, Test test) {
+    for (const Shot& s : shots)
+        if (s.frame > after && s.frame < before && test(s.picture)) return &s;
+    return nullptr;
 }
 
 // The share of the picture's pixels that `test` accepts.

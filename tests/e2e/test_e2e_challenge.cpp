@@ -61,8 +61,6 @@ const std::map<std::string, std::string> kChallengeLacks = {
     {"user/Tervane/objects/gates/e-gate-arc.szs", "no gate on the floor"},
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
     {"user/Tervane/objects/ojamarock/arc.szs", "no rock on the floor"},
-    {"user/Tervane/objects/plants/arc.szs", "no plants on the floor"},
-    {"user/Tervane/objects/plants/texts.szs", "no plants on the floor"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
     {"user/Tervane/objects/weed/arc.szs", "no weeds on the floor"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},

@@ -31,6 +31,7 @@
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_plants.h"
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_contena.h"
@@ -416,13 +417,14 @@ std::string empty_parameter_groups(int groups) {
     return w.str();
 }
 
-// The pellet lists: the number pellets' configs, the other kinds' lists
-// empty.
+// The pellet lists: the number pellets', the treasures' and the berries'
+// configs, the other kinds' lists empty.
 std::vector<uint8_t> pellet_archive() {
     RarcWriter w("pelletlist");
     w.root().file("numberpellet_config.txt", sample_number_pellet_configs());
     w.root().file("zudarur_config.txt", sample_treasure_configs());
-    for (const char* name : {"carcass_config.txt", "fruit_config.txt", "item_config.txt"})
+    w.root().file("fruit_config.txt", sample_fruit_configs());
+    for (const char* name : {"carcass_config.txt", "item_config.txt"})
         w.root().file(name, std::string_view("0 # configs\n"));
     return compressed_archive(w);
 }
@@ -555,19 +557,24 @@ std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, 
     return buildModelFile(s).bytes;
 }
 
-GeneratorRecord onyon_generator(int type, float x, float z) {
+GeneratorRecord item_generator(const std::string& name, const char* itemId, float x, float z,
+                               const std::string& fields) {
     GeneratorRecord g;
     g.kind = "item";
     g.payloadVersion = "0002";
-    g.name = "onyon";
+    g.name = name;
     g.position[0] = x;
     g.position[2] = z;
     TextFileWriter entry;
-    entry.id("onyn").comment("item id");
+    entry.id(itemId).comment("item id");
     entry.real(0).real(0).real(0).comment("rotation");
     entry.id("0001").comment("item local version");
-    g.params = entry.str() + onyonEntryText({type, true, true}) + ParamTextWriter().begin("object type").end().str();
+    g.params = entry.str() + fields + ParamTextWriter().begin("object type").end().str();
     return g;
+}
+
+GeneratorRecord onyon_generator(int type, float x, float z) {
+    return item_generator("onyon", "onyn", x, z, onyonEntryText({type, true, true}));
 }
 
 std::vector<SampleDiscFile> sample_disc_files() {
@@ -610,7 +617,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},
              {"user/Yovan/item/bridgeParms.txt", bytes_of(empty_parameter_groups(2))},
-             {"user/Yovan/item/plantParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/plantParms.txt", bytes_of(sample_plant_parms())},
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(kCourseList)},
@@ -642,6 +649,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_plant_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_title_files()) files.push_back(std::move(f));

@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_burrowers.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ constexpr int kEndKey = 1000;
 // Key events 2 to 4 early, in the middle and late, the end on the last
 // frame: the Armor's bite into its mouth runs between frames 17 and 27.
 const std::vector<std::pair<int, int>> kKeys = {{5, 2}, {8, 3}, {26, 4}, {29, kEndKey}};
+// A looping motion's keys: the loop from its first frame to the one before
+// its end, left once the state stops the motion, which then plays to its end.
+constexpr int kLoopStartKey = 0, kLoopEndKey = 1;
+const std::vector<std::pair<int, int>> kLoopKeys = {{0, kLoopStartKey}, {5, 2},       {8, 3}, {26, 4},
+                                                    {27, kLoopEndKey},  {29, kEndKey}};
 
 // A general parameter the species is given beyond the shared ones.
 struct ParmAt {
@@ -38,6 +44,8 @@ struct BurrowerLook {
     const float* at;
     float face;
     std::vector<ParmAt> general;
+    std::vector<ParmAt> proper; // the species' own group
+    std::vector<int> looping;   // the motions that loop until stopped
 };
 
 const BurrowerLook kLooks[] = {
@@ -50,6 +58,8 @@ const BurrowerLook kLooks[] = {
      14,
      sample_burrowers::kArmorAt,
      0,
+     {},
+     {},
      {}},
     {"Tobi",
      14,
@@ -60,6 +70,8 @@ const BurrowerLook kLooks[] = {
      14,
      sample_burrowers::kTobiAt,
      0,
+     {},
+     {},
      {}},
     // It whistles as soon as it surfaces, hides only from a captain right
     // by it, and its ring reaches the squad round the stopped captain; the
@@ -76,7 +88,9 @@ const BurrowerLook kLooks[] = {
      0,
      {{"fp11", 20.0f, "private distance"},
       {"fp22", sample_burrowers::kFuefukiRing, "whistle ring"},
-      {"fp00", 1000.0f, "life"}}},
+      {"fp00", 1000.0f, "life"}},
+     {},
+     {}},
     {"Sokkuri",
      79,
      sample_colours::kSokkuri,
@@ -86,6 +100,8 @@ const BurrowerLook kLooks[] = {
      9,
      sample_burrowers::kSokkuriAt,
      0,
+     {},
+     {},
      {}},
     {"Imomushi",
      65,
@@ -96,7 +112,14 @@ const BurrowerLook kLooks[] = {
      9,
      sample_burrowers::kImomushiAt,
      0,
-     {}},
+     // It surfaces with the squad standing a short way off, climbs the
+     // short stem of the second day's berry plant and bites every second at
+     // its top.
+     {{"fp11", sample_burrowers::kImomushiPrivate, "private distance"}},
+     {{"fp11", 1.0f, "bite interval"}},
+     // The crawl, the climb and the meal at the top go on until stopped:
+     // each pass of the meal brings its bite key.
+     {3, 4, 7}},
 };
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
@@ -118,7 +141,10 @@ std::vector<uint8_t> burrower_model(const BurrowerLook& look) {
 
 std::string motion_list(const BurrowerLook& look) {
     std::vector<AnimListEntry> entries;
-    for (int i = 0; i < look.motionCount; ++i) entries.push_back({"motion" + std::to_string(i), kLongMotion, kKeys});
+    for (int i = 0; i < look.motionCount; ++i) {
+        const bool loops = std::find(look.looping.begin(), look.looping.end(), i) != look.looping.end();
+        entries.push_back({"motion" + std::to_string(i), kLongMotion, loops ? kLoopKeys : kKeys});
+    }
     return animListText(entries);
 }
 
@@ -137,7 +163,9 @@ std::string burrower_parameters(const BurrowerLook& look) {
         .entry("fp12", 4, fixed(sample_burrowers::kSight), "sight");
     for (const ParmAt& extra : look.general) general.entry(extra.tag, 4, fixed(extra.value), extra.what);
     general.end();
-    p.begin("EnemyParmsBase").end();
+    ParamTextWriter& own = p.begin("EnemyParmsBase");
+    for (const ParmAt& extra : look.proper) own.entry(extra.tag, 4, fixed(extra.value), extra.what);
+    own.end();
     return p.str();
 }
 

@@ -7,8 +7,10 @@
 // Armor, the Tobi and the Sokkuri come up for the captain walking by with
 // his squad (none of them within sight of his start); the Fuefuki stands
 // by the spot where he stops and whistles at
-// his squad there; the Imomushi lies by its home, the course having no
-// berry plant for it to climb.
+// his squad there. The Imomushi lies by its home on the course's other
+// side and, on the second day, when a berry plant grows beside it
+// (sample_disc_plants.h), comes up for the berries unless a Zibbi stands
+// near.
 #pragma once
 
 #include <vector>
@@ -41,7 +43,11 @@ namespace sample_burrowers {
 inline constexpr float kArmorAt[2] = {-255, -45};
 inline constexpr float kTobiAt[2] = {-110, -40};
 inline constexpr float kSokkuriAt[2] = {-130, -50};
-inline constexpr float kImomushiAt[2] = {-330, -200};
+// On the course's other side, away from the others and beyond the Sarai's
+// reach of a squad standing by it.
+inline constexpr float kImomushiAt[2] = {150, -200};
+// Zibbis nearer than this keep the Imomushi under.
+inline constexpr float kImomushiPrivate = 20.0f;
 // Beside the captain's stop: its ring reaches the near side of his squad.
 inline constexpr float kFuefukiAt[2] = {-300, -55};
 inline constexpr float kFuefukiRing = 60.0f;
