@@ -24,7 +24,7 @@ namespace {
 class SampleDiscSwarm : public TempDirTest {};
 
 constexpr int kEggType = 37;
-constexpr int kColourTolerance = 10;
+constexpr int kSwarmColourTolerance = 10;
 // Pixels of a colour enough to be a small body in the small scene's
 // picture (about 427 x 240).
 constexpr double kLeastBodyShare = 0.0002;
@@ -36,8 +36,8 @@ constexpr double kSamePlacePixels = 12.0;
 // egg lies (the Qurione carries another egg nearer the start, which a warp
 // from the start would choose). Five seconds into the stage (about frame
 // 760) the warp puts him beside the egg, facing it.
-constexpr int kInPlayFrom = 680;
-constexpr int kWalkFrom = 690;
+constexpr int kSwarmInPlayFrom = 680;
+constexpr int kSwarmWalkFrom = 690;
 constexpr int kWalkRetraces = 48;
 constexpr const char* kEggWarpAt = "5";
 constexpr int kEggRunFrames = 1300;
@@ -48,7 +48,7 @@ constexpr int kThrowsAtEgg = 10;
 constexpr int kEggThrowEvery = 40;
 
 std::string walk_then_throw_at_egg_script() {
-    std::string script = held_from(kWalkFrom, kWalkRetraces, ">");
+    std::string script = held_from(kSwarmWalkFrom, kWalkRetraces, ">");
     for (int k = 0; k < kThrowsAtEgg; ++k) script += throw_at_cursor_from(kFirstThrowAtEgg + k * kEggThrowEvery);
     return script;
 }
@@ -85,7 +85,7 @@ Spot spot_of(const Picture& p, const sample_colours::Rgb& colour) {
     size_t count = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            if (near(p.at(x, y), colour, kColourTolerance)) {
+            if (near(p.at(x, y), colour, kSwarmColourTolerance)) {
                 s.x += x;
                 s.y += y;
                 ++count;
@@ -146,7 +146,7 @@ namespace {
 // trails behind him and a called Zibbi takes a while to reach his hand).
 constexpr int kSwarmType = 77;
 constexpr int kSwarmRunFrames = 1800;
-constexpr int kWhistleFrom = 700;
+constexpr int kSwarmWhistleFrom = 700;
 constexpr int kWhistleRetraces = 60;
 constexpr const char* kSwarmWarpAt = "10";
 constexpr int kWalkDownFrom = 970;
@@ -158,7 +158,7 @@ constexpr int kThrowHeldRetraces = 48;
 
 std::string whistle_walk_and_throw_at_swarm_script() {
     std::string script =
-        held_from(kWhistleFrom, kWhistleRetraces, "B") + "," + held_from(kWalkDownFrom, kWalkDownRetraces, "D");
+        held_from(kSwarmWhistleFrom, kWhistleRetraces, "B") + "," + held_from(kWalkDownFrom, kWalkDownRetraces, "D");
     for (int k = 0; k < kThrowsAtSwarm; ++k)
         script += "," + held_from(kFirstThrowAtSwarm + k * kSwarmThrowEvery, kThrowHeldRetraces, "A");
     return script;

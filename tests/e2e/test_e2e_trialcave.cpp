@@ -29,7 +29,7 @@ namespace {
 
 // Nine seconds of the floor's clock (about frame 790) the warp puts the
 // captain and his squad beside the nearest of the kind asked for.
-constexpr const char* kWarpAt = "9";
+constexpr const char* kTrialWarpAt = "9";
 
 // The trial cave's floor `floor` with the captain warped beside the nearest
 // enemy of `type`.
@@ -50,7 +50,7 @@ GameRun play_in_trial_cave(const TempDir& tmp, int floor, int type, const std::s
                    {"BRIMWATER_CAVE_CENSUS", "1"},
                    {"BRIMWATER_CAVE_LOG", "1"},
                    {"BRIMWATER_WARP", "enemy:" + std::to_string(type)},
-                   {"BRIMWATER_WARP_AT", kWarpAt}};
+                   {"BRIMWATER_WARP_AT", kTrialWarpAt}};
     GameRun run = play(tmp, inst, name, options);
     const std::string& out = run.result.out;
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -139,7 +139,6 @@ std::string throws_script(int throws, int every) {
 std::string throws_at_bomb_script() { return throws_script(kThrowsAtBomb, kBombThrowEvery); }
 
 bool bomb_black(const Px& c) { return near(c, sample_colours::kBomb, 8); }
-bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptain, 8); }
 // A bomb's box seen from the captain's place: some tens of pixels.
 constexpr size_t kLeastBombPixels = 20;
 
