@@ -1,5 +1,5 @@
-// The cave's last floor as a boss floor that plays itself: BRIMWATER_BOOT=10
-// with BRIMWATER_FLOOR=2 starts on it, where the giant Derede lies buried
+// A boss floor that plays itself: BRIMWATER_BOOT=12 starts on the one floor
+// of the sample disc's third cave, "t_03", where the giant Derede lies buried
 // holding the cup. The cave test puts the captain beside it, so that it
 // rises, and its timed blow fells it; the cup it lets fall is found, set
 // beside the pod and carried in by two of the squad, and the captain is put
@@ -62,8 +62,8 @@ TEST_F(SampleDiscBossFloor, TheBossFallsItsTreasureGoesIntoThePodAndTheCaptainSt
     PlayOptions options;
     options.frames = kBossFloorFrames;
     options.padScript = "";
-    options.env = {{"BRIMWATER_BOOT", "10"},
-                   {"BRIMWATER_FLOOR", "2"},
+    options.env = {{"BRIMWATER_BOOT", "12"},
+                   {"BRIMWATER_FLOOR", "1"},
                    {"BRIMWATER_CAVE_LOG", "1"},
                    {"BRIMWATER_BOSS_NEAR", kBesideTheBoss},
                    {"BRIMWATER_BOSS_KILL", kBlowAt},
@@ -79,12 +79,12 @@ TEST_F(SampleDiscBossFloor, TheBossFallsItsTreasureGoesIntoThePodAndTheCaptainSt
     // The floor log names the giant; one blow fells it, and the cup it
     // drops goes the whole way: found loose where it fell, set by the pod,
     // carried in, then the exit.
-    EXPECT_NE(out.find("[cavetest] floor 2 of t_01: holes 0 "), std::string::npos) << lines_with(out, "[cavetest]");
+    EXPECT_NE(out.find("[cavetest] floor 1 of t_03: holes 0 "), std::string::npos) << lines_with(out, "[cavetest]");
     EXPECT_NE(out.find("bosses: Sovereign Gulpmaw (health 600, "), std::string::npos) << lines_with(out, "[cavetest]");
     expectInOrder(out,
                   {"[cavetest] boss Sovereign Gulpmaw: the captain stands 50 units from it (",
                    "[cavetest] boss Sovereign Gulpmaw: the test's blow 1, 5600 damage (",
-                   "[cavetest] floor 2 of t_01: the last boss is down at ",
+                   "[cavetest] floor 1 of t_03: the last boss is down at ",
                    "[cavetest] the boss's treasure lies loose: sample_cup, needs 2 Zibbet, ",
                    "[cavetest] the treasure run: the boss's treasure beside the pod (needs 2), 2 Zibbet carry it\n",
                    "[cavetest] the boss's treasure is in the pod at ",

@@ -322,12 +322,14 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     }
     EXPECT_GT(mostInsects, 2 * std::max(firstInsects, 0)) << "the egg insects never surface";
 
-    // Each balloon hovers at its flight height: in some picture plain ground
-    // lies between its body and its shadow, at least half as tall on screen
-    // as the body (and kLeastHoverRows).
+    // Each balloon hovers at its flight height: in some picture its shadow
+    // lies below its body, at least half as tall on screen as the body (and
+    // kLeastHoverRows) below it. The creatures of the course may stand
+    // between the two on screen (seen: the Mar drifted over the sleeping
+    // Derede for the whole run).
     for (const KindColour& flier : kFliers) {
         std::string hovers;
-        const Shot* hovering = hovering_shot(shots, flier.colour, &hovers);
+        const Shot* hovering = hovering_shot(shots, flier.colour, &hovers, UnderFlier::AnythingStands);
         EXPECT_NE(hovering, nullptr) << flier.name << "'s body (rows/gap to its shadow): " << hovers;
         if (hovering) keep_png(*hovering, std::string("families-") + flier.name + "-hovering");
     }

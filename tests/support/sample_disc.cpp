@@ -338,7 +338,8 @@ std::vector<uint8_t> onion_archive() {
 constexpr std::string_view kCourseList =
     "2 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
-    "0 0 2 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt 0 # day-range files, caves (id, treasures, definition),"
+    "0 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range files, caves (id, "
+    "treasures, definition),"
     " counter limit\n"
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";

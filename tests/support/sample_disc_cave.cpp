@@ -111,10 +111,9 @@ CaveRooms sproutingRooms() {
 
 // "t_01": the first floor holds one Wealthy, the giant Derede, one spider
 // (at a hard spot) and the BlackMan, each placed for certain (a weight of
-// ten), the last (of four rooms) a swarm and a Miulin (at a hard spot),
-// whose butterflies draw the shared random numbers every frame, so they live
-// here, where no run but their own plays, and the giant Derede with its
-// treasure. Both floors share one unit list.
+// ten), the last a swarm and a Miulin (at a hard spot): their butterflies
+// draw the shared random numbers every frame, so they live here, where no
+// run but their own plays. Both floors share one unit list.
 SampleCave sproutingGrotto() {
     constexpr const char* kUnitList = "sprouting_units.txt";
     using Game::Cave::TekiInfo;
@@ -135,11 +134,20 @@ SampleCave sproutingGrotto() {
               sproutingRooms(),
               {// sample_disc_swarms.cpp's and sample_disc_spider.cpp's
                {"ShijimiChou", 10, TekiInfo::kSpawnEasy},
-               {"Miulin", 10, TekiInfo::kSpawnHard},
-               // the giant Derede again, in a room corner of its own, holding
-               // the cup (the pellet list's treasure of that name), which it
-               // lets fall when it dies
-               {"KingDerede_sample_cup", 10, TekiInfo::kSpawnSpecial}},
+               {"Miulin", 10, TekiInfo::kSpawnHard}}}}};
+}
+
+// "t_03", a boss floor alone: the giant Derede again, in a room corner of
+// its own, holding the cup (the pellet list's treasure of that name), which
+// it lets fall when it dies; its floor is the last, so its way out is the
+// geyser. It stands apart from t_01's last floor, whose swarm runs follow
+// that floor's layout.
+SampleCave bossCave() {
+    using Game::Cave::TekiInfo;
+    return {"boss_floor.txt",
+            {{"sprouting_units.txt",
+              sproutingRooms(),
+              {{"KingDerede_sample_cup", 10, TekiInfo::kSpawnSpecial}},
               0.0f,
               {},
               kRoomsOnTheLastFloor}}};
@@ -343,6 +351,7 @@ std::vector<SampleDiscFile> sample_cave_files() {
     addCave(files, sproutingGrotto(), written);
     addCaveCommonFiles(files);
     addCave(files, trialCave(), written);
+    addCave(files, bossCave(), written);
     addCaveSharedArchives(files);
     return files;
 }

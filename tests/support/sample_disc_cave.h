@@ -1,6 +1,7 @@
-// The sample disc's caves: the story's first area holds two, each of two
-// floors generated from a few map units: "t_01", and "t_02", a trial cave
-// whose floors hold species of their own. Every unit is a
+// The sample disc's caves: the story's first area holds three, their floors
+// generated from a few map units: "t_01" of two floors, "t_02", a trial cave
+// whose floors hold species of their own, and "t_03", one boss floor. Every
+// unit is a
 // flat square in one unlit colour by its kind, so that a screenshot tells
 // the rooms, the corridors and the dead ends apart:
 //  - rooms (2 x 2 cells, a door on each edge, the start and the exit): teal;
@@ -20,8 +21,8 @@
 
 namespace zbtest {
 
-// The caves' definitions (named "sprouting_grotto.txt" and "trial_cave.txt"
-// by the course list's cave rows of the first area's course), unit lists,
+// The caves' definitions (named "sprouting_grotto.txt", "trial_cave.txt" and
+// "boss_floor.txt" by the course list's cave rows of the first area's course), unit lists,
 // units, lights and backdrop, their camera parameters, the enemies' and the
 // pellets' (empty) archives, and the folders of the hole and the geyser
 // between floors, by path below the disc root.
