@@ -3,6 +3,7 @@
 # case (MODE=case) into OUT.
 #   -DEXE=<program> -DOUT=<file> -DPROGRAM=<name> -DMODE=suite|case
 #   -DWORKDIR=<folder> -DENV=<VAR=value|...> [-DTIMEOUT=<s>] [-DPROCESSORS=<n>]
+#   [-DSERIAL=<regex>]: the groups whose name matches run alone (RUN_SERIAL)
 cmake_policy(VERSION 3.25)
 execute_process(COMMAND ${EXE} --gtest_list_tests
                 WORKING_DIRECTORY ${WORKDIR}
@@ -31,6 +32,9 @@ macro(_zb_emit name filter)
   endif()
   if(PROCESSORS)
     string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES PROCESSORS ${PROCESSORS})\n")
+  endif()
+  if(SERIAL AND "${name}" MATCHES "${SERIAL}")
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
   endif()
   if(props)
     string(REPLACE "@NAME@" "${name}" p "${props}")
