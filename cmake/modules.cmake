@@ -264,10 +264,11 @@ function(_zb_test_pch target)
 endfunction()
 
 # zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>]
-#         [PER_CASE] [TIMEOUT <s>] [PROCESSORS <n>])
+#         [PER_CASE] [TIMEOUT <s>] [PROCESSORS <n>] [SERIAL <regex>])
 # One test program per module; its cases are listed when CTest runs, and each
 # suite runs in a process of its own (PER_CASE: each case; see
-# cmake/gtest_groups.cmake).
+# cmake/gtest_groups.cmake). SERIAL: the groups whose CTest name matches run
+# alone (RUN_SERIAL).
 # Without SOURCES every .cpp in the folder is taken. LIBS name the module
 # under test and one hook group (hook_fakes or hook_providers) when anything
 # it links has hooks.
