@@ -83,8 +83,6 @@ float bossMusicFactor() {
     return QAInter::linearTransform(music->getVolume(0), 0.0f, 1.0f, 1.0f, 0.2f, QAInter::Clamp::None);
 }
 
-bool bossMusicPlays() { return bossMusicFactor() != 1.0f; }
-
 } // namespace
 
 QAISound* startSeAt(uint32_t id, const pc_vec3* position) {
@@ -165,7 +163,8 @@ QAISound* startSensorTick(uint8_t mode, float nearness) {
     gSensorTick.counter = 0;
     if (!beep) return nullptr;
     if (close) {
-        if (bossMusicPlays()) beep->setVolume(bossMusicFactor(), 0, 0);
+        // Under a boss's music the close beep takes its factor alone.
+        if (const float underBoss = bossMusicFactor(); underBoss != 1.0f) beep->setVolume(underBoss, 0, 0);
         beep->setPitch(1.2f, 0, 0);
         return beep;
     }

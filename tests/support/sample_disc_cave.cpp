@@ -219,20 +219,20 @@ std::string caveDefinition(const SampleCave& cave) {
     const int floorCount = int(cave.floors.size());
     std::vector<CaveFloorRec> floors;
     for (int f = 0; f < floorCount; ++f) {
-        const CaveFloor& spec = cave.floors[size_t(f)];
+        const CaveFloor& planned = cave.floors[size_t(f)];
         CaveFloorRec floor;
         floor.ints = {{"f000", f},
                       {"f001", f},
                       {"f002", 2},
                       {"f003", 0},
                       {"f004", 0},
-                      {"f005", spec.roomCount},
+                      {"f005", planned.roomCount},
                       {"f007", f == floorCount - 1 ? 1 : 0},
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
-        if (spec.phantomTimer > 0.0f) floor.floats.push_back({"f016", spec.phantomTimer});
-        floor.strings = {{"f008", spec.unitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
-        floor.enemies = spec.enemies;
+        if (planned.phantomTimer > 0.0f) floor.floats.push_back({"f016", planned.phantomTimer});
+        floor.strings = {{"f008", planned.unitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
+        floor.enemies = planned.enemies;
         floors.push_back(floor);
     }
     return writeCaveInfo(floorCount, floors);

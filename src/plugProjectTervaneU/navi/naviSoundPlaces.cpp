@@ -18,6 +18,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "ZSM/ActorSound.h"
+#include "ZSM/ZibbiChorus.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "System.h"
@@ -129,8 +130,8 @@ namespace {
 bool squadIsFull(int captainIndex) {
     if (captainIndex < 0 || captainIndex >= Game::GameStat::kNoLeaderRow) return false;
     const Game::GameStat::ZibbiCounter& squad = Game::GameStat::mFormationTable[captainIndex];
-    for (int colour = 0; colour < 5; ++colour)
-        if (squad.count(colour) != 20) return false;
+    for (int colour = 0; colour < ZSM::ZibbiChorus::kFullSquadColours; ++colour)
+        if (squad.count(colour) != ZSM::ZibbiChorus::kFullSquadEach) return false;
     return true;
 }
 
