@@ -15,6 +15,7 @@
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/achievements_testing.h"
+#include "pc_port/modes/speedrun.h"
 #include "pc_port/settings/settings_store.h"
 #include "tests/support/temp_dir.h"
 
@@ -265,7 +266,9 @@ TEST_F(Achievements, TheNoticeGoesWhenTheCheatsAreSwitchedOffWhileItShows) {
     EXPECT_EQ(ach_cheats_notice(nullptr), nullptr);
 }
 
-TEST_F(Achievements, EveryCheatKeepsThemOffButHardReadsTheDefaultsOfAllButQuickGrab) {
+// A speedrun plays by the game's own settings, quickGrab's too; a Hard save
+// by the defaults of all but quickGrab.
+TEST_F(Achievements, EveryCheatKeepsThemOffButHardAndSpeedrunsReadTheDefaults) {
     struct Case {
         const char* what;
         void (*set)(SettingsRecord&);
@@ -297,6 +300,12 @@ TEST_F(Achievements, EveryCheatKeepsThemOffButHardReadsTheDefaultsOfAllButQuickG
         EXPECT_EQ(ach_cheats_reason() != nullptr, c.offOutsideHard);
         rules_load_flags(0x20); // a Hard save holds the game
         EXPECT_EQ(ach_cheats_reason() != nullptr, c.offInHard);
+        rules_load_flags(0);
+        speedrun_set_folder(dir.path().string().c_str());
+        speedrun_reset_state(true);
+        EXPECT_EQ(ach_cheats_reason(), nullptr) << "in a speedrun";
+        speedrun_reset_state(false);
+        speedrun_set_folder(nullptr);
     }
 }
 
