@@ -52,7 +52,7 @@ OverlayCalls game_modes() {
     c.updateIdleCount = rules_update_idle_count;
     c.idleCount = rules_idle_count;
     c.traceCreatures = rules_trace_creatures;
-    c.achCheckProgress = ach_check_progress;
+    c.achCheck = ach_check;
     c.achNextPopup = ach_next_popup;
     c.achCheatsNotice = ach_cheats_notice;
     c.achName = achievement_name;

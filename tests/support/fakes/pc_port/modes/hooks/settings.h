@@ -14,4 +14,12 @@ struct SpeedrunSettings {
 };
 SpeedrunSettings& speedrunSettings();
 
+// The cheats the achievements read besides the game's own, at their defaults.
+struct CheatSettings {
+    int unlockZones = 0;
+    int allOnions = 0;
+    int tekiHealthPct = 100;
+};
+CheatSettings& cheatSettings();
+
 } // namespace zbtest::fake::modes
