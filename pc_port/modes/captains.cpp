@@ -71,6 +71,8 @@ const ModelRow& row(unsigned index) { return kModels[known(index) ? index : kFir
 unsigned current(Captain captain) { return g_models.current[captain]; }
 bool isCreature(unsigned index) { return known(index) && kModels[index].creature; }
 bool shareModel() { return current(kFirst) == current(kSecond); }
+// Two alike captains: the second takes the opposite palette and the tints.
+bool shareCaptainModel() { return shareModel() && !isCreature(current(kSecond)); }
 
 void copyBytes(const uint8_t from[3], unsigned char out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = from[i];
@@ -99,15 +101,16 @@ int environmentChoice(Captain captain) {
     return -1;
 }
 
-Captain rememberedOwner(const Q3DModel* model, RememberedModel* which) {
+// Which captain's which remembered model `model` is.
+struct Remembered {
+    Captain owner = kFirst;
+    RememberedModel which = kNotRemembered;
+};
+Remembered findRemembered(const Q3DModel* model) {
     for (unsigned captain = kFirst; captain <= kSecond; ++captain)
         for (unsigned m = kBody; m <= kThirdModel; ++m)
-            if (g_models.remembered[captain][m] == model) {
-                *which = RememberedModel(m);
-                return Captain(captain);
-            }
-    *which = kNotRemembered;
-    return kFirst;
+            if (g_models.remembered[captain][m] == model) return {Captain(captain), RememberedModel(m)};
+    return {};
 }
 
 // The first captain's cursor and marker, or the second's when he wears
@@ -119,10 +122,11 @@ bool ownCursorTint(Captain captain, float out[3]) {
     return true;
 }
 
+// The second captain's body, and his light, in the first captain's captain
+// model.
 bool secondBodyTint(float out[3]) {
-    const unsigned m = current(kSecond);
-    if (!shareModel() || isCreature(m)) return false;
-    writeTint(sharedTint(m), TintForm::Plain, out);
+    if (!shareCaptainModel()) return false;
+    writeTint(sharedTint(current(kSecond)), TintForm::Plain, out);
     return true;
 }
 
@@ -166,9 +170,8 @@ void captains_model_colour(int index, unsigned char rgb[3]) {
 
 int captains_effect_palette(int captain) {
     const Captain who = captainOf(captain);
-    const unsigned m = current(who);
-    const int palette = row(m).palette;
-    return who == kSecond && shareModel() && !isCreature(m) ? 1 - palette : palette;
+    const int palette = row(current(who)).palette;
+    return who == kSecond && shareCaptainModel() ? 1 - palette : palette;
 }
 
 int captains_animation_set(int captain) {
@@ -184,12 +187,7 @@ void captains_cursor_colour(int captain, unsigned char rgb[3]) {
     copyBytes(m == kFirstCaptainModel ? kMagentaCursor : kBlueCursor, rgb);
 }
 
-bool captains_light_tint(int captain, float rgb[3]) {
-    const unsigned m = current(kSecond);
-    if (captainOf(captain) != kSecond || !shareModel() || isCreature(m)) return false;
-    writeTint(sharedTint(m), TintForm::Plain, rgb);
-    return true;
-}
+bool captains_light_tint(int captain, float rgb[3]) { return captainOf(captain) == kSecond && secondBodyTint(rgb); }
 
 int captains_model_slot(int captain) {
     const unsigned m = current(captainOf(captain));
@@ -210,11 +208,10 @@ void captains_forget_models() {
 
 bool captains_model_tint(const Q3DModel* model, float rgb[3]) {
     if (!model) return false;
-    RememberedModel which;
-    const Captain owner = rememberedOwner(model, &which);
-    if (which == kBody) return owner == kSecond && secondBodyTint(rgb);
-    if (which != kSecondModel && which != kThirdModel) return false;
-    return owner == kFirst ? ownCursorTint(kFirst, rgb) : secondCursorTint(rgb);
+    const Remembered found = findRemembered(model);
+    if (found.which == kBody) return found.owner == kSecond && secondBodyTint(rgb);
+    if (found.which == kNotRemembered) return false;
+    return found.owner == kFirst ? ownCursorTint(kFirst, rgb) : secondCursorTint(rgb);
 }
 
 void captains_reset_for_tests() { g_models = CaptainModels{}; }

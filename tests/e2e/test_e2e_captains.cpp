@@ -3,7 +3,9 @@
 // (a grey plate ahead of him) as the disc draws it. With
 // ZIBBET_Z2_CAPTAIN1=Blue he wears the blue creature's model (the disc's
 // blue Zibbi body) and his cursor is recoloured in the blue creature's
-// cursor colour, 60, 110, 255: its grey times 2.2 times that colour.
+// cursor colour, 60, 110, 255: its grey times 2.2 times that colour. So he
+// does with `z2Captain1 = 5` in the settings file and a variable that names
+// no model.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -69,6 +71,7 @@ Shot captain_shot(const TempDir& tmp, const fs::path& inst, const std::string& n
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_TIME", "0"}};
     if (model) options.env["ZIBBET_Z2_CAPTAIN1"] = model;
     const GameRun run = play(tmp, inst, name, options);
+    keep_text(run.result.out + run.result.err, name + "_log");
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
@@ -106,10 +109,17 @@ TEST_F(SampleDiscCaptains, TheFirstCaptainWearsTheBlueCreatureWithItsCursorColou
     // The blue creature, by its name in any case: no orange left where he
     // stands, the blue body there, and the cursor in the blue creature's
     // colour in place of its grey.
-    const Shot creature = captain_shot(tmp, inst, "captains_blue", "Blue");
-    ASSERT_GT(creature.picture.width, 0);
-    EXPECT_EQ(at_captain(creature.picture, orange), 0.0);
-    EXPECT_GT(at_captain(creature.picture, blue), 0.01);
-    EXPECT_GT(at_captain(creature.picture, blueCursor), 0.005);
-    EXPECT_EQ(at_captain(creature.picture, grey), 0.0);
+    const auto expect_blue = [&](const Shot& creature) {
+        ASSERT_GT(creature.picture.width, 0);
+        EXPECT_EQ(at_captain(creature.picture, orange), 0.0);
+        EXPECT_GT(at_captain(creature.picture, blue), 0.01);
+        EXPECT_GT(at_captain(creature.picture, blueCursor), 0.005);
+        EXPECT_EQ(at_captain(creature.picture, grey), 0.0);
+    };
+    expect_blue(captain_shot(tmp, inst, "captains_blue", "Blue"));
+    {
+        SCOPED_TRACE("the settings file's choice");
+        writeFile(inst / "zibbet_settings.conf", "z2Captain1 = 5\nwindowWidth = 1280\nwindowHeight = 720\n");
+        expect_blue(captain_shot(tmp, inst, "captains_settings", "blu"));
+    }
 }
