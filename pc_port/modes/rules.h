@@ -26,6 +26,3 @@ void rules_note_in_play();
 void rules_update_idle_count();
 int rules_idle_count();
 void rules_trace_creatures(); // only with its environment switch
-// The model 0..8 chosen for captain 1 or 2 (else none, -1): the captains
-// take it at their next load.
-void captains_set_model(int captain, int model);

@@ -5,6 +5,7 @@
 // pop-ups. The program keeps this unit whole; tests, which link the module
 // alone, keep the table's stand-ins.
 #include "pc_port/modes/achievements.h"
+#include "pc_port/modes/captains.h"
 #include "pc_port/modes/randomizer.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/modes/speedrun.h"
@@ -12,6 +13,9 @@
 #include "pc_port/settings/overlay_screens.h"
 
 namespace {
+
+// The screens and the settings number the captains 1 and 2.
+void set_captain_model(int captain, int model) { captains_set_model(captain - 1, model); }
 
 const char* achievement_name(int id) {
     const AchEntry* e = ach_entry(id);
@@ -34,7 +38,7 @@ OverlayCalls game_modes() {
     c.rndOptionGet = f1menu_rnd_option_get;
     c.rndOptionSet = f1menu_rnd_option_set;
     c.coopStage = rules_coop_stage;
-    c.setCaptainModel = captains_set_model;
+    c.setCaptainModel = set_captain_model;
     c.stepPracticeDay = speedrun_next_practice_day;
     c.categoryName = speedrun_category_name;
     c.categoryIsChallenge = speedrun_category_is_challenge;

@@ -207,7 +207,7 @@ bool CallBack_LifeGauge::showCreatureIcon(std::int32_t model) {
     const auto* icon = iconName ? static_cast<const QUTImageHeader*>(Q2DScreen::findResource(iconName)) : nullptr;
     if (!icon) return false;
     unsigned char rgb[3] = {255, 255, 255};
-    captains_model_color(model, rgb);
+    captains_model_colour(model, rgb);
     const std::uint8_t alpha = savedIcon.white.a;
     face->replaceTexture(icon, 0);
     face->setBlackWhite(GXColor{0, 0, 0, alpha}, GXColor{255, 255, 255, alpha});

@@ -26,9 +26,10 @@
 namespace zbtest {
 
 struct CaptainLook {
-    std::vector<uint8_t> body = buildModelFile(oneTriangleModel()).bytes; // every captain model
-    std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                   // "stand.bck"
-    int motionCount = 32;                                                 // entries of the motion list
+    std::vector<uint8_t> body = buildModelFile(oneTriangleModel()).bytes;   // every captain model
+    std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                     // "stand.bck"
+    std::vector<uint8_t> cursor = buildModelFile(oneTriangleModel()).bytes; // "cursor/cursor.bmd"
+    int motionCount = 32;                                                   // entries of the motion list
     // Key events of motions by motion number, as (frame, type) pairs, as the
     // states that wait for them need (a carrier's grip, a throw's release, a hit).
     std::map<int, std::vector<std::pair<int, int>>> motionKeys;
@@ -64,7 +65,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(co
     const auto colours = tevColourAnimation(20);
     models.root()
         .dir("cursor", "CURS")
-        .file("cursor.bmd", leaf)
+        .file("cursor.bmd", look.cursor)
         .file("marker.bmd", leaf)
         .file("wakka_kesto.brk", colours)
         .file("wakka_wemmu.brk", colours)

@@ -297,12 +297,13 @@ constexpr int kZibbiGripKey = 2;
 // Zibbi leaves it (and its puff plays).
 constexpr int kZibbiPluckMotion = 44;
 
-// The captains' archives: each captain a box of the captain's colour, every
-// motion a still one; the Zibbis' leaf and wait motion beside them, their bodies
+// The captains' archives: each captain a box of the captain's colour, his
+// cursor a grey plate, every motion a still one; the Zibbis' leaf and wait motion beside them, their bodies
 // with the skeleton the headset's animations bend (arms, face).
 std::vector<SampleDiscFile> captain_files() {
     CaptainLook look;
     look.body = box_model(sample_colours::kCaptain, 10.0f, 14.0f);
+    look.cursor = box_model(sample_colours::kCaptainCursor, 8.0f, 0.5f);
     look.motion = still_key_animation();
     look.motionCount = 80; // every motion a captain plays, the idle ones up to 67 among them
     look.moreMotions = {{"wait.bca", still_animation()}};

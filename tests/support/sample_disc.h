@@ -60,6 +60,9 @@ inline constexpr Rgb kDemoLogo = {255, 176, 32};
 inline constexpr Rgb kGround = {60, 160, 60};
 inline constexpr Rgb kBackdrop = {120, 60, 200};
 inline constexpr Rgb kCaptain = {255, 128, 0};
+// The captain's cursor: a grey plate, which a creature-model captain's
+// cursor colour recolours.
+inline constexpr Rgb kCaptainCursor = {160, 160, 160};
 inline constexpr Rgb kOnion = {0, 220, 220}; // the three Onions share one model
 // The spark of a Zibbi's blow on an enemy (the world's effect 328).
 inline constexpr Rgb kZibbiSpark = {255, 0, 255};

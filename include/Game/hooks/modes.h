@@ -15,10 +15,10 @@ void rules_coop_set_acting_player(int captain);
 
 // The captains' model choice. A model index names a row of the model table
 // (0-8): 0 and 1 the two captains' own models, 2 the president, 3-8 the
-// creature models.
+// creature models. A captain is 0 for the first captain, 1 for the second.
 class Q3DModel;
-// The model the captain (0 or 1) is to use at the next load; `fallback` is
-// the second captain's default (the play data's debt bit).
+// The model the captain is to use at the next load; `fallback` is the
+// second captain's default (the play data's debt bit).
 int captains_model_choice(int captain, int fallback);
 int captains_current_model(int captain);
 // Ignored for an index above 8.
@@ -28,15 +28,23 @@ bool captains_model_is_creature(int index);
 float captains_model_scale(int index);
 // The row's colour (the HUD's creature-icon disc is tinted by it); white for
 // an index above 8.
-void captains_model_color(int index, unsigned char rgb[3]);
+void captains_model_colour(int index, unsigned char rgb[3]);
 // The name of the row's icon picture ('TIMG' in a mounted archive), or null
 // when the row names none.
 const char* captains_model_icon(int index);
-// The antenna light's colouring (0 or 1) of the captain's model in use.
-int captains_light_kind(int captain);
-// The captain's model in use is row 1 or 2: he takes the second captain's
-// cursor animations.
-bool captains_uses_second_family(int captain);
+// The colour set (0 or 1) the captain's light effect takes at his birth.
+int captains_effect_palette(int captain);
+// 1 when the captain's model in use is row 1 or 2: he takes the second
+// captain's animators and cursor animations; else 0.
+int captains_animation_set(int captain);
+// The colour that marks the captain: his lock-on ring's.
+void captains_cursor_colour(int captain, unsigned char rgb[3]);
+// The tint (floats) of the second captain's light when both captains wear
+// the same captain model; false otherwise.
+bool captains_light_tint(int captain, float rgb[3]);
+// The captain-down screen of the captain's model in use: 1 the first
+// captain's, 2 the second's, 3 the president's, 4 the creature one.
+int captains_model_slot(int captain);
 // The captain's models as built, known by address only.
 void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel* marker, const Q3DModel* cursor);
 void captains_forget_models();
@@ -45,8 +53,6 @@ void captains_forget_models();
 float rules_hard_captain_damage(float damage);
 // Whether the Hard rule of the current run is on.
 bool rules_hard_on();
-// The colour that marks the captain (0 or 1): his lock-on ring's.
-void captains_marker_colour(int captain, unsigned char rgb[3]);
 
 // The speedrun's requests to the story and challenge sections, each true
 // when it was made within the last 500 ms and taken once: a reset held a

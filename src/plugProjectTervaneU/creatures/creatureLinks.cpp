@@ -1,6 +1,7 @@
 #include "creatureLinks.h"
 
 #include "Game/FakeZibbi.h"
+#include "Game/hooks/modes.h"
 
 namespace Game {
 
@@ -11,6 +12,9 @@ bool creatureIsPlayerSideZibbi(Creature& c) {
     return !body || body->isPlayerSide();
 }
 
-float creatureCaptainModelScale(Creature&) { return 1.0f; }
+// A captain's creature id is his index.
+float creatureCaptainModelScale(Creature& captain) {
+    return captains_model_scale(captains_current_model(captain.getCreatureID()));
+}
 
 } // namespace Game

@@ -87,7 +87,7 @@ void Navi::onInit(CreatureInitArg*) {
     chargeTime = 0.0f;
     whistle.init(this);
     mFsm->start(this, NSID_Walk, nullptr);
-    effects->init(&position, &antennaMtx, nullptr, captains_light_kind(mIndex));
+    effects->init(&position, &antennaMtx, nullptr, captains_effect_palette(mIndex));
     lightAntenna();
     resetHealth();
     pluckChain = 0;

@@ -235,7 +235,7 @@ void NaviMgr::createModels(Navi* navi) {
 }
 
 void NaviMgr::startCursorAnims(Navi* navi) {
-    const int family = captains_uses_second_family(navi->mIndex) ? 1 : 0;
+    const int family = captains_animation_set(navi->mIndex);
     // Only animations that loaded are started: an animator without one
     // stops the program when it plays.
     if (cursorAnims[kRingFirst + family].animation) navi->ringAnim->start(&cursorAnims[kRingFirst + family]);

@@ -38,6 +38,16 @@ SysShape::Joint* leafTip(Navi& navi, uint8_t viewBits) {
     return navi.model->getJoint("happajnt3");
 }
 
+// The leaf takes the captain's light tint where the modes give one (two
+// captains in the same model are told apart by it).
+void drawLeaf(Q3DShape& shape, int captain) {
+    float tint[3];
+    const bool tinted = captains_light_tint(captain, tint);
+    if (tinted) GXSetOutTint(tint[0], tint[1], tint[2]);
+    shape.drawWithoutMatrices();
+    if (tinted) GXResetOutTint();
+}
+
 } // namespace
 
 void NaviMgr::doViewportDraw(Viewport* viewport) {
@@ -61,7 +71,7 @@ void NaviMgr::doViewportDraw(Viewport* viewport) {
             pc_mtx_concat(view.m, *tip->getWorldMatrix(), placed.m);
             GXLoadPositionMatrix(placed.m, 0);
             GXLoadNormalMatrix(placed.m, 0);
-            material->shape->drawWithoutMatrices();
+            drawLeaf(*material->shape, objects[i].mIndex);
         }
     }
 }

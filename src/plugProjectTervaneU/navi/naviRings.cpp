@@ -112,7 +112,7 @@ void advanceSpin(float& spin) {
 
 void drawRing(Graphics& gfx, Viewport* viewport, Creature& target, int captain, float spin) {
     uint8_t rgb[3] = {255, 255, 255};
-    captains_marker_colour(captain, rgb);
+    captains_cursor_colour(captain, rgb);
     const Colour colour{rgb[0], rgb[1], rgb[2], kRingAlpha};
     const Vector3f centre = target.getPosition();
     const float ground = mapMgr->getMinY(centre);

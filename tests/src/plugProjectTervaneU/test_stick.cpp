@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CollInfo.h"
+#include "Game/hooks/modes.h"
 #include "creature_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -241,6 +242,34 @@ TEST_F(StickTest, AMouthHoldsItsCreatureAtTheOffset) {
     zibbi.updateStick();
     expectNear(column(zibbi.baseMatrix, 0), {0, 1, 0}, "turned");
     expectNear(zibbi.getPosition(), {0, 0, 0}, "at the joint");
+}
+
+// A captain held in a mouth keeps the scale of the model he wears: the
+// president's 1.5 for the second captain, a creature's 1.3 for the first.
+TEST_F(StickTest, ACaptainInAMouthKeepsHisModelsScale) {
+    struct Captain : Probe {
+        explicit Captain(int index_) : Probe(Creature::kTypeNavi, "N"), index(index_) {}
+        int getCreatureID() override { return index; }
+        int index;
+    };
+    struct Case {
+        int index, model;
+        float scale;
+    } cases[] = {{1, 2, 1.5f}, {0, 3, 1.3f}, {1, 1, 1.5f}, {0, 0, 1.3f}};
+    for (const Case& c : cases) {
+        captains_set_current_model(c.index, c.model);
+        Probe enemy(Creature::kTypeTeki, "E");
+        Captain captain(c.index);
+        MouthCollPart mouth;
+        mouth.flag = 1;
+        ASSERT_TRUE(captain.startStickMouth(&enemy, &mouth));
+        captain.updateStick();
+        SCOPED_TRACE(c.model);
+        expectNear(column(captain.baseMatrix, 0), {c.scale, 0, 0}, "scaled");
+        captain.endStick();
+    }
+    captains_set_current_model(0, 0);
+    captains_set_current_model(1, 1);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Game/ZibbiMgr.h"
 #include "ID32.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/modes.h"
 #include "Screen/Game2DMgr.h"
 #include "hooks/modes.h"
 #include "singleGameStory.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kPermadeathRule = 0x10;
 constexpr uint8_t kBothDown = 0x3;
-constexpr int kGameOverFirst = 0;
 constexpr int kGameOverExtinction = 4;
 constexpr int kSingleGSGameMoviesLastRepayLevel = 9;
 constexpr uint32_t kFlowerCave = makeID32("y_04");
@@ -97,8 +97,10 @@ void GameState::onMovieStart(SingleGameSection* section, MovieConfig* movie, uin
     } else if (is(movie, "s05_zibbetzero")) {
         if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(kGameOverExtinction);
     } else if (is(movie, "s03_kestodown")) {
-        section->changeNavi(value2 != 0 ? 1 : 0);
-        if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(kGameOverFirst + (value2 != 0 ? 1 : 0));
+        const int captain = value2 != 0 ? 1 : 0;
+        section->changeNavi(captain);
+        // The downed captain's screen follows the model he wears.
+        if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(captains_model_slot(captain));
     } else if (is(movie, "s09_holein")) {
         enterCaveZibbis(value2);
         if (gameSystem && gameSystem->mTimeMgr) playData().mCaveSaveData.mTime = gameSystem->mTimeMgr->mTime;

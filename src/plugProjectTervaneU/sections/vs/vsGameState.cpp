@@ -4,7 +4,6 @@
 // reason and win/lose screens, the battle's translucence, marble scoring
 // and cherries, the geyser question's hold on the frame, and the cutscenes'
 // starts and endings that move play on.
-#include <algorithm>
 #include <cstdio>
 
 #include "Game/BirthDeathMgr.h"
@@ -94,10 +93,6 @@ void freeCaptains() {
     for (int i = 0; i < 2; ++i)
         if (Navi* captain = SingleGame::naviByIndex(i); captain && captain->isStickTo()) captain->endStick();
 }
-
-// The captain-down screen of the captain's model: 1 the first captain's,
-// 2 the second's, 3 the president's, 4 any creature's.
-int captainDownScreen(int captain) { return std::min(captains_current_model(captain) + 1, 4); }
 
 // The Zibbis on the map stand where the intro left them, on the ground and
 // still.
@@ -648,7 +643,7 @@ void GameState::onNaviDown(VsGameSection*, int captain) {
 void GameState::captainDownStarts(VsGameSection* section, int captain) {
     if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P)
         section->setPlayerMode(captain == 1 ? BaseGameSection::kSecondView : BaseGameSection::kFirstView);
-    if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(captainDownScreen(captain));
+    if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(captains_model_slot(captain));
 }
 
 void GameState::captainDownEnds(VsGameSection* section, int captain) {

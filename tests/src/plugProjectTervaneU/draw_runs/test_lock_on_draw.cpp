@@ -74,7 +74,7 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
         HCHECK(zbtest::topview::savePng(png, zbtest::gl_read_picture()) && zbtest::topview::loadPng(png, seen));
 
         unsigned char rgb[3];
-        captains_marker_colour(0, rgb);
+        captains_cursor_colour(0, rgb);
         // Blended at alpha 230 over the cleared black.
         const zbtest::topview::Colour dash{uint8_t(rgb[0] * 230 / 255), uint8_t(rgb[1] * 230 / 255),
                                            uint8_t(rgb[2] * 230 / 255), 255};

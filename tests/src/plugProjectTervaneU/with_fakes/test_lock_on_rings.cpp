@@ -77,9 +77,9 @@ bool restores(const gxrec::Call& z, const gxrec::Call& blend) {
 TEST(LockOnRings, EightDashesOfFiveQuadsInTheMarkerColourThenTheStateBack) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         RingWorld w;
-        zbtest::fake::game::captainModels().marker[0][0] = 10;
-        zbtest::fake::game::captainModels().marker[0][1] = 20;
-        zbtest::fake::game::captainModels().marker[0][2] = 30;
+        zbtest::fake::game::captainModels().cursor[0][0] = 10;
+        zbtest::fake::game::captainModels().cursor[0][1] = 20;
+        zbtest::fake::game::captainModels().cursor[0][2] = 30;
         auto& e = w.enemy({100, 0, 0}, 15.0f);
         lock_on::state().records[0].target = &e;
         w.draw();

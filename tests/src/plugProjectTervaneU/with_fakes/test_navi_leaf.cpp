@@ -64,6 +64,25 @@ TEST(NaviLeaf, DrawnAtTheAntennaOfACaptainInACreatureModel) {
         gxrec::reset();
         mgr.doViewportDraw(&viewport);
         if (loadedX() != std::vector<float>{102}) status = 3;
+        // The second captain's light tint colours his leaf alone, and is
+        // put back after it.
+        models.lightTinted = true;
+        models.lightTint[0] = 0.25f;
+        viewport.vpNo = 0;
+        gxrec::reset();
+        mgr.doViewportDraw(&viewport);
+        std::vector<gxrec::Fn> order;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXLoadPositionMatrix || c.fn == gxrec::Fn::GXSetOutTint ||
+                c.fn == gxrec::Fn::GXResetOutTint)
+                order.push_back(c.fn);
+        const std::vector<gxrec::Fn> tintedSecond = {gxrec::Fn::GXLoadPositionMatrix, gxrec::Fn::GXLoadPositionMatrix,
+                                                     gxrec::Fn::GXSetOutTint, gxrec::Fn::GXResetOutTint};
+        if (order != tintedSecond) status = 5;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXSetOutTint && (c.f[0] != 0.25f || c.f[1] != 1.0f)) status = 6;
+        models.lightTinted = false;
+        viewport.vpNo = 1;
         // The embodied captain's hidden body takes the leaf with it.
         bodies[1].hidePackets();
         gxrec::reset();

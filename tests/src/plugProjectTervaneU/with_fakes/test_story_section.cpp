@@ -326,6 +326,26 @@ TEST_F(StoryTest, OneCaptainDownPlaysOnBothDownEndTheDay) {
     EXPECT_EQ(dayEnd.lastCause, 2);
 }
 
+// The captain-down screen is the downed captain's model slot: his own,
+// the second captain's, the president's or the creature one.
+TEST_F(StoryTest, TheCaptainDownScreenFollowsTheDownedCaptainsModel) {
+    enterPlay(0);
+    MovieConfig kesto;
+    kesto.setFolder("s03_kestodown");
+    struct Case {
+        uint32_t captain;
+        int first, second, screen;
+    } cases[] = {{0, 0, 1, 1}, {1, 0, 1, 2}, {1, 0, 2, 3}, {0, 5, 1, 4}, {1, 0, 8, 4}, {0, 1, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captain);
+        captains_set_current_model(0, c.first);
+        captains_set_current_model(1, c.second);
+        screens.gameOver = -1;
+        section.onMovieStart(&kesto, 0, c.captain);
+        EXPECT_EQ(screens.gameOver, c.screen) << c.first << "/" << c.second;
+    }
+}
+
 // A downed captain's cutscene plays through his player's camera: the
 // second player's for any captain but the first.
 TEST_F(StoryTest, ADownedCaptainIsShownThroughHisPlayersCamera) {

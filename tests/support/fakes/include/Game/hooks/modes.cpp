@@ -72,15 +72,21 @@ void captains_set_current_model(int captain, int index) {
 const char* captains_model_path(int) { return "kesto_model/kesto1.bmd"; }
 bool captains_model_is_creature(int) { return captainModels().creature; }
 float captains_model_scale(int) { return captainModels().scale; }
-void captains_model_color(int, unsigned char rgb[3]) {
+void captains_model_colour(int, unsigned char rgb[3]) {
     for (int i = 0; i < 3; ++i) rgb[i] = captainModels().colour[i];
 }
 const char* captains_model_icon(int) { return captainModels().icon; }
-int captains_light_kind(int) { return captainModels().lightKind; }
-void captains_marker_colour(int captain, unsigned char rgb[3]) {
-    for (int i = 0; i < 3; ++i) rgb[i] = captainModels().marker[captain & 1][i];
+int captains_effect_palette(int) { return captainModels().effectPalette; }
+void captains_cursor_colour(int captain, unsigned char rgb[3]) {
+    for (int i = 0; i < 3; ++i) rgb[i] = captainModels().cursor[captain & 1][i];
 }
-bool captains_uses_second_family(int captain) { return captainModels().secondFamily[slotOf(captain)]; }
+int captains_animation_set(int captain) { return captainModels().animationSet[slotOf(captain)]; }
+bool captains_light_tint(int captain, float rgb[3]) {
+    if (slotOf(captain) != 1 || !captainModels().lightTinted) return false;
+    for (int i = 0; i < 3; ++i) rgb[i] = captainModels().lightTint[i];
+    return true;
+}
+int captains_model_slot(int captain) { return std::min(captainModels().current[slotOf(captain)] + 1, 4); }
 void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel*, const Q3DModel*) {
     captainModels().remembered[slotOf(captain)] = body;
 }

@@ -30,11 +30,14 @@ struct CaptainModels {
     int current[2] = {0, 1};
     bool creature = false; // every index answers this
     float scale = 1.3f;
-    int lightKind = 0;
-    bool secondFamily[2] = {false, false};
+    int effectPalette = 0;
+    int animationSet[2] = {0, 0};
     const void* remembered[2] = {}; // the body models
     int forgets = 0;
-    unsigned char marker[2][3] = {{255, 0, 0}, {0, 0, 255}};
+    unsigned char cursor[2][3] = {{255, 0, 0}, {0, 0, 255}};
+    // The light tint the second captain answers (none unless set).
+    bool lightTinted = false;
+    float lightTint[3] = {1, 1, 1};
     // Every row's colour and icon picture name (null: none).
     unsigned char colour[3] = {255, 255, 255};
     const char* icon = nullptr;
