@@ -22,7 +22,6 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr int kPermadeathRule = 0x10;
 constexpr uint8_t kBothDown = 0x3;
 constexpr int kGameOverFirst = 0;
 constexpr int kGameOverExtinction = 4;
@@ -252,7 +251,8 @@ void GameState::onKestoDownDone(SingleGameSection* section, uint32_t index) {
         return;
     }
     clearPlayFlag();
-    if (rules_encode_flags() & kPermadeathRule) {
+    if (rules_permadeath_active()) {
+        rules_permadeath_delete_save();
         section->requestExit();
         return;
     }

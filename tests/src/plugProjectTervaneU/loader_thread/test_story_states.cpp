@@ -860,7 +860,7 @@ TEST_F(StoryStates, TheWorldMapKeepsRunningWithoutACourseAndReturnsToTheEncyclop
         HCHECK_EQ(screens.worldMapStartCourse, 2);
         // A cheat re-lists the map by entering it again.
         frames(1);
-        zbtest::fake::game::zibbiSettings().areaRelist = true;
+        zbtest::fake::game::storyRun().areaRelist = true;
         frames(1);
         HCHECK_EQ(stateId(), SGS_Select);
         frames(1);

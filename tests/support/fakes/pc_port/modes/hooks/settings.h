@@ -14,4 +14,17 @@ struct SpeedrunSettings {
 };
 SpeedrunSettings& speedrunSettings();
 
+// The run rules' and cheats' settings as a test sets them (the store's
+// answers, already off where a speedrun or Hard turns them off), and the
+// notices asked for.
+struct RulesSettings {
+    int coopSplit = 0;
+    int coopMergeCamera = 0;
+    int unlockZones = 0;
+    int allOnions = 0;
+    int idleCounter = 0;
+    int expeditionLostRequests = 0;
+};
+RulesSettings& rulesSettings();
+
 } // namespace zbtest::fake::modes
