@@ -2,7 +2,6 @@
 // Permadeath), the requests of the New Game screen that a new run takes,
 // what Hard does to play, the loss of a Permadeath run, and the co-op stage
 // flags. Everything here runs on the main thread.
-#include <cmath>
 #include <cstdio>
 
 #include "Game/hooks/modes.h"

@@ -50,7 +50,6 @@ void take(F& to, F from) {
 
 } // namespace
 
-const RulesGameCalls& rules_game_standins() { return kStandins; }
 const RulesGameCalls& rules_game() { return g_calls; }
 
 void rules_set_game_calls(const RulesGameCalls* c) {

@@ -30,7 +30,7 @@ struct RulesGameCalls {
     void (*waitBriefly)();     // 5 ms between refused deletions
     // ---- the story ----
     bool (*storyGame)();          // a game system exists in story mode
-    bool (*playDataExists)();     //
+    bool (*playDataExists)();     // the story save data is in memory
     bool (*bothCaptainsInPlay)(); // story flag 38 of the play data
     bool (*coopTwoPlayers)();     // the co-op unit's two-player play
     int (*day)();                 // 0-based day; 0 without a day clock too
@@ -47,7 +47,6 @@ struct RulesGameCalls {
     unsigned (*modifiers)();       // SDL's modifier bits
 };
 
-const RulesGameCalls& rules_game_standins();
 // Replaces entries of the table (null entries keep the stand-ins); null
 // restores the stand-ins.
 void rules_set_game_calls(const RulesGameCalls* calls);

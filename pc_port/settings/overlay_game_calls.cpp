@@ -2,8 +2,9 @@
 // program starts: the randomizer's seed, flags, share code and solver, the
 // option rows, the captains' model choice, co-op on the stage, the speedrun's
 // categories and records, the play tick's checks and the achievement
-// pop-ups; and the unlock cheats the F1 menu's close applies. The program keeps this unit whole; tests, which link the module
-// alone, keep the table's stand-ins.
+// pop-ups; and the unlock cheats the F1 menu's close applies. The program
+// keeps this unit whole; tests, which link the module alone, keep the
+// table's stand-ins.
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/cheats.h"
 #include "pc_port/modes/randomizer.h"

@@ -1,7 +1,5 @@
-// The recording's HUD toggle in play on the sample disc: with debugKeys on
-// in the settings file, Ctrl+1 from the input script (held over six frames,
-// as a press is) hides the HUD once. The first area's HUD shows its life
-// pie before it; no picture after it does.
+// The run rules' and cheats' hooks in play on the sample disc's first area:
+// the recording's HUD toggle and the unlock cheats' first day.
 #include <string>
 #include <vector>
 
@@ -23,23 +21,36 @@ constexpr int kCtrlOneAt = 700;
 constexpr int kLeftCtrl = 224, kDigitOne = 30; // SDL scancodes
 constexpr double kHudShown = 0.2;
 
-class SampleDiscRules : public TempDirTest {};
+class SampleDiscRules : public TempDirTest {
+protected:
+    // The first area's test boot, in the scene's small size, from a fresh
+    // installation whose settings file holds `settings`.
+    GameRun playFirstArea(const std::string& name, const std::string& settings, const std::string& padScript,
+                          FrameDumps dumps) {
+        const fs::path inst = tmp / "games/Project Brimwater 2";
+        const ChildResult installed = install_sample_disc(tmp, inst);
+        EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+        writeFile(inst / "zibbet_settings.conf", settings);
+        PlayOptions options;
+        options.frames = kRulesFrames;
+        options.padScript = padScript;
+        options.scene = SceneSize::Small;
+        options.dumps = dumps;
+        options.env = {{"BRIMWATER_BOOT", "0"}};
+        return play(tmp, inst, name, options);
+    }
+};
 
 } // namespace
 
+// With debugKeys on in the settings file, Ctrl+1 from the input script
+// (held over six frames, as a press is) hides the HUD once. The HUD shows
+// its life pie before it; no picture after it does.
 TEST_F(SampleDiscRules, CtrlOneWithTheDebugKeysOnHidesTheHudForRecording) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const fs::path inst = tmp / "games/Project Brimwater 2";
-    const ChildResult installed = install_sample_disc(tmp, inst);
-    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    writeFile(inst / "zibbet_settings.conf", "debugKeys = 1\n");
-
-    PlayOptions options;
-    options.frames = kRulesFrames;
-    options.padScript = std::to_string(kCtrlOneAt) + ":k" + std::to_string(kLeftCtrl) + "k" + std::to_string(kDigitOne);
-    options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}};
-    const GameRun run = play(tmp, inst, "rules-hud", options);
+    const std::string ctrlOne =
+        std::to_string(kCtrlOneAt) + ":k" + std::to_string(kLeftCtrl) + "k" + std::to_string(kDigitOne);
+    const GameRun run = playFirstArea("rules-hud", "debugKeys = 1\n", ctrlOne, FrameDumps::Kept);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
     EXPECT_EQ(lines_with(run.result.err, "[RECORD]"), "[RECORD] HUD hidden\n") << "one toggle for one press";
@@ -59,4 +70,19 @@ TEST_F(SampleDiscRules, CtrlOneWithTheDebugKeysOnHidesTheHudForRecording) {
     }
     ASSERT_NE(after, nullptr) << "no picture after Ctrl+1";
     keep_png(*after, "rules-hud-hidden");
+}
+
+// The unlock cheats switched on in the settings file on the first day: the
+// play tick's poll says once that they wait for the end of day 1, and the
+// tutorial's day plays as it is.
+TEST_F(SampleDiscRules, TheUnlockCheatsWaitForTheEndOfTheFirstDay) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = playFirstArea("rules-cheats", "unlockZones = 1\nallOnions = 1\n", "", FrameDumps::None);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
+    EXPECT_EQ(lines_with(run.result.out, "[Brimwater] cheats"),
+              "[Brimwater] cheats: Unlock All Zones / All Onions wait for the end of day 1 (its tutorial plays as it "
+              "is)\n");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
 }
