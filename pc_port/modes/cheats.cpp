@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kPollEveryMs = 1000, kIdleEveryMs = 200, kTraceEveryMs = 1000;
-constexpr int kFirstCourse = 1, kLastCourse = 3;
+constexpr int kFirstLaterCourse = 1, kLastLaterCourse = 3;
 constexpr const char* kCourseNames[] = {nullptr, "Morning Thicket", "Puzzling Mere", "Longing Heath"};
 struct Onion {
     int colour;
@@ -61,7 +61,7 @@ void append(std::string& list, const char* name) {
 
 std::string open_courses() {
     std::string opened;
-    for (int course = kFirstCourse; course <= kLastCourse; ++course) {
+    for (int course = kFirstLaterCourse; course <= kLastLaterCourse; ++course) {
         if (game().courseOpen(course)) continue;
         game().openCourse(course);
         append(opened, kCourseNames[course]);

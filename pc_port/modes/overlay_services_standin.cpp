@@ -1,15 +1,9 @@
 // What the overlay screens ask of the game modes that are not built yet: the
 // randomizer's world solver (every world can be finished) and its world's
-// hash (0: no world is built yet), its debug line (none); the achievement
-// check, pop-ups and the cheats notice (none).
+// hash (0: no world is built yet) and its debug line (none).
 #include "hooks/modes.h"
-#include "pc_port/modes/achievements.h"
 #include "pc_port/modes/randomizer.h"
 
 bool rnd_check_seed(std::uint64_t, std::uint32_t) { return true; }
 std::uint64_t rnd_manifest_hash() { return 0; }
 const char* rnd_debug_text() { return nullptr; }
-
-void ach_check_progress() {}
-int ach_next_popup(float*) { return -1; }
-const char* ach_cheats_notice(float*) { return nullptr; }

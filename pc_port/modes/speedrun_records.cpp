@@ -15,8 +15,8 @@
 #include "Game/hooks/modes.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
+#include "pc_port/modes/file_replace.h"
 #include "pc_port/modes/speedrun.h"
-#include "pc_port/platform/platform.h"
 
 namespace {
 
@@ -229,11 +229,7 @@ void speedrun_set_folder(const char* folder) {
 // A crash or a full disk mid-write must not cost the old best: the new text
 // goes to the side, onto the disk, and then replaces the old file in one move.
 bool speedrun_write_file_replacing(const std::string& path, const void* data, std::size_t size) {
-    const std::string temporary = path + ".tmp";
-    if (pcplat::write_file_synced(temporary, data, size) && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    return false;
+    return modes_replace_file(path, data, size) == FileReplace::Replaced;
 }
 
 std::string speedrun_records_path() { return speedrun_folder() + "/" + speedrun_category_row().recordsFile; }

@@ -78,6 +78,12 @@ struct HandCameraFile {
     Tri selfieState = Tri::Unknown;
     int32_t shutterCount = 0;
     double lastShutter = -10;
+    // The last photo taken: the camera's world pose and lens at its capture,
+    // the frame time and its number (0 before the first).
+    pcvr::Mat34 lastShotPose = pcvr::kIdentity34;
+    float lastShotLens = 60;
+    double lastShotTime = 0;
+    int32_t lastShotNumber = 0;
     double lastHint = -10;
     double lastTestLine = -10;
 };
@@ -534,6 +540,24 @@ bool bw_photo_hand_holds_camera(int hand) {
 
 const HandCameraState& bw_photo_camera_state() { return g_hand_camera.state; }
 
+namespace {
+
+// The capture drew the world from the camera's pose of this frame: that pose
+// in the world, its lens and the time are what the creatures posing for a
+// photo ask of the last one.
+void handCameraKeepShot(const PendingPhoto& p) {
+    HandCameraFile& g = g_hand_camera;
+    const pcvr::FrameState* f = g.calls.frame();
+    const pcvr::WorldMapping* w = g.calls.mapping();
+    if (!f || !w || !w->mapped || !g.state.valid) return;
+    g.lastShotPose = bw_photo_world_pose(bw_photo_selfie_stick(g.state.cameraFrame, p.selfie != 0), *w);
+    g.lastShotLens = p.lensDegrees;
+    g.lastShotTime = f->time;
+    g.lastShotNumber = p.number;
+}
+
+} // namespace
+
 bool bw_photo_pending_shot(PendingPhoto* out) {
     if (!g_hand_camera.pending.pending) return false;
     if (out) *out = g_hand_camera.pending;
@@ -544,7 +568,11 @@ void bw_photo_finish_shot(bool ok, const char* reason) {
     PendingPhoto& p = g_hand_camera.pending;
     if (!p.pending) return;
     p.pending = 0;
-    if (!ok) bw_photo_log("[VR camera] photo %d: not taken (%s)\n", p.number, reason ? reason : "");
+    if (!ok) {
+        bw_photo_log("[VR camera] photo %d: not taken (%s)\n", p.number, reason ? reason : "");
+        return;
+    }
+    handCameraKeepShot(p);
 }
 
 bool bw_photo_shot_due() {
@@ -569,6 +597,17 @@ pcvr::Mat34 bw_photo_world_pose(const pcvr::Mat34& room, const pcvr::WorldMappin
 }
 
 double bw_photo_last_shutter_time() { return g_hand_camera.lastShutter; }
+
+bool bw_photo_last_shot(pcvr::Mat34* pose, float* lensDegrees, float* age, int32_t* id) {
+    const HandCameraFile& g = g_hand_camera;
+    const pcvr::FrameState* f = g.calls.frame();
+    if (!g.calls.vrActive() || g.lastShotNumber == 0 || !f) return false;
+    if (pose) *pose = g.lastShotPose;
+    if (lensDegrees) *lensDegrees = g.lastShotLens;
+    if (age) *age = float(f->time - g.lastShotTime);
+    if (id) *id = g.lastShotNumber;
+    return true;
+}
 
 bool bw_photo_camera_in_world(pcvr::Mat34* pose, float* lensDegrees, uint8_t* selfie) {
     const HandCameraFile& g = g_hand_camera;

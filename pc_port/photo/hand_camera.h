@@ -69,6 +69,10 @@ double bw_photo_last_shutter_time();
 // The held camera's pose in the game world (selfie stick applied), its lens
 // angle and selfie flag; false unless it is in hand this frame.
 bool bw_photo_camera_in_world(pcvr::Mat34* pose, float* lensDegrees, uint8_t* selfie);
+// The last photo taken this run: the camera's world pose and lens at its
+// capture, the seconds since and its number; false with VR off or before the
+// first.
+bool bw_photo_last_shot(pcvr::Mat34* pose, float* lensDegrees, float* age, int32_t* id);
 
 // The geometry the capture reuses.
 pcvr::Vec3 bw_photo_fist_point(const pcvr::HandState& hand, int handIndex);

@@ -70,7 +70,7 @@ const char* MenuServices::achievementDescription(int id) {
     return entry ? entry->description : "";
 }
 bool MenuServices::achievementUnlocked(int id) { return ach_is_unlocked(id); }
-const char* MenuServices::achievementsOffReason() { return ach_off_reason(); }
+const char* MenuServices::achievementsOffReason() { return ach_cheats_reason(); }
 
 int MenuServices::volumeLevel(bool effects) { return bw_view_volume_level(effects); }
 void MenuServices::setVolume(bool effects, int level) { bw_view_set_volume(effects, level); }

@@ -78,7 +78,7 @@ OverlayCalls stand_in_calls() {
     c.updateIdleCount = [] {};
     c.idleCount = [] { return 0; };
     c.traceCreatures = [] {};
-    c.achCheckProgress = [] {};
+    c.achCheck = [] {};
     c.achNextPopup = [](float*) { return -1; };
     c.achCheatsNotice = [](float*) -> const char* { return nullptr; };
     c.achName = [](int) -> const char* { return nullptr; };
@@ -149,7 +149,7 @@ void merge(OverlayCalls& c, const OverlayCalls* g) {
     take(c.updateIdleCount, g->updateIdleCount);
     take(c.idleCount, g->idleCount);
     take(c.traceCreatures, g->traceCreatures);
-    take(c.achCheckProgress, g->achCheckProgress);
+    take(c.achCheck, g->achCheck);
     take(c.achNextPopup, g->achNextPopup);
     take(c.achCheatsNotice, g->achCheatsNotice);
     take(c.achName, g->achName);

@@ -55,7 +55,7 @@ OverlayCalls game_modes() {
     c.updateIdleCount = hooks_count_idle;
     c.idleCount = hooks_idle_count;
     c.traceCreatures = hooks_creature_trace;
-    c.achCheckProgress = ach_check_progress;
+    c.achCheck = ach_check;
     c.achNextPopup = ach_next_popup;
     c.achCheatsNotice = ach_cheats_notice;
     c.achName = achievement_name;

@@ -73,7 +73,7 @@ struct OverlayCalls {
     void (*updateIdleCount)();
     int (*idleCount)();
     void (*traceCreatures)();
-    void (*achCheckProgress)();
+    void (*achCheck)();
     int (*achNextPopup)(float* age);
     const char* (*achCheatsNotice)(float* age);
     const char* (*achName)(int id);

@@ -101,7 +101,7 @@ void overlay_play_tick() {
     every(now, &s.presenceMs, kPresenceEveryMs, calls().noteInPlay);
     every(now, &s.idleMs, kIdleEveryMs, calls().updateIdleCount);
     every(now, &s.traceMs, kTraceEveryMs, calls().traceCreatures);
-    every(now, &s.achMs, kAchEveryMs, calls().achCheckProgress);
+    every(now, &s.achMs, kAchEveryMs, calls().achCheck);
     s.checksRan = true;
 }
 

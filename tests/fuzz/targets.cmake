@@ -382,3 +382,5 @@ zb_fuzz_target(rnd_save_block LIBS modes host bramlow_stubs platform QKernel hoo
 # The speedrun's records file reader (its text written back reads the same)
 # and the practice point's decoder.
 zb_fuzz_target(speedrun_records LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)
+# The achievements file's reader (what it marks, written back, reads the same).
+zb_fuzz_target(achievements_file LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)

@@ -17,3 +17,7 @@ int settings_get_unlockZones();
 int settings_get_allOnions();
 int settings_get_idleCounter();
 void overlay_expedition_lost_request();
+// The enemies' health percentage the achievements check besides the game's
+// own cheats (include/Game/hooks/settings.h), at its default while a
+// speedrun runs or Hard holds.
+int settings_get_tekiHealthPct();

@@ -12,6 +12,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "pc_port/photo/hand_camera.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "pc_port/quirks/core/quirk_state.h"
 #include "pc_port/vr/pcvr.h"
@@ -203,10 +204,24 @@ bool placeZibbi(int creature, float x, float z, float lookX, float lookZ) {
 bool plantSprout(int kind, float x, float z) { return bw_zibbi_test_sprout(kind, x, z); }
 bool warpCaptainTo(float x, float z) { return bw_zibbi_place_navi(x, z); }
 
-// The hand camera does not tell the quirks yet where it is held or what it
-// took: no camera, no photo (the test word "photo" stands in).
-bool cameraHeld(float[3][4], float*, bool*) { return false; }
-bool lastShot(float[3][4], float*, float*, int32_t*) { return false; }
+void copyPose(const pcvr::Mat34& from, float to[3][4]) { std::memcpy(to, from.m, sizeof from.m); }
+
+// The hand camera out in the hand, for the creatures that pose for it.
+bool cameraHeld(float pose[3][4], float* fovDegrees, bool* selfie) {
+    pcvr::Mat34 world;
+    uint8_t turned = 0;
+    if (!bw_photo_camera_in_world(&world, fovDegrees, &turned)) return false;
+    copyPose(world, pose);
+    if (selfie) *selfie = turned != 0;
+    return true;
+}
+
+bool lastShot(float pose[3][4], float* fovDegrees, float* age, int32_t* id) {
+    pcvr::Mat34 world;
+    if (!bw_photo_last_shot(&world, fovDegrees, age, id)) return false;
+    copyPose(world, pose);
+    return true;
+}
 
 constexpr QuirksGame kQuirksGameLink = {vrActive,
                                         inPlay,

@@ -172,6 +172,37 @@ TEST_F(HandCamera, ShutterRefusals) {
     EXPECT_NE(step(0.1).find("[VR camera] no photo (three photos are still being saved)"), std::string::npos);
 }
 
+// The last photo as the posing creatures ask for it: nothing before the
+// first, the camera's world pose and lens of a taken one with its age, and
+// a photo that failed leaves the one before.
+TEST_F(HandCamera, TheLastShotIsTheLastPhotoTaken) {
+    pcvr::Mat34 pose;
+    float lens = 0, age = -1;
+    int32_t id = -1;
+    EXPECT_FALSE(bw_photo_last_shot(&pose, &lens, &age, &id));
+    takeCamera();
+    fistAt(kHead + pcvr::Vec3{0.1f, -0.3f, -0.3f});
+    trigger(0.9f);
+    step(1.0);
+    pcvr::Mat34 held;
+    ASSERT_TRUE(bw_photo_camera_in_world(&held, nullptr, nullptr));
+    EXPECT_FALSE(bw_photo_last_shot(&pose, &lens, &age, &id)) << "not taken until the capture ends";
+    bw_photo_finish_shot(true, nullptr);
+    step(0.25);
+    ASSERT_TRUE(bw_photo_last_shot(&pose, &lens, &age, &id));
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(lens, 60.0f);
+    EXPECT_NEAR(age, 0.25f, 1e-4f);
+    EXPECT_NEAR(pcvr::position(pose).z, pcvr::position(held).z, 1e-3f);
+    trigger(0);
+    step(1.0);
+    trigger(0.9f);
+    step(1.0);
+    bw_photo_finish_shot(false, "the world was not drawn");
+    ASSERT_TRUE(bw_photo_last_shot(nullptr, nullptr, nullptr, &id));
+    EXPECT_EQ(id, 1);
+}
+
 TEST_F(HandCamera, ASelfieHasTheWideLensFromTheStick) {
     takeCamera();
     // 50 cm in front of the face, the lens (-z) turned back to the eyes.

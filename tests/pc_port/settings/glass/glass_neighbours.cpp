@@ -20,7 +20,7 @@ void System::reapplyFrameRate() {}
 bool Game::isInCave() { return false; }
 const AchEntry* ach_entry(int) { return nullptr; }
 bool ach_is_unlocked(int) { return false; }
-const char* ach_off_reason() { return nullptr; }
+const char* ach_cheats_reason() { return nullptr; }
 std::string bw_audio_mic_status_text() { return {}; }
 BwMicStatus bw_audio_mic_status() { return {}; }
 std::string bw_audio_feature_status_text(int) { return {}; }

@@ -105,7 +105,7 @@ OverlayCalls overlay_fakes() {
     c.updateIdleCount = [] { ++g_overlay.idleUpdates; };
     c.idleCount = [] { return g_overlay.idle; };
     c.traceCreatures = [] { ++g_overlay.traces; };
-    c.achCheckProgress = [] { ++g_overlay.achChecks; };
+    c.achCheck = [] { ++g_overlay.achChecks; };
     c.achNextPopup = [](float* age) {
         *age = g_overlay.popupAge;
         return g_overlay.popupId;

@@ -28,3 +28,4 @@ int settings_get_unlockZones() { return rulesSettings().unlockZones; }
 int settings_get_allOnions() { return rulesSettings().allOnions; }
 int settings_get_idleCounter() { return rulesSettings().idleCounter; }
 void overlay_expedition_lost_request() { ++rulesSettings().expeditionLostRequests; }
+int settings_get_tekiHealthPct() { return rulesSettings().tekiHealthPct; }

@@ -23,6 +23,7 @@ struct RulesSettings {
     int unlockZones = 0;
     int allOnions = 0;
     int idleCounter = 0;
+    int tekiHealthPct = 100; // the achievements' check
     int expeditionLostRequests = 0;
 };
 RulesSettings& rulesSettings();
