@@ -51,10 +51,10 @@ OverlayCalls game_modes() {
     c.recent = speedrun_recent;
     c.exportLss = speedrun_export_lss;
     c.eraseRecords = speedrun_delete_records;
-    c.noteInPlay = cheats_poll;
-    c.updateIdleCount = hooks_count_idle;
+    c.cheatsPoll = cheats_poll;
+    c.countIdle = hooks_count_idle;
     c.idleCount = hooks_idle_count;
-    c.traceCreatures = hooks_creature_trace;
+    c.creatureTrace = hooks_creature_trace;
     c.achCheck = ach_check;
     c.achNextPopup = ach_next_popup;
     c.achCheatsNotice = ach_cheats_notice;
