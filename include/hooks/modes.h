@@ -53,6 +53,8 @@ float rules_coop_merge_blend();
 int rules_coop_view_player(int view);
 // The player (0 or 1) whose turn it is to act in co-op play.
 int rules_coop_acting_player();
+// The game section shows two views side by side or one above the other.
+void rules_coop_set_split(bool on);
 
 // The randomizer's notes while a generator file is read: the index of the
 // generator about to be read, and the file (none at the file's end).
@@ -66,9 +68,8 @@ void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex);
 // another enemy or treasure in their place; the treasure is reserved after.
 void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode);
 
-// A count the story needs (the spray berries per spray), doubled while the
-// running save is a Hard run.
-int rules_hard_scale_count(int count);
+// The berries one spray takes, doubled while the running save is a Hard run.
+int rules_hard_spray_cost(int berries);
 
 // The cave section's floor seed: 0 unless the randomizer fixes the
 // story's cave layouts; then a value of the cave's place in its list and the

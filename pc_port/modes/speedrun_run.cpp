@@ -15,6 +15,7 @@
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_pad.h"
 #include "pc_port/modes/hooks/settings.h"
+#include "pc_port/modes/rules.h"
 #include "pc_port/modes/speedrun.h"
 
 namespace {
@@ -253,6 +254,9 @@ bool speedrun_waiting_for_first_level() { return run().modeOn && run().waitingFi
 
 void speedrun_begin_run() {
     if (!run().modeOn) return;
+    // A speedrun always runs under the standard rules, whatever the New Game
+    // screen asked before it.
+    rules_request_next_run(false, false);
     clear_run();
     speedrun_load_records();
     const char* name = speedrun_category_row().displayName;

@@ -74,10 +74,10 @@ OverlayCalls stand_in_calls() {
     c.exportLss = [](char*, int) { return false; };
     c.eraseRecords = [] {};
     c.speedrunActive = speedrun_active;
-    c.noteInPlay = [] {};
-    c.updateIdleCount = [] {};
+    c.cheatsPoll = [] {};
+    c.countIdle = [] {};
     c.idleCount = [] { return 0; };
-    c.traceCreatures = [] {};
+    c.creatureTrace = [] {};
     c.achCheck = [] {};
     c.achNextPopup = [](float*) { return -1; };
     c.achCheatsNotice = [](float*) -> const char* { return nullptr; };
@@ -145,10 +145,10 @@ void merge(OverlayCalls& c, const OverlayCalls* g) {
     take(c.exportLss, g->exportLss);
     take(c.eraseRecords, g->eraseRecords);
     take(c.speedrunActive, g->speedrunActive);
-    take(c.noteInPlay, g->noteInPlay);
-    take(c.updateIdleCount, g->updateIdleCount);
+    take(c.cheatsPoll, g->cheatsPoll);
+    take(c.countIdle, g->countIdle);
     take(c.idleCount, g->idleCount);
-    take(c.traceCreatures, g->traceCreatures);
+    take(c.creatureTrace, g->creatureTrace);
     take(c.achCheck, g->achCheck);
     take(c.achNextPopup, g->achNextPopup);
     take(c.achCheatsNotice, g->achCheatsNotice);

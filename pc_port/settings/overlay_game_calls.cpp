@@ -2,15 +2,18 @@
 // program starts: the randomizer's seed, flags, share code and solver, the
 // option rows, the captains' model choice, co-op on the stage, the speedrun's
 // categories and records, the play tick's checks and the achievement
-// pop-ups. The program keeps this unit whole; tests, which link the module
-// alone, keep the table's stand-ins.
+// pop-ups; and the unlock cheats the F1 menu's close applies. The program
+// keeps this unit whole; tests, which link the module alone, keep the
+// table's stand-ins.
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/captains.h"
+#include "pc_port/modes/cheats.h"
 #include "pc_port/modes/randomizer.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/modes/speedrun.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/overlay_screens.h"
+#include "pc_port/settings/settings_menu_flow.h"
 
 namespace {
 
@@ -52,10 +55,10 @@ OverlayCalls game_modes() {
     c.recent = speedrun_recent;
     c.exportLss = speedrun_export_lss;
     c.eraseRecords = speedrun_delete_records;
-    c.noteInPlay = rules_note_in_play;
-    c.updateIdleCount = rules_update_idle_count;
-    c.idleCount = rules_idle_count;
-    c.traceCreatures = rules_trace_creatures;
+    c.cheatsPoll = cheats_poll;
+    c.countIdle = hooks_count_idle;
+    c.idleCount = hooks_idle_count;
+    c.creatureTrace = hooks_creature_trace;
     c.achCheck = ach_check;
     c.achNextPopup = ach_next_popup;
     c.achCheatsNotice = ach_cheats_notice;
@@ -63,9 +66,15 @@ OverlayCalls game_modes() {
     return c;
 }
 
+// The F1 menu's close applies the unlock cheats it may have switched on.
+void cheats_after_menu(const char*) { cheats_on_settings_change(); }
+
 const bool g_overlay_game_calls_installed = [] {
     const OverlayCalls c = game_modes();
     overlay_install_calls(&c);
+    MenuFlowCalls flow{};
+    flow.applyCheatUnlocks = cheats_after_menu;
+    f1menu_set_flow_calls(&flow);
     return true;
 }();
 

@@ -69,10 +69,10 @@ struct OverlayCalls {
     void (*eraseRecords)();
     bool (*speedrunActive)();
     // The play tick's checks and the small overlays' sources.
-    void (*noteInPlay)();
-    void (*updateIdleCount)();
+    void (*cheatsPoll)();
+    void (*countIdle)();
     int (*idleCount)();
-    void (*traceCreatures)();
+    void (*creatureTrace)();
     void (*achCheck)();
     int (*achNextPopup)(float* age);
     const char* (*achCheatsNotice)(float* age);
@@ -270,7 +270,7 @@ bool overlay_in_play();
 struct SmallOverlaysState {
     uint64_t lastTickMs = 0;
     bool ticked = false;
-    uint64_t presenceMs = 0, idleMs = 0, traceMs = 0, achMs = 0;
+    uint64_t cheatsMs = 0, idleMs = 0, traceMs = 0, achMs = 0;
     bool checksRan = false;
     bool copyLatch = false;
     uint64_t copiedMs = 0;

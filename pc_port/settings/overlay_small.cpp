@@ -27,7 +27,7 @@ const OverlayCalls& calls() { return overlay_calls(); }
 uint64_t now_ms() { return pc_host_get_seams().ticks_ms(); }
 
 constexpr uint64_t kInPlayMs = 250;
-constexpr uint64_t kPresenceEveryMs = 1000, kIdleEveryMs = 200, kTraceEveryMs = 1000, kAchEveryMs = 1000;
+constexpr uint64_t kCheatsEveryMs = 1000, kIdleEveryMs = 200, kTraceEveryMs = 1000, kAchEveryMs = 1000;
 constexpr uint64_t kCopiedShowsMs = 2000;
 constexpr float kPopupSeconds = 4.5f;
 constexpr uint32_t kWhite = 0xffffffffu;
@@ -98,9 +98,9 @@ void overlay_play_tick() {
     const uint64_t now = now_ms();
     s.lastTickMs = now;
     s.ticked = true;
-    every(now, &s.presenceMs, kPresenceEveryMs, calls().noteInPlay);
-    every(now, &s.idleMs, kIdleEveryMs, calls().updateIdleCount);
-    every(now, &s.traceMs, kTraceEveryMs, calls().traceCreatures);
+    every(now, &s.cheatsMs, kCheatsEveryMs, calls().cheatsPoll);
+    every(now, &s.idleMs, kIdleEveryMs, calls().countIdle);
+    every(now, &s.traceMs, kTraceEveryMs, calls().creatureTrace);
     every(now, &s.achMs, kAchEveryMs, calls().achCheck);
     s.checksRan = true;
 }

@@ -15,6 +15,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
+#include "Game/hooks/modes.h"
 #include "Radar.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
@@ -100,7 +101,9 @@ void EnemyBase::getCollisionCentre(Vector3f& out) {
 void EnemyBase::setParameters() {
     EnemyParmsBase* parmSet = enemyParms();
     if (!parmSet) return;
-    life = maxLife = parmSet->general.fp00.value;
+    // Hard runs' enemies have a third more life (at birth too: it sets the
+    // parameters again).
+    life = maxLife = rules_hard_enemy_health(parmSet->general.fp00.value);
     mass = defaultMass = parmSet->general.fp05.value;
     if (collTree) {
         Sys::Sphere root;

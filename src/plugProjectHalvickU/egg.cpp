@@ -227,7 +227,7 @@ void Obj::dropItem() {
     switch (content) {
     case kHoney: throwHoneyDrop(0, at, launch); return;
     case kDoubleHoney: {
-        if (rules_hard_on()) {
+        if (rules_hard_flag()) {
             throwHoneyDrop(0, at, launch);
             return;
         }

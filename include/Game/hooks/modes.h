@@ -1,17 +1,22 @@
-// What the captain's frame and the story section ask of the game modes
-// (pc_port/modes): the record keys of the developer overlay, the co-op acting
-// player and the speedrun's requests.
+// What the captain's frame, the story section and the enemies ask of the
+// game modes (pc_port/modes): the developer keys and the recording's HUD
+// toggle, the co-op acting player, the run rules, the unlock cheats at the
+// area select and the speedrun's requests.
 #pragma once
 
 // Ctrl with digit n (1-9) went down this frame; each combination fires once
 // per press.
-bool record_ctrl_digit(int n);
+bool hooks_ctrl_digit_pressed(int n);
 // F6 is held now (the caller finds the frame it goes down).
 bool record_f6_down();
-// Hides or shows the HUD.
-void record_toggle_hud();
+// Hides or shows the HUD for recording; while hidden the game section draws
+// no 2D screens.
+void hooks_toggle_hud();
+bool hooks_hud_hidden();
 // The captain index whose player acts on this frame's prompt.
 void rules_coop_set_acting_player(int captain);
+// A cutscene starts or ends (co-op's merged views wait for its end).
+void rules_coop_set_cutscene(bool on);
 
 // The captains' model choice. A model index names a row of the model table
 // (0-8): 0 and 1 the two captains' own models, 2 the president, 3-8 the
@@ -51,8 +56,11 @@ void captains_forget_models();
 
 // The captain's damage under the Hard rule (x 1.5 in Hard mode).
 float rules_hard_captain_damage(float damage);
-// Whether the Hard rule of the current run is on.
-bool rules_hard_on();
+// An enemy's life under the Hard rule (x 1.33 in Hard mode).
+float rules_hard_enemy_health(float health);
+// Whether the Hard rule of the current run is on, as stored (a speedrun
+// keeps it).
+bool rules_hard_flag();
 
 // The speedrun's requests to the story and challenge sections, each true
 // when it was made within the last 500 ms and taken once: a reset held a
@@ -109,6 +117,13 @@ bool speedrun_waiting_for_first_level();
 void speedrun_start_challenge_level(int level);
 void speedrun_split_challenge_level(unsigned level, unsigned display, bool cleared, int levelCount);
 void speedrun_note_treasures_left(int count);
-// A Permadeath run: its save slot goes when both captains fall in a cave.
+// A Permadeath run: its save slot goes when both captains fall.
 bool rules_permadeath_active();
 void rules_permadeath_delete_save();
+// A new game starts: it takes the rules the New Game screen asked for.
+void rules_begin_new_run();
+// The area select opens: the unlock cheats act before it lists its areas
+// (true when they changed the play data); a cheat switched on in the
+// settings since asks it to list them again (taken once).
+bool cheats_on_area_select();
+bool cheats_take_refresh();

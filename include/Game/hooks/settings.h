@@ -77,9 +77,6 @@ int settings_get_carryCounterOrder();
 // Every skippable cutscene is skipped from its first moment (false while a
 // speedrun runs).
 bool settings_get_skipAllCutscenes();
-// A cheat switched on in the settings changed the world map's area list
-// since the last ask (taken once).
-bool settings_take_area_relist();
 
 // Copies the VR settings the VR code changes at run time (turn mode, welcome
 // and hints done, cutscene warned, the microphone's use and whistle,

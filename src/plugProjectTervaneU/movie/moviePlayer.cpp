@@ -200,6 +200,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         originAngle = movie->angle;
     }
     mFlags = (mFlags & ~kArmed) | kCutscene;
+    rules_coop_set_cutscene(true);
     mPlayFlags &= ~kSkipping;
     mPlayingCount = 1;
     endCallback = arg.endCallback;
@@ -597,6 +598,7 @@ void MoviePlayer::endActiveMovie() {
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
     mFlags &= ~(kCutscene | kArmed);
+    rules_coop_set_cutscene(false);
     if (mObjectSystem) {
         mObjectSystem->endObjects();
         mObjectSystem->release();

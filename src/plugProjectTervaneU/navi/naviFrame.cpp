@@ -150,7 +150,7 @@ void serveDayClockKeys() {
     g_state.f6Latch = f6;
     if (f6Pressed && dayClockKeysApply() && gameSystem->mMode == GAME_MODE_STORY) gameSystem->mTimeMgr->advanceHour();
 
-    bool start = record_ctrl_digit(3), noon = record_ctrl_digit(4), evening = record_ctrl_digit(5);
+    bool start = hooks_ctrl_digit_pressed(3), noon = hooks_ctrl_digit_pressed(4), evening = hooks_ctrl_digit_pressed(5);
     if (!dayClockKeysApply()) return;
     TimeMgr& clock = *gameSystem->mTimeMgr;
     if (start) clock.setStartTime();
@@ -162,12 +162,12 @@ void serveDayClockKeys() {
 void serveDeveloperKeys(Navi& navi) {
     if (!settings_get_debugKeys()) return;
     serveDayClockKeys();
-    if (record_ctrl_digit(1)) record_toggle_hud();
-    if (record_ctrl_digit(2)) {
+    if (hooks_ctrl_digit_pressed(1)) hooks_toggle_hud();
+    if (hooks_ctrl_digit_pressed(2)) {
         g_state.graphicsToggle = !g_state.graphicsToggle;
         settings_set_original_graphics(g_state.graphicsToggle);
     }
-    if (record_ctrl_digit(6)) bornForCaptain(navi, kCtrl6Squad);
+    if (hooks_ctrl_digit_pressed(6)) bornForCaptain(navi, kCtrl6Squad);
 }
 
 int playerOf(const Navi& navi) { return navi.mController->getPort() == 1 ? 1 : 0; }

@@ -80,7 +80,7 @@ void setDay(std::uint32_t value) {
 }
 
 int berriesPerSpray() {
-    return rules_hard_scale_count(aiConstants ? aiConstants->mDopeCount.value : gameSystemClock().dopeCount);
+    return rules_hard_spray_cost(aiConstants ? aiConstants->mDopeCount.value : gameSystemClock().dopeCount);
 }
 float debt() { return aiConstants ? float(aiConstants->mDebt.value) : gameSystemClock().debt; }
 

@@ -9,6 +9,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/SectionDrawPasses.h"
 #include "Game/SectionGenerators.h"
+#include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "TexCaster.h"
 #include "Game/pathfinder.h"
@@ -236,7 +237,9 @@ void BaseGameSection::draw2D(Graphics& g) {
 void BaseGameSection::draw2DScreens(Graphics& g) {
     g.perspGraph.setPort();
     if (particle2dMgr) particle2dMgr->draw(1);
-    if (Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+    // The recording toggle hides the HUD's screens (the world and its
+    // particles still show).
+    if (Screen::game2DMgr && !hooks_hud_hidden()) Screen::game2DMgr->drawScreen(g);
     g.perspGraph.setPort();
     if (particle2dMgr) particle2dMgr->draw(0);
 }

@@ -142,6 +142,7 @@ void BaseGameSection::setPlayerMode(int requested) {
         if (mLightMgr) game_light_set_view(*mLightMgr, shown);
     }
     mPlayerMode = uint32_t(mode);
+    rules_coop_set_split(mode == kSplitView);
 }
 
 namespace {

@@ -66,6 +66,24 @@ TEST_F(SettingsAccessorTest, TheZibbiLimitFollowsTheRunsRules) {
     EXPECT_NE(zbtest::TempDir::read(tmp / kSettingsFileName).find("\nzibbiLimit = 500\n"), std::string::npos);
 }
 
+// The unlock cheats and the idle counter as the game modes read them: the
+// cheats are off in a Hard run and a speedrun, the idle counter in a
+// speedrun only (so the idle count reads 0 there).
+TEST_F(SettingsAccessorTest, TheUnlockCheatsAndTheIdleCounterFollowTheRunsRules) {
+    settings_store.unlockZones = settings_store.allOnions = settings_store.idleCounter = 1;
+    struct Case {
+        GameRun run;
+        int cheats, idleCounter;
+    } const cases[] = {
+        {GameRun::Normal, 1, 1}, {GameRun::Hard, 0, 1}, {GameRun::Speedrun, 0, 0}, {GameRun::HardSpeedrun, 0, 0}};
+    for (const Case& c : cases) {
+        setRun(c.run);
+        EXPECT_EQ(settings_get_unlockZones(), c.cheats) << int(c.run);
+        EXPECT_EQ(settings_get_allOnions(), c.cheats) << int(c.run);
+        EXPECT_EQ(settings_get_idleCounter(), c.idleCounter) << int(c.run);
+    }
+}
+
 TEST_F(SettingsAccessorTest, TheDayLengthInAHardRunIsAtMostEight) {
     struct Case {
         int stored;

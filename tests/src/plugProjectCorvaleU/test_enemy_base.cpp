@@ -14,6 +14,7 @@
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "LifeGaugeMgr.h"
+#include "hooks/modes.h"
 #include "tests/support/test_enemy.h"
 
 using Game::EnemyBase;
@@ -82,6 +83,24 @@ TEST(EnemyBase, ANewLifeStartsAliveWithTheSharedFlagsAndItsParameters) {
     EXPECT_EQ(enemy.getFaceDir(), 1.5f);
     EXPECT_EQ(enemy.getStateNumber(), -1) << "no species state yet";
     EXPECT_EQ(enemy.getCurrAnimIndex(), -1) << "no animation yet";
+}
+
+// A Hard run's enemies are born with a third more life, its maximum too;
+// the save's rule byte decides it.
+TEST(EnemyBase, AHardRunsEnemyIsBornWithMoreLife) {
+    const struct {
+        int ruleByte;
+        float life;
+    } kCases[] = {{0x20, 340.0f * 1.33f}, {0x30, 340.0f * 1.33f}, {0x10, 340.0f}, {0, 340.0f}};
+    for (const auto& c : kCases) {
+        rules_load_flags(c.ruleByte);
+        CountingEnemy enemy;
+        enemy.parmSet.general.fp00.value = 340.0f;
+        enemy.bear(Game::kBirthNormal);
+        EXPECT_FLOAT_EQ(enemy.life, c.life) << c.ruleByte;
+        EXPECT_FLOAT_EQ(enemy.maxLife, c.life) << c.ruleByte;
+    }
+    rules_load_flags(0);
 }
 
 TEST(EnemyBase, TheBirthTypeChoosesTheFirstLifeState) {

@@ -13,6 +13,7 @@
 #include "Game/MoviePlayer.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
+#include "pc_port/modes/rules.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/rarc_writer.h"
@@ -131,7 +132,9 @@ TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
         arg.callbackValue = 7;
         HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
         player.update(nullptr, nullptr); // loaded and begun
+        HCHECK(rules_coop_cutscene());   // co-op's merged views wait for its end
         player.update(nullptr, nullptr); // ended
+        HCHECK(!rules_coop_cutscene());
         HCHECK_EQ(starts.calls, 1);
         HCHECK_EQ(ends.calls, 1);
         HCHECK_EQ(ends.lastValue, 7u);

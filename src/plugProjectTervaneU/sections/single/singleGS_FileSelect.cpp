@@ -235,9 +235,7 @@ void FileState::runSpeedrun(SingleGameSection* section) {
 
 void FileState::startNewRun(SingleGameSection* section) {
     speedrun_begin_run();
-    // The randomizer freezes the coming run's choice into the run record
-    // (the new-run rules' step, which the game modes will take over).
-    rnd_begin_run();
+    rules_begin_new_run();
     decideBySaveFlag(section);
 }
 

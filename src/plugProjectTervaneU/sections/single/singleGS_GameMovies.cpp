@@ -23,7 +23,6 @@ namespace Game::SingleGame {
 
 namespace {
 
-constexpr int kPermadeathRule = 0x10;
 constexpr uint8_t kBothDown = 0x3;
 constexpr int kGameOverExtinction = 4;
 constexpr int kSingleGSGameMoviesLastRepayLevel = 9;
@@ -254,7 +253,8 @@ void GameState::onKestoDownDone(SingleGameSection* section, uint32_t index) {
         return;
     }
     clearPlayFlag();
-    if (rules_encode_flags() & kPermadeathRule) {
+    if (rules_permadeath_active()) {
+        rules_permadeath_delete_save();
         section->requestExit();
         return;
     }

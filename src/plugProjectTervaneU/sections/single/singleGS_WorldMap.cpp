@@ -10,6 +10,7 @@
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectDremmetU.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
@@ -192,6 +193,7 @@ void SelectState::setUp(SingleGameSection* section) {
     mHeap.take(section->heap);
     setWorldMapBackground(nullptr);
     loadBackground();
+    cheats_on_area_select(); // before the areas are listed
     openStoryCourses();
     mCourseBits = courseBitsOf();
     if (Screen::Game2DMgr* screens = Screen::game2DMgr) {
@@ -255,7 +257,7 @@ void SelectState::exec(SingleGameSection* section) {
         swapInMapEffects();
         return;
     }
-    if (settings_take_area_relist()) {
+    if (cheats_take_refresh()) {
         std::printf("[Brimwater] area select: listed again (a cheat switched on in the settings)\n");
         std::fflush(stdout);
         transit(section, SGS_Select, nullptr);

@@ -38,7 +38,7 @@ struct OverlayWorld {
     bool exportWorks = true;
     int erases = 0;
     // The play tick's checks and the pop-ups.
-    int presenceNotes = 0, idleUpdates = 0, traces = 0, achChecks = 0;
+    int cheatPolls = 0, idleUpdates = 0, traces = 0, achChecks = 0;
     int idle = 0;
     bool runningCode = false;
     int popupId = -1;
@@ -101,10 +101,10 @@ OverlayCalls overlay_fakes() {
     };
     c.eraseRecords = [] { ++g_overlay.erases; };
     c.speedrunActive = [] { return false; };
-    c.noteInPlay = [] { ++g_overlay.presenceNotes; };
-    c.updateIdleCount = [] { ++g_overlay.idleUpdates; };
+    c.cheatsPoll = [] { ++g_overlay.cheatPolls; };
+    c.countIdle = [] { ++g_overlay.idleUpdates; };
     c.idleCount = [] { return g_overlay.idle; };
-    c.traceCreatures = [] { ++g_overlay.traces; };
+    c.creatureTrace = [] { ++g_overlay.traces; };
     c.achCheck = [] { ++g_overlay.achChecks; };
     c.achNextPopup = [](float* age) {
         *age = g_overlay.popupAge;

@@ -207,7 +207,7 @@ TEST_F(OverlayTest, PlayTickRunsEachCheckAtItsOwnPaceAndMarksPlay) {
         g_world.nowMs = t;
         overlay_play_tick();
     }
-    EXPECT_EQ(g_overlay.presenceNotes, 2) << "at 5000 and 6000";
+    EXPECT_EQ(g_overlay.cheatPolls, 2) << "at 5000 and 6000";
     EXPECT_EQ(g_overlay.idleUpdates, 6) << "every 200 ms";
     EXPECT_EQ(g_overlay.traces, 2);
     EXPECT_EQ(g_overlay.achChecks, 2);

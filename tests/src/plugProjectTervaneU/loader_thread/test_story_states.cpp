@@ -860,11 +860,13 @@ TEST_F(StoryStates, TheWorldMapKeepsRunningWithoutACourseAndReturnsToTheEncyclop
         HCHECK_EQ(screens.worldMapStartCourse, 2);
         // A cheat re-lists the map by entering it again.
         frames(1);
-        zbtest::fake::game::zibbiSettings().areaRelist = true;
+        zbtest::fake::game::storyRun().areaRelist = true;
         frames(1);
         HCHECK_EQ(stateId(), SGS_Select);
         frames(1);
         HCHECK_EQ(screens.worldMapStarts, 3);
+        // The unlock cheats acted at each opening, before its areas were listed.
+        HCHECK_EQ(zbtest::fake::game::storyRun().areaSelectCheats, 3);
         // The exit ends the story.
         frames(1);
         screens.worldMapCode = 5;

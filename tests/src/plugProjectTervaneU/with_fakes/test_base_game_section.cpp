@@ -520,11 +520,13 @@ TEST(BaseGameSection, CoopModeFollowsTheLivingCaptains) {
         section.setPlayerMode(requested);
         EXPECT_EQ(section.mPlayerMode, 2u) << requested;
         EXPECT_EQ(section.mSplitRatio, 0.5f);
+        EXPECT_EQ(zbtest::fake::sysVTU::modes().coopSplitSet, 1) << "the co-op rules hear of the split";
     }
     zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
     section.setPlayerMode(1);
     EXPECT_EQ(section.mPlayerMode, 1u);
     EXPECT_EQ(section.mSplitRatio, 0.0f);
+    EXPECT_EQ(zbtest::fake::sysVTU::modes().coopSplitSet, 0);
     section.setPlayerMode(0);
     EXPECT_EQ(section.mSplitRatio, 1.0f);
 }

@@ -346,6 +346,23 @@ TEST_F(StoryTest, TheCaptainDownScreenFollowsTheDownedCaptainsModel) {
     }
 }
 
+// Above ground too, both captains down end a Permadeath run with its save
+// and without the day's end.
+TEST_F(StoryTest, BothCaptainsDownEraseAPermadeathRunAboveGround) {
+    RecordingState& dayEnd = recordAt(SGS_DayEnd);
+    zbtest::fake::game::storyRun().permadeath = true;
+    enterPlay(0);
+    MovieConfig kesto;
+    kesto.setFolder("s03_kestodown");
+    section.onMovieDone(&kesto, 0, 0);
+    EXPECT_EQ(zbtest::fake::game::storyRun().saveDeletes, 0) << "one captain still up";
+    section.onMovieDone(&kesto, 0, 1);
+    EXPECT_EQ(zbtest::fake::game::storyRun().saveDeletes, 1);
+    EXPECT_TRUE(section.mExitRequested);
+    EXPECT_EQ(stateId(), SGS_Game);
+    EXPECT_EQ(dayEnd.lastCause, -1) << "no day's end";
+}
+
 // A downed captain's cutscene plays through his player's camera: the
 // second player's for any captain but the first.
 TEST_F(StoryTest, ADownedCaptainIsShownThroughHisPlayersCamera) {

@@ -47,6 +47,7 @@ bool rules_coop_story_stage() { return modes().coopStoryStage; }
 bool rules_coop_two_captains() { return modes().coopTwoCaptains; }
 bool rules_coop_shared_screen() { return modes().coopSharedScreen; }
 bool rules_coop_split() { return modes().coopSplit; }
+void rules_coop_set_split(bool on) { modes().coopSplitSet = on ? 1 : 0; }
 bool rules_coop_merged_camera() { return modes().coopMergedCamera; }
 float rules_coop_merge_blend() { return modes().coopMergeBlend; }
 int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().coopViewPlayer[view] : 0; }
@@ -66,6 +67,6 @@ void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode) {
     if (modes().enemyRewriteType >= 0) enemyType = modes().enemyRewriteType;
     if (modes().enemyRewriteTreasure >= 0) treasureCode = modes().enemyRewriteTreasure;
 }
-int rules_hard_scale_count(int count) { return count * modes().hardScale; }
+int rules_hard_spray_cost(int berries) { return berries * modes().hardScale; }
 int rnd_cave_layout_seed(const char*, int) { return modes().floorSeed; }
 void rnd_apply_cave_floor(const char*, Game::Cave::CaveInfo*, int) { modes().caveFloorsApplied++; }

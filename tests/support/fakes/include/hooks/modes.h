@@ -14,11 +14,12 @@ struct Modes {
     bool coopTwoCaptains = false;
     bool coopSharedScreen = false;
     bool coopSplit = false;
+    int coopSplitSet = -1; // what the section last told: -1 nothing
     bool coopMergedCamera = false;
     float coopMergeBlend = 1.0f;
     int coopViewPlayer[2] = {0, 1};
     int coopActingPlayer = 0;
-    int hardScale = 1; // what rules_hard_scale_count multiplies by
+    int hardScale = 1; // what rules_hard_spray_cost multiplies by
     int floorSeed = 0; // what rnd_cave_layout_seed answers
     int caveFloorsApplied = 0;
     // What rnd_rewrite_pellet_entry puts in place of the pair (-1 keeps it).

@@ -57,10 +57,12 @@ void speedrun_finish(int category, int day) {
 
 void rnd_debug_keys(int) { zbtest::fake::game::speedrunRequests().debugKeyFrames++; }
 
-bool record_ctrl_digit(int n) { return n >= 0 && n < 10 && zbtest::fake::game::recordKeys().ctrlDigit[n]; }
+bool hooks_ctrl_digit_pressed(int n) { return n >= 0 && n < 10 && zbtest::fake::game::recordKeys().ctrlDigit[n]; }
 bool record_f6_down() { return zbtest::fake::game::recordKeys().f6; }
-void record_toggle_hud() { ++zbtest::fake::game::recordKeys().hudToggles; }
+void hooks_toggle_hud() { ++zbtest::fake::game::recordKeys().hudToggles; }
+bool hooks_hud_hidden() { return zbtest::fake::game::recordKeys().hudHidden; }
 void rules_coop_set_acting_player(int captain) { zbtest::fake::game::recordKeys().actingPlayer = captain; }
+void rules_coop_set_cutscene(bool on) { zbtest::fake::game::recordKeys().coopCutscene = on; }
 
 using zbtest::fake::game::captainModels;
 using zbtest::fake::game::slotOf;
@@ -95,9 +97,12 @@ void captains_forget_models() {
     ++captainModels().forgets;
 }
 
-bool rules_hard_on() { return zbtest::fake::game::captainDamageRule().hard; }
+bool rules_hard_flag() { return zbtest::fake::game::captainDamageRule().hard; }
 float rules_hard_captain_damage(float damage) {
     return zbtest::fake::game::captainDamageRule().hard ? damage * 1.5f : damage;
+}
+float rules_hard_enemy_health(float health) {
+    return zbtest::fake::game::captainDamageRule().hard ? health * 1.33f : health;
 }
 
 // The randomizer is off for every fake run: each name stands for itself.
@@ -135,6 +140,17 @@ bool speedrun_debug_cave_exit_requested() {
 }
 bool rules_permadeath_active() { return storyRun().permadeath; }
 void rules_permadeath_delete_save() { ++storyRun().saveDeletes; }
+void rules_begin_new_run() { ++storyRun().newRuns; }
+bool cheats_on_area_select() {
+    ++storyRun().areaSelectCheats;
+    storyRun().areaRelist = false;
+    return false;
+}
+bool cheats_take_refresh() {
+    const bool was = storyRun().areaRelist;
+    storyRun().areaRelist = false;
+    return was;
+}
 
 using zbtest::fake::game::vsRun;
 bool speedrun_waiting_for_first_level() { return vsRun().armed; }

@@ -19,7 +19,9 @@ struct RecordKeys {
     bool ctrlDigit[10] = {}; // went down this frame, per digit
     bool f6 = false;         // held
     int hudToggles = 0;
+    bool hudHidden = false;
     int actingPlayer = -1;
+    bool coopCutscene = false; // as the movie player last told
 };
 RecordKeys& recordKeys();
 
@@ -44,7 +46,7 @@ struct CaptainModels {
 };
 CaptainModels& captainModels();
 
-// The Hard rule on the captain's damage.
+// The Hard rule on the captain's damage and the enemies' life.
 struct CaptainDamageRule {
     bool hard = false;
 };
@@ -79,6 +81,11 @@ struct StoryRun {
     bool leaveCaveKey = false;
     bool permadeath = false;
     int saveDeletes = 0;
+    int newRuns = 0;
+    // The unlock cheats at the area select: its opens, and a list-again
+    // request taken once.
+    int areaSelectCheats = 0;
+    bool areaRelist = false;
 };
 StoryRun& storyRun();
 

@@ -65,11 +65,4 @@ int settings_get_carryCounterOrder() { return zbtest::fake::game::playSettings()
 int settings_get_shadows() { return zbtest::fake::game::playSettings().shadows; }
 int settings_get_onionStep10() { return zbtest::fake::game::playSettings().onionStep10; }
 
-bool settings_take_area_relist() {
-    bool& pending = zbtest::fake::game::zibbiSettings().areaRelist;
-    const bool was = pending;
-    pending = false;
-    return was;
-}
-
 void settings_save_vr_changes() { zbtest::fake::note_call("settings_save_vr_changes"); }

@@ -23,8 +23,6 @@ struct ZibbiSettings {
     int noDayAdvance = 0;
     bool betterPathfinding = false;
     float carrySpeedFactor = 1.0f;
-    // A cheat re-list request, taken once.
-    bool areaRelist = false;
 };
 ZibbiSettings& zibbiSettings();
 

@@ -14,12 +14,18 @@ struct SpeedrunSettings {
 };
 SpeedrunSettings& speedrunSettings();
 
-// The cheats the achievements read besides the game's own, at their defaults.
-struct CheatSettings {
+// The run rules' and cheats' settings as a test sets them (the store's
+// answers, already off where a speedrun or Hard turns them off), and the
+// notices asked for.
+struct RulesSettings {
+    int coopSplit = 0;
+    int coopMergeCamera = 0;
     int unlockZones = 0;
     int allOnions = 0;
-    int tekiHealthPct = 100;
+    int idleCounter = 0;
+    int tekiHealthPct = 100; // the achievements' check
+    int expeditionLostRequests = 0;
 };
-CheatSettings& cheatSettings();
+RulesSettings& rulesSettings();
 
 } // namespace zbtest::fake::modes
