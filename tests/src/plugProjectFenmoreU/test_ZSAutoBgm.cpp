@@ -207,8 +207,14 @@ TEST_F(ConductorTest, BarsRunTheOnCycleThenSwitchAndAnEmptyOffCycleSwitchesBackA
     begin();
     startTrack(0);
     ZSAutoBgm::Module& m = moduleOn(0);
-    const uint16_t expected[] = {3, 0, 2, 2, 3};
-    for (uint16_t want : expected) EXPECT_EQ(m.onBar(), want);
+    struct Bar {
+        uint16_t answer;
+        uint16_t cycleEnd; // code D00 after the bar
+    } bars[] = {{3, 0}, {0, 1}, {2, 0}, {2, 0}, {3, 0}};
+    for (const Bar& b : bars) {
+        EXPECT_EQ(m.onBar(), b.answer);
+        EXPECT_EQ(m.currentCycle().endAnswer(), b.cycleEnd) << "the on cycle's last bar ends it";
+    }
     EXPECT_EQ(uint8_t(m.cycleIndex), ZSAutoBgm::Module::kOn);
 }
 
