@@ -15,7 +15,9 @@
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "ZSAutoBgm/ZSAutoBgm.h"
+#include "ZSGame/SeqCallback.h"
 #include "ZSGame/SysFactory.h"
+#include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"
@@ -432,6 +434,50 @@ TEST(AutoBgmPause, APauseRequestMutesTheMusic) {
     EXPECT_EQ(dip->value, 0.0f);
     EXPECT_EQ(music.getSeqType(), ZSSystem::SeqBase::kAuto);
     music.handle = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Through the game's track callback: a playing automatic music whose
+// conductor is read but whose sequence data never arrived refuses at code
+// 300 with its line, and from then on its tracks get a stopped music's
+// answers.
+TEST(AutoBgmCallback, ARefusedConductorAnswersAsAStoppedMusic) {
+    ZSAutoBgm::ConductorArcMgr arcs;
+    auto* music = new ZSAutoBgm::AutoBgm(kConductorFile, "caveconc.bms", QAISoundInfo{}, nullptr);
+    CndFile f;
+    f.tracks = {trackOf({module(2, 2)})};
+    const std::vector<uint8_t> bytes = zbtest::conductor_file(f);
+    ASSERT_TRUE(music->conductorMgr.readData(bytes.data(), uint32_t(bytes.size())));
+    QASTrack root;
+    QASTrack child;
+    child.parent = &root;
+    zbtest::sound::RecordingSound playing;
+    music->handle = &playing;
+    music->rootTrack = &root;
+    ZSSystem::Scene scene{ZSSystem::Scene::kNoWaveScene};
+    scene.appendSeq(music);
+    ZSSystem::SceneMgr mgr;
+    mgr.root = &scene;
+    ZSSystem::sceneMgr = &mgr;
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ZSGame::seqCallback(&root, 0x300), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "[ZSAutoBgm] conductor caveconc_00_0.cnd: a pattern table lies past the sequence data; the music "
+              "is refused\n");
+    EXPECT_EQ(ZSGame::seqCallback(&child, 0x600), 10);
+    EXPECT_EQ(ZSGame::seqCallback(&child, 0x800), 10);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&child, 20), nullptr) << "no module started";
+
+    music->handle = nullptr;
+    ZSSystem::sceneMgr = nullptr;
+    mgr.root = nullptr;
+    ZSSystem::resetTrackRegistryForTests();
+    ZSSystem::resetLiveScenesForTests();
 }
 
 } // namespace
