@@ -3,6 +3,8 @@
 // conductor; the floor's music is its sequence, which asks the conductor
 // for its tracks' starts and modules (codes 300, 600 and 800, each a line
 // of the audio log) and plays on, heard in the disk driver's capture.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,47 @@ namespace {
 constexpr int kAutoMusicFrames = 840;
 // A quarter of a second of the capture's frames.
 constexpr size_t kHeardFrames = 8000;
+
+// The pause run: Start on the floor, B two seconds of play later, then two
+// seconds more.
+constexpr int kMenuOpens = 700;
+constexpr int kMenuCloses = 820;
+constexpr int kPauseRunFrames = 940;
+// The capture in quarter seconds of the device's clock (the game's frames
+// come slower than the device's under the software rasteriser, so the
+// menu's moments are found in the capture, not counted to).
+constexpr size_t kWindowFrames = 8000;
+// The dip's level is 38 of 127 of the music's; the menu's own sounds ride
+// over its first and last quarter seconds.
+constexpr double kDipShare = 0.45;
+constexpr double kRestoredShare = 0.85;
+constexpr size_t kDipWindows = 4;
+// The fall from the music's level to the dip's: at most this many windows
+// between the last loud one and the first dipped one.
+constexpr size_t kFallWindows = 4;
+
+// The root mean square of the left channel in each window.
+std::vector<double> windowLevels(const std::vector<int16_t>& stereo) {
+    std::vector<double> levels;
+    for (size_t from = 0; from + kWindowFrames <= stereo.size() / 2; from += kWindowFrames) {
+        double sum = 0.0;
+        for (size_t f = from; f < from + kWindowFrames; ++f) sum += double(stereo[2 * f]) * double(stereo[2 * f]);
+        levels.push_back(std::sqrt(sum / double(kWindowFrames)));
+    }
+    return levels;
+}
+
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+std::string levelText(const std::vector<double>& levels) {
+    std::string text;
+    for (double l : levels) text += std::to_string(int(l)) + " ";
+    return text;
+}
 
 class SampleDiscAutoMusic : public TempDirTest {};
 
@@ -70,4 +113,65 @@ TEST_F(SampleDiscAutoMusic, TheCaveFloorsMusicAsksItsConductorAndIsHeard) {
 
     const std::vector<int16_t> samples = read_capture(capture.string());
     EXPECT_GT(without_silence(samples).size() / 2, kHeardFrames) << "the capture is silent";
+}
+
+// The pause menu over the floor dips the floor's music: Start opens it and
+// the capture's level falls within 15 frames; B closes it and the level
+// comes back.
+TEST_F(SampleDiscAutoMusic, ThePauseMenuDipsTheFloorsMusicAndClosingItRestoresIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+
+    fs::create_directories(kOutput);
+    const fs::path capture = kOutput / "automusic-pause-capture.raw";
+    PlayOptions options;
+    options.frames = kPauseRunFrames;
+    options.padScript = std::to_string(kMenuOpens) + ":S," + std::to_string(kMenuCloses) + ":B";
+    options.env = {{"BRIMWATER_BOOT", "10"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}};
+    const GameRun run = play(tmp, inst, "automusic_pause", options);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
+
+    // The music's level is the most common one once it plays; the dip is a
+    // stretch of a second or more under half of it, reached within a
+    // second of the loud level and followed by the loud level again.
+    const std::vector<double> levels = windowLevels(read_capture(capture.string()));
+    // The boot's greeting sounds a moment before the floor: the music is
+    // the first stretch of two seconds that is never silent.
+    size_t start = 0;
+    while (start + 8 <= levels.size() &&
+           !std::all_of(levels.begin() + std::ptrdiff_t(start), levels.begin() + std::ptrdiff_t(start + 8),
+                        [](double l) { return l > 100.0; }))
+        ++start;
+    if (start + 8 > levels.size()) start = levels.size();
+    ASSERT_LT(start, levels.size()) << "the floor's music is not heard";
+    const double music = medianOf(std::vector<double>(levels.begin() + std::ptrdiff_t(start), levels.end()));
+    size_t dipFrom = levels.size(), dipTo = levels.size();
+    for (size_t w = start; w < levels.size() && dipTo == levels.size(); ++w) {
+        if (levels[w] >= kDipShare * music) {
+            if (dipFrom != levels.size() && w - dipFrom >= kDipWindows) {
+                dipTo = w;
+                break;
+            }
+            dipFrom = levels.size();
+        } else if (dipFrom == levels.size()) {
+            dipFrom = w;
+        }
+    }
+    ASSERT_LT(dipTo, levels.size()) << "no dip of the music: " << levelText(levels);
+    size_t lastLoud = dipFrom;
+    while (lastLoud > start && levels[lastLoud - 1] < kRestoredShare * music) --lastLoud;
+    EXPECT_LE(dipFrom - lastLoud, kFallWindows) << "the dip came slowly: " << levelText(levels);
+    size_t loudAgain = dipTo;
+    while (loudAgain < levels.size() && levels[loudAgain] < kRestoredShare * music) ++loudAgain;
+    EXPECT_LT(loudAgain, levels.size()) << "closing the menu did not restore the music: " << levelText(levels);
+    EXPECT_LE(loudAgain - dipTo, kFallWindows) << levelText(levels);
+    const double after = medianOf(
+        std::vector<double>(levels.begin() + std::ptrdiff_t(std::min(levels.size(), dipTo + 4)), levels.end()));
+    EXPECT_GT(after, kRestoredShare * music) << levelText(levels);
+    const double dipped =
+        medianOf(std::vector<double>(levels.begin() + std::ptrdiff_t(dipFrom), levels.begin() + std::ptrdiff_t(dipTo)));
+    EXPECT_LT(dipped, kDipShare * music) << levelText(levels);
 }
