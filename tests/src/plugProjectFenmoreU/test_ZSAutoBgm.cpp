@@ -17,6 +17,9 @@
 #include "ZSAutoBgm/ZSAutoBgm.h"
 #include "ZSGame/SeqCallback.h"
 #include "ZSGame/SysFactory.h"
+#include "ZSM/Director.h"
+#include "ZSM/DirectorMgr.h"
+#include "ZSSystem/BgmTask.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
@@ -478,6 +481,50 @@ TEST(AutoBgmCallback, ARefusedConductorAnswersAsAStoppedMusic) {
     mgr.root = nullptr;
     ZSSystem::resetTrackRegistryForTests();
     ZSSystem::resetLiveScenesForTests();
+}
+
+} // namespace
+
+namespace {
+
+// The automatic music's director manager: its map's squad flags become the
+// arranger's track mask, the ground director is the cave's, and the squad
+// director switches the arrangers and the small-squad flag.
+TEST(AutoBgmDirectors, TheSquadDirectorSwitchesTheArrangersOfTheMapsSquadTracks) {
+    ZSAutoBgm::ConductorArcMgr arcs;
+    const bool madeInstRand = ZSSystem::getInstRand() == nullptr;
+    if (madeInstRand) ZSSystem::makeInstRand();
+    auto* directors = new ZSM::DirectorMgr_Scene_AutoBgm(nullptr, ZSM::DirectorMgr_Scene::kDirectors);
+    auto* music = new ZSAutoBgm::AutoBgm(kConductorFile, "caveconc.bms", QAISoundInfo{}, directors);
+    CndFile f;
+    f.tracks = {trackOf({module(2, 2)}), trackOf({module(2, 2)})};
+    const std::vector<uint8_t> bytes = zbtest::conductor_file(f);
+    ASSERT_TRUE(music->conductorMgr.readData(bytes.data(), uint32_t(bytes.size())));
+    music->createTracks();
+    ZSM::TrackMapRecord& map = directors->trackMap;
+    const uint8_t counts[ZSM::TrackMapRecord::kGroups] = {2, 1, 1, 1, 1, 1};
+    for (int g = 0; g < ZSM::TrackMapRecord::kGroups; ++g) map.counts[g] = counts[g];
+    map.squadFlags[0] = map.squadFlags[1] = 1;
+    directors->buildDirectors(music);
+    auto* avoid = new ZSAutoBgm::MeloArr_RandomAvoid("avoid", 1, 0, 0.6f);
+    music->arranger.append(avoid);
+
+    EXPECT_EQ(uint16_t(music->arranger.squadTrackMask), 0x0003);
+    EXPECT_NE(dynamic_cast<ZSM::GroundDirector_Cave*>(directors->getDirector(ZSM::DirectorMgr_Scene::kGround)),
+              nullptr);
+    auto* squad =
+        dynamic_cast<ZSM::ZibbetNumberDirector_AutoBgm*>(directors->getDirector(ZSM::DirectorMgr_Scene::kSquad));
+    ASSERT_NE(squad, nullptr);
+    squad->turnTrackOn(music->children[1]);
+    EXPECT_EQ(uint8_t(music->arranger.squadSmall), 1);
+    EXPECT_EQ(uint8_t(avoid->active), 1);
+    squad->turnTrackOff(music->children[1]);
+    EXPECT_EQ(uint8_t(music->arranger.squadSmall), 0);
+    EXPECT_EQ(uint8_t(avoid->active), 0);
+
+    delete music;
+    delete directors;
+    if (madeInstRand) ZSSystem::resetInstRandForTests();
 }
 
 } // namespace
