@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -14,6 +17,9 @@
 
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QASTrack.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "ZSAutoBgm/ConductorHeap.h"
 #include "ZSAutoBgm/ZSAutoBgm.h"
 #include "ZSGame/SeqCallback.h"
 #include "ZSGame/SysFactory.h"
@@ -23,8 +29,10 @@
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
+#include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/conductor_writer.h"
+#include "tests/support/rarc_writer.h"
 
 namespace {
 
@@ -525,6 +533,52 @@ TEST(AutoBgmDirectors, TheSquadDirectorSwitchesTheArrangersOfTheMapsSquadTracks)
     delete music;
     delete directors;
     if (madeInstRand) ZSSystem::resetInstRandForTests();
+}
+
+} // namespace
+
+namespace {
+
+// The conductor's load from the mounted conductor archive, on a heap of a
+// forked child (once a heap exists the process's allocations may land in
+// it): the tree is built on the conductor heap, the load counted on and
+// off, the buffer freed; a name the archive lacks stops the program.
+int loadInChild(const char* conductorName) {
+    QKRExpHeap* heap = QKRExpHeap::create(1u << 20, qastest::processRoot(), false);
+    heap->becomeCurrentHeap();
+    ZSAutoBgm::setConductorHeap(heap);
+    CndFile f;
+    f.tracks = {trackOf({module(2, 2), module(2, 2)}), trackOf({module(2, 2)})};
+    zbtest::RarcWriter w("Conductor");
+    w.root().file(kConductorFile, zbtest::conductor_file(f));
+    const std::vector<uint8_t> bytes = w.build();
+    void* image = std::malloc(bytes.size());
+    std::memcpy(image, bytes.data(), bytes.size());
+    ZSAutoBgm::ConductorArcMgr arcs;
+    arcs.archive = QKRArchive::mount(image, uint32_t(bytes.size()), heap, 1);
+    if (!arcs.archive) return 10;
+    ZSAutoBgm::AutoBgm music(conductorName, "caveconc.bms", QAISoundInfo{}, nullptr);
+    ZSSystem::LoadCounter loads;
+    music.loadConductor(&loads);
+    int failures = 0;
+    const auto check = [&](bool holds, const char* what) {
+        if (!holds) std::fprintf(stderr, "check failed: %s\n", what), ++failures;
+    };
+    check(music.conductor() != nullptr, "a conductor");
+    check(music.conductor() && music.conductor()->trackCount() == 2, "two tracks");
+    check(music.conductor() && music.conductor()->track(0)->moduleCount() == 2, "two modules");
+    check(loads.count() == 0, "the load counted off");
+    check(music.dataBuffer == nullptr && music.conductorMgr.data == nullptr, "no buffer kept");
+    check(music.conductor() && heap->getSize(music.conductor()) > 0, "the tree on the conductor heap");
+    return failures;
+}
+
+TEST(AutoBgmLoad, TheConductorIsReadFromItsArchiveOnceOnTheConductorHeap) {
+    const zbtest::ChildResult r = zbtest::run_forked([] { return loadInChild(kConductorFile); });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    const zbtest::ChildResult missing = zbtest::run_forked([] { return loadInChild("caveglass.cnd"); });
+    EXPECT_FALSE(missing.exited_with(0));
+    EXPECT_NE((missing.out + missing.err).find("not find(caveglass.cnd)"), std::string::npos) << missing.err;
 }
 
 } // namespace
