@@ -13,9 +13,9 @@ namespace ZSGame {
 enum SeqCallbackCode : uint16_t {
     kCodeRegisterChannel = 0x0,
     kCodeLibraryDefault = 0x1,
-    kCodeAutoPhrase = 0x300,
-    kCodeAutoCycleA = 0x600,
-    kCodeAutoCycleB = 0x800,
+    kCodeConductorStart = 0x300,
+    kCodeTrackStart = 0x600,
+    kCodeNextModule = 0x800,
     kCodeModule = 0x900,
     kCodeCycle = 0xA00,
     kCodeForgetPhraseB = 0xB00,

@@ -24,6 +24,10 @@ class SeqTrackChild;
 class SeqTrackRoot;
 } // namespace ZSSystem
 
+namespace ZSAutoBgm {
+class AutoBgm;
+}
+
 namespace ZSM {
 
 class ListDirectorActor;
@@ -209,6 +213,21 @@ public:
     void turnTrackOff(ZSSystem::SeqTrackBase* track) override;
     void everyFrame() override { reactAs(this); }
     uint8_t voiceMask;
+};
+
+// The automatic music's squad director: while the squad is small its
+// melody arrangers may drop the squad tracks' phrases.
+class ZibbetNumberDirector_AutoBgm : public ZibbetNumberDirector {
+public:
+    ZibbetNumberDirector_AutoBgm(int trackCount, uint8_t mask, ZSAutoBgm::AutoBgm* music_)
+        : ZibbetNumberDirector(trackCount, mask), music(music_) {}
+    void turnTrackOn(ZSSystem::SeqTrackBase* track) override { switchArrangers(track, ArrangerSwitch::On); }
+    void turnTrackOff(ZSSystem::SeqTrackBase* track) override { switchArrangers(track, ArrangerSwitch::Off); }
+    ZSAutoBgm::AutoBgm* music;
+
+private:
+    enum class ArrangerSwitch { Off, On };
+    void switchArrangers(ZSSystem::SeqTrackBase* track, ArrangerSwitch to);
 };
 
 // The pitch wobble of a hurt captain; off by itself once it has run.

@@ -96,6 +96,14 @@ private:
     bool ownsActors = false;
 };
 
+// The automatic music's scene manager: its squad director works the
+// music's melody arrangers.
+class DirectorMgr_Scene_AutoBgm : public DirectorMgr_Scene {
+public:
+    using DirectorMgr_Scene::DirectorMgr_Scene;
+    ZibbetNumberDirector* newSquadDirector(int trackCount, uint8_t voiceMask, ZSSystem::DirectedBgm* music) override;
+};
+
 // The music's track map entry copied into the manager (the file chosen by
 // the music's name; no entry stops the program).
 void loadTrackMap(DirectorMgr_Scene* manager, ZSSystem::DirectedBgm* music);

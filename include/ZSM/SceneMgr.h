@@ -1,8 +1,7 @@
 // The game side's scene manager and the factory that makes it: the class of
 // each music (the boss musics filter their bosses' requests) and the scene
-// kind of each description. Each directed music gets its director manager;
-// until the automatic music comes, an automatic music is the plain sequence
-// its conductor list names.
+// kind of each description. Each directed music gets its director manager,
+// the automatic music its melody arranger as well.
 #pragma once
 
 #include "ZSGame/SysFactory.h"

@@ -10,6 +10,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSAutoBgm/ConductorHeap.h"
 #include "ZSGame/SysFactory.h"
+#include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/EnvSe.h"
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/SysIF.h"
@@ -381,7 +382,10 @@ void ZibSceneMgr::initAdditionalBgm(const SceneInfo& info, ZibScene& scene) {
         break;
     case kFirstDay: scene.appendSeq(newPlainSeq("n_tutorial_1stday.bms", kStreamInfo)); break;
     case kChallenge: {
-        ZSSystem::SeqBase* key = newAutoBgm("cavekeyget.cnd", "cavekeyget.bms", kKeyMusicInfo, nullptr);
+        // The jingle follows the directors of the floor's music.
+        auto* floorMusic = dynamic_cast<ZSSystem::DirectedBgm*>(scene.seqMgr.getSeq(0));
+        ZSSystem::SeqBase* key = newAutoBgm("cavekeyget.cnd", "cavekeyget.bms", kKeyMusicInfo,
+                                            floorMusic ? static_cast<void*>(floorMusic->directorMgr) : nullptr);
         scene.appendSeq(key);
         if (!scene.waveLoader) QUTException::panic(kZSGameSceneMgrSceneHeader, 74, kZSGameSceneMgrAssert);
         scene.waveLoader->numbers[1] = 5;

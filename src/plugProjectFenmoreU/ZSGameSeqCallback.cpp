@@ -8,6 +8,7 @@
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "ZSAutoBgm/ZSAutoBgm.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSGame/SeqCallback.h"
 #include "ZSSystem/BgmTrack.h"
@@ -16,6 +17,7 @@
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
 #include "ZSSystem/hooks/game.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 
 namespace {
 
@@ -82,8 +84,8 @@ ZSGame::Rappa& rappaOf(int captain) {
 // What a track of a stopped sequence is told, whatever it asks.
 uint16_t stoppedAnswer(uint16_t code) {
     switch (code) {
-    case ZSGame::kCodeAutoCycleA:
-    case ZSGame::kCodeAutoCycleB: return 10;
+    case ZSGame::kCodeTrackStart:
+    case ZSGame::kCodeNextModule: return 10;
     case ZSGame::kCodeModule:
     case ZSGame::kCodeCycleEnd: return 1;
     case ZSGame::kCodeChoosePhrase: return 4;
@@ -96,10 +98,12 @@ void needKind(ZSSystem::SeqBase& seq, int kind, int line) {
     if (seq.getSeqType() != kind) callbackStop(line);
 }
 
-// A directed music: plain directed or jump (a jump music is directed too).
+// A directed music: plain directed, automatic or jump (both are directed
+// too).
 ZSSystem::DirectedBgm& directedOf(ZSSystem::SeqBase& seq, int line) {
     const int kind = seq.getSeqType();
-    if (kind != ZSSystem::SeqBase::kDirected && kind != ZSSystem::SeqBase::kJump) callbackStop(line);
+    if (kind != ZSSystem::SeqBase::kDirected && kind != ZSSystem::SeqBase::kAuto && kind != ZSSystem::SeqBase::kJump)
+        callbackStop(line);
     return static_cast<ZSSystem::DirectedBgm&>(seq);
 }
 
@@ -114,6 +118,41 @@ void* moduleOf(QASTrack* track, int line) {
     void* module = ZSSystem::getTrackRegPointer(track, kZSGameSeqCallbackModuleReg);
     if (!module) callbackStop(line);
     return module;
+}
+
+// With the audio log on, the conductor's start answers are lines: one per
+// track and module start, so a few a minute.
+void logConductorAnswer(const ZSAutoBgm::AutoBgm& music, uint16_t code, uint32_t trackValue, uint16_t answer) {
+    static const PcEnvSwitch audioLog{"ZIBBET_AUDIO_LOG", PcEnvRule::Present};
+    if (!audioLog.on()) return;
+    std::fprintf(stderr, "[qaudio] conductor %s (%s): code %x track %u answered %u\n", music.conductorName,
+                 music.name ? music.name : "", unsigned(code), unsigned(trackValue & 15), unsigned(answer));
+}
+
+// Codes 300, 600 and 800 go to the automatic music's conductor; a refused
+// conductor answers as a stopped music.
+uint16_t conductorCode(ZSSystem::SeqBase& seq, QASTrack* track, uint16_t code) {
+    needKind(seq, ZSSystem::SeqBase::kAuto, 2128);
+    auto& music = static_cast<ZSAutoBgm::AutoBgm&>(seq);
+    ZSAutoBgm::Conductor* conductor = music.conductor();
+    if (!conductor) callbackStop(2128);
+    if (conductor->isRefused()) return stoppedAnswer(code);
+    const uint16_t answer = conductor->onTrackCode(track, code, track->trackId, music.sequenceData());
+    logConductorAnswer(music, code, track->trackId, answer);
+    return conductor->isRefused() ? stoppedAnswer(code) : answer;
+}
+
+// Codes 900 to D00 go to the module that started last on the track.
+uint16_t moduleCode(QASTrack* track, uint16_t code, int line) {
+    auto& module = *static_cast<ZSAutoBgm::Module*>(moduleOf(track, line));
+    if (module.track->conductor->isRefused()) return stoppedAnswer(code);
+    switch (code) {
+    case ZSGame::kCodeModule: return module.onBar();
+    case ZSGame::kCodeCycle: return module.currentCycle().restartOrder();
+    case ZSGame::kCodeForgetPhraseB: module.lastB = ZSAutoBgm::Module::kNoPhrase; return 0;
+    case ZSGame::kCodeChoosePhrase: return module.currentCycle().choosePhrase(track);
+    default: return module.currentCycle().endAnswer();
+    }
 }
 
 void logUnboundTrackOnce() {
@@ -142,14 +181,14 @@ uint16_t sequenceCode(QASTrack* track, uint16_t code) {
     QAISound** handle = seq->getHandle();
     if (!handle || !*handle) return stoppedAnswer(code);
     switch (code) {
-    case ZSGame::kCodeAutoPhrase:
-    case ZSGame::kCodeAutoCycleA:
-    case ZSGame::kCodeAutoCycleB: needKind(*seq, ZSSystem::SeqBase::kAuto, 2128); return 0;
-    case ZSGame::kCodeModule: moduleOf(track, 2028); return 0;
-    case ZSGame::kCodeCycle: moduleOf(track, 2036); return 0;
-    case ZSGame::kCodeForgetPhraseB: moduleOf(track, 2055); return 0;
-    case ZSGame::kCodeChoosePhrase: moduleOf(track, 2043); return 0;
-    case ZSGame::kCodeCycleEnd: moduleOf(track, 2049); return 0;
+    case ZSGame::kCodeConductorStart:
+    case ZSGame::kCodeTrackStart:
+    case ZSGame::kCodeNextModule: return conductorCode(*seq, track, code);
+    case ZSGame::kCodeModule: return moduleCode(track, code, 2028);
+    case ZSGame::kCodeCycle: return moduleCode(track, code, 2036);
+    case ZSGame::kCodeForgetPhraseB: return moduleCode(track, code, 2055);
+    case ZSGame::kCodeChoosePhrase: return moduleCode(track, code, 2043);
+    case ZSGame::kCodeCycleEnd: return moduleCode(track, code, 2049);
     case ZSGame::kCodeBindRoot: directedOf(*seq, 2107).setRootTrack(track); return 0;
     case ZSGame::kCodeBindChild: directedOf(*seq, 2117).setChildTrack(track, int(track->trackId & 0xF)); return 0;
     case ZSGame::kCodeRunTrack:

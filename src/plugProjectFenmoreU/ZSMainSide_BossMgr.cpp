@@ -58,9 +58,9 @@ ZSSystem::Scene& faderCurrentScene() {
 FadedMusic faderFindMusic() {
     FadedMusic music;
     ZSSystem::Scene& current = faderCurrentScene();
-    // The area's music is the scene's first. A directed one is checked as
-    // such; the caves' music stays a plain sequence until the automatic
-    // music plays there, and is faded all the same.
+    // The area's music is the scene's first. A directed one (the caves'
+    // automatic music among them) is checked as such; a plain one is faded
+    // all the same.
     if (ZSSystem::SeqBase* first = current.seqMgr.getFirstSeq()) {
         const int type = first->getSeqType();
         const bool directed = type == ZSSystem::SeqBase::kDirected || type == ZSSystem::SeqBase::kAuto ||

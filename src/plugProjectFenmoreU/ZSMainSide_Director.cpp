@@ -2,6 +2,7 @@
 // volumes by distance, the list actors and votes that switch them, and the
 // lookups by role through which the game reaches the current music's
 // directors.
+#include "ZSAutoBgm/ZSAutoBgm.h"
 #include "ZSM/Director.h"
 
 #include <cmath>
@@ -208,6 +209,19 @@ void ZibbetNumberDirector::turnTrackOn(ZSSystem::SeqTrackBase* track) {
 
 void ZibbetNumberDirector::turnTrackOff(ZSSystem::SeqTrackBase* track) {
     directorChildOf(track)->setVoiceMask(0, this);
+}
+
+// The conductor track is the child track's number; a refused music has no
+// conductor and nothing to arrange.
+void ZibbetNumberDirector_AutoBgm::switchArrangers(ZSSystem::SeqTrackBase* track, ArrangerSwitch to) {
+    ZSAutoBgm::Conductor* conductor = music ? music->conductor() : nullptr;
+    if (!conductor) return;
+    int index = 0;
+    while (index < ZSSystem::DirectedBgm::kChildTracks && music->children[index] != track) ++index;
+    ZSAutoBgm::Track* conducted = conductor->track(index);
+    if (index >= conductor->trackCount() || !conducted) mainSideDirectorCheck(false, 1510);
+    music->arranger.squadSmall = uint8_t(to == ArrangerSwitch::On ? 1 : 0);
+    music->arranger.switchAll(conducted, to == ArrangerSwitch::On);
 }
 
 void DamageDirector::turnTrackOn(ZSSystem::SeqTrackBase* track) {

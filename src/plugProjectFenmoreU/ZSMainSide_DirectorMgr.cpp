@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QSystem/QUtility/QUTException.h"
+#include "ZSAutoBgm/ZSAutoBgm.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/Director.h"
 #include "ZSM/DirectorMgr.h"
@@ -72,6 +73,12 @@ ZibbetNumberDirector* DirectorMgr_Scene::newSquadDirector(int trackCount, uint8_
     return new ZibbetNumberDirector(trackCount, voiceMask);
 }
 
+ZibbetNumberDirector* DirectorMgr_Scene_AutoBgm::newSquadDirector(int trackCount, uint8_t voiceMask,
+                                                                  ZSSystem::DirectedBgm* music) {
+    directorMgrCheck(music->getSeqType() == ZSSystem::SeqBase::kAuto, 282);
+    return new ZibbetNumberDirector_AutoBgm(trackCount, voiceMask, static_cast<ZSAutoBgm::AutoBgm*>(music));
+}
+
 void DirectorMgr_Scene::bindGroupTracks(ZSSystem::DirectorBase* director, TrackMapRecord::Group group,
                                         ZSSystem::DirectedBgm* music) {
     const int first = trackMap.firstTrackOf(group);
@@ -114,6 +121,8 @@ ZSSystem::DirectorBase* DirectorMgr_Scene::createDirector(int index, ZSSystem::D
         int slot = 0;
         for (int k = 0; k < TrackMapRecord::kSquadFlags; ++k)
             if (trackMap.squadFlags[k]) director->setTrack(slot++, directorMgrChildTrack(music, k));
+        if (music->getSeqType() == ZSSystem::SeqBase::kAuto)
+            static_cast<ZSAutoBgm::AutoBgm*>(music)->arranger.squadTrackMask = trackMap.squadTrackMask();
     } else if (index == kDamage || index == kLife) {
         director = index == kDamage ? static_cast<ZSSystem::DirectorBase*>(new DamageDirector)
                                     : static_cast<ZSSystem::DirectorBase*>(new ActorDirector_TempoChange);
@@ -150,7 +159,8 @@ void loadTrackMap(DirectorMgr_Scene* manager, ZSSystem::DirectedBgm* music) {
     directorMgrCheck(!choice.byConductor || music->getSeqType() == ZSSystem::SeqBase::kAuto, 338);
     BgmTrackMapFile file(false);
     file.loadFile(choice.file, ZSSystem::TextDataBase::Alloc::Head);
-    manager->trackMap = file.findEntry(music->name);
+    manager->trackMap =
+        file.findEntry(choice.byConductor ? static_cast<ZSAutoBgm::AutoBgm*>(music)->conductorName : music->name);
 }
 
 // ------------------------------------------------------------------- bosses

@@ -1,12 +1,12 @@
 // The game side's scene manager: the class of each music with its director
 // manager (a scene music's laid out by its track map) and the scene kind of
-// each description. The automatic music is not made yet: a cave plays the
-// plain sequence its conductor names, without directors.
+// each description; the automatic music gets its arranger too.
 #include "ZSM/SceneMgr.h"
 
 #include <cstring>
 
 #include "QSystem/QUtility/QUTException.h"
+#include "ZSAutoBgm/ZSAutoBgm.h"
 #include "ZSM/BossSeq.h"
 #include "ZSM/EnemySound.h"
 #include "ZSM/DirectorMgr.h"
@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kZsmSceneMgrSource = "src/plugProjectFenmoreU/ZSMainSide_Factory";
+// How often the small squad's arranger drops a phrase.
+constexpr float kAvoidProbability = 0.6f;
 
 // Made, then given the step that only some kinds have.
 template <typename Scene>
@@ -66,8 +68,18 @@ ZSSystem::SeqBase* SceneMgr::newBattleBgm(const char* name, const QAISoundInfo& 
     return music;
 }
 
-ZSSystem::SeqBase* SceneMgr::newAutoBgm(const char*, const char* name, const QAISoundInfo& info, void*) {
-    return newPlainSeq(name, info);
+// The parent, when given, is the director manager of the music this one
+// follows (the key jingle follows the floor's music).
+ZSSystem::SeqBase* SceneMgr::newAutoBgm(const char* conductor, const char* name, const QAISoundInfo& info,
+                                        void* parentDirectors) {
+    auto* master = dynamic_cast<DirectorMgr_Scene*>(static_cast<ZSSystem::DirectorMgrBase*>(parentDirectors));
+    auto* directors = new DirectorMgr_Scene_AutoBgm(master, DirectorMgr_Scene::kDirectors);
+    auto* music = new ZSAutoBgm::AutoBgm(conductor, name, info, directors);
+    music->init();
+    loadTrackMap(directors, music);
+    directors->buildDirectors(music);
+    music->arranger.append(new ZSAutoBgm::MeloArr_RandomAvoid("乱数位置Avoid", 1, 0, kAvoidProbability));
+    return music;
 }
 
 SceneMgr::SceneKind SceneMgr::sceneKindOf(const ZSGame::SceneInfo& info) {

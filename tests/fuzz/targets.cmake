@@ -336,6 +336,10 @@ zb_fuzz_target(sound_bank_tables LIBS plugProjectFenmoreU sysCommonU QAudio QUti
 # The sound layer's conductor lists and the music their names choose, with a
 # throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(conductor_lists LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The automatic music's conductor file with its sequence's pattern tables:
+# read, started and every track's bars and phrases played, with a throwing
+# assertion sink (fuzz.cpp).
+zb_fuzz_target(conductor_file LIBS plugProjectFenmoreU sysCommonU QAudio QKernel host bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The sound layer's track maps, read whole and searched by name, with a
 # throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(track_maps LIBS plugProjectFenmoreU sysCommonU QKernel bramlow_stubs platform hook_fakes RUN_SECONDS 5)

@@ -19,6 +19,7 @@
 #include "tests/support/bank_file_writer.h"
 #include "tests/support/music_list_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_automusic.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/seq_builder.h"
 #include "tests/support/strm_writer.h"
@@ -284,10 +285,13 @@ inline std::vector<uint8_t> sample_sequence_archive() {
     RarcWriter w("Seq");
     w.root().file("se.bms", sample_se_sequence());
     const std::vector<std::string>& directed = sample_directed_music_names();
+    const std::vector<std::string>& conducted = sample_auto_music_names();
     for (const std::string& name : sample_music_names()) {
         const bool hasDirectors = std::find(directed.begin(), directed.end(), name) != directed.end();
-        w.root().file(name, hasDirectors ? sample_directed_music_sequence(kSampleEffectKey)
-                                         : sample_music_sequence(kSampleEffectKey));
+        const bool hasConductor = std::find(conducted.begin(), conducted.end(), name) != conducted.end();
+        w.root().file(name, hasConductor   ? sample_auto_music_sequence(kSampleEffectKey)
+                            : hasDirectors ? sample_directed_music_sequence(kSampleEffectKey)
+                                           : sample_music_sequence(kSampleEffectKey));
     }
     return w.build();
 }
@@ -300,14 +304,6 @@ inline std::vector<uint8_t> sample_stream_tone(double hz, uint32_t frames = kSam
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(9000.0 * std::sin(kTwoPi * hz * double(i) / 32000.0));
     s.channels = {pcm};
     return strm_file(s);
-}
-
-// An archive holding one small file, for the archives the sound system
-// mounts and reads nothing of on the sample disc.
-inline std::vector<uint8_t> sample_sound_archive(const char* root, const char* file) {
-    RarcWriter w(root);
-    w.root().file(file, std::vector<uint8_t>(32, 0));
-    return w.build();
 }
 
 // The sound keys of the creatures' animations: every motion of the frog
@@ -348,7 +344,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_fi
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"user/Brannoc/BgmList.txt", bytesOf(bgmListText(volumes))},
         {"user/Brannoc/StreamList.txt", bytesOf(streamListText(streams))},
-        {"AudioRes/Conductor.arc", sample_sound_archive("Conductor", "caveconc_00_0.cnd")},
+        {"AudioRes/Conductor.arc", sample_conductor_archive()},
         {"AudioRes/Key.arc", sample_key_archive()},
         {"AudioRes/Stream/title.strm", sample_stream_tone(330.0)},
         {"AudioRes/Stream/extra_a.strm", sample_stream_tone(392.0)},
@@ -360,7 +356,10 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sample_sound_fi
     std::vector<TrackMapEntry> areaMaps;
     for (const std::string& music : sample_directed_music_names())
         areaMaps.push_back({music, {2, 1, 1, 1, 1, 1}, {0, 1}, {0}});
+    areaMaps.push_back(sample_key_jingle_track_map());
     files.push_back({"user/Pomfrey/trackMap_Seq_W.txt", bytesOf(trackMapText(areaMaps))});
+    for (const auto& [path, entries] : sample_auto_track_maps())
+        files.push_back({path, bytesOf(trackMapText(entries))});
     for (const char* list : {"BgmList_Tutorial.txt", "BgmList_Forest.txt", "BgmList_Yakushima.txt", "BgmList_Last.txt",
                              "BgmList_BgmTest.txt", "ChallengeBgmList.txt"})
         files.push_back({std::string("user/Brannoc/") + list, bytesOf(caveList)});

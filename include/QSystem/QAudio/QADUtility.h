@@ -190,6 +190,42 @@ private:
     static void readParameter(PrmBase& parameter, QSUInputStream& in);
 };
 
+// A parameter set with child sets of one kind, as many as one of its own
+// parameters says: reading it reads the set itself, then makes, links and
+// reads each child in order. The children are its own.
+template <class Child>
+class PrmSetRc : public PrmSetBase {
+public:
+    using PrmSetBase::PrmSetBase;
+    ~PrmSetRc() override { dropChildren(); }
+
+    // The child `index`, or null past the ones made.
+    Child* child(int index) const { return index >= 0 && index < childCount ? children[index] : nullptr; }
+    int getChildCount() const { return childCount; }
+
+    // A new child, linked under this set; the caller reads it.
+    Child* adoptChild(Child* made) {
+        Child** grown = new Child*[size_t(childCount) + 1];
+        for (int i = 0; i < childCount; ++i) grown[i] = children[i];
+        grown[childCount++] = made;
+        delete[] children;
+        children = grown;
+        mNode.appendChild(&made->getNode());
+        return made;
+    }
+
+protected:
+    void dropChildren() {
+        for (int i = 0; i < childCount; ++i) delete children[i];
+        delete[] children;
+        children = nullptr;
+        childCount = 0;
+    }
+
+    Child** children = nullptr;
+    int childCount = 0;
+};
+
 // One block of data, freed from the heap that holds it.
 class DataMgrBase : public QKRDisposer {
 public:
@@ -239,6 +275,16 @@ public:
     virtual bool setName(const char* text);
 
     StrPrm namePrm;
+};
+
+// The data manager of a tree of parameter sets of type `Data` owned by an
+// `Owner`: its parse is the manager's own read of the data.
+template <class Data, class Owner>
+class PrmDataMgrNode : public DataMgrNode {
+public:
+    // Builds the tree from the block; false leaves nothing built.
+    virtual bool readData(const void* block, uint32_t size) = 0;
+    bool parse(void* block, uint32_t size) override { return readData(block, size); }
 };
 
 } // namespace QADUtility

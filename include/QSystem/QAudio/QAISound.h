@@ -258,6 +258,9 @@ public:
     int getFadeFramesLeft() override { return int(volume[kSlotOverride].framesLeft) - 1; }
     void setPauseMode(uint8_t mode) override;
     void setTrackStopMark(uint8_t track, uint8_t mark);
+    // Child track `track`'s volume moved to `value` over `frames` frames (at
+    // once for 0); nothing for a track the sound has no arrays for.
+    void setTrackVolume(uint8_t track, float value, uint32_t frames);
 
     QAIMoveParam tempo;
     QAIMoveParam portParams[kPortParams];

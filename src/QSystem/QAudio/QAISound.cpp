@@ -388,6 +388,14 @@ void QAISequence::setTrackStopMark(uint8_t track, uint8_t mark) {
     raise(kFlagStopMarks);
 }
 
+void QAISequence::setTrackVolume(uint8_t track, float value, uint32_t frames) {
+    if (track >= tracks.count || !tracks.params[kTrackVolume]) return;
+    if (tracks.params[kTrackVolume][track].set(value, frames) == QAIMoveParam::kUnchanged) return;
+    // The frame step pushes a moving track's value out, an immediate one too.
+    tracks.moving[kTrackVolume] |= 1u << track;
+    raise(kFlagTrackVolume);
+}
+
 // ---- Streams ----
 
 QAIStream::QAIStream() {

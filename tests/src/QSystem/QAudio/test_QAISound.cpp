@@ -87,6 +87,26 @@ TEST_F(Handles, ASequenceSetterRaisesItsFlagOnlyOnAChange) {
     EXPECT_EQ(slot.flags, uint32_t(QAISequence::kFlagVolume));
 }
 
+// A child track's volume: set at once or moving, the track marked for the
+// frame step; a track past the arrays and an unchanged value do nothing.
+TEST_F(Handles, ATrackVolumeMovesOnlyTracksTheSoundHasArraysFor) {
+    QAISeqSlot slot;
+    QAISequence* seq = api.basic->newSequence();
+    seq->slotRecord = &slot;
+    ASSERT_TRUE(seq->giveTrackArrays(4));
+    seq->setTrackVolume(1, 0.5f, 0);
+    EXPECT_EQ(seq->tracks.params[QAISequence::kTrackVolume][1].current, 0.5f);
+    EXPECT_EQ(seq->tracks.moving[QAISequence::kTrackVolume], 1u << 1);
+    EXPECT_EQ(slot.flags, uint32_t(QAISequence::kFlagTrackVolume));
+    slot.flags = 0;
+    seq->setTrackVolume(1, 0.5f, 0);
+    seq->setTrackVolume(4, 0.25f, 0);
+    EXPECT_EQ(slot.flags, 0u);
+    seq->setTrackVolume(2, 0.0f, 10);
+    EXPECT_EQ(seq->tracks.params[QAISequence::kTrackVolume][2].framesLeft, 11u);
+    EXPECT_EQ(seq->tracks.moving[QAISequence::kTrackVolume], 1u << 1 | 1u << 2);
+}
+
 TEST_F(Handles, ASpreadOfTheWholeRangeStaysInsideZeroToOne) {
     QAISe* se = api.basic->newSe();
     for (int i = 0; i < 200; ++i) {
