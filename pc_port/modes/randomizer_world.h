@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "hooks/modes.h"
+
 // ---- the fixed catalogs ---------------------------------------------------------
 
 inline constexpr int kRndTreasureCount = 201;
@@ -101,9 +103,9 @@ const RndSlot* rnd_slot(int index);
 bool rnd_slot_is_early(int index);
 // Whether the catalog holds every row the builder's rules need.
 bool rnd_slot_catalog_whole();
-// True while the catalog reads the player's files: the generator and cave
-// readers then report their entries here, and nothing may be rewritten.
-bool rnd_catalog_reading();
+// While the catalog reads the player's files (`rnd_catalog_reading`,
+// include/hooks/modes.h) the generator reader reports its entries here and
+// nothing may be rewritten.
 // The catalog's receivers for what the game's readers report while it reads.
 void rnd_catalog_note_entry(int entry);
 void rnd_catalog_note_pellet(int kind, int configIndex);

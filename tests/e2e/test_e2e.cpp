@@ -927,6 +927,43 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     }
 }
 
+// The same start with `ZIBBI_RANDOMIZER` naming a seed: the story row
+// switches the randomizer on with that seed, so the New Game screen opens on
+// the randomizer's introduction; A turns to its settings page with Start
+// focused, and A on Start asks whether the seed's world can be finished.
+// Building it reads the slot catalog from the disc's generator and cave
+// files with the game's own readers; the sample disc holds none of the four
+// areas' files, so one line says the catalog is incomplete, no world can be
+// proven, and the screen refuses to start the run.
+TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kMenuFrames;
+    options.padScript = menuScript() + "," + std::to_string(kNewGameStart + 60) + ":A";
+    options.dumps = FrameDumps::None;
+    options.env = {{"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RANDOMIZER", "0123-4567-89ab-CDEF"}};
+    const GameRun run = play(tmp, inst, "randomizer", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "randomizer: "),
+              "randomizer: slot catalog incomplete (0 of 201 slots or a named slot missing); every world is the "
+              "unchanged layout\n")
+        << out;
+    EXPECT_EQ(out.find("opening1.thp"), std::string::npos) << "the refused run does not start";
+    // What the disc lacks beyond the first area's set-up is what the catalog
+    // looked for: the fourteen cave definitions (no course of the four areas'
+    // names, so no generator file was asked for).
+    std::vector<std::string> caves;
+    for (const char* cave : {"tutorial_1", "tutorial_2", "tutorial_3", "forest_1", "forest_2", "forest_3", "forest_4",
+                             "yakushima_1", "yakushima_2", "yakushima_3", "yakushima_4", "last_1", "last_2", "last_3"})
+        caves.push_back(std::string("user/Dorrit/mapunits/caveinfo/") + cave + ".txt");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), caves);
+}
+
 // ---- The title's demo ----
 
 namespace {

@@ -36,12 +36,7 @@ void BM_FailingBuild(benchmark::State& state) {
     if (w.success || w.attempts != kRndBuildAttempts) state.SkipWithError("the build did not fail 64 times");
     state.SetLabel(std::to_string(slots.size()) + " slots");
 }
-BENCHMARK(BM_FailingBuild)
-    ->Arg(1)
-    ->Arg(10)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(zbbench::repetitions(9))
-    ->MinTime(zbbench::minTime(0.05));
+BENCHMARK(BM_FailingBuild)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(9));
 
 } // namespace
 

@@ -24,9 +24,9 @@ constexpr uint8_t kNumberKind = 0;
 constexpr uint8_t kTreasureKind = 3;
 constexpr uint8_t kExplorerKind = 4;
 
-// An entry read before any section made the pellet managers (the
-// randomizer's catalog reads the files first): read in its stored form and
-// reported as it is; it makes no pellet.
+// An entry read before any section made the pellet managers, or for the
+// randomizer's slot catalog: read in its stored form and reported as it is;
+// it makes no pellet.
 void readUnmanaged(Stream& stream, uint8_t kind) {
     int index = 0;
     if (kind == kNumberKind) {
@@ -50,7 +50,7 @@ void GenPellet::readExtra(Stream& stream) {
     mParm = nullptr;
     mMgr = nullptr;
     mMgrId = stream.readByte();
-    if (!pelletMgr) {
+    if (!pelletMgr || rnd_catalog_reading()) {
         mRotation.read(stream);
         ID32 local;
         local.read(stream);

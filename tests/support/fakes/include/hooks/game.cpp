@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Game/GamePlayCommonData.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"
 #include "tests/support/fakes/fakes.h"
 
@@ -99,6 +100,14 @@ int game_rnd_debug_cave_entrances(RndDebugPlace* out, int capacity) {
 RndDebugExit game_rnd_debug_floor_exit(RndDebugPlace* place) {
     *place = game().floorExitPlace;
     return game().floorExit;
+}
+// The final boss's treasures (include/Game/hooks/plugProjectBrasselU.h) are
+// faked here, beside the rest of the slot catalog's sources: the camera
+// fakes of that header's own fake would pull the camera classes into every
+// program of the randomizer.
+int game_randomizer_final_boss_treasures(const char* const** names) {
+    *names = game().finalBossTreasures.data();
+    return int(game().finalBossTreasures.size());
 }
 void game_rnd_debug_warp_near(const RndDebugPlace& place) { game().warps.push_back(place); }
 bool game_randomizer_read_initgen(const char* course) { return game().readInitgen && game().readInitgen(course); }

@@ -4,7 +4,6 @@
 
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/fakes.h"
-#include "tests/support/fakes/include/hooks/game.h"
 
 namespace zbtest::fake::game {
 namespace {
@@ -97,7 +96,3 @@ bool game_cave_drop_positions(Vector3f*, int, float, float) { return false; }
 void game_play_camera_set_parm_set(Game::PlayCamera* camera, int set) { fakeOf(camera)->parmSet = set; }
 void game_play_camera_restore_parms(Game::PlayCamera* camera) { fakeOf(camera)->restores++; }
 void game_play_camera_reset(Game::PlayCamera* camera) { fakeOf(camera)->resets++; }
-int game_randomizer_final_boss_treasures(const char* const** names) {
-    *names = zbtest::fake::game::game().finalBossTreasures.data();
-    return int(zbtest::fake::game::game().finalBossTreasures.size());
-}
