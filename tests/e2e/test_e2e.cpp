@@ -964,6 +964,33 @@ TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), caves);
 }
 
+// The story from the real start with the randomizer's test keys on: F5
+// from the input script, once play runs, gives birth to Zibbis of every
+// colour round the captain, and the later presses find the field full.
+TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    constexpr int kKeysFrames = 3300;
+    PlayOptions options;
+    options.frames = kKeysFrames;
+    options.padScript = menuScript();
+    for (int frame = 2400; frame <= 3200; frame += 100) options.padScript += "," + std::to_string(frame) + ":k62";
+    options.dumps = FrameDumps::None;
+    options.env = {{"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RND_DEBUG", "1"}};
+    const GameRun run = play(tmp, inst, "rnd_keys", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    const std::string keys = lines_with(out, "rnd-debug: ");
+    EXPECT_NE(keys.find("rnd-debug: F5: "), std::string::npos) << out;
+    EXPECT_NE(keys.find("rnd-debug: F5: 0 Zibbet born"), keys.find("rnd-debug: F5: "))
+        << "the first press gives birth" << keys;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
 // ---- The title's demo ----
 
 namespace {
