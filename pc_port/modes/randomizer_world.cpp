@@ -307,7 +307,10 @@ const char* forceText() {
     return g_world.force;
 }
 
-void readCatalogOnce();
+void readCatalogOnce() {
+    if (g_world.catalogRead) return;
+    rnd_install_slot_catalog(rnd_read_slot_catalog());
+}
 
 const std::vector<RndSlot>& catalogSlots() {
     readCatalogOnce();
@@ -316,16 +319,6 @@ const std::vector<RndSlot>& catalogSlots() {
 
 RndCatalogState catalogState() { return g_world.catalogWhole ? RndCatalogState::kWhole : RndCatalogState::kBroken; }
 
-} // namespace
-
-// The catalog's reading lives with the readers' notes (randomizer_slots.cpp).
-std::vector<RndSlot> rnd_read_slot_catalog();
-
-namespace {
-void readCatalogOnce() {
-    if (g_world.catalogRead) return;
-    rnd_install_slot_catalog(rnd_read_slot_catalog());
-}
 } // namespace
 
 std::vector<std::int16_t> rnd_unchanged_layout(const std::vector<RndSlot>& slots) {

@@ -110,6 +110,9 @@ bool rnd_slot_catalog_whole();
 void rnd_catalog_note_entry(int entry);
 void rnd_catalog_note_pellet(int kind, int configIndex);
 void rnd_catalog_note_creature(int enemyType, int treasureCode);
+// Reads the rows from the player's files through the game's readers, in the
+// catalog's order (not checked).
+std::vector<RndSlot> rnd_read_slot_catalog();
 // Puts a catalog in place (the derived one, or a test's), checks it and
 // forgets every built world; answers whether it is whole.
 bool rnd_install_slot_catalog(std::vector<RndSlot> slots);

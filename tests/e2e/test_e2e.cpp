@@ -966,7 +966,8 @@ TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
 
 // The story from the real start with the randomizer's test keys on: F5
 // from the input script, once play runs, gives birth to Zibbis of every
-// colour round the captain, and the later presses find the field full.
+// colour round the captain up to the field's 100, and the later presses
+// find the field full.
 TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -984,9 +985,12 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     const std::string keys = lines_with(out, "rnd-debug: ");
-    EXPECT_NE(keys.find("rnd-debug: F5: "), std::string::npos) << out;
-    EXPECT_NE(keys.find("rnd-debug: F5: 0 Zibbet born"), keys.find("rnd-debug: F5: "))
-        << "the first press gives birth" << keys;
+    keep_text(keys, "rnd_keys_log");
+    // The first press fills the field beside the three the story starts
+    // with; the eight later ones find it full.
+    std::string expected = "rnd-debug: F5: 97 Zibbet born\n";
+    for (int i = 0; i < 8; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
+    EXPECT_EQ(keys, expected) << out;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }
