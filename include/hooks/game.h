@@ -130,3 +130,55 @@ struct RndGameState {
     bool menuPause = false;   // the menu-pause flag
 };
 RndGameState game_randomizer_state();
+
+// What the randomizer's slot catalog reads of the player's files, with the
+// game's own readers. The course's initial generator file: its entries
+// reach the randomizer's catalog notes as the reader meets them; false when
+// the stage list has no such course or the file is missing.
+bool game_randomizer_read_initgen(const char* courseName);
+// One entry of a cave definition as its reader found it: a creature entry
+// (with the treasure it carries, 0 for none) or an item.
+enum class RndCaveFindKind : std::uint8_t { kCreature, kItem };
+struct RndCaveFind {
+    RndCaveFindKind kind = RndCaveFindKind::kCreature;
+    int floor = 0;    // from 0: the first floor of the entry's block
+    int span = 1;     // the floors the entry's block covers
+    int position = 0; // in the floor's creature or item list
+    int enemyId = -1;
+    int spawnType = 0;
+    unsigned code = 0;
+};
+// The entries of a cave file floor by floor (a block covering several floors
+// once, at its first), each floor's creatures before its items; items only
+// when they are treasures. At most `capacity` are written; the count found,
+// or -1 when the file is missing or its reader refused it. `floors` gets the
+// floor count.
+int game_randomizer_cave_treasures(const char* caveFile, RndCaveFind* out, int capacity, int* floors);
+
+// What the randomizer's test keys do in play. Play data exists.
+bool game_rnd_debug_play();
+// The Zibbi colours F5 gives birth to, in its order.
+enum class RndZibbiColour : std::uint8_t { kRed, kBlue, kYellow, kPurple, kWhite };
+// Marks the colour met and gives birth to up to `count` Zibbis of it round
+// the controlled captain, in flower, following it; stops when the manager
+// has no free Zibbi. The number born; -1 without a controlled captain or a
+// Zibbi manager.
+int game_rnd_debug_birth_zibbis(RndZibbiColour colour, int count);
+// F6: the nearest loose treasure or explorer item sent to the ship or pod.
+enum class RndDebugSend : std::uint8_t { kSent, kNoTreasure, kNoHome };
+RndDebugSend game_rnd_debug_send_nearest_treasure(char* name, int size);
+// A place the keys warp next to: a cave entrance (with its cave's tag), the
+// floor's exit hole (and whether a rock still covers it) or its geyser.
+struct RndDebugPlace {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    char tag[5] = "";
+    bool covered = false;
+};
+// The live cave entrances of the map, at most `capacity`; their count.
+int game_rnd_debug_cave_entrances(RndDebugPlace* out, int capacity);
+enum class RndDebugExit : std::uint8_t { kHole, kGeyser, kNone };
+// The first live exit hole, else the first geyser.
+RndDebugExit game_rnd_debug_floor_exit(RndDebugPlace* place);
+// The controlled captain 40 units along +x of the place, on the ground, and
+// every live Zibbi round it; nothing without a controlled captain.
+void game_rnd_debug_warp_near(const RndDebugPlace& place);

@@ -67,6 +67,9 @@ void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex);
 // type, carried treasure code): in story play the randomizer may name
 // another enemy or treasure in their place; the treasure is reserved after.
 void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode);
+// True while the randomizer's slot catalog reads a course's generator file:
+// the entries are reported and make, reserve and count nothing.
+bool rnd_catalog_reading();
 
 // The berries one spray takes, doubled while the running save is a Hard run.
 int rules_hard_spray_cost(int berries);

@@ -2,6 +2,7 @@
 // running save: its 60-byte save block, the debt target it sets and the seed
 // it gives the cave floors' layouts.
 #include "pc_port/modes/randomizer.h"
+#include "pc_port/modes/randomizer_world.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,13 +19,6 @@ constexpr char kSaveMagic[4] = {'S', 'R', 'N', '2'};
 constexpr std::uint32_t kSaveVersion = 1;
 // The cave layout stream's first key.
 constexpr std::uint32_t kCaveLayoutUse = 4;
-
-// The caves by their files, in the catalog's order.
-constexpr const char* kCaveFiles[] = {
-    "tutorial_1.txt",  "tutorial_2.txt", "tutorial_3.txt",  "forest_1.txt",    "forest_2.txt",
-    "forest_3.txt",    "forest_4.txt",   "yakushima_1.txt", "yakushima_2.txt", "yakushima_3.txt",
-    "yakushima_4.txt", "last_1.txt",     "last_2.txt",      "last_3.txt",
-};
 
 struct RandomizerState {
     bool enabled = false;
@@ -45,26 +39,6 @@ std::uint64_t getBE(const std::uint8_t* at, int bytes) {
     std::uint64_t value = 0;
     for (int i = 0; i < bytes; ++i) value = value << 8 | at[i];
     return value;
-}
-
-int caveIndex(const char* file) {
-    if (!file) return -1;
-    const char* name = std::strrchr(file, '/');
-    name = name ? name + 1 : file;
-    for (int i = 0; i < int(sizeof kCaveFiles / sizeof kCaveFiles[0]); ++i)
-        if (std::strcmp(name, kCaveFiles[i]) == 0) return i;
-    return -1;
-}
-
-// The debt an option value asks for; 0 for the game's own.
-int debtOf(std::uint32_t flags) {
-    if (flags & 0xc000u) return 10100;
-    switch (flags >> 12 & 3u) {
-    case 1: return 5000;
-    case 2: return 15000;
-    case 3: return 20000;
-    default: return 0;
-    }
 }
 
 } // namespace
@@ -156,6 +130,16 @@ void rnd_read_save_block(const std::uint8_t* block, std::size_t size) {
                     unsigned(kRndAlgorithm), unsigned(kRndCatalog));
 }
 
+std::uint32_t rnd_debt_target(std::uint32_t flags) {
+    if (flags & 0xc000u) return 10100;
+    switch (flags >> 12 & 3u) {
+    case 1: return 5000;
+    case 2: return 15000;
+    case 3: return 20000;
+    default: return 10100;
+    }
+}
+
 void rnd_apply_debt_target() {
     int* parameter = game_debt_parameter();
     if (!parameter) return;
@@ -163,14 +147,14 @@ void rnd_apply_debt_target() {
         g_rnd.loadedDebt = *parameter;
         g_rnd.debtRemembered = true;
     }
-    const int debt = rnd_active() ? debtOf(g_rnd.record.flags) : 0;
-    *parameter = debt ? debt : g_rnd.loadedDebt;
+    const bool ownDebt = rnd_active() && (g_rnd.record.flags & RndOption::kDebt) != 0;
+    *parameter = ownDebt ? int(rnd_debt_target(g_rnd.record.flags)) : g_rnd.loadedDebt;
 }
 
 int rnd_cave_layout_seed(const char* caveFile, int floor) {
     if (!rnd_option(RndOption::kCaveLayout)) return 0;
     if (!game_randomizer_state().story) return 0;
-    const int cave = caveIndex(caveFile);
+    const int cave = rnd_cave_by_file(caveFile);
     if (cave < 0) return 0;
     RndState state;
     rnd_stream(state, kCaveLayoutUse, std::uint32_t(cave), std::uint32_t(floor), 0);

@@ -1,7 +1,7 @@
 // The randomizer: the choice for the coming run (on or off, the seed and the
 // option flags), the run record of the running save, the seeded streams the
-// placements draw from, and the seed text and share code. The world builder
-// and its solver are still to come.
+// placements draw from, and the seed text and share code. The world itself
+// is randomizer_world.h's.
 #pragma once
 
 #include <cstdint>
@@ -65,12 +65,12 @@ bool rnd_option(std::uint32_t mask);
 int rnd_cave_layout_seed(const char* caveFile, int floor);
 // The running randomized story's share code while its pause menu is up.
 bool rnd_pause_share_code(char* out, int size);
-// The hash of the world the record's seed and flags build (the world builder).
+// The hash of the running randomized world (0 when the run is not
+// randomized); see randomizer_world.h.
 std::uint64_t rnd_manifest_hash();
-// Whether the world of a seed and flags can be finished.
+// Whether a randomized world of a seed and flags can be finished (the New
+// Game screen refuses the others).
 bool rnd_check_seed(std::uint64_t seed, std::uint32_t flags);
-// The randomizer's debug line (test keys), or null.
-const char* rnd_debug_text();
 // Test-only: the choice back to its start and the debt's remembered value
 // forgotten.
 void rnd_reset_for_tests();
@@ -84,6 +84,9 @@ struct RndState {
     std::uint64_t s0 = 0, s1 = 0;
 };
 std::uint64_t rnd_splitmix(std::uint64_t x);
+// FNV-1a 64, which hashes seed texts and the built worlds.
+inline constexpr std::uint64_t kRndFnvBasis = 0xcbf29ce484222325ull;
+inline constexpr std::uint64_t kRndFnvPrime = 0x100000001b3ull;
 std::uint64_t rnd_next(RndState& state);
 // 0 .. n-1 without bias; 0 (the state untouched) for n = 0.
 std::uint32_t rnd_below(RndState& state, std::uint32_t n);

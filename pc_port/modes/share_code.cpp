@@ -15,8 +15,6 @@ constexpr char kCodeAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kCodeChars = 19;
 constexpr int kSeedTextDigits = 16;
 constexpr std::uint64_t kGolden = 0x9e3779b97f4a7c15ull;
-constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325ull;
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
 // The code's top four bits, the format's mark.
 constexpr unsigned kCodeMark = 3;
 
@@ -118,12 +116,12 @@ std::uint64_t rnd_fresh_seed() {
 
 std::uint64_t rnd_parse_seed_text(const char* text) {
     if (!text) return 0;
-    if (!*text) return rnd_splitmix(kFnvBasis);
-    std::uint64_t value = 0, hash = kFnvBasis;
+    if (!*text) return rnd_splitmix(kRndFnvBasis);
+    std::uint64_t value = 0, hash = kRndFnvBasis;
     int digits = 0;
     bool plain = true;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        hash = (hash ^ *p) * kFnvPrime;
+        hash = (hash ^ *p) * kRndFnvPrime;
         if (isSeparator(*p)) continue;
         if (!isHexDigit(*p) || digits == kSeedTextDigits) {
             plain = false;

@@ -83,11 +83,11 @@ bool sdl_key_down(int scancode) {
     return pc_pad_script_key_down(scancode);
 }
 
-constexpr SpeedrunPlatform kDefaults = {sdl_counter, sdl_frequency, sdl_ticks, sdl_reset_held, sdl_key_down};
+constexpr SpeedrunPlatform kSpeedrunRunDefaults = {sdl_counter, sdl_frequency, sdl_ticks, sdl_reset_held, sdl_key_down};
 
 struct RunFile {
     SpeedrunRunState run;
-    SpeedrunPlatform platform = kDefaults;
+    SpeedrunPlatform platform = kSpeedrunRunDefaults;
 };
 RunFile g_sr;
 SpeedrunRunState& run() { return g_sr.run; }
@@ -211,8 +211,10 @@ const char* speedrun_cave_name(unsigned caveId) {
 // ---- state and clock ----
 
 const SpeedrunRunState& speedrun_run() { return run(); }
-const SpeedrunPlatform& speedrun_platform_defaults() { return kDefaults; }
-void speedrun_set_platform(const SpeedrunPlatform* platform) { g_sr.platform = platform ? *platform : kDefaults; }
+const SpeedrunPlatform& speedrun_platform_defaults() { return kSpeedrunRunDefaults; }
+void speedrun_set_platform(const SpeedrunPlatform* platform) {
+    g_sr.platform = platform ? *platform : kSpeedrunRunDefaults;
+}
 void speedrun_forget_everything() {
     const SpeedrunPlatform keep = g_sr.platform;
     g_sr = RunFile{};

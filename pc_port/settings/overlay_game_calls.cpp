@@ -9,6 +9,7 @@
 #include "pc_port/modes/captains.h"
 #include "pc_port/modes/cheats.h"
 #include "pc_port/modes/randomizer.h"
+#include "pc_port/modes/randomizer_keys.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/modes/speedrun.h"
 #include "pc_port/settings/menu_rows.h"
@@ -37,7 +38,7 @@ OverlayCalls game_modes() {
     c.rndParseShareCode = rnd_parse_share_code;
     c.rndCheckSeed = rnd_check_seed;
     c.rndRunningShareCode = rnd_pause_share_code;
-    c.rndDebugText = rnd_debug_text;
+    c.rndDebugText = rnd_debug_hint;
     c.rndOptionGet = f1menu_rnd_option_get;
     c.rndOptionSet = f1menu_rnd_option_set;
     c.coopStage = rules_coop_stage;

@@ -344,12 +344,15 @@ bool GenObjectEnemy::readFields(Stream& stream, int layout) {
     if (!in.whole) return false;
     species->id = speciesVersion.getID();
     species->doRead(stream);
-    if (layout <= 3 && generalEnemyMgr)
+    // An entry the randomizer's slot catalog reads is only reported: it
+    // counts and reserves nothing for a floor.
+    const bool counted = !rnd_catalog_reading();
+    if (counted && layout <= 3 && generalEnemyMgr)
         generalEnemyMgr->addEnemyNum(enemyType, uint32_t(count < 0 ? 0 : count), nullptr);
     // The randomizer sees the entries that carry pellet drops; the species
     // data stays that of the type as read. What it names is reserved.
     if (layout >= 4) offerToRandomizer();
-    if (layout >= 3) reserveTreasure();
+    if (counted && layout >= 3) reserveTreasure();
     return true;
 }
 

@@ -927,6 +927,74 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     }
 }
 
+// The same start with `ZIBBI_RANDOMIZER` naming a seed: the story row
+// switches the randomizer on with that seed, so the New Game screen opens on
+// the randomizer's introduction; A turns to its settings page with Start
+// focused, and A on Start asks whether the seed's world can be finished.
+// Building it reads the slot catalog from the disc's generator and cave
+// files with the game's own readers; the sample disc holds none of the four
+// areas' files, so one line says the catalog is incomplete, no world can be
+// proven, and the screen refuses to start the run.
+TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kMenuFrames;
+    options.padScript = menuScript() + "," + std::to_string(kNewGameStart + 60) + ":A";
+    options.dumps = FrameDumps::None;
+    options.env = {{"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RANDOMIZER", "0123-4567-89ab-CDEF"}};
+    const GameRun run = play(tmp, inst, "randomizer", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "randomizer: "),
+              "randomizer: slot catalog incomplete (0 of 201 slots or a named slot missing); every world is the "
+              "unchanged layout\n")
+        << out;
+    EXPECT_EQ(out.find("opening1.thp"), std::string::npos) << "the refused run does not start";
+    // What the disc lacks beyond the first area's set-up is what the catalog
+    // looked for: the fourteen cave definitions (no course of the four areas'
+    // names, so no generator file was asked for).
+    std::vector<std::string> caves;
+    for (const char* cave : {"tutorial_1", "tutorial_2", "tutorial_3", "forest_1", "forest_2", "forest_3", "forest_4",
+                             "yakushima_1", "yakushima_2", "yakushima_3", "yakushima_4", "last_1", "last_2", "last_3"})
+        caves.push_back(std::string("user/Dorrit/mapunits/caveinfo/") + cave + ".txt");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), caves);
+}
+
+// The story from the real start with the randomizer's test keys on: F5
+// from the input script, once play runs, gives birth to Zibbis of every
+// colour round the captain up to the field's 100, and the later presses
+// find the field full.
+TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    constexpr int kKeysFrames = 3300;
+    PlayOptions options;
+    options.frames = kKeysFrames;
+    options.padScript = menuScript();
+    for (int frame = 2400; frame <= 3200; frame += 100) options.padScript += "," + std::to_string(frame) + ":k62";
+    options.dumps = FrameDumps::None;
+    options.env = {{"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RND_DEBUG", "1"}};
+    const GameRun run = play(tmp, inst, "rnd_keys", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    const std::string keys = lines_with(out, "rnd-debug: ");
+    keep_text(keys, "rnd_keys_log");
+    // The first press fills the field beside the three the story starts
+    // with; the eight later ones find it full.
+    std::string expected = "rnd-debug: F5: 97 Zibbet born\n";
+    for (int i = 0; i < 8; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
+    EXPECT_EQ(keys, expected) << out;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
 // ---- The title's demo ----
 
 namespace {

@@ -383,6 +383,7 @@ zb_fuzz_target(net_datagram LIBS coop_net RUN_SECONDS 5)
 # code reader and writer.
 zb_fuzz_target(seed_field LIBS settings modes hook_providers RUN_SECONDS 3)
 zb_fuzz_target(rnd_save_block LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)
+zb_fuzz_target(rnd_force LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)
 # The speedrun's records file reader (its text written back reads the same)
 # and the practice point's decoder.
 zb_fuzz_target(speedrun_records LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)

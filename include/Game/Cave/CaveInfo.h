@@ -174,6 +174,9 @@ public:
         Parm<int> mFloorCount; // 'c000'
     };
 
+    // Where the cave definitions live ("%s": the cave file).
+    static constexpr const char* kFolder = "user/Dorrit/mapunits/caveinfo/%s";
+
     CaveInfo() { name = "caveInfo"; }
     ~CaveInfo() override;
 

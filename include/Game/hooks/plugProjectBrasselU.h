@@ -123,3 +123,7 @@ void game_play_camera_restore_parms(Game::PlayCamera* camera);
 // The camera as a day starts: the middle setting behind its captain, settled
 // at once; nothing for a camera without its captain or parameter sets.
 void game_play_camera_reset(Game::PlayCamera* camera);
+
+// The final boss's carried treasures by name, in the order it carries them
+// (the randomizer's slot catalog lists them last); answers their count.
+int game_randomizer_final_boss_treasures(const char* const** names);

@@ -18,6 +18,27 @@ constexpr float kDegrees = float(M_PI) / 180.0f;
 
 BasePelletMgr* pelletMgrOf(uint8_t id) { return pelletMgr ? pelletMgr->getMgrByKind(id) : nullptr; }
 
+// The kinds' stored forms: the number pellets keep a colour and a value
+// byte, the treasures and explorer items a config index, the rest nothing.
+constexpr uint8_t kNumberKind = 0;
+constexpr uint8_t kTreasureKind = 3;
+constexpr uint8_t kExplorerKind = 4;
+
+// An entry read before any section made the pellet managers, or for the
+// randomizer's slot catalog: read in its stored form and reported as it is;
+// it makes no pellet.
+void readUnmanaged(Stream& stream, uint8_t kind) {
+    int index = 0;
+    if (kind == kNumberKind) {
+        stream.readByte();
+        index = stream.readByte();
+    } else if (kind == kTreasureKind || kind == kExplorerKind) {
+        index = uint16_t(stream.readShort());
+    }
+    int configIndex = index;
+    rnd_rewrite_pellet_entry(kind, configIndex);
+}
+
 } // namespace
 
 GenPellet::GenPellet() : GenObject(makeID32("pelt"), "object type", "PELLET をセット") {}
@@ -29,6 +50,13 @@ void GenPellet::readExtra(Stream& stream) {
     mParm = nullptr;
     mMgr = nullptr;
     mMgrId = stream.readByte();
+    if (!pelletMgr || rnd_catalog_reading()) {
+        mRotation.read(stream);
+        ID32 local;
+        local.read(stream);
+        readUnmanaged(stream, mMgrId);
+        return;
+    }
     BasePelletMgr* found = pelletMgrOf(mMgrId);
     if (!found || mMgrId == kNoMgr)
         QUTException::panic(kGenPelletSource, __LINE__, "no basePelletMgr for %d\n", mMgrId);

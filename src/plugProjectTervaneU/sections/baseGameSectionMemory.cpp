@@ -79,7 +79,6 @@ constexpr int kSearchContexts = 100;
 constexpr float kCreatureCellSize = 108.0f;
 constexpr float kPlatformCellSize = 128.0f;
 constexpr float kRoomCellSize = 170.0f;
-constexpr const char* kCaveFolder = "user/Dorrit/mapunits/caveinfo/%s";
 constexpr const char* kEditMapFolder = "user/Yovan/vs/%s";
 // A two-player floor's enemies beside what its generators reserve: the
 // battle's own types by their info-table ids.
@@ -275,7 +274,7 @@ void BaseGameSection::buildCaveFloor() {
 // definition to the player (not the unit list it would have named).
 Cave::CaveInfo* BaseGameSection::readCaveDefinition(const char* caveFile, int floor) {
     char path[256];
-    std::snprintf(path, sizeof path, kCaveFolder, caveFile);
+    std::snprintf(path, sizeof path, Cave::CaveInfo::kFolder, caveFile);
     Cave::CaveInfo* cave = Cave::CaveInfo::loadFromFile(path);
     if (!cave || !cave->getFloorInfo(floor))
         QUTException::panicMissingFile("plugProjectTervaneU/baseGameSection", __LINE__, path, "%s holds no floor %d\n",

@@ -135,9 +135,12 @@ TEST_F(RandomizerTest, TheSaveBlockHoldsTheRunByteForByte) {
     EXPECT_NE(printed([] { rnd_begin_run(); }).find("randomizer: new run RANDOMIZED seed 0123-4567-89AB-CDEF (flags "),
               std::string::npos);
     rnd_write_save_block(block.data(), block.size());
-    const std::uint8_t head[32] = {'S',  'R',  'N',  '2',  0,    0,    0,    1,    0, 1, 0x28, 0x15, 0, 3, 0, 1,
-                                   0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0, 0, 0,    0,    0, 0, 0, 0};
+    const std::uint8_t head[24] = {'S', 'R', 'N', '2', 0,    0,    0,    1,    0,    1,    0x28, 0x15,
+                                   0,   3,   0,   1,   0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
     EXPECT_EQ(std::memcmp(block.data(), head, sizeof head), 0);
+    std::uint64_t manifest = 0;
+    for (int i = 24; i < 32; ++i) manifest = manifest << 8 | block[std::size_t(i)];
+    EXPECT_EQ(manifest, rnd_run_record().manifest) << "the world's hash, big-endian";
     EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 32, block.begin() + 60), std::vector<std::uint8_t>(28, 0));
 
     rnd_clear_run();
@@ -151,8 +154,8 @@ TEST_F(RandomizerTest, TheSaveBlockHoldsTheRunByteForByte) {
 
     std::vector<std::uint8_t> other = block;
     other[14] = 0;
-    other[15] = 2; // another catalog
-    other[31] = 1; // a manifest this program does not build
+    other[15] = 2;                                                 // another catalog
+    for (int i = 24; i < 32; ++i) other[std::size_t(i)] = i == 31; // a manifest this program does not build
     const std::string warned = printed([&] { rnd_read_save_block(other.data(), other.size()); });
     EXPECT_NE(warned.find("randomizer: WARNING manifest hash mismatch (saved 0000000000000001, rebuilt "),
               std::string::npos)

@@ -310,6 +310,26 @@ TEST_F(PelletGenerators, AnEntryOfNoManagerStopsTheGame) {
     EXPECT_DEATH(read(pellet, entry(255, 0)), "no basePelletMgr for 255");
 }
 
+// Before any section makes the pellet managers (the randomizer's catalog
+// reads the course files at the title) an entry is read in its stored form
+// and makes nothing; the next entry of the file still reads.
+TEST_F(PelletGenerators, AnEntryReadBeforeAnyManagerIsReadAndMakesNoPellet) {
+    Game::PelletMgr* managers = Game::pelletMgr;
+    Game::pelletMgr = nullptr;
+    Game::GenPellet pellet;
+    gentest::TextStream in(entry(3, 7) + entry(4, 2));
+    pellet.readExtra(in.stream);
+    pellet.doRead(in.stream);
+    EXPECT_EQ(pellet.mMgrId, 3);
+    EXPECT_EQ(pellet.mMgr, nullptr);
+    Game::GenArg arg;
+    EXPECT_EQ(pellet.birth(arg), nullptr);
+    Game::GenPellet next;
+    next.readExtra(in.stream);
+    EXPECT_EQ(next.mMgrId, 4);
+    Game::pelletMgr = managers;
+}
+
 TEST_F(PelletGenerators, AnEntryTheKindRefusedMakesNoPellet) {
     Game::GenPellet pellet;
     testing::internal::CaptureStdout();

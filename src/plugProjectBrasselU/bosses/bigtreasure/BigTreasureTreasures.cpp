@@ -8,6 +8,7 @@
 #include "CollInfo.h"
 #include "Game/BigTreasure.h"
 #include "Game/Interaction.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/Pellet.h"
 #include "Matrix34f.h"
 #include "SysShape/Model.h"
@@ -205,3 +206,8 @@ void Obj::setColours(bool on) {
 }
 
 } // namespace Game::BigTreasure
+
+int game_randomizer_final_boss_treasures(const char* const** names) {
+    *names = Game::BigTreasure::kTreasureKinds;
+    return Game::BigTreasure::kTreasureCount;
+}

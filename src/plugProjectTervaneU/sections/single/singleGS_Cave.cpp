@@ -164,6 +164,7 @@ void CaveState::exec(SingleGameSection* section) {
     revealCaptainsRooms();
     test_boot_frame();
     storytest_frame();
+    rnd_debug_keys(1);
     if (speedrun_debug_cave_exit_requested()) {
         resetSoundMarks();
         if (moviePlayer) moviePlayer->clearQueue();

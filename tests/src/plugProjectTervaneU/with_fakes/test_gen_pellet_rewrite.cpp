@@ -1,7 +1,7 @@
 // The pellet generator entry under the randomizer's rewrite (scripted by the
 // game-modes fake): the same manager takes the new config, another present
 // manager takes the entry over, and a manager the section lacks leaves the
-// entry as it was read.
+// entry as it was read; an entry the slot catalog reads makes nothing.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -59,6 +59,20 @@ TEST_F(PelletRewrite, TheRandomizerMayReplaceTheManagerAndConfig) {
         EXPECT_EQ(pellet.mMgr, mgr->getMgrByKind(uint8_t(c.mgrId)));
         EXPECT_EQ(pellet.mParm->getConfigIndex(), c.index);
     }
+}
+
+// While the randomizer's slot catalog reads a course's file the entry is
+// only reported, even with the managers made: no manager, no pellet.
+TEST_F(PelletRewrite, AnEntryTheSlotCatalogReadsIsReportedAndMakesNothing) {
+    auto& modes = zbtest::fake::sysVTU::modes();
+    modes.catalogReading = true;
+    const int asked = modes.pelletRewrites;
+    Game::GenPellet pellet;
+    readTreasure(pellet);
+    EXPECT_EQ(modes.pelletRewrites, asked + 1);
+    EXPECT_EQ(pellet.mMgrId, 3);
+    EXPECT_EQ(pellet.mMgr, nullptr);
+    EXPECT_EQ(pellet.mParm, nullptr);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "tests/support/fakes/include/hooks/game.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Game/GamePlayCommonData.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"
 #include "tests/support/fakes/fakes.h"
 
@@ -75,3 +77,45 @@ void game_on_banner_end() { ++game().bannerEnds; }
 
 int* game_debt_parameter() { return game().hasDebt ? &game().debt : nullptr; }
 RndGameState game_randomizer_state() { return game().randomizerState; }
+bool game_rnd_debug_play() { return game().keysPlay; }
+int game_rnd_debug_birth_zibbis(RndZibbiColour colour, int count) {
+    if (!game().keysCaptain) return -1;
+    game().birthColours.push_back(colour);
+    const int room = game().zibbiLimit - game().zibbiField;
+    const int born = count < room ? count : room;
+    game().zibbiField += born;
+    return born;
+}
+RndDebugSend game_rnd_debug_send_nearest_treasure(char* name, int size) {
+    ++game().sends;
+    std::snprintf(name, std::size_t(size), "%s", game().sentName.c_str());
+    return game().sendAnswer;
+}
+int game_rnd_debug_cave_entrances(RndDebugPlace* out, int capacity) {
+    int count = 0;
+    for (const RndDebugPlace& place : game().caveEntrances)
+        if (count < capacity) out[count++] = place;
+    return count;
+}
+RndDebugExit game_rnd_debug_floor_exit(RndDebugPlace* place) {
+    *place = game().floorExitPlace;
+    return game().floorExit;
+}
+// The final boss's treasures (include/Game/hooks/plugProjectBrasselU.h) are
+// faked here, beside the rest of the slot catalog's sources: the camera
+// fakes of that header's own fake would pull the camera classes into every
+// program of the randomizer.
+int game_randomizer_final_boss_treasures(const char* const** names) {
+    *names = game().finalBossTreasures.data();
+    return int(game().finalBossTreasures.size());
+}
+void game_rnd_debug_warp_near(const RndDebugPlace& place) { game().warps.push_back(place); }
+bool game_randomizer_read_initgen(const char* course) { return game().readInitgen && game().readInitgen(course); }
+int game_randomizer_cave_treasures(const char* caveFile, RndCaveFind* out, int capacity, int* floors) {
+    const auto found = game().caves.find(caveFile);
+    if (found == game().caves.end()) return -1;
+    const std::vector<RndCaveFind>& finds = found->second.finds;
+    for (int i = 0; i < int(finds.size()) && i < capacity; ++i) out[i] = finds[std::size_t(i)];
+    if (floors) *floors = found->second.floors;
+    return int(finds.size());
+}

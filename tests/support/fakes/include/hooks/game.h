@@ -2,6 +2,8 @@
 // the play-data calls.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,31 @@ struct Figures {
     bool hasDebt = false;
     int debt = 0;
     RndGameState randomizerState;
+    // The randomizer's slot catalog sources: the initial generator files
+    // (replayed by `readInitgen`, which answers whether the course exists),
+    // the cave files' treasures by file and the final boss's treasures.
+    std::function<bool(const char* course)> readInitgen;
+    struct Cave {
+        int floors = 0;
+        std::vector<RndCaveFind> finds;
+    };
+    std::map<std::string, Cave> caves;
+    std::vector<const char*> finalBossTreasures;
+    // The randomizer's test keys: the field of Zibbis (born up to its
+    // limit), the colours asked for, the treasure F6 finds, the cave
+    // entrances, the floor's way down and the warps asked for.
+    bool keysPlay = true;
+    bool keysCaptain = true;
+    int zibbiField = 0;
+    int zibbiLimit = 100;
+    std::vector<RndZibbiColour> birthColours;
+    RndDebugSend sendAnswer = RndDebugSend::kNoTreasure;
+    std::string sentName;
+    int sends = 0;
+    std::vector<RndDebugPlace> caveEntrances;
+    RndDebugExit floorExit = RndDebugExit::kNone;
+    RndDebugPlace floorExitPlace;
+    std::vector<RndDebugPlace> warps;
 };
 Figures& game();
 

@@ -60,6 +60,7 @@ void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex) {
     if (modes().pelletRewriteMgrId >= 0) mgrId = std::uint8_t(modes().pelletRewriteMgrId);
     if (modes().pelletRewriteIndex >= 0) configIndex = modes().pelletRewriteIndex;
 }
+bool rnd_catalog_reading() { return modes().catalogReading; }
 void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode) {
     ++modes().enemyRewrites;
     modes().enemyRewriteSeenType = enemyType;

@@ -26,6 +26,7 @@ struct Modes {
     int pelletRewriteMgrId = -1;
     int pelletRewriteIndex = -1;
     int pelletRewrites = 0;
+    bool catalogReading = false; // what rnd_catalog_reading answers
     // What rnd_rewrite_generator_entry puts in place of the enemy entry's
     // type and treasure (-1 keeps each), and what it was handed last.
     int enemyRewriteType = -1;
