@@ -6,6 +6,7 @@
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "hooks/game.h"
 
 namespace {
 
@@ -80,3 +81,5 @@ void forgetWithModHeap(void (*forget)()) {
         }
     }
 }
+
+void game_section_heap_made() { createModHeap(); }

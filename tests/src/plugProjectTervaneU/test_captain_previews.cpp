@@ -10,6 +10,7 @@
 
 #include "Game/captainPreviews.h"
 #include "Game/pictureTextureSwap.h"
+#include "hooks/game.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -231,8 +232,11 @@ int modHeapInASection() {
     root->becomeCurrentHeap();
     section->destroy();
     failures += g_forgets != 1;
+    // The next section makes its own as its heap becomes current.
     QKRExpHeap* next = QKRExpHeap::create(12u << 20, root, false);
     next->becomeCurrentHeap();
+    game_section_heap_made();
+    root->becomeCurrentHeap();
     {
         ModHeapScope heap;
         failures += !heap.ready();
