@@ -8,7 +8,8 @@ class Q2DPane;
 struct QUTImageHeader;
 
 // Makes the 8 MiB extra heap inside the main heap on the first call, and
-// leaves the main heap current; later calls do nothing.
+// leaves the main heap current; later calls do nothing. A main heap without
+// room for the whole heap gets none (a later call tries again).
 void createExtraResourceHeap();
 // The extra heap, or null before the first call.
 QKRHeap* getExtraResourceHeap();

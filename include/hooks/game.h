@@ -118,6 +118,9 @@ int game_section_mode();
 // The banners tell the running section that play may start
 // (`Game::BaseGameSection::onBannerEnd`); nothing without a game system.
 void game_on_banner_end();
+// A new section's heap is current: the mod heap of the captain model
+// previews and icons is made in it when there is none.
+void game_section_heap_made();
 
 // The "debt" parameter of the Zibbi AI's constants; null outside game
 // sections.

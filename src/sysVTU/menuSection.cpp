@@ -40,6 +40,7 @@ void MenuSection::runChildSection() {
     QKRHeap* previous = QKRHeap::getCurrentHeap();
     QKRExpHeap* childHeap = QKRExpHeap::create(0xFFFFFFFF, heap, true);
     childHeap->becomeCurrentHeap();
+    game_section_heap_made();
     child = createChildSection(childHeap);
     if (child) {
         child->init();

@@ -737,22 +737,28 @@ std::string menuScript() {
 
 // The overlay screens in the overlay's 640 x 480 space: the Captains screen's
 // window, its two captain panels at the sides and its 3 x 3 grid between them
-// (captain 1's cell 0 tinted red, captain 2's default cell 1 blue); the New
-// Game window with its two rows of two buttons and Start.
+// (captain 1's cell 0 tinted red, captain 2's default cell 1 blue), with the
+// models' previews; the New Game window with its two rows of two buttons and
+// Start.
 bool window_blue(const Px& c) { return c[2] > 130 && c[2] > c[0] + 70 && c[2] > c[1] + 40; }
 bool cell_red(const Px& c) { return c[0] > 170 && c[0] > c[2] + 60 && c[0] > c[1] + 60; }
 bool cell_blue(const Px& c) { return c[2] > 200 && c[1] > 120 && c[0] < 130; }
 bool panel_red(const Px& c) { return c[0] > c[1] + 10 && c[0] > 80; }
 bool gold_body(const Px& c) { return c[0] > 200 && c[1] > 140 && c[2] < 110; }
+// The captains' models (the sample's orange boxes) turn in their panels and
+// stand in the captain cells, so the cells' tints are read beside them.
+bool captain_model(const Px& c) { return near(c, sample_colours::kCaptain, 40); }
 bool captains_screen(const Picture& p) {
-    return share_in_2d_box(p, 188, 95, 258, 130, cell_red) > 0.6 &&     // cell 0
-           share_in_2d_box(p, 284, 95, 354, 130, cell_blue) > 0.6 &&    // cell 1
-           share_in_2d_box(p, 380, 95, 450, 130, cell_red) < 0.05 &&    // cell 2, nobody's
-           share_in_2d_box(p, 380, 280, 450, 320, window_blue) > 0.5 && // cell 8 shows the window
-           share_in_2d_box(p, 30, 150, 150, 300, panel_red) > 0.6 &&    // captain 1's panel
-           share_in_2d_box(p, 490, 150, 610, 300, window_blue) > 0.6 && // captain 2's panel
-           share_in_2d_box(p, 166, 150, 174, 300, panel_red) < 0.05 &&  // between panel and grid
-           share_in_2d_box(p, 220, 372, 420, 402, gold_body) > 0.5;     // Start, the target
+    return share_in_2d_box(p, 183, 95, 198, 130, cell_red) > 0.6 &&      // cell 0
+           share_in_2d_box(p, 279, 95, 294, 130, cell_blue) > 0.6 &&     // cell 1
+           share_in_2d_box(p, 375, 95, 390, 130, cell_red) < 0.05 &&     // cell 2, nobody's
+           share_in_2d_box(p, 380, 280, 450, 320, window_blue) > 0.5 &&  // cell 8 shows the window
+           share_in_2d_box(p, 30, 150, 150, 300, panel_red) > 0.6 &&     // captain 1's panel
+           share_in_2d_box(p, 490, 150, 610, 190, window_blue) > 0.6 &&  // captain 2's panel
+           share_in_2d_box(p, 166, 150, 174, 300, panel_red) < 0.05 &&   // between panel and grid
+           share_in_2d_box(p, 220, 372, 420, 402, gold_body) > 0.5 &&    // Start, the target
+           share_in_2d_box(p, 65, 220, 115, 260, captain_model) > 0.6 && // captain 1's model
+           share_in_2d_box(p, 212, 115, 236, 138, captain_model) > 0.6;  // the model in cell 0
 }
 bool new_game_screen(const Picture& p) {
     // Row 0: Normal (stored, gold) and Hard; row 1: Standard (stored, gold)

@@ -107,8 +107,16 @@ std::vector<uint8_t> texturedLayout(const std::vector<LayoutPane>& plates,
     return w.build();
 }
 
+// The panel with the two captains' stock icons over it, which the screen
+// gives the icons of the models the players chose.
 std::vector<uint8_t> playModeLayout() {
-    return texturedLayout({plate("mode", "sel_mode.bti", kPlayModeX, kPlayModeY, 280.0f, 200.0f)}, {});
+    std::vector<LayoutPane> plates = {plate("mode", "sel_mode.bti", kPlayModeX, kPlayModeY, 280.0f, 200.0f)};
+    constexpr const char* kIconTags[2] = {"kes1", "wem2"};
+    constexpr const char* kIconImages[2] = {"kestor_icon.bti", "wemsy_icon.bti"};
+    for (int c = 0; c < 2; ++c)
+        plates.push_back(
+            plate(kIconTags[c], kIconImages[c], kCaptainIconX[c], kCaptainIconY, kCaptainIconSize, kCaptainIconSize));
+    return texturedLayout(plates, {});
 }
 
 // A counter's digits: the tag's place from 1 (the ones) leftwards.
@@ -345,6 +353,8 @@ std::vector<uint8_t> challenge_select_rarc() {
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));
     timg.file("sel_light.bti", solidPicture(sample_colours::kSelectLight));
     timg.file("sel_mode.bti", solidPicture(sample_colours::kSelectPlayMode));
+    timg.file("kestor_icon.bti", solidPicture(sample_colours::kSelectCaptainIcons[0]));
+    timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectCaptainIcons[1]));
     timg.file("flower_seed.bti", solidPicture(sample_colours::kSelectSeed));
     timg.file("leaf_icon.bti", solidPicture(sample_colours::kSelectLeaf));
     timg.file("flower_icon.bti", solidPicture(sample_colours::kSelectFlower));

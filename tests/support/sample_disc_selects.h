@@ -25,6 +25,10 @@ inline constexpr Rgb kSelectFlower = {250, 120, 200};
 inline constexpr Rgb kSelectCompleted = {250, 200, 0};
 inline constexpr Rgb kSelectLight = {255, 255, 255};
 inline constexpr Rgb kSelectPlayMode = {0, 140, 220};
+// The two captains' stock icons on the play-mode panel: each a colour no
+// other picture of the select's screens has, so that only the icons match
+// them.
+inline constexpr Rgb kSelectCaptainIcons[2] = {{250, 160, 40}, {240, 90, 200}};
 // The quit question's window plate.
 inline constexpr Rgb kSelectQuitWindow = {200, 110, 30};
 // The leapers' bodies, red, yellow, blue, white, purple.
@@ -70,6 +74,10 @@ inline constexpr float kDigitX = 560.0f;
 inline constexpr float kDigitStep = 18.0f;
 inline constexpr float kPlayModeX = 180.0f;
 inline constexpr float kPlayModeY = 140.0f;
+// The captains' icons in the play-mode panel's upper corners.
+inline constexpr float kCaptainIconX[2] = {190.0f, 386.0f};
+inline constexpr float kCaptainIconY = 150.0f;
+inline constexpr float kCaptainIconSize = 64.0f;
 // A panel's flower's top-left corner.
 inline float panelX(int index) { return kGridX + float(index % 5) * kPanelStep; }
 inline float panelY(int index) { return kGridY + float(index / 5) * kPanelStep; }

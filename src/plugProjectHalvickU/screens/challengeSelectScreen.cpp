@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Game/captainPreviews.h"
 #include "Graphics.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "Halvick/ScreenParts.h"
@@ -127,6 +128,9 @@ void TChallengeSelect::doCreate(QKRArchive* archive) {
     loadPanels(archive);
     refreshValues();
     makeCounters(archive);
+    // The captains' pictures show the icons of the models the players chose.
+    applyCaptainIcons(playModeScreen);
+    applyCaptainIcons(screen);
 }
 
 // The stage's values as the counters show them; a -1 hi-score blanks its

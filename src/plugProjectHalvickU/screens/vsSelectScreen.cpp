@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Game/captainPreviews.h"
 #include "Graphics.h"
 #include "Halvick/ScreenParts.h"
 #include "Halvick/VsSelect2D.h"
@@ -372,6 +373,9 @@ void TVsSelect::doCreate(QKRArchive* archive) {
     makeCounters(archive);
     refreshRows();
     refreshPortraits();
+    // Last, over the pictures the screen gave its panes: the captains'
+    // pictures show the icons of the models the players chose.
+    applyCaptainIcons(mainScreen);
 }
 
 // The rows show the entries around the cursor and the frame the cursor's

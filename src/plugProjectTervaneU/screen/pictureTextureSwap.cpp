@@ -52,6 +52,9 @@ void swapInPicture(Q2DPicture* picture, const QUTImageHeader* replacement1, cons
 void createExtraResourceHeap() {
     if (g_swap.extraHeap) return;
     QKRHeap* main = mainHeap();
+    // A heap asked for more than its parent holds takes what is left; the
+    // extra heap must not leave the main heap with nothing for the rest.
+    if (!main || main->getMaxAllocatableSize(16) < kExtraHeapSize) return;
     g_swap.extraHeap = QKRExpHeap::create(kExtraHeapSize, main, false);
     if (main) main->becomeCurrentHeap();
 }

@@ -114,6 +114,10 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     run.draw();
     EXPECT_TRUE(tunedBoxShows(sl::kPlayModeX + 100.0f, sl::kPlayModeY + 60.0f, 80.0f, 80.0f, sc::kSelectPlayMode))
         << "the play-mode panel";
+    for (int c = 0; c < 2; ++c)
+        EXPECT_TRUE(tunedBoxShows(sl::kCaptainIconX[c] + 12.0f, sl::kCaptainIconY + 12.0f, 40.0f, 40.0f,
+                                  sc::kSelectCaptainIcons[c]))
+            << "captain " << c + 1 << "'s stock icon";
     // The veil (0, 0, 80 at 200) darkens the grid round the panel.
     EXPECT_TRUE(tunedBoxShows(0.0f, 400.0f, 40.0f, 40.0f, {4, 15, 69})) << "the veil over the back";
 

@@ -15,6 +15,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/captain_icons_fake.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/stand_in_system.h"
@@ -106,6 +107,16 @@ TEST(ChallengeSelectScreen, PanelsAndCountersComeFromTheLayout) {
         // The stage's spray 0 is the select's spray B.
         HCHECK(screen.shownValues[8] == 2);
         HCHECK(screen.shownValues[7] == 0);
+    }));
+}
+
+// The play-mode panel and the grid show the captains' icons of the chosen
+// models: both screens go to the replacement once made.
+TEST(ChallengeSelectScreen, BothScreensGoToTheCaptainsIconReplacement) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        const std::vector<const Q2DPane*>& handed = zbtest::fake::halvick::iconScreens();
+        HCHECK(handed.size() == 2);
+        HCHECK(handed.size() == 2 && handed[0] == screen.playModeScreen && handed[1] == screen.screen);
     }));
 }
 

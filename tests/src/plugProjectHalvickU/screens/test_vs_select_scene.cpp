@@ -16,6 +16,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/hooks/halvick.h"
+#include "tests/src/plugProjectHalvickU/captain_icons_fake.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gx_recorder.h"
@@ -115,6 +116,16 @@ TEST(VsSelectScreen, RowsAndFrameShowThePicturesByStageNumber) {
 }
 
 // The creature counters show five creatures a handicap step.
+// The main screen, once its panes have their pictures, goes to the
+// captains' icon replacement.
+TEST(VsSelectScreen, TheMainScreenGoesToTheCaptainsIconReplacement) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        const std::vector<const Q2DPane*>& handed = zbtest::fake::halvick::iconScreens();
+        HCHECK(handed.size() == 1);
+        HCHECK(handed.size() == 1 && handed[0] == screen.mainScreen);
+    }));
+}
+
 TEST(VsSelectScreen, TheCountersShowFiveCreaturesAHandicapStep) {
     EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
         HCHECK(screen.shownCreatures[0] == 15);

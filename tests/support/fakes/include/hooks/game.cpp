@@ -74,6 +74,7 @@ bool game_play_story_cutscene_once(int storyFlag, const char* movieName) {
 }
 int game_section_mode() { return game().sectionMode; }
 void game_on_banner_end() { ++game().bannerEnds; }
+void game_section_heap_made() { ++game().sectionHeaps; }
 
 int* game_debt_parameter() { return game().hasDebt ? &game().debt : nullptr; }
 RndGameState game_randomizer_state() { return game().randomizerState; }
