@@ -18,6 +18,8 @@ constexpr int kSlotLabelLimit = 96;
 
 struct SpoilerState {
     std::FILE* file = nullptr;
+    // The run the file was written (or failed to be created) for.
+    bool tried = false;
     std::uint64_t seed = 0;
     std::uint32_t flags = 0;
     bool auditRead = false;
@@ -78,15 +80,17 @@ void auditCreature(const char* what, int n, const RndFloorCreature& c) {
 std::FILE* rnd_spoiler_open() {
     if (!rnd_option(RndOption::kSpoiler)) return nullptr;
     const RndRunRecord& r = rnd_run_record();
-    if (g_spoiler.file && g_spoiler.seed == r.seed && g_spoiler.flags == r.flags) return g_spoiler.file;
+    // Once a run's file could not be created, its entries go on without one.
+    if (g_spoiler.tried && g_spoiler.seed == r.seed && g_spoiler.flags == r.flags) return g_spoiler.file;
     closeSpoiler();
     // The header asks for the run's world: build it before the file exists,
     // so a build that reads the player's files never meets a half-written one.
     rnd_run_world();
-    g_spoiler.file = std::fopen(kRndSpoilerFile, "w");
-    if (!g_spoiler.file) return nullptr;
+    g_spoiler.tried = true;
     g_spoiler.seed = r.seed;
     g_spoiler.flags = r.flags;
+    g_spoiler.file = std::fopen(kRndSpoilerFile, "w");
+    if (!g_spoiler.file) return nullptr;
     writeHeader(g_spoiler.file);
     return g_spoiler.file;
 }

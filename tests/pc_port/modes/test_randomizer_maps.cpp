@@ -524,6 +524,23 @@ TEST_F(RandomizerMapsTest, WithTheSpoilerOptionOffNoFileIsCreated) {
     EXPECT_EQ(rnd_spoiler_open(), nullptr) << "no run";
 }
 
+TEST_F(RandomizerMapsTest, ASpoilerThatCannotBeCreatedLeavesPlayGoingOn) {
+    std::filesystem::create_directory(dir / kRndSpoilerFile); // in the file's way
+    startRun(RndOption::kDefaults);
+    EXPECT_EQ(rnd_spoiler_open(), nullptr);
+    const unsigned ground = slotCode(0);
+    std::uint8_t kind = std::uint8_t(ground >> 8);
+    int index = int(ground & 0xff);
+    printed([&] {
+        rnd_note_generator_file(kInitgen);
+        rnd_note_generator_entry(13);
+        rnd_rewrite_pellet_entry(kind, index);
+    });
+    EXPECT_EQ(unsigned(kind) << 8 | unsigned(index), placedCode(0)) << "rewritten all the same";
+    EXPECT_TRUE(readEnemies(kStoryFile, std::vector<int>(6, kKoderede)) != std::vector<int>(6, kKoderede));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / kRndSpoilerFile));
+}
+
 TEST_F(RandomizerMapsTest, TheCaveLayoutSeedIsNeverZeroAndZeroForAnUncataloguedFile) {
     startRun(kNoSpoiler | RndOption::kCaveLayout);
     for (int cave = 0; cave < kRndCaveCount; ++cave)
