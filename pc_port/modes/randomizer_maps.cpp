@@ -207,31 +207,29 @@ int surfaceEnemy(int kind, unsigned code, std::FILE* spoiler, const char* label)
 
 // ---- the cave floors ----------------------------------------------------------------
 
-unsigned caveTreasure(int cave, int floor, RndSlotKind kind, int n, unsigned code, const char* label) {
-    int slot =
-        kind == RndSlotKind::kCaveItem || kind == RndSlotKind::kCaveHeld ? findCaveSlot(cave, floor + 1, kind, n) : -1;
-    if (slot < 0) slot = findSpanSlot(cave, code);
-    return replaceAt(slot, label, code);
+// A floor's own slot for the entry (-1: none, as for every cap), else the
+// slot of a holder whose entry covers several floors.
+unsigned caveTreasure(int cave, int ownSlot, unsigned code, const char* label) {
+    return replaceAt(ownSlot >= 0 ? ownSlot : findSpanSlot(cave, code), label, code);
 }
-
-// Caps have no catalogued slots of their own: only a spanning holder's.
-constexpr RndSlotKind kCapSlotKind = RndSlotKind(4);
 
 void floorTreasures(int cave, int floor, RndFloorLists& lists, const char* label) {
     for (int n = 0; n < lists.creatureCount; ++n) {
         RndFloorCreature& c = lists.creatures[n];
-        if (rnd_is_treasure_code(c.code)) c.code = caveTreasure(cave, floor, RndSlotKind::kCaveHeld, n, c.code, label);
+        if (rnd_is_treasure_code(c.code))
+            c.code = caveTreasure(cave, findCaveSlot(cave, floor + 1, RndSlotKind::kCaveHeld, n), c.code, label);
     }
     for (int n = 0; n < lists.itemCount; ++n) {
         RndFloorItem& item = lists.items[n];
         const unsigned code = rnd_item_code(item.packed);
         if (!rnd_is_treasure_code(code)) continue;
-        item.packed = rnd_item_packed(caveTreasure(cave, floor, RndSlotKind::kCaveItem, n, code, label));
+        const int own = findCaveSlot(cave, floor + 1, RndSlotKind::kCaveItem, n);
+        item.packed = rnd_item_packed(caveTreasure(cave, own, code, label));
     }
     for (int n = 0; n < lists.capCount; ++n) {
         RndFloorCap& cap = lists.caps[n];
         if (cap.present && rnd_is_treasure_code(cap.creature.code))
-            cap.creature.code = caveTreasure(cave, floor, kCapSlotKind, n, cap.creature.code, label);
+            cap.creature.code = caveTreasure(cave, -1, cap.creature.code, label);
     }
 }
 

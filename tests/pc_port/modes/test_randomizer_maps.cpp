@@ -426,6 +426,38 @@ TEST_F(RandomizerMapsTest, CaveTreasuresItemsAndNamesAreWrittenBack) {
     }
 }
 
+TEST_F(RandomizerMapsTest, HeldTreasuresComeFromTheFloorsSlotOrASpanningHolders) {
+    std::vector<RndSlot> slots = syntheticSlots();
+    slots[7].kind = RndSlotKind::kCaveHeld; // t_01 floor 1, creature 1
+    slots[7].index = 1;
+    ASSERT_TRUE(rnd_install_slot_catalog(slots));
+    startRun(kNoSpoiler);
+    const int blackMan = 99;
+    const struct {
+        const char* file;
+        int floor;
+        std::vector<RndFloorCreature> creatures;
+        std::vector<RndFloorCap> caps;
+        std::vector<unsigned> codes; // the creatures' then the caps' after
+    } cases[] = {
+        {"tutorial_1.txt", 0, {creature(kKoderede), creature(kKoderede, 0, slotCode(7))}, {}, {0, placedCode(7)}},
+        {"tutorial_1.txt", 0, {creature(kKoderede, 0, slotCode(7))}, {}, {slotCode(7)}}, // not creature 1's
+        {"yakushima_4.txt", 3, {creature(blackMan, 1, slotCode(132))}, {}, {placedCode(132)}},
+        {"yakushima_4.txt", 0, {}, {{true, creature(kKoderede, 0, slotCode(132))}}, {placedCode(132)}},
+        {"forest_1.txt", 0, {creature(kKoderede, 0, slotCode(132))}, {}, {slotCode(132)}}, // another cave's
+    };
+    for (const auto& c : cases) {
+        setFloor(c.creatures, {}, c.caps, 5);
+        printed([&] { rnd_rewrite_cave_floor(c.file, fakeCave(), c.floor); });
+        std::vector<unsigned> codes;
+        for (int n = 0; n < floor().creatureCount; ++n) codes.push_back(floor().creatures[n].code);
+        for (int n = 0; n < floor().capCount; ++n) codes.push_back(floor().caps[n].creature.code);
+        EXPECT_EQ(codes, c.codes) << c.file << " " << c.floor;
+    }
+    EXPECT_NE(placedCode(7), slotCode(7)) << "the seed moves what the cases look for";
+    EXPECT_NE(placedCode(132), slotCode(132));
+}
+
 TEST_F(RandomizerMapsTest, AFloorTheCaveLacksOrAnUnlistedCaveIsLeftAlone) {
     setenv("ZIBBI_RND_AUDIT", "1", 1);
     rnd_maps_reset_for_tests();
