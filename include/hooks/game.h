@@ -11,6 +11,9 @@ class Stream;
 
 namespace Game {
 class GamePlayCommonData;
+namespace Cave {
+class CaveInfo;
+} // namespace Cave
 } // namespace Game
 
 // The values of the running game that a save puts into a player block's
@@ -157,6 +160,49 @@ struct RndCaveFind {
 // or -1 when the file is missing or its reader refused it. `floors` gets the
 // floor count.
 int game_randomizer_cave_treasures(const char* caveFile, RndCaveFind* out, int capacity, int* floors);
+
+// A loaded cave floor's lists as the randomizer rewrites them: the first 64
+// creature entries, 32 items and 32 caps. Item codes are packed as the cave
+// reader keeps them (kind << 24 | index).
+inline constexpr int kRndFloorCreatures = 64;
+inline constexpr int kRndFloorItems = 32;
+inline constexpr int kRndFloorCaps = 32;
+struct RndFloorCreature {
+    int enemyId = 0;
+    int weight = 0;
+    int spawnType = 0;
+    int drop = 0;
+    unsigned code = 0; // kind << 8 | index; 0 for none
+    // Written back as the entry's name when set: the enemy table's own text,
+    // which outlives every floor.
+    const char* newName = nullptr;
+};
+// A cave item's packed word and its treasure code (kind << 8 | index).
+inline constexpr unsigned rnd_item_code(unsigned packed) { return (packed >> 24) << 8 | (packed & 0xffu); }
+inline constexpr unsigned rnd_item_packed(unsigned code) { return (code >> 8) << 24 | (code & 0xffu); }
+struct RndFloorItem {
+    unsigned packed = 0;
+    int weight = 0;
+    const char* newName = nullptr; // copied into the item's own name storage
+};
+struct RndFloorCap {
+    bool present = false; // holds a creature
+    RndFloorCreature creature;
+};
+struct RndFloorLists {
+    int floorCount = 0; // the cave's
+    int creatureCount = 0;
+    RndFloorCreature creatures[kRndFloorCreatures];
+    int itemCount = 0;
+    RndFloorItem items[kRndFloorItems];
+    int capCount = 0;
+    RndFloorCap caps[kRndFloorCaps];
+};
+// The lists of the cave's floor (from 0); false when the cave has no block
+// covering it.
+bool game_randomizer_floor_read(Game::Cave::CaveInfo& cave, int floor, RndFloorLists& out);
+// Writes the rewritten ids, codes and names back into the floor's entries.
+void game_randomizer_floor_write(Game::Cave::CaveInfo& cave, int floor, const RndFloorLists& lists);
 
 // What the randomizer's test keys do in play. Play data exists.
 bool game_rnd_debug_play();

@@ -56,9 +56,9 @@ int rules_coop_acting_player();
 // The game section shows two views side by side or one above the other.
 void rules_coop_set_split(bool on);
 
-// The randomizer's notes while a generator file is read: the index of the
-// generator about to be read, and the file (none at the file's end).
-void rnd_note_generator_index(int index);
+// The randomizer's notes while a generator file is read: the entry about to
+// be read, and the file (none at the file's end).
+void rnd_note_generator_entry(int index);
 void rnd_note_generator_file(const char* path);
 // A pellet generator entry just read, as (manager id, config index): the
 // randomizer may name another pair in their place.
@@ -78,6 +78,6 @@ int rules_hard_spray_cost(int berries);
 // story's cave layouts; then a value of the cave's place in its list and the
 // floor, never 0, that the section seeds the floor's generation with.
 int rnd_cave_layout_seed(const char* caveFile, int floor);
-// Called once a cave definition is loaded: the randomizer rewrites the
-// floor's entries while it is on.
-void rnd_apply_cave_floor(const char* caveFile, Game::Cave::CaveInfo* cave, int floor);
+// Called once a cave definition is loaded, before the floor is generated:
+// the randomizer rewrites the floor's entries while it is on.
+void rnd_rewrite_cave_floor(const char* caveFile, Game::Cave::CaveInfo* cave, int floor);

@@ -224,7 +224,7 @@ constexpr RndCave kCaves[kRndCaveCount] = {
     {"l_02", "last_2.txt", 3, 15, 13},     {"l_03", "last_3.txt", 3, 14, 21},
 };
 
-constexpr const char* kCourseNames[kRndCourseCount] = {"tutorial", "forest", "yakushima", "last"};
+constexpr const char* kAreaFolderNames[kRndCourseCount] = {"tutorial", "forest", "yakushima", "last"};
 
 // By the game's enemy kind id.
 constexpr RndEnemy kEnemies[kRndEnemyCount] = {
@@ -318,10 +318,15 @@ int rnd_cave_by_file(const char* file) {
 int rnd_course_by_name(const char* name) {
     if (!name) return -1;
     for (int i = 0; i < kRndCourseCount; ++i)
-        if (std::strcmp(kCourseNames[i], name) == 0) return i;
+        if (std::strcmp(kAreaFolderNames[i], name) == 0) return i;
     return -1;
 }
 
-const char* rnd_course_name(int index) { return index >= 0 && index < kRndCourseCount ? kCourseNames[index] : "?"; }
+const char* rnd_course_name(int index) { return index >= 0 && index < kRndCourseCount ? kAreaFolderNames[index] : "?"; }
 
 const RndEnemy* rnd_enemy(int id) { return id >= 0 && id < kRndEnemyCount ? &kEnemies[id] : nullptr; }
+
+const char* rnd_enemy_name(int id) {
+    const RndEnemy* enemy = rnd_enemy(id);
+    return enemy ? enemy->name : "?";
+}

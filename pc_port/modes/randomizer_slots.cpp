@@ -30,11 +30,6 @@ ReadingState g_reading;
 
 void copyText(char (&to)[kRndSlotText], const char* from) { std::snprintf(to, sizeof to, "%s", from ? from : ""); }
 
-const char* enemyName(int id) {
-    const RndEnemy* enemy = rnd_enemy(id);
-    return enemy ? enemy->name : "?";
-}
-
 RndSlot surfaceSlot(RndSlotKind kind, int area, int entry, unsigned code) {
     RndSlot slot;
     slot.kind = kind;
@@ -66,7 +61,7 @@ RndSlot caveSlot(int cave, const RndCaveFind& find) {
     slot.index = spans ? 0 : find.position;
     slot.span = std::uint8_t(spans ? find.span : 1);
     slot.spawnType = std::uint8_t(find.spawnType);
-    copyText(slot.holder, enemyName(find.enemyId));
+    copyText(slot.holder, rnd_enemy_name(find.enemyId));
     return slot;
 }
 
@@ -91,7 +86,7 @@ void readCave(int cave, std::vector<RndSlot>& rows, std::vector<RndSlot>& finalR
     const int count = game_randomizer_cave_treasures(rnd_cave(cave)->file, finds.data(), kCaveFindLimit, &floors);
     for (int i = 0; i < count && i < kCaveFindLimit; ++i) {
         const RndCaveFind& find = finds[std::size_t(i)];
-        if (find.kind == RndCaveFindKind::kCreature && std::strcmp(enemyName(find.enemyId), kFinalBossLabel) == 0)
+        if (find.kind == RndCaveFindKind::kCreature && std::strcmp(rnd_enemy_name(find.enemyId), kFinalBossLabel) == 0)
             addFinalBossRows(cave, find, finalRows);
         else if (rnd_is_treasure_code(find.code))
             rows.push_back(caveSlot(cave, find));
@@ -163,7 +158,7 @@ void rnd_catalog_note_creature(int enemyType, int treasureCode) {
     if (!g_reading.rows || !rnd_is_treasure_code(unsigned(treasureCode))) return;
     RndSlot slot =
         surfaceSlot(RndSlotKind::kSurfaceHeld, g_reading.area, g_reading.entry, unsigned(treasureCode) & 0xffffu);
-    copyText(slot.holder, enemyName(enemyType));
+    copyText(slot.holder, rnd_enemy_name(enemyType));
     g_reading.rows->push_back(slot);
 }
 

@@ -63,6 +63,8 @@ struct RndEnemy {
 };
 // Null for an id outside 0..101.
 const RndEnemy* rnd_enemy(int id);
+// "?" for an id outside the catalog.
+const char* rnd_enemy_name(int id);
 
 // ---- slots -------------------------------------------------------------------------
 

@@ -82,8 +82,8 @@ void speedrun_finish(int goal, int days);
 void rnd_debug_keys(int where);
 
 // The randomizer's treasure in place of `name` for the final boss's carried
-// slot (0 to 3); the name itself when the run is not randomized.
-const char* rnd_substitute_name(const char* name, int slot);
+// treasure `n` (0 to 3); the name itself when the run is not randomized.
+const char* rnd_substitute_name(int n, const char* name);
 
 // What the story's states ask of the speedrun mode and the run rules; the
 // mode's switch is the one the host asks too.

@@ -246,7 +246,7 @@ void GeneratorMgr::read(Stream& stream, const char* fileName) {
     const int count = stream.readInt();
     Generator* last = nullptr;
     for (int i = 0; i < count; ++i) {
-        rnd_note_generator_index(i);
+        rnd_note_generator_entry(i);
         auto* g = new Generator();
         g->owner = this;
         // Chained before it is read, so that a record that stops the reader

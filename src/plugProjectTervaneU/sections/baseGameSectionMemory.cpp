@@ -279,7 +279,7 @@ Cave::CaveInfo* BaseGameSection::readCaveDefinition(const char* caveFile, int fl
     if (!cave || !cave->getFloorInfo(floor))
         QUTException::panicMissingFile("plugProjectTervaneU/baseGameSection", __LINE__, path, "%s holds no floor %d\n",
                                        path, floor);
-    if (cave) rnd_apply_cave_floor(caveFile, cave, floor);
+    if (cave) rnd_rewrite_cave_floor(caveFile, cave, floor);
     return cave;
 }
 

@@ -65,7 +65,11 @@ bool SectionGenerators::loopApplies(const LimitGen& file, uint32_t day, int& day
 bool SectionGenerators::readFile(GeneratorMgr& mgr, const char* path) {
     rnd_note_generator_file(path);
     MgrReader reader{&mgr, path};
-    return loadFromFile(reader, path, true);
+    const bool found = loadFromFile(reader, path, true);
+    // A file that is not there was never read: the randomizer's current
+    // file ends here, not at some later reader's last entry.
+    if (!found) rnd_note_generator_file(nullptr);
+    return found;
 }
 
 void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,

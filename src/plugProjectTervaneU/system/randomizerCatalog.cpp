@@ -73,13 +73,13 @@ void randomizerCatalogFloor(Game::Cave::FloorInfo& block, int floor, RandomizerC
     }
     for (int n = 0; n < block.itemEntryCount(); ++n) {
         const Game::Cave::ItemInfo* item = block.itemEntry(n);
-        if (!item || !randomizerCatalogTreasure(unsigned(item->mPelletConfig) & 0xffffu)) continue;
+        if (!item || !randomizerCatalogTreasure(rnd_item_code(unsigned(item->mPelletConfig)))) continue;
         RndCaveFind find;
         find.kind = RndCaveFindKind::kItem;
         find.floor = floor;
         find.span = randomizerCatalogSpan(block);
         find.position = n;
-        find.code = unsigned(item->mPelletConfig) & 0xffffu;
+        find.code = rnd_item_code(unsigned(item->mPelletConfig));
         list.add(find);
     }
 }

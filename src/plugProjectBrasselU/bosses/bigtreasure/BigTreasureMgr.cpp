@@ -36,7 +36,7 @@ uint32_t tagOf(const char (&t)[5]) { return makeID32(t); }
 
 int defaultRandom() { return pc_rand(); }
 
-const char* substituteByRandomizer(const char* name, int slot) { return rnd_substitute_name(name, slot); }
+const char* substituteByRandomizer(const char* name, int slot) { return rnd_substitute_name(slot, name); }
 
 } // namespace
 

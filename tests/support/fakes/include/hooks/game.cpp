@@ -120,3 +120,12 @@ int game_randomizer_cave_treasures(const char* caveFile, RndCaveFind* out, int c
     if (floors) *floors = found->second.floors;
     return int(finds.size());
 }
+bool game_randomizer_floor_read(Game::Cave::CaveInfo&, int, RndFloorLists& out) {
+    if (!game().hasFloor) return false;
+    out = game().floor;
+    return true;
+}
+void game_randomizer_floor_write(Game::Cave::CaveInfo&, int, const RndFloorLists& lists) {
+    game().floor = lists;
+    ++game().floorWrites;
+}

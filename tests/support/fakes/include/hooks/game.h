@@ -60,6 +60,12 @@ struct Figures {
     };
     std::map<std::string, Cave> caves;
     std::vector<const char*> finalBossTreasures;
+    // The loaded cave floor the randomizer rewrites: what
+    // game_randomizer_floor_read answers (false unless `hasFloor`) and what
+    // game_randomizer_floor_write put back, with its count.
+    bool hasFloor = false;
+    RndFloorLists floor;
+    int floorWrites = 0;
     // The randomizer's test keys: the field of Zibbis (born up to its
     // limit), the colours asked for, the treasure F6 finds, the cave
     // entrances, the floor's way down and the warps asked for.

@@ -53,7 +53,7 @@ float rules_coop_merge_blend() { return modes().coopMergeBlend; }
 int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().coopViewPlayer[view] : 0; }
 int rules_coop_acting_player() { return modes().coopActingPlayer; }
 
-void rnd_note_generator_index(int) {}
+void rnd_note_generator_entry(int) {}
 void rnd_note_generator_file(const char*) {}
 void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex) {
     ++modes().pelletRewrites;
@@ -70,4 +70,4 @@ void rnd_rewrite_generator_entry(int& enemyType, int& treasureCode) {
 }
 int rules_hard_spray_cost(int berries) { return berries * modes().hardScale; }
 int rnd_cave_layout_seed(const char*, int) { return modes().floorSeed; }
-void rnd_apply_cave_floor(const char*, Game::Cave::CaveInfo*, int) { modes().caveFloorsApplied++; }
+void rnd_rewrite_cave_floor(const char*, Game::Cave::CaveInfo*, int) { modes().caveFloorsApplied++; }

@@ -106,7 +106,7 @@ float rules_hard_enemy_health(float health) {
 }
 
 // The randomizer is off for every fake run: each name stands for itself.
-const char* rnd_substitute_name(const char* name, int) { return name; }
+const char* rnd_substitute_name(int, const char* name) { return name; }
 
 using zbtest::fake::game::storyRun;
 bool speedrun_take_challenge_start() {
