@@ -74,6 +74,9 @@ InterpRun play_scene(const TempDir& tmp, const fs::path& inst, const std::string
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"BRIMWATER_BOOT_DEMOS_OFF", "31"},
                    {"ZIBBET_REFRESH_RATE", "120"},
+                   // The least scene the settings allow: the held frames
+                   // come only while a frame draws in less than a tick.
+                   {"ZIBBET_RENDER_SCALE", "0.25"},
                    {"ZIBBET_MOVIE_INTERP_DEBUG", "1"},
                    {"ZIBBET_FRAME_DUMP_EVERY", "1"},
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kInterpDumpFrom)},
