@@ -10,3 +10,8 @@
 // same handedness; false with `out` untouched otherwise. `t` is the weight of
 // `b`: 0 gives `a`, 1 gives `b`.
 bool interpolateTransform(const Matrix34f& a, const Matrix34f& b, float t, Matrix34f& out);
+
+// The angle (radians, 0 to pi) of the turn from `a`'s rotation to `b`'s,
+// each taken apart as interpolateTransform does; false, `angle` untouched,
+// when either does not come apart.
+bool transformTurnAngle(const Matrix34f& a, const Matrix34f& b, float& angle);

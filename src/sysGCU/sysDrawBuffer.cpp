@@ -57,7 +57,7 @@ DrawBuffer* DrawBuffers::get(int index) {
 }
 
 void DrawBuffers::frameInitAll() {
-    movieinterp_frame_reset();
+    dropMovieRecording();
     for (int i = 0; i < count; i++) get(i)->frameInit();
 }
 

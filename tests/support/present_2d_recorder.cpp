@@ -1,6 +1,7 @@
 #include "tests/support/present_2d_recorder.h"
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/present/efb_copy.h"
 #include "pc_port/present/overlay.h"
 #include "pc_port/present/post.h"
 #include "pc_port/present/present_2d.h"
@@ -27,6 +28,14 @@ void reset() {
 } // namespace present2drec
 
 float pc_gx_get_aspect() { return present2drec::record().aspect; }
+bool pc_gx_keep_frame() {
+    ++present2drec::record().framesKept;
+    return false;
+}
+bool pc_gx_show_kept_frame() {
+    ++present2drec::record().keptFramesShown;
+    return false;
+}
 
 float pc_gx_get_display_aspect() { return present2drec::record().displayAspect; }
 void pc_gx_hud_split_begin(int32_t, int32_t) { ++present2drec::record().splitBegins; }

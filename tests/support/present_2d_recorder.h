@@ -15,6 +15,9 @@ namespace present2drec {
 
 struct Record {
     float aspect = 640.0f / 480.0f;
+    // The frame copies asked for (none is ever made) and shown again.
+    int framesKept = 0;
+    int keptFramesShown = 0;
     int postStarts = 0;
     int postAllowed = -1; // the last pc_gx_set_post_allowed, -1 before any
     std::vector<bool> fullScissorHolds;

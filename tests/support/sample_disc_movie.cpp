@@ -22,7 +22,9 @@ constexpr uint32_t kCameraPosition = 24, kCameraTarget = 28;
 constexpr uint32_t kMessageTarget = 66, kMessageOperation = 25;
 // The sample message that waits for A at its end: group 1, index 3.
 constexpr uint32_t kCutsceneMessage = 1u << 16 | 3u;
-constexpr int kPanSteps = 9;
+// A step every second script frame: a frame between two ticks that blends a
+// step shows its own place, and each place holds for two ticks.
+constexpr int kPanSteps = 45;
 // A script actor's second id: a command to its creature (the Onions' 100
 // supplies a seed while the colour has no Zibbi but the generators').
 constexpr uint32_t kActorCommand = 58 * 32 + 0x19;

@@ -2,6 +2,6 @@
 // which defines this.
 #pragma once
 
-// Clears the cutscene frame interpolation's recordings of the frame that
-// ends; called before the buffers are emptied for the next one.
-void movieinterp_frame_reset();
+// Forgets the models the cutscene frame interpolation recorded before the
+// draw buffers are emptied: only models entered after the last reset count.
+void dropMovieRecording();

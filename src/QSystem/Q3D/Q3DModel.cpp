@@ -268,7 +268,7 @@ void Q3DModel::calc() {
 
 void Q3DModel::entry() {
     if (!modelData) return;
-    movieinterp_register_model(this);
+    recordMovieModel(this);
     enterSysFlags();
     q3dSys.textureTable = modelData->materialTable.texture;
     const Q3DJointTree& t = modelData->jointTree;

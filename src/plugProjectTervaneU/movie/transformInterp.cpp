@@ -106,3 +106,11 @@ bool interpolateTransform(const Matrix34f& a, const Matrix34f& b, float t, Matri
     }
     return true;
 }
+
+bool transformTurnAngle(const Matrix34f& a, const Matrix34f& b, float& angle) {
+    Decomposed da, db;
+    if (!decompose(a, da) || !decompose(b, db)) return false;
+    const float d = fabsf(da.q.x * db.q.x + da.q.y * db.q.y + da.q.z * db.q.z + da.q.w * db.q.w);
+    angle = 2.0f * acosf(d < 1.0f ? d : 1.0f);
+    return true;
+}

@@ -12,6 +12,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
+#include "Game/movieInterp.h"
 #include "Game/ItemTreasure.h"
 #include "Game/LockableItems.h"
 #include "Game/PlatMgr.h"
@@ -36,6 +37,7 @@
 #include "hooks/modes.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/host/pc_vi.h"
+#include "pc_port/present/efb_copy.h"
 
 namespace Game {
 
@@ -197,12 +199,27 @@ void BaseGameSection::init() {
     installFrameServices();
 }
 
+namespace {
+int movieStateNow() { return moviePlayer ? moviePlayer->mState : -1; }
+} // namespace
+
 // A frame drawn without an update enters the world again once per new 3D
-// pass, so the next one never draws empty buffers.
+// pass, so the next one never draws empty buffers. While a movie runs the
+// loop holds the frames between ticks: they show the kept frame or, blended
+// by the cutscene interpolation, the way between the last two ticks.
 void BaseGameSection::installFrameServices() {
     mServicesBefore = &sectionFrameLoopServices();
     mFrameServices = *mServicesBefore;
     mFrameServices.heldFrame = &BaseGameSection::entryCurrentIfNewFrame;
+    mFrameServices.movieState = movieStateNow;
+    mFrameServices.keepFrame = pc_gx_keep_frame;
+    mFrameServices.showKeptFrame = pc_gx_show_kept_frame;
+    mFrameServices.interpolate = interpolateMovieFrame;
+    mFrameServices.interpolationHeldDraw = restoreMovieFrameAll;
+    mFrameServices.interpolationTickDraw = finishMovieFrame;
+    mFrameServices.recordBegin = beginMovieRecording;
+    mFrameServices.recordEnd = captureMovieTick;
+    mFrameServices.plainFrame = resetMovieInterpolation;
     sectionSetFrameLoopServices(&mFrameServices);
 }
 

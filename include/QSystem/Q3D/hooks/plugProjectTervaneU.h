@@ -4,6 +4,6 @@
 
 class Q3DModel;
 
-// Adds the model to the cutscene frame interpolator's list of models drawn
-// this frame while its recording is switched on; otherwise nothing.
-void movieinterp_register_model(Q3DModel* model);
+// Adds the model, once, to the cutscene frame interpolation's list of models
+// entered for drawing on this tick while it records; otherwise nothing.
+void recordMovieModel(Q3DModel* model);

@@ -11,7 +11,7 @@ const ResetRegistration g_reset([] { g_interp = MovieInterp{}; });
 MovieInterp& movieInterp() { return g_interp; }
 } // namespace zbtest::fake::sysshape
 
-void movieinterp_frame_reset() {
+void dropMovieRecording() {
     auto& interp = zbtest::fake::sysshape::movieInterp();
     ++interp.frameResets;
     if (interp.onFrameReset) interp.onFrameReset();

@@ -11,4 +11,4 @@ const ResetRegistration g_reset([] { g_interp = MovieInterp{}; });
 MovieInterp& movieInterp() { return g_interp; }
 } // namespace zbtest::fake::q3d
 
-void movieinterp_register_model(Q3DModel* model) { zbtest::fake::q3d::movieInterp().registered.push_back(model); }
+void recordMovieModel(Q3DModel* model) { zbtest::fake::q3d::movieInterp().registered.push_back(model); }
