@@ -11,6 +11,7 @@
 #include "QSystem/QSupport/QSUPtrList.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSGame/ZibSceneMgr.h"
+#include "ZSM/WorldMapRocket.h"
 #include "ZSM/ZibbiChorus.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSSystem/EnvSe.h"
@@ -25,12 +26,6 @@ class ObjMgr;
 namespace BossBgmFader {
 class Mgr;
 }
-
-// What the world map's scene makes and deletes with itself until the
-// world-map rocket comes.
-struct WorldMapRocket {
-    int frames = 0;
-};
 
 class SceneBase : public ZSGame::ZibScene {
 public:
@@ -79,7 +74,7 @@ public:
 class Scene_WorldMap : public Scene_NoObjects {
 public:
     Scene_WorldMap(uint8_t waveScene, ZSGame::SceneInfo* description);
-    // Until the rocket's helpers keep it, the scene that made it deletes it.
+    // The scene owns its rocket: made and deleted with it.
     ~Scene_WorldMap() override;
     WorldMapRocket* rocket;
 };

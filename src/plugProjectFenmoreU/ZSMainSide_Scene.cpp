@@ -596,6 +596,14 @@ Scene_Game* currentGameScene() {
     return scene && scene->isGameScene() ? static_cast<Scene_Game*>(scene) : nullptr;
 }
 
+WorldMapRocket* getWorldMapRocket() {
+    if (!ZSSystem::sceneMgr) return nullptr;
+    ZSSystem::Scene* current = needRoot().child;
+    SceneBase* scene = current ? current->asGameSoundScene() : nullptr;
+    auto* map = dynamic_cast<Scene_WorldMap*>(scene);
+    return map ? map->rocket : nullptr;
+}
+
 SceneBase* endSceneBase() {
     ZSSystem::SceneMgr* mgr = ZSSystem::sceneMgr;
     return mgr && mgr->endScene ? mgr->endScene->asGameSoundScene() : nullptr;

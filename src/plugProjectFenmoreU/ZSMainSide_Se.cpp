@@ -10,6 +10,7 @@
 #include "ZSM/ObjCalc.h"
 #include "ZSM/Scenes.h"
 #include "ZSM/SeHelpers.h"
+#include "ZSM/WorldMapRocket.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 
@@ -73,6 +74,22 @@ struct SensorTickState {
     int16_t interval = 0;
 };
 SensorTickState gSensorTick;
+
+// The engine's level when it was first ducked: taken once in the process,
+// never again, and what every restore goes back to.
+struct RocketSavedVolume {
+    float volume = 0.0f;
+    bool saved = false;
+};
+RocketSavedVolume gRocketSaved;
+
+// A screen coordinate's place 0..1 in its range, shaped by a curve of
+// `steepness` on each side of the middle.
+float rocketPlace(float value, float least, float most, float steepness) {
+    const float p = QAInter::linearTransform(value, least, most, 0.0f, 1.0f);
+    return p < 0.5f ? QAInter::curveTransform(p, 0.0f, 0.5f, steepness, 0.0f, 0.5f, 1)
+                    : QAInter::curveTransform(p, 0.5f, 1.0f, steepness, 0.5f, 1.0f, 0);
+}
 
 // The factor under a boss's music: 1 without one, 0.2 at its full volume.
 float bossMusicFactor() {
@@ -176,5 +193,56 @@ QAISound* startSensorTick(uint8_t mode, float nearness) {
 
 void resetSensorTickForTests() { gSensorTick = SensorTickState{}; }
 uint16_t sensorTickCounterForTests() { return gSensorTick.counter; }
+
+QAISound* WorldMapRocket::update(float x, float y) {
+    QAISound* sound = ZSSystem::SysIF::playSystemSe(kEngineSe, 0);
+    if (!sound) return nullptr;
+    shape(*sound, x, y);
+    return sound;
+}
+
+void WorldMapRocket::shape(QAISound& sound, float x, float y) {
+    // The strong lift-off keeps the place it had.
+    if (state != kStrongLiftOff) {
+        sound.setPan(rocketPlace(x, xMin, xMax, panCurve), 0, 0);
+        sound.setSurround(rocketPlace(y, yMin, yMax, surroundCurve), 0, 0);
+    }
+    switch (state) {
+    case kSilent:
+        sound.setVolume(0.0f, 0, 0);
+        sound.setPitch(0.0f, 0, 0);
+        break;
+    case kLiftOff:
+    case kLiftOffToo:
+        sound.setVolume(1.0f, 2, 0);
+        sound.setPitch(2.01f, 2, 0);
+        if (sound.getPitch(0) >= 2.0f) state = kCruise;
+        break;
+    case kStrongLiftOff:
+        sound.setVolume(1.0f, 5, 0);
+        sound.setPitch(2.5f, 5, 0);
+        if (sound.getPitch(0) >= 2.3f) state = kCruise;
+        break;
+    case kCruise:
+        sound.setVolume(0.5f, 30, 0);
+        sound.setPitch(1.5f, 30, 0);
+        break;
+    case kLow:
+        sound.setVolume(0.3f, 10, 0);
+        sound.setPitch(1.0f, 10, 0);
+        break;
+    case kDucked:
+        if (!gRocketSaved.saved) gRocketSaved = {sound.getVolume(0), true};
+        sound.setVolume(0.1f, 2, 0);
+        break;
+    case kRestore:
+        sound.setVolume(gRocketSaved.volume, 5, 0);
+        if (sound.getVolume(0) == gRocketSaved.volume) state = gRocketSaved.volume < 0.5f ? kLow : kCruise;
+        break;
+    default: break;
+    }
+}
+
+void resetWorldMapRocketForTests() { gRocketSaved = {}; }
 
 } // namespace ZSM

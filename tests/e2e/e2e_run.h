@@ -139,6 +139,14 @@ inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& ins
 // ones alone. The shared files are made read-only, so a write into one of
 // them fails in the case that tries it instead of changing the others'.
 
+// The achievements file of a player who has all seventeen: a run that reads
+// the top of the screen writes it, so that no pop-up stands there.
+inline std::string every_achievement_unlocked() {
+    std::string text;
+    for (int id = 0; id < 17; ++id) text += std::to_string(id) + "\n";
+    return text;
+}
+
 // FNV-1a, 64 bits: a name for the installation's contents.
 inline uint64_t fnv1a(uint64_t h, std::string_view bytes) {
     for (const char c : bytes) h = (h ^ uint8_t(c)) * 0x100000001b3ull;

@@ -1234,6 +1234,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_LOG_SCENES", "1"}, {"BRIMWATER_TIME", "0"}};
     const std::string damaged = "naviSpeedPct = three hundred\nfog = 1\nwindowWidth = 1280\nwindowHeight = 720\ngar";
     writeFile(inst / "zibbet_settings.conf", damaged);
+    // A player who has every achievement already: no pop-up stands over the
+    // sun meter while the checks below read it.
+    writeFile(inst / "zibbet2_achievements.txt", every_achievement_unlocked());
     // A disc without the sound data: the game plays on silent.
     fs::remove(inst / "assets/AudioRes/ZSound.aaf");
     const GameRun run = play(tmp, inst, "story", options);

@@ -1,10 +1,11 @@
 // The sound-effect helpers: the enemies' death voice by type, the death
 // sound's shaping by size, the sensor's beeps at their drawn intervals, and
-// the positional start in a silent run.
+// the positional start in a silent run, and the world map rocket's engine.
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QAISound.h"
 #include "ZSM/SeHelpers.h"
+#include "ZSM/WorldMapRocket.h"
 #include "ZSSystem/Scene.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 
@@ -95,6 +96,82 @@ TEST(SeHelpers, APositionalStartInASilentRunPlaysNothing) {
     const pc_vec3 at{1.0f, 2.0f, 3.0f};
     EXPECT_EQ(ZSM::startSeAt(ZSM::kEnemyDeadSe, &at), nullptr);
     EXPECT_EQ(ZSM::startEnemyDeadSe(&at, 30.0f), nullptr);
+}
+
+using zbtest::sound::RecordingSound;
+
+// The engine's place on the screen: left, middle and right, top and bottom,
+// through the curves on either side of the middle.
+TEST(WorldMapRocket, TheEnginesPanAndSurroundFollowTheShipsScreenPlace) {
+    struct Case {
+        float x, y, pan, surround;
+    } cases[] = {{0.0f, 100.0f, 0.0f, 0.0f},
+                 {304.0f, 180.0f, 0.5f, 0.5f},
+                 {608.0f, 260.0f, 1.0f, 1.0f},
+                 {-50.0f, 400.0f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        ZSM::WorldMapRocket rocket;
+        rocket.setState(ZSM::WorldMapRocket::kCruise);
+        RecordingSound sound;
+        rocket.shape(sound, c.x, c.y);
+        EXPECT_NEAR(sound.last("pan", 0), c.pan, 1e-5f) << c.x;
+        EXPECT_NEAR(sound.last("surround", 0), c.surround, 1e-5f) << c.y;
+    }
+    // A quarter of the way, the curve's side below the middle.
+    ZSM::WorldMapRocket rocket;
+    RecordingSound sound;
+    rocket.shape(sound, 152.0f, 140.0f);
+    EXPECT_GT(sound.last("pan", 0), 0.0f);
+    EXPECT_LT(sound.last("pan", 0), 0.5f);
+}
+
+// The strong lift-off keeps its place and settles into the cruise once its
+// pitch passes 2.3; a restore goes back to the level of the first ducking
+// ever (not taken again) and to the low state below half, the cruise above.
+TEST(WorldMapRocket, TheStrongLiftOffAndTheRestoreSettleByThemselves) {
+    ZSM::resetWorldMapRocketForTests();
+    ZSM::WorldMapRocket rocket;
+    rocket.setState(ZSM::WorldMapRocket::kStrongLiftOff);
+    RecordingSound lift;
+    rocket.shape(lift, 300.0f, 200.0f);
+    EXPECT_EQ(lift.lastMove("pan", 0), nullptr) << "no pan in the strong lift-off";
+    EXPECT_EQ(lift.lastMove("surround", 0), nullptr);
+    ASSERT_NE(lift.lastMove("pitch", 0), nullptr);
+    EXPECT_FLOAT_EQ(lift.lastMove("pitch", 0)->value, 2.5f);
+    EXPECT_EQ(lift.lastMove("pitch", 0)->frames, 5u);
+    EXPECT_EQ(rocket.state, ZSM::WorldMapRocket::kCruise);
+
+    RecordingSound engine;
+    rocket.setState(ZSM::WorldMapRocket::kLow);
+    rocket.shape(engine, 300.0f, 200.0f); // the level now 0.3
+    rocket.setState(ZSM::WorldMapRocket::kDucked);
+    rocket.shape(engine, 300.0f, 200.0f);
+    EXPECT_FLOAT_EQ(engine.last("volume", 0), 0.1f);
+    rocket.setState(ZSM::WorldMapRocket::kRestore);
+    rocket.shape(engine, 300.0f, 200.0f);
+    EXPECT_FLOAT_EQ(engine.last("volume", 0), 0.3f);
+    EXPECT_EQ(engine.lastMove("volume", 0)->frames, 5u);
+    EXPECT_EQ(rocket.state, ZSM::WorldMapRocket::kLow);
+
+    // Ducked again from the cruise: the saved level stays the first one.
+    rocket.setState(ZSM::WorldMapRocket::kCruise);
+    rocket.shape(engine, 300.0f, 200.0f);
+    rocket.setState(ZSM::WorldMapRocket::kDucked);
+    rocket.shape(engine, 300.0f, 200.0f);
+    rocket.setState(ZSM::WorldMapRocket::kRestore);
+    rocket.shape(engine, 300.0f, 200.0f);
+    EXPECT_FLOAT_EQ(engine.last("volume", 0), 0.3f);
+    EXPECT_EQ(rocket.state, ZSM::WorldMapRocket::kLow);
+    ZSM::resetWorldMapRocketForTests();
+}
+
+// Without a sound system the engine plays nowhere and no world map scene
+// is current.
+TEST(WorldMapRocket, ASilentRunHasNoEngineAndNoRocket) {
+    ZSM::WorldMapRocket rocket;
+    rocket.setState(ZSM::WorldMapRocket::kCruise);
+    EXPECT_EQ(rocket.update(300.0f, 200.0f), nullptr);
+    EXPECT_EQ(ZSM::getWorldMapRocket(), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Game/PelletList.h"
 #include "Stream.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/cave_reading_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/cave_text_writer.h"
 
@@ -17,39 +18,9 @@ using Game::Cave::FloorInfo;
 using Game::Cave::TekiInfo;
 using zbtest::CaveFloorRec;
 
-// Two pellet lists (treasures and items) for the
-// reader's look-ups, put back after each case.
-class CaveInfoTest : public testing::Test {
+class CaveInfoTest : public zbtest::CaveReadingTest {
 protected:
-    void SetUp() override {
-        pellets_ = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
-        fill(pellets_->lists[Game::PelletList::kTreasure], {"gem", "crown"});
-        fill(pellets_->lists[Game::PelletList::kItem], {"bomb_rock", "spray"});
-        Game::PelletList::mgr = pellets_;
-    }
-    void TearDown() override {
-        Game::PelletList::mgr = nullptr;
-        delete pellets_;
-    }
-
-    static void fill(Game::PelletConfigList& list, std::vector<std::string> names) {
-        list.count = int(names.size());
-        list.configs.resize(names.size());
-        for (size_t i = 0; i < names.size(); ++i) {
-            list.configs[i].name = names[i];
-            list.configs[i].index = int16_t(i);
-        }
-    }
-
-    bool read(CaveInfo& cave, std::string text) {
-        text_ = std::move(text);
-        RamStream s(text_.data(), int(text_.size()));
-        s.mode = STREAM_MODE_TEXT;
-        return cave.read(s, "caveinfo.txt");
-    }
-
-    Game::PelletList::Mgr* pellets_ = nullptr;
-    std::string text_;
+    CaveInfoTest() : CaveReadingTest({"gem", "crown"}, {"bomb_rock", "spray"}) {}
 };
 
 CaveFloorRec floorBlock(int first, int last, int version = 0) {

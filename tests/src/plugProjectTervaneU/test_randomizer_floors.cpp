@@ -13,6 +13,7 @@
 #include "Stream.h"
 #include "hooks/game.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/cave_reading_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/cave_text_writer.h"
 
@@ -21,34 +22,9 @@ namespace {
 using Game::Cave::CaveInfo;
 using zbtest::CaveFloorRec;
 
-class RandomizerFloorsTest : public testing::Test {
+class RandomizerFloorsTest : public zbtest::CaveReadingTest {
 protected:
-    void SetUp() override {
-        pellets_ = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
-        fill(pellets_->lists[Game::PelletList::kTreasure], {"gem", "crown"});
-        fill(pellets_->lists[Game::PelletList::kItem], {"spray"});
-        Game::PelletList::mgr = pellets_;
-    }
-    void TearDown() override {
-        Game::PelletList::mgr = nullptr;
-        delete pellets_;
-    }
-    static void fill(Game::PelletConfigList& list, std::vector<std::string> names) {
-        list.count = int(names.size());
-        list.configs.resize(names.size());
-        for (size_t i = 0; i < names.size(); ++i) {
-            list.configs[i].name = names[i];
-            list.configs[i].index = int16_t(i);
-        }
-    }
-    bool read(CaveInfo& cave, std::string text) {
-        text_ = std::move(text);
-        RamStream s(text_.data(), int(text_.size()));
-        s.mode = STREAM_MODE_TEXT;
-        return cave.read(s, "caveinfo.txt");
-    }
-    Game::PelletList::Mgr* pellets_ = nullptr;
-    std::string text_;
+    RandomizerFloorsTest() : CaveReadingTest({"gem", "crown"}, {"spray"}) {}
 };
 
 constexpr int kUjiA = 12, kOoinu = 49;
