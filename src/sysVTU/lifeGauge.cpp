@@ -9,6 +9,43 @@ namespace {
 
 constexpr float kFullTurn = 6.283185307f;
 
+// The rim's unit points of a pie of `total` segments, from twelve o'clock
+// round: the same for every gauge of that size, so that a frame of many
+// gauges does not take two sines a vertex. The enemies' boards and the
+// captains' HUD draw two sizes, so two are kept; another size takes the
+// older one's place.
+struct RimPoint {
+    float cos, sin;
+};
+struct Rim {
+    std::uint8_t total = 0; // 0: not made yet
+    // For any count a byte holds: `shown` is never above `total` in play,
+    // but a pie asked for more goes on round as it always did.
+    RimPoint points[256];
+};
+struct RimCache {
+    Rim rims[2];
+    int older = 0;
+};
+RimCache g_rims;
+
+void makeRim(Rim& rim, std::uint8_t total) {
+    rim.total = total;
+    for (int i = 0; i < 256; i++) {
+        const float a = -kFullTurn / 4.0f - kFullTurn * float(i) / float(total);
+        rim.points[i] = {std::cos(a), std::sin(a)};
+    }
+}
+
+const RimPoint* rimOf(std::uint8_t total) {
+    for (Rim& rim : g_rims.rims)
+        if (rim.total == total) return rim.points;
+    Rim& made = g_rims.rims[g_rims.older];
+    g_rims.older ^= 1;
+    makeRim(made, total);
+    return made.points;
+}
+
 } // namespace
 
 std::uint8_t LifeGauge::segmentsFor(float ratio) const { return std::uint8_t(std::lround(double(ratio) * total)); }
@@ -39,12 +76,12 @@ void LifeGauge::update(float ratio, float frameTime, float timeScale) {
 void LifeGauge::draw(float radius, float centreX, float centreY) const {
     if (shown == 0 || total == 0) return;
     const std::uint8_t* k = colour;
+    const RimPoint* rim = rimOf(total);
     GXBegin(GX_PRIM_TRIANGLE_FAN, GX_VTXFMT0, uint16_t(shown + 2));
     GXPosition3f(centreX, centreY, 0.0f);
     GXColor4u8(k[0], k[1], k[2], k[3]);
     for (int i = 0; i <= shown; i++) {
-        const float a = -kFullTurn / 4.0f - kFullTurn * float(i) / float(total);
-        GXPosition3f(centreX + radius * std::cos(a), centreY + radius * std::sin(a), 0.0f);
+        GXPosition3f(centreX + radius * rim[i].cos, centreY + radius * rim[i].sin, 0.0f);
         GXColor4u8(k[0], k[1], k[2], k[3]);
     }
     GXEnd();

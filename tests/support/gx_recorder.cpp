@@ -2,6 +2,7 @@
 // queries answered the way the translator answers them on this host.
 #include "tests/support/gx_recorder.h"
 
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <mutex>
@@ -37,8 +38,27 @@ Recorder& recorder() {
     return *r;
 }
 
+// Apart from the recorder and read by every call without its lock, so that
+// a run keeping nothing pays for no more than the call itself.
+std::atomic<Keeping> g_keeping{Keeping::Calls};
+
+bool discarding() { return g_keeping.load(std::memory_order_relaxed) == Keeping::Nothing; }
+
+// Out of line, so that every entry point keeps its own check inline; the
+// heap is switched only when the record must grow.
+[[gnu::noinline]] void keep_call(const Call& c) {
+    Recorder& r = recorder();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.calls.size() == r.calls.capacity()) {
+        PcHostHeapScope host_heap; // the calls outlive any game heap of the test
+        r.calls.reserve(r.calls.capacity() < 1024 ? 1024 : 2 * r.calls.capacity());
+    }
+    r.calls.push_back(c);
+}
+
 void record(Fn fn, std::initializer_list<int64_t> ints = {}, std::initializer_list<float> floats = {},
             const void* ptr = nullptr) {
+    if (discarding()) return;
     Call c;
     c.fn = fn;
     for (int64_t v : ints)
@@ -46,14 +66,12 @@ void record(Fn fn, std::initializer_list<int64_t> ints = {}, std::initializer_li
     for (float v : floats)
         if (c.nf < sizeof c.f / sizeof c.f[0]) c.f[c.nf++] = v;
     c.p = ptr;
-    Recorder& r = recorder();
-    PcHostHeapScope host_heap; // the calls outlive any game heap of the test
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.calls.push_back(c);
+    keep_call(c);
 }
 
 // Appends the rows x cols floats of a matrix (row by row) to the last call.
 void append_matrix(const float* m, int count) {
+    if (discarding()) return;
     Recorder& r = recorder();
     std::lock_guard<std::mutex> guard(r.lock);
     Call& c = r.calls.back();
@@ -83,10 +101,13 @@ void clear() {
 
 void reset() {
     clear();
+    keep(Keeping::Calls);
     Recorder& r = recorder();
     std::lock_guard<std::mutex> guard(r.lock);
     r.reset_answers();
 }
+
+void keep(Keeping what) { g_keeping.store(what, std::memory_order_relaxed); }
 
 void setQ3dTraceFrame(bool on) {
     Recorder& r = recorder();

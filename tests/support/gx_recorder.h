@@ -172,8 +172,13 @@ const std::vector<Call>& calls();
 // Forgets the calls.
 void clear();
 // Forgets the calls and the answers' state (the scissor GXGetScissor returns,
-// the trace switch below).
+// the trace switch and the keeping below).
 void reset();
+// Whether calls are kept. A benchmark that measures the drawing code itself,
+// without the cost of a record per call, keeps nothing; the queries answer
+// as ever.
+enum class Keeping { Calls, Nothing };
+void keep(Keeping what);
 // The 3D library's one-frame developer trace (the presentation's probe
 // `pc_gx_q3d_trace_frame`, which programs linking this fake cannot link):
 // off unless a test switches it on.

@@ -107,4 +107,27 @@ TEST_F(GxRecorder, ResetForgetsCallsAndAnswers) {
     EXPECT_EQ(w, 640u);
 }
 
+// Keeping nothing drops the records, matrices too, while the queries go on
+// answering from what the calls set; a reset keeps calls again.
+TEST_F(GxRecorder, KeepingNothingDropsTheCallsButNotTheAnswers) {
+    GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
+    gxrec::keep(gxrec::Keeping::Nothing);
+    GXPosition3f(1.0f, 2.0f, 3.0f);
+    const float m[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    GXLoadPositionMatrix(m, GX_PNMTX0);
+    GXSetScissor(10, 20, 300, 200);
+    uint32_t h = 0;
+    GXGetScissor(nullptr, nullptr, nullptr, &h);
+    EXPECT_EQ(h, 200u);
+    EXPECT_EQ(gxrec::sequence(), std::vector<gxrec::Fn>{gxrec::Fn::GXBegin});
+
+    gxrec::keep(gxrec::Keeping::Calls);
+    GXEnd();
+    EXPECT_EQ(gxrec::sequence(), (std::vector<gxrec::Fn>{gxrec::Fn::GXBegin, gxrec::Fn::GXEnd}));
+    gxrec::keep(gxrec::Keeping::Nothing);
+    gxrec::reset();
+    GXEnd();
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXEnd), 1u);
+}
+
 } // namespace

@@ -86,6 +86,44 @@ TEST(LifeGauge, ALivingRatioNeverShowsNoSegment) {
     EXPECT_EQ(g.shown, 1);
 }
 
+// The pie's fan: its centre, then shown + 1 rim points from twelve o'clock
+// round by a segment each, each exactly where the angle's cosine and sine
+// put it, whichever sizes of pie were drawn before (the HUD's and the
+// enemies' alternate, a third size comes and goes, a pie asked for more
+// segments than it has goes on round).
+TEST(LifeGauge, ThePieFansItsRimExactlyWhateverSizesCameBefore) {
+    struct Case {
+        uint8_t total, shown;
+    } cases[] = {{32, 32}, {128, 128}, {32, 16}, {20, 20}, {128, 100}, {32, 1}, {8, 40}, {20, 7}};
+    constexpr float kTurn = 6.283185307f;
+    const float radius = 10.5f, cx = 3.0f, cy = -2.0f;
+    for (const Case& c : cases) {
+        gxrec::reset();
+        LifeGauge g(c.total);
+        g.shown = c.shown;
+        g.colour[0] = 255;
+        g.draw(radius, cx, cy);
+        ASSERT_EQ(gxrec::count(gxrec::Fn::GXBegin), 1u);
+        EXPECT_EQ(gxrec::find(gxrec::Fn::GXBegin)->i[2], c.shown + 2);
+        ASSERT_EQ(gxrec::count(gxrec::Fn::GXPosition3f), size_t(c.shown + 2));
+        EXPECT_EQ(gxrec::count(gxrec::Fn::GXColor4u8), size_t(c.shown + 2));
+        const gxrec::Call* centre = gxrec::find(gxrec::Fn::GXPosition3f);
+        EXPECT_EQ(centre->f[0], cx);
+        EXPECT_EQ(centre->f[1], cy);
+        for (int i = 0; i <= c.shown; i++) {
+            const float a = -kTurn / 4.0f - kTurn * float(i) / float(c.total);
+            const gxrec::Call* p = gxrec::find(gxrec::Fn::GXPosition3f, size_t(i + 1));
+            ASSERT_EQ(p->f[0], cx + radius * std::cos(a)) << int(c.total) << " " << i;
+            ASSERT_EQ(p->f[1], cy + radius * std::sin(a)) << int(c.total) << " " << i;
+            ASSERT_EQ(p->f[2], 0.0f);
+        }
+        const gxrec::Call* colour = gxrec::last(gxrec::Fn::GXColor4u8);
+        EXPECT_EQ(colour->i[0], 255);
+        EXPECT_EQ(colour->i[1], 255);
+        EXPECT_EQ(colour->i[3], 255);
+    }
+}
+
 struct GaugeMgrTest : infoboard::Test {
     LifeGaugeMgr mgr;
 };
