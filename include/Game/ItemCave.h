@@ -76,7 +76,6 @@ public:
     static constexpr int kRadarNeverEntered = 19;
     static constexpr int kRadarTreasuresLeft = 11;
     static constexpr int kRadarAllCollected = 20;
-    static constexpr uint32_t kNearSound = 0x307C;
     static constexpr uint32_t kFogSound = 0x307B;
     // The fog request's flags and targets (the light manager's business).
     static constexpr uint8_t kFogFlags = 12;

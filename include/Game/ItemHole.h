@@ -42,7 +42,6 @@ public:
     // The rise lasts 1.2 s.
     static constexpr float kRiseRate = 0.8333333f;
     static constexpr int kRadarType = 21;
-    static constexpr uint32_t kHoleSound = 0x307C;
     static constexpr int kAppearCommand = 100;
 
     Item() : CFSMItem(kTypeHole) {}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ZSGame/SysFactory.h"
 #include "ZSSystem/ZSCommon.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
@@ -65,6 +66,9 @@ public:
     // The curve of the movie about to play; 0 to 11.
     void selectMovieCurve(int index);
 
+    // The distance curve the creature-sound helpers hand their starts: full
+    // near, 0.8 at 400 units, silent past 700.
+    ZSGame::SoundTable::CategoryPrm distanceParm{1.0f, 400.0f, 0.8f, 700.0f, 0.0f, 0, 0};
     int movieCurve = kNoCurve;
 };
 

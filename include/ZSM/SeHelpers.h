@@ -50,6 +50,10 @@ SensorBeatShape sensorBeatShape(float nearness);
 // interval of frames; any other mode plays nothing.
 enum class SensorTick : uint8_t { Searching = 3, Close = 4 };
 QAISound* startSensorTick(uint8_t mode, float nearness);
+// The cave entrance's or hole's sound through the item's own object, heard
+// over the creature sounds' distance curve; null when it did not start.
+inline constexpr uint32_t kCaveHoleSe = 12412;
+QAISound* startCaveHoleSe(QAInter::ObjectBase& itemObject);
 // Test-only: the beeps' shared frame counter and interval start again.
 void resetSensorTickForTests();
 uint16_t sensorTickCounterForTests();

@@ -10,6 +10,7 @@
 #include "ZSM/ObjCalc.h"
 #include "ZSM/Scenes.h"
 #include "ZSM/SeHelpers.h"
+#include "ZSM/SeSound.h"
 #include "ZSM/WorldMapRocket.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
@@ -193,6 +194,17 @@ QAISound* startSensorTick(uint8_t mode, float nearness) {
 
 void resetSensorTickForTests() { gSensorTick = SensorTickState{}; }
 uint16_t sensorTickCounterForTests() { return gSensorTick.counter; }
+
+QAISound* startCaveHoleSe(QAInter::ObjectBase& itemObject) {
+    QAISound* sound = itemObject.startSound(kCaveHoleSe, 0);
+    if (!sound) return nullptr;
+    CreaturePrm* prm = CreaturePrm::getInstance();
+    if (!prm) seStop(kSeCommonHeader, 137);
+    // Every effect of the game is the game's own kind once its factory is
+    // installed; another kind keeps its category's curve.
+    if (auto* se = dynamic_cast<SeSound*>(sound)) se->setDistanceParm(prm->distanceParm);
+    return sound;
+}
 
 QAISound* WorldMapRocket::update(float x, float y) {
     QAISound* sound = ZSSystem::SysIF::playSystemSe(kEngineSe, 0);

@@ -21,6 +21,8 @@
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "System.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SeHelpers.h"
 
 namespace Game {
 namespace ItemCave {
@@ -220,7 +222,7 @@ void Item::updateFog() {
     Navi* navi = naviMgr ? naviMgr->getClosestNavi(position) : nullptr;
     float d = 0.0f;
     if (navi) {
-        if (mSoundCreature) playSound(kNearSound, 0);
+        if (mSoundCreature) ZSM::startCaveHoleSe(mSoundCreature->getSoundObject());
         d = navi->position.distance(position);
     }
     const bool music = gameSystem && (gameSystem->mFlags & GAMESYS_MUSIC_STARTED) != 0;

@@ -11,6 +11,8 @@
 #include "Radar.h"
 #include "SysShape/Model.h"
 #include "System.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SeHelpers.h"
 
 namespace Game {
 namespace ItemHole {
@@ -139,7 +141,7 @@ void Item::doAI() {
         link = nullptr;
         warpZone.start(position);
     }
-    if (!link && getStateID() != FSM::kClose && mSoundCreature) playSound(kHoleSound, 0);
+    if (!link && getStateID() != FSM::kClose && mSoundCreature) ZSM::startCaveHoleSe(mSoundCreature->getSoundObject());
 }
 
 bool Item::interactGotKey(InteractGotKey&) {

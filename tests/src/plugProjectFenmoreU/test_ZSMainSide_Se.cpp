@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QAISound.h"
+#include "ZSM/ObjCalc.h"
 #include "ZSM/SeHelpers.h"
 #include "ZSM/WorldMapRocket.h"
 #include "ZSSystem/Scene.h"
@@ -46,6 +47,20 @@ TEST(SeHelpers, TheDeathSoundsShapeFollowsTheBoundsRadius) {
     const ZSM::DeadSeShape middle = ZSM::enemyDeadSeShape(60.0f);
     EXPECT_GT(middle.volume, 0.5f);
     EXPECT_LT(middle.pitch, 1.7f);
+}
+
+// The cave hole's sound starts through the item's own object; a refused
+// start gives nothing.
+TEST(SeHelpers, TheCaveHolesSoundStartsThroughTheItemsObject) {
+    RecordingObject hole;
+    EXPECT_EQ(ZSM::startCaveHoleSe(hole), &hole.sound);
+    EXPECT_EQ(hole.started, std::vector<uint32_t>{ZSM::kCaveHoleSe});
+    RecordingObject refused;
+    refused.silent = true;
+    EXPECT_EQ(ZSM::startCaveHoleSe(refused), nullptr);
+    const ZSGame::SoundTable::CategoryPrm& d = ZSM::CreaturePrm::runInstance().distanceParm;
+    EXPECT_EQ(d.middleDistance, 400.0f);
+    EXPECT_EQ(d.farDistance, 700.0f);
 }
 
 TEST(SeHelpers, TheSensorBeatTurnsLinearAndHighPastItsThreshold) {
