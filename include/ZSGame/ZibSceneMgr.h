@@ -29,7 +29,6 @@ struct SceneMarks {
     bool isDemo = false;
     int mainBgmStarts = 0;
     int firstDayStarts = 0;
-    bool paused = false;
     bool treasureFlag = true;
     int directorMarkClears = 0;
     int seqStateResets = 0;
@@ -42,9 +41,7 @@ struct SceneMarks {
     // The scene's kind (0: the story's, before it says).
     int kind = 0;
     bool twoPlayer = false;
-    // The cave scene's paired fade-in sounds started; the commands sent to
-    // the main sequence, the last of them.
-    int fadeInPairStarts = 0;
+    // The commands sent to the main sequence, the last of them.
     int mainSeqCommands = 0;
     int lastMainSeqCommand = -1;
     void sendMainSeqCommand(int command) {

@@ -23,6 +23,7 @@
 #include "Game/hooks/modes.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "vs_states_fixture.h"
 
@@ -265,13 +266,14 @@ TEST_F(PlayState, AppearCutscenesAndTheColouredMarbleTellTheMusic) {
         Vector3f getPosition() override { return Vector3f(0.0f, 0.0f, 0.0f); }
     } point;
     radar.attachPoint(&point, 16, 0); // a treasure's
+    const int pairFadeIns = ZSM::pairSeFadeIns();
     Game::MovieConfig hole = movie("g2F_appear_hole");
     play->onMovieDone(&section, &hole, 0, 0);
-    EXPECT_EQ(scene.fadeInPairStarts, 0); // a treasure is left
+    EXPECT_EQ(ZSM::pairSeFadeIns() - pairFadeIns, 0); // a treasure is left
     radar.detachPoint(&point);
     Game::MovieConfig fountain = movie("g30_appear_fountain");
     play->onMovieDone(&section, &fountain, 0, 0);
-    EXPECT_EQ(scene.fadeInPairStarts, 1);
+    EXPECT_EQ(ZSM::pairSeFadeIns() - pairFadeIns, 1);
     Radar::mgr = nullptr;
 
     VsGameSection battle(true);
@@ -286,7 +288,7 @@ TEST_F(PlayState, AppearCutscenesAndTheColouredMarbleTellTheMusic) {
     second->onMovieDone(&again, &bedama, 0, 0);
     EXPECT_EQ(scene.mainSeqCommands, 1);
     EXPECT_EQ(scene.lastMainSeqCommand, 15);
-    EXPECT_EQ(scene.fadeInPairStarts, 1); // not in the battle
+    EXPECT_EQ(ZSM::pairSeFadeIns() - pairFadeIns, 1); // not in the battle
 }
 
 // Going down the hole, a captain lets go of what he holds on to.

@@ -27,6 +27,7 @@
 #include "hooks/automation.h"
 #include "hooks/game2d.h"
 #include "hooks/modes.h"
+#include "hooks/sound.h"
 #include "singleGameStory.h"
 
 #include <cstdio>
@@ -385,7 +386,7 @@ void GameState::startRepay(SingleGameSection*) {
         if (Screen::game2DMgr) Screen::game2DMgr->openPayDept(wn::Screen::DispPayDept(everyTreasure ? 2 : 1, 100));
         clearPlayFlag();
     }
-    gameScene().paused = true;
+    zs_scene_pause_on();
 }
 
 int GameState::checkRepay(SingleGameSection*) {
@@ -400,7 +401,7 @@ int GameState::checkRepay(SingleGameSection*) {
 void GameState::finishRepay(SingleGameSection* section, int result) {
     if (result == 2) {
         playData().markRepayLevels();
-        gameScene().paused = false;
+        zs_scene_pause_off();
         setSoftPause(false, "repay-done");
         return;
     }

@@ -27,6 +27,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "ZSM/Director.h"
+#include "ZSM/SoundSingletons.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -724,7 +725,7 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
     ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
     // The last treasure found, the way on appears to the sound of the cave.
     const bool appear = movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain");
-    if (scene && challenge() && appear && (!Radar::mgr || Radar::mgr->getNumZudarur() == 0)) ++scene->fadeInPairStarts;
+    if (challenge() && appear && (!Radar::mgr || Radar::mgr->getNumZudarur() == 0)) ZSM::startFadeInPairSe();
     // A coloured marble's win plays the main sequence's winning phrase.
     if (scene && movie->is("x19_vs_bedama") && ((lost[0] | lost[1]) & kLostMarble)) scene->sendMainSeqCommand(15);
     if (movie->is("s0B_cv_coursein")) {

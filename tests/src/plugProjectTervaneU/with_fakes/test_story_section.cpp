@@ -11,6 +11,7 @@
 #include "Game/PelletConfig.h"
 #include "Game/PelletList.h"
 #include "Game/Zibbi.h"
+#include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
@@ -280,6 +281,8 @@ TEST_F(StoryTest, WhileRepayingOnlyTheRepayCheckRuns) {
         facade.payFinished = true;
         section.doUpdate();
         HCHECK(!play().mRepayOpen);
+        // A part of the debt paid: the scene's sounds go on.
+        HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("scene_pause_off"), 1);
     });
     EXPECT_CHILD_OK(r);
 }
@@ -587,6 +590,8 @@ TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
             section.doUpdate();
             HCHECK(play().mRepayOpen);
             HCHECK_EQ(facade.payKind, c.payKind);
+            // The notice holds the scene's sounds paused.
+            HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count("scene_pause_on"), 1);
             HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
             facade.payFinished = true;
             section.doUpdate();
