@@ -487,9 +487,9 @@ AutoBgm::AutoBgm(const char* conductorFile, const char* seqName, const QAISoundI
 AutoBgm::~AutoBgm() {
     if (dataBuffer) QKRHeap::free(dataBuffer, nullptr);
     // The factory made the arrangers for this music alone.
-    while (QSULink<MeloArrBase>* link = arranger.arrangers.getFirst()) {
-        arranger.arrangers.remove(link);
-        delete link->getObject();
+    while (QSULink<MeloArrBase>* first = arranger.arrangers.getFirst()) {
+        arranger.arrangers.remove(first);
+        delete first->getObject();
     }
     delete[] conductorName;
 }

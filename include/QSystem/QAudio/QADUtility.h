@@ -4,6 +4,7 @@
 // follow each value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "QSystem/QKernel/QKRDisposer.h"
@@ -205,7 +206,7 @@ public:
 
     // A new child, linked under this set; the caller reads it.
     Child* adoptChild(Child* made) {
-        Child** grown = new Child*[size_t(childCount) + 1];
+        Child** grown = new Child*[std::size_t(childCount) + 1];
         for (int i = 0; i < childCount; ++i) grown[i] = children[i];
         grown[childCount++] = made;
         delete[] children;
