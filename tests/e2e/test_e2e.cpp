@@ -648,14 +648,16 @@ TEST_F(SampleDiscGame, InJapaneseTheCardReaderEntryFindsNoHandheld) {
     EXPECT_EQ(share(choice->picture, connectPlate), 0.0) << "the connect screen has closed";
     EXPECT_LT(answer_share(choice->picture), 0.05) << "no answer before A";
     for (const Shot& s : shots)
-        if (s.frame >= kCardReaderChoiceFrame + 10 && s.frame <= kCardReaderAnswerTo)
+        if (s.frame >= kCardReaderChoiceFrame + 10 && s.frame <= kCardReaderAnswerTo) {
             EXPECT_GT(answer_share(s.picture), 0.6) << "frame " << s.frame << " lacks the no-handheld answer";
+        }
     const Shot* answer = shotAt(kCardReaderChoiceFrame + 60);
     ASSERT_TRUE(answer);
     keep_png(*answer, "card_reader_no_handheld");
     for (const Shot& s : shots)
-        if (s.frame >= kCardReaderAnswerGone && s.frame < kCardReaderBackFrame)
+        if (s.frame >= kCardReaderAnswerGone && s.frame < kCardReaderBackFrame) {
             EXPECT_LT(answer_share(s.picture), 0.05) << "frame " << s.frame << " still shows the answer";
+        }
     // B goes back to the connect screen, and B there to the extras menu.
     const Shot* connectAgain = firstConnect(kCardReaderBackFrame);
     ASSERT_TRUE(connectAgain && connectAgain->frame < kCardReaderMenuBackFrame) << "B on the choice";

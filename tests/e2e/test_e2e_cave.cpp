@@ -438,7 +438,9 @@ TEST_F(SampleDiscCave, TheGiantDeredeRisesForTheCaptainWhoWalksUpAndLashesItsTon
     const Shot* risen = nullptr;
     for (const Shot& s : shots) {
         const int under = shadow_under_giant(s.picture);
-        if (s.frame <= kGiantWalkFrom) EXPECT_LT(under, kLeastShadowUnder) << "risen before he walked up: " << s.frame;
+        if (s.frame <= kGiantWalkFrom) {
+            EXPECT_LT(under, kLeastShadowUnder) << "risen before he walked up: " << s.frame;
+        }
         if (s.frame > kGiantWalkFrom && under >= kLeastShadowUnder && !risen) risen = &s;
     }
     ASSERT_NE(risen, nullptr) << "the giant never shows risen over its shadow";

@@ -338,7 +338,9 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     // picture in play is the course's own green.
     const auto ground = [](const Px& c) { return near(c, sample_colours::kGround, kKindTolerance); };
     for (const Shot& s : shots)
-        if (s.frame > kInPlayFrom) EXPECT_GT(share(s.picture, ground), 0.3) << "frame " << s.frame;
+        if (s.frame > kInPlayFrom) {
+            EXPECT_GT(share(s.picture, ground), 0.3) << "frame " << s.frame;
+        }
 
     // The thief drags its pellet back along the route: in a later picture the
     // pellet lies nearer its nest than in the first that shows both.

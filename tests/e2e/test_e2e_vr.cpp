@@ -1194,7 +1194,7 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
 INSTANTIATE_TEST_SUITE_P(Source, SampleDiscHeadsetMicrophone,
                          ::testing::Values(MicRun{MicSource::TestWav, "test_wav"},
                                            MicRun{MicSource::DiskDriver, "disk_driver"}),
-                         [](const ::testing::TestParamInfo<MicRun>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MicRun>& run) { return std::string(run.param.name); });
 
 namespace {
 
@@ -1221,19 +1221,19 @@ bool plain_spicy_red(const Px& c) { return near(c, {216, 69, 60}, 20); }
 // art's gold).
 TEST_F(SampleDiscHeadset, WithoutTheWatchArtTheWristShowsThePlainWatchFace) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const fs::path inst = tmp / "games/Project Brimwater 2";
-    const ChildResult installed = install_sample_disc(tmp, inst);
+    const fs::path ownInst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, ownInst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     // The installed file may be a hard link to the shared installation's: it
     // is replaced, not written over.
-    const fs::path ground = inst / "assets/new_screen/eng/res_ground.szs";
+    const fs::path ground = ownInst / "assets/new_screen/eng/res_ground.szs";
     ASSERT_TRUE(fs::remove(ground)) << ground;
     const std::vector<uint8_t> withoutWatchArt = hud_ground_archive(WatchArt::Left);
     writeFile(ground, withoutWatchArt.data(), withoutWatchArt.size());
     const fs::path script = tmp / "plain-watch.txt";
     const fs::path captures = tmp / "captures";
     writeFile(script, plain_watch_script());
-    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\nvr_controlsCard = 0\n");
+    writeFile(ownInst / "zibbet_settings.conf", "vr_supersample = 0.75\nvr_controlsCard = 0\n");
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";
@@ -1244,10 +1244,10 @@ TEST_F(SampleDiscHeadset, WithoutTheWatchArtTheWristShowsThePlainWatchFace) {
                    {"ZIBBET_FRAME_DUMP_EVERY", "100000"},
                    {"BRIMWATER_TEST_WATCH_SPRAYS", "2"},
                    {"BRIMWATER_DEBUG_WATCH", (tmp / "watch-face.ppm").string()}};
-    const GameRun run = play(tmp, inst, "headset-plain-watch", options);
+    const GameRun run = play(tmp, ownInst, "headset-plain-watch", options);
     const std::string& out = run.result.out;
     keep_text(out, "headset_plain_watch_run");
-    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(ownInst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     // The HUD's own digits and creature kinds, the cave's and the menu's
     // pictures: 39 of the 71.

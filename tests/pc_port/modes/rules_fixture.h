@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hooks/modes.h"
 #include "pc_port/modes/cheats.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/modes/speedrun.h"

@@ -169,7 +169,9 @@ TEST_F(Achievements, TwoUnlocksInOneCheckPopUpInOrderForFourAndAHalfSecondsEach)
         g_now = unlockedAt + s.afterMs;
         float age = 0.0f;
         EXPECT_EQ(ach_next_popup(&age), s.id);
-        if (s.id >= 0) EXPECT_NEAR(age, s.age, 1e-3);
+        if (s.id >= 0) {
+            EXPECT_NEAR(age, s.age, 1e-3);
+        }
     }
     // Already unlocked: a later check costs nothing and logs nothing.
     EXPECT_EQ(checkLater(), "");

@@ -413,8 +413,9 @@ TEST_F(RandomizerMapsTest, CaveTreasuresItemsAndNamesAreWrittenBack) {
     EXPECT_EQ(floor().items[2].newName, nullptr);
     EXPECT_EQ(floor().creatures[0].code, 0x305u);
     EXPECT_EQ(log, "randomizer: WARNING t_01 1: treasure 0x305 not in catalog, kept\n");
-    if (floor().creatures[0].enemyId != kKoderede)
+    if (floor().creatures[0].enemyId != kKoderede) {
         EXPECT_STREQ(floor().creatures[0].newName, rnd_enemy(floor().creatures[0].enemyId)->name);
+    }
 
     // A kind the game has no cave name for keeps the old one.
     zbtest::fake::game::enemies().table.clear();
@@ -532,13 +533,15 @@ TEST_F(RandomizerMapsTest, TheSpoilerListsTheWorldThenEachEnemyAsTheMapsLoad) {
     printed([] { rnd_rewrite_cave_floor("forest_1.txt", fakeCave(), 1); });
     const std::string after = TempDir::read(dir / kRndSpoilerFile);
     for (int n = 0; n < 3; ++n)
-        if (floor().creatures[n].enemyId != kKoderede)
+        if (floor().creatures[n].enemyId != kKoderede) {
             EXPECT_TRUE(has(after, "  f_01 2 teki #" + std::to_string(n) + ": Koderede -> " +
                                        rnd_enemy(floor().creatures[n].enemyId)->name + "\n"));
+        }
     for (int n = 0; n < 2; ++n)
-        if (floor().caps[n].creature.enemyId != kKoderede)
+        if (floor().caps[n].creature.enemyId != kKoderede) {
             EXPECT_TRUE(has(after, "  f_01 2 cap #" + std::to_string(n) + ": Koderede -> " +
                                        rnd_enemy(floor().caps[n].creature.enemyId)->name + "\n"));
+        }
     startRun(RndOption::kDefaults, kSeed + 1);
     ASSERT_NE(rnd_spoiler_open(), nullptr);
     const std::string fresh = TempDir::read(dir / kRndSpoilerFile);

@@ -107,9 +107,10 @@ TEST_F(RandomizerWorldTest, SeedsAndOptionsBuildTheScriptsWorlds) {
         EXPECT_TRUE(w.success);
         EXPECT_EQ(w.attempts, c.attempts);
         EXPECT_EQ(w.manifest, c.manifest);
-        if (c.first[0] || c.first[1])
+        if (c.first[0] || c.first[1]) {
             EXPECT_EQ(std::vector<std::int16_t>(w.placement.begin(), w.placement.begin() + 8),
                       std::vector<std::int16_t>(c.first, c.first + 8));
+        }
         EXPECT_EQ(slotHolding(w, "map01"), c.map01);
         EXPECT_EQ(slotHolding(w, "map02"), c.map02);
         EXPECT_EQ(slotHolding(w, "wemsy"), 200) << "the wemsy never moves";

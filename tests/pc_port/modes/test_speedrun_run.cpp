@@ -142,7 +142,9 @@ TEST_F(SpeedrunRun, TheGoalEndsOnlyItsOwnCategoryAndAnyGoalEndsEvery) {
         advance(1234);
         speedrun_finish(c.goal, 4);
         EXPECT_EQ(speedrun_run().stopped, c.ends);
-        if (c.ends) EXPECT_EQ(split(speedrun_run().splitCount - 1), c.splitName);
+        if (c.ends) {
+            EXPECT_EQ(split(speedrun_run().splitCount - 1), c.splitName);
+        }
     }
     EXPECT_STREQ(speedrun_category_name(7), "");
     EXPECT_STREQ(speedrun_category_name(4), "Challenge All Treasures");

@@ -107,11 +107,12 @@ TEST(QuirkSunset, ThreeOfTheSquadNearAtFiveInTheAfternoonSwayTwoDoNot) {
         // Standing still for three seconds, then two more.
         const std::string out = quirkFramesLogged(1.0, 5.0);
         EXPECT_EQ(quirkCountOf(out, "egg sunset: the sun is setting ("), c.sways ? 1 : 0) << c.what << "\n" << out;
-        if (c.sways)
+        if (c.sways) {
             EXPECT_TRUE(eggHas(out,
                                "egg sunset: the sun is setting (17.00 h) and you stand still with your squad; 3 "
                                "Zibbet sway together"))
                 << out;
+        }
     }
 }
 
@@ -167,7 +168,9 @@ TEST(QuirkTreasureWatch, TwoInOnePollGiveOnePartyANewStageOrFewerGiveNone) {
         const std::string out = quirkFramesLogged(1.5, 2.0);
         EXPECT_EQ(quirkCountOf(out, "treasure: one more brought home"), c.parties) << c.what << "\n" << out;
         EXPECT_EQ(bw_quirks_state().counters.treasureParties, c.parties) << c.what;
-        if (c.line) EXPECT_TRUE(eggHas(out, c.line)) << c.what << "\n" << out;
+        if (c.line) {
+            EXPECT_TRUE(eggHas(out, c.line)) << c.what << "\n" << out;
+        }
     }
 }
 

@@ -181,7 +181,9 @@ TEST_F(SettingsFileTest, TheRoomKeyIsReadWholeAndNeverShown) {
         const SettingsRecord r = readText("netRoomKey = " + c.value + "\n", &report);
         EXPECT_EQ(std::string(r.netRoomKey), c.expected ? std::string(c.expected) : c.value) << c.value;
         EXPECT_EQ(report.badLines, c.bad) << c.value;
-        if (c.bad) EXPECT_EQ(report.firstBadText, "netRoomKey = (not shown)");
+        if (c.bad) {
+            EXPECT_EQ(report.firstBadText, "netRoomKey = (not shown)");
+        }
     }
     // Through the load's own log line.
     tmp.write(kSettingsFileName, "netRoomKey = " + std::string(200, 's') + "\n");

@@ -153,7 +153,9 @@ TEST(Imomushi, ItStaysUnderWithoutAPlantOrWithAZibbiNear) {
             EXPECT_TRUE(o.isHidingUnderground());
             const int frames = framesInState(o, int(20.0f / rate));
             EXPECT_EQ(o.state() == Imomushi::kAppear, c.surfaces) << rate << c.plant << c.zibbiNear;
-            if (c.surfaces) EXPECT_NEAR(float(frames) * rate, 6.0f, 2.0f * rate);
+            if (c.surfaces) {
+                EXPECT_NEAR(float(frames) * rate, 6.0f, 2.0f * rate);
+            }
         }
     }
 }
@@ -222,7 +224,9 @@ TEST(Imomushi, TheViewerStaggersThemByHalfASecond) {
         EXPECT_EQ(o.state(), Imomushi::kZukanStay);
         const int frames = framesInState(o, 1000);
         EXPECT_EQ(o.state(), Imomushi::kZukanAppear);
-        if (previous >= 0) EXPECT_NEAR(float(frames - previous) * kFrame30, 1.0f, 0.55f) << int(index);
+        if (previous >= 0) {
+            EXPECT_NEAR(float(frames - previous) * kFrame30, 1.0f, 0.55f) << int(index);
+        }
         previous = frames;
         o.frame(kImoEnd);
         EXPECT_EQ(o.state(), Imomushi::kZukanMove);

@@ -58,7 +58,9 @@ TEST(EfxBoss, TheCrashFacesAlongTheRoll) {
         ASSERT_TRUE(crash.create(&arg));
         for (const QPABaseEmitter* e : crash.mEmitters) {
             EXPECT_EQ(e->mGlobalTranslation.x, at.x);
-            if (d.z > 0.0f) EXPECT_TRUE(isIdentity(e->mGlobalRotation));
+            if (d.z > 0.0f) {
+                EXPECT_TRUE(isIdentity(e->mGlobalRotation));
+            }
             EXPECT_NEAR(e->mGlobalRotation[1][1], 1.0f, 1e-5f) << "Y stays up";
         }
     }

@@ -525,7 +525,9 @@ TEST(Derede, AtHomeItLiesDownAndWhenHurtMeanwhileTurnsAtTheEndOfIt) {
         if (hurt) d.statusFlags |= EnemyBase::Damaged;
         d.frame(1000);
         EXPECT_EQ(d.state(), hurt ? DeredeBase::kTurn : DeredeBase::kSleep) << hurt;
-        if (!hurt) EXPECT_EQ(d.getCurrAnimIndex(), 4);
+        if (!hurt) {
+            EXPECT_EQ(d.getCurrAnimIndex(), 4);
+        }
     }
 }
 

@@ -104,7 +104,9 @@ TEST(ScrollList, HeldItSpeedsUpToEightAndNeverPauses) {
         list.motion->moveForward();
         expectedSpeed = std::min(8.0f, expectedSpeed * 1.1f);
         EXPECT_NEAR(list.motion->speed, expectedSpeed, 1e-4f) << frame;
-        if (frame == 0) EXPECT_NEAR(list.motion->speed, 2.2f, 1e-6f);
+        if (frame == 0) {
+            EXPECT_NEAR(list.motion->speed, 2.2f, 1e-6f);
+        }
         if (list.updateMotion()) ++turns;
         // The row the list started with on the bottom moved up by the
         // frame's speed, also across a turn (until the ring took it round).

@@ -352,7 +352,9 @@ TEST_F(SelectScreens, ResultTotalEntersItsRankAndTheRowsBelowMakeRoom) {
         EXPECT_EQ(result.total, c.total);
         for (int r = 0; r < 3; ++r) EXPECT_EQ(result.rowDrops[r], c.drops[r]);
         EXPECT_EQ(result.flashOn, c.rank >= 0);
-        if (c.rank < 0) EXPECT_EQ(result.slideOffset, 0.0f);
+        if (c.rank < 0) {
+            EXPECT_EQ(result.slideOffset, 0.0f);
+        }
     }
 }
 
