@@ -8,6 +8,7 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "Screen/DispMember.h"
 #include "wn/ScreenUtil.h"
 
 namespace {
