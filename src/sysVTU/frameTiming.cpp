@@ -29,13 +29,6 @@ bool origTickAlways() {
     return gTiming.origTickAlways == 1;
 }
 
-// Test runs that must see the same frames on any machine count every frame
-// as one display period, however long it took to draw.
-bool fixedFrameClock() {
-    if (gTiming.fixedFrameClock < 0) gTiming.fixedFrameClock = std::getenv("ZIBBET_FRAME_CLOCK_FIXED") ? 1 : 0;
-    return gTiming.fixedFrameClock == 1;
-}
-
 float ticksPerSecond() { return float(pc_os_bus_clock / 4); }
 
 void recordStats(float dt) {
@@ -68,8 +61,7 @@ float measuredFrameTime(std::uint64_t now) {
     float raw = gTiming.targetDt;
     // Converted in floating point: in integers every frame under a second
     // would read 0 and the hitch cap would never act.
-    if (gTiming.lastTime != 0 && !fixedFrameClock())
-        raw = float(double(now - gTiming.lastTime) / double(ticksPerSecond()));
+    if (gTiming.lastTime != 0) raw = float(double(now - gTiming.lastTime) / double(ticksPerSecond()));
     gTiming.lastTime = now;
     float dt = std::min(std::max(gTiming.targetDt, raw), 1.0f / 30.0f);
     if (gTiming.smoothedDt > 0.0f) dt = gTiming.smoothedDt * 0.8f + dt * 0.2f;

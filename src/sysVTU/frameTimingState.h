@@ -15,9 +15,8 @@ struct TimingState {
     float timeScale = 1.0f;
     float tickAccum = 0.0f;
     std::uint32_t tickDue = 1;
-    int origTickAlways = -1;  // -1: the switch not read yet
-    int fixedFrameClock = -1; // -1: the switch not read yet
-    int fpsMode = 0;          // the settings' frame-rate choice, set at start
+    int origTickAlways = -1; // -1: the switch not read yet
+    int fpsMode = 0;         // the settings' frame-rate choice, set at start
     std::uint64_t (*timeBase)() = pc_os_get_time;
 };
 

@@ -74,11 +74,8 @@ InterpRun play_scene(const TempDir& tmp, const fs::path& inst, const std::string
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"BRIMWATER_BOOT_DEMOS_OFF", "31"},
                    {"ZIBBET_REFRESH_RATE", "120"},
-                   // Every frame one display period: a tick every second
-                   // frame and a held frame between, however fast the
-                   // machine draws.
-                   {"ZIBBET_FRAME_CLOCK_FIXED", "1"},
-                   // The least scene the settings allow, for speed.
+                   // The least scene the settings allow: the held frames
+                   // come only while a frame draws in less than a tick.
                    {"ZIBBET_RENDER_SCALE", "0.25"},
                    {"ZIBBET_MOVIE_INTERP_DEBUG", "1"},
                    {"ZIBBET_FRAME_DUMP_EVERY", "1"},
@@ -131,10 +128,10 @@ class SampleDiscInterp : public TempDirTest {};
 
 // The area boot's opening scene at a 120 Hz display (the settings' 120 Hz
 // mode: a game tick on every second display frame) pans across the Onions.
-// The frame clock counts each frame as one display period, so that every
-// second frame is a tick on any machine. Blended frames are reported by the
-// interpolation's debug line, and some frame shows the yellow Onion between
-// its places in the frames around it.
+// The frame clock is the machine's: which display frames are ticks depends
+// on how fast it draws. Blended frames are reported by the interpolation's
+// debug line, and some frame shows the yellow Onion between its places in
+// the frames around it.
 TEST_F(SampleDiscInterp, AFrameBetweenTwoCutsceneTicksShowsTheOnionBetweenTheirPlaces) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
