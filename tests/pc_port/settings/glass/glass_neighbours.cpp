@@ -3,8 +3,10 @@
 // overlay. Nothing here is called by the overlay's tests.
 #include "FrameTiming.h"
 #include "Game/SingleGameSection.h"
+#include "Game/captainPreviews.h"
 #include "System.h"
 #include "pc_port/modes/achievements.h"
+#include "pc_port/modes/speedrun.h"
 #include "pc_port/quirks/back_to_ship.h"
 #include "pc_port/vr_audio/mic_status.h"
 #include "pc_port/vr_view/view.h"
@@ -30,3 +32,28 @@ void bw_view_request_recenter() {}
 float bw_view_match_height() { return 0.0f; }
 int bw_view_volume_level(bool) { return 0; }
 void bw_view_set_volume(bool, int) {}
+
+// The speedrun timer's overlay and the Captains screen's previews sit in the
+// settings library beside the menu; what they read belongs to the modes and
+// the game core, which answer here as no run and no previews.
+const SpeedrunRunState& speedrun_run() {
+    static const SpeedrunRunState none{};
+    return none;
+}
+uint64_t speedrun_elapsed_ms() { return 0; }
+uint32_t speedrun_ticks() { return 0; }
+const SpeedrunRecords& speedrun_records() {
+    static const SpeedrunRecords none{};
+    return none;
+}
+bool speedrun_best_segment(const char*, uint64_t*) { return false; }
+void speedrun_format_time(uint64_t, char* buffer, int size) {
+    if (size > 0) buffer[0] = 0;
+}
+void speedrun_format_diff(int64_t, char* buffer, int size) {
+    if (size > 0) buffer[0] = 0;
+}
+bool speedrun_ls_linked() { return false; }
+bool prepareModelPreviews() { return false; }
+void drawModelPreview(int, int, int, int, int, int, int, PreviewTurn, const float*) {}
+void endModelPreviews() {}

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Game/hooks/plugProjectCorvaleU.h"
-#include "Light.h"
 #include "tests/support/fakes/fakes.h"
 
 namespace zbtest::fake::game {
@@ -94,11 +93,6 @@ Game::GameLightMgr* game_light_create(const char*, Game::TimeMgr*, CNode*) {
     return reinterpret_cast<Game::GameLightMgr*>(&record);
 }
 void game_light_set_camera(Game::GameLightMgr&, Camera*) {}
-// One plain light manager stands for every fake section's lights.
-LightMgr* game_light_base(Game::GameLightMgr&) {
-    static LightMgr lights("fake lights");
-    return &lights;
-}
 void game_light_detach(Game::GameLightMgr&) {}
 void game_light_update(Game::GameLightMgr&) {}
 void game_light_set_view(Game::GameLightMgr&, Viewport*) {}
