@@ -452,7 +452,11 @@ for header in hooks_headers:
         finding(header, 1, f"hooks header without its fake {fake}")
 for fake in files:
     if fake.startswith(FAKES + "/") and "/hooks/" in fake and fake.endswith(".cpp"):
-        if fake[len(FAKES) + 1:-4] + ".h" not in hooks_headers:
+        # A part of a header's fake kept apart (<header>_<part>.cpp) fakes the
+        # same header.
+        stem = fake[len(FAKES) + 1:-4]
+        part_of = stem.rsplit("_", 1)[0] if "_" in stem.rsplit("/", 1)[-1] else stem
+        if stem + ".h" not in hooks_headers and part_of + ".h" not in hooks_headers:
             finding(fake, 1, "fake of a hooks header that does not exist")
 
 for line in findings:
