@@ -40,7 +40,12 @@ TableGame tableGameStandins() {
 struct TableGameState {
     TableGame table = tableGameStandins();
 };
-TableGameState g_game;
+// Made at first use: the game's table is handed in from another unit's
+// static initialiser, which may run before this unit's.
+TableGameState& tableGame() {
+    static TableGameState state;
+    return state;
+}
 
 template <typename F>
 void keep(F& entry, F given) {
@@ -49,10 +54,10 @@ void keep(F& entry, F given) {
 
 } // namespace
 
-const TableGame& bw_table_game() { return g_game.table; }
+const TableGame& bw_table_game() { return tableGame().table; }
 
 void bw_table_set_game(const TableGame* given) {
-    TableGame& t = g_game.table;
+    TableGame& t = tableGame().table;
     t = tableGameStandins();
     if (!given) return;
     keep(t.captain, given->captain);

@@ -65,14 +65,19 @@ ViewGame viewGameStandins() {
 struct GameTable {
     ViewGame table = viewGameStandins();
 };
-GameTable g_game;
+// Made at first use: the game's table is handed in from another unit's
+// static initialiser, which may run before this unit's.
+GameTable& gameTable() {
+    static GameTable table;
+    return table;
+}
 
 } // namespace
 
-const ViewGame& bw_view_game() { return g_game.table; }
+const ViewGame& bw_view_game() { return gameTable().table; }
 
 void bw_view_set_game(const ViewGame* given) {
-    ViewGame& t = g_game.table;
+    ViewGame& t = gameTable().table;
     t = viewGameStandins();
     if (!given) return;
     bw_view_keep_entry(t.running, given->running);

@@ -11,13 +11,18 @@
 
 namespace {
 
+// Suites of their own: the other overlay files' tests use the fixtures'
+// names, and the fixtures are each file's own classes.
+using ControllersOverlayTest = OverlayTest;
+using ControllersOverlayPadTest = OverlayPadTest;
+
 // ---- Controllers ----
 
 constexpr int kKeyboard = 1, kController = 2;
 
 void press_device(int kind, int id) { g_overlay.deviceEvents.push_back({kind, id}); }
 
-TEST_F(OverlayTest, ControllersIgnorePressesWhileLockedAndPlayer1sControllerForPlayer2) {
+TEST_F(ControllersOverlayTest, ControllersIgnorePressesWhileLockedAndPlayer1sControllerForPlayer2) {
     g_world.nowMs = 1000;
     overlay_controllers_open();
     EXPECT_EQ(g_overlay.resets, 1);
@@ -66,7 +71,7 @@ TEST_F(OverlayTest, ControllersIgnorePressesWhileLockedAndPlayer1sControllerForP
     EXPECT_EQ(overlay_controllers_result(), 0);
 }
 
-TEST_F(OverlayTest, ControllersPromptOfStage1CountsTheControllers) {
+TEST_F(ControllersOverlayTest, ControllersPromptOfStage1CountsTheControllers) {
     g_world.nowMs = 500;
     overlay_controllers_open();
     EXPECT_STREQ(overlay_controllers_prompt(), "Player 1: press a key or a controller button.");
@@ -85,7 +90,7 @@ TEST_F(OverlayTest, ControllersPromptOfStage1CountsTheControllers) {
     }
 }
 
-TEST_F(OverlayPadTest, ControllersHeldBackBindingBacksOut) {
+TEST_F(ControllersOverlayPadTest, ControllersHeldBackBindingBacksOut) {
     g_world.nowMs = 100;
     overlay_controllers_open();
     g_world.nowMs = 1000;
