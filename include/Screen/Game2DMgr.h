@@ -1,13 +1,11 @@
 // The 2D scene manager as the game core asks it: the captain's Onion and
 // ship menus, the story's HUDs, questions, pause menu, payment and save
 // screens, the two-player and challenge HUDs and notices, their opening and
-// their answers. The frame, the draw, the controller, the reset, the HUDs
-// with their members, the notices, the game-over screens and the pause menu
-// go on to the game's 2D facade (include/hooks/game2d.h), whose scenes run
-// in play; where no facade answers (the menus, questions and zoom screens
-// without one, the story flow's screens not on the facade) the manager opens
-// them unless told to refuse, keeps the last record of each kind, and
-// answers what it was told to (the front end and tests set the answers).
+// their answers. Every call goes on to the game's 2D facade
+// (include/hooks/game2d.h), whose scenes run in play and answer; without a
+// facade nothing opens (the game core's tests link the hooks' fake, which
+// keeps the records and answers what the test sets). Only the world map's
+// answers are kept here, until its screen comes.
 #pragma once
 
 #include <cstdint>
@@ -73,27 +71,15 @@ public:
     static constexpr int kConfirmed = 2;
 
     void setGamePad(Controller* pad);
-    // With a facade (include/hooks/game2d.h) its scenes answer the menus,
-    // questions, zoom screens, save and payment; the records are kept all
-    // the same.
-    bool openContena(const dr::Screen::DispMemberContena& record) {
-        onion = record;
-        if (game2d_exists()) return game2d_open_contena(record);
-        return open();
-    }
-    bool openUfoMenu(const dr::Screen::DispMemberUfoGroup& record) {
-        ship = record;
-        if (game2d_exists()) return game2d_open_ufo_menu(record);
-        return open();
-    }
-    int checkContena() const { return game2d_exists() ? game2d_check_contena() : result; }
-    int getContenaCount() const { return game2d_exists() ? game2d_get_contena_count() : moved[0]; }
-    int checkUfoMenu() const { return game2d_exists() ? game2d_check_ufo_menu() : result; }
-    void getUfoMenuCounts(int& colour4, int& colour3) const {
-        if (game2d_exists()) return game2d_get_ufo_menu_counts(colour4, colour3);
-        colour4 = moved[0];
-        colour3 = moved[1];
-    }
+    // The Onion's and the ship's menus: false when no scene opened; their
+    // checks answer kOpen, kCancelled or kConfirmed (kNoMenu while none is
+    // up).
+    bool openContena(const dr::Screen::DispMemberContena& record) { return game2d_open_contena(record); }
+    bool openUfoMenu(const dr::Screen::DispMemberUfoGroup& record) { return game2d_open_ufo_menu(record); }
+    int checkContena() const { return game2d_check_contena(); }
+    int getContenaCount() const { return game2d_get_contena_count(); }
+    int checkUfoMenu() const { return game2d_check_ufo_menu(); }
+    void getUfoMenuCounts(int& colour4, int& colour3) const { game2d_get_ufo_menu_counts(colour4, colour3); }
 
     // Scenes of the story's HUD.
     static constexpr int kGroundScene = 10000;
@@ -109,17 +95,10 @@ public:
     // day, 3 quit, 4 escape.
     static constexpr int kNoSMenu = -1;
 
-    void openGround(const dr::Screen::DispMemberGround& record) {
-        currentScene = kGroundScene;
-        ++groundOpens;
-        game2d_open_ground(record);
-    }
+    void openGround(const dr::Screen::DispMemberGround& record) { game2d_open_ground(record); }
     // How the cave HUD opens: alone, or under the last-floor notice.
     enum class CaveHud : int { Alone = 0, UnderFinalFloor = 2 };
-    void openCave(const dr::Screen::DispMemberCave& record, CaveHud how) {
-        currentScene = kCaveScene;
-        game2d_open_cave(record, int(how));
-    }
+    void openCave(const dr::Screen::DispMemberCave& record, CaveHud how) { game2d_open_cave(record, int(how)); }
     // The HUDs' numbers of this frame.
     void setDispMember(const dr::Screen::DispMemberBase& record) { game2d_set_disp_member(record); }
     // The battle and challenge HUDs, opened alone (mode 0) or with the ready
@@ -160,43 +139,22 @@ public:
     // The cave-entry question only over the surface HUD, the leave-cave
     // question over the cave HUD (its challenge kind over a challenge HUD),
     // the go-deeper question over either.
-    bool openAnaDemo(const dr::Screen::DispMemberAnaDemo& record) {
-        anaDemo = record;
-        if (game2d_exists()) return game2d_open_ana_demo(record);
-        return currentScene == kGroundScene && open();
-    }
-    bool openCaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) {
-        caveMore = record;
-        if (game2d_exists()) return game2d_open_cave_more_menu(record);
-        return (currentScene == kCaveScene || isChallengeHud()) && open();
-    }
-    bool openKanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) {
-        kanketu = record;
-        if (game2d_exists()) return game2d_open_kanketu_menu(record);
-        return currentScene == kCaveScene && open();
-    }
+    bool openAnaDemo(const dr::Screen::DispMemberAnaDemo& record) { return game2d_open_ana_demo(record); }
+    bool openCaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) { return game2d_open_cave_more_menu(record); }
+    bool openKanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) { return game2d_open_kanketu_menu(record); }
     bool openKanketuMenuChallenge(const dr::Screen::DispMemberKanketuMenu& record) {
-        kanketu = record;
-        if (game2d_exists()) return game2d_open_kanketu_menu_challenge(record);
-        return isChallengeHud() && open();
+        return game2d_open_kanketu_menu_challenge(record);
     }
-    int checkAnaDemo() const { return game2d_exists() ? game2d_check_ana_demo() : caveInAnswer; }
-    int checkCaveMoreMenu() const { return game2d_exists() ? game2d_check_cave_more_menu() : caveMoreAnswer; }
-    int checkKanketuMenu() const { return game2d_exists() ? game2d_check_kanketu_menu() : kanketuAnswer; }
-    bool openSMenu(const dr::Screen::DispMemberSMenuAll& record) {
-        sMenu = record;
-        return open() && game2d_open_smenu(record);
-    }
+    int checkAnaDemo() const { return game2d_check_ana_demo(); }
+    int checkCaveMoreMenu() const { return game2d_check_cave_more_menu(); }
+    int checkKanketuMenu() const { return game2d_check_kanketu_menu(); }
+    bool openSMenu(const dr::Screen::DispMemberSMenuAll& record) { return game2d_open_smenu(record); }
     // Only over a play HUD with no change pending and a captain under
     // control.
     bool openSMenuIfAllowed(const dr::Screen::DispMemberSMenuAll& record) {
-        sMenu = record;
-        return open() && game2d_open_smenu_if_allowed(record);
+        return game2d_open_smenu_if_allowed(record);
     }
-    int checkSMenu() const {
-        const int answer = game2d_check_smenu();
-        return answer != kNoSMenu ? answer : sMenuAnswer;
-    }
+    int checkSMenu() const { return game2d_check_smenu(); }
     // Whether the pause menu's scene confirms a quit.
     bool sMenuConfirmsQuit = true;
     // The debt payment and the save question, answered by their scenes.
@@ -204,38 +162,12 @@ public:
     bool isPayDeptFinished() const { return game2d_is_pay_dept_finished(); }
     void openSave(const dr::Screen::DispMemberSave& record) { game2d_open_save(record); }
     bool isSaveFinished() const { return game2d_is_save_finished(); }
-    void openGameOver(int screen) {
-        gameOver = screen;
-        game2d_open_game_over(screen);
-    }
-    void closeGameOver() {
-        gameOver = -1;
-        game2d_close_game_over();
-    }
+    void openGameOver(int screen) { game2d_open_game_over(screen); }
+    void closeGameOver() { game2d_close_game_over(); }
     // A cutscene's start marks the course name's two hide flags; the end of
-    // the course-in cutscene that plays another closes it. Counted.
-    void setMovieHudFlags() {
-        ++movieHudFlags;
-        game2d_hold_course_name();
-    }
-    void endMovieHud() {
-        ++movieHudEnds;
-        game2d_close_course_name();
-    }
-
-    int currentScene = 0;
-    int caveInAnswer = kUndecided;
-    int caveMoreAnswer = kUndecided;
-    int kanketuAnswer = kUndecided;
-    int sMenuAnswer = kNoSMenu;
-    int gameOver = -1;
-    int movieHudFlags = 0;
-    int movieHudEnds = 0;
-    int groundOpens = 0;
-    dr::Screen::DispMemberAnaDemo anaDemo;
-    dr::Screen::DispMemberCaveMore caveMore;
-    dr::Screen::DispMemberKanketuMenu kanketu;
-    dr::Screen::DispMemberSMenuAll sMenu;
+    // the course-in cutscene that plays another closes it.
+    void setMovieHudFlags() { game2d_hold_course_name(); }
+    void endMovieHud() { game2d_close_course_name(); }
 
     // ---- the story flow's screens: front end, load titles, results, world
     // map, ending. Opens are counted; every answer is what the test set.
@@ -279,12 +211,6 @@ public:
     }
 
     Controller* gamePad = nullptr;
-    bool refuses = false; // another screen is open, or the day clock refuses
-    int opened = 0;
-    int result = kOpen;
-    int moved[2] = {0, 0};
-    dr::Screen::DispMemberContena onion;
-    dr::Screen::DispMemberUfoGroup ship;
 
     // The treasure zoom's screens (scenes 10018 and 10019): the facade copies
     // the record, stops the program when the appraisal cannot open, and puts
@@ -297,14 +223,6 @@ public:
     void closeSpecialItem() { game2d_close_special_item(); }
     // False only once an open appraisal's record is done.
     bool isKanteiNotFinished() const { return game2d_is_kantei_not_finished(); }
-
-private:
-    bool isChallengeHud() const { return currentScene == kChallenge1PScene || currentScene == kChallenge2PScene; }
-    bool open() {
-        if (refuses) return false;
-        ++opened;
-        return true;
-    }
 };
 
 // The section's manager; null outside a section.

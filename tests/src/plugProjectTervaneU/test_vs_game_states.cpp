@@ -26,11 +26,11 @@
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pc_port/present/post.h"
-#include "pellet_mgr_fixture.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/stand_in_system.h"
-#include "vs_states_fixture.h"
+#include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
 
 namespace {
 
@@ -40,6 +40,8 @@ using Game::VsGame::VsScreens;
 
 using vstest::g_floorLoads;
 using VsStates = vstest::VsStates;
+using PlayCase = vstest::PlayCase;
+using HoleCase = vstest::HoleCase;
 
 TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
     VsGameSection section(false);
@@ -166,20 +168,6 @@ TEST_F(ResultCase, AMissingResultArgumentStops) {
 
 namespace {
 
-// The play state with the world's update left out.
-struct PlayCase : VsStates {
-    void SetUp() override {
-        VsStates::SetUp();
-        Game::VsGame::GameState::resetWinTalliesForTest();
-    }
-    Game::VsGame::GameState* enterPlay(VsGameSection& section) {
-        section.fsm = new FSM;
-        section.fsm->init(&section);
-        section.fsm->start(&section, FSM::kGame, nullptr);
-        return static_cast<Game::VsGame::GameState*>(section.mCurrentState);
-    }
-};
-
 // A floor of 100 units runs 200 seconds of play, and not before the intro
 // ends nor while paused.
 TEST_F(PlayCase, AChallengeFloorOfAHundredUnitsLastsTwoHundredSeconds) {
@@ -267,29 +255,6 @@ TEST_F(PlayCase, TheFourthYellowMarbleEndsTheBattleWithoutTheMarbleBit) {
     EXPECT_EQ(second->lost[1], Game::VsGame::GameState::kLostCollected | Game::VsGame::GameState::kLostMarble);
 }
 
-// The last Zibbi gone asks the zero-Zibbi cutscene and the game-over
-// screen once; in the battle a colour without Zibbis loses.
-TEST_F(PlayCase, NoZibbisLeftEndsAChallengeOnceAndLosesABattle) {
-    Game::GameStat::clearAll();
-    setMode(Game::GAME_MODE_CHALLENGE_1P);
-    VsGameSection section(false);
-    Game::VsGame::GameState* play = enterPlay(section);
-    section.fsm->exec(&section);
-    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kAllLostAsked);
-    EXPECT_EQ(screens.gameOver, 4);
-    screens.gameOver = 0;
-    section.fsm->exec(&section);
-    EXPECT_EQ(screens.gameOver, 0);
-    setMode(Game::GAME_MODE_VERSUS);
-    VsGameSection battle(true);
-    Game::VsGame::GameState* fight = enterPlay(battle);
-    Game::VsGame::vsScreens().readyGoAnswer = 1;
-    battle.fsm->exec(&battle);
-    EXPECT_EQ(fight->lost[0], Game::VsGame::GameState::kLostZibbis);
-    EXPECT_EQ(fight->lost[1], Game::VsGame::GameState::kLostZibbis);
-    EXPECT_EQ(Game::VsGame::vsScreens().reasons[0], 2);
-}
-
 // The first floor's intro ends in the key cutscene until it was seen, then
 // in ready-go (kind 3 on a one-floor cave); later floors open the HUD only,
 // with the final-floor banner on the last.
@@ -323,24 +288,6 @@ TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
     EXPECT_EQ(vs.readyGoOpens, 1);
 }
 
-// A challenge floor in play with a hole and the cutscene player.
-struct HoleCase : PlayCase {
-    void SetUp() override {
-        PlayCase::SetUp();
-        setMode(Game::GAME_MODE_CHALLENGE_1P);
-        Game::moviePlayer = &movies;
-        play = enterPlay(section);
-    }
-    void TearDown() override {
-        Game::moviePlayer = nullptr;
-        PlayCase::TearDown();
-    }
-    VsGameSection section{false};
-    Game::MoviePlayer movies;
-    Game::VsGame::GameState* play = nullptr;
-    Game::ItemHole::Item hole;
-};
-
 TEST_F(HoleCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
     section.onHoleIn(&hole);
     EXPECT_EQ(movies.countRequests("s09_holein"), 1);
@@ -351,31 +298,6 @@ TEST_F(HoleCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
     Game::moviePlayer = nullptr;
     EXPECT_EQ(section.currentFloor, 1);
     EXPECT_EQ(stateOf(section), FSM::kLoad);
-}
-
-// Quitting from the pause menu: the battle goes to the stage select with no
-// winner; a challenge gives up through its cutscene at the ship, which must
-// exist.
-TEST_F(PlayCase, QuittingThePauseMenuLeavesTheBattleAndGivesUpTheChallenge) {
-    setMode(Game::GAME_MODE_VERSUS);
-    VsGameSection battle(true);
-    battle.lastWinner = 1;
-    enterPlay(battle);
-    Game::VsGame::vsScreens().readyGoAnswer = 1;
-    Game::GameStat::mFieldZibbis.incColour(0);
-    Game::GameStat::mFieldZibbis.incColour(1);
-    screens.sMenuAnswer = 3;
-    battle.fsm->exec(&battle);
-    EXPECT_EQ(battle.lastWinner, -1);
-    EXPECT_EQ(stateOf(battle), FSM::kTitle);
-    setMode(Game::GAME_MODE_CHALLENGE_1P);
-    VsGameSection challenge(false);
-    enterPlay(challenge);
-    EXPECT_TRUE(panicsWith([&] { challenge.fsm->exec(&challenge); }, "no pod demo 12"));
-    screens.sMenuAnswer = 2;
-    EXPECT_TRUE(panicsWith([&] { challenge.fsm->exec(&challenge); }, "ありえないっす"));
-    screens.sMenuAnswer = Screen::Game2DMgr::kNoSMenu;
-    Game::GameStat::clearAll();
 }
 
 // The key's cutscene plays once for the records, when the controlled
@@ -619,30 +541,6 @@ TEST_F(PlayCase, AFloorsEndingResetsTheMusicMarksAndTheLoadTheCounts) {
 } // namespace
 
 namespace {
-
-// The go-down question at the recorded hole: "no" lets play go on, "yes"
-// takes the hole through its cutscene once.
-TEST_F(HoleCase, TheGoDownAnswerTakesTheHoleOnce) {
-    section.recordedHole = &hole;
-    screens.caveMoreAnswer = Screen::Game2DMgr::kNo;
-    section.fsm->exec(&section);
-    EXPECT_FALSE(play->flags & Game::VsGame::GameState::kGoingDown);
-    EXPECT_EQ(movies.countRequests("s09_holein"), 0);
-    screens.caveMoreAnswer = Screen::Game2DMgr::kYes;
-    section.fsm->exec(&section);
-    section.fsm->exec(&section);
-    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kGoingDown);
-    EXPECT_EQ(movies.countRequests("s09_holein"), 1);
-    EXPECT_FALSE(system.mFlags & Game::GAMESYS_ACTIVE_PLAY);
-    EXPECT_TRUE(play->refusesCaveMore(&section)); // no second question on the way down
-    Game::MovieConfig holein;
-    holein.setFolder("s09_holein");
-    section.onMovieStart(&holein, 0, 0);
-    EXPECT_EQ(section.recordedHole, nullptr);
-    EXPECT_EQ(Game::VsGame::vsScreens().floorMovies, 1);
-    screens.caveMoreAnswer = Screen::Game2DMgr::kUndecided;
-    Game::moviePlayer = nullptr;
-}
 
 // A challenge floor starts by dropping the Zibbis carried to it.
 TEST_F(PlayCase, AChallengeFloorStartsByDroppingItsZibbis) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Game/CommonSaveData.h"
+#include "Game/ItemHole.h"
+#include "Game/MoviePlayer.h"
 #include "Game/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
@@ -14,7 +16,7 @@
 #include "System.h"
 #include "Game/hooks/overlays.h"
 #include "pc_port/settings/overlay_screens.h"
-#include "pellet_mgr_fixture.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 
@@ -114,6 +116,38 @@ protected:
     }
     Game::CommonSaveData common;
     Screen::Game2DMgr screens;
+};
+
+// The play state with the world's update left out.
+struct PlayCase : VsStates {
+    void SetUp() override {
+        VsStates::SetUp();
+        Game::VsGame::GameState::resetWinTalliesForTest();
+    }
+    Game::VsGame::GameState* enterPlay(Game::VsGameSection& section) {
+        section.fsm = new Game::VsGame::FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, Game::VsGame::FSM::kGame, nullptr);
+        return static_cast<Game::VsGame::GameState*>(section.mCurrentState);
+    }
+};
+
+// A challenge floor in play with a hole and the cutscene player.
+struct HoleCase : PlayCase {
+    void SetUp() override {
+        PlayCase::SetUp();
+        setMode(Game::GAME_MODE_CHALLENGE_1P);
+        Game::moviePlayer = &movies;
+        play = enterPlay(section);
+    }
+    void TearDown() override {
+        Game::moviePlayer = nullptr;
+        PlayCase::TearDown();
+    }
+    Game::VsGameSection section{false};
+    Game::MoviePlayer movies;
+    Game::VsGame::GameState* play = nullptr;
+    Game::ItemHole::Item hole;
 };
 
 } // namespace vstest

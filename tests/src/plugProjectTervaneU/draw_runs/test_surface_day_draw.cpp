@@ -181,7 +181,6 @@ void drawTheDay(const zbtest::AssetsTree& tree, const char* folder, const zbtest
         Game::MovieConfig start;
         start.setFolder("x01_gamestart");
         section.onMovieDone(&start, 0, 0);
-        HCHECK(screens.groundOpens > 0 && screens.currentScene == Screen::Game2DMgr::kGroundScene);
 
         // The onions from their generator entries, the captain at his place.
         Game::ItemOnyon::Mgr onyons;

@@ -48,6 +48,9 @@
 #include "tests/support/timg_writer.h"
 #include "tests/support/yaz_writer.h"
 
+// What the game core handed the 2D scenes, and the answers they give.
+using zbtest::fake::sysVTU::game2d;
+
 using namespace Game;
 using namespace Game::SingleGame;
 using heaptest::inChild;
@@ -1127,13 +1130,13 @@ TEST_F(StoryStates, ThePauseMenuRefusesUnknownAnswersAndGivingUpNeedsTheShip) {
     CaveState& cave = place(new CaveState);
     enter(SGS_Cave);
     for (int answer : {2, 3, 5}) {
-        screens.sMenuAnswer = answer;
+        game2d().sMenuAnswer = answer;
         EXPECT_DEATH(cave.pauseMenuStep(&section), "Illegal return value " + std::to_string(answer) + "\\.");
     }
-    screens.sMenuAnswer = 4;
+    game2d().sMenuAnswer = 4;
     movies.mPlayingCount = 0;
     EXPECT_DEATH(cave.pauseMenuStep(&section), "no pod demo 12");
-    screens.sMenuAnswer = 1;
+    game2d().sMenuAnswer = 1;
     cave.pauseMenuStep(&section);
     EXPECT_TRUE(paired("sm-canc"));
 }
@@ -1149,7 +1152,7 @@ TEST_F(StoryStates, TheCaveFrameRunsThePauseMenuWithoutAPendingQuestion) {
         enter(SGS_Cave);
         HCHECK_EQ(zbtest::fake::sysVTU::screen().log.count("in_cave 1"), 1);
         movies.mPlayingCount = 1;
-        screens.sMenuAnswer = 1;
+        game2d().sMenuAnswer = 1;
         section.mMenuFlags = 0;
         frames(1);
         HCHECK(paired("sm-canc"));

@@ -19,6 +19,10 @@
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
+
+// What the game core handed the 2D scenes, and the answers they give.
+using zbtest::fake::sysVTU::game2d;
 
 namespace {
 
@@ -42,7 +46,7 @@ protected:
         first->init(nullptr);
         second->init(nullptr);
         Game::zibbiMgr = &zibbis;
-        screens.currentScene = Screen::Game2DMgr::kGroundScene;
+        game2d().currentScene = Screen::Game2DMgr::kGroundScene;
     }
     void TearDown() override {
         Game::zibbiMgr = nullptr;
@@ -88,7 +92,7 @@ TEST_F(CaveSquadTest, FlowerCaveCountsOnlyBlueFollowersOfTheAskingCaptain) {
         section.clearCaveMenus();
         cave.caveCode = makeID32(*reinterpret_cast<const char(*)[5]>(c.id));
         section.openCaveInMenu(&cave, 0);
-        EXPECT_EQ(screens.anaDemo.enterCount, c.counted);
+        EXPECT_EQ(game2d().anaDemo.enterCount, c.counted);
         EXPECT_TRUE(blue.mZibbiFlags & 0x40);
         EXPECT_EQ((red.mZibbiFlags & 0x40) != 0, c.redMarked);
         EXPECT_FALSE(otherSquad.mZibbiFlags & 0x40);
@@ -122,7 +126,7 @@ TEST_F(CaveSquadTest, GaugeHidesWithoutTreasureAndShowsTheFrameAfterOneAttaches)
 TEST_F(CaveSquadTest, OneTimeMarkerIsRaisedForOneFrame) {
     first->mController = &pad;
     Game::playData().setDemoFlag(30);
-    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    game2d().currentScene = Screen::Game2DMgr::kGroundScene;
     facade.changingHud = Screen::Game2DMgr::kGroundScene;
     section.updateGroundHud();
     EXPECT_TRUE(facade.ground.spray1First);

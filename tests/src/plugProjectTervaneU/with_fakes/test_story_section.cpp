@@ -25,6 +25,10 @@
 #include "Wipe.h"
 #include "efx/TCourseAmbient.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
+
+// What the game core handed the 2D scenes, and the answers they give.
+using zbtest::fake::sysVTU::game2d;
 
 using namespace Game;
 using namespace Game::SingleGame;
@@ -168,25 +172,25 @@ TEST_F(StoryTest, LongCaveNameIsCutWithItsEnd) {
 TEST_F(StoryTest, CaveQuestionOpensOnceAndNotWhileLeaving) {
     ItemCave::Item cave;
     cave.caveCode = makeID32("c_01");
-    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    game2d().currentScene = Screen::Game2DMgr::kGroundScene;
     section.mIsLeaving = true;
     section.openCaveInMenu(&cave, 0);
-    EXPECT_EQ(screens.opened, 0);
+    EXPECT_EQ(game2d().opened, 0);
     section.mIsLeaving = false;
     section.openCaveInMenu(&cave, 0);
     section.openCaveInMenu(&cave, 0);
-    EXPECT_EQ(screens.opened, 1);
+    EXPECT_EQ(game2d().opened, 1);
     EXPECT_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
     EXPECT_EQ(section.mOpenCave, &cave);
     EXPECT_EQ(playData().mSaved, 3);
     // The floor questions open only over the cave HUD, each under its bit.
     section.openCaveMoreMenu(nullptr, 0);
-    EXPECT_EQ(screens.opened, 1);
-    screens.currentScene = Screen::Game2DMgr::kCaveScene;
+    EXPECT_EQ(game2d().opened, 1);
+    game2d().currentScene = Screen::Game2DMgr::kCaveScene;
     section.openKanketuMenu(nullptr, 0);
     section.openKanketuMenu(nullptr, 0);
-    EXPECT_EQ(screens.opened, 2);
-    EXPECT_EQ(screens.kanketu.caveId, makeID32("t_01"));
+    EXPECT_EQ(game2d().opened, 2);
+    EXPECT_EQ(game2d().kanketu.caveId, makeID32("t_01"));
 }
 
 TEST_F(StoryTest, CaveYesRestoresStoredLivesAndGoesIn) {
@@ -194,12 +198,12 @@ TEST_F(StoryTest, CaveYesRestoresStoredLivesAndGoesIn) {
     section.mFsm->transit(&section, SGS_Cave, nullptr);
     ItemCave::Item cave;
     cave.caveCode = makeID32("c_01");
-    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    game2d().currentScene = Screen::Game2DMgr::kGroundScene;
     section.openCaveInMenu(&cave, 0);
     playData().mKestorDownPos[0] = playData().mKestorDownPos[1] = 7.0f;
-    screens.caveInAnswer = Screen::Game2DMgr::kUndecided;
+    game2d().caveInAnswer = Screen::Game2DMgr::kUndecided;
     EXPECT_EQ(section.checkCaveMenus(), 0);
-    screens.caveInAnswer = Screen::Game2DMgr::kYes;
+    game2d().caveInAnswer = Screen::Game2DMgr::kYes;
     EXPECT_EQ(section.checkCaveMenus(), 1);
     EXPECT_EQ(state.caves, 1);
     EXPECT_EQ(section.mMenuFlags, 0);
@@ -211,12 +215,12 @@ TEST_F(StoryTest, CaveYesRestoresStoredLivesAndGoesIn) {
 
 TEST_F(StoryTest, CaveNoAndSecondLookKeepPlayStopped) {
     ItemCave::Item cave;
-    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    game2d().currentScene = Screen::Game2DMgr::kGroundScene;
     section.openCaveInMenu(&cave, 0);
-    screens.caveInAnswer = 3;
+    game2d().caveInAnswer = 3;
     EXPECT_EQ(section.checkCaveMenus(), 0);
     EXPECT_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
-    screens.caveInAnswer = Screen::Game2DMgr::kNo;
+    game2d().caveInAnswer = Screen::Game2DMgr::kNo;
     EXPECT_EQ(section.checkCaveMenus(), 0);
     EXPECT_EQ(section.mMenuFlags, 0);
     EXPECT_TRUE(paired("cave-no"));
@@ -253,10 +257,10 @@ TEST_F(StoryTest, SunsetWaitsForAnOpenQuestion) {
         enterPlay(0);
         system.mTimeMgr->mTime = 23.9f;
         section.mMenuFlags = SingleGameSection::kCaveInMenu;
-        screens.currentScene = Screen::Game2DMgr::kGroundScene;
+        game2d().currentScene = Screen::Game2DMgr::kGroundScene;
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_Game);
-        screens.caveInAnswer = Screen::Game2DMgr::kNo;
+        game2d().caveInAnswer = Screen::Game2DMgr::kNo;
         section.doUpdate(); // the answer stops that frame
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_DayEnd);
@@ -273,8 +277,8 @@ TEST_F(StoryTest, WhileRepayingOnlyTheRepayCheckRuns) {
         play().mRepayOpen = true;
         system.mTimeMgr->mTime = 23.9f;
         section.mMenuFlags = SingleGameSection::kCaveInMenu;
-        screens.caveInAnswer = Screen::Game2DMgr::kNo;
-        screens.sMenuAnswer = 2;
+        game2d().caveInAnswer = Screen::Game2DMgr::kNo;
+        game2d().sMenuAnswer = 2;
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_Game);
         HCHECK_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
@@ -292,10 +296,10 @@ TEST_F(StoryTest, PauseMenuAnswersPairTheirPauses) {
         systest::startSystem(false);
         RecordingState& dayEnd = recordAt(SGS_DayEnd);
         enterPlay(0);
-        screens.sMenuAnswer = 1;
+        game2d().sMenuAnswer = 1;
         section.doUpdate();
         HCHECK(paired("sm-canc"));
-        screens.sMenuAnswer = 2;
+        game2d().sMenuAnswer = 2;
         section.doUpdate();
         HCHECK(paired("sm-ugot"));
         HCHECK_EQ(dayEnd.inits, 1);
@@ -305,7 +309,7 @@ TEST_F(StoryTest, PauseMenuAnswersPairTheirPauses) {
 
 TEST_F(StoryTest, EscapeAnswerStops) {
     enterPlay(0);
-    screens.sMenuAnswer = 4;
+    game2d().sMenuAnswer = 4;
     EXPECT_DEATH(
         {
             systest::startSystem(false);
@@ -319,11 +323,11 @@ TEST_F(StoryTest, OneCaptainDownPlaysOnBothDownEndTheDay) {
     enterPlay(0);
     MovieConfig kesto;
     kesto.setFolder("s03_kestodown");
-    screens.gameOver = 0;
+    game2d().gameOver = 0;
     section.onMovieDone(&kesto, 0, 0);
     EXPECT_EQ(stateId(), SGS_Game);
     EXPECT_EQ(playData().mKestorDown, 1);
-    EXPECT_EQ(screens.gameOver, -1);
+    EXPECT_EQ(game2d().gameOver, -1);
     section.onMovieDone(&kesto, 0, 1);
     EXPECT_EQ(stateId(), SGS_DayEnd);
     EXPECT_EQ(dayEnd.lastCause, 2);
@@ -343,9 +347,9 @@ TEST_F(StoryTest, TheCaptainDownScreenFollowsTheDownedCaptainsModel) {
         SCOPED_TRACE(c.captain);
         captains_set_current_model(0, c.first);
         captains_set_current_model(1, c.second);
-        screens.gameOver = -1;
+        game2d().gameOver = -1;
         section.onMovieStart(&kesto, 0, c.captain);
-        EXPECT_EQ(screens.gameOver, c.screen) << c.first << "/" << c.second;
+        EXPECT_EQ(game2d().gameOver, c.screen) << c.first << "/" << c.second;
     }
 }
 
@@ -503,7 +507,7 @@ TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
         if (c.flagSet >= 0) playData().setDemoFlag(c.flagSet);
         enterPlay(0);
         const int requests = movies.mRequests;
-        const int huds = screens.groundOpens;
+        const int huds = game2d().groundOpens;
         MovieConfig movie;
         movie.setFolder(c.done);
         section.onMovieDone(&movie, 0, 0);
@@ -512,7 +516,7 @@ TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
         } else {
             EXPECT_EQ(movies.mRequests, requests);
         }
-        EXPECT_EQ(screens.groundOpens, huds + (c.hud ? 1 : 0));
+        EXPECT_EQ(game2d().groundOpens, huds + (c.hud ? 1 : 0));
     }
     // The red onion's discovery starts the pick-me timer once.
     EXPECT_EQ(section.mTimerType, 1u);

@@ -16,8 +16,20 @@ using zbtest::fake::sysVTU::game2d;
 using zbtest::fake::sysVTU::screen;
 
 namespace {
+constexpr int kGame2DFakeGroundScene = 10000;
+constexpr int kGame2DFakeCaveScene = 10001;
+constexpr int kGame2DFakeChallenge2PScene = 10020;
+constexpr int kGame2DFakeChallenge1PScene = 10023;
 constexpr int kGame2DFakeKanteiScene = 10018;
 constexpr int kGame2DFakeSpecialItemScene = 10019;
+
+bool fakeOpen() {
+    if (game2d().refuses) return false;
+    ++game2d().opened;
+    return true;
+}
+bool fakeOver(int scene) { return game2d().currentScene == scene; }
+bool fakeOverChallengeHud() { return fakeOver(kGame2DFakeChallenge1PScene) || fakeOver(kGame2DFakeChallenge2PScene); }
 
 void fakeCloseZoomScreen(int scene) {
     if (game2d().zoomScene != scene) return;
@@ -40,12 +52,14 @@ bool game2d_reset() {
     screen().log.add("reset");
     return screen().resetOk;
 }
-int game2d_current_scene() { return 0; }
+int game2d_current_scene() { return game2d().currentScene; }
 void game2d_open_ground(const dr::Screen::DispMemberGround& member) {
+    game2d().currentScene = kGame2DFakeGroundScene;
+    ++game2d().groundOpens;
     game2d().ground = member;
     game2d().groundShown = true;
 }
-void game2d_open_cave(const dr::Screen::DispMemberCave&, int) {}
+void game2d_open_cave(const dr::Screen::DispMemberCave&, int) { game2d().currentScene = kGame2DFakeCaveScene; }
 int game2d_open_vs(const dr::Screen::DispMemberVs&, int) { return 0; }
 bool game2d_open_challenge_1p(const dr::Screen::DispMemberChallenge1P&, int) { return false; }
 bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P&, int) { return false; }
@@ -73,27 +87,51 @@ void game2d_clear_back_color() {}
 int game2d_draw_kantei(Graphics&) { return 0; }
 void game2d_reset_hurry_up_jingle() { screen().log.add("hurry_up_reset"); }
 void game2d_set_in_cave(bool inCave) { screen().log.add("in_cave %d", inCave ? 1 : 0); }
-void game2d_open_game_over(int) {}
-void game2d_close_game_over() {}
-bool game2d_open_smenu(const dr::Screen::DispMemberSMenuAll&) { return true; }
-bool game2d_open_smenu_if_allowed(const dr::Screen::DispMemberSMenuAll&) { return true; }
-int game2d_check_smenu() { return -1; }
-// No facade: the game core's own records answer.
+void game2d_open_game_over(int screen) { game2d().gameOver = screen; }
+void game2d_close_game_over() { game2d().gameOver = -1; }
+bool game2d_open_smenu(const dr::Screen::DispMemberSMenuAll& member) {
+    game2d().sMenu = member;
+    return fakeOpen();
+}
+bool game2d_open_smenu_if_allowed(const dr::Screen::DispMemberSMenuAll& member) { return game2d_open_smenu(member); }
+int game2d_check_smenu() { return game2d().sMenuAnswer; }
+// No facade: the fake's records answer.
 bool game2d_exists() { return false; }
-bool game2d_open_ana_demo(const dr::Screen::DispMemberAnaDemo&) { return false; }
-bool game2d_open_kanketu_menu(const dr::Screen::DispMemberKanketuMenu&) { return false; }
-bool game2d_open_kanketu_menu_challenge(const dr::Screen::DispMemberKanketuMenu&) { return false; }
-bool game2d_open_cave_more_menu(const dr::Screen::DispMemberCaveMore&) { return false; }
-int game2d_check_ana_demo() { return -2; }
-int game2d_check_kanketu_menu() { return -2; }
-int game2d_check_cave_more_menu() { return -2; }
-bool game2d_open_contena(const dr::Screen::DispMemberContena&) { return false; }
+bool game2d_open_ana_demo(const dr::Screen::DispMemberAnaDemo& member) {
+    game2d().anaDemo = member;
+    return fakeOver(kGame2DFakeGroundScene) && fakeOpen();
+}
+bool game2d_open_kanketu_menu(const dr::Screen::DispMemberKanketuMenu& member) {
+    game2d().kanketu = member;
+    return fakeOver(kGame2DFakeCaveScene) && fakeOpen();
+}
+bool game2d_open_kanketu_menu_challenge(const dr::Screen::DispMemberKanketuMenu& member) {
+    game2d().kanketu = member;
+    return fakeOverChallengeHud() && fakeOpen();
+}
+bool game2d_open_cave_more_menu(const dr::Screen::DispMemberCaveMore& member) {
+    game2d().caveMore = member;
+    return (fakeOver(kGame2DFakeCaveScene) || fakeOverChallengeHud()) && fakeOpen();
+}
+int game2d_check_ana_demo() { return game2d().caveInAnswer; }
+int game2d_check_kanketu_menu() { return game2d().kanketuAnswer; }
+int game2d_check_cave_more_menu() { return game2d().caveMoreAnswer; }
+bool game2d_open_contena(const dr::Screen::DispMemberContena& member) {
+    game2d().onion = member;
+    return fakeOpen();
+}
 bool game2d_open_zukan(int, const dr::Screen::DispMemberBase&) { return false; }
-int game2d_check_contena() { return -1; }
-int game2d_get_contena_count() { return 0; }
-bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup&) { return false; }
-int game2d_check_ufo_menu() { return 0; }
-void game2d_get_ufo_menu_counts(int& countA, int& countB) { countA = countB = 0; }
+int game2d_check_contena() { return game2d().result; }
+int game2d_get_contena_count() { return game2d().moved[0]; }
+bool game2d_open_ufo_menu(const dr::Screen::DispMemberUfoGroup& member) {
+    game2d().ship = member;
+    return fakeOpen();
+}
+int game2d_check_ufo_menu() { return game2d().result; }
+void game2d_get_ufo_menu_counts(int& countA, int& countB) {
+    countA = game2d().moved[0];
+    countB = game2d().moved[1];
+}
 void game2d_open_kantei(const dr::Screen::DispMemberKantei& member) {
     game2d().kantei = member;
     game2d().zoomScene = kGame2DFakeKanteiScene;
@@ -128,8 +166,8 @@ void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
 }
 void game2d_set_floor_ready() { ++game2d().titleMayClose; }
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) { game2d().courseTitle = member.course; }
-void game2d_hold_course_name() {}
-void game2d_close_course_name() {}
+void game2d_hold_course_name() { ++game2d().movieHudFlags; }
+void game2d_close_course_name() { ++game2d().movieHudEnds; }
 bool game2d_open_cave_result(const wn::Screen::DispCaveResult& member) {
     if (game2d().caveResultRefuses) return false;
     ++game2d().caveResultOpens;

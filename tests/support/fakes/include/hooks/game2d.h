@@ -1,7 +1,8 @@
 // Fake of include/hooks/game2d.h: the 2D facade's calls go into the screen
 // fake's log (tests/support/fakes/include/hooks/screen.h); no scene exists.
 // What the game core hands the facade and reads back from it is kept here:
-// the zoom screens' records, the surface HUD's member, the HUD scene a test
+// the HUD opened, the menus', questions' and zoom screens' records and the
+// answers the test sets, the surface HUD's member, the HUD scene a test
 // marks as changing, the save, the payment and the load's titles.
 #pragma once
 
@@ -13,6 +14,37 @@
 namespace zbtest::fake::sysVTU {
 
 struct Game2D {
+    // The HUD scene the game core opened last (10000 surface, 10001 cave; a
+    // test sets a challenge HUD, 10020 or 10023, itself): the questions open
+    // only over their HUDs.
+    int currentScene = 0;
+    int groundOpens = 0;
+    // Another screen is open, or the day clock refuses: no menu, question or
+    // pause menu opens. Opens are counted.
+    bool refuses = false;
+    int opened = 0;
+    // The Onion's and the ship's menus: their last records, what their
+    // checks answer (0 open, 1 cancelled, 2 confirmed) and the counts moved
+    // (the Onion's, then the ship's two colours).
+    dr::Screen::DispMemberContena onion;
+    dr::Screen::DispMemberUfoGroup ship;
+    int result = 0;
+    int moved[2] = {0, 0};
+    // The cave questions' last records and answers (0 undecided, 1 yes,
+    // 2 no, 3 a second look), and the pause menu's (-1 none).
+    dr::Screen::DispMemberAnaDemo anaDemo;
+    dr::Screen::DispMemberCaveMore caveMore;
+    dr::Screen::DispMemberKanketuMenu kanketu;
+    dr::Screen::DispMemberSMenuAll sMenu;
+    int caveInAnswer = 0;
+    int caveMoreAnswer = 0;
+    int kanketuAnswer = 0;
+    int sMenuAnswer = -1;
+    // The game-over screen open (-1 none) and the course name's holds and
+    // closes by the cutscenes.
+    int gameOver = -1;
+    int movieHudFlags = 0;
+    int movieHudEnds = 0;
     // The zoom screen open now (10018 appraisal, 10019 special item, 0
     // none), its record as handed over and the closes that ended one.
     int zoomScene = 0;

@@ -7,6 +7,10 @@
 #include "Game/NaviState.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
+
+// What the game core handed the 2D scenes, and the answers they give.
+using zbtest::fake::sysVTU::game2d;
 
 namespace {
 
@@ -18,6 +22,7 @@ protected:
     void SetUp() override {
         NaviPlay::SetUp();
         GameStat::clearAll();
+        game2d() = {};
         Screen::game2DMgr = &screens;
         onion.kind = Zibbi::Blue;
         ship.kind = Onyon::kKindShip;
@@ -50,8 +55,8 @@ TEST_F(OnionMenu, TheFreezeIsSetOnlyWhenTheMenuOpensAndClearedOnEveryExit) {
         int result;
     } cases[] = {{false, Game2DMgr::kCancelled}, {false, Game2DMgr::kConfirmed}, {true, Game2DMgr::kOpen}};
     for (const Case& c : cases) {
-        screens.refuses = c.refuses;
-        screens.result = c.result;
+        game2d().refuses = c.refuses;
+        game2d().result = c.result;
         enter(onion);
         EXPECT_EQ(flagsSet(), !c.refuses) << c.refuses;
         EXPECT_EQ(first->getStateID(), NSID_Container);
@@ -63,7 +68,7 @@ TEST_F(OnionMenu, TheFreezeIsSetOnlyWhenTheMenuOpensAndClearedOnEveryExit) {
 }
 
 TEST_F(OnionMenu, WhileOpenTheCaptainIsHeldStill) {
-    screens.result = Game2DMgr::kOpen;
+    game2d().result = Game2DMgr::kOpen;
     enter(onion);
     first->velocity = first->targetVelocity = Vector3f(10, 0, 10);
     step();
@@ -74,7 +79,7 @@ TEST_F(OnionMenu, WhileOpenTheCaptainIsHeldStill) {
 
 TEST_F(OnionMenu, ZeroConfirmedMovesNothing) {
     squadZibbi(*first, {5, 0, 5});
-    screens.result = Game2DMgr::kConfirmed;
+    game2d().result = Game2DMgr::kConfirmed;
     enter(onion);
     step();
     EXPECT_EQ(entering(), 0);
@@ -86,8 +91,8 @@ TEST_F(OnionMenu, ZeroConfirmedMovesNothing) {
 TEST_F(OnionMenu, AskingForMoreThanTheSquadHoldsSendsAllOfThatColour) {
     for (int i = 0; i < 3; ++i) squadZibbi(*first, {float(i), 0, 5});
     squadZibbi(*first, {9, 0, 5}, Zibbi::Red);
-    screens.result = Game2DMgr::kConfirmed;
-    screens.moved[0] = 10;
+    game2d().result = Game2DMgr::kConfirmed;
+    game2d().moved[0] = 10;
     enter(onion);
     step();
     EXPECT_EQ(entering(), 3);
@@ -97,8 +102,8 @@ TEST_F(OnionMenu, AskingForMoreThanTheSquadHoldsSendsAllOfThatColour) {
 // Taken out of an Onion: the Zibbis join its exit queue, which lets one out
 // a frame, for this captain.
 TEST_F(OnionMenu, TakingOutOfAnOnionQueuesThemForItsExit) {
-    screens.result = Game2DMgr::kConfirmed;
-    screens.moved[0] = -4;
+    game2d().result = Game2DMgr::kConfirmed;
+    game2d().moved[0] = -4;
     enter(onion);
     step();
     EXPECT_EQ(onion.exitCount, 4);
@@ -109,9 +114,9 @@ TEST_F(OnionMenu, TakingOutOfAnOnionQueuesThemForItsExit) {
 }
 
 TEST_F(OnionMenu, AtTheShipTheFirstColoursNumberIsUsedWhenGiven) {
-    screens.result = Game2DMgr::kConfirmed;
-    screens.moved[0] = -3;
-    screens.moved[1] = 5;
+    game2d().result = Game2DMgr::kConfirmed;
+    game2d().moved[0] = -3;
+    game2d().moved[1] = 5;
     squadZibbi(*first, {1, 0, 5}, Zibbi::Purple);
     enter(ship);
     step();
@@ -122,8 +127,8 @@ TEST_F(OnionMenu, AtTheShipTheFirstColoursNumberIsUsedWhenGiven) {
     EXPECT_EQ(ship.receivingNavi, first);
     EXPECT_EQ(entering(), 0);
 
-    screens.moved[0] = 0;
-    screens.moved[1] = 1;
+    game2d().moved[0] = 0;
+    game2d().moved[1] = 1;
     enter(ship);
     step();
     EXPECT_EQ(entering(), 1);
@@ -135,22 +140,22 @@ TEST_F(OnionMenu, ZibbisWaitingInTheShipLowerTheNextInOnionCount) {
     ship.requestExit(4, Zibbi::White);
     ship.requestExit(9, Zibbi::Purple);
     enter(ship);
-    EXPECT_EQ(screens.ship.contenaA.inContainer, 6);
-    EXPECT_EQ(screens.ship.contenaB.inContainer, 0); // never below 0
-    EXPECT_EQ(screens.ship.contenaA.containerLimit, NaviContainerState::kCapacity);
-    EXPECT_FALSE(screens.ship.presidentFace);
+    EXPECT_EQ(game2d().ship.contenaA.inContainer, 6);
+    EXPECT_EQ(game2d().ship.contenaB.inContainer, 0); // never below 0
+    EXPECT_EQ(game2d().ship.contenaA.containerLimit, NaviContainerState::kCapacity);
+    EXPECT_FALSE(game2d().ship.presidentFace);
 }
 
 TEST_F(OnionMenu, TheShipsMenuKnowsTheSecondCaptainsModelFlag) {
     playData().mClearFlags = PlayData::kDebtRepaid;
     enter(ship);
-    EXPECT_TRUE(screens.ship.presidentFace);
+    EXPECT_TRUE(game2d().ship.presidentFace);
 }
 
 TEST_F(OnionMenu, AShipWithNeitherOnionFoundOpensNoMenu) {
     playData().mOnionFound = 0x7;
     enter(ship);
-    EXPECT_EQ(screens.opened, 0);
+    EXPECT_EQ(game2d().opened, 0);
     EXPECT_FALSE(flagsSet());
     step();
     EXPECT_EQ(first->getStateID(), NSID_Walk);

@@ -25,7 +25,11 @@
 #include "Screen/Game2DMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "tests/src/sysCommonU/panic_expect.h"
-#include "vs_states_fixture.h"
+#include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
+
+// What the game core handed the 2D scenes, and the answers they give.
+using zbtest::fake::sysVTU::game2d;
 
 namespace {
 
@@ -144,18 +148,18 @@ TEST_F(PlayState, TheGeyserQuestionHoldsPlayUntilAnswered) {
     VsScreens& vs = Game::VsGame::vsScreens();
     section.fsm->exec(&section);
     EXPECT_EQ(vs.hudRecords, 0); // waiting for the answer
-    screens.kanketuAnswer = Screen::Game2DMgr::kNo;
+    game2d().kanketuAnswer = Screen::Game2DMgr::kNo;
     section.fsm->exec(&section);
     EXPECT_EQ(section.questionFlags, 0);
     EXPECT_EQ(vs.hudRecords, 1);
     EXPECT_EQ(movies.countRequests("s0C_cv_escape"), 0);
     section.questionFlags = VsGameSection::kGeyserQuestion;
-    screens.kanketuAnswer = Screen::Game2DMgr::kYes;
+    game2d().kanketuAnswer = Screen::Game2DMgr::kYes;
     section.fsm->exec(&section);
     EXPECT_EQ(vs.hudRecords, 1);
     EXPECT_EQ(movies.countRequests("s0C_cv_escape"), 1);
     EXPECT_EQ(movies.focusCreature, &geyser);
-    screens.kanketuAnswer = Screen::Game2DMgr::kUndecided;
+    game2d().kanketuAnswer = Screen::Game2DMgr::kUndecided;
 }
 
 // A downed captain: the one-player challenge looks at him, the screen of
@@ -177,11 +181,11 @@ TEST_F(PlayState, ADownedCaptainIsShownWithHisModelsScreenThenListed) {
         Game::MovieConfig down = movie("s03_kestodown");
         section.onMovieStart(&down, 0, movies.mLastUserValue);
         EXPECT_EQ(section.mPlayerMode, uint32_t(Game::BaseGameSection::kSecondView));
-        EXPECT_EQ(screens.gameOver, c.screen) << c.model;
+        EXPECT_EQ(game2d().gameOver, c.screen) << c.model;
         Game::GameStat::mFieldZibbis.incColour(2);
         section.onMovieDone(&down, 0, 1);
         EXPECT_TRUE(navis.isListedDown(1));
-        EXPECT_EQ(screens.gameOver, -1);
+        EXPECT_EQ(game2d().gameOver, -1);
         EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
         EXPECT_EQ(stateOf(section), FSM::kResult);
         navis.clearDownNavis();
@@ -196,7 +200,7 @@ TEST_F(PlayState, ADownedCaptainIsShownWithHisModelsScreenThenListed) {
     // the view to the player the cutscene names).
     bothPlay->onMovieStart(&both, &down, 0, 0);
     EXPECT_EQ(both.mPlayerMode, uint32_t(Game::BaseGameSection::kSplitView)); // both stay in view
-    EXPECT_EQ(screens.gameOver, 1);
+    EXPECT_EQ(game2d().gameOver, 1);
     setMode(Game::GAME_MODE_VERSUS);
     VsGameSection battle(true);
     enterPlay(battle);

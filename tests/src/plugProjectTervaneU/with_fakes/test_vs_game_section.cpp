@@ -24,13 +24,17 @@
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
-#include "pellet_mgr_fixture.h"
-#include "play_data_fixture.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
-#include "navi_fixture.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
+
+// What the game core handed the 2D scenes, and the answers they give.
+using zbtest::fake::sysVTU::game2d;
 
 namespace {
 
@@ -78,7 +82,7 @@ protected:
         sys = zbtest::standInSystem(1.0f / 30.0f);
         setMode(Game::GAME_MODE_VERSUS);
         Screen::game2DMgr = &screens;
-        screens.currentScene = Screen::Game2DMgr::kChallenge1PScene;
+        game2d().currentScene = Screen::Game2DMgr::kChallenge1PScene;
         Game::moviePlayer = &movies;
         section.mCurrentState = &state;
     }
@@ -295,11 +299,11 @@ TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     EXPECT_EQ(section.questionFlags, VsGameSection::kGeyserQuestion);
     EXPECT_EQ(section.recordedGeyser, &geyser);
     EXPECT_FALSE(section.checkKanketuMenu()); // undecided
-    screens.kanketuAnswer = 2;
+    game2d().kanketuAnswer = 2;
     EXPECT_FALSE(section.checkKanketuMenu());
     EXPECT_EQ(section.questionFlags, 0);
     section.openKanketuMenu(&geyser, 0);
-    screens.kanketuAnswer = 1;
+    game2d().kanketuAnswer = 1;
     section.mMovieStartCallback = &escapeStart;
     EXPECT_TRUE(section.checkKanketuMenu());
     EXPECT_EQ(section.questionFlags, 0);
