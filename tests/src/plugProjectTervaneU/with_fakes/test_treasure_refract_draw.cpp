@@ -72,7 +72,7 @@ std::unique_ptr<Prism> loadPrism(bool refracting) {
     return data ? std::make_unique<Prism>(data, refracting) : nullptr;
 }
 
-struct Section final : Game::BaseGameSection {};
+struct RefractSection final : Game::BaseGameSection {};
 
 struct Case {
     const char* what;
@@ -102,7 +102,7 @@ TEST(TreasureRefractDraw, ScreenCopyAndScreenMatrixByGameMode) {
             zbtest::fake::sysVTU::modes().coopTwoCaptains = c.coop;
 
             QUTTexture frame(64, 32, 4);
-            Section section;
+            RefractSection section;
             Game::GameSystem system(&section);
             system.mMode = c.mode;
             system.mFrameBufferTexture = &frame;
@@ -155,7 +155,7 @@ TEST(TreasureRefractDraw, ARefractingTreasureIsDrawnAfterTheWorldUnlessItIsTheCu
     for (const auto& c : cases)
         EXPECT_CHILD_OK(heaptest::inChild([&c] {
             heaptest::makeRoot(16u << 20);
-            Section section;
+            RefractSection section;
             section.initDrawBuffers();
             Game::GameSystem system(&section);
             Game::gameSystem = &system;
