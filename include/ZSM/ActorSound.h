@@ -167,6 +167,10 @@ private:
     bool record(uint32_t id, int channel, int level, bool viaOther);
 };
 
+// Which of a line's three voices the captain speaks: 0 for the first
+// captain's voice set, 1 for the second's, 2 for any other.
+inline int getCaptainVoiceType(const Navi& captain) { return captain.getVoiceType(); }
+
 // The guarded voice start of Zibbis and captains: the cutscene's quiet
 // voice, the kind-5 map, the voice gate at `level`.
 QAISound* startFakeZibbiSound(CreatureObj& object, uint32_t id, int level, uint32_t info);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Game/BossFrame.h"
 #include "Game/BossSignals.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyBase.h"
