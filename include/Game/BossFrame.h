@@ -16,6 +16,8 @@
 #include "Game/EnemyStateMachine.h"
 #include "Parameters.h"
 
+class QAISound;
+
 class Stream;
 
 namespace Game {
@@ -44,6 +46,12 @@ void bossSound(EnemySoundObj* sound, BossSignals& signals, uint32_t id);
 void bossRequestBgm(EnemySoundObj* sound, BossSignals& signals, int part);
 void bossFaderVote(EnemySoundObj* sound, BossSignals& signals, bool on);
 void bossAppear(EnemySoundObj* sound, BossSignals& signals, bool shown);
+// A one-shot sound at a point of the boss, for the listener nearest it: the
+// sound reads the point while it plays, so `at` must be a field of the boss
+// or of its shot (they live as long as the sound), never a copy on the
+// stack. Kept in `signals` with the point as it was; null when refused or
+// in a silent run.
+QAISound* bossSoundAt(BossSignals& signals, uint32_t id, const Vector3f& at);
 // Story play in a cave whose identifier reads these four characters.
 bool inStoryCave(uint32_t caveID);
 

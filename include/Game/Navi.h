@@ -153,6 +153,8 @@ public:
     void onStickEnd(Creature* creature) override;
     bool ignoresCollisionWith(Creature* creature) override;
     void getLODSphere(Sys::Sphere& out) override;
+    ZSM::SoundObj* getSoundObject() override;
+    ZSM::CreatureObj* getSoundCreatureObj() override;
     void onWallHit(Vector3f& normal) override;
     // The ground bounce and creature contacts reach the current state.
     void bounceCallback(Sys::Triangle* triangle) override;

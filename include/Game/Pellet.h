@@ -165,6 +165,10 @@ public:
     bool needShadow() override;
     void getShadowParam(ShadowParam& out) override;
     void getLODSphere(Sys::Sphere& out) override;
+    ZSM::SoundObj* getSoundObject() override;
+    ZSM::CreatureObj* getSoundCreatureObj() override { return mSoundObj; }
+    // The sounds follow the pellet's own position field.
+    Vector3f* getSoundPosition() override { return &mPosition; }
     bool isSlotFree(int16_t slot) override;
     int16_t getFreeStickSlot() override { return getFirstFreeSlot(); }
     int16_t getNearFreeStickSlot(const Vector3f& from) override { return getNearestFreeSlot(from); }
@@ -309,8 +313,9 @@ public:
     Vector3f upAxis() const { return {baseMatrix.m[0][1], baseMatrix.m[1][1], baseMatrix.m[2][1]}; }
     CarryInfoList* registerCarryInfo();
     void releaseCarryInfo();
-    // The sound object's part: the pellet's sounds go through here.
-    virtual void playPelletSound(int id) { (void)id; }
+    // The pellet's sounds, started on its sound object (none without the
+    // creature sound manager).
+    virtual void playPelletSound(int id);
 
 private:
     void startAnimations();

@@ -28,7 +28,7 @@ public:
     KindPellet() { mKind = KindNo; }
     ~KindPellet() override { delete mSoundObj; }
     void postConstruct() override {
-        if (ZSM::objMgr) mSoundObj = new ZSM::CreatureObj(this, SoundKindNo);
+        if (ZSM::objMgr) mSoundObj = new ZSM::CreatureObj(this, SoundKindNo, getSoundPosition());
     }
     int getKind() override { return KindNo; }
 };

@@ -115,16 +115,37 @@ public:
     void start(uint32_t id, int channel, int level);
     // The start the sound scene may veto.
     void startScene(uint32_t id, int level);
-    // A contact sound at another creature's object; a channel of -1 starts
-    // it through that object itself.
-    void startAt(uint32_t id, int channel, int level) { record(id, channel, level, true); }
+    // How a contact sound reaches the other creature's object: through its
+    // own start by id, or on one of the sound-effect manager's delay
+    // checkers with that object as its source.
+    enum class ContactRoute : uint8_t { OtherObject, Checker };
+    // A contact sound at another creature's library object `at`, in this
+    // Zibbi's voice; `checker` is the manager's delay checker of the
+    // Checker route.
+    QAISound* startAt(QAInter::Object& at, uint32_t id, ContactRoute route, int checker = 0);
+    // A contact asked of a creature that has no sound object: kept, and
+    // nothing sounds.
+    void noteContact(uint32_t id) {
+        last = Start{id, -1, true};
+        ++count;
+    }
     void frameStep() { placeFrame(*this); }
     // In view: the voice gate's count on game ticks, the walk in formation
     // and, while the Zibbi walks, its offer to the scene's chorus.
     void exec() override;
     // `id` in this Zibbi's voice (the kind-5 map), started through the
-    // library object's start by id; nothing for an id the map drops.
-    QAISound* startSoundKind5(uint32_t id, uint32_t info);
+    // library object's start by id (its creature's rules); nothing for an
+    // id the map drops.
+    QAISound* startSoundKind5(QAInter::Object& library, uint32_t id, uint32_t info);
+    QAISound* startSoundKind5(uint32_t id, uint32_t info) { return startSoundKind5(audio, id, info); }
+    // `id` in this Zibbi's voice at `library` through the sound-effect
+    // manager's delay checker `category` (0..7), which holds a family of
+    // effects back from starting again too soon. Null in a run without
+    // sound.
+    QAISound* startCategorySe(QAInter::Object& library, uint32_t id, int category, uint32_t info);
+    // A voice of this Zibbi's own through a delay checker: the cutscene's
+    // quiet voice and the voice gate at `level` come first.
+    QAISound* startVoice(uint32_t id, int category, int level, uint32_t info);
     void closeVoiceGate() { voiceGate = 0; }
     void openVoiceGate() { voiceGate = kGateOpen; }
     // The id this Zibbi voices for `id`: the kind-5 map, or the id itself.
@@ -145,6 +166,10 @@ private:
     // False when the gate or the voice map keeps the start back.
     bool record(uint32_t id, int channel, int level, bool viaOther);
 };
+
+// Which of a line's three voices the captain speaks: 0 for the first
+// captain's voice set, 1 for the second's, 2 for any other.
+inline int getCaptainVoiceType(const Navi& captain) { return captain.getVoiceType(); }
 
 // The guarded voice start of Zibbis and captains: the cutscene's quiet
 // voice, the kind-5 map, the voice gate at `level`.

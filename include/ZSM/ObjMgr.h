@@ -32,10 +32,13 @@ inline const pc_vec3* soundPositionOf(const Vector3f* position) {
 // The handle slots of a creature's sound object.
 inline constexpr uint8_t kCreatureSoundSlots = 2;
 
-// What a creature's `getSoundObject` answers.
+// What a creature's `getSoundObject` answers: a sound object whose
+// library part others may start sounds through (contact sounds).
 class SoundObj {
 public:
     virtual ~SoundObj() = default;
+    // The audio library's object that plays the sounds.
+    virtual QAInter::Object& getSoundObject() = 0;
 };
 
 // One start: the object, the sound id and the value handed through to the
@@ -119,7 +122,6 @@ public:
     ~Creature() override;
 
     virtual CastType getCastType() const = 0;
-    virtual QAInter::Object& getSoundObject() = 0;
     // Once a frame from the owner's update.
     virtual void frameWork();
     virtual void exec() {}

@@ -77,7 +77,12 @@ public:
     // carrier and the battle lists alone.
     enum CarryState : int { kNotCarried = 0, kCarried = 1, kFirstFixedState = 2, kLastFixedState = 4 };
 
-    Zudarur(Game::Creature* owner_, int kind_) : CreatureObj(owner_, kind_), eventLink(owner_, kind_) {}
+    // The sounds follow `position`, the owner's sound position.
+    Zudarur(Game::Creature* owner_, int kind_, const Vector3f* position = nullptr)
+        : CreatureObj(owner_, kind_, position), eventLink(owner_, kind_) {}
+    // The kind the treasure links and the audio log know it by: 11, or the
+    // treasure's 12 and the equipment's 13.
+    CastType getCastType() const override { return CastType(kind); }
 
     // A lift starts the carry event, a later lift restarts it, a drop or
     // the carry's arrival stops it.
@@ -112,7 +117,8 @@ private:
 class PelletItem : public Zudarur {
 public:
     static constexpr int kSoundKind = 13;
-    explicit PelletItem(Game::Creature* owner_) : Zudarur(owner_, kSoundKind) {
+    explicit PelletItem(Game::Creature* owner_, const Vector3f* position = nullptr)
+        : Zudarur(owner_, kSoundKind, position) {
         directorLink = std::make_unique<ZudarurEventLink>(owner_, kSoundKind);
     }
 };
@@ -120,7 +126,8 @@ public:
 class PelletZudarur : public Zudarur {
 public:
     static constexpr int kSoundKind = 12;
-    PelletZudarur(Game::Creature* owner_, bool battle_) : Zudarur(owner_, kSoundKind), battle(battle_) {
+    PelletZudarur(Game::Creature* owner_, bool battle_, const Vector3f* position = nullptr)
+        : Zudarur(owner_, kSoundKind, position), battle(battle_) {
         if (battle_)
             directorLink = std::make_unique<ZudarurEventLink_2PBattle>(*this, owner_, kSoundKind);
         else

@@ -25,6 +25,7 @@ public:
     // listener's distance cannot be taken and the sound layer stops.
     WorkItem(Game::Creature* owner_, const Vector3f* position)
         : CreatureObj(owner_, kSoundKind, position), eventLink(owner_, kSoundKind) {}
+    CastType getCastType() const override { return CastType::WorkItem; }
 
     // The item stands in the event music's creature list while worked on.
     void joinWorkEvent() {

@@ -45,7 +45,10 @@ float EnemyBase::getCellRadius() { return enemyParms() ? enemyParms()->general.f
 
 // The landing splash comes with enemy movement.
 
-ZSM::SoundObj* EnemyBase::getSoundObject() { return nullptr; }
+// The sound layer's object of the enemy's kind, where a section made the
+// creature sound manager; its own tests have none. It is animated, no
+// plain object, so the plain query answers none.
+ZSM::SoundObj* EnemyBase::getSoundObject() { return soundObj ? soundObj->sound() : nullptr; }
 ZSM::CreatureObj* EnemyBase::getSoundCreatureObj() { return nullptr; }
 
 float EnemyBase::getSoundAnimFrame() { return animator ? std::trunc(animator->getAnimator().frame) : 0.0f; }

@@ -195,9 +195,34 @@ void Zibbi::exec() {
     }
 }
 
-QAISound* Zibbi::startSoundKind5(uint32_t id, uint32_t info) {
+QAISound* Zibbi::startSoundKind5(QAInter::Object& library, uint32_t id, uint32_t info) {
     const uint32_t voiced = mapVoice(id);
-    return voiced == kDroppedVoice ? nullptr : audio.startSound(voiced, info);
+    return voiced == kDroppedVoice ? nullptr : library.startSound(voiced, info);
+}
+
+QAISound* Zibbi::startCategorySe(QAInter::Object& library, uint32_t id, int category, uint32_t info) {
+    const uint32_t voiced = mapVoice(id);
+    if (voiced == kDroppedVoice) return nullptr;
+    // The manager's delay checkers hold the families back; a silent run
+    // has none.
+    ZSGame::SeMgr* manager = ZSGame::seMgr;
+    if (!manager || category < 0 || category >= ZSGame::SeMgr::kDelayCheckers) return nullptr;
+    return manager->delayCheckers[category].startSound(&library, voiced, info);
+}
+
+QAISound* Zibbi::startVoice(uint32_t id, int category, int level, uint32_t info) {
+    if (id == kCutsceneDroppedVoice && endSceneIsCutscene()) return nullptr;
+    if (voiceGate != kGateOpen && voiceGate < level) return nullptr;
+    return startCategorySe(audio, id, category, info);
+}
+
+// The contact's record is kept whether or not the other object lets it
+// sound: the states' tests read which contact was asked for.
+QAISound* Zibbi::startAt(QAInter::Object& at, uint32_t id, ContactRoute route, int checker) {
+    noteContact(id);
+    if (route == ContactRoute::Checker) last.channel = checker;
+    if (route == ContactRoute::Checker) return startCategorySe(at, id, checker, 0);
+    return startSoundKind5(at, id, 0);
 }
 
 QAISound* startFakeZibbiSound(CreatureObj& object, uint32_t id, int level, uint32_t info) {

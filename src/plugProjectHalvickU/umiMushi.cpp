@@ -504,7 +504,7 @@ void Obj::createAttackEffect() {
 void Obj::createFlickEffect() {
     if (!waterBox) return;
     signals.oneShots.push_back({"efx::TUmiFlick", 475, ripplePosition});
-    signals.positional.push_back({Sound::kFlick, ripplePosition});
+    bossSoundAt(signals, Sound::kFlick, ripplePosition);
     // The splash is played at once at its loudest step.
     signals.splashParam = 0.8f;
 }

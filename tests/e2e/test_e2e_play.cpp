@@ -230,11 +230,32 @@ size_t first_steady_stretch(const std::vector<int16_t>& stereo, size_t from, siz
 constexpr unsigned kThrowSound = 2054;
 // A whistled Zibbi's answer as it looks up.
 constexpr unsigned kWhistledAnswer = 10241;
+// The sound a Zibbi hanging in the captain's hand starts at him.
+constexpr unsigned kHoldSound = 10242;
 constexpr double kCaptureRate = 32000.0;
 // Fifty milliseconds of the tone; the most the device's clock may drift
 // from the game's between two sounds (seconds).
 constexpr size_t kToneFrames = 1600;
 constexpr double kDrift = 0.5;
+
+// A traced start's moment in the capture (the first traced start and the
+// capture's first sound taken as one moment) and the first steady sound
+// from half a drift before it; `traced` false when the trace lacks the id.
+struct HeardStart {
+    bool traced = false;
+    double at = 0.0;
+    size_t heard = 0;
+};
+HeardStart heard_start(const std::vector<TracedStart>& starts, unsigned id, size_t firstHeard,
+                       const std::vector<int16_t>& samples) {
+    HeardStart h;
+    const auto start = std::find_if(starts.begin(), starts.end(), [id](const TracedStart& t) { return t.id == id; });
+    if (start == starts.end()) return h;
+    h.traced = true;
+    h.at = double(firstHeard) + (start->seconds - starts.front().seconds) * kCaptureRate;
+    h.heard = first_steady_stretch(samples, size_t(std::max(0.0, h.at - kDrift * kCaptureRate)), kToneFrames);
+    return h;
+}
 
 } // namespace
 
@@ -312,15 +333,23 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     // (the frog's object is of the big enemies' kind, 8)
     EXPECT_NE(objectStarts.find("id=0000040a cast=8 listener=0 started=1\n"), std::string::npos) << objectStarts;
     EXPECT_NE(run.disc_log.find("AudioRes/Key.arc\n"), std::string::npos) << run.disc_log;
-    const auto answerStart =
-        std::find_if(starts.begin(), starts.end(), [](const TracedStart& t) { return t.id == kWhistledAnswer; });
-    ASSERT_NE(answerStart, starts.end()) << trace;
-    const double answerAt = double(firstHeard) + (answerStart->seconds - starts.front().seconds) * kCaptureRate;
-    const size_t answerHeard =
-        first_steady_stretch(samples, size_t(std::max(0.0, answerAt - kDrift * kCaptureRate)), kToneFrames);
-    ASSERT_LT(answerHeard, samples.size()) << "the capture is silent over the whistle\n" << trace;
-    EXPECT_LT(double(answerHeard) - answerAt, kDrift * kCaptureRate)
-        << "silent over the whistle: frame " << answerHeard << " for " << answerAt << "\n"
+    // The Zibbis' contact sounds play at the other creature's object: the
+    // one in the captain's hand its hold at his, the thrown ones their cry
+    // as they strike at the frog's; the treasure lying on the course calls
+    // from its own (the treasures' kind, 12); the hold is heard.
+    EXPECT_NE(objectStarts.find("id=00002802 cast=15 listener=0 started=1\n"), std::string::npos) << objectStarts;
+    EXPECT_NE(objectStarts.find("id=00002806 cast=8 listener=0 started=1\n"), std::string::npos) << objectStarts;
+    EXPECT_NE(objectStarts.find("id=00004002 cast=12 listener=0 started=1\n"), std::string::npos) << objectStarts;
+    const HeardStart hold = heard_start(starts, kHoldSound, firstHeard, samples);
+    ASSERT_TRUE(hold.traced) << trace;
+    EXPECT_LT(double(hold.heard) - hold.at, kDrift * kCaptureRate)
+        << "the hold is heard late or not at all: frame " << hold.heard << " for " << hold.at << "\n"
+        << trace;
+    const HeardStart answer = heard_start(starts, kWhistledAnswer, firstHeard, samples);
+    ASSERT_TRUE(answer.traced) << trace;
+    ASSERT_LT(answer.heard, samples.size()) << "the capture is silent over the whistle\n" << trace;
+    EXPECT_LT(double(answer.heard) - answer.at, kDrift * kCaptureRate)
+        << "silent over the whistle: frame " << answer.heard << " for " << answer.at << "\n"
         << trace;
     // The thrown Zibbis fight the frog: the area music's battle director
     // switches its tracks on.

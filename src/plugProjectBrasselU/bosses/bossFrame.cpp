@@ -8,6 +8,8 @@
 #include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/GameSystem.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SeHelpers.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
@@ -64,6 +66,11 @@ void bossFaderVote(EnemySoundObj* sound, BossSignals& signals, bool on) {
 void bossAppear(EnemySoundObj* sound, BossSignals& signals, bool shown) {
     signals.appear.push_back(shown);
     if (ZSM::EnemyBoss* boss = bossSoundObject(sound)) ZSM::setEnemyAppear(boss, shown);
+}
+
+QAISound* bossSoundAt(BossSignals& signals, uint32_t id, const Vector3f& at) {
+    signals.positional.push_back({id, at});
+    return ZSM::startSeAt(id, ZSM::soundPositionOf(&at));
 }
 
 void BossObj::calcModelOnLegs(const Vector3f& bodyPos) {

@@ -252,6 +252,9 @@ bool Navi::ignoresCollisionWith(Creature* creature) {
     return mCurrentState && currState()->ignoresCollisionWith(this, creature);
 }
 
+ZSM::SoundObj* Navi::getSoundObject() { return soundObj; }
+ZSM::CreatureObj* Navi::getSoundCreatureObj() { return soundObj; }
+
 void Navi::getLODSphere(Sys::Sphere& out) {
     out.center = boundingSphere.center;
     out.radius = 24.0f;

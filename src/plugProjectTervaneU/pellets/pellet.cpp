@@ -8,6 +8,7 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
+#include "ZSM/ObjMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletState.h"
@@ -442,6 +443,12 @@ void Pellet::getShadowParam(ShadowParam& out) {
     out.up = u;
     out.height = 90.0f;
     out.radius = std::fabs(u.y) * mConfigRadius;
+}
+
+ZSM::SoundObj* Pellet::getSoundObject() { return mSoundObj; }
+
+void Pellet::playPelletSound(int id) {
+    if (mSoundObj) mSoundObj->startSound(uint32_t(id), 0);
 }
 
 void Pellet::getLODSphere(Sys::Sphere& out) {

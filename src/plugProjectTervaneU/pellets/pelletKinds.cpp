@@ -312,7 +312,7 @@ void PelletFruit::Mgr::onCreateModel(SysShape::Model* model) { prepareSharedMode
 // --- treasures and equipment: what a floor marks used ---------------------------
 
 void PelletZudarur::Object::postConstruct() {
-    if (ZSM::objMgr) mSoundObj = new ZSM::PelletZudarur(this, gameSystemMode() == GAME_MODE_VERSUS);
+    if (ZSM::objMgr) mSoundObj = new ZSM::PelletZudarur(this, gameSystemMode() == GAME_MODE_VERSUS, getSoundPosition());
 }
 
 void PelletZudarur::Object::onInitKind(PelletInitArg*) {
@@ -442,7 +442,7 @@ void PelletZudarur::Object::entryModel() {
 }
 
 void PelletItem::Object::postConstruct() {
-    if (ZSM::objMgr) mSoundObj = new ZSM::PelletItem(this);
+    if (ZSM::objMgr) mSoundObj = new ZSM::PelletItem(this, getSoundPosition());
 }
 
 void PelletItem::Object::onFirstLift() {

@@ -17,6 +17,7 @@
 #include "Game/PlatMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Game/WayPoint.h"
+#include "ZSM/ObjMgr.h"
 #include "Game/seaMgr.h"
 #include "efx/TObject.h"
 #include "Game/pathfinder.h"
@@ -155,6 +156,7 @@ void Pellet::updateMovement() {
     mWaterBox = checkWater(mWaterBox, water);
     mInWater = mWaterBox != nullptr;
     if (mPickupDelay != 0 && frame_timing::tickDue()) --mPickupDelay;
+    if (mSoundObj) mSoundObj->frameWork();
     callFromTheGround();
 
     Vector3f claimed;

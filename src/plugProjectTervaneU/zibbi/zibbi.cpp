@@ -474,8 +474,8 @@ void Zibbi::onStickEndSelf(Creature*) {
 
 // --- sounds and movies --------------------------------------------------------
 
-ZSM::SoundObj* Zibbi::getSoundObject() { return nullptr; }
-ZSM::CreatureObj* Zibbi::getSoundCreatureObj() { return nullptr; }
+ZSM::SoundObj* Zibbi::getSoundObject() { return mSound; }
+ZSM::CreatureObj* Zibbi::getSoundCreatureObj() { return mSound; }
 
 // Every Zibbi sound starts at level 90, which the sound object holds against
 // its level limit.
@@ -494,21 +494,29 @@ void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
         startSound(id, false);
 }
 
-// The other creature's sound object is the sound layer's: until it is built
-// no creature answers one, so a contact sound has nowhere to play.
+// A contact sound plays at the other creature's sound object, in this
+// Zibbi's voice: through that object's own start, or on the sound-effect
+// manager's first delay checker with the object as its source.
 void Zibbi::startContactSound(Creature* other, uint32_t id, bool viaManager) {
     if (!other || !mSound) return;
     ZSM::SoundObj* at = other->getSoundObject();
-    if (viaManager) {
-        if (at) mSound->startAt(id, 0, kSoundLevel);
-    } else {
-        mSound->startAt(id, -1, kSoundLevel);
+    if (!at) {
+        // Through the other's own object there is nothing to sound at.
+        if (!viaManager) mSound->noteContact(id);
+        return;
     }
+    mSound->startAt(at->getSoundObject(), id,
+                    viaManager ? ZSM::Zibbi::ContactRoute::Checker : ZSM::Zibbi::ContactRoute::OtherObject);
 }
 
+// A channel above 7 is no checker's: the other object starts it itself.
 void Zibbi::startContactSound(Creature* other, uint32_t id, int channel) {
-    if (!other || !other->getSoundObject() || !mSound) return;
-    mSound->startAt(id, channel > 7 ? -1 : channel, kSoundLevel);
+    ZSM::SoundObj* at = other ? other->getSoundObject() : nullptr;
+    if (!at || !mSound) return;
+    if (channel > 7 || channel < 0)
+        mSound->startAt(at->getSoundObject(), id, ZSM::Zibbi::ContactRoute::OtherObject);
+    else
+        mSound->startAt(at->getSoundObject(), id, ZSM::Zibbi::ContactRoute::Checker, channel);
 }
 
 void Zibbi::startMotion(int mainId, int lowerId, SysShape::MotionListener* mainListener,

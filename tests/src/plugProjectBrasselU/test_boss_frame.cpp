@@ -16,6 +16,7 @@
 #include "Game/PelletView.h"
 #include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 #include "tests/support/boss_harness.h"
@@ -261,6 +262,19 @@ TEST(BossHarness, TheBirthRecorderKeepsEveryBirthByType) {
 // The boss-only checks take the sound object's kind as the sound layer
 // numbers it: an ordinary boss's object is the mid boss's (6), the big
 // boss's its own (7); the size classes (7 and 8) are not those numbers.
+// A sound at a point of the boss is kept with the point as it was; a run
+// without sound scenes starts nothing.
+TEST(BossFrame, ABossPointSoundIsKeptWithItsPlaceAndSilentWithoutSoundScenes) {
+    ZSSystem::sceneMgr = nullptr;
+    Game::BossSignals signals;
+    Vector3f foot{10.0f, 2.0f, -30.0f};
+    EXPECT_EQ(Game::bossSoundAt(signals, 22583, foot), nullptr);
+    ASSERT_EQ(signals.positional.size(), 1u);
+    EXPECT_EQ(signals.positional[0].id, 22583u);
+    EXPECT_EQ(signals.positional[0].at.x, 10.0f);
+    EXPECT_EQ(signals.positional[0].at.z, -30.0f);
+}
+
 TEST(BossFrame, TheBossSoundCallsReachTheSoundLayersBossObjectWhereThereIsOne) {
     using Kind = Game::EnemySoundObj::Kind;
     const std::pair<Kind, int> kinds[] = {{Kind::kHekoi, 3},        {Kind::kBase, 2},    {Kind::kBig, 8},

@@ -255,6 +255,63 @@ TEST_F(ActorVoices, AVariantVoicePlaysOneOfTwoInTheCaptainsVoiceType) {
     ZSGame::seMgr = nullptr;
 }
 
+// A Zibbi's contact sound plays at the other creature's object and place,
+// in the Zibbi's voice: through that object's own rules (out of view it is
+// silent) or on a delay checker of the sound-effect manager, which holds
+// the family back; without the manager (a silent run) nothing starts.
+TEST_F(ActorVoices, AContactSoundPlaysAtTheOtherCreaturesObjectInTheZibbisVoice) {
+    using Route = ZSM::Zibbi::ContactRoute;
+    Vector3f there{300.0f, 0.0f, 40.0f};
+    ZSM::Zibbi five(actorOwner(0), &where);
+    ZSM::CreatureObj other(actorOwner(2), 0, &there);
+    zbtest::fake::sound::game().zibbiKinds = {{actorOwner(0), 5}};
+    const pc_vec3* otherPlace = other.getSoundObject().getPosition();
+
+    QAISound* heard = five.startAt(other.getSoundObject(), 10246, Route::OtherObject);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->id, 10355u) << "kind 5's own id";
+    EXPECT_EQ(heard->position, otherPlace) << "at the other creature";
+    EXPECT_EQ(playing(other, 0), 10355u);
+    EXPECT_EQ(five.countPlayingHandles(), 0) << "nothing on the Zibbi's own object";
+    EXPECT_EQ(five.startAt(other.getSoundObject(), 10244, Route::OtherObject), nullptr) << "dropped for kind 5";
+    other.getSoundObject().stopAll();
+
+    zbtest::fake::sound::game().culledCreatures = {actorOwner(2)};
+    EXPECT_EQ(five.startAt(other.getSoundObject(), 10246, Route::OtherObject), nullptr) << "the other out of view";
+    zbtest::fake::sound::game().culledCreatures.clear();
+
+    EXPECT_EQ(five.startAt(other.getSoundObject(), 10246, Route::Checker, 1), nullptr) << "no sound-effect manager";
+    ZSGame::SeMgr manager;
+    ZSGame::seMgr = &manager;
+    heard = five.startAt(other.getSoundObject(), 10246, Route::Checker, 1);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->id, 10355u);
+    EXPECT_EQ(heard->position, otherPlace);
+    EXPECT_EQ(five.last.channel, 1);
+    EXPECT_TRUE(five.last.viaOther);
+    other.getSoundObject().stopAll();
+    EXPECT_EQ(five.startAt(other.getSoundObject(), 10246, Route::Checker, 1), nullptr) << "checker 1 holds it back";
+    EXPECT_NE(five.startAt(other.getSoundObject(), 10246, Route::Checker, 2), nullptr) << "another checker is free";
+    other.getSoundObject().stopAll();
+    ZSGame::seMgr = nullptr;
+}
+
+// A voice through a checker at the Zibbi's own object passes the voice gate
+// and the cutscene's quiet voice first.
+TEST_F(ActorVoices, AVoiceThroughACheckerPassesTheGateFirst) {
+    ZSM::Zibbi red(actorOwner(1), &where);
+    zbtest::fake::sound::game().zibbiKinds = {{actorOwner(1), 1}};
+    ZSGame::SeMgr manager;
+    ZSGame::seMgr = &manager;
+    red.voiceGate = 5;
+    EXPECT_EQ(red.startVoice(10246, 0, 6, 0), nullptr) << "level 6 with 5 ticks";
+    QAISound* voice = red.startVoice(10246, 3, 5, 0);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->position, red.getSoundObject().getPosition()) << "at the Zibbi";
+    red.getSoundObject().stopAll();
+    ZSGame::seMgr = nullptr;
+}
+
 // The chorus on the first day's scene of play: a captain walks with the
 // squad behind him.
 class ChorusVoices : public ActorVoices {

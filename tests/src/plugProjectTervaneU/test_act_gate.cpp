@@ -262,11 +262,12 @@ TEST_F(RockTest, ExecKeepsGoingWhateverTheFieldOrTheAttackAnswers) {
     EXPECT_EQ(workers(), 0);
 }
 
-// The sound layer gives no creature a sound object yet: any answer lets the
-// contact sounds through, and none is ever used.
+// A treasure with a sound object of its own, standing in no manager's list:
+// the contact sounds play at it.
 struct SoundingTreasure final : Game::ItemTreasure::Item {
-    ZSM::SoundObj* getSoundObject() override { return reinterpret_cast<ZSM::SoundObj*>(&soundTag); }
-    int soundTag = 0;
+    SoundingTreasure() : sound(this, 0, &position, ZSM::kCreatureSoundSlots, ZSM::Creature::Registration::Own) {}
+    ZSM::SoundObj* getSoundObject() override { return &sound; }
+    ZSM::CreatureObj sound;
 };
 
 TEST_F(RockTest, DiggingATreasureSoundsEveryFrameOfTheAttack) {

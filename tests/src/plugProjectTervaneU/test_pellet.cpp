@@ -17,6 +17,8 @@
 #include "Radar.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "Game/PelletKinds.h"
+#include "ZSM/ObjMgr.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -485,6 +487,44 @@ TEST_F(PelletTest, ANeverPelletKeepsTheUprightSlotHeightsWhateverItsOrientation)
 } // namespace
 
 namespace {
+
+// A pellet's sounds start on its own sound object, which it answers to
+// those who sound at it (the carriers' contact sounds); without one nothing
+// is asked.
+TEST_F(PelletTest, APelletsSoundsStartOnTheSoundObjectItAnswers) {
+    Pellet& plain = pellet;
+    EXPECT_EQ(plain.getSoundObject(), nullptr);
+    plain.playPelletSound(16386);
+    auto* sound =
+        new ZSM::CreatureObj(&pellet, 2, &pellet.mPosition, ZSM::kCreatureSoundSlots, ZSM::Creature::Registration::Own);
+    pellet.mSoundObj = sound;
+    EXPECT_EQ(plain.getSoundObject(), sound);
+    EXPECT_EQ(plain.getSoundCreatureObj(), sound);
+    plain.playPelletSound(16386);
+    EXPECT_EQ(sound->sounds, 1);
+    EXPECT_EQ(sound->lastSound, 16386u);
+    pellet.mSoundObj = nullptr;
+    delete sound;
+}
+
+// Every kind's sound object follows the pellet's own position: one made
+// without a place would stop the game at the manager's first frame after
+// its first sound (the listener step needs the place).
+TEST_F(PelletTest, EveryKindsSoundObjectFollowsThePelletsPosition) {
+    ZSM::ObjMgr manager;
+    ZSM::objMgr = &manager;
+    Game::PelletCarcass::Object carcass;
+    Game::PelletZudarur::Object treasure;
+    Game::PelletItem::Object item;
+    for (Pellet* p : {static_cast<Pellet*>(&carcass), static_cast<Pellet*>(&treasure), static_cast<Pellet*>(&item)}) {
+        p->postConstruct();
+        ASSERT_NE(p->mSoundObj, nullptr);
+        EXPECT_EQ(p->mSoundObj->getSoundObject().getPosition(), ZSM::soundPositionOf(&p->mPosition));
+    }
+    EXPECT_EQ(treasure.mSoundObj->getCastType(), ZSM::Creature::CastType::PelletZudarur);
+    EXPECT_EQ(item.mSoundObj->getCastType(), ZSM::Creature::CastType::PelletItem);
+    ZSM::objMgr = nullptr;
+}
 
 TEST_F(PelletTest, TreasuresAndItemsAreOnTheRadarWhileAlive) {
     Radar::Mgr radar;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,17 @@ TEST_F(FlightTest, AFlightThatNeverMeetsTheGroundLandsAfter240Ticks) {
     EXPECT_EQ(starts[0].id, ZibbiAI::ACT_Free);
     EXPECT_EQ(lastSound(), 10244u);
     EXPECT_EQ(zibbi.moverFlags & ZibbiFlyingState::kNoGroundTurn, 0u);
+}
+
+// Leaving the hand, the Zibbi ends the hold sound it started at its captain:
+// a Gloamlet's own, another colour's the common one.
+TEST_F(FlightTest, AThrownZibbiStopsItsHoldSoundOnItsCaptain) {
+    for (const auto& [kind, hold] : {std::pair{int(Zibbi::Blue), 10242u}, std::pair{int(Zibbi::Gloamlet), 10347u}}) {
+        const int stops = captain.playSounds.stops;
+        thrown(kind);
+        EXPECT_EQ(captain.playSounds.stops, stops + 1) << kind;
+        EXPECT_EQ(captain.playSounds.lastStopped, hold) << kind;
+    }
 }
 
 // At 120 Hz every other display frame completes a game tick.

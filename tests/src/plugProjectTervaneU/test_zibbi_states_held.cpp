@@ -94,6 +94,46 @@ TEST_F(HeldTest, HangingUpPlaysItsOwnSoundAndTheCaptainsHoldSound) {
     EXPECT_TRUE(zibbi.mSound->last.viaOther);
 }
 
+// The Zibbi and the captain answer their own sound objects; a contact
+// sound goes to the other creature's object by its form (the other's own
+// start, or a delay checker of the sound-effect manager for the flag true
+// and channels 0-7); of a creature without one only the first form with
+// false is kept, and nothing sounds.
+TEST_F(HeldTest, AContactSoundGoesToTheOtherCreaturesSoundObjectByItsForm) {
+    EXPECT_EQ(zibbi.getSoundObject(), zibbi.mSound);
+    EXPECT_EQ(zibbi.getSoundCreatureObj(), zibbi.mSound);
+    EXPECT_EQ(captain.getSoundObject(), captain.soundObj);
+    Game::Creature thing;
+    struct Case {
+        Game::Creature* other;
+        bool flagForm;
+        bool flag;
+        int channel;
+        bool asked;
+        int checker; // -1: the other's own start
+    } const cases[] = {
+        {&captain, true, false, 0, true, -1},   {&captain, true, true, 0, true, 0},
+        {&captain, false, false, 3, true, 3},   {&captain, false, false, 9, true, -1},
+        {&captain, false, false, -1, true, -1}, {&thing, true, false, 0, true, -1},
+        {&thing, true, true, 0, false, 0},      {&thing, false, false, 3, false, 0},
+        {nullptr, false, false, 3, false, 0},
+    };
+    uint32_t id = 10280;
+    for (const Case& c : cases) {
+        const int before = zibbi.mSound->count;
+        ++id;
+        if (c.flagForm)
+            zibbi.startContactSound(c.other, id, c.flag);
+        else
+            zibbi.startContactSound(c.other, id, c.channel);
+        EXPECT_EQ(zibbi.mSound->count - before, c.asked ? 1 : 0) << id;
+        if (!c.asked) continue;
+        EXPECT_EQ(zibbi.mSound->last.id, id);
+        EXPECT_TRUE(zibbi.mSound->last.viaOther);
+        EXPECT_EQ(zibbi.mSound->last.channel, c.checker) << id;
+    }
+}
+
 // Carried while the rescuer rescues and walks; otherwise dropped.
 TEST_F(HeldTest, ARescuedZibbiIsCarriedOnlyWhileItsRescuerRescues) {
     Zibbi rescuer;

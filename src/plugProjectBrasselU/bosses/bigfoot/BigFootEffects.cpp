@@ -108,17 +108,18 @@ void Obj::footUp(int leg, WaterBox* water) {
 
 void Obj::footDown(int leg, WaterBox* water) {
     const Vector3f p = legs.legs[leg].getFootPosition();
-    const Vector3f s = legPoints[leg][3];
+    // The foot's sounds read the leg's point while they play.
+    const Vector3f& s = legPoints[leg][3];
     if (water) {
         signals.oneShots.push_back({"efx::TDamaWalkw", 40, Vector3f(p.x, water->getSeaLevel(), p.z)});
-        signals.positional.push_back({14409, s});
+        bossSoundAt(signals, 14409, s);
         signals.splashParam = kSplashParam;
     } else {
         signals.oneShots.push_back({"efx::TOdamaWalk", 245, p});
     }
     if (furious)
         for (BossEffect* e : legDebris[leg]) e->start();
-    signals.positional.push_back({22678, s});
+    bossSoundAt(signals, 22678, s);
     CameraMgr::startVibration(6, kBothPlayers);
     RumbleMgr::startRumbleAt(14, p, kBothPlayers);
 }

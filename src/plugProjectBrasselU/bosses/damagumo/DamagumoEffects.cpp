@@ -85,13 +85,13 @@ void Obj::createFootDownEffect(int leg, WaterBox* water) {
     const Vector3f f = legJointPos[leg][3];
     if (water) {
         signals.oneShots.push_back({"efx::TDamaWalkw", 40, Vector3f(f.x, water->getSeaLevel(), f.z)});
-        signals.positional.push_back({14409, f});
+        bossSoundAt(signals, 14409, legJointPos[leg][3]);
     } else {
         signals.oneShots.push_back({"efx::TDamaWalk", 43, f});
     }
     if (lowLife)
         for (BossEffect* e : legFragment[leg]) e->start();
-    signals.positional.push_back({22583, f});
+    bossSoundAt(signals, 22583, legJointPos[leg][3]);
     CameraMgr::startVibration(6, kBothPlayers);
     RumbleMgr::startRumbleAt(14, f, kBothPlayers);
 }

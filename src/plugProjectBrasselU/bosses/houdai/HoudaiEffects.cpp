@@ -55,23 +55,23 @@ void Obj::createFootDownEffect(int leg, WaterBox* water) {
     if (leg == 0) {
         if (water) {
             signals.oneShots.push_back({"efx::TDamaWalkw", 40, Vector3f(f.x, water->getSeaLevel(), f.z)});
-            signals.positional.push_back({14349, f});
+            bossSoundAt(signals, 14349, legPoint[leg][3]);
             signals.splashParam = 0.8f;
         } else {
             signals.oneShots.push_back({"efx::TOootaWalk", 277, f});
         }
-        signals.positional.push_back({22823, f});
+        bossSoundAt(signals, 22823, legPoint[leg][3]);
         return;
     }
     if (water) {
         signals.oneShots.push_back({"efx::TEnemyDownWat", 84, Vector3f(f.x, water->getSeaLevel(), f.z)});
-        signals.positional.push_back({14348, f});
+        bossSoundAt(signals, 14348, legPoint[leg][3]);
         signals.splashParam = 1.2f;
     } else {
         signals.oneShots.push_back({"efx::TEnemyDownSmoke", 83, f});
     }
     if (lowLife) legFragment[kFragmentOfLeg[leg]]->start();
-    signals.positional.push_back({22822, f});
+    bossSoundAt(signals, 22822, legPoint[leg][3]);
 }
 
 void Obj::createFootRaiseSound(int leg) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Game/BossFrame.h"
 #include "Game/BossSignals.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyBase.h"
@@ -236,7 +237,7 @@ void HoudaiShotGunMgr::updateSight() {
     } else {
         fadeSight();
     }
-    signals.positional.push_back({12373, sightPoint});
+    bossSoundAt(signals, 12373, sightPoint);
 }
 
 bool HoudaiShotGunMgr::fire() {
@@ -339,14 +340,14 @@ void HoudaiShotGunNode::burst(BossSignals& signals, const Vector3f& traced, bool
     if (water) {
         at.y = water->getSeaLevel();
         signals.oneShots.push_back({"efx::THdamaHit3", 151, at});
-        signals.positional.push_back({22533, position});
+        bossSoundAt(signals, 22533, position);
     } else {
         if (floor)
             signals.oneShots.push_back(
                 {floorAttribute == 6 ? "efx::THdamaHit2" : "efx::THdamaHit1", floorAttribute == 6 ? 148 : 141, at});
         else
             signals.oneShots.push_back({"efx::THdamaHit2W", 145, at});
-        signals.positional.push_back({22837, position});
+        bossSoundAt(signals, 22837, position);
     }
     effect->fade();
     RumbleMgr::startRumbleAt(11, at, kBothPlayers);

@@ -218,12 +218,12 @@ bool MiniHoudaiShotGunNode::update(float frameTime) {
         if (WaterBox* water = mapMgr->findWater(Sys::Sphere(position, kShellRadius))) {
             signals.oneShots.push_back(
                 {"efx::THdamaHit3", 151, Vector3f(position.x, water->getSeaLevel(), position.z)});
-            signals.positional.push_back({kWaterSound, position});
+            bossSoundAt(signals, kWaterSound, position);
             signals.splashParam = 1.3f;
         } else {
             signals.oneShots.push_back({"efx::TChibiHit", 565, Vector3f(position.x, position.y - 10.0f, position.z)});
         }
-        signals.positional.push_back({kImpactSound, position});
+        bossSoundAt(signals, kImpactSound, position);
         if (lead) {
             CameraMgr::startVibration(15, kBothPlayers);
             RumbleMgr::startRumbleAt(14, position, kBothPlayers);
@@ -236,7 +236,7 @@ bool MiniHoudaiShotGunNode::update(float frameTime) {
     }
     if (ended) effect->fade();
     hitAlong(before, ended);
-    if (!ended && lead) signals.positional.push_back({kFlightSound, position});
+    if (!ended && lead) bossSoundAt(signals, kFlightSound, position);
     return ended;
 }
 

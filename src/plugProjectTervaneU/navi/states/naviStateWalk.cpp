@@ -12,8 +12,10 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Game/hooks/modes.h"
 #include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_controls.h"
+#include "ZSM/ActorSound.h"
 #include "hooks/modes.h"
 #include "hooks/sound.h"
 #include "naviPlay.h"
@@ -54,7 +56,10 @@ constexpr uint32_t kChangeVoices[3] = {2214, 2215, 2216};
 constexpr int kControlledIdles[4] = {0, 11, 54, 13};
 constexpr int kUncontrolledIdles[4] = {0, 11, 54, 50};
 
-int voiceIndex(const Navi& navi) { return navi.mIndex == 0 ? 0 : navi.mIndex == 1 ? 1 : 2; }
+// The voice type of the model he is played with, which his sound object
+// keeps from his birth (not his index: the first captain may be played
+// with the second's model).
+int voiceIndex(const Navi& navi) { return navi.soundObj ? ZSM::getCaptainVoiceType(*navi.soundObj) : 0; }
 
 bool gameFrozen() { return gameSystem && gameSystem->mIsFrozen; }
 
@@ -229,9 +234,13 @@ void NaviWalkState::changeCaptain(Navi* navi) {
     if (other->currState() && other->currState()->changeable()) other->transit(NSID_Change, nullptr);
 }
 
-// The captains never wear a creature's model yet, so the jingle always
-// plays; the voice type is the captain's own.
+// A captain played with a creature's model has no jingle and speaks the
+// first line; otherwise his voice type's jingle, then its line.
 void NaviState::playChangeVoice(Navi* navi) {
+    if (captains_model_is_creature(captains_current_model(navi->mIndex))) {
+        navi->startPlaySound(kChangeVoices[0]);
+        return;
+    }
     const int voice = voiceIndex(*navi);
     zs_play_system_se(kChangeJingles[voice]);
     navi->startPlaySound(kChangeVoices[voice]);

@@ -30,6 +30,8 @@ constexpr float kHitDamage = 10.0f;
 // How hard a hip drop's landing shakes what stands around it.
 constexpr float kThudStrength = 1.0f;
 constexpr uint32_t kThrownSound = 10243;
+constexpr uint32_t kHoldSound = 10242;
+constexpr uint32_t kHoldSoundGloamlet = 10347;
 constexpr uint32_t kLandSound = 10244;
 constexpr uint32_t kStickSound = 10245;
 constexpr uint32_t kHipDropSound = 10318;
@@ -87,6 +89,10 @@ void dropShake(Zibbi& zibbi) {
 
 void ZibbiFlyingState::init(Zibbi* zibbi, StateArg*) {
     playMotion(*zibbi, kMotion, nullptr);
+    // The hold sound the hanging Zibbi started at its captain ends as it
+    // leaves his hand.
+    if (zibbi->mCaptain)
+        zibbi->mCaptain->stopPlaySound(zibbi->mKind == Zibbi::Gloamlet ? kHoldSoundGloamlet : kHoldSound);
     sceneSound(*zibbi, kThrownSound);
     mTicks = 0;
     mGliding = false;

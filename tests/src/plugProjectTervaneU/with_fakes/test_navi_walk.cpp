@@ -2,6 +2,7 @@
 // hold, the change of captain's conditions and the idle life.
 #include <deque>
 #include <set>
+#include <string>
 
 #include "Game/BaseGameSection.h"
 #include "Game/EnemyBase.h"
@@ -16,6 +17,8 @@
 #include "tests/support/fakes/include/Game/hooks/vr_view.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "ZSM/ActorSound.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
 
 namespace {
 
@@ -257,6 +260,38 @@ TEST_F(WalkTest, YChangesCaptainOnlyWhenTheOtherIsFree) {
     // The second captain's call: his jingle, then his own voice.
     EXPECT_TRUE(zbtest::fake::sysVTU::sound().log.has("se 0x188e"));
     EXPECT_TRUE(other->playSounds.played(2215));
+}
+
+// The change call follows the voice type of the model the captain is played
+// with, not his index; a creature's model has no jingle and the first line.
+TEST_F(WalkTest, TheChangeCallFollowsTheModelsVoiceTypeAndACreatureModelHasNoJingle) {
+    struct Case {
+        int voiceSet;
+        bool creature;
+        const char* jingle; // null: none
+        uint32_t line;
+    } const cases[] = {
+        {ZSM::Navi::kVoiceFirst, false, "se 0x188d", 2214},
+        {ZSM::Navi::kVoiceSecond, false, "se 0x188e", 2215},
+        {ZSM::Navi::kVoicePresident, false, "se 0x188f", 2216},
+        {ZSM::Navi::kVoiceSecond, true, nullptr, 2214},
+    };
+    const char* const jingles[] = {"se 0x188d", "se 0x188e", "se 0x188f"};
+    const auto& log = zbtest::fake::sysVTU::sound().log;
+    for (const Case& c : cases) {
+        int jinglesBefore[3];
+        for (int i = 0; i < 3; ++i) jinglesBefore[i] = log.count(jingles[i]);
+        zbtest::fake::game::captainModels().creature = c.creature;
+        other->soundObj->setVoiceSet(c.voiceSet);
+        const int before = other->playSounds.count;
+        walk().playChangeVoice(other);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(log.count(jingles[i]) - jinglesBefore[i], c.jingle && std::string(c.jingle) == jingles[i] ? 1 : 0)
+                << c.voiceSet << c.creature << jingles[i];
+        EXPECT_EQ(other->playSounds.count, before + 1);
+        EXPECT_TRUE(other->playSounds.played(c.line)) << c.voiceSet << c.creature;
+    }
+    zbtest::fake::game::captainModels().creature = false;
 }
 
 TEST_F(WalkTest, YBeforeTheSecondCaptainJoinedDoesNothing) {
