@@ -73,8 +73,9 @@ public:
 
     WarpZone warpZone;
     Creature* link = nullptr; // the lid
-    // The rock enemy that plugs the hole, none when free (no floor places
-    // one yet); the captain's warps pass a plugged hole by.
+    // The rock that plugs the hole, none when free: the floor that hides its
+    // exit under a rock sets it; the hole forgets it once it is broken. The
+    // captain's warps pass a plugged hole by.
     Creature* rock = nullptr;
     float faceDir = 0.0f;
     float depth = 0.0f;

@@ -29,6 +29,11 @@ constexpr int kMaxBlowsOfAKind = 11; // blows dealt before the last allowed
 constexpr float kSearchRange = 400.0f;
 constexpr int kTreasureRunAfter = 6;
 constexpr float kStartupSeconds = 3.0f;
+// A rock gives way one level a blow, and only once the level's break has
+// played, so the rocks step comes back for the next level: a blow a second,
+// enough tries for its three levels and blows lost while a level breaks.
+constexpr float kRockBlowEvery = 1.0f;
+constexpr int kRockTries = 6;
 
 const char* const kWeaponNames[] = {"elec", "fire", "gas", "water"};
 
@@ -189,7 +194,11 @@ struct FloorTestState {
     bool logDone = false, rocksDone = false, approachDone = false;
     float nextHole = 0.0f;
     int holePlacements = 0;
+    // The rocks found over holes at the first blow, the blows' rounds dealt
+    // and when the next round is due.
     int rocks = 0;
+    int rockTries = 0;
+    float nextRockBlow = 0.0f;
     float nextStatus = 0.0f;
     bool bossesSeen = false;
     Place bossFell;
@@ -241,17 +250,50 @@ void floorClock(CaveActions& act, float driverClock, int floorNo) {
     st.last = driverClock;
 }
 
-void breakRocks(const CaveFloor& f, CaveActions& act, const std::string& cave, int floorNo) {
+int rocksStanding(const CaveFloor& f) {
+    int standing = 0;
+    for (const Hole& h : f.holes) standing += h.rock && h.rockAlive;
+    return standing;
+}
+
+// The step ends once no rock stands over a hole, or when its tries are
+// spent, and says which.
+void endRocks(int standing, CaveActions& act, const std::string& cave, int floorNo) {
     FloorTestState& st = g_floor;
     st.rocksDone = true;
-    if (f.zibbis <= 0) return;
-    for (const Hole& h : f.holes)
-        if (h.rock && h.rockAlive && act.attackRock(h.id)) ++st.rocks;
-    if (st.rocks > 0)
+    if (st.rocks <= 0) return;
+    if (standing == 0)
         act.log(
             test_boot_format("[cavetest] floor %d of %s: %d rock(s) over the hole broken (a Zibbet's attack, 100000 "
                              "damage)%c",
                              floorNo, cave.c_str(), st.rocks, '\n'));
+    else
+        act.log(test_boot_format("[cavetest] floor %d of %s: %d rock(s) still over the hole after %d blow(s)%c",
+                                 floorNo, cave.c_str(), standing, st.rockTries, '\n'));
+}
+
+// Each frame from 1 s of the floor's clock until the step ends: once no
+// rock stands it ends at once; else, when a round is due, each live rock
+// over a hole takes one blow from the first live Zibbi.
+void breakRocks(const CaveFloor& f, CaveActions& act, const std::string& cave, int floorNo) {
+    FloorTestState& st = g_floor;
+    if (f.zibbis <= 0) {
+        st.rocksDone = true;
+        return;
+    }
+    const int standing = rocksStanding(f);
+    if (standing == 0 || (st.rockTries >= kRockTries && st.clock >= st.nextRockBlow)) {
+        endRocks(standing, act, cave, floorNo);
+        return;
+    }
+    if (st.clock < st.nextRockBlow) return;
+    int hit = 0;
+    for (const Hole& h : f.holes)
+        if (h.rock && h.rockAlive && act.attackRock(h.id)) ++hit;
+    if (st.rockTries == 0) st.rocks = hit;
+    ++st.rockTries;
+    st.nextRockBlow = st.clock + kRockBlowEvery;
+    if (hit == 0) endRocks(standing, act, cave, floorNo);
 }
 
 void holeStep(const CaveFloor& f, CaveActions& act, const std::string& cave, int floorNo) {

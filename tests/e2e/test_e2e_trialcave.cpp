@@ -5,11 +5,13 @@
 // warped beside one (BRIMWATER_WARP=enemy:36) throws his Zibbis at it, their
 // blows light it, it burns down and explodes, and its blast sets off the
 // other: both stand in their colour before, neither after. Its second
-// floors hold the route Deredes, each floor apart: warped beside the
-// KumaDerede the captain sees it with its two KumaKoderedes, beside the
-// LeafDerede its Gloamlets; the FireDerede shows in its colour for the
-// squad thrown at it, and the Hana hidden in the ground bursts out as he
-// walks up.
+// floors hold the route Deredes: warped beside the KumaDerede the captain
+// sees it with its two KumaKoderedes and the FireDerede asleep at its spot
+// beside them, beside the LeafDerede its Gloamlets; on a floor of their
+// own the FireDerede shows in its colour for the squad thrown at it and,
+// woken by his touch, bites him, and the Hana hidden in the ground bursts
+// out as he walks up and bites him (their "first attack" lines).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,10 @@ namespace {
 // captain and his squad beside the nearest of the kind asked for.
 constexpr const char* kTrialWarpAt = "9";
 
-// The trial cave's floor `floor` with the captain warped beside the nearest
-// enemy of `type`.
-GameRun play_in_trial_cave(const TempDir& tmp, int floor, int type, const std::string& name, int frames,
-                           const std::string& padScript) {
+// The trial cave's floor `floor` with the census and the floor log, and
+// `env` besides.
+GameRun play_on_trial_floor(const TempDir& tmp, int floor, const std::string& name, int frames,
+                            const std::string& padScript, const std::map<std::string, std::string>& env) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
@@ -48,20 +50,30 @@ GameRun play_in_trial_cave(const TempDir& tmp, int floor, int type, const std::s
     options.env = {{"BRIMWATER_BOOT", "11"},
                    {"BRIMWATER_FLOOR", std::to_string(floor)},
                    {"BRIMWATER_CAVE_CENSUS", "1"},
-                   {"BRIMWATER_CAVE_LOG", "1"},
-                   {"BRIMWATER_WARP", "enemy:" + std::to_string(type)},
-                   {"BRIMWATER_WARP_AT", kTrialWarpAt}};
+                   {"BRIMWATER_CAVE_LOG", "1"}};
+    options.env.insert(env.begin(), env.end());
     GameRun run = play(tmp, inst, name, options);
     const std::string& out = run.result.out;
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_NE(out.find("[Brimwater] test boot: Buried Works (t_02), sublevel " + std::to_string(floor)),
               std::string::npos)
         << lines_with(out, "test boot");
-    EXPECT_NE(out.find("[Brimwater] warp: enemy (type " + std::to_string(type) + ","), std::string::npos)
-        << lines_with(out, "warp");
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveFloorLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
+    return run;
+}
+
+// The trial cave's floor `floor` with the captain warped beside the nearest
+// enemy of `type`.
+GameRun play_in_trial_cave(const TempDir& tmp, int floor, int type, const std::string& name, int frames,
+                           const std::string& padScript) {
+    GameRun run =
+        play_on_trial_floor(tmp, floor, name, frames, padScript,
+                            {{"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {"BRIMWATER_WARP_AT", kTrialWarpAt}});
+    EXPECT_NE(run.result.out.find("[Brimwater] warp: enemy (type " + std::to_string(type) + ","), std::string::npos)
+        << lines_with(run.result.out, "warp");
     return run;
 }
 
@@ -208,11 +220,19 @@ constexpr int kBesideFrom = kCameraBehind + 10;
 // Up to the Hana: a few steps ahead, within its waking distance.
 constexpr int kWalkToHanaFrom = 850;
 constexpr int kWalkToHanaSteps = 1;
+// Into the FireDerede, from the warp's 45 units away.
+constexpr int kWalkIntoFireSteps = 6;
 
 // Then the stick up for `steps` entries from `from`: he walks on ahead.
 std::string walk_up_script(std::string script, int from, int steps) {
     for (int k = 0; k < steps; ++k) script += "," + std::to_string(from + 6 * k) + ":U";
     return script;
+}
+// On the sleepers' floor, warped beside the one of `type`: he walks up to
+// it for `steps` entries after the turn.
+GameRun walk_up_to_sleeper(const TempDir& tmp, int type, const std::string& name, int steps) {
+    const std::string script = walk_up_script(whistle_and_turn_script(), kWalkToHanaFrom, steps);
+    return play_in_trial_cave(tmp, kSleepersFloor, type, name, kSleepersRunFrames, script);
 }
 constexpr int kStepAsideFrom = 850;
 constexpr int kStepsAside = 5;
@@ -231,7 +251,7 @@ const Shot* first_with(const std::vector<Shot>& shots, Test test, int blots) {
 
 } // namespace
 
-TEST_F(SampleDiscTrialCave, TheKumaDeredeStandsWithItsTwoKumaKoderedes) {
+TEST_F(SampleDiscTrialCave, TheKumaDeredeStandsWithItsTwoKumaKoderedesBesideTheSleepingFireDerede) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     // He steps aside: the followers keep behind their leader.
     std::string script = whistle_and_turn_script();
@@ -241,17 +261,25 @@ TEST_F(SampleDiscTrialCave, TheKumaDeredeStandsWithItsTwoKumaKoderedes) {
     const std::vector<Shot> shots = read_shots(run.dumps, kDeredeRunFrames);
     const auto leader = colour_of(sample_colours::kKumaDerede);
     const auto follower = colour_of(sample_colours::kKumaKoderede);
+    const auto fire = colour_of(sample_colours::kFireDerede);
     const Shot* together = nullptr;
-    for (const Shot& s : shots)
-        if (!together && s.frame >= kBesideFrom && blots_of(s.picture, leader, kLeastBodyPixels) >= 1 &&
-            blots_of(s.picture, follower, kLeastBodyPixels) >= 2)
-            together = &s;
+    const Shot* withFire = nullptr;
+    for (const Shot& s : shots) {
+        if (s.frame < kBesideFrom || blots_of(s.picture, leader, kLeastBodyPixels) < 1 ||
+            blots_of(s.picture, follower, kLeastBodyPixels) < 2)
+            continue;
+        if (!together) together = &s;
+        if (!withFire && blots_of(s.picture, fire, kLeastBodyPixels) >= 1) withFire = &s;
+    }
     if (!together && !shots.empty()) keep_png(shots.back(), "trialcave-kuma-last");
     ASSERT_NE(together, nullptr) << "the KumaDerede never shows with both followers";
     keep_png(*together, "trialcave-kuma-with-followers");
+    // The FireDerede sleeps at its own spot beside them: one picture holds
+    // all four in their colours.
+    ASSERT_NE(withFire, nullptr) << "the FireDerede never shows beside the KumaDerede and its followers";
+    keep_png(*withFire, "trialcave-kuma-and-fire");
 }
 
-// (The FireDerede's bite, its "first attack", does not come in this run yet.)
 TEST_F(SampleDiscTrialCave, TheFireDeredeShowsInItsColourForTheSquadThrownAtIt) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const GameRun run =
@@ -263,18 +291,33 @@ TEST_F(SampleDiscTrialCave, TheFireDeredeShowsInItsColourForTheSquadThrownAtIt) 
     keep_png(*seen, "trialcave-fire");
 }
 
-TEST_F(SampleDiscTrialCave, TheHanaBurstsOutForTheSquadWalkedUpToIt) {
+// The captain walks into it: his touch wakes it (and sets him on fire), it
+// turns to him, the one nearest, and bites him (its "first attack"). (The
+// squad thrown at it gives it burning Zibbis to turn to instead, which run
+// from its mouth.)
+TEST_F(SampleDiscTrialCave, TheFireDeredeWokenByTheCaptainsTouchBitesHim) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const std::string script = walk_up_script(whistle_and_turn_script(), kWalkToHanaFrom, kWalkToHanaSteps);
-    const GameRun run =
-        play_in_trial_cave(tmp, kSleepersFloor, kHanaType, "trialcave-hana", kSleepersRunFrames, script);
+    const GameRun run = walk_up_to_sleeper(tmp, kFireType, "trialcave-fire-bite", kWalkIntoFireSteps);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_NE(run.result.out.find("[Enemy] FireDerede (33): first attack\n"), std::string::npos)
+        << lines_with(run.result.out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kSleepersRunFrames);
+    const Shot* seen = first_with(shots, colour_of(sample_colours::kFireDerede), 1);
+    ASSERT_NE(seen, nullptr) << "the FireDerede never shows in its colour";
+}
+
+TEST_F(SampleDiscTrialCave, TheHanaBurstsOutForTheSquadWalkedUpToItAndBites) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = walk_up_to_sleeper(tmp, kHanaType, "trialcave-hana", kWalkToHanaSteps);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     const std::vector<Shot> shots = read_shots(run.dumps, kSleepersRunFrames);
     const auto hana = colour_of(sample_colours::kHana);
-    // (Its bite, its "first attack", does not come in this run yet.)
     const Shot* risen = first_with(shots, hana, 1);
     ASSERT_NE(risen, nullptr) << "the Hana never shows above the ground";
     keep_png(*risen, "trialcave-hana");
+    // Its burst throws the captain back; it follows and bites him.
+    EXPECT_NE(run.result.out.find("[Enemy] Hana (84): first attack\n"), std::string::npos)
+        << lines_with(run.result.out, "[Enemy]");
 }
 
 TEST_F(SampleDiscTrialCave, TheLeafDeredeStandsWithItsGloamlets) {
@@ -292,4 +335,47 @@ TEST_F(SampleDiscTrialCave, TheLeafDeredeStandsWithItsGloamlets) {
             together = &s;
     ASSERT_NE(together, nullptr) << "the LeafDerede never shows with its Gloamlets";
     keep_png(*together, "trialcave-leaf-with-gloamlets");
+}
+
+namespace {
+
+constexpr int kRockFloor = 5;
+constexpr int kRockRunFrames = 860;
+
+} // namespace
+
+// The cave boot's floor tools on the floor whose hole lies under a rock: the
+// census at 2.5 s finds the hole plugged, the rocks step breaks the rock a
+// level a second from 1 s of the floor's clock and says so once it is gone,
+// and the hole step then puts the captain 30 units from the open hole; the
+// last picture shows him beside the hole's square, no rock on it.
+TEST_F(SampleDiscTrialCave, TheRocksStepBreaksTheRockOverTheHoleAndTheCaptainStandsBesideIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_on_trial_floor(tmp, kRockFloor, "trialcave-rock", kRockRunFrames, "",
+                                            {{"BRIMWATER_CAVE_ROCKS", "1"}, {"BRIMWATER_CAVE_HOLE", "1"}});
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    const std::string census = lines_with(out, "[caves] ");
+    EXPECT_EQ(count_of(census, "[caves] floor 5: holes 1 (open 0), "), 1u) << census;
+    const std::string floorLog = lines_with(out, "[cavetest] ");
+    EXPECT_EQ(count_of(floorLog, "[cavetest] floor 5 of t_02: holes 1 (open 0, under a rock 1; "), 1u) << floorLog;
+    const size_t broken =
+        out.find("[cavetest] floor 5 of t_02: 1 rock(s) over the hole broken (a Zibbet's attack, 100000 damage)\n");
+    ASSERT_NE(broken, std::string::npos) << floorLog;
+    const size_t placed = out.find("[cavetest] floor 5 of t_02: the captain stood 30 units from the open hole (");
+    ASSERT_NE(placed, std::string::npos) << floorLog;
+    EXPECT_LT(broken, placed) << floorLog;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kRockRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot& beside = shots.back();
+    keep_png(beside, "trialcave-beside-the-open-hole");
+    const auto hole = [](const Px& c) { return near(c, sample_colours::kCaveHole, 8); };
+    const auto rock = [](const Px& c) { return near(c, sample_colours::kCaveExitRock, 8); };
+    EXPECT_GT(middle_share(beside.picture, captain_orange), 0.01) << "no captain in the middle";
+    EXPECT_GT(share(beside.picture, hole), 0.002) << "no hole beside the captain";
+    EXPECT_GT(middle_share(beside.picture, hole), 0.0) << "the hole is not near the captain";
+    EXPECT_EQ(share(beside.picture, rock), 0.0) << "the rock still stands over the hole";
+    EXPECT_EQ(lines_with(run.disc_log, "user/Tervane/objects/ojamarock/arc.szs").rfind("found ", 0), 0u)
+        << run.disc_log;
 }

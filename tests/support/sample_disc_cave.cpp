@@ -88,6 +88,8 @@ struct CaveFloor {
     std::vector<SpawnPointRec> ownSpots[2] = {};
     // The rooms the generator lays out of the floor's two.
     int roomCount = kRoomsPerFloor;
+    // A breakable rock over the floor's hole ('f010').
+    bool exitUnderRock = false;
 };
 
 // A cave: its definition's file name (as the course list's cave row names
@@ -158,8 +160,11 @@ SampleCave bossCave() {
 // 40 apart (sample_trial_cave::kBombSpots), the second the route Deredes
 // (sample_disc_route_deredes.cpp) at the plant spots of the room that holds
 // the way out (plant spots keep no distance from it): the KumaDerede
-// with its two KumaKoderedes, the FireDerede, the Hana and the LeafDerede,
-// each spot taken by one of them at random.
+// with its two KumaKoderedes and a sleeping FireDerede beside them, the
+// FireDerede and the Hana, and the LeafDerede, each spot taken by one of
+// them at random; the fifth a rock over its hole, on a floor of its own
+// (the rock's birth draws a random number, which shifts the scripted runs of
+// any floor it shares), the sixth nothing but the way out.
 SampleCave trialCave() {
     using Game::Cave::TekiInfo;
     namespace at = sample_trial_cave;
@@ -176,16 +181,21 @@ SampleCave trialCave() {
     deredeFloor.ownSpots[1].push_back(spawnAt(BaseGen::kStart, -90.0f, -90.0f));
     CaveFloor kumaFloor = deredeFloor;
     kumaFloor.enemies = {{"KumaDerede", 1, TekiInfo::kSpawnPlant},
-                         {"KumaKoderede", at::kFollowers, TekiInfo::kSpawnPlant}};
+                         {"KumaKoderede", at::kFollowers, TekiInfo::kSpawnPlant},
+                         {"FireDerede", 1, TekiInfo::kSpawnPlant}};
     CaveFloor sleepersFloor = deredeFloor;
     sleepersFloor.enemies = {{"FireDerede", 1, TekiInfo::kSpawnPlant}, {"Hana", 1, TekiInfo::kSpawnPlant}};
     CaveFloor leafFloor = deredeFloor;
     leafFloor.enemies = {{"LeafDerede", 1, TekiInfo::kSpawnPlant}};
+    CaveFloor rockFloor = deredeFloor;
+    rockFloor.exitUnderRock = true;
     return {"trial_cave.txt",
             {{"trial_bomb_units.txt", bombRooms, {{"Bomb", 10 * at::kBombs, TekiInfo::kSpawnHard}}},
              kumaFloor,
              sleepersFloor,
-             leafFloor}};
+             leafFloor,
+             rockFloor,
+             deredeFloor}};
 }
 
 // The units every floor shares: the corridors a floor needs to join any two
@@ -231,6 +241,7 @@ std::string caveDefinition(const SampleCave& cave) {
                       {"f014", 40}};
         floor.floats = {{"f006", 0.3f}};
         if (planned.phantomTimer > 0.0f) floor.floats.push_back({"f016", planned.phantomTimer});
+        if (planned.exitUnderRock) floor.ints.push_back({"f010", 1});
         floor.strings = {{"f008", planned.unitList}, {"f009", kLightFile}, {"f00A", kBackdrop}};
         floor.enemies = planned.enemies;
         floors.push_back(floor);
@@ -311,6 +322,35 @@ void addCave(std::vector<SampleDiscFile>& files, const SampleCave& cave, std::se
         if (written.insert(u.rec.name).second) addUnitFolder(files, u);
 }
 
+// The rock over a hole: a square of its own colour a little above the
+// hole's and smaller, so that a picture sees the hole round it; its
+// thirteen motions (idles, hits, breaks, regrowths) short, each with a key
+// at its end, so that each blow's level breaks within a third of a second.
+constexpr float kExitRockHalf = 12.0f;
+constexpr float kExitRockLift = 3.0f;
+constexpr int kExitRockMotions = 13;
+constexpr int16_t kExitRockMotionFrames = 10;
+// A plain key (neither a loop's start nor its end): the rock hears it.
+constexpr int32_t kExitRockKey = 2;
+constexpr const char* kExitRockFolder = "user/Tervane/objects/ojamarock/";
+
+void addExitRockFolder(std::vector<SampleDiscFile>& files) {
+    ModelFileContents model = flatWayModel(kExitRockHalf, opaque(sample_colours::kCaveExitRock));
+    const float h = kExitRockHalf, y = kExitRockLift;
+    model.arrays[0] = ModelArray::floats({-h, y, -h, h, y, -h, -h, y, h, h, y, h});
+    std::vector<ItemAnim> motions;
+    for (int i = 0; i < kExitRockMotions; ++i)
+        motions.push_back(
+            {"m" + std::to_string(i) + ".bck", kExitRockMotionFrames, {{kExitRockMotionFrames - 1, kExitRockKey}}});
+    RarcWriter main("arc");
+    main.root().file("rock.bmd", buildModelFile(model).bytes);
+    for (const ItemAnim& a : motions) main.root().file(a.file, itemKeyAnimation(a.frames));
+    files.push_back({std::string(kExitRockFolder) + "arc.szs", yaz0_compress(main.build())});
+    RarcWriter texts("texts");
+    texts.root().file("animmgr.txt", itemAnimList(motions));
+    files.push_back({std::string(kExitRockFolder) + "texts.szs", yaz0_compress(texts.build())});
+}
+
 // What every cave shares: its lights and backdrop, the camera, the pod,
 // the enemies' and the pellets' empty archives, the hole and the geyser.
 void addCaveCommonFiles(std::vector<SampleDiscFile>& files) {
@@ -341,6 +381,7 @@ void addCaveSharedArchives(std::vector<SampleDiscFile>& files) {
             files.push_back({path, std::move(bytes)});
         },
         hole, geyser);
+    addExitRockFolder(files);
 }
 
 } // namespace

@@ -25,7 +25,8 @@ namespace zbtest {
 // "boss_floor.txt" by the course list's cave rows of the first area's course), unit lists,
 // units, lights and backdrop, their camera parameters, the enemies' and the
 // pellets' (empty) archives, and the folders of the hole and the geyser
-// between floors, by path below the disc root.
+// between floors and of the rock over a hole of t_02, by path below the
+// disc root.
 std::vector<SampleDiscFile> sample_cave_files();
 
 namespace sample_colours {
@@ -36,7 +37,8 @@ inline constexpr Rgb kCaveBackdrop = {40, 44, 60};
 inline constexpr Rgb kCaveRadarWhite = {255, 255, 255};
 inline constexpr Rgb kCaveHole = {250, 235, 140}; // the way down, seen from above
 inline constexpr Rgb kCavePod = {210, 120, 230};
-inline constexpr Rgb kCaveGeyser = {90, 230, 120}; // the way out, seen from above
+inline constexpr Rgb kCaveGeyser = {90, 230, 120};   // the way out, seen from above
+inline constexpr Rgb kCaveExitRock = {150, 105, 60}; // the rock over a hole of t_02, smaller than it
 } // namespace sample_colours
 
 // The trial cave's spots, in a room's own frame (x, z; its start at

@@ -69,8 +69,12 @@ std::vector<uint8_t> route_kind_model(const RouteKind& kind) {
     return jointed_box_model(kind.colour, kind.width, kind.height, joints);
 }
 
-// Short sight, a narrow view and a slow walk: they keep to themselves.
+bool sleeper(const RouteKind& kind) { return kind.type == 33 || kind.type == 84; }
+
+// Short sight, a narrow view and a slow walk: they keep to themselves. The
+// sleepers, once awake, see all round and farther.
 std::string route_kind_parameters(const RouteKind& kind) {
+    namespace at = sample_route_deredes;
     ParamTextWriter p;
     p.begin("Creature::Property").end();
     p.begin("EnemyParmsBase")
@@ -79,8 +83,8 @@ std::string route_kind_parameters(const RouteKind& kind) {
         .entry("fp34", 4, fixed(kind.width / 2), "Zibbi collision")
         .entry("fp32", 4, fixed(kind.width), "level-of-detail radius")
         .entry("fp11", 4, fixed(sample_route_deredes::kSight), "private distance")
-        .entry("fp12", 4, fixed(sample_route_deredes::kSight), "sight")
-        .entry("fp13", 4, fixed(30), "view angle")
+        .entry("fp12", 4, fixed(sleeper(kind) ? at::kSleeperSight : at::kSight), "sight")
+        .entry("fp13", 4, fixed(sleeper(kind) ? at::kSleeperView : 30.0f), "view angle")
         .entry("fp29", 4, fixed(0), "alert time")
         .entry("fp06", 4, fixed(kind.type == 35 ? sample_route_deredes::kKumaPace : 30.0f), "walking speed")
         .entry("fp24", 4, fixed(1), "attack power")

@@ -36,6 +36,15 @@ namespace sample_route_deredes {
 // and it stay in the picture of a squad warped beside them.
 inline constexpr float kKumaPace = 1.0f;
 inline constexpr float kSight = 40.0f;
+// The sleepers, the FireDerede and the Hana, wake only for a squad that
+// comes within kSight (the Hana) or hits them (the FireDerede); awake they
+// keep whoever woke them in view all round and within kSleeperSight, so
+// they turn to him, follow and bite. (With a view 30 degrees wide and no
+// alert time, which would open it all round while someone stands near, a
+// Derede turning to a target beside or behind it lost him at once and went
+// home.)
+inline constexpr float kSleeperSight = 150.0f;
+inline constexpr float kSleeperView = 180.0f;
 } // namespace sample_route_deredes
 
 } // namespace zbtest

@@ -141,6 +141,9 @@ void Item::doAI() {
         link = nullptr;
         warpZone.start(position);
     }
+    // A broken rock no longer plugs the hole (one that grows back later
+    // stands beside the way down, not in it).
+    if (rock && !rock->isAlive()) rock = nullptr;
     if (!link && getStateID() != FSM::kClose && mSoundCreature) ZSM::startCaveHoleSe(mSoundCreature->getSoundObject());
 }
 

@@ -116,7 +116,8 @@ void placeHole(ObjectLayoutNode& node, Cave::FloorInfo* floor) {
     tri.position = at;
     if (mapMgr) mapMgr->getCurrTri(tri);
     at.y = mapMgr ? tri.highestHeight : 0.0f;
-    if (auto* hole = ItemHole::mgr ? static_cast<ItemHole::Item*>(ItemHole::mgr->birth()) : nullptr) {
+    auto* hole = ItemHole::mgr ? static_cast<ItemHole::Item*>(ItemHole::mgr->birth()) : nullptr;
+    if (hole) {
         ItemHole::InitArg challenge(kChallengeHoleState);
         hole->init(challengeMode() ? &challenge : nullptr);
         hole->faceDir = node.getAngle();
@@ -128,6 +129,9 @@ void placeHole(ObjectLayoutNode& node, Cave::FloorInfo* floor) {
     if (BaseItem* rock = rocks->birth()) {
         rock->init(nullptr);
         rock->setPosition(at, false);
+        // The rock stands on the hole's own place: it is the hole's plug
+        // until it breaks.
+        if (hole) hole->rock = rock;
     }
 }
 

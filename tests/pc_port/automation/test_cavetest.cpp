@@ -47,7 +47,18 @@ struct FakeCave : CaveActions {
         for (Boss& b : floor.bosses)
             if (b.id == boss) b.health -= damage;
     }
-    bool attackRock(const void*) override { return ++rockAttacks, true; }
+    // A rock gives way after this many blows (0: never); a broken one is
+    // gone from the hole's reading.
+    int rockBlowsToBreak = 1;
+    bool attackRock(const void* hole) override {
+        ++rockAttacks;
+        for (Hole& h : floor.holes)
+            if (h.id == hole && h.rock && h.rockAlive) {
+                if (rockBlowsToBreak > 0 && rockAttacks % rockBlowsToBreak == 0) h.rock = h.rockAlive = false;
+                break;
+            }
+        return true;
+    }
     bool attackWeapon(const void*, int) override { return true; }
     int treasureRun(const void*) override { return runCarriers; }
     bool treasureAlive(const void*) override { return treasureLives; }
@@ -226,6 +237,46 @@ TEST(CaveFloorTest, RocksBreakOnceAndAStallRestartSaysSoAndAllowsTheApproachAgai
         << cave.all();
     EXPECT_EQ(cave.count("the captain stands 80 units from it"), 2);
     EXPECT_EQ(cave.rockAttacks, 1);
+}
+
+TEST(CaveFloorTest, TheRocksStepComesBackUntilTheRockIsBrokenOrItsTriesAreSpent) {
+    struct Case {
+        const char* what;
+        int blowsToBreak;
+        int zibbis;
+        bool rockAlive;
+        int attacks;
+        const char* line; // empty: no rocks line
+    };
+    const Case cases[] = {
+        {"three levels", 3, 10, true, 3, "[cavetest] floor 1 of t_01: 1 rock(s) over the hole broken"},
+        {"a rock that never gives way", 0, 10, true, 6,
+         "[cavetest] floor 1 of t_01: 1 rock(s) still over the hole after 6 blow(s)"},
+        {"no live Zibbi", 3, 0, true, 0, ""},
+        {"a dead rock", 3, 10, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        FakeCave cave;
+        cave.switches.rocks = true;
+        cave.rockBlowsToBreak = c.blowsToBreak;
+        cave.floor.zibbis = c.zibbis;
+        cave.floor.holes = {Hole{&cave, {}, true, true, c.rockAlive}};
+        cave.frames(0.9f, true);
+        EXPECT_EQ(cave.rockAttacks, 0) << c.what;
+        cave.frames(1.2f, true); // one blow at 1 s, the next at 2 s
+        EXPECT_EQ(cave.rockAttacks, std::min(c.attacks, 2)) << c.what;
+        cave.frames(10.0f, true);
+        EXPECT_EQ(cave.rockAttacks, c.attacks) << c.what;
+        const std::string rocksLines = std::to_string(cave.count("rock(s)"));
+        if (*c.line) {
+            EXPECT_EQ(cave.count(c.line), 1) << c.what << "\n" << cave.all();
+            EXPECT_EQ(rocksLines, "1") << c.what;
+        } else {
+            EXPECT_EQ(rocksLines, "0") << c.what << "\n" << cave.all();
+        }
+        // An open hole once the rock gave way.
+        EXPECT_EQ(cave.floor.holes[0].rock, c.blowsToBreak == 0 || c.attacks == 0) << c.what;
+    }
 }
 
 TEST(CaveBossKill, KillingBlowsStepsAndWaits) {

@@ -2,7 +2,7 @@
 // once when it is skipped, lifting the pellets on it; a geyser is worked
 // open by attacks totalling its life, is open and silent in story play, and
 // can still be worked after a skipped cutscene; a barrel on a hole is its
-// lid until it dies.
+// lid until it dies, a rock its plug until it breaks.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +12,7 @@
 #include "Game/ItemBarrel.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
+#include "Game/ItemRock.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "System.h"
@@ -169,6 +170,22 @@ TEST_F(CaveWays, ABarrelOnAHoleIsItsLidUntilItDies) {
     h.doAI();
     EXPECT_EQ(h.link, nullptr);
     EXPECT_TRUE(h.warpZone.running);
+}
+
+TEST_F(CaveWays, ARockOnAHoleIsItsPlugUntilItBreaks) {
+    Game::ItemRock::Item rock;
+    rock.setAlive(true);
+    Game::ItemHole::Item& h = hole(HoleFSM::kNormal);
+    h.rock = &rock;
+    h.doAI();
+    EXPECT_EQ(h.rock, &rock);
+    rock.setAlive(false); // its last level broke
+    h.doAI();
+    EXPECT_EQ(h.rock, nullptr);
+    rock.setAlive(true); // grown back: it no longer stands in the way down
+    h.doAI();
+    EXPECT_EQ(h.rock, nullptr);
+    EXPECT_TRUE(h.isOpen());
 }
 
 TEST_F(CaveWays, AttacksTotallingTheLifeOpenAGeyserWithOneSound) {

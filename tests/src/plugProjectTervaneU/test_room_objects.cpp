@@ -395,7 +395,11 @@ TEST_F(RoomObjects, FixedObjectsFollowTheGameMode) {
             HCHECK_EQ(items.getIndexOf(Game::ItemRock::mgr), 1);
             auto rocks = itemsOf<Game::BaseItem>(*Game::ItemRock::mgr);
             HCHECK_EQ(int(rocks.size()), 1);
-            if (!rocks.empty() && !holes.empty()) HCHECK(rocks[0]->getPosition().x == holes[0]->position.x);
+            if (!rocks.empty() && !holes.empty()) {
+                HCHECK(rocks[0]->getPosition().x == holes[0]->position.x);
+                // The rock on the hole's place is the hole's plug.
+                HCHECK(holes[0]->rock == rocks[0]);
+            }
 
             auto geysers = itemsOf<Game::ItemBigFountain::Item>(*Game::ItemBigFountain::mgr);
             HCHECK_EQ(int(geysers.size()), 1);
