@@ -109,7 +109,8 @@ BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbenc
 
 // The blast's tests and interactions over the same creatures in a plain
 // loop: no cell query.
-void plainBlastLoop(benchmark::State& state, BlastField& field, const std::vector<Game::Creature*>& order) {
+[[gnu::always_inline]] inline void plainBlastLoop(benchmark::State& state, BlastField& field,
+                                                  const std::vector<Game::Creature*>& order) {
     Game::Bomb::Obj& b = field.bomb;
     const float range = b.proper().fp02.value;
     const float radius = b.general().fp22.value;
