@@ -242,6 +242,7 @@ TEST(BigFoot, EveryEventIsKeptAndOnlyALoweringFootPressesTheLivingOnTheGround) {
         }
         EXPECT_TRUE(rig.boss.statusFlags & Game::EnemyBase::CollisionEventSet) << c.what;
         EXPECT_EQ(rig.boss.collisionEvent.other, &zibbi) << c.what;
+        EXPECT_EQ(rig.boss.collisionEvent.otherPart, c.withOtherPart ? &other : nullptr) << c.what;
         EXPECT_EQ(rig.boss.collisionEvent.ownPart, &foot) << c.what;
     }
 }
