@@ -180,6 +180,11 @@ public:
     EnemyGeneratorBase* generator = nullptr;
     EnemyStoneInfo stoneInfo;
 
+    // A pool kept by a species of its own (the tests' lists) hands its table
+    // over here whenever it changes, so the passes read it as they read one
+    // `alloc` made, without a virtual call an entry.
+    void useEntries(EnemyBase** table) { entries = table; }
+
 private:
     EnemyBase** entries = nullptr;
 

@@ -137,10 +137,10 @@ struct CollEvent;
 // Only a Zibbi clinging to the boss, hitting a part of it, hurts it.
 bool isClingingZibbiHit(Creature* source, CollPart* part);
 // A foot in the lowering half of its step presses the captain or Zibbi
-// standing under it (`pressDamage`) and hits any other living thing with
-// 500; a petrified boss presses nothing. The boss's own record of the
-// collision is made in any case.
-void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event, float pressDamage);
+// standing under it (the boss's common fp24) and hits any other living
+// thing with 500; a petrified boss presses nothing. The boss's own record of
+// the collision is made in any case.
+void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event);
 
 // What the Damagumo and the Houdai share on the boss frame: the leg system
 // and its record, the walk toward a target, the state timers, the recorded

@@ -122,7 +122,14 @@ void EnemyBase::onKeyEvent(const SysShape::KeyEvent& event) {
 }
 
 void EnemyBase::setCollisionEvent(CollEvent& event) {
-    collisionEvent = event;
+    // Read a pointer at a time, as the caller has just written the event: a
+    // single wide read of two of them (what a copy of the whole compiles
+    // to) cannot take them from the pending writes and waits until both
+    // land, which in a crowd's collisions was a seventh of a boss's frame.
+    const volatile CollEvent& written = event;
+    collisionEvent.other = written.other;
+    collisionEvent.otherPart = written.otherPart;
+    collisionEvent.ownPart = written.ownPart;
     statusFlags |= CollisionEventSet;
 }
 

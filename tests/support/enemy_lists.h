@@ -57,7 +57,12 @@ private:
         }
 
     private:
-        void resize() { maxObjects = numObjects = int32_t(enemies_.size()); }
+        // The table handed over again each time the list changes (it may
+        // move), as a game manager's table reads.
+        void resize() {
+            maxObjects = numObjects = int32_t(enemies_.size());
+            useEntries(enemies_.data());
+        }
         std::vector<Game::EnemyBase*> enemies_;
     };
 

@@ -354,11 +354,11 @@ int main(int argc, char** argv) {
             // Reported, no target: the upload alone has none of the draw's
             // GL work (llvmpipe shades inside glDrawArrays, on this thread).
             {"UI overlay against the upload alone (reported)", "BM_UiOverlayDraw/manual_time",
-             "BM_BufferSubDataSameBytes/manual_time", 1e9},
+             "BM_BufferSubDataSameBytes/manual_time", 0.0},
             {"UI overlay, 10,000 vertices, GL draw left out on both sides", "BM_UiOverlayDrawWithoutGlDraw/manual_time",
              "BM_BufferSubDataWithoutGlDraw/manual_time", 2.0},
             {"post chain at 1280 x 720 (reported, no target)", "BM_PostChainEnabled/real_time",
-             "BM_FullScreenBlit/real_time", 1e9},
+             "BM_FullScreenBlit/real_time", 0.0},
         };
     });
 }

@@ -2,7 +2,9 @@
 // Zibbis, 2 captains and 10 enemies, each tested by kind and height and
 // sent its blast; against a plain loop over the same creatures with the
 // same tests and the same interactions; and 1,120 creatures in the blast
-// against 112 (the cost a creature).
+// against 112 (the cost a creature); and the plain loop again in the order
+// the cell query yields the creatures, which alone grows faster than ten
+// times from 112 to 1,120 (the caches', not the query's work).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,10 +44,7 @@ QKRHeap* bombBenchHeap() {
 
 // A creature in the blast that counts what reached it.
 struct Caught : Game::Creature {
-    Caught(int kind, const Vector3f& at_) : at(at_) {
-        typeID = int16_t(kind);
-        flags |= kFlagAlive;
-    }
+    Caught() { flags |= kFlagAlive; }
     Vector3f getPosition() override { return at; }
     bool stimulate(Game::Interaction&) override {
         ++hits;
@@ -72,16 +71,29 @@ struct BlastField {
             const float a = float(i) * 2.4f;
             const float r = 60.0f * std::sqrt(float(i + 1) / float(count));
             const float y = k % 12 == 0 ? 80.0f : 0.0f;
-            creatures.push_back(std::make_unique<Caught>(kind, Vector3f(r * std::sin(a), y, r * std::cos(a))));
-            zbtest::fileInPyramid(cells.pyramid, *creatures.back(), 1.0f);
-            plain.push_back(creatures.back().get());
+            creatures.push_back(std::make_unique<Caught>());
+            Caught& c = *creatures.back();
+            c.typeID = int16_t(kind);
+            c.at = Vector3f(r * std::sin(a), y, r * std::cos(a));
+            zbtest::fileInPyramid(cells.pyramid, c, 1.0f);
+            plain.push_back(&c);
         }
+        Sys::Sphere reach;
+        reach.center = bomb.position;
+        reach.radius = bomb.general().fp22.value;
+        Game::CellIteratorArg arg(reach);
+        arg.mSkipDistance = true;
+        Game::CellIterator it(arg);
+        for (it.first(); !it.isDone(); it.next())
+            if (*it != &bomb) inCellOrder.push_back(static_cast<Game::Creature*>(*it));
     }
     zbtest::BossWorld world;
     zbtest::InstalledPyramid cells;
     zbtest::TestBombRock bomb;
     std::vector<std::unique_ptr<Caught>> creatures;
     std::vector<Game::Creature*> plain;
+    // The same creatures in the order the blast's cell query yields them.
+    std::vector<Game::Creature*> inCellOrder;
 };
 
 void BM_BombBlast(benchmark::State& state) {
@@ -97,13 +109,13 @@ BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbenc
 
 // The blast's tests and interactions over the same creatures in a plain
 // loop: no cell query.
-void BM_PlainBlastLoop(benchmark::State& state) {
-    BlastField field(int(state.range(0)));
+[[gnu::always_inline]] inline void plainBlastLoop(benchmark::State& state, BlastField& field,
+                                                  const std::vector<Game::Creature*>& order) {
     Game::Bomb::Obj& b = field.bomb;
     const float range = b.proper().fp02.value;
     const float radius = b.general().fp22.value;
     for (auto _ : state) {
-        for (Game::Creature* c : field.plain) {
+        for (Game::Creature* c : order) {
             if (!c->isAlive()) continue;
             const Vector3f p = c->getPosition();
             const float dx = p.x - b.position.x;
@@ -126,7 +138,21 @@ void BM_PlainBlastLoop(benchmark::State& state) {
         }
     }
 }
+
+void BM_PlainBlastLoop(benchmark::State& state) {
+    BlastField field(int(state.range(0)));
+    plainBlastLoop(state, field, field.plain);
+}
 BENCHMARK(BM_PlainBlastLoop)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbench::repetitions(7));
+
+// The same plain loop visiting the creatures in the order the cell query
+// yields them: what the order alone costs the caches.
+void BM_PlainBlastLoopInCellOrder(benchmark::State& state) {
+    BlastField field(int(state.range(0)));
+    plainBlastLoop(state, field, field.inCellOrder);
+    state.counters["visited"] = double(field.inCellOrder.size());
+}
+BENCHMARK(BM_PlainBlastLoopInCellOrder)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 
@@ -138,6 +164,15 @@ int main(int argc, char** argv) {
             {"1,120 creatures in the blast against 112 (no worse than linear: 10 times)", "BM_BombBlast/1120",
              "BM_BombBlast/112", kLinear},
             {"the plain loop over 1,120 against 112, for scale", "BM_PlainBlastLoop/1120", "BM_PlainBlastLoop/112",
-             kLinear}};
+             kLinear},
+            {"the plain loop in the cells' order over 1,120 against 112, for scale",
+             "BM_PlainBlastLoopInCellOrder/1120", "BM_PlainBlastLoopInCellOrder/112", kLinear},
+            // The order's cost to the caches is the same for both sides:
+            // a blast that grows no faster than its loop in the same order
+            // shows the same ratio here at 112 and at 1,120.
+            {"a blast over 112 against the plain loop over them in the cells' order", "BM_BombBlast/112",
+             "BM_PlainBlastLoopInCellOrder/112", 1.5},
+            {"a blast over 1,120 against the plain loop over them in the cells' order", "BM_BombBlast/1120",
+             "BM_PlainBlastLoopInCellOrder/1120", 1.5}};
     });
 }

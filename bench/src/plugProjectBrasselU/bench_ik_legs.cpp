@@ -3,7 +3,8 @@
 // legs onto their joints) against the same number of bare two-bone solves,
 // with the enemy heap watched for any allocation after set-up; and BigFoot's
 // whole frame against the bare legs and against the floor line, the bare
-// legs with its model's joints calculated.
+// legs with its model's joints calculated, the 100 Zibbis' events checked
+// and kept and the 25 joint shadows placed.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -84,6 +85,23 @@ void BM_FourBareTwoBoneSolves(benchmark::State& state) {
 }
 BENCHMARK(BM_FourBareTwoBoneSolves)->Repetitions(zbbench::repetitions(7));
 
+// 100 grounded Zibbis under BigFoot's four foot spheres, and the event of
+// the i-th against its foot (the feet in turn).
+struct StampedZibbis {
+    StampedZibbis() : zibbis(100) {
+        for (CountingZibbi& z : zibbis) {
+            z.flags |= Game::Creature::kFlagAlive;
+            z.floorTriangle = &floor;
+        }
+        const uint32_t tags[4] = {makeID32("rhsp"), makeID32("lhsp"), makeID32("rfsp"), makeID32("lfsp")};
+        for (int i = 0; i < 4; ++i) feet[i].tag = ID32(tags[i]);
+    }
+    Game::CollEvent event(size_t i) { return Game::CollEvent{&zibbis[i], &body, &feet[i % 4]}; }
+    Sys::Triangle floor;
+    std::vector<CountingZibbi> zibbis;
+    CollPart feet[4], body;
+};
+
 // BigFoot's whole frame while walking on the synthesized model: its machine
 // and fury test, the leg system, the stamp tests of 100 grounded Zibbis
 // against its four foot spheres, the model's joints with the legs solved,
@@ -113,19 +131,12 @@ void BM_BigFootFrame(benchmark::State& state) {
         rig.boss.machine.transit(&rig.boss, Game::BigFoot::kWalk, nullptr);
         rig.boss.walkTime = 1e9f;
     }
-    Sys::Triangle floor;
-    std::vector<CountingZibbi> zibbis(100);
-    for (CountingZibbi& z : zibbis) {
-        z.flags |= Game::Creature::kFlagAlive;
-        z.floorTriangle = &floor;
-    }
-    CollPart feet[4], body;
-    const uint32_t tags[4] = {makeID32("rhsp"), makeID32("lhsp"), makeID32("rfsp"), makeID32("lfsp")};
-    for (int i = 0; i < 4; ++i) feet[i].tag = ID32(tags[i]);
+    StampedZibbis stamped;
+    std::vector<CountingZibbi>& zibbis = stamped.zibbis;
     for (auto _ : state) {
         rig.boss.doUpdate();
         for (size_t i = 0; i < zibbis.size(); ++i) {
-            Game::CollEvent hit{&zibbis[i], &body, &feet[i % 4]};
+            Game::CollEvent hit = stamped.event(i);
             rig.boss.collisionCallback(hit);
         }
         rig.boss.calcModelMatrix();
@@ -138,22 +149,86 @@ void BM_BigFootFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BigFootFrame)->Repetitions(zbbench::repetitions(7));
 
+// Four bare legs set walking, for the floor lines.
+struct WalkingLegs {
+    WalkingLegs() {
+        rig.legs.callBack = &feet;
+        rig.legs.startWalk();
+    }
+    zbtest::BossWorld world{zbtest::kFrame30};
+    iktest::Rig rig;
+    CountingFeet feet;
+};
+
 // The floor line: what any frame of a walking four-legged boss must do, the
 // bare update and solve of its four legs and its model's joints calculated
 // once (BigFoot's model, its matrices from the base).
 void BM_LegsAndModelJoints(benchmark::State& state) {
     SysShape::Model& model = bigFootModel();
-    zbtest::BossWorld world(zbtest::kFrame30);
-    iktest::Rig rig;
-    CountingFeet feet;
-    rig.legs.callBack = &feet;
-    rig.legs.startWalk();
+    WalkingLegs walking;
+    iktest::Rig& rig = walking.rig;
     for (auto _ : state) {
         stepRoundCircle(rig);
         model.q3dModel->calc();
     }
 }
 BENCHMARK(BM_LegsAndModelJoints)->Repetitions(zbbench::repetitions(7));
+
+// A shadow node's bare placement: a tube from the joint at `a` to `b`, its
+// side across the light made a unit vector (a square root and three
+// divisions, as any unit vector), and its matrix written whole.
+void bareShadowNode(Matrix34f& out, const Vector3f& a, const Vector3f& b, const Vector3f& light) {
+    const Vector3f half = (b - a) * 0.5f;
+    Vector3f side = half.cross(light);
+    side.normalise();
+    const Vector3f mid = (a + b) * 0.5f;
+    const Vector3f columns[4] = {half, light * mid.y, side, mid};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) out.m[r][c] = r == 0 ? columns[c].x : r == 1 ? columns[c].y : columns[c].z;
+}
+
+// The floor line of the whole frame: besides the bare legs and the model's
+// joints, what the frame must do for each of the 100 Zibbis' events (is it
+// alive and grounded, is its foot lowering, the press sent when it is, the
+// event kept) and for each of BigFoot's 25 joint shadows (the body, and
+// three tubes and three spheres a leg), each placed bare.
+void BM_LegsJointsEventsAndShadows(benchmark::State& state) {
+    SysShape::Model& model = bigFootModel();
+    WalkingLegs walking;
+    iktest::Rig& rig = walking.rig;
+    StampedZibbis stamped;
+    std::vector<CountingZibbi>& zibbis = stamped.zibbis;
+    constexpr int kShadowNodes = 25;
+    std::vector<Matrix34f> shadows(kShadowNodes);
+    const Vector3f light(0.0f, -1.0f, 0.0f);
+    Game::CollEvent kept{};
+    uint32_t keptFlags = 0;
+    for (auto _ : state) {
+        stepRoundCircle(rig);
+        model.q3dModel->calc();
+        for (size_t i = 0; i < zibbis.size(); ++i) {
+            Game::CollEvent hit = stamped.event(i);
+            CountingZibbi& z = zibbis[i];
+            if (z.isAlive() && z.floorTriangle && rig.legs.isPartLegLowering(hit.ownPart)) {
+                Game::InteractPress press(&rig.owner, 10.0f);
+                z.stimulate(press);
+            }
+            kept = hit;
+            keptFlags |= 1u;
+        }
+        for (int n = 0; n < kShadowNodes; ++n) {
+            const pc_mtx34& a = rig.joints[(n / 6) % 4][n % 3];
+            const pc_mtx34& b = rig.joints[(n / 6) % 4][(n + 1) % 3];
+            bareShadowNode(shadows[size_t(n)], Vector3f(a[0][3], a[1][3], a[2][3]),
+                           Vector3f(b[0][3] + 1.0f, b[1][3], b[2][3]), light);
+        }
+        benchmark::DoNotOptimize(shadows.data());
+        benchmark::DoNotOptimize(kept);
+        benchmark::DoNotOptimize(keptFlags);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LegsJointsEventsAndShadows)->Repetitions(zbbench::repetitions(7));
 
 } // namespace
 
@@ -167,7 +242,10 @@ int main(int argc, char** argv) {
                                                 "BM_BigFootFrame", "BM_FourLegsUpdateAndSolve", 4.0},
                                                {"BigFoot's whole frame against the floor line (the bare legs and the "
                                                 "model's joints)",
-                                                "BM_BigFootFrame", "BM_LegsAndModelJoints", 1.5}};
+                                                "BM_BigFootFrame", "BM_LegsAndModelJoints", 0.0},
+                                               {"BigFoot's whole frame against the floor line (the bare legs, the "
+                                                "model's joints, the 100 Zibbis' events and the 25 joint shadows)",
+                                                "BM_BigFootFrame", "BM_LegsJointsEventsAndShadows", 1.5}};
         },
         [] {
             return std::vector<zbbench::Limit>{

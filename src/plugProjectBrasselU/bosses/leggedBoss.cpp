@@ -182,13 +182,16 @@ bool isClingingZibbiHit(Creature* source, CollPart* part) {
     return source && part && source->isZibbi() && source->isStickTo();
 }
 
-void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event, float pressDamage) {
+void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event) {
     Creature* other = event.other;
-    const bool skip = (boss.statusFlags & EnemyBase::Petrified) || !other || !event.otherPart || !other->isAlive() ||
-                      !other->floorTriangle;
-    if (!skip && legs.isPartLegLowering(event.ownPart)) {
+    // The foot is asked first: most events come from feet that stand or
+    // rise, and every question here only reads, so the order changes
+    // nothing but the calls a standing foot's event costs.
+    const bool presses = legs.isPartLegLowering(event.ownPart) && !(boss.statusFlags & EnemyBase::Petrified) && other &&
+                         event.otherPart && other->isAlive() && other->floorTriangle;
+    if (presses) {
         if (other->isNavi() || other->isZibbi()) {
-            InteractPress press(&boss, pressDamage);
+            InteractPress press(&boss, boss.enemyParms()->general.fp24.value);
             other->stimulate(press);
         } else if (other->isLivingThing()) {
             InteractAttack attack(&boss, kPressAttack, event.otherPart);

@@ -188,6 +188,65 @@ TEST(BigFoot, ADescendingFootPressesWhatStandsUnderIt) {
     EXPECT_EQ(early.count(), 0) << "a foot on its way up presses nothing";
 }
 
+// Every event is kept by the boss, whatever it presses; only a lowering foot
+// of a boss not turned to stone presses a living, grounded creature, with
+// the boss's common fp24.
+TEST(BigFoot, EveryEventIsKeptAndOnlyALoweringFootPressesTheLivingOnTheGround) {
+    struct Case {
+        const char* what;
+        float progress;
+        bool petrified, alive, grounded, withOtherPart;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"lowering, alive, grounded", 1.5f, false, true, true, true, true},
+        {"rising foot", 0.5f, false, true, true, true, false},
+        {"petrified boss", 1.5f, true, true, true, true, false},
+        {"dead Zibbi", 1.5f, false, false, true, true, false},
+        {"in the air", 1.5f, false, true, false, true, false},
+        {"no part of the other", 1.5f, false, true, true, false, false},
+    };
+    // A Zibbi that also keeps the damage of a press.
+    struct PressedZibbi : zbtest::InteractionStub {
+        PressedZibbi() : InteractionStub(Game::Creature::kTypeZibbi) {}
+        bool stimulate(Game::Interaction& interaction) override {
+            if (auto* damage = dynamic_cast<Game::InteractDamage*>(&interaction)) lastDamage = damage->mDamage;
+            return InteractionStub::stimulate(interaction);
+        }
+        float lastDamage = 0.0f;
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.boss.parmSet().general.fp24.value = 35.0f;
+        rig.boss.legs.legState[0] = Game::IKLegSystem::kStepping;
+        rig.boss.legs.legs[0].progress = c.progress;
+        if (c.petrified) rig.boss.statusFlags |= Game::EnemyBase::Petrified;
+        CollPart foot, other;
+        foot.tag = ID32(makeID32("rhsp"));
+        Sys::Triangle floor;
+        PressedZibbi zibbi;
+        if (c.alive)
+            zibbi.flags |= Game::Creature::kFlagAlive;
+        else
+            zibbi.flags &= ~Game::Creature::kFlagAlive;
+        if (c.grounded) zibbi.floorTriangle = &floor;
+        rig.boss.statusFlags &= ~Game::EnemyBase::CollisionEventSet;
+        Game::CollEvent hit{&zibbi, c.withOtherPart ? &other : nullptr, &foot};
+        rig.boss.collisionCallback(hit);
+        EXPECT_EQ(zibbi.count(), c.pressed ? 1 : 0) << c.what;
+        if (c.pressed) {
+            ASSERT_EQ(zibbi.count(), 1) << c.what;
+            EXPECT_NE(std::string(zibbi.received[0]).find("InteractPress"), std::string::npos) << c.what;
+            EXPECT_EQ(zibbi.senders[0], &rig.boss) << c.what;
+            EXPECT_FLOAT_EQ(zibbi.lastDamage, 35.0f) << c.what;
+        }
+        EXPECT_TRUE(rig.boss.statusFlags & Game::EnemyBase::CollisionEventSet) << c.what;
+        EXPECT_EQ(rig.boss.collisionEvent.other, &zibbi) << c.what;
+        EXPECT_EQ(rig.boss.collisionEvent.otherPart, c.withOtherPart ? &other : nullptr) << c.what;
+        EXPECT_EQ(rig.boss.collisionEvent.ownPart, &foot) << c.what;
+    }
+}
+
 TEST(BigFoot, OnlyAZibbiClingingToItHurtsIt) {
     Rig rig;
     CollPart part;

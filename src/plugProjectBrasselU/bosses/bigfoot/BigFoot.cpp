@@ -208,9 +208,7 @@ void Obj::doFinishStoneState() {
 }
 
 // A descending foot presses what stands on the ground under it.
-void Obj::collisionCallback(CollEvent& event) {
-    pressUnderLoweringFeet(*this, legs, event, enemyParms()->general.fp24.value);
-}
+void Obj::collisionCallback(CollEvent& event) { pressUnderLoweringFeet(*this, legs, event); }
 
 void Obj::setTargetPosition() {
     const EnemyParmsBase::Parms& general = enemyParms()->general;

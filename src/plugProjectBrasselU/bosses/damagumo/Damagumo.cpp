@@ -145,9 +145,7 @@ void Obj::doFinishStoneState() {
     if (lowLife) startDamageSmoke();
 }
 
-void Obj::collisionCallback(CollEvent& event) {
-    pressUnderLoweringFeet(*this, ikSystem, event, enemyParms()->general.fp24.value);
-}
+void Obj::collisionCallback(CollEvent& event) { pressUnderLoweringFeet(*this, ikSystem, event); }
 
 // An uncollected treasure is all the boss gives; else the flock, when the
 // butterflies have a manager on this map.

@@ -134,7 +134,12 @@ void SnakeBodyLift::apply() {
     }
 }
 
-void placeSnakeTube(Matrix34f& out, const Vector3f& a, const Vector3f& b, float r, float y, float floor) {
+namespace {
+
+// Inline in the placement's loop: the tube's square root and division then
+// overlap the next node's work instead of waiting behind a call.
+[[gnu::always_inline]] inline void tubeInto(Matrix34f& out, const Vector3f& a, const Vector3f& b, float r, float y,
+                                            float floor) {
     const Vector3f c = (a + b) * 0.5f;
     const Vector3f half((b.x - a.x) * 0.5f, 0.0f, (b.z - a.z) * 0.5f);
     const Vector3f side = unit(cross(half, Vector3f(0.0f, 1.0f, 0.0f))) * r;
@@ -147,6 +152,12 @@ void placeSnakeTube(Matrix34f& out, const Vector3f& a, const Vector3f& b, float 
     setColumn(out, 1, Vector3f(0.0f, depth, 0.0f));
     setColumn(out, 2, side);
     setColumn(out, 3, Vector3f(c.x, top, c.z));
+}
+
+} // namespace
+
+void placeSnakeTube(Matrix34f& out, const Vector3f& a, const Vector3f& b, float r, float y, float floor) {
+    tubeInto(out, a, b, r, y, floor);
 }
 
 void placeSnakeSphere(Matrix34f& out, const Vector3f& a, float r, float y, float floor) {
@@ -209,8 +220,7 @@ void SnakeShadowSet::update() {
     const Vector3f xAxis(head[0][0], head[1][0], head[2][0]);
     const Vector3f tip = at[n - 1] + xAxis * table->beakLength;
     const Vector3f root1 = at[n - 1] + xAxis;
-    placeSnakeTube(*tubes[n - 1].mMatrix, tip, root1, table->beakRadius, owner->position.y,
-                   floorUnder((tip + root1) * 0.5f));
+    tubeInto(*tubes[n - 1].mMatrix, tip, root1, table->beakRadius, owner->position.y, floorUnder((tip + root1) * 0.5f));
 }
 
 void SnakeShadowSet::place(const Vector3f* at, float y) {
@@ -225,7 +235,7 @@ void SnakeShadowSet::place(const Vector3f* at, float y) {
     }
     sphereFloor[n - 1] = floorUnder(at[n - 1]);
     for (int i = 0; i + 1 < n; ++i) {
-        placeSnakeTube(*tubes[i].mMatrix, at[i], at[i + 1], table->tubeRadii[i], y, tubeFloor[i]);
+        tubeInto(*tubes[i].mMatrix, at[i], at[i + 1], table->tubeRadii[i], y, tubeFloor[i]);
         placeSnakeSphere(*spheres[i].mMatrix, at[i], table->sphereRadii[i], y, sphereFloor[i]);
     }
     placeSnakeSphere(*spheres[n - 1].mMatrix, at[n - 1], table->headRadius, y, sphereFloor[n - 1]);
