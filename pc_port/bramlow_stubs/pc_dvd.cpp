@@ -88,11 +88,20 @@ std::vector<std::string> disc_components(const char* disc_path) {
 std::atomic<int64_t> g_trust_after_ns{2'000'000'000};
 std::atomic<uint64_t> g_listings_made{0};
 
+// What a listing says an entry is. A link's kind is its target's, which can
+// change without the folder changing: it is not taken from the listing.
+enum class ListedKind { Unknown, Regular, Folder, Other };
+
+struct ListedName {
+    std::string spelling;
+    ListedKind kind;
+};
+
 struct FolderNames {
     pcplat::FileStamp stamp;
     bool trusted = false;
     // Lower-cased name -> every spelling of it, in the host's listing order.
-    std::unordered_map<std::string, std::vector<std::string>> by_folded;
+    std::unordered_map<std::string, std::vector<ListedName>> by_folded;
 };
 using FolderNamesPtr = std::shared_ptr<const FolderNames>;
 
@@ -105,6 +114,17 @@ FolderIndex& folder_index() {
     return index;
 }
 
+// The kind the listing itself gives (no look at the entry where the host's
+// listing names its type).
+ListedKind listed_kind(const fs::directory_entry& entry) {
+    std::error_code ec;
+    const fs::file_status status = entry.symlink_status(ec);
+    if (ec || status.type() == fs::file_type::symlink || status.type() == fs::file_type::unknown)
+        return ListedKind::Unknown;
+    if (status.type() == fs::file_type::regular) return ListedKind::Regular;
+    return status.type() == fs::file_type::directory ? ListedKind::Folder : ListedKind::Other;
+}
+
 FolderNamesPtr list_folder(const std::string& dir, const pcplat::FileStamp& stamp) {
     auto names = std::make_shared<FolderNames>();
     names->stamp = stamp;
@@ -113,7 +133,8 @@ FolderNamesPtr list_folder(const std::string& dir, const pcplat::FileStamp& stam
     std::error_code ec;
     for (fs::directory_iterator it(path_from_utf8(dir), ec), end; !ec && it != end; it.increment(ec)) {
         std::string have = utf8_of(it->path().filename());
-        names->by_folded[ascii_lower(have)].push_back(std::move(have));
+        const ListedKind kind = listed_kind(*it);
+        names->by_folded[ascii_lower(have)].push_back(ListedName{std::move(have), kind});
     }
     if (ec) names->trusted = false; // a listing cut short says nothing of what is missing
     return names;
@@ -138,12 +159,13 @@ FolderNamesPtr names_of(const std::string& dir, const pcplat::FileStamp& stamp) 
 // The entry of `name` in the folder `dir` (whose stamp is `stamp`): the exact
 // spelling when it exists, else the first entry of the listing equal to it
 // under ASCII case folding. Empty when the folder holds no such entry.
-std::string match_in_dir(const std::string& dir, const pcplat::FileStamp& stamp, const std::string& name) {
+ListedName match_in_dir(const std::string& dir, const pcplat::FileStamp& stamp, const std::string& name) {
     const FolderNamesPtr names = names_of(dir, stamp);
     auto it = names->by_folded.find(ascii_lower(name));
     if (it == names->by_folded.end()) return {};
-    const std::vector<std::string>& spellings = it->second;
-    if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
+    const std::vector<ListedName>& spellings = it->second;
+    for (const ListedName& listed : spellings)
+        if (listed.spelling == name) return listed;
     return spellings.front();
 }
 
@@ -154,10 +176,8 @@ int entry_of_locked(const std::string& host) {
     return it->second;
 }
 
-// Opens a regular file for binary reading and gives its size.
-HostFile open_host_file(const std::string& host, uint32_t& size) {
-    const fs::path p = path_from_utf8(host);
-    if (!pcplat::is_regular_file(p)) return nullptr;
+// Opens a file already found regular for binary reading and gives its size.
+HostFile open_regular_file(const fs::path& p, uint32_t& size) {
     auto fb = std::make_unique<std::filebuf>();
     if (!fb->open(p, std::ios::in | std::ios::binary)) return nullptr;
     const auto end = fb->pubseekoff(0, std::ios::end, std::ios::in);
@@ -165,6 +185,12 @@ HostFile open_host_file(const std::string& host, uint32_t& size) {
     const long long n = end == std::streampos(-1) ? 0 : static_cast<long long>(end);
     size = uint32_t(std::clamp<long long>(n, 0, 0xFFFFFFFFll));
     return fb;
+}
+
+// Opens a regular file for binary reading and gives its size.
+HostFile open_host_file(const std::string& host, uint32_t& size) {
+    const fs::path p = path_from_utf8(host);
+    return pcplat::is_regular_file(p) ? open_regular_file(p, size) : nullptr;
 }
 
 // Registers an opened file for the record, closing the one it had before.
@@ -231,31 +257,74 @@ void DVDInit() {
     std::fflush(stdout);
 }
 
-std::string pc_dvd_host_path(const char* disc_path) {
-    PcHostHeapScope heap;
+namespace {
+
+// A disc path's host path, with what the resolution already knows of it: a
+// lookup by the exact spelling, the common case, costs one stat of the file
+// instead of two; a name in another case takes its kind from its folder's
+// current listing, and a name that listing does not hold needs no look.
+struct ResolvedPath {
+    std::string host;
+    pcplat::FileStamp stamp; // valid when `looked` is true
+    bool looked = false;
+};
+
+// The last component's kind as its folder's current listing gives it: no
+// further look at the entry is needed where the listing names it.
+void take_listed_kind(ResolvedPath& out, ListedKind kind) {
+    if (kind == ListedKind::Unknown) return;
+    out.stamp = pcplat::FileStamp{};
+    out.stamp.exists = true;
+    out.stamp.is_regular = kind == ListedKind::Regular;
+    out.stamp.is_directory = kind == ListedKind::Folder;
+    out.looked = true;
+}
+
+ResolvedPath resolve_host(const char* disc_path) {
     const std::vector<std::string> parts = disc_components(disc_path);
-    std::string host = kRoot;
-    if (parts.empty()) return host;
+    ResolvedPath out;
+    out.host = kRoot;
+    if (parts.empty()) return out;
 
-    std::string direct = host;
+    std::string direct = out.host;
     for (const auto& c : parts) direct += "/" + c;
-    std::error_code ec;
-    if (fs::exists(path_from_utf8(direct), ec)) return direct;
+    if (pcplat::file_stamp(path_from_utf8(direct), out.stamp)) {
+        out.host = std::move(direct);
+        out.looked = true;
+        return out;
+    }
 
+    std::string& host = out.host;
     for (size_t i = 0; i < parts.size(); ++i) {
         pcplat::FileStamp stamp;
         if (!pcplat::file_stamp(path_from_utf8(host), stamp) || !stamp.is_directory) {
             host += "/" + parts[i];
             continue;
         }
-        std::string found = match_in_dir(host, stamp, parts[i]);
-        if (found.empty()) {
+        const ListedName found = match_in_dir(host, stamp, parts[i]);
+        if (found.spelling.empty()) {
             for (size_t j = i; j < parts.size(); ++j) host += "/" + parts[j];
-            break;
+            // The folder's listing, fresh or still trusted, holds no such
+            // name: there is nothing there to look at.
+            out.stamp = pcplat::FileStamp{};
+            out.looked = true;
+            return out;
         }
-        host += "/" + found;
+        host += "/" + found.spelling;
+        if (i + 1 == parts.size()) take_listed_kind(out, found.kind);
     }
-    return host;
+    return out;
+}
+
+bool is_regular(const ResolvedPath& path) {
+    return path.looked ? path.stamp.is_regular : pcplat::is_regular_file(path_from_utf8(path.host));
+}
+
+} // namespace
+
+std::string pc_dvd_host_path(const char* disc_path) {
+    PcHostHeapScope heap;
+    return resolve_host(disc_path).host;
 }
 
 void pc_dvd_set_listing_trust_ns(int64_t ns) { g_trust_after_ns.store(ns, std::memory_order_relaxed); }
@@ -264,20 +333,21 @@ uint64_t pc_dvd_folder_listing_count() { return g_listings_made.load(std::memory
 
 int pc_dvd_path_to_entry(const char* disc_path) {
     PcHostHeapScope heap;
-    const std::string host = pc_dvd_host_path(disc_path);
-    const bool found = pcplat::is_regular_file(path_from_utf8(host));
+    const ResolvedPath path = resolve_host(disc_path);
+    const bool found = is_regular(path);
     report_ask(PcDvdAsk::Entry, disc_path, found);
     if (!found) return -1;
     std::lock_guard lock(g_mutex);
-    return entry_of_locked(host);
+    return entry_of_locked(path.host);
 }
 
 bool DVDOpen(const char* disc_path, pc_dvd_file_record* file) {
     bw_render_frame_while_loading();
     PcHostHeapScope heap;
-    const std::string host = pc_dvd_host_path(disc_path);
+    const ResolvedPath path = resolve_host(disc_path);
+    const std::string& host = path.host;
     uint32_t size = 0;
-    HostFile fb = file ? open_host_file(host, size) : nullptr;
+    HostFile fb = file && is_regular(path) ? open_regular_file(path_from_utf8(host), size) : nullptr;
     if (file) report_ask(PcDvdAsk::File, disc_path, fb != nullptr); // no record to open into is no ask
     if (!fb) {
         std::printf("[PC Port] DVDOpen(\"%s\") failed (%s)\n", disc_path ? disc_path : "", host.c_str());
@@ -353,10 +423,10 @@ int pc_dvd_change_dir(const char*) { return 1; }
 int pc_dvd_open_dir(const char* disc_path, pc_dvd_dir_record* dir) {
     if (!dir) return 0;
     PcHostHeapScope heap;
-    const std::string host = pc_dvd_host_path(disc_path);
-    const fs::path p = path_from_utf8(host);
+    const ResolvedPath path = resolve_host(disc_path);
+    const fs::path p = path_from_utf8(path.host);
     std::error_code ec;
-    const bool found = fs::is_directory(p, ec);
+    const bool found = path.looked ? path.stamp.is_directory : fs::is_directory(p, ec);
     report_ask(PcDvdAsk::Folder, disc_path, found);
     if (!found) return 0;
 

@@ -106,10 +106,12 @@ void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, 
         for (int c = 0; c < 3; c++) {
             const Vector3f& p = tt->objects[t].corner(*vt, c);
             float x = clamp(p.x), z = clamp(p.z);
-            r.p1.x = std::fmin(r.p1.x, x);
-            r.p2.x = std::fmax(r.p2.x, x);
-            r.p1.y = std::fmin(r.p1.y, z);
-            r.p2.y = std::fmax(r.p2.y, z);
+            // A corner that is not a number leaves the plan as it is, as
+            // fmin and fmax would, without a library call for each corner.
+            r.p1.x = x < r.p1.x ? x : r.p1.x;
+            r.p2.x = x > r.p2.x ? x : r.p2.x;
+            r.p1.y = z < r.p1.y ? z : r.p1.y;
+            r.p2.y = z > r.p2.y ? z : r.p2.y;
         }
     }
 

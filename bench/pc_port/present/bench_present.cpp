@@ -130,6 +130,29 @@ void BM_TickStatsAdd(benchmark::State& state) {
     }
 }
 
+// The floor of a sample: what keeping a ring per series asks of every add,
+// the sample stored at its ring place and its series' count moved on (two
+// stores where the vector's push makes one), written bare into rings of the
+// same shape without the store's checks.
+struct BareTickRings {
+    uint64_t added[kPcTickSeries] = {};
+    double samples[kPcTickRing][kPcTickRow] = {};
+};
+BareTickRings g_bare_ticks;
+
+void BM_TickStoresFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        uint32_t series = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            uint64_t& added = g_bare_ticks.added[series];
+            g_bare_ticks.samples[added & (kPcTickRing - 1)][series] = 1.0;
+            ++added;
+            series = series + 1 == kPcTickSeries ? 0 : series + 1;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_ReservedPushBack(benchmark::State& state) {
     std::vector<double> v;
     for (auto _ : state) {
@@ -285,6 +308,7 @@ BENCHMARK(BM_ViewportScissorUnchanged)->Unit(benchmark::kMillisecond)->Repetitio
 BENCHMARK(BM_EmptyCallsThroughAPointer)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_TickStatsAdd)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_ReservedPushBack)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
+BENCHMARK(BM_TickStoresFloor)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_MonitorPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_BareBlit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 BENCHMARK(BM_SwapInCall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zbbench::iterations(100));
@@ -297,6 +321,9 @@ int main(int argc, char** argv) {
             {"10^6 unchanged viewport + scissor pairs", "BM_ViewportScissorUnchanged", "BM_EmptyCallsThroughAPointer",
              10.0},
             {"tick sample", "BM_TickStatsAdd", "BM_ReservedPushBack", 2.0},
+            {"a sample's two stores made bare (the floor) against the push", "BM_TickStoresFloor",
+             "BM_ReservedPushBack", 0.0},
+            {"tick sample against 1.5 times the floor", "BM_TickStatsAdd", "BM_TickStoresFloor", 1.5},
             {"monitor present 1280x720 -> 1920x1080", "BM_MonitorPresent/real_time", "BM_BareBlit/real_time", 1.2},
             {"swap-in call against its 1 ms budget", "BM_SwapInCall/iterations:100/manual_time",
              "BM_TheBudget/iterations:100/manual_time", 0.0},

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "Game/CellObject.h"
 #include "Sys/Sphere.h"
@@ -20,12 +22,16 @@ public:
     const char* getTypeName() override { return "body"; }
     int getTypeID() override { return -2; }
     void postConstruct() override {}
-    // Do the two spheres touch.
+    // Do the two spheres touch. A benchmark that asks for it is told each
+    // pair as it comes (set only while it records, outside the timing).
     void checkCollision(Game::CellObject* other) override {
+        if (pairLog) pairLog->emplace_back(this, other);
         Sys::Sphere s;
         other->getBoundingSphere(s);
         contacts += sphere.intersect(s) ? 1 : 0;
     }
+
+    static inline std::vector<std::pair<Game::CellObject*, Game::CellObject*>>* pairLog = nullptr;
 
     Sys::Sphere sphere;
     int contacts = 0;

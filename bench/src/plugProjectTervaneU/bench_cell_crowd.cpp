@@ -9,11 +9,20 @@
 // Two grid peers for the pass: one that only tests the pairs over packed
 // spheres, and one that also does what the pass must do with every pair it
 // hands on (the creature's own pair call and the collision buffer's
-// insertion): the second is the floor the pass cannot go below.
+// insertion) over the grid's pairs. The pyramid hands on more pairs than
+// the grid's cells hold, as its design asks, so a last floor gives the
+// pairs the pass itself hands on, from a plain list, the same work.
 //
 // The figures: at 100 the queries and the pass within 3 times their grid
 // (or 1.5 times the floor where the floor is above that), and 500 at most 5
-// times 100.
+// times 100; where the floors themselves grow faster than that (a larger
+// squad's inside is denser, and its objects no longer fit the nearest
+// cache), 500 is held against 1.5 times its own floors as 100 is.
+//
+// The floors make the objects' own calls as the pyramid does, through their
+// tables: the build keeps gcc from guessing this program's one object type
+// and inlining them (which made the floors up to a third cheaper than any
+// code that cannot know the types it meets).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -263,6 +272,7 @@ void LegListsFloor(benchmark::State& state) {
 void PyramidPass(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
     passFirstFrame();
+    const uint64_t pairsBefore = Game::cellPyramidWork().pairs;
     for (auto _ : state) {
         state.PauseTiming();
         c.refileAll();
@@ -270,6 +280,9 @@ void PyramidPass(benchmark::State& state) {
         c.pyramid.resolveCollisions();
     }
     benchmark::DoNotOptimize(c.bodies[0].contacts);
+    // The pairs a pass hands on, against the grid's pairs below: an object
+    // filed in up to four cells meets a neighbour in each cell they share.
+    state.counters["pairs"] = double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations());
 }
 
 // Pairs of every cell over the packed spheres.
@@ -286,29 +299,59 @@ void GridPairs(benchmark::State& state) {
     }
 }
 
-// The same pairs, each handed on as the pass must: the first object asked
-// whether it tests its pairs this frame, the partner's mark, the pair call,
-// and the collision buffer's insertion by the gap of the two bounding
-// spheres when the buffer does not hold the partner yet.
+// A pair handed on as the pass must: the first object asked whether it
+// tests its pairs this frame, the partner's mark, the pair call, and the
+// collision buffer's insertion by the gap of the two bounding spheres when
+// the buffer does not hold the partner yet.
+void handOn(Game::CellObject* a, Game::CellObject* b) {
+    if (!a->isCollisionUpdateFrame() || a->mStamp == b->pairMark()) return;
+    a->mStamp = b->pairMark();
+    a->checkCollision(b);
+    Game::CollisionBuffer& buffer = a->mCollisionBuffer;
+    if (buffer.find(b) >= 0) return;
+    Sys::Sphere sa, sb;
+    a->getBoundingSphere(sa);
+    b->getBoundingSphere(sb);
+    buffer.insert(b, sa.center.distance(sb.center) - (sa.radius + sb.radius));
+}
+
+// The grid's pairs, each handed on as the pass must.
 void GridPairsFloor(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
+    int pairs = 0;
+    c.grid.rebuild(c.bodies);
+    c.grid.forEachPair([&](const Packed&, const Packed&) { ++pairs; });
+    state.counters["pairs"] = pairs;
     for (auto _ : state) {
         c.grid.rebuild(c.bodies);
-        c.grid.forEachPair([](const Packed& pa, const Packed& pb) {
-            Game::CellObject* a = pa.body;
-            Game::CellObject* b = pb.body;
-            if (!a->isCollisionUpdateFrame() || a->mStamp == b->pairMark()) return;
-            a->mStamp = b->pairMark();
-            a->checkCollision(b);
-            Game::CollisionBuffer& buffer = a->mCollisionBuffer;
-            if (buffer.find(b) >= 0) return;
-            Sys::Sphere sa, sb;
-            a->getBoundingSphere(sa);
-            b->getBoundingSphere(sb);
-            buffer.insert(b, sa.center.distance(sb.center) - (sa.radius + sb.radius));
-        });
+        c.grid.forEachPair([](const Packed& pa, const Packed& pb) { handOn(pa.body, pb.body); });
     }
     benchmark::DoNotOptimize(c.bodies[0].contacts);
+}
+
+// The pairs one pass hands on, in its order: the design fixes them by the
+// objects' places alone (an object filed in up to four cells meets a
+// neighbour in every cell they share), so they are recorded once.
+std::vector<std::pair<Game::CellObject*, Game::CellObject*>> passPairs(Crowd& c) {
+    std::vector<std::pair<Game::CellObject*, Game::CellObject*>> pairs;
+    passFirstFrame();
+    c.refileAll();
+    Body::pairLog = &pairs;
+    c.pyramid.resolveCollisions();
+    Body::pairLog = nullptr;
+    return pairs;
+}
+
+// The floor the design's pairs set: the pairs the pass hands on, read from a
+// plain list, each given the work the pass must do with it (as the grid's
+// floor above does with the grid's fewer pairs).
+void PassPairsFloor(benchmark::State& state) {
+    Crowd& c = crowdOf(int(state.range(0)));
+    const auto pairs = passPairs(c);
+    for (auto _ : state)
+        for (const auto& [a, b] : pairs) handOn(a, b);
+    benchmark::DoNotOptimize(c.bodies[0].contacts);
+    state.counters["pairs"] = double(pairs.size());
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -323,6 +366,7 @@ BENCHMARK(LegListsFloor)->Apply(sizes);
 BENCHMARK(PyramidPass)->Apply(sizes);
 BENCHMARK(GridPairs)->Apply(sizes);
 BENCHMARK(GridPairsFloor)->Apply(sizes);
+BENCHMARK(PassPairsFloor)->Apply(sizes);
 
 std::vector<zbbench::Ratio> ratios() {
     return {
@@ -343,6 +387,18 @@ std::vector<zbbench::Ratio> ratios() {
          1.5},
         {"queries at 500 against 100 (linear: 5)", "PyramidQueries/500", "PyramidQueries/100", 5.0},
         {"the pass at 500 against 100 (linear: 5)", "PyramidPass/500", "PyramidPass/100", 5.0},
+        {"500 in a crowd: each one's neighbour query against 1.5 times the lists' floor", "PyramidQueries/500",
+         "LegListsFloor/500", 1.5},
+        {"500 in a crowd: the collision pass against 1.5 times its floor", "PyramidPass/500", "GridPairsFloor/500",
+         1.5},
+        {"the lists' floor at 500 against 100", "LegListsFloor/500", "LegListsFloor/100", 0.0},
+        {"100 in a crowd: the pass's own pairs with their work (the pairs' floor) against the grid's pairs",
+         "PassPairsFloor/100", "GridPairs/100", 0.0},
+        {"100 in a crowd: the collision pass against 1.5 times the pairs' floor", "PyramidPass/100",
+         "PassPairsFloor/100", 1.5},
+        {"500 in a crowd: the collision pass against 1.5 times the pairs' floor", "PyramidPass/500",
+         "PassPairsFloor/500", 1.5},
+        {"the pairs' floor at 500 against 100", "PassPairsFloor/500", "PassPairsFloor/100", 0.0},
         {"the grid's queries at 500 against 100", "GridQueries/500", "GridQueries/100", 0.0},
         {"the queries' floor at 500 against 100", "GridQueriesFloor/500", "GridQueriesFloor/100", 0.0},
         {"the pass's floor at 500 against 100", "GridPairsFloor/500", "GridPairsFloor/100", 0.0},

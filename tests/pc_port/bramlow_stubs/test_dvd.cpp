@@ -488,3 +488,41 @@ TEST(DvdDiscLog, EachAskIsOneLineOfTheLogFile) {
     EXPECT_EQ(pc_dvd_open_dir("folder", &dir), 1);
     pc_dvd_close_dir(&dir);
 }
+
+// A name in another case takes its kind from its folder's listing instead of
+// a look at it: every kind answers as a look at the entry would, links
+// included, whose target may change while their folder does not.
+TEST_F(DvdIndexTest, ANameInAnotherCaseIsOfTheKindItsEntryIs) {
+    namespace fs = std::filesystem;
+    tree.write("kinds/File.bin", "x");
+    tree.mkdir("kinds/Folder");
+    tree.write("elsewhere/Thing", "x");
+    fs::create_symlink(tree.assets() / "kinds/File.bin", tree.assets() / "kinds/LinkToFile");
+    fs::create_symlink(tree.assets() / "kinds/Folder", tree.assets() / "kinds/LinkToFolder");
+    fs::create_symlink(tree.assets() / "elsewhere/Thing", tree.assets() / "kinds/Swapped");
+    settle();
+    struct Case {
+        const char* disc;
+        bool entry;  // an entry number: a regular file
+        bool folder; // opens as a folder
+    };
+    const Case cases[] = {
+        {"KINDS/file.BIN", true, false},     {"KINDS/folder", false, true},  {"KINDS/linktofile", true, false},
+        {"KINDS/linktofolder", false, true}, {"KINDS/swapped", true, false}, {"KINDS/missing", false, false},
+    };
+    pc_dvd_dir_record dir{};
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc_dvd_path_to_entry(c.disc) >= 0, c.entry) << c.disc;
+        EXPECT_EQ(pc_dvd_open_dir(c.disc, &dir) == 1, c.folder) << c.disc;
+        pc_dvd_close_dir(&dir);
+    }
+    // The link's target becomes a folder; the link's own folder is untouched,
+    // so its kept listing still holds: the answer follows the target.
+    const uint64_t listed = pc_dvd_folder_listing_count();
+    fs::remove(tree.assets() / "elsewhere/Thing");
+    tree.mkdir("elsewhere/Thing");
+    EXPECT_EQ(pc_dvd_path_to_entry("KINDS/swapped"), -1);
+    EXPECT_EQ(pc_dvd_open_dir("KINDS/swapped", &dir), 1);
+    pc_dvd_close_dir(&dir);
+    EXPECT_EQ(pc_dvd_folder_listing_count(), listed);
+}

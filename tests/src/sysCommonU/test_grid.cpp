@@ -60,6 +60,22 @@ TEST(GridDivider, CellsListOverlappingTrianglesAndSizes) {
     EXPECT_EQ(g.grid.cells[3 * 4 + 3].objects[2], 4);
 }
 
+// A corner that is not a number adds nothing to its triangle's ground plan,
+// wherever it stands among the corners: the plan is the other corners'.
+TEST(GridDivider, ACornerThatIsNotANumberLeavesThePlanToTheOthers) {
+    const Vector3f nan(kNaN, 0, kNaN);
+    const Vector3f a(30, 0, 30), b(45, 0, 30), c(30, 0, 45);
+    const std::vector<Vector3f> orders[] = {{nan, a, b}, {a, nan, b}, {a, b, nan}, {nan, c, a}};
+    for (const std::vector<Vector3f>& corners : orders) {
+        Mesh mesh(corners, {{0, 1, 2}});
+        Sys::GridDivider grid;
+        grid.create(BoundBox(Vector3f(0, 0, 0), Vector3f(100, 50, 100)), 4, 4, &mesh.vt, &mesh.tt);
+        // [30, 45] x [30, 45] lies in cell (1, 1) alone.
+        for (int cell = 0; cell < 16; ++cell) EXPECT_EQ(grid.cells[cell].num, cell == 1 * 4 + 1 ? 1 : 0) << cell;
+        colltest::releaseCells(grid);
+    }
+}
+
 TEST(GridDivider, HeightsInsideAndOutsideTriangles) {
     Grid g;
     EXPECT_EQ(g.grid.getHeight(Vector3f(10, 999, 10)), 0.0f); // lowest of 0 and 50
