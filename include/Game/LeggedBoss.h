@@ -14,7 +14,6 @@
 #include "Game/JointShadowShapes.h"
 #include "ID32.h"
 #include "Vector3.h"
-#include "efx/TBase.h"
 
 namespace SysShape {
 class Model;
@@ -65,25 +64,6 @@ void chaseBossEffect(BossEffect* effect, const Vector3f* a, const Vector3f* b = 
 // The effect follows the joint's world matrix; a model without the joint
 // leaves it following nothing (it plays where it is made).
 void chaseBossEffectJoint(BossEffect* effect, SysShape::Model* model, const char* joint);
-// A kept effect of the bosses' own starts where its owner set it to chase.
-void startBossEffect(efx::TBase& effect);
-// Every kept effect of a boss (its `forEachEffect`) hidden, shown again, or
-// ended at once as the boss goes (their emitters would outlive it).
-template <class Boss>
-void hideBossEffects(Boss& boss) {
-    boss.forEachEffect([](auto& e) { e.hide(); });
-}
-template <class Boss>
-void showBossEffects(Boss& boss) {
-    boss.forEachEffect([](auto& e) { e.show(); });
-}
-template <class Boss>
-void killBossEffects(Boss& boss) {
-    boss.forEachEffect([](auto& e) { e.forceKill(); });
-}
-// The joint's world matrix a kept effect follows; null without the model or
-// the joint.
-const Matrix34f* bossEffectJointMatrix(SysShape::Model* model, const char* joint);
 
 // The numbers a species gives its shadows; every width is scaled by the
 // species' shadow scale.

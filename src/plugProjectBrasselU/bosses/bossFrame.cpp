@@ -104,4 +104,11 @@ void BossObj::throwupItemInDeathProcedure() {
     if (info->deathPathCarcass) EnemyBase::throwupItemInDeathProcedure();
 }
 
+void startBossEffect(efx::TBase& effect) { effect.create(nullptr); }
+
+const Matrix34f* bossEffectJointMatrix(SysShape::Model* model, const char* joint) {
+    SysShape::Joint* found = model ? model->getJoint(joint) : nullptr;
+    return found ? reinterpret_cast<const Matrix34f*>(found->getWorldMatrix()) : nullptr;
+}
+
 } // namespace Game

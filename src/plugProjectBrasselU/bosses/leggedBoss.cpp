@@ -55,13 +55,6 @@ void chaseBossEffectJoint(BossEffect* effect, SysShape::Model* model, const char
     effect->chaseMtx = found ? found->getWorldMatrix() : nullptr;
 }
 
-void startBossEffect(efx::TBase& effect) { effect.create(nullptr); }
-
-const Matrix34f* bossEffectJointMatrix(SysShape::Model* model, const char* joint) {
-    SysShape::Joint* found = model ? model->getJoint(joint) : nullptr;
-    return found ? reinterpret_cast<const Matrix34f*>(found->getWorldMatrix()) : nullptr;
-}
-
 LegShadowSet::~LegShadowSet() {
     if (!root) return;
     root->removeFromParent();
