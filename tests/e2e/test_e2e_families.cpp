@@ -583,8 +583,11 @@ TEST_F(SampleDiscFamilies, TheLeapingFrogJumpsOntoTheSquadWarpedBesideItAndLands
     const auto drops = [&](const Px& c) { return near(c, dropColour, kKindTolerance); };
     // None before the squad came; each landing's drops show for a few
     // frames only.
-    for (const Shot& s : shots)
-        if (s.frame <= kInPlayFrom) EXPECT_EQ(share(s.picture, drops), 0.0) << "drops in frame " << s.frame;
+    for (const Shot& s : shots) {
+        if (s.frame <= kInPlayFrom) {
+            EXPECT_EQ(share(s.picture, drops), 0.0) << "drops in frame " << s.frame;
+        }
+    }
     const Shot* landed = best_shot(shots, kInPlayFrom, drops, 0.0);
     ASSERT_NE(landed, nullptr) << "no frame shows the frog's landing drops";
     const Shot* after = first_shot_between(shots, landed->frame + kDropsGoneAfter - 1, kWarpedFrames + 1,

@@ -22,6 +22,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 #include "tests/src/plugProjectBrasselU/cannon_rig.h"
+#include "tests/support/live_emitters.h"
 
 namespace mh = Game::MiniHoudai;
 
@@ -52,6 +53,7 @@ struct Rig {
         boss.shotGun.missingJoint = false;
     }
 
+    zbtest::effects::TestWorldEffects effects;
     zbtest::BossWorld world{zbtest::kFrame30};
     zbtest::ShellMap map;
     zbtest::Anims anims;
@@ -434,4 +436,27 @@ TEST(MiniHoudai, ARebirthIntoItsOwnObjectStartsCleanly) {
         HCHECK(std::fabs(only.position.x + 40.0f) < 1e-3f);
         HCHECK(only.life > 0.0f);
     }));
+}
+
+// Without its model's joints the charge and the dead light follow the
+// body's own matrix; its death bursts at the mouth and at both gills, and
+// its end lets no kept emitter live on.
+TEST(MiniHoudai, ItsChargeAndDeadLightFollowItsBodyAndItsDeathBursts) {
+    using zbtest::effects::keptWithId;
+    using zbtest::effects::liveWithId;
+    Rig rig;
+    rig.bear();
+    EXPECT_EQ(rig.boss.chargeEffect.mMtx, &rig.boss.baseMatrix);
+    EXPECT_EQ(rig.boss.deadLight.mMtx, &rig.boss.baseMatrix);
+    rig.boss.startChargeEffect();
+    rig.boss.startDeadLightEffect();
+    EXPECT_EQ(keptWithId(560), 1);
+    EXPECT_EQ(keptWithId(561), 1);
+    rig.boss.clearTargetVelocity();
+    EXPECT_EQ(keptWithId(560), 0) << "petrified: the charge lets go";
+    rig.boss.createDeadEffect();
+    for (uint16_t id : {570, 571, 572, 562}) EXPECT_EQ(liveWithId(id), 1) << id;
+    for (uint16_t id : {563, 564}) EXPECT_EQ(liveWithId(id), 2) << id << ": one at each gill";
+    rig.boss.createSmokeL();
+    EXPECT_EQ(liveWithId(573), 2);
 }
