@@ -66,10 +66,20 @@ void stepShells(CNode& flying, CNode& free, Step&& step) {
 }
 
 // Every flying shell's effect fades and the shell goes back to `free`.
+// A shell's effect, whether it holds the effect or points at its record.
+template <class Effect>
+Effect& shellEffect(Effect* effect) {
+    return *effect;
+}
+template <class Effect>
+Effect& shellEffect(Effect& effect) {
+    return effect;
+}
+
 template <class Shell>
 void dropShells(CNode& flying, CNode& free) {
     while (auto* shell = static_cast<Shell*>(flying.child)) {
-        shell->effect->fade();
+        shellEffect(shell->effect).fade();
         shell->removeFromParent();
         free.add(shell);
     }

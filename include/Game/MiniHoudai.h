@@ -74,9 +74,10 @@ public:
 
     bool lead = false;
     Obj* owner = nullptr;
-    BossEffect* effect = nullptr;
     Vector3f position{0.0f, 0.0f, 0.0f};
     Vector3f velocity{0.0f, 0.0f, 0.0f};
+    // Following the shell in flight.
+    efx::TChibiShell effect{&position};
 };
 
 class MiniHoudaiShotGunMgr {

@@ -111,10 +111,11 @@ TEST(MiniHoudai, AVolleyTakesUpToThreeFreeShellsAndAlwaysShowsTheShot) {
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 3);
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 3);
     EXPECT_EQ(rig.boss.shotGun.flyingCount(), 6);
-    rig.boss.signals.oneShots.clear();
+    EXPECT_EQ(zbtest::effects::keptWithId(569), 6) << "each shell in flight followed by its own";
+    rig.effects.clear();
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 0);
-    ASSERT_EQ(rig.boss.signals.oneShots.size(), 1u);
-    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TChibiShoot");
+    for (uint16_t id : {570, 571, 572}) EXPECT_EQ(zbtest::effects::liveWithId(id), 1) << id;
+    EXPECT_EQ(zbtest::effects::liveWithId(569), 0) << "no shell";
     auto* lead = static_cast<mh::MiniHoudaiShotGunNode*>(rig.boss.shotGun.active.child);
     EXPECT_TRUE(lead->lead);
     EXPECT_FALSE(static_cast<mh::MiniHoudaiShotGunNode*>(lead->next)->lead);
@@ -379,8 +380,9 @@ TEST(MiniHoudai, AModelWithoutTheMouthJointHasNoCannon) {
          at = out.find("cannon stays still", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << out;
+    rig.effects.clear();
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 0);
-    EXPECT_EQ(rig.boss.signals.oneShots.size(), 1u);
+    EXPECT_EQ(zbtest::effects::liveWithId(570), 1) << "the shot shows on the body";
 }
 
 // A cannon left current when the next model is calculated is caught (by a
