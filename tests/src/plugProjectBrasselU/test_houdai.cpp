@@ -18,6 +18,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/cannon_rig.h"
 #include "tests/support/captain_pool.h"
 #include "tests/support/rumble_recorder.h"
@@ -27,9 +28,11 @@ namespace hd = Game::Houdai;
 namespace {
 
 using zbtest::kLife;
+using zbtest::effects::holdsEmitters;
+using zbtest::effects::liveWithId;
 
 // Five motions: death, landing, wait, flick, shot.
-struct Rig : zbtest::BossRig<hd::Obj, hd::Parms, 5> {
+struct Rig : zbtest::EffectsBossRig<hd::Obj, hd::Parms, 5> {
     Rig() {
         Game::mapMgr = &map;
         zbtest::pointGun(gun, Vector3f(0.0f, 50.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));
@@ -328,7 +331,7 @@ TEST(Houdai, TheShakeOffFlingsAtItsThirdKeyBetweenItsSteamAndLeadsToTheShot) {
         rig.boss.shakeHitCount = 5.0f;
         rig.key(2);
         rig.exec();
-        EXPECT_TRUE(rig.boss.ventBurst[0]->running);
+        EXPECT_TRUE(holdsEmitters(rig.boss.ventBurst[0]));
         EXPECT_EQ(rig.boss.shakeHitCount, 5.0f) << "nothing flies at the steam's key";
         rig.key(3);
         rig.exec();
@@ -336,7 +339,7 @@ TEST(Houdai, TheShakeOffFlingsAtItsThirdKeyBetweenItsSteamAndLeadsToTheShot) {
         EXPECT_EQ(rig.boss.signals.bgmRequests, std::vector<int>{4});
         rig.key(4);
         rig.exec();
-        EXPECT_FALSE(rig.boss.ventBurst[0]->running);
+        EXPECT_FALSE(holdsEmitters(rig.boss.ventBurst[0]));
         if (dies) rig.boss.life = 0.0f;
         rig.key(1000);
         rig.exec();
@@ -426,7 +429,9 @@ TEST(Houdai, StepSoundsAndFragmentsFollowLife) {
     rig.boss.updateDamageSmoke();
     EXPECT_EQ(countOf(rig.boss.signals.sounds, 22596), 1);
     rig.boss.createFootDownEffect(1, nullptr);
-    EXPECT_TRUE(rig.boss.legFragment[1]->running);
+    EXPECT_TRUE(holdsEmitters(rig.boss.legFragment[1]));
+    EXPECT_FALSE(holdsEmitters(rig.boss.legFragment[0])) << "leg 1's own fragment only";
+    EXPECT_EQ(liveWithId(83), 1) << "leg 1's dust";
     rig.boss.createFootDownEffect(0, nullptr);
-    EXPECT_STREQ(rig.boss.signals.oneShots.back().className, "efx::TOootaWalk");
+    for (uint16_t id : {277, 278}) EXPECT_EQ(liveWithId(id), 1) << "leg 0's step " << id;
 }
