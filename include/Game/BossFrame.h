@@ -160,6 +160,8 @@ void startBossEffect(efx::TBase& effect);
 // The joint's world matrix a kept effect follows; null without the model or
 // the joint.
 const Matrix34f* bossEffectJointMatrix(SysShape::Model* model, const char* joint);
+// The joint's world matrix, or the creature's own on a model without it.
+const Matrix34f* bossEffectMatrix(Creature& body, const char* joint);
 // Every kept effect of a boss (its `forEachEffect`) hidden, shown again, or
 // ended at once as the boss goes (their emitters would outlive it).
 template <class Boss>

@@ -145,8 +145,6 @@ public:
         for (auto& e : ventBurst) fn(e);
         fn(landFragment), fn(landSteam), fn(bodySteam), fn(deadBomb), fn(deadSteam);
     }
-    // The joint's world matrix, or the body's own on a model without it.
-    const Matrix34f* effectMatrix(const char* joint);
     void setupEffects();
     void createFootDownEffect(int leg, WaterBox* water);
     void createFootRaiseSound(int leg);

@@ -180,11 +180,10 @@ public:
     void startChargeEffect() { chargeEffect.create(nullptr); }
     void fadeChargeEffect() { chargeEffect.fade(); }
     void startDeadLightEffect() { deadLight.create(nullptr); }
-    // The joint's world matrix, or the body's own on a model without it.
-    const Matrix34f& effectMatrix(const char* name);
+    // On the joint's world matrix, or the body's own on a model without it.
     template <class Effect>
     void playOnJoint(const char* name) {
-        Effect effect(&effectMatrix(name));
+        Effect effect(bossEffectMatrix(*this, name));
         effect.create(nullptr);
     }
     void createDeadEffect();

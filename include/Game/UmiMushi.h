@@ -296,9 +296,7 @@ public:
         fn(ripple), fn(weakRed), fn(weakBlue), fn(eyeRed[0]), fn(eyeRed[1]), fn(eyeBlue[0]), fn(eyeBlue[1]);
         fn(eat), fn(deadBubbles);
     }
-    const Matrix34f* effectMatrix(pc_mtx34* joint) {
-        return joint ? reinterpret_cast<const Matrix34f*>(joint) : &baseMatrix;
-    }
+
     pc_mtx34* tongueMatrix = nullptr;
     Vector3f ripplePosition;
     int32_t enemyType = kNormalType;

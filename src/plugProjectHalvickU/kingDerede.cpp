@@ -171,10 +171,9 @@ void Obj::onInit(CreatureInitArg* arg) {
     // A model without a joint has its effects follow the body's own matrix
     // (the drools then drool nothing: see createEffect).
     const auto* mouth = mouthJoint ? reinterpret_cast<const Matrix34f*>(mouthJoint->getWorldMatrix()) : nullptr;
-    const Matrix34f* nose = bossEffectJointMatrix(model, "hana");
-    cryLeadIn.setMtxPtr(mouth ? mouth : &baseMatrix);
-    noseSmoke.setMtxPtr(nose ? nose : &baseMatrix);
-    deathNose.setMtxPtr(nose ? nose : &baseMatrix);
+    cryLeadIn.setMtxPtr(bossEffectMatrix(*this, "kuti"));
+    noseSmoke.setMtxPtr(bossEffectMatrix(*this, "hana"));
+    deathNose.setMtxPtr(bossEffectMatrix(*this, "hana"));
     drool.setMtxPtr(mouth);
     deathDrool.setMtxPtr(mouth);
     tongueDrool.setMtxPtr(tongueBack ? reinterpret_cast<const Matrix34f*>(tongueBack->getWorldMatrix()) : nullptr);
@@ -464,9 +463,7 @@ void Obj::createEffect(EffectIndex index) {
             startSized(diveSand);
         return;
     case kDamageBurst: {
-        const Matrix34f* mouth =
-            mouthJoint ? reinterpret_cast<const Matrix34f*>(mouthJoint->getWorldMatrix()) : nullptr;
-        efx::TKchDamage burst(mouth ? mouth : &baseMatrix);
+        efx::TKchDamage burst(bossEffectMatrix(*this, "kuti"));
         efx::ArgScale sized(position, scaleFactor);
         burst.create(&sized);
         return;

@@ -269,18 +269,18 @@ void Obj::onInit(CreatureInitArg* arg) {
     ripplePosition = position;
     startBossEffect(ripple);
     ripple.setGlobalScale(scaleFactor);
-    const Matrix34f* weak = effectMatrix(worldOf(model ? model->getJoint("weak_joint2") : nullptr));
+    const Matrix34f* weak = bossEffectMatrix(*this, "weak_joint2");
     weakRed.setMtxPtr(weak);
     weakBlue.setMtxPtr(weak);
     for (const char* name : {"ef_eye_r", "ef_eye_l"}) {
         const int side = name[7] == 'r' ? 0 : 1;
-        const Matrix34f* eye = effectMatrix(worldOf(model ? model->getJoint(name) : nullptr));
+        const Matrix34f* eye = bossEffectMatrix(*this, name);
         eyeRed[side].setMtxPtr(eye);
         eyeBlue[side].setMtxPtr(eye);
     }
     tongueMatrix = worldOf(model ? model->getJoint("bero_joint1") : nullptr);
-    eat.setMtxPtr(effectMatrix(tongueMatrix));
-    deadBubbles.setMtxPtr(effectMatrix(tongueMatrix));
+    eat.setMtxPtr(bossEffectMatrix(*this, "bero_joint1"));
+    deadBubbles.setMtxPtr(bossEffectMatrix(*this, "bero_joint1"));
 }
 
 void Obj::setParameters() {
@@ -499,7 +499,7 @@ void Obj::updateCalmColour() {
 }
 
 void Obj::createAttackEffect() {
-    efx::TUmiAttack attack(effectMatrix(tongueMatrix));
+    efx::TUmiAttack attack(bossEffectMatrix(*this, "bero_joint1"));
     efx::ArgScale sized(position, scaleFactor);
     attack.create(&sized);
 }

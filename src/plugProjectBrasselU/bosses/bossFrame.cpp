@@ -111,4 +111,9 @@ const Matrix34f* bossEffectJointMatrix(SysShape::Model* model, const char* joint
     return found ? reinterpret_cast<const Matrix34f*>(found->getWorldMatrix()) : nullptr;
 }
 
+const Matrix34f* bossEffectMatrix(Creature& body, const char* joint) {
+    const Matrix34f* found = bossEffectJointMatrix(body.model, joint);
+    return found ? found : &body.baseMatrix;
+}
+
 } // namespace Game

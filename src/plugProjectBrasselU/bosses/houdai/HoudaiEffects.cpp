@@ -25,23 +25,18 @@ constexpr float kFootfallScale = 0.3f;
 void HoudaiGroundCallBack::onFootDown(int leg, WaterBox* water) { owner->createFootDownEffect(leg, water); }
 void HoudaiGroundCallBack::onFootUp(int leg, WaterBox*) { owner->createFootRaiseSound(leg); }
 
-const Matrix34f* Obj::effectMatrix(const char* joint) {
-    const Matrix34f* found = bossEffectJointMatrix(model, joint);
-    return found ? found : &baseMatrix;
-}
-
 void Obj::setupEffects() {
     static constexpr int kFragmentLegs[3] = {2, 1, 3};
     for (int k = 0; k < 3; ++k) {
         legFragment[k].setPosPtr(&legPoint[kFragmentLegs[k]][1], &legPoint[kFragmentLegs[k]][2]);
         elec[k].setPosPtr(&legPoint[0][k], &legPoint[0][k + 1]);
-        ventSteam[k].setMtxPtr(effectMatrix(kVents[k]));
-        ventBurst[k].setMtxPtr(effectMatrix(kVents[k]));
+        ventSteam[k].setMtxPtr(bossEffectMatrix(*this, kVents[k]));
+        ventBurst[k].setMtxPtr(bossEffectMatrix(*this, kVents[k]));
     }
     for (int leg = 0; leg < kLegCount; ++leg) legLandFragment[leg].setPosPtr(&legPoint[leg][1], &legPoint[leg][2]);
     damageSmoke[0].setPosPtr(&legPoint[0][1]);
     damageSmoke[1].setPosPtr(&legPoint[0][2]);
-    const Matrix34f* waist = effectMatrix("kosi");
+    const Matrix34f* waist = bossEffectMatrix(*this, "kosi");
     landFragment.setMtxPtr(waist);
     landSteam.setMtxPtr(waist);
     bodySteam.setMtxPtr(waist);

@@ -57,11 +57,6 @@ void Obj::setFSM(EnemyMachineCore* fsm) {
 
 int Obj::keyEvent() const { return animKeyEvent && animKeyEvent->pending ? int(animKeyEvent->type) : -1; }
 
-const Matrix34f& Obj::effectMatrix(const char* name) {
-    const Matrix34f* joint = bossEffectJointMatrix(model, name);
-    return joint ? *joint : baseMatrix;
-}
-
 Vector3f Obj::jointPlace(const char* name) {
     if (model)
         if (SysShape::Joint* joint = model->getJoint(name)) {
@@ -90,8 +85,8 @@ void Obj::onInit(CreatureInitArg* arg) {
     currentWayPoint = nearestWayPoint();
     pathTarget = currentWayPoint ? currentWayPoint->position : homePosition;
     shotGun.reset(model);
-    chargeEffect.setMtxPtr(&effectMatrix("kuti"));
-    deadLight.setMtxPtr(&effectMatrix("head"));
+    chargeEffect.setMtxPtr(bossEffectMatrix(*this, "kuti"));
+    deadLight.setMtxPtr(bossEffectMatrix(*this, "head"));
     machine.start(this, kTurnPath, nullptr);
 }
 
