@@ -7,6 +7,7 @@
 
 #include "CNode.h"
 #include "Vector3.h"
+#include "efx/TEnemyBoss.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 class Q3DJoint;
@@ -91,7 +92,7 @@ inline constexpr int kShellCount = 10;
 
 class HoudaiShotGunNode : public CNode {
 public:
-    HoudaiShotGunNode(EnemyBase* owner_, BossEffect* effect_) : owner(owner_), effect(effect_) {}
+    explicit HoudaiShotGunNode(EnemyBase* owner_) : owner(owner_) {}
     ~HoudaiShotGunNode() override {}
 
     // One frame of flight; true when the shell has ended.
@@ -102,13 +103,16 @@ public:
     void resetVelocity() { velocity = Vector3f(0.0f, 1.0f, 0.0f); }
     // Hits along the sweep from `from` to the shell's place.
     void hitAlong(const Vector3f& from);
-    // Its contact with floor, wall or water: the burst's effect and sound.
-    void burst(BossSignals& signals, const Vector3f& traced, bool floor, int floorAttribute);
+    // Its contact with floor, wall or water: the burst's effect and sound
+    // (on a wall along its normal).
+    void burst(BossSignals& signals, const Vector3f& traced, bool floor, int floorAttribute,
+               const Vector3f& wallNormal);
 
     EnemyBase* owner;
-    BossEffect* effect;
     Vector3f position{0.0f, 0.0f, 0.0f};
     Vector3f velocity{0.0f, 0.0f, 0.0f};
+    // Following the shell in flight.
+    efx::THdamaShell effect{&position};
 };
 
 class HoudaiShotGunMgr {
@@ -167,7 +171,8 @@ public:
     Vector3f target{0.0f, 0.0f, 0.0f};
     Vector3f sightPoint{0.0f, 0.0f, 0.0f};
     Vector3f sightDir{0.0f, 0.0f, 0.0f};
-    BossEffect* sight = nullptr;
+    // Standing on the point a shot would hit, facing back along the aim.
+    efx::THdamaSight sight;
     CNode flying;
     CNode free;
     HoudaiShotGunNode* shells[kShellCount] = {};

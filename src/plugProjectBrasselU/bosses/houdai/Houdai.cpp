@@ -172,13 +172,11 @@ void Obj::doFinishStoneState() {
 
 void Obj::doStartMovie() {
     hideBossEffects(*this);
-    signals.hideAll();
     shotGun.hideEffects();
 }
 
 void Obj::doEndMovie() {
     showBossEffects(*this);
-    signals.showAll();
     shotGun.showEffects();
 }
 
