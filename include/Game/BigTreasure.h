@@ -12,6 +12,8 @@
 #include "Game/BossFrame.h"
 #include "Game/BossMgrs.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyBoss.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/IKLegSystem.h"
 #include "Game/JointShadowShapes.h"
 #include "Game/LeggedBoss.h"
@@ -398,8 +400,14 @@ public:
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
     bool hipdropCallBack(Creature* source, float damage, CollPart* part) override;
     void doFinishStoneState() override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override {
+        hideBossEffects(*this);
+        signals.hideAll();
+    }
+    void doEndMovie() override {
+        showBossEffects(*this);
+        signals.showAll();
+    }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
     // The state it is in, by its own ids.
@@ -455,8 +463,21 @@ public:
     void setupLegs();
     void footDown(int leg, WaterBox* water);
     void footUp(int leg, WaterBox* water);
-    void createOwnEffects();
     void bindEffects();
+    // The body's kept effects, each once (see hideBossEffects); the
+    // weapons' are the attack set's.
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        for (int leg = 0; leg < kLegCount; ++leg) {
+            fn(footLand[leg]), fn(footWater[leg]);
+            for (auto& e : startLeg[leg]) fn(e);
+            for (auto& e : deadLeg[leg]) fn(e);
+            for (auto& e : changeLeg[leg]) fn(e);
+        }
+        for (auto& e : smoke) fn(e);
+        for (auto& e : startOta) fn(e);
+        fn(startBody), fn(deadBody), fn(deadAwa), fn(changeBody), fn(particle);
+    }
     void startLandEffects();
     void startLegStartEffects(int leg);
     void startDeadEffects();
@@ -507,18 +528,18 @@ public:
     // The sound object's stage field, written at the landing.
     int16_t stageField = 0;
     // The effects, made once.
-    BossEffect* footLand[kLegCount] = {};
-    BossEffect* footWater[kLegCount] = {};
-    BossEffect* startLeg[kLegCount][3] = {};
-    BossEffect* deadLeg[kLegCount][4] = {};
-    BossEffect* changeLeg[kLegCount][4] = {};
-    BossEffect* smoke[kWeaponCount] = {};
-    BossEffect* startOta[kWeaponCount] = {};
-    BossEffect* startBody = nullptr;
-    BossEffect* deadBody = nullptr;
-    BossEffect* deadAwa = nullptr;
-    BossEffect* changeBody = nullptr;
-    BossEffect* particle = nullptr;
+    efx::TOootaFoot footLand[kLegCount];
+    efx::TDamaFootw footWater[kLegCount];
+    efx::TOootaStartLeg startLeg[kLegCount][3];
+    efx::TOootaDeadLeg deadLeg[kLegCount][4];
+    efx::TOootaChangeLeg changeLeg[kLegCount][4];
+    efx::TDamaSmoke smoke[kWeaponCount];
+    efx::TOootaStartOta startOta[kWeaponCount];
+    efx::TOootaStartBody startBody;
+    efx::TOootaDeadBody deadBody;
+    efx::TOootaDeadAwa deadAwa;
+    efx::TOootaChangeBody changeBody;
+    efx::TOootaParticle particle{&homePosition};
     Vector3f hipPoint{0.0f, 0.0f, 0.0f};
     Vector3f treasurePoints[kWeaponCount];
     AttackSet attackSet{this};
