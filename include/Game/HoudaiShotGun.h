@@ -20,7 +20,6 @@ struct Joint;
 namespace Game {
 
 class EnemyBase;
-struct BossEffect;
 struct BossSignals;
 
 // The joint's world matrix in the model being calculated, its axis columns

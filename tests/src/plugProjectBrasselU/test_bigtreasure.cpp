@@ -719,12 +719,10 @@ TEST(BigTreasureEffects, ACutsceneHidesEveryEffectAndTheEncyclopediaBossLandsAtO
     system.mMode = Game::GAME_MODE_STORY;
     Game::gameSystem = nullptr;
     rig.boss.doStartMovie();
-    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_TRUE(e->hidden) << e->className;
     int effects = 0, hiddenOnes = 0;
     rig.boss.forEachEffect([&](auto& e) { ++effects, hiddenOnes += zbtest::effects::isHidden(e); });
     EXPECT_EQ(hiddenOnes, effects);
     rig.boss.doEndMovie();
-    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_FALSE(e->hidden) << e->className;
     hiddenOnes = 0;
     rig.boss.forEachEffect([&](auto& e) { hiddenOnes += zbtest::effects::isHidden(e); });
     EXPECT_EQ(hiddenOnes, 0);
