@@ -19,6 +19,7 @@
 #include "Matrix34f.h"
 #include "Sys/MatAnimation.h"
 #include "Vector3.h"
+#include "efx/TEnemyCatalogue.h"
 
 namespace Game {
 
@@ -93,8 +94,8 @@ public:
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
     void clearTargetVelocity() override;
     void doFinishStoneState() override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideBossEffects(*this); }
+    void doEndMovie() override { showBossEffects(*this); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
     // The state it is in, by its own ids.
@@ -116,8 +117,25 @@ public:
     void startDeadEffects() override;
     void birthEggBugs();
     void updateMaterialAnimation();
-    void createOwnEffects();
     void setupEffectJoints();
+    // Every kept effect, each once (see hideBossEffects).
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        for (int leg = 0; leg < kLegCount; ++leg) {
+            fn(footLand[leg]);
+            fn(footWater[leg]);
+            for (auto& e : legDebris[leg]) fn(e);
+            for (auto& e : deadSparkA[leg]) fn(e);
+            for (auto& e : deadSparkB[leg]) fn(e);
+            for (auto& e : deadFragA[leg]) fn(e);
+            fn(deadFragB[leg]);
+            fn(kneeFur[leg]);
+        }
+        for (auto& e : furySmokes) fn(e);
+        fn(bodyFragmentC1);
+        fn(bodyFragmentC2);
+        fn(bodyFur);
+    }
     void startFurs();
     void fadeFurs();
     // The boss sound object; stops the program for one of another kind.
@@ -162,18 +180,19 @@ public:
     LegShadowSet legShadows{this, &legs, &appearScale, kShadowShape};
     Vector3f legPoints[kLegCount][kLegPoints] = {};
     BossSignals signals;
-    // The effect objects, made once; legs 0 to 3.
-    BossEffect* footLand[kLegCount] = {};
-    BossEffect* footWater[kLegCount] = {};
-    BossEffect* furySmokes[3] = {};
-    BossEffect* legDebris[kLegCount][3] = {};
-    BossEffect* deadSparkA[kLegCount][3] = {};
-    BossEffect* deadSparkB[kLegCount][2] = {};
-    BossEffect* deadFragA[kLegCount][2] = {};
-    BossEffect* deadFragB[kLegCount] = {};
-    BossEffect* bodyFragments[2] = {};
-    BossEffect* bodyFur = nullptr;
-    BossEffect* kneeFur[kLegCount] = {};
+    // The effect objects, made with the beast; legs 0 to 3.
+    efx::TOdamaFoot footLand[kLegCount];
+    efx::TDamaFootw footWater[kLegCount];
+    efx::TDamaSmoke furySmokes[3];
+    efx::TOdamaHahen legDebris[kLegCount][3];
+    efx::TDamaDeadElecA deadSparkA[kLegCount][3];
+    efx::TDamaDeadElecB deadSparkB[kLegCount][2];
+    efx::TOdamaDeadHahenA deadFragA[kLegCount][2];
+    efx::TOdamaDeadHahenB deadFragB[kLegCount];
+    efx::TOdamaDeadHahenC1 bodyFragmentC1;
+    efx::TOdamaDeadHahenC2 bodyFragmentC2;
+    efx::TOdamaFur1 bodyFur;
+    efx::TOdamaFur2 kneeFur[kLegCount];
     // The colour animation's frame this frame.
     float colourFrame = 0.0f;
     Sys::MatLoopAnimator matAnimator;

@@ -12,6 +12,8 @@
 #include "Game/BossFrame.h"
 #include "Game/BossMgrs.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyBoss.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/IKLegSystem.h"
 #include "Game/JointShadowShapes.h"
 #include "Game/LeggedBoss.h"
@@ -254,7 +256,8 @@ struct WaterShot {
     Vector3f position{0.0f, 0.0f, 0.0f};
     bool landed = false;
     int shadow = -1;
-    BossEffect* bomb = nullptr;
+    // Following the shot in flight.
+    efx::TOootaWbomb bomb{&position};
 };
 
 struct ElecNode {
@@ -264,9 +267,10 @@ struct ElecNode {
     Vector3f position{0.0f, 0.0f, 0.0f};
     int linked = -1; // the node index it links to
     int shadow = -1;
-    BossEffect* spark = nullptr;
-    BossEffect* lightning = nullptr;
-    BossEffect* node = nullptr;
+    // At the node, and the lightning from it to the node it links to.
+    efx::TOootaElecparts spark{&position};
+    efx::TOootaElec lightning;
+    efx::TOootaPhouden node{&position};
 };
 
 // A flat shadow under a water shot or a discharge node: its node is one of
@@ -357,11 +361,22 @@ public:
     // without them (the boss's position stands in).
     SysShape::Joint* nozzles[kWeaponCount] = {};
     // Effects.
-    BossEffect* flame = nullptr;
-    BossEffect* gasStreams[4] = {};
-    BossEffect* legSparks[kLegCount][3] = {};
-    BossEffect* dischargeStart = nullptr;
-    BossEffect* dischargeLink = nullptr;
+    efx::TOootaFire flame;
+    efx::TOootaGas gasStreams[4];
+    efx::TOootaElecLeg legSparks[kLegCount][3];
+    efx::TOootaElecAttack1 dischargeStart;
+    efx::TOootaElecAttack2 dischargeLink;
+    // Every kept effect of the weapons, each once.
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        fn(flame);
+        for (auto& e : gasStreams) fn(e);
+        for (auto& leg : legSparks)
+            for (auto& e : leg) fn(e);
+        fn(dischargeStart), fn(dischargeLink);
+        for (WaterShot& shot : water) fn(shot.bomb);
+        for (ElecNode& n : elec) fn(n.spark), fn(n.lightning), fn(n.node);
+    }
     // Interactions sent this run, counted for the tests and the benchmark.
     int hits = 0;
 };
@@ -398,8 +413,8 @@ public:
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
     bool hipdropCallBack(Creature* source, float damage, CollPart* part) override;
     void doFinishStoneState() override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideBossEffects(*this); }
+    void doEndMovie() override { showBossEffects(*this); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
     // The state it is in, by its own ids.
@@ -455,8 +470,22 @@ public:
     void setupLegs();
     void footDown(int leg, WaterBox* water);
     void footUp(int leg, WaterBox* water);
-    void createOwnEffects();
     void bindEffects();
+    // The body's kept effects and its weapons', each once (see
+    // hideBossEffects).
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        for (int leg = 0; leg < kLegCount; ++leg) {
+            fn(footLand[leg]), fn(footWater[leg]);
+            for (auto& e : startLeg[leg]) fn(e);
+            for (auto& e : deadLeg[leg]) fn(e);
+            for (auto& e : changeLeg[leg]) fn(e);
+        }
+        for (auto& e : smoke) fn(e);
+        for (auto& e : startOta) fn(e);
+        fn(startBody), fn(deadBody), fn(deadAwa), fn(changeBody), fn(particle);
+        attackSet.forEachEffect(fn);
+    }
     void startLandEffects();
     void startLegStartEffects(int leg);
     void startDeadEffects();
@@ -471,9 +500,6 @@ public:
     void setFaderVote(bool on);
     void playSound(uint32_t id) { signals.sounds.push_back(id); }
     void playSoundAt(uint32_t id, const Vector3f& at) { signals.positional.push_back({id, at}); }
-    void oneShot(const char* className, int firstId, const Vector3f& at) {
-        signals.oneShots.push_back({className, firstId, at});
-    }
 
     float stateTimer = 0.0f;
     float approachTimer = 0.0f;
@@ -507,18 +533,18 @@ public:
     // The sound object's stage field, written at the landing.
     int16_t stageField = 0;
     // The effects, made once.
-    BossEffect* footLand[kLegCount] = {};
-    BossEffect* footWater[kLegCount] = {};
-    BossEffect* startLeg[kLegCount][3] = {};
-    BossEffect* deadLeg[kLegCount][4] = {};
-    BossEffect* changeLeg[kLegCount][4] = {};
-    BossEffect* smoke[kWeaponCount] = {};
-    BossEffect* startOta[kWeaponCount] = {};
-    BossEffect* startBody = nullptr;
-    BossEffect* deadBody = nullptr;
-    BossEffect* deadAwa = nullptr;
-    BossEffect* changeBody = nullptr;
-    BossEffect* particle = nullptr;
+    efx::TOootaFoot footLand[kLegCount];
+    efx::TDamaFootw footWater[kLegCount];
+    efx::TOootaStartLeg startLeg[kLegCount][3];
+    efx::TOootaDeadLeg deadLeg[kLegCount][4];
+    efx::TOootaChangeLeg changeLeg[kLegCount][4];
+    efx::TDamaSmoke smoke[kWeaponCount];
+    efx::TOootaStartOta startOta[kWeaponCount];
+    efx::TOootaStartBody startBody;
+    efx::TOootaDeadBody deadBody;
+    efx::TOootaDeadAwa deadAwa;
+    efx::TOootaChangeBody changeBody;
+    efx::TOootaParticle particle{&homePosition};
     Vector3f hipPoint{0.0f, 0.0f, 0.0f};
     Vector3f treasurePoints[kWeaponCount];
     AttackSet attackSet{this};

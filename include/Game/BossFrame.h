@@ -15,6 +15,7 @@
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
 #include "Parameters.h"
+#include "efx/TBase.h"
 
 class QAISound;
 
@@ -161,5 +162,27 @@ public:
     const BossKindInfo* info;
     Obj* objects = nullptr;
 };
+
+// A kept effect of the bosses' own starts where its owner set it to chase.
+void startBossEffect(efx::TBase& effect);
+// The joint's world matrix a kept effect follows; null without the model or
+// the joint.
+const Matrix34f* bossEffectJointMatrix(SysShape::Model* model, const char* joint);
+// The joint's world matrix, or the creature's own on a model without it.
+const Matrix34f* bossEffectMatrix(Creature& body, const char* joint);
+// Every kept effect of a boss (its `forEachEffect`) hidden, shown again, or
+// ended at once as the boss goes (their emitters would outlive it).
+template <class Boss>
+void hideBossEffects(Boss& boss) {
+    boss.forEachEffect([](auto& e) { e.hide(); });
+}
+template <class Boss>
+void showBossEffects(Boss& boss) {
+    boss.forEachEffect([](auto& e) { e.show(); });
+}
+template <class Boss>
+void killBossEffects(Boss& boss) {
+    boss.forEachEffect([](auto& e) { e.forceKill(); });
+}
 
 } // namespace Game

@@ -17,6 +17,7 @@
 #include "ID32.h"
 #include "Sys/MatAnimation.h"
 #include "Vector3.h"
+#include "efx/TEnemyCatalogue.h"
 
 namespace Game {
 
@@ -74,8 +75,8 @@ public:
     void throwupItemInDeathProcedure() override {}
     void clearTargetVelocity() override;
     void doFinishStoneState() override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideBossEffects(*this); }
+    void doEndMovie() override { showBossEffects(*this); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
     // The state it is in, by its own ids.
@@ -90,7 +91,22 @@ public:
     void createDeadEffects();
     void releaseShijimiChou();
     void updateMatAnimators();
-    void createOwnEffects();
+    // Every kept effect, each once (see hideBossEffects).
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        for (int leg = 0; leg < kLegCount; ++leg) {
+            fn(footEffect[leg]);
+            fn(footWaterEffect[leg]);
+            for (auto& e : legFragment[leg]) fn(e);
+            for (auto& e : deadElecA[leg]) fn(e);
+            for (auto& e : deadElecB[leg]) fn(e);
+            for (auto& e : deadFragmentA[leg]) fn(e);
+            fn(deadFragmentB[leg]);
+        }
+        for (auto& e : damageSmoke) fn(e);
+        fn(deadBodyFragment1);
+        fn(deadBodyFragment2);
+    }
     void setupEffects();
     void initLegCollParts();
     void startFlickBossBgm();
@@ -118,16 +134,16 @@ public:
     DamagumoGroundCallBack groundCallBack{this};
     LegShadowSet legShadows{this, &ikSystem, &shadowScale, kShadowShape};
     Vector3f legJointPos[kLegCount][kLegPoints] = {};
-    BossEffect* footEffect[kLegCount] = {};
-    BossEffect* footWaterEffect[kLegCount] = {};
-    BossEffect* damageSmoke[3] = {};
-    BossEffect* legFragment[kLegCount][3] = {};
-    BossEffect* deadElecA[kLegCount][3] = {};
-    BossEffect* deadElecB[kLegCount][2] = {};
-    BossEffect* deadFragmentA[kLegCount][2] = {};
-    BossEffect* deadFragmentB[kLegCount] = {};
-    BossEffect* deadBodyFragment1 = nullptr;
-    BossEffect* deadBodyFragment2 = nullptr;
+    efx::TDamaFoot footEffect[kLegCount];
+    efx::TDamaFootw footWaterEffect[kLegCount];
+    efx::TDamaSmoke damageSmoke[3];
+    efx::TDamaHahen legFragment[kLegCount][3];
+    efx::TDamaDeadElecA deadElecA[kLegCount][3];
+    efx::TDamaDeadElecB deadElecB[kLegCount][2];
+    efx::TDamaDeadHahenA deadFragmentA[kLegCount][2];
+    efx::TDamaDeadHahenB deadFragmentB[kLegCount];
+    efx::TDamaDeadHahenC1 deadBodyFragment1;
+    efx::TDamaDeadHahenC2 deadBodyFragment2;
     // The texture animator plays on; the colour animator shows the damage.
     Sys::MatLoopAnimator matAnimators[2];
     float colourFrame = 0.0f;

@@ -11,6 +11,8 @@
 #include "Game/BossFrame.h"
 #include "Game/BossMgrs.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyBoss.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Sys/MatAnimation.h"
 #include "Vector3.h"
@@ -75,8 +77,8 @@ public:
     void clearTargetVelocity() override;
     void doFinishStoneState() override;
     void wallCallback(const MoveInfo& info) override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideBossEffects(*this); }
+    void doEndMovie() override { showBossEffects(*this); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
     // The state it is in, by its own ids.
@@ -102,11 +104,23 @@ public:
     void updateAppearFade() { appearFade += 0.6f * frameTime(); }
     void updateMapCollisionRadius();
     bool isBodyUnstickable();
-    void createRunEffect() { runEffect->start(); }
-    void fadeRunEffect() { runEffect->fade(); }
+    void createRunEffect() { startBossEffect(runEffect); }
+    void fadeRunEffect() { runEffect.fade(); }
     void createWallBreakEffect();
     void createBodyBounceEffect() { createBounceEffect(position, getDownSmokeScale()); }
-    void oneShot(const char* className, int id, const Vector3f& at) { signals.oneShots.push_back({className, id, at}); }
+    // The damage and death one-shots on the "stomach" joint (where the boss
+    // stands, unturned, on a model without it).
+    void createDamageEffect();
+    void createDeadSmokeEffect();
+    void createDeadEffect();
+    void createFlyEffect();
+    void createTurnEffect();
+    const Matrix34f& stomachMatrix(Matrix34f& standIn);
+    // Every kept effect, each once (see hideBossEffects).
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        fn(wallBreakEffect), fn(attackEffect), fn(runEffect);
+    }
     // Shake v and rumble r at the boss for both cameras and players.
     void shake(int vibration, int rumble = -1);
     void requestBossBgm(int code);
@@ -128,9 +142,11 @@ public:
     // nothing.
     CollPart* claw = nullptr;
     BossSignals signals;
-    BossEffect* wallBreakEffect = nullptr;
-    BossEffect* attackEffect = nullptr;
-    BossEffect* runEffect = nullptr;
+    // On the "hand_R" and "arm_R02" joints (set once the model is known),
+    // and at the boss's place.
+    efx::TDangoWallBreak wallBreakEffect;
+    efx::TDangoAttack2 attackEffect;
+    efx::TDangoRun runEffect{&position};
     Sys::MatLoopAnimator colourAnimator;
     ProperAnimator blendAnimator;
     FSM machine;

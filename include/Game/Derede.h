@@ -8,17 +8,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "CollInfo.h"
 #include "Game/EffectAnimator.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
-#include "Game/EnemyEffectRecord.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
 #include "Game/WalkSmokeEffect.h"
 #include "Parameters.h"
+#include "efx/TEnemy.h"
+#include "efx/TEnemyCatalogue.h"
 
 namespace Game {
 
@@ -116,8 +118,8 @@ public:
     virtual void onSleepEnd() {}
     virtual void onSleepStart() {}
     virtual void setupEffects();
-    virtual void startSleepEffect() { sleepBubble.create(); }
-    virtual void finishSleepEffect() { sleepBubble.fade(); }
+    virtual void startSleepEffect() { sleepBubble->create(nullptr); }
+    virtual void finishSleepEffect() { sleepBubble->fade(); }
     virtual void onFlickStart() {}
     virtual void onExtraKeyEvent() {}
 
@@ -163,8 +165,9 @@ public:
     SysShape::Joint* jaw = nullptr;
     float cautionTimer = 0.0f;
     WalkSmokeEffect::Mgr walkSmoke;
-    // Made with the beast; its emitters while it sleeps.
-    EnemyEffectRecord sleepBubble{"THanachoN", 139};
+    // Made with the beast (the FireDerede makes its fiery one instead); its
+    // emitters while it sleeps.
+    std::unique_ptr<efx::TChaseMtx> sleepBubble = std::make_unique<efx::THanachoN>();
     float sightAngle = 0.0f;  // degrees either side, this frame
     float searchAngle = 0.0f; // degrees either side, this frame
     StateID nextState = noStateId<StateID>();
@@ -251,6 +254,9 @@ class Obj : public DeredeBase::ColourObj<DeredeBase::kYellowType> {
 public:
     static constexpr const char* kSource = "plugProjectCorvaleU/YellowDerede";
 
+    // The glow's emitters would outlive the beast.
+    ~Obj() override { glow.forceKill(); }
+
     void onInit(CreatureInitArg* arg) override;
     void onKill(CreatureKillArg* arg) override;
     void updateDamageAnimation() override;
@@ -263,9 +269,11 @@ public:
     // petrification.
     void updateGlow();
     static uint8_t nextGlowAlpha(uint8_t alpha, bool petrified, bool belowHalf, bool& armed, bool& burst);
+    void driveGlowRays(const EffectAnimator::EmitterValues& values);
 
-    EnemyEffectRecord glow{"TKederedeTest", 643, 644, 645};
-    EffectAnimator::EmitterValues glowEmitters[EnemyEffectRecord::kMaxEmitters];
+    efx::TKederedeTest glow;
+    // What the effect curves give the glow's second and third emitters.
+    EffectAnimator::EmitterValues glowEmitters[3];
     uint8_t glowAlpha = 255;
     bool glowArmed = true;
     EffectAnimator::Mgr* effectAnimations = nullptr;

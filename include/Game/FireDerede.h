@@ -6,10 +6,10 @@
 // it lives as every Derede does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Game/Derede.h"
-#include "Game/EnemyEffectRecord.h"
 #include "Game/EnemyMgrBase.h"
 #include "Sys/MatAnimation.h"
 
@@ -54,16 +54,16 @@ public:
     // 0.5 less a frame down to 0.
     static float nextMatSpeed(float speed, bool burning, float frame, float frameCount);
     void setEffectsDrawn(bool on);
+    // The fire's own kept effects (the sleep bubble is the base's).
+    std::array<efx::TBase*, 4> fireEffects();
     // The level of detail the body flame's emission follows (0 near, 2 far).
     int detailLevel() const;
 
     bool burning = true;
-    EnemyEffectRecord bodyFlame{"TYakiBody", 486, 487, 488};
-    // The body flame's fourth emitter (the record holds three).
-    EnemyEffectRecord bodyFlameTail{"TYakiBody", 489};
-    EnemyEffectRecord flickFlame{"TYakiFlick", 578};
-    EnemyEffectRecord deathSmoke{"TYakiDeadsmoke", 577};
-    EnemyEffectRecord steam{"TYakiSteam", 646};
+    efx::TYakiBody bodyFlame;
+    efx::TYakiFlick flickFlame;
+    efx::TYakiDeadsmoke deathSmoke;
+    efx::TYakiSteam steam;
     int bodyFlameDetail = 0;
     float matSpeed = kBurningMatSpeed;
     Sys::MatLoopAnimator matAnimators[2];

@@ -50,6 +50,7 @@ public:
     void throwOffClinging();
     // The slam of a missed bite, 60 behind it.
     void slamBehind();
+    void playMissEffect();
     // Out of the ground: everything within the private distance knocked back.
     void burstOut();
 

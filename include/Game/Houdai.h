@@ -11,6 +11,8 @@
 #include "Game/BossFrame.h"
 #include "Game/BossMgrs.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyBoss.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/HoudaiShotGun.h"
 #include "Game/IKLegSystem.h"
 #include "Game/JointShadowShapes.h"
@@ -131,7 +133,18 @@ public:
     void resetPauseTimer();
     // One shell, and the shot's sound whether a shell was free or not.
     void fireShell();
-    void createOwnEffects();
+    // Every kept effect of the body, each once (see hideBossEffects); the
+    // cannon keeps its own.
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        for (auto& e : damageSmoke) fn(e);
+        for (auto& e : legFragment) fn(e);
+        for (auto& e : elec) fn(e);
+        for (auto& e : legLandFragment) fn(e);
+        for (auto& e : ventSteam) fn(e);
+        for (auto& e : ventBurst) fn(e);
+        fn(landFragment), fn(landSteam), fn(bodySteam), fn(deadBomb), fn(deadSteam);
+    }
     void setupEffects();
     void createFootDownEffect(int leg, WaterBox* water);
     void createFootRaiseSound(int leg);
@@ -163,17 +176,17 @@ public:
     HoudaiShadowMgr legShadows{this};
     HoudaiShotGunMgr shotGun{this, signals};
     Vector3f legPoint[kLegCount][kLegPoints] = {};
-    BossEffect* damageSmoke[2] = {};
-    BossEffect* legFragment[3] = {};
-    BossEffect* elec[3] = {};
-    BossEffect* landFragment = nullptr;
-    BossEffect* legLandFragment[kLegCount] = {};
-    BossEffect* landSteam = nullptr;
-    BossEffect* bodySteam = nullptr;
-    BossEffect* ventSteam[3] = {};
-    BossEffect* ventBurst[3] = {};
-    BossEffect* deadBomb = nullptr;
-    BossEffect* deadSteam = nullptr;
+    efx::TDamaSmoke damageSmoke[2];
+    efx::THdamaHahen legFragment[3];
+    efx::TDamaDeadElecA elec[3];
+    efx::THdamaOnHahen1 landFragment;
+    efx::THdamaOnHahen2 legLandFragment[kLegCount];
+    efx::THdamaOnSteam1 landSteam;
+    efx::THdamaSteamBd bodySteam;
+    efx::THdamaSteam ventSteam[3];
+    efx::THdamaSteamSt ventBurst[3];
+    efx::THdamaDeadbomb deadBomb;
+    efx::THdamaDeadSteam deadSteam;
     // The waist and the three vents, where their effects sit.
     Vector3f waistPoint{0.0f, 0.0f, 0.0f};
     Vector3f ventPoints[3] = {};

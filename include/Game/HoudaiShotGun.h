@@ -7,6 +7,7 @@
 
 #include "CNode.h"
 #include "Vector3.h"
+#include "efx/TEnemyBoss.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 class Q3DJoint;
@@ -19,7 +20,6 @@ struct Joint;
 namespace Game {
 
 class EnemyBase;
-struct BossEffect;
 struct BossSignals;
 
 // The joint's world matrix in the model being calculated, its axis columns
@@ -66,10 +66,20 @@ void stepShells(CNode& flying, CNode& free, Step&& step) {
 }
 
 // Every flying shell's effect fades and the shell goes back to `free`.
+// A shell's effect, whether it holds the effect or points at its record.
+template <class Effect>
+Effect& shellEffect(Effect* effect) {
+    return *effect;
+}
+template <class Effect>
+Effect& shellEffect(Effect& effect) {
+    return effect;
+}
+
 template <class Shell>
 void dropShells(CNode& flying, CNode& free) {
     while (auto* shell = static_cast<Shell*>(flying.child)) {
-        shell->effect->fade();
+        shellEffect(shell->effect).fade();
         shell->removeFromParent();
         free.add(shell);
     }
@@ -81,7 +91,7 @@ inline constexpr int kShellCount = 10;
 
 class HoudaiShotGunNode : public CNode {
 public:
-    HoudaiShotGunNode(EnemyBase* owner_, BossEffect* effect_) : owner(owner_), effect(effect_) {}
+    explicit HoudaiShotGunNode(EnemyBase* owner_) : owner(owner_) {}
     ~HoudaiShotGunNode() override {}
 
     // One frame of flight; true when the shell has ended.
@@ -92,13 +102,16 @@ public:
     void resetVelocity() { velocity = Vector3f(0.0f, 1.0f, 0.0f); }
     // Hits along the sweep from `from` to the shell's place.
     void hitAlong(const Vector3f& from);
-    // Its contact with floor, wall or water: the burst's effect and sound.
-    void burst(BossSignals& signals, const Vector3f& traced, bool floor, int floorAttribute);
+    // Its contact with floor, wall or water: the burst's effect and sound
+    // (on a wall along its normal).
+    void burst(BossSignals& signals, const Vector3f& traced, bool floor, int floorAttribute,
+               const Vector3f& wallNormal);
 
     EnemyBase* owner;
-    BossEffect* effect;
     Vector3f position{0.0f, 0.0f, 0.0f};
     Vector3f velocity{0.0f, 0.0f, 0.0f};
+    // Following the shell in flight.
+    efx::THdamaShell effect{&position};
 };
 
 class HoudaiShotGunMgr {
@@ -157,7 +170,8 @@ public:
     Vector3f target{0.0f, 0.0f, 0.0f};
     Vector3f sightPoint{0.0f, 0.0f, 0.0f};
     Vector3f sightDir{0.0f, 0.0f, 0.0f};
-    BossEffect* sight = nullptr;
+    // Standing on the point a shot would hit, facing back along the aim.
+    efx::THdamaSight sight;
     CNode flying;
     CNode free;
     HoudaiShotGunNode* shells[kShellCount] = {};

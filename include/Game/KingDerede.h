@@ -22,6 +22,7 @@
 #include "Parameters.h"
 #include "Vector3.h"
 #include "efx/TEnemyBoss.h"
+#include "efx/TEnemyGeneral.h"
 
 class Q3DJoint;
 
@@ -178,8 +179,8 @@ public:
     void startCarcassMotion(SysShape::AnimInfo* info) override;
     void wallCallback(const MoveInfo& info) override;
     float getDownSmokeScale() override { return 1.3f; }
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideBossEffects(*this); }
+    void doEndMovie() override { showBossEffects(*this); }
 
     // --- the neighbours it looks at (the game's own managers by default) ---
     virtual void gatherZibbis(std::vector<Creature*>& out);
@@ -216,7 +217,6 @@ public:
     void resetFootPositions();
     // One foot's planting for this frame's joint matrix.
     void updateFoot(Foot& foot, Matrix34f& jointMatrix);
-    void oneShot(const char* className, int id, const Vector3f& at) { signals.oneShots.push_back({className, id, at}); }
 
     // --- senses and decisions ---
     float walkSpeed() const;
@@ -261,9 +261,29 @@ public:
     Vector3f ripplePositions[2];
     bool big = false;
     BossSignals signals;
-    // Each index of the effect set: one effect, or its two (the dive in water
-    // and on ground, the death drool and nose, the two eye ripples).
-    BossEffect* effects[kEffectCount][2] = {};
+    // The effect set beside the drools: the dive in water and on ground and
+    // the war cry's blast at his place and facing, its lead-in on his mouth,
+    // the nose's smoke and the death's on his nose, the two eye ripples on
+    // the water (the joints' set once the model is known).
+    efx::TKchDiveWat diveWater{&position, &faceDir};
+    efx::TKchDiveSand diveSand{&position, &faceDir};
+    efx::TKchCryAB cryBlast{&position};
+    efx::TKchCryInd cryLeadIn;
+    efx::TKchSmokeHana noseSmoke;
+    efx::TKchDeadHana deathNose;
+    efx::TEnemyHamonChasePos eyeRipples[2];
+    // The kept effects a cutscene hides (the ripples stay on the water).
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        fn(diveWater), fn(diveSand), fn(cryBlast), fn(cryLeadIn), fn(noseSmoke), fn(deathNose);
+        fn(drool), fn(tongueDrool), fn(deathDrool);
+    }
+    // Started at his size.
+    template <class Effect>
+    void startSized(Effect& effect) {
+        startBossEffect(effect);
+        effect.setParticleScale(scaleFactor);
+    }
     // The drools whose drops splash where they land, on the ground and on
     // the water the beast stands in: the mouth's, the tongue's, the death's.
     efx::TKchYodare drool;

@@ -23,7 +23,6 @@ struct Joint;
 namespace Game {
 
 class EnemyBase;
-struct BossEffect;
 
 // The animations every legged boss has, by the state that plays them; the
 // landing, frozen at its first frame, is also the hidden pose.
@@ -59,11 +58,6 @@ inline constexpr float kBossShadowDir[3] = {0.16222142f, 0.97332847f, 0.16222142
 // A shape record of the bosses' shadows: reference point, offset, width, lift.
 ShadowShapeParms bossShadowParms(const Vector3f& base, float ox, float oy, float width, float lift);
 Vector3f jointOrigin(SysShape::Joint* joint);
-// The effect chases one point, or the bone between two.
-void chaseBossEffect(BossEffect* effect, const Vector3f* a, const Vector3f* b = nullptr);
-// The effect follows the joint's world matrix; a model without the joint
-// leaves it following nothing (it plays where it is made).
-void chaseBossEffectJoint(BossEffect* effect, SysShape::Model* model, const char* joint);
 
 // The numbers a species gives its shadows; every width is scaled by the
 // species' shadow scale.

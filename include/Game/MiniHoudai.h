@@ -12,6 +12,7 @@
 #include "CNode.h"
 #include "Game/BossFrame.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
@@ -73,9 +74,10 @@ public:
 
     bool lead = false;
     Obj* owner = nullptr;
-    BossEffect* effect = nullptr;
     Vector3f position{0.0f, 0.0f, 0.0f};
     Vector3f velocity{0.0f, 0.0f, 0.0f};
+    // Following the shell in flight.
+    efx::TChibiShell effect{&position};
 };
 
 class MiniHoudaiShotGunMgr {
@@ -151,7 +153,7 @@ public:
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
     void clearTargetVelocity() override;
     void doFinishStoneState() override {}
-    void doStartFitState() override { chargeEffect->fade(); }
+    void doStartFitState() override { chargeEffect.fade(); }
     void doFinishFitState() override {}
     void startCarcassMotion(SysShape::AnimInfo* info) override;
     bool doBecomeCarcass() override;
@@ -175,9 +177,15 @@ public:
     void createSmokeS(bool first);
     void createSmokeL();
     void createBounceEffect(float effectScale);
-    void startChargeEffect() { chargeEffect->start(); }
-    void fadeChargeEffect() { chargeEffect->fade(); }
-    void startDeadLightEffect() { deadLight->start(); }
+    void startChargeEffect() { chargeEffect.create(nullptr); }
+    void fadeChargeEffect() { chargeEffect.fade(); }
+    void startDeadLightEffect() { deadLight.create(nullptr); }
+    // On the joint's world matrix, or the body's own on a model without it.
+    template <class Effect>
+    void playOnJoint(const char* name) {
+        Effect effect(bossEffectMatrix(*this, name));
+        effect.create(nullptr);
+    }
     void createDeadEffect();
     void hideEffects();
     void showEffects();
@@ -206,8 +214,9 @@ public:
     WayPoint* previousWayPoint = nullptr;
     BossSignals signals;
     MiniHoudaiShotGunMgr shotGun{this};
-    BossEffect* chargeEffect = nullptr;
-    BossEffect* deadLight = nullptr;
+    // On the "kuti" and "head" joints, set once the model is known.
+    efx::TChibiCharge chargeEffect;
+    efx::TChibiDeadLight deadLight;
     // The two settings of its own birth, handed on to the one reborn.
     uint8_t birthExtraSetting = 0;
     float birthExtraValue = 0.0f;

@@ -12,6 +12,7 @@
 #include "Game/BossFrame.h"
 #include "Game/BossMgrs.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/ShadowMgr.h"
 #include "Matrix34f.h"
 #include "Sys/MatAnimation.h"
@@ -119,8 +120,8 @@ public:
     bool earthquakeCallBack(Creature*, float) override { return false; }
     void clearTargetVelocity() override;
     void doFinishStoneState() override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideBossEffects(*this); }
+    void doEndMovie() override { showBossEffects(*this); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
     // The state it is in, by its own ids.
@@ -165,18 +166,28 @@ public:
     QueenShadowMgr shadows{this};
     Sys::MatLoopAnimator matAnimator;
     BossSignals signals;
-    BossEffect* lay = nullptr;
-    BossEffect* rollRight = nullptr;
-    BossEffect* rollLeft = nullptr;
-    BossEffect* roll = nullptr;
-    BossEffect* crashRight = nullptr;
-    BossEffect* crashLeft = nullptr;
-    BossEffect* crashRock = nullptr;
-    BossEffect* damage = nullptr;
-    BossEffect* flick = nullptr;
-    BossEffect* dead = nullptr;
-    BossEffect* wakeup = nullptr;
-    BossEffect* snore = nullptr;
+    // Three on joints of the body (set once the model is known), the others
+    // at the Queen's place, turned with her.
+    efx::TQueenLay lay;
+    efx::TQueenRollCR rollRight{&position, &faceDir};
+    efx::TQueenRollCL rollLeft{&position, &faceDir};
+    efx::TQueenRoll roll{&position, &faceDir};
+    efx::TQueenCrashR crashRight{&position, &faceDir};
+    efx::TQueenCrashL crashLeft{&position, &faceDir};
+    efx::TQueenCrashRock crashRock{&position, &faceDir};
+    efx::TQueenDamage damage{&position, &faceDir};
+    efx::TQueenFlick flick{&position, &faceDir};
+    efx::TQueenDead dead;
+    efx::TQueenWakeup wakeup{&position, &faceDir};
+    efx::TQueenHanacho snore;
+    // Every kept effect, each once (see hideBossEffects).
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        fn(lay), fn(rollRight), fn(rollLeft), fn(roll), fn(crashRight), fn(crashLeft), fn(crashRock);
+        fn(damage), fn(flick), fn(dead), fn(wakeup), fn(snore);
+    }
+    // The rolls' effects on the side the Queen rolls to.
+    efx::TBase& sideRoll(bool right) { return right ? static_cast<efx::TBase&>(rollRight) : rollLeft; }
     ProperAnimator properAnimator;
     FSM machine;
 };

@@ -15,6 +15,7 @@
 #include "Game/BossFrame.h"
 #include "Game/BossMgrs.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/ShadowMgr.h"
 #include "Matrix34f.h"
 #include "Vector3.h"
@@ -175,8 +176,8 @@ public:
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
     void updateDamageAnimation() override;
     void setCarcassArg(PelletViewArg& arg) override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideKeptEffects(); }
+    void doEndMovie() override { showKeptEffects(); }
 
     virtual SnakeProperParms& snakeParms() = 0;
     // The shadow record's two last fields.
@@ -251,8 +252,12 @@ public:
     void startDeath();
 
     const SnakeTable* table;
-    // The species' death effect, made with its own effects.
-    BossEffect* deadEffect = nullptr;
+    // The species' kept effects (its death effect and any others), each
+    // species over its own `forEachEffect`.
+    virtual void hideKeptEffects() = 0;
+    virtual void showKeptEffects() = 0;
+    virtual void fadeKeptEffects() = 0;
+    virtual void startDeadEffect() = 0;
     bool hidden = true;
     bool firstAppearance = true;
     bool musicHidden = true;
@@ -312,8 +317,23 @@ public:
     // The wait state's turn toward prey.
     void turnToPrey(Creature* prey);
 
-    BossEffect* turnEffect = nullptr;
-    BossEffect* waitEffect = nullptr;
+    void hideKeptEffects() override { hideBossEffects(*this); }
+    void showKeptEffects() override { showBossEffects(*this); }
+    void fadeKeptEffects() override {
+        forEachEffect([](efx::TBase& e) { e.fade(); });
+    }
+    void startDeadEffect() override { startBossEffect(deadEffect); }
+    // The turn and wait effects stand where they are made: where the snake
+    // is; the death effect follows "bodyjnt3".
+    void startAtSnake(efx::TBase& effect);
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        fn(turnEffect), fn(waitEffect), fn(deadEffect);
+    }
+
+    efx::THebiRot turnEffect;
+    efx::THebiWait waitEffect;
+    efx::THebiDead deadEffect;
     ProperAnimator properAnimator;
     FSM machine;
 };

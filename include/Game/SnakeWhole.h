@@ -74,6 +74,13 @@ public:
     void updateHoldStill();
     void kickUpDust(float size);
 
+    void hideKeptEffects() override { deadEffect.hide(); }
+    void showKeptEffects() override { deadEffect.show(); }
+    void fadeKeptEffects() override { deadEffect.fade(); }
+    void startDeadEffect() override { startBossEffect(deadEffect); }
+
+    // Its one kept effect, on "foot_joint1".
+    efx::TCphebiDead deadEffect;
     bool moving = false;
     StateID pendingState = noStateId<StateID>();
     float turnStepAngle = 0.0f;

@@ -13,6 +13,8 @@
 #include "CollInfo.h"
 #include "Game/BossFrame.h"
 #include "Game/BossSignals.h"
+#include "efx/TEnemyBoss.h"
+#include "efx/TEnemyCatalogue.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
@@ -200,8 +202,8 @@ public:
     void doFinishStoneState() override;
     float getStoneDamageScale() override { return proper().fp01.value; }
     void startCarcassMotion(SysShape::AnimInfo* info) override;
-    void doStartMovie() override { signals.hideAll(); }
-    void doEndMovie() override { signals.showAll(); }
+    void doStartMovie() override { hideBossEffects(*this); }
+    void doEndMovie() override { showBossEffects(*this); }
 
     // --- body ---
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
@@ -279,13 +281,22 @@ public:
     SysShape::Joint* eyesJoint = nullptr;
     SysShape::Joint* weakJoint = nullptr;
     SysShape::Joint* kutiJoint = nullptr;
-    BossEffect* ripple = nullptr;
-    BossEffect* weakRed = nullptr;
-    BossEffect* weakBlue = nullptr;
-    BossEffect* eyeRed[2] = {};
-    BossEffect* eyeBlue[2] = {};
-    BossEffect* eat = nullptr;
-    BossEffect* deadBubbles = nullptr;
+    // The ripple at the water round it; the others on its joints (its own
+    // matrix on a model without them), set at each life's start.
+    efx::TUmiHamon ripple{&ripplePosition};
+    efx::TUmiWeakRed weakRed;
+    efx::TUmiWeakBlue weakBlue;
+    efx::TUmiEyeRed eyeRed[2];
+    efx::TUmiEyeBlue eyeBlue[2];
+    efx::TUmiEat eat;
+    efx::TUmiDeadawa deadBubbles;
+    // Every kept effect, each once (see hideBossEffects).
+    template <class Fn>
+    void forEachEffect(Fn fn) {
+        fn(ripple), fn(weakRed), fn(weakBlue), fn(eyeRed[0]), fn(eyeRed[1]), fn(eyeBlue[0]), fn(eyeBlue[1]);
+        fn(eat), fn(deadBubbles);
+    }
+
     pc_mtx34* tongueMatrix = nullptr;
     Vector3f ripplePosition;
     int32_t enemyType = kNormalType;

@@ -32,6 +32,12 @@ constexpr std::size_t kItemListSize = 200;
 constexpr std::size_t kDemoListSize = 160;
 constexpr int kLastStoryFlag = 56;
 
+// BRIMWATER_BOOT_ONIONS's colours, by bit.
+constexpr const char* kOnionWords[] = {"blue", "red", "yellow"};
+constexpr int kOnionColours = 3;
+constexpr int kEveryOnion = 7;
+constexpr std::size_t kOnionListSize = 32;
+
 constexpr int kRedColour = 1;
 constexpr int kFieldRedsInOnion = 50;
 constexpr int kLastArea = 3;
@@ -116,6 +122,20 @@ void closeLaterAreas(Game::PlayData& play) {
     for (int area = open; area <= kLastArea && area < play.courseCount(); area++)
         play.mCourseFlags[std::size_t(area)] = 0;
     test_boot_log("[Brimwater] test boot: only the first %d area(s) open (BRIMWATER_BOOT_COURSES)%c", open, '\n');
+}
+
+// BRIMWATER_BOOT_ONIONS: the Onions the fresh game has booted, by colour
+// bit (blue 1, red 2, yellow 4; other bits are not Onions). An Onion not
+// booted yet shines its light column and its glow over the course.
+void bootOnions(Game::PlayData& play) {
+    const char* text = test_boot_env_text("BRIMWATER_BOOT_ONIONS");
+    if (!text) return;
+    play.mOnionBooted = std::uint8_t(test_boot_env_number(text) & kEveryOnion);
+    char list[kOnionListSize] = "";
+    for (int colour = 0; colour < kOnionColours; colour++)
+        if (play.hasBootContainer(colour)) appendToList(list, sizeof list, kOnionWords[colour]);
+    test_boot_log("[Brimwater] test boot: the Onions booted: %s (BRIMWATER_BOOT_ONIONS)%c", list[0] ? list : "none",
+                  '\n');
 }
 
 void unseeStoryFlags(Game::PlayData& play) {
@@ -231,6 +251,7 @@ void test_boot_apply_presets() {
     giveItems(play);
     emptyField(play);
     closeLaterAreas(play);
+    bootOnions(play);
     storytest_apply_state_preset();
     unseeStoryFlags(play);
 }

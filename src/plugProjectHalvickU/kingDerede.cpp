@@ -124,21 +124,7 @@ Obj::Obj() {
     mouths.alloc(kMouthCount);
     leftFoot.jointName = "asiL";
     rightFoot.jointName = "asiR";
-    effects[kDrool][0] = signals.add("efx::TKchYodare", {555, 556});
-    effects[kDive][0] = signals.add("efx::TKchDiveWat", {548, 549, 550});
-    effects[kDive][1] = signals.add("efx::TKchDiveSand", {545, 546, 547});
-    effects[kCryBlast][0] = signals.add("efx::TKchCryAB", {535, 536});
-    effects[kCryLeadIn][0] = signals.add("efx::TKchCryInd", {537});
-    effects[kNoseSmoke][0] = signals.add("efx::TKchSmokeHana", {554});
-    effects[kTongueDrool][0] = signals.add("efx::TKchAttackYodare", {534, 556});
-    effects[kDeathDrool][0] = signals.add("efx::TKchDeadYodare", {544, 556});
-    effects[kDeathDrool][1] = signals.add("efx::TKchDeadHana", {542, 543});
-    effects[kEyeRipples][0] = signals.add("efx::TEnemyHamonChasePos", {87, 88});
-    effects[kEyeRipples][1] = signals.add("efx::TEnemyHamonChasePos", {87, 88});
-    effects[kDive][0]->chase = effects[kDive][1]->chase = &position;
-    effects[kCryBlast][0]->chase = &position;
-    effects[kEyeRipples][0]->chase = &ripplePositions[0];
-    effects[kEyeRipples][1]->chase = &ripplePositions[1];
+    for (int i = 0; i < 2; ++i) eyeRipples[i].setPosPtr(&ripplePositions[i]);
     machine.init(this);
     machine.setCurrState(this, nullptr);
     currentFootOwner = nullptr;
@@ -147,9 +133,8 @@ Obj::Obj() {
 // Destroying the drools ends no emitter: a beast freed while drooling
 // takes its drops with it.
 Obj::~Obj() {
-    drool.forceKill();
-    tongueDrool.forceKill();
-    deathDrool.forceKill();
+    killBossEffects(*this);
+    for (efx::TEnemyHamonChasePos& ripple : eyeRipples) ripple.forceKill();
     delete[] mouths.slots;
     animator = nullptr;
 }
@@ -183,17 +168,15 @@ void Obj::onInit(CreatureInitArg* arg) {
         if (foot->joint)
             foot->joint->q3dJoint->callback = foot == &leftFoot ? leftFootJointCallback : rightFootJointCallback;
     }
-    effects[kDrool][0]->chaseMtx = mouthJoint ? mouthJoint->getWorldMatrix() : nullptr;
-    effects[kCryLeadIn][0]->chaseMtx = effects[kDrool][0]->chaseMtx;
-    SysShape::Joint* nose = model ? model->getJoint("hana") : nullptr;
-    effects[kNoseSmoke][0]->chaseMtx = nose ? nose->getWorldMatrix() : nullptr;
-    effects[kDeathDrool][1]->chaseMtx = effects[kNoseSmoke][0]->chaseMtx;
-    effects[kDeathDrool][0]->chaseMtx = effects[kDrool][0]->chaseMtx;
-    effects[kTongueDrool][0]->chaseMtx = tongueBack ? tongueBack->getWorldMatrix() : nullptr;
-    const auto* mouth = reinterpret_cast<const Matrix34f*>(effects[kDrool][0]->chaseMtx);
+    // A model without a joint has its effects follow the body's own matrix
+    // (the drools then drool nothing: see createEffect).
+    const auto* mouth = mouthJoint ? reinterpret_cast<const Matrix34f*>(mouthJoint->getWorldMatrix()) : nullptr;
+    cryLeadIn.setMtxPtr(bossEffectMatrix(*this, "kuti"));
+    noseSmoke.setMtxPtr(bossEffectMatrix(*this, "hana"));
+    deathNose.setMtxPtr(bossEffectMatrix(*this, "hana"));
     drool.setMtxPtr(mouth);
     deathDrool.setMtxPtr(mouth);
-    tongueDrool.setMtxPtr(reinterpret_cast<const Matrix34f*>(effects[kTongueDrool][0]->chaseMtx));
+    tongueDrool.setMtxPtr(tongueBack ? reinterpret_cast<const Matrix34f*>(tongueBack->getWorldMatrix()) : nullptr);
     requireBossSound(soundObj, kSpecies);
     setEnemyAppear(false);
     big = parmSet().forceBig || inBigCave();
@@ -472,14 +455,19 @@ void Obj::endBlend() {
 }
 
 void Obj::createEffect(EffectIndex index) {
-    auto start = [this](BossEffect* effect) {
-        if (!effect) return;
-        effect->start();
-        effect->scale = scaleFactor;
-    };
     switch (index) {
-    case kDive: start(effects[kDive][waterBox ? 0 : 1]); return;
-    case kDamageBurst: oneShot("efx::TKchDamage", 538, jointPlace(mouthJoint, position)); return;
+    case kDive:
+        if (waterBox)
+            startSized(diveWater);
+        else
+            startSized(diveSand);
+        return;
+    case kDamageBurst: {
+        efx::TKchDamage burst(bossEffectMatrix(*this, "kuti"));
+        efx::ArgScale sized(position, scaleFactor);
+        burst.create(&sized);
+        return;
+    }
     case kEyeRipples: {
         if (!waterBox) return;
         const float surface = waterBox->getSeaLevel();
@@ -488,11 +476,16 @@ void Obj::createEffect(EffectIndex index) {
         for (int i = 0; i < 2; ++i) {
             ripplePositions[i] = jointPlace(eyes[i], position);
             ripplePositions[i].y = surface;
-            effects[kEyeRipples][i]->start();
+            efx::ArgEnemyType ripple(ripplePositions[i], kType, scaleFactor);
+            eyeRipples[i].create(&ripple);
         }
         return;
     }
-    default: start(effects[index][0]); start(effects[index][1]);
+    case kCryBlast: startSized(cryBlast); break;
+    case kCryLeadIn: startSized(cryLeadIn); break;
+    case kNoseSmoke: startSized(noseSmoke); break;
+    case kDeathDrool: startSized(deathNose); break;
+    default: break;
     }
     efx::TKchYodareBaseChaseMtx* d = droolOf(index);
     // A beast without the joint to follow drools nothing; the drops splash
@@ -515,8 +508,20 @@ efx::TKchYodareBaseChaseMtx* Obj::droolOf(EffectIndex index) {
 }
 
 void Obj::fadeEffect(EffectIndex index) {
-    for (BossEffect* effect : effects[index])
-        if (effect) effect->fade();
+    switch (index) {
+    case kDive:
+        diveWater.fade();
+        diveSand.fade();
+        break;
+    case kCryBlast: cryBlast.fade(); break;
+    case kCryLeadIn: cryLeadIn.fade(); break;
+    case kNoseSmoke: noseSmoke.fade(); break;
+    case kDeathDrool: deathNose.fade(); break;
+    case kEyeRipples:
+        for (efx::TEnemyHamonChasePos& ripple : eyeRipples) ripple.fade();
+        break;
+    default: break;
+    }
     if (efx::TKchYodareBaseChaseMtx* d = droolOf(index)) d->fade();
 }
 
@@ -528,8 +533,10 @@ void Obj::fadeAllEffects() {
 void Obj::createDownSmoke() {
     if (waterBox)
         createDropEffect(position, 1.6f);
-    else
-        oneShot("efx::TKchDownsmoke", 551, position);
+    else {
+        efx::ArgScale sized(position, scaleFactor);
+        efx::TKchDownsmoke().create(&sized);
+    }
 }
 
 void Obj::shake(int vibration, int rumble) {

@@ -48,19 +48,17 @@ bool endsBlend(Obj& o) {
 }
 // The first emitter of the flop's sand, which sounds nothing of its own.
 constexpr int kFlopSandId = 552;
+constexpr int kRiseSandId = 526;
 
 // The landing splash or sand of a rise and a flop, turned to its facing.
-void groundBurst(Obj& o, const char* sand, int sandId) {
+void groundBurst(Obj& o, int sandId) {
     efx::ArgRotYScale turned(o.position, o.faceDir, o.scaleFactor);
     if (o.waterBox) {
-        o.oneShot("efx::TKchApWat", 529, o.position);
         efx::TKchApWat().create(&turned);
         sound(o, kWaterSound);
     } else if (sandId == kFlopSandId) {
-        o.oneShot(sand, sandId, o.position);
         efx::TKchFlickSand().create(&turned);
     } else {
-        o.oneShot(sand, sandId, o.position);
         efx::TKchApSand().create(&turned);
         sound(o, kGroundSound);
     }
@@ -307,7 +305,7 @@ struct StateFlick : State {
         Obj& o = boss(e);
         switch (o.keyEvent()) {
         case 2:
-            groundBurst(o, "efx::TKchFlickSand", 552);
+            groundBurst(o, kFlopSandId);
             o.shake(3, 11);
             o.requestBossBgm(4);
             break;
@@ -492,7 +490,7 @@ struct StateAppear : State {
         o.statusFlags &= ~uint32_t(EnemyBase::NoInterrupt);
         o.statusFlags |= EnemyBase::StoneDeferred;
         rising = true;
-        groundBurst(o, "efx::TKchApSand", 526);
+        groundBurst(o, kRiseSandId);
         o.createEffect(kDrool);
         o.startWaterEffect();
         o.shake(15, 12);

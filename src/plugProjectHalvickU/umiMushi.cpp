@@ -208,21 +208,12 @@ Obj::Obj() : shadows(this) {
     animator = &properAnimator;
     mouths.alloc(kMouthCount);
     materialAnimator = new Sys::MatLoopAnimator();
-    ripple = signals.add("efx::TUmiHamon", {478, 479});
-    weakRed = signals.add("efx::TUmiWeakRed", {482, 483});
-    weakBlue = signals.add("efx::TUmiWeakBlue", {480, 481});
-    eyeRed[0] = signals.add("efx::TUmiEyeRed", {473, 474});
-    eyeRed[1] = signals.add("efx::TUmiEyeRed", {473, 474});
-    eyeBlue[0] = signals.add("efx::TUmiEyeBlue", {471, 472});
-    eyeBlue[1] = signals.add("efx::TUmiEyeBlue", {471, 472});
-    eat = signals.add("efx::TUmiEat", {470});
-    deadBubbles = signals.add("efx::TUmiDeadawa", {468});
-    ripple->chase = &ripplePosition;
     machine.init(this);
     machine.setCurrState(this, nullptr);
 }
 
 Obj::~Obj() {
+    killBossEffects(*this);
     delete[] mouths.slots;
     delete materialAnimator;
     animator = nullptr;
@@ -276,16 +267,20 @@ void Obj::onInit(CreatureInitArg* arg) {
     }
     birthType = kBirthNormal;
     ripplePosition = position;
-    ripple->start();
-    ripple->scale = scaleFactor;
-    pc_mtx34* weak = worldOf(model ? model->getJoint("weak_joint2") : nullptr);
-    weakRed->chaseMtx = weakBlue->chaseMtx = weak;
+    startBossEffect(ripple);
+    ripple.setGlobalScale(scaleFactor);
+    const Matrix34f* weak = bossEffectMatrix(*this, "weak_joint2");
+    weakRed.setMtxPtr(weak);
+    weakBlue.setMtxPtr(weak);
     for (const char* name : {"ef_eye_r", "ef_eye_l"}) {
         const int side = name[7] == 'r' ? 0 : 1;
-        eyeRed[side]->chaseMtx = eyeBlue[side]->chaseMtx = worldOf(model ? model->getJoint(name) : nullptr);
+        const Matrix34f* eye = bossEffectMatrix(*this, name);
+        eyeRed[side].setMtxPtr(eye);
+        eyeBlue[side].setMtxPtr(eye);
     }
     tongueMatrix = worldOf(model ? model->getJoint("bero_joint1") : nullptr);
-    eat->chaseMtx = deadBubbles->chaseMtx = tongueMatrix;
+    eat.setMtxPtr(bossEffectMatrix(*this, "bero_joint1"));
+    deadBubbles.setMtxPtr(bossEffectMatrix(*this, "bero_joint1"));
 }
 
 void Obj::setParameters() {
@@ -430,7 +425,7 @@ void Obj::clearTargetVelocity() {
     EnemyBase::clearTargetVelocity();
     // Zibbis may cling to the petrified head, mouth and tail.
     setPartCodes(*this, "st__");
-    ripple->fade();
+    ripple.fade();
     fadeWeakEyeEffects();
 }
 
@@ -450,20 +445,26 @@ void Obj::createWeakEyeEffects() {
     if (!target) return;
     effectsLit = true;
     const bool blue = targetIsSecond();
-    for (BossEffect* e : {blue ? weakBlue : weakRed, blue ? eyeBlue[0] : eyeRed[0], blue ? eyeBlue[1] : eyeRed[1]}) {
-        e->start();
-        e->scale = scaleFactor;
+    if (blue) {
+        startBossEffect(weakBlue);
+        for (efx::TUmiEyeBlue& e : eyeBlue) startBossEffect(e);
+    } else {
+        startBossEffect(weakRed);
+        for (efx::TUmiEyeRed& e : eyeRed) startBossEffect(e);
     }
 }
 
 void Obj::fadeWeakEyeEffects() {
-    for (BossEffect* e : {weakRed, weakBlue, eyeRed[0], eyeRed[1], eyeBlue[0], eyeBlue[1]}) e->fade();
+    weakRed.fade();
+    weakBlue.fade();
+    for (efx::TUmiEyeRed& e : eyeRed) e.fade();
+    for (efx::TUmiEyeBlue& e : eyeBlue) e.fade();
     effectsLit = false;
 }
 
 void Obj::fadeAllEffects() {
     fadeWeakEyeEffects();
-    ripple->fade();
+    ripple.fade();
 }
 
 void Obj::updateAngryColour() {
@@ -498,29 +499,33 @@ void Obj::updateCalmColour() {
 }
 
 void Obj::createAttackEffect() {
-    signals.oneShots.push_back({"efx::TUmiAttack", 467, tongueMatrix ? translationOf(*tongueMatrix) : position});
+    efx::TUmiAttack attack(bossEffectMatrix(*this, "bero_joint1"));
+    efx::ArgScale sized(position, scaleFactor);
+    attack.create(&sized);
 }
 
 void Obj::createFlickEffect() {
     if (!waterBox) return;
-    signals.oneShots.push_back({"efx::TUmiFlick", 475, ripplePosition});
+    efx::ArgScale sized(ripplePosition, scaleFactor);
+    efx::TUmiFlick().create(&sized);
     bossSoundAt(signals, Sound::kFlick, ripplePosition);
     // The splash is played at once at its loudest step.
     signals.splashParam = 0.8f;
 }
 
 void Obj::createEatEffect() {
-    eat->start();
-    eat->scale = scaleFactor;
+    startBossEffect(eat);
+    eat.setGlobalScale(scaleFactor);
 }
 
 void Obj::createDeadBubbleEffect() {
-    deadBubbles->start();
-    deadBubbles->scale = scaleFactor;
+    startBossEffect(deadBubbles);
+    deadBubbles.setGlobalScale(scaleFactor);
 }
 
 void Obj::createDeadMeltEffect() {
-    signals.oneShots.push_back({"efx::TUmiDeadmelt", 469, ripplePosition});
+    efx::ArgScale sized(ripplePosition, scaleFactor);
+    efx::TUmiDeadmelt().create(&sized);
     melted = true;
 }
 

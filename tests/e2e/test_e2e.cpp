@@ -1443,6 +1443,50 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     EXPECT_LT(fastWalk, 3.6 * ownWalk) << ownWalk << " -> " << fastWalk;
 }
 
+// BRIMWATER_BOOT_ONIONS=2: the test boot's game has booted only the red
+// Onion. The blue and the yellow one, not booted yet, shine their glows
+// over themselves (each in its own colour, 261 and 263) from the first frame
+// of play on; the booted red one shows none.
+TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPlay) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    constexpr int kGlowFrames = kSquadFrame - 20;
+    PlayOptions options;
+    options.frames = kGlowFrames;
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ONIONS", "2"}};
+    const GameRun run = play(tmp, inst, "onion-glows", options);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
+    EXPECT_EQ(lines_with(run.result.out, "BRIMWATER_BOOT_ONIONS"),
+              "[Brimwater] test boot: the Onions booted: red (BRIMWATER_BOOT_ONIONS)\n");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kGlowFrames);
+    const auto first =
+        std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return share(s.picture, ground_lit) > 0.5; });
+    ASSERT_NE(first, shots.end()) << "no frame shows the course's ground";
+    keep_png(*first, "onion_glows");
+    const Picture& p = first->picture;
+    // Each Onion's box: round its body down to the ground it stands on (x as
+    // a share of the width, by colour: the blue one at the course's x -80
+    // stands right of the red one, the yellow one at 80 left of it).
+    constexpr double kOnionX[3] = {0.575, 0.43, 0.27};
+    constexpr double kHalfWidth = 0.07;
+    const auto glowIn = [&](int onion, const effects::EffectId& glow) {
+        return share_in(p, int(p.width * (kOnionX[onion] - kHalfWidth)), int(p.height * 0.25),
+                        int(p.width * (kOnionX[onion] + kHalfWidth)), int(p.height * 0.6), effect_colour(glow));
+    };
+    EXPECT_GT(glowIn(0, effects::kOnionGlows[0]), 0.0) << "no blue Onion's glow, frame " << first->frame;
+    EXPECT_GT(glowIn(2, effects::kOnionGlows[2]), 0.0) << "no yellow Onion's glow, frame " << first->frame;
+    EXPECT_EQ(share(p, effect_colour(effects::kOnionGlows[1])), 0.0) << "the booted red Onion's glow";
+    EXPECT_EQ(glowIn(1, effects::kOnionGlows[0]) + glowIn(1, effects::kOnionGlows[2]), 0.0)
+        << "a glow over the red Onion";
+}
+
 namespace {
 
 // The walk of the sound run: once the squad stands, the captain walks

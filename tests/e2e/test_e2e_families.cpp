@@ -35,6 +35,7 @@
 // over its shadow and swoops on the squad; the male Ujinko rises for them
 // and bites; the Zibbis thrown at the small Derede kill it.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -549,6 +550,56 @@ TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
     const Shot* risen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
     ASSERT_NE(risen, nullptr) << "the male Ujinko never rises";
     keep_png(*risen, "ujinko-male-risen");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+namespace {
+
+constexpr int kMaroFrogType = 18;
+// How far from the frog's middle (a share of the picture's width) its
+// landing's drops may show: they burst round its feet.
+constexpr double kDropsBeside = 0.1;
+// The frames after which a landing's drops have gone (they live ten
+// frames, made over five).
+constexpr int kDropsGoneAfter = 20;
+
+} // namespace
+
+// Beside the leaping frog, off every walk: it sees the squad, leaps onto
+// them and lands on the ground in its drops (the world's 96 and 97, in a
+// colour of their own), round where it came down.
+TEST_F(SampleDiscFamilies, TheLeapingFrogJumpsOntoTheSquadWarpedBesideItAndLandsInItsDrops) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_warped_beside(tmp, kMaroFrogType, "marofrog", kWarpedFrames);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 18,"), std::string::npos) << lines_with(out, "warp");
+    const std::vector<Shot> shots = read_shots(run.dumps, kWarpedFrames);
+    ASSERT_FALSE(shots.empty());
+    const effects::EffectId& drop = effects::kFrogLanddrop[0];
+    const sample_colours::Rgb dropColour = {drop.r, drop.g, drop.b};
+    const auto drops = [&](const Px& c) { return near(c, dropColour, kKindTolerance); };
+    // None before the squad came; each landing's drops show for a few
+    // frames only.
+    for (const Shot& s : shots) {
+        if (s.frame <= kInPlayFrom) {
+            EXPECT_EQ(share(s.picture, drops), 0.0) << "drops in frame " << s.frame;
+        }
+    }
+    const Shot* landed = best_shot(shots, kInPlayFrom, drops, 0.0);
+    ASSERT_NE(landed, nullptr) << "no frame shows the frog's landing drops";
+    const Shot* after = first_shot_between(shots, landed->frame + kDropsGoneAfter - 1, kWarpedFrames + 1,
+                                           [](const Picture&) { return true; });
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(share(after->picture, drops), 0.0) << "the drops still show in frame " << after->frame;
+    keep_png(*landed, "marofrog-landed");
+    const ThiefSpot frog = thief_spot_of(landed->picture, sample_colours::kMaroFrog);
+    const ThiefSpot splash = thief_spot_of(landed->picture, dropColour);
+    ASSERT_GT(frog.count, 0) << "the frog out of the picture of its landing, frame " << landed->frame;
+    EXPECT_LT(std::abs(splash.x - frog.x), kDropsBeside * landed->picture.width)
+        << "the drops at x " << splash.x << ", the frog at " << frog.x << ", frame " << landed->frame;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

@@ -11,6 +11,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QParticle/QPAEmitter.h"
 #include "Vector3.h"
+#include "efx/TSync.h"
 #include "tests/support/effect_archives.h"
 
 namespace zbtest::effects {
@@ -80,6 +81,29 @@ inline int32_t maxFrameOfLive(uint16_t id) {
             found = e->mMaxFrame;
         }
     return found;
+}
+
+// Whether a kept effect (every member of a group) holds its emitter.
+template <class Effect>
+bool holdsEmitters(const Effect& effect) {
+    if constexpr (requires { effect.mItems; }) {
+        for (const auto& item : effect.mItems)
+            if (!item.mEmitter) return false;
+        return true;
+    } else {
+        return effect.mEmitter != nullptr;
+    }
+}
+// Whether a kept effect (every member of a group) is hidden.
+template <class Effect>
+bool isHidden(const Effect& effect) {
+    if constexpr (requires { effect.mItems; }) {
+        for (const auto& item : effect.mItems)
+            if (!(item.mFlags & efx::TSync::kHidden)) return false;
+        return true;
+    } else {
+        return (effect.mFlags & efx::TSync::kHidden) != 0;
+    }
 }
 
 // The first live emitter of the id; the id 0xFFFF when there is none.

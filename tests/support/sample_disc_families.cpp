@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_families.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,8 +209,17 @@ const SingleLook kQurioneLook = {"Qurione", 16,    sample_colours::kQurione,
                                  14.0f,     14.0f, {"move", "drop", "dead", "appear", "disappear"}};
 const SingleLook kTadpoleLook = {"Tadpole", 27,   sample_colours::kTadpole,
                                  10.0f,     6.0f, {"dead", "wait", "move", "amaze", "escape", "leap"}};
-const SingleLook* const kSingleLooks[] = {&kElecBugLook, &kRockLook,    &kPomLook,
-                                          &kBabyLook,    &kQurioneLook, &kTadpoleLook};
+// The leaping frog on the frog's motions, each a second long: the jump
+// leaves the ground at its key 2, the landing squashes at its end.
+const SingleLook kMaroFrogLook = {
+    "MaroFrog",
+    18,
+    sample_colours::kMaroFrog,
+    24.0f,
+    12.0f,
+    {sample_creatures::kFrogMotions, sample_creatures::kFrogMotions + std::size(sample_creatures::kFrogMotions)}};
+const SingleLook* const kSingleLooks[] = {&kElecBugLook, &kRockLook,    &kPomLook,     &kBabyLook,
+                                          &kQurioneLook, &kTadpoleLook, &kMaroFrogLook};
 // The kinds the young and the bomb bug bring along (the young's nest, the
 // bug's bomb), whose models the enemy managers load with theirs; the
 // Qurione's egg is the egg of sample_disc_swarms.
@@ -331,6 +341,7 @@ const char* proper_group(const SingleLook& look) {
     if (&look == &kBabyLook) return "BabyParms";
     if (&look == &kQurioneLook) return "QurioneParms";
     if (&look == &kTadpoleLook) return "TadpoleParms";
+    if (&look == &kMaroFrogLook) return "FrogParms";
     return "ElecBugParms";
 }
 
@@ -353,6 +364,22 @@ std::string single_parameters(const SingleLook& look) {
             .entry("fp24", 4, fixed(1), "press damage")
             .end();
         p.begin("RockParms").end();
+        return p.str();
+    }
+    if (&look == &kMaroFrogLook) {
+        const std::string sight = fixed(sample_families::kMaroFrogSight);
+        p.begin("EnemyParmsBase")
+            .entry("fp27", 4, fixed(look.height + 8.0f), "life gauge height")
+            .entry("fp01", 4, fixed(look.width / 2), "map collision")
+            .entry("fp34", 4, fixed(look.width / 2), "Zibbi collision")
+            .entry("fp32", 4, fixed(look.width), "level-of-detail radius")
+            .entry("fp12", 4, sight, "sight")
+            .entry("fp13", 4, fixed(180), "sight angle")
+            .entry("fp14", 4, sight, "search")
+            .entry("fp20", 4, sight, "attack range")
+            .entry("fp21", 4, fixed(180), "attack angle")
+            .end();
+        p.begin(proper_group(look)).end();
         return p.str();
     }
     p.begin("EnemyParmsBase")
@@ -547,6 +574,8 @@ std::vector<GeneratorRecord> sample_family_generators() {
         records.push_back(enemy_generator(enemy_parameter_folder(look.name), look.type, look.at[0], look.at[1], 0));
     records.push_back(enemy_generator("tadpole", kTadpoleLook.type, sample_families::kTadpoleAt[0],
                                       sample_families::kTadpoleAt[1], 0));
+    records.push_back(enemy_generator("marofrog", kMaroFrogLook.type, sample_families::kMaroFrogAt[0],
+                                      sample_families::kMaroFrogAt[1], 0));
     records.push_back(enemy_generator("umimushi", 71, sample_umi_mushi::kAt[0], sample_umi_mushi::kAt[1], 0));
     records.push_back(
         enemy_generator("catfish", kCatfishType, sample_families::kCatfishAt[0], sample_families::kCatfishAt[1], 180));

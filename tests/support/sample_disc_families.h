@@ -68,6 +68,8 @@ inline constexpr Rgb kYellowDerede = {255, 195, 0};
 inline constexpr Rgb kBlueKoderede = {66, 65, 165};
 inline constexpr Rgb kYellowKoderede = {165, 161, 0};
 inline constexpr Rgb kCatfish = {110, 20, 175};
+// The leaping frog (the Frog family's second kind), a box of its own colour.
+inline constexpr Rgb kMaroFrog = {150, 100, 40};
 } // namespace sample_colours
 
 // Where the course's generators put them (x, z; on the ground). The camera
@@ -128,6 +130,11 @@ inline constexpr float kYellowDeredeAt[2] = {-200, 370};
 inline constexpr float kBlueKoderedeAt[2] = {-250, 370};
 inline constexpr float kYellowKoderedeAt[2] = {-285, 370};
 inline constexpr float kCatfishAt[2] = {-320, 370};
+// Behind the start, away from every walk, a frog that leaps: it sees prey
+// within kMaroFrogSight in any direction, jumps onto it and lands with a
+// splash of drops round it.
+inline constexpr float kMaroFrogAt[2] = {250, -120};
+inline constexpr float kMaroFrogSight = 90.0f;
 inline constexpr float kBlueWakeRange = 40.0f;
 } // namespace sample_families
 

@@ -111,4 +111,16 @@ void BossObj::throwupItemInDeathProcedure() {
     if (info->deathPathCarcass) EnemyBase::throwupItemInDeathProcedure();
 }
 
+void startBossEffect(efx::TBase& effect) { effect.create(nullptr); }
+
+const Matrix34f* bossEffectJointMatrix(SysShape::Model* model, const char* joint) {
+    SysShape::Joint* found = model ? model->getJoint(joint) : nullptr;
+    return found ? reinterpret_cast<const Matrix34f*>(found->getWorldMatrix()) : nullptr;
+}
+
+const Matrix34f* bossEffectMatrix(Creature& body, const char* joint) {
+    const Matrix34f* found = bossEffectJointMatrix(body.model, joint);
+    return found ? found : &body.baseMatrix;
+}
+
 } // namespace Game

@@ -45,16 +45,6 @@ Vector3f jointOrigin(SysShape::Joint* joint) {
     return Vector3f(m[0][3], m[1][3], m[2][3]);
 }
 
-void chaseBossEffect(BossEffect* effect, const Vector3f* a, const Vector3f* b) {
-    effect->chase = a;
-    effect->chaseEnd = b;
-}
-
-void chaseBossEffectJoint(BossEffect* effect, SysShape::Model* model, const char* joint) {
-    SysShape::Joint* found = model ? model->getJoint(joint) : nullptr;
-    effect->chaseMtx = found ? found->getWorldMatrix() : nullptr;
-}
-
 LegShadowSet::~LegShadowSet() {
     if (!root) return;
     root->removeFromParent();

@@ -107,7 +107,7 @@ Obj::Obj() {
 }
 
 Obj::~Obj() {
-    sleepBubble.forceKill();
+    sleepBubble->forceKill();
     delete fsm;
     animator = nullptr;
 }
@@ -143,7 +143,7 @@ void Obj::onInit(CreatureInitArg* arg) {
 
 void Obj::doUpdate() { fsm->exec(this); }
 
-void Obj::setupEffects() { sleepBubble.setMtxPtr(jointMatrix("head")); }
+void Obj::setupEffects() { sleepBubble->setMtxPtr(jointMatrix("head")); }
 
 void Obj::initMouthSlots() {
     mouthSlots.alloc(kMouthSlotCount);

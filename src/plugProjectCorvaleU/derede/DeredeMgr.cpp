@@ -126,7 +126,7 @@ void Mgr::loadAnimData() {
 void Obj::setupEffects() {
     ColourObj::setupEffects();
     glow.setMtxPtr(glowBodyMatrix(*this, kBindJointLine, kBindMatrixLine));
-    glow.create();
+    glow.create(nullptr);
 }
 
 void Obj::onInit(CreatureInitArg* arg) {
@@ -144,13 +144,13 @@ void Obj::onKill(CreatureKillArg* arg) {
 
 void Obj::doStartDrop() {
     glowAlpha = 0;
-    glow.setDraw(false);
+    glow.hide();
 }
 
 void Obj::startStationaryMode() {
     ColourObj::startStationaryMode();
     glowAlpha = kFullGlow;
-    glow.setDraw(true);
+    glow.show();
 }
 
 void Obj::updateDamageAnimation() {
@@ -176,17 +176,28 @@ void Obj::updateGlow() {
     glowAlpha = nextGlowAlpha(glowAlpha, (statusFlags & Petrified) != 0, life < maxLife * 0.5f, glowArmed, burst);
     if (burst) {
         const Matrix34f* at = glowBodyMatrix(*this, kBurstJointLine, kBurstMatrixLine);
-        EnemyEffectLog::play("TKederedeOff", 660, Vector3f(at->m[0][3], at->m[1][3], at->m[2][3]));
+        efx::TKederedeOff off(at);
+        off.create(nullptr);
     }
     glow.setAlpha(glowAlpha);
-    glow.setScale(scaleFactor);
+    glow.setRayScale(Vector3f(scaleFactor, scaleFactor, scaleFactor));
     if (!effectAnimations) return;
     // The curves drive the second and third emitters.
     EffectAnimator::Effect driven;
     driven.emitters[0] = &glowEmitters[1];
     driven.emitters[1] = &glowEmitters[2];
     const int motion = getCurrAnimIndex();
-    if (motion >= 0) effectAnimations->animate(motion, driven, getMotionFrame());
+    if (motion < 0) return;
+    effectAnimations->animate(motion, driven, getMotionFrame());
+    driveGlowRays(glowEmitters[1]);
+}
+
+// Both rays take the same curves: their length stretches the particles,
+// the bristle sends them out from the centre, the vibration spreads them.
+void Obj::driveGlowRays(const EffectAnimator::EmitterValues& values) {
+    glow.setRayParticleScaleY(values.length);
+    glow.setRayOmniSpeed(values.bristle);
+    glow.setRaySpread(values.vibration);
 }
 
 } // namespace Game::YellowDerede

@@ -26,17 +26,18 @@ constexpr float kWindDownStep = 0.5f;
 
 } // namespace
 
-Obj::Obj() { sleepBubble = EnemyEffectRecord{"THanachoY", 140}; }
+Obj::Obj() { sleepBubble = std::make_unique<efx::THanachoY>(); }
 
 Obj::~Obj() {
-    for (EnemyEffectRecord* e : {&bodyFlame, &bodyFlameTail, &flickFlame, &deathSmoke, &steam}) e->forceKill();
+    for (efx::TBase* e : fireEffects()) e->forceKill();
 }
+
+std::array<efx::TBase*, 4> Obj::fireEffects() { return {&bodyFlame, &flickFlame, &deathSmoke, &steam}; }
 
 void Obj::onInit(CreatureInitArg* arg) {
     DeredeBase::Obj::onInit(arg);
     burning = true;
-    bodyFlame.create();
-    bodyFlameTail.create();
+    bodyFlame.create(nullptr);
     matSpeed = kBurningMatSpeed;
     auto* own = static_cast<Mgr*>(manager);
     if (!own) return;
@@ -47,7 +48,10 @@ void Obj::onInit(CreatureInitArg* arg) {
 void Obj::setupEffects() {
     DeredeBase::Obj::setupEffects();
     const Matrix34f* body = jointMatrix("body");
-    for (EnemyEffectRecord* e : {&bodyFlame, &bodyFlameTail, &flickFlame, &deathSmoke, &steam}) e->setMtxPtr(body);
+    bodyFlame.setMtxPtr(body);
+    flickFlame.setMtxPtr(body);
+    deathSmoke.setMtxPtr(body);
+    steam.setMtxPtr(body);
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
@@ -84,6 +88,7 @@ void Obj::updateFire() {
     if (burning) {
         if (soundObj) soundObj->startSound(kBurnSound);
         bodyFlameDetail = detailLevel();
+        bodyFlame.setRateLevel(bodyFlameDetail);
         if (inWater()) putOut(Quench::Steam);
         return;
     }
@@ -93,24 +98,22 @@ void Obj::updateFire() {
 void Obj::light() {
     if (burning) return;
     burning = true;
-    bodyFlame.create();
-    bodyFlameTail.create();
+    bodyFlame.create(nullptr);
     matSpeed = kBurningMatSpeed;
 }
 
 void Obj::putOut(Quench how) {
     burning = false;
     bodyFlame.fade();
-    bodyFlameTail.fade();
     if (how == Quench::Steam)
-        steam.create();
+        steam.create(nullptr);
     else
-        deathSmoke.create();
+        deathSmoke.create(nullptr);
     if (soundObj) soundObj->startSound(kQuenchSound);
 }
 
 void Obj::onFlickStart() {
-    if (burning) flickFlame.create();
+    if (burning) flickFlame.create(nullptr);
 }
 
 void Obj::startStationaryMode() {
@@ -118,9 +121,15 @@ void Obj::startStationaryMode() {
     setEffectsDrawn(true);
 }
 
+// Hidden effects keep emitting unseen, so that they show again as they
+// were.
 void Obj::setEffectsDrawn(bool on) {
-    for (EnemyEffectRecord* e : {&bodyFlame, &bodyFlameTail, &flickFlame, &deathSmoke, &steam, &sleepBubble})
-        e->setDraw(on);
+    const auto draw = [on](auto& effect) { on ? effect.show() : effect.hide(); };
+    draw(bodyFlame);
+    draw(flickFlame);
+    draw(deathSmoke);
+    draw(steam);
+    draw(*sleepBubble);
 }
 
 float Obj::nextMatSpeed(float speed, bool isBurning, float frame, float frameCount) {

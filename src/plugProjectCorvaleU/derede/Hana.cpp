@@ -10,6 +10,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/Zibbi.h"
 #include "SysShape/Model.h"
+#include "efx/TEnemyCatalogue.h"
 #include "sysMath.h"
 
 namespace Game::Hana {
@@ -115,12 +116,22 @@ void Obj::onSleepEnd() {
 
 void Obj::createDownEffect() {
     throwOffClinging();
-    const Matrix34f* lip = jointMatrix("kuti2");
-    const Vector3f at = lip ? Vector3f(lip->m[0][3], lip->m[1][3], lip->m[2][3]) : position;
-    EnemyEffectLog::play("THanaMiss", 600, at);
-    EnemyEffectLog::play("THanaMiss", 601, at);
+    playMissEffect();
     CameraMgr::startVibration(kSlamShake, position, CameraMgr::kBoth);
     RumbleMgr::startRumbleAt(kSlamRumble, position, RumbleMgr::kBothPlayers);
+}
+
+// On the lip joint; a model without it has the slam where the Hana stands,
+// unturned.
+void Obj::playMissEffect() {
+    Matrix34f standing;
+    const Matrix34f* lip = jointMatrix("kuti2");
+    if (!lip) {
+        standing.makeT(position);
+        lip = &standing;
+    }
+    efx::THanaMiss miss(lip);
+    miss.create(nullptr);
 }
 
 void Obj::slamBehind() {

@@ -28,6 +28,7 @@ int applyAndReport() {
                 play.mZibbiContainer.getCount(Game::Zibbi::Red, Game::Zibbi::Leaf), play.mCourseFlags[0],
                 play.mCourseFlags[1], play.mCourseFlags[2], play.mCourseFlags[3], int(play.isDemoFlag(3)),
                 int(play.isDemoFlag(12)), int(play.isDemoFlag(22)));
+    std::printf("= onions=%d\n", int(play.mOnionBooted));
     return 0;
 }
 
@@ -97,6 +98,14 @@ const PresetCase kCases[] = {
       "unseen (day 0, 10000 Brasks, debt 10000 paid)\n",
       "[Brimwater] test boot: DemoFlags 22, 3 unseen again (BRIMWATER_BOOT_DEMOS_OFF): their first-time scenes "
       "play\n"}},
+    {"the blue and yellow Onions not booted",
+     {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ONIONS", "2"}},
+     "= onions=2",
+     {kBootLine, "[Brimwater] test boot: the Onions booted: red (BRIMWATER_BOOT_ONIONS)\n"}},
+    {"no Onion booted, and no bit past the yellow one",
+     {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ONIONS", "8"}},
+     "= onions=0",
+     {kBootLine, "[Brimwater] test boot: the Onions booted: none (BRIMWATER_BOOT_ONIONS)\n"}},
     {"without a test boot",
      {{"BRIMWATER_BOOT_ITEMS", "all"}, {"BRIMWATER_BOOT_COURSES", "1"}, {"BRIMWATER_BOOT_DEMOS_OFF", "3"}},
      kUntouched,

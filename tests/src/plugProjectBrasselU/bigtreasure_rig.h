@@ -15,6 +15,7 @@
 #include "sysMath.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/model_file_writer.h"
 
 namespace bttest {
@@ -77,6 +78,8 @@ struct Rig {
     }
     int state() { return boss.machine.getCurrID(&boss); }
 
+    // The world's effects, made before the boss and gone after it.
+    zbtest::effects::TestWorldEffects effects;
     zbtest::BossWorld world{zbtest::kFrame30};
     zbtest::Anims anims;
     bt::Parms parmSet;

@@ -9,6 +9,7 @@
 #include "Game/Interaction.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
+#include "tests/support/live_emitters.h"
 
 namespace zbtest {
 
@@ -47,6 +48,15 @@ struct BossRig {
     Game::EnemySoundObj sound{Game::EnemySoundObj::kBoss, nullptr};
     Obj boss;
 };
+
+// The world's effects, made before the boss and gone after it.
+struct WorldEffectsFirst {
+    effects::TestWorldEffects effects;
+};
+// A boss that plays its effects into the world's manager, where the tests
+// read its emitters.
+template <class Obj, class Parms, int kMotions = 4>
+struct EffectsBossRig : WorldEffectsFirst, BossRig<Obj, Parms, kMotions> {};
 
 } // namespace zbtest
 

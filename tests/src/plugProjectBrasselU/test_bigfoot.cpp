@@ -35,6 +35,7 @@
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 #include "tests/src/plugProjectBrasselU/pellet_treasures.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/live_emitters.h"
 #include "LoadResource.h"
 
 namespace bf = Game::BigFoot;
@@ -42,7 +43,12 @@ namespace bf = Game::BigFoot;
 namespace {
 
 using bftest::kLife;
-using bftest::Rig;
+using zbtest::effects::liveOfId;
+using zbtest::effects::liveWithId;
+
+using zbtest::effects::holdsEmitters;
+using zbtest::effects::isHidden;
+using Rig = zbtest::EffectsBossRig<bf::Obj, bf::Parms>;
 
 } // namespace
 
@@ -107,8 +113,8 @@ TEST(BigFoot, StepSoundsFollowLifeAndTheFastWalk) {
         rig.boss.footUp(1, nullptr);
         ASSERT_EQ(rig.boss.signals.sounds.size(), 1u);
         EXPECT_EQ(rig.boss.signals.sounds[0], c.sound) << c.ratio << (c.fast ? " fast" : "");
-        EXPECT_TRUE(rig.boss.footLand[1]->running);
-        EXPECT_FALSE(rig.boss.footWater[1]->running);
+        EXPECT_TRUE(holdsEmitters(rig.boss.footLand[1]));
+        EXPECT_FALSE(holdsEmitters(rig.boss.footWater[1]));
     }
 }
 
@@ -121,14 +127,14 @@ TEST(BigFoot, FuryBeginsBelowAThirdOfLifeAndHoldsAtTheEdge) {
     rig.boss.updateFury();
     EXPECT_TRUE(rig.boss.furious);
     EXPECT_EQ(rig.boss.signals.sounds, std::vector<uint32_t>{22596});
-    for (Game::BossEffect* smoke : rig.boss.furySmokes) EXPECT_TRUE(smoke->running);
+    for (efx::TDamaSmoke& smoke : rig.boss.furySmokes) EXPECT_TRUE(holdsEmitters(smoke));
     rig.boss.life = 0.35f * kLife;
     rig.boss.updateFury();
     EXPECT_TRUE(rig.boss.furious) << "exactly 0.35 ends nothing";
     rig.boss.life = 0.5f * kLife;
     rig.boss.updateFury();
     EXPECT_FALSE(rig.boss.furious);
-    for (Game::BossEffect* smoke : rig.boss.furySmokes) EXPECT_FALSE(smoke->running);
+    for (efx::TDamaSmoke& smoke : rig.boss.furySmokes) EXPECT_FALSE(holdsEmitters(smoke));
 }
 
 TEST(BigFoot, TheFurySmokesNeverShareALeg) {
@@ -137,8 +143,8 @@ TEST(BigFoot, TheFurySmokesNeverShareALeg) {
         pc_srand(uint32_t(seed));
         rig.boss.startFurySmokes();
         std::set<int> legs;
-        for (Game::BossEffect* smoke : rig.boss.furySmokes) {
-            const ptrdiff_t index = smoke->chase - &rig.boss.legPoints[0][0];
+        for (efx::TDamaSmoke& smoke : rig.boss.furySmokes) {
+            const ptrdiff_t index = smoke.mPosition - &rig.boss.legPoints[0][0];
             const int point = int(index % bf::kLegPoints);
             legs.insert(int(index / bf::kLegPoints));
             EXPECT_TRUE(point == 1 || point == 2) << "seed " << seed;
@@ -358,9 +364,15 @@ TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
         rig.bear();
         HCHECK(!rig.boss.legs.jointsMissing);
         // The two body fragments and the body fur follow their joints whole.
-        HCHECK(rig.boss.bodyFragments[0]->chaseMtx == model.getJoint("tama1")->getWorldMatrix());
-        HCHECK(rig.boss.bodyFragments[1]->chaseMtx == model.getJoint("tama2")->getWorldMatrix());
-        HCHECK(rig.boss.bodyFur->chaseMtx == model.getJoint("kosi")->getWorldMatrix());
+        const auto worldOf = [&](const char* joint) {
+            return reinterpret_cast<const Matrix34f*>(model.getJoint(joint)->getWorldMatrix());
+        };
+        HCHECK(rig.boss.bodyFragmentC1.mMtx == worldOf("tama1"));
+        HCHECK(rig.boss.bodyFragmentC2.mMtx == worldOf("tama2"));
+        HCHECK(rig.boss.bodyFur.mMtx == worldOf("kosi"));
+        // Each knee's fur follows the leg's joint 2 whole.
+        for (int leg = 0; leg < bf::kLegCount; ++leg)
+            HCHECK(rig.boss.kneeFur[leg].mMtx == worldOf(bf::kLegJoints[leg][1]));
         rig.boss.appearScale = 1.0f;
         rig.boss.calcModelMatrix();
         for (int leg = 0; leg < bf::kLegCount; ++leg) {
@@ -513,30 +525,36 @@ TEST(BigFoot, AFootLandsWithSplashOrDust) {
     EXPECT_EQ(rig.boss.signals.positional[0].id, 14409u);
     EXPECT_EQ(rig.boss.signals.positional[1].id, 22678u);
     EXPECT_EQ(rig.boss.signals.splashParam, 0.8f);
-    ASSERT_EQ(rig.boss.signals.oneShots.size(), 1u);
-    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TDamaWalkw");
-    EXPECT_EQ(rig.boss.signals.oneShots[0].at.y, 20.0f) << "on the water's surface";
-    for (Game::BossEffect* e : rig.boss.legDebris[2]) EXPECT_FALSE(e->running);
+    for (uint16_t id : {40, 41, 42}) EXPECT_EQ(liveWithId(id), 1) << id;
+    EXPECT_EQ(liveOfId(40).position.y, 20.0f) << "on the water's surface";
+    EXPECT_EQ(liveWithId(245), 0);
+    for (efx::TOdamaHahen& e : rig.boss.legDebris[2]) EXPECT_FALSE(holdsEmitters(e));
 
     rig.boss.signals.clearLog();
+    rig.effects.clear();
     rig.boss.furious = true;
     Game::CameraMgr::resetForTest();
     rig.boss.footDown(3, nullptr);
     ASSERT_EQ(rig.boss.signals.positional.size(), 1u);
     EXPECT_EQ(rig.boss.signals.positional[0].id, 22678u);
-    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TOdamaWalk");
-    for (Game::BossEffect* e : rig.boss.legDebris[3]) EXPECT_TRUE(e->running);
+    for (uint16_t id : {245, 246}) EXPECT_EQ(liveWithId(id), 1) << id;
+    EXPECT_EQ(liveWithId(40), 0);
+    for (efx::TOdamaHahen& e : rig.boss.legDebris[3]) EXPECT_TRUE(holdsEmitters(e));
     EXPECT_EQ(Game::CameraMgr::sLast.type, 6);
     EXPECT_EQ(Game::CameraMgr::sLast.player, 2);
 }
 
 TEST(BigFoot, ACutsceneHidesEveryEffectAndShowsThemAfter) {
     Rig rig;
+    int effects = 0, hiddenOnes = 0;
     rig.boss.doStartMovie();
-    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_TRUE(e->hidden) << e->className;
+    rig.boss.forEachEffect([&](auto& e) { ++effects, hiddenOnes += isHidden(e); });
+    EXPECT_EQ(hiddenOnes, effects);
     rig.boss.doEndMovie();
-    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_FALSE(e->hidden) << e->className;
-    EXPECT_EQ(rig.boss.signals.effects.size(), size_t(4 * (2 + 3 + 3 + 2 + 2 + 1 + 1) + 3 + 2 + 1));
+    hiddenOnes = 0;
+    rig.boss.forEachEffect([&](auto& e) { hiddenOnes += isHidden(e); });
+    EXPECT_EQ(hiddenOnes, 0);
+    EXPECT_EQ(effects, 4 * (2 + 3 + 3 + 2 + 2 + 1 + 1) + 3 + 2 + 1);
 }
 
 // Born twice, the boss walks its frames: the legs step and the shadows keep

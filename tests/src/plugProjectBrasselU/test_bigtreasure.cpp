@@ -184,9 +184,9 @@ TEST_F(BigTreasureArmed, LossesSmokeReleaseFlickAndFinallyOpenTheBody) {
     auto zibbi = zbtest::zibbiStub();
     CollPart* elec = parts.part("elec");
     rig.boss.damageCallBack(&zibbi, 2999.0f, elec);
-    EXPECT_FALSE(rig.boss.smoke[bt::kElec]->running);
+    EXPECT_FALSE(zbtest::effects::holdsEmitters(rig.boss.smoke[bt::kElec]));
     rig.boss.damageCallBack(&zibbi, 2.0f, elec);
-    EXPECT_TRUE(rig.boss.smoke[bt::kElec]->running) << "crossing 3000 starts the smoke";
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.smoke[bt::kElec])) << "crossing 3000 starts the smoke";
 
     auto stuck = zbtest::zibbiStub();
     stuck.stickTarget = &rig.boss;
@@ -195,7 +195,7 @@ TEST_F(BigTreasureArmed, LossesSmokeReleaseFlickAndFinallyOpenTheBody) {
     rig.boss.damageCallBack(&zibbi, 5000.0f, elec);
     rig.boss.updateTreasures();
     EXPECT_EQ(rig.boss.treasures[bt::kElec], nullptr);
-    EXPECT_FALSE(rig.boss.smoke[bt::kElec]->running);
+    EXPECT_FALSE(zbtest::effects::holdsEmitters(rig.boss.smoke[bt::kElec]));
     ASSERT_FALSE(rig.boss.signals.sounds.empty());
     EXPECT_EQ(rig.boss.signals.sounds.back(), 22863u);
     ASSERT_EQ(stuck.count(), 1);
@@ -511,7 +511,7 @@ TEST_F(BigTreasureArmed, TheLandingEndsInTheArmedWalkOrAnAttack) {
     Rig rig;
     rig.bear();
     rig.boss.machine.transit(&rig.boss, bt::kLand, nullptr);
-    EXPECT_TRUE(rig.boss.startBody->running);
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.startBody));
     rig.keyExec(2);
     ASSERT_GE(rig.boss.signals.positional.size(), 1u);
     EXPECT_EQ(rig.boss.signals.positional.back().id, 22856u) << "leg 1 touches down";
@@ -597,7 +597,7 @@ TEST_F(BigTreasureArmed, TheLastWeaponLostWhileWalkingArmedSwitchesToTheDrop) {
     for (int w = 0; w < 4; ++w) rig.boss.treasures[w] = nullptr;
     rig.boss.machine.exec(&rig.boss);
     EXPECT_EQ(rig.boss.playingAnim(), 24);
-    EXPECT_TRUE(rig.boss.changeBody->running) << "the change effect of the last loss";
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.changeBody)) << "the change effect of the last loss";
     EXPECT_EQ(rig.boss.signals.sounds.back(), 22811u);
     rig.keyExec(1000);
     EXPECT_EQ(rig.boss.playingAnim(), 25);
@@ -613,17 +613,17 @@ TEST_F(BigTreasureArmed, DeathReleasesThePlainTreasureAndBurstsTheBody) {
     rig.bear();
     ASSERT_NE(rig.boss.treasures[bt::kPlainTreasure], nullptr);
     rig.boss.machine.transit(&rig.boss, bt::kDead, nullptr);
-    EXPECT_EQ(rig.boss.signals.oneShots.size(), 12u) << "twelve leg explosions";
+    EXPECT_EQ(zbtest::effects::liveWithId(28), 12) << "twelve leg explosions";
     rig.keyExec(2);
-    EXPECT_TRUE(rig.boss.deadAwa->running);
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.deadAwa));
     rig.keyExec(4);
-    EXPECT_TRUE(rig.boss.deadLeg[3][0]->running);
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.deadLeg[3][0]));
     rig.keyExec(10);
-    EXPECT_FALSE(rig.boss.deadAwa->running);
-    EXPECT_TRUE(rig.boss.signals.oneShots.back().className == std::string("efx::TOootaBombLeg"));
+    EXPECT_FALSE(zbtest::effects::holdsEmitters(rig.boss.deadAwa));
+    EXPECT_EQ(zbtest::effects::liveWithId(610), 4) << "a leg's segment bursting on each leg";
     rig.keyExec(100);
     EXPECT_EQ(rig.boss.treasures[bt::kPlainTreasure], nullptr);
-    EXPECT_EQ(std::string(rig.boss.signals.oneShots.back().className), "efx::TOootaBombBody");
+    EXPECT_EQ(zbtest::effects::liveWithId(609), 1) << "the body bursts";
 }
 
 // --- on the model -------------------------------------------------------------------
@@ -694,17 +694,17 @@ TEST(BigTreasureEffects, AFootInWaterRipplesOnTheSurfaceAndOneOnLandRaisesDust) 
     EXPECT_EQ(rig.boss.signals.positional[0].id, 14409u);
     EXPECT_EQ(rig.boss.signals.positional[1].id, 22856u);
     EXPECT_EQ(rig.boss.signals.splashParam, 1.2f);
-    ASSERT_EQ(rig.boss.signals.oneShots.size(), 1u);
-    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TDamaWalkw");
-    EXPECT_EQ(rig.boss.signals.oneShots[0].at.y, 20.0f) << "on the water's surface, not at the foot";
+    for (uint16_t id : {40, 41, 42}) EXPECT_EQ(zbtest::effects::liveWithId(id), 1) << id;
+    EXPECT_EQ(zbtest::effects::liveOfId(40).position.y, 20.0f) << "on the water's surface, not at the foot";
+    EXPECT_EQ(zbtest::effects::liveWithId(277), 0);
 
     rig.boss.signals.clearLog();
     rig.boss.footDown(1, nullptr);
-    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TOootaWalk");
+    for (uint16_t id : {277, 278}) EXPECT_EQ(zbtest::effects::liveWithId(id), 1) << id;
     rig.boss.footUp(1, nullptr);
     rig.boss.footUp(0, rig.world.map.water);
-    EXPECT_TRUE(rig.boss.footLand[1]->running);
-    EXPECT_TRUE(rig.boss.footWater[0]->running);
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.footLand[1]));
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.footWater[0]));
     EXPECT_EQ(rig.boss.signals.sounds, (std::vector<uint32_t>{22857, 22857}));
 }
 
@@ -715,13 +715,17 @@ TEST(BigTreasureEffects, ACutsceneHidesEveryEffectAndTheEncyclopediaBossLandsAtO
     Rig rig;
     rig.bear();
     EXPECT_EQ(rig.state(), bt::kLand);
-    EXPECT_TRUE(rig.boss.particle->running);
+    EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.particle));
     system.mMode = Game::GAME_MODE_STORY;
     Game::gameSystem = nullptr;
     rig.boss.doStartMovie();
-    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_TRUE(e->hidden);
+    int effects = 0, hiddenOnes = 0;
+    rig.boss.forEachEffect([&](auto& e) { ++effects, hiddenOnes += zbtest::effects::isHidden(e); });
+    EXPECT_EQ(hiddenOnes, effects);
     rig.boss.doEndMovie();
-    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_FALSE(e->hidden);
+    hiddenOnes = 0;
+    rig.boss.forEachEffect([&](auto& e) { hiddenOnes += zbtest::effects::isHidden(e); });
+    EXPECT_EQ(hiddenOnes, 0);
 }
 
 // After frame 280 of the death animation the shadows shrink by the frame

@@ -33,7 +33,10 @@ namespace dg = Game::Damagumo;
 namespace {
 
 using zbtest::kLife;
-using Rig = zbtest::BossRig<dg::Obj, dg::Parms>;
+using Rig = zbtest::EffectsBossRig<dg::Obj, dg::Parms>;
+using zbtest::effects::holdsEmitters;
+using zbtest::effects::liveOfId;
+using zbtest::effects::liveWithId;
 
 // Two captains far away until a test places them.
 struct Captains : zbtest::Captains {
@@ -197,13 +200,13 @@ TEST(Damagumo, WeakItSmokesOnThreeDifferentLegsAndSoundsOnce) {
     EXPECT_EQ(rig.boss.signals.sounds, std::vector<uint32_t>{22596});
     rig.boss.life = 0.5f * kLife;
     rig.boss.updateDamageSmoke();
-    for (Game::BossEffect* smoke : rig.boss.damageSmoke) EXPECT_FALSE(smoke->running) << "recovered: faded";
+    for (efx::TDamaSmoke& smoke : rig.boss.damageSmoke) EXPECT_FALSE(holdsEmitters(smoke)) << "recovered: faded";
     for (int seed = 1; seed <= 1000; ++seed) {
         pc_srand(uint32_t(seed));
         rig.boss.startDamageSmoke();
         std::set<int> legs;
-        for (Game::BossEffect* smoke : rig.boss.damageSmoke) {
-            const ptrdiff_t index = smoke->chase - &rig.boss.legJointPos[0][0];
+        for (efx::TDamaSmoke& smoke : rig.boss.damageSmoke) {
+            const ptrdiff_t index = smoke.mPosition - &rig.boss.legJointPos[0][0];
             const int joint = int(index % dg::kLegPoints);
             legs.insert(int(index / dg::kLegPoints));
             EXPECT_TRUE(joint == 1 || joint == 2) << "seed " << seed;
@@ -223,7 +226,8 @@ TEST(Damagumo, TheFootUpSoundFollowsLife) {
         rig.boss.createFootUpEffect(2, nullptr);
         ASSERT_EQ(rig.boss.signals.sounds.size(), 1u);
         EXPECT_EQ(rig.boss.signals.sounds[0], c.sound) << c.ratio;
-        EXPECT_TRUE(rig.boss.footEffect[2]->running);
+        EXPECT_TRUE(holdsEmitters(rig.boss.footEffect[2]));
+        EXPECT_FALSE(holdsEmitters(rig.boss.footWaterEffect[2]));
     }
 }
 
@@ -234,16 +238,17 @@ TEST(Damagumo, AFootLandsWithSplashOrDust) {
     rig.bear();
     rig.boss.legJointPos[1][3] = Vector3f(-70.0f, -10.0f, 250.0f);
     rig.boss.createFootDownEffect(1, rig.world.map.water);
-    ASSERT_EQ(rig.boss.signals.oneShots.size(), 1u);
-    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TDamaWalkw");
-    EXPECT_EQ(rig.boss.signals.oneShots[0].at.y, 20.0f) << "at the surface";
+    for (uint16_t id : {40, 41, 42}) EXPECT_EQ(liveWithId(id), 1) << id;
+    EXPECT_EQ(liveOfId(40).position.y, 20.0f) << "at the surface";
+    EXPECT_EQ(liveWithId(43), 0);
     EXPECT_EQ(rig.boss.signals.positional[0].id, 14409u);
     EXPECT_EQ(rig.boss.signals.positional[1].id, 22583u);
-    EXPECT_FALSE(rig.boss.legFragment[1][0]->running);
+    EXPECT_FALSE(holdsEmitters(rig.boss.legFragment[1][0]));
     rig.boss.lowLife = true;
     rig.boss.createFootDownEffect(1, nullptr);
-    EXPECT_STREQ(rig.boss.signals.oneShots[1].className, "efx::TDamaWalk");
-    for (Game::BossEffect* e : rig.boss.legFragment[1]) EXPECT_TRUE(e->running);
+    for (uint16_t id : {43, 44}) EXPECT_EQ(liveWithId(id), 1) << id;
+    EXPECT_EQ(liveWithId(40), 1) << "no second splash on land";
+    for (efx::TDamaHahen& e : rig.boss.legFragment[1]) EXPECT_TRUE(holdsEmitters(e));
 }
 
 namespace {
@@ -324,15 +329,16 @@ TEST(Damagumo, TheLandingSetsItsFeetDownAndAppears) {
     rig.key(2);
     rig.exec();
     EXPECT_EQ(Game::CameraMgr::sLast.type, 15);
-    EXPECT_EQ(rig.boss.signals.oneShots.size(), 4u);
+    EXPECT_EQ(liveWithId(43), 4) << "a foot's dust each";
     rig.boss.signals.clearLog();
+    const float legs[4] = {3.0f, 0.0f, 1.0f, 2.0f};
     for (int key = 3; key <= 6; ++key) {
+        rig.effects.clear();
         rig.key(key);
         rig.exec();
+        ASSERT_EQ(liveWithId(43), 1) << "key " << key;
+        EXPECT_EQ(liveOfId(43).position.x, legs[key - 3]) << "key " << key;
     }
-    ASSERT_EQ(rig.boss.signals.oneShots.size(), 4u);
-    const float legs[4] = {3.0f, 0.0f, 1.0f, 2.0f};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(rig.boss.signals.oneShots[size_t(i)].at.x, legs[i]);
     rig.key(1000);
     rig.exec();
     EXPECT_EQ(rig.state(), dg::kWait);
@@ -404,7 +410,7 @@ TEST(Damagumo, PetrificationFadesTheSmokeAndItsEndRestartsIt) {
     rig.boss.lowLife = true;
     rig.boss.startDamageSmoke();
     rig.boss.clearTargetVelocity();
-    for (Game::BossEffect* smoke : rig.boss.damageSmoke) EXPECT_FALSE(smoke->running);
+    for (efx::TDamaSmoke& smoke : rig.boss.damageSmoke) EXPECT_FALSE(holdsEmitters(smoke));
     rig.boss.doFinishStoneState();
-    for (Game::BossEffect* smoke : rig.boss.damageSmoke) EXPECT_TRUE(smoke->running);
+    for (efx::TDamaSmoke& smoke : rig.boss.damageSmoke) EXPECT_TRUE(holdsEmitters(smoke));
 }

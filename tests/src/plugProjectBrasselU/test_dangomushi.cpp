@@ -17,6 +17,7 @@
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectBrasselU/rock_recorder.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
+#include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/support/captain_pool.h"
 
@@ -27,9 +28,11 @@ namespace {
 using Rig = bosstest::Rig<dm::Obj, dm::Parms>;
 using bosstest::RecordingZibbi;
 
-struct DangoRig : Rig {
+struct DangoRig : zbtest::WorldEffectsFirst, Rig {
     DangoRig() : Rig(9) {}
 };
+using zbtest::effects::holdsEmitters;
+using zbtest::effects::liveWithId;
 
 CollPart partTagged(const char (&tag)[5]) {
     CollPart part;
@@ -62,11 +65,10 @@ TEST(DangoMushi, OnlyTheBellyOnItsBackOrAPetrifiedBossTakesLife) {
     EXPECT_FALSE(b.damageCallBack(&captain, 50.0f, &belly)) << "only Zibbis count";
     EXPECT_TRUE(b.damageCallBack(&zibbi, 50.0f, &back));
     EXPECT_EQ(life(), 1000.0f);
-    EXPECT_TRUE(b.signals.oneShots.empty()) << "the back shows nothing";
+    EXPECT_EQ(liveWithId(677), 0) << "the back shows nothing";
     EXPECT_TRUE(b.damageCallBack(&zibbi, 50.0f, &belly));
     EXPECT_EQ(life(), 1000.0f) << "standing: invincible";
-    ASSERT_EQ(b.signals.oneShots.size(), 1u);
-    EXPECT_STREQ(b.signals.oneShots[0].className, "TDangoDamage");
+    EXPECT_EQ(liveWithId(677), 1) << "the belly's hit shows";
 
     b.machine.transit(&b, dm::kTurn, nullptr);
     rig.frame(0);
@@ -106,7 +108,7 @@ TEST(DangoMushi, WhichWallHitsKnockItOver) {
         rig.boss.savedVelocity = c.velocity;
         rig.boss.hitWall(c.normal);
         EXPECT_EQ(rig.state() == dm::kTurn, c.over) << c.velocity.x << "," << c.normal.x;
-        EXPECT_EQ(rig.boss.signals.oneShots.size(), c.over ? 1u : 0u);
+        EXPECT_EQ(liveWithId(675), c.over ? 1 : 0) << "the crash";
     }
 }
 
@@ -308,7 +310,7 @@ TEST(DangoMushi, FromHidingToTheRoll) {
     EXPECT_TRUE(rig.boss.rollingCollision);
     rig.frame(4);
     EXPECT_TRUE(rig.boss.rolling);
-    EXPECT_TRUE(rig.boss.runEffect->running);
+    EXPECT_TRUE(holdsEmitters(rig.boss.runEffect));
 }
 
 TEST(DangoMushi, InTheEncyclopediaItIsBornAppearingAndPicksNoTarget) {

@@ -18,6 +18,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/cannon_rig.h"
 #include "tests/support/captain_pool.h"
 #include "tests/support/rumble_recorder.h"
@@ -27,9 +28,11 @@ namespace hd = Game::Houdai;
 namespace {
 
 using zbtest::kLife;
+using zbtest::effects::holdsEmitters;
+using zbtest::effects::liveWithId;
 
 // Five motions: death, landing, wait, flick, shot.
-struct Rig : zbtest::BossRig<hd::Obj, hd::Parms, 5> {
+struct Rig : zbtest::EffectsBossRig<hd::Obj, hd::Parms, 5> {
     Rig() {
         Game::mapMgr = &map;
         zbtest::pointGun(gun, Vector3f(0.0f, 50.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));
@@ -52,10 +55,6 @@ int countOf(const std::vector<uint32_t>& v, uint32_t what) {
     int n = 0;
     for (uint32_t x : v) n += x == what;
     return n;
-}
-
-const Game::BossSignals::OneShot* lastOneShot(Rig& rig) {
-    return rig.boss.signals.oneShots.empty() ? nullptr : &rig.boss.signals.oneShots.back();
 }
 
 } // namespace
@@ -102,7 +101,8 @@ TEST(HoudaiCannon, TheSightStandsOnTheFirstProbeUnderGround) {
     gun.startAim();
     gun.setTarget(Vector3f(400.0f, 0.0f, 0.0f));
     gun.update();
-    EXPECT_TRUE(gun.sight->running);
+    EXPECT_TRUE(holdsEmitters(gun.sight));
+    EXPECT_EQ(zbtest::effects::liveOfId(159).position.y, 30.0f) << "the sight on the ground it found";
     EXPECT_EQ(gun.sightPoint.y, 30.0f);
     EXPECT_GE(gun.sightPoint.x, 200.0f);
     // The probe before it stood above the ground.
@@ -113,7 +113,7 @@ TEST(HoudaiCannon, TheSightStandsOnTheFirstProbeUnderGround) {
     EXPECT_EQ(rig.boss.signals.positional.back().id, 12373u);
     zbtest::pointGun(rig.gun, Vector3f(150.0f, 50.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
     gun.update();
-    EXPECT_FALSE(gun.sight->running) << "no probe finds ground";
+    EXPECT_FALSE(holdsEmitters(gun.sight)) << "no probe finds ground";
     EXPECT_TRUE(gun.isActive() && gun.isReady()) << "the aiming goes on";
     EXPECT_EQ(rig.boss.signals.positional.back().id, 12373u);
 }
@@ -127,10 +127,11 @@ TEST(HoudaiCannon, AnEleventhShotLaunchesNothingButSounds) {
     rig.parmSet.general.fp23.value = 0.0f;
     for (int i = 0; i < 10; ++i) rig.boss.fireShell();
     EXPECT_EQ(rig.cannon().flyingCount(), 10);
-    const size_t shoots = rig.boss.signals.oneShots.size();
+    EXPECT_EQ(liveWithId(157), 10) << "a shoot effect each";
+    EXPECT_EQ(zbtest::effects::keptWithId(155), 10) << "each shell followed by its own";
     rig.boss.fireShell();
     EXPECT_EQ(rig.cannon().flyingCount(), 10);
-    EXPECT_EQ(rig.boss.signals.oneShots.size(), shoots) << "no shoot effect";
+    EXPECT_EQ(liveWithId(157), 10) << "no shoot effect";
     EXPECT_EQ(countOf(rig.boss.signals.sounds, 22836), 11);
     // The first left 45 ahead of the gun at 600 a second.
     auto* first = static_cast<hd::HoudaiShotGunNode*>(rig.cannon().flying.child);
@@ -144,16 +145,17 @@ TEST(HoudaiCannon, ShellsBurstOnFloorWallAndWaterAndVanishFarAway) {
         const char* what;
         Vector3f from;
         Vector3f velocity;
-        const char* burst; // null: no burst
+        uint16_t burst; // the burst's first emitter; 0: no burst
         uint32_t sound;
     } cases[] = {
-        {"attribute 6", Vector3f(0.0f, 40.0f, 450.0f), Vector3f(0.0f, -600.0f, 0.0f), "efx::THdamaHit2", 22837},
-        {"plain floor", Vector3f(0.0f, 40.0f, 0.0f), Vector3f(0.0f, -600.0f, 0.0f), "efx::THdamaHit1", 22837},
-        {"wall", Vector3f(560.0f, 200.0f, 0.0f), Vector3f(600.0f, 0.0f, 0.0f), "efx::THdamaHit2W", 22837},
-        {"water", Vector3f(-70.0f, 40.0f, 250.0f), Vector3f(0.0f, -600.0f, 0.0f), "efx::THdamaHit3", 22533},
-        {"out in x", Vector3f(1490.0f, 200.0f, -800.0f), Vector3f(600.0f, 0.0f, 0.0f), nullptr, 0},
-        {"out in y", Vector3f(0.0f, 990.0f, 0.0f), Vector3f(0.0f, 600.0f, 0.0f), nullptr, 0},
+        {"attribute 6", Vector3f(0.0f, 40.0f, 450.0f), Vector3f(0.0f, -600.0f, 0.0f), 148, 22837},
+        {"plain floor", Vector3f(0.0f, 40.0f, 0.0f), Vector3f(0.0f, -600.0f, 0.0f), 141, 22837},
+        {"wall", Vector3f(560.0f, 200.0f, 0.0f), Vector3f(600.0f, 0.0f, 0.0f), 145, 22837},
+        {"water", Vector3f(-70.0f, 40.0f, 250.0f), Vector3f(0.0f, -600.0f, 0.0f), 151, 22533},
+        {"out in x", Vector3f(1490.0f, 200.0f, -800.0f), Vector3f(600.0f, 0.0f, 0.0f), 0, 0},
+        {"out in y", Vector3f(0.0f, 990.0f, 0.0f), Vector3f(0.0f, 600.0f, 0.0f), 0, 0},
     };
+    constexpr uint16_t kBursts[] = {141, 145, 148, 151};
     for (const float frame : {zbtest::kFrame30, zbtest::kFrame90}) {
         for (const Case& c : cases) {
             Rig rig;
@@ -166,6 +168,7 @@ TEST(HoudaiCannon, ShellsBurstOnFloorWallAndWaterAndVanishFarAway) {
             rig.cannon().flying.add(shell);
             shell->setPosition(c.from);
             shell->setVelocity(c.velocity);
+            rig.effects.clear();
             shell->startEffect();
             rig.boss.signals.clearLog();
             int frames = 0;
@@ -174,20 +177,17 @@ TEST(HoudaiCannon, ShellsBurstOnFloorWallAndWaterAndVanishFarAway) {
                 ++frames;
             }
             ASSERT_EQ(rig.cannon().flyingCount(), 0) << c.what;
-            EXPECT_FALSE(shell->effect->running) << c.what;
-            const Game::BossSignals::OneShot* last = lastOneShot(rig);
+            EXPECT_FALSE(holdsEmitters(shell->effect)) << c.what;
+            for (uint16_t id : kBursts) EXPECT_EQ(liveWithId(id), id == c.burst ? 1 : 0) << c.what << ": " << id;
             if (!c.burst) {
-                EXPECT_EQ(last, nullptr) << c.what;
                 EXPECT_EQ(rumble.count, 0) << c.what;
                 EXPECT_TRUE(rig.boss.signals.positional.empty()) << c.what;
                 continue;
             }
-            ASSERT_NE(last, nullptr) << c.what;
-            EXPECT_STREQ(last->className, c.burst) << c.what;
             EXPECT_EQ(rig.boss.signals.positional.back().id, c.sound) << c.what;
             EXPECT_EQ(rumble.last.type, 11) << c.what;
             if (c.sound == 22533) {
-                EXPECT_EQ(last->at.y, 20.0f) << "at the surface";
+                EXPECT_EQ(zbtest::effects::liveOfId(151).position.y, 20.0f) << "at the surface";
             }
         }
     }
@@ -208,7 +208,7 @@ TEST(HoudaiCannon, TheHitBoxAndWhatEachCreatureTakes) {
         zbtest::HitStub& zibbi = targets.add(Game::Creature::kTypeZibbi, Vector3f(100.0f, 90.0f, 60.0f));
         zbtest::HitStub& captain = targets.add(Game::Creature::kTypeNavi, Vector3f(100.0f, 90.0f, -60.0f));
         zbtest::HitStub& enemy = targets.add(Game::Creature::kTypeTeki, Vector3f(100.0f, 90.0f, 0.0f));
-        hd::HoudaiShotGunNode shell(&rig.boss, rig.boss.signals.add("efx::THdamaShell", {155}));
+        hd::HoudaiShotGunNode shell(&rig.boss);
         shell.setPosition(Vector3f(120.0f, 100.0f, 0.0f));
         shell.hitAlong(Vector3f(80.0f, 100.0f, 0.0f));
         if (width == 50.0f) {
@@ -239,7 +239,7 @@ TEST(HoudaiCannon, TheBoxReachesBehindTheStart) {
     rig.bear();
     zbtest::HitStub& behind = targets.add(Game::Creature::kTypeNavi, Vector3f(20.0f, 90.0f, 0.0f));
     zbtest::HitStub& tooFar = targets.add(Game::Creature::kTypeNavi, Vector3f(5.0f, 90.0f, 0.0f));
-    hd::HoudaiShotGunNode shell(&rig.boss, rig.boss.signals.add("efx::THdamaShell", {155}));
+    hd::HoudaiShotGunNode shell(&rig.boss);
     shell.setPosition(Vector3f(100.0f, 100.0f, 0.0f));
     shell.hitAlong(Vector3f(80.0f, 100.0f, 0.0f));
     EXPECT_EQ(behind.count(), 1);
@@ -328,7 +328,7 @@ TEST(Houdai, TheShakeOffFlingsAtItsThirdKeyBetweenItsSteamAndLeadsToTheShot) {
         rig.boss.shakeHitCount = 5.0f;
         rig.key(2);
         rig.exec();
-        EXPECT_TRUE(rig.boss.ventBurst[0]->running);
+        EXPECT_TRUE(holdsEmitters(rig.boss.ventBurst[0]));
         EXPECT_EQ(rig.boss.shakeHitCount, 5.0f) << "nothing flies at the steam's key";
         rig.key(3);
         rig.exec();
@@ -336,7 +336,7 @@ TEST(Houdai, TheShakeOffFlingsAtItsThirdKeyBetweenItsSteamAndLeadsToTheShot) {
         EXPECT_EQ(rig.boss.signals.bgmRequests, std::vector<int>{4});
         rig.key(4);
         rig.exec();
-        EXPECT_FALSE(rig.boss.ventBurst[0]->running);
+        EXPECT_FALSE(holdsEmitters(rig.boss.ventBurst[0]));
         if (dies) rig.boss.life = 0.0f;
         rig.key(1000);
         rig.exec();
@@ -426,7 +426,9 @@ TEST(Houdai, StepSoundsAndFragmentsFollowLife) {
     rig.boss.updateDamageSmoke();
     EXPECT_EQ(countOf(rig.boss.signals.sounds, 22596), 1);
     rig.boss.createFootDownEffect(1, nullptr);
-    EXPECT_TRUE(rig.boss.legFragment[1]->running);
+    EXPECT_TRUE(holdsEmitters(rig.boss.legFragment[1]));
+    EXPECT_FALSE(holdsEmitters(rig.boss.legFragment[0])) << "leg 1's own fragment only";
+    EXPECT_EQ(liveWithId(83), 1) << "leg 1's dust";
     rig.boss.createFootDownEffect(0, nullptr);
-    EXPECT_STREQ(rig.boss.signals.oneShots.back().className, "efx::TOootaWalk");
+    for (uint16_t id : {277, 278}) EXPECT_EQ(liveWithId(id), 1) << "leg 0's step " << id;
 }

@@ -22,6 +22,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 #include "tests/src/plugProjectBrasselU/cannon_rig.h"
+#include "tests/support/live_emitters.h"
 
 namespace mh = Game::MiniHoudai;
 
@@ -52,6 +53,7 @@ struct Rig {
         boss.shotGun.missingJoint = false;
     }
 
+    zbtest::effects::TestWorldEffects effects;
     zbtest::BossWorld world{zbtest::kFrame30};
     zbtest::ShellMap map;
     zbtest::Anims anims;
@@ -109,10 +111,11 @@ TEST(MiniHoudai, AVolleyTakesUpToThreeFreeShellsAndAlwaysShowsTheShot) {
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 3);
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 3);
     EXPECT_EQ(rig.boss.shotGun.flyingCount(), 6);
-    rig.boss.signals.oneShots.clear();
+    EXPECT_EQ(zbtest::effects::keptWithId(569), 6) << "each shell in flight followed by its own";
+    rig.effects.clear();
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 0);
-    ASSERT_EQ(rig.boss.signals.oneShots.size(), 1u);
-    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TChibiShoot");
+    for (uint16_t id : {570, 571, 572}) EXPECT_EQ(zbtest::effects::liveWithId(id), 1) << id;
+    EXPECT_EQ(zbtest::effects::liveWithId(569), 0) << "no shell";
     auto* lead = static_cast<mh::MiniHoudaiShotGunNode*>(rig.boss.shotGun.active.child);
     EXPECT_TRUE(lead->lead);
     EXPECT_FALSE(static_cast<mh::MiniHoudaiShotGunNode*>(lead->next)->lead);
@@ -377,8 +380,9 @@ TEST(MiniHoudai, AModelWithoutTheMouthJointHasNoCannon) {
          at = out.find("cannon stays still", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << out;
+    rig.effects.clear();
     EXPECT_EQ(rig.boss.shotGun.fireVolley(), 0);
-    EXPECT_EQ(rig.boss.signals.oneShots.size(), 1u);
+    EXPECT_EQ(zbtest::effects::liveWithId(570), 1) << "the shot shows on the body";
 }
 
 // A cannon left current when the next model is calculated is caught (by a
@@ -434,4 +438,27 @@ TEST(MiniHoudai, ARebirthIntoItsOwnObjectStartsCleanly) {
         HCHECK(std::fabs(only.position.x + 40.0f) < 1e-3f);
         HCHECK(only.life > 0.0f);
     }));
+}
+
+// Without its model's joints the charge and the dead light follow the
+// body's own matrix; its death bursts at the mouth and at both gills, and
+// its end lets no kept emitter live on.
+TEST(MiniHoudai, ItsChargeAndDeadLightFollowItsBodyAndItsDeathBursts) {
+    using zbtest::effects::keptWithId;
+    using zbtest::effects::liveWithId;
+    Rig rig;
+    rig.bear();
+    EXPECT_EQ(rig.boss.chargeEffect.mMtx, &rig.boss.baseMatrix);
+    EXPECT_EQ(rig.boss.deadLight.mMtx, &rig.boss.baseMatrix);
+    rig.boss.startChargeEffect();
+    rig.boss.startDeadLightEffect();
+    EXPECT_EQ(keptWithId(560), 1);
+    EXPECT_EQ(keptWithId(561), 1);
+    rig.boss.clearTargetVelocity();
+    EXPECT_EQ(keptWithId(560), 0) << "petrified: the charge lets go";
+    rig.boss.createDeadEffect();
+    for (uint16_t id : {570, 571, 572, 562}) EXPECT_EQ(liveWithId(id), 1) << id;
+    for (uint16_t id : {563, 564}) EXPECT_EQ(liveWithId(id), 2) << id << ": one at each gill";
+    rig.boss.createSmokeL();
+    EXPECT_EQ(liveWithId(573), 2);
 }

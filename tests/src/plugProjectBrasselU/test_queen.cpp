@@ -17,6 +17,7 @@
 #include "tests/src/plugProjectBrasselU/rock_recorder.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
+#include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
@@ -29,7 +30,7 @@ namespace {
 using bosstest::RecordingZibbi;
 
 // The Queen's sound object is the mid boss's (kind 6).
-struct QueenRig : bosstest::Rig<qn::Obj, qn::Parms> {
+struct QueenRig : zbtest::WorldEffectsFirst, bosstest::Rig<qn::Obj, qn::Parms> {
     QueenRig() : Rig(9) { sound.kind = Game::EnemySoundObj::kBoss; }
 };
 
@@ -167,8 +168,10 @@ TEST(Queen, TheRollBouncesAtTheEdgeAndInTheLakeCaveBringsRocksDown) {
         EXPECT_EQ(rig.boss.nextState, qn::kRolling);
         ASSERT_FALSE(rig.boss.signals.sounds.empty());
         EXPECT_EQ(rig.boss.signals.sounds.back(), 22714u);
-        EXPECT_TRUE(rig.boss.crashLeft->running);
-        EXPECT_TRUE(rig.boss.crashRock->running);
+        EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.crashLeft));
+        EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.crashRock));
+        EXPECT_FALSE(zbtest::effects::holdsEmitters(rig.boss.crashRight)) << "rolled left";
+        EXPECT_FALSE(zbtest::effects::holdsEmitters(rig.boss.rollLeft)) << "the roll's own ended";
         EXPECT_EQ(rocks.asked, lake ? qn::kRockCount : 0);
         if (lake) {
             EXPECT_EQ(rocks.last.position.y, 0.0f);

@@ -13,6 +13,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
+#include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
 #include "tests/support/captain_pool.h"
 
@@ -20,7 +21,7 @@ namespace sc = Game::SnakeCrow;
 
 namespace {
 
-struct CrowRig : bosstest::Rig<sc::Obj, sc::Parms> {
+struct CrowRig : zbtest::WorldEffectsFirst, bosstest::Rig<sc::Obj, sc::Parms> {
     CrowRig() : Rig(13) { parmSet.general.fp09.value = 300.0f; }
 };
 
@@ -261,4 +262,24 @@ TEST(SnakeCrowModel, TheBodyLiftRaisesTheSixJointsAndKeepsThemJoined) {
         HCHECK(Game::SnakeBodyLift::getCurrent() == nullptr);
         rig.boss.model = nullptr;
     }));
+}
+
+// Its wait effect stands where it is while it is up, petrification lets it
+// go, and its death starts the four emitters of its death effect, which
+// its end (its destructor's kill) ends at once.
+TEST(SnakeCrow, ItsWaitStandsAtItAndItsDeathStartsTheDeathEffect) {
+    using zbtest::effects::keptWithId;
+    using zbtest::effects::liveOfId;
+    CrowRig rig;
+    rig.bear();
+    rig.boss.position = Vector3f(10.0f, 0.0f, 20.0f);
+    rig.boss.startAtSnake(rig.boss.waitEffect);
+    EXPECT_EQ(keptWithId(170), 1);
+    EXPECT_EQ(liveOfId(170).position.z, 20.0f);
+    rig.boss.clearTargetVelocity();
+    EXPECT_EQ(keptWithId(170), 0) << "petrified: let go";
+    rig.boss.startDeath();
+    for (uint16_t id : {164, 165, 166, 167}) EXPECT_EQ(keptWithId(id), 1) << id;
+    Game::killBossEffects(rig.boss);
+    EXPECT_EQ(zbtest::effects::liveWithId(164), 0);
 }

@@ -21,6 +21,7 @@
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/rumble_recorder.h"
 
 using namespace Game;
@@ -343,6 +344,7 @@ TEST(KingDerede, TheFlopPressesWhatStandsBehindIt) {
 // A dead giant in its war cry roars to the end and then dies; the check of
 // death does not start the war cry again.
 TEST(KingDerede, ADeathWarCryRunsToItsEndAndLeadsToDeath) {
+    zbtest::effects::TestWorldEffects effects;
     BossWorld world(kFrame30);
     TestKing k;
     k.bear();
@@ -351,11 +353,11 @@ TEST(KingDerede, ADeathWarCryRunsToItsEndAndLeadsToDeath) {
     k.life = 0.0f;
     k.checkDead(false);
     ASSERT_EQ(k.state(), kd::kWarCry);
-    const int starts = k.effects[kd::kCryLeadIn][0]->starts;
+    const int leadIns = zbtest::effects::liveWithId(537);
     k.frame(2);
     for (int i = 0; i < 5; ++i) k.frame();
     EXPECT_EQ(k.state(), kd::kWarCry);
-    EXPECT_EQ(k.effects[kd::kCryLeadIn][0]->starts, starts + 1) << "not started again";
+    EXPECT_EQ(zbtest::effects::liveWithId(537), leadIns + 1) << "not started again";
     k.frame(kEndKey);
     EXPECT_EQ(k.state(), kd::kDead);
 }

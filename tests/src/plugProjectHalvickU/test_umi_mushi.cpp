@@ -25,6 +25,7 @@
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/captain_pool.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/model_file_writer.h"
 
 using namespace Game;
@@ -376,6 +377,7 @@ TEST(UmiMushi, TheFindColourFadesHoldsPulsesAndEndsRedHigh) {
 }
 
 TEST(UmiMushi, AFindFromCalmPulsesRedAndTheSecondCaptainLightsBlueGlows) {
+    zbtest::effects::TestWorldEffects effects;
     BossWorld world(kFrame30);
     zbtest::Captains captains;
     TestSlug slug;
@@ -388,9 +390,11 @@ TEST(UmiMushi, AFindFromCalmPulsesRedAndTheSecondCaptainLightsBlueGlows) {
     EXPECT_EQ(slug.getCurrAnimIndex(), um::Motion::kFindFromCalm) << "calm: animation 10";
     slug.frame(kSlugEnd);
     EXPECT_TRUE(slug.effectsLit);
-    EXPECT_TRUE(slug.weakBlue->running);
-    EXPECT_TRUE(slug.eyeBlue[0]->running && slug.eyeBlue[1]->running);
-    EXPECT_FALSE(slug.weakRed->running);
+    using zbtest::effects::holdsEmitters;
+    EXPECT_TRUE(holdsEmitters(slug.weakBlue));
+    EXPECT_TRUE(holdsEmitters(slug.eyeBlue[0]) && holdsEmitters(slug.eyeBlue[1]));
+    EXPECT_FALSE(holdsEmitters(slug.weakRed));
+    EXPECT_FALSE(holdsEmitters(slug.eyeRed[0]));
     EXPECT_EQ(slug.current, um::kBlueHigh);
 }
 
@@ -443,13 +447,14 @@ TEST(UmiMushi, ATurnEndingUndecidedStaysInTheTurn) {
 }
 
 TEST(UmiMushi, AMissedLungeWaitsAndASwallowEats) {
+    zbtest::effects::TestWorldEffects effects;
     BossWorld world(kFrame30);
     TestSlug slug;
     slug.bear();
     slug.transitTo(um::kAttack);
     slug.frame(3);
     slug.frame(4);
-    EXPECT_EQ(slug.signals.oneShots.back().firstId, 467);
+    EXPECT_EQ(zbtest::effects::liveWithId(467), 1) << "the lunge's bite";
     slug.frame(kSlugEnd);
     EXPECT_EQ(slug.state(), um::kWait) << "nothing swallowed";
     EXPECT_EQ(flatDistance(slug.position, slug.homePosition), 0.0f);

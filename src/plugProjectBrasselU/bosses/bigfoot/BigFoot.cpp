@@ -50,10 +50,12 @@ Obj::Obj() : BossObj(*findBossKind(69)) {
     animator = new ProperAnimator;
     setFSM(&machine);
     legs.init(this, &groundCallBack);
-    createOwnEffects();
 }
 
-Obj::~Obj() { delete animator; }
+Obj::~Obj() {
+    killBossEffects(*this);
+    delete animator;
+}
 
 float Obj::lifeRatio() const { return life / enemyParms()->general.fp00.value; }
 

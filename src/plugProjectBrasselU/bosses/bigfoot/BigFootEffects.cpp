@@ -10,6 +10,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/seaMgr.h"
 #include "SysShape/Model.h"
+#include "efx/TOnyon.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game::BigFoot {
@@ -23,61 +24,44 @@ constexpr float kSplashParam = 0.8f;
 
 // The leg points each segment effect chases: (0, 1), (1, 2), (2, 3).
 constexpr int kSegments[3][2] = {{0, 1}, {1, 2}, {2, 3}};
-
-void chase(BossEffect* effect, const Vector3f* a, const Vector3f* b = nullptr) { chaseBossEffect(effect, a, b); }
+// The leg's joint 2 (the knee), whose matrix its fur follows.
+constexpr int kKneeJoint = 1;
 
 } // namespace
 
 void GroundCallBack::onFootDown(int leg, WaterBox* water) { owner->footDown(leg, water); }
 void GroundCallBack::onFootUp(int leg, WaterBox* water) { owner->footUp(leg, water); }
 
-void Obj::createOwnEffects() {
-    for (int leg = 0; leg < kLegCount; ++leg) {
-        footLand[leg] = signals.add("efx::TOdamaFoot", {241, 37});
-        footWater[leg] = signals.add("efx::TDamaFootw", {35});
-        for (BossEffect*& e : legDebris[leg]) e = signals.add("efx::TOdamaHahen", {244});
-        for (BossEffect*& e : deadSparkA[leg]) e = signals.add("efx::TDamaDeadElecA", {29});
-        for (BossEffect*& e : deadSparkB[leg]) e = signals.add("efx::TDamaDeadElecB", {30});
-        for (BossEffect*& e : deadFragA[leg]) e = signals.add("efx::TOdamaDeadHahenA", {237});
-        deadFragB[leg] = signals.add("efx::TOdamaDeadHahenB", {238});
-        kneeFur[leg] = signals.add("efx::TOdamaFur2", {243});
-    }
-    for (BossEffect*& e : furySmokes) e = signals.add("efx::TDamaSmoke", {39});
-    bodyFragments[0] = signals.add("efx::TOdamaDeadHahenC1", {239});
-    bodyFragments[1] = signals.add("efx::TOdamaDeadHahenC2", {240});
-    bodyFur = signals.add("efx::TOdamaFur1", {242});
-}
-
 // The joint-chasing effects keep the joint's place as their point.
 void Obj::setupEffectJoints() {
     for (int leg = 0; leg < kLegCount; ++leg) {
         Vector3f* p = legPoints[leg];
-        chase(footLand[leg], &p[3]);
-        chase(footWater[leg], &p[3]);
+        footLand[leg].setPosPtr(&p[3]);
+        footWater[leg].setPosPtr(&p[3]);
         for (int s = 0; s < 3; ++s) {
-            chase(legDebris[leg][s], &p[kSegments[s][0]], &p[kSegments[s][1]]);
-            chase(deadSparkA[leg][s], &p[kSegments[s][0]], &p[kSegments[s][1]]);
+            legDebris[leg][s].setPosPtr(&p[kSegments[s][0]], &p[kSegments[s][1]]);
+            deadSparkA[leg][s].setPosPtr(&p[kSegments[s][0]], &p[kSegments[s][1]]);
         }
-        chase(deadSparkB[leg][0], &p[1]);
-        chase(deadSparkB[leg][1], &p[2]);
-        chase(deadFragA[leg][0], &p[0], &p[1]);
-        chase(deadFragA[leg][1], &p[1], &p[2]);
-        chase(deadFragB[leg], &p[2], &p[3]);
-        chase(kneeFur[leg], &p[2]);
+        deadSparkB[leg][0].setPosPtr(&p[1]);
+        deadSparkB[leg][1].setPosPtr(&p[2]);
+        deadFragA[leg][0].setPosPtr(&p[0], &p[1]);
+        deadFragA[leg][1].setPosPtr(&p[1], &p[2]);
+        deadFragB[leg].setPosPtr(&p[2], &p[3]);
+        kneeFur[leg].setMtxPtr(reinterpret_cast<const Matrix34f*>(legs.legs[leg].joints[kKneeJoint]));
     }
-    chaseBossEffectJoint(bodyFragments[0], model, "tama1");
-    chaseBossEffectJoint(bodyFragments[1], model, "tama2");
-    chaseBossEffectJoint(bodyFur, model, "kosi");
+    bodyFragmentC1.setMtxPtr(bossEffectJointMatrix(model, "tama1"));
+    bodyFragmentC2.setMtxPtr(bossEffectJointMatrix(model, "tama2"));
+    bodyFur.setMtxPtr(bossEffectJointMatrix(model, "kosi"));
 }
 
 void Obj::startFurs() {
-    bodyFur->start();
-    for (BossEffect* e : kneeFur) e->start();
+    startBossEffect(bodyFur);
+    for (efx::TOdamaFur2& e : kneeFur) startBossEffect(e);
 }
 
 void Obj::fadeFurs() {
-    bodyFur->fade();
-    for (BossEffect* e : kneeFur) e->fade();
+    bodyFur.fade();
+    for (efx::TOdamaFur2& e : kneeFur) e.fade();
 }
 
 // Three different legs, each at its point 1 or 2.
@@ -87,22 +71,25 @@ void Obj::startFurySmokes() {
     int order[kLegCount] = {0, 1, 2, 3};
     for (int i = 0; i < kLegCount; ++i) std::swap(order[i], order[int(4.0f * pc_rand_fraction())]);
     for (int i = 0; i < 3; ++i) {
-        chase(furySmokes[i], &legPoints[order[i]][points[i]]);
-        furySmokes[i]->start();
+        furySmokes[i].setPosPtr(&legPoints[order[i]][points[i]]);
+        startBossEffect(furySmokes[i]);
     }
 }
 
 void Obj::fadeFurySmokes() {
-    for (BossEffect* e : furySmokes) e->fade();
+    for (efx::TDamaSmoke& e : furySmokes) e.fade();
 }
 
 void Obj::updateFurScale() {
-    bodyFur->scale = appearScale;
-    for (BossEffect* e : kneeFur) e->scale = appearScale;
+    bodyFur.setParticleScale(appearScale);
+    for (efx::TOdamaFur2& e : kneeFur) e.setParticleScale(appearScale);
 }
 
 void Obj::footUp(int leg, WaterBox* water) {
-    (water ? footWater[leg] : footLand[leg])->start();
+    if (water)
+        startBossEffect(footWater[leg]);
+    else
+        startBossEffect(footLand[leg]);
     bossSound(soundObj, signals, footUpSound(fastWalk, lifeRatio()));
 }
 
@@ -111,14 +98,14 @@ void Obj::footDown(int leg, WaterBox* water) {
     // The foot's sounds read the leg's point while they play.
     const Vector3f& s = legPoints[leg][3];
     if (water) {
-        signals.oneShots.push_back({"efx::TDamaWalkw", 40, Vector3f(p.x, water->getSeaLevel(), p.z)});
+        efx::oneShotAt<efx::TDamaWalkw>(Vector3f(p.x, water->getSeaLevel(), p.z));
         bossSoundAt(signals, 14409, s);
         signals.splashParam = kSplashParam;
     } else {
-        signals.oneShots.push_back({"efx::TOdamaWalk", 245, p});
+        efx::oneShotAt<efx::TOdamaWalk>(p);
     }
     if (furious)
-        for (BossEffect* e : legDebris[leg]) e->start();
+        for (efx::TOdamaHahen& e : legDebris[leg]) startBossEffect(e);
     bossSoundAt(signals, 22678, s);
     CameraMgr::startVibration(6, kBothPlayers);
     RumbleMgr::startRumbleAt(14, p, kBothPlayers);
@@ -126,16 +113,17 @@ void Obj::footDown(int leg, WaterBox* water) {
 
 void Obj::startDeadEffects() {
     for (int leg = 0; leg < kLegCount; ++leg) {
-        signals.oneShots.push_back({"efx::TDamaDeadBomb", 28, legPoints[leg][1]});
-        signals.oneShots.push_back({"efx::TDamaDeadBomb", 28, legPoints[leg][2]});
-        for (BossEffect* e : deadSparkA[leg]) e->start();
+        efx::oneShotAt<efx::TDamaDeadBomb>(legPoints[leg][1]);
+        efx::oneShotAt<efx::TDamaDeadBomb>(legPoints[leg][2]);
+        for (efx::TDamaDeadElecA& e : deadSparkA[leg]) startBossEffect(e);
         for (int i = 0; i < 2; ++i) {
-            deadSparkB[leg][i]->start();
-            deadFragA[leg][i]->start();
+            startBossEffect(deadSparkB[leg][i]);
+            startBossEffect(deadFragA[leg][i]);
         }
-        deadFragB[leg]->start();
+        startBossEffect(deadFragB[leg]);
     }
-    for (BossEffect* e : bodyFragments) e->start();
+    startBossEffect(bodyFragmentC1);
+    startBossEffect(bodyFragmentC2);
     fadeFurySmokes();
 }
 

@@ -53,11 +53,11 @@ Obj::Obj() : BossObj(*findBossKind(kTypeID)) {
     animator = new ProperAnimator;
     setFSM(&machine);
     legs.init(this, &groundCallBack);
-    createOwnEffects();
 }
 
 // The blend calculator the animator's manager made is the object's too.
 Obj::~Obj() {
+    killBossEffects(*this);
     auto* blend = static_cast<ProperAnimator*>(animator);
     delete blend->blend.calc;
     delete animator;
@@ -120,11 +120,11 @@ void Obj::onInit(CreatureInitArg* arg) {
         machine.transit(this, kLand, nullptr);
     else
         calcModelMatrix();
-    particle->start();
+    startBossEffect(particle);
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
-    particle->fade();
+    particle.fade();
     releaseWemsy();
     BossObj::onKill(arg);
 }

@@ -18,6 +18,7 @@
 #include "Game/ZibbiMgr.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
+#include "efx/TOnyon.h"
 
 namespace Game::BigTreasure {
 
@@ -178,24 +179,17 @@ float Obj::attackTime() const {
 
 // --- the attack set ------------------------------------------------------------------
 
+// The legs' sparks and the nodes' lightning are their length over these.
+constexpr float kLegSparkLength = 100.0f;
+constexpr float kLightningLength = 300.0f;
+
 AttackSet::AttackSet(Obj* owner_) : owner(owner_) {
-    BossSignals& s = owner->signals;
-    flame = s.add("efx::TOootaFire", {268, 269, 270});
-    for (BossEffect*& e : gasStreams) e = s.add("efx::TOootaGas", {275, 276});
+    for (int k = 0; k < 4; ++k)
+        for (efx::TChasePosYRot& item : gasStreams[k].mItems) item.mPosition = &gasOrigin, item.mAngle = &gasAngles[k];
     for (auto& leg : legSparks)
-        for (BossEffect*& e : leg) {
-            e = s.add("efx::TOootaElecLeg", {267});
-            e->scale = 100.0f;
-        }
-    dischargeStart = s.add("efx::TOootaElecAttack1", {591});
-    dischargeLink = s.add("efx::TOootaElecAttack2", {592, 593});
-    for (WaterShot& shot : water) shot.bomb = s.add("efx::TOootaWbomb", {279, 280, 281});
-    for (ElecNode& node : elec) {
-        node.spark = s.add("efx::TOootaElecparts", {584});
-        node.node = s.add("efx::TOootaPhouden", {586, 587});
-        node.lightning = s.add("efx::TOootaElec", {264, 265, 266});
-        node.lightning->scale = 300.0f;
-    }
+        for (efx::TOootaElecLeg& e : leg) e.mBaseLength = kLegSparkLength;
+    for (ElecNode& node : elec)
+        for (efx::TChasePosPosLocalZScale& item : node.lightning.mItems) item.mBaseLength = kLightningLength;
     refill(firePool, fireActive, kFireUnits);
     refill(gasPool, gasActive, kGasUnits);
     refill(waterPool, waterActive, kWaterShots);
@@ -213,12 +207,10 @@ void AttackSet::reset() {
     for (AttackShadow& shadow : shadows) freeShadowSlot(shadow);
     SysShape::Model* model = owner->model;
     for (int w = 0; w < kWeaponCount; ++w) nozzles[w] = model ? model->getJoint(kNozzles[w]) : nullptr;
-    flame->chase = &fireOrigin;
+    flame.setMtxPtr(bossEffectMatrix(*owner, kNozzles[kFire]));
     for (int leg = 0; leg < kLegCount; ++leg)
-        for (int k = 0; k < 3; ++k) {
-            legSparks[leg][k]->chase = &owner->legPoints[leg][k];
-            legSparks[leg][k]->chaseEnd = &owner->legPoints[leg][k + 1];
-        }
+        for (int k = 0; k < 3; ++k)
+            legSparks[leg][k].setPosPtr(&owner->legPoints[leg][k], &owner->legPoints[leg][k + 1]);
 }
 
 void AttackSet::start(int weapon) {
@@ -233,8 +225,8 @@ void AttackSet::start(int weapon) {
 
 void AttackSet::stop() {
     for (bool& r : running) r = false;
-    flame->fade();
-    for (BossEffect* e : gasStreams) e->fade();
+    flame.fade();
+    for (efx::TOootaGas& e : gasStreams) e.fade();
     finishDischarge();
 }
 
@@ -332,8 +324,8 @@ void AttackSet::startFire() {
     fireOrigin = jointOrigin(nozzles[kFire], owner->position);
     fireDirection = jointXAxis(nozzles[kFire], owner->faceDir);
     emitFire();
-    flame->scale = settings.flameScale;
-    flame->start();
+    efx::ArgScale sized(fireOrigin, settings.flameScale);
+    flame.create(&sized);
 }
 
 void AttackSet::updateFire() {
@@ -404,8 +396,7 @@ void AttackSet::startGas() {
     const float offset = randomFraction() * kTwoPi;
     for (int k = 0; k < settings.gasStreams; ++k) {
         gasAngles[k] = kTwoPi / float(settings.gasStreams) * float(k) + offset;
-        gasStreams[k]->chase = &gasOrigin;
-        gasStreams[k]->start();
+        startBossEffect(gasStreams[k]);
     }
     emitGasVolley();
 }
@@ -470,7 +461,8 @@ void AttackSet::startWater() {
 
 void AttackSet::fireWaterShot() {
     if (waterPool.empty()) return;
-    owner->oneShot("efx::TOootaWbShot", 287, waterOrigin);
+    efx::TOootaWbShot spray(bossEffectMatrix(*owner, kNozzles[kWater]));
+    spray.create(nullptr);
     Zibbi* candidates[kMaxWaterTargets];
     int count = 0;
     if (zibbiMgr)
@@ -497,8 +489,7 @@ void AttackSet::fireWaterShot() {
     shot.position = waterOrigin;
     shot.velocity = Vector3f(std::sin(aim) * speed, kWaterRise, std::cos(aim) * speed);
     shot.landed = false;
-    shot.bomb->chase = &shot.position;
-    shot.bomb->start();
+    startBossEffect(shot.bomb);
     shot.shadow = takeShadow(&shot.position, 12.5f);
     owner->playSoundAt(22868, waterOrigin);
 }
@@ -530,8 +521,8 @@ void AttackSet::updateWater() {
     sweep(waterActive, waterPool, [&](int i) {
         WaterShot& shot = water[i];
         if (!shot.landed) return false;
-        shot.bomb->fade();
-        owner->oneShot("efx::TOootaWbHit", 283, shot.position);
+        shot.bomb.fade();
+        efx::oneShotAt<efx::TOootaWbHit>(shot.position);
         owner->playSoundAt(22867, shot.position);
         freeShadow(shot.shadow);
         return true;
@@ -570,7 +561,7 @@ void AttackSet::startElec() {
     }
     settings.linksMade = settings.chainInterval == 0.0f ? settings.dischargeCount : 0;
     for (auto& leg : legSparks)
-        for (BossEffect* e : leg) e->start();
+        for (efx::TOootaElecLeg& e : leg) startBossEffect(e);
     elecOrigin = jointOrigin(nozzles[kElec], owner->position);
     const int base = take(elecPool, elecActive);
     if (base >= 0) {
@@ -578,8 +569,8 @@ void AttackSet::startElec() {
         node.position = elecOrigin;
         node.flying = node.contact = false;
         node.linked = -1;
-        dischargeStart->chase = &node.position;
-        dischargeStart->start();
+        dischargeStart.setPosPtr(&node.position);
+        startBossEffect(dischargeStart);
     }
     const float baseAngle = randomFraction() * kTwoPi;
     const int count = settings.dischargeCount;
@@ -595,8 +586,7 @@ void AttackSet::startElec() {
         node.flying = true;
         node.contact = false;
         node.linked = -1;
-        node.spark->chase = &node.position;
-        node.spark->start();
+        startBossEffect(node.spark);
         node.shadow = takeShadow(&node.position, 7.5f);
     }
     soundIndices[0] = count / 4;
@@ -605,21 +595,19 @@ void AttackSet::startElec() {
 }
 
 void AttackSet::linkDischarge() {
-    dischargeStart->fade();
+    dischargeStart.fade();
     if (!elecActive.empty()) {
-        dischargeLink->chase = &elec[elecActive[0]].position;
-        dischargeLink->start();
+        dischargeLink.setPosPtr(&elec[elecActive[0]].position);
+        startBossEffect(dischargeLink);
     }
     auto link = [&](size_t at) {
         if (at + 1 >= elecActive.size()) return;
         ElecNode& node = elec[elecActive[at]];
         if (node.linked >= 0) return;
         node.linked = elecActive[at + 1];
-        node.node->chase = &node.position;
-        node.node->start();
-        node.lightning->chase = &node.position;
-        node.lightning->chaseEnd = &elec[node.linked].position;
-        node.lightning->start();
+        startBossEffect(node.node);
+        node.lightning.setPosPtr(&node.position, &elec[node.linked].position);
+        startBossEffect(node.lightning);
     };
     link(0);
     for (int step = 0; step < settings.linksMade; ++step) link(size_t(1 + step));
@@ -630,10 +618,10 @@ void AttackSet::linkDischarge() {
 void AttackSet::finishDischarge() {
     for (int i : elecActive) {
         ElecNode& node = elec[i];
-        node.spark->fade();
-        node.node->fade();
-        node.lightning->fade();
-        if (node.flying) owner->oneShot("efx::TOootaPdead", 585, node.position);
+        node.spark.fade();
+        node.node.fade();
+        node.lightning.fade();
+        if (node.flying) efx::oneShotAt<efx::TOootaPdead>(node.position);
         owner->playSoundAt(22877, node.position);
         freeShadow(node.shadow);
         node.linked = -1;
@@ -641,9 +629,9 @@ void AttackSet::finishDischarge() {
     }
     elecActive.clear();
     for (auto& leg : legSparks)
-        for (BossEffect* e : leg) e->fade();
-    dischargeStart->fade();
-    dischargeLink->fade();
+        for (efx::TOootaElecLeg& e : leg) e.fade();
+    dischargeStart.fade();
+    dischargeLink.fade();
 }
 
 void AttackSet::updateElec() {
@@ -717,6 +705,7 @@ void AttackSet::makeShadowNodes() {
 }
 
 AttackSet::~AttackSet() {
+    forEachEffect([](efx::TBase& e) { e.forceKill(); });
     if (!shadowRoot) return;
     shadowRoot->removeFromParent();
     for (AttackShadow& shadow : shadows) {

@@ -11,6 +11,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/seaMgr.h"
 #include "SysShape/Model.h"
+#include "efx/TOnyon.h"
 
 namespace Game::BigTreasure {
 
@@ -24,14 +25,17 @@ constexpr const char* kArmJoints[ShadowSet::kArmCount][3] = {{"larm1", "larm2", 
 constexpr const char* kAntennaJoints[ShadowSet::kAntennaCount][2] = {{"lantenna1", "lantenna2"},
                                                                      {"rantenna1", "rantenna2"}};
 
-BossEffect* scaled(BossEffect* effect, float scale) {
-    effect->scale = scale;
-    return effect;
-}
+// The legs' stretched effects are their length over this.
+constexpr float kLegEffectLength = 100.0f;
 
-void chase(BossEffect* effect, const Vector3f* a, const Vector3f* b = nullptr) {
-    effect->chase = a;
-    effect->chaseEnd = b;
+template <class Stretched>
+void stretchAlong(Stretched& effect, const Vector3f* a, const Vector3f* b) {
+    effect.setPosPtr(a, b);
+    if constexpr (requires { effect.mItems; }) {
+        for (auto& item : effect.mItems) item.mBaseLength = kLegEffectLength;
+    } else {
+        effect.mBaseLength = kLegEffectLength;
+    }
 }
 
 // The point x along the joint's X axis and y along its Y axis from it.
@@ -76,11 +80,11 @@ void Obj::footDown(int leg, WaterBox* water) {
     const Vector3f p = legPoints[leg][3];
     if (water) {
         // The ripple sits on the water's surface, not at the foot.
-        oneShot("efx::TDamaWalkw", 40, Vector3f(p.x, water->getSeaLevel(), p.z));
+        efx::oneShotAt<efx::TDamaWalkw>(Vector3f(p.x, water->getSeaLevel(), p.z));
         playSoundAt(14409, p);
         signals.splashParam = kWaterStepParam;
     } else {
-        oneShot("efx::TOootaWalk", 277, p);
+        efx::oneShotAt<efx::TOootaWalk>(p);
     }
     playSoundAt(22856, p);
     CameraMgr::startVibration(6, kBothPlayers);
@@ -88,27 +92,11 @@ void Obj::footDown(int leg, WaterBox* water) {
 }
 
 void Obj::footUp(int leg, WaterBox* water) {
-    (water ? footWater[leg] : footLand[leg])->start();
+    if (water)
+        startBossEffect(footWater[leg]);
+    else
+        startBossEffect(footLand[leg]);
     playSound(Sound::kFootUp);
-}
-
-void Obj::createOwnEffects() {
-    for (int leg = 0; leg < kLegCount; ++leg) {
-        footLand[leg] = signals.add("efx::TOootaFoot", {273, 274});
-        footWater[leg] = signals.add("efx::TDamaFootw", {35});
-        for (BossEffect*& e : startLeg[leg]) e = scaled(signals.add("efx::TOootaStartLeg", {618}), 100.0f);
-        for (BossEffect*& e : deadLeg[leg]) e = scaled(signals.add("efx::TOootaDeadLeg", {614, 615, 638}), 100.0f);
-        for (BossEffect*& e : changeLeg[leg]) e = scaled(signals.add("efx::TOootaChangeLeg", {632}), 100.0f);
-    }
-    for (int w = 0; w < kWeaponCount; ++w) {
-        smoke[w] = signals.add("efx::TDamaSmoke", {39});
-        startOta[w] = signals.add("efx::TOootaStartOta", {619});
-    }
-    startBody = signals.add("efx::TOootaStartBody", {617});
-    deadBody = signals.add("efx::TOootaDeadBody", {612, 613, 637});
-    deadAwa = signals.add("efx::TOootaDeadAwa", {611});
-    changeBody = signals.add("efx::TOootaChangeBody", {631});
-    particle = signals.add("efx::TOootaParticle", {640});
 }
 
 // Segment 0 of a leg runs from the body shadow's centre to the leg's point
@@ -116,57 +104,61 @@ void Obj::createOwnEffects() {
 void Obj::bindEffects() {
     for (int leg = 0; leg < kLegCount; ++leg) {
         const Vector3f* p = legPoints[leg];
-        chase(footLand[leg], &p[3]);
-        chase(footWater[leg], &p[3]);
+        footLand[leg].setPosPtr(&p[3]);
+        footWater[leg].setPosPtr(&p[3]);
         for (int s = 0; s < 4; ++s) {
             const Vector3f* from = s == 0 ? &bodyShadowPos : &p[s - 1];
-            if (s < 3) chase(startLeg[leg][s], from, &p[s]);
-            chase(deadLeg[leg][s], from, &p[s]);
-            chase(changeLeg[leg][s], from, &p[s]);
+            if (s < 3) stretchAlong(startLeg[leg][s], from, &p[s]);
+            stretchAlong(deadLeg[leg][s], from, &p[s]);
+            stretchAlong(changeLeg[leg][s], from, &p[s]);
         }
     }
     for (int w = 0; w < kWeaponCount; ++w) {
-        chase(smoke[w], &treasurePoints[w]);
-        chase(startOta[w], &treasurePoints[w]);
+        smoke[w].setPosPtr(&treasurePoints[w]);
+        startOta[w].setMtxPtr(bossEffectMatrix(*this, kTreasureJoints[w]));
     }
-    for (BossEffect* e : {startBody, deadBody, deadAwa, changeBody}) chase(e, &hipPoint);
-    chase(particle, &homePosition);
+    const Matrix34f* hip = bossEffectMatrix(*this, "kosi");
+    startBody.setMtxPtr(hip);
+    deadBody.setMtxPtr(hip);
+    deadAwa.setMtxPtr(hip);
+    changeBody.setMtxPtr(hip);
 }
 
 void Obj::startLandEffects() {
     for (int w = 0; w < kWeaponCount; ++w)
-        if (treasures[w]) startOta[w]->start();
-    startBody->start();
-    oneShot("efx::TOootaStartSmoke", 620, position);
+        if (treasures[w]) startBossEffect(startOta[w]);
+    startBossEffect(startBody);
+    efx::oneShotAt<efx::TOootaStartSmoke>(position);
     startLegStartEffects(1);
 }
 
 void Obj::startLegStartEffects(int leg) {
-    for (BossEffect* e : startLeg[leg]) e->start();
+    for (efx::TOootaStartLeg& e : startLeg[leg]) startBossEffect(e);
 }
 
 void Obj::startDeadEffects() {
     for (int leg = 0; leg < kLegCount; ++leg)
-        for (int k = 0; k < 3; ++k) oneShot("efx::TDamaDeadBomb", 28, legPoints[leg][k]);
+        for (int k = 0; k < 3; ++k) efx::oneShotAt<efx::TDamaDeadBomb>(legPoints[leg][k]);
 }
 
 void Obj::startDeadLegEffects(int segment) {
-    for (int leg = 0; leg < kLegCount; ++leg) deadLeg[leg][segment]->start();
+    for (int leg = 0; leg < kLegCount; ++leg) startBossEffect(deadLeg[leg][segment]);
 }
 
 void Obj::burstLegSegment(int segment) {
     for (int leg = 0; leg < kLegCount; ++leg) {
         const Vector3f& a = segment == 0 ? bodyShadowPos : legPoints[leg][segment - 1];
         const Vector3f& b = legPoints[leg][segment];
-        oneShot("efx::TOootaBombLeg", 610, (a + b) * 0.5f);
-        deadLeg[leg][segment]->fade();
+        efx::ArgPosPos bone(a, b);
+        efx::TOootaBombLeg().create(&bone);
+        deadLeg[leg][segment].fade();
     }
 }
 
 void Obj::startChangeEffects() {
-    changeBody->start();
+    startBossEffect(changeBody);
     for (auto& leg : changeLeg)
-        for (BossEffect* e : leg) e->start();
+        for (efx::TOootaChangeLeg& e : leg) startBossEffect(e);
 }
 
 void Obj::flickStuck() {

@@ -10,6 +10,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
+#include "efx/TOnyon.h"
 
 namespace Game::BigTreasure {
 
@@ -105,23 +106,23 @@ struct DeadState : State {
         if (e.getMotionFrame() > kDeathFadeFrame) e.fadeScale = std::max(kFadeFloor, e.fadeScale - frameTime());
         const int key = keyOf(e);
         if (key == Key::kDeadBubbles) {
-            e.deadAwa->start();
+            startBossEffect(e.deadAwa);
         } else if (key == Key::kDeadBody) {
-            e.deadBody->start();
+            startBossEffect(e.deadBody);
         } else if (key >= Key::kDeadLegsFirst && key <= Key::kDeadLegsLast) {
             e.startDeadLegEffects(key - Key::kDeadLegsFirst);
         } else if (key == Key::kBurstFirst || key == Key::kBurstSecond || key == Key::kBurstFourth) {
             e.burstLegSegment(key == Key::kBurstFourth ? 3 : key - Key::kBurstFirst);
         } else if (key == Key::kBurstThird) {
             e.burstLegSegment(2);
-            e.deadAwa->fade();
+            e.deadAwa.fade();
             CameraMgr::startVibration(21, kBothPlayers);
             RumbleMgr::startRumbleAt(12, e.position, kBothPlayers);
         } else if (key == Key::kDeadReward) {
             e.throwupItem();
             e.releaseWemsy();
-            e.oneShot("efx::TOootaBombBody", 609, e.hipPoint);
-            e.deadBody->fade();
+            efx::oneShotAt<efx::TOootaBombBody>(e.hipPoint);
+            e.deadBody.fade();
         } else if (key == kAnimEnd) {
             e.kill(nullptr);
         }

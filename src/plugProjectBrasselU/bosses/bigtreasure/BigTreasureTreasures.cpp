@@ -13,6 +13,7 @@
 #include "Matrix34f.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "efx/TOnyon.h"
 
 namespace Game::BigTreasure {
 
@@ -83,9 +84,9 @@ void Obj::updateTreasures() {
         if (!treasures[w] || treasureLife[w] > 0.0f) continue;
         Creature* held = static_cast<Creature*>(treasures[w]);
         const Vector3f at = held->getPosition();
-        oneShot("efx::TOootaPartsoff", 616, at);
+        efx::oneShotAt<efx::TOootaPartsoff>(at);
         playSound(Sound::kTreasureReleased);
-        smoke[w]->fade();
+        smoke[w].fade();
         held->endCapture();
         held->setVelocity(Vector3f(0.0f, 100.0f, 0.0f));
         treasures[w] = nullptr;
@@ -174,7 +175,7 @@ int Obj::routeDamage(Creature* source, float damage, CollPart* part) {
         const float loss = (statusFlags & Petrified) ? damage / 10.0f : damage;
         treasureLife[d] = std::fmax(0.0f, before - loss);
         treasureShake[d] = true;
-        if (before >= kPhaseLife && treasureLife[d] < kPhaseLife) smoke[d]->start();
+        if (before >= kPhaseLife && treasureLife[d] < kPhaseLife) startBossEffect(smoke[d]);
     }
     shakeHitCount += 1.0f;
     return 1;

@@ -36,10 +36,12 @@ Obj::Obj() : LeggedBoss(*findBossKind(56), "Damagumo", noLifeReported) {
     animator = new ProperAnimator;
     setFSM(&machine);
     ikSystem.init(this, &groundCallBack);
-    createOwnEffects();
 }
 
-Obj::~Obj() { delete animator; }
+Obj::~Obj() {
+    killBossEffects(*this);
+    delete animator;
+}
 
 void Obj::setIKParms() {
     const ProperParms& own = parmSet().proper;

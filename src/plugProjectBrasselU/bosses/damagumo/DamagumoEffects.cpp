@@ -8,6 +8,8 @@
 #include "Game/Damagumo.h"
 #include "Game/RumbleMgr.h"
 #include "Game/seaMgr.h"
+#include "SysShape/Model.h"
+#include "efx/TOnyon.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game::Damagumo {
@@ -25,38 +27,23 @@ bool reportedShortColour = false;
 void DamagumoGroundCallBack::onFootDown(int leg, WaterBox* water) { owner->createFootDownEffect(leg, water); }
 void DamagumoGroundCallBack::onFootUp(int leg, WaterBox* water) { owner->createFootUpEffect(leg, water); }
 
-void Obj::createOwnEffects() {
-    for (int leg = 0; leg < kLegCount; ++leg) {
-        footEffect[leg] = signals.add("efx::TDamaFoot", {36, 37});
-        footWaterEffect[leg] = signals.add("efx::TDamaFootw", {35});
-        for (BossEffect*& e : legFragment[leg]) e = signals.add("efx::TDamaHahen", {38});
-        for (BossEffect*& e : deadElecA[leg]) e = signals.add("efx::TDamaDeadElecA", {29});
-        for (BossEffect*& e : deadElecB[leg]) e = signals.add("efx::TDamaDeadElecB", {30});
-        for (BossEffect*& e : deadFragmentA[leg]) e = signals.add("efx::TDamaDeadHahenA", {31});
-        deadFragmentB[leg] = signals.add("efx::TDamaDeadHahenB", {32});
-    }
-    for (BossEffect*& e : damageSmoke) e = signals.add("efx::TDamaSmoke", {39});
-    deadBodyFragment1 = signals.add("efx::TDamaDeadHahenC1", {33});
-    deadBodyFragment2 = signals.add("efx::TDamaDeadHahenC2", {34});
-}
-
 void Obj::setupEffects() {
     for (int leg = 0; leg < kLegCount; ++leg) {
         Vector3f* p = legJointPos[leg];
-        chaseBossEffect(footEffect[leg], &p[3]);
-        chaseBossEffect(footWaterEffect[leg], &p[3]);
+        footEffect[leg].setPosPtr(&p[3]);
+        footWaterEffect[leg].setPosPtr(&p[3]);
         for (int k = 0; k < 3; ++k) {
-            chaseBossEffect(legFragment[leg][k], &p[k], &p[k + 1]);
-            chaseBossEffect(deadElecA[leg][k], &p[k], &p[k + 1]);
+            legFragment[leg][k].setPosPtr(&p[k], &p[k + 1]);
+            deadElecA[leg][k].setPosPtr(&p[k], &p[k + 1]);
         }
         for (int k = 0; k < 2; ++k) {
-            chaseBossEffect(deadElecB[leg][k], &p[k + 1]);
-            chaseBossEffect(deadFragmentA[leg][k], &p[k], &p[k + 1]);
+            deadElecB[leg][k].setPosPtr(&p[k + 1]);
+            deadFragmentA[leg][k].setPosPtr(&p[k], &p[k + 1]);
         }
-        chaseBossEffect(deadFragmentB[leg], &p[2], &p[3]);
+        deadFragmentB[leg].setPosPtr(&p[2], &p[3]);
     }
-    chaseBossEffectJoint(deadBodyFragment1, model, "tama1");
-    chaseBossEffectJoint(deadBodyFragment2, model, "tama2");
+    deadBodyFragment1.setMtxPtr(bossEffectJointMatrix(model, "tama1"));
+    deadBodyFragment2.setMtxPtr(bossEffectJointMatrix(model, "tama2"));
 }
 
 // Three different legs, each at its joint 1 or 2.
@@ -66,17 +53,20 @@ void Obj::startDamageSmoke() {
     int order[kLegCount] = {0, 1, 2, 3};
     for (int i = 0; i < kLegCount; ++i) std::swap(order[i], order[int(4.0f * pc_rand_fraction())]);
     for (int i = 0; i < 3; ++i) {
-        chaseBossEffect(damageSmoke[i], &legJointPos[order[i]][joints[i]]);
-        damageSmoke[i]->start();
+        damageSmoke[i].setPosPtr(&legJointPos[order[i]][joints[i]]);
+        startBossEffect(damageSmoke[i]);
     }
 }
 
 void Obj::fadeDamageSmoke() {
-    for (BossEffect* e : damageSmoke) e->fade();
+    for (efx::TDamaSmoke& e : damageSmoke) e.fade();
 }
 
 void Obj::createFootUpEffect(int leg, WaterBox* water) {
-    (water ? footWaterEffect[leg] : footEffect[leg])->start();
+    if (water)
+        startBossEffect(footWaterEffect[leg]);
+    else
+        startBossEffect(footEffect[leg]);
     checkBossSound();
     bossSound(soundObj, signals, footUpSound(lifeRatio()));
 }
@@ -84,13 +74,13 @@ void Obj::createFootUpEffect(int leg, WaterBox* water) {
 void Obj::createFootDownEffect(int leg, WaterBox* water) {
     const Vector3f f = legJointPos[leg][3];
     if (water) {
-        signals.oneShots.push_back({"efx::TDamaWalkw", 40, Vector3f(f.x, water->getSeaLevel(), f.z)});
+        efx::oneShotAt<efx::TDamaWalkw>(Vector3f(f.x, water->getSeaLevel(), f.z));
         bossSoundAt(signals, 14409, legJointPos[leg][3]);
     } else {
-        signals.oneShots.push_back({"efx::TDamaWalk", 43, f});
+        efx::oneShotAt<efx::TDamaWalk>(f);
     }
     if (lowLife)
-        for (BossEffect* e : legFragment[leg]) e->start();
+        for (efx::TDamaHahen& e : legFragment[leg]) startBossEffect(e);
     bossSoundAt(signals, 22583, legJointPos[leg][3]);
     CameraMgr::startVibration(6, kBothPlayers);
     RumbleMgr::startRumbleAt(14, f, kBothPlayers);
@@ -98,15 +88,15 @@ void Obj::createFootDownEffect(int leg, WaterBox* water) {
 
 void Obj::createDeadEffects() {
     for (int leg = 0; leg < kLegCount; ++leg) {
-        signals.oneShots.push_back({"efx::TDamaDeadBomb", 28, legJointPos[leg][1]});
-        signals.oneShots.push_back({"efx::TDamaDeadBomb", 28, legJointPos[leg][2]});
-        for (BossEffect* e : deadElecA[leg]) e->start();
-        for (BossEffect* e : deadElecB[leg]) e->start();
-        for (BossEffect* e : deadFragmentA[leg]) e->start();
-        deadFragmentB[leg]->start();
+        efx::oneShotAt<efx::TDamaDeadBomb>(legJointPos[leg][1]);
+        efx::oneShotAt<efx::TDamaDeadBomb>(legJointPos[leg][2]);
+        for (efx::TDamaDeadElecA& e : deadElecA[leg]) startBossEffect(e);
+        for (efx::TDamaDeadElecB& e : deadElecB[leg]) startBossEffect(e);
+        for (efx::TDamaDeadHahenA& e : deadFragmentA[leg]) startBossEffect(e);
+        startBossEffect(deadFragmentB[leg]);
     }
-    deadBodyFragment1->start();
-    deadBodyFragment2->start();
+    startBossEffect(deadBodyFragment1);
+    startBossEffect(deadBodyFragment2);
     fadeDamageSmoke();
 }
 

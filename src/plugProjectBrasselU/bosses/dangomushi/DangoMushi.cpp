@@ -25,6 +25,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 #include "efx/TEnemyBoss.h"
+#include "efx/TOnyon.h"
 
 namespace Game::DangoMushi {
 
@@ -83,13 +84,12 @@ Vector3f fallOffset(int index, float g, float uDistance, float uAngle) {
 Obj::Obj() : BossObj(*findBossKind(94)) {
     animator = &blendAnimator;
     setFSM(&machine);
-    wallBreakEffect = signals.add("TDangoWallBreak", {685});
-    attackEffect = signals.add("TDangoAttack2", {674});
-    runEffect = signals.add("TDangoRun", {681, 682});
-    runEffect->chase = &position;
 }
 
-Obj::~Obj() { animator = nullptr; }
+Obj::~Obj() {
+    killBossEffects(*this);
+    animator = nullptr;
+}
 
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
@@ -111,7 +111,9 @@ void Obj::onInit(CreatureInitArg* arg) {
     clawActive = rollingCollision = clawOnGround = false;
     general(*this).fp01.value = kStandingRadius;
     setAppearSound(false);
-    for (BossEffect* effect : signals.effects) effect->fade();
+    wallBreakEffect.setMtxPtr(bossEffectJointMatrix(model, "hand_R"));
+    attackEffect.setMtxPtr(bossEffectJointMatrix(model, "arm_R02"));
+    forEachEffect([](efx::TBase& e) { e.fade(); });
     if (shadowMgr) shadowMgr->delShadow(this);
     machine.start(this, gameSystemMode() == GAME_MODE_ENCYCLOPEDIA ? kAppear : kStay, nullptr);
     auto* own = static_cast<Mgr*>(manager);
@@ -233,7 +235,6 @@ void Obj::hitWall(const Vector3f& normal) {
     const float along = (savedVelocity.x * normal.x + savedVelocity.y * normal.y + savedVelocity.z * normal.z) / s;
     if (along >= -0.5f) return;
     const Vector3f at(position.x - 60.0f * normal.x, position.y, position.z - 60.0f * normal.z);
-    oneShot("TDangoCrash", 675, at);
     // The crash faces the wall it hit.
     efx::ArgDir crash(at, normal);
     efx::TDangoCrash().create(&crash);
@@ -390,8 +391,42 @@ void Obj::finishBlendMotion() {
 }
 
 void Obj::createWallBreakEffect() {
-    wallBreakEffect->start();
-    attackEffect->fade();
+    startBossEffect(wallBreakEffect);
+    attackEffect.fade();
+}
+
+const Matrix34f& Obj::stomachMatrix(Matrix34f& standIn) {
+    if (const Matrix34f* stomach = bossEffectJointMatrix(model, "stomach")) return *stomach;
+    standIn.makeT(position);
+    return standIn;
+}
+
+namespace {
+
+template <class Effect>
+void playOn(const Matrix34f& at) {
+    Effect effect(&at);
+    effect.create(nullptr);
+}
+
+} // namespace
+
+void Obj::createDamageEffect() {
+    Matrix34f standIn;
+    playOn<efx::TDangoDamage>(stomachMatrix(standIn));
+}
+void Obj::createDeadSmokeEffect() {
+    Matrix34f standIn;
+    playOn<efx::TDangoDeadSmoke>(stomachMatrix(standIn));
+}
+void Obj::createDeadEffect() {
+    Matrix34f standIn;
+    playOn<efx::TDangoDead>(stomachMatrix(standIn));
+}
+void Obj::createFlyEffect() { efx::oneShotAt<efx::TDangoFly>(position); }
+void Obj::createTurnEffect() {
+    efx::ArgRotY turned(position, faceDir);
+    efx::TDangoTurn().create(&turned);
 }
 
 void Obj::collisionCallback(CollEvent& event) {
@@ -416,13 +451,7 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart* part) {
     if (statusFlags & Petrified) {
         addDamage(damage, 1.0f);
     } else if (isBelly(part)) {
-        Vector3f at = position;
-        if (model)
-            if (SysShape::Joint* stomach = model->getJoint("stomach")) {
-                pc_mtx34& m = *stomach->getWorldMatrix();
-                at = Vector3f(m[0][3], m[1][3], m[2][3]);
-            }
-        oneShot("TDangoDamage", 677, at);
+        createDamageEffect();
         addDamage(damage, 1.0f);
     }
     return true;

@@ -97,9 +97,9 @@ struct DeadState : Base {
     void step(Obj& e, int key) override {
         if (e.getMotionFrame() > 50.0f) e.shake(6);
         if (key == Key::kDeadSmoke) {
-            e.oneShot("TDangoDeadSmoke", 680, e.position);
+            e.createDeadSmokeEffect();
         } else if (key == Key::kDeadBurst) {
-            e.oneShot("TDangoDead", 678, e.position);
+            e.createDeadEffect();
             e.shake(26, 14);
         } else if (key == kAnimEnd) {
             e.kill(nullptr);
@@ -142,7 +142,7 @@ struct AppearState : Base {
     }
     void step(Obj& e, int key) override {
         if (key == Key::kFlyOut) {
-            e.oneShot("TDangoFly", 689, e.position);
+            e.createFlyEffect();
             e.shake(27, 15);
         } else if (key == Key::kAppearBgm) {
             e.setAppearSound(true);
@@ -334,7 +334,7 @@ struct TurnState : Base {
             e.shake(15, 11);
             break;
         case Key::kTurnOver:
-            e.oneShot("TDangoTurn", 683, e.position);
+            e.createTurnEffect();
             e.shake(25, 14);
             break;
         case kAnimEnd: transit(&e, e.nextState, nullptr); break;
@@ -385,7 +385,7 @@ struct FlickState : Base {
         }
         if (key == Key::kClawOn) {
             e.clawActive = true;
-            if (e.getMotionFrame() < 30.0f) e.attackEffect->start();
+            if (e.getMotionFrame() < 30.0f) startBossEffect(e.attackEffect);
         } else if (key == Key::kClawOff) {
             e.clawActive = false;
             e.shake(15, 11);

@@ -38,10 +38,12 @@ Obj::Obj() : LeggedBoss(*findBossKind(66), "Houdai", noLifeReported) {
     animator = new ProperAnimator;
     setFSM(&machine);
     ikSystem.init(this, &groundCallBack);
-    createOwnEffects();
 }
 
-Obj::~Obj() { delete animator; }
+Obj::~Obj() {
+    killBossEffects(*this);
+    delete animator;
+}
 
 void Obj::setIKParms() {
     const ProperParms& own = parmSet().proper;
@@ -81,7 +83,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     shotGun.init(model);
     initLegCollParts();
     setupEffects();
-    for (BossEffect* e : ventSteam) e->start();
+    for (efx::THdamaSteam& e : ventSteam) startBossEffect(e);
     battleMusic = false;
     checkBossSound();
     bossAppear(soundObj, signals, false);
@@ -91,9 +93,8 @@ void Obj::onInit(CreatureInitArg* arg) {
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
-    bodySteam->fade();
-    for (BossEffect* e : ventSteam) e->fade();
-    for (BossEffect* e : ventBurst) e->fade();
+    fadeSteam();
+    fadeSteamBurst();
     shotGun.killShells();
     BossObj::onKill(arg);
 }
@@ -155,9 +156,8 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart* part) {
 void Obj::clearTargetVelocity() {
     EnemyBase::clearTargetVelocity();
     fadeDamageSmoke();
-    bodySteam->fade();
-    for (BossEffect* e : ventSteam) e->fade();
-    for (BossEffect* e : ventBurst) e->fade();
+    fadeSteam();
+    fadeSteamBurst();
     shotGun.hideSight();
     pauseBattleBossBgm();
 }
@@ -171,12 +171,12 @@ void Obj::doFinishStoneState() {
 }
 
 void Obj::doStartMovie() {
-    signals.hideAll();
+    hideBossEffects(*this);
     shotGun.hideEffects();
 }
 
 void Obj::doEndMovie() {
-    signals.showAll();
+    showBossEffects(*this);
     shotGun.showEffects();
 }
 

@@ -6,6 +6,8 @@
 #include "Game/RumbleMgr.h"
 #include "Game/seaMgr.h"
 #include "SysShape/Model.h"
+#include "efx/TEnemyGeneral.h"
+#include "efx/TOnyon.h"
 
 namespace Game::Houdai {
 
@@ -15,62 +17,56 @@ constexpr int kShadowViews = 2;
 // The fragment effect that follows each of legs 1, 2 and 3.
 constexpr int kFragmentOfLeg[kLegCount] = {-1, 1, 0, 2};
 constexpr const char* kVents[3] = {"ef_01_loc", "ef_02_loc", "ef_03_loc"};
+// The splash and dust of legs 1 to 3 coming down.
+constexpr float kFootfallScale = 0.3f;
 
 } // namespace
 
 void HoudaiGroundCallBack::onFootDown(int leg, WaterBox* water) { owner->createFootDownEffect(leg, water); }
 void HoudaiGroundCallBack::onFootUp(int leg, WaterBox*) { owner->createFootRaiseSound(leg); }
 
-void Obj::createOwnEffects() {
-    for (BossEffect*& e : damageSmoke) e = signals.add("efx::TDamaSmoke", {39});
-    for (BossEffect*& e : legFragment) e = signals.add("efx::THdamaHahen", {515});
-    for (BossEffect*& e : elec) e = signals.add("efx::TDamaDeadElecA", {29});
-    landFragment = signals.add("efx::THdamaOnHahen1", {516});
-    for (BossEffect*& e : legLandFragment) e = signals.add("efx::THdamaOnHahen2", {517});
-    landSteam = signals.add("efx::THdamaOnSteam1", {520});
-    bodySteam = signals.add("efx::THdamaSteamBd", {524});
-    for (BossEffect*& e : ventSteam) e = signals.add("efx::THdamaSteam", {523});
-    for (BossEffect*& e : ventBurst) e = signals.add("efx::THdamaSteamSt", {525});
-    deadBomb = signals.add("efx::THdamaDeadbomb", {505, 506, 507});
-    deadSteam = signals.add("efx::THdamaDeadSteam", {512, 513});
-}
-
 void Obj::setupEffects() {
     static constexpr int kFragmentLegs[3] = {2, 1, 3};
     for (int k = 0; k < 3; ++k) {
-        chaseBossEffect(legFragment[k], &legPoint[kFragmentLegs[k]][1], &legPoint[kFragmentLegs[k]][2]);
-        chaseBossEffect(elec[k], &legPoint[0][k], &legPoint[0][k + 1]);
-        chaseBossEffect(ventSteam[k], &ventPoints[k]);
-        chaseBossEffect(ventBurst[k], &ventPoints[k]);
+        legFragment[k].setPosPtr(&legPoint[kFragmentLegs[k]][1], &legPoint[kFragmentLegs[k]][2]);
+        elec[k].setPosPtr(&legPoint[0][k], &legPoint[0][k + 1]);
+        ventSteam[k].setMtxPtr(bossEffectMatrix(*this, kVents[k]));
+        ventBurst[k].setMtxPtr(bossEffectMatrix(*this, kVents[k]));
     }
-    for (int leg = 0; leg < kLegCount; ++leg)
-        chaseBossEffect(legLandFragment[leg], &legPoint[leg][1], &legPoint[leg][2]);
-    chaseBossEffect(damageSmoke[0], &legPoint[0][1]);
-    chaseBossEffect(damageSmoke[1], &legPoint[0][2]);
-    for (BossEffect* e : {landFragment, landSteam, bodySteam, deadBomb, deadSteam}) chaseBossEffect(e, &waistPoint);
+    for (int leg = 0; leg < kLegCount; ++leg) legLandFragment[leg].setPosPtr(&legPoint[leg][1], &legPoint[leg][2]);
+    damageSmoke[0].setPosPtr(&legPoint[0][1]);
+    damageSmoke[1].setPosPtr(&legPoint[0][2]);
+    const Matrix34f* waist = bossEffectMatrix(*this, "kosi");
+    landFragment.setMtxPtr(waist);
+    landSteam.setMtxPtr(waist);
+    bodySteam.setMtxPtr(waist);
+    deadBomb.setMtxPtr(waist);
+    deadSteam.setMtxPtr(waist);
 }
 
 void Obj::createFootDownEffect(int leg, WaterBox* water) {
     const Vector3f f = legPoint[leg][3];
     if (leg == 0) {
         if (water) {
-            signals.oneShots.push_back({"efx::TDamaWalkw", 40, Vector3f(f.x, water->getSeaLevel(), f.z)});
+            efx::oneShotAt<efx::TDamaWalkw>(Vector3f(f.x, water->getSeaLevel(), f.z));
             bossSoundAt(signals, 14349, legPoint[leg][3]);
             signals.splashParam = 0.8f;
         } else {
-            signals.oneShots.push_back({"efx::TOootaWalk", 277, f});
+            efx::oneShotAt<efx::TOootaWalk>(f);
         }
         bossSoundAt(signals, 22823, legPoint[leg][3]);
         return;
     }
     if (water) {
-        signals.oneShots.push_back({"efx::TEnemyDownWat", 84, Vector3f(f.x, water->getSeaLevel(), f.z)});
+        efx::ArgScale splash(Vector3f(f.x, water->getSeaLevel(), f.z), kFootfallScale);
+        efx::TEnemyDownWat().create(&splash);
         bossSoundAt(signals, 14348, legPoint[leg][3]);
         signals.splashParam = 1.2f;
     } else {
-        signals.oneShots.push_back({"efx::TEnemyDownSmoke", 83, f});
+        efx::Arg dust(f);
+        efx::TEnemyDownSmoke(kFootfallScale).create(&dust);
     }
-    if (lowLife) legFragment[kFragmentOfLeg[leg]]->start();
+    if (lowLife) startBossEffect(legFragment[kFragmentOfLeg[leg]]);
     bossSoundAt(signals, 22822, legPoint[leg][3]);
 }
 
@@ -80,10 +76,10 @@ void Obj::createFootRaiseSound(int leg) {
 }
 
 void Obj::startDamageSmoke() {
-    for (BossEffect* e : damageSmoke) e->start();
+    for (efx::TDamaSmoke& e : damageSmoke) startBossEffect(e);
 }
 void Obj::fadeDamageSmoke() {
-    for (BossEffect* e : damageSmoke) e->fade();
+    for (efx::TDamaSmoke& e : damageSmoke) e.fade();
 }
 
 void Obj::updateDamageSmoke() {
@@ -100,49 +96,54 @@ void Obj::updateDamageSmoke() {
 }
 
 void Obj::createLandEffects() {
-    signals.oneShots.push_back({"efx::THdamaOnSmoke", 518, position});
-    signals.oneShots.push_back({"efx::THdamaOnSteam2", 521, position});
-    landSteam->start();
+    efx::oneShotAt<efx::THdamaOnSmoke>(position);
+    efx::oneShotAt<efx::THdamaOnSteam2>(position);
+    startBossEffect(landSteam);
 }
 
-void Obj::createLandFragment() { landFragment->start(); }
+void Obj::createLandFragment() { startBossEffect(landFragment); }
 
-void Obj::createLegFragment(int leg) { legLandFragment[leg]->start(); }
+void Obj::createLegFragment(int leg) { startBossEffect(legLandFragment[leg]); }
 
 void Obj::startSteam(bool withBody) {
-    if (withBody) bodySteam->start();
-    for (BossEffect* e : ventSteam) e->start();
+    if (withBody) startBossEffect(bodySteam);
+    for (efx::THdamaSteam& e : ventSteam) startBossEffect(e);
 }
 void Obj::fadeSteam() {
-    bodySteam->fade();
-    for (BossEffect* e : ventSteam) e->fade();
+    bodySteam.fade();
+    for (efx::THdamaSteam& e : ventSteam) e.fade();
 }
 void Obj::startSteamBurst() {
-    for (BossEffect* e : ventBurst) e->start();
+    for (efx::THdamaSteamSt& e : ventBurst) startBossEffect(e);
 }
 void Obj::fadeSteamBurst() {
-    for (BossEffect* e : ventBurst) e->fade();
+    for (efx::THdamaSteamSt& e : ventBurst) e.fade();
 }
 
-void Obj::createOpenEffect() { signals.oneShots.push_back({"efx::THdamaOpen", 522, waistPosition()}); }
+void Obj::createOpenEffect() { efx::oneShotAt<efx::THdamaOpen>(waistPosition()); }
 
 void Obj::createDeadEffects() {
     for (int leg = 0; leg < kLegCount; ++leg) {
-        signals.oneShots.push_back({"efx::TDamaDeadBomb", 28, legPoint[leg][1]});
-        signals.oneShots.push_back({"efx::TDamaDeadBomb", 28, legPoint[leg][2]});
+        efx::oneShotAt<efx::TDamaDeadBomb>(legPoint[leg][1]);
+        efx::oneShotAt<efx::TDamaDeadBomb>(legPoint[leg][2]);
     }
-    for (BossEffect* e : elec) e->start();
-    deadSteam->start();
-    signals.oneShots.push_back({"efx::THdamaDeadSteamT", 514, position});
+    for (efx::TDamaDeadElecA& e : elec) startBossEffect(e);
+    startBossEffect(deadSteam);
+    efx::oneShotAt<efx::THdamaDeadSteamT>(position);
     fadeDamageSmoke();
 }
 
 void Obj::createDeadFragments() {
-    deadBomb->start();
+    startBossEffect(deadBomb);
+    // Along each bone of every leg, from its point k to its point k + 1.
     for (int leg = 0; leg < kLegCount; ++leg)
-        for (int k = 0; k < 3; ++k)
-            signals.oneShots.push_back(
-                {leg == 0 ? "efx::THdamaDeadHahen2" : "efx::THdamaDeadHahen1", leg == 0 ? 510 : 509, legPoint[leg][k]});
+        for (int k = 0; k < 3; ++k) {
+            efx::ArgPosPos bone(legPoint[leg][k], legPoint[leg][k + 1]);
+            if (leg == 0)
+                efx::THdamaDeadHahen2().create(&bone);
+            else
+                efx::THdamaDeadHahen1().create(&bone);
+        }
 }
 
 HoudaiShadowMgr::~HoudaiShadowMgr() {

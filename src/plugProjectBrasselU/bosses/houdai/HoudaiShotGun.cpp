@@ -24,10 +24,14 @@
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
+#include "efx/TOnyon.h"
 
 namespace Game {
 
 namespace {
+
+// The map code attribute of ground whose burst is the second kind.
+constexpr int kHardGround = 6;
 
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kNominalFrame = 1.0f / 30.0f;
@@ -124,18 +128,17 @@ namespace Houdai {
 
 HoudaiShotGunMgr::HoudaiShotGunMgr(EnemyBase* owner_, BossSignals& signals_) : owner(owner_), signals(signals_) {
     for (HoudaiShotGunNode*& shell : shells) {
-        shell = new HoudaiShotGunNode(owner, signals.add("efx::THdamaShell", {155}));
-        shell->effect->chase = &shell->position;
+        shell = new HoudaiShotGunNode(owner);
         free.add(shell);
     }
-    sight = signals.add("efx::THdamaSight", {159});
-    sight->chase = &sightPoint;
     g_current = nullptr;
 }
 
 HoudaiShotGunMgr::~HoudaiShotGunMgr() {
     if (g_current == this) g_current = nullptr;
+    sight.forceKill();
     for (HoudaiShotGunNode* shell : shells) {
+        shell->effect.forceKill();
         shell->removeFromParent();
         delete shell;
     }
@@ -233,7 +236,9 @@ void HoudaiShotGunMgr::updateSight() {
     }
     if (found) {
         sightDir = Vector3f(-d.x, -d.y, -d.z);
-        sight->start();
+        efx::Arg at(sightPoint);
+        sight.create(&at);
+        sight.setPosNormal(sightPoint, sightDir);
     } else {
         fadeSight();
     }
@@ -255,7 +260,8 @@ bool HoudaiShotGunMgr::fire() {
     shell->setVelocity(Vector3f(kShellSpeed * d.x, kShellSpeed * d.y, kShellSpeed * d.z));
     shell->startEffect();
     flying.add(shell);
-    signals.oneShots.push_back({"efx::THdamaShoot", 157, g});
+    efx::THdamaShoot shoot(reinterpret_cast<const Matrix34f*>(gunJoint));
+    shoot.create(nullptr);
     return true;
 }
 
@@ -279,16 +285,16 @@ void HoudaiShotGunMgr::clearCurrent() { g_current = nullptr; }
 HoudaiShotGunMgr* HoudaiShotGunMgr::current() { return g_current; }
 
 void HoudaiShotGunMgr::showEffects() {
-    for (HoudaiShotGunNode* shell : shells) shell->effect->hidden = false;
+    for (HoudaiShotGunNode* shell : shells) shell->effect.show();
     showSight();
 }
 void HoudaiShotGunMgr::hideEffects() {
-    for (HoudaiShotGunNode* shell : shells) shell->effect->hidden = true;
+    for (HoudaiShotGunNode* shell : shells) shell->effect.hide();
     hideSight();
 }
-void HoudaiShotGunMgr::showSight() { sight->hidden = false; }
-void HoudaiShotGunMgr::hideSight() { sight->hidden = true; }
-void HoudaiShotGunMgr::fadeSight() { sight->fade(); }
+void HoudaiShotGunMgr::showSight() { sight.show(); }
+void HoudaiShotGunMgr::hideSight() { sight.hide(); }
+void HoudaiShotGunMgr::fadeSight() { sight.fade(); }
 
 void HoudaiShotGunMgr::aimJointCallBack(Q3DJoint* joint, int phase) {
     if (phase != 0 || !g_current || !g_current->active) return;
@@ -300,7 +306,10 @@ void HoudaiShotGunMgr::gunJointCallBack(Q3DJoint* joint, int phase) {
     turnJointKeepingScale(joint, 'z', g_current->elevation);
 }
 
-void HoudaiShotGunNode::startEffect() { effect->start(); }
+void HoudaiShotGunNode::startEffect() {
+    efx::ArgDir along(position, unit(velocity));
+    effect.create(&along);
+}
 
 bool HoudaiShotGunNode::update(BossSignals& signals, float frameTime) {
     const Vector3f before = position;
@@ -320,13 +329,14 @@ bool HoudaiShotGunNode::update(BossSignals& signals, float frameTime) {
         const float ground = mapMgr->getMinY(position);
         if (position.y - ground < 20.0f) position.y = ground + kShellRadius;
         burst(signals, traced, info.floorTriangle != nullptr,
-              info.floorTriangle ? info.floorTriangle->code.getAttribute() : -1);
+              info.floorTriangle ? info.floorTriangle->code.getAttribute() : -1,
+              info.wallTriangle ? info.wallTriangle->trianglePlane.normal : Vector3f(0.0f, 1.0f, 0.0f));
         ended = true;
     } else {
         const Vector3f o = owner->position;
         if (std::fabs(position.x - o.x) > 1500.0f || std::fabs(position.y - o.y) > 1000.0f ||
             std::fabs(position.z - o.z) > 1500.0f) {
-            effect->fade();
+            effect.fade();
             ended = true;
         }
     }
@@ -334,22 +344,26 @@ bool HoudaiShotGunNode::update(BossSignals& signals, float frameTime) {
     return ended;
 }
 
-void HoudaiShotGunNode::burst(BossSignals& signals, const Vector3f& traced, bool floor, int floorAttribute) {
+void HoudaiShotGunNode::burst(BossSignals& signals, const Vector3f& traced, bool floor, int floorAttribute,
+                              const Vector3f& wallNormal) {
     Vector3f at(position.x, position.y - kShellRadius, position.z);
     WaterBox* water = mapMgr->findWater(Sys::Sphere(traced, kShellRadius));
     if (water) {
         at.y = water->getSeaLevel();
-        signals.oneShots.push_back({"efx::THdamaHit3", 151, at});
+        efx::oneShotAt<efx::THdamaHit3>(at);
         bossSoundAt(signals, 22533, position);
     } else {
-        if (floor)
-            signals.oneShots.push_back(
-                {floorAttribute == 6 ? "efx::THdamaHit2" : "efx::THdamaHit1", floorAttribute == 6 ? 148 : 141, at});
-        else
-            signals.oneShots.push_back({"efx::THdamaHit2W", 145, at});
+        if (floor && floorAttribute == kHardGround) {
+            efx::oneShotAt<efx::THdamaHit2>(at);
+        } else if (floor) {
+            efx::oneShotAt<efx::THdamaHit1>(at);
+        } else {
+            efx::ArgDir along(at, wallNormal);
+            efx::THdamaHit2W().create(&along);
+        }
         bossSoundAt(signals, 22837, position);
     }
-    effect->fade();
+    effect.fade();
     RumbleMgr::startRumbleAt(11, at, kBothPlayers);
 }
 

@@ -117,22 +117,12 @@ namespace Queen {
 Obj::Obj() : BossObj(*findBossKind(30)) {
     animator = &properAnimator;
     setFSM(&machine);
-    lay = signals.add("TQueenLay", {407});
-    rollRight = signals.add("TQueenRollCR", {411, 413, 415});
-    rollLeft = signals.add("TQueenRollCL", {410, 412, 414});
-    roll = signals.add("TQueenRoll", {408, 409});
-    crashRight = signals.add("TQueenCrashR", {397});
-    crashLeft = signals.add("TQueenCrashL", {396});
-    crashRock = signals.add("TQueenCrashRock", {398});
-    damage = signals.add("TQueenDamage", {399});
-    flick = signals.add("TQueenFlick", {404, 405});
-    dead = signals.add("TQueenDead", {400, 401, 402, 403});
-    wakeup = signals.add("TQueenWakeup", {416});
-    snore = signals.add("TQueenHanacho", {406});
-    for (BossEffect* effect : signals.effects) effect->chase = &position;
 }
 
-Obj::~Obj() { animator = nullptr; }
+Obj::~Obj() {
+    killBossEffects(*this);
+    animator = nullptr;
+}
 
 void Obj::setParameters() {
     bearing = true;
@@ -156,7 +146,10 @@ void Obj::onInit(CreatureInitArg* arg) {
     stateTimer = birthTimer = 0.0f;
     if (shadowMgr) shadowMgr->delNormalShadow(this);
     shadows.init();
-    for (BossEffect* effect : signals.effects) effect->fade();
+    lay.setMtxPtr(bossEffectJointMatrix(model, "body_end"));
+    dead.setMtxPtr(bossEffectJointMatrix(model, "body5"));
+    snore.setMtxPtr(bossEffectJointMatrix(model, "head"));
+    forEachEffect([](efx::TBase& e) { e.fade(); });
     appeared = battleMusic = false;
     disappearBossSound();
     auto* own = static_cast<Mgr*>(manager);
@@ -165,10 +158,10 @@ void Obj::onInit(CreatureInitArg* arg) {
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
-    (getCurrAnimIndex() == Motion::kRollRight ? rollRight : rollLeft)->fade();
-    roll->fade();
-    damage->fade();
-    snore->fade();
+    sideRoll(getCurrAnimIndex() == Motion::kRollRight).fade();
+    roll.fade();
+    damage.fade();
+    snore.fade();
     BossObj::onKill(arg);
 }
 
@@ -298,7 +291,7 @@ void Obj::bearBaby() {
     const Vector3f thrown(tableSin(g) * speed, 0.0f, tableCos(g) * speed);
     born->setVelocity(thrown);
     born->targetVelocity = thrown;
-    lay->start();
+    startBossEffect(lay);
 }
 
 // The rocks are born at height 0 as the cave's record places them; the
@@ -326,29 +319,29 @@ void Obj::dropRocks() {
 }
 
 void Obj::startRollEffects() {
-    (getCurrAnimIndex() == Motion::kRollRight ? rollRight : rollLeft)->start();
-    roll->start();
+    startBossEffect(sideRoll(getCurrAnimIndex() == Motion::kRollRight));
+    startBossEffect(roll);
 }
 
 void Obj::stopRollEffects(bool crashed) {
     const bool right = getCurrAnimIndex() == Motion::kRollRight;
-    (right ? rollRight : rollLeft)->fade();
-    roll->fade();
+    sideRoll(right).fade();
+    roll.fade();
     if (!crashed) return;
-    (right ? crashRight : crashLeft)->start();
-    crashRock->start();
+    startBossEffect(right ? static_cast<efx::TBase&>(crashRight) : crashLeft);
+    startBossEffect(crashRock);
 }
 
 void Obj::fadeRollEffects() {
-    rollRight->fade();
-    rollLeft->fade();
-    roll->fade();
+    rollRight.fade();
+    rollLeft.fade();
+    roll.fade();
 }
 
 void Obj::clearTargetVelocity() {
     EnemyBase::clearTargetVelocity();
-    snore->fade();
-    damage->fade();
+    snore.fade();
+    damage.fade();
     fadeRollEffects();
     if (battleMusic) requestBossBgm(1);
 }
@@ -356,7 +349,7 @@ void Obj::clearTargetVelocity() {
 void Obj::doFinishStoneState() {
     EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr);
     const StateID state = getStateID();
-    if (state == kDamage) damage->start();
+    if (state == kDamage) startBossEffect(damage);
     if (state == kRolling && rolling) startRollEffects();
     if (battleMusic) requestBossBgm(8);
 }

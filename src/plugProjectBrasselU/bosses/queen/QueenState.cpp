@@ -83,17 +83,17 @@ struct SleepState : Still {
         }
         const int key = e.keyEvent();
         if (key == Key::kSnore) {
-            e.snore->start();
+            startBossEffect(e.snore);
         } else if (key == Key::kWakeUp) {
-            e.snore->fade();
-            e.wakeup->start();
+            e.snore.fade();
+            startBossEffect(e.wakeup);
             e.appearBossSound();
         } else if (key == kAnimEnd) {
             transit(&e, e.nextState, nullptr);
         }
     }
     void leave(Obj& e) override {
-        e.snore->fade();
+        e.snore.fade();
         e.appearBossSound();
     }
 };
@@ -119,7 +119,7 @@ struct WaitState : Still {
 struct DamageState : Still {
     DamageState() : Still(kDamage, "damage") {}
     void enter(Obj& e) override {
-        e.damage->start();
+        startBossEffect(e.damage);
         e.setBattleStateCautious();
         e.startMotion(Motion::kDamage, &e);
     }
@@ -132,7 +132,7 @@ struct DamageState : Still {
         if (e.keyEvent() == kAnimEnd) transit(&e, e.nextState, nullptr);
     }
     void leave(Obj& e) override {
-        e.damage->fade();
+        e.damage.fade();
         e.setBattleStateAggressive();
     }
 };
@@ -140,7 +140,7 @@ struct DamageState : Still {
 struct FlickState : Still {
     FlickState() : Still(kFlick, "flick") {}
     void enter(Obj& e) override {
-        e.flick->start();
+        startBossEffect(e.flick);
         e.setBattleStateCautious();
         e.startMotion(Motion::kFlick, &e);
         e.requestBossBgm(2);
@@ -273,7 +273,7 @@ struct DeadState : State {
     DeadState() : State(kDead, "dead") {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = boss(enemy);
-        e.dead->start();
+        startBossEffect(e.dead);
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         e.becomeCarcass();
         e.startMotion(Motion::kDead, &e);

@@ -64,7 +64,7 @@ void SnakeBase::startDeath() {
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     setBattleStateAggressive();
     startMotion(SnakeMotion::kDead, this);
-    deadEffect->start();
+    startDeadEffect();
     shake(0, 13);
 }
 
@@ -100,7 +100,7 @@ void SnakeBase::initSnake() {
     firstAppearance = musicHidden = true;
     requireBossSound(soundObj, getCreatureName());
     bossAppear(soundObj, signals, false);
-    for (BossEffect* effect : signals.effects) effect->fade();
+    fadeKeptEffects();
 }
 
 Vector3f SnakeBase::headPosition() {
@@ -490,13 +490,18 @@ const SnakeTable kTable = {
 Obj::Obj() : SnakeBase(*findBossKind(34), kTable) {
     animator = &properAnimator;
     setFSM(&machine);
-    turnEffect = signals.add("THebiRot", {169});
-    waitEffect = signals.add("THebiWait", {170});
-    deadEffect = signals.add("THebiDead", {164, 165, 166, 167});
     bossAppear(soundObj, signals, false);
 }
 
-Obj::~Obj() { animator = nullptr; }
+Obj::~Obj() {
+    killBossEffects(*this);
+    animator = nullptr;
+}
+
+void Obj::startAtSnake(efx::TBase& effect) {
+    efx::Arg at(position);
+    effect.create(&at);
+}
 
 void Obj::setParameters() {
     if (parms && inStoryCave(makeID32("f_02"))) enemyParms()->general.fp00.value = parmSet().proper.fp31.value;
@@ -509,13 +514,14 @@ void Obj::onInit(CreatureInitArg* arg) {
     constraintOn();
     if (shadowMgr) shadowMgr->delNormalShadow(this);
     initSnake();
+    deadEffect.setMtxPtr(bossEffectJointMatrix(model, "bodyjnt3"));
     machine.start(this, kStay, nullptr);
     calcModelMatrix();
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
-    turnEffect->fade();
-    waitEffect->fade();
+    turnEffect.fade();
+    waitEffect.fade();
     BossObj::onKill(arg);
 }
 
@@ -526,13 +532,13 @@ void Obj::doUpdate() {
 
 void Obj::clearTargetVelocity() {
     EnemyBase::clearTargetVelocity();
-    turnEffect->fade();
-    waitEffect->fade();
+    turnEffect.fade();
+    waitEffect.fade();
 }
 
 void Obj::doFinishStoneState() {
     EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr);
-    if (getLifeStateID() >= 5) waitEffect->start();
+    if (getLifeStateID() >= 5) startAtSnake(waitEffect);
 }
 
 // A rate and a cap per 1/30-second frame, corrected for the frame time.
@@ -543,9 +549,9 @@ void Obj::turnToPrey(Creature* prey) {
     const float k = frameTime() * 30.0f;
     faceDir = rotation.y = normalizeAngle(faceDir + bossTurnStep(e, g.fp08.value, g.fp28.value * kBossDegToRad, k));
     if (std::fabs(e) <= 0.43633235f) {
-        turnEffect->fade();
+        turnEffect.fade();
     } else {
-        turnEffect->start();
+        startAtSnake(turnEffect);
         bossSound(soundObj, signals, kTurnSound);
     }
 }

@@ -9,6 +9,7 @@
 #include "Game/ShadowMgr.h"
 #include "Game/SnakeCrow.h"
 #include "SysShape/AnimMgr.h"
+#include "efx/TOnyon.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -90,7 +91,7 @@ struct AppearState : State {
         Obj& e = snake(enemy);
         e.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
         e.statusFlags |= EnemyBase::ViewCulling;
-        e.waitEffect->start();
+        e.startAtSnake(e.waitEffect);
         if (e.waterBox) e.startWaterEffect();
     }
     bool first;
@@ -146,7 +147,7 @@ struct WaitState : State {
         e.stateTimer = 0.0f;
         e.turnToPrey(prey);
     }
-    void cleanup(EnemyBase* enemy) override { snake(enemy).turnEffect->fade(); }
+    void cleanup(EnemyBase* enemy) override { snake(enemy).turnEffect.fade(); }
 };
 
 struct AttackState : State {
@@ -219,7 +220,7 @@ struct DisappearState : State {
             EnemyFunc::flickNearbyNavi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             EnemyFunc::flickNearbyZibbi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
             EnemyFunc::flickStickZibbi(&e, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
-            e.waitEffect->fade();
+            e.waitEffect.fade();
             e.startDiveBgm();
         } else if (key == Key::kUnderground) {
             e.statusFlags |= EnemyBase::NoInterrupt;
@@ -248,8 +249,8 @@ struct DeadState : State {
         case Key::kHeadHit: hitHeadOnGround(e, 0.65f); break;
         case Key::kFeathers:
             e.removeShadows();
-            e.signals.oneShots.push_back({"THebiDeadHane_ver01", 168, e.headPosition()});
-            e.waitEffect->fade();
+            efx::oneShotAt<efx::THebiDeadHane_ver01>(e.headPosition());
+            e.waitEffect.fade();
             e.createCarcassPellet();
             e.shake(0, 11);
             break;

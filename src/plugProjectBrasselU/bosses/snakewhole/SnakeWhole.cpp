@@ -66,10 +66,12 @@ Step stepToward(float d, float distance, float maxSpeed) {
 Obj::Obj() : SnakeBase(*findBossKind(70), kTable) {
     animator = &properAnimator;
     setFSM(&machine);
-    deadEffect = signals.add("TCphebiDead", {498, 499, 500, 501});
 }
 
-Obj::~Obj() { animator = nullptr; }
+Obj::~Obj() {
+    deadEffect.forceKill();
+    animator = nullptr;
+}
 
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
@@ -78,6 +80,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     moving = false;
     turnStepAngle = 0.0f;
     initSnake();
+    deadEffect.setMtxPtr(bossEffectJointMatrix(model, "foot_joint1"));
     headPos = headPosition();
     machine.start(this, kStay, nullptr);
     calcModelMatrix();

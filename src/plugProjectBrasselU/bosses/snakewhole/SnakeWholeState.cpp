@@ -5,6 +5,7 @@
 // chosen is refused by the machine, so the snake stays.
 #include "Game/EnemyFunc.h"
 #include "Game/EnemyParmsBase.h"
+#include "efx/TOnyon.h"
 #include "Game/SnakeWhole.h"
 #include "SysShape/AnimMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -348,7 +349,7 @@ struct DeadState : State {
         switch (e.keyEvent()) {
         case Key::kFeathers:
             e.removeShadows();
-            e.signals.oneShots.push_back({"TCphebiDeadHane", 502, e.headPosition()});
+            efx::oneShotAt<efx::TCphebiDeadHane>(e.headPosition());
             e.createCarcassPellet();
             break;
         case Key::kBodyFalls:

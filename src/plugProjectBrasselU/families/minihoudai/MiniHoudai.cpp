@@ -2,9 +2,12 @@
 // it sees and fires at, its effects and the rebirth from its carcass.
 #include "Game/MiniHoudai.h"
 
+#include "Game/BossFrame.h"
+
 #include <cmath>
 
 #include "CollInfo.h"
+#include "Game/BossFrame.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyFunc.h"
@@ -39,11 +42,13 @@ float flatDistance(const Vector3f& a, const Vector3f& b) { return std::hypot(a.x
 Obj::Obj(int typeID_) : typeID(typeID_) {
     animator = &properAnimator;
     setFSM(&machine);
-    chargeEffect = signals.add("efx::TChibiCharge", {560});
-    deadLight = signals.add("efx::TChibiDeadLight", {561});
 }
 
-Obj::~Obj() { animator = nullptr; }
+Obj::~Obj() {
+    chargeEffect.forceKill();
+    deadLight.forceKill();
+    animator = nullptr;
+}
 
 void Obj::setFSM(EnemyMachineCore* fsm) {
     fsm->init(this);
@@ -80,12 +85,13 @@ void Obj::onInit(CreatureInitArg* arg) {
     currentWayPoint = nearestWayPoint();
     pathTarget = currentWayPoint ? currentWayPoint->position : homePosition;
     shotGun.reset(model);
-    chargeEffect->chase = deadLight->chase = &position;
+    chargeEffect.setMtxPtr(bossEffectMatrix(*this, "kuti"));
+    deadLight.setMtxPtr(bossEffectMatrix(*this, "head"));
     machine.start(this, kTurnPath, nullptr);
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
-    chargeEffect->fade();
+    chargeEffect.fade();
     shotGun.killShells();
     EnemyBase::onKill(arg);
 }
@@ -156,7 +162,7 @@ bool Obj::damageCallBack(Creature*, float damage, CollPart* part) {
 
 void Obj::clearTargetVelocity() {
     EnemyBase::clearTargetVelocity();
-    chargeEffect->fade();
+    chargeEffect.fade();
 }
 
 void Obj::startCarcassMotion(SysShape::AnimInfo*) { startMotion(kCarcassAnim, nullptr); }
@@ -174,12 +180,14 @@ void Obj::startStationaryMode() {
 
 void Obj::hideEffects() {
     shotGun.hideShellEffects();
-    chargeEffect->hidden = deadLight->hidden = true;
+    chargeEffect.hide();
+    deadLight.hide();
 }
 
 void Obj::showEffects() {
     shotGun.showShellEffects();
-    chargeEffect->hidden = deadLight->hidden = false;
+    chargeEffect.show();
+    deadLight.show();
 }
 
 float Obj::getViewAngle() { return Kabuto::searchAngle(*this, alertTimer); }
@@ -254,23 +262,20 @@ float Obj::turnTo(const Vector3f& p, float fraction, float maxDegrees) {
 
 float Obj::turnTo(const Vector3f& p) { return Kabuto::turnStep(*this, p); }
 
-void Obj::createSmokeS(bool first) {
-    signals.oneShots.push_back({"efx::TChibiSmokeS", 574, jointPlace(first ? "sebire1" : "sebire2")});
-}
+void Obj::createSmokeS(bool first) { playOnJoint<efx::TChibiSmokeS>(first ? "sebire1" : "sebire2"); }
 
 void Obj::createSmokeL() {
-    signals.oneShots.push_back({"efx::TChibiSmokeL", 573, jointPlace("sebire1")});
-    signals.oneShots.push_back({"efx::TChibiSmokeL", 573, jointPlace("sebire2")});
+    playOnJoint<efx::TChibiSmokeL>("sebire1");
+    playOnJoint<efx::TChibiSmokeL>("sebire2");
 }
 
 void Obj::createBounceEffect(float effectScale) { EnemyBase::createBounceEffect(position, effectScale); }
 
 void Obj::createDeadEffect() {
-    const Vector3f mouth = jointPlace("kuti");
-    signals.oneShots.push_back({"efx::TChibiShoot", 570, mouth});
-    signals.oneShots.push_back({"efx::TChibiDeadMouth", 562, mouth});
-    signals.oneShots.push_back({"efx::TChibiDeadSe", 563, jointPlace("sebire1")});
-    signals.oneShots.push_back({"efx::TChibiDeadSe", 563, jointPlace("sebire2")});
+    playOnJoint<efx::TChibiShoot>("kuti");
+    playOnJoint<efx::TChibiDeadMouth>("kuti");
+    playOnJoint<efx::TChibiDeadSe>("sebire1");
+    playOnJoint<efx::TChibiDeadSe>("sebire2");
 }
 
 // While the carcass lies: after `fp11` its gauge shows and fills over

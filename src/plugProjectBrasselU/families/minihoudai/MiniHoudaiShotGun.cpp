@@ -20,6 +20,8 @@
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
+#include "efx/TEnemy.h"
+#include "efx/TOnyon.h"
 
 namespace Game::MiniHoudai {
 
@@ -59,15 +61,16 @@ float nominalFrameTime() {
 MiniHoudaiShotGunMgr::MiniHoudaiShotGunMgr(Obj* owner_) : owner(owner_) {
     for (MiniHoudaiShotGunNode& shell : shells) {
         shell.owner = owner;
-        shell.effect = owner->signals.add("efx::TChibiShell", {569});
-        shell.effect->chase = &shell.position;
         free.add(&shell);
     }
 }
 
 MiniHoudaiShotGunMgr::~MiniHoudaiShotGunMgr() {
     if (g_current == this) g_current = nullptr;
-    for (MiniHoudaiShotGunNode& shell : shells) shell.removeFromParent();
+    for (MiniHoudaiShotGunNode& shell : shells) {
+        shell.effect.forceKill();
+        shell.removeFromParent();
+    }
 }
 
 void MiniHoudaiShotGunMgr::reset(SysShape::Model* model) {
@@ -162,11 +165,12 @@ int MiniHoudaiShotGunMgr::fireVolley() {
         shell->velocity = Vector3f(d.x * shotSpeed, d.y * shotSpeed, d.z * shotSpeed);
         shell->position = Vector3f(mouth.x + 25.0f * a.x, mouth.y + 25.0f * a.y, mouth.z + 25.0f * a.z);
         shell->lead = fired == 0;
-        shell->effect->start();
+        efx::ArgDir along(shell->position, d);
+        shell->effect.create(&along);
         active.add(shell);
         ++fired;
     }
-    owner->signals.oneShots.push_back({"efx::TChibiShoot", 570, mouth});
+    owner->playOnJoint<efx::TChibiShoot>("kuti");
     return fired;
 }
 
@@ -178,11 +182,11 @@ void MiniHoudaiShotGunMgr::updateShells() {
 void MiniHoudaiShotGunMgr::killShells() { dropShells<MiniHoudaiShotGunNode>(active, free); }
 
 void MiniHoudaiShotGunMgr::hideShellEffects() {
-    for (MiniHoudaiShotGunNode& shell : shells) shell.effect->hidden = true;
+    for (MiniHoudaiShotGunNode& shell : shells) shell.effect.hide();
 }
 
 void MiniHoudaiShotGunMgr::showShellEffects() {
-    for (MiniHoudaiShotGunNode& shell : shells) shell.effect->hidden = false;
+    for (MiniHoudaiShotGunNode& shell : shells) shell.effect.show();
 }
 
 int MiniHoudaiShotGunMgr::flyingCount() { return active.getChildCount(); }
@@ -216,12 +220,12 @@ bool MiniHoudaiShotGunNode::update(float frameTime) {
         const float floor = mapMgr->getMinY(position);
         if (position.y - floor < 20.0f) position.y = floor + kShellRadius;
         if (WaterBox* water = mapMgr->findWater(Sys::Sphere(position, kShellRadius))) {
-            signals.oneShots.push_back(
-                {"efx::THdamaHit3", 151, Vector3f(position.x, water->getSeaLevel(), position.z)});
+            efx::oneShotAt<efx::THdamaHit3>(Vector3f(position.x, water->getSeaLevel(), position.z));
             bossSoundAt(signals, kWaterSound, position);
             signals.splashParam = 1.3f;
         } else {
-            signals.oneShots.push_back({"efx::TChibiHit", 565, Vector3f(position.x, position.y - 10.0f, position.z)});
+            efx::ArgScale below(Vector3f(position.x, position.y - 10.0f, position.z), 1.0f);
+            efx::TChibiHit().create(&below);
         }
         bossSoundAt(signals, kImpactSound, position);
         if (lead) {
@@ -234,7 +238,7 @@ bool MiniHoudaiShotGunNode::update(float frameTime) {
         ended = std::fabs(position.x - o.x) > kOwnerBox || std::fabs(position.y - o.y) > kOwnerBox ||
                 std::fabs(position.z - o.z) > kOwnerBox;
     }
-    if (ended) effect->fade();
+    if (ended) effect.fade();
     hitAlong(before, ended);
     if (!ended && lead) bossSoundAt(signals, kFlightSound, position);
     return ended;

@@ -363,19 +363,35 @@ TEST(Derede, TheYellowGlowFallsBelowHalfLifeClimbsAboveAndRearmsFrom246) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(4u << 20);
         elifetest::World world(1.0f / 30.0f);
-        EnemyEffectLog::resetForTest();
         deredetest::JointedModel body;
         TestYellow y;
         y.model = body.model.get();
         y.bear();
-        HCHECK(y.glow.isRunning());
+        for (uint16_t id : {643, 644, 645}) HCHECK_EQ(zbtest::effects::keptWithId(id), 1);
         y.maxLife = 100.0f;
         y.life = 40.0f;
         y.updateGlow();
         y.updateGlow();
         HCHECK_EQ(y.glowAlpha, 155);
-        HCHECK_EQ(EnemyEffectLog::countOf("TKederedeOff"), 1);
-        HCHECK_EQ(y.glow.alpha, 155);
+        HCHECK_EQ(zbtest::effects::liveWithId(660), 1);
+        for (efx::TChaseMtx& emitter : y.glow.mItems) HCHECK_EQ(int(emitter.mEmitter->mGlobalPrimary.a), 155);
+        // An animation without curves gives both rays length 1, bristle 0.25
+        // and no vibration; they take the beast's scale, the core keeps its
+        // own.
+        EffectAnimator::Mgr curves;
+        curves.create();
+        y.effectAnimations = &curves;
+        y.scaleFactor = 1.5f;
+        y.startMotion(1, nullptr);
+        y.updateGlow();
+        for (int ray : {1, 2}) {
+            const QPABaseEmitter* e = y.glow.mItems[ray].mEmitter;
+            HCHECK_EQ(e->mGlobalParticleScale[1], 1.0f);
+            HCHECK_EQ(e->mSpeedFromCentre, 0.25f);
+            HCHECK_EQ(e->mSpread, 0.0f);
+            HCHECK_EQ(e->mGlobalScale.y, 1.5f);
+        }
+        HCHECK_EQ(y.glow.mItems[0].mEmitter->mGlobalScale.y, 1.0f);
     }));
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Game/CameraMgr.h"
-#include "Game/EnemyEffectRecord.h"
 #include "Game/EnemyFunc.h"
 #include "Game/FireDerede.h"
 #include "Game/Hana.h"
@@ -16,10 +15,21 @@
 #include "Game/seaMgr.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
 #include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"
+#include "tests/support/live_emitters.h"
 
 using namespace Game;
+using zbtest::effects::fadingWithId;
+using zbtest::effects::keptWithId;
+using zbtest::effects::liveWithId;
 
 namespace {
+
+// The body flame's four emitters (486-489), each kept alive by the flame.
+bool flameKept() {
+    for (uint16_t id : {486, 487, 488, 489})
+        if (keptWithId(id) != 1) return false;
+    return true;
+}
 
 using TestFire = deredetest::TestBeast<FireDerede::Obj, DeredeBase::Parms>;
 using TestHana = deredetest::TestBeast<Hana::Obj, DeredeBase::Parms>;
@@ -71,7 +81,6 @@ struct PlacedRumbles final : RumbleMgr {
 
 struct FireRig {
     FireRig() {
-        EnemyEffectLog::resetForTest();
         fire.soundObj = &heard;
         fire.bear();
     }
@@ -124,12 +133,13 @@ TEST(FireDerede, WaterMakesSteamAndTheHissOnceAndLeavingItRelightsAtOnce) {
     EXPECT_FALSE(rig.fire.burning);
     EXPECT_EQ(rig.heard.count(FireDerede::kQuenchSound), 1);
     EXPECT_EQ(rig.heard.count(FireDerede::kBurnSound), 2);
-    EXPECT_TRUE(rig.fire.steam.isRunning());
-    EXPECT_FALSE(rig.fire.bodyFlame.isRunning());
+    EXPECT_EQ(keptWithId(646), 1) << "the steam";
+    EXPECT_EQ(fadingWithId(486), 1) << "the flame let go to burn out";
+    EXPECT_EQ(keptWithId(486), 0);
     rig.fire.waterBox = nullptr;
     rig.fire.updateFire();
     EXPECT_TRUE(rig.fire.burning);
-    EXPECT_TRUE(rig.fire.bodyFlame.isRunning());
+    EXPECT_TRUE(flameKept()) << "lit again: a new flame";
     EXPECT_FLOAT_EQ(rig.fire.matSpeed, 30.0f);
 }
 
@@ -141,7 +151,7 @@ TEST(FireDerede, KilledBurningItSmokesKilledInWaterItDoesNot) {
             rig.fire.updateFire();
         }
         rig.fire.kill(nullptr);
-        EXPECT_EQ(rig.fire.deathSmoke.isRunning(), !inWater) << (inWater ? "in water" : "on land");
+        EXPECT_EQ(keptWithId(577), inWater ? 0 : 1) << (inWater ? "in water" : "on land");
         EXPECT_EQ(rig.heard.count(FireDerede::kQuenchSound), 1);
     }
 }
@@ -166,8 +176,8 @@ TEST(FireDerede, OnceOutTheFlameRunsOnThenWindsDownWithinSixtyFrames) {
 
 TEST(FireDerede, ItsSleepBubbleIsTheFieryOne) {
     TestFire fire;
-    EXPECT_STREQ(fire.sleepBubble.name, "THanachoY");
-    EXPECT_EQ(fire.sleepBubble.ids[0], 140);
+    EXPECT_NE(dynamic_cast<efx::THanachoY*>(fire.sleepBubble.get()), nullptr);
+    EXPECT_EQ(fire.sleepBubble->mEffectID, 140);
     EXPECT_EQ(fire.getEnemyTypeID(), 33);
 }
 
@@ -259,12 +269,15 @@ TEST(Hana, AMissedBiteSlamsTheGroundSixtyBehindIt) {
     EXPECT_EQ(CameraMgr::sLast.type, 3);
     EXPECT_EQ(CameraMgr::sLast.player, CameraMgr::kBoth);
     // The slam of key 2 of the miss: the two-emitter miss effect.
-    EnemyEffectLog::resetForTest();
+    world.effects.clear();
     hana.createDownEffect();
-    EXPECT_EQ(EnemyEffectLog::countOf("THanaMiss"), 2);
+    EXPECT_EQ(liveWithId(600), 1);
+    EXPECT_EQ(liveWithId(601), 1);
+    EXPECT_EQ(zbtest::effects::liveOfId(600).position.z, hana.position.z) << "no lip joint: where it stands";
     // No other animation makes anything of the extra key.
     hana.startMotion(0, nullptr);
     hana.onExtraKeyEvent();
-    EXPECT_EQ(EnemyEffectLog::countOf("THanaMiss"), 2);
+    EXPECT_EQ(liveWithId(600), 1);
+    EXPECT_EQ(liveWithId(601), 1);
     EXPECT_EQ(hana.getEnemyTypeID(), 84);
 }
