@@ -24,10 +24,6 @@ uint32_t mapKind5Id(uint32_t id);
 // The creature's id for captain voice `id` (0: none replaces it).
 uint32_t captainCreatureVoice(uint32_t id);
 
-// The frame of an object that places its own sounds: its frame work, then
-// the listener step while it has any.
-void placeFrame(CreatureObj& object);
-
 class Navi : public CreatureObj {
 public:
     // Voice sets: the first captain's, the second's, the president's.
@@ -78,8 +74,8 @@ public:
     // more often, played in his voice type's variant (port 10); walking,
     // he lets his held line go first. Null in a run without sound.
     QAISound* startVariantVoice(uint32_t base, int index);
-    // His frame: the object's own, then the place of his sounds.
-    void frameStep() { placeFrame(*this); }
+    // His frame (the manager places his sounds).
+    void frameStep() { frameWork(); }
     // Once a frame from his control step: the swarm sound follows the
     // stick's two values (nothing near the middle) and sets its level.
     QAISound* updateSwarm(float x, float y) { return rappa.update(true, x, y, &audio); }
@@ -129,7 +125,7 @@ public:
         last = Start{id, -1, true};
         ++count;
     }
-    void frameStep() { placeFrame(*this); }
+    void frameStep() { frameWork(); }
     // In view: the voice gate's count on game ticks, the walk in formation
     // and, while the Zibbi walks, its offer to the scene's chorus.
     void exec() override;

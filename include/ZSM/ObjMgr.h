@@ -1,10 +1,12 @@
-// The creature sound objects and the manager whose list holds them all.
-// Every creature that makes sounds owns one: it starts them at its owner's
-// sound position for the listener that hears the owner, refuses them while
-// the owner is out of view or the deepest sound scene forbids them, keeps
-// them within its handle slots by priority, plays its animations' sounds
-// (the animated kind) and keeps their distance, pan and surround up to date
-// once a frame through the manager.
+// The creature sound objects and the manager whose list holds those that
+// have sounds. Every creature that makes sounds owns one: it starts them at
+// its owner's sound position for the listener that hears the owner, refuses
+// them while the owner is out of view or the deepest sound scene forbids
+// them, keeps them within its handle slots by priority, plays its
+// animations' sounds (the animated kind) and keeps their distance, pan and
+// surround up to date once a frame through the manager. The game's effects
+// put an object into the manager's list with its first sound and take it
+// out after its last.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +74,11 @@ struct SoundHandle {
 template <class Library>
 class SoundPart : public Library {
 public:
-    SoundPart(Creature& creature_, const pc_vec3* position, uint8_t slots)
-        : Library(position, nullptr, slots), creature(creature_) {}
+    SoundPart(Creature& creature_, const pc_vec3* position, uint8_t slots);
+    // The part goes before the creature (or alone, when its heap is
+    // emptied): the sounds it releases then belong to no object, and the
+    // creature is out of the manager's list.
+    ~SoundPart() override;
 
     // Starts through the library interface get the creature's checks.
     QAISound* startSound(uint32_t id, uint32_t info) override;
@@ -95,7 +100,7 @@ public:
 
 // The base of every creature's sound object: the owner, the link into the
 // manager's list and the start rules that every kind shares.
-class Creature : public SoundObj, public CNode {
+class Creature : public SoundObj, public CNode, public QAISoundObject {
 public:
     enum class CastType : int {
         Plain = 0,
@@ -109,17 +114,23 @@ public:
         Navi = 15,
     };
 
-    // Whether the object stands in the manager's list: the captains and
-    // Zibbis do not. Their pools outlive sections and are emptied with
-    // their heaps, so the game reaches them through its own managers and
-    // they place their sounds in their own frame.
-    enum class Registration : bool { Required, Own };
+    // Whether the manager must exist when the object is made: the captains'
+    // and Zibbis' objects are made with pools that outlive sections, so one
+    // may be made while no section has its manager.
+    enum class ManagerCheck : bool { Required, Skipped };
 
-    // Registers in the manager's list unless it places its sounds itself;
-    // without an owner, or without a manager where it is required, the
-    // program stops.
-    explicit Creature(Game::Creature* owner_, Registration registration = Registration::Required);
+    // Not in the manager's list until its first sound; without an owner, or
+    // without a manager where one is required, the program stops.
+    explicit Creature(Game::Creature* owner_, ManagerCheck check = ManagerCheck::Required);
+    // Out of the manager's list.
     ~Creature() override;
+
+    // In the manager's list with the first sound, out of it after the last
+    // (the game's effects call these as a sound starts and as it ends);
+    // without a manager the program stops.
+    void joinListOnStart();
+    void leaveListOnRelease();
+    bool inManagerList() const;
 
     virtual CastType getCastType() const = 0;
     // Once a frame from the owner's update.
@@ -167,8 +178,8 @@ template <class LibraryObject>
 class CreatureWith : public Creature {
 public:
     CreatureWith(Game::Creature* owner_, const Vector3f* position, uint8_t slots,
-                 Registration registration = Registration::Required)
-        : Creature(owner_, registration), audio(*this, soundPositionOf(position), slots) {}
+                 ManagerCheck check = ManagerCheck::Required)
+        : Creature(owner_, check), audio(*this, soundPositionOf(position), slots) {}
     QAInter::Object& getSoundObject() override { return audio; }
 
     // The audio library's object that plays the sounds.
@@ -189,7 +200,7 @@ public:
     // The sounds follow `position`, the owner's sound position; `kind_` is
     // the creator's number of the object.
     CreatureObj(Game::Creature* owner_, int kind_, const Vector3f* position = nullptr,
-                uint8_t slots = kCreatureSoundSlots, Registration registration = Registration::Required);
+                uint8_t slots = kCreatureSoundSlots, ManagerCheck check = ManagerCheck::Required);
     ~CreatureObj() override;
 
     CastType getCastType() const override { return CastType::Plain; }
@@ -254,23 +265,26 @@ private:
     const void* animData = nullptr;
 };
 
-// Every creature sound object of the game, in the order they were made.
+// The creature sound objects that have sounds, in the order their first
+// sounds started.
 class ObjMgr {
 public:
     ObjMgr() = default;
     ObjMgr(const ObjMgr&) = delete;
     ObjMgr& operator=(const ObjMgr&) = delete;
-    // The scene is told to forget the manager; whatever is still
-    // registered leaves the list (the creatures own their objects).
+    // The scene is told to forget the manager; the objects still listed
+    // stop their sounds and leave (the creatures own their objects, so a
+    // sound of theirs never ends where no manager takes it out).
     ~ObjMgr();
 
-    void add(Creature* object) { list.add(object); }
+    // Into the list once; one that is in it stays where it is.
+    void add(Creature* object);
     // Out of the list; one that is not in it changes nothing.
     void unlink(Creature* object);
-    bool contains(const Creature* object) const;
+    bool contains(const Creature* object) const { return object->parent == &list; }
     int count() { return list.getChildCount(); }
     // Once a frame from the object scene: the listener step of every
-    // object that has sounds, in list order.
+    // object in the list, in list order.
     void exec();
 
     CNode list;
@@ -280,6 +294,24 @@ public:
 
 // The game's manager; null until a section makes it.
 extern ObjMgr* objMgr;
+
+// The effects' start and release hooks: the creature sound object an
+// owner record stands for, or null.
+inline Creature* soundObjectOf(const QAIOwnerObject* owner) {
+    return owner && owner->soundObject ? static_cast<Creature*>(owner->soundObject) : nullptr;
+}
+
+template <class Library>
+SoundPart<Library>::SoundPart(Creature& creature_, const pc_vec3* position, uint8_t slots)
+    : Library(position, nullptr, slots), creature(creature_) {
+    this->mOwner.soundObject = &creature;
+}
+
+template <class Library>
+SoundPart<Library>::~SoundPart() {
+    this->mOwner.soundObject = nullptr;
+    creature.removeFromParent();
+}
 
 template <class Library>
 QAISound* SoundPart<Library>::startSound(uint32_t id, uint32_t info) {

@@ -12,6 +12,8 @@
 
 namespace ZSM {
 
+class Creature;
+
 // Pan and surround of a point seen from the listener, each 0 to 1; `d` is
 // the point's distance.
 float calcSePan(const QAICameraRecord& relative, float d);
@@ -45,6 +47,8 @@ public:
     void on3DUpdate(uint8_t) override {}
     void set3DPan(uint8_t frames) override;
     void set3DSurround(uint8_t frames) override;
+    // A creature sound object leaves the manager's list with its last sound.
+    void onReleased() override;
 
     // The three values alone, as the 3D update sets them.
     float distanceVolume(uint8_t mode);
@@ -57,6 +61,8 @@ public:
 
 private:
     bool belongsToObject() const { return objectParameters != 0; }
+    // The creature sound object the effect belongs to, while that exists.
+    Creature* soundObject() const;
     float curveVolume(float d, uint8_t mode) const;
     float sceneFactor();
 };

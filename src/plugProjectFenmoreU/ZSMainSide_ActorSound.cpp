@@ -73,15 +73,10 @@ uint32_t captainCreatureVoice(uint32_t id) {
     return 0;
 }
 
-void placeFrame(CreatureObj& object) {
-    object.frameWork();
-    if (object.countPlayingHandles() != 0) object.calc();
-}
-
 // ------------------------------------------------------------ the captain
 
 Navi::Navi(Game::Creature* owner_, const Vector3f* position)
-    : CreatureObj(owner_, int(CastType::Navi), position, kCreatureSoundSlots, Registration::Own) {}
+    : CreatureObj(owner_, int(CastType::Navi), position, kCreatureSoundSlots, ManagerCheck::Skipped) {}
 
 int Navi::getVoiceType() const {
     if (voiceSet == kVoiceFirst) return 0;
@@ -148,7 +143,7 @@ QAISound* Navi::startVariantVoice(uint32_t base, int index) {
 // -------------------------------------------------------------- the Zibbi
 
 Zibbi::Zibbi(Game::Creature* owner_, const Vector3f* position)
-    : CreatureObj(owner_, int(CastType::Zibbi), position, kCreatureSoundSlots, Registration::Own) {}
+    : CreatureObj(owner_, int(CastType::Zibbi), position, kCreatureSoundSlots, ManagerCheck::Skipped) {}
 
 uint32_t Zibbi::mapVoice(uint32_t id) const {
     return zs_game_zibbi_kind(owner) == kZibbiVoiceKind ? mapKind5Id(id) : id;

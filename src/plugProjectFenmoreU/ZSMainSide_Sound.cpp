@@ -9,6 +9,7 @@
 #include "QSystem/QAudio/QAIObject.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "ZSM/ObjMgr.h"
 #include "ZSM/Scenes.h"
 #include "ZSM/SeSound.h"
 
@@ -91,6 +92,7 @@ void SeSound::setup(QAISound** newHolder, const QAIPositionRecord* record, uint3
                     uint8_t newCamera, const QAISoundInfo* newInfo) {
     QAISe::setup(newHolder, record, newId, newFadeTime, newCamera, newInfo);
     distanceParmOwn.ownCurve = 0;
+    if (Creature* object = soundObject()) object->joinListOnStart();
     if (!newInfo) QUTException::panic(kZSMainSide_SoundSource, 215, "Z2Assert");
     const uint32_t n = newInfo->flags >> 28;
     randomDrop = n == 0 ? 0.0f : std::clamp(float(n) / 15.0f * QAInter::getRandom(), 0.0f, 1.0f);
@@ -144,6 +146,12 @@ float SeSound::surroundValue() const {
     if (belongsToObject()) return owner ? surroundSlotFromField(owner->surround) : 0.0f;
     return calcSeDolby(cameraRecords[0], cameraRecords[0].distance);
 }
+
+void SeSound::onReleased() {
+    if (Creature* object = soundObject()) object->leaveListOnRelease();
+}
+
+Creature* SeSound::soundObject() const { return belongsToObject() ? soundObjectOf(owner) : nullptr; }
 
 void SeSound::set3DPan(uint8_t frames) { setPan(panValue(), frames, kSlot3D); }
 

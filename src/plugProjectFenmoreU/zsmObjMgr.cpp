@@ -24,6 +24,7 @@ constexpr const char* kZsmObjMgrSource = "src/utilityU/ZSMainSide_ObjSound";
 constexpr const char* kZsmObjMgrMathHeader = "include/ZSMath";
 constexpr const char* kZsmObjMgrGameHeader = "include/ZSSystem/ZSGame";
 constexpr const char* kZsmObjMgrSceneHeader = "include/ZSSystem/ZSScene";
+constexpr const char* kZsmObjMgrCommonHeader = "include/ZSSystem/ZSCommon";
 
 [[noreturn]] void objSoundStop(const char* file, int line) { QUTException::panic(file, line, "Z2Assert"); }
 
@@ -61,15 +62,30 @@ ObjMgr* objMgr = nullptr;
 
 // ------------------------------------------------------------- the base
 
-Creature::Creature(Game::Creature* owner_, Registration registration) : owner(owner_) {
+Creature::Creature(Game::Creature* owner_, ManagerCheck check) : owner(owner_) {
     name = "CreatureObj";
     if (!owner) objSoundStop(kZsmObjMgrSource, 97);
-    if (registration == Registration::Own) return;
-    if (!objMgr) objSoundStop(kZsmObjMgrSource, 98);
-    objMgr->add(this);
+    if (check == ManagerCheck::Required && !objMgr) objSoundStop(kZsmObjMgrSource, 98);
 }
 
 Creature::~Creature() { removeFromParent(); }
+
+// Called as an effect of the object is set up, before its slot holds it:
+// no sound yet means the object is not in the list.
+void Creature::joinListOnStart() {
+    if (countPlayingHandles() != 0) return;
+    if (!objMgr) objSoundStop(kZsmObjMgrCommonHeader, 137);
+    objMgr->add(this);
+}
+
+// Called once the released effect has left its slot.
+void Creature::leaveListOnRelease() {
+    if (countPlayingHandles() != 0) return;
+    if (!objMgr) objSoundStop(kZsmObjMgrCommonHeader, 137);
+    objMgr->unlink(this);
+}
+
+bool Creature::inManagerList() const { return objMgr && objMgr->contains(this); }
 
 bool Creature::isOutOfView() const { return zs_game_creature_sound_culled(owner); }
 
@@ -194,9 +210,8 @@ void Creature::calcListenerParams() {
 
 // ------------------------------------------------------------ the kinds
 
-CreatureObj::CreatureObj(Game::Creature* owner_, int kind_, const Vector3f* position, uint8_t slots,
-                         Registration registration)
-    : CreatureWith(owner_, position, slots, registration), kind(kind_) {}
+CreatureObj::CreatureObj(Game::Creature* owner_, int kind_, const Vector3f* position, uint8_t slots, ManagerCheck check)
+    : CreatureWith(owner_, position, slots, check), kind(kind_) {}
 
 CreatureObj::~CreatureObj() = default;
 
@@ -268,30 +283,37 @@ void CreatureAnime::setAnimSound(const void* data, uint32_t size, int32_t direct
 
 ObjMgr::~ObjMgr() {
     if (objectsScene) objectsScene->detachObjMgr();
-    // The stage's heap goes after the manager without running its objects'
-    // destructors: the big boss must not be taken for present afterwards.
-    for (CNode* n = list.child; n; n = n->next)
-        if (static_cast<Creature*>(n) == EnemyBigBoss::instance) EnemyBigBoss::instance = nullptr;
-    while (list.child) list.child->removeFromParent();
-    if (objMgr == this) objMgr = nullptr;
+    const bool theGames = objMgr == this;
+    // The captains and Zibbis outlive the section: a sound of theirs that
+    // ended after the manager would find none to leave. So the listed
+    // objects stop their sounds now, their releases taken by this manager.
+    ObjMgr* const current = objMgr;
+    objMgr = this;
+    while (list.child) {
+        auto* object = static_cast<Creature*>(list.child);
+        object->getSoundObject().stopAll();
+        object->removeFromParent();
+    }
+    objMgr = theGames ? nullptr : current;
+    // The stage's heap goes after the game's manager without running its
+    // objects' destructors: the big boss must not be taken for present
+    // afterwards.
+    if (theGames) EnemyBigBoss::instance = nullptr;
+}
+
+void ObjMgr::add(Creature* object) {
+    if (contains(object)) return;
+    object->removeFromParent();
+    list.add(object);
 }
 
 void ObjMgr::unlink(Creature* object) {
     if (contains(object)) object->removeFromParent();
 }
 
-bool ObjMgr::contains(const Creature* object) const {
-    for (const CNode* n = list.child; n; n = n->next)
-        if (n == object) return true;
-    return false;
-}
-
-// Only the objects that have sounds: the others have nothing to place.
+// The list holds exactly the objects that have sounds.
 void ObjMgr::exec() {
-    for (CNode* n = list.child; n; n = n->next) {
-        auto* object = static_cast<Creature*>(n);
-        if (object->countPlayingHandles() != 0) object->calc();
-    }
+    for (CNode* n = list.child; n; n = n->next) static_cast<Creature*>(n)->calc();
 }
 
 } // namespace ZSM

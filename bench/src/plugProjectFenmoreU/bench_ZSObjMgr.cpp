@@ -1,7 +1,8 @@
 // The creature sound object manager's frame over 300 objects that each
 // play one effect (a crowd of enemies and Zibbis in view), against the bare
-// listener transforms of the same 300 positions in the same run, and the
-// frame at ten times the objects.
+// listener transforms of the same 300 positions in the same run; the frame
+// at ten times the objects, and over the same 300 among 2,700 quiet ones
+// (the list holds only the sounding).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,11 +23,17 @@ QKRHeap* objSoundBenchHeap() {
     return heap;
 }
 
-// `count` creatures in a ring round the listener, each with one effect in
-// its first slot; the listener turns a little every frame.
+// `count` creatures in a ring round the listener, every `every`-th with one
+// effect in its first slot and so in the manager's list, as the effect's
+// start puts it; the listener turns a little every frame.
 struct SoundingCrowd {
-    explicit SoundingCrowd(int count)
-        : positions(size_t(count)), sounds(size_t(count)), records(size_t(count) * 4), owners(size_t(count)) {
+    explicit SoundingCrowd(int count, int every = 1)
+        // A handle's camera records stay with it for the program's life: a
+        // handle only for each sounding object.
+        : positions(size_t(count)),
+          sounds(size_t((count + every - 1) / every)),
+          records(sounds.size() * 4),
+          owners(size_t(count)) {
         objSoundBenchHeap()->becomeCurrentHeap();
         ZSM::objMgr = &mgr;
         basic.cameras = &camera;
@@ -36,9 +43,12 @@ struct SoundingCrowd {
             positions[size_t(i)] = Vector3f(std::cos(a) * 800.0f, 20.0f * float(i % 7), std::sin(a) * 800.0f);
             auto* owner = reinterpret_cast<Game::Creature*>(&owners[size_t(i)]);
             objects.push_back(std::make_unique<ZSM::CreatureObj>(owner, 0, &positions[size_t(i)]));
-            QAISe& sound = sounds[size_t(i)];
-            sound.cameraRecords = &records[size_t(i) * 4];
+            if (i % every != 0) continue;
+            const size_t n = size_t(i / every);
+            QAISe& sound = sounds[n];
+            sound.cameraRecords = &records[n * 4];
             *objects.back()->getHandleSlot(0) = &sound;
+            mgr.add(objects.back().get());
         }
     }
     ~SoundingCrowd() {
@@ -79,6 +89,17 @@ void BM_ObjMgrExec(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjMgrExec)->Arg(300)->Arg(3000)->Repetitions(zbbench::repetitions(5))->Unit(benchmark::kMicrosecond);
 
+// 300 sounding objects among ten times as many: the quiet ones cost nothing.
+void BM_ObjMgrExecAmongQuiet(benchmark::State& state) {
+    SoundingCrowd crowd(int(state.range(0)) * 10, 10);
+    for (auto _ : state) {
+        crowd.turn();
+        crowd.mgr.exec();
+        benchmark::DoNotOptimize(crowd.records.data());
+    }
+}
+BENCHMARK(BM_ObjMgrExecAmongQuiet)->Arg(300)->Repetitions(zbbench::repetitions(5))->Unit(benchmark::kMicrosecond);
+
 // The peer: each position through the listener's matrix and its length,
 // nothing more.
 void BM_BareListenerTransforms(benchmark::State& state) {
@@ -107,6 +128,8 @@ int main(int argc, char** argv) {
                 {"the manager's frame over 300 sounding objects, against the bare listener transforms",
                  "BM_ObjMgrExec/300", "BM_BareListenerTransforms/300", 10.0},
                 {"ten times the objects (about 10)", "BM_ObjMgrExec/3000", "BM_ObjMgrExec/300", 0.0},
+                {"300 sounding among 3,000 objects, against 300 alone (about 1)", "BM_ObjMgrExecAmongQuiet/300",
+                 "BM_ObjMgrExec/300", 0.0},
             };
         },
         [] {

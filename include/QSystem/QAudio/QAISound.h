@@ -13,10 +13,20 @@
 
 struct QAISeqSlot;
 
-// What a position owner exposes to its sounds: pan 0..1 and surround 0..127.
+// The game's own object behind an owner record (the sound object of one of
+// its creatures). The library only carries it, so that the game's effects
+// can tell whose sound they are; the game clears it when the object goes.
+class QAISoundObject {
+protected:
+    ~QAISoundObject() = default;
+};
+
+// What a position owner exposes to its sounds: pan 0..1 and surround 0..127,
+// and the game's object it stands for, if any.
 struct QAIOwnerObject {
     float pan = 0.5f;
     float surround = 0.0f;
+    QAISoundObject* soundObject = nullptr;
 };
 
 // What a caller passes to start a positioned sound.
@@ -194,6 +204,8 @@ public:
     virtual void set3DEffectSend(uint8_t frames);
     virtual void on3DUpdate(uint8_t) {}
     virtual void set3DSurround(uint8_t frames);
+    // The effect has left its handle: the holder no longer points at it.
+    virtual void onReleased() {}
     virtual void set3DDoppler();
 
     // A move of a slot with an optional random spread of the value.

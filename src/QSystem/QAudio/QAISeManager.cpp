@@ -634,6 +634,7 @@ void QAISeManager::releaseSe(QAISound* sound) {
     }
     sound->clearHolder();
     sound->holder = nullptr;
+    asSe(sound)->onReleased();
     sound->trackNumber = QAISound::kNoTrack;
     sound->state = QAISound::kFree;
     sSe.pools[category % kCategories].giveBack(sound);

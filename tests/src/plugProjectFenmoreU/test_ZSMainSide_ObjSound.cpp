@@ -1,10 +1,13 @@
-// The creature sound objects over the real audio interface: the slots by
-// priority and id, the view and the scene's veto, the animated kind's view
-// changes, the box test, a run without a sound system, and the manager's
-// frame that places the sounds of the objects that have any.
+// The creature sound objects over the real audio interface, whose effects
+// are the game's: the slots by priority and id, the view and the scene's
+// veto, the animated kind's view changes, the box test, a run without a
+// sound system, the manager's list that the effects' starts and releases
+// keep, and its frame that places the sounds of the objects in it.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "QSystem/QAudio/QAIObject.h"
@@ -15,6 +18,7 @@
 #include "ZSM/Scenes.h"
 #include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
+#include "tests/src/plugProjectFenmoreU/game_effects_root.h"
 #include "tests/support/anim_sound_data_writer.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
@@ -63,7 +67,7 @@ protected:
         ZSSystem::sceneMgr = nullptr;
         ZSM::objMgr = nullptr;
     }
-    qaitest::Interface api;
+    qaitest::InterfaceOf<zstest::GameEffectsRoot> api;
     ZSM::ObjMgr mgr;
     ZSSystem::SceneMgr tree;
     ZSSystem::Scene root{ZSSystem::Scene::kNoWaveScene};
@@ -275,7 +279,7 @@ TEST_F(CreatureSounds, TheBoxTestWantsEveryAxisInsideAndOneCloseAxis) {
 // The manager's frame places what the objects play: seen from the listener
 // (here the identity camera) the creature 300 units behind is at 300 with
 // the full surround, kept as 0..127 for its effects; an object without
-// sounds is not placed.
+// sounds is not in the list and not placed.
 TEST_F(CreatureSounds, TheManagersFramePlacesTheSoundsOfObjectsThatHaveAny) {
     static const pc_mtx34 identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     static const pc_vec3 eye{0.0f, 0.0f, 0.0f};
@@ -291,7 +295,123 @@ TEST_F(CreatureSounds, TheManagersFramePlacesTheSoundsOfObjectsThatHaveAny) {
     EXPECT_FLOAT_EQ(sounding.audio.getSurround(), 127.0f);
     EXPECT_NEAR(sounding.audio.getPan(), 0.5f, 0.01f);
     EXPECT_FLOAT_EQ(quiet.audio.getDistance(), 0.0f) << "nothing to place";
+    EXPECT_FALSE(mgr.contains(&quiet));
     sounding.audio.stopAll();
+}
+
+// An object is in the list while it has sounds: its first start puts it
+// in once, a second sound beside the first adds nothing, the release of
+// one of two keeps it, the last release takes it out; a sound that takes
+// the same slot again keeps it in.
+TEST_F(CreatureSounds, AnObjectIsListedFromItsFirstSoundUntilItsLastEnds) {
+    ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 2);
+    ZSM::CreatureObj other(objSoundOwner(1), 0, &where, 2);
+    EXPECT_EQ(mgr.count(), 0) << "not listed by its making";
+    ASSERT_NE(object.startSound(objSoundId(0), 0)->sound, nullptr);
+    EXPECT_TRUE(mgr.contains(&object));
+    EXPECT_EQ(mgr.count(), 1);
+    ASSERT_NE(object.startSound(objSoundId(1), 0)->sound, nullptr);
+    EXPECT_EQ(object.countPlayingHandles(), 2);
+    EXPECT_EQ(mgr.count(), 1) << "no second link";
+    ASSERT_NE(object.startSound(objSoundId(1), 0)->sound, nullptr) << "the same id into its own slot";
+    EXPECT_EQ(mgr.count(), 1);
+    ASSERT_NE(other.startSound(objSoundId(2), 0)->sound, nullptr);
+    EXPECT_EQ(mgr.count(), 2);
+    EXPECT_EQ(mgr.list.child, &object) << "in the order the first sounds started";
+    object.audio.stopById(objSoundId(0), 0);
+    EXPECT_TRUE(mgr.contains(&object)) << "one sound left";
+    object.audio.stopById(objSoundId(1), 0);
+    EXPECT_FALSE(mgr.contains(&object)) << "the last sound ended";
+    EXPECT_EQ(mgr.count(), 1);
+    ASSERT_NE(object.startSound(objSoundId(3), 0)->sound, nullptr);
+    EXPECT_TRUE(mgr.contains(&object)) << "a new first sound";
+    object.audio.stopAll();
+    other.audio.stopAll();
+    EXPECT_EQ(mgr.count(), 0);
+}
+
+// Slots full of the same priority: the evicted sound ends before the new
+// one takes its slot, and the object stays listed throughout.
+TEST_F(CreatureSounds, AnEvictionKeepsTheObjectListed) {
+    ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 1);
+    ASSERT_NE(object.startSound(objSoundId(0), 0)->sound, nullptr);
+    ASSERT_NE(object.startSound(objSoundId(5), 0)->sound, nullptr) << "10 replaces 10";
+    EXPECT_EQ(object.audio.getSlot(0)->id, objSoundId(5));
+    EXPECT_EQ(mgr.count(), 1);
+    object.audio.stopAll();
+    EXPECT_EQ(mgr.count(), 0);
+}
+
+// The animated kind's frame sounds join it too.
+TEST_F(CreatureSounds, AnAnimationSoundListsItsObject) {
+    CountingAnime object(objSoundOwner(2), &where, 2);
+    QAISound* slot = nullptr;
+    ASSERT_NE(object.startAnimSound(objSoundId(0), &slot, object.audio.getPosition(), 0), nullptr);
+    EXPECT_TRUE(mgr.contains(&object)) << "a sound held outside its slots still lists it";
+    slot->stop(0);
+    EXPECT_FALSE(mgr.contains(&object));
+}
+
+// An object destroyed while listed leaves the list, and the sounds it
+// still had end with it, none of them reaching for it afterwards; the
+// same for an object whose library part goes alone (its heap emptied).
+TEST_F(CreatureSounds, AnObjectDestroyedWhileListedLeavesTheList) {
+    auto object = std::make_unique<ZSM::CreatureObj>(objSoundOwner(0), 0, &where, 2);
+    QAISound* s = object->startSound(objSoundId(0), 0)->sound;
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(mgr.contains(object.get()));
+    object.reset();
+    EXPECT_EQ(mgr.count(), 0);
+    EXPECT_EQ(s->state, QAISound::kFree) << "its sound ended with it";
+
+    ZSM::CreatureObj alone(objSoundOwner(1), 0, &where, 2);
+    ASSERT_NE(alone.startSound(objSoundId(1), 0)->sound, nullptr);
+    ASSERT_TRUE(mgr.contains(&alone));
+    using Part = decltype(alone.audio);
+    alone.audio.~Part();
+    EXPECT_EQ(mgr.count(), 0) << "the part going alone takes the object out";
+    new (&alone.audio) Part(alone, ZSM::soundPositionOf(&where), 2);
+}
+
+// The manager that goes first stops the sounds of the objects it lists, so
+// that no later release looks for a manager that is gone.
+TEST_F(CreatureSounds, TheManagerGoingStopsItsObjectsSounds) {
+    ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 2);
+    QAISound* s = nullptr;
+    {
+        ZSM::ObjMgr section;
+        ZSM::objMgr = &section;
+        s = object.startSound(objSoundId(0), 0)->sound;
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(section.contains(&object));
+    }
+    EXPECT_EQ(ZSM::objMgr, nullptr);
+    EXPECT_EQ(object.countPlayingHandles(), 0);
+    EXPECT_EQ(s->state, QAISound::kFree);
+    ZSM::objMgr = &mgr;
+}
+
+// Without a manager an object's first sound, or its last release, stops
+// the program.
+TEST_F(CreatureSounds, WithoutAManagerTheFirstSoundOrTheLastReleaseStopsTheProgram) {
+    const std::string where137 = "in \"include/ZSSystem/ZSCommon\" on line 137";
+    const zbtest::ChildResult start = zbtest::run_forked([&] {
+        ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 2, ZSM::Creature::ManagerCheck::Skipped);
+        ZSM::objMgr = nullptr;
+        object.startSound(objSoundId(0), 0);
+        return 0;
+    });
+    EXPECT_FALSE(start.exited_with(0));
+    EXPECT_NE((start.out + start.err).find(where137), std::string::npos) << start.err;
+    const zbtest::ChildResult release = zbtest::run_forked([&] {
+        ZSM::CreatureObj object(objSoundOwner(0), 0, &where, 2);
+        object.startSound(objSoundId(0), 0);
+        ZSM::objMgr = nullptr;
+        object.audio.stopAll();
+        return 0;
+    });
+    EXPECT_FALSE(release.exited_with(0));
+    EXPECT_NE((release.out + release.err).find(where137), std::string::npos) << release.err;
 }
 
 // The swarms' hums: category 3, whose ids 12370 to 12372 are its slots 82

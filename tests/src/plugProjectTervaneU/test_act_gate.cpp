@@ -265,7 +265,7 @@ TEST_F(RockTest, ExecKeepsGoingWhateverTheFieldOrTheAttackAnswers) {
 // A treasure with a sound object of its own, standing in no manager's list:
 // the contact sounds play at it.
 struct SoundingTreasure final : Game::ItemTreasure::Item {
-    SoundingTreasure() : sound(this, 0, &position, ZSM::kCreatureSoundSlots, ZSM::Creature::Registration::Own) {}
+    SoundingTreasure() : sound(this, 0, &position, ZSM::kCreatureSoundSlots, ZSM::Creature::ManagerCheck::Skipped) {}
     ZSM::SoundObj* getSoundObject() override { return &sound; }
     ZSM::CreatureObj sound;
 };

@@ -17,6 +17,7 @@
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectFenmoreU/game_effects_root.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
 
 namespace {
@@ -33,17 +34,27 @@ std::vector<uint8_t> creatureSoundData() {
 }
 
 // What a sound start asks for: a scene tree whose deepest scene lets every
-// sound play, and an owner in view.
+// sound play, the creature sound object manager, and an owner in view.
 struct CreatureSoundStage {
     CreatureSoundStage() {
         tree.root = &root;
         tree.endScene = &root;
         ZSSystem::sceneMgr = &tree;
+        ZSM::objMgr = &objects;
         owner.lodFlags = Game::Creature::kLODVisible;
     }
-    ~CreatureSoundStage() { ZSSystem::sceneMgr = nullptr; }
+    ~CreatureSoundStage() {
+        ZSM::objMgr = nullptr;
+        ZSSystem::sceneMgr = nullptr;
+    }
+    // The captain's frame, then the manager's, which places his sounds.
+    void frame(ZSM::Navi& navi) {
+        navi.frameStep();
+        objects.exec();
+    }
     ZSSystem::SceneMgr tree;
     ZSSystem::Scene root{ZSSystem::Scene::kNoWaveScene};
+    ZSM::ObjMgr objects;
     crtest::Probe owner;
 };
 
@@ -55,7 +66,7 @@ bool creatureSoundActive(const QAISound* sound) {
 
 TEST(CreatureSoundObjects, TheCaptainsObjectStartsAndStopsThroughTheInterfaceAtHisPosition) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
-        qaitest::Root api;
+        qaitest::RootOf<zstest::GameEffectsRoot> api;
         api.initWith(creatureSoundData());
         Vector3f where{10.0f, 0.0f, 20.0f};
         CreatureSoundStage stage;
@@ -66,11 +77,13 @@ TEST(CreatureSoundObjects, TheCaptainsObjectStartsAndStopsThroughTheInterfaceAtH
         HCHECK(creatureSoundActive(s));
         HCHECK(s->position == ZSM::soundPositionOf(&where));
         HCHECK_EQ(navi.lastSound, 0x1000u);
-        navi.frameStep();
+        HCHECK(stage.objects.contains(&navi));
+        stage.frame(navi);
         HCHECK(navi.audio.getDistance() > 0.0f);
         navi.stopSound(0x1000);
         HCHECK(!creatureSoundActive(s));
         HCHECK(navi.audio.getSlot(0) == nullptr);
+        HCHECK(!stage.objects.contains(&navi));
     }));
 }
 
@@ -80,14 +93,14 @@ TEST(CreatureSoundObjects, TheCaptainsObjectStartsAndStopsThroughTheInterfaceAtH
 // cameras are forgotten.
 TEST(CreatureSoundObjects, TheCaptainsSoundIsMeasuredFromTheCameraTheSceneHandsOver) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
-        qaitest::Root api;
+        qaitest::RootOf<zstest::GameEffectsRoot> api;
         QAIGlobalParameter::setParamCameraCount(2);
         api.initWith(creatureSoundData());
         Vector3f where{10.0f, 0.0f, 20.0f};
         CreatureSoundStage stage;
         ZSM::Navi navi(&stage.owner, &where);
         HCHECK(navi.startSound(0x1000, 0) != nullptr);
-        navi.frameStep();
+        stage.frame(navi);
         const float fromOwnCamera = navi.audio.getDistance();
         HCHECK(fromOwnCamera > 50.0f);
 
@@ -104,15 +117,15 @@ TEST(CreatureSoundObjects, TheCaptainsSoundIsMeasuredFromTheCameraTheSceneHandsO
         info.setCamInfo();
         HCHECK(api.basic->getCamera(0).view == view.m);
         HCHECK(api.basic->getCamera(1).view != view.m);
-        navi.frameStep();
+        stage.frame(navi);
         HCHECK(navi.audio.getDistance() < 1e-4f);
         view.m[2][3] = -where.z + 30.0f;
-        navi.frameStep();
+        stage.frame(navi);
         HCHECK(std::fabs(navi.audio.getDistance() - 30.0f) < 1e-3f);
 
         ZSGame::SceneInfo::forgetCamInfo();
         HCHECK(api.basic->getCamera(0).view != view.m);
-        navi.frameStep();
+        stage.frame(navi);
         HCHECK(std::fabs(navi.audio.getDistance() - fromOwnCamera) < 1e-3f);
     }));
 }
@@ -138,8 +151,6 @@ TEST(CreatureSoundObjects, AnItemsObjectStartsItsSoundsAndStopsThemWhenItGoes) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         qaitest::Root api;
         api.initWith(creatureSoundData());
-        ZSM::ObjMgr mgr;
-        ZSM::objMgr = &mgr;
         CreatureSoundStage stage;
         Vector3f where{5.0f, 0.0f, 5.0f};
         QAISound* s = nullptr;
@@ -151,7 +162,6 @@ TEST(CreatureSoundObjects, AnItemsObjectStartsItsSoundsAndStopsThemWhenItGoes) {
             HCHECK_EQ(obj.sounds, 1);
         }
         HCHECK(s != nullptr && !creatureSoundActive(s));
-        ZSM::objMgr = nullptr;
     }));
 }
 

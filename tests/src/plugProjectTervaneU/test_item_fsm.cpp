@@ -145,7 +145,7 @@ TEST_F(ItemFSM, ACFSMItemMakesItsMachineAndSoundWhenEntered) {
     ASSERT_NE(drop.mFsm, nullptr);
     EXPECT_EQ(drop.mFsm->mLimit, 1);
     ASSERT_NE(drop.mSoundCreature, nullptr);
-    EXPECT_TRUE(sounds.contains(drop.mSoundCreature));
+    EXPECT_FALSE(sounds.contains(drop.mSoundCreature)) << "listed only once it sounds";
     EXPECT_EQ(drop.mSoundCreature->kind, 2);
     drop.mFsm->start(&drop, Game::cItemStateID(kDropWait), nullptr);
     EXPECT_EQ(drop.getStateID(), 0);

@@ -154,6 +154,12 @@ zbtest::ChildResult withSounds(Body body) {
     });
 }
 
+// An item's sound object in the manager's list, as its first sound puts it.
+void listAsSounding(ZSM::ObjMgr& sounds, Game::BaseItem* item) {
+    HCHECK(item->mSoundCreature != nullptr);
+    if (item->mSoundCreature) sounds.add(item->mSoundCreature);
+}
+
 // Items that stay in the list as they die are taken out by killAll itself:
 // the list ends empty, dead items are killed again, the deaths go
 // uncounted, and a second killAll changes nothing.
@@ -162,6 +168,8 @@ TEST(ItemHolders, ANodeListEndsEmptyWhateverItsKind) {
         CountedNodes mgr;
         auto* a = static_cast<Counted*>(mgr.birthAt(Vector3f(0, 0, 0)));
         auto* b = static_cast<Counted*>(mgr.birthAt(Vector3f(1, 0, 0)));
+        listAsSounding(sounds, a);
+        listAsSounding(sounds, b);
         b->kill(nullptr); // already dead
         HCHECK_EQ(sounds.count(), 2);
         mgr.killAll();
@@ -182,6 +190,7 @@ TEST(ItemHolders, GateKillAllLeavesGatesAlive) {
         Vector3f at(0, 0, 0), rotation;
         Game::GenGateParm parm;
         Game::BaseItem* gate = gates.birthFromGenerator(at, rotation, &parm);
+        listAsSounding(sounds, gate);
         gates.killAll();
         HCHECK(gate->isAlive());
         HCHECK_EQ(gates.count(), 1);
@@ -199,6 +208,8 @@ TEST(ItemHolders, ATypedListKillsTheAliveAndKeepsItsNodes) {
         Game::GenGateParm parm;
         Game::BaseItem* a = electric.birthFromGenerator(at, rotation, &parm);
         Game::BaseItem* b = electric.birthFromGenerator(at, rotation, &parm);
+        listAsSounding(sounds, a);
+        listAsSounding(sounds, b);
         b->kill(nullptr);
         electric.killAll();
         HCHECK(!a->isAlive());
@@ -243,6 +254,8 @@ TEST(ItemHolders, PoolBirthTakesTheLowestFreeSlotAndAFullPoolGivesNone) {
 TEST(ItemHolders, PoolKillAllUnlinksTheFreeSlotsSoundsToo) {
     auto r = withSounds([](ZSM::ObjMgr& sounds) {
         Pool pool;
+        HCHECK_EQ(sounds.count(), 0); // listed only once they sound
+        for (int i = 0; i < 3; ++i) listAsSounding(sounds, &pool.mMonoObjectMgr.objects[i]);
         HCHECK_EQ(sounds.count(), 3);
         PoolItem* born = pool.birth();
         born->init(nullptr);

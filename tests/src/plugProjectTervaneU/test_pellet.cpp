@@ -495,8 +495,8 @@ TEST_F(PelletTest, APelletsSoundsStartOnTheSoundObjectItAnswers) {
     Pellet& plain = pellet;
     EXPECT_EQ(plain.getSoundObject(), nullptr);
     plain.playPelletSound(16386);
-    auto* sound =
-        new ZSM::CreatureObj(&pellet, 2, &pellet.mPosition, ZSM::kCreatureSoundSlots, ZSM::Creature::Registration::Own);
+    auto* sound = new ZSM::CreatureObj(&pellet, 2, &pellet.mPosition, ZSM::kCreatureSoundSlots,
+                                       ZSM::Creature::ManagerCheck::Skipped);
     pellet.mSoundObj = sound;
     EXPECT_EQ(plain.getSoundObject(), sound);
     EXPECT_EQ(plain.getSoundCreatureObj(), sound);

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(PelletKinds, EveryPelletGetsOneSoundObjectOfItsKind) {
-    EXPECT_EQ(sounds.count(), 48 + 64 + 64 + 32 + 11);
+    EXPECT_EQ(sounds.count(), 0) << "an object joins the manager's list with its first sound, not at its making";
     const std::pair<BasePelletMgr*, int> cases[] = {
         {PelletNumber::mgr, kPelletEventSound}, {PelletCarcass::mgr, kPelletEventSound},
         {PelletFruit::mgr, kPelletEventSound},  {PelletZudarur::mgr, kTreasureSound},

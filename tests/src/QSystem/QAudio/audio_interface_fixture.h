@@ -17,19 +17,22 @@
 
 namespace qaitest {
 
-class Interface {
+// `RootType` is the interface root: the library's own, or one whose
+// effects are another layer's (its `newSe`).
+template <class RootType>
+class InterfaceOf {
 public:
-    explicit Interface(qastest::TaskThread task = qastest::TaskThread::None) : kernel(task) {
+    explicit InterfaceOf(qastest::TaskThread task = qastest::TaskThread::None) : kernel(task) {
         zbtest::fake::reset_all();
         resetInterface();
         basic = &root.emplace();
     }
-    ~Interface() {
+    ~InterfaceOf() {
         root.reset();
         resetInterface();
     }
-    Interface(const Interface&) = delete;
-    Interface& operator=(const Interface&) = delete;
+    InterfaceOf(const InterfaceOf&) = delete;
+    InterfaceOf& operator=(const InterfaceOf&) = delete;
 
     // Parses `data` as the init data held in memory and runs the rest of
     // the initialisation; the data stays with the fixture.
@@ -49,25 +52,28 @@ public:
 
     qastest::AudioKernel kernel;
     // The root has no virtual destructor: it is ended in place.
-    std::optional<QAIBasic> root;
+    std::optional<RootType> root;
     QAIBasic* basic = nullptr;
     std::vector<uint8_t> data;
 };
 
+using Interface = InterfaceOf<QAIBasic>;
+
 // The same interface for programs that link the real hook providers, not
 // the fakes (the game modules' tests): no fake to reset.
-class Root {
+template <class RootType>
+class RootOf {
 public:
-    Root() {
+    RootOf() {
         Interface::resetInterface();
         basic = &root.emplace();
     }
-    ~Root() {
+    ~RootOf() {
         root.reset();
         Interface::resetInterface();
     }
-    Root(const Root&) = delete;
-    Root& operator=(const Root&) = delete;
+    RootOf(const RootOf&) = delete;
+    RootOf& operator=(const RootOf&) = delete;
 
     void initWith(std::vector<uint8_t> bytes) {
         data = std::move(bytes);
@@ -76,9 +82,11 @@ public:
     }
 
     qastest::AudioKernel kernel;
-    std::optional<QAIBasic> root;
+    std::optional<RootType> root;
     QAIBasic* basic = nullptr;
     std::vector<uint8_t> data;
 };
+
+using Root = RootOf<QAIBasic>;
 
 } // namespace qaitest
