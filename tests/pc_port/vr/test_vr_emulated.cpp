@@ -325,17 +325,20 @@ TEST_F(VrEmulated, TheFrameClockCountsTheGamesStepsInsteadOfTheClock) {
         for (const std::uint64_t ms : {10ull, 400ull, 30ull, 10ull}) {
             FakeClock::now += ms * 1000000ull;
             captureStdout([] { bw_vr_runtime_frame(); });
-            if (c.byFrames)
+            if (c.byFrames) {
                 EXPECT_NEAR(f.time - before, stepBefore, 1e-9) << ms << " ms";
-            else
+            } else {
                 EXPECT_NEAR(f.time - before, double(FakeClock::now - wallBefore) / 1e9, 1e-4) << ms << " ms";
+            }
             EXPECT_NEAR(bw_vr_script_time(), f.time - bw_vr_emu_state().clock.start, 1e-12);
             before = f.time;
             stepBefore = double(f.dt);
             wallBefore = FakeClock::now;
         }
         // The crowded frame counted only the game's longest step.
-        if (c.byFrames) EXPECT_LT(f.time, 4 * 0.05);
+        if (c.byFrames) {
+            EXPECT_LT(f.time, 4 * 0.05);
+        }
     }
 }
 
