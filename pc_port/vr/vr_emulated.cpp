@@ -240,6 +240,10 @@ bool bw_vr_emulated_start() {
     emu.haptics[0] = haptics[0];
     emu.haptics[1] = haptics[1];
     if (const char* u = env("ZIBBET_VR_EMU_UNCAPPED")) emu.pacing.uncapped = u[0] == '1';
+    if (const char* c = env("ZIBBET_VR_EMU_FRAME_CLOCK"); c && c[0] == '1') {
+        emu.pacing.frameClock = true;
+        std::printf("[VR] emulator: the headset's clock goes by frames, each the last one's step later\n");
+    }
     if (const char* jitter = env("ZIBBET_VR_EMU_JITTER")) {
         bw_vr_emu_parse_jitter(jitter, emu.pacing.jitterMs, emu.pacing.missEvery);
         print_start_options(emu.pacing);

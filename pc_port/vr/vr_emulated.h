@@ -69,6 +69,9 @@ struct EmuPacing {
     double jitterMs = 0.0;
     std::int32_t missEvery = 0;
     bool uncapped = false;
+    // The headset's clock goes by frames (ZIBBET_VR_EMU_FRAME_CLOCK): each
+    // frame's time is the last one's plus the step the game took for it.
+    bool frameClock = false;
 };
 
 enum EmuDevice : int { kEmuLeft = 0, kEmuRight = 1, kEmuHead = 2 };
@@ -152,6 +155,9 @@ void bw_vr_emu_idle_keys();
 void bw_vr_emu_sample(const std::vector<pcvr::PoseKey>& keys, double t, float orientation[4], float position[3]);
 // The server number the reconnect logic sees with the emulated headset.
 unsigned long bw_vr_emu_server_pid();
+// The time of a frame starting now on the emulated headset's clock: the
+// frame-paced one when it is on, else `wallSeconds`.
+double bw_vr_emu_frame_time(double wallSeconds);
 // Takes the "SteamVR runs again" flag.
 bool bw_vr_emu_take_runs_again();
 // The display period index of this frame and whether it is new (pacing on).

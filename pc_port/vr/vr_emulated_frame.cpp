@@ -258,6 +258,16 @@ double bw_vr_script_time() {
     return c.pacedTotal - c.paused;
 }
 
+// A scripted run whose events must come at the same frame however fast the
+// machine plays counts the headset's time by frames: the world moves by the
+// game's steps, so each frame starts the last one's step later, as it would
+// on a machine that never falls behind.
+double bw_vr_emu_frame_time(double wallSeconds) {
+    if (!g_emu.state.pacing.frameClock) return wallSeconds;
+    const pcvr::FrameState& frame = *bw_vr_frame();
+    return frame.time + double(frame.dt);
+}
+
 std::int64_t bw_vr_emu_pace() {
     pcvr::EmuPacing& p = g_emu.state.pacing;
     const VrClock& clock = bw_vr_clock();

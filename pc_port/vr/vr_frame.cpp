@@ -88,6 +88,13 @@ double seconds_since_start(std::uint64_t now) {
     return double(now - bw_vr_start_counter()) / double(g_clock->frequency());
 }
 
+// The headset's time of a frame starting at `counter`: the clock's, unless
+// the emulated headset counts it by frames.
+double headset_seconds(std::uint64_t counter) {
+    const double wall = seconds_since_start(counter);
+    return bw_vr_backend() == pcvr::Backend::Emulated ? bw_vr_emu_frame_time(wall) : wall;
+}
+
 float pacing_hz() { return pcvr::display_rate(bw_vr_frame()->refreshHz); }
 
 // An unpaced run (its game time goes by frames) starts each VR frame the
@@ -465,7 +472,7 @@ void bw_vr_runtime_frame() {
     pcvr::FrameState* frame = bw_vr_frame();
     ++frame->frameNumber;
     g_rt.displayCounter.reset();
-    frame->time = seconds_since_start(t0);
+    frame->time = headset_seconds(t0);
 
     if (!backend_step()) return;
     if (bw_vr_has_end_reason() && !stays_in_vr()) return;

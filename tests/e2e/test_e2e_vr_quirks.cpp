@@ -706,17 +706,24 @@ namespace {
 
 // The squad's own antics on a timetable: the test words start the Tambrel
 // party, then a doze, then the photo poses that take the gaze for a held
-// camera, each that long after the quirks first run. The quirk clock is the
-// clock's, and the sanitised build plays the area boot at about five frames
-// a second: the squad, which comes 120 frames of play in, is there some 36 s
-// after the quirks start. The head looks down at the gathering squad from
-// shortly after play is back; a capture every half second of play, then
-// frames enough for the photo poses' line.
+// camera, each that long after the quirks first run. The headset's clock goes
+// by frames here (each frame the game's step after the last), so the words
+// fire at the same frame of play however fast the machine draws: the quirks
+// go live as the course-in cutscene ends, and the squad, which comes 120
+// frames of play in, has gathered about 9 s of that clock later; the words
+// come 3, 8 and 12 s after that. The head looks down at the gathering squad
+// from shortly after play is back; a capture every 10 frames (0.44 s of
+// play), then frames enough for the photo poses' line.
 constexpr int kPartySettleFrames = 130;
 constexpr int kPartyCaptures = 30;
 constexpr int kFramesBetweenPartyCaptures = 10;
 constexpr int kFramesAfterTheParty = 120;
-constexpr const char* kPartyWords = "dance@+45,doze@+50,photo@+54";
+constexpr const char* kPartyWords = "dance@+12,doze@+17,photo@+21";
+constexpr double kDanceAfterLive = 12.0;
+// The game's longest step, which a frame of the headset's frame clock adds
+// at most.
+constexpr double kLongestStep = 0.05;
+constexpr double kStampRounding = 0.011;
 
 std::string party_script() {
     const std::string head = head_pose(kSquadYaw, kSquadPitch);
@@ -733,6 +740,10 @@ std::string party_script() {
 GameRun party_run(const TempDir& tmp, const std::string& name, const std::string& quirks) {
     return quirks_run(tmp, name, quirks, party_script(),
                       {{"ZIBBET_VR_QUIRKS_LOG", "4"},
+                       // The words fire by the quirks' clock, which is
+                       // the headset's: counted by frames, both runs see
+                       // them at the same frame at any frame rate.
+                       {"ZIBBET_VR_EMU_FRAME_CLOCK", "1"},
                        {"ZIBBET_VR_TEST_QUIRK", kPartyWords},
                        // Only the test words tell the two runs apart.
                        {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook,notice"}});
@@ -754,10 +765,12 @@ int party_capture_after(const std::string& out, size_t at) {
 // The test words set off the party, a doze and the photo poses: the party's
 // dancers move in the eye against the same moment with the quirks off while
 // the rest of the picture stays as it was.
-// Disabled: its test words fire by the quirks' real-time clock while the run
-// lasts a fixed number of frames, so it passes only at the frame rate it was
-// timed at (it failed both beside 45 jobs and alone on a quiet machine). It
-// waits for a frame-paced clock of its own.
+// Disabled: while the party dances, flat grey-blue and white sheets spread
+// over the ground from the squad and cover the captain's shadow in every
+// capture (about 0.09 of the rest of the eye differs from the quirks-off
+// run; with the headset's clock on the wall clock as well). Everything else
+// the case checks holds, at the same frame on every run. It waits for that
+// drawing fault to be mended.
 TEST_F(SampleDiscHeadsetCreatures, DISABLED_TheTestWordsSetOffThePartyADozeAndPhotoPoses) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const auto [on, off] = run_on_and_off(tmp, party_run, "headset-party");
@@ -773,6 +786,11 @@ TEST_F(SampleDiscHeadsetCreatures, DISABLED_TheTestWordsSetOffThePartyADozeAndPh
     int dancers = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + dance, "test quirk dance: %d dance the Tambrel with you", &dancers), 1);
     EXPECT_GT(dancers, 0) << quirks;
+    // The headset's clock went by frames: the word came in the first frame
+    // at its time after the quirks went live (the stamps are to 0.01 s).
+    const double afterLive = quirk_time_of(out, dance) - quirk_time_of(out, out.find(" live: Zibbet Notice You"));
+    EXPECT_GT(afterLive, kDanceAfterLive - kStampRounding) << quirks;
+    EXPECT_LT(afterLive, kDanceAfterLive + kLongestStep + kStampRounding) << quirks;
     EXPECT_NE(out.find("test quirk doze on "), std::string::npos) << quirks;
     EXPECT_NE(out.find("test quirk photo: as if you held the camera on what you look at"), std::string::npos) << quirks;
 

@@ -33,7 +33,7 @@ protected:
         for (const char* name :
              {"ZIBBET_VR_EMU_HMD", "ZIBBET_VR_EMU_HZ", "ZIBBET_VR_EMU_JITTER", "ZIBBET_VR_EMU_CONTROLLER",
               "ZIBBET_VR_EMU_DRIVER", "ZIBBET_VR_EMU_UNCAPPED", "ZIBBET_VR_EMU_HAPTIC_LOG", "ZIBBET_VR_SCRIPT_PACE",
-              "ZIBBET_VR_TEST_SETTINGS", "ZIBBET_VR_TEST_ANISO"})
+              "ZIBBET_VR_EMU_FRAME_CLOCK", "ZIBBET_VR_TEST_SETTINGS", "ZIBBET_VR_TEST_ANISO"})
             env_.unset(name);
         bw_vr_emu_reset_for_tests();
         FakeClock::now = 1;
@@ -293,6 +293,53 @@ TEST_F(VrEmulated, LoadingFramesKeepTheEmulatedDisplaysPace) {
     EXPECT_EQ(bw_vr_emu_state().pacing.frames, before + 1);
     bw_vr_end_frame_in_progress();
     EXPECT_FALSE(bw_vr_loading_frame(0, 0, pcvr::kIdentity34));
+}
+
+// The headset's time of each frame when the clock between frame starts
+// moves by 10 ms, then 400 ms (a frame of a crowded machine), then 30 ms:
+// the clock's seconds, or with ZIBBET_VR_EMU_FRAME_CLOCK the steps the game
+// took (each frame the last one's step later), whatever the clock did. The
+// script's clock, which its timed steps wait on, follows the headset's.
+TEST_F(VrEmulated, TheFrameClockCountsTheGamesStepsInsteadOfTheClock) {
+    struct Case {
+        const char* frameClock;
+        bool byFrames;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}}) {
+        SCOPED_TRACE(c.frameClock ? c.frameClock : "unset");
+        bw_vr_emu_reset_for_tests();
+        bw_vr_reset_frame_state();
+        if (c.frameClock)
+            env_.set("ZIBBET_VR_EMU_FRAME_CLOCK", c.frameClock);
+        else
+            env_.unset("ZIBBET_VR_EMU_FRAME_CLOCK");
+        const std::string out = start();
+        EXPECT_EQ(out.find("the headset's clock goes by frames") != std::string::npos, c.byFrames) << out;
+        bw_vr_emu_state().pacing.uncapped = true;
+        bw_vr_set_clock(&kFakeClock);
+        bw_vr_set_start_counter(FakeClock::now);
+        bw_vr_forget_frame_start();
+        const pcvr::FrameState& f = *bw_vr_frame();
+        double before = 0.0, stepBefore = double(f.dt);
+        std::uint64_t wallBefore = FakeClock::now;
+        for (const std::uint64_t ms : {10ull, 400ull, 30ull, 10ull}) {
+            FakeClock::now += ms * 1000000ull;
+            captureStdout([] { bw_vr_runtime_frame(); });
+            if (c.byFrames) {
+                EXPECT_NEAR(f.time - before, stepBefore, 1e-9) << ms << " ms";
+            } else {
+                EXPECT_NEAR(f.time - before, double(FakeClock::now - wallBefore) / 1e9, 1e-4) << ms << " ms";
+            }
+            EXPECT_NEAR(bw_vr_script_time(), f.time - bw_vr_emu_state().clock.start, 1e-12);
+            before = f.time;
+            stepBefore = double(f.dt);
+            wallBefore = FakeClock::now;
+        }
+        // The crowded frame counted only the game's longest step.
+        if (c.byFrames) {
+            EXPECT_LT(f.time, 4 * 0.05);
+        }
+    }
 }
 
 TEST_F(VrEmulated, TheRuntimeFrameStepsTheEmulatedHeadset) {
