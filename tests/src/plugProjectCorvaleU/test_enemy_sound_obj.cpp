@@ -155,10 +155,10 @@ TEST(EnemySoundObjQuiet, APetrifiedEnemyMakesOnlyItsStoneSounds) {
 }
 
 // Where the creature sound object manager exists, the enemy's sound object
-// plays through the sound layer's object of its kind, registered with the
-// manager; a boss's death reaches its boss object, and the objects leave
-// the manager's list as the enemies go (a pool torn down with its enemies
-// leaves nothing behind in the list).
+// plays through the sound layer's object of its kind, listed with the
+// manager while it sounds; a boss's death reaches its boss object, and the
+// objects leave the manager's list as the enemies go (a pool torn down with
+// its enemies leaves nothing behind in the list).
 TEST(EnemySoundObjLayer, WithACreatureSoundManagerEachKindPlaysThroughItsSoundLayerObject) {
     ZSM::ObjMgr objects;
     ZSM::objMgr = &objects;
@@ -184,7 +184,10 @@ TEST(EnemySoundObjLayer, WithACreatureSoundManagerEachKindPlaysThroughItsSoundLa
             sound.attach(pool.back().get());
             ASSERT_NE(sound.sound(), nullptr) << c.kind;
             EXPECT_EQ(int(sound.sound()->getCastType()), c.castType) << c.kind;
-            EXPECT_TRUE(objects.contains(sound.sound())) << c.kind;
+            // Listed only while it sounds; listed here by hand, as an
+            // effect's start would, so the pool's teardown is seen below.
+            EXPECT_FALSE(objects.contains(sound.sound())) << c.kind;
+            objects.add(sound.sound());
             EXPECT_EQ(sound.directorLinks, nullptr) << "the sound layer's object keeps the links";
             EXPECT_EQ(sound.isBoss(), c.kind == Game::EnemySoundObj::kBoss || c.kind == Game::EnemySoundObj::kBigBoss);
             if (sound.isBoss()) {
