@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/WorldMap.h"
+#include "Screen/DispMembers.h"
 #include "Vector3.h"
 
 class Q2DAnmBase;
@@ -157,6 +158,9 @@ public:
     // The panes of the current area: where it hovers and where it lands.
     Q2DPane* hoverPane = nullptr;
     Q2DPane* landingPane = nullptr;
+    // The two questions' members, which their scenes keep while open.
+    ::dr::Screen::DispMemberWorldMapInfoWin0 quitQuestion;
+    ::dr::Screen::DispMemberWorldMapInfoWin1 enterQuestion;
     bool scaleLogged = false; // a scale pane without digits is told once
 
 private:

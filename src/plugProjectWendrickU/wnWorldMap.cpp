@@ -626,25 +626,35 @@ void WorldMap::bookPressed(Game::WorldMap::Result& result, bool tick) {
             state == kLPressed ? Game::WorldMap::Action::kCreatureBook : Game::WorldMap::Action::kTreasureBook;
 }
 
+namespace {
+// The press is dropped; the line tells why nothing happened.
+void logRefusedWindow(const char* which) {
+    std::printf("[Brimwater] world map: the %s window did not open; the press is dropped\n", which);
+    std::fflush(stdout);
+}
+} // namespace
+
 void WorldMap::checkInput(bool tick) {
     const std::uint32_t pressed = arg.pad ? arg.pad->getTrigger() : 0;
     bool opened = false;
     if (pressed & kPadStart) {
         game2d_reset();
-        ::dr::Screen::DispMemberWorldMapInfoWin0 member;
-        member.textYes = ::Screen::tag("4710_00");
-        member.textNo = ::Screen::tag("4711_00");
-        if (newScreen::facade && newScreen::facade->openWorldMapInfoWin0(member)) {
+        quitQuestion = {};
+        quitQuestion.textYes = ::Screen::tag("4710_00");
+        quitQuestion.textNo = ::Screen::tag("4711_00");
+        opened = newScreen::facade && newScreen::facade->openWorldMapInfoWin0(quitQuestion);
+        if (opened)
             state = kQuitWindow;
-            opened = true;
-        }
+        else
+            logRefusedWindow("quit");
     } else if (pressed & kPadA) {
         game2d_reset();
-        ::dr::Screen::DispMemberWorldMapInfoWin1 member;
-        if (newScreen::facade && newScreen::facade->openWorldMapInfoWin1(member)) {
+        enterQuestion = {};
+        opened = newScreen::facade && newScreen::facade->openWorldMapInfoWin1(enterQuestion);
+        if (opened)
             state = kEnterWindow;
-            opened = true;
-        }
+        else
+            logRefusedWindow("enter");
     } else if (pressed & (kPadL | kPadR)) {
         zs_play_system_se(kSeBook);
         state = (pressed & kPadL) ? kLPressed : kRPressed;

@@ -269,6 +269,10 @@ int SelectState::runMap(int& course) {
     WorldMap::Result result;
     mMap->update(result);
     course = result.area;
+    if (result.action != WorldMap::Action::kNothing) {
+        std::printf("[Brimwater] world map: action %d on area %d\n", int(result.action), result.area);
+        std::fflush(stdout);
+    }
     return int(result.action);
 }
 
