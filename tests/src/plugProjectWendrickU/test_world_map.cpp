@@ -3,7 +3,8 @@
 // size), and the map on the sample disc's archive at 30 and 60 frames a
 // second with a scripted pad: the opening and the take-off loop over one
 // area, the reveal of two new areas, the held direction's repeat, the
-// information window's cave rows and the rocket engine's modes.
+// information window's cave rows, L's way to the encyclopedia, B out of the
+// approach and the dive, and the stop of a disc without the archive.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "Screen/SceneBase.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
@@ -259,6 +261,55 @@ TEST_F(WorldMapOnDisc, TheWindowShowsTheAreasCavesAndNamesACaveNeverEntered) {
         HCHECK(!pane("Nca_fl1")->isVisible());
         HCHECK(!pane("Nca_fl2")->isVisible());
     });
+}
+
+TEST_F(WorldMapOnDisc, LDarkensTheMapThenAsksForTheCreatureBook) {
+    inMapChild([&] {
+        MapRig rig(1.0f / 30.0f, openAreas(2));
+        HCHECK(rig.until({WorldMap::kHover}) >= 0);
+        rig.frame(0x40);
+        HCHECK_EQ(rig.map.state, WorldMap::kLPressed);
+        HCHECK(zbtest::fake::sysVTU::sound().log.count("se 0x181f") == 1); // 6175
+        int updates = 0;
+        while (rig.result.action == Game::WorldMap::Action::kNothing && updates < 100) {
+            rig.frame();
+            ++updates;
+        }
+        HCHECK_EQ(rig.result.action, Game::WorldMap::Action::kCreatureBook);
+        HCHECK(rig.map.darkAlpha >= 255 - WorldMap::parms.darkStep);
+        HCHECK(updates >= 30 && updates <= 32); // 8 a frame up to 247
+    });
+}
+
+TEST_F(WorldMapOnDisc, BOutOfTheApproachOrTheDiveGoesBackToChoosingAndTheDarkFades) {
+    for (int from : {int(WorldMap::kApproach), int(WorldMap::kDive)}) {
+        inMapChild([&] {
+            MapRig rig(1.0f / 30.0f, openAreas(1));
+            HCHECK(rig.until({WorldMap::kHover}) >= 0);
+            rig.map.state = from;
+            rig.map.darkAlpha = 200;
+            // The yes clears the darkening before the approach; the dive sets it.
+            if (from == WorldMap::kDive) rig.map.flags |= WorldMap::kDarken;
+            rig.frame(0x200);
+            HCHECK_EQ(rig.map.state, WorldMap::kChoose);
+            HCHECK(!(rig.map.flags & WorldMap::kDarken));
+            const int before = rig.map.darkAlpha;
+            rig.frame();
+            HCHECK_EQ(rig.map.darkAlpha, before - WorldMap::parms.darkStep);
+            HCHECK_EQ(rig.result.action, Game::WorldMap::Action::kNothing);
+        });
+    }
+}
+
+class WorldMapWithoutArchive : public zbtest::AssetsTreeTest {};
+
+TEST_F(WorldMapWithoutArchive, AMissingArchiveStops) {
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            heaptest::makeRoot(16u << 20);
+            MapRig rig(1.0f / 30.0f, openAreas(1));
+        },
+        "failed"));
 }
 
 } // namespace
