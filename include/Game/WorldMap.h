@@ -27,6 +27,9 @@ struct CaveSlot {
     std::uint8_t neverEntered = 0;
     std::int32_t count = 0; // treasures brought out (-1 for a cave unknown)
     std::int32_t total = 0;
+    // As the map last showed it (the play data's snapshot).
+    std::uint8_t oldNeverEntered = 0;
+    std::int32_t oldCount = 0;
 };
 
 // The play data as the map shows it, gathered by the section (the screen
@@ -37,6 +40,8 @@ struct PlayFacts {
     std::uint8_t onions = 0;    // bit c: the onion of colour c (0 blue, 1 red, 2 yellow) booted
     std::uint8_t storyDone = 0; // the debt is repaid
     std::int32_t money = 0;
+    std::int32_t oldMoney = 0; // as the map last showed it
+    std::int32_t oldSurfaceCount[kAreas] = {};
     std::int32_t surfaceCount[kAreas] = {};
     std::int32_t surfaceTotal[kAreas] = {};
     CaveSlot caves[kAreas][kCaveSlots];

@@ -48,6 +48,16 @@ constexpr float kNoScale = -1.0f;
 float scaleFromUserInfo(std::uint64_t info);
 float rocketCountFactor(int openCount);
 
+// What changed since the map last showed the area, and the one sound that
+// announces it (0 none).
+struct Changes {
+    bool money = false;
+    bool count = false;
+    bool complete = false;
+    bool reveal = false;
+};
+std::uint32_t announcementSound(const Changes& changes);
+
 // The heading of an angle (up is 0, clockwise grows) and back.
 Vector2<float> headingOf(float angle);
 float angleOf(Vector2<float> v);
@@ -122,6 +132,10 @@ public:
 
     // The information window for the current area.
     void setInfoWindow();
+    // Once a visit, at the first fill: what changed since the map last
+    // showed this area, announced by one sound.
+    void announceIfPending();
+    worldmap::Changes announceChanges();
 
     Game::WorldMap::InitArg arg;
     Z2DScreen::Mgr_tuning* mapScreen = nullptr;

@@ -114,6 +114,18 @@ float rocketCountFactor(int openCount) {
     return kByCount[i];
 }
 
+std::uint32_t announcementSound(const Changes& c) {
+    if (c.reveal) {
+        if (c.complete) return 6211;
+        if (c.count) return 6210;
+        return c.money ? 6209 : 6208;
+    }
+    if (c.complete) return 6207;
+    if (c.count) return 6206;
+    if (c.money) return 6205;
+    return 0;
+}
+
 Vector2<float> headingOf(float angle) { return {std::sin(angle), -std::cos(angle)}; }
 float angleOf(Vector2<float> v) { return std::atan2(v.x, -v.y); }
 
@@ -417,6 +429,7 @@ void WorldMap::placing(bool tick) {
     hoverPane = areaPane("Nwait0", currentArea);
     landingPane = areaPane("Npoint0", currentArea);
     setInfoWindow();
+    announceIfPending();
     rocketScale = 0.01f;
     rocketPos = centreOf(landingPane);
     placeRocket(false);
@@ -824,6 +837,35 @@ void WorldMap::setInfoWindow() {
         const bool complete = !cave.neverEntered && cave.count >= 0 && cave.count == cave.total;
         showPane(infoScreen->search(::Screen::tag("Nca_fl0") + std::uint64_t(slot)), complete);
     }
+}
+
+void WorldMap::announceIfPending() {
+    if (!(flags & kAnnounce)) return;
+    flags &= ~kAnnounce;
+    if (const std::uint32_t se = announcementSound(announceChanges())) zs_play_system_se(se);
+}
+
+// The counters' pops and the reveal smoke stand in with the map's effects;
+// the marks choose the sound.
+worldmap::Changes WorldMap::announceChanges() {
+    const Game::WorldMap::PlayFacts& f = arg.facts;
+    const int area = currentArea >= 0 && currentArea < kAreas ? currentArea : 0;
+    Changes c;
+    c.money = f.money != f.oldMoney;
+    if (f.surfaceCount[area] != f.oldSurfaceCount[area]) {
+        c.count = true;
+        c.complete = c.complete || f.surfaceCount[area] == f.surfaceTotal[area];
+    }
+    for (int slot = 0; slot < Game::WorldMap::kCaveSlots; ++slot) {
+        const Game::WorldMap::CaveSlot& cave = f.caves[area][slot];
+        if (!cave.exists || !kCaveNames[area][slot]) continue;
+        if (cave.neverEntered != cave.oldNeverEntered) c.reveal = true;
+        if (cave.count != cave.oldCount) {
+            c.count = true;
+            c.complete = c.complete || cave.count == cave.total;
+        }
+    }
+    return c;
 }
 
 void WorldMap::drawMap(Graphics& gfx) {

@@ -92,6 +92,19 @@ TEST(WorldMapSteps, RocketSizeFromThePaneAndTheOpenAreas) {
     EXPECT_FLOAT_EQ(wm::rocketCountFactor(9), 0.8f);
 }
 
+TEST(WorldMapSteps, OneSoundAnnouncesWhatChanged) {
+    struct Case {
+        wm::Changes changes; // money, count, complete, reveal
+        std::uint32_t sound;
+    };
+    const Case cases[] = {
+        {{false, false, false, false}, 0},  {{true, false, false, false}, 6205}, {{true, true, false, false}, 6206},
+        {{false, true, true, false}, 6207}, {{false, false, false, true}, 6208}, {{true, false, false, true}, 6209},
+        {{true, true, false, true}, 6210},  {{false, true, true, true}, 6211},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wm::announcementSound(c.changes), c.sound);
+}
+
 pc_pad_status gMapPad;
 constexpr float kMapRates[] = {1.0f / 30.0f, 1.0f / 60.0f};
 
@@ -310,6 +323,20 @@ TEST_F(WorldMapWithoutArchive, AMissingArchiveStops) {
             MapRig rig(1.0f / 30.0f, openAreas(1));
         },
         "failed"));
+}
+
+TEST_F(WorldMapOnDisc, AFirstEntryWithItsLastTreasureIsAnnouncedOnceAtTheFirstFill) {
+    inMapChild([&] {
+        Game::WorldMap::PlayFacts facts = openAreas(1);
+        Game::WorldMap::CaveSlot& cave = facts.caves[0][0];
+        cave = {1, 0, 5, 5};
+        cave.oldNeverEntered = 1;
+        cave.oldCount = 0;
+        MapRig rig(1.0f / 30.0f, facts);
+        HCHECK(rig.until({WorldMap::kHover}) >= 0);
+        HCHECK(zbtest::fake::sysVTU::sound().log.count("se 0x1843") == 1); // 6211
+        HCHECK(!(rig.map.flags & WorldMap::kAnnounce));
+    });
 }
 
 } // namespace

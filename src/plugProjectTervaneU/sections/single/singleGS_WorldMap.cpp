@@ -166,6 +166,8 @@ void caveFactsOf(PlayData& data, int area, WorldMap::CaveSlot* slots) {
         s.neverEntered = data.isCaveFirstTime(area, cave) ? 1 : 0;
         s.count = data.getZudarurNum_Cave(area, cave);
         s.total = data.getZudarurMax_Cave(area, cave);
+        s.oldNeverEntered = data.isOldCaveFirstTime(area, cave) ? 1 : 0;
+        s.oldCount = data.getOldZudarurNum_Cave(area, cave);
     }
 }
 
@@ -180,12 +182,14 @@ WorldMap::PlayFacts worldMapFacts() {
         if (data.takeCourseOpenNews(i)) facts.news |= uint8_t(1u << i);
         facts.surfaceCount[i] = data.getCourseCounter(i);
         facts.surfaceTotal[i] = data.getCourseCounterLimit(i);
+        facts.oldSurfaceCount[i] = data.getOldCourseCounter(i);
         caveFactsOf(data, i, facts.caves[i]);
     }
     for (int colour = 0; colour < 3; ++colour)
         if (data.hasBootContainer(colour)) facts.onions |= uint8_t(1u << colour);
     facts.storyDone = (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0;
     facts.money = data.mMoney;
+    facts.oldMoney = data.getOldMoney();
     return facts;
 }
 
@@ -379,6 +383,8 @@ void SelectState::answer(SingleGameSection* section, int code, int course) {
 
 void SelectState::cleanup(SingleGameSection* section) {
     setWorldMapBackground(nullptr);
+    // What the map showed is what its next visit announces changes against.
+    if (mMap) playData().saveWorldMapSnapshot();
     delete mMap; // its layouts and effects before their heap goes
     mMap = nullptr;
     swapOutMapEffects(); // before the heap that holds the map's managers goes
@@ -402,9 +408,10 @@ Q2DPicture* worldMapBackground() { return singleGSWorldMapView.background; }
 // effects' groups between them, from the back to the front.
 void SelectState::draw(SingleGameSection*, Graphics& g) {
     if (mPhase != 2 || !mHeap) return;
+    if (mMap) drawMap(g);
+    // After the map: the bars lie outside its screen and set their own port.
     g.orthoGraph.setPort();
     drawSideBars(g);
-    if (mMap) drawMap(g);
 }
 
 void SelectState::drawMap(Graphics& g) {
