@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Controller.h"
@@ -26,6 +27,11 @@
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/sample_disc_world_map.h"
 #include "tests/support/stand_in_system.h"
+#include "dr/newScreen.h"
+#include "newScreen/Facade.h"
+#include "newScreen/Mgr.h"
+#include "tests/support/sample_disc_smenu.h"
+#include "tests/support/screen_loader.h"
 #include "wn/ScreenUtil.h"
 #include "wn/WorldMap.h"
 
@@ -336,6 +342,85 @@ TEST_F(WorldMapOnDisc, AFirstEntryWithItsLastTreasureIsAnnouncedOnceAtTheFirstFi
         HCHECK(rig.until({WorldMap::kHover}) >= 0);
         HCHECK(zbtest::fake::sysVTU::sound().log.count("se 0x1843") == 1); // 6211
         HCHECK(!(rig.map.flags & WorldMap::kAnnounce));
+    });
+}
+
+// The two questions over the map: the scene manager of the play serves the
+// windows' archives; the windows are themselves, every other scene object
+// its stand-in.
+::Screen::ObjBase* makeWindowsOnly(const char* objName, dr::newScreen::StandInEnd end) {
+    for (const char* w : {"WorldMapInfoWindow0 screen", "WorldMapInfoWindow1 screen"})
+        if (std::strcmp(objName, w) == 0) return dr::newScreen::makeSceneObj(objName, end);
+    return dr::newScreen::makeStandInObj(objName, end);
+}
+
+class WindowMgr final : public newScreen::Mgr {
+public:
+    WindowMgr() {
+        setLoader(loader);
+        loader.serve("res_world_map_info_window0.szs", zbtest::smenu_info_window_rarc("res_world_map_info_window0"));
+        loader.serve("res_world_map_info_window1.szs", zbtest::smenu_info_window_rarc("res_world_map_info_window1"));
+        createSceneHeap();
+    }
+    zbtest::SyncSceneLoader loader;
+};
+
+struct WindowRig {
+    explicit WindowRig(const Game::WorldMap::PlayFacts& facts) : map(1.0f / 30.0f, facts) {
+        dr::newScreen::setObjMaker(makeWindowsOnly);
+        facade.mgr = new WindowMgr();
+        newScreen::facade = &facade;
+        facade.setGamePad(&map.pad);
+    }
+    ~WindowRig() { newScreen::facade = nullptr; }
+    // Frames until the state differs from `state` (at most `limit`), the
+    // button pressed anew every other frame.
+    void past(int state, int limit, std::uint16_t pressed = 0) {
+        for (int i = 0; i < limit && map.map.state == state; ++i) map.frame(i % 2 ? pressed : 0);
+    }
+    newScreen::Facade facade;
+    MapRig map;
+};
+
+TEST_F(WorldMapOnDisc, StartAsksToQuitAndBAnswersTheFirstRowBackToChoosing) {
+    inMapChild([&] {
+        WindowRig rig(openAreas(1));
+        MapRig& m = rig.map;
+        HCHECK(m.until({WorldMap::kHover}) >= 0);
+        m.frame(0x1000);
+        HCHECK_EQ(m.map.state, WorldMap::kQuitWindow);
+        HCHECK_EQ(m.map.quitQuestion.textYes, ::Screen::tag("4710_00"));
+        HCHECK_EQ(m.map.quitQuestion.textNo, ::Screen::tag("4711_00"));
+        HCHECK(zbtest::fake::sysVTU::sound().log.count("rocket_mode 6") == 1);
+        HCHECK((m.map.flags & (WorldMap::kDarken | WorldMap::kDarkUnderInfo)) ==
+               (WorldMap::kDarken | WorldMap::kDarkUnderInfo));
+        for (int i = 0; i < 30; ++i) m.frame();
+        HCHECK_EQ(m.map.darkAlpha, 184); // 8 an update up to 180
+        rig.past(WorldMap::kQuitWindow, 100, 0x200);
+        HCHECK_EQ(m.map.state, WorldMap::kChoose);
+        HCHECK(zbtest::fake::sysVTU::sound().log.count("rocket_mode 7") == 1);
+        HCHECK_EQ(m.result.action, Game::WorldMap::Action::kNothing);
+    });
+}
+
+TEST_F(WorldMapOnDisc, AAsksToLandAndYesApproachesCirclesAndDivesIn) {
+    inMapChild([&] {
+        WindowRig rig(openAreas(1));
+        MapRig& m = rig.map;
+        HCHECK(m.until({WorldMap::kHover}) >= 0);
+        m.frame(0x100);
+        HCHECK_EQ(m.map.state, WorldMap::kEnterWindow);
+        for (int i = 0; i < 30; ++i) m.frame(); // the window arms after 0.8 s
+        rig.past(WorldMap::kEnterWindow, 100, 0x100);
+        std::vector<int> states{m.map.state};
+        for (int i = 0; i < 600 && m.result.action == Game::WorldMap::Action::kNothing; ++i) {
+            m.frame();
+            if (m.map.state != states.back()) states.push_back(m.map.state);
+        }
+        HCHECK(states == (std::vector<int>{WorldMap::kApproach, WorldMap::kApproachCircle, WorldMap::kDive}));
+        HCHECK_EQ(m.result.action, Game::WorldMap::Action::kEnterArea);
+        HCHECK_EQ(m.result.area, 0);
+        HCHECK(zbtest::fake::sysVTU::sound().log.count("rocket_mode 3") == 1);
     });
 }
 
