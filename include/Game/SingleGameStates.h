@@ -16,6 +16,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Screen/DispMembers.h"
 #include "Game/SingleGameSection.h"
+#include "Game/WorldMap.h"
 
 class Q2DPicture;
 class QPAEmitterManager;
@@ -172,6 +173,9 @@ public:
     bool mMapEffectsIn = false;
     int mLastCourse = -1;
     uint8_t mCourseBits = 0;
+    // The map's screen, made on the state's heap through the screen module;
+    // none where the module makes none (the state then answers by itself).
+    WorldMap::Base* mMap = nullptr;
     // The section heap's free size at the last two set-ups.
     uint32_t mFreeAtSetup = 0;
     uint32_t mFreePrevious = 0;
@@ -186,6 +190,9 @@ private:
     void loadMapEffects();
     void swapInMapEffects();
     void swapOutMapEffects();
+    void makeMap();
+    int runMap(int& course);
+    void drawMap(Graphics& g);
 };
 
 // The world map's side bars on a screen wider than 4:3: the two spans in x
@@ -195,6 +202,8 @@ struct SideBars {
     float leftFrom = 0.0f, leftTo = 0.0f, rightFrom = 0.0f, rightTo = 0.0f;
 };
 SideBars worldMapSideBars(float width, float wideFactor);
+// The play data as the world map shows it; each open area's news is taken.
+WorldMap::PlayFacts worldMapFacts();
 // The world map's background picture (the state deletes it on leaving);
 // none draws no bars. The set-up reads it from the localised extras archive
 // ("omake.szs"); a missing or damaged file leaves none, with a log line.

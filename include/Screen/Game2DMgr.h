@@ -5,7 +5,8 @@
 // (include/hooks/game2d.h), whose scenes run in play and answer; without a
 // facade nothing opens (the game core's tests link the hooks' fake, which
 // keeps the records and answers what the test sets). Only the world map's
-// answers are kept here, until its screen comes.
+// answers for a select state without the map's screen (the hooks' fake
+// makes none) are kept here, as the tests set them.
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,9 @@ class DispDayEndResult;
 class DispFinalResult;
 struct FinalResultImageSet;
 } // namespace wn::Screen
+namespace Game::WorldMap {
+class Base;
+}
 
 // Makes the facade with its scene manager in the current heap (the section's);
 // it goes with that heap.
@@ -173,3 +176,8 @@ void game2d_make_final_result_images(wn::Screen::FinalResultImageSet& set);
 // 1 go on playing, 2 quit.
 void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage& member);
 int game2d_get_final_message_state();
+
+// The world map between days, made in the current heap (the select state's);
+// the state owns and deletes it. The fakes make none: the state then keeps
+// its own answers.
+Game::WorldMap::Base* game2d_make_world_map();

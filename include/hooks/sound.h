@@ -107,3 +107,9 @@ void zs_switch_jump_bgm(int part);
 void zs_play_scene_sub_seq(std::uint32_t part);
 void zs_stop_all_seq(int fadeFrames);
 void zs_mute_scene_main_bgm();
+// The world map's rocket engine while the map's sound scene is current: its
+// frame with the rocket's screen place, and its mode at the map's events
+// (1 lift-off, 2 cruise, 3 approach circle, 5 hover, 6 window, 7 back).
+// Nothing in a silent run.
+void zs_world_map_rocket_update(float x, float y);
+void zs_world_map_rocket_mode(int mode);

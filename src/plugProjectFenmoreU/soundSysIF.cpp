@@ -10,6 +10,7 @@
 #include "ZSM/SceneCtrl.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
+#include "ZSM/WorldMapRocket.h"
 #include "ZSM/SeHelpers.h"
 #include "ZSM/SeSound.h"
 #include "ZSSystem/Scene.h"
@@ -174,3 +175,9 @@ void zs_switch_jump_bgm(int part) {
 void zs_play_scene_sub_seq(std::uint32_t) {}
 void zs_stop_all_seq(int) {}
 void zs_mute_scene_main_bgm() {}
+void zs_world_map_rocket_update(float x, float y) {
+    if (ZSM::WorldMapRocket* rocket = ZSM::getWorldMapRocket()) rocket->update(x, y);
+}
+void zs_world_map_rocket_mode(int mode) {
+    if (ZSM::WorldMapRocket* rocket = ZSM::getWorldMapRocket()) rocket->setState(mode);
+}

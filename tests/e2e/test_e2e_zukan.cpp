@@ -26,14 +26,16 @@ namespace {
 namespace zl = zukan_layout;
 namespace sc = sample_colours;
 
-// L once the map runs, B and A (Yes: the question starts on leaving) once
-// the book stands, R back on the map.
-constexpr int kCreatureBookAt = 500;
-constexpr int kQuitAt = 900;
-constexpr int kYesAt = 940;
-constexpr int kTreasureBookAt = 1150;
-constexpr int kWindowAt = 1300;
-constexpr int kZukanFrames = 1400;
+// L once the map has revealed the three areas opened since it last showed
+// and the rocket has reached the last of them, B and A (Yes: the question
+// starts on leaving) once the book stands, R back on the map once it has
+// opened again and the rocket has looped.
+constexpr int kCreatureBookAt = 1000;
+constexpr int kQuitAt = 1400;
+constexpr int kYesAt = 1440;
+constexpr int kTreasureBookAt = 1750;
+constexpr int kWindowAt = 1900;
+constexpr int kZukanFrames = 2000;
 
 // What the area select and the viewer ask for and the disc does not hold.
 const std::map<std::string, std::string> kZukanLacks = {

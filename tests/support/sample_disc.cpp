@@ -41,6 +41,7 @@
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_banners.h"
+#include "tests/support/sample_disc_world_map.h"
 #include "tests/support/sample_disc_hiscore.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/sample_disc_hud.h"
@@ -671,6 +672,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_select_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_banner_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_world_map_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.

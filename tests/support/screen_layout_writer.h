@@ -26,6 +26,7 @@ struct LayoutPane {
     // it one.
     std::string image;
     float x = 0, y = 0, width = 40, height = 20;
+    uint64_t userInfo = 0; // a plain pane's
     std::vector<LayoutPane> children;
 };
 
@@ -85,6 +86,7 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
     } else {
         Pan2Fields f;
         f.tag = p.tag;
+        f.userInfo = p.userInfo;
         f.x = p.x, f.y = p.y, f.width = p.width, f.height = p.height;
         w.block(write_pan2(f));
     }

@@ -22,6 +22,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
+#include "hooks/game2d.h"
 #include "System.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/present/present_2d.h"
@@ -154,7 +155,43 @@ uint8_t courseBitsOf() {
     return bits;
 }
 
+// Area i's caves as the map's window shows them.
+void caveFactsOf(PlayData& data, int area, WorldMap::CaveSlot* slots) {
+    CourseInfo* course = stageCourse(area);
+    if (!course) return;
+    for (int slot = 0; slot < WorldMap::kCaveSlots && slot < course->getCaveNum(); ++slot) {
+        const uint32_t cave = course->getCaveID(slot).getID();
+        WorldMap::CaveSlot& s = slots[slot];
+        s.exists = 1;
+        s.neverEntered = data.isCaveFirstTime(area, cave) ? 1 : 0;
+        s.count = data.getZudarurNum_Cave(area, cave);
+        s.total = data.getZudarurMax_Cave(area, cave);
+        s.oldNeverEntered = data.isOldCaveFirstTime(area, cave) ? 1 : 0;
+        s.oldCount = data.getOldZudarurNum_Cave(area, cave);
+    }
+}
+
 } // namespace
+
+// The news of each open area is taken here: the map shows it once.
+WorldMap::PlayFacts worldMapFacts() {
+    PlayData& data = playData();
+    WorldMap::PlayFacts facts;
+    for (int i = 0; i < WorldMap::kAreas && i < data.courseCount(); ++i) {
+        if (data.courseOpen(i)) ++facts.openCount;
+        if (data.takeCourseOpenNews(i)) facts.news |= uint8_t(1u << i);
+        facts.surfaceCount[i] = data.getCourseCounter(i);
+        facts.surfaceTotal[i] = data.getCourseCounterLimit(i);
+        facts.oldSurfaceCount[i] = data.getOldCourseCounter(i);
+        caveFactsOf(data, i, facts.caves[i]);
+    }
+    for (int colour = 0; colour < 3; ++colour)
+        if (data.hasBootContainer(colour)) facts.onions |= uint8_t(1u << colour);
+    facts.storyDone = (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0;
+    facts.money = data.mMoney;
+    facts.oldMoney = data.getOldMoney();
+    return facts;
+}
 
 QUTTexture* worldMapPatternTexture(uint8_t* image, uint32_t size) {
     if (size < sizeof(QUTImageHeader)) return nullptr;
@@ -201,6 +238,7 @@ void SelectState::setUp(SingleGameSection* section) {
         screens->worldMapStartCourse = mLastCourse >= 0 ? mLastCourse : playData().getCurrentCourse();
         screens->worldMapDay = int(Play::day()) + 1;
     }
+    makeMap();
     section->startFadein(1.0f);
     mController.setButtonRepeat(kRepeatMask, 30, 1);
     queueStateJob(section, &mLoadJob);
@@ -212,6 +250,34 @@ void SelectState::loadJob() {
     if (mHeap && QKRHeap::getCurrentHeap() != mHeap.heap)
         QUTException::panic(kSingleGS_WorldMapSourceFile, __LINE__, "MOC = Mouse on Cars!\n");
     loadMapEffects();
+    if (mMap) mMap->loadResource();
+}
+
+// On the state's heap, which is current from the set-up's take on. The map
+// is shown again within the visit when the encyclopedia sent it back.
+void SelectState::makeMap() {
+    mMap = mHeap ? game2d_make_world_map() : nullptr;
+    if (!mMap) return;
+    WorldMap::InitArg arg;
+    arg.heap = mHeap.heap;
+    arg.facts = worldMapFacts();
+    arg.pad = &mController;
+    arg.day = int(Play::day()) + 1;
+    arg.startArea = mLastCourse >= 0 ? mLastCourse : playData().getCurrentCourse();
+    arg.reopened = mLastCourse >= 0 ? 1 : 0;
+    mMap->init(arg);
+}
+
+// The map's answer as the section's code, with the area it is on.
+int SelectState::runMap(int& course) {
+    WorldMap::Result result;
+    mMap->update(result);
+    course = result.area;
+    if (result.action != WorldMap::Action::kNothing) {
+        std::printf("[Brimwater] world map: action %d on area %d\n", int(result.action), result.area);
+        std::fflush(stdout);
+    }
+    return int(result.action);
 }
 
 // The archive and both managers on the state's heap; a disc without the
@@ -264,12 +330,17 @@ void SelectState::exec(SingleGameSection* section) {
         return;
     }
     int course = -1;
-    int code = Screen::game2DMgr ? Screen::game2DMgr->updateWorldMap(course) : 0;
-    if (code == 0) code = encyclopediaAsked();
+    int code = 0;
+    if (mMap) {
+        code = runMap(course);
+    } else {
+        code = Screen::game2DMgr ? Screen::game2DMgr->updateWorldMap(course) : 0;
+        if (code == 0) code = encyclopediaAsked();
+    }
     answer(section, code, course);
 }
 
-// Until the world map's own screen comes, its L and R open the
+// Without the map's screen (a section built for a test), L and R open the
 // encyclopedia's two books (the map's actions 3 and 4) on the current area.
 int SelectState::encyclopediaAsked() {
     const uint32_t pressed = mController.getTrigger();
@@ -312,6 +383,10 @@ void SelectState::answer(SingleGameSection* section, int code, int course) {
 
 void SelectState::cleanup(SingleGameSection* section) {
     setWorldMapBackground(nullptr);
+    // What the map showed is what its next visit announces changes against.
+    if (mMap) playData().saveWorldMapSnapshot();
+    delete mMap; // its layouts and effects before their heap goes
+    mMap = nullptr;
     swapOutMapEffects(); // before the heap that holds the map's managers goes
     mHeap.giveBack();
     setRetracesPerFrame(2);
@@ -329,12 +404,29 @@ void setWorldMapBackground(Q2DPicture* picture) {
 
 Q2DPicture* worldMapBackground() { return singleGSWorldMapView.background; }
 
-// The map's own layers and its 2D effects come with the world map screen;
-// the side bars are the state's.
+// The side bars are the state's; the map's four layers take the screen
+// effects' groups between them, from the back to the front.
 void SelectState::draw(SingleGameSection*, Graphics& g) {
     if (mPhase != 2 || !mHeap) return;
+    if (mMap) drawMap(g);
+    // After the map: the bars lie outside its screen and set their own port.
     g.orthoGraph.setPort();
     drawSideBars(g);
+}
+
+void SelectState::drawMap(Graphics& g) {
+    auto effects = [](uint8_t group) {
+        if (particle2dMgr) particle2dMgr->draw(group);
+    };
+    mMap->drawMap(g);
+    effects(3);
+    mMap->drawIcons(g);
+    effects(2);
+    mMap->drawLeavesAndInfo(g);
+    effects(4);
+    mMap->drawOverlay(g);
+    effects(1);
+    effects(0);
 }
 
 } // namespace Game::SingleGame

@@ -18,6 +18,7 @@
 #include "Game/SingleGameSection.h"
 #include "Game/SingleGameStates.h"
 #include "Graphics.h"
+#include "LoadResource.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "System.h"
@@ -28,6 +29,7 @@
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_world_map.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/timg_writer.h"
 #include "tests/support/top_view.h"
@@ -100,15 +102,28 @@ zbtest::Picture drawMap(int w, int h, const std::string& png, bool givePicture =
 
 int grey(const std::array<int, 3>& c) { return (c[0] + c[1] + c[2]) / 3; }
 
-TEST(WorldMapBarsDraw, AWideScreenShowsTheBackgroundInBothBarsAndA43OneNone) {
+// The map's sea: blue well above red and green.
+bool sea(const std::array<int, 3>& c) { return c[2] > c[0] + 40 && c[2] > c[1] + 20; }
+
+class WorldMapBarsDraw : public zbtest::AssetsTreeTest {};
+
+TEST_F(WorldMapBarsDraw, AWideScreenShowsTheBackgroundInBothBarsAndA43OneNone) {
+    tree.write("new_screen/eng/worldmap.szs", zbtest::yaz0_compress(zbtest::world_map_rarc()));
     zbtest::TempDir tmp;
     const std::string wide = (tmp / "world_map_wide.png").string();
     const std::string narrow = (tmp / "world_map_43.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
         HCHECK(drawrun::readyToDraw(1 << 24));
+        if (sys) sys->language = 0; // English
+        // The disc layer reads the map's archive through the system heap,
+        // the root's first child; the rest stays on the root.
+        QKRHeap* root = QKRHeap::getCurrentHeap();
+        QKRExpHeap::create(1u << 20, root, false);
+        root->becomeCurrentHeap();
         playtest::resetWorld();
         Game::playDataShape() = playtest::smallShape();
-        Game::playData(); // made on the root heap, which outlives both runs
+        Game::playData();            // made on the root heap, which outlives both runs
+        LoadResource::Mgr::create(); // the map mounts its archive through it
         // 16:9: the 4:3 middle is 240 wide from x = 40; the bars fill the
         // rest.
         const zbtest::Picture seen = drawMap(320, 180, wide);
@@ -123,14 +138,14 @@ TEST(WorldMapBarsDraw, AWideScreenShowsTheBackgroundInBothBarsAndA43OneNone) {
         HCHECK(nearRight > 100 && nearRight < 160);
         HCHECK(edgeRight < nearRight - 60);
         HCHECK(std::abs(nearLeft - nearRight) < 12);
-        // The bars run the screen's height; the middle stays black.
+        // The bars run the screen's height; the map's sea fills the middle.
         HCHECK(grey(seen.at(37, 3)) > 100 && grey(seen.at(37, 176)) > 100);
-        HCHECK(grey(seen.at(160, y)) < 10 && grey(seen.at(45, y)) < 10 && grey(seen.at(275, y)) < 10);
-        // 4:3: no bars at all.
+        HCHECK(sea(seen.at(160, 20)) && sea(seen.at(45, y)) && sea(seen.at(275, y)));
+        // 4:3: no bars at all, the map from edge to edge.
         const zbtest::Picture square = drawMap(160, 120, narrow);
         HCHECK(square.width == 160 && square.height == 120);
         if (square.width != 160) return;
-        for (int x : {1, 20, 80, 140, 158}) HCHECK(grey(square.at(x, 60)) < 10);
+        for (int x : {1, 158}) HCHECK(sea(square.at(x, 10)));
     }));
 }
 
@@ -140,6 +155,8 @@ TEST_F(WorldMapBackgroundDraw, ThePatternFromTheExtrasArchiveShowsTintedInTheBar
     zbtest::RarcWriter arc("omake");
     arc.root().dir("timg", "TIMG").file("back_pattern00.bti", whitePicture());
     tree.write("new_screen/eng/omake.szs", zbtest::yaz0_compress(arc.build()));
+    // The map itself draws in the middle, from its own archive.
+    tree.write("new_screen/eng/worldmap.szs", zbtest::yaz0_compress(zbtest::world_map_rarc()));
     zbtest::TempDir tmp;
     const std::string wide = (tmp / "world_map_pattern.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
@@ -153,6 +170,7 @@ TEST_F(WorldMapBackgroundDraw, ThePatternFromTheExtrasArchiveShowsTintedInTheBar
         playtest::resetWorld();
         Game::playDataShape() = playtest::smallShape();
         Game::playData();
+        LoadResource::Mgr::create(); // the map mounts its archive through it
         const zbtest::Picture seen = drawMap(320, 180, wide, false);
         HCHECK(seen.width == 320 && seen.height == 180);
         if (seen.width != 320 || seen.height != 180) return;
@@ -164,8 +182,8 @@ TEST_F(WorldMapBackgroundDraw, ThePatternFromTheExtrasArchiveShowsTintedInTheBar
             HCHECK(c[1] > 10 && c[1] < c[0]);
             HCHECK(c[2] < c[1] - 8);
         }
-        // Black by the screen's edges and in the map's middle.
-        for (int x : {1, 160, 318}) HCHECK(grey(seen.at(x, 90)) < 6);
+        // Black by the screen's edges.
+        for (int x : {1, 318}) HCHECK(grey(seen.at(x, 90)) < 6);
     }));
 }
 

@@ -187,6 +187,7 @@ bool game2d_open_final_result(const wn::Screen::DispFinalResult& member) {
     return true;
 }
 int game2d_get_final_result_state() { return game2d().finalResultState; }
+Game::WorldMap::Base* game2d_make_world_map() { return nullptr; }
 void game2d_make_final_result_images(wn::Screen::FinalResultImageSet&) { ++game2d().finalResultImageBuilds; }
 void game2d_open_final_message(const dr::Screen::DispMemberFinalMessage&) { ++game2d().finalMessageOpens; }
 int game2d_get_final_message_state() { return game2d().finalMessageState; }

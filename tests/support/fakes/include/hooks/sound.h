@@ -23,6 +23,7 @@ struct Sound {
     int frames = 0; // zs_sound_frame calls
     // Calls of zs_sound_reset_done that still answer "not done".
     int resetDoneAfter = 0;
+    int rocketUpdates = 0; // zs_world_map_rocket_update calls
     FixedLog log;
 };
 Sound& sound();

@@ -1,0 +1,913 @@
+#include "wn/WorldMap.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Controller.h"
+#include "Graphics.h"
+#include "ParticleMgr.h"
+#include "QSystem/Q2D/Q2DAnimation.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/DispMembers.h"
+#include "Screen/SceneBase.h"
+#include "Z2DScreen/Z2DScreen.h"
+#include "dr/ScreenCallBack.h"
+#include "dr/ScreenUtil.h"
+#include "hooks/game2d.h"
+#include "hooks/sound.h"
+#include "newScreen/Facade.h"
+#include "wn/ScreenUtil.h"
+
+namespace wn::Screen {
+
+WorldMap::Parms WorldMap::parms;
+
+namespace worldmap {
+
+constexpr float kPi = 3.14159265358979f;
+
+int inputArea(int current, std::uint32_t directions, int openCount) {
+    // Each area tries its two neighbours in a fixed order.
+    int to = -1;
+    switch (current) {
+    case 0:
+        if (directions & kRight)
+            to = 1;
+        else if (directions & kUp)
+            to = 2;
+        break;
+    case 1:
+        if (directions & kLeft)
+            to = 0;
+        else if (directions & kUp)
+            to = openCount == 3 ? 2 : 3;
+        break;
+    case 2:
+        if (directions & kRight)
+            to = openCount == 3 ? 1 : 3;
+        else if (directions & kDown)
+            to = 0;
+        break;
+    case 3:
+        if (directions & kLeft)
+            to = 2;
+        else if (directions & kDown)
+            to = 1;
+        break;
+    default: break;
+    }
+    if (to < 0 || to >= openCount || to == current) return -1;
+    return to;
+}
+
+int turnSense(Vector2<float> from, Vector2<float> to, float t, int sense) {
+    const float ox = from.x, oy = from.y, nx = to.x, ny = to.y;
+    if (ox >= 0.0f && nx >= 0.0f) {
+        if (ny - oy > t) return 1;
+        if (oy - ny > t) return 2;
+    } else if (ox < 0.0f && nx < 0.0f) {
+        if (oy - ny > t) return 1;
+        if (ny - oy > t) return 2;
+    } else if (ox >= 0.0f) {
+        if (oy > 0.0f && ox - nx > t) return 1;
+        if (oy < 0.0f && ox - nx > t) return 2;
+    } else {
+        if (oy < 0.0f && nx - ox > t) return 1;
+        if (oy > 0.0f && nx - ox > t) return 2;
+    }
+    return sense;
+}
+
+bool facingStep(std::uint32_t& flags, float dot, float cone) {
+    if (dot <= cone) {
+        flags &= ~kFacingArmed;
+        return false;
+    }
+    if (!(flags & kFacingSeen)) {
+        flags |= kFacingSeen | kFacingArmed;
+        return false;
+    }
+    if (flags & kFacingArmed) return false;
+    flags &= ~(kFacingSeen | kFacingArmed);
+    return true;
+}
+
+float scaleFromUserInfo(std::uint64_t info) {
+    // The tag keeps its last character in the lowest byte.
+    int value = 0;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        const int c = int((info >> shift) & 0xff);
+        if (c < '0' || c > '9') return kNoScale;
+        value = value * 10 + (c - '0');
+    }
+    return value == 0 ? 0.2f : float(value) / 100.0f;
+}
+
+float rocketCountFactor(int openCount) {
+    constexpr float kByCount[4] = {1.0f, 0.9f, 0.8f, 0.8f};
+    int i = openCount - 1;
+    if (i < 0) i = 0;
+    if (i > 3) i = 3;
+    return kByCount[i];
+}
+
+std::uint32_t announcementSound(const Changes& c) {
+    if (c.reveal) {
+        if (c.complete) return 6211;
+        if (c.count) return 6210;
+        return c.money ? 6209 : 6208;
+    }
+    if (c.complete) return 6207;
+    if (c.count) return 6206;
+    if (c.money) return 6205;
+    return 0;
+}
+
+Vector2<float> headingOf(float angle) { return {std::sin(angle), -std::cos(angle)}; }
+float angleOf(Vector2<float> v) { return std::atan2(v.x, -v.y); }
+
+} // namespace worldmap
+
+namespace {
+
+using namespace worldmap;
+
+const char* const kWnWorldMapSource = "wnWorldMap";
+constexpr const char* kArchive = "worldmap.szs";
+constexpr std::uint32_t kMapFlags = 0x1040000;
+constexpr std::uint32_t kOtherFlags = 0x40000;
+
+// Pad bits as the map reads them.
+constexpr std::uint32_t kPadLeft = 0x1, kPadRight = 0x2, kPadDown = 0x4, kPadUp = 0x8;
+constexpr std::uint32_t kPadR = 0x20, kPadL = 0x40, kPadA = 0x100, kPadB = 0x200, kPadStart = 0x1000;
+
+// Sounds and the rocket engine's modes at the map's events.
+constexpr std::uint32_t kSeMove = 6146;
+constexpr std::uint32_t kSeNewArea = 6162;
+constexpr std::uint32_t kSeBook = 6175;
+constexpr std::uint32_t kSeNewWindow = 6271;
+constexpr int kModeLiftOff = 1, kModeCruise = 2, kModeCircle = 3, kModeHover = 5, kModeWindow = 6, kModeBack = 7;
+
+// Where each area's part of the zoom starts; a reveal of area k runs from
+// area k - 1's start to its own.
+constexpr float kRevealStart[4] = {0.0f, 300.0f, 600.0f, 900.0f};
+constexpr float kNewmapScaleByCount[3] = {1.2f, 0.8f, 0.5f};
+constexpr float kTurnStep = 0.1f;
+constexpr int kPlacingTicks = 6;
+constexpr int kCircleTicks = 60;
+constexpr int kWindowDark = 180;
+const Vector2<float> kOffScreen{1000.0f, 0.0f};
+
+// The area names and the names of their caves by slot (0 no cave).
+constexpr const char* kAreaNames[4] = {"8390_01", "8391_01", "8392_01", "8393_01"};
+constexpr const char* kCaveNames[4][4] = {
+    {"8395_01", "8399_01", "8400_01", nullptr},
+    {"8396_01", "8398_01", "8401_01", "8410_01"},
+    {"8397_01", "8402_01", "8403_01", "8411_01"},
+    {"8412_01", "8413_01", "8414_01", nullptr},
+};
+constexpr const char* kNeverEntered = "8419_01";
+
+Vector2<float> centreOf(const Q2DPane* pane) {
+    if (!pane) return kOffScreen;
+    return {wnUtilGetPaneCenterX(pane), wnUtilGetPaneCenterY(pane)};
+}
+
+float dist2(Vector2<float> a, Vector2<float> b) { return (a - b).dot(a - b); }
+
+Vector2<float> normalised(Vector2<float> v) {
+    const float len = std::sqrt(v.dot(v));
+    return len > 0.0f ? v * (1.0f / len) : Vector2<float>{0.0f, -1.0f};
+}
+
+float wrapPositive(float a) {
+    while (a < 0.0f) a += 2.0f * kPi;
+    while (a >= 2.0f * kPi) a -= 2.0f * kPi;
+    return a;
+}
+
+float wrapSigned(float a) {
+    while (a > kPi) a -= 2.0f * kPi;
+    while (a < -kPi) a += 2.0f * kPi;
+    return a;
+}
+
+float clampTo(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
+
+std::uint32_t directionsOf(const Controller* pad) {
+    if (!pad) return 0;
+    const std::uint32_t held = pad->getButton();
+    std::uint32_t d = 0;
+    if (held & (kPadLeft | QUTGamePad::kMainLeft)) d |= kLeft;
+    if (held & (kPadRight | QUTGamePad::kMainRight)) d |= kRight;
+    if (held & (kPadUp | QUTGamePad::kMainUp)) d |= kUp;
+    if (held & (kPadDown | QUTGamePad::kMainDown)) d |= kDown;
+    return d;
+}
+
+bool directionHeld(const Controller* pad) {
+    if (!pad) return false;
+    return pad->getMainStick().value > 0.1f || (pad->getButton() & (kPadLeft | kPadRight | kPadUp | kPadDown));
+}
+
+void showPane(Q2DPane* pane, bool shown) {
+    if (pane) pane->setVisible(shown);
+}
+
+} // namespace
+
+WorldMap::WorldMap() = default;
+
+WorldMap::~WorldMap() {
+    delete mapScreen;
+    delete iconScreen;
+    delete infoScreen;
+}
+
+Q2DPane* WorldMap::mapPane(const char* tag) const {
+    return mapScreen ? mapScreen->search(::Screen::tag(tag)) : nullptr;
+}
+
+// The pane "<tag>i" of area i (the tag ends in the digit 0).
+Q2DPane* WorldMap::areaPane(const char* tag, int area) const {
+    if (!mapScreen) return nullptr;
+    return mapScreen->search(::Screen::tag(tag) + std::uint64_t(area));
+}
+
+void WorldMap::init(const Game::WorldMap::InitArg& given) {
+    arg = given;
+    openCount = arg.facts.openCount > kAreas ? std::uint8_t(kAreas) : arg.facts.openCount;
+    newBits = std::uint8_t((arg.facts.news & 0xf) | ((arg.facts.news & 0xf) << 4));
+}
+
+QKRArchive* WorldMap::mountArchive() {
+    char path[128];
+    return wnUtilMountLanguageArchive(path, sizeof path, kArchive, kWnWorldMapSource, __LINE__);
+}
+
+void WorldMap::loadMap(QKRArchive* archive) {
+    mapScreen = wnUtilLoadLayout(archive, "world_map_sorvanel.blo", kMapFlags, kWnWorldMapSource, __LINE__);
+    anims[kZoom] = wnUtilLoadAnimation(archive, "world_map_sorvanel.bck", kWnWorldMapSource, __LINE__);
+    anims[kLand] = wnUtilLoadAnimation(archive, "world_map_sorvanel.bck", kWnWorldMapSource, __LINE__);
+    anims[kMapColour] = wnUtilLoadAnimation(archive, "world_map_sorvanel.bpk", kWnWorldMapSource, __LINE__);
+    anims[kMapSrt] = wnUtilLoadAnimation(archive, "world_map_sorvanel.btk", kWnWorldMapSource, __LINE__);
+    anims[kMapSrt2] = wnUtilLoadAnimation(archive, "world_map_sorvanel_02.btk", kWnWorldMapSource, __LINE__);
+    mapScreen->setAnimation(anims[kZoom]);
+    for (Anim a : {kMapColour, kMapSrt, kMapSrt2}) {
+        mapScreen->setAnimation(anims[a]);
+        anims[a]->bindMaterials(mapScreen);
+    }
+    for (int i = 0; i < kAreas; ++i)
+        for (const char* tag : {"Pland0", "Plight0"})
+            if (Q2DPane* pane = areaPane(tag, i)) pane->setAnimation(anims[kLand]);
+}
+
+void WorldMap::loadIcons(QKRArchive* archive) {
+    const bool finished = arg.facts.storyDone != 0;
+    const char* base = finished ? "worldmap_gicon" : "worldmap_icon";
+    char name[40];
+    std::snprintf(name, sizeof name, "%s.blo", base);
+    iconScreen = wnUtilLoadLayout(archive, name, kOtherFlags, kWnWorldMapSource, __LINE__);
+    std::snprintf(name, sizeof name, "%s.bck", base);
+    anims[kIconMove] = wnUtilLoadAnimation(archive, name, kWnWorldMapSource, __LINE__);
+    std::snprintf(name, sizeof name, "%s.btp", base);
+    anims[kIconPattern] = wnUtilLoadAnimation(archive, name, kWnWorldMapSource, __LINE__);
+    iconScreen->setAnimation(anims[kIconMove]);
+    iconScreen->setAnimation(anims[kIconPattern]);
+    anims[kIconPattern]->bindMaterials(iconScreen);
+    // Red, yellow, blue, each onion booted.
+    constexpr int kColours[3] = {1, 2, 0};
+    constexpr const char* kPanes[3] = {"NRED", "NYELLOW", "NBLUE"};
+    iconCount = 0;
+    for (int k = 0; k < 3; ++k) {
+        Q2DPane* pane = iconScreen->search(::Screen::tag(kPanes[k]));
+        if (!(arg.facts.onions & (1u << kColours[k]))) {
+            showPane(pane, false);
+            continue;
+        }
+        icons[iconCount++].pane = pane;
+    }
+    for (int k = 0; k < iconCount; ++k) icons[k].phase = std::uint16_t(k * 65535 / iconCount);
+}
+
+void WorldMap::loadInfo(QKRArchive* archive) {
+    infoScreen = wnUtilLoadLayout(archive, "world_map_info.blo", kOtherFlags, kWnWorldMapSource, __LINE__);
+    anims[kInfo1] = wnUtilLoadAnimation(archive, "world_map_info.btk", kWnWorldMapSource, __LINE__);
+    anims[kInfo2] = wnUtilLoadAnimation(archive, "world_map_info_02.btk", kWnWorldMapSource, __LINE__);
+    anims[kInfo3] = wnUtilLoadAnimation(archive, "world_map_info_03.btk", kWnWorldMapSource, __LINE__);
+    for (Anim a : {kInfo1, kInfo2, kInfo3}) {
+        infoScreen->setAnimation(anims[a]);
+        anims[a]->bindMaterials(infoScreen);
+    }
+    ::dr::Screen::setCallBack_Message(infoScreen);
+    const bool finished = arg.facts.storyDone != 0;
+    showPane(infoScreen->search(::Screen::tag("Nfinal_f")), !finished);
+    showPane(infoScreen->search(::Screen::tag("Ncomp_f")), finished);
+    for (const char* tag : {"T_new_l", "T_new_r", "Nlwin", "Nrwin"})
+        showPane(infoScreen->search(::Screen::tag(tag)), false);
+}
+
+void WorldMap::loadResource() {
+    QKRHeap* previous = arg.heap ? arg.heap->becomeCurrentHeap() : nullptr;
+    QKRArchive* archive = mountArchive();
+    loadMap(archive);
+    loadIcons(archive);
+    loadInfo(archive);
+    if (previous) previous->becomeCurrentHeap();
+    // The map's 2D effects (rocket trail and glow, flare, shooting star, the
+    // onions' sparkles) come with their emitter table.
+    std::printf("[Brimwater] world map: 2D effects stand in (rocket, onions, flare, star)\n");
+    std::fflush(stdout);
+    zoomTarget = 0.0f;
+    for (int i = openCount - 1; i >= 0; --i)
+        if (!(newBits & (1u << i))) {
+            zoomTarget = kRevealStart[i];
+            break;
+        }
+    placeStart();
+    game2d_set_game_pad(arg.pad);
+}
+
+// Everything off-screen; the landing marks of areas not open or new hidden.
+void WorldMap::placeStart() {
+    if (Q2DPane* rocket = iconScreen->search(::Screen::tag("NROCKET")))
+        rocket->setTranslation(kOffScreen.x, kOffScreen.y);
+    for (int k = 0; k < iconCount; ++k) {
+        icons[k].pos = kOffScreen;
+        if (icons[k].pane) icons[k].pane->setTranslation(kOffScreen.x, kOffScreen.y);
+    }
+    for (int i = 0; i < kAreas; ++i) {
+        showPane(areaPane("Nwait0", i), false);
+        showPane(areaPane("Npoint0", i), i < openCount && !(newBits & (1u << i)));
+        if (i < openCount) showPane(areaPane("Plight0", i), false);
+    }
+}
+
+void WorldMap::advanceFrames() {
+    const float step = ::dr::Screen::frameClock().factor;
+    for (int a = 0; a < kAnimCount; ++a) {
+        if (!anims[a]) continue;
+        anims[a]->setFrame(frames[a]);
+        if (a == kZoom) continue; // the zoom follows the state machine
+        frames[a] += (a >= kInfo1) ? step / 2.0f : step;
+        if (frames[a] >= float(anims[a]->getFrameMax())) frames[a] = 0.0f;
+    }
+}
+
+void WorldMap::update(Game::WorldMap::Result& result) {
+    const bool tick = ::dr::Screen::frameClock().tick;
+    result.area = currentArea;
+    if (mapScreen) {
+        advanceFrames();
+        mapScreen->animate();
+        iconScreen->animate();
+        infoScreen->animate();
+        for (int i = 0; i < kAreas; ++i)
+            for (const char* tag : {"Pland0", "Plight0"})
+                if (Q2DPane* pane = areaPane(tag, i)) pane->animationTransform();
+        flarePos = centreOf(mapPane("light01"));
+        starPos = centreOf(mapPane("star"));
+    }
+    prevRocketPos = rocketPos;
+    hoverPane = areaPane("Nwait0", currentArea);
+    landingPane = areaPane("Npoint0", currentArea);
+    runState(result, tick);
+    fadeDark();
+    if (state != kPlacing && state != kOpening) {
+        if (state != kReveal && openCount > 0)
+            for (int i = 0; i < openCount; ++i) showPane(areaPane("Plight0", i), i == currentArea);
+        zs_world_map_rocket_update(rocketPos.x, rocketPos.y);
+    }
+    if (infoScreen) infoScreen->update();
+    game2d_update();
+}
+
+void WorldMap::runState(Game::WorldMap::Result& result, bool tick) {
+    switch (state) {
+    case kOpening: opening(); break;
+    case kPlacing: placing(tick); break;
+    case kTakeOff: takeOff(tick); break;
+    case kReveal: reveal(tick); break;
+    case kFlyToNew: flyToNew(tick); break;
+    case kFly: fly(tick); break;
+    case kHover:
+        hoverRocket(hoverPane, tick);
+        iconsFollow(tick);
+        checkInput(tick);
+        break;
+    case kChoose: choose(tick); break;
+    case kQuitWindow: window(result, true); break;
+    case kEnterWindow: window(result, false); break;
+    case kApproach: approach(tick); break;
+    case kApproachCircle: approachCircle(tick); break;
+    case kDive: dive(result, tick); break;
+    case kLPressed:
+    case kRPressed: bookPressed(result, tick); break;
+    default: break;
+    }
+}
+
+void WorldMap::opening() {
+    zoomT += parms.openStep;
+    const float t2 = zoomT * zoomT;
+    frames[kZoom] = (1.0f - t2 * t2) * zoomTarget;
+    if (zoomTarget - frames[kZoom] < 2.0f) {
+        frames[kZoom] = zoomTarget;
+        state = kPlacing;
+        stateTicks = 0;
+    }
+}
+
+void WorldMap::placing(bool tick) {
+    if (tick) ++stateTicks;
+    if (stateTicks < kPlacingTicks) return;
+    currentArea = arg.startArea > 0 ? arg.startArea : 0;
+    if (currentArea >= openCount && openCount > 0) currentArea = openCount - 1;
+    hoverPane = areaPane("Nwait0", currentArea);
+    landingPane = areaPane("Npoint0", currentArea);
+    setInfoWindow();
+    announceIfPending();
+    rocketScale = 0.01f;
+    rocketPos = centreOf(landingPane);
+    placeRocket(false);
+    for (int k = 0; k < iconCount; ++k) {
+        icons[k].pos = rocketPos;
+        icons[k].place(*this);
+    }
+    state = kTakeOff;
+    stateTicks = 0;
+    soundMode(kModeLiftOff);
+}
+
+void WorldMap::turnBy(float radians) {
+    const float a = angleOf(heading) + (turnSense == 1 ? radians : -radians);
+    heading = normalised(headingOf(a));
+}
+
+void WorldMap::takeOff(bool tick) {
+    bool done = false;
+    if (tick) {
+        turnBy(kTurnStep);
+        rocketPos = rocketPos + heading * (parms.stepPower * parms.stepScale);
+        done = facingStep(flags, heading.dot(Vector2<float>{0.0f, -1.0f}), 0.95f);
+    }
+    placeRocket(tick);
+    iconsFollow(tick);
+    if (!done) return;
+    stateTicks = 0;
+    state = kFly;
+    startNextReveal();
+    const bool shown = arg.newLeft || arg.newRight;
+    if (arg.newLeft)
+        for (const char* tag : {"T_new_l", "Nlwin"}) showPane(infoScreen->search(::Screen::tag(tag)), true);
+    if (arg.newRight)
+        for (const char* tag : {"T_new_r", "Nrwin"}) showPane(infoScreen->search(::Screen::tag(tag)), true);
+    if (shown && !arg.reopened) zs_play_system_se(kSeNewWindow);
+}
+
+bool WorldMap::startNextReveal() {
+    for (int k = 1; k < kAreas; ++k) {
+        if (!(newBits & (1u << k))) continue;
+        newBits = std::uint8_t(newBits & ~(1u << k));
+        frames[kZoom] = kRevealStart[k - 1];
+        zoomTarget = kRevealStart[k];
+        state = kReveal;
+        return true;
+    }
+    return false;
+}
+
+void WorldMap::reveal(bool tick) {
+    frames[kZoom] += 1.5f * ::dr::Screen::frameClock().factor;
+    hoverRocket(hoverPane, tick);
+    iconsFollow(tick);
+    if (frames[kZoom] < zoomTarget) return;
+    frames[kZoom] = zoomTarget;
+    if (!startNextReveal()) newAreaSparkle();
+}
+
+void WorldMap::newAreaSparkle() {
+    for (int k = 1; k < kAreas; ++k)
+        if (newBits & (1u << (4 + k))) showPane(areaPane("Npoint0", k), true);
+    (void)kNewmapScaleByCount; // the sparkle's size, with the map's effects
+    currentArea = openCount > 0 ? openCount - 1 : 0;
+    soundMode(kModeCruise);
+    zs_play_system_se(kSeNewArea);
+    setInfoWindow();
+    stateTicks = 0;
+    state = kFlyToNew;
+}
+
+void WorldMap::flyToNew(bool tick) {
+    const float d2 = steerRocket(areaPane("Nwait0", currentArea), tick);
+    placeRocket(tick);
+    iconsFollow(tick);
+    if (d2 < parms.arriveDist2) {
+        state = kHover;
+        soundMode(kModeHover);
+    }
+}
+
+void WorldMap::fly(bool tick) {
+    const float d2 = steerRocket(hoverPane, tick);
+    placeRocket(tick);
+    iconsFollow(tick);
+    if (d2 < parms.arriveDist2) {
+        state = kHover;
+        soundMode(kModeHover);
+    }
+    checkInput(tick);
+}
+
+void WorldMap::choose(bool tick) {
+    const int to = getInputArea();
+    if (to >= 0) {
+        currentArea = to;
+        hoverPane = areaPane("Nwait0", currentArea);
+        landingPane = areaPane("Npoint0", currentArea);
+        zs_play_system_se(kSeMove);
+        soundMode(kModeCruise);
+        setInfoWindow();
+        stateTicks = 0;
+        steerRocket(hoverPane, tick);
+        placeRocket(tick);
+        state = kFly;
+        return;
+    }
+    if (dist2(rocketPos, centreOf(hoverPane)) >= parms.arriveDist2) {
+        steerRocket(hoverPane, tick);
+        placeRocket(tick);
+        state = kFly;
+        soundMode(kModeCruise);
+    } else {
+        hoverRocket(hoverPane, tick);
+        state = kHover;
+        soundMode(kModeHover);
+    }
+}
+
+// The two questions: 0 or 1 answered, anything else keeps waiting.
+void WorldMap::window(Game::WorldMap::Result& result, bool quit) {
+    placeRocket(false);
+    iconsFollow(false);
+    if (darkAlpha < kWindowDark) darkAlpha += parms.darkStep;
+    const int answer = newScreen::facade ? (quit ? newScreen::facade->checkWorldMapInfoWin0()
+                                                 : newScreen::facade->checkWorldMapInfoWin1())
+                                         : 2;
+    const bool backOut = quit ? answer == 0 : answer == 1;
+    const bool confirmed = quit ? answer == 1 : answer == 0;
+    if (backOut) {
+        soundMode(kModeBack);
+        flags &= ~kDarken;
+        state = kChoose;
+    } else if (confirmed && quit) {
+        soundMode(kModeBack);
+        flags &= ~kDarken;
+        result.action = Game::WorldMap::Action::kQuit;
+    } else if (confirmed) {
+        soundMode(kModeCruise);
+        flags &= ~kDarken;
+        stateTicks = 0;
+        state = kApproach;
+    }
+}
+
+bool WorldMap::bPressed() const { return arg.pad && (arg.pad->getTrigger() & kPadB); }
+
+void WorldMap::approach(bool tick) {
+    const float d2 = steerRocket(landingPane, tick);
+    placeRocket(tick);
+    if (bPressed()) {
+        flags &= ~(kFacingSeen | kFacingArmed);
+        state = kChoose;
+        return;
+    }
+    if (d2 < parms.approachDist2) {
+        state = kApproachCircle;
+        stateTicks = 0;
+        soundMode(kModeCircle);
+    }
+}
+
+void WorldMap::approachCircle(bool tick) {
+    if (tick) {
+        ++stateTicks;
+        const Vector2<float> old = heading;
+        turnBy(kTurnStep);
+        turnSense = worldmap::turnSense(old, heading, 0.0f, turnSense);
+        rocketPos = rocketPos + heading * (parms.stepPower * parms.stepScale);
+        const Vector2<float> toGoal = normalised(centreOf(landingPane) - rocketPos);
+        if (facingStep(flags, heading.dot(toGoal), 0.7f)) flags |= kAligned;
+    }
+    placeRocket(tick);
+    if (bPressed()) {
+        flags &= ~(kFacingSeen | kFacingArmed);
+        state = kChoose;
+        return;
+    }
+    if (((flags & kAligned) || stateTicks >= kCircleTicks) &&
+        dist2(rocketPos, centreOf(landingPane)) > parms.enterDist2) {
+        state = kDive;
+        stateTicks = 0;
+        flags &= ~(kFacingSeen | kAligned | kDarkUnderInfo);
+        flags |= kDarken;
+    }
+}
+
+void WorldMap::dive(Game::WorldMap::Result& result, bool tick) {
+    const float d2 = steerRocket(landingPane, tick);
+    placeRocket(tick);
+    if (darkAlpha < 255 - parms.darkStep) darkAlpha += parms.darkStep / 2;
+    if (bPressed()) {
+        flags &= ~(kFacingSeen | kFacingArmed | kDarken);
+        state = kChoose;
+        return;
+    }
+    if (d2 < parms.enterDist2) result.action = Game::WorldMap::Action::kEnterArea;
+}
+
+void WorldMap::bookPressed(Game::WorldMap::Result& result, bool tick) {
+    if (steerRocket(hoverPane, tick) < parms.arriveDist2) hoverRocket(hoverPane, tick);
+    placeRocket(tick);
+    flags |= kDarken;
+    darkAlpha += parms.darkStep;
+    if (darkAlpha >= 255 - parms.darkStep)
+        result.action =
+            state == kLPressed ? Game::WorldMap::Action::kCreatureBook : Game::WorldMap::Action::kTreasureBook;
+}
+
+namespace {
+// The press is dropped; the line tells why nothing happened.
+void logRefusedWindow(const char* which) {
+    std::printf("[Brimwater] world map: the %s window did not open; the press is dropped\n", which);
+    std::fflush(stdout);
+}
+} // namespace
+
+void WorldMap::checkInput(bool tick) {
+    const std::uint32_t pressed = arg.pad ? arg.pad->getTrigger() : 0;
+    bool opened = false;
+    if (pressed & kPadStart) {
+        game2d_reset();
+        quitQuestion = {};
+        quitQuestion.textYes = ::Screen::tag("4710_00");
+        quitQuestion.textNo = ::Screen::tag("4711_00");
+        opened = newScreen::facade && newScreen::facade->openWorldMapInfoWin0(quitQuestion);
+        if (opened)
+            state = kQuitWindow;
+        else
+            logRefusedWindow("quit");
+    } else if (pressed & kPadA) {
+        game2d_reset();
+        enterQuestion = {};
+        opened = newScreen::facade && newScreen::facade->openWorldMapInfoWin1(enterQuestion);
+        if (opened)
+            state = kEnterWindow;
+        else
+            logRefusedWindow("enter");
+    } else if (pressed & (kPadL | kPadR)) {
+        zs_play_system_se(kSeBook);
+        state = (pressed & kPadL) ? kLPressed : kRPressed;
+    } else if (directionHeld(arg.pad)) {
+        if (repeatWait == 0) {
+            repeatWait = std::uint8_t(parms.repeatTicks);
+            state = kChoose;
+        } else if (tick) {
+            --repeatWait;
+        }
+    } else {
+        repeatWait = 0;
+    }
+    if (opened) {
+        soundMode(kModeWindow);
+        flags |= kDarken | kDarkUnderInfo;
+    }
+}
+
+int WorldMap::getInputArea() const { return inputArea(currentArea, directionsOf(arg.pad), openCount); }
+
+float WorldMap::steerRocket(Q2DPane* target, bool tick) {
+    const Vector2<float> goal = centreOf(target);
+    const float d2 = dist2(goal, rocketPos);
+    if (!tick) return d2;
+    ++stateTicks;
+    float k = parms.keep;
+    for (int t = stateTicks; t > 90; t -= 5) k *= 0.99f;
+    float u = wrapPositive(angleOf(heading));
+    float v = wrapPositive(angleOf(goal - rocketPos));
+    const float t = wrapSigned(angleOf(turnRate));
+    if (std::fabs(u - v) > kPi) {
+        if (u < v)
+            u += 2.0f * kPi;
+        else
+            v += 2.0f * kPi;
+    }
+    const float w = u + clampTo((1.0f - k) * v + k * u + parms.turnMomentum * t - u, kTurnStep);
+    turnRate = headingOf(w - u);
+    const Vector2<float> old = heading;
+    heading = headingOf(w);
+    turnSense = worldmap::turnSense(old, heading, 0.01f, turnSense);
+    const float step = d2 <= parms.stepPower ? d2 * parms.stepScale : parms.stepPower * parms.stepScale;
+    rocketPos = rocketPos + heading * step;
+    return d2;
+}
+
+void WorldMap::hoverRocket(Q2DPane* pane, bool tick) {
+    if (tick) {
+        const float u = wrapSigned(angleOf(heading));
+        const float t = wrapSigned(angleOf(turnRate));
+        const float w = u + clampTo(parms.keep * u - u + 0.99f * t, 0.05f);
+        turnRate = headingOf(w - u);
+        heading = headingOf(w);
+        rocketPos = centreOf(pane) * (1.0f - parms.settle) + rocketPos * parms.settle;
+    }
+    placeRocket(tick);
+}
+
+void WorldMap::placeRocket(bool tick) {
+    if (!iconScreen) return;
+    Q2DPane* rocket = iconScreen->search(::Screen::tag("NROCKET"));
+    if (!rocket) return;
+    rocket->setTranslation(rocketPos.x, rocketPos.y);
+    rocket->setRotation(0.0f, 0.0f, -angleOf(heading) * 180.0f / kPi);
+    Q2DPane* scalePane = state == kDive ? landingPane : hoverPane;
+    if (tick && scalePane) {
+        float s = scaleFromUserInfo(scalePane->getUserInfo());
+        if (s == kNoScale) {
+            if (!scaleLogged)
+                std::printf(
+                    "[Brimwater] world map: a scale pane's user information ends in no three digits; scale "
+                    "1.0\n");
+            std::fflush(stdout);
+            scaleLogged = true;
+            s = 1.0f;
+        }
+        rocketScale = parms.keep * rocketScale + (1.0f - parms.keep) * s;
+    }
+    const float drawScale = rocketScale * rocketCountFactor(openCount);
+    rocket->setScale(drawScale, drawScale);
+    thrustDir = heading * -1.0f;
+    if (Q2DPane* picture = iconScreen->search(::Screen::tag("Procket"))) {
+        pc_vec3 c[4];
+        for (std::uint8_t i = 0; i < 4; ++i) picture->getGlobalCorner(&c[i], i);
+        const Vector2<float> top{(c[0].x + c[1].x) / 2.0f, (c[0].y + c[1].y) / 2.0f};
+        const Vector2<float> bottom{(c[2].x + c[3].x) / 2.0f, (c[2].y + c[3].y) / 2.0f};
+        thrustPos = top * (1.0f - parms.thrustLerp) + bottom * parms.thrustLerp;
+    }
+}
+
+void WorldMap::iconsFollow(bool tick) {
+    Vector2<float> target = rocketPos;
+    for (int k = 0; k < iconCount; ++k) target = icons[k].follow(*this, target, tick);
+}
+
+Vector2<float> WorldMap::OnyonIcon::follow(WorldMap& map, Vector2<float> target, bool tick) {
+    if (!tick) {
+        place(map);
+        return pos;
+    }
+    const std::int16_t before = std::int16_t(phase);
+    phase = std::uint16_t(phase + 500);
+    const std::int16_t after = std::int16_t(phase);
+    const Vector2<float> d = target - pos;
+    const float len = std::sqrt(d.dot(d));
+    const float phaseAngle = float(phase) * 2.0f * worldmap::kPi / 65536.0f;
+    if (len < 1.0f) {
+        vel = ((map.rocketPos - pos) * 0.05f + vel) * 0.7f;
+    } else {
+        vel = (d * 0.05f + vel) * (0.7f + 0.05f * std::sin(phaseAngle));
+    }
+    pos = pos + vel;
+    const float a = angleOf(heading);
+    if (len >= 20.0f) {
+        const float turn = clampTo(wrapSigned(angleOf(d) - a) * 0.05f, kTurnStep);
+        heading = headingOf(a + turn);
+    } else {
+        heading = headingOf(a - clampTo(a - a * 0.95f, kTurnStep));
+        // Swinging past the sides puts the onion in front of or behind the rocket.
+        Q2DPane* parent = pane ? pane->getParentPane() : nullptr;
+        if (parent && before < -16384 && after >= -16384) {
+            parent->removeChild(pane);
+            parent->appendChild(pane);
+        } else if (parent && before < 16384 && after >= 16384) {
+            parent->removeChild(pane);
+            parent->prependChild(pane);
+        }
+    }
+    place(map);
+    return pos;
+}
+
+void WorldMap::OnyonIcon::place(WorldMap& map) {
+    if (!pane || !map.iconScreen) return;
+    Q2DPane* rocket = map.iconScreen->search(::Screen::tag("NROCKET"));
+    const float s = rocket ? rocket->getScaleX() : 1.0f;
+    const float phaseAngle = float(phase) * 2.0f * worldmap::kPi / 65536.0f;
+    pane->setTranslation(pos.x + std::sin(phaseAngle) * 50.0f * s, pos.y);
+    pane->setRotation(0.0f, 0.0f, -angleOf(heading) * 180.0f / worldmap::kPi);
+    pane->setScale(s, s);
+}
+
+void WorldMap::fadeDark() {
+    if (flags & kDarken) return;
+    darkAlpha = darkAlpha < parms.darkStep ? 0 : darkAlpha - parms.darkStep;
+}
+
+void WorldMap::soundMode(int mode) { zs_world_map_rocket_mode(mode); }
+
+void WorldMap::setInfoWindow() {
+    if (!infoScreen) return;
+    const int area = currentArea >= 0 && currentArea < kAreas ? currentArea : 0;
+    if (Q2DPane* name = infoScreen->search(::Screen::tag("Pc_name")))
+        name->setUserInfo(::Screen::tag(kAreaNames[area]));
+    showPane(infoScreen->search(::Screen::tag("Ngr_fl0")),
+             arg.facts.surfaceCount[area] == arg.facts.surfaceTotal[area]);
+    for (int slot = 0; slot < Game::WorldMap::kCaveSlots; ++slot) {
+        const Game::WorldMap::CaveSlot& cave = arg.facts.caves[area][slot];
+        Q2DPane* row = infoScreen->search(::Screen::tag("Ncave0") + std::uint64_t(slot));
+        Q2DPane* caveName = infoScreen->search(::Screen::tag("Pcave_00") + std::uint64_t(slot));
+        const bool hasCave = kCaveNames[area][slot] && cave.exists;
+        showPane(row, hasCave);
+        if (!hasCave) continue;
+        if (caveName) caveName->setUserInfo(::Screen::tag(cave.neverEntered ? kNeverEntered : kCaveNames[area][slot]));
+        // A cave the play data does not know (-1) is never complete.
+        const bool complete = !cave.neverEntered && cave.count >= 0 && cave.count == cave.total;
+        showPane(infoScreen->search(::Screen::tag("Nca_fl0") + std::uint64_t(slot)), complete);
+    }
+}
+
+void WorldMap::announceIfPending() {
+    if (!(flags & kAnnounce)) return;
+    flags &= ~kAnnounce;
+    if (const std::uint32_t se = announcementSound(announceChanges())) zs_play_system_se(se);
+}
+
+// The counters' pops and the reveal smoke stand in with the map's effects;
+// the marks choose the sound.
+worldmap::Changes WorldMap::announceChanges() {
+    const Game::WorldMap::PlayFacts& f = arg.facts;
+    const int area = currentArea >= 0 && currentArea < kAreas ? currentArea : 0;
+    Changes c;
+    c.money = f.money != f.oldMoney;
+    if (f.surfaceCount[area] != f.oldSurfaceCount[area]) {
+        c.count = true;
+        c.complete = c.complete || f.surfaceCount[area] == f.surfaceTotal[area];
+    }
+    for (int slot = 0; slot < Game::WorldMap::kCaveSlots; ++slot) {
+        const Game::WorldMap::CaveSlot& cave = f.caves[area][slot];
+        if (!cave.exists || !kCaveNames[area][slot]) continue;
+        if (cave.neverEntered != cave.oldNeverEntered) c.reveal = true;
+        if (cave.count != cave.oldCount) {
+            c.count = true;
+            c.complete = c.complete || cave.count == cave.total;
+        }
+    }
+    return c;
+}
+
+void WorldMap::drawMap(Graphics& gfx) {
+    if (!mapScreen) return;
+    for (const char* tag : {"Ngrand3", "Ngrand2", "Ngrand00", "Ngrand0", "Ngrand1", "Npoint"})
+        showPane(mapPane(tag), true);
+    showPane(mapPane("Nhapa"), false);
+    gfx.perspGraph.setPort();
+    mapScreen->draw(gfx, gfx.perspGraph);
+}
+
+void WorldMap::drawIcons(Graphics& gfx) {
+    if (!iconScreen) return;
+    gfx.perspGraph.setPort();
+    iconScreen->draw(gfx, gfx.perspGraph);
+}
+
+namespace {
+void drawDark(Graphics& gfx, std::int32_t alpha) {
+    gfx.orthoGraph.setPort();
+    gfx.orthoGraph.setColor(GXColor{0, 0, 0, std::uint8_t(alpha > 255 ? 255 : alpha)});
+    gfx.orthoGraph.fillBox(Q2DBox{0.0f, 0.0f, 640.0f, 480.0f});
+}
+} // namespace
+
+void WorldMap::drawLeavesAndInfo(Graphics& gfx) {
+    if (!mapScreen) return;
+    for (const char* tag : {"Ngrand3", "Ngrand2", "Ngrand00", "Ngrand0", "Ngrand1", "Npoint"})
+        showPane(mapPane(tag), false);
+    showPane(mapPane("Nhapa"), true);
+    gfx.perspGraph.setPort();
+    mapScreen->draw(gfx, gfx.perspGraph);
+    if ((flags & kDarkUnderInfo) && darkAlpha > 0) drawDark(gfx, darkAlpha);
+    gfx.perspGraph.setPort();
+    infoScreen->draw(gfx, gfx.perspGraph);
+}
+
+void WorldMap::drawOverlay(Graphics& gfx) {
+    if (!(flags & kDarkUnderInfo) && darkAlpha > 0) drawDark(gfx, darkAlpha);
+    game2d_draw_screen(gfx);
+}
+
+} // namespace wn::Screen
+
+Game::WorldMap::Base* game2d_make_world_map() { return new wn::Screen::WorldMap(); }
