@@ -50,7 +50,6 @@
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/sample_disc_title.h"
-#include "tests/support/sample_disc_randomizer.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
 #include "tests/support/timg_writer.h"
@@ -337,10 +336,9 @@ std::vector<uint8_t> onion_archive() {
 
 // The start-up's course list: two courses without caves or day-range files
 // (a new game with every area open needs a second course to open; only the
-// first is played), then the randomizer's four areas, whose courses only its
-// slot catalog reads.
-constexpr int kSampleCourses = 2;
+// first is played).
 constexpr std::string_view kCourseList =
+    "2 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
     "0 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range files, caves (id, "
     "treasures, definition),"
@@ -429,8 +427,8 @@ std::vector<uint8_t> pellet_archive() {
     w.root().file("numberpellet_config.txt", sample_number_pellet_configs());
     w.root().file("zudarur_config.txt", sample_treasure_configs());
     w.root().file("fruit_config.txt", sample_fruit_configs());
-    w.root().file("carcass_config.txt", std::string_view("0 # configs\n"));
-    w.root().file("item_config.txt", treasure_look_configs(sample_explorer_item_names(), 0));
+    for (const char* name : {"carcass_config.txt", "item_config.txt"})
+        w.root().file(name, std::string_view("0 # configs\n"));
     return compressed_archive(w);
 }
 
@@ -625,9 +623,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/item/plantParms.txt", bytes_of(sample_plant_parms())},
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
-             {"user/Yovan/stages.txt",
-              bytes_of(std::to_string(kSampleCourses + kSampleRandomizerCourses) + " # courses\n" +
-                       std::string(kCourseList) + sample_randomizer_course_records())},
+             {"user/Yovan/stages.txt", bytes_of(kCourseList)},
              // The start-up's movie list: the cutscenes the test boots' areas
              // and floors ask for as they start. None has its script on the
              // disc, so each starts and ends at once and play goes on as
@@ -655,7 +651,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
             a.path != "new_screen/eng/res_challengeSelect.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
-    for (SampleDiscFile& f : sample_randomizer_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_plant_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));

@@ -154,16 +154,9 @@ std::string sample_number_pellet_configs() {
 // two-player and challenge section looks up. They fill the encyclopedia's
 // first places in that order (a config counts its place from 1).
 std::string sample_treasure_configs() {
-    return treasure_look_configs({"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l", "be_dama_yellow_l"},
-                                 0);
-}
-
-// Configs of the treasures' one look, their encyclopedia places counted on
-// from `placesBefore`.
-std::string treasure_look_configs(const std::vector<std::string>& names, int placesBefore) {
     std::vector<PelletConfigBlock> blocks;
-    int place = placesBefore;
-    for (const std::string& name : names) {
+    int place = 0;
+    for (const char* name : {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l", "be_dama_yellow_l"}) {
         PelletConfigBlock b(name);
         b.set("dictionary", ++place);
         b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);

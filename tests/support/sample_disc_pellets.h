@@ -27,10 +27,6 @@ std::string sample_number_pellet_configs();
 // The pellet list's "zudarur_config.txt": the two treasures' configs.
 std::string sample_treasure_configs();
 
-// Configs of the treasures' one look for `names`, their encyclopedia places
-// counted on from `placesBefore` (the explorer items' list, for one).
-std::string treasure_look_configs(const std::vector<std::string>& names, int placesBefore);
-
 // A pellet generator's entry at (x, z): the kind manager's id, no turn, the
 // entry's own version, then the kind's own fields (`fields`, as its
 // generator read takes them) and the object's empty parameter list.
