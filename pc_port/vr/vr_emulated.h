@@ -158,6 +158,9 @@ unsigned long bw_vr_emu_server_pid();
 // The time of a frame starting now on the emulated headset's clock: the
 // frame-paced one when it is on, else `wallSeconds`.
 double bw_vr_emu_frame_time(double wallSeconds);
+// Whether the emulated headset counts its time by frames
+// (ZIBBET_VR_EMU_FRAME_CLOCK), so that the VR audio's clock can follow it.
+bool bw_vr_emu_counts_frames();
 // Takes the "SteamVR runs again" flag.
 bool bw_vr_emu_take_runs_again();
 // The display period index of this frame and whether it is new (pacing on).

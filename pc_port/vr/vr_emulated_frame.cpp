@@ -268,6 +268,8 @@ double bw_vr_emu_frame_time(double wallSeconds) {
     return frame.time + double(frame.dt);
 }
 
+bool bw_vr_emu_counts_frames() { return bw_vr_backend() == pcvr::Backend::Emulated && g_emu.state.pacing.frameClock; }
+
 std::int64_t bw_vr_emu_pace() {
     pcvr::EmuPacing& p = g_emu.state.pacing;
     const VrClock& clock = bw_vr_clock();

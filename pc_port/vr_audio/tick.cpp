@@ -1,6 +1,7 @@
 // The VR audio unit's once-a-frame tick and its clock: the device poll,
 // the Mono note, the 3D placement switch, the queue target's decay. The
 // microphone's features stay silent until the microphone itself is in.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/mic_choice.h"
 #include "pc_port/vr_audio/mic_state.h"
@@ -27,8 +29,22 @@ namespace {
 constexpr double kPollSeconds = 3.0;
 constexpr const char* kTestDeviceSource = "the test's stand-in for SteamVR";
 
+// With the emulated headset counting its time by frames, the VR audio's
+// clock is the headset frame's time, published once a frame by the tick:
+// the microphone's test input, the capture device's samples, the parrot's
+// phrases and the worker's freshness checks then go by the game's steps, so
+// a scripted run hears its input at the same frame however slowly the
+// machine plays (on the wall clock a slow frame paused the test input and
+// skipped what fell in it). It starts where the steady clock stood.
+struct FrameClock {
+    std::atomic<bool> on{false};
+    std::atomic<double> now{0.0};
+    double offset = 0.0;
+};
+
 struct TickState {
     std::atomic<double (*)()> clock{nullptr};
+    FrameClock frameClock;
     std::mutex deviceInfoLock;
     AudioDeviceInfo deviceInfo;
     double nextPoll = 0.0;
@@ -89,11 +105,25 @@ void logDecision(TickState& s) {
     std::fflush(stdout);
 }
 
+void publishFrameTime(FrameClock& c) {
+    if (!bw_vr_emu_counts_frames()) return;
+    const double frameTime = bw_vr_frame()->time;
+    if (!c.on.load()) {
+        c.offset = steadySeconds() - frameTime;
+        c.now.store(frameTime + c.offset);
+        c.on.store(true);
+        return;
+    }
+    c.now.store(std::max(c.now.load(), frameTime + c.offset));
+}
+
 } // namespace
 
 double bw_audio_now() {
-    double (*c)() = tick().clock.load(std::memory_order_relaxed);
-    return c ? c() : steadySeconds();
+    TickState& s = tick();
+    double (*c)() = s.clock.load(std::memory_order_relaxed);
+    if (c) return c();
+    return s.frameClock.on.load() ? s.frameClock.now.load() : steadySeconds();
 }
 
 void bw_audio_set_clock_for_tests(double (*clock)()) { tick().clock.store(clock); }
@@ -224,6 +254,7 @@ void muteTest(TickState& s, bool mainPlay) {
 void bw_audio_tick(int32_t vrMode) {
     PcHostHeapScope heap;
     TickState& s = tick();
+    publishFrameTime(s.frameClock);
     const bool vrOn = bw_vr_active();
     const bool inPlay = vrOn && (vrMode == 2 || vrMode == 4);
     const bool mainPlay = vrOn && vrMode == 2;
@@ -258,6 +289,7 @@ void bw_audio_reset_for_tests() {
     }
     s.nextPoll = 0.0;
     s.firstRun = -1.0;
+    s.frameClock.on = false;
     s.testDevicesRead = false;
     s.testDevicesSet = false;
     s.testDevices = BwTestAudioDevices{};

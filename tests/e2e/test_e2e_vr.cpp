@@ -1109,6 +1109,11 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
                    {"SDL_DISKAUDIOFILE", sound.string()}};
     if (wav) {
         options.env["ZIBBET_VR_MIC_WAV"] = heard.string();
+        // The script, the test input and the parrot go by the game's steps:
+        // a slow frame neither pauses the input nor lets a phrase fall
+        // between two hops. The disk driver's capture device reads its file
+        // in real time, so that run keeps the wall clock.
+        options.env["ZIBBET_VR_EMU_FRAME_CLOCK"] = "1";
     } else {
         options.env["ZIBBET_VR_MIC"] = "device";
         options.env["SDL_DISKAUDIOFILEIN"] = heard.string();

@@ -6,6 +6,7 @@
 
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_status.h"
 #include "pc_port/vr_audio/vr_audio.h"
@@ -159,3 +160,31 @@ TEST_F(MicFixture, TheMuteTestPokesTheBadgeOnItsSchedule) {
 }
 
 } // namespace
+
+// With the emulated headset counting its time by frames, the audio clock is
+// the frame's time as the tick last saw it: it stands still between ticks,
+// goes on from where the steady clock stood, never runs back, and is the
+// steady clock again once reset.
+TEST_F(MicFixture, WithTheHeadsetCountingFramesTheAudioClockIsTheFramesTime) {
+    bw_audio_set_clock_for_tests(nullptr);
+    zbtest::ScopedEnv frameClock("ZIBBET_VR_EMU_FRAME_CLOCK", "1");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(bw_vr_emulated_start());
+    pcvr::FrameState& frame = *bw_vr_frame();
+    frame.time = 5.0;
+    const double before = bw_audio_now();
+    bw_audio_tick(2);
+    const double first = bw_audio_now();
+    EXPECT_GE(first, before);
+    EXPECT_EQ(bw_audio_now(), first);
+    frame.time = 5.25;
+    bw_audio_tick(2);
+    EXPECT_DOUBLE_EQ(bw_audio_now(), first + 0.25);
+    frame.time = 5.0;
+    bw_audio_tick(2);
+    EXPECT_DOUBLE_EQ(bw_audio_now(), first + 0.25);
+    testing::internal::GetCapturedStdout();
+    bw_audio_reset_for_tests();
+    EXPECT_NE(bw_audio_now(), bw_audio_now());
+    bw_vr_emu_reset_for_tests();
+}
