@@ -124,6 +124,8 @@ public:
     int cursorRow = 0;
     float listClip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
     std::uint8_t quitVeil = 0;
+    // The scene's quit window is up and may still be answered.
+    bool quitRising = false;
 
     Z2DScreen::Mgr* background = nullptr;
     Z2DScreen::Mgr* list = nullptr;
@@ -172,7 +174,7 @@ private:
     void showCells(TZukanBase& book);
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);
-    void stepQuitVeil(TZukanBase& book);
+    void stepQuitVeil();
     void drawNewMarks(Graphics& gfx, TZukanBase& book);
     void drawWindowLayer(Graphics& gfx, TZukanBase& book);
 };

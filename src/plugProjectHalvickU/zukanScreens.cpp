@@ -349,7 +349,7 @@ void TZukanScreens::update(TZukanBase& book) {
     placeCursor(book);
     placeModel(book);
     showCounters(book);
-    stepQuitVeil(book);
+    stepQuitVeil();
     showName(book);
     hints[0]->setAlpha(book.alphas.hintPage2);
     hints[1]->setAlpha(book.alphas.hintPage1);
@@ -447,7 +447,9 @@ void TZukanScreens::placeModel(TZukanBase& book) {
     zoomBackdrop->setScale(book.zoom / 2.0f, book.zoom / 2.0f);
 }
 
-void TZukanScreens::stepQuitVeil(TZukanBase& book) { quitVeil = stepBookVeil(quitVeil, book.isQuitWindowOpen()); }
+// The quit window's veil rises while the window may be answered and falls
+// as it leaves.
+void TZukanScreens::stepQuitVeil() { quitVeil = stepBookVeil(quitVeil, quitRising); }
 
 void TZukanScreens::draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha) {
     drawBookScreen(gfx, background);
@@ -459,7 +461,7 @@ void TZukanScreens::draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha
     drawBookScreen(gfx, numbers);
     drawWindowLayer(gfx, book);
     drawBookScreen(gfx, arrows);
-    if (book.isQuitWindowOpen() || quitVeil > 0) drawBookVeil(gfx, quitVeil);
+    drawBookVeil(gfx, quitVeil);
     drawBookVeil(gfx, std::uint8_t(255 - fadeAlpha));
 }
 

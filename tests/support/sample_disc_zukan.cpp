@@ -4,6 +4,8 @@
 
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
 #include "tests/support/zukan_setting_writer.h"
@@ -155,7 +157,12 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     scrn.file("newicon.blo", layout({flat("Pnew", "zk_new.bti", 0.0f, 0.0f, kNewMarkWidth, kNewMarkHeight),
                                      box(plain("dummy"), 0.0f, 0.0f, 1.0f, 1.0f)}));
     scrn.file("zukan_mess_window.blo", windowLayout());
+    // The quit question's window.
+    scrn.file("info_window.blo", info_window_layout());
+    scrn.file("anim_text.blo", anim_text_layout());
+    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("info_window.bti", solidPicture(sample_colours::kZukanQuitWindow));
     timg.file("zk_backdrop.bti", solidPicture(sample_colours::kZukanBackdrop));
     timg.file("zk_frame.bti", solidPicture(sample_colours::kZukanCellFrame));
     timg.file("zk_cursor.bti", solidPicture(sample_colours::kZukanCursor));

@@ -996,7 +996,8 @@ TEST(ZukanScene, TheViewerReadsTheCurrentBookThroughTheManager) {
 }
 
 // The treasure book's scene over the disc's archive makes its screens on
-// the member's resource heap, and the heap is empty again once it goes.
+// the member's resource heap, and the heap is empty again once it goes;
+// its quit window waits outside that heap until the book starts it.
 TEST(ZukanScene, TheBooksScreensLiveOnTheMembersHeapAndLeaveItEmpty) {
     const auto child = heaptest::inChild([] {
         zbtest::standInSystem(1.0f / 30.0f);
@@ -1022,7 +1023,11 @@ TEST(ZukanScene, TheBooksScreensLiveOnTheMembersHeapAndLeaveItEmpty) {
         HCHECK(heap2D->getTotalFreeSize() < empty);
         Screen::ObjBase* obj = book->findObj("itemZukan");
         HCHECK(obj != nullptr);
-        obj->start(nullptr);
+        Screen::ObjBase* quitWindow = book->findObj("endWindow");
+        HCHECK(quitWindow != nullptr);
+        HCHECK(book->doStart(nullptr));
+        HCHECK(obj->state != Screen::ObjBase::kIdle);
+        HCHECK_EQ(quitWindow->state, Screen::ObjBase::kIdle);
         for (int i = 0; i < 20; ++i) obj->update();
         delete obj;
         HCHECK_EQ(heap2D->getTotalFreeSize(), empty);
