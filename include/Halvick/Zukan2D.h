@@ -140,6 +140,15 @@ public:
     // True while a completion show takes the frame (treasures).
     virtual bool runCompletionShow(const Pad&) { return false; }
     virtual bool isShowRunning() const { return false; }
+    // The treasure categories' shades under the cells: whether the book
+    // shades them, how many categories are shaded, and of a list position's
+    // category its number, its shade (0 or 1; -1 unshaded) and whether it is
+    // complete.
+    virtual bool isShading() const { return false; }
+    virtual int shadedCategories() const { return 0; }
+    virtual int categoryAt(int) const { return -1; }
+    virtual int shadeAt(int) const { return -1; }
+    virtual bool isCompleteAt(int) const { return false; }
 
     // Queries the 2D manager forwards for the 3D viewer.
     int getRequest(int& identifier) const {
@@ -194,6 +203,10 @@ public:
     float zoom = 1.0f;
     bool zoomed = false;
     std::uint8_t bump = 0;
+    // The cursor frame's breathing: its phase (radians) and the share of
+    // the cell's frame its corners sit at.
+    float breathPhase = 0.0f;
+    float breathScale = 0.85f;
     bool page2 = false;
     std::uint8_t dimAlpha = 0;
     bool quitWindowOpen = false;
@@ -274,6 +287,11 @@ public:
     bool canMoveRight() override;
     bool runCompletionShow(const Pad& pad) override;
     bool isShowRunning() const override { return show.running; }
+    bool isShading() const override { return true; }
+    int shadedCategories() const override { return shadedCount; }
+    int categoryAt(int position) const override { return position < 0 ? -1 : categoryOf(position); }
+    int shadeAt(int position) const override { return position < 0 ? -1 : shade[categoryOf(position)]; }
+    bool isCompleteAt(int position) const override { return position >= 0 && complete[categoryOf(position)] != 0; }
 
     static int categoryOf(int number);
     static std::uint64_t categoryMessage(int category);

@@ -14,6 +14,7 @@ class Graphics;
 class QKRArchive;
 class QUTTexture;
 class Q2DPane;
+class Q2DPicture;
 
 namespace dr::Screen {
 class CallBack_Message;
@@ -90,6 +91,8 @@ public:
         // picture (null: a list made without its archive's digits).
         TScaleUpCounter* number = nullptr;
         std::uint32_t numberValue = 0;
+        // The category's shade under the icon (null: a book without shades).
+        Q2DPicture* gradient = nullptr;
     };
     struct Row {
         Q2DPane* pane = nullptr;
@@ -140,6 +143,8 @@ public:
     float cursorX = 0.0f;
     float cursorY = 0.0f;
     Q2DPane* corners[4] = {};
+    // Where the layout sets each corner off its frame corner.
+    float cornerOffsets[4][2] = {};
     Q2DPane* newMark = nullptr;
     Q2DPane* modelSmall = nullptr;
     Q2DPane* zoomBackdrop = nullptr;
@@ -171,6 +176,9 @@ private:
     void bindList(const ZukanLayouts& layouts, QKRArchive* archive);
     void bindMain(QUTTexture* model);
     void takeListClip();
+    void takeCornerOffsets();
+    void bindShades(QKRArchive* archive, TZukanBase& book);
+    void showShades(TZukanBase& book);
     void showCells(TZukanBase& book);
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);

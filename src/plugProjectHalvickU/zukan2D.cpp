@@ -7,6 +7,7 @@
 #include "Screen/DispMember.h"
 #include "ZSM/WorkItem.h"
 #include "dr/ScreenUtil.h"
+#include "sysMath.h"
 
 namespace Halvick {
 
@@ -23,6 +24,11 @@ constexpr float kZoomTop = 2.0f;
 constexpr float kFadeStep = 0.2f;
 constexpr float kStickScroll = 0.5f;
 constexpr std::uint8_t kBumpWrap = 15;
+// The cursor frame's breathing: its corners sit at 0.85 of the cell's
+// frame, give or take 0.02, half a radian further each frame.
+constexpr float kBreathSpeed = 0.5f;
+constexpr float kBreathRest = 0.85f;
+constexpr float kBreathDepth = 0.02f;
 // A completion show waits this long after its puffs.
 constexpr int kShowPause = 30;
 
@@ -388,9 +394,12 @@ void TZukanBase::stepBump() {
     bump = bump >= kBumpWrap ? 0 : std::uint8_t(bump + 1);
 }
 
-// In a compact list the cursor never rests on an empty cell: it goes back
-// to the last entry's column.
+// The cursor frame breathes round its cell; in a compact list the cursor
+// never rests on an empty cell: it goes back to the last entry's column.
 void TZukanBase::listHook2() {
+    breathPhase += kBreathSpeed;
+    if (breathPhase >= kTwoPi) breathPhase -= kTwoPi;
+    breathScale = kBreathRest + kBreathDepth * std::sin(breathPhase);
     if (!isCompact() || listed.empty() || isLargeIndex(rowIndex) || selectedPosition() >= 0) return;
     const int count = listedCount();
     column = std::max(count % 3 - 1, 0);

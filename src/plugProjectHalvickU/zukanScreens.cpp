@@ -11,6 +11,7 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTevBlock.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
@@ -55,6 +56,17 @@ const char* const kEnemyLaidDigits[] = {"Pgisei00", "Pgisei01", "Pgisei02", "Pgi
 constexpr int kNewMarkColours = 3;
 constexpr int kNewMarkFrames = 50;
 constexpr Color4 kNewMarkPulse[kNewMarkColours] = {{255, 96, 80, 0}, {225, 0, 0, 255}, {255, 96, 80, 0}};
+// The categories' shades: a gradient under each cell's icon in a white and
+// a black of its shade (an unshaded category takes shade 1's), at 0.6 of
+// full alpha; the two shades of categories not yet complete pulse in
+// opposite phase with the new marks, never below 0.1 of it.
+constexpr const char* kShadePicture = "timg/w08_48_gra.bti";
+constexpr GXColor kShade0White = {230, 230, 0, 0};
+constexpr GXColor kShade0Black = {0, 95, 0, 255};
+constexpr GXColor kShade1White = {0, 128, 255, 0};
+constexpr GXColor kShade1Black = {0, 0, 255, 255};
+constexpr float kShadeAlpha = 0.6f * 255.0f;
+constexpr float kShadeLeast = 0.1f;
 // The second name pane draws at 120 of the name's alpha.
 constexpr float kSecondNameAlpha = 120.0f;
 
@@ -229,6 +241,7 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
     bindList(layouts, archive);
+    bindShades(archive, book);
     bindMain(model);
     fillRows(book);
 }
@@ -278,7 +291,36 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
     cursorY = cursorFrame->getTranslateY();
     const char* const cornerNames[4] = {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"};
     for (int i = 0; i < 4; ++i) corners[i] = bookPane(list, cornerNames[i], __LINE__);
+    takeCornerOffsets();
     takeListClip();
+}
+
+namespace {
+
+// The corner of a frame's box (in the frame's own space) a cursor corner
+// matches, in the corners' order (left top, right top, left bottom, right
+// bottom), drawn toward the box's centre by `scale`.
+void frameCorner(const Q2DBox& box, int corner, float scale, float out[2]) {
+    const float centreX = 0.5f * (box.x0 + box.x1);
+    const float centreY = 0.5f * (box.y0 + box.y1);
+    const float x = (corner & 1) ? box.x1 : box.x0;
+    const float y = (corner & 2) ? box.y1 : box.y0;
+    out[0] = centreX + (x - centreX) * scale;
+    out[1] = centreY + (y - centreY) * scale;
+}
+
+} // namespace
+
+// Each corner keeps how far the layout sets it off the matching corner of
+// the cursor row's first frame, so that it breathes round any cell's frame.
+void TZukanScreens::takeCornerOffsets() {
+    const Q2DBox& box = rows[cursorRow].cells[0].frame->getBox();
+    for (int i = 0; i < 4; ++i) {
+        float at[2];
+        frameCorner(box, i, 1.0f, at);
+        cornerOffsets[i][0] = corners[i]->getTranslateX() - at[0];
+        cornerOffsets[i][1] = corners[i]->getTranslateY() - at[1];
+    }
 }
 
 // The clip of the list's rows: 'Nlist' as the tuned screen draws it.
@@ -358,6 +400,8 @@ void TZukanScreens::update(TZukanBase& book) {
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
         if (screen) screen->update();
     colourNewMark();
+    // (the shades pulse with this frame's new-mark colour)
+    showShades(book);
 }
 
 // The name the book shows goes to the second name pane when the layout has
@@ -409,6 +453,58 @@ void TZukanScreens::showCells(TZukanBase& book) {
     }
 }
 
+// With shading every cell gets the gradient picture of its icon's size,
+// drawn under the icon and keeping its own alpha.
+void TZukanScreens::bindShades(QKRArchive* archive, TZukanBase& book) {
+    if (!book.isShading()) return;
+    auto* image = static_cast<const QUTImageHeader*>(archive->getResource(kShadePicture));
+    if (!image) QUTException::panicMissingFile(kZukanSource, __LINE__, kShadePicture, "Z2Assert");
+    for (int r = 0; r < rowCount; ++r) {
+        for (Cell& cell : rows[r].cells) {
+            const Q2DBox& iconBox = cell.icon->getBox();
+            auto* gradient = new Q2DPicture(::Screen::tag("test"), iconBox);
+            // (the first picture sizes the pane to itself)
+            gradient->appendTexture(image, 1.0f);
+            gradient->resize(iconBox.width(), iconBox.height());
+            Q2DPane* parent = cell.icon->getParentPane();
+            if (!parent || !parent->insertChild(cell.icon, gradient)) bookLayoutError(__LINE__);
+            gradient->setTranslation(cell.icon->getTranslateX(), cell.icon->getTranslateY());
+            gradient->setAlphaInherited(false, false);
+            gradient->setBasePosition(4);
+            cell.gradient = gradient;
+        }
+    }
+}
+
+// Each held cell's gradient takes its category's shade. In a tall list with
+// an odd count of shaded categories the list's wrap would put two
+// categories of one shade side by side, so there the shades alternate
+// afresh down the rows in view.
+void TZukanScreens::showShades(TZukanBase& book) {
+    if (!book.isShading()) return;
+    const bool alternate = book.isTall() && book.shadedCategories() % 2 == 1;
+    const float pulse = float(newMarkColour->current.a) / 255.0f;
+    int lastCategory = -1;
+    int lastShade = -1;
+    for (int r = 0; r < rowCount; ++r) {
+        for (Cell& cell : rows[r].cells) {
+            if (!cell.gradient) continue;
+            cell.gradient->setVisible(cell.entry >= 0);
+            if (cell.entry < 0) continue;
+            const int category = book.categoryAt(cell.entry);
+            int shade = book.shadeAt(cell.entry);
+            if (alternate && lastCategory >= 0) shade = category == lastCategory ? lastShade : (lastShade == 0 ? 1 : 0);
+            lastCategory = category;
+            lastShade = shade;
+            const bool first = shade == 0;
+            cell.gradient->setBlackWhite(first ? kShade0Black : kShade1Black, first ? kShade0White : kShade1White);
+            float share = 1.0f;
+            if (!book.isCompleteAt(cell.entry)) share = std::max(kShadeLeast, first ? pulse : 1.0f - pulse);
+            cell.gradient->setAlpha(std::uint8_t(share * kShadeAlpha));
+        }
+    }
+}
+
 // Each counter shows the book's value, blank while the book keeps it so,
 // and plays its down bounce whenever the book started one.
 void TZukanScreens::showCounters(TZukanBase& book) {
@@ -426,11 +522,20 @@ void TZukanScreens::showCounters(TZukanBase& book) {
     }
 }
 
+// The cursor frame steps a column at a time; its corners sit at the
+// selected cell's frame corners at the book's breathing share.
 void TZukanScreens::placeCursor(TZukanBase& book) {
     const bool any = book.listedCount() > 0;
     cursorFrame->setVisible(book.opened && any);
     cursorFrame->setTranslation(cursorX + kColumnStep * float(book.column), cursorY);
-    for (Q2DPane* corner : corners) corner->setVisible(any);
+    const int column = std::clamp(book.column, 0, kCells - 1);
+    const Q2DBox& box = rows[cursorRow].cells[column].frame->getBox();
+    for (int i = 0; i < 4; ++i) {
+        float at[2];
+        frameCorner(box, i, book.breathScale, at);
+        corners[i]->setTranslation(at[0] + cornerOffsets[i][0], at[1] + cornerOffsets[i][1]);
+        corners[i]->setVisible(any);
+    }
 }
 
 // The model frame grows from its small to its large rectangle with the zoom.

@@ -181,13 +181,25 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     return w.build();
 }
 
+// The categories' shade under the treasures' cells: clear black, so that a
+// cell shows its shade's black colour at the gradient's alpha.
+std::vector<uint8_t> shadePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    f.transparency = 1;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t, uint32_t) { return tex::Rgba{0, 0, 0, 0}; }));
+}
+
 } // namespace
 
-// The overlay's X and Y buttons live in the treasure book's archive.
+// The overlay's X and Y buttons live in the treasure book's archive, and
+// the categories' shade.
 std::vector<uint8_t> item_zukan_rarc() {
+    Pictures pictures = glass::itemZukanArchivePictures();
+    pictures.push_back({"w08_48_gra.bti", shadePicture()});
     return bookArchive("res_itemZukan", "new_zudarurzukan", "new_zudarurzukan_yajirusi.blo",
                        "new_zudarurzukan_main_suji.blo", {"00", "01", "02", "03", "04", "05", "07", "06", "08", "09"},
-                       kItemRowPitch, kItemCursorRow, glass::itemZukanArchivePictures());
+                       kItemRowPitch, kItemCursorRow, pictures);
 }
 
 std::vector<uint8_t> enemy_zukan_rarc() {

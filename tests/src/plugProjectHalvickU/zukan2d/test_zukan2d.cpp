@@ -3,6 +3,8 @@
 // the counters of the selected entry, the creature table with its large
 // entries, the treasure categories' completion show; and the description
 // window's states, scrolling and icons.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -800,6 +802,20 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         HCHECK(!s.rows[s.cursorRow + 1].cells[2].icon->isVisible());
         HCHECK(shown.icons.asked.count(200) == 1);
         HCHECK(s.cursorFrame->isVisible());
+        // The corners breathe round the cell's frame: laid 44 apart (each 2
+        // out from the frame) over a frame 56 wide, they stand at 0.85 of
+        // it, give or take 0.02.
+        const float frameWidth = zbtest::zukan_layout::kCellWidth;
+        const float laidSpan = frameWidth - zbtest::zukan_layout::kCorner + 4.0f;
+        float least = 1.0f, most = 0.0f;
+        for (int i = 0; i < 13; ++i) {
+            const float span = s.corners[3]->getTranslateX() - s.corners[0]->getTranslateX();
+            HCHECK(std::fabs(span - (laidSpan - (1.0f - book.breathScale) * frameWidth)) < 1e-3f);
+            least = std::min(least, book.breathScale);
+            most = std::max(most, book.breathScale);
+            shown.run(1);
+        }
+        HCHECK(least >= 0.83f && least < 0.84f && most > 0.86f && most <= 0.87f);
         const float x = s.cursorFrame->getTranslateX();
         shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
         shown.run(1);
@@ -815,6 +831,43 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         HCHECK_EQ(int(s.modelSmall->getAlpha()), 255);
         HCHECK_EQ(int(s.effect->getAlpha()), 0);
         HCHECK(book.window.screen == s.windowScreen);
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// The treasure categories' shades: the cells of a complete category stay at
+// 0.6 of full alpha while the others pulse; the full list's three shaded
+// categories would put the last and the first, both shade 0, side by side
+// across its wrap, so the rows in view alternate their shades afresh. The
+// creature book has no shades.
+TEST(ZukanScreens, TheCategoriesShadesAlternateAcrossTheWrapAndACompleteOneStaysSteady) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({0, 1, 2, 3, 4, 5, 6, 100, 200});
+        TItemZukan book(&records, false);
+        HCHECK_EQ(book.shadedCount, 3);
+        HCHECK(book.shade[0] == 0 && book.shade[24] == 0);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        const TZukanScreens& s = shown.screens;
+        const TZukanScreens::Cell& first = s.rows[s.cursorRow].cells[0];
+        const TZukanScreens::Cell& last = s.rows[s.cursorRow - 1].cells[2];
+        std::set<int> firstAlphas, lastAlphas;
+        for (int i = 0; i < 50; ++i) {
+            shown.run(1);
+            firstAlphas.insert(first.gradient->getAlpha());
+            lastAlphas.insert(last.gradient->getAlpha());
+        }
+        HCHECK_EQ(first.entry, 0);
+        HCHECK_EQ(last.entry, 200);
+        HCHECK(first.gradient->isVisible() && last.gradient->isVisible());
+        HCHECK(firstAlphas == std::set<int>{153});
+        HCHECK(lastAlphas.size() > 10);
+        HCHECK(*lastAlphas.begin() == 15 && *lastAlphas.rbegin() > 140);
+        HCHECK(first.gradient->getBlack().g != last.gradient->getBlack().g);
+
+        HCHECK(!TEnemyZukan(&records).isShading());
     });
     EXPECT_CHILD_OK(child);
 }
