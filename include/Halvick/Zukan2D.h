@@ -161,6 +161,9 @@ public:
     bool isBusy() const { return isShowRunning() || zoomed; }
     bool isWindowOpen() const { return !window.isClosed(); }
     bool isQuitWindowOpen() const { return quitWindowOpen; }
+    // The main stick icon turns while the stick moves the list: neither
+    // zoomed nor the window open, and more than a row of entries.
+    bool stickIconRuns() const { return !zoomed && window.isClosed() && !(isCompact() && listedCount() < 4); }
 
     // Life cycle: the start entry once the book has its list; opened when
     // the fade-in ends; closed when the fade-out ends.
@@ -203,6 +206,10 @@ public:
     float zoom = 1.0f;
     bool zoomed = false;
     std::uint8_t bump = 0;
+    // The main stick icon's loop in a tall compact list, a state of the
+    // icon's control (`dr::Screen::IconAnimCtrl`): its first stretch on the
+    // first row, its second on the last, the whole between (0: never set).
+    int stickLoop = 0;
     // The cursor frame's breathing: its phase (radians) and the share of
     // the cell's frame its corners sit at.
     float breathPhase = 0.0f;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Halvick/ZukanWindow.h"
+#include "dr/ScreenCallBack.h"
 
 class Graphics;
 class QKRArchive;
@@ -16,9 +17,6 @@ class QUTTexture;
 class Q2DPane;
 class Q2DPicture;
 
-namespace dr::Screen {
-class CallBack_Message;
-}
 namespace wn::Screen {
 class wnUtilColorAnm;
 }
@@ -157,6 +155,12 @@ public:
     // The new marks' colour pulse; the mark takes its colour and alpha.
     wn::Screen::wnUtilColorAnm* newMarkColour = nullptr;
     Q2DPane* hints[3] = {}; // 'Nbtn0', 'Nbtn2', 'Nbtn3'
+    // The stick icons: the main screen's, turning while the stick moves the
+    // list (in a tall compact list on the loop of the cursor's row), and
+    // the window's, always turning.
+    dr::Screen::IconAnimCtrl stickIcon;
+    int stickLoopShown = 0;
+    dr::Screen::CallBack_Picture* windowStickIcon = nullptr;
     float smallRect[4] = {};
     float largeRect[4] = {};
     ZukanIcons* icons = nullptr;
@@ -178,6 +182,8 @@ private:
     void takeListClip();
     void takeCornerOffsets();
     void bindShades(QKRArchive* archive, TZukanBase& book);
+    void bindStickIcons(QKRArchive* archive);
+    void turnStickIcon(TZukanBase& book);
     void showShades(TZukanBase& book);
     void showCells(TZukanBase& book);
     void placeCursor(TZukanBase& book);

@@ -6,6 +6,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMember.h"
 #include "ZSM/WorkItem.h"
+#include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 #include "sysMath.h"
 
@@ -26,6 +27,12 @@ constexpr float kStickScroll = 0.5f;
 constexpr std::uint8_t kBumpWrap = 15;
 // The cursor frame's breathing: its corners sit at 0.85 of the cell's
 // frame, give or take 0.02, half a radian further each frame.
+// The main stick icon's loops by the cursor row of a tall compact list: the
+// icon's second stretch on the last row, its first on the first, the whole
+// between.
+constexpr int kStickLoopLastRow = dr::Screen::IconAnimCtrl::kSecondStretch;
+constexpr int kStickLoopFirstRow = dr::Screen::IconAnimCtrl::kFirstStretch;
+constexpr int kStickLoopBetween = dr::Screen::IconAnimCtrl::kWhole;
 constexpr float kBreathSpeed = 0.5f;
 constexpr float kBreathRest = 0.85f;
 constexpr float kBreathDepth = 0.02f;
@@ -170,6 +177,10 @@ void TZukanBase::updateDetail() {
     number.shown = position >= 0;
     updateInfo();
     for (Counter* counter : {&value, &counts[0], &counts[1], &number}) ++counter->bounces;
+    if (isCompact() && tall) {
+        const int row = rowIndex / 3;
+        stickLoop = row == 0 ? kStickLoopFirstRow : row == listedCount() / 3 ? kStickLoopLastRow : kStickLoopBetween;
+    }
 }
 
 void TZukanBase::endZoom() {

@@ -16,6 +16,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
 #include "Z2DScreen/Z2DScreen.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "wn/ScreenUtil.h"
 
@@ -243,6 +244,7 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     bindList(layouts, archive);
     bindShades(archive, book);
     bindMain(model);
+    bindStickIcons(archive);
     fillRows(book);
 }
 
@@ -397,11 +399,38 @@ void TZukanScreens::update(TZukanBase& book) {
     hints[1]->setAlpha(book.alphas.hintPage1);
     hints[2]->setAlpha(book.alphas.model);
     setScreenAlpha(effect, book.alphas.cover);
+    turnStickIcon(book);
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
         if (screen) screen->update();
     colourNewMark();
     // (the shades pulse with this frame's new-mark colour)
     showShades(book);
+}
+
+// The main screen's stick icon waits at its first frame until the book lets
+// it turn; the window's turns at its own pace.
+void TZukanScreens::bindStickIcons(QKRArchive* archive) {
+    bookPane(main, "ota3dl", __LINE__);
+    stickIcon.set(dr::Screen::setAnim3DIcon(archive, main, ::Screen::tag("ota3dl")));
+    dr::Screen::AnimGroup* group = stickIcon.picture->group;
+    group->setSpeed(0.0f);
+    group->setFrame(0.0f);
+    bookPane(windowScreen, "ota3ds", __LINE__);
+    windowStickIcon = dr::Screen::setAnim3DIcon32(archive, windowScreen, ::Screen::tag("ota3ds"));
+    windowStickIcon->group->start();
+    windowStickIcon->group->setSpeed(1.0f);
+}
+
+void TZukanScreens::turnStickIcon(TZukanBase& book) {
+    stickIcon.picture->group->setSpeed(book.stickIconRuns() ? 1.0f : 0.0f);
+    if (book.stickLoop == stickLoopShown) return;
+    stickLoopShown = book.stickLoop;
+    switch (stickLoopShown) {
+    case dr::Screen::IconAnimCtrl::kSecondStretch: stickIcon.setState1(); break;
+    case dr::Screen::IconAnimCtrl::kFirstStretch: stickIcon.setState2(); break;
+    case dr::Screen::IconAnimCtrl::kWhole: stickIcon.setState3(); break;
+    default: break;
+    }
 }
 
 // The name the book shows goes to the second name pane when the layout has

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
@@ -160,7 +161,13 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     // The quit question's window.
     scrn.file("info_window.blo", info_window_layout());
     scrn.file("anim_text.blo", anim_text_layout());
-    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
+    // The stick icons of the main screen and the window: still loops.
+    scrn.file("tga_3d_anim_otah.blo", layout({plain("Nroot"), plain("ota3dl")}));
+    scrn.file("tga_3d_anim_otah_32.blo", layout({plain("Nroot"), plain("ota3ds")}));
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("anim_text.bck", anim_text_opening());
+    anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
+    anim.file("tga_3d_anim_otah_32.btp", loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("info_window.bti", solidPicture(sample_colours::kZukanQuitWindow));
     timg.file("zk_backdrop.bti", solidPicture(sample_colours::kZukanBackdrop));

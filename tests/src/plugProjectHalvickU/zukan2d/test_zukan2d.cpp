@@ -25,6 +25,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "Halvick/ScreenParts.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "Screen/Game2DZukan.h"
 #include "Screen/ObjBase.h"
@@ -870,6 +871,54 @@ TEST(ZukanScreens, TheCategoriesShadesAlternateAcrossTheWrapAndACompleteOneStays
         HCHECK(!TEnemyZukan(&records).isShading());
     });
     EXPECT_CHILD_OK(child);
+}
+
+// The main screen's stick icon turns while the stick moves the list, and
+// stops while the window is open (where the window's own turns) or when
+// the compact list holds less than two rows; in a tall compact list it
+// loops the stretch of the cursor's row: the first on the first row, the
+// whole between, the second on the last.
+TEST(ZukanScreens, TheStickIconsTurnWhileTheStickMovesTheList) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        using Ctrl = dr::Screen::IconAnimCtrl;
+        Records records;
+        for (int n = 0; n < 40; ++n) records.find({n});
+        TItemZukan book(&records, false);
+        HCHECK(book.isTall());
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        const TZukanScreens& s = shown.screens;
+        const auto speedOf = [](dr::Screen::AnimGroup* group) { return group->places[0]->speed; };
+        shown.run(2);
+        HCHECK_EQ(speedOf(s.stickIcon.picture->group), 1.0f);
+        HCHECK_EQ(s.stickIcon.state, Ctrl::kFirstStretch);
+        shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+        shown.run(6);
+        HCHECK_EQ(s.stickIcon.state, Ctrl::kWhole);
+        for (int row = 1; row < 40 / 3; ++row) {
+            shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+            shown.run(6);
+        }
+        HCHECK_EQ(book.rowIndex, 39);
+        HCHECK_EQ(s.stickIcon.state, Ctrl::kSecondStretch);
+
+        shown.run(1, Pad{TZukanBase::kButtonX, TZukanBase::kButtonX, 0.0f});
+        shown.run(20);
+        HCHECK(book.isWindowOpen());
+        HCHECK_EQ(speedOf(s.stickIcon.picture->group), 0.0f);
+        const float windowFrame = s.windowStickIcon->group->getFrame();
+        shown.run(3);
+        HCHECK(s.windowStickIcon->group->getFrame() != windowFrame);
+    });
+    EXPECT_CHILD_OK(child);
+
+    // Three found: one row, no turning.
+    Records few;
+    few.find({1, 2, 3});
+    TItemZukan small(&few, false);
+    EXPECT_FALSE(small.stickIconRuns());
+    few.find({4});
+    EXPECT_TRUE(TItemZukan(&few, false).stickIconRuns());
 }
 
 // The numbers screen's counters follow the selected entry (and the cells of
