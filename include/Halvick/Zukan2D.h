@@ -256,6 +256,9 @@ protected:
     void stepDim();
     void stepName(float factor);
     void stepAlphas(float factor);
+    // A book's own step of the hints after the shared one (treasures: the
+    // completion show's hint).
+    virtual void stepShowHint(float) {}
     void endZoom();
     void listHook1();
     void listHook2();
@@ -304,13 +307,18 @@ public:
     static std::uint64_t categoryMessage(int category);
     static int shownWeight(int stored) { return stored == kLargeWeight ? kLargeWeightShown : stored; }
 
+    // The completion show's states: waiting for a category, running the list
+    // to its last entry, the window standing, the puffs after it closed.
+    enum ShowState : std::int32_t { kShowNext = 0, kShowRunTo = 1, kShowWindow = 3, kShowPuffs = 4 };
     struct Show {
         bool running = false;
-        int state = 0;
+        std::int32_t state = kShowNext;
         int category = -1;
         int target = -1;
         int frames = 0;
         int puffs = 0;
+        // The hints' alpha during the show (0 to 1).
+        float hint = 0.0f;
     };
 
     int complete[kCategories] = {};
@@ -321,6 +329,9 @@ public:
     int captainIndex = 1;
     Counter& weight = counts[0];
     TTagNumber nameTags, page1Tags, page2Tags, categoryTags;
+
+protected:
+    void stepShowHint(float factor) override;
 
 private:
     void computeCategories(bool armShow);

@@ -24,6 +24,7 @@ class wnUtilColorAnm;
 namespace Halvick {
 
 class TZukanBase;
+class TItemZukan;
 
 class TScaleUpCounter;
 
@@ -53,6 +54,8 @@ struct ZukanLayouts {
     int counterCount;
     const char* const* laidDigits;
     int laidDigitCount;
+    // The menu text given a message callback (null: none).
+    const char* menuText = nullptr;
 };
 
 // The layouts of the two books.
@@ -155,6 +158,13 @@ public:
     // The new marks' colour pulse; the mark takes its colour and alpha.
     wn::Screen::wnUtilColorAnm* newMarkColour = nullptr;
     Q2DPane* hints[3] = {}; // 'Nbtn0', 'Nbtn2', 'Nbtn3'
+    // The completion show: its hints 'Pzbtn3' and 'Pzbtn2' (a layout may
+    // lack them), the menu text drawn again at their alpha, and the complete
+    // marks' pulse.
+    Q2DPane* showHints[2] = {};
+    Q2DPane* menuText = nullptr;
+    dr::Screen::CallBack_Message* menuTextMessage = nullptr;
+    wn::Screen::wnUtilColorAnm* completeColour = nullptr;
     // The stick icons: the main screen's, turning while the stick moves the
     // list (in a tall compact list on the loop of the cursor's row), and
     // the window's, always turning.
@@ -191,6 +201,10 @@ private:
     void stepQuitVeil();
     void drawNewMarks(Graphics& gfx, TZukanBase& book);
     void drawWindowLayer(Graphics& gfx, TZukanBase& book);
+    void drawShowExtras(Graphics& gfx, TItemZukan& book);
+    void drawCompleteMarks(Graphics& gfx, TItemZukan& book);
+    bool inShowCategory(TItemZukan& book, const Cell& cell) const;
+    void bindMenuText(const ZukanLayouts& layouts);
 };
 
 } // namespace Halvick

@@ -68,6 +68,13 @@ constexpr GXColor kShade1White = {0, 128, 255, 0};
 constexpr GXColor kShade1Black = {0, 0, 255, 255};
 constexpr float kShadeAlpha = 0.6f * 255.0f;
 constexpr float kShadeLeast = 0.1f;
+// The completion show: the complete marks' text and pulse (three colours
+// over 50 frames, the shades' green and yellow), the new marks' text, and
+// how far aside the lifted cells' shades are drawn.
+constexpr const char* kCompleteText = "9001_00";
+constexpr const char* kNewText = "9000_00";
+constexpr Color4 kCompletePulse[kNewMarkColours] = {{0, 95, 0, 255}, {230, 230, 0, 0}, {0, 95, 0, 255}};
+constexpr float kShowShadeShift[2] = {8.0f, 2.5f};
 // The second name pane draws at 120 of the name's alpha.
 constexpr float kSecondNameAlpha = 120.0f;
 
@@ -199,6 +206,7 @@ const ZukanLayouts kItemZukanLayouts = {
     2,
     kItemLaidDigits,
     6,
+    "Tlmenu1",
 };
 
 const ZukanLayouts kEnemyZukanLayouts = {
@@ -222,7 +230,9 @@ TZukanScreens::~TZukanScreens() {
         delete screen;
     // (the screens forget their callbacks without deleting them)
     delete nameText;
+    delete menuTextMessage;
     delete newMarkColour;
+    delete completeColour;
 }
 
 void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZukanBase& book, QUTTexture* model,
@@ -244,6 +254,7 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     bindList(layouts, archive);
     bindShades(archive, book);
     bindMain(model);
+    bindMenuText(layouts);
     bindStickIcons(archive);
     fillRows(book);
 }
@@ -254,6 +265,10 @@ void TZukanScreens::bindNewMark() {
     newMarkColour = new wn::Screen::wnUtilColorAnm(newIcon, ::Screen::tag("dummy"), kNewMarkColours, kNewMarkFrames);
     for (int i = 0; i < kNewMarkColours; ++i) newMarkColour->table[i] = kNewMarkPulse[i];
     newMarkColour->enabled = 1;
+    // (stepped here, during a completion show only)
+    completeColour = new wn::Screen::wnUtilColorAnm(nullptr, 0, kNewMarkColours, kNewMarkFrames);
+    for (int i = 0; i < kNewMarkColours; ++i) completeColour->table[i] = kCompletePulse[i];
+    completeColour->enabled = 1;
 }
 
 // The counters draw copies of the layout's digits, which stay hidden.
@@ -342,6 +357,9 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     main->addCallBackPane(name, nameText);
     const char* const hintNames[3] = {"Nbtn0", "Nbtn2", "Nbtn3"};
     for (int i = 0; i < 3; ++i) hints[i] = bookPane(main, hintNames[i], __LINE__);
+    // (the treasure book's layout has the completion show's hints)
+    showHints[0] = main->search(::Screen::tag("Pzbtn3"));
+    showHints[1] = main->search(::Screen::tag("Pzbtn2"));
     zoomBackdrop = bookPane(effect, "Nbigwin", __LINE__);
     zoomBackdrop->hide();
     zoomBackdrop->setAlphaInherited(false, false);
@@ -403,8 +421,16 @@ void TZukanScreens::update(TZukanBase& book) {
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
         if (screen) screen->update();
     colourNewMark();
+    if (book.isShowRunning()) completeColour->update();
     // (the shades pulse with this frame's new-mark colour)
     showShades(book);
+}
+
+void TZukanScreens::bindMenuText(const ZukanLayouts& layouts) {
+    if (!layouts.menuText) return;
+    menuText = bookPane(main, layouts.menuText, __LINE__);
+    menuTextMessage = new dr::Screen::CallBack_Message;
+    main->addCallBackPane(menuText, menuTextMessage);
 }
 
 // The main screen's stick icon waits at its first frame until the book lets
@@ -618,11 +644,10 @@ void TZukanScreens::drawNewMarks(Graphics& gfx, TZukanBase& book) {
 // The window over a dim veil while it stands (the name again at the veil's
 // alpha), then the effect screen over the model.
 void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
-    if (book.isShowRunning()) {
+    if (auto* items = dynamic_cast<TItemZukan*>(&book); items && items->isShowRunning()) {
         drawBookScreen(gfx, effect);
         if (!book.window.isClosed()) drawBookVeil(gfx, book.dimAlpha);
-        gfx.perspGraph.setPort();
-        book.window.draw(gfx, gfx.perspGraph);
+        drawShowExtras(gfx, *items);
         return;
     }
     if (!book.window.isClosed()) {
@@ -631,6 +656,73 @@ void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
         book.window.draw(gfx, gfx.perspGraph);
     }
     drawBookScreen(gfx, effect);
+}
+
+namespace {
+
+// A pane of a screen drawn this frame drawn again (its matrices are the
+// frame's) at an alpha, moved by an offset.
+void drawPaneAgain(Graphics& gfx, Q2DPane* pane, std::uint8_t alpha, float dx = 0.0f, float dy = 0.0f) {
+    if (!pane || !pane->isVisible()) return;
+    const std::uint8_t kept = pane->getAlpha();
+    const float x = pane->getTranslateX(), y = pane->getTranslateY();
+    pane->setAlpha(alpha);
+    if (dx != 0.0f || dy != 0.0f) pane->setTranslation(x + dx, y + dy);
+    gfx.perspGraph.setPort();
+    pane->draw(0.0f, 0.0f, &gfx.perspGraph, false, true);
+    pane->setAlpha(kept);
+    if (dx != 0.0f || dy != 0.0f) pane->setTranslation(x, y);
+}
+
+} // namespace
+
+// The completion show over its veil: the show's hints and menu text, the
+// completed category's cells lifted out of the veil (their shades a little
+// aside), their complete marks while the window stands, then the window.
+void TZukanScreens::drawShowExtras(Graphics& gfx, TItemZukan& book) {
+    const auto hint = std::uint8_t(255.0f * book.show.hint);
+    for (Q2DPane* pane : showHints) drawPaneAgain(gfx, pane, hint);
+    drawPaneAgain(gfx, menuText, hint);
+    setLayoutScissor(listClip);
+    for (int r = 0; r < rowCount; ++r) {
+        for (Cell& cell : rows[r].cells) {
+            if (!inShowCategory(book, cell)) continue;
+            drawPaneAgain(gfx, cell.gradient, std::uint8_t(float(book.dimAlpha) * 0.6f), kShowShadeShift[0],
+                          kShowShadeShift[1]);
+            drawPaneAgain(gfx, cell.frame, book.dimAlpha);
+            drawPaneAgain(gfx, cell.icon, book.dimAlpha);
+        }
+    }
+    if (book.show.state == TItemZukan::kShowWindow) drawCompleteMarks(gfx, book);
+    fullBookScissor();
+    gfx.perspGraph.setPort();
+    book.window.draw(gfx, gfx.perspGraph);
+}
+
+bool TZukanScreens::inShowCategory(TItemZukan& book, const Cell& cell) const {
+    return cell.entry >= 0 && cell.frame->isVisible() && book.categoryAt(cell.entry) == book.show.category;
+}
+
+// Every cell of the category gets the mark with the complete text, in the
+// show's colour; the mark then waits with its new text.
+void TZukanScreens::drawCompleteMarks(Graphics& gfx, TItemZukan& book) {
+    const Color4& c = completeColour->current;
+    Q2DPicture* picture = pictureOf(newMark);
+    newMark->setUserInfo(::Screen::tag(kCompleteText));
+    if (picture) picture->setWhite(GXColor{c.r, c.g, c.b, 255});
+    newMark->setAlpha(c.a);
+    for (int r = 0; r < rowCount; ++r) {
+        for (const Cell& cell : rows[r].cells) {
+            if (!inShowCategory(book, cell)) continue;
+            const float x = rows[r].pane->getTranslateX() + cell.frame->getTranslateX();
+            const float y = rows[r].pane->getTranslateY() + cell.frame->getTranslateY();
+            newMark->setTranslation(x, y + kNewMarkLift);
+            drawBookScreen(gfx, newIcon);
+        }
+    }
+    newMark->setUserInfo(::Screen::tag(kNewText));
+    newMark->setTranslation(kNewMarkParkX, 0.0f);
+    colourNewMark();
 }
 
 } // namespace Halvick

@@ -538,9 +538,11 @@ TEST_F(Zukan, ACompletedCategoryIsCelebrated) {
     press(book, TZukanBase::kButtonA);
     EXPECT_EQ(book.window.state, TZukanWindow::kClosing);
     ASSERT_TRUE(runUntil(book, TZukanWindow::kClosed));
+    EXPECT_EQ(book.alphas.hintPage2, 0) << "no hint while the window stands";
     book.frame({});
     EXPECT_EQ(countOf(Halvick::ZukanSe::kPuffs), 1);
     EXPECT_EQ(book.show.puffs, 5);
+    EXPECT_EQ(book.alphas.hintPage2, 255) << "the show's hint with the puffs";
     const int category = book.show.category;
     run(book, 29);
     EXPECT_EQ(book.show.category, category) << "the next waits until the count passes 30";
@@ -549,6 +551,7 @@ TEST_F(Zukan, ACompletedCategoryIsCelebrated) {
     run(book, 30);
     EXPECT_FALSE(book.show.running) << "no other category to show";
     EXPECT_FALSE(book.isBusy());
+    EXPECT_EQ(book.hint0Alpha, 1.0f) << "the page-2 hint stands once the show ends";
 }
 
 TEST_F(Zukan, AShowIsNotArmedWithACursorEntry) {

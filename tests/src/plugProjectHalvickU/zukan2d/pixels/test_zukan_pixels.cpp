@@ -61,6 +61,12 @@ struct FiveNew : FiveFound {
     bool treasureNew(int n) override { return n < 5; }
 };
 
+// The first category's seven treasures found and new: it is complete.
+struct FirstCategoryNew : FiveFound {
+    bool treasureGot(int n) override { return n < 7; }
+    bool treasureNew(int n) override { return n < 7; }
+};
+
 // After the debt is repaid, the first category but its last treasure and
 // one of the second found: every entry listed, the two categories in their
 // two shades, neither complete.
@@ -112,7 +118,8 @@ struct Drawing {
 // The treasure book over the records on the disc's layouts, opened; `run`
 // steps the book and its screens a frame at a time.
 struct DrawnBook {
-    explicit DrawnBook(Halvick::ZukanRecords& records) : book(&records, false) {
+    // `armShow`: entered without a cursor entry (a completion show may run).
+    explicit DrawnBook(Halvick::ZukanRecords& records, bool armShow = false) : book(&records, armShow) {
         screens.create(mountBytes(zbtest::item_zukan_rarc(), drawing.root), Halvick::kItemZukanLayouts, book, nullptr,
                        nullptr);
         book.startAt(-1);
@@ -238,6 +245,33 @@ TEST(ZukanScreensDrawn, TheCategoriesShadesPulseInOppositePhase) {
         EXPECT_TRUE(cellShows(2, over(blue, 1.0f - pulse))) << "the second at frame " << frame;
         EXPECT_NEAR(pulse, frame == 1 ? 0.0f : 1.0f, 0.05f) << "the pulse clear as it starts, full half way";
     }
+}
+
+// A completed category's show: once its window stands over the dim veil,
+// the category's cells are drawn again out of the veil at its alpha (the
+// part of the first cell's frame left of the window and its icon), where
+// the veil alone would leave them dark.
+TEST(ZukanScreensDrawn, ACompletedCategorysCellsRiseOutOfTheVeil) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    FirstCategoryNew records;
+    DrawnBook drawn(records, true);
+    TItemZukan& book = drawn.book;
+    ASSERT_TRUE(book.isShowRunning());
+    for (int frames = 0;
+         (book.show.state != TItemZukan::kShowWindow || book.dimAlpha < TZukanBase::kDimTop) && frames < 200; ++frames)
+        drawn.run(1);
+    ASSERT_EQ(book.show.state, TItemZukan::kShowWindow);
+    drawBook(drawn.screens, book);
+    // The list ran to the category's last entry (6, on the cursor row): the
+    // row of 0, 1 and 2 stands two rows up.
+    const float rowY = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow - 2);
+    const int dim = TZukanBase::kDimTop;
+    sc::Rgb lifted{};
+    for (size_t i = 0; i < 3; ++i) {
+        const int veiled = sc::kZukanCellFrame[i] * (255 - dim) / 255;
+        lifted[i] = std::uint8_t((sc::kZukanCellFrame[i] * dim + veiled * (255 - dim)) / 255);
+    }
+    EXPECT_TRUE(shows(zl::kListX, rowY + 5.0f, 8.0f, 30.0f, lifted)) << "the first cell's frame over the veil";
 }
 
 } // namespace
