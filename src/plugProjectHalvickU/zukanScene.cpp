@@ -236,8 +236,8 @@ private:
     // The window takes the pad while it is up; its answer, once it has
     // closed, goes to the book's question member and to the book. The
     // book sees no input meanwhile. A scene made without its archive has
-    // no window: the question answers leaving, as the window's first
-    // choice would.
+    // no window: the question answers leaving, the choice the window
+    // starts on.
     void askQuit(TZukanBase::Pad& pad) {
         pad = {};
         int answer = 0;
