@@ -140,6 +140,15 @@ public:
     // True while a completion show takes the frame (treasures).
     virtual bool runCompletionShow(const Pad&) { return false; }
     virtual bool isShowRunning() const { return false; }
+    // The treasure categories' shades under the cells: whether the book
+    // shades them, how many categories are shaded, and of a list position's
+    // category its number, its shade (0 or 1; -1 unshaded) and whether it is
+    // complete.
+    virtual bool isShading() const { return false; }
+    virtual int shadedCategories() const { return 0; }
+    virtual int categoryAt(int) const { return -1; }
+    virtual int shadeAt(int) const { return -1; }
+    virtual bool isCompleteAt(int) const { return false; }
 
     // Queries the 2D manager forwards for the 3D viewer.
     int getRequest(int& identifier) const {
@@ -152,6 +161,9 @@ public:
     bool isBusy() const { return isShowRunning() || zoomed; }
     bool isWindowOpen() const { return !window.isClosed(); }
     bool isQuitWindowOpen() const { return quitWindowOpen; }
+    // The main stick icon turns while the stick moves the list: neither
+    // zoomed nor the window open, and more than a row of entries.
+    bool stickIconRuns() const { return !zoomed && window.isClosed() && !(isCompact() && listedCount() < 4); }
 
     // Life cycle: the start entry once the book has its list; opened when
     // the fade-in ends; closed when the fade-out ends.
@@ -194,6 +206,14 @@ public:
     float zoom = 1.0f;
     bool zoomed = false;
     std::uint8_t bump = 0;
+    // The main stick icon's loop in a tall compact list, a state of the
+    // icon's control (`dr::Screen::IconAnimCtrl`): its first stretch on the
+    // first row, its second on the last, the whole between (0: never set).
+    int stickLoop = 0;
+    // The cursor frame's breathing: its phase (radians) and the share of
+    // the cell's frame its corners sit at.
+    float breathPhase = 0.0f;
+    float breathScale = 0.85f;
     bool page2 = false;
     std::uint8_t dimAlpha = 0;
     bool quitWindowOpen = false;
@@ -236,6 +256,9 @@ protected:
     void stepDim();
     void stepName(float factor);
     void stepAlphas(float factor);
+    // A book's own step of the hints after the shared one (treasures: the
+    // completion show's hint).
+    virtual void stepShowHint(float) {}
     void endZoom();
     void listHook1();
     void listHook2();
@@ -274,18 +297,28 @@ public:
     bool canMoveRight() override;
     bool runCompletionShow(const Pad& pad) override;
     bool isShowRunning() const override { return show.running; }
+    bool isShading() const override { return true; }
+    int shadedCategories() const override { return shadedCount; }
+    int categoryAt(int position) const override { return position < 0 ? -1 : categoryOf(position); }
+    int shadeAt(int position) const override { return position < 0 ? -1 : shade[categoryOf(position)]; }
+    bool isCompleteAt(int position) const override { return position >= 0 && complete[categoryOf(position)] != 0; }
 
     static int categoryOf(int number);
     static std::uint64_t categoryMessage(int category);
     static int shownWeight(int stored) { return stored == kLargeWeight ? kLargeWeightShown : stored; }
 
+    // The completion show's states: waiting for a category, running the list
+    // to its last entry, the window standing, the puffs after it closed.
+    enum ShowState : std::int32_t { kShowNext = 0, kShowRunTo = 1, kShowWindow = 3, kShowPuffs = 4 };
     struct Show {
         bool running = false;
-        int state = 0;
+        std::int32_t state = kShowNext;
         int category = -1;
         int target = -1;
         int frames = 0;
         int puffs = 0;
+        // The hints' alpha during the show (0 to 1).
+        float hint = 0.0f;
     };
 
     int complete[kCategories] = {};
@@ -296,6 +329,9 @@ public:
     int captainIndex = 1;
     Counter& weight = counts[0];
     TTagNumber nameTags, page1Tags, page2Tags, categoryTags;
+
+protected:
+    void stepShowHint(float factor) override;
 
 private:
     void computeCategories(bool armShow);

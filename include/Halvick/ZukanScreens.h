@@ -9,15 +9,14 @@
 #include <cstdint>
 
 #include "Halvick/ZukanWindow.h"
+#include "dr/ScreenCallBack.h"
 
 class Graphics;
 class QKRArchive;
 class QUTTexture;
 class Q2DPane;
+class Q2DPicture;
 
-namespace dr::Screen {
-class CallBack_Message;
-}
 namespace wn::Screen {
 class wnUtilColorAnm;
 }
@@ -25,6 +24,7 @@ class wnUtilColorAnm;
 namespace Halvick {
 
 class TZukanBase;
+class TItemZukan;
 
 class TScaleUpCounter;
 
@@ -54,6 +54,8 @@ struct ZukanLayouts {
     int counterCount;
     const char* const* laidDigits;
     int laidDigitCount;
+    // The menu text given a message callback (null: none).
+    const char* menuText = nullptr;
 };
 
 // The layouts of the two books.
@@ -90,6 +92,8 @@ public:
         // picture (null: a list made without its archive's digits).
         TScaleUpCounter* number = nullptr;
         std::uint32_t numberValue = 0;
+        // The category's shade under the icon (null: a book without shades).
+        Q2DPicture* gradient = nullptr;
     };
     struct Row {
         Q2DPane* pane = nullptr;
@@ -124,6 +128,8 @@ public:
     int cursorRow = 0;
     float listClip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
     std::uint8_t quitVeil = 0;
+    // The scene's quit window is up and may still be answered.
+    bool quitRising = false;
 
     Z2DScreen::Mgr* background = nullptr;
     Z2DScreen::Mgr* list = nullptr;
@@ -138,6 +144,8 @@ public:
     float cursorX = 0.0f;
     float cursorY = 0.0f;
     Q2DPane* corners[4] = {};
+    // Where the layout sets each corner off its frame corner.
+    float cornerOffsets[4][2] = {};
     Q2DPane* newMark = nullptr;
     Q2DPane* modelSmall = nullptr;
     Q2DPane* zoomBackdrop = nullptr;
@@ -150,6 +158,19 @@ public:
     // The new marks' colour pulse; the mark takes its colour and alpha.
     wn::Screen::wnUtilColorAnm* newMarkColour = nullptr;
     Q2DPane* hints[3] = {}; // 'Nbtn0', 'Nbtn2', 'Nbtn3'
+    // The completion show: its hints 'Pzbtn3' and 'Pzbtn2' (a layout may
+    // lack them), the menu text drawn again at their alpha, and the complete
+    // marks' pulse.
+    Q2DPane* showHints[2] = {};
+    Q2DPane* menuText = nullptr;
+    dr::Screen::CallBack_Message* menuTextMessage = nullptr;
+    wn::Screen::wnUtilColorAnm* completeColour = nullptr;
+    // The stick icons: the main screen's, turning while the stick moves the
+    // list (in a tall compact list on the loop of the cursor's row), and
+    // the window's, always turning.
+    dr::Screen::IconAnimCtrl stickIcon;
+    int stickLoopShown = 0;
+    dr::Screen::CallBack_Picture* windowStickIcon = nullptr;
     float smallRect[4] = {};
     float largeRect[4] = {};
     ZukanIcons* icons = nullptr;
@@ -169,12 +190,21 @@ private:
     void bindList(const ZukanLayouts& layouts, QKRArchive* archive);
     void bindMain(QUTTexture* model);
     void takeListClip();
+    void takeCornerOffsets();
+    void bindShades(QKRArchive* archive, TZukanBase& book);
+    void bindStickIcons(QKRArchive* archive);
+    void turnStickIcon(TZukanBase& book);
+    void showShades(TZukanBase& book);
     void showCells(TZukanBase& book);
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);
-    void stepQuitVeil(TZukanBase& book);
+    void stepQuitVeil();
     void drawNewMarks(Graphics& gfx, TZukanBase& book);
     void drawWindowLayer(Graphics& gfx, TZukanBase& book);
+    void drawShowExtras(Graphics& gfx, TItemZukan& book);
+    void drawCompleteMarks(Graphics& gfx, TItemZukan& book);
+    bool inShowCategory(TItemZukan& book, const Cell& cell) const;
+    void bindMenuText(const ZukanLayouts& layouts);
 };
 
 } // namespace Halvick

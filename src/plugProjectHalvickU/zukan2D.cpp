@@ -6,7 +6,9 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMember.h"
 #include "ZSM/WorkItem.h"
+#include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
+#include "sysMath.h"
 
 namespace Halvick {
 
@@ -23,8 +25,21 @@ constexpr float kZoomTop = 2.0f;
 constexpr float kFadeStep = 0.2f;
 constexpr float kStickScroll = 0.5f;
 constexpr std::uint8_t kBumpWrap = 15;
-// A completion show waits this long after its puffs.
+// The cursor frame's breathing: its corners sit at 0.85 of the cell's
+// frame, give or take 0.02, half a radian further each frame.
+// The main stick icon's loops by the cursor row of a tall compact list: the
+// icon's second stretch on the last row, its first on the first, the whole
+// between.
+constexpr int kStickLoopLastRow = dr::Screen::IconAnimCtrl::kSecondStretch;
+constexpr int kStickLoopFirstRow = dr::Screen::IconAnimCtrl::kFirstStretch;
+constexpr int kStickLoopBetween = dr::Screen::IconAnimCtrl::kWhole;
+constexpr float kBreathSpeed = 0.5f;
+constexpr float kBreathRest = 0.85f;
+constexpr float kBreathDepth = 0.02f;
+// A completion show waits this long after its puffs; its hint fades by
+// this much a frame while the list runs.
 constexpr int kShowPause = 30;
+constexpr float kShowHintFade = 0.1f;
 
 void playSe(std::uint32_t id) { ZSM::playSystemSe(id); }
 
@@ -164,6 +179,10 @@ void TZukanBase::updateDetail() {
     number.shown = position >= 0;
     updateInfo();
     for (Counter* counter : {&value, &counts[0], &counts[1], &number}) ++counter->bounces;
+    if (isCompact() && tall) {
+        const int row = rowIndex / 3;
+        stickLoop = row == 0 ? kStickLoopFirstRow : row == listedCount() / 3 ? kStickLoopLastRow : kStickLoopBetween;
+    }
 }
 
 void TZukanBase::endZoom() {
@@ -388,9 +407,12 @@ void TZukanBase::stepBump() {
     bump = bump >= kBumpWrap ? 0 : std::uint8_t(bump + 1);
 }
 
-// In a compact list the cursor never rests on an empty cell: it goes back
-// to the last entry's column.
+// The cursor frame breathes round its cell; in a compact list the cursor
+// never rests on an empty cell: it goes back to the last entry's column.
 void TZukanBase::listHook2() {
+    breathPhase += kBreathSpeed;
+    if (breathPhase >= kTwoPi) breathPhase -= kTwoPi;
+    breathScale = kBreathRest + kBreathDepth * std::sin(breathPhase);
     if (!isCompact() || listed.empty() || isLargeIndex(rowIndex) || selectedPosition() >= 0) return;
     const int count = listedCount();
     column = std::max(count % 3 - 1, 0);
@@ -425,6 +447,7 @@ void TZukanBase::frame(const Pad& pad) {
     stepDim();
     stepName(factor);
     stepAlphas(factor);
+    stepShowHint(factor);
     if (request == kRequestModel) requestedId = selectedFound ? getEntryId(selectedPosition()) : -1;
     if (bumpCounting) stepBump();
     if (cursorEntry && opened) *cursorEntry = selectedPosition();
@@ -554,22 +577,36 @@ bool TItemZukan::canMoveRight() {
 }
 
 bool TItemZukan::nextShowCategory() {
-    show.state = 0;
+    show.state = kShowNext;
     show.frames = 0;
     if (++show.category < kCategories) return true;
     show.running = false;
+    hint0Alpha = 1.0f;
     return false;
+}
+
+// While the list runs to the category's end the hint fades out; in the
+// other states it shows once the state has counted a frame. The page-2
+// hint follows it.
+void TItemZukan::stepShowHint(float factor) {
+    if (!show.running) return;
+    if (show.state == kShowRunTo)
+        show.hint = std::max(show.hint - kShowHintFade * factor, 0.0f);
+    else
+        show.hint = show.frames != 0 ? 1.0f : 0.0f;
+    hint0Alpha = show.hint;
+    alphas.hintPage2 = std::uint8_t(show.hint * 255.0f);
 }
 
 void TItemZukan::stepShow(const Pad& pad) {
     switch (show.state) {
-    case 0:
+    case kShowNext:
         if (!showFlags[show.category]) {
             nextShowCategory();
             break;
         }
         show.frames = 0;
-        show.state = 1;
+        show.state = kShowRunTo;
         show.target = kCategoryEnds[show.category] - 1;
         {
             int index = show.target;
@@ -580,7 +617,7 @@ void TItemZukan::stepShow(const Pad& pad) {
         }
         moved = true;
         break;
-    case 1:
+    case kShowRunTo:
         if (selectedPosition() != show.target) {
             if (!moving) moveBy(true);
         } else if (window.isClosed()) {
@@ -588,20 +625,20 @@ void TItemZukan::stepShow(const Pad& pad) {
             dimAlpha = 0;
             window.open();
             showPage2Look();
-            show.state = 3;
+            show.state = kShowWindow;
         }
         break;
-    case 3:
+    case kShowWindow:
         if (pad.pressed & (kButtonA | kButtonB)) {
             show.frames = 0;
-            show.state = 4;
+            show.state = kShowPuffs;
             playSe(ZukanSe::kWindowClose);
             window.close();
         } else {
             scrollText(pad);
         }
         break;
-    case 4:
+    case kShowPuffs:
         if (!window.isClosed()) break;
         if (show.frames++ == 0) {
             playSe(ZukanSe::kPuffs);

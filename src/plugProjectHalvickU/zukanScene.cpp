@@ -29,9 +29,8 @@ namespace Halvick {
 namespace {
 
 constexpr float kFadeSeconds = 0.25f;
-constexpr std::uint32_t kStart = 0x1000;
-constexpr std::uint32_t kPadLeft = 0x1;
-constexpr std::uint32_t kPadRight = 0x2;
+// The quit window's question.
+constexpr const char* kQuitText = "6018_00";
 
 // The records of the running game: the play data's treasure memory and
 // creature statistics, the pellet lists' dictionary and configs.
@@ -107,9 +106,9 @@ private:
     bool creatureBook;
 };
 
-// The book as the scene's one working object: it fades in and out over a
-// quarter second, reads player 1's pad and asks the quit question itself
-// (the answer starts on leaving; A takes the choice, B or Start stays).
+// The book as the scene's main object: it fades in and out over a quarter
+// second, reads player 1's pad and, on B, starts the scene's quit window
+// (its answer starts on leaving) and waits for its answer.
 class TZukanObj final : public ::Screen::ObjBase, public ::Screen::ZukanBookLink {
 public:
     TZukanObj(const char* name_, int sceneType_) : ObjBase(name_), sceneType(sceneType_) {}
@@ -170,6 +169,7 @@ protected:
         TZukanBase::Pad pad = readPad();
         if (book->isQuitWindowOpen()) askQuit(pad);
         book->frame(pad);
+        followQuitWindow();
         followBook();
         if (!book->endRequested) return false;
         book->endRequested = false;
@@ -233,18 +233,28 @@ private:
         if (!gamePad) return {};
         return {gamePad->getButton(), gamePad->getTrigger(), gamePad->getMainStick().y};
     }
-    // Left and right pick a choice; A answers it, B or Start answer "stay".
-    // The book sees no input while the question is up.
+    // The window takes the pad while it is up; its answer, once it has
+    // closed, goes to the book's question member and to the book. The
+    // book sees no input meanwhile. A scene made without its archive has
+    // no window: the question answers leaving, the choice the window
+    // starts on.
     void askQuit(TZukanBase::Pad& pad) {
-        if (pad.pressed & (kPadLeft | kPadRight | TZukanBase::kStickLeft | TZukanBase::kStickRight))
-            quitMember.result = quitMember.result ? 0 : 1;
-        if (pad.pressed & TZukanBase::kButtonA)
-            book->answerQuit(quitMember.result);
-        else if (pad.pressed & (TZukanBase::kButtonB | kStart))
-            book->answerQuit(0);
         pad = {};
+        int answer = 0;
+        if (quit.ask(answer) != TQuitQuestion::Step::Answered) return;
+        quitMember.result = answer;
+        book->answerQuit(answer);
+    }
+    // The veil under the window darkens while it may still be answered and
+    // lifts as it slides away.
+    void followQuitWindow() {
+        if (screens) screens->quitRising = quit.up() && quit.window && quit.window->mayClose;
     }
 
+public:
+    TQuitQuestion quit;
+
+private:
     int sceneType;
     TZukanBase* book = nullptr;
     TZukanScreens* screens = nullptr;
@@ -272,7 +282,21 @@ public:
                                                                : DispMemberZukanItem::kMember;
     }
     const char* getArchiveName() override { return archive; }
-    void doCreateObjects(QKRArchive* resources) override { registObj(new TZukanObj(objName, sceneType), resources); }
+    // The book first (the scene's main object), then the quit window, which
+    // waits until the book starts it; starting the scene starts the book.
+    void doCreateObjects(QKRArchive* resources) override {
+        auto* book = new TZukanObj(objName, sceneType);
+        registObj(book, resources);
+        if (!resources) return;
+        auto* window = new TConfirmEndWindow("endWindow");
+        registObj(window, resources);
+        window->setText(::Screen::tag(kQuitText));
+        book->quit.window = window;
+    }
+    bool doStart(const ::Screen::StartSceneArg* arg) override {
+        if (::Screen::ObjBase* book = findObj(objName)) book->start(arg);
+        return true;
+    }
 
 private:
     int sceneType;

@@ -11,10 +11,12 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTevBlock.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
 #include "Z2DScreen/Z2DScreen.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "wn/ScreenUtil.h"
 
@@ -55,6 +57,24 @@ const char* const kEnemyLaidDigits[] = {"Pgisei00", "Pgisei01", "Pgisei02", "Pgi
 constexpr int kNewMarkColours = 3;
 constexpr int kNewMarkFrames = 50;
 constexpr Color4 kNewMarkPulse[kNewMarkColours] = {{255, 96, 80, 0}, {225, 0, 0, 255}, {255, 96, 80, 0}};
+// The categories' shades: a gradient under each cell's icon in a white and
+// a black of its shade (an unshaded category takes shade 1's), at 0.6 of
+// full alpha; the two shades of categories not yet complete pulse in
+// opposite phase with the new marks, never below 0.1 of it.
+constexpr const char* kShadePicture = "timg/w08_48_gra.bti";
+constexpr GXColor kShade0White = {230, 230, 0, 0};
+constexpr GXColor kShade0Black = {0, 95, 0, 255};
+constexpr GXColor kShade1White = {0, 128, 255, 0};
+constexpr GXColor kShade1Black = {0, 0, 255, 255};
+constexpr float kShadeAlpha = 0.6f * 255.0f;
+constexpr float kShadeLeast = 0.1f;
+// The completion show: the complete marks' text and pulse (three colours
+// over 50 frames, the shades' green and yellow), the new marks' text, and
+// how far aside the lifted cells' shades are drawn.
+constexpr const char* kCompleteText = "9001_00";
+constexpr const char* kNewText = "9000_00";
+constexpr Color4 kCompletePulse[kNewMarkColours] = {{0, 95, 0, 255}, {230, 230, 0, 0}, {0, 95, 0, 255}};
+constexpr float kShowShadeShift[2] = {8.0f, 2.5f};
 // The second name pane draws at 120 of the name's alpha.
 constexpr float kSecondNameAlpha = 120.0f;
 
@@ -186,6 +206,7 @@ const ZukanLayouts kItemZukanLayouts = {
     2,
     kItemLaidDigits,
     6,
+    "Tlmenu1",
 };
 
 const ZukanLayouts kEnemyZukanLayouts = {
@@ -209,7 +230,9 @@ TZukanScreens::~TZukanScreens() {
         delete screen;
     // (the screens forget their callbacks without deleting them)
     delete nameText;
+    delete menuTextMessage;
     delete newMarkColour;
+    delete completeColour;
 }
 
 void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZukanBase& book, QUTTexture* model,
@@ -229,7 +252,10 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
     bindList(layouts, archive);
+    bindShades(archive, book);
     bindMain(model);
+    bindMenuText(layouts);
+    bindStickIcons(archive);
     fillRows(book);
 }
 
@@ -239,6 +265,10 @@ void TZukanScreens::bindNewMark() {
     newMarkColour = new wn::Screen::wnUtilColorAnm(newIcon, ::Screen::tag("dummy"), kNewMarkColours, kNewMarkFrames);
     for (int i = 0; i < kNewMarkColours; ++i) newMarkColour->table[i] = kNewMarkPulse[i];
     newMarkColour->enabled = 1;
+    // (stepped here, during a completion show only)
+    completeColour = new wn::Screen::wnUtilColorAnm(nullptr, 0, kNewMarkColours, kNewMarkFrames);
+    for (int i = 0; i < kNewMarkColours; ++i) completeColour->table[i] = kCompletePulse[i];
+    completeColour->enabled = 1;
 }
 
 // The counters draw copies of the layout's digits, which stay hidden.
@@ -278,7 +308,36 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
     cursorY = cursorFrame->getTranslateY();
     const char* const cornerNames[4] = {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"};
     for (int i = 0; i < 4; ++i) corners[i] = bookPane(list, cornerNames[i], __LINE__);
+    takeCornerOffsets();
     takeListClip();
+}
+
+namespace {
+
+// The corner of a frame's box (in the frame's own space) a cursor corner
+// matches, in the corners' order (left top, right top, left bottom, right
+// bottom), drawn toward the box's centre by `scale`.
+void frameCorner(const Q2DBox& box, int corner, float scale, float out[2]) {
+    const float centreX = 0.5f * (box.x0 + box.x1);
+    const float centreY = 0.5f * (box.y0 + box.y1);
+    const float x = (corner & 1) ? box.x1 : box.x0;
+    const float y = (corner & 2) ? box.y1 : box.y0;
+    out[0] = centreX + (x - centreX) * scale;
+    out[1] = centreY + (y - centreY) * scale;
+}
+
+} // namespace
+
+// Each corner keeps how far the layout sets it off the matching corner of
+// the cursor row's first frame, so that it breathes round any cell's frame.
+void TZukanScreens::takeCornerOffsets() {
+    const Q2DBox& box = rows[cursorRow].cells[0].frame->getBox();
+    for (int i = 0; i < 4; ++i) {
+        float at[2];
+        frameCorner(box, i, 1.0f, at);
+        cornerOffsets[i][0] = corners[i]->getTranslateX() - at[0];
+        cornerOffsets[i][1] = corners[i]->getTranslateY() - at[1];
+    }
 }
 
 // The clip of the list's rows: 'Nlist' as the tuned screen draws it.
@@ -298,6 +357,9 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     main->addCallBackPane(name, nameText);
     const char* const hintNames[3] = {"Nbtn0", "Nbtn2", "Nbtn3"};
     for (int i = 0; i < 3; ++i) hints[i] = bookPane(main, hintNames[i], __LINE__);
+    // (the treasure book's layout has the completion show's hints)
+    showHints[0] = main->search(::Screen::tag("Pzbtn3"));
+    showHints[1] = main->search(::Screen::tag("Pzbtn2"));
     zoomBackdrop = bookPane(effect, "Nbigwin", __LINE__);
     zoomBackdrop->hide();
     zoomBackdrop->setAlphaInherited(false, false);
@@ -349,15 +411,52 @@ void TZukanScreens::update(TZukanBase& book) {
     placeCursor(book);
     placeModel(book);
     showCounters(book);
-    stepQuitVeil(book);
+    stepQuitVeil();
     showName(book);
     hints[0]->setAlpha(book.alphas.hintPage2);
     hints[1]->setAlpha(book.alphas.hintPage1);
     hints[2]->setAlpha(book.alphas.model);
     setScreenAlpha(effect, book.alphas.cover);
+    turnStickIcon(book);
     for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
         if (screen) screen->update();
     colourNewMark();
+    if (book.isShowRunning()) completeColour->update();
+    // (the shades pulse with this frame's new-mark colour)
+    showShades(book);
+}
+
+void TZukanScreens::bindMenuText(const ZukanLayouts& layouts) {
+    if (!layouts.menuText) return;
+    menuText = bookPane(main, layouts.menuText, __LINE__);
+    menuTextMessage = new dr::Screen::CallBack_Message;
+    main->addCallBackPane(menuText, menuTextMessage);
+}
+
+// The main screen's stick icon waits at its first frame until the book lets
+// it turn; the window's turns at its own pace.
+void TZukanScreens::bindStickIcons(QKRArchive* archive) {
+    bookPane(main, "ota3dl", __LINE__);
+    stickIcon.set(dr::Screen::setAnim3DIcon(archive, main, ::Screen::tag("ota3dl")));
+    dr::Screen::AnimGroup* group = stickIcon.picture->group;
+    group->setSpeed(0.0f);
+    group->setFrame(0.0f);
+    bookPane(windowScreen, "ota3ds", __LINE__);
+    windowStickIcon = dr::Screen::setAnim3DIcon32(archive, windowScreen, ::Screen::tag("ota3ds"));
+    windowStickIcon->group->start();
+    windowStickIcon->group->setSpeed(1.0f);
+}
+
+void TZukanScreens::turnStickIcon(TZukanBase& book) {
+    stickIcon.picture->group->setSpeed(book.stickIconRuns() ? 1.0f : 0.0f);
+    if (book.stickLoop == stickLoopShown) return;
+    stickLoopShown = book.stickLoop;
+    switch (stickLoopShown) {
+    case dr::Screen::IconAnimCtrl::kSecondStretch: stickIcon.setState1(); break;
+    case dr::Screen::IconAnimCtrl::kFirstStretch: stickIcon.setState2(); break;
+    case dr::Screen::IconAnimCtrl::kWhole: stickIcon.setState3(); break;
+    default: break;
+    }
 }
 
 // The name the book shows goes to the second name pane when the layout has
@@ -409,6 +508,58 @@ void TZukanScreens::showCells(TZukanBase& book) {
     }
 }
 
+// With shading every cell gets the gradient picture of its icon's size,
+// drawn under the icon and keeping its own alpha.
+void TZukanScreens::bindShades(QKRArchive* archive, TZukanBase& book) {
+    if (!book.isShading()) return;
+    auto* image = static_cast<const QUTImageHeader*>(archive->getResource(kShadePicture));
+    if (!image) QUTException::panicMissingFile(kZukanSource, __LINE__, kShadePicture, "Z2Assert");
+    for (int r = 0; r < rowCount; ++r) {
+        for (Cell& cell : rows[r].cells) {
+            const Q2DBox& iconBox = cell.icon->getBox();
+            auto* gradient = new Q2DPicture(::Screen::tag("test"), iconBox);
+            // (the first picture sizes the pane to itself)
+            gradient->appendTexture(image, 1.0f);
+            gradient->resize(iconBox.width(), iconBox.height());
+            Q2DPane* parent = cell.icon->getParentPane();
+            if (!parent || !parent->insertChild(cell.icon, gradient)) bookLayoutError(__LINE__);
+            gradient->setTranslation(cell.icon->getTranslateX(), cell.icon->getTranslateY());
+            gradient->setAlphaInherited(false, false);
+            gradient->setBasePosition(4);
+            cell.gradient = gradient;
+        }
+    }
+}
+
+// Each held cell's gradient takes its category's shade. In a tall list with
+// an odd count of shaded categories the list's wrap would put two
+// categories of one shade side by side, so there the shades alternate
+// afresh down the rows in view.
+void TZukanScreens::showShades(TZukanBase& book) {
+    if (!book.isShading()) return;
+    const bool alternate = book.isTall() && book.shadedCategories() % 2 == 1;
+    const float pulse = float(newMarkColour->current.a) / 255.0f;
+    int lastCategory = -1;
+    int lastShade = -1;
+    for (int r = 0; r < rowCount; ++r) {
+        for (Cell& cell : rows[r].cells) {
+            if (!cell.gradient) continue;
+            cell.gradient->setVisible(cell.entry >= 0);
+            if (cell.entry < 0) continue;
+            const int category = book.categoryAt(cell.entry);
+            int shade = book.shadeAt(cell.entry);
+            if (alternate && lastCategory >= 0) shade = category == lastCategory ? lastShade : (lastShade == 0 ? 1 : 0);
+            lastCategory = category;
+            lastShade = shade;
+            const bool first = shade == 0;
+            cell.gradient->setBlackWhite(first ? kShade0Black : kShade1Black, first ? kShade0White : kShade1White);
+            float share = 1.0f;
+            if (!book.isCompleteAt(cell.entry)) share = std::max(kShadeLeast, first ? pulse : 1.0f - pulse);
+            cell.gradient->setAlpha(std::uint8_t(share * kShadeAlpha));
+        }
+    }
+}
+
 // Each counter shows the book's value, blank while the book keeps it so,
 // and plays its down bounce whenever the book started one.
 void TZukanScreens::showCounters(TZukanBase& book) {
@@ -426,11 +577,20 @@ void TZukanScreens::showCounters(TZukanBase& book) {
     }
 }
 
+// The cursor frame steps a column at a time; its corners sit at the
+// selected cell's frame corners at the book's breathing share.
 void TZukanScreens::placeCursor(TZukanBase& book) {
     const bool any = book.listedCount() > 0;
     cursorFrame->setVisible(book.opened && any);
     cursorFrame->setTranslation(cursorX + kColumnStep * float(book.column), cursorY);
-    for (Q2DPane* corner : corners) corner->setVisible(any);
+    const int column = std::clamp(book.column, 0, kCells - 1);
+    const Q2DBox& box = rows[cursorRow].cells[column].frame->getBox();
+    for (int i = 0; i < 4; ++i) {
+        float at[2];
+        frameCorner(box, i, book.breathScale, at);
+        corners[i]->setTranslation(at[0] + cornerOffsets[i][0], at[1] + cornerOffsets[i][1]);
+        corners[i]->setVisible(any);
+    }
 }
 
 // The model frame grows from its small to its large rectangle with the zoom.
@@ -447,7 +607,9 @@ void TZukanScreens::placeModel(TZukanBase& book) {
     zoomBackdrop->setScale(book.zoom / 2.0f, book.zoom / 2.0f);
 }
 
-void TZukanScreens::stepQuitVeil(TZukanBase& book) { quitVeil = stepBookVeil(quitVeil, book.isQuitWindowOpen()); }
+// The quit window's veil rises while the window may be answered and falls
+// as it leaves.
+void TZukanScreens::stepQuitVeil() { quitVeil = stepBookVeil(quitVeil, quitRising); }
 
 void TZukanScreens::draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha) {
     drawBookScreen(gfx, background);
@@ -459,7 +621,7 @@ void TZukanScreens::draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha
     drawBookScreen(gfx, numbers);
     drawWindowLayer(gfx, book);
     drawBookScreen(gfx, arrows);
-    if (book.isQuitWindowOpen() || quitVeil > 0) drawBookVeil(gfx, quitVeil);
+    drawBookVeil(gfx, quitVeil);
     drawBookVeil(gfx, std::uint8_t(255 - fadeAlpha));
 }
 
@@ -482,11 +644,10 @@ void TZukanScreens::drawNewMarks(Graphics& gfx, TZukanBase& book) {
 // The window over a dim veil while it stands (the name again at the veil's
 // alpha), then the effect screen over the model.
 void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
-    if (book.isShowRunning()) {
+    if (auto* items = dynamic_cast<TItemZukan*>(&book); items && items->isShowRunning()) {
         drawBookScreen(gfx, effect);
         if (!book.window.isClosed()) drawBookVeil(gfx, book.dimAlpha);
-        gfx.perspGraph.setPort();
-        book.window.draw(gfx, gfx.perspGraph);
+        drawShowExtras(gfx, *items);
         return;
     }
     if (!book.window.isClosed()) {
@@ -495,6 +656,73 @@ void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
         book.window.draw(gfx, gfx.perspGraph);
     }
     drawBookScreen(gfx, effect);
+}
+
+namespace {
+
+// A pane of a screen drawn this frame drawn again (its matrices are the
+// frame's) at an alpha, moved by an offset.
+void drawPaneAgain(Graphics& gfx, Q2DPane* pane, std::uint8_t alpha, float dx = 0.0f, float dy = 0.0f) {
+    if (!pane || !pane->isVisible()) return;
+    const std::uint8_t kept = pane->getAlpha();
+    const float x = pane->getTranslateX(), y = pane->getTranslateY();
+    pane->setAlpha(alpha);
+    if (dx != 0.0f || dy != 0.0f) pane->setTranslation(x + dx, y + dy);
+    gfx.perspGraph.setPort();
+    pane->draw(0.0f, 0.0f, &gfx.perspGraph, false, true);
+    pane->setAlpha(kept);
+    if (dx != 0.0f || dy != 0.0f) pane->setTranslation(x, y);
+}
+
+} // namespace
+
+// The completion show over its veil: the show's hints and menu text, the
+// completed category's cells lifted out of the veil (their shades a little
+// aside), their complete marks while the window stands, then the window.
+void TZukanScreens::drawShowExtras(Graphics& gfx, TItemZukan& book) {
+    const auto hint = std::uint8_t(255.0f * book.show.hint);
+    for (Q2DPane* pane : showHints) drawPaneAgain(gfx, pane, hint);
+    drawPaneAgain(gfx, menuText, hint);
+    setLayoutScissor(listClip);
+    for (int r = 0; r < rowCount; ++r) {
+        for (Cell& cell : rows[r].cells) {
+            if (!inShowCategory(book, cell)) continue;
+            drawPaneAgain(gfx, cell.gradient, std::uint8_t(float(book.dimAlpha) * 0.6f), kShowShadeShift[0],
+                          kShowShadeShift[1]);
+            drawPaneAgain(gfx, cell.frame, book.dimAlpha);
+            drawPaneAgain(gfx, cell.icon, book.dimAlpha);
+        }
+    }
+    if (book.show.state == TItemZukan::kShowWindow) drawCompleteMarks(gfx, book);
+    fullBookScissor();
+    gfx.perspGraph.setPort();
+    book.window.draw(gfx, gfx.perspGraph);
+}
+
+bool TZukanScreens::inShowCategory(TItemZukan& book, const Cell& cell) const {
+    return cell.entry >= 0 && cell.frame->isVisible() && book.categoryAt(cell.entry) == book.show.category;
+}
+
+// Every cell of the category gets the mark with the complete text, in the
+// show's colour; the mark then waits with its new text.
+void TZukanScreens::drawCompleteMarks(Graphics& gfx, TItemZukan& book) {
+    const Color4& c = completeColour->current;
+    Q2DPicture* picture = pictureOf(newMark);
+    newMark->setUserInfo(::Screen::tag(kCompleteText));
+    if (picture) picture->setWhite(GXColor{c.r, c.g, c.b, 255});
+    newMark->setAlpha(c.a);
+    for (int r = 0; r < rowCount; ++r) {
+        for (const Cell& cell : rows[r].cells) {
+            if (!inShowCategory(book, cell)) continue;
+            const float x = rows[r].pane->getTranslateX() + cell.frame->getTranslateX();
+            const float y = rows[r].pane->getTranslateY() + cell.frame->getTranslateY();
+            newMark->setTranslation(x, y + kNewMarkLift);
+            drawBookScreen(gfx, newIcon);
+        }
+    }
+    newMark->setUserInfo(::Screen::tag(kNewText));
+    newMark->setTranslation(kNewMarkParkX, 0.0f);
+    colourNewMark();
 }
 
 } // namespace Halvick

@@ -20,8 +20,6 @@ namespace Halvick {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-
 [[noreturn]] void layoutError(int line) { QUTException::panic(kZukanSource, line, "Z2Assert"); }
 
 Q2DPane* windowPane(Z2DScreen::Mgr* screen, const char* name, int line) {

@@ -1,8 +1,8 @@
 // The encyclopedia on the sample disc: the area-select boot after the debt
 // is repaid (the books list every entry), L on the world map opens the
 // creature book over the viewer's world: its cells, the cursor frame at
-// its cell and the model frame are seen by their colours; B and Yes go back
-// to the map, and R opens the treasure book, where every treasure is found
+// its cell and the model frame are seen by their colours; B brings the quit
+// window and Yes goes back to the map, and R opens the treasure book, where every treasure is found
 // after the final ending: the cells hold their pictures, the model frame the
 // viewer's texture, and Y opens the description window on the first entry.
 #include <map>
@@ -27,15 +27,16 @@ namespace zl = zukan_layout;
 namespace sc = sample_colours;
 
 // L once the map has revealed the three areas opened since it last showed
-// and the rocket has reached the last of them, B and A (Yes: the question
-// starts on leaving) once the book stands, R back on the map once it has
-// opened again and the rocket has looped.
+// and the rocket has reached the last of them, B and A (Yes: the quit
+// window starts on leaving and takes A a little after it has slid in) once
+// the book stands, R back on the map once it has opened again and the
+// rocket has looped.
 constexpr int kCreatureBookAt = 1000;
 constexpr int kQuitAt = 1400;
-constexpr int kYesAt = 1440;
-constexpr int kTreasureBookAt = 1750;
-constexpr int kWindowAt = 1900;
-constexpr int kZukanFrames = 2000;
+constexpr int kYesAt = 1480;
+constexpr int kTreasureBookAt = 1790;
+constexpr int kWindowAt = 1940;
+constexpr int kZukanFrames = 2040;
 
 // What the area select and the viewer ask for and the disc does not hold.
 const std::map<std::string, std::string> kZukanLacks = {
@@ -71,6 +72,9 @@ double digit_share(const Picture& p, float onesX, float y, int place, int d) {
     const double x = onesX - zl::kDigitPitch * float(place);
     return box_share(p, x + 2.0, y + 2.0, zl::kDigitWidth - 4.0, zl::kDigitHeight - 4.0, sc::zukanDigit(d));
 }
+
+// The quit window's plate in the middle of the screen.
+bool quit_window(const Picture& p) { return box_share(p, 280.0, 180.0, 80.0, 80.0, sc::kZukanQuitWindow) > 0.8; }
 
 class SampleDiscZukan : public TempDirTest {};
 
@@ -137,8 +141,12 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
             << "the number in cell " << c;
     }
 
-    // B and Yes: the book fades out and the map is back, drawing nothing of
-    // its own yet; R opens the treasure book.
+    // B: the quit window over the book; Yes: the book fades out and the map
+    // is back, drawing nothing of its own yet; R opens the treasure book.
+    const Shot* quit = last_shot_between(shots, kQuitAt, kYesAt, quit_window);
+    ASSERT_TRUE(quit) << "no frame after B shows the quit window";
+    keep_png(*quit, "zukan_quit_window");
+    EXPECT_FALSE(last_shot_between(shots, kCreatureBookAt, kQuitAt, quit_window)) << "the window waits for B";
     EXPECT_TRUE(last_shot_between(shots, kYesAt + 60, kTreasureBookAt, [&](const Picture& q) {
         return !creatureBook(q) && !treasureBook(q);
     })) << "no frame between the books shows the map";

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
 #include "tests/support/zukan_setting_writer.h"
@@ -155,7 +158,18 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     scrn.file("newicon.blo", layout({flat("Pnew", "zk_new.bti", 0.0f, 0.0f, kNewMarkWidth, kNewMarkHeight),
                                      box(plain("dummy"), 0.0f, 0.0f, 1.0f, 1.0f)}));
     scrn.file("zukan_mess_window.blo", windowLayout());
+    // The quit question's window.
+    scrn.file("info_window.blo", info_window_layout());
+    scrn.file("anim_text.blo", anim_text_layout());
+    // The stick icons of the main screen and the window: still loops.
+    scrn.file("tga_3d_anim_otah.blo", layout({plain("Nroot"), plain("ota3dl")}));
+    scrn.file("tga_3d_anim_otah_32.blo", layout({plain("Nroot"), plain("ota3ds")}));
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("anim_text.bck", anim_text_opening());
+    anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
+    anim.file("tga_3d_anim_otah_32.btp", loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("info_window.bti", solidPicture(sample_colours::kZukanQuitWindow));
     timg.file("zk_backdrop.bti", solidPicture(sample_colours::kZukanBackdrop));
     timg.file("zk_frame.bti", solidPicture(sample_colours::kZukanCellFrame));
     timg.file("zk_cursor.bti", solidPicture(sample_colours::kZukanCursor));
@@ -174,13 +188,25 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     return w.build();
 }
 
+// The categories' shade under the treasures' cells: clear black, so that a
+// cell shows its shade's black colour at the gradient's alpha.
+std::vector<uint8_t> shadePicture() {
+    TimgFields f;
+    f.width = f.height = 16;
+    f.transparency = 1;
+    return write_timg(f, tex::tile_rgba8(16, 16, [](uint32_t, uint32_t) { return tex::Rgba{0, 0, 0, 0}; }));
+}
+
 } // namespace
 
-// The overlay's X and Y buttons live in the treasure book's archive.
+// The overlay's X and Y buttons live in the treasure book's archive, and
+// the categories' shade.
 std::vector<uint8_t> item_zukan_rarc() {
+    Pictures pictures = glass::itemZukanArchivePictures();
+    pictures.push_back({"w08_48_gra.bti", shadePicture()});
     return bookArchive("res_itemZukan", "new_zudarurzukan", "new_zudarurzukan_yajirusi.blo",
                        "new_zudarurzukan_main_suji.blo", {"00", "01", "02", "03", "04", "05", "07", "06", "08", "09"},
-                       kItemRowPitch, kItemCursorRow, glass::itemZukanArchivePictures());
+                       kItemRowPitch, kItemCursorRow, pictures);
 }
 
 std::vector<uint8_t> enemy_zukan_rarc() {

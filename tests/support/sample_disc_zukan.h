@@ -50,6 +50,8 @@ inline constexpr Rgb kZukanIcon = {120, 220, 120};
 inline constexpr Rgb kZukanWindow = {230, 210, 170};
 inline constexpr Rgb kZukanNewMark = {240, 40, 140};
 inline constexpr Rgb kZukanArrow = {250, 250, 250};
+// The quit question's window plate.
+inline constexpr Rgb kZukanQuitWindow = {150, 60, 190};
 // The counters' digits 0 to 9, and 10 for a blank place.
 inline constexpr Rgb zukanDigit(int d) { return {uint8_t(30 + 22 * d), uint8_t(230 - 18 * d), uint8_t(60)}; }
 } // namespace sample_colours

@@ -3,6 +3,8 @@
 // the counters of the selected entry, the creature table with its large
 // entries, the treasure categories' completion show; and the description
 // window's states, scrolling and icons.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -23,6 +25,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "Halvick/ScreenParts.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "Screen/Game2DZukan.h"
 #include "Screen/ObjBase.h"
@@ -535,9 +538,11 @@ TEST_F(Zukan, ACompletedCategoryIsCelebrated) {
     press(book, TZukanBase::kButtonA);
     EXPECT_EQ(book.window.state, TZukanWindow::kClosing);
     ASSERT_TRUE(runUntil(book, TZukanWindow::kClosed));
+    EXPECT_EQ(book.alphas.hintPage2, 0) << "no hint while the window stands";
     book.frame({});
     EXPECT_EQ(countOf(Halvick::ZukanSe::kPuffs), 1);
     EXPECT_EQ(book.show.puffs, 5);
+    EXPECT_EQ(book.alphas.hintPage2, 255) << "the show's hint with the puffs";
     const int category = book.show.category;
     run(book, 29);
     EXPECT_EQ(book.show.category, category) << "the next waits until the count passes 30";
@@ -546,6 +551,7 @@ TEST_F(Zukan, ACompletedCategoryIsCelebrated) {
     run(book, 30);
     EXPECT_FALSE(book.show.running) << "no other category to show";
     EXPECT_FALSE(book.isBusy());
+    EXPECT_EQ(book.hint0Alpha, 1.0f) << "the page-2 hint stands once the show ends";
 }
 
 TEST_F(Zukan, AShowIsNotArmedWithACursorEntry) {
@@ -800,6 +806,20 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         HCHECK(!s.rows[s.cursorRow + 1].cells[2].icon->isVisible());
         HCHECK(shown.icons.asked.count(200) == 1);
         HCHECK(s.cursorFrame->isVisible());
+        // The corners breathe round the cell's frame: laid 44 apart (each 2
+        // out from the frame) over a frame 56 wide, they stand at 0.85 of
+        // it, give or take 0.02.
+        const float frameWidth = zbtest::zukan_layout::kCellWidth;
+        const float laidSpan = frameWidth - zbtest::zukan_layout::kCorner + 4.0f;
+        float least = 1.0f, most = 0.0f;
+        for (int i = 0; i < 13; ++i) {
+            const float span = s.corners[3]->getTranslateX() - s.corners[0]->getTranslateX();
+            HCHECK(std::fabs(span - (laidSpan - (1.0f - book.breathScale) * frameWidth)) < 1e-3f);
+            least = std::min(least, book.breathScale);
+            most = std::max(most, book.breathScale);
+            shown.run(1);
+        }
+        HCHECK(least >= 0.83f && least < 0.84f && most > 0.86f && most <= 0.87f);
         const float x = s.cursorFrame->getTranslateX();
         shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
         shown.run(1);
@@ -817,6 +837,91 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         HCHECK(book.window.screen == s.windowScreen);
     });
     EXPECT_CHILD_OK(child);
+}
+
+// The treasure categories' shades: the cells of a complete category stay at
+// 0.6 of full alpha while the others pulse; the full list's three shaded
+// categories would put the last and the first, both shade 0, side by side
+// across its wrap, so the rows in view alternate their shades afresh. The
+// creature book has no shades.
+TEST(ZukanScreens, TheCategoriesShadesAlternateAcrossTheWrapAndACompleteOneStaysSteady) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({0, 1, 2, 3, 4, 5, 6, 100, 200});
+        TItemZukan book(&records, false);
+        HCHECK_EQ(book.shadedCount, 3);
+        HCHECK(book.shade[0] == 0 && book.shade[24] == 0);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        const TZukanScreens& s = shown.screens;
+        const TZukanScreens::Cell& first = s.rows[s.cursorRow].cells[0];
+        const TZukanScreens::Cell& last = s.rows[s.cursorRow - 1].cells[2];
+        std::set<int> firstAlphas, lastAlphas;
+        for (int i = 0; i < 50; ++i) {
+            shown.run(1);
+            firstAlphas.insert(first.gradient->getAlpha());
+            lastAlphas.insert(last.gradient->getAlpha());
+        }
+        HCHECK_EQ(first.entry, 0);
+        HCHECK_EQ(last.entry, 200);
+        HCHECK(first.gradient->isVisible() && last.gradient->isVisible());
+        HCHECK(firstAlphas == std::set<int>{153});
+        HCHECK(lastAlphas.size() > 10);
+        HCHECK(*lastAlphas.begin() == 15 && *lastAlphas.rbegin() > 140);
+        HCHECK(first.gradient->getBlack().g != last.gradient->getBlack().g);
+
+        HCHECK(!TEnemyZukan(&records).isShading());
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// The main screen's stick icon turns while the stick moves the list, and
+// stops while the window is open (where the window's own turns) or when
+// the compact list holds less than two rows; in a tall compact list it
+// loops the stretch of the cursor's row: the first on the first row, the
+// whole between, the second on the last.
+TEST(ZukanScreens, TheStickIconsTurnWhileTheStickMovesTheList) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        using Ctrl = dr::Screen::IconAnimCtrl;
+        Records records;
+        for (int n = 0; n < 40; ++n) records.find({n});
+        TItemZukan book(&records, false);
+        HCHECK(book.isTall());
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        const TZukanScreens& s = shown.screens;
+        const auto speedOf = [](dr::Screen::AnimGroup* group) { return group->places[0]->speed; };
+        shown.run(2);
+        HCHECK_EQ(speedOf(s.stickIcon.picture->group), 1.0f);
+        HCHECK_EQ(s.stickIcon.state, Ctrl::kFirstStretch);
+        shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+        shown.run(6);
+        HCHECK_EQ(s.stickIcon.state, Ctrl::kWhole);
+        for (int row = 1; row < 40 / 3; ++row) {
+            shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+            shown.run(6);
+        }
+        HCHECK_EQ(book.rowIndex, 39);
+        HCHECK_EQ(s.stickIcon.state, Ctrl::kSecondStretch);
+
+        shown.run(1, Pad{TZukanBase::kButtonX, TZukanBase::kButtonX, 0.0f});
+        shown.run(20);
+        HCHECK(book.isWindowOpen());
+        HCHECK_EQ(speedOf(s.stickIcon.picture->group), 0.0f);
+        const float windowFrame = s.windowStickIcon->group->getFrame();
+        shown.run(3);
+        HCHECK(s.windowStickIcon->group->getFrame() != windowFrame);
+    });
+    EXPECT_CHILD_OK(child);
+
+    // Three found: one row, no turning.
+    Records few;
+    few.find({1, 2, 3});
+    TItemZukan small(&few, false);
+    EXPECT_FALSE(small.stickIconRuns());
+    few.find({4});
+    EXPECT_TRUE(TItemZukan(&few, false).stickIconRuns());
 }
 
 // The numbers screen's counters follow the selected entry (and the cells of
@@ -996,7 +1101,8 @@ TEST(ZukanScene, TheViewerReadsTheCurrentBookThroughTheManager) {
 }
 
 // The treasure book's scene over the disc's archive makes its screens on
-// the member's resource heap, and the heap is empty again once it goes.
+// the member's resource heap, and the heap is empty again once it goes;
+// its quit window waits outside that heap until the book starts it.
 TEST(ZukanScene, TheBooksScreensLiveOnTheMembersHeapAndLeaveItEmpty) {
     const auto child = heaptest::inChild([] {
         zbtest::standInSystem(1.0f / 30.0f);
@@ -1022,7 +1128,11 @@ TEST(ZukanScene, TheBooksScreensLiveOnTheMembersHeapAndLeaveItEmpty) {
         HCHECK(heap2D->getTotalFreeSize() < empty);
         Screen::ObjBase* obj = book->findObj("itemZukan");
         HCHECK(obj != nullptr);
-        obj->start(nullptr);
+        Screen::ObjBase* quitWindow = book->findObj("endWindow");
+        HCHECK(quitWindow != nullptr);
+        HCHECK(book->doStart(nullptr));
+        HCHECK(obj->state != Screen::ObjBase::kIdle);
+        HCHECK_EQ(quitWindow->state, Screen::ObjBase::kIdle);
         for (int i = 0; i < 20; ++i) obj->update();
         delete obj;
         HCHECK_EQ(heap2D->getTotalFreeSize(), empty);

@@ -6,6 +6,7 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Z2QME/Mgr.h"
+#include "wn/ScreenUtil.h"
 #include "pc_port/gx/gx_batch.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysVTU/message/message_fixture.h"
@@ -57,6 +59,20 @@ struct FiveFound : Halvick::ZukanRecords {
 // The same five, each new.
 struct FiveNew : FiveFound {
     bool treasureNew(int n) override { return n < 5; }
+};
+
+// The first category's seven treasures found and new: it is complete.
+struct FirstCategoryNew : FiveFound {
+    bool treasureGot(int n) override { return n < 7; }
+    bool treasureNew(int n) override { return n < 7; }
+};
+
+// After the debt is repaid, the first category but its last treasure and
+// one of the second found: every entry listed, the two categories in their
+// two shades, neither complete.
+struct TwoShades : FiveFound {
+    bool debtRepaid() override { return true; }
+    bool treasureGot(int n) override { return n < 6 || n == 7; }
 };
 
 QKRArchive* mountBytes(const std::vector<std::uint8_t>& bytes, QKRHeap* heap) {
@@ -102,7 +118,8 @@ struct Drawing {
 // The treasure book over the records on the disc's layouts, opened; `run`
 // steps the book and its screens a frame at a time.
 struct DrawnBook {
-    explicit DrawnBook(Halvick::ZukanRecords& records) : book(&records, false) {
+    // `armShow`: entered without a cursor entry (a completion show may run).
+    explicit DrawnBook(Halvick::ZukanRecords& records, bool armShow = false) : book(&records, armShow) {
         screens.create(mountBytes(zbtest::item_zukan_rarc(), drawing.root), Halvick::kItemZukanLayouts, book, nullptr,
                        nullptr);
         book.startAt(-1);
@@ -177,7 +194,8 @@ TEST(ZukanScreensDrawn, TheNewMarksPulseInRed) {
     DrawnBook drawn(records);
     const auto runTo = [&](int count) { drawn.run(count - drawn.updates); };
     // The mark of the cursor row's first cell, above its frame, over the
-    // cursor frame's corner (which shows through a clear mark).
+    // backdrop above the compact list's first row (which shows through a
+    // clear mark; the cursor frame's corners breathe inside the cell).
     const float markY = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow) + 2.0f - 12.5f;
     const auto markShows = [&](const sc::Rgb& colour) {
         return shows(zl::kListX, markY, zl::kNewMarkWidth, zl::kNewMarkHeight, colour);
@@ -185,13 +203,75 @@ TEST(ZukanScreensDrawn, TheNewMarksPulseInRed) {
     const sc::Rgb red = {std::uint8_t(sc::kZukanNewMark[0] * 225 / 255), 0, 0};
     runTo(1);
     drawBook(drawn.screens, drawn.book);
-    EXPECT_TRUE(markShows(sc::kZukanCursor)) << "clear as the pulse starts";
+    EXPECT_TRUE(markShows(sc::kZukanBackdrop)) << "clear as the pulse starts";
     runTo(26);
     drawBook(drawn.screens, drawn.book);
     EXPECT_TRUE(markShows(red)) << "full red half way";
     runTo(51);
     drawBook(drawn.screens, drawn.book);
-    EXPECT_TRUE(markShows(sc::kZukanCursor)) << "clear again";
+    EXPECT_TRUE(markShows(sc::kZukanBackdrop)) << "clear again";
+}
+
+// The categories' shades under cells whose treasures are not found yet
+// (found ones cover theirs with their pictures): the first category's in
+// its dark green, the second's in blue, each at 0.6 of full alpha times
+// the new marks' pulse (the second times its complement, never below 0.1
+// of it), over the cells' frames.
+TEST(ZukanScreensDrawn, TheCategoriesShadesPulseInOppositePhase) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    TwoShades records;
+    DrawnBook drawn(records);
+    const auto runTo = [&](int count) { drawn.run(count - drawn.updates); };
+    // The row of entries 6, 7 and 8, two below the cursor row; a box of
+    // each cell clear of its number's digits.
+    const float rowY = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow + 2);
+    const auto cellShows = [&](int cell, const sc::Rgb& colour) {
+        return shows(zl::kListX + zl::kCellPitch * float(cell) + 32.0f, rowY + 18.0f, 14.0f, 12.0f, colour);
+    };
+    // A shade's black over the frame at a share of the gradient's alpha.
+    const auto over = [](const sc::Rgb& shade, float share) {
+        const int alpha = int(std::max(0.1f, share) * 0.6f * 255.0f);
+        sc::Rgb mixed{};
+        for (size_t i = 0; i < 3; ++i)
+            mixed[i] = std::uint8_t((shade[i] * alpha + sc::kZukanCellFrame[i] * (255 - alpha) + 127) / 255);
+        return mixed;
+    };
+    const sc::Rgb green = {0, 95, 0}, blue = {0, 0, 255};
+    for (int frame : {1, 26}) {
+        runTo(frame);
+        drawBook(drawn.screens, drawn.book);
+        const float pulse = float(drawn.screens.newMarkColour->current.a) / 255.0f;
+        EXPECT_TRUE(cellShows(0, over(green, pulse))) << "the first category at frame " << frame;
+        EXPECT_TRUE(cellShows(2, over(blue, 1.0f - pulse))) << "the second at frame " << frame;
+        EXPECT_NEAR(pulse, frame == 1 ? 0.0f : 1.0f, 0.05f) << "the pulse clear as it starts, full half way";
+    }
+}
+
+// A completed category's show: once its window stands over the dim veil,
+// the category's cells are drawn again out of the veil at its alpha (the
+// part of the first cell's frame left of the window and its icon), where
+// the veil alone would leave them dark.
+TEST(ZukanScreensDrawn, ACompletedCategorysCellsRiseOutOfTheVeil) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    FirstCategoryNew records;
+    DrawnBook drawn(records, true);
+    TItemZukan& book = drawn.book;
+    ASSERT_TRUE(book.isShowRunning());
+    for (int frames = 0;
+         (book.show.state != TItemZukan::kShowWindow || book.dimAlpha < TZukanBase::kDimTop) && frames < 200; ++frames)
+        drawn.run(1);
+    ASSERT_EQ(book.show.state, TItemZukan::kShowWindow);
+    drawBook(drawn.screens, book);
+    // The list ran to the category's last entry (6, on the cursor row): the
+    // row of 0, 1 and 2 stands two rows up.
+    const float rowY = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow - 2);
+    const int dim = TZukanBase::kDimTop;
+    sc::Rgb lifted{};
+    for (size_t i = 0; i < 3; ++i) {
+        const int veiled = sc::kZukanCellFrame[i] * (255 - dim) / 255;
+        lifted[i] = std::uint8_t((sc::kZukanCellFrame[i] * dim + veiled * (255 - dim)) / 255);
+    }
+    EXPECT_TRUE(shows(zl::kListX, rowY + 5.0f, 8.0f, 30.0f, lifted)) << "the first cell's frame over the veil";
 }
 
 } // namespace
