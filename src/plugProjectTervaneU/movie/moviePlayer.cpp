@@ -18,6 +18,7 @@
 #include "Graphics.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
+#include "Game/hooks/vr_view.h"
 #include "LoadResource.h"
 #include "ParticleMgr.h"
 #include "QSystem/QParticle/QPAResource.h"
@@ -32,6 +33,7 @@
 #include "System.h"
 #include "Z2QME/Mgr.h"
 #include "Z2QME/movieMessage.h"
+#include "hooks/modes.h"
 #include "hooks/sound.h"
 
 namespace Game {
@@ -55,12 +57,21 @@ constexpr float kFollowDistance = 10.0f;
 constexpr int kRunOutFrameCap = 30 * 3600;
 constexpr int kStopFadeFrames = 30;
 constexpr const char* kDayResults = "s02_dayend_result";
+constexpr const char* kCoopSkipped = "x05_wemmetstart";
+// The story log's events (the headset's skip rules keep the record).
+enum class CutsceneEvent { Start = 0, Skipped = 1, Ended = 2, Queued = 3 };
+void logCutscene(CutsceneEvent event, const char* folder, uint32_t frame) {
+    bw_view_log_cutscene(int(event), folder, frame);
+}
 
 // The movie's globals: cleared by stop and reset.
 struct MoviePlayerGlobals {
     bool deferredSkip = false;
     bool pendingFadeIn = false;
     float fadeInTimer = 0.0f;
+    // Co-op story play leaves out the second captain's arrival: it is
+    // skipped at its first tick.
+    bool coopSkip = false;
     bool cameraLinkLogged = false;
 };
 MoviePlayerGlobals gMovie;
@@ -170,6 +181,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         q.focusNavi = focusNavi;
         q.focusCreature = focusCreature;
         q.focusCamera = focusCamera;
+        logCutscene(CutsceneEvent::Queued, movie ? movie->folder : q.name, 0);
         return kQueued;
     }
     if (Screen::game2DMgr) Screen::game2DMgr->startFinalFloorMovie();
@@ -179,6 +191,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
     config = movie;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
+    logCutscene(CutsceneEvent::Start, movie->folder, 0);
     callbackValue = arg.callbackValue;
     pauseWasSet = gameSystem && gameSystem->setPause(true, "moviePl:play", 3);
     followTarget = nullptr;
@@ -208,6 +221,8 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
     soundValue = arg.soundValue;
     soundValue2 = arg.soundValue2;
     if (fromQueue || !(movie->fadeFlags & MovieConfig::kFadeOutBeforeLoad)) {
+        // A scene Skip All takes is never seen: black at once.
+        if (bw_view_skip_all_applies(movie->folder) && gameSystem) gameSystem->startFadeblack();
         queueLoad();
         mState = kStateLoading;
         timer = 0.0f;
@@ -363,7 +378,15 @@ void MoviePlayer::beginMovie() {
         mObjectSystem->beginObjects();
     }
     zs_demo_on_begin();
-    startMovieFadeIn(*config);
+    gMovie.coopSkip = rules_coop_story_stage() && config->is(kCoopSkipped);
+    // A scene about to be skipped stays black until its skip (or a few
+    // frames, should nothing skip it).
+    if (gMovie.coopSkip || bw_view_skip_all_applies(config->folder)) {
+        gMovie.pendingFadeIn = true;
+        gMovie.fadeInTimer = 0.0f;
+    } else {
+        startMovieFadeIn(*config);
+    }
     mState = kStateWarmUp1;
 }
 
@@ -419,6 +442,14 @@ void MoviePlayer::enterEnding(float seconds) {
 
 void MoviePlayer::trySkips(Controller* pad1, Controller* pad2) {
     if (mState != kStatePlaying || !control) return;
+    if (gMovie.coopSkip) {
+        gMovie.coopSkip = false;
+        skip();
+    }
+    if (mState == kStatePlaying && (mFlags & kArmed) && !suspendedAtLastStep() &&
+        bw_view_skip_all_at_start(config->folder, frameCount))
+        skip();
+    if (mState != kStatePlaying) return;
     if ((mFlags & kArmed) && !suspendedAtLastStep()) {
         const bool anyPressed = (pad1 && (pad1->getTrigger() & kSkipButtons)) || holdsSkipButton(pad2);
         const bool startPressed =
@@ -449,12 +480,13 @@ void MoviePlayer::updatePendingFadeIn() {
 bool MoviePlayer::skipDeferred() const { return false; }
 
 void MoviePlayer::skip() {
-    if (!config || config->is(kDayResults)) return;
+    if (!config || bw_view_refuse_skip(config->folder) || config->is(kDayResults)) return;
     if (skipDeferred()) {
         gMovie.deferredSkip = true;
         return;
     }
     gMovie.deferredSkip = false;
+    logCutscene(CutsceneEvent::Skipped, config->folder, frameCount);
     mPlayFlags |= kSkipping;
     enterEnding(kEndingSeconds);
     if (gMovie.pendingFadeIn) {
@@ -522,6 +554,7 @@ void MoviePlayer::finishEnding() {
     setPause(false, "moviePl:donecall", 3);
     if (Screen::game2DMgr) Screen::game2DMgr->endFinalFloorMovie();
     std::fprintf(stderr, "[MoviePlayer] %s ended after %u frames\n", ended ? ended->folder : "", unsigned(frames));
+    logCutscene(CutsceneEvent::Ended, ended ? ended->folder : nullptr, frames);
     if (callback) callback->invoke(ended, 0, value);
     if (gameSystem) gameSystem->startFadein(1.0f);
     if (mQueued > 0) {
@@ -575,6 +608,7 @@ void MoviePlayer::stop() {
 void MoviePlayer::reset() {
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
+    gMovie.coopSkip = false;
     if (mFlags & kCutscene) endActiveMovie();
     mPlayingCount = 0;
     focusNavi = nullptr;
@@ -597,6 +631,7 @@ void MoviePlayer::endActiveMovie() {
     if (mState == kStateFadeOut || mState == kStateLoading) mState = kStateIdle;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
+    gMovie.coopSkip = false;
     mFlags &= ~(kCutscene | kArmed);
     rules_coop_set_cutscene(false);
     if (mObjectSystem) {
