@@ -34,6 +34,7 @@
 #include "Z2QME/Mgr.h"
 #include "Z2QME/movieMessage.h"
 #include "hooks/modes.h"
+#include "hooks/vr_view.h"
 #include "hooks/sound.h"
 
 namespace Game {
@@ -678,6 +679,19 @@ void MoviePlayer::endActiveMovie() {
     focusCreature = nullptr;
     activeNavi = nullptr;
     activeCamera = nullptr;
+}
+
+// While the movie loads and warms up, a movie that asks for it hides the
+// world behind black: its actors are not placed yet. The headset's
+// immersive view covers its frame its own way and is left alone here.
+void MoviePlayer::draw(Graphics& g) {
+    if (mState != kStateLoading && mState != kStateWarmUp1 && mState != kStateWarmUp2) return;
+    if (!config || !(config->fadeFlags & MovieConfig::kBlackWhileLoading)) return;
+    if (bw_view_immersive_cutscene()) return;
+    Q2DOrthoGraph& ortho = g.orthoGraph;
+    ortho.setPort();
+    ortho.setColor(Q2DColor{0, 0, 0, 255});
+    ortho.fillBox(ortho.orthoBox());
 }
 
 void MoviePlayer::drawMessageWindow(Graphics& g) {
