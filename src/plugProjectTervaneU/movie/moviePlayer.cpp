@@ -10,10 +10,13 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemGate.h"
 #include "Game/MapMgr.h"
 #include "Game/MovieObjects.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
 #include "Game/hooks/modes.h"
@@ -59,6 +62,7 @@ constexpr int kRunOutFrameCap = 30 * 3600;
 constexpr int kStopFadeFrames = 30;
 constexpr const char* kDayResults = "s02_dayend_result";
 constexpr const char* kCoopSkipped = "x05_wemmetstart";
+constexpr const char* kGateMovie = "g18_find_gate";
 // The story log's events (the headset's skip rules keep the record).
 enum class CutsceneEvent { Start = 0, Skipped = 1, Ended = 2, Queued = 3 };
 void logCutscene(CutsceneEvent event, const char* folder, uint32_t frame) {
@@ -476,9 +480,18 @@ void MoviePlayer::updatePendingFadeIn() {
     }
 }
 
-// The goal-state pellet and the gate still going down are not built into
-// the player's view yet: nothing defers a skip.
-bool MoviePlayer::skipDeferred() const { return false; }
+// A skip waits while the section's cutscene pellet is being taken into its
+// Onion or the ship, and while the found gate's last segment still falls:
+// the skip's run-out would cut the intake or the fall short.
+bool MoviePlayer::skipDeferred() const {
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    Creature* pellet = section ? section->mZoomTarget : nullptr;
+    if (pellet && pellet->isPellet() && static_cast<Pellet*>(pellet)->getStateID() == PelletStateID::Goal) return true;
+    if (!config || !config->is(kGateMovie) || !focusCreature || focusCreature->typeID != Creature::kTypeGate)
+        return false;
+    auto* gate = static_cast<ItemGate*>(focusCreature);
+    return gate->getStateID() == GateFSM::kDown && gate->segmentsDown < gate->segmentCount;
+}
 
 void MoviePlayer::skip() {
     if (!config || bw_view_refuse_skip(config->folder) || config->is(kDayResults)) return;

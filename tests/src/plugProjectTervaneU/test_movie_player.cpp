@@ -11,12 +11,16 @@
 
 #include "Controller.h"
 #include "FrameTiming.h"
+#include "Game/Interaction.h"
+#include "Game/ItemGate.h"
 #include "Game/MovieList.h"
 #include "Game/MovieObjects.h"
 #include "Game/MoviePlayer.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
+#include "SysShape/AnimMgr.h"
 #include "System.h"
+#include "ZSM/ObjMgr.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
@@ -401,6 +405,42 @@ TEST_F(MoviePlayerTest, SkipAllTakesAHeldBackSceneAndEndsItSooner) {
         HCHECK(std::abs(float(plain.toEnd) * frameSeconds - 0.9f) <= 2.0f * frameSeconds);
         HCHECK(std::abs(float(plain.toIdle) * frameSeconds - 2.0f) <= 2.0f * frameSeconds);
         bw_view_set_cutscene_calls(nullptr);
+    });
+}
+
+// The found gate's scene waits with a skip while the gate's segment still
+// falls; the skip is taken on the first tick after the fall.
+TEST_F(MoviePlayerTest, ASkipOfTheFoundGateWaitsForItsFall) {
+    writeMovie(tree, "g18_find_gate", 300);
+    inPlayerWorld({"g18_find_gate"}, [] {
+        ZSM::ObjMgr sounds;
+        ZSM::objMgr = &sounds;
+        Game::ItemGate gate;
+        gate.postConstruct();
+        Game::ItemGateInitArg init(0.0f);
+        gate.init(&init);
+        Game::InteractAttack blow(nullptr, gate.life + 1.0f, nullptr);
+        gate.interactAttack(blow);
+        gate.doAI();
+        HCHECK_EQ(gate.getStateID(), Game::GateFSM::kDown);
+        MoviePlayer player;
+        player.focusCreature = &gate;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("g18_find_gate", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+        Controller pad(0);
+        for (int i = 0; i < 10; ++i) player.update(&pad, nullptr);
+        pressB(player, pad);
+        hold(pad, 0);
+        for (int i = 0; i < 5; ++i) player.update(&pad, nullptr);
+        HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+        HCHECK(!player.isSkipping());
+        gate.onKeyEvent(SysShape::KeyEvent()); // the fall ends
+        gate.doAI();
+        HCHECK(gate.getStateID() != Game::GateFSM::kDown);
+        player.update(&pad, nullptr);
+        HCHECK_EQ(player.mState, MoviePlayer::kStateEnding);
+        HCHECK(player.isSkipping());
+        player.stop();
+        ZSM::objMgr = nullptr;
     });
 }
 
