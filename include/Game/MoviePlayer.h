@@ -194,6 +194,9 @@ public:
     // The loaded cutscene's objects; none while no cutscene is loaded.
     Z2QST::ObjectSystem* mObjectSystem = nullptr;
 
+    // The black cover between the world and the 2D layer while a movie
+    // that asks for it (fade flag 4) loads and warms up.
+    void draw(Graphics& g);
     // The message window over the picture, while a movie is active.
     void drawMessageWindow(Graphics& g);
 

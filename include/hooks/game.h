@@ -68,6 +68,9 @@ Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap);
 // A cutscene plays (the cutscene player's active flag): the 2D scenes that
 // do not show over cutscenes stay undrawn.
 bool game_cutscene_plays();
+// The section's movie player exists and is in its playing state (not while
+// it fades, loads, warms up or ends).
+bool game_cutscene_in_playing_state();
 // The playing cutscene is being skipped: its windows make no voices and
 // close at once.
 bool game_cutscene_skipped();

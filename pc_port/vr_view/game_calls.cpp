@@ -248,6 +248,8 @@ void showSkipNote(int32_t kind) { vr_show_skip_note(kind); }
 // The cutscene questions the game answers: the movie player's playing state
 // and flag, the theater's screen, the headset's world pass and GL.
 bool moviePlaying() { return Game::moviePlayer && Game::moviePlayer->isInPlayingState(); }
+uint8_t moviePlayingFlag() { return Game::moviePlayer && Game::moviePlayer->getPlayingFlag() ? 1 : 0; }
+int32_t movieSkipState() { return Game::moviePlayer ? Game::moviePlayer->getMovieSkipState() : 0; }
 bool inPlay() { return bw_play_state().inPlay; }
 bool cinemaUp() { return bw_render_present_view().cinemaPlaced; }
 void* glLookup(const char* name) { return bw_render_gl_lookup()(name); }
@@ -393,6 +395,7 @@ void installCutsceneCalls() {
     bw_view_set_hold_calls(&hold);
     CutsceneCalls c{};
     c.playerPlaying = moviePlaying;
+    c.playingFlag = moviePlayingFlag;
     c.inPlay = inPlay;
     c.cinemaScreen = cinemaUp;
     c.skipAllSetting = settings_get_skipAllCutscenes;
@@ -410,6 +413,7 @@ void installPlaySteps() {
     PlayNeighbours t = bw_play_neighbours();
     t.presenceMode = bw_view_frame_mode;
     t.enterPlay = enterPlay;
+    t.skipState = movieSkipState;
     t.viewFrame = bw_view_update;
     t.peekActive = bw_view_peek_active;
     t.requestRecenter = bw_view_request_recenter;

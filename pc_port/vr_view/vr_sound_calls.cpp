@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Game/CommonSaveData.h"
+#include "Game/MoviePlayer.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QASTrack.h"
@@ -104,6 +105,12 @@ void logScenes() {
     for (int number = 0; scene && number < kLoggedScenes; ++number, scene = scene->child) logScene(number, *scene);
 }
 
+// The folder of the movie the section's player plays; none between movies.
+const char* playingCutscene() {
+    const Game::MoviePlayer* player = Game::moviePlayer;
+    return Game::moviePlays() && player->config ? player->config->folder : nullptr;
+}
+
 const bool g_soundCallsInstalled = [] {
     SoundCalls c{};
     c.volumeBytes = volumeBytes;
@@ -115,6 +122,7 @@ const bool g_soundCallsInstalled = [] {
     c.parentTrack = QASTrack::parentOf;
     c.isEffectsRoot = QAISeManager::isEffectsRoot;
     c.logScenes = logScenes;
+    c.playingCutscene = playingCutscene;
     bw_view_set_sound_calls(&c);
     return true;
 }();

@@ -113,6 +113,9 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     // The whole script ran, the frames it held for the window not counted.
     EXPECT_NE(err.find("[MoviePlayer] x01_gamestart ended after 90 frames\n"), std::string::npos)
         << lines_with(err, "[MoviePlayer]");
+    // The story record heard it start and play to its end, not skipped.
+    EXPECT_NE(out.find("[story] cutscene x01_gamestart ends (played to its end, frame 90"), std::string::npos)
+        << lines_with(out, "[story]");
 
     const std::vector<Shot> shots = read_shots(run.dumps, kCutsceneFrames);
     ASSERT_FALSE(shots.empty());

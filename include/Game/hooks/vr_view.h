@@ -3,6 +3,8 @@
 // player's real steps in the room.
 #pragma once
 
+#include <cstdint>
+
 #include "Vector3.h"
 
 namespace Game {
@@ -40,3 +42,14 @@ bool bw_view_immersive_tail_view(float x, float y, float z, float facing, float 
 // The section switched the captain the player controls: in VR the view cuts
 // to black and fades in on the other captain.
 void bw_view_captain_switch();
+
+// The cutscene player's skip rules and story log: whether the headset
+// refuses a skip of the scene (a true answer drops it), whether Skip All
+// Cutscenes takes the scene (asked as it starts and as its load is done),
+// and whether it skips it now, at that frame of the scene. The events are
+// logged by kind (0 start, 1 skipped, 2 ended, 3 queued) with the scene's
+// frame.
+bool bw_view_refuse_skip(const char* scene);
+bool bw_view_skip_all_applies(const char* scene);
+bool bw_view_skip_all_at_start(const char* scene, uint32_t frame);
+void bw_view_log_cutscene(int kind, const char* scene, uint32_t frame);

@@ -10,14 +10,18 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemGate.h"
 #include "Game/MapMgr.h"
 #include "Game/MovieObjects.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
+#include "Game/hooks/vr_view.h"
 #include "LoadResource.h"
 #include "ParticleMgr.h"
 #include "QSystem/QParticle/QPAResource.h"
@@ -32,6 +36,8 @@
 #include "System.h"
 #include "Z2QME/Mgr.h"
 #include "Z2QME/movieMessage.h"
+#include "hooks/modes.h"
+#include "hooks/vr_view.h"
 #include "hooks/sound.h"
 
 namespace Game {
@@ -55,12 +61,22 @@ constexpr float kFollowDistance = 10.0f;
 constexpr int kRunOutFrameCap = 30 * 3600;
 constexpr int kStopFadeFrames = 30;
 constexpr const char* kDayResults = "s02_dayend_result";
+constexpr const char* kCoopSkipped = "x05_wemmetstart";
+constexpr const char* kGateMovie = "g18_find_gate";
+// The story log's events (the headset's skip rules keep the record).
+enum class CutsceneEvent { Start = 0, Skipped = 1, Ended = 2, Queued = 3 };
+void logCutscene(CutsceneEvent event, const char* folder, uint32_t frame) {
+    bw_view_log_cutscene(int(event), folder, frame);
+}
 
 // The movie's globals: cleared by stop and reset.
 struct MoviePlayerGlobals {
     bool deferredSkip = false;
     bool pendingFadeIn = false;
     float fadeInTimer = 0.0f;
+    // Co-op story play leaves out the second captain's arrival: it is
+    // skipped at its first tick.
+    bool coopSkip = false;
     bool cameraLinkLogged = false;
 };
 MoviePlayerGlobals gMovie;
@@ -170,6 +186,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         q.focusNavi = focusNavi;
         q.focusCreature = focusCreature;
         q.focusCamera = focusCamera;
+        logCutscene(CutsceneEvent::Queued, movie ? movie->folder : q.name, 0);
         return kQueued;
     }
     if (Screen::game2DMgr) Screen::game2DMgr->startFinalFloorMovie();
@@ -179,6 +196,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
     config = movie;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
+    logCutscene(CutsceneEvent::Start, movie->folder, 0);
     callbackValue = arg.callbackValue;
     pauseWasSet = gameSystem && gameSystem->setPause(true, "moviePl:play", 3);
     followTarget = nullptr;
@@ -208,6 +226,8 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
     soundValue = arg.soundValue;
     soundValue2 = arg.soundValue2;
     if (fromQueue || !(movie->fadeFlags & MovieConfig::kFadeOutBeforeLoad)) {
+        // A scene Skip All takes is never seen: black at once.
+        if (bw_view_skip_all_applies(movie->folder) && gameSystem) gameSystem->startFadeblack();
         queueLoad();
         mState = kStateLoading;
         timer = 0.0f;
@@ -363,7 +383,15 @@ void MoviePlayer::beginMovie() {
         mObjectSystem->beginObjects();
     }
     zs_demo_on_begin();
-    startMovieFadeIn(*config);
+    gMovie.coopSkip = rules_coop_story_stage() && config->is(kCoopSkipped);
+    // A scene about to be skipped stays black until its skip (or a few
+    // frames, should nothing skip it).
+    if (gMovie.coopSkip || bw_view_skip_all_applies(config->folder)) {
+        gMovie.pendingFadeIn = true;
+        gMovie.fadeInTimer = 0.0f;
+    } else {
+        startMovieFadeIn(*config);
+    }
     mState = kStateWarmUp1;
 }
 
@@ -419,6 +447,14 @@ void MoviePlayer::enterEnding(float seconds) {
 
 void MoviePlayer::trySkips(Controller* pad1, Controller* pad2) {
     if (mState != kStatePlaying || !control) return;
+    if (gMovie.coopSkip) {
+        gMovie.coopSkip = false;
+        skip();
+    }
+    if (mState == kStatePlaying && (mFlags & kArmed) && !suspendedAtLastStep() &&
+        bw_view_skip_all_at_start(config->folder, frameCount))
+        skip();
+    if (mState != kStatePlaying) return;
     if ((mFlags & kArmed) && !suspendedAtLastStep()) {
         const bool anyPressed = (pad1 && (pad1->getTrigger() & kSkipButtons)) || holdsSkipButton(pad2);
         const bool startPressed =
@@ -444,17 +480,27 @@ void MoviePlayer::updatePendingFadeIn() {
     }
 }
 
-// The goal-state pellet and the gate still going down are not built into
-// the player's view yet: nothing defers a skip.
-bool MoviePlayer::skipDeferred() const { return false; }
+// A skip waits while the section's cutscene pellet is being taken into its
+// Onion or the ship, and while the found gate's last segment still falls:
+// the skip's run-out would cut the intake or the fall short.
+bool MoviePlayer::skipDeferred() const {
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    Creature* pellet = section ? section->mZoomTarget : nullptr;
+    if (pellet && pellet->isPellet() && static_cast<Pellet*>(pellet)->getStateID() == PelletStateID::Goal) return true;
+    if (!config || !config->is(kGateMovie) || !focusCreature || focusCreature->typeID != Creature::kTypeGate)
+        return false;
+    auto* gate = static_cast<ItemGate*>(focusCreature);
+    return gate->getStateID() == GateFSM::kDown && gate->segmentsDown < gate->segmentCount;
+}
 
 void MoviePlayer::skip() {
-    if (!config || config->is(kDayResults)) return;
+    if (!config || bw_view_refuse_skip(config->folder) || config->is(kDayResults)) return;
     if (skipDeferred()) {
         gMovie.deferredSkip = true;
         return;
     }
     gMovie.deferredSkip = false;
+    logCutscene(CutsceneEvent::Skipped, config->folder, frameCount);
     mPlayFlags |= kSkipping;
     enterEnding(kEndingSeconds);
     if (gMovie.pendingFadeIn) {
@@ -522,6 +568,7 @@ void MoviePlayer::finishEnding() {
     setPause(false, "moviePl:donecall", 3);
     if (Screen::game2DMgr) Screen::game2DMgr->endFinalFloorMovie();
     std::fprintf(stderr, "[MoviePlayer] %s ended after %u frames\n", ended ? ended->folder : "", unsigned(frames));
+    logCutscene(CutsceneEvent::Ended, ended ? ended->folder : nullptr, frames);
     if (callback) callback->invoke(ended, 0, value);
     if (gameSystem) gameSystem->startFadein(1.0f);
     if (mQueued > 0) {
@@ -575,6 +622,7 @@ void MoviePlayer::stop() {
 void MoviePlayer::reset() {
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
+    gMovie.coopSkip = false;
     if (mFlags & kCutscene) endActiveMovie();
     mPlayingCount = 0;
     focusNavi = nullptr;
@@ -597,6 +645,7 @@ void MoviePlayer::endActiveMovie() {
     if (mState == kStateFadeOut || mState == kStateLoading) mState = kStateIdle;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
+    gMovie.coopSkip = false;
     mFlags &= ~(kCutscene | kArmed);
     rules_coop_set_cutscene(false);
     if (mObjectSystem) {
@@ -643,6 +692,19 @@ void MoviePlayer::endActiveMovie() {
     focusCreature = nullptr;
     activeNavi = nullptr;
     activeCamera = nullptr;
+}
+
+// While the movie loads and warms up, a movie that asks for it hides the
+// world behind black: its actors are not placed yet. The headset's
+// immersive view covers its frame its own way and is left alone here.
+void MoviePlayer::draw(Graphics& g) {
+    if (mState != kStateLoading && mState != kStateWarmUp1 && mState != kStateWarmUp2) return;
+    if (!config || !(config->fadeFlags & MovieConfig::kBlackWhileLoading)) return;
+    if (bw_view_immersive_cutscene()) return;
+    Q2DOrthoGraph& ortho = g.orthoGraph;
+    ortho.setPort();
+    ortho.setColor(Q2DColor{0, 0, 0, 255});
+    ortho.fillBox(ortho.orthoBox());
 }
 
 void MoviePlayer::drawMessageWindow(Graphics& g) {

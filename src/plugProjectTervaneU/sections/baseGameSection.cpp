@@ -335,6 +335,7 @@ void BaseGameSection::doDraw(Graphics& g) {
     draw3D(g);
     bw_render_section_3d_done();
     onDraw3DDone(g);
+    if (moviePlayer) moviePlayer->draw(g);
     draw2D(g);
     if (mZoomTarget) drawZoom(g);
     if (Screen::game2DMgr) Screen::game2DMgr->drawKantei(g);

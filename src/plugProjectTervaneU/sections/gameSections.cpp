@@ -19,6 +19,9 @@ Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap) {
 }
 
 bool game_cutscene_plays() { return Game::moviePlays(); }
+bool game_cutscene_in_playing_state() {
+    return Game::moviePlayer && Game::moviePlayer->mState == Game::MoviePlayer::kStatePlaying;
+}
 bool game_cutscene_skipped() { return Game::moviePlayer && Game::moviePlayer->isSkipping(); }
 
 void game_pause_for_message() {

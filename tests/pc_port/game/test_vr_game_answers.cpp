@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/TimeMgr.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QAISound.h"
@@ -17,10 +18,12 @@
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
 #include "pc_port/host/pc_input.h"
+#include "pc_port/present/hooks/system.h"
 #include "pc_port/settings/menu_open.h"
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/vr_sound.h"
@@ -113,6 +116,42 @@ TEST(VrGameAnswers, TheSoundLevelsAskTheAudioLibraryAndTheSoundSystem) {
     bw_view_menu_sound(1);
     EXPECT_EQ(bw_view_menu_sound_record().count, 0);
     EXPECT_EQ(bw_view_volume_level(false), -1);
+}
+
+// The headset's and the presentation's cutscene questions reach the
+// section's movie player: its name while it plays, the hold-to-skip state
+// (never for the day's results), the playing flag of its end, and the
+// playing state the movie dump and statistics read.
+TEST(VrGameAnswers, TheCutsceneQuestionsAskTheMoviePlayer) {
+    char name[48] = "stale";
+    EXPECT_FALSE(bw_view_cutscene_name(name, sizeof name)) << "no player";
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(bw_play_neighbours().skipState(), 0);
+    EXPECT_EQ(bw_view_cutscene_calls().playingFlag(), 0);
+    EXPECT_FALSE(isCutscenePlaying());
+
+    Game::MoviePlayer player;
+    Game::MovieConfig results("s02_dayend_result");
+    player.config = &results;
+    player.mPlayingCount = 1;
+    player.mState = Game::MoviePlayer::kStatePlaying;
+    EXPECT_TRUE(bw_view_cutscene_name(name, sizeof name));
+    EXPECT_STREQ(name, "s02_dayend_result");
+    EXPECT_EQ(bw_play_neighbours().skipState(), -1) << "the day's results are never skipped";
+    EXPECT_TRUE(isCutscenePlaying());
+    EXPECT_TRUE(bw_view_cutscene_calls().playerPlaying());
+
+    player.mState = Game::MoviePlayer::kStateLoading;
+    EXPECT_FALSE(isCutscenePlaying()) << "loading is not playing";
+    player.mState = Game::MoviePlayer::kStateEnding;
+    player.endDone = true;
+    EXPECT_EQ(bw_view_cutscene_calls().playingFlag(), 1);
+
+    player.mPlayingCount = 0;
+    player.mState = Game::MoviePlayer::kStateIdle;
+    player.config = nullptr;
+    EXPECT_FALSE(bw_view_cutscene_name(name, sizeof name)) << "between movies";
+    EXPECT_EQ(bw_play_neighbours().skipState(), 0);
 }
 
 // The volume test's lines walk the sound scene tree from the global scene:

@@ -2,18 +2,28 @@
 // behind a playing movie, a movie the disc lacks, skip arming, the day's
 // results that never skip, ticks against display frames and the heap given
 // back at its size.
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Controller.h"
 #include "FrameTiming.h"
+#include "Game/Interaction.h"
+#include "Game/ItemGate.h"
 #include "Game/MovieList.h"
 #include "Game/MovieObjects.h"
 #include "Game/MoviePlayer.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
+#include "SysShape/AnimMgr.h"
+#include "System.h"
+#include "ZSM/ObjMgr.h"
 #include "pc_port/modes/rules.h"
+#include "pc_port/vr_view/cutscene.h"
+#include "pc_port/vr_view/cutscene_calls.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/rarc_writer.h"
@@ -45,7 +55,7 @@ struct MoviePlayerTestStart final : IDelegate {
 };
 
 // A list of the given folders, every one without a fade-out unless asked.
-void movieList(std::initializer_list<const char*> folders, uint16_t fadeFlags = MovieConfig::kFadeInSlow) {
+void movieList(const std::vector<const char*>& folders, uint16_t fadeFlags = MovieConfig::kFadeInSlow) {
     Game::movieList = new Game::MovieList(Game::MovieList::Empty{});
     for (const char* folder : folders) {
         auto* movie = new MovieConfig(folder);
@@ -66,6 +76,15 @@ void writeMovie(zbtest::AssetsTree& tree, const std::string& folder, uint32_t fr
     tree.write("user/Dorrit/movie/" + folder + "/demo.szs", scriptArchive(frames));
 }
 
+// A script that holds for a message at `at` (as a text's window does) and
+// then runs `after` frames more.
+void writeHeldMovie(zbtest::AssetsTree& tree, const std::string& folder, uint32_t at, uint32_t after) {
+    using namespace zbtest;
+    RarcWriter w("demo");
+    w.root().file("demo.stb", StbWriter().control(StbSequence().wait(at).suspend(1).wait(after).end()).build());
+    tree.write("user/Dorrit/movie/" + folder + "/demo.szs", yaz0_compress(w.build()));
+}
+
 void hold(Controller& pad, uint32_t held, uint32_t pressed = 0) {
     auto& state = const_cast<QUTGamePad::ButtonState&>(pad.getButtonState());
     state.held = held;
@@ -82,7 +101,45 @@ int runToIdle(MoviePlayer& player, Controller* pad, int limit = 2000) {
     return frames;
 }
 
-class MoviePlayerTest : public zbtest::AssetsTreeTest {};
+// The child's heap, the loader and a list of the folders, on game ticks.
+void playerWorld(const std::vector<const char*>& folders) {
+    heaptest::makeRoot(24u << 20);
+    LoadResource::Mgr::create();
+    movieList(folders);
+    frame_timing::setForTest(1.0f, true);
+}
+
+// A player started on the red Onion's scene, with its end counted and a
+// pad of its own.
+struct RedOnionScene {
+    RedOnionScene() {
+        Game::MoviePlayArg arg("x03_find_red_onyon", Vector3f(), 0.0f);
+        arg.endCallback = &ends;
+        HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
+    }
+    MoviePlayer player;
+    MoviePlayerTestEnd ends;
+    Controller pad{0};
+};
+
+// B pressed for one display frame.
+void pressB(MoviePlayer& player, Controller& pad) {
+    hold(pad, 0x200, 0x200);
+    player.update(&pad, nullptr);
+}
+
+class MoviePlayerTest : public zbtest::AssetsTreeTest {
+protected:
+    // The body in a child process over `playerWorld` with the folders.
+    void inPlayerWorld(std::initializer_list<const char*> folders, const std::function<void()>& body) {
+        const std::vector<const char*> list(folders);
+        auto r = heaptest::inChild([&] {
+            playerWorld(list);
+            body();
+        });
+        EXPECT_CHILD_OK(r);
+    }
+};
 
 TEST_F(MoviePlayerTest, AnswersNotInListStartedAndQueuedAndAQueuedMovieSkipsTheFadeOut) {
     auto r = heaptest::inChild([] {
@@ -118,11 +175,7 @@ TEST_F(MoviePlayerTest, AnswersNotInListStartedAndQueuedAndAQueuedMovieSkipsTheF
 }
 
 TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
-    auto r = heaptest::inChild([] {
-        heaptest::makeRoot(24u << 20);
-        LoadResource::Mgr::create();
-        movieList({"s00_coursein"});
-        frame_timing::setForTest(1.0f, true);
+    inPlayerWorld({"s00_coursein"}, [] {
         MoviePlayer player;
         MoviePlayerTestEnd ends;
         MoviePlayerTestStart starts;
@@ -140,7 +193,6 @@ TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
         HCHECK_EQ(ends.lastValue, 7u);
         HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
     });
-    EXPECT_CHILD_OK(r);
 }
 
 // A movie stopped while it loads (or fades out before its load) is gone:
@@ -173,19 +225,13 @@ TEST_F(MoviePlayerTest, AMovieStoppedBeforeItBeganLeavesThePlayerIdle) {
 TEST_F(MoviePlayerTest, SkipArmsOnlyOnceEverySkipButtonWasReleased) {
     writeMovie(tree, "x03_find_red_onyon", 300);
     writeMovie(tree, "s02_dayend_result", 300);
-    auto r = heaptest::inChild([] {
-        heaptest::makeRoot(24u << 20);
-        LoadResource::Mgr::create();
-        movieList({"x03_find_red_onyon", "s02_dayend_result"});
-        frame_timing::setForTest(1.0f, true);
+    inPlayerWorld({"x03_find_red_onyon", "s02_dayend_result"}, [] {
         const uint32_t buttons[] = {0x100, 0x200, 0x400, 0x800, 0x10, 0x20, 0x40};
         for (uint32_t button : buttons) {
-            MoviePlayer player;
-            MoviePlayerTestEnd ends;
-            Game::MoviePlayArg arg("x03_find_red_onyon", Vector3f(), 0.0f);
-            arg.endCallback = &ends;
-            HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
-            Controller pad(0);
+            RedOnionScene scene;
+            MoviePlayer& player = scene.player;
+            MoviePlayerTestEnd& ends = scene.ends;
+            Controller& pad = scene.pad;
             hold(pad, button, button);
             for (int i = 0; i < 10; ++i) player.update(&pad, nullptr);
             HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
@@ -194,8 +240,7 @@ TEST_F(MoviePlayerTest, SkipArmsOnlyOnceEverySkipButtonWasReleased) {
             hold(pad, 0);
             player.update(&pad, nullptr);
             HCHECK_EQ(player.getMovieSkipState(), 1);
-            hold(pad, 0x200, 0x200);
-            player.update(&pad, nullptr);
+            pressB(player, pad);
             HCHECK_EQ(player.mState, MoviePlayer::kStateEnding);
             HCHECK(player.isSkipping());
             hold(pad, 0);
@@ -216,18 +261,13 @@ TEST_F(MoviePlayerTest, SkipArmsOnlyOnceEverySkipButtonWasReleased) {
         player.update(&pad, nullptr);
         HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
     });
-    EXPECT_CHILD_OK(r);
 }
 
 // The movie's archive, mounted in the movie heap, leaves the loader's list
 // when the heap is emptied: the next load would walk into freed memory.
 TEST_F(MoviePlayerTest, TheMoviesArchiveLeavesTheLoadersListWithItsHeap) {
     writeMovie(tree, "x03_find_red_onyon", 10);
-    auto r = heaptest::inChild([] {
-        heaptest::makeRoot(24u << 20);
-        LoadResource::Mgr::create();
-        movieList({"x03_find_red_onyon"});
-        frame_timing::setForTest(1.0f, true);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
         MoviePlayer player;
         for (int round = 0; round < 2; ++round) {
             HCHECK_EQ(player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f)), MoviePlayer::kStarted);
@@ -237,17 +277,12 @@ TEST_F(MoviePlayerTest, TheMoviesArchiveLeavesTheLoadersListWithItsHeap) {
             HCHECK(LoadResource::mgr->dvdRoot.child == nullptr);
         }
     });
-    EXPECT_CHILD_OK(r);
 }
 
 // Display frames between game ticks leave the script on its frame.
 TEST_F(MoviePlayerTest, OnlyGameTicksAdvanceTheScript) {
     writeMovie(tree, "x03_find_red_onyon", 300);
-    auto r = heaptest::inChild([] {
-        heaptest::makeRoot(24u << 20);
-        LoadResource::Mgr::create();
-        movieList({"x03_find_red_onyon"});
-        frame_timing::setForTest(1.0f, true);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
         MoviePlayer player;
         player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f));
         for (int i = 0; i < 3; ++i) player.update(nullptr, nullptr);
@@ -259,7 +294,6 @@ TEST_F(MoviePlayerTest, OnlyGameTicksAdvanceTheScript) {
         player.update(nullptr, nullptr);
         HCHECK_EQ(player.frameCount, before + 1);
     });
-    EXPECT_CHILD_OK(r);
 }
 
 // A script whose actors the player's objects become: the command channel
@@ -278,11 +312,7 @@ TEST_F(MoviePlayerTest, TheScriptsActorsAreTheGamesObjects) {
             .control(StbSequence().wait(30).end())
             .build());
     tree.write("user/Dorrit/movie/x02_watch_red_zibbet/demo.szs", yaz0_compress(w.build()));
-    auto r = heaptest::inChild([] {
-        heaptest::makeRoot(24u << 20);
-        LoadResource::Mgr::create();
-        movieList({"x02_watch_red_zibbet"});
-        frame_timing::setForTest(1.0f, true);
+    inPlayerWorld({"x02_watch_red_zibbet"}, [] {
         MoviePlayer player;
         HCHECK_EQ(player.play(Game::MoviePlayArg("x02_watch_red_zibbet", Vector3f(), 0.0f)), MoviePlayer::kStarted);
         for (int i = 0; i < 4; ++i) player.update(nullptr, nullptr);
@@ -297,7 +327,121 @@ TEST_F(MoviePlayerTest, TheScriptsActorsAreTheGamesObjects) {
         HCHECK(player.mObjectSystem == nullptr);
         HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
     });
-    EXPECT_CHILD_OK(r);
+}
+
+// While a text holds the script no button skips it, B included, and the
+// headset's hold-to-skip says no; once the text is done B skips again.
+TEST_F(MoviePlayerTest, NoSkipWhileAMessageHoldsTheScript) {
+    writeHeldMovie(tree, "x03_find_red_onyon", 5, 300);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
+        MoviePlayer player;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+        Controller pad(0);
+        for (int i = 0; i < 20; ++i) player.update(&pad, nullptr);
+        HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+        HCHECK(player.mFlags & MoviePlayer::kArmed);
+        const uint32_t held = player.frameCount;
+        HCHECK_EQ(player.getMovieSkipState(), 0);
+        pressB(player, pad);
+        HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+        HCHECK_EQ(player.frameCount, held); // frames held are not counted
+        hold(pad, 0);
+        player.resume(1, true);
+        player.update(&pad, nullptr);
+        HCHECK_EQ(player.getMovieSkipState(), 1);
+        pressB(player, pad);
+        HCHECK_EQ(player.mState, MoviePlayer::kStateEnding);
+    });
+}
+
+// Skip All takes a scene at its first tick in the playing state while its
+// fade-in is still held back: the end comes at once and the player is idle
+// 1.1 s later, not after the 2 s of a plain skip's fade-out. The headset's
+// story record hears the start, the skip and the end.
+TEST_F(MoviePlayerTest, SkipAllTakesAHeldBackSceneAndEndsItSooner) {
+    writeMovie(tree, "x03_find_red_onyon", 300);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
+        const float frameSeconds = System::getNominalFrameTime();
+        static bool skipAll = false;
+        CutsceneCalls calls{};
+        calls.skipAllSetting = [] { return skipAll; };
+        bw_view_set_cutscene_calls(&calls);
+        // Display frames from the skip to the end call and to idle.
+        struct Timing {
+            int toEnd = -1, toIdle = -1;
+            uint32_t skippedAt = 0;
+        };
+        const auto skipRun = [&](bool all) {
+            skipAll = all;
+            RedOnionScene scene;
+            MoviePlayer& player = scene.player;
+            Controller& pad = scene.pad;
+            for (int frame = 0; player.mState != MoviePlayer::kStateEnding && frame < 400; ++frame) {
+                if (!all && player.mState == MoviePlayer::kStatePlaying && player.frameCount == 3)
+                    hold(pad, 0x200, 0x200);
+                player.update(&pad, nullptr);
+            }
+            hold(pad, 0);
+            Timing t;
+            t.skippedAt = player.frameCount;
+            HCHECK(bw_view_story().skipped);
+            for (int after = 1; after < 200 && player.mState != MoviePlayer::kStateIdle; ++after) {
+                player.update(&pad, nullptr);
+                if (scene.ends.calls == 1 && t.toEnd < 0) t.toEnd = after;
+                if (player.mState == MoviePlayer::kStateIdle) t.toIdle = after;
+            }
+            HCHECK_EQ(scene.ends.calls, 1);
+            player.heap->destroy();
+            player.heap = nullptr;
+            return t;
+        };
+        const Timing held = skipRun(true);
+        HCHECK_EQ(held.skippedAt, 2u);
+        HCHECK_EQ(held.toEnd, 1);
+        HCHECK(std::abs(float(held.toIdle) * frameSeconds - 1.1f) <= 2.0f * frameSeconds);
+        HCHECK(std::string(bw_view_story().history) == "x03_find_red_onyon|");
+        const Timing plain = skipRun(false);
+        HCHECK_EQ(plain.skippedAt, 4u);
+        HCHECK(std::abs(float(plain.toEnd) * frameSeconds - 0.9f) <= 2.0f * frameSeconds);
+        HCHECK(std::abs(float(plain.toIdle) * frameSeconds - 2.0f) <= 2.0f * frameSeconds);
+        bw_view_set_cutscene_calls(nullptr);
+    });
+}
+
+// The found gate's scene waits with a skip while the gate's segment still
+// falls; the skip is taken on the first tick after the fall.
+TEST_F(MoviePlayerTest, ASkipOfTheFoundGateWaitsForItsFall) {
+    writeMovie(tree, "g18_find_gate", 300);
+    inPlayerWorld({"g18_find_gate"}, [] {
+        ZSM::ObjMgr sounds;
+        ZSM::objMgr = &sounds;
+        Game::ItemGate gate;
+        gate.postConstruct();
+        Game::ItemGateInitArg init(0.0f);
+        gate.init(&init);
+        Game::InteractAttack blow(nullptr, gate.life + 1.0f, nullptr);
+        gate.interactAttack(blow);
+        gate.doAI();
+        HCHECK_EQ(gate.getStateID(), Game::GateFSM::kDown);
+        MoviePlayer player;
+        player.focusCreature = &gate;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("g18_find_gate", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+        Controller pad(0);
+        for (int i = 0; i < 10; ++i) player.update(&pad, nullptr);
+        pressB(player, pad);
+        hold(pad, 0);
+        for (int i = 0; i < 5; ++i) player.update(&pad, nullptr);
+        HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+        HCHECK(!player.isSkipping());
+        gate.onKeyEvent(SysShape::KeyEvent()); // the fall ends
+        gate.doAI();
+        HCHECK(gate.getStateID() != Game::GateFSM::kDown);
+        player.update(&pad, nullptr);
+        HCHECK_EQ(player.mState, MoviePlayer::kStateEnding);
+        HCHECK(player.isSkipping());
+        player.stop();
+        ZSM::objMgr = nullptr;
+    });
 }
 
 } // namespace

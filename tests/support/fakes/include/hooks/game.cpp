@@ -47,6 +47,7 @@ Section* game_make_section(GameSectionKind kind, QKRHeap*) {
 
 bool game_cutscene_plays() { return game().cutscenePlays; }
 bool game_cutscene_skipped() { return game().cutsceneSkipped; }
+bool game_cutscene_in_playing_state() { return game().cutsceneInPlayingState; }
 void game_pause_for_message() { ++game().messagePauses; }
 void game_cutscene_end_message_suspend(int amount, bool resume) {
     game().messageSuspendEnds.push_back({amount, resume});

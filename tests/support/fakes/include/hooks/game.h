@@ -23,9 +23,10 @@ struct Figures {
     int startupLoads = 0;
     int sectionsMade = 0; // game_make_section calls (each answers none)
     GameSectionKind lastSectionKind = GameSectionKind::Story;
-    bool cutscenePlays = false;   // what game_cutscene_plays answers
-    bool cutsceneSkipped = false; // what game_cutscene_skipped answers
-    int messagePauses = 0;        // game_pause_for_message calls
+    bool cutscenePlays = false;          // what game_cutscene_plays answers
+    bool cutsceneSkipped = false;        // what game_cutscene_skipped answers
+    bool cutsceneInPlayingState = false; // what game_cutscene_in_playing_state answers
+    int messagePauses = 0;               // game_pause_for_message calls
     struct SuspendEnd {
         int amount;
         bool resume;

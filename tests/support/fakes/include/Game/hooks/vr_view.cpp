@@ -8,7 +8,9 @@ namespace {
 VrWalk g_vrWalk;
 CaptainHeadView g_headView;
 ImmersiveViews g_immersive;
+CutsceneSkipRules g_skipRules;
 const ResetRegistration g_reset([] {
+    g_skipRules = CutsceneSkipRules{};
     g_vrWalk = VrWalk{};
     g_headView = CaptainHeadView{};
     g_immersive = ImmersiveViews{};
@@ -17,6 +19,7 @@ const ResetRegistration g_reset([] {
 VrWalk& vrWalk() { return g_vrWalk; }
 CaptainHeadView& captainHeadView() { return g_headView; }
 ImmersiveViews& immersiveViews() { return g_immersive; }
+CutsceneSkipRules& cutsceneSkipRules() { return g_skipRules; }
 } // namespace zbtest::fake::game
 
 int vr_walk_velocity_hook(Game::FakeZibbi*, Vector3f& velocity, const Vector3f&, const Vector3f&, const Vector3f&,
@@ -72,4 +75,14 @@ bool bw_view_immersive_lead_in_view(float view[3][4]) {
 }
 bool bw_view_immersive_tail_view(float, float, float, float, float view[3][4]) {
     return answerImmersive("tail", zbtest::fake::game::immersiveViews().tail, view);
+}
+
+bool bw_view_refuse_skip(const char*) { return zbtest::fake::game::cutsceneSkipRules().refuse; }
+bool bw_view_skip_all_applies(const char* scene) { return scene && zbtest::fake::game::cutsceneSkipRules().skipAll; }
+bool bw_view_skip_all_at_start(const char* scene, uint32_t frame) {
+    return frame != 0 && bw_view_skip_all_applies(scene);
+}
+void bw_view_log_cutscene(int kind, const char* scene, uint32_t frame) {
+    zbtest::fake::game::cutsceneSkipRules().events.push_back(std::to_string(kind) + ":" + (scene ? scene : "") + ":" +
+                                                             std::to_string(frame));
 }

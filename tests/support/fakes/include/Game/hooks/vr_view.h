@@ -43,4 +43,15 @@ struct ImmersiveViews {
 };
 ImmersiveViews& immersiveViews();
 
+// The cutscene player's skip rules: the answers and the story log's
+// events, as "kind:scene:frame".
+struct CutsceneSkipRules {
+    bool refuse = false;
+    bool skipAll = false;
+    // Skip All takes the scene at its first frame after 0, as the headset's
+    // rule does.
+    std::vector<std::string> events;
+};
+CutsceneSkipRules& cutsceneSkipRules();
+
 } // namespace zbtest::fake::game

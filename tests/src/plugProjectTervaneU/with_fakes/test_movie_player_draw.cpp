@@ -1,0 +1,51 @@
+// The cutscene player's black cover through the recording graphics: a movie
+// whose fade flags ask for it is hidden while it loads and warms up, not
+// once it plays, not without the flag and not in the headset's immersive
+// view, which covers its frame its own way.
+#include <gtest/gtest.h>
+
+#include "Game/MovieList.h"
+#include "Game/MoviePlayer.h"
+#include "Graphics.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
+#include "tests/support/gx_recorder.h"
+
+namespace {
+
+using Game::MovieConfig;
+using Game::MoviePlayer;
+
+// Whether one draw of the player in that state fills something black.
+bool coversInState(MoviePlayer& player, Graphics& gfx, int state) {
+    player.mState = state;
+    gxrec::reset();
+    player.draw(gfx);
+    return gxrec::count(gxrec::Fn::GXBegin) > 0;
+}
+
+TEST(MoviePlayerDraw, TheBlackCoverHidesALoadingMovieThatAsksForIt) {
+    MoviePlayer player;
+    Graphics gfx;
+    MovieConfig movie("s03_orimadown");
+    movie.fadeFlags = MovieConfig::kFadeOutBeforeLoad | MovieConfig::kBlackWhileLoading;
+    player.config = &movie;
+    struct Case {
+        int state;
+        bool covered;
+    };
+    const Case cases[] = {{MoviePlayer::kStateFadeOut, false}, {MoviePlayer::kStateLoading, true},
+                          {MoviePlayer::kStateWarmUp1, true},  {MoviePlayer::kStateWarmUp2, true},
+                          {MoviePlayer::kStatePlaying, false}, {MoviePlayer::kStateEnding, false}};
+    for (const Case& c : cases) EXPECT_EQ(coversInState(player, gfx, c.state), c.covered) << "state " << c.state;
+
+    movie.fadeFlags = MovieConfig::kFadeOutBeforeLoad | MovieConfig::kFadeInSlow;
+    EXPECT_FALSE(coversInState(player, gfx, MoviePlayer::kStateLoading)) << "the movie did not ask for it";
+    movie.fadeFlags = MovieConfig::kBlackWhileLoading;
+    zbtest::fake::sysshape::vr().immersive_cutscene = true;
+    EXPECT_FALSE(coversInState(player, gfx, MoviePlayer::kStateLoading)) << "in the headset's immersive view";
+    zbtest::fake::sysshape::vr().immersive_cutscene = false;
+    player.config = nullptr;
+    player.mState = MoviePlayer::kStateIdle;
+}
+
+} // namespace
