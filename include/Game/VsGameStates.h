@@ -140,8 +140,9 @@ struct VsScreens {
     int winLoseOutcome = 0;
     int winLoseKind = 0;
     int winLoseAnswer = 0;
-    // The HUD record handed over each play frame (the one of the mode), and
-    // the HUD's state as it reports it (2: its end show is over).
+    // The HUD records handed over each play frame (the one of the mode is
+    // the member the HUD scene copies; the battle HUD reports its state back
+    // through the 2D facade).
     int hudRecords = 0;
     // Cutscenes the floor screen was told of; the HUD hidden for an appear
     // cutscene.
@@ -150,7 +151,6 @@ struct VsScreens {
     dr::Screen::DispMemberVs vsHud;
     dr::Screen::DispMemberChallenge1P challengeHud1P;
     dr::Screen::DispMemberChallenge2P challengeHud2P;
-    int hudState = 0;
 };
 VsScreens& vsScreens();
 

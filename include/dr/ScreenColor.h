@@ -4,6 +4,8 @@
 // warning flushing red) and put them back.
 #pragma once
 
+#include <cstdint>
+
 #include "pc_port/gx/gx.h"
 
 class Q2DPane;
@@ -36,5 +38,7 @@ void blendColor(const GXColor& from, const GXColor& to, float t, GXColor& out);
 // Each recorded picture blended from its own colours towards `white` and
 // `black` by t (at most 1); a t below 0 puts the recorded colours back.
 void applyColorTable(ColorTable* table, const GXColor& white, const GXColor& black, float t);
+// The colour with another alpha.
+inline GXColor withAlpha(GXColor c, std::uint8_t alpha) { return {c.r, c.g, c.b, alpha}; }
 
 } // namespace dr::Screen

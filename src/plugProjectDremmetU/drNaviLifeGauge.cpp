@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/DispMember.h"
+#include "dr/ScreenColor.h"
 #include "dr/ScreenSound.h"
 #include "dr/ScreenSwing.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -114,8 +115,6 @@ void writeDiscTexture(std::uint8_t* bytes) {
             bytes[discTexel(x, y) + 1] = 255;
         }
 }
-
-GXColor withAlpha(GXColor c, std::uint8_t alpha) { return {c.r, c.g, c.b, alpha}; }
 
 } // namespace
 

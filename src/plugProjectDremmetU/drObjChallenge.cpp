@@ -8,6 +8,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "dr/Counter.h"
 #include "dr/ObjGround.h"
+#include "dr/ScreenColor.h"
 #include "dr/ScreenSound.h"
 #include "dr/ScreenUtil.h"
 #include "dr/hooks/coop.h"
@@ -75,13 +76,16 @@ void ObjChallengeBase::bindTimerPicture(QKRArchive*, CallBack_CounterRV* counter
     coloursBound = true;
 }
 
+// The red keeps the digits' own alphas: the warning's colours carry none,
+// and mapped through them the seconds would vanish just as they run out.
 void ObjChallengeBase::colourTime(bool inRed) {
     red = inRed;
     if (!coloursBound) return;
-    timeCounter->firstExample->setBlackWhite(inRed ? kRedBlack : ownBlack, inRed ? kRedWhite : ownWhite);
+    const GXColor black = inRed ? ::dr::Screen::withAlpha(kRedBlack, ownBlack.a) : ownBlack;
+    const GXColor white = inRed ? ::dr::Screen::withAlpha(kRedWhite, ownWhite.a) : ownWhite;
+    timeCounter->firstExample->setBlackWhite(black, white);
     for (int i = 0; i < timeCounter->placeCount; ++i) {
-        if (Q2DPicture* picture = timeCounter->places[i]->picture)
-            picture->setBlackWhite(inRed ? kRedBlack : ownBlack, inRed ? kRedWhite : ownWhite);
+        if (Q2DPicture* picture = timeCounter->places[i]->picture) picture->setBlackWhite(black, white);
     }
 }
 

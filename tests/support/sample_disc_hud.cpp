@@ -281,11 +281,22 @@ std::vector<uint8_t> challengeMoneyLayout() {
         }
         return places;
     };
-    return layout({
-        group("Nmenu00", 0.0f, 0.0f, 640.0f, 480.0f, row("Pbrask", kMoneyX - kMoneyGroup0X, kMoneyY - kMoneyGroup0Y)),
-        group("Nmenu01", 0.0f, 0.0f, 640.0f, 480.0f, row("PdeadP", kLostX, kLostY)),
-        group("Nmenu02", 0.0f, 0.0f, 640.0f, 480.0f, row("Ptime", kTimeX - kTimeGroupX, kTimeY - kTimeGroupY)),
-    });
+    // The seconds' digits have materials of their own: the HUD maps their
+    // colours to the warning's red.
+    std::vector<LayoutPane> time = row("Ptime", kTimeX - kTimeGroupX, kTimeY - kTimeGroupY);
+    std::vector<TexturedPicture> materials;
+    for (LayoutPane& place : time) {
+        place.material = uint16_t(materials.size());
+        materials.push_back({place.tag, "0_32.bti", place.x, place.y, place.width, place.height});
+    }
+    return layout(
+        {
+            group("Nmenu00", 0.0f, 0.0f, 640.0f, 480.0f,
+                  row("Pbrask", kMoneyX - kMoneyGroup0X, kMoneyY - kMoneyGroup0Y)),
+            group("Nmenu01", 0.0f, 0.0f, 640.0f, 480.0f, row("PdeadP", kLostX, kLostY)),
+            group("Nmenu02", 0.0f, 0.0f, 640.0f, 480.0f, time),
+        },
+        materials);
 }
 
 // A player's panel of the two-player HUDs: the gauge's panes, the held
@@ -339,6 +350,15 @@ std::vector<uint8_t> vsObakeLayout() {
 
 } // namespace
 
+std::vector<uint8_t> countDownLayout();
+
+// The challenge HUDs count their last seconds down with the count-down of
+// the day's end, which loads its layout from the HUD's archive.
+void challengeCountDownFiles(RarcWriter::Dir& scrn, RarcWriter::Dir& timg) {
+    scrn.file("count.blo", countDownLayout());
+    timg.file("count_glow.bti", solidPicture(sample_colours::kCountGlow));
+}
+
 std::vector<uint8_t> hud_vs_rarc() {
     RarcWriter w("res_vs");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
@@ -365,6 +385,7 @@ std::vector<uint8_t> hud_challenge_2p_rarc() {
     scrn.file("2p_challenge_brask.blo", challengeMoneyLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     hudPictures(timg);
+    challengeCountDownFiles(scrn, timg);
     return w.build();
 }
 
@@ -377,6 +398,7 @@ std::vector<uint8_t> hud_challenge_1p_rarc() {
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     commonHud(scrn, timg);
     timg.file("cave_mark.bti", solidPicture(sample_colours::kHudCaveMark));
+    challengeCountDownFiles(scrn, timg);
     return w.build();
 }
 

@@ -54,6 +54,10 @@ inline constexpr Rgb kGameOverEffect = {0, 160, 200};
 inline constexpr Rgb kGameOverCapsule = {230, 200, 40};
 // Digit d's picture: a colour of its own for each digit.
 inline constexpr Rgb hudDigit(int d) { return {uint8_t(200), uint8_t(20 + 23 * d), uint8_t(250 - 23 * d)}; }
+// Digit d's picture as the challenge HUD's last ten seconds show it: its
+// colour mapped from the warning's dark red (64, 0, 0) to its bright red
+// (255, 0, 0).
+inline constexpr Rgb hudDigitInRed(int d) { return {uint8_t(64 + (255 - 64) * hudDigit(d)[0] / 255), 0, 0}; }
 } // namespace sample_colours
 
 // Where the sample HUD's parts stand on the 640 x 480 layout.

@@ -27,6 +27,9 @@ struct LayoutPane {
     std::string image;
     float x = 0, y = 0, width = 40, height = 20;
     uint64_t userInfo = 0; // a plain pane's
+    // A picture without an image may name a material of the layout's
+    // (`layout` with materials): one whose colours the screen can map.
+    uint16_t material = 0xFFFF;
     std::vector<LayoutPane> children;
 };
 
@@ -82,6 +85,7 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
         Pic2Fields f;
         f.pane.tag = p.tag;
         f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
+        f.material = p.material;
         w.block(write_pic2(f));
     } else {
         Pan2Fields f;
@@ -130,10 +134,13 @@ inline std::vector<uint8_t> texturedPicture(const TexturedPicture& p, size_t mat
     return write_pic2(f);
 }
 
-// A layout over the 640 x 480 screen, clear, holding the panes.
-inline std::vector<uint8_t> layout(const std::vector<LayoutPane>& panes) {
+// A layout over the 640 x 480 screen, clear, holding the panes; the
+// materials, when given, go before them for the pictures that name them.
+inline std::vector<uint8_t> layout(const std::vector<LayoutPane>& panes,
+                                   const std::vector<TexturedPicture>& materials = {}) {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    if (!materials.empty()) writeTexturedMaterials(w, materials);
     for (const LayoutPane& p : panes) writePane(w, p);
     w.mark("EXT1");
     return w.build();

@@ -411,46 +411,6 @@ TEST(VsScreenHeap, TheSelectsHeapTakesTheFreeMemoryUntilItsStateEnds) {
     EXPECT_CHILD_OK(r);
 }
 
-// The HUD gets the battle's record each frame: the fourth yellow marble
-// shows as three and a taken marble is hidden while the cutscene plays; a
-// decided battle goes on once the HUD's end show is over and no cutscene
-// plays.
-TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
-    setMode(Game::GAME_MODE_VERSUS);
-    VsGameSection section(true);
-    Game::VsGame::GameState* play = enterPlay(section);
-    VsScreens& vs = Game::VsGame::vsScreens();
-    vs.readyGoAnswer = 1;
-    Game::GameStat::mFieldZibbis.incColour(0);
-    Game::GameStat::mFieldZibbis.incColour(1);
-    Game::GameStat::mFieldZibbis.incColour(1);
-    Game::MoviePlayer movies;
-    Game::moviePlayer = &movies;
-    section.yellowSucked[0] = 4;
-    section.stateTimers[1] = 2.0f;
-    play->lost[1] = Game::VsGame::GameState::kLostMarble | Game::VsGame::GameState::kLostCollected;
-    play->finished = 1;
-    vs.hudState = 2;
-    movies.mPlayingCount = 1;
-    section.fsm->exec(&section);
-    EXPECT_EQ(vs.hudRecords, 1);
-    EXPECT_EQ(vs.vsHud.yellowMarbles1, 3);
-    EXPECT_EQ(vs.vsHud.panelCount1, 2); // red, colour 1
-    EXPECT_EQ(vs.vsHud.panelCount2, 1);
-    EXPECT_FALSE(vs.vsHud.capturedMarble2);
-    EXPECT_TRUE(vs.vsHud.obakeOn2);
-    EXPECT_FALSE(vs.vsHud.obakeOn1);
-    EXPECT_EQ(play->finished, 1); // a cutscene plays
-    movies.mPlayingCount = 0;
-    section.fsm->exec(&section);
-    EXPECT_EQ(vs.vsHud.yellowMarbles1, 4);
-    EXPECT_TRUE(vs.vsHud.capturedMarble2);
-    EXPECT_FALSE(vs.vsHud.capturedMarble1);
-    EXPECT_EQ(play->finished, 2);
-    Game::moviePlayer = nullptr;
-    Game::GameStat::clearAll();
-}
-
 // The challenge HUD of the mode: its floor, points, timer and bonus, the
 // Zibbis lost since the stage was chosen and the story data's sprays.
 TEST_F(PlayCase, TheChallengeHudIsTheRecordOfItsMode) {

@@ -174,7 +174,9 @@ void fillPanel(dr::Screen::HudCaptain& panel, int index, bool ownSprays) {
 // notices; without one the recorder's answers stand (a test sets them).
 bool facadeAnswers() { return Screen::game2DMgr && game2d_exists(); }
 int readyGoAnswer() { return facadeAnswers() ? Screen::game2DMgr->getReadyGoResult() : vsScreens().readyGoAnswer; }
-int hudState() { return facadeAnswers() ? Screen::game2DMgr->getVsResult() : vsScreens().hudState; }
+// The battle HUD's state (2: its end show is over) is its scene's own
+// answer, whichever provider the facade's hooks have.
+int hudState() { return Screen::game2DMgr ? Screen::game2DMgr->getVsResult() : 0; }
 bool reasonDone() {
     return facadeAnswers() ? Screen::game2DMgr->getWinLoseReasonResult() != 0 : vsScreens().reasonDone;
 }

@@ -1,6 +1,7 @@
 // The two-player and challenge section's play state where the 2D scenes
-// answer: the game-over screen of a lost challenge, the pause menu's quit and
-// the go-down question, answered as the test sets through the scenes' fake.
+// answer: the game-over screen of a lost challenge, the pause menu's quit,
+// the go-down question and the battle HUD's end show, answered as the test
+// sets through the scenes' fake.
 #include <gtest/gtest.h>
 
 #include "Game/GameStat.h"
@@ -16,6 +17,7 @@ namespace {
 
 using Game::VsGameSection;
 using Game::VsGame::FSM;
+using Game::VsGame::VsScreens;
 using PlayCase = vstest::PlayCase;
 using HoleCase = vstest::HoleCase;
 using zbtest::fake::sysVTU::game2d;
@@ -90,6 +92,50 @@ TEST_F(HoleCase, TheGoDownAnswerTakesTheHoleOnce) {
     EXPECT_EQ(Game::VsGame::vsScreens().floorMovies, 1);
     game2d().caveMoreAnswer = Screen::Game2DMgr::kUndecided;
     Game::moviePlayer = nullptr;
+}
+
+// The HUD gets the battle's record each frame: the fourth yellow marble
+// shows as three and a taken marble is hidden while the cutscene plays; a
+// decided battle goes on once the HUD's scene reports its end show over and
+// no cutscene plays.
+TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    vs.readyGoAnswer = 1;
+    Game::GameStat::mFieldZibbis.incColour(0);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    section.yellowSucked[0] = 4;
+    section.stateTimers[1] = 2.0f;
+    play->lost[1] = Game::VsGame::GameState::kLostMarble | Game::VsGame::GameState::kLostCollected;
+    play->finished = 1;
+    game2d().vsResult = 2;
+    movies.mPlayingCount = 1;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(vs.vsHud.yellowMarbles1, 3);
+    EXPECT_EQ(vs.vsHud.panelCount1, 2); // red, colour 1
+    EXPECT_EQ(vs.vsHud.panelCount2, 1);
+    EXPECT_FALSE(vs.vsHud.capturedMarble2);
+    EXPECT_TRUE(vs.vsHud.obakeOn2);
+    EXPECT_FALSE(vs.vsHud.obakeOn1);
+    EXPECT_EQ(play->finished, 1); // a cutscene plays
+    movies.mPlayingCount = 0;
+    game2d().vsResult = 1; // the end show still runs
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.vsHud.yellowMarbles1, 4);
+    EXPECT_TRUE(vs.vsHud.capturedMarble2);
+    EXPECT_FALSE(vs.vsHud.capturedMarble1);
+    EXPECT_EQ(play->finished, 1);
+    game2d().vsResult = 2;
+    section.fsm->exec(&section);
+    EXPECT_EQ(play->finished, 2);
+    Game::moviePlayer = nullptr;
+    Game::GameStat::clearAll();
 }
 
 } // namespace

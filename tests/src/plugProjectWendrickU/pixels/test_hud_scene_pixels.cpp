@@ -78,8 +78,11 @@ using zbtest::scene_pixels::translatorReady;
 
 // A digit place: the ones place's left edge at x, the others 16 apart to
 // the left.
+::testing::AssertionResult placeShows(float onesX, float y, int place, const sc::Rgb& colour) {
+    return boxShows(onesX - 16.0f * float(place), y, hl::kDigitWidth, hl::kDigitHeight, colour);
+}
 ::testing::AssertionResult digitShows(float onesX, float y, int place, int digit) {
-    return boxShows(onesX - 16.0f * float(place), y, hl::kDigitWidth, hl::kDigitHeight, sc::hudDigit(digit));
+    return placeShows(onesX, y, place, sc::hudDigit(digit));
 }
 
 template <typename Member>
@@ -114,6 +117,26 @@ TEST(HudScenePixels, TheOnePlayerChallengeShowsItsTimeAndMoney) {
     run.draw();
     EXPECT_TRUE(digitShows(cl::kTimeX, cl::kTimeY, 0, 2)) << "the seconds' ones later";
     EXPECT_TRUE(digitShows(cl::kTimeX, cl::kTimeY, 1, 1)) << "the seconds' tens later";
+}
+
+// At ten seconds and below the seconds show in the warning's red (each
+// digit's colour mapped between the dark and the bright red), still opaque;
+// at eleven in their own colours.
+TEST(HudScenePixels, TheSecondsTurnRedAtTen) {
+    ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SceneRun run;
+    auto m = challengeRecord<dr::Screen::DispMemberChallenge1P>(11.5f);
+    ASSERT_TRUE(run.facade.openChallenge1P(m, 0));
+    run.frames(60);
+    ASSERT_EQ(run.mgr->getCurrentSceneType(), 10023);
+    run.draw();
+    EXPECT_TRUE(digitShows(cl::kTimeX, cl::kTimeY, 0, 1)) << "eleven in the digits' own colours";
+    m.timeLeft = 10.5f;
+    run.facade.setDispMember(m);
+    run.frames(2);
+    run.draw();
+    EXPECT_TRUE(placeShows(cl::kTimeX, cl::kTimeY, 0, sc::hudDigitInRed(0))) << "ten's ones in red";
+    EXPECT_TRUE(placeShows(cl::kTimeX, cl::kTimeY, 1, sc::hudDigitInRed(1))) << "ten's tens in red";
 }
 
 // The two-player challenge: the shared time and money panel, both players'

@@ -75,7 +75,7 @@ bool game2d_get_ground_member(dr::Screen::DispMemberGround& out) {
     out = game2d().ground;
     return true;
 }
-int game2d_get_vs_result() { return 3; }
+int game2d_get_vs_result() { return game2d().vsResult; }
 int game2d_get_ready_go_result() { return -1; }
 void game2d_open_win_lose(const wn::Screen::DispWinLose&) {}
 int game2d_get_win_lose_result() { return -1; }

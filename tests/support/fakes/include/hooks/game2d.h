@@ -92,6 +92,8 @@ struct Game2D {
     int finalResultState = -1;
     int finalMessageOpens = 0;
     int finalMessageState = -10;
+    // The battle HUD's state as its scene reports it (3: no battle HUD).
+    int vsResult = 3;
 };
 Game2D& game2d();
 
