@@ -75,6 +75,15 @@ constexpr const char* kHeadIdle = "head 0 1.65 0 0 -8 0";
 // stands about the captain, mostly behind him) for a headset frame or two.
 constexpr int kGazeSteps = 18;
 constexpr int kGazePitch = -25;
+// The squad is born 120 frames into play and walks into its formation; a
+// Zibbi notices the gaze only once it stands idle there. A headset frame
+// moves the world by one display period on a machine that keeps up and by up
+// to four on one that falls behind, so a count of frames is four times less
+// play on the fast machine: the wait before the turns is long enough for the
+// squad to settle at one period a frame (4 s at 90 Hz). Each turn is held
+// for a few frames.
+constexpr int kSquadSettleFrames = 360;
+constexpr int kGazeHoldFrames = 3;
 
 // The other hand's fingertip on the watch's spicy button while the wrist is
 // raised (the hand's idle turn, moved so that its glove's fingertip sits on
@@ -242,9 +251,11 @@ std::string headset_script() {
     // the captain whistle, and a whistling captain cannot spray), pokes the
     // spicy button, waits for the face painted anew on its own thread, then
     // waves the right hand at the squad (a wave has no answer while the
-    // captain whistles), touches the badge again to listen and draws back.
-    // Both hands' poses are given with every step, so that each holds still
-    // through the waits.
+    // captain whistles) and draws back. The microphone stays muted through
+    // the radar, the hand camera and the gaze's turns below (a whistling
+    // captain takes no camera from the holster and no Zibbi notices the
+    // gaze), and is unmuted after them. Both hands' poses are given with
+    // every step, so that each holds still through the waits.
     const auto hands = [&watchPose](const char* right) { return std::string(right) + "\n" + watchPose; };
     const std::string idle = hands(kRightHandIdle), badge = hands(kRightHandOnBadge), spicy = hands(kRightHandOnSpicy);
     const std::string wrist[] = {
@@ -261,14 +272,8 @@ std::string headset_script() {
     }
     // The wave is answered 0.3 s after it is seen.
     add("frames 8\n" + hands(kWaveSwings % 2 == 1 ? kRightHandWaveIn : kRightHandWaveOut));
-    const std::string back[] = {badge,
-                                "frames 8\n" + badge,
-                                idle,
-                                radarPose,
-                                "frames 16",
-                                "capture wrist_radar\n" + radarPose,
-                                "frames 1\n" + radarPose,
-                                kLeftHandIdle};
+    const std::string back[] = {
+        idle, radarPose, "frames 16", "capture wrist_radar\n" + radarPose, "frames 1\n" + radarPose, kLeftHandIdle};
     for (const std::string& step : back) add(step);
     // The hand camera: the right hand reaches back over its shoulder to the
     // holster and squeezes, brings the camera before the chest and pulls the
@@ -300,16 +305,20 @@ std::string headset_script() {
                                   "right grip 0\n" + holster,
                                   kRightHandIdle};
     for (const std::string& step : camera) add(step);
-    // The gaze brought onto the squad: each turn held through its headset
-    // frame, then the head back as it was.
+    // The gaze brought onto the squad once it has settled: each turn held
+    // through its frames, then the head back as it was.
     add(kHeadIdle);
+    add("frames " + std::to_string(kSquadSettleFrames) + "\n" + kHeadIdle);
     for (int i = 0; i < kGazeSteps; ++i) {
         char pose[64];
         std::snprintf(pose, sizeof pose, "head 0 1.65 0 %d %d 0", i * 360 / kGazeSteps, kGazePitch);
         add(pose);
-        add("frames 1\n" + std::string(pose));
+        add("frames " + std::to_string(kGazeHoldFrames) + "\n" + std::string(pose));
     }
     add(kHeadIdle);
+    // The wrist raised again: the other hand touches the badge to listen.
+    const std::string listen[] = {idle, "frames 12\n" + idle, badge, "frames 8\n" + badge, idle, kLeftHandIdle};
+    for (const std::string& step : listen) add(step);
     for (const std::string& step : settings_page_steps()) add(step);
     // The script's clock runs with the headset's while no wait holds it.
     t += kKeepQuestionSeconds;
