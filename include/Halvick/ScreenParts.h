@@ -53,6 +53,9 @@ public:
 
 protected:
     void updateAnims();
+    // Gives the layout's text boxes their message callbacks; a screen that
+    // keeps one text apart binds it here.
+    virtual void bindMessages();
 };
 
 // The list screens of the high-score list and the battle stage select; the

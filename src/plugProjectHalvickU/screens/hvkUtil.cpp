@@ -118,10 +118,12 @@ void TScreenBase::create(const char* layoutName, std::uint32_t flags) {
     screen = new Z2DScreen::Mgr_tuning();
     if (!screen->set(layoutName, flags, archive))
         QUTException::panicMissingFile(kHvkUtilSource, __LINE__, layoutName, "Z2Assert");
-    ::dr::Screen::setCallBack_Message(screen);
+    bindMessages();
     anims = new ::dr::Screen::AnimScreen[animCapacity > 0 ? animCapacity : 1];
     ::dr::Screen::setInfluencedAlphaAll(screen);
 }
+
+void TScreenBase::bindMessages() { ::dr::Screen::setCallBack_Message(screen); }
 
 void TScreenBase::addAnim(const char* fileName) {
     if (!screen || animCount >= animCapacity) QUTException::panic(kHvkUtilSource, __LINE__, "Z2Assert");
