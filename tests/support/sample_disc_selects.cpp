@@ -60,6 +60,14 @@ LayoutPane heldPlate(const char* tag, const char* plateTag, const char* image, f
     return holder;
 }
 
+// A text box that takes a message from the screen (its layout names a
+// placeholder, so the screens bind it a message callback).
+LayoutPane messageBox(const std::string& tag, float x, float y, float w, float h) {
+    LayoutPane box = textBox(tag, x, y, w, h);
+    box.userInfo = 1;
+    return box;
+}
+
 // The plates in drawing order: the back, each panel's light (under its
 // flower) and the colour bodies at their counters.
 std::vector<LayoutPane> selectPlates() {
@@ -163,6 +171,11 @@ std::vector<LayoutPane> resultPlates() {
         plates.push_back(heldPlate(kResultCarrierTags[i], kPlateTags[i], kResultCarrierImages[i], kCarrierX[i],
                                    kCarrierY, kCarrierSize, kCarrierSize));
     plates.push_back(heldPlate("Nabtn", "abtn", "res_prompt.bti", kPromptX, kPromptY, 40.0f, 30.0f));
+    // The stage's name and the headline.
+    plates.push_back(messageBox("Tyel1", 200.0f, 20.0f, 240.0f, 24.0f));
+    plates.push_back(messageBox("Tyel2", 202.0f, 22.0f, 240.0f, 24.0f));
+    plates.push_back(messageBox("Tyel3", 200.0f, 110.0f, 240.0f, 24.0f));
+    plates.push_back(messageBox("Tyel4", 202.0f, 112.0f, 240.0f, 24.0f));
     return plates;
 }
 
@@ -176,14 +189,6 @@ constexpr const char* kVsLightImages[2] = {"light_red.bti", "light_blue.bti"};
 
 std::vector<uint8_t> vsBackLayout() {
     return texturedLayout({plate("back", "vs_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)}, {});
-}
-
-// A text box that takes a message from the screen (its layout names a
-// placeholder, so the screens bind it a message callback).
-LayoutPane messageBox(const std::string& tag, float x, float y, float w, float h) {
-    LayoutPane box = textBox(tag, x, y, w, h);
-    box.userInfo = 1;
-    return box;
 }
 
 // The five rows' pictures, which the screen gives their stages' pictures,
@@ -422,7 +427,28 @@ std::vector<uint8_t> challenge_result_rarc() {
     RarcWriter w("res_challengeResult");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("challenge_modo_result.blo", texturedLayout(resultPlates(), resultPictures()));
+    // The closing ribbons: the animated groups (empty here, so that their
+    // animations move nothing that shows), the ribbon's plate and its three
+    // texts.
+    {
+        using namespace challenge_result_layout;
+        std::vector<LayoutPane> panes = {
+            plain("NULL_001"), plain("Nribons"), plain("Nribons2"),
+            plate("ribn", "res_ribbon.bti", kRibbonX, kRibbonY, kRibbonWidth, kRibbonHeight)};
+        for (int i = 0; i < 3; ++i)
+            panes.push_back(
+                messageBox(numbered("Tribon", i), kRibbonX + 20.0f + 140.0f * float(i), kRibbonY, 120.0f, 24.0f));
+        scrn.file("challenge_modo_result_demo.blo", texturedLayout(panes, {}));
+    }
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    // Still loops are enough for the flat pictures.
+    for (const char* name :
+         {"challenge_modo_result.bck", "challenge_modo_result.bpk", "challenge_modo_result.btp",
+          "challenge_modo_result.brk", "challenge_modo_result.btk", "challenge_modo_result_02.btk",
+          "challenge_modo_result_03.btk", "challenge_modo_result_demo.bck", "challenge_modo_result_demo.bva"})
+        anim.file(name, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("res_ribbon.bti", solidPicture(sample_colours::kResultRibbon));
     timg.file("res_back.bti", solidPicture(sample_colours::kResultBack));
     timg.file("res_prompt.bti", solidPicture(sample_colours::kResultPrompt));
     timg.file("leaf_icon.bti", solidPicture(sample_colours::kSelectLeaf));

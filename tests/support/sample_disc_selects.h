@@ -37,6 +37,8 @@ inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40,
 inline constexpr Rgb kResultBack = {60, 30, 90};
 inline constexpr Rgb kResultCarriers[3] = {{240, 40, 40}, {245, 220, 30}, {40, 70, 245}};
 inline constexpr Rgb kResultPrompt = {30, 200, 120};
+// The ribbon that closes the result's show.
+inline constexpr Rgb kResultRibbon = {230, 60, 160};
 // The battle select's back, its two players' handicap icons and pods, and
 // the ten stage pictures by stage number.
 inline constexpr Rgb kVsBack = {30, 30, 60};
@@ -114,6 +116,11 @@ inline constexpr float kCarrierSize = 24.0f;
 inline constexpr float kCarrierX[3] = {120.0f, 320.0f, 520.0f};
 inline constexpr float kPromptX = 560.0f;
 inline constexpr float kPromptY = 430.0f;
+// The closing ribbon across the middle.
+inline constexpr float kRibbonX = 100.0f;
+inline constexpr float kRibbonY = 200.0f;
+inline constexpr float kRibbonWidth = 440.0f;
+inline constexpr float kRibbonHeight = 24.0f;
 } // namespace challenge_result_layout
 
 // Where the sample battle select's parts stand on the 640 x 480 layout:
