@@ -12,6 +12,7 @@
 #include "Halvick/ScreenBase.h"
 #include "Halvick/ScreenParts.h"
 #include "dr/ScreenAnime.h"
+#include "efx/T2DCavecomp.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -87,6 +88,12 @@ public:
     // Each roll's state its counter was last seen at (its finish pops it),
     // and whether the total's pop has been played.
     std::int32_t seenRolls[4] = {};
+    // The celebration's loop at the screen's centre, stopped while the save
+    // runs, and the burst at the show's end.
+    efx2d::T2DCavecompLoop celebrationLoop;
+    efx2d::T2DCavecomp completionBurst;
+    bool loopPlaying = false;
+    bool burstPlayed = false;
     // The total twice on the same panes: the first is the one the carriers
     // take away, hidden until they pick it up.
     ::dr::Screen::CallBack_CounterRV* carriedTotal = nullptr;
@@ -112,6 +119,7 @@ private:
     void refreshFlash();
     void popFinishedRolls();
     void followRibbons();
+    void followCelebration();
     void loadIcons(QKRArchive* archive);
     void makeCounters(QKRArchive* archive);
     void placeCarriers();

@@ -11,7 +11,7 @@ namespace efx2d {
 
 class T2DBattleDive : public TSimple3 {
 public:
-    static constexpr std::uint16_t kEmitterIds[3] = {29, 30, 31};
+    static constexpr std::uint16_t kEmitterIds[3] = {38, 39, 40};
     T2DBattleDive() {
         for (int i = 0; i < 3; ++i) mEffectIds[i] = kEmitterIds[i];
     }

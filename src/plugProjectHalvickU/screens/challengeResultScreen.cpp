@@ -59,6 +59,9 @@ constexpr float kPopAmplitude = 0.4f;
 constexpr float kPopSpeed = 50.0f;
 constexpr float kPopDuration = 0.8f;
 constexpr float kPopStagger = 0.05f;
+// Where the celebration's loop and the completion burst play.
+constexpr float kLoopAt[2] = {320.0f, 240.0f};
+constexpr float kBurstAt[2] = {140.0f, 100.0f};
 
 // Every digit of the counter in the colour; white leaves them as drawn.
 void tintDigits(::dr::Screen::CallBack_CounterRV* counter, const GXColor& colour) {
@@ -259,6 +262,23 @@ void TChallengeResult::followRibbons() {
     ribbons->start();
 }
 
+// A celebration loops from the start and again after a save that kept the
+// result on screen; the show's end bursts once beside it.
+void TChallengeResult::followCelebration() {
+    if (!logic.celebration) return;
+    if (!logic.saveRunning && !loopPlaying) {
+        efx2d::Arg at(Vector2<float>(kLoopAt[0], kLoopAt[1]));
+        loopPlaying = celebrationLoop.create(&at);
+    } else if (logic.saveRunning && loopPlaying) {
+        celebrationLoop.fade();
+        loopPlaying = false;
+    }
+    if (logic.ribbonShown && !burstPlayed) {
+        efx2d::Arg at(Vector2<float>(kBurstAt[0], kBurstAt[1]));
+        burstPlayed = completionBurst.create(&at);
+    }
+}
+
 void TChallengeResult::doCreate(QKRArchive* archive) {
     takeMember();
     logic.gamePad = QUTGamePad::getGamePad(0);
@@ -344,6 +364,7 @@ bool TChallengeResult::doUpdate() {
     refreshTexts();
     popFinishedRolls();
     followRibbons();
+    followCelebration();
     if (!logic.saveRunning) {
         main->update();
         ribbons->update();

@@ -19,7 +19,9 @@
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/stand_in_system.h"
 
@@ -50,7 +52,7 @@ struct SampleResult : zbtest::SampleChallengeResult {
 };
 
 template <class Body>
-zbtest::ChildResult withResult(bool ownMember, Body body) {
+zbtest::ChildResult withResult(bool ownMember, Body body, std::uint32_t extraFlags = 0) {
     return heaptest::inChild([&] {
         QKRHeap* root = heaptest::makeRoot(16u << 20);
         sys = zbtest::standInSystem(0.6f);
@@ -60,6 +62,7 @@ zbtest::ChildResult withResult(bool ownMember, Body body) {
         if (!archive) return;
         auto* scene = new ResultHolder();
         static SampleResult sample;
+        sample.record.flags |= extraFlags;
         Halvick::DispMemberChallengeResult member;
         member.record = &sample.record;
         if (ownMember) HCHECK(scene->setDispMember(member));
@@ -229,4 +232,27 @@ TEST(ChallengeResultScreen, TheTextsThePopsTheFlashAndTheRibbons) {
         Graphics gfx;
         screen.draw(gfx);
     }));
+}
+
+// A stage cleared with no loss celebrates: its loop plays from the start,
+// the show's end bursts beside it under the celebration's ribbon message.
+TEST(ChallengeResultScreen, ACelebrationLoopsAndBurstsAtTheEnd) {
+    EXPECT_CHILD_OK(withResult(
+        true,
+        [](ResultHolder&, Halvick::TChallengeResult& screen, SampleResult&) {
+            static std::vector<uint8_t> effects =
+                zbtest::effects::plainEmitters({efx2d::T2DCavecomp::kEmitterIds[0], efx2d::T2DCavecomp::kEmitterIds[1],
+                                                efx2d::T2DCavecompLoop::kEmitterId});
+            zbtest::effects::installScreenManager(effects, 256, 16);
+            HCHECK(screen.logic.celebration);
+            screen.update();
+            HCHECK(screen.loopPlaying && screen.celebrationLoop.mEmitter);
+            HCHECK(!screen.burstPlayed);
+            runToPrompt(screen);
+            HCHECK(screen.burstPlayed);
+            for (const QPABaseEmitter* emitter : screen.completionBurst.mEmitters) HCHECK(emitter != nullptr);
+            for (const Q2DPane* text : screen.ribbons->ribbonTexts)
+                HCHECK(text->getUserInfo() == ::Screen::tag("4872_00"));
+        },
+        Game::VsGame::ChallengeResult::kNoLoss));
 }

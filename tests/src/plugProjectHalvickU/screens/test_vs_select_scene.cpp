@@ -589,28 +589,14 @@ TEST(VsSelectScreen, TheScrollIconLoopsByTheListsEnd) {
     }));
 }
 
-namespace {
-
-// The sparkle's emitter (0) and the dive burst's three.
-std::vector<uint8_t> selectEffectArchive() {
-    std::vector<zbtest::qpc::Resource> resources;
-    for (uint16_t id : {std::uint16_t(0), efx2d::T2DBattleDive::kEmitterIds[0], efx2d::T2DBattleDive::kEmitterIds[1],
-                        efx2d::T2DBattleDive::kEmitterIds[2]}) {
-        zbtest::qpc::Block emitter = zbtest::qpc::emitter();
-        emitter.f32(zbtest::qpc::kRate, 1.0f).s16(zbtest::qpc::kLifetime, 20);
-        resources.push_back(zbtest::qpc::resource(id, std::move(emitter)));
-    }
-    return zbtest::qpc::write(resources);
-}
-
-} // namespace
-
 // The last winner's new win sparkles on its centre digit (1.5 times for a
 // count below 10); each pod bursts once, up and left of it, as it lands.
 TEST(VsSelectScreen, TheNewWinSparklesAndEachPodBurstsAsItLands) {
     EXPECT_CHILD_OK(withVsSelect(
         [](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
-            static std::vector<uint8_t> effects = selectEffectArchive();
+            static std::vector<uint8_t> effects = zbtest::effects::plainEmitters(
+                {0, efx2d::T2DBattleDive::kEmitterIds[0], efx2d::T2DBattleDive::kEmitterIds[1],
+                 efx2d::T2DBattleDive::kEmitterIds[2]});
             zbtest::effects::installScreenManager(effects, 256, 16);
             Graphics gfx;
             for (int frame = 0; frame < 120 && screen.shownWins[0] == 0; ++frame) {
