@@ -13,6 +13,7 @@
 #include "Halvick/ScreenParts.h"
 #include "dr/ScreenAnime.h"
 #include "efx/T2DCavecomp.h"
+#include "efx/T2DFrontEnd.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -94,6 +95,14 @@ public:
     efx2d::T2DCavecomp completionBurst;
     bool loopPlaying = false;
     bool burstPlayed = false;
+    // The sparkles on the carried total's digits as the carriers take it,
+    // and on the entered rank's copy as it flashes; ended as the save
+    // starts.
+    static constexpr int kSparkledPlaces = 5;
+    efx2d::T2DCountKira totalSparkles[kSparkledPlaces];
+    efx2d::T2DCountKira rankSparkles[kSparkledPlaces];
+    bool totalSparkled = false;
+    bool rankSparkled = false;
     // The total twice on the same panes: the first is the one the carriers
     // take away, hidden until they pick it up.
     ::dr::Screen::CallBack_CounterRV* carriedTotal = nullptr;
@@ -120,6 +129,7 @@ private:
     void popFinishedRolls();
     void followRibbons();
     void followCelebration();
+    void followSparkles();
     void loadIcons(QKRArchive* archive);
     void makeCounters(QKRArchive* archive);
     void placeCarriers();

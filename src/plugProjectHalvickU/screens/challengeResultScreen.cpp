@@ -79,6 +79,27 @@ void popWave(::dr::Screen::CallBack_CounterRV* counter) {
             counter->places[i]->pop.setParam(kPopAmplitude, kPopSpeed, kPopDuration, kPopStagger * float(shown - i));
 }
 
+// Each shown digit of the counter sparkles at its centre, at the scale.
+void sparkleDigits(const ::dr::Screen::CallBack_CounterRV* counter, efx2d::T2DCountKira* sparkles, int count,
+                   float scale) {
+    const int shown = std::min<int>({int(counter->digits), int(counter->placeCount), count});
+    for (int i = 0; i < shown; ++i) {
+        float rect[4];
+        const ::dr::Screen::CounterPlace* place = counter->places[i];
+        if (!place || !place->picture || !paneScreenRect(place->picture, rect)) continue;
+        sparkles[i].mScale = scale;
+        efx2d::Arg at(Vector2<float>((rect[0] + rect[2]) / 2.0f, (rect[1] + rect[3]) / 2.0f));
+        sparkles[i].create(&at);
+    }
+}
+
+void endSparkles(efx2d::T2DCountKira* sparkles, int count) {
+    for (int i = 0; i < count; ++i) sparkles[i].fade();
+}
+
+// The entered rank's sparkles are smaller the lower the rank.
+float rankSparkleScale(int rank) { return 1.0f - 0.1f * float(rank); }
+
 Q2DPicture* requireResultPicture(Q2DScreen* screen, const char* tag) {
     Q2DPane* pane = requirePane(screen, ::Screen::tag(tag), kResultScreenSource);
     if (pane->getTypeID() != Q2DPane::TypePicture) QUTException::panic(kResultScreenSource, __LINE__, "Z2Assert");
@@ -279,6 +300,25 @@ void TChallengeResult::followCelebration() {
     }
 }
 
+// The carried total sparkles as the carriers take it off, the entered
+// rank's copy as it flashes; the save puts every sparkle out.
+void TChallengeResult::followSparkles() {
+    if (logic.saveRunning) {
+        endSparkles(totalSparkles, kSparkledPlaces);
+        endSparkles(rankSparkles, kSparkledPlaces);
+        return;
+    }
+    if (logic.slideOffset > 0.0f && !totalSparkled) {
+        totalSparkled = true;
+        sparkleDigits(carriedTotal, totalSparkles, kSparkledPlaces, 1.0f);
+    }
+    if (logic.flashOn && !rankSparkled && logic.enteredRank >= 0) {
+        rankSparkled = true;
+        sparkleDigits(counters[kShownCopy1 + logic.enteredRank], rankSparkles, kSparkledPlaces,
+                      rankSparkleScale(logic.enteredRank));
+    }
+}
+
 void TChallengeResult::doCreate(QKRArchive* archive) {
     takeMember();
     logic.gamePad = QUTGamePad::getGamePad(0);
@@ -365,6 +405,7 @@ bool TChallengeResult::doUpdate() {
     popFinishedRolls();
     followRibbons();
     followCelebration();
+    followSparkles();
     if (!logic.saveRunning) {
         main->update();
         ribbons->update();

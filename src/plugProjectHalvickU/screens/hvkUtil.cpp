@@ -373,6 +373,18 @@ void setIndirectWarpState(const TIndPane& pane) {
 
 } // namespace
 
+bool paneScreenRect(const Q2DPane* pane, float out[4]) {
+    pc_vec3 topLeft{}, bottomRight{};
+    pane->getGlobalCorner(&topLeft, 0);
+    pane->getGlobalCorner(&bottomRight, 3);
+    if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return false;
+    out[0] = topLeft.x;
+    out[1] = topLeft.y;
+    out[2] = bottomRight.x;
+    out[3] = bottomRight.y;
+    return true;
+}
+
 void setLayoutScissor(const float rect[4]) {
     const float x = std::max(rect[0], 0.0f);
     const float y = std::max(rect[1], 0.0f);

@@ -96,20 +96,6 @@ Screen* loadVsScreen(QKRArchive* archive, const char* name, std::uint32_t flags,
     return screen;
 }
 
-// A pane's rectangle as its screen last drew it (640 x 480 space); false
-// before its first draw.
-bool globalRect(const Q2DPane* pane, float out[4]) {
-    pc_vec3 topLeft{}, bottomRight{};
-    pane->getGlobalCorner(&topLeft, 0);
-    pane->getGlobalCorner(&bottomRight, 3);
-    if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return false;
-    out[0] = topLeft.x;
-    out[1] = topLeft.y;
-    out[2] = bottomRight.x;
-    out[3] = bottomRight.y;
-    return true;
-}
-
 Q2DPicture* requireVsPicture(Q2DScreen* screen, const char* tag) {
     Q2DPane* pane = requirePane(screen, ::Screen::tag(tag), kVsScreenSource);
     if (pane->getTypeID() != Q2DPane::TypePicture) QUTException::panic(kVsScreenSource, __LINE__, "Z2Assert");
@@ -234,7 +220,7 @@ void TVsSelectRules::drawIcons(Graphics& gfx, int page) {
     gfx.orthoGraph.setPort();
     for (int r = 0; r < kLines; ++r) {
         float spot[4];
-        if (!globalRect(iconSpots[r], spot)) continue;
+        if (!paneScreenRect(iconSpots[r], spot)) continue;
         Q2DPane* icon = icons[ruleKey(page, r)];
         const float w = icon->getBox().width(), h = icon->getBox().height();
         const float homeX = icon->getTranslateX(), homeY = icon->getTranslateY();
@@ -479,11 +465,11 @@ void TVsSelect::turnPortraits() {
 
 // The list's frame as the main screen last drew it; before its first draw
 // the list is not clipped.
-void TVsSelect::takeListClip() { globalRect(listFrame, listClip); }
+void TVsSelect::takeListClip() { paneScreenRect(listFrame, listClip); }
 
 // The panes between the last portrait and the stage name are clipped to
 // the stage picture frame as last drawn.
-void TVsSelect::takeFrameClip() { globalRect(framePicture, main->frameClip.rect); }
+void TVsSelect::takeFrameClip() { paneScreenRect(framePicture, main->frameClip.rect); }
 
 // The frame darkens while the quit window may close and lightens as it
 // closes; the last light step clears it.
@@ -650,7 +636,7 @@ void TVsSelect::sparkleWin() {
     if (p == 0 || p == 1) {
         float centre[4];
         Q2DPane* digit = requirePane(mainScreen, ::Screen::tag(kWinDigitTags[p][2]), kVsScreenSource);
-        if (globalRect(digit, centre)) {
+        if (paneScreenRect(digit, centre)) {
             winSparkle.mScale = sparkleScale(shownWins[p]);
             efx2d::Arg at(Vector2<float>((centre[0] + centre[2]) / 2.0f, (centre[1] + centre[3]) / 2.0f));
             winSparkle.create(&at);

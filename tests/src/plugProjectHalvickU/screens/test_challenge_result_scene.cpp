@@ -235,14 +235,15 @@ TEST(ChallengeResultScreen, TheTextsThePopsTheFlashAndTheRibbons) {
 }
 
 // A stage cleared with no loss celebrates: its loop plays from the start,
-// the show's end bursts beside it under the celebration's ribbon message.
+// the show's end bursts beside it under the celebration's ribbon message;
+// the new score's digits sparkle on their way into the list.
 TEST(ChallengeResultScreen, ACelebrationLoopsAndBurstsAtTheEnd) {
     EXPECT_CHILD_OK(withResult(
         true,
         [](ResultHolder&, Halvick::TChallengeResult& screen, SampleResult&) {
-            static std::vector<uint8_t> effects =
-                zbtest::effects::plainEmitters({efx2d::T2DCavecomp::kEmitterIds[0], efx2d::T2DCavecomp::kEmitterIds[1],
-                                                efx2d::T2DCavecompLoop::kEmitterId});
+            static std::vector<uint8_t> effects = zbtest::effects::plainEmitters({0, efx2d::T2DCavecomp::kEmitterIds[0],
+                                                                                  efx2d::T2DCavecomp::kEmitterIds[1],
+                                                                                  efx2d::T2DCavecompLoop::kEmitterId});
             zbtest::effects::installScreenManager(effects, 256, 16);
             HCHECK(screen.logic.celebration);
             screen.update();
@@ -250,6 +251,14 @@ TEST(ChallengeResultScreen, ACelebrationLoopsAndBurstsAtTheEnd) {
             HCHECK(!screen.burstPlayed);
             runToPrompt(screen);
             HCHECK(screen.burstPlayed);
+            // The total's three digits sparkled as the carriers took it, and
+            // its copy at rank 2 as it flashed.
+            for (int place = 0; place < 3; ++place) {
+                HCHECK(screen.totalSparkles[place].mEmitter);
+                HCHECK(screen.rankSparkles[place].mEmitter);
+                HCHECK(screen.rankSparkles[place].mScale == 0.9f);
+            }
+            HCHECK(!screen.totalSparkles[3].mEmitter);
             for (const QPABaseEmitter* emitter : screen.completionBurst.mEmitters) HCHECK(emitter != nullptr);
             for (const Q2DPane* text : screen.ribbons->ribbonTexts)
                 HCHECK(text->getUserInfo() == ::Screen::tag("4872_00"));
