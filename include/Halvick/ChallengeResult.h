@@ -124,6 +124,9 @@ public:
     std::uint64_t headline = 0;
     bool iconPhase = false;
     bool celebration = false;
+    // The closing ribbons are up: after the count with the icons' trips, or
+    // with the celebration where the icons needed none.
+    bool ribbonShown = false;
     std::uint64_t ribbonTag() const { return ::Screen::tag(celebration ? "4872_00" : "4871_00"); }
     ResultIcon icons[5] = {};
     int iconsFilled = 0;

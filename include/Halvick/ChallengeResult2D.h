@@ -10,6 +10,10 @@
 
 #include "Halvick/ChallengeResult.h"
 #include "Halvick/ScreenBase.h"
+#include "Halvick/ScreenParts.h"
+#include "dr/ScreenAnime.h"
+#include "efx/T2DCavecomp.h"
+#include "efx/T2DFrontEnd.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -22,6 +26,33 @@ class Q2DPicture;
 struct QUTImageHeader;
 
 namespace Halvick {
+
+// The ribbons that close the show: the layout's animations (the first held
+// at its frame 20) with three of its panes animated, updated and drawn only
+// once started; their texts say the ribbon's message.
+class TChallengeResultDemoScreen final : public TScreenBase {
+public:
+    static constexpr int kAnims = 2;
+    static constexpr int kPaneAnims = 3;
+    static constexpr int kRibbonTexts = 3;
+    static constexpr float kHeldFrame = 20.0f;
+    explicit TChallengeResultDemoScreen(QKRArchive* archive_) : TScreenBase(archive_, kAnims) {}
+
+    void create(const char* layoutName, std::uint32_t flags) override;
+    void update() override;
+    void draw(Graphics& gfx) override;
+    void start();
+    // Back to frame 0, drawn no more.
+    void reset();
+    void setRibbonText(std::uint64_t message);
+
+    bool active = false;
+    ::dr::Screen::AnimPane paneAnims[kPaneAnims];
+    Q2DPane* ribbonTexts[kRibbonTexts] = {};
+
+private:
+    void setFrames(float frame);
+};
 
 class TChallengeResult final : public TTestBase {
 public:
@@ -43,8 +74,35 @@ public:
 
     TChallengeResult();
 
+    static constexpr int kMainAnims = 7;
     ChallengeResultLogic logic;
+    // The result layout with its animations, and the layout itself.
+    TScreenBase* main = nullptr;
     Z2DScreen::Mgr_tuning* screen = nullptr;
+    TChallengeResultDemoScreen* ribbons = nullptr;
+    // The stage's name ('Tyel1', 'Tyel2') and the headline ('Tyel3',
+    // 'Tyel4').
+    Q2DPane* nameTexts[2] = {};
+    Q2DPane* headlineTexts[2] = {};
+    // The flash level the total and its rank copies were last tinted at.
+    float drawnFlash = 0.0f;
+    // Each roll's state its counter was last seen at (its finish pops it),
+    // and whether the total's pop has been played.
+    std::int32_t seenRolls[4] = {};
+    // The celebration's loop at the screen's centre, stopped while the save
+    // runs, and the burst at the show's end.
+    efx2d::T2DCavecompLoop celebrationLoop;
+    efx2d::T2DCavecomp completionBurst;
+    bool loopPlaying = false;
+    bool burstPlayed = false;
+    // The sparkles on the carried total's digits as the carriers take it,
+    // and on the entered rank's copy as it flashes; ended as the save
+    // starts.
+    static constexpr int kSparkledPlaces = 5;
+    efx2d::T2DCountKira totalSparkles[kSparkledPlaces];
+    efx2d::T2DCountKira rankSparkles[kSparkledPlaces];
+    bool totalSparkled = false;
+    bool rankSparkled = false;
     // The total twice on the same panes: the first is the one the carriers
     // take away, hidden until they pick it up.
     ::dr::Screen::CallBack_CounterRV* carriedTotal = nullptr;
@@ -64,6 +122,14 @@ protected:
 
 private:
     void takeMember();
+    void loadScreens(QKRArchive* archive);
+    void loadTexts();
+    void refreshTexts();
+    void refreshFlash();
+    void popFinishedRolls();
+    void followRibbons();
+    void followCelebration();
+    void followSparkles();
     void loadIcons(QKRArchive* archive);
     void makeCounters(QKRArchive* archive);
     void placeCarriers();

@@ -53,6 +53,9 @@ public:
 
 protected:
     void updateAnims();
+    // Gives the layout's text boxes their message callbacks; a screen that
+    // keeps one text apart binds it here.
+    virtual void bindMessages();
 };
 
 // The list screens of the high-score list and the battle stage select; the
@@ -153,6 +156,9 @@ TScaleUpCounter* setScaleUpCounter2(Z2DScreen::Mgr* screen, std::uint64_t firstT
 
 // The scissor to a rectangle of the 640 x 480 space (x0, y0, x1, y1).
 void setLayoutScissor(const float rect[4]);
+// A pane's rectangle as its screen last drew it (640 x 480 space: x0, y0,
+// x1, y1); false before its first draw.
+bool paneScreenRect(const Q2DPane* pane, float out[4]);
 
 // Sets the scissor to its rectangle (640 x 480 space) when its pane draws,
 // for the panes drawn after it.

@@ -10,6 +10,9 @@
 
 #include "Halvick/ScreenParts.h"
 #include "Halvick/VsSelect.h"
+#include "dr/ScreenCallBack.h"
+#include "efx/T2DFrontEnd.h"
+#include "efx/T2DBattleDive.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -21,6 +24,61 @@ class QUTTexture;
 struct QUTImageHeader;
 
 namespace Halvick {
+
+// The main layout. Its stage name ('Tbmenu11') keeps a message callback of
+// its own and is moved under the course group ('Ncourse'); the panes drawn
+// from the last portrait ('Pbwe1') to the name are clipped to the stage
+// picture frame, whose rectangle the select gives `frameClip` each frame.
+class TVsSelectScreen final : public TScreenBase {
+public:
+    using TScreenBase::TScreenBase;
+
+    TCallbackScissor frameClip;
+    TCallbackScissor clipRestore;
+    Q2DPane* stageName = nullptr;
+
+protected:
+    void bindMessages() override;
+};
+
+// The stage rows' layout: its callbacks run, it plays no animations.
+class TVsSelectListScreen final : public TListScreen {
+public:
+    using TListScreen::TListScreen;
+    void update() override;
+};
+
+// The two-page rules window, sliding in from 800 units above.
+class TVsSelectExplanationWindow final : public TSelectExplanationWindow {
+public:
+    static constexpr int kAnims = 12;
+    static constexpr float kSlideFromY = -800.0f;
+    explicit TVsSelectExplanationWindow(QKRArchive* archive_) : TSelectExplanationWindow(archive_, kAnims) {}
+    void create(const char* layoutName, std::uint32_t flags) override;
+};
+
+// The rules window's panes and the rule icons of the slot-texture screen
+// (never drawn itself): each page shows six rules, a line's message in the
+// line and its shadow, the rule's icon centred on the line's icon pane.
+struct TVsSelectRules {
+    static constexpr int kLines = 6;
+    static constexpr int kRules = 12;
+    void bind(Z2DScreen::Mgr* window, Z2DScreen::Mgr* slots);
+    // The page's six rules in the lines.
+    void setPageTexts(int page);
+    // The page group slid by the flip, the arrows pulsing at rest.
+    void place(const VsSelectLogic& logic, float pulse);
+    void drawIcons(Graphics& gfx, int page);
+
+    Q2DPane* pageGroup = nullptr;
+    float pageBaseX = 0.0f, pageBaseY = 0.0f;
+    Q2DPane* arrows[2] = {};
+    Q2DPane* lines[kLines] = {};
+    Q2DPane* shadows[kLines] = {};
+    Q2DPane* iconSpots[kLines] = {};
+    Q2DPane* icons[kRules] = {};
+    int shownPage = -1;
+};
 
 // A win counter: its digits on the right and left panes, a single win on
 // the centre one, which pops when the last battle's win is counted up.
@@ -88,6 +146,14 @@ public:
     TVsSelect();
 
     VsSelectLogic logic;
+    // The screens with their animations, and their layouts below, which the
+    // dive zooms.
+    TVsSelectScreen* main = nullptr;
+    TVsSelectListScreen* list = nullptr;
+    TScreenBase* back = nullptr;
+    TScreenBase* fire = nullptr;
+    TScreenBase* podBases[2] = {};
+    TVsSelectExplanationWindow* rulesWindow = nullptr;
     Z2DScreen::Mgr_tuning* mainScreen = nullptr;
     Z2DScreen::Mgr_tuning* listScreen = nullptr;
     Z2DScreen::Mgr_tuning* backScreen = nullptr;
@@ -97,6 +163,30 @@ public:
     // The stage pictures' and portraits' archive, mounted as the screen is
     // made unless it was given one.
     QKRArchive* textures = nullptr;
+    // The rule icons' layout from the texture archive, and the rules' panes.
+    Z2DScreen::Mgr_tuning* slotScreen = nullptr;
+    TVsSelectRules rules;
+    ::dr::Screen::WaveValue rulesPulse;
+    // The window's state the rules were last brought to.
+    int shownRulesState = SlideWindow::kHidden;
+    // The scroll icon, whose loop tells where the list ends.
+    ::dr::Screen::IconAnimCtrl scrollIcon;
+    int shownListEnd = -1;
+    // The buttons' texts, always opaque, and the decoration that fades in a
+    // dive.
+    static constexpr int kButtonTexts = 3;
+    Q2DPane* buttonTexts[kButtonTexts] = {};
+    Q2DPane* decoration = nullptr;
+    // Each row's text and frame.
+    Q2DPane* rowTexts[kRows] = {};
+    Q2DPane* rowFrames[kRows] = {};
+    std::uint8_t cursorTextAlpha = 0;
+    // The sparkle on the last winner's new win, which fades after 100
+    // frames or with a dive, and each pod's dive burst, started once as it
+    // lands (the flag cleared while no dive is decided).
+    efx2d::T2DCountKira winSparkle;
+    efx2d::T2DBattleDive diveBursts[2];
+    bool diveBurstStarted[2] = {};
     // One picture per list entry, by the entry's stage number.
     const QUTImageHeader* stagePictures[kMaxVsStages] = {};
     Q2DPicture* rowPictures[kRows] = {};
@@ -143,6 +233,17 @@ protected:
 
 private:
     void takeMember(const ::dr::Screen::DispMemberBase* scenes);
+    void loadScreens(QKRArchive* archive);
+    void loadRules(QKRArchive* archive);
+    void loadTexts();
+    void makeScrollIcon(QKRArchive* archive);
+    void followRules();
+    void followListEnd();
+    void placeTexts();
+    void takeFrameClip();
+    void sparkleWin();
+    void startDiveBursts();
+    void updateScreens();
     void mountTextures();
     void loadStagePictures(QKRArchive* archive);
     void loadPanes();

@@ -227,6 +227,7 @@ void ChallengeResultLogic::prepare(DispMemberChallengeResult& m) {
     headline = ::Screen::tag((flags & Record::kOnePlayer) ? "4861_00" : "4870_00");
     iconPhase = false;
     celebration = false;
+    ribbonShown = false;
     for (ResultIcon& icon : icons) icon = ResultIcon::Leaf;
     iconsFilled = 0;
     if (flags & Record::kWasComplete) {
@@ -294,6 +295,7 @@ void ChallengeResultLogic::updateInsertion() {
 }
 
 void ChallengeResultLogic::finishShow() {
+    ribbonShown = iconPhase || celebration;
     if (iconPhase) {
         phase = 4;
         zs_play_system_se(celebration ? challenge_result_se::kCelebration : challenge_result_se::kRibbon);

@@ -3,7 +3,8 @@
 // stage select shows the stage rows, the cursor's stage in the picture
 // frame, both players' handicap columns with their creature counters and
 // the captains' even faces at no wins each;
-// R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture;
+// Z opens the rules window with its first page's rule icons and Z closes
+// it; R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture;
 // the zoom brings the cursor's row over the landing area, and once the pods
 // have landed the heat haze wobbles the striped picture inside their
 // silhouettes and nowhere else.
@@ -31,17 +32,20 @@ namespace vl = vs_select_layout;
 
 // The warning's presses; Start twice for press start and the menu, down
 // two rows (past the co-op row) to the battle, A; A on the captains
-// screen; on the select R for player 1's handicap, then A for the stage.
+// screen; on the select Z opens the rules window and Z closes it again, R
+// for player 1's handicap, then A for the stage.
 constexpr const char* kBattleScript =
-    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,850:A,1150:A,1260:R,1340:A";
+    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,850:A,1150:A,1190:Z,1240:Z,1290:R,1370:A";
 constexpr int kBattleSelectFrom = 1170;
-constexpr int kHandicapRaised = 1260;
-constexpr int kDecided = 1340;
+constexpr int kRulesOpened = 1210;
+constexpr int kRulesClosing = 1240;
+constexpr int kHandicapRaised = 1290;
+constexpr int kDecided = 1370;
 // The pods fly for about a second before they land in the picture.
-constexpr int kPodsUntil = 1400;
+constexpr int kPodsUntil = 1430;
 // The run ends after the pods have landed, before the select closes and
 // the stage's floor loads (the disc holds no battle floor's files).
-constexpr int kBattleFrames = 1440;
+constexpr int kBattleFrames = 1470;
 
 // What the battle section asks for and the disc does not hold, each with
 // the reason the game goes on without it.
@@ -91,6 +95,20 @@ double face_share(const Picture& p, int player, int face) {
 }
 
 bool select_shown(const Picture& p) { return frame_share(p, 0) > 0.8; }
+
+// The rules window's plate beside its lines, right of the texts.
+double rules_share(const Picture& p) {
+    return colour_share_in_2d_box(p, vl::kRulesX + vl::kRulesWidth - 50.0, vl::kRulesY + 40.0, 30.0,
+                                  vl::kRulesHeight - 80.0, sc::kVsRulesWindow);
+}
+
+bool rules_shown(const Picture& p) { return rules_share(p) > 0.8; }
+
+// A rule line's icon at its spot, the icon of the rule's key.
+double rule_icon_share(const Picture& p, int line, int key) {
+    return colour_share_in_2d_box(p, vl::kRulesPageX + 4.0, vl::kRulesPageY + vl::kRulesLineStep * line + 4.0,
+                                  vl::kRuleIconSize - 8.0, vl::kRuleIconSize - 8.0, sc::vsRuleIcon(key));
+}
 
 double pod_share(const Picture& p, int player) {
     return colour_share_in_2d_box(p, vl::kPodAreaX, vl::kPodAreaY, vl::kPodAreaWidth, vl::kPodAreaHeight,
@@ -211,6 +229,19 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
             << "player " << player + 1 << "'s no win on the centre digit";
         EXPECT_GT(face_share(s, player, 2), 0.6) << "player " << player + 1 << "'s even face: no battle won yet";
     }
+    EXPECT_GT(colour_share_in_2d_box(s, vl::kScrollIconX + 4.0, vl::kScrollIconY + 4.0, vl::kScrollIconSize - 8.0,
+                                     vl::kScrollIconSize - 8.0, sc::kVsScrollIcon),
+              0.6)
+        << "the scroll icon beside the list";
+
+    // Z: the rules window over the select, its first page's rules (keys 6
+    // to 11) with their icons at the lines' spots.
+    const Shot* rules = last_shot_between(shots, kRulesOpened, kRulesClosing, rules_shown);
+    ASSERT_TRUE(rules) << "no frame shows the rules window";
+    keep_png(*rules, "battle_rules");
+    constexpr int kFirstPageKeys[6] = {6, 7, 8, 9, 10, 11};
+    for (int line = 0; line < 6; ++line)
+        EXPECT_GT(rule_icon_share(rules->picture, line, kFirstPageKeys[line]), 0.6) << "rule line " << line;
 
     // R: player 1's column grows by one, player 2's stays.
     const Shot* raised = last_shot_between(shots, kHandicapRaised + 30, kDecided, select_shown);

@@ -6,6 +6,7 @@
 // A for the stage and A for one player send the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
 // its total (nothing earned: 0) into the stage's empty list at rank 1.
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,15 @@ bool near_colour(const Px& c, const sc::Rgb& want) { return near(c, want, 12); }
 // screens are drawn at their layouts' own scale).
 double layout_share(const Picture& p, double x, double y, double w, double h, const sc::Rgb& colour) {
     return share_in_2d_box(p, x, y, x + w, y + h, [&](const Px& c) { return near_colour(c, colour); });
+}
+
+// The share of a box in the colour of a digit of the new score, which
+// pulses from white to yellow: its red and green stay, its blue falls.
+double flashing_share(const Picture& p, double x, double y, double w, double h, const sc::Rgb& colour) {
+    return share_in_2d_box(p, x, y, x + w, y + h, [&](const Px& c) {
+        return std::abs(int(c[0]) - int(colour[0])) <= 12 && std::abs(int(c[1]) - int(colour[1])) <= 12 &&
+               int(c[2]) <= int(colour[2]) + 12;
+    });
 }
 
 // A panel's light: the band left of its flower, inside the light's rim.
@@ -160,9 +170,10 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     ASSERT_TRUE(result) << "no frame shows the result";
     keep_png(*result, "challenge_result");
     const Picture& r = result->picture;
-    EXPECT_GT(layout_share(r, rl::kRankX + 2.0, rl::kRankY[0] + 8.0, 12.0, 14.0, sc::hudDigit(0)), 0.6)
+    EXPECT_GT(flashing_share(r, rl::kRankX + 2.0, rl::kRankY[0] + 8.0, 12.0, 14.0, sc::hudDigit(0)), 0.6)
         << "the total at rank 1";
-    EXPECT_LT(layout_share(r, rl::kRankX - rl::kDigitStep + 2.0, rl::kRankY[0] + 8.0, 12.0, 14.0, sc::hudDigit(0)), 0.1)
+    EXPECT_LT(flashing_share(r, rl::kRankX - rl::kDigitStep + 2.0, rl::kRankY[0] + 8.0, 12.0, 14.0, sc::hudDigit(0)),
+              0.1)
         << "one digit only";
     EXPECT_GT(layout_share(r, rl::kRankX + 2.0, rl::kRankY[0] + 30.0 + 8.0, 12.0, 14.0, sc::kHudMark), 0.6)
         << "the old first rank, empty, 30 lower";

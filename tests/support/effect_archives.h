@@ -188,4 +188,16 @@ inline std::vector<std::pair<const char*, std::vector<uint8_t>>> discFiles() {
     };
 }
 
+// A bare archive of one plain emitter (rate 1, lifetime 20) for each id: a
+// screen test that only asks whether its effects' emitters were made.
+inline std::vector<uint8_t> plainEmitters(const std::vector<uint16_t>& ids) {
+    std::vector<qpc::Resource> resources;
+    for (uint16_t id : ids) {
+        qpc::Block emitter = qpc::emitter();
+        emitter.f32(qpc::kRate, 1.0f).s16(qpc::kLifetime, 20);
+        resources.push_back(qpc::resource(id, std::move(emitter)));
+    }
+    return qpc::write(resources);
+}
+
 } // namespace zbtest::effects

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
@@ -57,6 +58,14 @@ LayoutPane heldPlate(const char* tag, const char* plateTag, const char* image, f
     holder.height = h;
     holder.children.push_back(plate(plateTag, image, 0.0f, 0.0f, w, h));
     return holder;
+}
+
+// A text box that takes a message from the screen (its layout names a
+// placeholder, so the screens bind it a message callback).
+LayoutPane messageBox(const std::string& tag, float x, float y, float w, float h) {
+    LayoutPane box = textBox(tag, x, y, w, h);
+    box.userInfo = 1;
+    return box;
 }
 
 // The plates in drawing order: the back, each panel's light (under its
@@ -162,6 +171,11 @@ std::vector<LayoutPane> resultPlates() {
         plates.push_back(heldPlate(kResultCarrierTags[i], kPlateTags[i], kResultCarrierImages[i], kCarrierX[i],
                                    kCarrierY, kCarrierSize, kCarrierSize));
     plates.push_back(heldPlate("Nabtn", "abtn", "res_prompt.bti", kPromptX, kPromptY, 40.0f, 30.0f));
+    // The stage's name and the headline.
+    plates.push_back(messageBox("Tyel1", 200.0f, 20.0f, 240.0f, 24.0f));
+    plates.push_back(messageBox("Tyel2", 202.0f, 22.0f, 240.0f, 24.0f));
+    plates.push_back(messageBox("Tyel3", 200.0f, 110.0f, 240.0f, 24.0f));
+    plates.push_back(messageBox("Tyel4", 202.0f, 112.0f, 240.0f, 24.0f));
     return plates;
 }
 
@@ -177,14 +191,65 @@ std::vector<uint8_t> vsBackLayout() {
     return texturedLayout({plate("back", "vs_back.bti", 0.0f, 0.0f, 640.0f, 480.0f)}, {});
 }
 
-// The five rows' pictures, which the screen gives their stages' pictures.
+// The five rows' pictures, which the screen gives their stages' pictures,
+// with each row's frame and text.
 std::vector<uint8_t> vsListLayout() {
     using namespace vs_select_layout;
+    std::vector<LayoutPane> plates;
     std::vector<TexturedPicture> rows;
-    for (int r = 0; r < 5; ++r)
-        rows.push_back({"Plistim" + std::to_string(r), "wemsy_icon.bti", kRowX, kRowY + kRowStep * float(r), kRowWidth,
-                        kRowHeight});
-    return texturedLayout({}, rows);
+    for (int r = 0; r < 5; ++r) {
+        const float y = kRowY + kRowStep * float(r);
+        LayoutPane frame = plain("Pliswin" + std::to_string(r), y);
+        frame.x = kRowX;
+        frame.width = kRowWidth;
+        frame.height = kRowHeight;
+        plates.push_back(frame);
+        plates.push_back(messageBox(numbered("Tmenu", r), kRowX, y, kRowWidth, 20.0f));
+        rows.push_back({"Plistim" + std::to_string(r), "wemsy_icon.bti", kRowX, y, kRowWidth, kRowHeight});
+    }
+    return texturedLayout(plates, rows);
+}
+
+// The rules window: its plate, the page group with six lines (text and
+// shadow) and their icon spots, the two page arrows and the headings.
+std::vector<uint8_t> vsRulesLayout() {
+    using namespace vs_select_layout;
+    LayoutPane page = plain("Nmg0", kRulesPageY);
+    page.x = kRulesPageX;
+    page.width = kRulesWidth - 60.0f;
+    page.height = kRulesHeight - 60.0f;
+    for (int r = 0; r < 6; ++r) {
+        const float y = kRulesLineStep * float(r);
+        LayoutPane spot = plain(numbered("P0icon", r), y);
+        spot.width = spot.height = kRuleIconSize;
+        page.children.push_back(spot);
+        page.children.push_back(messageBox(numbered("T0mg", r), 40.0f, y, 280.0f, 24.0f));
+        page.children.push_back(messageBox(numbered("T0mgs", r), 42.0f, y + 2.0f, 280.0f, 24.0f));
+    }
+    std::vector<LayoutPane> plates = {
+        plate("rule", "vs_rules.bti", kRulesX, kRulesY, kRulesWidth, kRulesHeight),
+        page,
+        heldPlate("Nyaji00", "yaj0", "vs_arrow.bti", kRulesX + 4.0f, kRulesY + kRulesHeight / 2.0f, 16.0f, 16.0f),
+        heldPlate("Nyaji01", "yaj1", "vs_arrow.bti", kRulesX + kRulesWidth - 20.0f, kRulesY + kRulesHeight / 2.0f,
+                  16.0f, 16.0f),
+        messageBox("Trule_11", kRulesX, kRulesY, kRulesWidth, 24.0f),
+        messageBox("Trule_m6", kRulesX, kRulesY + kRulesHeight - 24.0f, kRulesWidth, 24.0f)};
+    return texturedLayout(plates, {});
+}
+
+// The twelve rule icons, each in the colour of its rule's key, which the
+// screen draws at the rules window's icon spots: the rules' table names
+// each key's icon.
+constexpr const char* kRuleIconTags[12] = {"P1icon00", "P1icon01", "P1icon02", "P1icon03", "P1icon04", "P1icon05",
+                                           "P0icon00", "P0icon01", "P0icon05", "P0icon03", "P0icon04", "P0icon02"};
+
+std::vector<uint8_t> vsSlotTextureLayout() {
+    using namespace vs_select_layout;
+    std::vector<TexturedPicture> icons;
+    for (int key = 0; key < 12; ++key)
+        icons.push_back({kRuleIconTags[key], numbered("rule_icon", key) + ".bti", kRuleIconSize * float(key), 0.0f,
+                         kRuleIconSize, kRuleIconSize});
+    return texturedLayout({}, icons);
 }
 
 // The handicap icons (moved and drawn once per slot) and the stage picture
@@ -195,8 +260,21 @@ std::vector<uint8_t> vsMainLayout() {
     listFrame.x = kListClipX;
     listFrame.width = kListClipWidth;
     listFrame.height = kListClipHeight;
-    std::vector<LayoutPane> plates = {listFrame,
-                                      heldPlate("Pspot0", "spot", "vs_spot.bti", 0.0f, 0.0f, kSpotSize, kSpotSize)};
+    LayoutPane course = plain("Ncourse", kFrameY + kFrameHeight - 30.0f);
+    course.x = kFrameX;
+    course.width = kFrameWidth;
+    course.height = 30.0f;
+    course.children.push_back(messageBox("Tbmenu11", 0.0f, 0.0f, kFrameWidth, 24.0f));
+    LayoutPane scrollIcon = plain("ota3ds", kScrollIconY);
+    scrollIcon.x = kScrollIconX;
+    scrollIcon.width = scrollIcon.height = kScrollIconSize;
+    std::vector<LayoutPane> plates = {
+        listFrame,         heldPlate("Pspot0", "spot", "vs_spot.bti", 0.0f, 0.0f, kSpotSize, kSpotSize),
+        plain("Nkesto"),   plain("Nwemie"),
+        plain("Nstarzib"), plain("ota3dl"),
+        scrollIcon};
+    for (int i = 3; i <= 5; ++i)
+        plates.push_back(messageBox("Tbmenu" + std::to_string(i), 300.0f, 10.0f + 14.0f * float(i), 200.0f, 14.0f));
     constexpr const char* kLightTags[2][2] = {{"Pweligh2", "lit1"}, {"Pweligh", "lit2"}};
     for (int p = 0; p < 2; ++p)
         plates.push_back(heldPlate(kLightTags[p][0], kLightTags[p][1], kVsLightImages[p], 0.0f, 0.0f, kLandingLightSize,
@@ -224,6 +302,7 @@ std::vector<uint8_t> vsMainLayout() {
         for (int i = 0; i < 6; ++i)
             pictures.push_back({kPortraitTags[p][i], "wemsy_icon.bti", kPortraitX[p],
                                 kPortraitY + kPortraitStep * float(i), kPortraitSize, kPortraitSize});
+    plates.push_back(course);
     return texturedLayout(plates, pictures);
 }
 
@@ -285,12 +364,29 @@ std::vector<uint8_t> vs_select_rarc() {
     scrn.file("vs_select_fire.blo", vsFireLayout());
     scrn.file("red_pod.blo", vsPodLayout(0));
     scrn.file("blue_pod.blo", vsPodLayout(1));
+    scrn.file("vs_main_rule_window.blo", vsRulesLayout());
+    // The scroll icon's layout, a flat plate at its spot.
+    scrn.file("tga_3d_anim_otah_32.blo",
+              texturedLayout({heldPlate("ota3ds", "scrl", "vs_scroll.bti", 0.0f, 0.0f,
+                                        vs_select_layout::kScrollIconSize, vs_select_layout::kScrollIconSize)},
+                             {}));
     // The quit question's window.
     scrn.file("info_window.blo", info_window_layout());
     scrn.file("anim_text.blo", anim_text_layout());
-    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("anim_text.bck", anim_text_opening());
+    // The screens' animations: still loops are enough for flat pictures.
+    for (const char* name : {"vs_select_main.btk", "vs_select_main_02.btk", "vs_select_bg.btk", "vs_select_fire.btk",
+                             "vs_select_fire_02.btk", "red_pod.bck", "red_pod.btp", "blue_pod.bck", "blue_pod.btp",
+                             "tga_3d_anim_otah_32.btp", "vs_main_rule_window.btk"})
+        anim.file(name, loopingTexMtxAnimation());
+    for (int i = 2; i <= 12; ++i)
+        anim.file("vs_main_rule_window_" + numbered("", i) + ".btk", loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
+    timg.file("vs_rules.bti", solidPicture(sample_colours::kVsRulesWindow));
+    timg.file("vs_arrow.bti", solidPicture(sample_colours::kVsRulesArrow));
+    timg.file("vs_scroll.bti", solidPicture(sample_colours::kVsScrollIcon));
     timg.file("vs_back.bti", solidPicture(sample_colours::kVsBack));
     timg.file("vs_fire.bti", solidPicture(sample_colours::kVsFire));
     timg.file("vs_spot.bti", solidPicture(sample_colours::kVsSpot));
@@ -311,7 +407,10 @@ std::vector<uint8_t> vs_select_rarc() {
 // The ten stage pictures and the captains' five faces each.
 std::vector<uint8_t> vs_select_texture_rarc() {
     RarcWriter w("res_vsSelectTexture");
+    w.root().dir("scrn", "SCRN").file("vs_slot_texture.blo", vsSlotTextureLayout());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    for (int key = 0; key < 12; ++key)
+        timg.file(numbered("rule_icon", key) + ".bti", solidPicture(sample_colours::vsRuleIcon(key)));
     timg.file(kVsStagePictures[0], stripedStagePicture());
     for (int n = 1; n < 10; ++n) timg.file(kVsStagePictures[n], solidPicture(sample_colours::vsStagePicture(n)));
     for (int face = 1; face <= 5; ++face) {
@@ -328,7 +427,28 @@ std::vector<uint8_t> challenge_result_rarc() {
     RarcWriter w("res_challengeResult");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("challenge_modo_result.blo", texturedLayout(resultPlates(), resultPictures()));
+    // The closing ribbons: the animated groups (empty here, so that their
+    // animations move nothing that shows), the ribbon's plate and its three
+    // texts.
+    {
+        using namespace challenge_result_layout;
+        std::vector<LayoutPane> panes = {
+            plain("NULL_001"), plain("Nribons"), plain("Nribons2"),
+            plate("ribn", "res_ribbon.bti", kRibbonX, kRibbonY, kRibbonWidth, kRibbonHeight)};
+        for (int i = 0; i < 3; ++i)
+            panes.push_back(
+                messageBox(numbered("Tribon", i), kRibbonX + 20.0f + 140.0f * float(i), kRibbonY, 120.0f, 24.0f));
+        scrn.file("challenge_modo_result_demo.blo", texturedLayout(panes, {}));
+    }
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    // Still loops are enough for the flat pictures.
+    for (const char* name :
+         {"challenge_modo_result.bck", "challenge_modo_result.bpk", "challenge_modo_result.btp",
+          "challenge_modo_result.brk", "challenge_modo_result.btk", "challenge_modo_result_02.btk",
+          "challenge_modo_result_03.btk", "challenge_modo_result_demo.bck", "challenge_modo_result_demo.bva"})
+        anim.file(name, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("res_ribbon.bti", solidPicture(sample_colours::kResultRibbon));
     timg.file("res_back.bti", solidPicture(sample_colours::kResultBack));
     timg.file("res_prompt.bti", solidPicture(sample_colours::kResultPrompt));
     timg.file("leaf_icon.bti", solidPicture(sample_colours::kSelectLeaf));

@@ -37,6 +37,8 @@ inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40,
 inline constexpr Rgb kResultBack = {60, 30, 90};
 inline constexpr Rgb kResultCarriers[3] = {{240, 40, 40}, {245, 220, 30}, {40, 70, 245}};
 inline constexpr Rgb kResultPrompt = {30, 200, 120};
+// The ribbon that closes the result's show.
+inline constexpr Rgb kResultRibbon = {230, 60, 160};
 // The battle select's back, its two players' handicap icons and pods, and
 // the ten stage pictures by stage number.
 inline constexpr Rgb kVsBack = {30, 30, 60};
@@ -59,6 +61,13 @@ inline constexpr Rgb kVsFire = {250, 120, 0};
 inline constexpr Rgb kVsSpot = {255, 255, 255};
 // The pods' landing lights, red and blue.
 inline constexpr Rgb kVsLights[2] = {{255, 150, 170}, {150, 200, 255}};
+// The rules window's plate, its page arrows, and the twelve rule icons of
+// the slot-texture screen by the rule's key; the scroll icon beside the
+// list.
+inline constexpr Rgb kVsRulesWindow = {120, 60, 20};
+inline constexpr Rgb kVsRulesArrow = {0, 255, 255};
+inline constexpr Rgb vsRuleIcon(int key) { return {uint8_t(30 + 16 * key), 40, 220}; }
+inline constexpr Rgb kVsScrollIcon = {180, 0, 180};
 } // namespace sample_colours
 
 // Where the sample select's parts stand on the 640 x 480 layout.
@@ -107,6 +116,11 @@ inline constexpr float kCarrierSize = 24.0f;
 inline constexpr float kCarrierX[3] = {120.0f, 320.0f, 520.0f};
 inline constexpr float kPromptX = 560.0f;
 inline constexpr float kPromptY = 430.0f;
+// The closing ribbon across the middle.
+inline constexpr float kRibbonX = 100.0f;
+inline constexpr float kRibbonY = 200.0f;
+inline constexpr float kRibbonWidth = 440.0f;
+inline constexpr float kRibbonHeight = 24.0f;
 } // namespace challenge_result_layout
 
 // Where the sample battle select's parts stand on the 640 x 480 layout:
@@ -163,6 +177,20 @@ inline constexpr float kFireHeight = 30.0f;
 inline constexpr float kSpotSize = 12.0f;
 // The pods' landing lights, placed by the screen.
 inline constexpr float kLandingLightSize = 16.0f;
+// The rules window's plate and its page group: the six lines down it, each
+// line's icon spot at its left.
+inline constexpr float kRulesX = 120.0f;
+inline constexpr float kRulesY = 100.0f;
+inline constexpr float kRulesWidth = 400.0f;
+inline constexpr float kRulesHeight = 280.0f;
+inline constexpr float kRulesPageX = 150.0f;
+inline constexpr float kRulesPageY = 130.0f;
+inline constexpr float kRulesLineStep = 40.0f;
+inline constexpr float kRuleIconSize = 24.0f;
+// The scroll icon's spot, over the list's top right.
+inline constexpr float kScrollIconX = 264.0f;
+inline constexpr float kScrollIconY = 30.0f;
+inline constexpr float kScrollIconSize = 20.0f;
 // The sample list's battle stages.
 inline constexpr int kStages = 5;
 } // namespace vs_select_layout

@@ -72,6 +72,7 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
         Tbx2Fields f;
         f.pane.tag = p.tag;
         f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
+        f.pane.userInfo = p.userInfo;
         f.text = "";
         w.block(write_tbx2(f));
     } else if (p.picture && !p.image.empty()) {

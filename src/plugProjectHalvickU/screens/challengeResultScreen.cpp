@@ -4,6 +4,7 @@
 #include "Game/VsGameStates.h"
 #include "Graphics.h"
 #include "Halvick/ChallengeResult2D.h"
+#include "Halvick/ChallengeSelect.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
@@ -42,6 +43,63 @@ const char* const kIconTags[5][2] = {{"PICT_044", "PICT_043"},
                                      {"PICT_046", "PICT_045"}};
 const char* const kIconTextures[3] = {"timg/leaf_icon.bti", "timg/flower_icon.bti", "timg/flower_p_icon.bti"};
 
+// The result layout's animations, each played over the whole screen.
+const char* const kMainAnimNames[TChallengeResult::kMainAnims] = {
+    "challenge_modo_result.bck",   "challenge_modo_result.bpk", "challenge_modo_result.btp",
+    "challenge_modo_result.brk",   "challenge_modo_result.btk", "challenge_modo_result_02.btk",
+    "challenge_modo_result_03.btk"};
+constexpr std::uint32_t kRibbonFlags = 0x20000;
+const char* const kRibbonPaneTags[TChallengeResultDemoScreen::kPaneAnims] = {"NULL_001", "Nribons", "Nribons2"};
+const char* const kRibbonTextTags[TChallengeResultDemoScreen::kRibbonTexts] = {"Tribon00", "Tribon01", "Tribon02"};
+const char* const kNameTextTags[2] = {"Tyel1", "Tyel2"};
+const char* const kHeadlineTextTags[2] = {"Tyel3", "Tyel4"};
+// The pop that runs across a finished counter's digits, the leftmost
+// first.
+constexpr float kPopAmplitude = 0.4f;
+constexpr float kPopSpeed = 50.0f;
+constexpr float kPopDuration = 0.8f;
+constexpr float kPopStagger = 0.05f;
+// Where the celebration's loop and the completion burst play.
+constexpr float kLoopAt[2] = {320.0f, 240.0f};
+constexpr float kBurstAt[2] = {140.0f, 100.0f};
+
+// Every digit of the counter in the colour; white leaves them as drawn.
+void tintDigits(::dr::Screen::CallBack_CounterRV* counter, const GXColor& colour) {
+    for (std::uint16_t i = 0; i < counter->placeCount; ++i)
+        if (counter->places[i] && counter->places[i]->picture) counter->places[i]->picture->setWhite(colour);
+}
+
+// The counter's shown digits pop one after the other from the highest
+// place down to the ones.
+void popWave(::dr::Screen::CallBack_CounterRV* counter) {
+    counter->setBounceAnim(true);
+    const int shown = std::min<int>(counter->digits, counter->placeCount);
+    for (int i = 0; i < shown; ++i)
+        if (counter->places[i])
+            counter->places[i]->pop.setParam(kPopAmplitude, kPopSpeed, kPopDuration, kPopStagger * float(shown - i));
+}
+
+// Each shown digit of the counter sparkles at its centre, at the scale.
+void sparkleDigits(const ::dr::Screen::CallBack_CounterRV* counter, efx2d::T2DCountKira* sparkles, int count,
+                   float scale) {
+    const int shown = std::min<int>({int(counter->digits), int(counter->placeCount), count});
+    for (int i = 0; i < shown; ++i) {
+        float rect[4];
+        const ::dr::Screen::CounterPlace* place = counter->places[i];
+        if (!place || !place->picture || !paneScreenRect(place->picture, rect)) continue;
+        sparkles[i].mScale = scale;
+        efx2d::Arg at(Vector2<float>((rect[0] + rect[2]) / 2.0f, (rect[1] + rect[3]) / 2.0f));
+        sparkles[i].create(&at);
+    }
+}
+
+void endSparkles(efx2d::T2DCountKira* sparkles, int count) {
+    for (int i = 0; i < count; ++i) sparkles[i].fade();
+}
+
+// The entered rank's sparkles are smaller the lower the rank.
+float rankSparkleScale(int rank) { return 1.0f - 0.1f * float(rank); }
+
 Q2DPicture* requireResultPicture(Q2DScreen* screen, const char* tag) {
     Q2DPane* pane = requirePane(screen, ::Screen::tag(tag), kResultScreenSource);
     if (pane->getTypeID() != Q2DPane::TypePicture) QUTException::panic(kResultScreenSource, __LINE__, "Z2Assert");
@@ -55,6 +113,54 @@ void paneCorner(const Q2DPane* pane, float (&at)[2]) {
 }
 
 } // namespace
+
+void TChallengeResultDemoScreen::create(const char* layoutName, std::uint32_t flags) {
+    TScreenBase::create(layoutName, flags);
+    addAnim("challenge_modo_result_demo.bck");
+    addAnim("challenge_modo_result_demo.bva");
+    for (int i = 0; i < kPaneAnims; ++i)
+        paneAnims[i].init(archive, screen, ::Screen::tag(kRibbonPaneTags[i]), "challenge_modo_result_demo.bck");
+    for (int i = 0; i < kRibbonTexts; ++i)
+        ribbonTexts[i] = requirePane(screen, ::Screen::tag(kRibbonTextTags[i]), kResultScreenSource);
+}
+
+void TChallengeResultDemoScreen::setFrames(float frame) {
+    for (int i = 0; i < animCount; ++i) anims[i].frame = frame;
+    for (::dr::Screen::AnimPane& anim : paneAnims) anim.frame = frame;
+}
+
+void TChallengeResultDemoScreen::start() {
+    active = true;
+    setFrames(0.0f);
+}
+
+void TChallengeResultDemoScreen::reset() {
+    setFrames(0.0f);
+    active = true;
+    update();
+    active = false;
+}
+
+// The ribbons unroll once and stay: the first animation stops at its
+// frame 20.
+void TChallengeResultDemoScreen::update() {
+    if (!active || !screen) return;
+    updateAnims();
+    if (animCount > 0 && anims[0].frame >= kHeldFrame) anims[0].frame = kHeldFrame;
+    for (::dr::Screen::AnimPane& anim : paneAnims) {
+        anim.update();
+        anim.applyFrame();
+    }
+    screen->animate();
+}
+
+void TChallengeResultDemoScreen::draw(Graphics& gfx) {
+    if (active) TScreenBase::draw(gfx);
+}
+
+void TChallengeResultDemoScreen::setRibbonText(std::uint64_t message) {
+    for (Q2DPane* text : ribbonTexts) text->setUserInfo(message);
+}
 
 TChallengeResult::TChallengeResult() : TTestBase("challengeResult") {}
 
@@ -118,12 +224,106 @@ void TChallengeResult::placeCarriers() {
     }
 }
 
+// The result layout with its seven animations, and the closing ribbons.
+void TChallengeResult::loadScreens(QKRArchive* archive) {
+    main = new TScreenBase(archive, kMainAnims);
+    main->create("challenge_modo_result.blo", kLoadFlags);
+    for (const char* anim : kMainAnimNames) main->addAnim(anim);
+    screen = main->screen;
+    ribbons = new TChallengeResultDemoScreen(archive);
+    ribbons->create("challenge_modo_result_demo.blo", kRibbonFlags);
+}
+
+void TChallengeResult::loadTexts() {
+    for (int i = 0; i < 2; ++i) {
+        nameTexts[i] = requirePane(screen, ::Screen::tag(kNameTextTags[i]), kResultScreenSource);
+        headlineTexts[i] = requirePane(screen, ::Screen::tag(kHeadlineTextTags[i]), kResultScreenSource);
+    }
+}
+
+// The stage's name (its shown number's message) and the headline the
+// count chose.
+void TChallengeResult::refreshTexts() {
+    const Game::VsGame::ChallengeResult* record = logic.member ? logic.member->record : nullptr;
+    const std::uint64_t stageName = challengeStageNameTag(record ? record->stageNumber + 1 : 0);
+    for (Q2DPane* text : nameTexts) text->setUserInfo(stageName);
+    for (Q2DPane* text : headlineTexts) text->setUserInfo(logic.headline);
+}
+
+// While the new score flashes, the total and its rank copies pulse from
+// white to yellow.
+void TChallengeResult::refreshFlash() {
+    const float level = logic.flashOn ? logic.flashLevel : 0.0f;
+    if (level == drawnFlash) return;
+    drawnFlash = level;
+    const GXColor tint{255, 255, alphaByte(255.0f * (1.0f - level)), 255};
+    tintDigits(carriedTotal, tint);
+    tintDigits(counters[kShownTotal], tint);
+    for (int rank = 0; rank < 3; ++rank) tintDigits(counters[kShownCopy1 + rank], tint);
+}
+
+// A count that has settled pops its digits once, as a wave.
+void TChallengeResult::popFinishedRolls() {
+    constexpr int kRollCounters[4] = {kShownMoney, kShownCreatures, kShownTimeBonus, kShownTotal};
+    for (int r = 0; r < 4; ++r) {
+        const std::int32_t rollState = logic.rolls[r].state;
+        if (rollState == seenRolls[r]) continue;
+        seenRolls[r] = rollState;
+        if (rollState != ChallengeResultDigitRoll::kDone) continue;
+        popWave(counters[kRollCounters[r]]);
+        if (r == ChallengeResultLogic::kTotal) popWave(carriedTotal);
+    }
+}
+
+// The ribbons unroll as the show ends, saying the celebration's message
+// or the plain one.
+void TChallengeResult::followRibbons() {
+    if (!logic.ribbonShown || ribbons->active) return;
+    ribbons->setRibbonText(logic.ribbonTag());
+    ribbons->start();
+}
+
+// A celebration loops from the start and again after a save that kept the
+// result on screen; the show's end bursts once beside it.
+void TChallengeResult::followCelebration() {
+    if (!logic.celebration) return;
+    if (!logic.saveRunning && !loopPlaying) {
+        efx2d::Arg at(Vector2<float>(kLoopAt[0], kLoopAt[1]));
+        loopPlaying = celebrationLoop.create(&at);
+    } else if (logic.saveRunning && loopPlaying) {
+        celebrationLoop.fade();
+        loopPlaying = false;
+    }
+    if (logic.ribbonShown && !burstPlayed) {
+        efx2d::Arg at(Vector2<float>(kBurstAt[0], kBurstAt[1]));
+        burstPlayed = completionBurst.create(&at);
+    }
+}
+
+// The carried total sparkles as the carriers take it off, the entered
+// rank's copy as it flashes; the save puts every sparkle out.
+void TChallengeResult::followSparkles() {
+    if (logic.saveRunning) {
+        endSparkles(totalSparkles, kSparkledPlaces);
+        endSparkles(rankSparkles, kSparkledPlaces);
+        return;
+    }
+    if (logic.slideOffset > 0.0f && !totalSparkled) {
+        totalSparkled = true;
+        sparkleDigits(carriedTotal, totalSparkles, kSparkledPlaces, 1.0f);
+    }
+    if (logic.flashOn && !rankSparkled && logic.enteredRank >= 0) {
+        rankSparkled = true;
+        sparkleDigits(counters[kShownCopy1 + logic.enteredRank], rankSparkles, kSparkledPlaces,
+                      rankSparkleScale(logic.enteredRank));
+    }
+}
+
 void TChallengeResult::doCreate(QKRArchive* archive) {
     takeMember();
     logic.gamePad = QUTGamePad::getGamePad(0);
-    screen = new Z2DScreen::Mgr_tuning();
-    if (!screen->set("challenge_modo_result.blo", kLoadFlags, archive))
-        QUTException::panicMissingFile(kResultScreenSource, __LINE__, "challenge_modo_result.blo", "Z2Assert");
+    loadScreens(archive);
+    loadTexts();
     placeCarriers();
     loadIcons(archive);
     makeCounters(archive);
@@ -131,7 +331,11 @@ void TChallengeResult::doCreate(QKRArchive* archive) {
     prompt->setAlphaInherited(false, false);
     prompt->hide();
     logic.prepare(*logic.member);
+    ribbons->reset();
+    ribbons->setRibbonText(logic.ribbonTag());
+    for (int r = 0; r < 4; ++r) seenRolls[r] = logic.rolls[r].state;
     for (int slot = 0; slot < 5; ++slot) drawnIcons[slot] = ResultIcon(-1);
+    refreshTexts();
     refreshValues();
     refreshRows();
     refreshIcons();
@@ -197,7 +401,16 @@ bool TChallengeResult::doUpdate() {
     refreshRows();
     refreshIcons();
     refreshPrompt();
-    if (!logic.saveRunning) screen->update();
+    refreshTexts();
+    popFinishedRolls();
+    followRibbons();
+    followCelebration();
+    followSparkles();
+    if (!logic.saveRunning) {
+        main->update();
+        ribbons->update();
+    }
+    refreshFlash();
     if (logic.endRequested) {
         logic.endRequested = false;
         if (!testMode && scene && scene->manager) scene->endScene(nullptr);
@@ -209,7 +422,9 @@ void TChallengeResult::doFadeOutDone() { logic.onClosed(); }
 
 void TChallengeResult::doDraw(Graphics& gfx) {
     gfx.orthoGraph.setPort();
-    screen->draw(gfx, gfx.orthoGraph);
+    main->draw(gfx);
+    gfx.orthoGraph.setPort();
+    ribbons->draw(gfx);
     if (logic.saveRunning) fe_save_draw();
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
 }

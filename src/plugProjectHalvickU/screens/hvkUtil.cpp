@@ -118,10 +118,12 @@ void TScreenBase::create(const char* layoutName, std::uint32_t flags) {
     screen = new Z2DScreen::Mgr_tuning();
     if (!screen->set(layoutName, flags, archive))
         QUTException::panicMissingFile(kHvkUtilSource, __LINE__, layoutName, "Z2Assert");
-    ::dr::Screen::setCallBack_Message(screen);
+    bindMessages();
     anims = new ::dr::Screen::AnimScreen[animCapacity > 0 ? animCapacity : 1];
     ::dr::Screen::setInfluencedAlphaAll(screen);
 }
+
+void TScreenBase::bindMessages() { ::dr::Screen::setCallBack_Message(screen); }
 
 void TScreenBase::addAnim(const char* fileName) {
     if (!screen || animCount >= animCapacity) QUTException::panic(kHvkUtilSource, __LINE__, "Z2Assert");
@@ -370,6 +372,18 @@ void setIndirectWarpState(const TIndPane& pane) {
 }
 
 } // namespace
+
+bool paneScreenRect(const Q2DPane* pane, float out[4]) {
+    pc_vec3 topLeft{}, bottomRight{};
+    pane->getGlobalCorner(&topLeft, 0);
+    pane->getGlobalCorner(&bottomRight, 3);
+    if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return false;
+    out[0] = topLeft.x;
+    out[1] = topLeft.y;
+    out[2] = bottomRight.x;
+    out[3] = bottomRight.y;
+    return true;
+}
 
 void setLayoutScissor(const float rect[4]) {
     const float x = std::max(rect[0], 0.0f);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Game/captainPreviews.h"
 #include "Graphics.h"
@@ -19,7 +20,9 @@
 #include "Screen/ScreenMgr.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenUtil.h"
+#include "pc_port/present/overlay.h"
 
 namespace Halvick {
 
@@ -46,11 +49,51 @@ const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
 const char* const kLandingLightTags[2] = {"Pweligh2", "Pweligh"};
 // A landed pod's light stands this far up and left of it.
 constexpr float kLandingLightInset = 30.0f;
+// A pod's dive burst stands this far up and left of it.
+constexpr float kDiveBurstInset = 16.0f;
+// The sparkle's size by the count it sits on: 1.5 below 10, 2 below 100.
+float sparkleScale(std::uint32_t count) { return count < 10 ? 1.5f : (count < 100 ? 2.0f : 2.5f); }
+// The sparkle fades once the select has run this many frames.
+constexpr float kSparkleFrames = 100.0f;
 
-Z2DScreen::Mgr_tuning* loadVsLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
-    auto* layout = new Z2DScreen::Mgr_tuning();
-    if (!layout->set(name, flags, archive)) QUTException::panicMissingFile(kVsScreenSource, __LINE__, name, "Z2Assert");
-    return layout;
+// The rule icons of the slot-texture screen and the rules' messages, by
+// the rule's key; page 0 shows keys 6 to 11, page 1 keys 0 to 5.
+const char* const kRuleIconTags[TVsSelectRules::kRules] = {"P1icon00", "P1icon01", "P1icon02", "P1icon03",
+                                                           "P1icon04", "P1icon05", "P0icon00", "P0icon01",
+                                                           "P0icon05", "P0icon03", "P0icon04", "P0icon02"};
+const char* const kRuleMessages[TVsSelectRules::kRules] = {"2046_00", "2050_00", "2051_00", "2047_00",
+                                                           "2048_00", "2043_00", "2042_00", "2041_00",
+                                                           "2049_00", "2044_00", "2045_00", "2052_00"};
+int ruleKey(int page, int line) { return page == 0 ? TVsSelectRules::kLines + line : line; }
+// The buttons' texts, which stay opaque whatever their parents.
+const char* const kButtonTextTags[TVsSelect::kButtonTexts] = {"Tbmenu3", "Tbmenu4", "Tbmenu5"};
+// The handicap columns' layout icons, which the select draws itself.
+const char* const kColumnGroupStems[2] = {"Nrp", "Nbp"};
+// The rows' text boxes all show the same message.
+constexpr std::uint64_t kRowMessage = ::Screen::tag("0000_01");
+constexpr std::uint64_t kRulesHeadMessage = ::Screen::tag("2013_00");
+// The cursor row's text comes in by this much alpha a frame.
+constexpr int kCursorTextStep = 50;
+constexpr int kCursorTextFull = 199;
+// The rules' arrows pulse between 0.3 and 1 of their alpha.
+constexpr float kPulseSpeed = 0.1f;
+constexpr float kPulseAmplitude = 0.7f;
+constexpr float kPulseBase = 0.3f;
+// A wide frame's side bars are stretched from the main screen's strips
+// down to the fire.
+constexpr float kSideBarTop = 0.0f;
+constexpr float kSideBarBottom = 448.0f;
+constexpr float kSideBarColumns = 6.0f;
+// The scroll icon plays at twice its rate.
+constexpr float kScrollIconSpeed = 2.0f;
+
+template <class Screen>
+Screen* loadVsScreen(QKRArchive* archive, const char* name, std::uint32_t flags,
+                     std::initializer_list<const char*> anims) {
+    auto* screen = new Screen(archive, int(anims.size()));
+    screen->create(name, flags);
+    for (const char* anim : anims) screen->addAnim(anim);
+    return screen;
 }
 
 Q2DPicture* requireVsPicture(Q2DScreen* screen, const char* tag) {
@@ -96,6 +139,96 @@ void placeInScreenUnits(Q2DPane* pane, float x, float y) {
 }
 
 } // namespace
+
+void TVsSelectScreen::bindMessages() {
+    stageName = requirePane(screen, ::Screen::tag("Tbmenu11"), kVsScreenSource);
+    if (!screen->addCallBack(::Screen::tag("Pbwe1"), &frameClip))
+        QUTException::panic(kVsScreenSource, __LINE__, "Z2Assert");
+    screen->addCallBackPane(stageName, new ::dr::Screen::CallBack_Message);
+    screen->addCallBackPane(stageName, &clipRestore);
+    // Out of the tree while the others are bound, so that it keeps only its
+    // own callback.
+    if (Q2DPane* parent = stageName->getParentPane()) parent->removeChild(stageName);
+    TScreenBase::bindMessages();
+    requirePane(screen, ::Screen::tag("Ncourse"), kVsScreenSource)->appendChild(stageName);
+}
+
+void TVsSelectListScreen::update() {
+    if (screen) screen->update();
+}
+
+void TVsSelectExplanationWindow::create(const char* layoutName, std::uint32_t flags) {
+    TScreenBase::create(layoutName, flags);
+    slideX = 0.0f;
+    slideY = kSlideFromY;
+}
+
+void TVsSelectRules::bind(Z2DScreen::Mgr* window, Z2DScreen::Mgr* slots) {
+    const auto find = [window](const char* tag) { return requirePane(window, ::Screen::tag(tag), kVsScreenSource); };
+    pageGroup = find("Nmg0");
+    pageBaseX = pageGroup->getTranslateX();
+    pageBaseY = pageGroup->getTranslateY();
+    arrows[0] = find("Nyaji00");
+    arrows[1] = find("Nyaji01");
+    for (int r = 0; r < kLines; ++r) {
+        char tag[12];
+        std::snprintf(tag, sizeof tag, "T0mg%02d", r);
+        lines[r] = find(tag);
+        std::snprintf(tag, sizeof tag, "T0mgs%02d", r);
+        shadows[r] = find(tag);
+        std::snprintf(tag, sizeof tag, "P0icon%02d", r);
+        iconSpots[r] = find(tag);
+        iconSpots[r]->hide();
+    }
+    find("Trule_11")->setUserInfo(kRulesHeadMessage);
+    find("Trule_m6")->setUserInfo(kRulesHeadMessage);
+    // Drawn away from their screen, the icons take the pictures their layout
+    // names as textures of their own, which a picture draws by itself.
+    for (int k = 0; k < kRules; ++k) {
+        Q2DPicture* icon = requireVsPicture(slots, kRuleIconTags[k]);
+        if (icon->getTextureCount() == 0 && icon->getTexture(0))
+            icon->replaceTexture(icon->getTexture(0)->getHeader(), 0);
+        icons[k] = icon;
+    }
+    setPageTexts(0);
+}
+
+void TVsSelectRules::setPageTexts(int page) {
+    for (int r = 0; r < kLines; ++r) {
+        const std::uint64_t message = ::Screen::tag(kRuleMessages[ruleKey(page, r)]);
+        lines[r]->setUserInfo(message);
+        shadows[r]->setUserInfo(message);
+    }
+    shownPage = page;
+}
+
+// At rest the arrow towards the other page pulses; both hide while the
+// page flips, and the page group slides with the flip.
+void TVsSelectRules::place(const VsSelectLogic& logic, float pulse) {
+    const bool still = !logic.flipping;
+    arrows[0]->setVisible(still && logic.rulePage == 1);
+    arrows[1]->setVisible(still && logic.rulePage == 0);
+    if (still)
+        for (Q2DPane* arrow : arrows) arrow->setAlpha(alphaByte(255.0f * pulse));
+    pageGroup->move(pageBaseX + logic.pageOffset, pageBaseY);
+}
+
+// Each line's rule icon centred on its icon pane, at the icon's own size:
+// the slot screen is never drawn, so its root stays where it was made and
+// an icon moved there is drawn at that place of the frame.
+void TVsSelectRules::drawIcons(Graphics& gfx, int page) {
+    gfx.orthoGraph.setPort();
+    for (int r = 0; r < kLines; ++r) {
+        float spot[4];
+        if (!paneScreenRect(iconSpots[r], spot)) continue;
+        Q2DPane* icon = icons[ruleKey(page, r)];
+        const float w = icon->getBox().width(), h = icon->getBox().height();
+        const float homeX = icon->getTranslateX(), homeY = icon->getTranslateY();
+        icon->move((spot[0] + spot[2] - w) / 2.0f, (spot[1] + spot[3] - h) / 2.0f);
+        icon->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+        icon->move(homeX, homeY);
+    }
+}
 
 TVsSelectIndPane::TVsSelectIndPane() : TIndPane(kPictureName, kWidth, kHeight) {
     setIndTexture(kHazeName);
@@ -242,11 +375,36 @@ void TVsSelect::loadPanes() {
     for (int row = 0; row < kRows; ++row) {
         char tag[12];
         std::snprintf(tag, sizeof tag, "Plistim%d", row);
-        rowPictures[row] = requireVsPicture(listScreen, tag);
+        Q2DPane* picture = listScreen->search(::Screen::tag(tag));
+        if (!picture || picture->getTypeID() != Q2DPane::TypePicture)
+            QUTException::panic(kVsScreenSource, __LINE__, "coursename[%d] not find\n", row);
+        rowPictures[row] = static_cast<Q2DPicture*>(picture);
+        std::snprintf(tag, sizeof tag, "Pliswin%d", row);
+        rowFrames[row] = listScreen->search(::Screen::tag(tag));
+        if (!rowFrames[row]) QUTException::panic(kVsScreenSource, __LINE__, "pictureframe[%d] not find\n", row);
+        std::snprintf(tag, sizeof tag, "Tmenu%02d", row);
+        rowTexts[row] = requirePane(listScreen, ::Screen::tag(tag), kVsScreenSource);
+        rowTexts[row]->setUserInfo(kRowMessage);
+        rowTexts[row]->show();
     }
     framePicture = requireVsPicture(mainScreen, "PICT_075");
     spotLight = requirePane(mainScreen, ::Screen::tag("Pspot0"), kVsScreenSource);
     listFrame = requirePane(mainScreen, ::Screen::tag("Nlist"), kVsScreenSource);
+    decoration = requirePane(mainScreen, ::Screen::tag("Nstarzib"), kVsScreenSource);
+    requirePane(mainScreen, ::Screen::tag("Nkesto"), kVsScreenSource);
+    requirePane(mainScreen, ::Screen::tag("Nwemie"), kVsScreenSource);
+    for (int i = 0; i < kButtonTexts; ++i) {
+        buttonTexts[i] = mainScreen->search(::Screen::tag(kButtonTextTags[i]));
+        if (!buttonTexts[i]) QUTException::panic(kVsScreenSource, __LINE__, "btnmsg[%d] is unknown", i);
+        buttonTexts[i]->setAlphaInherited(false, false);
+    }
+    for (int p = 0; p < 2; ++p) {
+        for (int i = 0; i < 10; ++i) {
+            char tag[12];
+            std::snprintf(tag, sizeof tag, "%s_%02d", kColumnGroupStems[p], i);
+            if (Q2DPane* group = mainScreen->search(::Screen::tag(tag))) group->hide();
+        }
+    }
     for (int p = 0; p < 2; ++p) {
         handicapIcons[p] = requirePane(mainScreen, ::Screen::tag(kHandicapIconTags[p]), kVsScreenSource);
         handicapIcons[p]->hide();
@@ -307,16 +465,11 @@ void TVsSelect::turnPortraits() {
 
 // The list's frame as the main screen last drew it; before its first draw
 // the list is not clipped.
-void TVsSelect::takeListClip() {
-    pc_vec3 topLeft{}, bottomRight{};
-    listFrame->getGlobalCorner(&topLeft, 0);
-    listFrame->getGlobalCorner(&bottomRight, 3);
-    if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return;
-    listClip[0] = topLeft.x;
-    listClip[1] = topLeft.y;
-    listClip[2] = bottomRight.x;
-    listClip[3] = bottomRight.y;
-}
+void TVsSelect::takeListClip() { paneScreenRect(listFrame, listClip); }
+
+// The panes between the last portrait and the stage name are clipped to
+// the stage picture frame as last drawn.
+void TVsSelect::takeFrameClip() { paneScreenRect(framePicture, main->frameClip.rect); }
 
 // The frame darkens while the quit window may close and lightens as it
 // closes; the last light step clears it.
@@ -358,24 +511,164 @@ void TVsSelect::makeCounters(QKRArchive* archive) {
     }
 }
 
+// The screens with their animations; the layouts they hold are what the
+// zoom and the draws work on.
+void TVsSelect::loadScreens(QKRArchive* archive) {
+    podBases[0] = loadVsScreen<TScreenBase>(archive, kPodLayoutNames[0], kPlainFlags, {"red_pod.bck", "red_pod.btp"});
+    podBases[1] = loadVsScreen<TScreenBase>(archive, kPodLayoutNames[1], kPlainFlags, {"blue_pod.bck", "blue_pod.btp"});
+    main = loadVsScreen<TVsSelectScreen>(archive, "vs_select_main.blo", kMainFlags,
+                                         {"vs_select_main.btk", "vs_select_main_02.btk"});
+    list = loadVsScreen<TVsSelectListScreen>(archive, "vs_select_list.blo", kPlainFlags, {});
+    back = loadVsScreen<TScreenBase>(archive, "vs_select_bg.blo", kMainFlags, {"vs_select_bg.btk"});
+    fire = loadVsScreen<TScreenBase>(archive, "vs_select_fire.blo", kMainFlags,
+                                     {"vs_select_fire.btk", "vs_select_fire_02.btk"});
+    mainScreen = main->screen;
+    listScreen = list->screen;
+    backScreen = back->screen;
+    fireScreen = fire->screen;
+    for (int p = 0; p < 2; ++p) podScreens[p] = podBases[p]->screen;
+}
+
+// The rule icons come from the texture archive's slot screen; the window
+// with its twelve animations from the scene's archive.
+void TVsSelect::loadRules(QKRArchive* archive) {
+    slotScreen = new Z2DScreen::Mgr_tuning();
+    if (!slotScreen->set("vs_slot_texture.blo", kPlainFlags, textures))
+        QUTException::panicMissingFile(kVsScreenSource, __LINE__, "vs_slot_texture.blo", "Z2Assert");
+    rulesWindow = new TVsSelectExplanationWindow(archive);
+    rulesWindow->create("vs_main_rule_window.blo", kMainFlags);
+    rulesWindow->addAnim("vs_main_rule_window.btk");
+    for (int i = 2; i <= TVsSelectExplanationWindow::kAnims; ++i) {
+        char animName[40];
+        std::snprintf(animName, sizeof animName, "vs_main_rule_window_%02d.btk", i);
+        rulesWindow->addAnim(animName);
+    }
+    rules.bind(rulesWindow->screen, slotScreen);
+    rulesPulse.phase = 0.0f;
+    rulesPulse.speed = kPulseSpeed;
+    rulesPulse.amplitude = kPulseAmplitude;
+    rulesPulse.base = kPulseBase;
+}
+
+// The animated icon beside the list ('ota3ds'), whose loop shows at which
+// end the list stands.
+void TVsSelect::makeScrollIcon(QKRArchive* archive) {
+    requirePane(mainScreen, ::Screen::tag("ota3dl"), kVsScreenSource);
+    ::dr::Screen::CallBack_Picture* icon = ::dr::Screen::setAnim3DIcon32(archive, mainScreen, ::Screen::tag("ota3ds"));
+    if (icon->group) {
+        icon->group->setSpeed(kScrollIconSpeed);
+        icon->group->update();
+    }
+    scrollIcon.set(icon);
+}
+
 void TVsSelect::doCreate(QKRArchive* archive) {
     takeMember(getDispMember());
     mountTextures();
     loadStagePictures(archive);
+    loadRules(archive);
     dive.create();
-    backScreen = loadVsLayout("vs_select_bg.blo", kMainFlags, archive);
-    fireScreen = loadVsLayout("vs_select_fire.blo", kMainFlags, archive);
-    listScreen = loadVsLayout("vs_select_list.blo", kPlainFlags, archive);
-    mainScreen = loadVsLayout("vs_select_main.blo", kMainFlags, archive);
-    for (int p = 0; p < 2; ++p) podScreens[p] = loadVsLayout(kPodLayoutNames[p], kPlainFlags, archive);
+    loadScreens(archive);
+    makeScrollIcon(archive);
     loadPanes();
     loadPortraits();
     makeCounters(archive);
     refreshRows();
     refreshPortraits();
-    // Last, over the pictures the screen gave its panes: the captains'
+    followListEnd();
+    placeTexts();
+    // Last, over the pictures the screens gave their panes: the captains'
     // pictures show the icons of the models the players chose.
     applyCaptainIcons(mainScreen);
+    applyCaptainIcons(rulesWindow->screen);
+}
+
+// The scroll icon loops its first stretch at the first entry, its second
+// at the last, the whole animation between.
+void TVsSelect::followListEnd() {
+    if (logic.listEnd == shownListEnd) return;
+    shownListEnd = logic.listEnd;
+    if (shownListEnd == 1)
+        scrollIcon.setState2();
+    else if (shownListEnd == 2)
+        scrollIcon.setState1();
+    else
+        scrollIcon.setState3();
+}
+
+// The window opens and closes as the rules say; its page texts change at
+// the flip's half turn.
+void TVsSelect::followRules() {
+    if (logic.rules.state != shownRulesState) {
+        shownRulesState = logic.rules.state;
+        if (shownRulesState == SlideWindow::kOpening)
+            rulesWindow->open();
+        else if (shownRulesState == SlideWindow::kClosing)
+            rulesWindow->close();
+    }
+    if (logic.rulePage != rules.shownPage) rules.setPageTexts(logic.rulePage);
+    rules.place(logic, rulesPulse.calc());
+}
+
+// The cursor's stage name slides with the list's turn; the rows' texts
+// dim in a dive but the cursor's, which comes in over a few frames; the
+// buttons' texts and the handicap icons stay opaque.
+void TVsSelect::placeTexts() {
+    main->stageName->setUserInfo(logic.cursorNameTag());
+    main->stageName->move(0.0f, logic.nameSlide - 3.0f);
+    for (Q2DPane* text : buttonTexts) text->setAlpha(255);
+    for (Q2DPane* icon : handicapIcons) icon->setAlpha(255);
+    decoration->setAlpha(logic.dive == VsDiveState::Selecting ? 255 : alphaByte(logic.diveFade * 255.0f));
+    cursorTextAlpha = cursorTextAlpha > kCursorTextFull ? 255 : std::uint8_t(cursorTextAlpha + kCursorTextStep);
+    for (int row = 0; row < kRows; ++row) {
+        for (Q2DPane* pane : {static_cast<Q2DPane*>(rowPictures[row]), rowFrames[row]}) {
+            pane->setScale(1.0f, 1.0f);
+            pane->setBasePosition(kCentreBase);
+        }
+        rowTexts[row]->setAlpha(row == kCursorRow ? cursorTextAlpha : alphaByte(logic.brightness * 255.0f));
+    }
+}
+
+// The last winner's new win gets a sparkle on its centre digit, sized by
+// the count; it fades after a while or as a dive starts.
+void TVsSelect::sparkleWin() {
+    const int p = logic.bouncingCounter;
+    if (p == 0 || p == 1) {
+        float centre[4];
+        Q2DPane* digit = requirePane(mainScreen, ::Screen::tag(kWinDigitTags[p][2]), kVsScreenSource);
+        if (paneScreenRect(digit, centre)) {
+            winSparkle.mScale = sparkleScale(shownWins[p]);
+            efx2d::Arg at(Vector2<float>((centre[0] + centre[2]) / 2.0f, (centre[1] + centre[3]) / 2.0f));
+            winSparkle.create(&at);
+        }
+    }
+    if (logic.dive != VsDiveState::Selecting || logic.diveFrames > kSparkleFrames) winSparkle.fade();
+}
+
+// Each pod bursts once as it lands in the decided stage; a new dive may
+// burst again.
+void TVsSelect::startDiveBursts() {
+    for (int p = 0; p < 2; ++p) {
+        if (logic.dive != VsDiveState::Decided) {
+            diveBurstStarted[p] = false;
+            continue;
+        }
+        if (diveBurstStarted[p] || !logic.pods[p].landed()) continue;
+        diveBurstStarted[p] = true;
+        efx2d::Arg at(Vector2<float>(logic.pods[p].x - kDiveBurstInset, logic.pods[p].y - kDiveBurstInset));
+        diveBursts[p].create(&at);
+    }
+}
+
+// Background, list, main, rules window, the pods, then the fire.
+void TVsSelect::updateScreens() {
+    back->update();
+    list->update();
+    main->update();
+    rulesWindow->update();
+    for (TScreenBase* pod : podBases) pod->update();
+    fire->update();
+    fireScreen->setAlpha(kFireAlpha);
 }
 
 // The rows show the entries around the cursor and the frame the cursor's
@@ -404,15 +697,16 @@ bool TVsSelect::doUpdate() {
     refreshPortraits();
     turnPortraits();
     refreshWins();
+    sparkleWin();
+    startDiveBursts();
+    followListEnd();
+    followRules();
+    placeTexts();
     applyZoom();
     takeListClip();
+    takeFrameClip();
     stepDarkening();
-    backScreen->update();
-    listScreen->update();
-    mainScreen->update();
-    for (Z2DScreen::Mgr_tuning* pod : podScreens) pod->update();
-    fireScreen->update();
-    fireScreen->setAlpha(kFireAlpha);
+    updateScreens();
     if (logic.endRequested && !testMode) {
         logic.endRequested = false;
         if (scene && scene->manager) scene->endScene(nullptr);
@@ -504,12 +798,16 @@ void TVsSelect::doDraw(Graphics& gfx) {
     setLayoutScissor(kWholeScreen);
     gfx.orthoGraph.setPort();
     mainScreen->draw(gfx, gfx.orthoGraph);
+    pc_gx_extend_side_bars(kSideBarTop, kSideBarBottom, kSideBarColumns);
     drawColumns(gfx);
     drawPods(gfx);
     drawLandingLights(gfx);
     gfx.orthoGraph.setPort();
+    rulesWindow->draw(gfx);
+    gfx.orthoGraph.setPort();
     fireScreen->draw(gfx, gfx.orthoGraph);
     if (darkening > 0) drawScreenBox(gfx, GXColor{0, 0, 0, darkening});
+    if (rulesWindow->state != TSelectExplanationWindow::kHidden) rules.drawIcons(gfx, rules.shownPage);
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
 }
 

@@ -63,7 +63,7 @@ std::vector<std::string> rowsFromTop() {
 
 // A cleared stage's total of 195 over a table of 980, 150 and 120: counted,
 // it stands in the list's second row with 980 above it and 150 below, the icons show the
-// flower and the prompt waits; A (the exhibition setting on, so no save
+// flower, the closing ribbon is up and the prompt waits; A (the exhibition setting on, so no save
 // flow) ends the scene and the member is closed.
 TEST(ChallengeResultPixels, TheTotalStandsInTheListAtItsRank) {
     ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
@@ -80,6 +80,10 @@ TEST(ChallengeResultPixels, TheTotalStandsInTheListAtItsRank) {
     for (int frame = 0; frame < 3000 && screen->logic.phase != 6; ++frame) run.frame();
     ASSERT_EQ(screen->logic.phase, 6);
     run.frames(20);
+    // The new score pulses between white and yellow: its digits are read
+    // where the pulse is back at white.
+    ASSERT_TRUE(screen->logic.flashOn);
+    for (int frame = 0; frame < 60 && screen->logic.flashLevel > 0.05f; ++frame) run.frame();
     run.draw();
     const std::vector<std::string> rows = rowsFromTop();
     ASSERT_GE(rows.size(), 5u) << ::testing::PrintToString(rows);
@@ -94,6 +98,9 @@ TEST(ChallengeResultPixels, TheTotalStandsInTheListAtItsRank) {
     // (the result's screen is drawn at the layout's own scale)
     EXPECT_TRUE(boxShows(rl::kPromptX + 8.0f, rl::kPromptY + 8.0f, 24.0f, 14.0f, sc::kResultPrompt)) << "the A prompt";
     EXPECT_TRUE(tunedBoxShows(300.0f, 20.0f, 40.0f, 20.0f, sc::kResultBack)) << "the back";
+    EXPECT_TRUE(boxShows(rl::kRibbonX + 20.0f, rl::kRibbonY + 6.0f, rl::kRibbonWidth - 40.0f, rl::kRibbonHeight - 12.0f,
+                         sc::kResultRibbon))
+        << "the closing ribbon";
 
     Game::gameConfig.parms.E3version.value = 1;
     run.frame(PC_PAD_A);

@@ -13,6 +13,7 @@
 #include "Halvick/VsSelect2D.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Z2DScreen/Z2DScreen.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/scene_pixels.h"
 #include "tests/support/vs_select_archives.h"
@@ -104,4 +105,43 @@ TEST(VsSelectDivePixels, TheHazeMovesTheStripesInsideTheSilhouetteOnly) {
     EXPECT_GT(count.inside, 4);
     EXPECT_GT(count.insideMoved, 0) << "the haze moves the stripes inside the silhouette (" << count.inside
                                     << " pixels looked at)";
+}
+
+// The rules window's icons: each line's rule icon of the slot screen drawn
+// centred on the line's spot, page 0 showing rules 6 to 11.
+TEST(VsSelectRulesPixels, EachLineShowsItsRulesIconAtItsSpot) {
+    ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    QKRHeap* heap = zbtest::scene_pixels::sceneRunHeap();
+    const zbtest::VsSelectArchives archives = zbtest::mount_vs_select_archives(heap);
+    ASSERT_NE(archives.textures, nullptr);
+    auto* slots = new Z2DScreen::Mgr_tuning();
+    ASSERT_TRUE(slots->set("vs_slot_texture.blo", 0x20000, archives.textures));
+    auto* window = new Z2DScreen::Mgr_tuning();
+    ASSERT_TRUE(window->set("vs_main_rule_window.blo", 0x1020000, archives.scene));
+    Halvick::TVsSelectRules rules;
+    rules.bind(window, slots);
+    Graphics gfx;
+    gfx.orthoGraph.setPort();
+    window->draw(gfx, gfx.orthoGraph);
+    pc_gl.glClearColor(0, 0, 0, 0);
+    pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    rules.drawIcons(gfx, 0);
+    pc_gx_flush_batch();
+    pc_gl.glFinish();
+    const float unitX = 640.0f / float(zbtest::gl_width()), unitY = 480.0f / float(zbtest::gl_height());
+    for (int line = 0; line < Halvick::TVsSelectRules::kLines; ++line) {
+        pc_vec3 topLeft{}, bottomRight{};
+        rules.iconSpots[line]->getGlobalCorner(&topLeft, 0);
+        rules.iconSpots[line]->getGlobalCorner(&bottomRight, 3);
+        const int column = int((topLeft.x + bottomRight.x) / 2.0f / unitX);
+        const int row = int((topLeft.y + bottomRight.y) / 2.0f / unitY);
+        // The frame is read at a few pixels a rule line: the icon's colour
+        // somewhere round its spot's middle.
+        bool shown = false;
+        for (int dy = -3; dy <= 3 && !shown; ++dy)
+            for (int dx = -2; dx <= 2 && !shown; ++dx)
+                shown = seenNear(zbtest::gl_read_pixel(column + dx, zbtest::gl_height() - 1 - row - dy),
+                                 sc::vsRuleIcon(6 + line));
+        EXPECT_TRUE(shown) << "line " << line << " lacks its rule's icon";
+    }
 }

@@ -11,6 +11,7 @@
 #include "Game/VsGameStates.h"
 #include "Graphics.h"
 #include "Halvick/ChallengeResult2D.h"
+#include "Halvick/ChallengeSelect.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -18,7 +19,9 @@
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/stand_in_system.h"
 
@@ -49,7 +52,7 @@ struct SampleResult : zbtest::SampleChallengeResult {
 };
 
 template <class Body>
-zbtest::ChildResult withResult(bool ownMember, Body body) {
+zbtest::ChildResult withResult(bool ownMember, Body body, std::uint32_t extraFlags = 0) {
     return heaptest::inChild([&] {
         QKRHeap* root = heaptest::makeRoot(16u << 20);
         sys = zbtest::standInSystem(0.6f);
@@ -59,6 +62,7 @@ zbtest::ChildResult withResult(bool ownMember, Body body) {
         if (!archive) return;
         auto* scene = new ResultHolder();
         static SampleResult sample;
+        sample.record.flags |= extraFlags;
         Halvick::DispMemberChallengeResult member;
         member.record = &sample.record;
         if (ownMember) HCHECK(scene->setDispMember(member));
@@ -188,4 +192,76 @@ TEST(ChallengeResultScreen, AnArchiveWithoutTheLayoutStopsNamingIt) {
     });
     EXPECT_NE((r.out + r.err).find("challenge_modo_result.blo"), std::string::npos) << r.out << r.err;
     EXPECT_FALSE(r.exited_with(0));
+}
+
+// The stage's name (the message of its shown number, '49nn_00') and the
+// one-player headline stand in their texts; each finished count pops its
+// digits as a wave, the highest place first; while the new score flashes,
+// the total and its copies are tinted from white towards yellow; the
+// ribbons unroll as the show ends, with the plain message.
+TEST(ChallengeResultScreen, TheTextsThePopsTheFlashAndTheRibbons) {
+    EXPECT_CHILD_OK(withResult(true, [](ResultHolder&, Halvick::TChallengeResult& screen, SampleResult& sample) {
+        using Shown = Halvick::TChallengeResult;
+        const std::uint64_t name = Halvick::challengeStageNameTag(sample.record.stageNumber + 1);
+        for (const Q2DPane* text : screen.nameTexts) HCHECK(text->getUserInfo() == name);
+        for (const Q2DPane* text : screen.headlineTexts) HCHECK(text->getUserInfo() == ::Screen::tag("4861_00"));
+        HCHECK(!screen.ribbons->active);
+
+        ::dr::Screen::CallBack_CounterRV* money = screen.counters[Shown::kShownMoney];
+        for (int frame = 0; frame < 2000 && screen.logic.rolls[Halvick::ChallengeResultLogic::kMoney].state !=
+                                                Halvick::ChallengeResultDigitRoll::kDone;
+             ++frame)
+            screen.update();
+        HCHECK(money->scaleMode);
+        // 120: its three digits pop, the places beyond them stay.
+        using Pop = ::dr::Screen::ScaleMgr;
+        for (int place = 0; place < 3; ++place) HCHECK(money->places[place]->pop.state != Pop::kRest);
+        HCHECK(money->places[3]->pop.state == Pop::kRest);
+
+        bool tinted = false;
+        for (int frame = 0; frame < 3000 && screen.logic.phase != 6; ++frame) {
+            screen.update();
+            if (screen.logic.flashOn && screen.logic.flashLevel > 0.5f) {
+                const GXColor white = screen.counters[Shown::kShownCopy2]->places[0]->picture->getWhite();
+                tinted = tinted || (white.r == 255 && white.g == 255 && white.b < 128);
+            }
+        }
+        HCHECK(tinted);
+        HCHECK(screen.ribbons->active);
+        for (const Q2DPane* text : screen.ribbons->ribbonTexts) HCHECK(text->getUserInfo() == ::Screen::tag("4871_00"));
+        Graphics gfx;
+        screen.draw(gfx);
+    }));
+}
+
+// A stage cleared with no loss celebrates: its loop plays from the start,
+// the show's end bursts beside it under the celebration's ribbon message;
+// the new score's digits sparkle on their way into the list.
+TEST(ChallengeResultScreen, ACelebrationLoopsAndBurstsAtTheEnd) {
+    EXPECT_CHILD_OK(withResult(
+        true,
+        [](ResultHolder&, Halvick::TChallengeResult& screen, SampleResult&) {
+            static std::vector<uint8_t> effects = zbtest::effects::plainEmitters({0, efx2d::T2DCavecomp::kEmitterIds[0],
+                                                                                  efx2d::T2DCavecomp::kEmitterIds[1],
+                                                                                  efx2d::T2DCavecompLoop::kEmitterId});
+            zbtest::effects::installScreenManager(effects, 256, 16);
+            HCHECK(screen.logic.celebration);
+            screen.update();
+            HCHECK(screen.loopPlaying && screen.celebrationLoop.mEmitter);
+            HCHECK(!screen.burstPlayed);
+            runToPrompt(screen);
+            HCHECK(screen.burstPlayed);
+            // The total's three digits sparkled as the carriers took it, and
+            // its copy at rank 2 as it flashed.
+            for (int place = 0; place < 3; ++place) {
+                HCHECK(screen.totalSparkles[place].mEmitter);
+                HCHECK(screen.rankSparkles[place].mEmitter);
+                HCHECK(screen.rankSparkles[place].mScale == 0.9f);
+            }
+            HCHECK(!screen.totalSparkles[3].mEmitter);
+            for (const QPABaseEmitter* emitter : screen.completionBurst.mEmitters) HCHECK(emitter != nullptr);
+            for (const Q2DPane* text : screen.ribbons->ribbonTexts)
+                HCHECK(text->getUserInfo() == ::Screen::tag("4872_00"));
+        },
+        Game::VsGame::ChallengeResult::kNoLoss));
 }

@@ -18,8 +18,11 @@
 #include "dr/hooks/halvick.h"
 #include "tests/src/plugProjectHalvickU/captain_icons_fake.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/live_emitters.h"
+#include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/vs_select_archives.h"
@@ -116,13 +119,13 @@ TEST(VsSelectScreen, RowsAndFrameShowThePicturesByStageNumber) {
 }
 
 // The creature counters show five creatures a handicap step.
-// The main screen, once its panes have their pictures, goes to the
-// captains' icon replacement.
+// The main screen and the rules window, once their panes have their
+// pictures, go to the captains' icon replacement.
 TEST(VsSelectScreen, TheMainScreenGoesToTheCaptainsIconReplacement) {
     EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
         const std::vector<const Q2DPane*>& handed = zbtest::fake::halvick::iconScreens();
-        HCHECK(handed.size() == 1);
-        HCHECK(handed.size() == 1 && handed[0] == screen.mainScreen);
+        HCHECK(handed.size() == 2);
+        HCHECK(handed.size() == 2 && handed[0] == screen.mainScreen && handed[1] == screen.rulesWindow->screen);
     }));
 }
 
@@ -440,4 +443,173 @@ TEST(VsSelectScreen, TheTableMakesTheSelectScene) {
         HCHECK(scene->getMemberID() == ::Screen::tag("VSSELECT"));
         HCHECK(std::strcmp(scene->getArchiveName(), "res_vsSelect.szs") == 0);
     }));
+}
+
+namespace {
+
+Halvick::PadWords pressed(std::uint32_t bits) {
+    Halvick::PadWords words;
+    words.pressed = bits;
+    return words;
+}
+
+Halvick::PadWords held(std::uint32_t bits) {
+    Halvick::PadWords words;
+    words.held = bits;
+    return words;
+}
+
+// The main screen's callbacks in drawing order.
+std::vector<const Z2DScreen::CallBackNode*> callbacksOf(const Z2DScreen::Mgr& mgr) {
+    std::vector<const Z2DScreen::CallBackNode*> nodes;
+    for (const CNode* n = mgr.callbacks.child; n; n = n->next)
+        nodes.push_back(static_cast<const Z2DScreen::CallBackNode*>(n));
+    return nodes;
+}
+
+std::size_t indexOf(const std::vector<const Z2DScreen::CallBackNode*>& nodes, const Z2DScreen::CallBackNode* node) {
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i] == node) return i;
+    return nodes.size();
+}
+
+} // namespace
+
+// The stage name sits under the course group and shows the cursor's stage
+// ('477n_00' of its number); its own message is drawn between the picture
+// frame's clip (bound to the last portrait) and the full screen's, and the
+// clip is the frame's rectangle as last drawn. The rows show '0000_01'.
+TEST(VsSelectScreen, TheStageNameIsClippedToThePictureFrame) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        Q2DPane* name = screen.main->stageName;
+        HCHECK(name->getParentPane() == screen.mainScreen->search(::Screen::tag("Ncourse")));
+        HCHECK(name->getUserInfo() == ::Screen::tag("4771_00"));
+        for (const Q2DPane* row : screen.rowTexts) HCHECK(row->getUserInfo() == ::Screen::tag("0000_01"));
+        screen.logic.frame(held(Halvick::pad::kDown), {}, {});
+        screen.update();
+        HCHECK(name->getUserInfo() == ::Screen::tag("4772_00"));
+
+        const auto nodes = callbacksOf(*screen.mainScreen);
+        const std::size_t clip = indexOf(nodes, &screen.main->frameClip);
+        const std::size_t restore = indexOf(nodes, &screen.main->clipRestore);
+        HCHECK(screen.main->frameClip.pane == screen.mainScreen->search(::Screen::tag("Pbwe1")));
+        HCHECK(clip + 2 == restore && restore < nodes.size());
+        HCHECK(restore < nodes.size() && nodes[clip + 1]->pane == name);
+        int onName = 0;
+        for (const Z2DScreen::CallBackNode* node : nodes) onName += node->pane == name ? 1 : 0;
+        HCHECK_EQ(onName, 2);
+
+        Graphics gfx;
+        screen.draw(gfx);
+        screen.update();
+        pc_vec3 topLeft{}, bottomRight{};
+        screen.framePicture->getGlobalCorner(&topLeft, 0);
+        screen.framePicture->getGlobalCorner(&bottomRight, 3);
+        const float* rect = screen.main->frameClip.rect;
+        HCHECK(rect[0] == topLeft.x && rect[1] == topLeft.y && rect[2] == bottomRight.x && rect[3] == bottomRight.y);
+        gxrec::clear();
+        const int sideBars = present2drec::record().sideBarExtends;
+        screen.draw(gfx);
+        // A wide frame's side bars are stretched once a frame, after the
+        // main screen.
+        HCHECK_EQ(present2drec::record().sideBarExtends, sideBars + 1);
+        const std::size_t clipped = callAfter(0, [&](const gxrec::Call& c) {
+            return c.fn == gxrec::Fn::GXSetScissor && c.i[0] == std::int64_t(rect[0]) &&
+                   c.i[1] == std::int64_t(rect[1]);
+        });
+        const std::size_t open = callAfter(clipped, [](const gxrec::Call& c) {
+            return c.fn == gxrec::Fn::GXSetScissor && c.i[0] == 0 && c.i[1] == 0 && c.i[2] == 640 && c.i[3] == 480;
+        });
+        HCHECK(clipped < open && open < gxrec::calls().size());
+    }));
+}
+
+// Z slides the rules window in with page 0 (rules 6 to 11, the arrow to
+// page 1 showing); right turns to page 1 at the flip's half turn, both
+// arrows hidden while it turns; B slides it out. The icons are the slot
+// screen's by the rule table.
+TEST(VsSelectScreen, TheRulesWindowTurnsItsPages) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        using Window = Halvick::TSelectExplanationWindow;
+        Halvick::TVsSelectRules& rules = screen.rules;
+        HCHECK(screen.rulesWindow->state == Window::kHidden);
+        HCHECK(screen.rulesWindow->slideY == -800.0f);
+        HCHECK(rules.icons[8] == screen.slotScreen->search(::Screen::tag("P0icon05")));
+        HCHECK(rules.icons[0] == screen.slotScreen->search(::Screen::tag("P1icon00")));
+        for (const Q2DPane* spot : rules.iconSpots) HCHECK(!spot->isVisible());
+        screen.logic.frame(pressed(Halvick::pad::kZ), {}, {});
+        screen.update();
+        HCHECK(screen.rulesWindow->state == Window::kOpening);
+        for (int frame = 0; frame < 30 && screen.rulesWindow->state != Window::kShown; ++frame) screen.update();
+        HCHECK(screen.rulesWindow->state == Window::kShown);
+        const struct {
+            int line;
+            const char* message;
+        } page0[] = {{0, "2042_00"}, {1, "2041_00"}, {2, "2049_00"}, {5, "2052_00"}};
+        for (const auto& row : page0) {
+            HCHECK(rules.lines[row.line]->getUserInfo() == ::Screen::tag(row.message));
+            HCHECK(rules.shadows[row.line]->getUserInfo() == ::Screen::tag(row.message));
+        }
+        HCHECK(rules.arrows[1]->isVisible() && !rules.arrows[0]->isVisible());
+        screen.logic.frame(pressed(Halvick::pad::kRight), {}, {});
+        screen.update();
+        HCHECK(screen.logic.flipping);
+        HCHECK(!rules.arrows[0]->isVisible() && !rules.arrows[1]->isVisible());
+        HCHECK(rules.pageGroup->getTranslateX() == rules.pageBaseX + screen.logic.pageOffset);
+        for (int frame = 0; frame < 30 && screen.logic.flipping; ++frame) screen.update();
+        HCHECK(screen.logic.rulePage == 1);
+        HCHECK(rules.lines[0]->getUserInfo() == ::Screen::tag("2046_00"));
+        HCHECK(rules.lines[5]->getUserInfo() == ::Screen::tag("2043_00"));
+        HCHECK(rules.arrows[0]->isVisible() && !rules.arrows[1]->isVisible());
+        HCHECK(rules.pageGroup->getTranslateX() == rules.pageBaseX);
+
+        screen.logic.frame(pressed(Halvick::pad::kB), {}, {});
+        for (int frame = 0; frame < 30 && screen.rulesWindow->state != Window::kHidden; ++frame) screen.update();
+        HCHECK(screen.rulesWindow->state == Window::kHidden);
+    }));
+}
+
+// The scroll icon loops its whole animation inside the list, its first
+// stretch at the first entry and its second at the last.
+TEST(VsSelectScreen, TheScrollIconLoopsByTheListsEnd) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        using Icon = ::dr::Screen::IconAnimCtrl;
+        HCHECK(screen.scrollIcon.picture != nullptr);
+        HCHECK(screen.scrollIcon.state == Icon::kWhole);
+        screen.logic.frame(held(Halvick::pad::kUp), {}, {});
+        screen.update();
+        HCHECK(screen.logic.cursor == 0);
+        HCHECK(screen.scrollIcon.state == Icon::kFirstStretch);
+        for (int frame = 0; frame < 300 && screen.logic.cursor < 5; ++frame) {
+            screen.logic.frame(held(Halvick::pad::kDown), {}, {});
+            screen.update();
+        }
+        HCHECK(screen.logic.cursor == 5);
+        HCHECK(screen.scrollIcon.state == Icon::kSecondStretch);
+    }));
+}
+
+// The last winner's new win sparkles on its centre digit (1.5 times for a
+// count below 10); each pod bursts once, up and left of it, as it lands.
+TEST(VsSelectScreen, TheNewWinSparklesAndEachPodBurstsAsItLands) {
+    EXPECT_CHILD_OK(withVsSelect(
+        [](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+            static std::vector<uint8_t> effects = zbtest::effects::plainEmitters(
+                {0, efx2d::T2DBattleDive::kEmitterIds[0], efx2d::T2DBattleDive::kEmitterIds[1],
+                 efx2d::T2DBattleDive::kEmitterIds[2]});
+            zbtest::effects::installScreenManager(effects, 256, 16);
+            Graphics gfx;
+            for (int frame = 0; frame < 120 && screen.shownWins[0] == 0; ++frame) {
+                screen.draw(gfx);
+                screen.update();
+            }
+            HCHECK(screen.winSparkle.mEmitter);
+            HCHECK(screen.winSparkle.mScale == 1.5f);
+            HCHECK(!screen.diveBursts[0].mEmitters[0] && !screen.diveBursts[1].mEmitters[0]);
+            diveUntilLanded(screen, 400);
+            for (const efx2d::T2DBattleDive& burst : screen.diveBursts)
+                for (const QPABaseEmitter* emitter : burst.mEmitters) HCHECK(emitter != nullptr);
+            HCHECK(screen.diveBurstStarted[0] && screen.diveBurstStarted[1]);
+        },
+        Score{1, 1, 0}));
 }
