@@ -810,8 +810,8 @@ TEST_F(StoryStates, AnEmptyDayStillOpensItsResultAndQuittingGoesToFileSelect) {
         HCHECK_EQ(results().dayEndResultOpens, 0);
         frames(1);
         HCHECK_EQ(results().dayEndResultOpens, 1);
-        HCHECK_EQ(results().dayEndResult.mail.mail, 51);
-        HCHECK_EQ(results().dayEndResult.title.money, 5000);
+        HCHECK_EQ(results().dayEndResult.mail.category, 51);
+        HCHECK_EQ(results().dayEndResult.item.money, 5000);
         HCHECK_EQ(int(playData().mSaved), 1);
         results().dayEndResultState = 2;
         frames(1);
