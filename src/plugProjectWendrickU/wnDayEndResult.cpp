@@ -550,11 +550,11 @@ void ObjDayEndResultItem::drawRows(Graphics& gfx) {
         templates[1 - p]->hide();
         const CaveResultRow* row = item.rowList && i < item.rows ? &item.rowList[i] : nullptr;
         pagePane(page, kItemRowIcons[p])->setVisible(row != nullptr);
-        Q2DPane* name = pagePane(page, kItemRowNames[p]);
-        name->setVisible(row && row->nameTag != 0);
+        Q2DPane* rowName = pagePane(page, kItemRowNames[p]);
+        rowName->setVisible(row && row->nameTag != 0);
         if (row) {
             wnUtilSetTexture(page, kItemRowIcons[p], static_cast<QUTTexture*>(const_cast<void*>(row->texture)));
-            name->setUserInfo(row->nameTag + 1);
+            rowName->setUserInfo(row->nameTag + 1);
             shownRowValue[p] = std::uint32_t(std::max(row->value, 0));
             rowCounters[p]->show();
         } else {

@@ -216,12 +216,12 @@ void ObjDayEndResultMail::loadIcons() {
         if (mail < 0) continue;
         const std::string& prefix = scene.mails[std::size_t(mail)].icon;
         for (int n = 0; n < 1000; ++n) {
-            const std::string name = mailIconName(prefix, n);
-            if (name.empty()) break;
-            void* found = archive ? archive->getResource(name.c_str()) : nullptr;
-            if (!found) found = QKRFileLoader::getGlobalResource(name.c_str(), nullptr);
+            const std::string picture = mailIconName(prefix, n);
+            if (picture.empty()) break;
+            void* found = archive ? archive->getResource(picture.c_str()) : nullptr;
+            if (!found) found = QKRFileLoader::getGlobalResource(picture.c_str(), nullptr);
             if (!found) break;
-            icons[k].push_back(name);
+            icons[k].push_back(picture);
         }
     }
 }
