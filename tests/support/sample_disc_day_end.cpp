@@ -20,22 +20,13 @@ constexpr float kDigitStep = 14.0f;
 
 LayoutPane group(const std::string& tag, std::vector<LayoutPane> children, float x = 0, float y = 0, float width = 640,
                  float height = 480) {
-    LayoutPane p = plain(tag, y);
-    p.x = x;
-    p.width = width, p.height = height;
-    p.children = std::move(children);
-    return p;
+    return groupPane(tag, std::move(children), x, y, width, height);
 }
 
-LayoutPane at(LayoutPane p, float x, float y, float width, float height) {
-    p.x = x, p.y = y, p.width = width, p.height = height;
-    return p;
-}
+LayoutPane at(LayoutPane p, float x, float y, float width, float height) { return laidAt(p, x, y, width, height); }
 
-// The places 1..count of a counter, the ones at x (places leftward).
 void digits(std::vector<LayoutPane>& into, const std::string& stem, int count, float x, float y) {
-    for (int i = 1; i <= count; ++i)
-        into.push_back(at(picture(stem + std::to_string(i)), x - kDigitStep * float(i - 1), y, 12, 18));
+    digitRow(into, stem, count, x, y, kDigitStep, 12, 18);
 }
 
 std::vector<uint8_t> titleStrip() {
