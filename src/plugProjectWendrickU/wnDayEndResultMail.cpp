@@ -392,8 +392,9 @@ void ObjDayEndResultMail::stepNewer(const ::dr::Screen::FrameClock& clock) {
         return;
     }
     ++shownDay;
-    // A marker the final result pushed is an empty slot paging steps over.
-    if (shownDay < today && scene.history[today - shownDay] == MailSaveData::kFinalMail) ++shownDay;
+    // Markers the final result pushed are empty slots paging steps over,
+    // however many come in a row.
+    while (shownDay < today && scene.history[today - shownDay] == MailSaveData::kFinalMail) ++shownDay;
     if (shownDay >= today) rightArrow->fadeOut();
     showMail();
     pageTurnFrame = kTurnOlderEnd;
@@ -413,8 +414,7 @@ void ObjDayEndResultMail::stepOlder(const ::dr::Screen::FrameClock& clock) {
         return;
     }
     --shownDay;
-    const int back = today - shownDay;
-    if (back < kHistory && scene.history[back] == MailSaveData::kFinalMail) --shownDay;
+    while (today - shownDay < kHistory && scene.history[today - shownDay] == MailSaveData::kFinalMail) --shownDay;
     if (shownDay < 2 || today - shownDay + 1 > 19) leftArrow->fadeOut();
     showMail();
     pageTurnFrame = kTurnNewerEnd;

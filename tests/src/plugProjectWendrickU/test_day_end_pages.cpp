@@ -463,6 +463,26 @@ TEST_F(DayEndPages, PagingStopsAtDayOneAndAtTheHistorysEnd) {
     });
 }
 
+// Markers the final result pushed are empty slots: one step back passes
+// every marker in a row.
+TEST_F(DayEndPages, PagingBackStepsOverEveryMarkerInARow) {
+    inPagesChild([&] {
+        PagesRig rig(1.0f / 30.0f);
+        MailDay day(10);
+        for (std::uint8_t pushed : {std::uint8_t(3), MailSaveData::kFinalMail, MailSaveData::kFinalMail})
+            day.mails.pushHistory(pushed);
+        rig.openPage<wn::Screen::SArgDayEndResultMail>(day.record);
+        ObjDayEndResultMail* o = rig.mail();
+        HCHECK(o != nullptr);
+        if (!o) return;
+        for (int i = 0; i < 100 && o->step != ObjDayEndResultMail::kIdle; ++i) rig.frame();
+        rig.frame(kL);
+        for (int i = 0; i < 60 && o->step != ObjDayEndResultMail::kIdle; ++i) rig.frame(kL);
+        HCHECK_EQ(o->shownDay, 7);
+        HCHECK_EQ(o->entryMail(10 - o->shownDay), 3);
+    });
+}
+
 // The save flow's answers: back returns to the page, saved or not goes on
 // (result 1), the third answer quits (result 2).
 TEST_F(DayEndPages, TheSaveFlowsAnswersEndTheDayEndOrReturnToTheMail) {
