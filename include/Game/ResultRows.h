@@ -3,7 +3,10 @@
 // remains lumped into one, on the heap current when they are made.
 #pragma once
 
+#include <vector>
+
 #include "Game/ResultTexMgr.h"
+#include "Screen/DispMembers.h"
 
 namespace Game {
 
@@ -27,5 +30,8 @@ struct ResultRows {
     ResultTexMgr::Mgr* textures = nullptr;
     DNode root;
 };
+
+// The screens' copy of the result list, in its order.
+std::vector<wn::Screen::CaveResultRow> screenRows(const DNode& root);
 
 } // namespace Game

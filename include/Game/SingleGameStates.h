@@ -302,6 +302,10 @@ public:
     int mListed = 0;
     SingleGameSection* mSection = nullptr;
     ResultRows mResultRows;
+    // The screen's copy of the rows, and the creature page's numbers, which
+    // the pages point at while they show.
+    std::vector<wn::Screen::CaveResultRow> mScreenRows;
+    wn::Screen::DayEndCreatureRecord mCreatures;
 
 private:
     void openScreen();

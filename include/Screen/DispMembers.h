@@ -14,6 +14,7 @@ template <typename T>
 struct Rect;
 template <typename A>
 class IDelegate1;
+class MailSaveData;
 class QKRArchive;
 class QKRHeap;
 
@@ -509,30 +510,64 @@ public:
 // The day-end result's pages, one scene each (title, treasures, creatures
 // gained and lost, mail), found inside the one record they share.
 class DispDayEndResultTitl final
-    : public dr::Screen::DispMember<DispDayEndResultTitl, kWnOwner, ::Screen::tag("DER_TITL")> {
-public:
-    std::int32_t rows = 0;
-    std::int32_t piecesToday = 0;
-    std::int32_t money = 0;
-    std::uint8_t debtRepaid = 0;
-};
+    : public dr::Screen::DispMember<DispDayEndResultTitl, kWnOwner, ::Screen::tag("DER_TITL")> {};
 
+// The day's haul: its rows (the cave result's kind of row; a lumped row of
+// remains has unit value -1), their counts and values summed.
 class DispDayEndResultItem final
     : public dr::Screen::DispMember<DispDayEndResultItem, kWnOwner, ::Screen::tag("DER_ITEM")> {
 public:
-    const void* list = nullptr;
-    std::int32_t value = 0;
+    void set(const CaveResultRow* rowList_, std::int32_t rows_, std::int32_t itemsToday_, std::int32_t money_,
+             std::uint8_t debtRepaid_) {
+        rowList = rowList_;
+        rows = rowList_ ? rows_ : 0;
+        totalCount = income = 0;
+        for (std::int32_t i = 0; i < rows; ++i) {
+            totalCount += rowList[i].kept;
+            income += rowList[i].value;
+        }
+        itemsToday = itemsToday_;
+        money = money_;
+        debtRepaid = debtRepaid_;
+    }
+
+    const CaveResultRow* rowList = nullptr;
+    std::int32_t rows = 0;
+    std::int32_t totalCount = 0;
+    std::int32_t income = 0;
+    std::int32_t itemsToday = 0;
+    std::int32_t money = 0;
+    std::uint8_t debtRepaid = 0;
+    std::uint8_t shown = 0; // set by the item page
+};
+
+// The creature page's numbers: the population by colour (in the page's
+// order of colours 1, 2, 0, 4, 3, then the total) at the end of the day
+// before and now, the deaths by cause today and of the whole game (the
+// last of each the total), and which onions were found (bit 0 colour 1,
+// then 2, 0, 4, 3).
+struct DayEndCreatureRecord {
+    static constexpr int kPopulation = 6;
+    static constexpr int kDeaths = 8;
+    std::int32_t previous[kPopulation] = {};
+    std::int32_t now[kPopulation] = {};
+    std::int32_t deathsToday[kDeaths] = {};
+    std::int32_t deathsGame[kDeaths] = {};
+    std::uint8_t onions = 0;
 };
 
 class DispDayEndResultIncP final
     : public dr::Screen::DispMember<DispDayEndResultIncP, kWnOwner, ::Screen::tag("DER_INCP")> {
 public:
-    const void* income = nullptr;
-    std::int16_t value = 0;
+    const DayEndCreatureRecord* record = nullptr;
+    std::uint8_t shown = 0;
+    std::uint8_t deathsShown = 0;
 };
 
-// The mail page's `result`: 0 open, 1 the results cutscene goes on, 2 quit
-// to the file select.
+// The mail page: the heap its icons load on, the solid heap made on the
+// first visit of the day (the day's mail is chosen then, and only then),
+// the mail category of the day, and `result`: 0 open, 1 the save flow
+// ended and play goes on, 2 quit to the file select.
 class DispDayEndResultMail final
     : public dr::Screen::DispMember<DispDayEndResultMail, kWnOwner, ::Screen::tag("DER_MAIL")> {
 public:
@@ -540,9 +575,15 @@ public:
     static constexpr std::int32_t kQuit = 2;
 
     QKRHeap* heap = nullptr;
-    std::int32_t mail = -1;
-    std::int32_t money = 0;
+    QKRHeap* solidHeap = nullptr;
+    // The play data's record of mails read and the history, which the
+    // page's choice writes (the screens reach no play data of their own).
+    MailSaveData* mails = nullptr;
+    std::int32_t category = 0;
     std::int32_t result = 0;
+    std::uint8_t shown = 0;
+    std::int32_t chosen = -1;
+    std::int32_t day = 0;
 };
 
 class DispDayEndResult final : public dr::Screen::DispMember<DispDayEndResult, kWnOwner, ::Screen::tag("DE_RSLT")> {

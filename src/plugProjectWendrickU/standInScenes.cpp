@@ -1,9 +1,9 @@
 // The scenes of the count-down, game-over, encyclopedia, high-score and
-// selection family (10029-10041) and of the result family (20003-20005; the
-// debt notice 20007, the cave result 20000, the day-end title 20010, the final result 20006 and the
-// banners 20001, 20002, 20008 and 20009 are their own, include/wn/PayDept.h,
-// CaveResult.h, DayEndResult.h, FinalResult.h and Banners.h), until their screens
-// come: each scene reports its identifier, member tags,
+// selection family (10029-10041) until their screens come, and the result
+// family's own scenes (the debt notice 20007, the cave result 20000, the
+// day-end pages 20003-20005 and 20010, the final result 20006 and the
+// banners 20001, 20002, 20008 and 20009, include/wn/PayDept.h, CaveResult.h,
+// DayEndResult.h, FinalResult.h and Banners.h): each stand-in scene reports its identifier, member tags,
 // archive and back-up answer, and one object that shows its name and ends
 // the scene as the player's cancel would (the game-over notices run until
 // the game closes them).
@@ -26,11 +26,8 @@ using dr::newScreen::SceneRow;
 using dr::newScreen::StandInEnd;
 constexpr std::uint64_t tag(const char* text) { return ::Screen::tag(text); }
 constexpr std::uint32_t kHvhv = ::Screen::ownerTag("HVHV");
-constexpr std::uint32_t kWn = ::Screen::ownerTag("WN");
 constexpr dr::newScreen::SceneAccepts kAny{};
 constexpr StandInEnd kCancels = StandInEnd::Cancels;
-// The day-end result's pages before the mail turn to the next one.
-constexpr StandInEnd kNextPage = StandInEnd::NextPage;
 // The game-over notices run until the game closes them.
 constexpr StandInEnd kRunsOn = StandInEnd::RunsOn;
 
@@ -45,7 +42,6 @@ const char* const kHiScoreObjs[] = {"hiscore", nullptr};
 const char* const kChallengeSelectObjs[] = {"challenge select", nullptr};
 const char* const kChallengeResultObjs[] = {"challenge result", nullptr};
 const char* const kVsSelectObjs[] = {"vs select", nullptr};
-const char* const kResultObjs[] = {"result screen", nullptr};
 
 // id, member, archive, keeps back-up, drawn in cutscenes, objects, started
 // alone, fill alpha, accepted successors, back-up drops keep, stand-in end,
@@ -66,13 +62,6 @@ const SceneRow kHalvickRows[] = {
      kCancels, kHvhv},
     {10040, tag("CHRESULT"), "", false, true, kChallengeResultObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
     {10041, tag("VSSELECT"), "res_vsSelect.szs", false, true, kVsSelectObjs, nullptr, -1, kAny, false, kCancels, kHvhv},
-};
-
-const SceneRow kResultRows[] = {
-    {20003, tag("DER_ITEM"), "result_item.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage, kWn},
-    {20004, tag("DER_INCP"), "result_fuetaheta.szs", false, true, kResultObjs, nullptr, -1, kAny, false, kNextPage,
-     kWn},
-    {20005, tag("DER_MAIL"), "", false, true, kResultObjs, nullptr, -1, kAny, false, kCancels, kWn},
 };
 
 template <std::size_t N>
@@ -101,6 +90,7 @@ namespace wn::Screen {
 static_assert(sizeof(ScenePayDept) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneCaveResult) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneDayEndResultTitl) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
+static_assert(sizeof(SceneDayEndResultMail) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneFinalResult) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 static_assert(sizeof(SceneWinLoseReason) <= ::Screen::Mgr::kSceneHeapSize - QKRSolidHeap::kObjectSize);
 ::Screen::SceneBase* createScene(int id) {
@@ -113,7 +103,10 @@ static_assert(sizeof(SceneWinLoseReason) <= ::Screen::Mgr::kSceneHeapSize - QKRS
     case SceneFinalFloor::kSceneType: return new SceneFinalFloor();
     case SceneWinLose::kSceneType: return new SceneWinLose();
     case SceneWinLoseReason::kSceneType: return new SceneWinLoseReason();
-    default: return makeFromRows(kResultRows, id);
+    case SceneDayEndResultItem::kSceneType: return new SceneDayEndResultItem();
+    case SceneDayEndResultIncP::kSceneType: return new SceneDayEndResultIncP();
+    case SceneDayEndResultMail::kSceneType: return new SceneDayEndResultMail();
+    default: return nullptr;
     }
 }
 } // namespace wn::Screen

@@ -25,6 +25,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_ana_demo.cpp ${sample_dir}/sample_disc_smenu.cpp ${sample_dir}/sample_disc_contena.cpp ${sample_dir}/sample_disc_hud.cpp ${sample_dir}/sample_disc_selects.cpp ${sample_dir}/sample_disc_movie.cpp
   ${sample_dir}/sample_disc_result.cpp
   ${sample_dir}/sample_disc_cave_result.cpp
+  ${sample_dir}/sample_disc_day_end.cpp
   ${sample_dir}/sample_disc_final_result.cpp
   ${sample_dir}/sample_disc_banners.cpp
   ${sample_dir}/sample_disc_world_map.cpp

@@ -224,13 +224,6 @@ std::vector<uint8_t> boot_archive() {
     return compressed_archive(w);
 }
 
-// A scene archive whose screens are not made yet: the scene mounts it and
-// its stand-in objects find nothing in it.
-std::vector<uint8_t> empty_screen_archive(const char* root) {
-    RarcWriter w(root);
-    return compressed_archive(w);
-}
-
 std::vector<uint8_t> hiscore_archive() {
     RarcWriter w("res_hiscoreTexture");
     Canvas back(32, 32, opaque({255, 140, 0}));
@@ -600,8 +593,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         // The story's result screens and the title's high-score list, empty
         // until their objects come (the final question, the appraisal and the
         // special item have their own archives).
-        {"new_screen/eng/result_item.szs", empty_screen_archive("result_item")},
-        {"new_screen/eng/result_fuetaheta.szs", empty_screen_archive("result_fuetaheta")},
         {"new_screen/eng/res_hiscore.szs", yaz0_compress(hiscore_rarc())},
     };
     for (auto& [path, bytes] : sample_sound_files()) files.push_back({path, bytes});

@@ -6,6 +6,7 @@
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_day_end.h"
 #include "tests/support/sample_disc_final_result.h"
 #include "tests/support/result_texture_archive.h"
 #include "tests/support/sample_disc_parts.h"
@@ -143,6 +144,7 @@ std::vector<SampleDiscFile> sample_result_files() {
     files.push_back({"new_screen/eng/result_final.szs", yaz0_compress(result_final_rarc())});
     files.push_back({"new_screen/cmn/result_final_image.szs", yaz0_compress(result_final_image_rarc())});
     files.push_back({"new_screen/eng/result_title_new.szs", yaz0_compress(result_title_rarc())});
+    for (SampleDiscFile& f : sample_day_end_files()) files.push_back(std::move(f));
     for (int kind = 0; kind < 3; ++kind)
         files.push_back(
             {"new_screen/eng/" + std::string(kPayDeptNames[kind]) + ".szs", yaz0_compress(result_pay_dept_rarc(kind))});

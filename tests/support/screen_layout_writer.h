@@ -58,6 +58,28 @@ inline LayoutPane plate(const std::string& tag, const std::string& image, float 
     return p;
 }
 
+// The pane at the place and size.
+inline LayoutPane laidAt(LayoutPane p, float x, float y, float width, float height) {
+    p.x = x, p.y = y, p.width = width, p.height = height;
+    return p;
+}
+
+// A plain pane holding the children (the whole frame unless given).
+inline LayoutPane groupPane(const std::string& tag, std::vector<LayoutPane> children, float x = 0, float y = 0,
+                            float width = 640, float height = 480) {
+    LayoutPane p = laidAt(plain(tag), x, y, width, height);
+    p.children = std::move(children);
+    return p;
+}
+
+// The places 1..count of a counter's digit pictures, the ones at x and
+// each further place `step` to the left.
+inline void digitRow(std::vector<LayoutPane>& into, const std::string& stem, int count, float x, float y, float step,
+                     float width, float height) {
+    for (int i = 1; i <= count; ++i)
+        into.push_back(laidAt(picture(stem + std::to_string(i)), x - step * float(i - 1), y, width, height));
+}
+
 // An empty text box for the screen's message.
 inline LayoutPane textBox(const std::string& tag, float x, float y, float width, float height) {
     LayoutPane p;

@@ -15,6 +15,7 @@
 #include "tests/support/gx_recorder.h"
 #include "tests/support/hud_facade_rig.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_day_end.h"
 #include "wn/DayEndResult.h"
 
 namespace {
@@ -25,11 +26,12 @@ using wn::Screen::ObjDayEndResultTitl;
 // (before its first fade frame).
 struct TitleRig : zbtest::HudFacadeRig {
     explicit TitleRig(float frameTime)
-        : HudFacadeRig(frameTime, {{"result_title_new.szs", zbtest::result_title_rarc()}}) {}
+        : HudFacadeRig(frameTime, {{"result_title_new.szs", zbtest::result_title_rarc()},
+                                   {"result_item.szs", zbtest::result_item_rarc()}}) {}
     ObjDayEndResultTitl* title() { return current<ObjDayEndResultTitl>(20010, "ObjDayEndResultTitl"); }
     ObjDayEndResultTitl* open() {
         wn::Screen::DispDayEndResult record;
-        record.mail.money = 1234; // what the pages after it must still see
+        record.item.money = 1234; // what the pages after it must still see
         if (!facade.openDayEndResult(record)) return nullptr;
         for (int i = 0; i < 20; ++i) {
             if (ObjDayEndResultTitl* o = title()) return o;
@@ -93,7 +95,7 @@ TEST(DayEndTitle, FadesByFramesStaysNinetyTicksAndHandsOnToTheItemPage) {
             auto* shared = rig.mgr->getDispMember();
             HCHECK(shared && shared->isID(wn::Screen::DispDayEndResult::kOwner, wn::Screen::DispDayEndResult::kMember));
             if (shared && shared->isID(wn::Screen::DispDayEndResult::kOwner, wn::Screen::DispDayEndResult::kMember))
-                HCHECK_EQ(static_cast<wn::Screen::DispDayEndResult*>(shared)->mail.money, 1234);
+                HCHECK_EQ(static_cast<wn::Screen::DispDayEndResult*>(shared)->item.money, 1234);
         });
     }
 }

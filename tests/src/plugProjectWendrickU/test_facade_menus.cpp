@@ -43,6 +43,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_day_end.h"
 #include "tests/support/sample_disc_banners.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_result.h"
@@ -82,6 +83,7 @@ public:
         setLoader(loader);
         loader.serve("res_ana_demo.szs", zbtest::ana_demo_rarc());
         loader.serve("result_title_new.szs", zbtest::result_title_rarc());
+        loader.serve("result_item.szs", zbtest::result_item_rarc());
         loader.serve("ready_go.szs", zbtest::banner_ready_go_rarc());
         loader.serve("final_floor.szs", zbtest::banner_final_floor_rarc());
         loader.serve("win_lose.szs", zbtest::banner_win_lose_rarc());
@@ -1336,10 +1338,10 @@ TEST(FacadeMapPage, TheSaveQuestionMakesItsObjectAfterItsLoad) {
     });
 }
 
-// The day-end result comes at once with its title; the title and the pages
-// after it take the one record, and the answer is the mail page's, read
-// only once a page after the title is current.
-TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
+// The day-end result comes at once with its title; the title and the item
+// page after it take the one record, and the answer is the mail page's,
+// read only once a page after the title is current (0 while it runs).
+TEST(FacadeResults, TheDayEndResultTurnsItsTitleToTheItemPage) {
     inMenuChild([] {
         newScreen::Facade* f = newScreen::Facade::create();
         MenuTestMgr* mgr = new MenuTestMgr();
@@ -1349,8 +1351,8 @@ TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
         Screen::Game2DMgr screens;
         HCHECK_EQ(screens.getDayEndResultState(), -1);
         wn::Screen::DispDayEndResult record;
-        record.title.money = 5000;
-        record.mail.mail = 51;
+        record.item.money = 5000;
+        record.mail.category = 51;
         HCHECK(screens.openDayEndResult(record));
         HCHECK_EQ(f->mgr->getCurrentSceneType(), 20010);
         std::vector<int> pages;
@@ -1362,10 +1364,10 @@ TEST(FacadeResults, TheDayEndResultTurnsItsPagesToTheMail) {
             if (pages.empty() || pages.back() != current) pages.push_back(current);
             seen.push_back(screens.getDayEndResultState());
             const auto* shared = static_cast<wn::Screen::DispDayEndResult*>(f->mgr->getDispMember());
-            HCHECK(shared && shared->title.money == 5000 && shared->mail.mail == 51);
+            HCHECK(shared && shared->item.money == 5000 && shared->mail.category == 51);
         }
-        HCHECK(pages == (std::vector<int>{20010, 20003, 20004, 20005}));
-        HCHECK_EQ(seen.back(), wn::Screen::DispDayEndResultMail::kGoOn);
+        HCHECK(pages == (std::vector<int>{20010, 20003}));
+        HCHECK_EQ(seen.back(), 0);
         HCHECK_EQ(countOf(seen, 2), 0);
         delete f;
     });

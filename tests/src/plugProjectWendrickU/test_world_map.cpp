@@ -403,6 +403,23 @@ TEST_F(WorldMapOnDisc, StartAsksToQuitAndBAnswersTheFirstRowBackToChoosing) {
     });
 }
 
+// The quit window's second row (answer 1) quits: action 5.
+TEST_F(WorldMapOnDisc, StartAndTheQuitWindowsSecondRowQuit) {
+    inMapChild([&] {
+        WindowRig rig(openAreas(1));
+        MapRig& m = rig.map;
+        HCHECK(m.until({WorldMap::kHover}) >= 0);
+        m.frame(0x1000);
+        HCHECK_EQ(m.map.state, WorldMap::kQuitWindow);
+        for (int i = 0; i < 30; ++i) m.frame(); // the window arms
+        m.frame(0x4);
+        m.frame();
+        for (int i = 0; i < 100 && m.result.action == Game::WorldMap::Action::kNothing; ++i) m.frame(i % 2 ? 0x100 : 0);
+        HCHECK_EQ(m.result.action, Game::WorldMap::Action::kQuit);
+        HCHECK_EQ(int(m.result.action), 5);
+    });
+}
+
 TEST_F(WorldMapOnDisc, AAsksToLandAndYesApproachesCirclesAndDivesIn) {
     inMapChild([&] {
         WindowRig rig(openAreas(1));

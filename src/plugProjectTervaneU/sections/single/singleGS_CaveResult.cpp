@@ -31,23 +31,6 @@ int listRows(const KindCounter& brought, const KindCounter& lost) {
     return rows;
 }
 
-// The screen's copy of the result list, in its order.
-std::vector<wn::Screen::CaveResultRow> screenRows(const DNode& root) {
-    std::vector<wn::Screen::CaveResultRow> rows;
-    for (const DNode* node = root.firstChild; node; node = node->next) {
-        const auto& entry = static_cast<const Result::TNode&>(*node);
-        wn::Screen::CaveResultRow row;
-        row.nameTag = entry.nameTag;
-        row.texture = entry.texture;
-        row.kept = entry.count;
-        row.lost = entry.mark;
-        row.value = entry.total;
-        row.unit = entry.value;
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 void addInto(KindCounter& into, const KindCounter& from) {
     for (int i = 0; i < from.length() && i < into.length(); ++i) into(i) = uint8_t(into(i) + from(i));
 }

@@ -195,8 +195,11 @@ void DayEndState::showLeftBehind(const Vector3f& centre) {
     }
 }
 
+// The day's population is taken here, with every creature in the Onions;
+// the results shift it into the day before once they have read both.
 void DayEndState::cleanup(SingleGameSection*) {
-    playData().shiftDayEndResult();
+    PlayData& data = playData();
+    if (data.mGeneratorCache) data.computeDayEndResult();
     setSoftPause(false, "dayend;cln");
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_DAY_END_STATE;
 }

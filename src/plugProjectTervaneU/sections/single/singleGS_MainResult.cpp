@@ -3,6 +3,7 @@
 // select when the player quits there).
 #include <vector>
 
+#include "Game/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/PelletList.h"
@@ -11,6 +12,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
 #include "Screen/Game2DMgr.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "Stream.h"
 #include "singleGameStory.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
@@ -26,6 +28,9 @@ struct MailBand {
 };
 constexpr MailBand kMailBands[] = {{3000, 49}, {5000, 50}, {8000, 51}, {10000, 52}};
 
+// The creature page's colours in its order, and the onion bit of each.
+constexpr int kPageColours[5] = {1, 2, 0, 4, 3};
+
 int countKinds(const KindCounter& counter) {
     int rows = 0;
     for (int i = 0; i < counter.length(); ++i) rows += counter(i) > 0;
@@ -33,6 +38,26 @@ int countKinds(const KindCounter& counter) {
 }
 
 } // namespace
+
+// In the order the page needs: the population of the day before and now
+// (before the shift makes them equal), today's deaths, the day folded into
+// the game's deaths, and the onions found; the shift comes last.
+void fillCreatureRecord(wn::Screen::DayEndCreatureRecord& record) {
+    PlayData& data = playData();
+    for (int slot = 0; slot < 5; ++slot) {
+        record.previous[slot] = data.getDayEndPrevious(kPageColours[slot]);
+        record.now[slot] = data.getDayEndCurrent(kPageColours[slot]);
+    }
+    record.previous[5] = data.getDayEndPrevious(5);
+    record.now[5] = data.getDayEndCurrent(5);
+    for (int cause = 0; cause < DeathMgr::kSlots; ++cause) record.deathsToday[cause] = DeathMgr::getToday(cause);
+    DeathMgr::accountDay();
+    for (int cause = 0; cause < DeathMgr::kSlots; ++cause) record.deathsGame[cause] = DeathMgr::getTotal(cause);
+    record.onions = 0;
+    for (int slot = 0; slot < 5; ++slot)
+        if (data.hasContainer(kPageColours[slot])) record.onions |= std::uint8_t(1u << slot);
+    data.shiftDayEndResult();
+}
 
 int resultMail(int money, uint8_t clearFlags) {
     for (const MailBand& band : kMailBands)
@@ -75,6 +100,7 @@ void MainResultState::loadJob() {
     mResultRows.addKinds(PelletList::kItem, today->mItem, nullptr);
     mResultRows.addKinds(PelletList::kTreasure, today->mTreasure, nullptr);
     mResultRows.addRemains(today->mCarcass, false);
+    mScreenRows = screenRows(mResultRows.root);
     today->clear();
     if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&mController);
 }
@@ -127,14 +153,18 @@ void MainResultState::openScreen() {
         data.write(out);
         speedrun_save_practice_point(unsigned(Play::day()) + 1, point.data(), int(point.size()));
     }
-    const int mail = resultMail(data.mMoney, data.mClearFlags);
     wn::Screen::DispDayEndResult record;
-    record.title.rows = mListed;
-    record.item.list = &mResultRows.root;
-    record.title.money = data.mMoney;
-    record.title.debtRepaid = (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0;
-    record.mail.mail = mail;
-    record.mail.money = data.mMoney;
+    const bool listed = int(mScreenRows.size()) == mListed;
+    record.item.set(listed ? mScreenRows.data() : nullptr, mListed, mListed, data.mMoney,
+                    (data.mClearFlags & PlayData::kDebtRepaid) ? 1 : 0);
+    fillCreatureRecord(mCreatures);
+    record.incP.record = &mCreatures;
+    // The mail's icons load on the section's heap, which the world's
+    // tear-down empties.
+    record.mail.heap = QKRHeap::getCurrentHeap();
+    record.mail.mails = &data.mMailSaveData;
+    record.mail.category = resultMail(data.mMoney, data.mClearFlags);
+    record.mail.day = int(Play::day());
     if (Screen::Game2DMgr* screens = Screen::game2DMgr) screens->openDayEndResult(record);
 }
 
@@ -148,6 +178,7 @@ void MainResultState::cleanup(SingleGameSection* section) {
     if (PelletCropMemory* today = playData().mTodayMemory.get()) today->clear();
     section->mExtraCaptureTexture = nullptr;
     mResultRows.reset(); // they go with the section's heap
+    mScreenRows.clear();
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_DAY_END_RESULTS;
 }
 

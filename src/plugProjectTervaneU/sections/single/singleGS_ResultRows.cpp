@@ -77,4 +77,20 @@ int ResultRows::addRemains(const KindCounter& carcasses, bool lost) {
     return 1;
 }
 
+std::vector<wn::Screen::CaveResultRow> screenRows(const DNode& root) {
+    std::vector<wn::Screen::CaveResultRow> rows;
+    for (const DNode* node = root.firstChild; node; node = node->next) {
+        const auto& entry = static_cast<const Result::TNode&>(*node);
+        wn::Screen::CaveResultRow row;
+        row.nameTag = entry.nameTag;
+        row.texture = entry.texture;
+        row.kept = entry.count;
+        row.lost = entry.mark;
+        row.value = entry.total;
+        row.unit = entry.value;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 } // namespace Game

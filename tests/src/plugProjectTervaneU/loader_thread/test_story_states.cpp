@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DvdThread.h"
+#include "Game/BirthDeathMgr.h"
 #include "Game/CommonSaveData.h"
 #include "Game/Highscore.h"
 #include "Game/hooks/overlays.h"
@@ -810,14 +811,49 @@ TEST_F(StoryStates, AnEmptyDayStillOpensItsResultAndQuittingGoesToFileSelect) {
         HCHECK_EQ(results().dayEndResultOpens, 0);
         frames(1);
         HCHECK_EQ(results().dayEndResultOpens, 1);
-        HCHECK_EQ(results().dayEndResult.mail.mail, 51);
-        HCHECK_EQ(results().dayEndResult.title.money, 5000);
+        HCHECK_EQ(results().dayEndResult.mail.category, 51);
+        HCHECK_EQ(results().dayEndResult.item.money, 5000);
         HCHECK_EQ(int(playData().mSaved), 1);
         results().dayEndResultState = 2;
         frames(1);
         HCHECK_EQ(stateId(), SGS_File);
         HCHECK_EQ(file.inits, 1);
         HCHECK(movies.mStops > 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The creature page's numbers are read before the population shifts into
+// the day before, and today's deaths are folded into the game's between
+// reading them and reading the game's.
+TEST_F(StoryStates, TheDaysResultsReadThePopulationAndDeathsBeforeShiftingThem) {
+    auto r = inChild([&] {
+        PlayData& data = playData();
+        data.mDayEndPrevious[0] = 4, data.mDayEndCurrent[0] = 9;   // colour 0: the page's third slot
+        data.mDayEndPrevious[1] = 7, data.mDayEndCurrent[1] = 3;   // colour 1: its first
+        data.mDayEndPrevious[5] = 11, data.mDayEndCurrent[5] = 12; // the totals
+        data.setContainer(1);
+        const int gameBefore = DeathMgr::getTotal(DeathMgr::Drowned);
+        DeathMgr::inc(DeathMgr::Drowned);
+        DeathMgr::inc(DeathMgr::Drowned);
+        enter(SGS_MainResult);
+        frames(200);
+        HCHECK_EQ(results().dayEndResultOpens, 1);
+        const wn::Screen::DayEndCreatureRecord* numbers = results().dayEndResult.incP.record;
+        HCHECK(numbers != nullptr);
+        if (!numbers) return;
+        HCHECK_EQ(numbers->previous[0], 7);
+        HCHECK_EQ(numbers->now[0], 3);
+        HCHECK_EQ(numbers->previous[2], 4);
+        HCHECK_EQ(numbers->now[2], 9);
+        HCHECK_EQ(numbers->previous[5], 11);
+        HCHECK_EQ(numbers->now[5], 12);
+        HCHECK_EQ(numbers->deathsToday[DeathMgr::Drowned], 2);
+        HCHECK_EQ(numbers->deathsGame[DeathMgr::Drowned], gameBefore + 2);
+        HCHECK_EQ(int(numbers->onions), 1); // colour 1 is the first slot
+        HCHECK_EQ(DeathMgr::getToday(DeathMgr::Drowned), 0);
+        HCHECK_EQ(data.getDayEndPrevious(0), 9);
+        HCHECK_EQ(data.getDayEndPrevious(5), 12);
     });
     EXPECT_CHILD_OK(r);
 }
