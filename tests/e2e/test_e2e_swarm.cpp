@@ -2,17 +2,21 @@
 // them. On the first area (BRIMWATER_BOOT=0) the captain warped beside the
 // egg (BRIMWATER_WARP=enemy:37) throws one Zibbi after another at it: the
 // clinging Zibbis' blows break it (its "first death") and a honey drop lies
-// where it stood, in the drop's colour. On the cave's last floor a Zibbi
-// thrown into the butterflies' swarm brings one down, and its honey lies
-// below.
+// where it stood, in the drop's colour. On the second area
+// (BRIMWATER_BOOT=1) a Zibbi thrown into the butterflies' swarm brings one
+// down, and its honey lies below; the Miulin shows among its resting
+// butterflies and bites at the captain warped beside it.
 #include <cmath>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,6 +27,8 @@ namespace {
 
 class SampleDiscSwarm : public TempDirTest {};
 
+constexpr const char* kFirstArea = "0";
+constexpr const char* kSecondArea = "1";
 constexpr int kEggType = 37;
 constexpr int kSwarmColourTolerance = 10;
 // Pixels of a colour enough to be a small body in the small scene's
@@ -53,8 +59,20 @@ std::string walk_then_throw_at_egg_script() {
     return script;
 }
 
-GameRun play_first_area_beside(const TempDir& tmp, int type, const std::string& name, int frames,
-                               const std::string& padScript, const char* warpAt) {
+// What the second area asks for and the disc does not hold: what the first
+// lacks, and its own light and first day, as the first's.
+std::map<std::string, std::string> lacks_of(const char* area) {
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    if (std::string_view(area) == kFirstArea) return lacks;
+    lacks["user/Yovan/second/day/0.txt"] = "the first day places nothing of its own";
+    lacks["user/Yovan/second/light.ini"] = "the course keeps the built-in light";
+    return lacks;
+}
+
+// The area booted (BRIMWATER_BOOT) with the captain warped beside the
+// nearest enemy of `type` at `warpAt` seconds of the stage.
+GameRun play_area_beside(const TempDir& tmp, const char* area, int type, const std::string& name, int frames,
+                         const std::string& padScript, const char* warpAt) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
@@ -63,14 +81,14 @@ GameRun play_first_area_beside(const TempDir& tmp, int type, const std::string& 
     options.padScript = padScript;
     options.scene = SceneSize::Small;
     options.env = {
-        {"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {"BRIMWATER_WARP_AT", warpAt}};
+        {"BRIMWATER_BOOT", area}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {"BRIMWATER_WARP_AT", warpAt}};
     GameRun run = play(tmp, inst, name, options);
     const std::string& out = run.result.out;
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
     EXPECT_NE(out.find("[Brimwater] warp: enemy (type " + std::to_string(type) + ","), std::string::npos)
         << lines_with(out, "warp");
-    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks_of(area)), std::vector<std::string>{})
         << "the sample disc lacks these";
     return run;
 }
@@ -105,8 +123,8 @@ Spot spot_of(const Picture& p, const sample_colours::Rgb& colour) {
 // stands still after his throws: the camera does not move).
 TEST_F(SampleDiscSwarm, TheEggTheSquadBreaksLeavesAHoneyDropAtItsPlace) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const GameRun run =
-        play_first_area_beside(tmp, kEggType, "egg-broken", kEggRunFrames, walk_then_throw_at_egg_script(), kEggWarpAt);
+    const GameRun run = play_area_beside(tmp, kFirstArea, kEggType, "egg-broken", kEggRunFrames,
+                                         walk_then_throw_at_egg_script(), kEggWarpAt);
     const std::string& out = run.result.out;
     EXPECT_NE(out.find("[Enemy] Egg (37): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kEggRunFrames);
@@ -135,78 +153,99 @@ TEST_F(SampleDiscSwarm, TheEggTheSquadBreaksLeavesAHoneyDropAtItsPlace) {
 
 namespace {
 
-// The cave's last floor (BRIMWATER_BOOT=10, BRIMWATER_FLOOR=2) holds a
-// swarm of butterflies and a Miulin with its own. The captains and the
-// squad drop in together; B held from frame 700 blows the whistle over the
-// squad, which falls in behind the captain. Ten seconds into the floor
-// (about frame 955) the warp puts him beside the nearest butterfly (one of
-// the Miulin's), facing it; from 970 he walks back down the picture, some
-// 180 units, below the swarm's ground, and from 1030 he throws one Zibbi
-// after another ahead of him, A held for 48 retraces each time (the squad
-// trails behind him and a called Zibbi takes a while to reach his hand).
+// The second area (BRIMWATER_BOOT=1) holds a swarm of butterflies behind
+// the captain's start and a Miulin with its own in a far corner: on the first
+// the butterflies' pool would leave the hiding marguerite none, and their
+// flight would move that area's other runs. Eight seconds into the stage
+// (about frame 850) the warp puts the captain, his squad round him, beside
+// the nearest butterfly, one of the swarm's (its home is nearer the start
+// than the Miulin's), facing it; from frame 900 he throws a Zibbi at his
+// cursor, among the swarm, every 30 frames (the flock wheels round him, and
+// most throws pass between its few butterflies).
 constexpr int kSwarmType = 77;
-constexpr int kSwarmRunFrames = 1800;
-constexpr int kSwarmWhistleFrom = 700;
-constexpr int kWhistleRetraces = 60;
-constexpr const char* kSwarmWarpAt = "10";
-constexpr int kWalkDownFrom = 970;
-constexpr int kWalkDownRetraces = 42;
-constexpr int kFirstThrowAtSwarm = 1030;
-constexpr int kThrowsAtSwarm = 12;
-constexpr int kSwarmThrowEvery = 60;
-constexpr int kThrowHeldRetraces = 48;
+constexpr int kSwarmRunFrames = 1900;
+constexpr const char* kSwarmWarpAt = "8";
+constexpr int kFirstThrowAtSwarm = 900;
+constexpr int kThrowsAtSwarm = 30;
+constexpr int kSwarmThrowEvery = 30;
 
-std::string whistle_walk_and_throw_at_swarm_script() {
-    std::string script =
-        held_from(kSwarmWhistleFrom, kWhistleRetraces, "B") + "," + held_from(kWalkDownFrom, kWalkDownRetraces, "D");
-    for (int k = 0; k < kThrowsAtSwarm; ++k)
-        script += "," + held_from(kFirstThrowAtSwarm + k * kSwarmThrowEvery, kThrowHeldRetraces, "A");
-    return script;
+std::string throw_at_swarm_script() {
+    std::string script;
+    for (int k = 0; k < kThrowsAtSwarm; ++k) script += throw_at_cursor_from(kFirstThrowAtSwarm + k * kSwarmThrowEvery);
+    return script.substr(1);
 }
+
+bool wing_coloured(const Px& c) { return near(c, sample_colours::kShijimiWing, kSwarmColourTolerance); }
 
 } // namespace
 
-// On the cave's last floor: a Zibbi thrown into the swarm latches onto a
-// butterfly, which falls and dies (its "first death") and leaves a honey
-// drop on the ground below: no honey shows before his throws, and after
-// them the drop does, beside the swarm's wings.
-// Disabled: its walk and throws were timed on the floor as it stood before
-// the other runs' changes to the sample disc and the game came together;
-// on the floor as it stands now no throw reaches a butterfly. It waits to
-// be timed again.
-TEST_F(SampleDiscSwarm, DISABLED_AZibbiThrownIntoTheSwarmBringsAButterflyDownWithItsHoney) {
+// Beside the swarm: its wings show at its place before any throw; a Zibbi
+// thrown into it latches onto a butterfly, which falls and dies (its "first
+// death") and leaves a honey drop on the ground below: no honey shows
+// before his throws, and after them the drop does, beside the swarm's
+// wings.
+TEST_F(SampleDiscSwarm, AZibbiThrownIntoTheSwarmBringsAButterflyDownWithItsHoney) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const fs::path inst = tmp / "games/Project Brimwater 2";
-    const ChildResult installed = install_sample_disc(tmp, inst);
-    EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    PlayOptions options;
-    options.frames = kSwarmRunFrames;
-    options.padScript = whistle_walk_and_throw_at_swarm_script();
-    options.env = {{"BRIMWATER_BOOT", "10"},
-                   {"BRIMWATER_FLOOR", "2"},
-                   {"BRIMWATER_WARP", "enemy:" + std::to_string(kSwarmType)},
-                   {"BRIMWATER_WARP_AT", kSwarmWarpAt}};
-    const GameRun run = play(tmp, inst, "swarm-struck", options);
+    const GameRun run = play_area_beside(tmp, kSecondArea, kSwarmType, "swarm-struck", kSwarmRunFrames,
+                                         throw_at_swarm_script(), kSwarmWarpAt);
     const std::string& out = run.result.out;
-    EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
-    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
-    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 77,"), std::string::npos) << lines_with(out, "warp");
     EXPECT_NE(out.find("[Enemy] ShijimiChou (77): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kSwarmRunFrames);
     ASSERT_FALSE(shots.empty());
+    const Shot* swarm = nullptr;
     const Shot* honeyBefore = nullptr;
     const Shot* honeyAfter = nullptr;
     for (const Shot& s : shots) {
+        if (s.frame < kSwarmInPlayFrom) continue;
+        const bool wings = share(s.picture, wing_coloured) > kLeastBodyShare;
         const bool honey = spot_of(s.picture, sample_colours::kHoney).share > kLeastBodyShare;
-        if (!honey) continue;
-        if (s.frame <= kFirstThrowAtSwarm)
-            honeyBefore = honeyBefore ? honeyBefore : &s;
-        else if (!honeyAfter && spot_of(s.picture, sample_colours::kShijimiWing).share > 0.0)
+        if (s.frame <= kFirstThrowAtSwarm) {
+            if (wings && !swarm) swarm = &s;
+            if (honey && !honeyBefore) honeyBefore = &s;
+        } else if (honey && wings && !honeyAfter) {
             honeyAfter = &s;
+        }
     }
-    EXPECT_EQ(honeyBefore, nullptr) << "honey on the floor before any throw, at frame " << honeyBefore->frame;
+    ASSERT_NE(swarm, nullptr) << "the swarm's wings never show beside the captain before his throws";
+    keep_png(*swarm, "swarm-wings");
+    EXPECT_EQ(honeyBefore, nullptr) << "honey before any throw, at frame " << honeyBefore->frame;
     ASSERT_NE(honeyAfter, nullptr) << "no honey drop shows beside the swarm after the throws";
     keep_png(*honeyAfter, "swarm-struck-honey");
-    EXPECT_EQ(missing_beyond(run.disc_log, kCaveFloorLacks), std::vector<std::string>{})
-        << "the sample disc lacks these";
+}
+
+namespace {
+
+// Five seconds into the stage (about frame 760) the warp puts the captain
+// before the Miulin at its home.
+constexpr int kMiulinType = 54;
+constexpr int kMiulinRunFrames = 1200;
+constexpr const char* kMiulinWarpAt = "5";
+constexpr int kBesideMiulinFrom = 800;
+
+bool miulin_coloured(const Px& c) { return near(c, sample_colours::kMiulin, kSwarmColourTolerance); }
+
+} // namespace
+
+// Beside the Miulin at its home on the second area: it shows among the
+// five butterflies resting on it, sees the captain and bites at him (its
+// "first attack").
+TEST_F(SampleDiscSwarm, TheMiulinAmongItsButterfliesBitesAtTheCaptainWarpedBesideIt) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run =
+        play_area_beside(tmp, kSecondArea, kMiulinType, "area-miulin", kMiulinRunFrames, "", kMiulinWarpAt);
+    const std::string& out = run.result.out;
+    EXPECT_NE(out.find("[Enemy] Miulin (54): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kMiulinRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const Shot* together = nullptr;
+    for (const Shot& s : shots) {
+        if (s.frame < kBesideMiulinFrom) continue;
+        if (middle_share(s.picture, miulin_coloured) > kLeastBodyShare &&
+            share(s.picture, wing_coloured) > kLeastBodyShare) {
+            together = &s;
+            break;
+        }
+    }
+    ASSERT_NE(together, nullptr) << "the Miulin never shows with its butterflies";
+    keep_png(*together, "area-miulin-butterflies");
 }

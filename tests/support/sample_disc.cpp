@@ -33,6 +33,8 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_plants.h"
 #include "tests/support/sample_disc_sound.h"
+#include "tests/support/sample_disc_spider.h"
+#include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_smenu.h"
@@ -328,8 +330,8 @@ std::vector<uint8_t> onion_archive() {
 }
 
 // The start-up's course list: two courses without caves or day-range files
-// (a new game with every area open needs a second course to open; only the
-// first is played).
+// (a new game with every area open needs a second course to open; the
+// second holds the creatures whose flight would move the first's runs).
 constexpr std::string_view kCourseList =
     "2 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
@@ -393,15 +395,38 @@ CourseMapLook sample_course_look() {
 // in a row before the captain's start, each an item entry of kind "onyn",
 // the ship beside them, the treasure by the fire treasure bug, a loose one
 // far off, and the creatures.
-std::string course_generators() {
-    std::vector<GeneratorRecord> onyons;
+std::vector<GeneratorRecord> onyons_and_ship() {
+    std::vector<GeneratorRecord> records;
     for (int colour = 0; colour < 3; ++colour)
-        onyons.push_back(onyon_generator(colour, sample_onions::kAt[colour][0], sample_onions::kAt[colour][1]));
-    onyons.push_back(sample_ship_generator());
+        records.push_back(onyon_generator(colour, sample_onions::kAt[colour][0], sample_onions::kAt[colour][1]));
+    records.push_back(sample_ship_generator());
+    return records;
+}
+
+std::string course_generators() {
+    std::vector<GeneratorRecord> onyons = onyons_and_ship();
     onyons.push_back(sample_treasure_generator());
     onyons.push_back(sample_loose_treasure_generator());
     for (GeneratorRecord& creature : sample_creature_generators()) onyons.push_back(std::move(creature));
     return generatorFileText("v0.1", onyons);
+}
+
+// The second course: the first's ground without its pond, the Onions and
+// the ship where the first has them, a swarm of butterflies and a Miulin
+// with its own.
+CourseMapLook second_course_look() {
+    CourseMapLook look = sample_course_look();
+    look.waterBoxes.clear();
+    return look;
+}
+
+std::string second_course_generators() {
+    std::vector<GeneratorRecord> records = onyons_and_ship();
+    // The Miulin first: born before the swarm, it has its five butterflies
+    // of the pool's ten, and the swarm the rest.
+    records.push_back(sample_second_area_miulin_generator());
+    records.push_back(sample_second_area_swarm_generator());
+    return generatorFileText("v0.1", records);
 }
 
 // A parameter file of `groups` groups, each without an entry: every value
@@ -602,12 +627,16 @@ std::vector<SampleDiscFile> sample_disc_files() {
     // which the story section opens as the course loads.
     for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample", sample_course_look()))
         files.push_back({path, std::move(bytes)});
+    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/second", second_course_look()))
+        if (path.starts_with("user/Tervane/map/second/")) files.push_back({path, std::move(bytes)});
     files.push_back({"user/Tervane/onyon/arc.szs", onion_archive()});
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
              {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
              {"user/Yovan/sample/defaultgen.txt", bytes_of(course_generators())},
+             {"user/Yovan/second/defaultgen.txt", bytes_of(second_course_generators())},
+             {"user/Yovan/second/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
              {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},
              {"user/Yovan/item/bridgeParms.txt", bytes_of(empty_parameter_groups(2))},

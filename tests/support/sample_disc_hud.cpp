@@ -533,6 +533,7 @@ std::vector<SampleDiscFile> sample_hud_files() {
         {"new_screen/eng/res_vs.szs", yaz0_compress(hud_vs_rarc())},
         {"new_screen/eng/res_challenge_2p.szs", yaz0_compress(hud_challenge_2p_rarc())},
         {"new_screen/eng/res_course_name00.szs", yaz0_compress(hud_course_name_rarc())},
+        {"new_screen/eng/res_course_name01.szs", yaz0_compress(hud_course_name_rarc(1))},
         {"new_screen/eng/res_floor_name_eng_pal.szs", yaz0_compress(hud_floor_name_rarc())},
     };
 }

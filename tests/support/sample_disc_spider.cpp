@@ -16,6 +16,7 @@ constexpr float kSpiderWidth = 24.0f;
 constexpr float kSpiderHeight = 12.0f;
 constexpr float kHouseWidth = 40.0f;
 constexpr float kHouseHeight = 2.0f;
+constexpr int kMiulinType = 54;
 constexpr float kMiulinWidth = 30.0f;
 constexpr float kMiulinHeight = 24.0f;
 constexpr float kPlantWidth = 10.0f;
@@ -165,11 +166,6 @@ void add_spider_parameter_folders(RarcWriter::Dir& root) {
 }
 
 std::vector<GeneratorRecord> sample_spider_generators() {
-    // The Miulin's files are on the disc, but no generator places it: its
-    // resting butterflies fly from the area's start and draw on the shared
-    // random numbers every frame, which moves the squads of the runs that
-    // walk the first area (the headset run's captain ends up whistling where
-    // he should stand still).
     std::vector<GeneratorRecord> records;
     for (int i = 0; i < 3; ++i) {
         const PlantKind& k = kPlantKinds[i];
@@ -179,6 +175,10 @@ std::vector<GeneratorRecord> sample_spider_generators() {
                                           sample_spider::kPlantsAt[i][1], 0, pelletSize));
     }
     return records;
+}
+
+GeneratorRecord sample_second_area_miulin_generator() {
+    return enemy_generator("miulin", kMiulinType, sample_spider::kMiulinAt[0], sample_spider::kMiulinAt[1], 0);
 }
 
 } // namespace zbtest

@@ -15,8 +15,10 @@ namespace {
 
 constexpr int kEggType = 37;
 constexpr int kInsectType = 68;
+constexpr int kSwarmType = 77;
 constexpr float kWingSize = 8.0f;
 constexpr float kSwarmFlightHeight = 40.0f;
+constexpr float kSwarmTerritory = 60.0f;
 constexpr float kEggWidth = 12.0f;
 constexpr float kEggHeight = 16.0f;
 constexpr float kEggLife = 10.0f;
@@ -96,26 +98,31 @@ std::vector<uint8_t> insect_model() {
 }
 
 // The property group and the common group with the body's sizes (and its
-// life, when one is given; the common default otherwise).
+// life and territory, when they are given; the common defaults otherwise).
 constexpr float kCommonLife = 0.0f;
-void body_parameters(float width, float height, ParamTextWriter& p, float life = kCommonLife) {
+constexpr float kCommonTerritory = 0.0f;
+void body_parameters(float width, float height, ParamTextWriter& p, float life = kCommonLife,
+                     float territory = kCommonTerritory) {
     p.begin("Creature::Property").end();
     p.begin("EnemyParmsBase");
     if (life != kCommonLife) p.entry("fp00", 4, fixed(life), "life");
     p.entry("fp27", 4, fixed(height + 8.0f), "life gauge height")
         .entry("fp01", 4, fixed(width / 2), "map collision")
         .entry("fp34", 4, fixed(width / 2), "Zibbi collision")
-        .entry("fp32", 4, fixed(width), "level-of-detail radius")
-        .end();
+        .entry("fp32", 4, fixed(width), "level-of-detail radius");
+    if (territory != kCommonTerritory) p.entry("fp09", 4, fixed(territory), "territory");
+    p.end();
 }
 
 // The swarm flies low enough for a thrown Zibbi's arc to pass through it:
 // at the common height (100 over its point) its followers roam some 75 to
 // 175 over the ground, above the 70-odd a Zibbi of most colours rises
-// over the captain's hand.
+// over the captain's hand. Its followers roam a small territory round their
+// home, so the swarm keeps to its place, where the captain warped beside it
+// throws.
 std::string swarm_parameters() {
     ParamTextWriter p;
-    body_parameters(kWingSize, kWingSize, p);
+    body_parameters(kWingSize, kWingSize, p, kCommonLife, kSwarmTerritory);
     p.begin("EnemyParmsBase").entry("fp03", 4, fixed(kSwarmFlightHeight), "flight height").end();
     return p.str();
 }
@@ -170,13 +177,19 @@ void add_swarm_parameter_folders(RarcWriter::Dir& root) {
         .file("enemycoll.txt", enemy_body_collision(kInsectWidth / 2, kInsectHeight / 2));
 }
 
-// The egg and the insects. The swarm is not placed: its flying members draw
-// on the game's one random sequence every frame, which shifts what the other
-// runs on this area see; its files are on the disc for the species that
-// release or carry swarms.
+// The egg and the insects. The swarm is not placed beside them: above
+// ground the butterflies' pool holds ten, and a swarm born with the area
+// takes all a Miulin leaves, so the first area's hiding marguerite would
+// release none; its flying members also draw on the game's one random
+// sequence every frame, which would shift what the other runs on this area
+// see.
 std::vector<GeneratorRecord> sample_swarm_generators() {
     return {enemy_generator("egg", kEggType, sample_swarms::kEggAt[0], sample_swarms::kEggAt[1], 0),
             enemy_generator("tamagomushi", kInsectType, sample_swarms::kInsectsAt[0], sample_swarms::kInsectsAt[1], 0)};
+}
+
+GeneratorRecord sample_second_area_swarm_generator() {
+    return enemy_generator("shijimichou", kSwarmType, sample_swarms::kSwarmAt[0], sample_swarms::kSwarmAt[1], 0);
 }
 
 } // namespace zbtest

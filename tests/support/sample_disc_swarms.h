@@ -1,8 +1,8 @@
 // The sample disc's butterflies, egg and egg insects. The butterflies'
 // files: small boxes whose one material, the wings' "mat_shijimi_hane_v",
 // shows its TEV colour register 0, which each butterfly paints in its
-// colour (the normal ones' pale yellow); no swarm is placed on the first
-// area (sample_disc_swarms.cpp says why). The egg and the insects lie at
+// colour (the normal ones' pale yellow); a swarm hovers on the second area
+// (sample_disc_swarms.cpp says why not on the first). The egg and the insects lie at
 // the far end of the captain's walk to the right (sample_families), away
 // from the other runs' walks: the egg a box of its own colour on the
 // ground, the insects' generator insect hidden at its point until the
@@ -29,6 +29,9 @@ void add_swarm_parameter_folders(RarcWriter::Dir& root);
 // The course generators' entries of the egg and the insects.
 std::vector<GeneratorRecord> sample_swarm_generators();
 
+// The second area's generator of the swarm.
+GeneratorRecord sample_second_area_swarm_generator();
+
 namespace sample_colours {
 // A normal butterfly's wings as it paints them (TEV colour 0).
 inline constexpr Rgb kShijimiWing = {255, 255, 175};
@@ -43,6 +46,10 @@ inline constexpr float kEggAt[2] = {-370, 150};
 inline constexpr float kInsectsAt[2] = {-350, 30};
 // The insects surface when one is this near (their appear range, fp02).
 inline constexpr float kAppearRange = 80.0f;
+// The swarm's point on the second area (x, z): behind the captain's start,
+// clear of the Onions and the ship, and nearer the start than the Miulin
+// and its own butterflies.
+inline constexpr float kSwarmAt[2] = {60.0f, -340.0f};
 } // namespace sample_swarms
 
 } // namespace zbtest
