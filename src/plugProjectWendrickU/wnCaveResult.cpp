@@ -20,6 +20,7 @@
 #include "efx/efx2dBase.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "wn/ResultRowScroll.h"
 #include "wn/ScreenUtil.h"
 
 namespace wn::Screen {
@@ -384,8 +385,7 @@ bool ObjCaveResult::doUpdate() {
 // ---- the states ----
 
 float ObjCaveResult::offsetBetween(std::int32_t from, std::int32_t to) const {
-    const float length = float(stepLength);
-    return -((float(from) * pitch * (length - float(stepTick))) + (float(to) * pitch * float(stepTick))) / length;
+    return ::wn::rowOffsetBetween(*this, from, to);
 }
 
 void ObjCaveResult::stepIdle(const ::dr::Screen::FrameClock& clock) {
@@ -412,31 +412,11 @@ void ObjCaveResult::stepIdle(const ::dr::Screen::FrameClock& clock) {
     fades[kMenu]->fadeIn();
     if (!scrolls) return;
     const std::uint32_t held = getGamePad() ? getGamePad()->getButton() : 0;
-    const bool up = (held & kCavePadUp) != 0 && topRow > 0;
-    const bool down = !up && (held & kCavePadDown) != 0 && topRow < lastTopRow;
-    if (!(held & (kCavePadUp | kCavePadDown))) {
-        heldUp = heldDown = false;
-        stepLength = kStepLength;
-        return;
-    }
-    if (!up && !down) return;
-    bool& mark = up ? heldUp : heldDown;
-    if (mark) stepLength = kHeldStepLength;
-    if (clock.tick) mark = true;
-    scrollFrom = topRow;
-    topRow += up ? -1 : 1;
-    stepTick = 1;
-    step = up ? kScrollUp : kScrollDown;
+    ::wn::startRowScroll(*this, held, kCavePadUp, kCavePadDown, clock.tick);
 }
 
 void ObjCaveResult::stepScroll(const ::dr::Screen::FrameClock& clock) {
-    offset = offsetBetween(scrollFrom, topRow);
-    if (clock.tick) ++stepTick;
-    if (stepTick >= stepLength) {
-        stepTick = 1;
-        offset = -float(topRow) * pitch;
-        step = kIdle;
-    }
+    ::wn::stepRowScroll(*this, clock.tick);
     zs_play_system_se(kCaveSeScroll);
 }
 

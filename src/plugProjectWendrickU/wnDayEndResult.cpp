@@ -17,6 +17,7 @@
 #include "dr/ScreenUtil.h"
 #include "hooks/sound.h"
 #include "pc_port/gx/gx.h"
+#include "wn/ResultRowScroll.h"
 #include "wn/ScreenUtil.h"
 
 namespace wn::Screen {
@@ -398,8 +399,7 @@ void ObjDayEndResultItem::updatePage() {
 }
 
 float ObjDayEndResultItem::offsetBetween(std::int32_t from, std::int32_t to) const {
-    const float length = float(stepLength);
-    return -((float(from) * pitch * (length - float(stepTick))) + (float(to) * pitch * float(stepTick))) / length;
+    return ::wn::rowOffsetBetween(*this, from, to);
 }
 
 bool ObjDayEndResultItem::doUpdate() {
@@ -441,31 +441,11 @@ void ObjDayEndResultItem::stepIdle(const ::dr::Screen::FrameClock& clock) {
         return;
     }
     const std::uint32_t held = getGamePad() ? getGamePad()->getButton() : 0;
-    if (!(held & (kPagePadUp | kPagePadDown))) {
-        heldUp = heldDown = false;
-        stepLength = kStepLength;
-        return;
-    }
-    const bool up = (held & kPagePadUp) != 0 && topRow > 0;
-    const bool down = !up && (held & kPagePadDown) != 0 && topRow < lastTopRow;
-    if (!up && !down) return;
-    bool& mark = up ? heldUp : heldDown;
-    if (mark) stepLength = kHeldStepLength;
-    if (clock.tick) mark = true;
-    scrollFrom = topRow;
-    topRow += up ? -1 : 1;
-    stepTick = 1;
-    step = up ? kScrollUp : kScrollDown;
+    ::wn::startRowScroll(*this, held, kPagePadUp, kPagePadDown, clock.tick);
 }
 
 void ObjDayEndResultItem::stepScroll(const ::dr::Screen::FrameClock& clock) {
-    offset = offsetBetween(scrollFrom, topRow);
-    if (clock.tick) ++stepTick;
-    if (stepTick >= stepLength) {
-        stepTick = 1;
-        offset = -float(topRow) * pitch;
-        step = kIdle;
-    }
+    ::wn::stepRowScroll(*this, clock.tick);
     zs_play_system_se(kSeScroll);
 }
 
