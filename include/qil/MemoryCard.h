@@ -25,10 +25,11 @@ namespace qil::Screen {
 class TMemoryCard;
 
 // Lives on the heap that holds the dialog's archive: when that heap goes,
-// the dialog forgets its text panes.
+// the dialog forgets its text panes. The two know each other, so that a
+// dialog that goes first leaves the observer nothing to write to.
 class TResourceObserver : public QKRDisposer {
 public:
-    explicit TResourceObserver(TMemoryCard* dialog_) : dialog(dialog_) {}
+    explicit TResourceObserver(TMemoryCard* dialog_);
     ~TResourceObserver() override;
 
     TMemoryCard* dialog;
@@ -97,6 +98,8 @@ public:
     Cursor left;
     Cursor right;
     bool busy = false;
+    // The observer on the archive's heap, while both stand.
+    TResourceObserver* observer = nullptr;
 
 private:
     void findPanes();

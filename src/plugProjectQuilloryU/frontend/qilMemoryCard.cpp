@@ -100,8 +100,13 @@ float systemFrameTime() { return dr::Screen::frameTime(); }
 
 } // namespace
 
+TResourceObserver::TResourceObserver(TMemoryCard* dialog_) : dialog(dialog_) {
+    if (dialog) dialog->observer = this;
+}
+
 TResourceObserver::~TResourceObserver() {
     if (!dialog) return;
+    dialog->observer = nullptr;
     for (Q2DPane*& text : dialog->texts) text = nullptr;
 }
 
@@ -134,6 +139,9 @@ TMemoryCard::TMemoryCard() {
 }
 
 TMemoryCard::~TMemoryCard() {
+    // The archive's heap may outlive the dialog (the day's end saves, then
+    // the area select empties the screens' heaps).
+    if (observer) observer->dialog = nullptr;
     left.effect.forceKill();
     right.effect.forceKill();
 }

@@ -195,3 +195,18 @@ TEST(MemoryCardDialog, TheArchivesHeapGoingTakesTheTextPanes) {
         for (Q2DPane* text : dialog.texts) HCHECK(text == nullptr);
     }));
 }
+
+// A dialog that goes before its archive's heap leaves its observer nothing
+// to write to: the heap's going later touches no freed dialog (the sanitizer
+// build stopped here as the area select emptied the screens' heaps after a
+// day's end had saved).
+TEST(MemoryCardDialog, ADialogGoneBeforeItsArchivesHeapLeavesTheObserverNothing) {
+    EXPECT_CHILD_OK(withDialog([](TMemoryCard& dialog) {
+        QKRExpHeap* archiveHeap = QKRExpHeap::create(0x10000, QKRHeap::getCurrentHeap(), false);
+        auto* observer = new (archiveHeap, 4) qil::Screen::TResourceObserver(&dialog);
+        HCHECK(dialog.observer == observer);
+        delete &dialog;
+        HCHECK(observer->dialog == nullptr);
+        archiveHeap->destroy();
+    }));
+}
