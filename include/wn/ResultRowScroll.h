@@ -9,6 +9,11 @@
 
 namespace wn {
 
+// Up and down on the pad as the lists read them (the cross's bit and the
+// stick's).
+inline constexpr std::uint32_t kRowScrollPadUp = 0x8 | (0x8u << 24);
+inline constexpr std::uint32_t kRowScrollPadDown = 0x4 | (0x4u << 24);
+
 // The list's offset `stepTick` ticks of `stepLength` on from one top row to
 // the other.
 template <class List>
@@ -22,14 +27,14 @@ float rowOffsetBetween(const List& list, std::int32_t from, std::int32_t to) {
 // direction stays held past its first tick; letting go gives the next step
 // its full length. Nothing starts past either end.
 template <class List>
-void startRowScroll(List& list, std::uint32_t held, std::uint32_t upMask, std::uint32_t downMask, bool tick) {
-    if (!(held & (upMask | downMask))) {
+void startRowScroll(List& list, std::uint32_t held, bool tick) {
+    if (!(held & (kRowScrollPadUp | kRowScrollPadDown))) {
         list.heldUp = list.heldDown = false;
         list.stepLength = List::kStepLength;
         return;
     }
-    const bool up = (held & upMask) != 0 && list.topRow > 0;
-    const bool down = !up && (held & downMask) != 0 && list.topRow < list.lastTopRow;
+    const bool up = (held & kRowScrollPadUp) != 0 && list.topRow > 0;
+    const bool down = !up && (held & kRowScrollPadDown) != 0 && list.topRow < list.lastTopRow;
     if (!up && !down) return;
     bool& mark = up ? list.heldUp : list.heldDown;
     if (mark) list.stepLength = List::kHeldStepLength;

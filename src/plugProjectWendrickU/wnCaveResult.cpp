@@ -37,8 +37,6 @@ constexpr const char* kCompleteAnims[2] = {"doukutu_complete.bck", "doukutu_comp
 
 // Pad bits as the screen reads them.
 constexpr std::uint32_t kCavePadA = 0x100;
-constexpr std::uint32_t kCavePadUp = 0x8 | (0x8u << 24);
-constexpr std::uint32_t kCavePadDown = 0x4 | (0x4u << 24);
 
 // Sounds.
 constexpr std::uint32_t kCaveSeScroll = 0x101A;
@@ -412,7 +410,7 @@ void ObjCaveResult::stepIdle(const ::dr::Screen::FrameClock& clock) {
     fades[kMenu]->fadeIn();
     if (!scrolls) return;
     const std::uint32_t held = getGamePad() ? getGamePad()->getButton() : 0;
-    ::wn::startRowScroll(*this, held, kCavePadUp, kCavePadDown, clock.tick);
+    ::wn::startRowScroll(*this, held, clock.tick);
 }
 
 void ObjCaveResult::stepScroll(const ::dr::Screen::FrameClock& clock) {

@@ -29,8 +29,6 @@ constexpr std::uint32_t kTitleLoadFlags = 0x1040000;
 constexpr std::uint32_t kPadA = 0x100;
 constexpr std::uint32_t kPagePadB = 0x200;
 constexpr std::uint32_t kPagePadZ = 0x10;
-constexpr std::uint32_t kPagePadUp = 0x8 | (0x8u << 24);
-constexpr std::uint32_t kPagePadDown = 0x4 | (0x4u << 24);
 constexpr std::uint32_t kPageLoadFlags = 0x40000;
 
 // Sounds of the pages.
@@ -441,7 +439,7 @@ void ObjDayEndResultItem::stepIdle(const ::dr::Screen::FrameClock& clock) {
         return;
     }
     const std::uint32_t held = getGamePad() ? getGamePad()->getButton() : 0;
-    ::wn::startRowScroll(*this, held, kPagePadUp, kPagePadDown, clock.tick);
+    ::wn::startRowScroll(*this, held, clock.tick);
 }
 
 void ObjDayEndResultItem::stepScroll(const ::dr::Screen::FrameClock& clock) {
