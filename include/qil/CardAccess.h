@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace Game::MemoryCard {
 class Mgr;
@@ -17,6 +18,11 @@ Game::MemoryCard::Mgr* cardManager();
 bool cardsIdle();
 // The game's card status (the save check's results in place of "ready").
 std::uint32_t currentCardStatus();
+// The game's card status when nothing is queued and the worker is not in a
+// card call, from one read. A wait that asked `cardsIdle` and then read the
+// status apart could meet the worker taking its lock back between its
+// commands, and read "busy" as the outcome.
+std::optional<std::uint32_t> idleCardStatus();
 // The base status is not "busy" and the front end's status is "no card".
 bool cardGone();
 

@@ -24,6 +24,14 @@ bool cardsIdle() {
 
 std::uint32_t currentCardStatus() { return cardManager()->getCardStatus(); }
 
+std::optional<std::uint32_t> idleCardStatus() {
+    Game::MemoryCard::Mgr* mgr = cardManager();
+    if (mgr->getQueuedCount() != 0) return std::nullopt;
+    const std::uint32_t status = mgr->getCardStatus();
+    if (status == MemoryCardMgr::kStatusBusy) return std::nullopt;
+    return status;
+}
+
 bool cardGone() { return cardsIdle() && currentCardStatus() == kNoCard; }
 
 } // namespace qil

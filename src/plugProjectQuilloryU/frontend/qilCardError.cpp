@@ -340,9 +340,11 @@ void FSMState_CardRequest::doExec(TMgr* mgr) {
     if (step == kSend && cardsIdle()) {
         if (!doCardRequest()) wrongCase(__LINE__);
         step = kWait;
-    } else if (step == kWait && cardsIdle()) {
-        cardStatus = static_cast<std::int32_t>(currentCardStatus());
-        step = kShow;
+    } else if (step == kWait) {
+        if (const std::optional<std::uint32_t> outcome = idleCardStatus()) {
+            cardStatus = static_cast<std::int32_t>(*outcome);
+            step = kShow;
+        }
     }
     if (step != kShow) return;
     if (mgr->minCount == 0) mgr->dialog.close();

@@ -142,11 +142,13 @@ void FSMState00b_CheckData::doExec(TMgr* mgr) {
     case 0:
         if (cardsIdle() && cardManager()->loadPlayer(mgr->selected)) step = 1;
         return;
-    case 1:
-        if (!cardsIdle()) return;
-        cardResult = static_cast<std::int32_t>(currentCardStatus());
+    case 1: {
+        const std::optional<std::uint32_t> outcome = idleCardStatus();
+        if (!outcome) return;
+        cardResult = static_cast<std::int32_t>(*outcome);
         step = 2;
         return;
+    }
     default:
         if (!mgr->screen.isMessageClosed() || !mgr->screen.isFileLeaveDone(mgr->selected)) return;
         if (cardResult == kCardReady) {
@@ -300,11 +302,13 @@ void FSMState_CardTask::exec(TMgr* mgr) {
     case kRequest:
         if (cardsIdle() && doCardRequest(mgr)) step = kWait;
         return;
-    case kWait:
-        if (!cardsIdle()) return;
-        cardResult = static_cast<std::int32_t>(currentCardStatus());
+    case kWait: {
+        const std::optional<std::uint32_t> outcome = idleCardStatus();
+        if (!outcome) return;
+        cardResult = static_cast<std::int32_t>(*outcome);
         step = kHold;
         return;
+    }
     case kHold:
         if (mgr->cardTaskCount != 0) return;
         mgr->screen.endMessage();

@@ -64,11 +64,13 @@ void FSMState_CardRequest::doExec(TMgr* mgr) {
     case kSend:
         if (cardsIdle() && doCardRequest(mgr)) step = kWait;
         return;
-    case kWait:
-        if (!cardsIdle()) return;
-        status = static_cast<std::int32_t>(currentCardStatus());
+    case kWait: {
+        const std::optional<std::uint32_t> outcome = idleCardStatus();
+        if (!outcome) return;
+        status = static_cast<std::int32_t>(*outcome);
         step = kDispatch;
         return;
+    }
     default: break;
     }
     const std::int32_t code = startCodeOf(static_cast<std::uint32_t>(status));

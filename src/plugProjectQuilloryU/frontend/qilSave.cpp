@@ -119,11 +119,13 @@ void FSMState_CardRequest::doExec(TMgr* mgr) {
     case kSend:
         if (cardsIdle() && doCardRequest(mgr)) step = kWait;
         return;
-    case kWait:
-        if (!cardsIdle()) return;
-        status = static_cast<std::int32_t>(currentCardStatus());
+    case kWait: {
+        const std::optional<std::uint32_t> outcome = idleCardStatus();
+        if (!outcome) return;
+        status = static_cast<std::int32_t>(*outcome);
         step = kDispatch;
         return;
+    }
     default: break;
     }
     const std::int32_t code = startCodeOf(static_cast<std::uint32_t>(status));
@@ -190,21 +192,25 @@ void FSMState_NowSave::doExec(TMgr* mgr) {
         step = kReadPlayer;
         return;
     }
-    case kReadPlayer:
-        if (!cardsIdle()) return;
-        status = static_cast<std::int32_t>(currentCardStatus());
+    case kReadPlayer: {
+        const std::optional<std::uint32_t> outcome = idleCardStatus();
+        if (!outcome) return;
+        status = static_cast<std::int32_t>(*outcome);
         // A game save writes the player data alone, any other kind the
         // options block alone.
         step = status != kStatusReady || mgr->saveKind == kGame ? kShown : kWriteOptions;
         return;
+    }
     case kWriteOptions:
         if (cardsIdle() && cardManager()->saveOptions()) step = kReadOptions;
         return;
-    case kReadOptions:
-        if (!cardsIdle()) return;
-        status = static_cast<std::int32_t>(currentCardStatus());
+    case kReadOptions: {
+        const std::optional<std::uint32_t> outcome = idleCardStatus();
+        if (!outcome) return;
+        status = static_cast<std::int32_t>(*outcome);
         step = kShown;
         return;
+    }
     default: break;
     }
     mgr->closeMessageWhenDue();

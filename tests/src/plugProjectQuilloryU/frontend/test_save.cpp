@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include "FrameTiming.h"
@@ -17,6 +19,7 @@
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
+#include "qil/CardAccess.h"
 #include "qil/Save.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/card_fixture.h"
@@ -44,10 +47,18 @@ QKRArchive* mountSaveImage(const std::vector<uint8_t>& bytes, QKRHeap* heap) {
     return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
 }
 
+// The card manager with its lock in the test's hands, as the worker holds it
+// through a card call and for a moment between two commands.
+struct HoldableCards : Game::MemoryCard::Mgr {
+    using Game::MemoryCard::Mgr::Mgr;
+    using MemoryCardMgr::lock;
+    using MemoryCardMgr::unlock;
+};
+
 struct SaveRig {
     zbtest::MemoryCardImage card;
     Game::CommonSaveData common;
-    Game::MemoryCard::Mgr cards{&common};
+    HoldableCards cards{&common};
     sv::TMgr* flow = nullptr;
     bool workerRuns = true;
     bool visitedCheck = false;
@@ -302,6 +313,37 @@ TEST(SaveFlow, IsFinishStaysFalseWhileSuspended) {
         HCHECK(!rig.flow->isFinish());
         sv::TMgr::resume();
         HCHECK(rig.flow->getStateID() == sv::kDoYouSave && !rig.flow->suspended);
+    }));
+}
+
+// The flows' waits take a card call's outcome from the read that found the
+// manager idle: nothing while a command is queued or the worker holds the
+// lock (a second read apart from the idle check could meet the worker taking
+// its lock back between commands, and read "busy" as the outcome).
+TEST(SaveFlow, TheOutcomeOfACardCallIsReadOnlyWhenTheManagerIsIdle) {
+    EXPECT_CHILD_OK(withSave([](SaveRig& rig) {
+        rig.makeFile();
+        HCHECK(qil::idleCardStatus() == std::optional<std::uint32_t>(qil::currentCardStatus()));
+        HCHECK(*qil::idleCardStatus() != MemoryCardMgr::kStatusBusy);
+        rig.cards.checkCard();
+        HCHECK(!qil::idleCardStatus());
+        rig.cards.runQueued();
+        HCHECK(qil::idleCardStatus().has_value());
+        {
+            // The worker's thread in a card call.
+            std::latch held{1}, release{1};
+            std::thread worker([&] {
+                rig.cards.lock();
+                held.count_down();
+                release.wait();
+                rig.cards.unlock();
+            });
+            held.wait();
+            HCHECK(!qil::idleCardStatus() && !qil::cardsIdle());
+            release.count_down();
+            worker.join();
+        }
+        HCHECK(qil::idleCardStatus().has_value());
     }));
 }
 
