@@ -1,9 +1,24 @@
-// No second player on the monitor runs per VR frame yet; the friend link
-// does.
+// The co-op frame's first steps: its clock and the scripted player 2's step.
+// No co-op session runs yet, so co-op play is never on and the script's own
+// clock never starts; the friend link's frame is real.
+#include <SDL.h>
+
+#include "pc_port/coop/coop_script.h"
 #include "pc_port/coop/net/net_game.h"
 #include "pc_port/vr/hooks/coop.h"
+#include "pc_port/vr/pcvr.h"
 
-void bw_coop_frame() {}
+namespace {
+
+// The VR frame's time while VR runs, else the program's.
+double coopClock() { return bw_vr_active() ? bw_vr_frame()->time : double(SDL_GetTicks()) / 1000.0; }
+
+} // namespace
+
+void bw_coop_frame() {
+    const bool coopPlay = false;
+    bw_coop_script_frame(coopPlay, coopClock());
+}
 void bw_coop_net_frame() { bw_coop_net_game_frame(); }
 float bw_coop_net_friend_distance() {
     const CoopNetLink& link = bw_coop_net_game_link();

@@ -389,3 +389,5 @@ zb_fuzz_target(rnd_force LIBS modes host bramlow_stubs platform QKernel hook_fak
 zb_fuzz_target(speedrun_records LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)
 # The achievements file's reader (what it marks, written back, reads the same).
 zb_fuzz_target(achievements_file LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)
+# The player 2 script reader (events in time order, known kinds).
+zb_fuzz_target(coop_script LIBS coop RUN_SECONDS 3)
