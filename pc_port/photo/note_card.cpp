@@ -9,16 +9,8 @@ namespace pcvr::photo {
 
 namespace {
 
-constexpr int kNoteFontCellWidth = 12;
-constexpr int kNoteFontCellHeight = 16;
-constexpr int kNoteFontAtlasWidth = 192;
-
 void noteCardBlend(NoteCanvas& canvas, int x, int y, float r, float g, float b, float a) {
-    float* px = canvas.rgba.data() + (size_t(y) * kNoteCardWidth + size_t(x)) * 4;
-    px[0] = px[0] * (1 - a) + r * a;
-    px[1] = px[1] * (1 - a) + g * a;
-    px[2] = px[2] * (1 - a) + b * a;
-    px[3] = px[3] * (1 - a) + a;
+    bw_card_blend(canvas.rgba.data() + (size_t(y) * kNoteCardWidth + size_t(x)) * 4, r, g, b, a);
 }
 
 // A dark panel with corners of radius 26, its edge fading over one pixel,
@@ -37,33 +29,16 @@ void noteCardPanel(NoteCanvas& canvas) {
     }
 }
 
-// A font pixel of character c's cell as 0..1; outside the cell 0.
-float noteCardFontPixel(const uint8_t* atlas, int c, int row, int column) {
-    if (column < 0 || column >= kNoteFontCellWidth || row < 0 || row >= kNoteFontCellHeight) return 0.0f;
-    const int x = (c % 16) * kNoteFontCellWidth + column;
-    const int y = (c / 16 - 2) * kNoteFontCellHeight + row;
-    return float(atlas[size_t(y) * kNoteFontAtlasWidth + size_t(x)]) / 255.0f;
-}
-
 void noteCardGlyph(NoteCanvas& canvas, const CaptionLayout& layout, int pen, int top, int c, const float colour[3]) {
     const uint8_t* atlas = bw_comfort_bitmap_font_atlas();
     const float s = layout.scale;
     for (int r = 0; r < layout.cellHeight && top + r < kNoteCardHeight; ++r) {
         if (top + r < 0) continue;
         const float sy = (float(r) + 0.5f) / s - 0.5f;
-        const int y0 = int(std::floor(sy));
-        const float fy = sy - float(y0);
         for (int k = 0; k < layout.cellWidth; ++k) {
             if (pen + k < 0 || pen + k >= kNoteCardWidth) continue;
             const float sx = (float(k) + 0.5f) / s - 0.5f;
-            const int x0 = int(std::floor(sx));
-            const float fx = sx - float(x0);
-            const float c00 = noteCardFontPixel(atlas, c, y0, x0);
-            const float c01 = noteCardFontPixel(atlas, c, y0, x0 + 1);
-            const float c10 = noteCardFontPixel(atlas, c, y0 + 1, x0);
-            const float c11 = noteCardFontPixel(atlas, c, y0 + 1, x0 + 1);
-            const float coverage =
-                std::min(1.0f, ((c00 * (1 - fx) + c01 * fx) * (1 - fy) + (c10 * (1 - fx) + c11 * fx) * fy) * 1.15f);
+            const float coverage = std::min(1.0f, bw_bitmap_font_coverage(atlas, c, sx, sy) * 1.15f);
             if (coverage > 0) noteCardBlend(canvas, pen + k, top + r, colour[0], colour[1], colour[2], coverage);
         }
     }

@@ -7,6 +7,8 @@
 // 12-column cell, so the cards' pitch of 0.8 cell keeps neighbours apart.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "pc_port/vr_cards/bitmap_font.h"
@@ -104,4 +106,23 @@ std::array<uint8_t, kBitmapFontBytes> bitmapFontBuild() {
 const uint8_t* bw_comfort_bitmap_font_atlas() {
     static const std::array<uint8_t, kBitmapFontBytes> atlas = bitmapFontBuild();
     return atlas.data();
+}
+
+namespace {
+
+float bitmapFontTexel(const uint8_t* atlas, int c, int gx, int gy) {
+    if (gx < 0 || gy < 0 || gx >= 12 || gy >= 16) return 0.0f;
+    return float(atlas[size_t(((c / 16 - 2) * 16 + gy) * 192 + (c % 16) * 12 + gx)]) / 255.0f;
+}
+
+} // namespace
+
+float bw_bitmap_font_coverage(const uint8_t* atlas, int c, float u, float v) {
+    const float fu = std::floor(u), fv = std::floor(v);
+    const int x0 = int(fu), y0 = int(fv);
+    const float wx = u - fu, wy = v - fv;
+    const float top = bitmapFontTexel(atlas, c, x0, y0) * (1 - wx) + bitmapFontTexel(atlas, c, x0 + 1, y0) * wx;
+    const float bottom =
+        bitmapFontTexel(atlas, c, x0, y0 + 1) * (1 - wx) + bitmapFontTexel(atlas, c, x0 + 1, y0 + 1) * wx;
+    return top * (1 - wy) + bottom * wy;
 }

@@ -11,3 +11,17 @@ inline constexpr int kBitmapFontBytes = 192 * 96;
 
 // Built once, thread-safe, read-only for the program's life.
 const uint8_t* bw_comfort_bitmap_font_atlas();
+
+// Character c's coverage (0..1) at point (u, v) of its 12 x 16 cell in an
+// atlas of this layout: the bilinear blend of the four font pixels around
+// the point, pixels outside the cell counting as 0.
+float bw_bitmap_font_coverage(const uint8_t* atlas, int c, float u, float v);
+
+// Paints colour (r, g, b) at opacity a over one RGBA float pixel of a card
+// canvas: the colour blended in, the alpha gathering the opacity.
+inline void bw_card_blend(float* px, float r, float g, float b, float a) {
+    px[0] = px[0] * (1.0f - a) + r * a;
+    px[1] = px[1] * (1.0f - a) + g * a;
+    px[2] = px[2] * (1.0f - a) + b * a;
+    px[3] = px[3] * (1.0f - a) + a;
+}

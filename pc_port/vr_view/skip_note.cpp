@@ -15,11 +15,7 @@
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_cards/bitmap_font.h"
-#include "pc_port/vr_view/note_gl.h"
-
-#ifndef APIENTRY
-#define APIENTRY
-#endif
+#include "pc_port/vr_view/note_quad.h"
 
 namespace {
 
@@ -33,21 +29,6 @@ constexpr char kTitle[] = "This scene can't be skipped";
 constexpr char kResultsLine[] = "The day's results lead to the save.";
 constexpr char kOtherLine[] = "It plays to its end.";
 
-constexpr char kVertex[] =
-    "#version 330 core\nlayout(location = 0) in vec3 aPos;\nlayout(location = 1) in vec2 "
-    "aUv;\nuniform mat4 uMvp;\nout vec2 vUv;\nvoid main() { vUv = aUv; gl_Position = uMvp * "
-    "vec4(aPos, 1.0); }\n";
-constexpr char kFragment[] =
-    "#version 330 core\nin vec2 vUv;\nuniform sampler2D uTex;\nuniform float uAlpha;\nout "
-    "vec4 oColor;\nvoid main() { oColor = texture(uTex, vUv) * uAlpha; }\n";
-
-struct NoteGl {
-#define NOTE_GL_SLOT(ret, name, params, args) ret(APIENTRY* name) params = nullptr;
-    NOTE_GL_ENTRY_POINTS(NOTE_GL_SLOT)
-    NOTE_GL_PLAIN_ENTRY_POINTS(NOTE_GL_SLOT)
-#undef NOTE_GL_SLOT
-};
-
 struct Colour {
     float r, g, b;
 };
@@ -59,11 +40,8 @@ struct Note {
     double lastDrawn = -1.0;
     float alpha = 0.0f;
     // GL.
-    NoteGl gl;
-    GLuint program = 0, vao = 0, vbo = 0, texture = 0;
-    GLint uMvp = -1, uTex = -1, uAlpha = -1;
-    bool initialised = false;
-    bool ready = false;
+    NoteQuad quad;
+    GLuint texture = 0;
     int painted = -1000; // no kind
     const uint8_t* font = nullptr;
     // The canvas's bytes, bottom row first.
@@ -78,12 +56,7 @@ void noteLog(const char* text) {
 
 const uint8_t* font() { return g_note.font ? g_note.font : bw_comfort_bitmap_font_atlas(); }
 
-void blend(float* px, const Colour& c, float a) {
-    px[0] = px[0] * (1.0f - a) + c.r * a;
-    px[1] = px[1] * (1.0f - a) + c.g * a;
-    px[2] = px[2] * (1.0f - a) + c.b * a;
-    px[3] = px[3] * (1.0f - a) + a;
-}
+void blend(float* px, const Colour& c, float a) { bw_card_blend(px, c.r, c.g, c.b, a); }
 
 void cardPixel(float* px, float d) {
     blend(px, {0.85f, 0.90f, 0.95f}, 0.55f * std::clamp(26.5f - d, 0.0f, 1.0f));
@@ -106,20 +79,6 @@ const std::vector<float>& card() {
     return pixels;
 }
 
-float texel(const uint8_t* atlas, int c, int gx, int gy) {
-    if (gx < 0 || gy < 0 || gx >= 12 || gy >= 16) return 0.0f;
-    return atlas[((c / 16 - 2) * 16 + gy) * 192 + (c % 16) * 12 + gx] / 255.0f;
-}
-
-// The glyph's coverage at a point of its 12 x 16 cell, bilinear.
-float sample(const uint8_t* atlas, int c, float u, float v) {
-    const float fu = std::floor(u), fv = std::floor(v);
-    const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
-    const float wx = u - fu, wy = v - fv;
-    return texel(atlas, c, x0, y0) * (1 - wx) * (1 - wy) + texel(atlas, c, x0 + 1, y0) * wx * (1 - wy) +
-           texel(atlas, c, x0, y0 + 1) * (1 - wx) * wy + texel(atlas, c, x0 + 1, y0 + 1) * wx * wy;
-}
-
 // Each glyph's coverage over its cell at one scale, worked out once per font.
 struct GlyphCells {
     const uint8_t* font = nullptr;
@@ -134,7 +93,8 @@ const float* cells(GlyphCells& g, float scale, int cellW, int cellH) {
     for (int ch = 33; ch <= 126; ++ch)
         for (int y = 0; y < cellH; ++y)
             for (int x = 0; x < cellW; ++x) {
-                const float c = sample(atlas, ch, (x + 0.5f) / scale - 0.5f, (y + 0.5f) / scale - 0.5f);
+                const float c =
+                    bw_bitmap_font_coverage(atlas, ch, (x + 0.5f) / scale - 0.5f, (y + 0.5f) / scale - 0.5f);
                 g.coverage[static_cast<size_t>(((ch - 33) * cellH + y) * cellW + x)] = std::min(c * 1.15f, 1.0f);
             }
     return g.coverage.data();
@@ -200,97 +160,16 @@ void paint(int kind, uint8_t* out) {
     paintText(out, line, 480 - (length * 23) / 2, 118, cells(g_lineCells, 1.9f, 23, 30), 23, 30, {0.82f, 0.85f, 0.88f});
 }
 
-// Every entry point, or one line naming the first missing and no note for
-// the rest of the run.
-bool loadGl() {
-    NoteGl& gl = g_note.gl;
-    void* (*lookup)(const char*) = bw_view_cutscene_calls().glLookup;
-    char line[96];
-#define NOTE_GL_LOAD(ret, name, params, args)                                        \
-    gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name));                \
-    if (!gl.name) {                                                                  \
-        std::snprintf(line, sizeof line, "[story] note: missing gl%s\n", &#name[2]); \
-        noteLog(line);                                                               \
-        return false;                                                                \
-    }
-    NOTE_GL_ENTRY_POINTS(NOTE_GL_LOAD)
-    NOTE_GL_PLAIN_ENTRY_POINTS(NOTE_GL_LOAD)
-#undef NOTE_GL_LOAD
-    return true;
-}
-
-GLuint shader(GLenum kind, const char* text) {
-    const NoteGl& gl = g_note.gl;
-    const GLuint s = gl.glCreateShader(kind);
-    gl.glShaderSource(s, 1, &text, nullptr);
-    gl.glCompileShader(s);
-    return s;
-}
-
-bool buildProgram() {
-    Note& n = g_note;
-    const NoteGl& gl = n.gl;
-    const GLuint vs = shader(GL_VERTEX_SHADER, kVertex), fs = shader(GL_FRAGMENT_SHADER, kFragment);
-    n.program = gl.glCreateProgram();
-    gl.glAttachShader(n.program, vs);
-    gl.glAttachShader(n.program, fs);
-    gl.glBindAttribLocation(n.program, 0, "aPos");
-    gl.glBindAttribLocation(n.program, 1, "aUv");
-    gl.glLinkProgram(n.program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
-    GLint linked = 0;
-    gl.glGetProgramiv(n.program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        noteLog("[story] note: its program failed to link\n");
-        return false;
-    }
-    n.uMvp = gl.glGetUniformLocation(n.program, "uMvp");
-    n.uTex = gl.glGetUniformLocation(n.program, "uTex");
-    n.uAlpha = gl.glGetUniformLocation(n.program, "uAlpha");
-    gl.glGenVertexArrays(1, &n.vao);
-    gl.glGenBuffers(1, &n.vbo);
-    return true;
-}
-
 void upload(int kind) {
     Note& n = g_note;
-    const NoteGl& gl = n.gl;
     n.bytes.resize(static_cast<size_t>(kPixels) * 4);
     paint(kind, n.bytes.data());
-    if (!n.texture) gl.glGenTextures(1, &n.texture);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, n.texture);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoteWidth, kNoteHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, n.bytes.data());
-    gl.glGenerateMipmap(GL_TEXTURE_2D);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    bw_note_quad_upload(n.quad, n.texture, n.bytes.data(), kNoteWidth, kNoteHeight);
     n.painted = kind;
 }
 
-// In front of the head on the ground, turned to face it; straight down (no
-// forward on the ground) it stands along the room's -z.
-void place(const pcvr::Mat34& head) {
-    pcvr::Mat34& p = g_note.panel;
-    float fx = -head.m[0][2], fz = -head.m[2][2];
-    const float length = std::sqrt(fx * fx + fz * fz);
-    if (length > 1e-4f) {
-        fx /= length;
-        fz /= length;
-    } else {
-        fx = 0.0f;
-        fz = -1.0f;
-    }
-    const float axes[3][3] = {{-fz, 0.0f, fx}, {0.0f, 1.0f, 0.0f}, {-fx, 0.0f, -fz}}; // right, up, back
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) p.m[i][j] = axes[j][i];
-    p.m[0][3] = head.m[0][3] + kAhead * fx;
-    p.m[1][3] = head.m[1][3] - kBelow;
-    p.m[2][3] = head.m[2][3] + kAhead * fz;
-}
+// In front of the head on the ground, turned to face it.
+void place(const pcvr::Mat34& head) { g_note.panel = bw_note_face_player(head, kAhead, kBelow); }
 
 float noteAlpha(double d) {
     if (kShownFor - d < kFade) return static_cast<float>(4.0 * (kShownFor - d));
@@ -298,104 +177,27 @@ float noteAlpha(double d) {
     return 1.0f;
 }
 
-// Row-major 4x4 products.
-void multiply(const float a[16], const float b[16], float out[16]) {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0.0f;
-            for (int k = 0; k < 4; ++k) s += a[i * 4 + k] * b[k * 4 + j];
-            out[i * 4 + j] = s;
-        }
-}
-
-// The eye's projection times its view (room space, metres).
-void eyeTransform(int eye, float out[16]) {
-    const pcvr::FrameState& f = *bw_vr_frame();
-    const pcvr::EyeInfo& e = f.eyes[eye];
-    float eyePose[16] = {}, eyeRoom[16] = {}, head[16] = {}, view[16] = {};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) {
-            head[i * 4 + j] = f.head.pose.m[i][j];
-            eyePose[i * 4 + j] = e.eyeToHead.m[i][j];
-        }
-    head[15] = eyePose[15] = 1.0f;
-    multiply(head, eyePose, eyeRoom);
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) view[i * 4 + j] = eyeRoom[j * 4 + i];
-        view[i * 4 + 3] =
-            -(eyeRoom[0 * 4 + i] * eyeRoom[3] + eyeRoom[1 * 4 + i] * eyeRoom[7] + eyeRoom[2 * 4 + i] * eyeRoom[11]);
-    }
-    view[15] = 1.0f;
-    const float l = e.tanLeft, r = e.tanRight, t = e.tanTop, b = e.tanBottom;
-    const float projection[16] = {2.0f / (r - l),
-                                  0.0f,
-                                  (r + l) / (r - l),
-                                  0.0f,
-                                  0.0f,
-                                  2.0f / (b - t),
-                                  (b + t) / (b - t),
-                                  0.0f,
-                                  0.0f,
-                                  0.0f,
-                                  -1.0010005f,
-                                  -0.100050025f,
-                                  0.0f,
-                                  0.0f,
-                                  -1.0f,
-                                  0.0f};
-    multiply(projection, view, out);
-}
-
+// The panel's corners, 0.66 m wide and 0.132 m high.
 void quad(float vertices[30]) {
     const pcvr::Mat34& p = g_note.panel;
-    const float corners[6][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1},
-                                 {-1, -1, 0, 0}, {1, 1, 1, 1},  {-1, 1, 0, 1}};
-    for (int v = 0; v < 6; ++v) {
-        const float sx = corners[v][0] * 0.33f, sy = corners[v][1] * 0.066f;
-        for (int i = 0; i < 3; ++i) vertices[v * 5 + i] = p.m[i][3] + p.m[i][0] * sx + p.m[i][1] * sy;
-        vertices[v * 5 + 3] = corners[v][2];
-        vertices[v * 5 + 4] = corners[v][3];
-    }
+    const float at[4][2] = {{-0.33f, -0.066f}, {0.33f, -0.066f}, {0.33f, 0.066f}, {-0.33f, 0.066f}};
+    float corners[12];
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 3; ++i) corners[c * 3 + i] = p.m[i][3] + p.m[i][0] * at[c][0] + p.m[i][1] * at[c][1];
+    bw_note_quad_vertices(corners, vertices);
 }
 
 void drawQuad(int eye, float alpha) {
-    Note& n = g_note;
-    const NoteGl& gl = n.gl;
     float vertices[30];
     quad(vertices);
     float mvp[16];
-    eyeTransform(eye, mvp);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDepthMask(GL_FALSE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendEquation(GL_FUNC_ADD);
-    gl.glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glUseProgram(n.program);
-    gl.glUniformMatrix4fv(n.uMvp, 1, GL_TRUE, mvp);
-    gl.glUniform1i(n.uTex, 0);
-    gl.glUniform1f(n.uAlpha, alpha);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, n.texture);
-    gl.glBindVertexArray(n.vao);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, n.vbo);
-    gl.glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_DYNAMIC_DRAW);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                             reinterpret_cast<const void*>(3 * sizeof(float)));
-    gl.glEnableVertexAttribArray(1);
-    gl.glDrawArrays(GL_TRIANGLES, 0, 6);
-    gl.glBindVertexArray(0);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    bw_note_eye_transform(eye, mvp);
+    bw_note_quad_draw(g_note.quad, g_note.texture, mvp, alpha, vertices);
 }
 
 bool prepared() {
-    Note& n = g_note;
-    if (!n.initialised) {
-        n.initialised = true;
-        n.ready = loadGl() && buildProgram();
-    }
-    return n.ready;
+    static const NoteQuadLog kLog{"[story] note: missing gl%s\n", "[story] note: its program failed to link\n"};
+    return bw_note_quad_ready(g_note.quad, bw_view_cutscene_calls().glLookup, kLog);
 }
 
 } // namespace
@@ -455,10 +257,8 @@ void bw_view_skip_note_reset() {
     n.panel = pcvr::kIdentity34;
     n.lastDrawn = -1.0;
     n.alpha = 0.0f;
-    n.gl = NoteGl{};
-    n.program = n.vao = n.vbo = n.texture = 0;
-    n.uMvp = n.uTex = n.uAlpha = -1;
-    n.initialised = n.ready = false;
+    n.quad = NoteQuad{};
+    n.texture = 0;
     n.painted = -1000;
     n.font = nullptr;
     g_titleCells = g_lineCells = GlyphCells{};
