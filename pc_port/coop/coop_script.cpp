@@ -75,8 +75,11 @@ struct CoopScript {
     CoopScriptDevices devices = kSdlDevices;
 };
 
+// The events are freed at exit, before the record itself goes (registered
+// after it was made, so run before its destructor).
 CoopScript& script() {
     static CoopScript s;
+    [[maybe_unused]] static const bool freedAtExit = std::atexit(bw_coop_script_free) == 0;
     return s;
 }
 
@@ -102,7 +105,7 @@ struct CoopScriptHints {
         for (const char* hint : {"SDL_JOYSTICK_HIDAPI", "SDL_JOYSTICK_RAWINPUT", "SDL_JOYSTICK_WGI",
                                  "SDL_XINPUT_ENABLED", "SDL_DIRECTINPUT_ENABLED"})
             SDL_SetHintWithPriority(hint, "0", SDL_HINT_OVERRIDE);
-        std::atexit(bw_coop_script_free);
+        script();
     }
 };
 const CoopScriptHints g_coop_script_hints;

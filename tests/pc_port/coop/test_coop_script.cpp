@@ -102,6 +102,10 @@ struct PadRun {
     SDL_Joystick* reader = nullptr;
 
     bool start(const std::string& path) {
+        // As the start-up hints set it for a script: with a window open (a GL
+        // case of this program may have made one) SDL would otherwise drop
+        // the pad's input while the window lacks focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return false;
         bw_coop_script_reset_for_test(path.c_str());
         return true;
