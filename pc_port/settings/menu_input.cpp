@@ -22,15 +22,13 @@
 #include "pc_port/settings/menu_video_confirm.h"
 #include "pc_port/settings/overlay_screens.h"
 #include "pc_port/settings/settings_apply.h"
+#include "pc_port/settings/hooks/coop.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/settings_store.h"
 #include "pc_port/settings/menu_focus.h"
 #include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/vr_controls/glove_fit.h"
-
-// Not built yet (menu_input_standin.cpp): the two-player headset play.
-bool bw_coop_two_players();
 
 namespace {
 

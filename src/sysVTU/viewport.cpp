@@ -186,7 +186,7 @@ void HorizonalSplitter::splitCoop(float t, Viewport& a, Viewport& b) {
     }
     // The headset player's monitor shows one full picture while the split
     // moves.
-    if (bw_coop_monitor_view() && t > 0.0f && t < 1.0f) a.box = b.box = screenBox(0.0f, 0.0f, w, h);
+    if (bw_coop_full_screen_viewports() && t > 0.0f && t < 1.0f) a.box = b.box = screenBox(0.0f, 0.0f, w, h);
     for (Viewport* v : {&a, &b}) {
         resetPlacement(*v);
         v->updateBounds();
@@ -203,7 +203,7 @@ void HorizonalSplitter::splitPlain(float t, Viewport& a, Viewport& b) {
         resetPlacement(a);
         resetPlacement(b);
     }
-    if (bw_coop_monitor_view() && t > 0.0f && t < 1.0f) {
+    if (bw_coop_full_screen_viewports() && t > 0.0f && t < 1.0f) {
         coopLayout = 1;
         a.box = b.box = screenBox(0.0f, 0.0f, w, h);
         for (Viewport* v : {&a, &b}) {

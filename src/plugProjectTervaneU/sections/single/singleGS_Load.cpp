@@ -2,6 +2,7 @@
 // loads on the loader thread, for at least five seconds, then play starts
 // above ground or on the cave floor.
 #include "Game/GameSystem.h"
+#include "Game/hooks/coop.h"
 #include "Game/MoviePlayer.h"
 #include "Game/SingleGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -21,6 +22,7 @@ void loadStage(SingleGameSection* section) { section->setupFloatMemory(); }
 void (*LoadState::stageLoader)(SingleGameSection*) = loadStage;
 
 void LoadState::init(SingleGameSection*, StateArg* arg) {
+    bw_coop_on_stage_load();
     if (moviePlayer) moviePlayer->stop();
     if (!arg) QUTException::panic(kSingleGS_LoadSourceFile, __LINE__, "Z2Assert");
     mArg = *static_cast<LoadArg*>(arg);

@@ -212,7 +212,7 @@ TEST_F(Viewports, VrCoopViewMakesAMovingSplitFullScreenUntilThePlainSplit) {
     gfxtest::SplitScreen screen;
     Graphics& g = screen.g;
     HorizonalSplitter& splitter = screen.splitter;
-    zbtest::fake::sysVTU::coop().monitorView = true;
+    zbtest::fake::sysVTU::coop().fullScreenViewports = true;
     splitter.split(0.5f);
     expectBounds(*g.getViewport(0), 0.0f, 0.0f, kW, kH);
     expectBounds(*g.getViewport(1), 0.0f, 0.0f, kW, kH);
@@ -224,7 +224,7 @@ TEST_F(Viewports, VrCoopViewMakesAMovingSplitFullScreenUntilThePlainSplit) {
     EXPECT_EQ(splitter.coopLayout, 0);
 
     splitter.split(0.5f);
-    zbtest::fake::sysVTU::coop().monitorView = false;
+    zbtest::fake::sysVTU::coop().fullScreenViewports = false;
     splitter.split(0.75f);
     expectBounds(*g.getViewport(0), 0.0f, 0.0f, kW, 0.75f * kH);
     expectBounds(*g.getViewport(1), 0.0f, 0.75f * kH, kW, kH);

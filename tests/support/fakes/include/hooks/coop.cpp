@@ -11,4 +11,4 @@ const ResetRegistration g_reset([] { g_coop = Coop{}; });
 Coop& coop() { return g_coop; }
 } // namespace zbtest::fake::sysVTU
 
-bool bw_coop_monitor_view() { return zbtest::fake::sysVTU::coop().monitorView; }
+bool bw_coop_full_screen_viewports() { return zbtest::fake::sysVTU::coop().fullScreenViewports; }

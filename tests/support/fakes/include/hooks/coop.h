@@ -4,7 +4,7 @@
 namespace zbtest::fake::sysVTU {
 
 struct Coop {
-    bool monitorView = false;
+    bool fullScreenViewports = false;
 };
 Coop& coop();
 

@@ -21,3 +21,4 @@ bool bw_coop_headset_owns_captain(int index) {
 }
 
 bool bw_coop_title_coop() { return zbtest::fake::game::titleCoop().handled; }
+void bw_coop_on_stage_load() { zbtest::fake::note_call("bw_coop_on_stage_load"); }

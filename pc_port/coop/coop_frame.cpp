@@ -1,9 +1,9 @@
-// The co-op frame's first steps: its clock and the scripted player 2's step.
-// No co-op session runs yet, so co-op play is never on and the script's own
-// clock never starts; the friend link's frame is real.
+// The co-op frame, once a VR frame: its clock, the scripted player 2's step
+// (in co-op play as the last frame's record says), then the session's step.
 #include <SDL.h>
 
 #include "pc_port/coop/coop_script.h"
+#include "pc_port/coop/coop_session.h"
 #include "pc_port/coop/net/net_game.h"
 #include "pc_port/vr/hooks/coop.h"
 #include "pc_port/vr/pcvr.h"
@@ -16,8 +16,8 @@ double coopClock() { return bw_vr_active() ? bw_vr_frame()->time : double(SDL_Ge
 } // namespace
 
 void bw_coop_frame() {
-    const bool coopPlay = false;
-    bw_coop_script_frame(coopPlay, coopClock());
+    bw_coop_script_frame(bw_coop_session_coop_play(), coopClock());
+    bw_coop_update();
 }
 void bw_coop_net_frame() { bw_coop_net_game_frame(); }
 float bw_coop_net_friend_distance() {
