@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/coop/coop_log.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_cards/bitmap_font.h"
 #include "pc_port/vr_view/note_quad.h"
@@ -91,10 +92,9 @@ std::string textOf(const char* text) { return text ? text : ""; }
 void logPosted(CoopNoteWhere where, const CoopNote& n, float seconds) {
     std::string body = n.body;
     std::replace(body.begin(), body.end(), '\n', '/');
-    std::printf("[VR coop] note on the %s: \"%s\" - %s (%.1f s)\n",
+    bw_coop_log("[VR coop] note on the %s: \"%s\" - %s (%.1f s)\n",
                 where == CoopNoteWhere::headset ? "headset" : "monitor", n.title.c_str(), body.c_str(),
                 double(seconds));
-    std::fflush(stdout);
 }
 
 // ---- the card ----
@@ -220,10 +220,9 @@ bool monitorEntryPoints(CoopNotes& n) {
         n.monitor.glViewport =
             reinterpret_cast<void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei)>(glLookup("glViewport"));
         if (!n.monitor.glBindFramebuffer)
-            std::printf("[VR coop] notes: missing glBindFramebuffer\n");
+            bw_coop_log("[VR coop] notes: missing glBindFramebuffer\n");
         else if (!n.monitor.glViewport)
-            std::printf("[VR coop] notes: missing glViewport\n");
-        std::fflush(stdout);
+            bw_coop_log("[VR coop] notes: missing glViewport\n");
     }
     return n.monitor.glBindFramebuffer && n.monitor.glViewport;
 }

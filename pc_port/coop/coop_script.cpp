@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include <SDL.h>
+#include "pc_port/coop/coop_log.h"
 
 namespace {
 
@@ -83,15 +84,6 @@ CoopScript& script() {
     return s;
 }
 
-void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logLine(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
-
 // ---- start-up ----
 
 struct CoopScriptHints {
@@ -140,7 +132,7 @@ struct ScriptReader {
     int buttonOf(const std::string& name) const {
         for (const ButtonName& b : kButtonNames)
             if (name == b.name) return b.button;
-        logLine("[VR coop] P2 script line %d: unknown button '%s'\n", line, name.c_str());
+        bw_coop_log("[VR coop] P2 script line %d: unknown button '%s'\n", line, name.c_str());
         return -1;
     }
     void readLine(std::string text);
@@ -197,7 +189,7 @@ void ScriptReader::readLine(std::string text) {
     } else if (command == "plugin") {
         add(CoopScriptKind::plugIn);
     } else {
-        logLine("[VR coop] P2 script line %d: unknown command '%s'\n", line, command.c_str());
+        bw_coop_log("[VR coop] P2 script line %d: unknown command '%s'\n", line, command.c_str());
     }
 }
 
@@ -210,7 +202,7 @@ void stopOnPhysicalController(const CoopScriptDevices& devices) {
     for (int i = 0; i < count; ++i) {
         if (devices.isVirtual(i)) continue;
         const char* name = devices.name(i);
-        logLine(
+        bw_coop_log(
             "[VR coop] P2 test pad: a physical controller is connected and not filtered (%s); this scripted run "
             "stops here so it never reaches it\n",
             name ? name : "?");
@@ -232,7 +224,7 @@ void unplugPad(CoopScript& s) {
         SDL_JoystickDetachVirtual(i);
         break;
     }
-    logLine("[VR coop] P2 script: the pad unplugged (at %.1f s of co-op play)\n", s.clock);
+    bw_coop_log("[VR coop] P2 script: the pad unplugged (at %.1f s of co-op play)\n", s.clock);
 }
 
 void playEvent(CoopScript& s, const CoopScriptEvent& e) {
@@ -251,16 +243,16 @@ void playEvent(CoopScript& s, const CoopScriptEvent& e) {
         break;
     case CoopScriptKind::button: SDL_JoystickSetVirtualButton(s.pad, e.button, e.pressed ? 1 : 0); break;
     case CoopScriptKind::logLine:
-        logLine("[VR coop] P2 script:%s (at %.1f s of co-op play)\n", e.text.c_str(), s.clock);
+        bw_coop_log("[VR coop] P2 script:%s (at %.1f s of co-op play)\n", e.text.c_str(), s.clock);
         break;
     case CoopScriptKind::capture:
         std::snprintf(s.pendingCapture, sizeof s.pendingCapture, "%s", e.text.c_str());
-        logLine("[VR coop] P2 script: capture %s\n", e.text.c_str());
+        bw_coop_log("[VR coop] P2 script: capture %s\n", e.text.c_str());
         break;
     case CoopScriptKind::unplug: unplugPad(s); break;
     case CoopScriptKind::plugIn:
         if (!s.pad) s.pad = bw_coop_attach_test_pad();
-        logLine("[VR coop] P2 script: the pad plugged in again (at %.1f s of co-op play)\n", s.clock);
+        bw_coop_log("[VR coop] P2 script: the pad plugged in again (at %.1f s of co-op play)\n", s.clock);
         break;
     }
 }
@@ -269,13 +261,14 @@ void playEvent(CoopScript& s, const CoopScriptEvent& e) {
 void logPadStatus(const CoopScript& s) {
     SDL_GameController* seen = s.pad ? SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(s.pad)) : nullptr;
     if (!seen) {
-        logLine("[VR coop] P2 pad at %.1f s: left stick %d %d, A %d (%s)\n", s.clock, -99999, -99999, -1, "not opened");
+        bw_coop_log("[VR coop] P2 pad at %.1f s: left stick %d %d, A %d (%s)\n", s.clock, -99999, -99999, -1,
+                    "not opened");
         return;
     }
-    logLine("[VR coop] P2 pad at %.1f s: left stick %d %d, A %d (%s)\n", s.clock,
-            int(SDL_GameControllerGetAxis(seen, SDL_CONTROLLER_AXIS_LEFTX)),
-            int(SDL_GameControllerGetAxis(seen, SDL_CONTROLLER_AXIS_LEFTY)),
-            int(SDL_GameControllerGetButton(seen, SDL_CONTROLLER_BUTTON_A)), "opened by the game");
+    bw_coop_log("[VR coop] P2 pad at %.1f s: left stick %d %d, A %d (%s)\n", s.clock,
+                int(SDL_GameControllerGetAxis(seen, SDL_CONTROLLER_AXIS_LEFTX)),
+                int(SDL_GameControllerGetAxis(seen, SDL_CONTROLLER_AXIS_LEFTY)),
+                int(SDL_GameControllerGetButton(seen, SDL_CONTROLLER_BUTTON_A)), "opened by the game");
 }
 
 // ---- the frame step's parts ----
@@ -306,7 +299,7 @@ void stepClock(CoopScript& s, bool coopPlay, double clock) {
     if (!coopPlay) return;
     if (!s.clockStarted) {
         s.clockStarted = true;
-        logLine("[VR coop] P2 script: co-op play begins: the script's clock starts\n");
+        bw_coop_log("[VR coop] P2 script: co-op play begins: the script's clock starts\n");
     }
     s.clock += dt;
 }
@@ -353,14 +346,14 @@ std::vector<CoopScriptEvent> bw_coop_script_parse(std::string_view text) {
 bool bw_coop_script_load(const char* path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        logLine("[VR coop] P2 script %s: cannot open\n", path);
+        bw_coop_log("[VR coop] P2 script %s: cannot open\n", path);
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     CoopScript& s = script();
     s.events = bw_coop_script_parse(text);
     s.nextEvent = 0;
-    logLine("[VR coop] P2 script %s: %zu events\n", path, s.events.size());
+    bw_coop_log("[VR coop] P2 script %s: %zu events\n", path, s.events.size());
     return true;
 }
 
@@ -406,18 +399,18 @@ SDL_Joystick* bw_coop_attach_test_pad() {
     desc.name = kTestPadName;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) {
-        logLine("[VR coop] P2 test pad: SDL_JoystickAttachVirtualEx failed: %s\n", SDL_GetError());
+        bw_coop_log("[VR coop] P2 test pad: SDL_JoystickAttachVirtualEx failed: %s\n", SDL_GetError());
         return nullptr;
     }
     SDL_Joystick* pad = SDL_JoystickOpen(index);
     if (!pad) {
-        logLine("[VR coop] P2 test pad: cannot open the virtual joystick: %s\n", SDL_GetError());
+        bw_coop_log("[VR coop] P2 test pad: cannot open the virtual joystick: %s\n", SDL_GetError());
         return nullptr;
     }
     SDL_JoystickSetVirtualAxis(pad, 4, kReleasedTrigger);
     SDL_JoystickSetVirtualAxis(pad, 5, kReleasedTrigger);
-    logLine("[VR coop] P2 test pad: attached (device %d, game controller %s)\n", index,
-            SDL_IsGameController(index) ? "yes" : "NO");
+    bw_coop_log("[VR coop] P2 test pad: attached (device %d, game controller %s)\n", index,
+                SDL_IsGameController(index) ? "yes" : "NO");
     return pad;
 }
 

@@ -12,6 +12,7 @@
 #include "pc_port/coop/coop_notes.h"
 #include "pc_port/settings/hooks/coop.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/coop/coop_log.h"
 
 namespace {
 
@@ -63,15 +64,6 @@ SessionState& state() {
     return s;
 }
 
-void sessionLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void sessionLog(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
-
 // ---- the pads ----
 
 bool testSwitchOn() {
@@ -79,7 +71,7 @@ bool testSwitchOn() {
     if (s.testSwitch < 0) {
         const char* value = std::getenv(kTestVariable);
         s.testSwitch = value && value[0] && value[0] != '0' ? 1 : 0;
-        if (s.testSwitch) sessionLog("[VR coop] test: Co-op is on for this run (BRIMWATER_COOP_TEST)\n");
+        if (s.testSwitch) bw_coop_log("[VR coop] test: Co-op is on for this run (BRIMWATER_COOP_TEST)\n");
     }
     return s.testSwitch == 1;
 }
@@ -110,7 +102,7 @@ void padsBack(const char* reason) {
     c.padsRouted = false;
     c.player2Instance = -1;
     c.player2HasPad = false;
-    sessionLog("[VR coop] pads back as usual (%s)\n", reason);
+    bw_coop_log("[VR coop] pads back as usual (%s)\n", reason);
 }
 
 void padsBackWhenRouted(const char* reason) {
@@ -141,12 +133,12 @@ void followTwoPlayerModes() {
         if (pad >= 0) {
             c.twoPlayerVr = true;
             bw_coop_route_pads(pad, phase == 1 ? "2-P Battle and Challenge Mode's menus" : modeName);
-            sessionLog("[VR coop] %s in VR: player 1 the headset, player 2 %s\n",
-                       phase == 1 ? "the two-player modes' menus" : modeName, padName(pad));
+            bw_coop_log("[VR coop] %s in VR: player 1 the headset, player 2 %s\n",
+                        phase == 1 ? "the two-player modes' menus" : modeName, padName(pad));
         } else if (phase == 2 && !c.noPadNoteShown) {
             c.noPadNoteShown = true;
-            sessionLog("[VR coop] %s in VR with no gamepad: nobody plays Wemmet, the monitor mirrors the headset\n",
-                       modeName);
+            bw_coop_log("[VR coop] %s in VR with no gamepad: nobody plays Wemmet, the monitor mirrors the headset\n",
+                        modeName);
             bw_coop_show_note(CoopNoteWhere::headset, "nopad", "No gamepad for player 2",
                               "Connect a gamepad for your friend:\nthey play Wemmet on the monitor.", kLongNote);
         }
@@ -170,8 +162,8 @@ void followBackgroundInput(bool active) {
     CoopSession& c = state().session;
     if (active == c.backgroundInput) return;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, active ? "1" : "0");
-    sessionLog("[VR coop] gamepad input %s\n",
-               active ? "counts without the game window's focus" : "needs the window's focus again");
+    bw_coop_log("[VR coop] gamepad input %s\n",
+                active ? "counts without the game window's focus" : "needs the window's focus again");
     c.backgroundInput = active;
 }
 
@@ -198,8 +190,8 @@ void keepPlayer2sPad() {
     }
     if (!c.player2HasPad) return;
     c.player2HasPad = false;
-    sessionLog("[VR coop] player 2's gamepad went away: %s stands still until one is connected\n",
-               bw_coop_captain_name(1));
+    bw_coop_log("[VR coop] player 2's gamepad went away: %s stands still until one is connected\n",
+                bw_coop_captain_name(1));
     bw_coop_show_note(CoopNoteWhere::headset, "pad", "Player 2's gamepad is gone",
                       "Their captain waits until\na gamepad is connected.", kNote);
 }
@@ -226,8 +218,8 @@ void bw_coop_route_pads(int instanceId, const char* reason) {
     c.padsRouted = true;
     c.player2Instance = instanceId;
     c.player2HasPad = true;
-    sessionLog("[VR coop] pads: player 1 the headset's controllers (and the keyboard), player 2 %s (%s)\n",
-               padName(instanceId), reason);
+    bw_coop_log("[VR coop] pads: player 1 the headset's controllers (and the keyboard), player 2 %s (%s)\n",
+                padName(instanceId), reason);
 }
 
 void bw_coop_on_stage_load() {
@@ -247,17 +239,17 @@ void bw_coop_on_stage_load() {
     if (found) {
         if (!c.padsRouted || c.player2Instance != pad)
             bw_coop_route_pads(pad, wasCoopStage ? "the next stage" : "a co-op stage");
-        sessionLog(
+        bw_coop_log(
             "[VR coop] stage load %u: a co-op stage - player 1 the headset (captain slot 0), player 2 %s (slot 1)\n",
             c.stageLoads, padName(pad));
         return;
     }
     if (!monitor) {
-        sessionLog("[VR coop] stage load %u: Co-op is on, but this build has no monitor: single-player\n",
-                   c.stageLoads);
+        bw_coop_log("[VR coop] stage load %u: Co-op is on, but this build has no monitor: single-player\n",
+                    c.stageLoads);
     } else if (wanted) {
-        sessionLog("[VR coop] stage load %u: Co-op is on, but no gamepad is connected: this stage is single-player\n",
-                   c.stageLoads);
+        bw_coop_log("[VR coop] stage load %u: Co-op is on, but no gamepad is connected: this stage is single-player\n",
+                    c.stageLoads);
         bw_coop_show_note(CoopNoteWhere::headset, "nopad", "Co-op: no gamepad",
                           "Connect a gamepad for your friend.\nCo-op starts at the next day or floor.", kLongNote);
     }
@@ -268,7 +260,7 @@ bool bw_coop_title_coop() {
     if (!bw_vr_active()) return false;
     const CoopSessionCalls& calls = state().calls;
     if (calls.noMonitor()) {
-        sessionLog(
+        bw_coop_log(
             "[VR coop] the title's Coop: this build has no monitor for a second player - the story, "
             "single-player\n");
         bw_coop_show_note(CoopNoteWhere::headset, "quest", "Co-op needs a monitor",
@@ -276,7 +268,7 @@ bool bw_coop_title_coop() {
         return true;
     }
     if (!calls.settingCoop()) calls.switchSettingCoopOn();
-    sessionLog(
+    bw_coop_log(
         "[VR coop] the title's Coop in the headset: Co-op is on (VR tab > CO-OP); it starts with the stage, "
         "player 2 on the first gamepad\n");
     return true;
@@ -295,7 +287,7 @@ void bw_coop_update() {
     followBackgroundInput(active);
     if (c.coopStage && !s.calls.coopStage() && !c.twoPlayerVr) {
         c.coopStage = false;
-        sessionLog("[VR coop] the co-op session ended (the title)\n");
+        bw_coop_log("[VR coop] the co-op session ended (the title)\n");
     }
     if (!sessionActive()) {
         padsBackWhenRouted("no co-op session");
