@@ -16,8 +16,9 @@ double coopClock() { return bw_vr_active() ? bw_vr_frame()->time : double(SDL_Ge
 } // namespace
 
 void bw_coop_frame() {
-    bw_coop_script_frame(bw_coop_session_coop_play(), coopClock());
-    bw_coop_update();
+    const double clock = coopClock();
+    bw_coop_script_frame(bw_coop_session_coop_play(), clock);
+    bw_coop_update(clock);
 }
 void bw_coop_net_frame() { bw_coop_net_game_frame(); }
 float bw_coop_net_friend_distance() {

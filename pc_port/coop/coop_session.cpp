@@ -48,10 +48,18 @@ int noDevice(int, int* instanceId) {
     if (instanceId) *instanceId = -1;
     return 0;
 }
+struct _SDL_GameController* noPad() {
+    return nullptr;
+}
+float frameStepOfVr() { return bw_vr_frame()->dt; }
+void noHaptic(int, float, float, float) {}
+void noSprouts(int) {}
+void noKnockOut(int) {}
 
 constexpr CoopSessionCalls kStandInCalls{noSnapshot,    noPhase,     noMode,    keepCoopStage, keptCoopStage,
                                          noTwoCaptains, modelOfSlot, notInPlay, noMonitor,     settingOff,
-                                         nothing,       noAssign,    nothing,   noDevice};
+                                         nothing,       noAssign,    nothing,   noDevice,      noPad,
+                                         frameStepOfVr, noHaptic,    noSprouts, noKnockOut};
 
 struct SessionState {
     CoopSession session;
@@ -201,6 +209,7 @@ void keepPlayer2sPad() {
 const CoopSessionCalls& bw_coop_session_calls() { return state().calls; }
 void bw_coop_set_session_calls(const CoopSessionCalls& calls) { state().calls = calls; }
 const CoopSession& bw_coop_session() { return state().session; }
+CoopSession& bw_coop_session_edit() { return state().session; }
 
 const char* bw_coop_captain_name(int player) {
     const int model = state().calls.captainModel(player);
@@ -274,7 +283,7 @@ bool bw_coop_title_coop() {
     return true;
 }
 
-void bw_coop_update() {
+void bw_coop_update(double clock) {
     SessionState& s = state();
     CoopSession& c = s.session;
     if (!bw_vr_active()) {
@@ -298,6 +307,7 @@ void bw_coop_update() {
     c.snapshotValid = bw_coop_snapshot(record);
     if (c.snapshotValid) c.snapshot = record;
     keepPlayer2sPad();
+    bw_coop_play_events(clock);
 }
 
 bool bw_coop_session_coop_play() { return coopPlay(); }

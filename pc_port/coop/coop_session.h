@@ -61,6 +61,15 @@ struct CoopSessionCalls {
     void (*resetPlayerDevices)();
     // The kind of a player's device (2 a controller) and its instance id.
     int (*playerDevice)(int player, int* instanceId);
+    // Player 2's gamepad as the input layer has it, or null.
+    struct _SDL_GameController* (*player2Pad)();
+    // The VR frame's step time in seconds.
+    float (*frameStep)();
+    void (*hapticPulse)(int hand, float seconds, float hertz, float amplitude);
+    // The test hooks' deeds in the game: sprouts in front of the friend's
+    // captain, a captain knocked out.
+    void (*plantSprouts)(int count);
+    void (*knockOut)(int player);
 };
 const CoopSessionCalls& bw_coop_session_calls();
 void bw_coop_set_session_calls(const CoopSessionCalls& calls);
@@ -68,8 +77,19 @@ void bw_coop_set_session_calls(const CoopSessionCalls& calls);
 // The story section's load state, first thing (each day above ground and
 // each cave floor).
 void bw_coop_on_stage_load();
-// The frame step (the co-op frame, once a VR frame).
-void bw_coop_update();
+// The frame step (the co-op frame, once a VR frame, with its clock).
+void bw_coop_update(double clock);
+// The play events of an active session's frame, from its record: the
+// waiting and split notes, pauses and downed captains, deeds, periodic logs
+// and the test hooks.
+void bw_coop_play_events(double clock);
+// The VR play frame's mode filter: 1 (the friend's view on the headset's
+// cinema screen) while the headset player's captain is down in co-op story
+// play, else the mode asked.
+int bw_coop_spectator_mode(int mode);
+// The captain-switch button in co-op: true when the switch is refused (each
+// player keeps a captain) and must not reach the game.
+bool bw_coop_refuse_captain_switch(bool pressed);
 // VR active and a co-op stage that the rules still call one, or a
 // two-player mode played in VR.
 bool bw_coop_two_players();
@@ -87,6 +107,18 @@ bool bw_coop_snapshot(CoopSnapshot& record);
 const char* bw_coop_captain_name(int player);
 // Routes player 2 to the gamepad with that SDL instance id.
 void bw_coop_route_pads(int instanceId, const char* reason);
+
+// A player's deeds over the run (0 the headset player, 1 the friend).
+struct CoopDeeds {
+    std::int32_t lastState = -1;
+    std::int32_t plucks = 0;
+    std::int32_t throws = 0;
+    std::int32_t whistles = 0;
+    std::int32_t punches = 0;
+    double walked = 0.0;
+    float lastPosition[3] = {};
+    bool hasLastPosition = false;
+};
 
 // What the session holds; the other co-op parts read it.
 struct CoopSession {
@@ -106,8 +138,13 @@ struct CoopSession {
     bool backgroundInput = false;
     bool twoPlayerVr = false;
     bool noPadNoteShown = false;
+    CoopDeeds deeds[2];
     double soFarLogTime = 0.0;
 };
 const CoopSession& bw_coop_session();
+// The session's own parts (its play events) change it through this.
+CoopSession& bw_coop_session_edit();
 // For tests: the session (and the once-read test switch) back to the start.
 void bw_coop_session_reset_for_test();
+// For tests: the play events' switches unread and the refusals uncounted.
+void bw_coop_events_reset_for_test();

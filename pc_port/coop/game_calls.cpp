@@ -19,11 +19,16 @@
 #include "System.h"
 #include "Viewport.h"
 #include "hooks/modes.h"
+#include "Game/ItemZibbihead.h"
+#include "pc_port/coop/coop_log.h"
 #include "pc_port/coop/coop_notes.h"
 #include "pc_port/coop/coop_session.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_input.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+#include "sysMath.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/neighbours.h"
 
@@ -124,6 +129,43 @@ bool fillSnapshot(CoopSnapshot& r) {
     return true;
 }
 
+float vrFrameStep() { return bw_vr_frame()->dt; }
+
+// The friend's test sprouts: a fan in front of his captain, 18 units out,
+// buried and ready to pluck.
+void plantSprouts(int count) {
+    Game::NaviMgr* navis = Game::naviMgr;
+    if (count <= 0 || !Game::ItemZibbihead::mgr || !navis || !Game::mapMgr || navis->capacity < 2 ||
+        navis->freeFlags[1] != 0)
+        return;
+    Game::Navi& navi = navis->objects[1];
+    if (!navi.isAlive()) return;
+    constexpr int kColours[5] = {1, 2, 0, 3, 4};
+    const Vector3f p = navi.getPosition();
+    const float a = navi.getFaceDir();
+    for (int k = 0; k < count; ++k) {
+        const float d = a + (float(k) - float(count - 1) / 2.0f) * 0.35f;
+        Vector3f at(p.x + 18.0f * tableSin(d), 0.0f, p.z + 18.0f * tableCos(d));
+        at.y = Game::mapMgr->getMinY(at);
+        Game::ItemZibbihead::InitArg arg(kColours[k % 5], Vector3f(0.0f, 0.0f, 0.0f), true, 0, -1.0f);
+        Game::ItemZibbihead::Item* sprout = Game::ItemZibbihead::mgr->birth();
+        if (!sprout) break;
+        sprout->init(&arg);
+        sprout->setPosition(at, false);
+    }
+    bw_coop_log("[VR coop] test: %d sprouts in front of %s (player 2)\n", count, bw_coop_captain_name(1));
+}
+
+void knockOut(int player) {
+    Game::NaviMgr* navis = Game::naviMgr;
+    if (player < 0 || player > 1 || !navis || navis->capacity <= player || navis->freeFlags[player] != 0) return;
+    Game::Navi& navi = navis->objects[player];
+    if (!navi.isAlive()) return;
+    navi.addDamage(10000.0f, true);
+    bw_coop_log("[VR coop] test: %s (player %d) knocked out (BRIMWATER_COOP_TEST_DOWN)\n", bw_coop_captain_name(player),
+                player + 1);
+}
+
 bool settingCoop() { return bw_vr_settings()->coop; }
 void switchSettingCoopOn() {
     bw_vr_settings()->coop = true;
@@ -146,7 +188,18 @@ const bool g_coopSessionCallsInstalled = [] {
     c.assignPlayerDevice = pc_input_assign_player_device;
     c.resetPlayerDevices = pc_input_reset_player_devices;
     c.playerDevice = pc_input_get_player_device;
+    c.player2Pad = pc_input_get_player2_pad;
+    c.frameStep = vrFrameStep;
+    c.hapticPulse = bw_vr_haptic_pulse;
+    c.plantSprouts = plantSprouts;
+    c.knockOut = knockOut;
     bw_coop_set_session_calls(c);
+    // The VR play frame asks the session for the spectator's view and the
+    // captain switch.
+    PlayNeighbours play = bw_play_neighbours();
+    play.spectatorMode = [](std::int32_t mode) { return std::int32_t(bw_coop_spectator_mode(mode)); };
+    play.refuseSwitch = bw_coop_refuse_captain_switch;
+    bw_play_set_neighbours(&play);
     return true;
 }();
 

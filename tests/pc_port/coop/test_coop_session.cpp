@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,17 +30,26 @@ struct FakeGame {
     int phase = 0;
     int deviceKind[2] = {0, 0};
     int deviceId[2] = {-1, -1};
-    bool snapshotActive = true;
+    // The record the game gives (its session flag follows the co-op stage).
+    CoopSnapshot snap = [] {
+        CoopSnapshot r;
+        r.story = true;
+        r.active = true;
+        r.alive[0] = r.alive[1] = true;
+        return r;
+    }();
+    float frameStep = 1.0f / 90.0f;
+    std::vector<int> knockedOut;
+    std::vector<int> sprouts;
+    int haptics = 0;
 };
 FakeGame g_game;
 
 CoopSessionCalls fakeCalls() {
     CoopSessionCalls c{};
     c.fillSnapshot = [](CoopSnapshot& r) {
-        r.story = true;
-        r.session = g_game.coopStage;
-        r.active = g_game.snapshotActive;
-        r.alive[0] = r.alive[1] = true;
+        r = g_game.snap;
+        r.session = g_game.coopStage || r.twoPlayer;
         return true;
     };
     c.twoPlayerPhase = [] { return g_game.phase; };
@@ -66,6 +77,11 @@ CoopSessionCalls fakeCalls() {
         *id = g_game.deviceId[player];
         return g_game.deviceKind[player];
     };
+    c.player2Pad = [] { return static_cast<SDL_GameController*>(nullptr); };
+    c.frameStep = [] { return g_game.frameStep; };
+    c.hapticPulse = [](int, float, float, float) { ++g_game.haptics; };
+    c.plantSprouts = [](int count) { g_game.sprouts.push_back(count); };
+    c.knockOut = [](int player) { g_game.knockedOut.push_back(player); };
     return c;
 }
 
@@ -99,11 +115,14 @@ struct Session : testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0);
-        unsetenv("BRIMWATER_COOP_TEST");
+        for (const char* v :
+             {"BRIMWATER_COOP_TEST", "BRIMWATER_COOP_TEST_DOWN", "BRIMWATER_COOP_TEST_SPROUTS", "BRIMWATER_COOP_LOG"})
+            unsetenv(v);
         g_game = FakeGame{};
         bw_vr_state_reset_for_tests();
         bw_vr_set_backend(pcvr::Backend::Emulated);
         bw_coop_session_reset_for_test();
+        bw_coop_events_reset_for_test();
         bw_coop_notes_reset_for_test();
         bw_coop_set_session_calls(fakeCalls());
         testing::internal::CaptureStdout();
@@ -124,6 +143,13 @@ struct Session : testing::Test {
     std::string log() {
         capturing = false;
         return testing::internal::GetCapturedStdout();
+    }
+    // A co-op stage with player 2's gamepad, the record taken once.
+    void startCoopStage() {
+        g_game.settingCoop = true;
+        plugIn();
+        bw_coop_on_stage_load();
+        bw_coop_update(0.0);
     }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
@@ -207,14 +233,14 @@ TEST_F(Session, AGamepadGoneLeavesTheFriendsCaptainWaitingAndAnotherIsTakenWhenP
     g_game.settingCoop = true;
     Gamepad& first = plugIn();
     bw_coop_on_stage_load();
-    bw_coop_update();
+    bw_coop_update(0.0);
     first.unplug();
-    bw_coop_update();
-    bw_coop_update();
+    bw_coop_update(0.0);
+    bw_coop_update(0.0);
     EXPECT_FALSE(bw_coop_session().player2HasPad);
     EXPECT_EQ(bw_coop_note(CoopNoteWhere::headset).title, "Player 2's gamepad is gone");
     const Gamepad& second = plugIn();
-    bw_coop_update();
+    bw_coop_update(0.0);
     const std::string out = log();
     EXPECT_EQ(count(out, "[VR coop] player 2's gamepad went away: Wemmet stands still until one is connected\n"), 1)
         << out;
@@ -242,18 +268,18 @@ TEST_F(Session, TheHeadsetPlayerPlaysSlotZeroOnlyWhileTwoCaptainsAreInPlay) {
 TEST_F(Session, TwoPlayerModesTakeTheFirstGamepadAndGiveItBackAtTheirEnd) {
     g_game.mode = 1;
     g_game.phase = 2;
-    bw_coop_update();
+    bw_coop_update(0.0);
     EXPECT_TRUE(bw_coop_note(CoopNoteWhere::headset).title == "No gamepad for player 2");
-    bw_coop_update();
+    bw_coop_update(0.0);
     plugIn();
-    bw_coop_update();
+    bw_coop_update(0.0);
     EXPECT_TRUE(bw_coop_session().twoPlayerVr);
     EXPECT_TRUE(bw_coop_two_players());
     g_game.phase = 1; // back to the modes' menus: still routed
-    bw_coop_update();
+    bw_coop_update(0.0);
     EXPECT_TRUE(bw_coop_session().padsRouted);
     g_game.phase = 0;
-    bw_coop_update();
+    bw_coop_update(0.0);
     const std::string out = log();
     EXPECT_EQ(count(out,
                     "[VR coop] 2-P Battle in VR with no gamepad: nobody plays Wemmet, the monitor mirrors the "
@@ -265,6 +291,115 @@ TEST_F(Session, TwoPlayerModesTakeTheFirstGamepadAndGiveItBackAtTheirEnd) {
         << out;
     EXPECT_NE(out.find("[VR coop] pads back as usual (the two-player modes are over)\n"), std::string::npos) << out;
     EXPECT_FALSE(bw_coop_session().padsRouted);
+}
+
+TEST_F(Session, TheFriendDownInTheStoryIsToldOnceWithANoteForEachPlayer) {
+    startCoopStage();
+    g_game.snap.split = true;
+    g_game.snap.alive[1] = false;
+    bw_coop_update(1.0);
+    bw_coop_update(2.0);
+    const std::string out = log();
+    EXPECT_EQ(count(out, "[VR coop] Wemmet (player 2) is down: the other plays on\n"), 1) << out;
+    const CoopNote& monitor = bw_coop_note(CoopNoteWhere::monitor);
+    EXPECT_EQ(monitor.title, "Wemmet is down");
+    EXPECT_EQ(monitor.body, "You are back tomorrow.\nThe monitor shows the headset's view.");
+    EXPECT_NEAR(monitor.shownUntil - monitor.shownSince, 8.0, 1e-6);
+    const CoopNote& headset = bw_coop_note(CoopNoteWhere::headset);
+    EXPECT_EQ(headset.title, "Your friend is down");
+    EXPECT_NEAR(headset.shownUntil - headset.shownSince, 5.0, 1e-6);
+}
+
+TEST_F(Session, ACaptainAlreadyDownWhenTheRecordStartsIsNotReported) {
+    g_game.snap.alive[1] = false;
+    startCoopStage();
+    bw_coop_update(1.0);
+    EXPECT_EQ(log().find("is down"), std::string::npos);
+}
+
+TEST_F(Session, TheHeadsetPlayerDownWatchesTheFriendUntilHeIsBack) {
+    startCoopStage();
+    EXPECT_EQ(bw_coop_spectator_mode(2), 2);
+    g_game.snap.alive[0] = false;
+    EXPECT_EQ(bw_coop_spectator_mode(2), 1);
+    EXPECT_EQ(bw_coop_spectator_mode(4), 1);
+    EXPECT_EQ(bw_coop_spectator_mode(3), 3) << "only the play modes change";
+    EXPECT_EQ(bw_coop_spectator_mode(2), 1);
+    g_game.snap.alive[0] = true;
+    EXPECT_EQ(bw_coop_spectator_mode(2), 2);
+    EXPECT_EQ(bw_coop_spectator_mode(2), 2);
+    const std::string out = log();
+    EXPECT_EQ(count(out, "[VR coop] your captain is down: the headset shows Wemmet's view on the cinema screen"), 2)
+        << "once, and again after mode 3 cleared it: " << out;
+    EXPECT_EQ(count(out, "[VR coop] your captain is back: the headset plays again\n"), 1) << out;
+    EXPECT_EQ(bw_coop_note(CoopNoteWhere::headset).title, "Kestor is down");
+}
+
+TEST_F(Session, DeedsCountStatesAndWalkingButNotAWarp) {
+    startCoopStage();
+    g_game.snap.split = true;
+    const struct {
+        int state;
+        float x;
+    } frames[] = {{8, 0.0f}, {8, 10.0f}, {1, 20.0f}, {8, 100.0f}, {5, 110.0f}, {4, 110.0f}};
+    for (const auto& f : frames) {
+        g_game.snap.stateId[1] = f.state;
+        g_game.snap.position[1][0] = f.x;
+        bw_coop_update(1.0);
+    }
+    const CoopDeeds& d = bw_coop_session().deeds[1];
+    EXPECT_EQ(d.plucks, 2);
+    EXPECT_EQ(d.throws, 1);
+    EXPECT_EQ(d.whistles, 1);
+    EXPECT_NEAR(d.walked, 30.0, 1e-6) << "the 80-unit jump is a warp";
+    bw_coop_update(61.0);
+    EXPECT_NE(log().find("[VR coop] so far: Kestor walked 0 units, 0 plucks, 0 throws, 0 whistles | Wemmet walked 30 "
+                         "units, 2 plucks, 1 throws, 1 whistles\n"),
+              std::string::npos);
+}
+
+TEST_F(Session, TheCaptainSwitchIsRefusedWithTwoCaptainsAndItsNoteShortensAfterThree) {
+    EXPECT_FALSE(bw_coop_refuse_captain_switch(true)) << "one captain in play: the game switches";
+    g_game.twoCaptains = true;
+    EXPECT_FALSE(bw_coop_refuse_captain_switch(false));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(bw_coop_refuse_captain_switch(true));
+        const CoopNote& note = bw_coop_note(CoopNoteWhere::headset);
+        EXPECT_NEAR(note.shownUntil - note.shownSince, i < 3 ? 3.5 : 2.0, 1e-6) << i;
+    }
+    EXPECT_EQ(g_game.haptics, 8);
+    EXPECT_EQ(count(log(), "[VR coop] B: no captain switch in co-op - you keep Kestor, your friend keeps Wemmet\n"), 4);
+}
+
+TEST_F(Session, TheKnockOutTestFiresOnceAfterItsSecondsOfSplitPlay) {
+    const struct {
+        const char* value;
+        int captain; // -1 never
+    } rows[] = {{"1@2.5", 1}, {"0@0.5", 0}, {"1:2.5", -1}, {"2@1", -1}, {"1@", 1}};
+    for (const auto& r : rows) {
+        bw_coop_events_reset_for_test();
+        g_game.knockedOut.clear();
+        setenv("BRIMWATER_COOP_TEST_DOWN", r.value, 1);
+        startCoopStage();
+        g_game.snap.split = true;
+        g_game.frameStep = 0.5f;
+        int firedAfter = -1;
+        for (int frame = 1; frame <= 10; ++frame) {
+            bw_coop_update(frame * 0.5);
+            if (firedAfter < 0 && !g_game.knockedOut.empty()) firedAfter = frame;
+        }
+        if (r.captain < 0) {
+            EXPECT_TRUE(g_game.knockedOut.empty()) << r.value;
+            continue;
+        }
+        ASSERT_EQ(g_game.knockedOut.size(), 1u) << r.value;
+        EXPECT_EQ(g_game.knockedOut[0], r.captain) << r.value;
+        const double seconds = std::atof(std::string(r.value).substr(2).c_str());
+        EXPECT_EQ(firedAfter, std::max(1, int(std::ceil(seconds / 0.5)))) << r.value;
+        for (Gamepad& p : pads)
+            if (p.controller) p.unplug();
+        bw_coop_session_reset_for_test();
+    }
 }
 
 } // namespace
