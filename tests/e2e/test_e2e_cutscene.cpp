@@ -36,6 +36,10 @@ constexpr int kCutsceneTextLit = 100;
 // How far (a share of the width) the frog drifts as the camera pans.
 constexpr double kCutscenePan = 0.2;
 constexpr unsigned kCutsceneMusic = 0xC001102C;
+// The course's sweeping pair of place sounds: held while the scene plays and
+// back once it has ended (a new game's first day has no music of its own).
+constexpr unsigned kCutscenePlaceSound = 0x402D;
+constexpr const char* kCutsceneEnded = "[MoviePlayer] x01_gamestart ended after 90 frames\n";
 
 std::string cutscene_press_a() {
     std::string script;
@@ -98,7 +102,10 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     PlayOptions options;
     options.frames = kCutsceneFrames;
     options.padScript = cutscene_press_a();
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_DEMOS_OFF", "31"}, {"ZIBBET_SOUND_TRACE", "1"}};
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"BRIMWATER_BOOT_DEMOS_OFF", "31"},
+                   {"ZIBBET_SOUND_TRACE", "1"},
+                   {"BRIMWATER_LOG_SCENES", "1"}};
     const GameRun run = play(tmp, inst, "cutscene", options);
     const std::string& out = run.result.out;
     const std::string& err = run.result.err;
@@ -111,8 +118,7 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
           "found /new_screen/cmn/pod_for_message_window.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     // The whole script ran, the frames it held for the window not counted.
-    EXPECT_NE(err.find("[MoviePlayer] x01_gamestart ended after 90 frames\n"), std::string::npos)
-        << lines_with(err, "[MoviePlayer]");
+    EXPECT_NE(err.find(kCutsceneEnded), std::string::npos) << lines_with(err, "[MoviePlayer]");
     // The story record heard it start and play to its end, not skipped.
     EXPECT_NE(out.find("[story] cutscene x01_gamestart ends (played to its end, frame 90"), std::string::npos)
         << lines_with(out, "[story]");
@@ -165,4 +171,22 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
 
     // The cutscene's own music played.
     EXPECT_GE(cutscene_traced_at(err, kCutsceneMusic), 0.0) << lines_with(err, "[sound]");
+
+    // Play after the scene: the surface HUD, hidden while the scene played,
+    // shows the captains' faces and life pies; the place's sounds start only
+    // once the scene has ended.
+    EXPECT_EQ(hud::pie_share(held->picture), 0.0) << "the HUD over the scene, frame " << held->frame;
+    const Shot& play = shots.back();
+    keep_png(play, "cutscene_play_after");
+    EXPECT_GT(play.frame, later->frame);
+    // (the captain may have taken a knock in play by then: his pie need not be whole)
+    EXPECT_GT(hud::pie_share(play.picture), 0.1) << "no life pie after the scene, frame " << play.frame;
+    EXPECT_GT(hud::face_share(play.picture), 0.02) << "no captain's face after the scene, frame " << play.frame;
+    EXPECT_NE(lines_with(out, "[Screen] scene"), "") << "the scene log is off";
+    EXPECT_NE(out.find("[Screen] scene 10000 is current\n"), std::string::npos) << lines_with(out, "[Screen] scene");
+    char placeSound[24];
+    std::snprintf(placeSound, sizeof placeSound, " id=%08x ", kCutscenePlaceSound);
+    const size_t ended = err.find(kCutsceneEnded), heard = err.find(placeSound);
+    ASSERT_NE(heard, std::string::npos) << "the place's sounds never started\n" << lines_with(err, "[sound]");
+    EXPECT_GT(heard, ended) << "the place's sounds started before the scene ended";
 }
