@@ -2,7 +2,8 @@
 // scene (BRIMWATER_BOOT_DEMOS_OFF=31 makes the area boot see it) pans its
 // camera across the course, shows the sample message that waits for A in
 // the cutscene message window at one second and holds there until A closes
-// the window; then it runs to its end with its own music traced.
+// the window; then it runs to its end with its own music traced, and play
+// takes over: the surface HUD, the place's sounds, the captain's walk.
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -29,6 +30,12 @@ constexpr int kCutsceneFrames = 1100;
 // Start would skip the scene.
 constexpr int kCutsceneFirstA = 700;
 constexpr int kCutscenePressEvery = 20;
+// The presses end well after the scene's end; then the captain, in play
+// again, walks left (the test boot's walk) and the Onions drift right.
+constexpr int kCutsceneLastA = 900;
+constexpr const char* kCutsceneWalk = "960:<,966:<";
+constexpr int kCutsceneStanding = 950;
+constexpr double kCutsceneWalkDrift = 0.05;
 // The least share of the picture the window's plate covers while it shows,
 // and the light pixels of a line of text in it.
 constexpr double kCutsceneWindowShare = 0.02;
@@ -43,13 +50,14 @@ constexpr const char* kCutsceneEnded = "[MoviePlayer] x01_gamestart ended after 
 
 std::string cutscene_press_a() {
     std::string script;
-    for (int at = kCutsceneFirstA; at < kCutsceneFrames; at += kCutscenePressEvery)
+    for (int at = kCutsceneFirstA; at < kCutsceneLastA; at += kCutscenePressEvery)
         script += (script.empty() ? "" : ",") + std::to_string(at) + ":A";
-    return script;
+    return script + "," + kCutsceneWalk;
 }
 
 bool cutscene_window_plate(const Px& c) { return near(c, sample_colours::kMessageWindow, 8); }
 bool cutscene_frog(const Px& c) { return near(c, sample_colours::kFrog, 8); }
+bool cutscene_onion(const Px& c) { return near(c, sample_colours::kOnion, 8); }
 bool cutscene_text_light(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 
 struct CutsceneBounds {
@@ -189,4 +197,18 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     const size_t ended = err.find(kCutsceneEnded), heard = err.find(placeSound);
     ASSERT_NE(heard, std::string::npos) << "the place's sounds never started\n" << lines_with(err, "[sound]");
     EXPECT_GT(heard, ended) << "the place's sounds started before the scene ended";
+
+    // The pad plays again: standing in play (the HUD up) before the walk,
+    // the Onions drift right as the captain walks left.
+    const auto standing =
+        std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame >= kCutsceneStanding; });
+    ASSERT_NE(standing, shots.end());
+    keep_png(*standing, "cutscene_play_standing");
+    EXPECT_GT(hud::pie_share(standing->picture), 0.1) << "the scene still held play, frame " << standing->frame;
+    const CutsceneBounds stood = cutscene_bounds(standing->picture, cutscene_onion),
+                         walked = cutscene_bounds(play.picture, cutscene_onion);
+    ASSERT_FALSE(stood.empty() || walked.empty()) << "no Onion in sight";
+    EXPECT_GT((walked.middleX() - stood.middleX()) / double(play.picture.width), kCutsceneWalkDrift)
+        << "the Onions at " << stood.middleX() << " in frame " << standing->frame << ", at " << walked.middleX()
+        << " in frame " << play.frame;
 }
