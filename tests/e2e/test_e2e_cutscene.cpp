@@ -2,7 +2,8 @@
 // scene (BRIMWATER_BOOT_DEMOS_OFF=31 makes the area boot see it) pans its
 // camera across the course, shows the sample message that waits for A in
 // the cutscene message window at one second and holds there until A closes
-// the window; then it runs to its end with its own music traced.
+// the window; then it runs to its end with its own music traced, and play
+// takes over: the surface HUD, the place's sounds, the captain's walk.
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -29,6 +30,12 @@ constexpr int kCutsceneFrames = 1100;
 // Start would skip the scene.
 constexpr int kCutsceneFirstA = 700;
 constexpr int kCutscenePressEvery = 20;
+// The presses end well after the scene's end; then the captain, in play
+// again, walks left (the test boot's walk) and the Onions drift right.
+constexpr int kCutsceneLastA = 900;
+constexpr const char* kCutsceneWalk = "960:<,966:<";
+constexpr int kCutsceneStanding = 950;
+constexpr double kCutsceneWalkDrift = 0.05;
 // The least share of the picture the window's plate covers while it shows,
 // and the light pixels of a line of text in it.
 constexpr double kCutsceneWindowShare = 0.02;
@@ -36,16 +43,21 @@ constexpr int kCutsceneTextLit = 100;
 // How far (a share of the width) the frog drifts as the camera pans.
 constexpr double kCutscenePan = 0.2;
 constexpr unsigned kCutsceneMusic = 0xC001102C;
+// The course's sweeping pair of place sounds: held while the scene plays and
+// back once it has ended (a new game's first day has no music of its own).
+constexpr unsigned kCutscenePlaceSound = 0x402D;
+constexpr const char* kCutsceneEnded = "[MoviePlayer] x01_gamestart ended after 90 frames\n";
 
 std::string cutscene_press_a() {
     std::string script;
-    for (int at = kCutsceneFirstA; at < kCutsceneFrames; at += kCutscenePressEvery)
+    for (int at = kCutsceneFirstA; at < kCutsceneLastA; at += kCutscenePressEvery)
         script += (script.empty() ? "" : ",") + std::to_string(at) + ":A";
-    return script;
+    return script + "," + kCutsceneWalk;
 }
 
 bool cutscene_window_plate(const Px& c) { return near(c, sample_colours::kMessageWindow, 8); }
 bool cutscene_frog(const Px& c) { return near(c, sample_colours::kFrog, 8); }
+bool cutscene_onion(const Px& c) { return near(c, sample_colours::kOnion, 8); }
 bool cutscene_text_light(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 
 struct CutsceneBounds {
@@ -98,7 +110,10 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     PlayOptions options;
     options.frames = kCutsceneFrames;
     options.padScript = cutscene_press_a();
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_DEMOS_OFF", "31"}, {"ZIBBET_SOUND_TRACE", "1"}};
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"BRIMWATER_BOOT_DEMOS_OFF", "31"},
+                   {"ZIBBET_SOUND_TRACE", "1"},
+                   {"BRIMWATER_LOG_SCENES", "1"}};
     const GameRun run = play(tmp, inst, "cutscene", options);
     const std::string& out = run.result.out;
     const std::string& err = run.result.err;
@@ -111,8 +126,7 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
           "found /new_screen/cmn/pod_for_message_window.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     // The whole script ran, the frames it held for the window not counted.
-    EXPECT_NE(err.find("[MoviePlayer] x01_gamestart ended after 90 frames\n"), std::string::npos)
-        << lines_with(err, "[MoviePlayer]");
+    EXPECT_NE(err.find(kCutsceneEnded), std::string::npos) << lines_with(err, "[MoviePlayer]");
     // The story record heard it start and play to its end, not skipped.
     EXPECT_NE(out.find("[story] cutscene x01_gamestart ends (played to its end, frame 90"), std::string::npos)
         << lines_with(out, "[story]");
@@ -165,4 +179,36 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
 
     // The cutscene's own music played.
     EXPECT_GE(cutscene_traced_at(err, kCutsceneMusic), 0.0) << lines_with(err, "[sound]");
+
+    // Play after the scene: the surface HUD, hidden while the scene played,
+    // shows the captains' faces and life pies; the place's sounds start only
+    // once the scene has ended.
+    EXPECT_EQ(hud::pie_share(held->picture), 0.0) << "the HUD over the scene, frame " << held->frame;
+    const Shot& play = shots.back();
+    keep_png(play, "cutscene_play_after");
+    EXPECT_GT(play.frame, later->frame);
+    // (the captain may have taken a knock in play by then: his pie need not be whole)
+    EXPECT_GT(hud::pie_share(play.picture), 0.1) << "no life pie after the scene, frame " << play.frame;
+    EXPECT_GT(hud::face_share(play.picture), 0.02) << "no captain's face after the scene, frame " << play.frame;
+    EXPECT_NE(lines_with(out, "[Screen] scene"), "") << "the scene log is off";
+    EXPECT_NE(out.find("[Screen] scene 10000 is current\n"), std::string::npos) << lines_with(out, "[Screen] scene");
+    char placeSound[24];
+    std::snprintf(placeSound, sizeof placeSound, " id=%08x ", kCutscenePlaceSound);
+    const size_t ended = err.find(kCutsceneEnded), heard = err.find(placeSound);
+    ASSERT_NE(heard, std::string::npos) << "the place's sounds never started\n" << lines_with(err, "[sound]");
+    EXPECT_GT(heard, ended) << "the place's sounds started before the scene ended";
+
+    // The pad plays again: standing in play (the HUD up) before the walk,
+    // the Onions drift right as the captain walks left.
+    const auto standing =
+        std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame >= kCutsceneStanding; });
+    ASSERT_NE(standing, shots.end());
+    keep_png(*standing, "cutscene_play_standing");
+    EXPECT_GT(hud::pie_share(standing->picture), 0.1) << "the scene still held play, frame " << standing->frame;
+    const CutsceneBounds stood = cutscene_bounds(standing->picture, cutscene_onion),
+                         walked = cutscene_bounds(play.picture, cutscene_onion);
+    ASSERT_FALSE(stood.empty() || walked.empty()) << "no Onion in sight";
+    EXPECT_GT((walked.middleX() - stood.middleX()) / double(play.picture.width), kCutsceneWalkDrift)
+        << "the Onions at " << stood.middleX() << " in frame " << standing->frame << ", at " << walked.middleX()
+        << " in frame " << play.frame;
 }

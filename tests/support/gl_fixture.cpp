@@ -104,10 +104,12 @@ std::array<uint8_t, 4> gl_read_pixel(int x, int y) {
     return px;
 }
 
-Picture gl_read_picture() {
+Picture gl_read_picture() { return gl_read_region(gl_width(), gl_height()); }
+
+Picture gl_read_region(int width, int height) {
     Picture p;
-    p.width = gl_width();
-    p.height = gl_height();
+    p.width = width;
+    p.height = height;
     if (!gl_context()) return p;
     std::vector<uint8_t> rgba(size_t(p.width) * size_t(p.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

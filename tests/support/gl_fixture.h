@@ -25,6 +25,10 @@ int gl_height();
 std::array<uint8_t, 4> gl_read_pixel(int x, int y);
 // The whole drawable as RGB, top row first.
 Picture gl_read_picture();
+// The bound read framebuffer's bottom-left `width` x `height` pixels as RGB,
+// top row first: a render target larger than the window (the presentation's
+// own, which the game's 2D ports fill) is read whole.
+Picture gl_read_region(int width, int height);
 
 // The picture's lit (not black) pixels, and how many of them fall outside a
 // box of the 640 x 480 screen port the picture shows (one port unit of

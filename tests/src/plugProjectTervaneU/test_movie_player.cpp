@@ -1,7 +1,9 @@
 // The cutscene player over a movie list and a disc: its answers, the queue
 // behind a playing movie, a movie the disc lacks, skip arming, the day's
-// results that never skip, ticks against display frames and the heap given
-// back at its size.
+// results that never skip, ticks against display frames, the heap given
+// back at its size, the game camera given back as it was bound, a skip
+// held while the cutscene pellet goes in and the skipped rest of a script
+// still reaching its creature.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -9,13 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "Camera.h"
 #include "Controller.h"
 #include "FrameTiming.h"
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/ItemGate.h"
 #include "Game/MovieList.h"
 #include "Game/MovieObjects.h"
 #include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "SysShape/AnimMgr.h"
@@ -25,6 +32,7 @@
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/stb_writer.h"
@@ -91,11 +99,14 @@ void hold(Controller& pad, uint32_t held, uint32_t pressed = 0) {
     state.pressed = pressed;
 }
 
-// Display frames until the player is idle again, at most `limit`.
-int runToIdle(MoviePlayer& player, Controller* pad, int limit = 2000) {
+// Display frames until the player is idle again, at most `limit`; the
+// game camera, when given, takes its frame's update after the player's, as
+// in the game.
+int runToIdle(MoviePlayer& player, Controller* pad, int limit = 2000, Camera* camera = nullptr) {
     int frames = 0;
     while (player.mState != MoviePlayer::kStateIdle && frames < limit) {
         player.update(pad, nullptr);
+        if (camera) camera->update();
         ++frames;
     }
     return frames;
@@ -441,6 +452,169 @@ TEST_F(MoviePlayerTest, ASkipOfTheFoundGateWaitsForItsFall) {
         HCHECK(player.isSkipping());
         player.stop();
         ZSM::objMgr = nullptr;
+    });
+}
+
+// The script's camera ("camera") stands at one place looking at another,
+// with a view angle and planes of its own; a command to the movie's
+// creature ("*target") comes on frame `commandAt`.
+constexpr uint32_t kCameraPosition = 24, kCameraTarget = 28, kCameraViewAngle = 39, kCameraPlanes = 42;
+constexpr uint32_t kSetValues = 2;
+constexpr float kScriptViewAngle = 70.0f, kScriptNear = 5.0f, kScriptFar = 9000.0f;
+constexpr uint32_t kActorCommand = 58 * 32 + 0x19;
+constexpr uint32_t kCreatureCommand = 123;
+void writeCameraMovie(zbtest::AssetsTree& tree, const std::string& folder, uint32_t frames, uint32_t commandAt) {
+    using namespace zbtest;
+    StbParagraphs view;
+    view.target(kCameraPosition, kSetValues, {300.0f, 50.0f, -400.0f});
+    view.target(kCameraTarget, kSetValues, {0.0f, 20.0f, 0.0f});
+    view.target(kCameraViewAngle, kSetValues, {kScriptViewAngle});
+    view.target(kCameraPlanes, kSetValues, {kScriptNear, kScriptFar});
+    RarcWriter w("demo");
+    w.root().file("demo.stb", StbWriter()
+                                  .object("QCMR", "camera", StbSequence().paragraphs(view).wait(frames).end())
+                                  .object("QACT", "*target",
+                                          StbSequence()
+                                              .wait(commandAt)
+                                              .paragraphs(StbParagraphs().u32s(kActorCommand, {kCreatureCommand}))
+                                              .wait(frames - commandAt)
+                                              .end())
+                                  .control(StbSequence().wait(frames).end())
+                                  .build());
+    tree.write("user/Dorrit/movie/" + folder + "/demo.szs", yaz0_compress(w.build()));
+}
+
+// The movie's creature: it writes down the script's commands (in place:
+// the script runs with the movie heap current, which goes at the end).
+struct CommandedCreature final : Game::Creature {
+    CommandedCreature() { flags = kFlagsAtBirth; }
+    void movieUserCommand(uint32_t command, MoviePlayer*) override {
+        if (count < 4) commands[count] = command;
+        ++count;
+    }
+    uint32_t commands[4] = {};
+    int count = 0;
+};
+
+// What the end callback saw of the creature's commands.
+struct CommandsAtEnd final : IDelegate3<MovieConfig*, uint32_t, uint32_t> {
+    explicit CommandsAtEnd(const CommandedCreature& c) : creature(c) {}
+    virtual ~CommandsAtEnd() = default;
+    void invoke(MovieConfig*, uint32_t, uint32_t) override {
+        ++calls;
+        seenCount = creature.count;
+        seenFirst = creature.commands[0];
+    }
+    const CommandedCreature& creature;
+    int calls = 0;
+    int seenCount = 0;
+    uint32_t seenFirst = 0;
+};
+
+enum class MovieEnd { PlayedOut, SkippedEarly };
+
+// The camera the movie drives goes back to what it was at the bind, whether
+// the script ran out or was skipped; the command the script gives its
+// creature after the skip still reaches it before the end is called.
+TEST_F(MoviePlayerTest, TheCameraComesBackAsBoundAndASkippedScriptStillRunsOut) {
+    writeCameraMovie(tree, "x03_find_red_onyon", 120, 90);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
+        for (const MovieEnd end : {MovieEnd::PlayedOut, MovieEnd::SkippedEarly}) {
+            LookAtCamera camera;
+            camera.mPosition = Vector3f(10.0f, 200.0f, 900.0f);
+            camera.mTarget = Vector3f(10.0f, 0.0f, 0.0f);
+            camera.mFieldOfView = 33.0f;
+            camera.mNear = 2.0f;
+            camera.mFar = 5000.0f;
+            camera.update();
+            Matrix34f* const ownMatrix = camera.mViewMatrix;
+            const Matrix34f ownView = *ownMatrix;
+            CommandedCreature creature;
+            CommandsAtEnd ends(creature);
+            MoviePlayer player;
+            player.focusCamera = &camera;
+            player.focusCreature = &creature;
+            Game::MoviePlayArg arg("x03_find_red_onyon", Vector3f(), 0.0f);
+            arg.endCallback = &ends;
+            HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
+            Controller pad(0);
+            for (int i = 0; i < 8; ++i) {
+                player.update(&pad, nullptr);
+                camera.update();
+            }
+            HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+            // Bound: the script's view drives the camera.
+            HCHECK(camera.getCutsceneCamera() != nullptr);
+            HCHECK(camera.mViewMatrix != ownMatrix);
+            HCHECK_EQ(camera.mFieldOfView, kScriptViewAngle);
+            HCHECK_EQ(camera.getNear(), kScriptNear);
+            HCHECK_EQ(camera.getFar(), kScriptFar);
+            HCHECK_EQ(creature.count, 0);
+            if (end == MovieEnd::SkippedEarly) {
+                pressB(player, pad);
+                HCHECK(player.isSkipping());
+                hold(pad, 0);
+            }
+            runToIdle(player, &pad, 2000, &camera);
+            HCHECK_EQ(ends.calls, 1);
+            HCHECK_EQ(ends.seenCount, 1);
+            HCHECK_EQ(ends.seenFirst, kCreatureCommand);
+            HCHECK(camera.getCutsceneCamera() == nullptr);
+            HCHECK(camera.mViewMatrix == ownMatrix);
+            HCHECK(std::memcmp(ownMatrix, &ownView, sizeof ownView) == 0);
+            HCHECK(camera.mPosition == Vector3f(10.0f, 200.0f, 900.0f));
+            HCHECK_EQ(camera.mFieldOfView, 33.0f);
+            HCHECK_EQ(camera.getNear(), 2.0f);
+            HCHECK_EQ(camera.getFar(), 5000.0f);
+            HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
+            player.heap->destroy();
+            player.heap = nullptr;
+        }
+    });
+}
+
+// The cutscene pellet's intake: a skip while the pellet is in its goal state
+// waits, and is taken at the first tick after the pellet left it; a pellet
+// in any other state lets the skip through at once.
+TEST_F(MoviePlayerTest, ASkipWaitsWhileTheCutscenePelletIsTakenIn) {
+    writeMovie(tree, "x03_find_red_onyon", 300);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
+        struct Case {
+            Game::PelletStateID state;
+            bool deferred;
+        };
+        const Case cases[] = {{Game::PelletState::Goal, true}, {Game::PelletState::Normal, false}};
+        for (const Case& c : cases) {
+            Game::BaseGameSection section;
+            Game::GameSystem system(&section);
+            Game::gameSystem = &system;
+            carrytest::FakePellet pellet;
+            pellet.mStateID = c.state;
+            section.mZoomTarget = &pellet;
+            RedOnionScene scene;
+            MoviePlayer& player = scene.player;
+            Controller& pad = scene.pad;
+            for (int i = 0; i < 10; ++i) player.update(&pad, nullptr);
+            HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+            pressB(player, pad);
+            hold(pad, 0);
+            HCHECK_EQ(player.isSkipping(), !c.deferred);
+            if (c.deferred) {
+                for (int i = 0; i < 5; ++i) player.update(&pad, nullptr);
+                HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+                HCHECK(!player.isSkipping());
+                pellet.mStateID = Game::PelletState::Normal; // in its Onion
+                player.update(&pad, nullptr);
+                HCHECK_EQ(player.mState, MoviePlayer::kStateEnding);
+                HCHECK(player.isSkipping());
+            }
+            runToIdle(player, &pad);
+            HCHECK_EQ(scene.ends.calls, 1);
+            section.mZoomTarget = nullptr;
+            Game::gameSystem = nullptr;
+            player.heap->destroy();
+            player.heap = nullptr;
+        }
     });
 }
 

@@ -416,13 +416,15 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
 
 // ---- music and the ship's colour cutscenes ----
 
-void GameState::startDayBgm(SingleGameSection*) {
-    if (gameSystem) gameSystem->mFlags |= GAMESYS_MUSIC_STARTED;
-    ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
+// After the first day the day's own music plays; the first day's comes
+// with its cutscenes, and only the creatures' and the place's sounds start.
+void GameState::startDayBgm(SingleGameSection* section) {
     if (Play::day() > 0) {
-        ++scene.mainBgmStarts;
+        section->startMainBgm();
         return;
     }
+    if (gameSystem) gameSystem->mFlags |= GAMESYS_MUSIC_STARTED;
+    ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
     ++scene.firstDayStarts;
     scene.startFirstDaySounds();
 }

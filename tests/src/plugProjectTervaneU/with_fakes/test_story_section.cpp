@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Game/GameStat.h"
 #include "Game/ItemCave.h"
@@ -520,6 +521,51 @@ TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
     }
     // The red onion's discovery starts the pick-me timer once.
     EXPECT_EQ(section.mTimerType, 1u);
+}
+
+// The scene's main sequence: its starts counted.
+struct CountedSeq final : ZSSystem::SeqBase {
+    CountedSeq() : SeqBase(nullptr, QAISoundInfo{}) {}
+    void startSeq() override { ++starts; }
+    int getSeqType() override { return kBgm; }
+    uint32_t getIdKindBits() override { return 0x80000000u; }
+    QAISound** getHandle() override { return &handle; }
+    void setStartVolume() override {}
+    int starts = 0;
+    QAISound* handle = nullptr;
+};
+
+// The day's sound after the cutscenes that hand a plain day over to play:
+// from the second day on the scene's main music starts; on the first its
+// music came with its cutscenes, and the first day's sounds start instead.
+TEST_F(StoryTest, ThePlainDaysCutscenesStartTheDaysMusicFromTheSecondDay) {
+    struct Case {
+        const char* done;
+        uint32_t day;
+        int musicStarts, firstDayStarts;
+    } cases[] = {
+        {"s00_coursein", 1, 1, 0},    {"s00_coursein", 0, 0, 1},    {"x01_gamestart", 0, 0, 1},
+        {"x01_gamestart", 3, 1, 0},   {"g26_inout_black", 2, 1, 0}, {"s13_zibbet_supply", 4, 1, 0},
+        {"s0E_return_cave", 0, 0, 0}, // the first return's scene follows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.done) + " day " + std::to_string(c.day));
+        playtest::resetWorld();
+        playDataShape() = playtest::smallShape();
+        playDataShape().courses.push_back({"Last", {}, 2, 0, 0});
+        enterPlay(0);
+        Play::setDay(c.day);
+        ZSGame::ZibSceneMgr::resetForTest();
+        CountedSeq music;
+        ZSGame::ZibSceneMgr::sScene.appendSeq(&music);
+        system.mFlags &= ~GAMESYS_MUSIC_STARTED;
+        MovieConfig movie;
+        movie.setFolder(c.done);
+        section.onMovieDone(&movie, 0, 0);
+        EXPECT_EQ(music.starts, c.musicStarts);
+        EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.firstDayStarts, c.firstDayStarts);
+        EXPECT_EQ((system.mFlags & GAMESYS_MUSIC_STARTED) != 0, c.musicStarts + c.firstDayStarts > 0);
+    }
 }
 
 // Into a cave: its cutscene, then the save question, then the load state.
