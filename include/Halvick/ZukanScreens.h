@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "Halvick/ZukanWindow.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
+#include "efx/T2DChangesmoke.h"
 
 class Graphics;
 class QKRArchive;
@@ -56,6 +58,10 @@ struct ZukanLayouts {
     int laidDigitCount;
     // The menu text given a message callback (null: none).
     const char* menuText = nullptr;
+    // The main screen's animations (its moves, its colours) and the effect
+    // screen's (its pictures' drift).
+    const char* mainAnims[2] = {nullptr, nullptr};
+    const char* effectAnim = nullptr;
 };
 
 // The layouts of the two books.
@@ -74,6 +80,11 @@ class TZukanScreens {
 public:
     static constexpr int kMaxRows = 14;
     static constexpr int kCells = 3;
+    // The completion show's puffs: a row of five from the hint's left edge,
+    // 30 apart, two of its heights above it.
+    static constexpr int kShowPuffs = 5;
+    static constexpr float kPuffSpacing = 30.0f;
+    static constexpr float kPuffLift = 2.0f;
     // The cursor frame moves this far right per column.
     static constexpr float kColumnStep = 62.0f;
     // The new mark sits this far above its cell's frame (a large entry's
@@ -97,6 +108,8 @@ public:
     };
     struct Row {
         Q2DPane* pane = nullptr;
+        // Where the row rests while the list stands still.
+        float baseY = 0.0f;
         int index = -1; // the list index of its first cell, -1 empty
         bool large = false;
         Cell cells[kCells];
@@ -174,6 +187,14 @@ public:
     float smallRect[4] = {};
     float largeRect[4] = {};
     ZukanIcons* icons = nullptr;
+    // The layouts' own animations; the window's play in the window.
+    dr::Screen::AnimScreen mainAnims[2];
+    int mainAnimCount = 0;
+    dr::Screen::AnimScreen effectAnim;
+    bool effectAnimated = false;
+    // The completion show's puffs, and how many of the book's were played.
+    efx2d::T2DChangesmoke smoke;
+    int puffsPlayed = 0;
     // The numbers screen's counters (null without the screen or the
     // book's counter), the values they watch and the book's bounce counts
     // they last played.
@@ -187,7 +208,7 @@ private:
     void bindNewMark();
     void showName(TZukanBase& book);
     void colourNewMark();
-    void bindList(const ZukanLayouts& layouts, QKRArchive* archive);
+    void bindList(const ZukanLayouts& layouts, QKRArchive* archive, TZukanBase& book);
     void bindMain(QUTTexture* model);
     void takeListClip();
     void takeCornerOffsets();
@@ -198,6 +219,11 @@ private:
     void showCells(TZukanBase& book);
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);
+    void placeRows(TZukanBase& book);
+    void bindAnims(QKRArchive* archive, const ZukanLayouts& layouts);
+    void updateScreens();
+    void playPuffs(TZukanBase& book);
+    void drawNameAgain(Graphics& gfx, std::uint8_t alpha);
     void stepQuitVeil();
     void drawNewMarks(Graphics& gfx, TZukanBase& book);
     void drawWindowLayer(Graphics& gfx, TZukanBase& book);

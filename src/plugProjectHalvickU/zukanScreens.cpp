@@ -1,6 +1,7 @@
 #include "Halvick/ZukanScreens.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Graphics.h"
@@ -207,6 +208,8 @@ const ZukanLayouts kItemZukanLayouts = {
     kItemLaidDigits,
     6,
     "Tlmenu1",
+    {"new_zudarurzukan_main.bck", "new_zudarurzukan_main.bpk"},
+    "new_zudarurzukan_effect.btk",
 };
 
 const ZukanLayouts kEnemyZukanLayouts = {
@@ -223,6 +226,9 @@ const ZukanLayouts kEnemyZukanLayouts = {
     3,
     kEnemyLaidDigits,
     12,
+    nullptr,
+    {"new_seibutuzukan_main.bck", "new_seibutuzukan_main.bpk"},
+    "new_seibutuzukan_effect.btk",
 };
 
 TZukanScreens::~TZukanScreens() {
@@ -251,12 +257,29 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     bindNewMark();
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
-    bindList(layouts, archive);
+    book.window.bindAnimations(archive);
+    bindList(layouts, archive, book);
     bindShades(archive, book);
     bindMain(model);
     bindMenuText(layouts);
     bindStickIcons(archive);
+    bindAnims(archive, layouts);
     fillRows(book);
+}
+
+// The layouts' animations play at the screens' pace from their first frame.
+void TZukanScreens::bindAnims(QKRArchive* archive, const ZukanLayouts& layouts) {
+    for (const char* file : layouts.mainAnims) {
+        if (!file) continue;
+        dr::Screen::AnimScreen& anim = mainAnims[mainAnimCount++];
+        anim.init(archive, main, file);
+        anim.speed = TScreenBase::kAnimSpeed;
+    }
+    if (layouts.effectAnim) {
+        effectAnim.init(archive, effect, layouts.effectAnim);
+        effectAnim.speed = TScreenBase::kAnimSpeed;
+        effectAnimated = true;
+    }
 }
 
 void TZukanScreens::bindNewMark() {
@@ -284,7 +307,7 @@ void TZukanScreens::bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts
                                                  kNumberPlaces, archive);
 }
 
-void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
+void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, TZukanBase& book) {
     rowCount = std::min(layouts.rowCount, kMaxRows);
     cursorRow = layouts.cursorRow;
     for (int r = 0; r < rowCount; ++r) {
@@ -302,6 +325,9 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
             cell.number->hide();
         }
     }
+    for (int r = 0; r < rowCount; ++r) rows[r].baseY = rows[r].pane->getTranslateY();
+    // (the ring's first two rows set the height a move slides over)
+    if (rowCount > 1) book.listMotion.rowHeight = std::fabs(rows[1].baseY - rows[0].baseY);
     cursorFrame = bookPane(list, "Nselicon", __LINE__);
     cursorFrame->hide();
     cursorX = cursorFrame->getTranslateX();
@@ -407,6 +433,7 @@ void TZukanScreens::fillRows(TZukanBase& book) {
 
 void TZukanScreens::update(TZukanBase& book) {
     fillRows(book);
+    placeRows(book);
     showCells(book);
     placeCursor(book);
     placeModel(book);
@@ -418,12 +445,44 @@ void TZukanScreens::update(TZukanBase& book) {
     hints[2]->setAlpha(book.alphas.model);
     setScreenAlpha(effect, book.alphas.cover);
     turnStickIcon(book);
-    for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
-        if (screen) screen->update();
+    updateScreens();
+    playPuffs(book);
     colourNewMark();
     if (book.isShowRunning()) completeColour->update();
     // (the shades pulse with this frame's new-mark colour)
     showShades(book);
+}
+
+// The screens in the book's order, each with its own animations.
+void TZukanScreens::updateScreens() {
+    for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon}) {
+        if (!screen) continue;
+        screen->update();
+        if (screen == main)
+            for (int i = 0; i < mainAnimCount; ++i) mainAnims[i].update();
+        if (screen == effect && effectAnimated) effectAnim.update();
+    }
+}
+
+// The rows slide by the list's offset while it moves, each from its rest.
+void TZukanScreens::placeRows(TZukanBase& book) {
+    for (int r = 0; r < rowCount; ++r)
+        rows[r].pane->setTranslation(rows[r].pane->getTranslateX(), rows[r].baseY + book.listMotion.offset);
+}
+
+// The show's puffs go up in a row above its hint, where it stands on the
+// screen, as the book lets them off.
+void TZukanScreens::playPuffs(TZukanBase& book) {
+    auto* items = dynamic_cast<TItemZukan*>(&book);
+    if (!items || items->show.puffs == puffsPlayed) return;
+    puffsPlayed = items->show.puffs;
+    float rect[4];
+    if (!paneScreenRect(hints[0], rect)) return;
+    const float height = rect[3] - rect[1];
+    for (int i = 0; i < kShowPuffs; ++i) {
+        efx2d::Arg at(Vector2<float>(rect[0] + kPuffSpacing * float(i), rect[1] - kPuffLift * height));
+        smoke.create(&at);
+    }
 }
 
 void TZukanScreens::bindMenuText(const ZukanLayouts& layouts) {
@@ -646,16 +705,31 @@ void TZukanScreens::drawNewMarks(Graphics& gfx, TZukanBase& book) {
 void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
     if (auto* items = dynamic_cast<TItemZukan*>(&book); items && items->isShowRunning()) {
         drawBookScreen(gfx, effect);
-        if (!book.window.isClosed()) drawBookVeil(gfx, book.dimAlpha);
+        if (!book.window.isClosed()) {
+            drawBookVeil(gfx, book.dimAlpha);
+            drawNameAgain(gfx, book.dimAlpha);
+        }
         drawShowExtras(gfx, *items);
         return;
     }
     if (!book.window.isClosed()) {
         drawBookVeil(gfx, book.dimAlpha);
+        drawNameAgain(gfx, book.dimAlpha);
         gfx.perspGraph.setPort();
         book.window.draw(gfx, gfx.perspGraph);
     }
     drawBookScreen(gfx, effect);
+}
+
+// The name stays readable over the veil: its message is drawn again at the
+// veil's alpha (its pane's matrices are this frame's).
+void TZukanScreens::drawNameAgain(Graphics& gfx, std::uint8_t alpha) {
+    if (!nameText || alpha == 0) return;
+    const std::uint8_t kept = name->getAlpha();
+    name->setAlpha(alpha);
+    gfx.perspGraph.setPort();
+    nameText->draw(gfx, gfx.perspGraph);
+    name->setAlpha(kept);
 }
 
 namespace {
