@@ -241,6 +241,9 @@ public:
     Counter value;
     Counter counts[2];
     Counter number;
+    // How often the selected cell was asked to pop (on every move of the
+    // cursor, the list's or the column's).
+    int cellPops = 0;
     int* cursorEntry = nullptr;
     bool endRequested = false;
     TZukanWindow window;

@@ -85,6 +85,11 @@ public:
     static constexpr int kShowPuffs = 5;
     static constexpr float kPuffSpacing = 30.0f;
     static constexpr float kPuffLift = 2.0f;
+    // A cell's pop as the cursor comes to it: a fifth of the scale more at
+    // its top, at the pop's speed of 30, over 0.6 s.
+    static constexpr float kCellPopAmplitude = 0.2f;
+    static constexpr float kCellPopSpeed = 30.0f;
+    static constexpr float kCellPopDecay = 0.6f;
     // The cursor frame moves this far right per column.
     static constexpr float kColumnStep = 62.0f;
     // The new mark sits this far above its cell's frame (a large entry's
@@ -105,6 +110,8 @@ public:
         std::uint32_t numberValue = 0;
         // The category's shade under the icon (null: a book without shades).
         Q2DPicture* gradient = nullptr;
+        // The frame's pop as the cursor comes to the cell.
+        dr::Screen::ScaleMgr pop;
     };
     struct Row {
         Q2DPane* pane = nullptr;
@@ -195,6 +202,8 @@ public:
     // The completion show's puffs, and how many of the book's were played.
     efx2d::T2DChangesmoke smoke;
     int puffsPlayed = 0;
+    // The book's cell pops the screens have started.
+    int cellPopsShown = 0;
     // The numbers screen's counters (null without the screen or the
     // book's counter), the values they watch and the book's bounce counts
     // they last played.
@@ -223,6 +232,7 @@ private:
     void bindAnims(QKRArchive* archive, const ZukanLayouts& layouts);
     void updateScreens();
     void playPuffs(TZukanBase& book);
+    void popCells(TZukanBase& book);
     void drawNameAgain(Graphics& gfx, std::uint8_t alpha);
     void stepQuitVeil();
     void drawNewMarks(Graphics& gfx, TZukanBase& book);

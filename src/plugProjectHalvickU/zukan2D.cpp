@@ -460,6 +460,7 @@ void TZukanBase::frame(const Pad& pad) {
     if (moved) {
         updateDetail();
         playSe(ZukanSe::kMove);
+        ++cellPops;
     }
     stepCover(factor);
     stepDim();

@@ -435,6 +435,7 @@ void TZukanScreens::update(TZukanBase& book) {
     fillRows(book);
     placeRows(book);
     showCells(book);
+    popCells(book);
     placeCursor(book);
     placeModel(book);
     showCounters(book);
@@ -468,6 +469,22 @@ void TZukanScreens::updateScreens() {
 void TZukanScreens::placeRows(TZukanBase& book) {
     for (int r = 0; r < rowCount; ++r)
         rows[r].pane->setTranslation(rows[r].pane->getTranslateX(), rows[r].baseY + book.listMotion.offset);
+}
+
+// The cell the cursor has come to pops (a large entry's middle one); every
+// cell's frame takes its pop's scale of this frame.
+void TZukanScreens::popCells(TZukanBase& book) {
+    if (book.cellPops != cellPopsShown) {
+        cellPopsShown = book.cellPops;
+        Row& row = rows[cursorRow];
+        const int column = row.large ? 1 : std::clamp(book.column, 0, kCells - 1);
+        row.cells[column].pop.setParam(kCellPopAmplitude, kCellPopSpeed, kCellPopDecay, 0.0f);
+    }
+    for (int r = 0; r < rowCount; ++r)
+        for (Cell& cell : rows[r].cells) {
+            const float s = cell.pop.calc();
+            cell.frame->setScale(s, s);
+        }
 }
 
 // The show's puffs go up in a row above its hint, where it stands on the

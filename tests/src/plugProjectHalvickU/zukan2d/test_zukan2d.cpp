@@ -1186,6 +1186,47 @@ TEST(ZukanScreens, TheLayoutsAnimationsPlayOnTheirClocks) {
     EXPECT_CHILD_OK(child);
 }
 
+// The cell the cursor comes to pops: its frame grows a little and settles
+// back within 0.6 s, while the other cells keep their size; a move of the
+// column and a slide of the list to the next row both pop it, the start
+// does not.
+TEST(ZukanScreens, TheCellTheCursorComesToPops) {
+    struct Case {
+        const char* move;
+        Pad pad;
+        int column;
+    };
+    const Case cases[] = {{"right", Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f}, 1},
+                          {"down", Pad{TZukanBase::kStickDown, 0, 0.0f}, 0}};
+    for (const Case& c : cases) {
+        const auto child = heaptest::inChild([c] {
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            Records records;
+            records.repaid = true;
+            TItemZukan book(&records, false);
+            Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+            shown.run(2);
+            const TZukanScreens::Row& row = shown.screens.rows[shown.screens.cursorRow];
+            for (const TZukanScreens::Cell& cell : row.cells) HCHECK_EQ(cell.frame->getScaleX(), 1.0f);
+            const int before = book.selectedPosition();
+            shown.run(1, c.pad);
+            for (int i = 0; i < 60 && book.selectedPosition() == before; ++i) shown.run(1);
+            HCHECK_EQ(book.column, c.column);
+            float most = 1.0f;
+            for (int i = 0; i < 10; ++i) {
+                shown.run(1);
+                most = std::max(most, row.cells[c.column].frame->getScaleX());
+                for (int other = 0; other < 3; ++other)
+                    if (other != c.column) HCHECK_EQ(row.cells[other].frame->getScaleX(), 1.0f);
+            }
+            HCHECK(most > 1.05f && most < 1.45f);
+            shown.run(20);
+            HCHECK_EQ(row.cells[c.column].frame->getScaleX(), 1.0f);
+        });
+        EXPECT_CHILD_OK(child) << c.move;
+    }
+}
+
 } // namespace screens
 
 // ---- the scene and the 2D manager's queries --------------------------------
