@@ -62,6 +62,8 @@ struct ZukanLayouts {
     // screen's (its pictures' drift).
     const char* mainAnims[2] = {nullptr, nullptr};
     const char* effectAnim = nullptr;
+    // The window's stick hint.
+    const char* windowHint = nullptr;
 };
 
 // The layouts of the two books.
@@ -90,6 +92,10 @@ public:
     static constexpr float kCellPopAmplitude = 0.2f;
     static constexpr float kCellPopSpeed = 30.0f;
     static constexpr float kCellPopDecay = 0.6f;
+    // The arrows pulse between 0.3 and 1 of full alpha; while the quit
+    // window stands they pulse down to 0.35 and stay at its 89.
+    static constexpr float kArrowPulseRest = 0.35f;
+    static constexpr std::uint8_t kArrowQuitAlpha = 89;
     // The cursor frame moves this far right per column.
     static constexpr float kColumnStep = 62.0f;
     // The new mark sits this far above its cell's frame (a large entry's
@@ -204,6 +210,14 @@ public:
     int puffsPlayed = 0;
     // The book's cell pops the screens have started.
     int cellPopsShown = 0;
+    // The arrow screen's pulse, whether it still runs under the quit
+    // window, and the alpha it gave this frame.
+    dr::Screen::WaveValue arrowPulse{.phase = 0.0f, .speed = 0.1f, .amplitude = 0.7f, .base = 0.3f};
+    bool arrowPulseRunning = true;
+    std::uint8_t arrowAlpha = 255;
+    // What the window shows of its scroll: its arrows 'mg_yaji', 'Pbtn_cu1',
+    // its stick hint and its small stick icon 'ota3ds'.
+    Q2DPane* windowScrollPanes[4] = {};
     // The numbers screen's counters (null without the screen or the
     // book's counter), the values they watch and the book's bounce counts
     // they last played.
@@ -233,6 +247,9 @@ private:
     void updateScreens();
     void playPuffs(TZukanBase& book);
     void popCells(TZukanBase& book);
+    void bindWindowScrollPanes(const ZukanLayouts& layouts);
+    void pulseArrows(TZukanBase& book);
+    void showWindowScroll(TZukanBase& book);
     void drawNameAgain(Graphics& gfx, std::uint8_t alpha);
     void stepQuitVeil();
     void drawNewMarks(Graphics& gfx, TZukanBase& book);

@@ -210,6 +210,7 @@ const ZukanLayouts kItemZukanLayouts = {
     "Tlmenu1",
     {"new_zudarurzukan_main.bck", "new_zudarurzukan_main.bpk"},
     "new_zudarurzukan_effect.btk",
+    "Pbtn_cup",
 };
 
 const ZukanLayouts kEnemyZukanLayouts = {
@@ -229,6 +230,7 @@ const ZukanLayouts kEnemyZukanLayouts = {
     nullptr,
     {"new_seibutuzukan_main.bck", "new_seibutuzukan_main.bpk"},
     "new_seibutuzukan_effect.btk",
+    "P3dcap",
 };
 
 TZukanScreens::~TZukanScreens() {
@@ -258,6 +260,7 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
     book.window.bindAnimations(archive);
+    bindWindowScrollPanes(layouts);
     bindList(layouts, archive, book);
     bindShades(archive, book);
     bindMain(model);
@@ -436,6 +439,8 @@ void TZukanScreens::update(TZukanBase& book) {
     placeRows(book);
     showCells(book);
     popCells(book);
+    pulseArrows(book);
+    showWindowScroll(book);
     placeCursor(book);
     placeModel(book);
     showCounters(book);
@@ -469,6 +474,33 @@ void TZukanScreens::updateScreens() {
 void TZukanScreens::placeRows(TZukanBase& book) {
     for (int r = 0; r < rowCount; ++r)
         rows[r].pane->setTranslation(rows[r].pane->getTranslateX(), rows[r].baseY + book.listMotion.offset);
+}
+
+void TZukanScreens::bindWindowScrollPanes(const ZukanLayouts& layouts) {
+    const char* const names[4] = {"mg_yaji", "Pbtn_cu1", layouts.windowHint, "ota3ds"};
+    for (int i = 0; i < 4; ++i)
+        if (names[i]) windowScrollPanes[i] = bookPane(windowScreen, names[i], __LINE__);
+}
+
+// The arrows pulse while the book may be left by them; under the quit
+// window the pulse runs down to its low and holds there until the window
+// has gone.
+void TZukanScreens::pulseArrows(TZukanBase& book) {
+    const bool quit = book.isQuitWindowOpen();
+    if (!quit) arrowPulseRunning = true;
+    if (arrowPulseRunning) {
+        const float value = arrowPulse.calc();
+        if (quit && value <= kArrowPulseRest) arrowPulseRunning = false;
+        arrowAlpha = arrowPulseRunning ? std::uint8_t(value * 255.0f) : kArrowQuitAlpha;
+    }
+    setScreenAlpha(arrows, arrowAlpha);
+}
+
+// The window's scroll arrows and hints show fully until the last fifth of
+// the text and fade out toward its end.
+void TZukanScreens::showWindowScroll(TZukanBase& book) {
+    for (Q2DPane* pane : windowScrollPanes)
+        if (pane) pane->setAlpha(book.alphas.windowArrows);
 }
 
 // The cell the cursor has come to pops (a large entry's middle one); every

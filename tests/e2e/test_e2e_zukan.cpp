@@ -7,6 +7,7 @@
 // viewer's texture, and Y opens the description window on the first entry;
 // R closes it, and the stick held down slides the list between its rows
 // until it is let go.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,6 +93,14 @@ bool rows_at_rest(const Picture& p) {
     const double lower = box_share(p, x, y + 16.0, 24.0, 8.0, sc::kResultFallback);
     const double top = box_share(p, x, y + 2.0, 24.0, 8.0, sc::kResultFallback);
     return lower > 0.8 && top < 0.7;
+}
+
+// The share of the list's upper arrow in its full colour (the arrows
+// pulse between 0.3 and 1 of it over the backdrop); the box lies inside
+// the arrow where the tuned screen draws it, shrunk toward the middle and
+// moved up and left.
+double arrow_share(const Picture& p) {
+    return box_share(p, zl::kListX + 78.0, zl::kListY - 18.0, 16.0, 6.0, sc::kZukanArrow);
 }
 
 // The quit window's plate in the middle of the screen.
@@ -187,6 +196,16 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                         sc::kGround),
               0.8)
         << "the viewer's model texture in the model frame";
+    // The arrows pulse while the book stands: fully shown at one shot, faint
+    // at another.
+    double faintest = 1.0, fullest = 0.0;
+    for (const Shot& s : shots) {
+        if (s.frame < kTreasureBookAt + 60 || s.frame >= kWindowAt || !treasureBook(s.picture)) continue;
+        faintest = std::min(faintest, arrow_share(s.picture));
+        fullest = std::max(fullest, arrow_share(s.picture));
+    }
+    EXPECT_GT(fullest, 0.8) << "the arrows at the top of their pulse";
+    EXPECT_LT(faintest, 0.2) << "the arrows faint at its low";
     // The first treasure: number 1, its value and the carriers it needs.
     EXPECT_GT(digit_share(t, zl::kNumberX, zl::kCountersY, 0, 1), 0.8) << "the entry number";
     EXPECT_GT(digit_share(t, zl::kValueX, zl::kCountersY, 0, sample_treasure::kMoney % 10), 0.8) << "the value's ones";

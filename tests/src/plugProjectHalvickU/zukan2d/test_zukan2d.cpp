@@ -1143,6 +1143,19 @@ TEST(ZukanScreens, TheCompletionShowsPuffsGoUpAboveItsHint) {
     EXPECT_CHILD_OK(child);
 }
 
+// The treasure book on the disc's layouts, its first three treasures found
+// (a compact list of one row).
+Records threeFound() {
+    Records records;
+    records.find({0, 1, 2});
+    return records;
+}
+struct ThreeTreasures {
+    Records records = threeFound();
+    TItemZukan book{&records, false};
+    Shown shown{book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts};
+};
+
 // The layouts' own animations play: the main screen's two and the effect
 // screen's at the screens' pace (half a file frame a display frame of 1/60
 // s, so a frame of 1/30 s moves one), the window's on its clocks: the
@@ -1151,10 +1164,9 @@ TEST(ZukanScreens, TheCompletionShowsPuffsGoUpAboveItsHint) {
 TEST(ZukanScreens, TheLayoutsAnimationsPlayOnTheirClocks) {
     const auto child = heaptest::inChild([] {
         sys = zbtest::standInSystem(1.0f / 30.0f);
-        Records records;
-        records.find({0, 1, 2});
-        TItemZukan book(&records, false);
-        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        ThreeTreasures three;
+        TItemZukan& book = three.book;
+        Shown& shown = three.shown;
         shown.run(2);
         const TZukanScreens& s = shown.screens;
         HCHECK_EQ(s.mainAnimCount, 2);
@@ -1225,6 +1237,52 @@ TEST(ZukanScreens, TheCellTheCursorComesToPops) {
         });
         EXPECT_CHILD_OK(child) << c.move;
     }
+}
+
+// The arrow screen pulses between 0.3 and 1 of full alpha; under the quit
+// window the pulse runs on down to 0.35 and the arrows stay at 89 until the
+// window has gone, when they pulse again. The window's scroll arrows and
+// hints take the book's alpha for them: none for a text that fits its box.
+TEST(ZukanScreens, TheArrowsPulseAndHoldUnderTheQuitWindow) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        ThreeTreasures three;
+        const TZukanScreens& s = three.shown.screens;
+        int least = 255, most = 0;
+        for (int i = 0; i < 100; ++i) {
+            three.shown.run(1);
+            least = std::min<int>(least, s.arrows->getAlpha());
+            most = std::max<int>(most, s.arrows->getAlpha());
+        }
+        HCHECK(least >= 76 && least < 90 && most > 250);
+
+        three.shown.run(1, Pad{TZukanBase::kButtonB, TZukanBase::kButtonB, 0.0f});
+        HCHECK(three.book.isQuitWindowOpen());
+        int held = -1;
+        for (int i = 0; i < 100; ++i) {
+            three.shown.run(1);
+            const int alpha = s.arrows->getAlpha();
+            if (held < 0 && alpha == TZukanScreens::kArrowQuitAlpha) held = i;
+            if (held >= 0) HCHECK_EQ(alpha, int(TZukanScreens::kArrowQuitAlpha));
+            if (held < 0) HCHECK(alpha > TZukanScreens::kArrowQuitAlpha);
+        }
+        HCHECK(held >= 0);
+        three.book.answerQuit(0);
+        three.shown.run(1);
+        const int resumed = s.arrows->getAlpha();
+        three.shown.run(3);
+        HCHECK(s.arrows->getAlpha() != resumed);
+
+        three.shown.run(1, Pad{TZukanBase::kButtonX, TZukanBase::kButtonX, 0.0f});
+        three.shown.run(20);
+        HCHECK(three.book.isWindowOpen());
+        for (const Q2DPane* pane : s.windowScrollPanes) {
+            HCHECK(pane != nullptr);
+            HCHECK_EQ(int(pane->getAlpha()), int(three.book.alphas.windowArrows));
+        }
+        HCHECK_EQ(int(three.book.alphas.windowArrows), 0);
+    });
+    EXPECT_CHILD_OK(child);
 }
 
 } // namespace screens
