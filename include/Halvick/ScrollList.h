@@ -40,6 +40,13 @@ struct TScrollMotion {
     // One frame of motion asked for; true when it started a motion.
     bool moveBackward() { return move(kBackward, 1.0f); }
     bool moveForward() { return move(kForward, -1.0f); }
+    // One frame of a motion under way toward a row `distance` pixels off:
+    // once let go it slows down (or snaps on when near), then it moves;
+    // true when it passed the row (the offset held there, the excess kept).
+    bool advance(float distance);
+    // After the ring turned: held on, the excess carries into the next row
+    // without a pause; the motion stops.
+    void land();
 
 private:
     bool move(Direction way, float sign);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Color4.h"
+#include "Halvick/ScrollList.h"
 #include "Halvick/ZukanWindow.h"
 
 namespace Halvick {
@@ -93,8 +94,6 @@ public:
     // frames resting on a found entry.
     static constexpr int kFirstDwell = -50;
     static constexpr int kDwellFrames = 10;
-    // A list move plays for this many frames before buttons count again.
-    static constexpr int kMoveFrames = 4;
     static constexpr std::uint8_t kDimStep = 20;
     static constexpr std::uint8_t kDimTop = 200;
     static constexpr int kCounterLimit = 9999;
@@ -192,7 +191,11 @@ public:
     bool tall = true;
     int rowIndex = 0;
     int column = 0;
-    int moving = 0;
+    // The list slides a row at a time while the stick is held; the rows
+    // take the next entries once it has slid a row's height (the screens
+    // tell it that height; without them a move is done in its frame).
+    TScrollMotion listMotion;
+    bool isListMoving() const { return listMotion.direction != TScrollMotion::kIdle; }
     bool opened = false;
     bool selectedFound = false;
     int lastSelected = -1;
@@ -238,6 +241,9 @@ public:
     Counter value;
     Counter counts[2];
     Counter number;
+    // How often the selected cell was asked to pop (on every move of the
+    // cursor, the list's or the column's).
+    int cellPops = 0;
     int* cursorEntry = nullptr;
     bool endRequested = false;
     TZukanWindow window;
@@ -263,6 +269,7 @@ protected:
     void listHook1();
     void listHook2();
     void moveBy(bool down);
+    void stepListMotion();
     void bumpAtEnd();
     void scrollText(const Pad& pad);
 

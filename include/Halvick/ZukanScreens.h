@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "Halvick/ZukanWindow.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
+#include "efx/T2DChangesmoke.h"
 
 class Graphics;
 class QKRArchive;
@@ -56,6 +58,12 @@ struct ZukanLayouts {
     int laidDigitCount;
     // The menu text given a message callback (null: none).
     const char* menuText = nullptr;
+    // The main screen's animations (its moves, its colours) and the effect
+    // screen's (its pictures' drift).
+    const char* mainAnims[2] = {nullptr, nullptr};
+    const char* effectAnim = nullptr;
+    // The window's stick hint.
+    const char* windowHint = nullptr;
 };
 
 // The layouts of the two books.
@@ -74,6 +82,20 @@ class TZukanScreens {
 public:
     static constexpr int kMaxRows = 14;
     static constexpr int kCells = 3;
+    // The completion show's puffs: a row of five from the hint's left edge,
+    // 30 apart, two of its heights above it.
+    static constexpr int kShowPuffs = 5;
+    static constexpr float kPuffSpacing = 30.0f;
+    static constexpr float kPuffLift = 2.0f;
+    // A cell's pop as the cursor comes to it: a fifth of the scale more at
+    // its top, at the pop's speed of 30, over 0.6 s.
+    static constexpr float kCellPopAmplitude = 0.2f;
+    static constexpr float kCellPopSpeed = 30.0f;
+    static constexpr float kCellPopDecay = 0.6f;
+    // The arrows pulse between 0.3 and 1 of full alpha; while the quit
+    // window stands they pulse down to 0.35 and stay at its 89.
+    static constexpr float kArrowPulseRest = 0.35f;
+    static constexpr std::uint8_t kArrowQuitAlpha = 89;
     // The cursor frame moves this far right per column.
     static constexpr float kColumnStep = 62.0f;
     // The new mark sits this far above its cell's frame (a large entry's
@@ -94,9 +116,13 @@ public:
         std::uint32_t numberValue = 0;
         // The category's shade under the icon (null: a book without shades).
         Q2DPicture* gradient = nullptr;
+        // The frame's pop as the cursor comes to the cell.
+        dr::Screen::ScaleMgr pop;
     };
     struct Row {
         Q2DPane* pane = nullptr;
+        // Where the row rests while the list stands still.
+        float baseY = 0.0f;
         int index = -1; // the list index of its first cell, -1 empty
         bool large = false;
         Cell cells[kCells];
@@ -174,6 +200,24 @@ public:
     float smallRect[4] = {};
     float largeRect[4] = {};
     ZukanIcons* icons = nullptr;
+    // The layouts' own animations; the window's play in the window.
+    dr::Screen::AnimScreen mainAnims[2];
+    int mainAnimCount = 0;
+    dr::Screen::AnimScreen effectAnim;
+    bool effectAnimated = false;
+    // The completion show's puffs, and how many of the book's were played.
+    efx2d::T2DChangesmoke smoke;
+    int puffsPlayed = 0;
+    // The book's cell pops the screens have started.
+    int cellPopsShown = 0;
+    // The arrow screen's pulse, whether it still runs under the quit
+    // window, and the alpha it gave this frame.
+    dr::Screen::WaveValue arrowPulse{.phase = 0.0f, .speed = 0.1f, .amplitude = 0.7f, .base = 0.3f};
+    bool arrowPulseRunning = true;
+    std::uint8_t arrowAlpha = 255;
+    // What the window shows of its scroll: its arrows 'mg_yaji', 'Pbtn_cu1',
+    // its stick hint and its small stick icon 'ota3ds'.
+    Q2DPane* windowScrollPanes[4] = {};
     // The numbers screen's counters (null without the screen or the
     // book's counter), the values they watch and the book's bounce counts
     // they last played.
@@ -187,7 +231,7 @@ private:
     void bindNewMark();
     void showName(TZukanBase& book);
     void colourNewMark();
-    void bindList(const ZukanLayouts& layouts, QKRArchive* archive);
+    void bindList(const ZukanLayouts& layouts, QKRArchive* archive, TZukanBase& book);
     void bindMain(QUTTexture* model);
     void takeListClip();
     void takeCornerOffsets();
@@ -198,6 +242,15 @@ private:
     void showCells(TZukanBase& book);
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);
+    void placeRows(TZukanBase& book);
+    void bindAnims(QKRArchive* archive, const ZukanLayouts& layouts);
+    void updateScreens();
+    void playPuffs(TZukanBase& book);
+    void popCells(TZukanBase& book);
+    void bindWindowScrollPanes(const ZukanLayouts& layouts);
+    void pulseArrows(TZukanBase& book);
+    void showWindowScroll(TZukanBase& book);
+    void drawNameAgain(Graphics& gfx, std::uint8_t alpha);
     void stepQuitVeil();
     void drawNewMarks(Graphics& gfx, TZukanBase& book);
     void drawWindowLayer(Graphics& gfx, TZukanBase& book);

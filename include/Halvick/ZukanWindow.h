@@ -10,6 +10,7 @@
 #include "Color4.h"
 #include "Halvick/ScreenParts.h"
 #include "QSystem/Q2D/Q2DPictureEx.h"
+#include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 
@@ -103,6 +104,10 @@ public:
     // The same on a screen the caller has: the panes found, the callbacks
     // bound; the scroll message takes `control` (null: one of its own).
     void bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TControl* control = nullptr);
+    // The layout's animations from the archive ("zukan_mess_window.bck" and
+    // ".bpk"), played on the window's clocks: the opening's moves, the
+    // colours beside them, the icon's and the arrows' moves.
+    void bindAnimations(QKRArchive* archive);
     // The panes and the scroll message let go before their screen goes; the
     // states run on without them.
     void unbind();
@@ -153,6 +158,11 @@ public:
     std::uint64_t messageId = 0;
     dr::Screen::ScaleMgr iconPop;
     TCallbackScrollMsg* scrollMessage = nullptr;
+    dr::Screen::AnimScreen openingAnim;
+    dr::Screen::AnimScreen coloursAnim;
+    dr::Screen::AnimPane iconAnimPlayer;
+    dr::Screen::AnimPane arrowAnim;
+    bool animated = false;
 
     Z2DScreen::Mgr* screen = nullptr;
     Q2DPane* textPane = nullptr;
@@ -166,6 +176,7 @@ private:
     void stepState();
     void stepAnimations(float factor);
     void stepIcon(float factor);
+    void applyAnimations();
     void takeClip();
     bool ownsMessage = false;
 };

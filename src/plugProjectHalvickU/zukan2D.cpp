@@ -272,8 +272,26 @@ void TZukanBase::moveBy(bool down) {
     if (fromLarge && down && next < rowIndex) column = 0;
     rowIndex = next;
     if (isLargeIndex(rowIndex)) column = 1;
-    moving = kMoveFrames;
     moved = true;
+}
+
+// A frame of the list's slide: once it has gone a row, the rows take the
+// next (or previous) entries; at rest a row left off its place eases back.
+void TZukanBase::stepListMotion() {
+    TScrollMotion& m = listMotion;
+    if (!isListMoving()) {
+        m.speed = m.startSpeed;
+        m.overflow = 0.0f;
+        m.offset *= 0.5f;
+        m.held = false;
+        return;
+    }
+    const bool down = m.direction == TScrollMotion::kForward;
+    if (m.advance(m.rowHeight)) {
+        moveBy(down);
+        m.land();
+    }
+    m.held = false;
 }
 
 void TZukanBase::stepStick(const Pad& pad) {
@@ -281,14 +299,14 @@ void TZukanBase::stepStick(const Pad& pad) {
     if (pad.held & kStickUp) {
         if (fixed && rowIndex == 0)
             bumpAtEnd();
-        else if (!moving)
-            moveBy(false);
+        else
+            listMotion.moveBackward();
     } else if (pad.held & kStickDown) {
         const int next = stepIndex(rowIndex, true);
         if (fixed && next <= rowIndex)
             bumpAtEnd();
-        else if (!moving)
-            moveBy(true);
+        else
+            listMotion.moveForward();
     } else if ((pad.pressed & kStickRight) && !isLargeIndex(rowIndex)) {
         if (canMoveRight() && column < 2) {
             ++column;
@@ -326,7 +344,7 @@ void TZukanBase::takeInput(const Pad& pad) {
         stepStick(pad);
         return;
     }
-    if (moving) return;
+    if (isListMoving()) return;
     if (pad.pressed & kButtonX) {
         request = kRequestModel;
         openPage1();
@@ -431,17 +449,18 @@ void TZukanBase::frame(const Pad& pad) {
     }
     stepZoom(factor);
     if (!show_) takeInput(pad);
+    stepListMotion();
     if (quitAnswer == 1 && request < kRequestLeave) {
         request = kRequestLeave;
         endRequested = true;
     }
     quitAnswer = 0;
     window.update();
-    if (moving > 0 && !moved) --moving;
     listHook2();
     if (moved) {
         updateDetail();
         playSe(ZukanSe::kMove);
+        ++cellPops;
     }
     stepCover(factor);
     stepDim();
@@ -461,10 +480,18 @@ const int TItemZukan::kCategoryEnds[kCategories] = {7,   16,  22,  27,  42,  51,
 namespace {
 constexpr int kItemRows = 10;
 constexpr int kEnemyRows = 14;
+
+// How each book's list slides: its top speed, its slowing once let go (and
+// its snap on near a row), its gain while held and its first speed.
+constexpr TScrollMotion kItemMotion{
+    .maxSpeed = 10.0f, .decay = 0.99f, .accelerate = 1.1f, .snap = 1.25f, .startSpeed = 2.0f};
+constexpr TScrollMotion kEnemyMotion{
+    .maxSpeed = 10.0f, .decay = 0.99f, .accelerate = 1.1f, .snap = 1.5f, .startSpeed = 2.5f};
 } // namespace
 
 TItemZukan::TItemZukan(ZukanRecords* records_, bool armShow) : TZukanBase(records_, kItemRows) {
     if (!records) noRecords(__LINE__);
+    listMotion = kItemMotion;
     nameTags = tagTable("0100_00", "0101_00", "0110_00", "0200_00");
     page1Tags = tagTable("0400_00", "0401_00", "0410_00", "0500_00");
     page2Tags = tagTable("0700_00", "0701_00", "0710_00", "0800_00");
@@ -619,7 +646,7 @@ void TItemZukan::stepShow(const Pad& pad) {
         break;
     case kShowRunTo:
         if (selectedPosition() != show.target) {
-            if (!moving) moveBy(true);
+            listMotion.moveForward();
         } else if (window.isClosed()) {
             window.setMessage(categoryMessage(show.category));
             dimAlpha = 0;
@@ -671,6 +698,7 @@ const int TEnemyZukan::kEnemyTypes[kEntries] = {
 
 TEnemyZukan::TEnemyZukan(ZukanRecords* records_) : TZukanBase(records_, kEnemyRows) {
     if (!records) noRecords(__LINE__);
+    listMotion = kEnemyMotion;
     nameTags = tagTable("1300_00", "1301_00", "1310_00");
     page1Tags = tagTable("1800_00", "1801_00", "1810_00");
     page2Tags = tagTable("1700_00", "1701_00", "1710_00");

@@ -1,6 +1,7 @@
 #include "Halvick/ZukanScreens.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Graphics.h"
@@ -207,6 +208,9 @@ const ZukanLayouts kItemZukanLayouts = {
     kItemLaidDigits,
     6,
     "Tlmenu1",
+    {"new_zudarurzukan_main.bck", "new_zudarurzukan_main.bpk"},
+    "new_zudarurzukan_effect.btk",
+    "Pbtn_cup",
 };
 
 const ZukanLayouts kEnemyZukanLayouts = {
@@ -223,6 +227,10 @@ const ZukanLayouts kEnemyZukanLayouts = {
     3,
     kEnemyLaidDigits,
     12,
+    nullptr,
+    {"new_seibutuzukan_main.bck", "new_seibutuzukan_main.bpk"},
+    "new_seibutuzukan_effect.btk",
+    "P3dcap",
 };
 
 TZukanScreens::~TZukanScreens() {
@@ -251,12 +259,30 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     bindNewMark();
     windowScreen = loadBookScreen(kWindowLayout, archive, __LINE__);
     book.window.bindPanes(windowScreen, text);
-    bindList(layouts, archive);
+    book.window.bindAnimations(archive);
+    bindWindowScrollPanes(layouts);
+    bindList(layouts, archive, book);
     bindShades(archive, book);
     bindMain(model);
     bindMenuText(layouts);
     bindStickIcons(archive);
+    bindAnims(archive, layouts);
     fillRows(book);
+}
+
+// The layouts' animations play at the screens' pace from their first frame.
+void TZukanScreens::bindAnims(QKRArchive* archive, const ZukanLayouts& layouts) {
+    for (const char* file : layouts.mainAnims) {
+        if (!file) continue;
+        dr::Screen::AnimScreen& anim = mainAnims[mainAnimCount++];
+        anim.init(archive, main, file);
+        anim.speed = TScreenBase::kAnimSpeed;
+    }
+    if (layouts.effectAnim) {
+        effectAnim.init(archive, effect, layouts.effectAnim);
+        effectAnim.speed = TScreenBase::kAnimSpeed;
+        effectAnimated = true;
+    }
 }
 
 void TZukanScreens::bindNewMark() {
@@ -284,7 +310,7 @@ void TZukanScreens::bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts
                                                  kNumberPlaces, archive);
 }
 
-void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
+void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, TZukanBase& book) {
     rowCount = std::min(layouts.rowCount, kMaxRows);
     cursorRow = layouts.cursorRow;
     for (int r = 0; r < rowCount; ++r) {
@@ -302,6 +328,9 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive) {
             cell.number->hide();
         }
     }
+    for (int r = 0; r < rowCount; ++r) rows[r].baseY = rows[r].pane->getTranslateY();
+    // (the ring's first two rows set the height a move slides over)
+    if (rowCount > 1) book.listMotion.rowHeight = std::fabs(rows[1].baseY - rows[0].baseY);
     cursorFrame = bookPane(list, "Nselicon", __LINE__);
     cursorFrame->hide();
     cursorX = cursorFrame->getTranslateX();
@@ -407,7 +436,11 @@ void TZukanScreens::fillRows(TZukanBase& book) {
 
 void TZukanScreens::update(TZukanBase& book) {
     fillRows(book);
+    placeRows(book);
     showCells(book);
+    popCells(book);
+    pulseArrows(book);
+    showWindowScroll(book);
     placeCursor(book);
     placeModel(book);
     showCounters(book);
@@ -418,12 +451,87 @@ void TZukanScreens::update(TZukanBase& book) {
     hints[2]->setAlpha(book.alphas.model);
     setScreenAlpha(effect, book.alphas.cover);
     turnStickIcon(book);
-    for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon})
-        if (screen) screen->update();
+    updateScreens();
+    playPuffs(book);
     colourNewMark();
     if (book.isShowRunning()) completeColour->update();
     // (the shades pulse with this frame's new-mark colour)
     showShades(book);
+}
+
+// The screens in the book's order, each with its own animations.
+void TZukanScreens::updateScreens() {
+    for (Z2DScreen::Mgr* screen : {background, list, main, effect, numbers, arrows, newIcon}) {
+        if (!screen) continue;
+        screen->update();
+        if (screen == main)
+            for (int i = 0; i < mainAnimCount; ++i) mainAnims[i].update();
+        if (screen == effect && effectAnimated) effectAnim.update();
+    }
+}
+
+// The rows slide by the list's offset while it moves, each from its rest.
+void TZukanScreens::placeRows(TZukanBase& book) {
+    for (int r = 0; r < rowCount; ++r)
+        rows[r].pane->setTranslation(rows[r].pane->getTranslateX(), rows[r].baseY + book.listMotion.offset);
+}
+
+void TZukanScreens::bindWindowScrollPanes(const ZukanLayouts& layouts) {
+    const char* const names[4] = {"mg_yaji", "Pbtn_cu1", layouts.windowHint, "ota3ds"};
+    for (int i = 0; i < 4; ++i)
+        if (names[i]) windowScrollPanes[i] = bookPane(windowScreen, names[i], __LINE__);
+}
+
+// The arrows pulse while the book may be left by them; under the quit
+// window the pulse runs down to its low and holds there until the window
+// has gone.
+void TZukanScreens::pulseArrows(TZukanBase& book) {
+    const bool quit = book.isQuitWindowOpen();
+    if (!quit) arrowPulseRunning = true;
+    if (arrowPulseRunning) {
+        const float value = arrowPulse.calc();
+        if (quit && value <= kArrowPulseRest) arrowPulseRunning = false;
+        arrowAlpha = arrowPulseRunning ? std::uint8_t(value * 255.0f) : kArrowQuitAlpha;
+    }
+    setScreenAlpha(arrows, arrowAlpha);
+}
+
+// The window's scroll arrows and hints show fully until the last fifth of
+// the text and fade out toward its end.
+void TZukanScreens::showWindowScroll(TZukanBase& book) {
+    for (Q2DPane* pane : windowScrollPanes)
+        if (pane) pane->setAlpha(book.alphas.windowArrows);
+}
+
+// The cell the cursor has come to pops (a large entry's middle one); every
+// cell's frame takes its pop's scale of this frame.
+void TZukanScreens::popCells(TZukanBase& book) {
+    if (book.cellPops != cellPopsShown) {
+        cellPopsShown = book.cellPops;
+        Row& row = rows[cursorRow];
+        const int column = row.large ? 1 : std::clamp(book.column, 0, kCells - 1);
+        row.cells[column].pop.setParam(kCellPopAmplitude, kCellPopSpeed, kCellPopDecay, 0.0f);
+    }
+    for (int r = 0; r < rowCount; ++r)
+        for (Cell& cell : rows[r].cells) {
+            const float s = cell.pop.calc();
+            cell.frame->setScale(s, s);
+        }
+}
+
+// The show's puffs go up in a row above its hint, where it stands on the
+// screen, as the book lets them off.
+void TZukanScreens::playPuffs(TZukanBase& book) {
+    auto* items = dynamic_cast<TItemZukan*>(&book);
+    if (!items || items->show.puffs == puffsPlayed) return;
+    puffsPlayed = items->show.puffs;
+    float rect[4];
+    if (!paneScreenRect(hints[0], rect)) return;
+    const float height = rect[3] - rect[1];
+    for (int i = 0; i < kShowPuffs; ++i) {
+        efx2d::Arg at(Vector2<float>(rect[0] + kPuffSpacing * float(i), rect[1] - kPuffLift * height));
+        smoke.create(&at);
+    }
 }
 
 void TZukanScreens::bindMenuText(const ZukanLayouts& layouts) {
@@ -646,16 +754,31 @@ void TZukanScreens::drawNewMarks(Graphics& gfx, TZukanBase& book) {
 void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
     if (auto* items = dynamic_cast<TItemZukan*>(&book); items && items->isShowRunning()) {
         drawBookScreen(gfx, effect);
-        if (!book.window.isClosed()) drawBookVeil(gfx, book.dimAlpha);
+        if (!book.window.isClosed()) {
+            drawBookVeil(gfx, book.dimAlpha);
+            drawNameAgain(gfx, book.dimAlpha);
+        }
         drawShowExtras(gfx, *items);
         return;
     }
     if (!book.window.isClosed()) {
         drawBookVeil(gfx, book.dimAlpha);
+        drawNameAgain(gfx, book.dimAlpha);
         gfx.perspGraph.setPort();
         book.window.draw(gfx, gfx.perspGraph);
     }
     drawBookScreen(gfx, effect);
+}
+
+// The name stays readable over the veil: its message is drawn again at the
+// veil's alpha (its pane's matrices are this frame's).
+void TZukanScreens::drawNameAgain(Graphics& gfx, std::uint8_t alpha) {
+    if (!nameText || alpha == 0) return;
+    const std::uint8_t kept = name->getAlpha();
+    name->setAlpha(alpha);
+    gfx.perspGraph.setPort();
+    nameText->draw(gfx, gfx.perspGraph);
+    name->setAlpha(kept);
 }
 
 namespace {

@@ -32,6 +32,8 @@ Q2DPane* windowPane(Z2DScreen::Mgr* screen, const char* name, int line) {
 constexpr std::uint32_t kLayoutFlags = 0x40000;
 // The icon's bob reaches this far while it is not leaning.
 constexpr float kBobReach = 15.0f;
+constexpr const char* kTransformAnim = "zukan_mess_window.bck";
+constexpr const char* kColoursAnim = "zukan_mess_window.bpk";
 
 // A TEV colour register of a picture's material (a picture without one keeps
 // its colours).
@@ -134,7 +136,30 @@ void TZukanWindow::bindPanes(Z2DScreen::Mgr* screen_, Z2QME::IllustratedBook::TC
     iconPop = dr::Screen::ScaleMgr{};
 }
 
+void TZukanWindow::bindAnimations(QKRArchive* archive) {
+    if (!screen) layoutError(__LINE__);
+    openingAnim.init(archive, screen, kTransformAnim);
+    coloursAnim.init(archive, screen, kColoursAnim);
+    iconAnimPlayer.init(archive, screen, ::Screen::tag("P_icon_l"), kTransformAnim);
+    arrowAnim.init(archive, screen, ::Screen::tag("mg_yaji"), kTransformAnim);
+    animated = true;
+}
+
+// The players show the frames of the window's clocks: the opening's, the
+// icon's (which the colours share) and the arrows'.
+void TZukanWindow::applyAnimations() {
+    if (!animated || !screen) return;
+    openingAnim.frame = opening.frame;
+    coloursAnim.frame = iconAnim.frame;
+    iconAnimPlayer.frame = iconAnim.frame;
+    arrowAnim.frame = arrows.frame;
+    for (dr::Screen::AnimBaseBase* anim :
+         std::initializer_list<dr::Screen::AnimBaseBase*>{&openingAnim, &coloursAnim, &iconAnimPlayer, &arrowAnim})
+        anim->applyFrame();
+}
+
 void TZukanWindow::unbind() {
+    animated = false;
     if (ownsMessage) delete scrollMessage;
     scrollMessage = nullptr;
     ownsMessage = false;
@@ -193,6 +218,7 @@ void TZukanWindow::stepAnimations(float factor) {
     arrows.frame += arrows.speed * factor;
     if (arrows.frame > kArrowLoopEnd) arrows.frame = kArrowLoopStart;
     if (screen) screen->update();
+    applyAnimations();
 }
 
 void TZukanWindow::stepIcon(float factor) {

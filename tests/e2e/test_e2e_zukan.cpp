@@ -4,7 +4,10 @@
 // its cell and the model frame are seen by their colours; B brings the quit
 // window and Yes goes back to the map, and R opens the treasure book, where every treasure is found
 // after the final ending: the cells hold their pictures, the model frame the
-// viewer's texture, and Y opens the description window on the first entry.
+// viewer's texture, and Y opens the description window on the first entry;
+// R closes it, and the stick held down slides the list between its rows
+// until it is let go.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,7 +39,13 @@ constexpr int kQuitAt = 1400;
 constexpr int kYesAt = 1480;
 constexpr int kTreasureBookAt = 1790;
 constexpr int kWindowAt = 1940;
-constexpr int kZukanFrames = 2040;
+// R closes the window again (B would reopen it on its first page); the
+// stick held down slides the list on (four entries of the script, six
+// frames each) and, let go, it runs on to the next row and rests there.
+constexpr int kCloseWindowAt = 2050;
+constexpr int kSlideAt = 2110;
+constexpr int kSlideEntries = 4;
+constexpr int kZukanFrames = 2200;
 
 // What the area select and the viewer ask for and the disc does not hold.
 const std::map<std::string, std::string> kZukanLacks = {
@@ -73,6 +82,27 @@ double digit_share(const Picture& p, float onesX, float y, int place, int d) {
     return box_share(p, x + 2.0, y + 2.0, zl::kDigitWidth - 4.0, zl::kDigitHeight - 4.0, sc::zukanDigit(d));
 }
 
+// Whether the treasure book's rows rest where the layout lays them: the
+// lower part of the cursor row's second picture shows the picture, the
+// strip round its top edge the frame as much (a row slid off its rest shows
+// the frames between two rows in the first, or a picture all over the
+// second).
+bool rows_at_rest(const Picture& p) {
+    const double x = zl::kListX + zl::kCellPitch + 14.0;
+    const double y = zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow);
+    const double lower = box_share(p, x, y + 16.0, 24.0, 8.0, sc::kResultFallback);
+    const double top = box_share(p, x, y + 2.0, 24.0, 8.0, sc::kResultFallback);
+    return lower > 0.8 && top < 0.7;
+}
+
+// The share of the list's upper arrow in its full colour (the arrows
+// pulse between 0.3 and 1 of it over the backdrop); the box lies inside
+// the arrow where the tuned screen draws it, shrunk toward the middle and
+// moved up and left.
+double arrow_share(const Picture& p) {
+    return box_share(p, zl::kListX + 78.0, zl::kListY - 18.0, 16.0, 6.0, sc::kZukanArrow);
+}
+
 // The quit window's plate in the middle of the screen.
 bool quit_window(const Picture& p) { return box_share(p, 280.0, 180.0, 80.0, 80.0, sc::kZukanQuitWindow) > 0.8; }
 
@@ -90,7 +120,8 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     options.frames = kZukanFrames;
     options.padScript = std::to_string(kCreatureBookAt) + ":L," + std::to_string(kQuitAt) + ":B," +
                         std::to_string(kYesAt) + ":A," + std::to_string(kTreasureBookAt) + ":R," +
-                        std::to_string(kWindowAt) + ":Y";
+                        std::to_string(kWindowAt) + ":Y," + std::to_string(kCloseWindowAt) + ":R," +
+                        held_key_script('D', kSlideAt, kSlideEntries);
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "4"}, {"BRIMWATER_STORY_STATE", "postgame"}};
     const GameRun run = play(tmp, inst, "zukan", options);
@@ -165,6 +196,16 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                         sc::kGround),
               0.8)
         << "the viewer's model texture in the model frame";
+    // The arrows pulse while the book stands: fully shown at one shot, faint
+    // at another.
+    double faintest = 1.0, fullest = 0.0;
+    for (const Shot& s : shots) {
+        if (s.frame < kTreasureBookAt + 60 || s.frame >= kWindowAt || !treasureBook(s.picture)) continue;
+        faintest = std::min(faintest, arrow_share(s.picture));
+        fullest = std::max(fullest, arrow_share(s.picture));
+    }
+    EXPECT_GT(fullest, 0.8) << "the arrows at the top of their pulse";
+    EXPECT_LT(faintest, 0.2) << "the arrows faint at its low";
     // The first treasure: number 1, its value and the carriers it needs.
     EXPECT_GT(digit_share(t, zl::kNumberX, zl::kCountersY, 0, 1), 0.8) << "the entry number";
     EXPECT_GT(digit_share(t, zl::kValueX, zl::kCountersY, 0, sample_treasure::kMoney % 10), 0.8) << "the value's ones";
@@ -174,10 +215,22 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
 
     // Y: the window drops over the list on the entry's second page (its
     // category is complete).
-    const Shot* window = last_shot_between(shots, kWindowAt, kZukanFrames + 1, [](const Picture& q) {
+    const Shot* window = last_shot_between(shots, kWindowAt, kCloseWindowAt, [](const Picture& q) {
         return box_share(q, zl::kWindowX + 20.0, zl::kWindowY + 20.0, zl::kWindowWidth - 40.0, 30.0, sc::kZukanWindow) >
                0.5;
     });
     ASSERT_TRUE(window) << "no frame after Y shows the description window";
     keep_png(*window, "zukan_treasure_window");
+
+    // The list slides between its rows while the stick is held, and rests
+    // on a row again once it is let go (the disc's five treasures make a
+    // list of two rows that wraps round, so the rows look alike).
+    EXPECT_TRUE(rows_at_rest(t)) << "the rows rest before the stick moves them";
+    const Shot* sliding = last_shot_between(shots, kSlideAt, kSlideAt + 6 * kSlideEntries,
+                                            [&](const Picture& q) { return treasureBook(q) && !rows_at_rest(q); });
+    ASSERT_TRUE(sliding) << "no frame while the stick is held shows the rows between their rests";
+    keep_png(*sliding, "zukan_treasure_sliding");
+    const Shot* rested = last_shot_between(shots, kSlideAt + 60, kZukanFrames + 1, rows_at_rest);
+    ASSERT_TRUE(rested) << "no frame after the stick is let go shows the rows at rest";
+    keep_png(*rested, "zukan_treasure_slid");
 }

@@ -6,6 +6,7 @@
 #include "tests/support/glass_archives.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -82,7 +83,7 @@ std::vector<uint8_t> mainLayout() {
              kModelHeight + 20.0f),
         flat("Pmodel_s", "zk_model.bti", kModelX, kModelY, kModelWidth, kModelHeight),
         box(plain("Pmodel_l"), 40.0f, 40.0f, 560.0f, 400.0f),
-        box(plain("Ttekinam"), kModelX, kModelY + kModelHeight + 20.0f, kModelWidth, 24.0f),
+        textBox("Ttekinam", kModelX, kModelY + kModelHeight + 20.0f, kModelWidth, 24.0f),
         box(plain("Tlmenu1"), kModelX, 420.0f, kModelWidth, 24.0f),
         box(picture("ota3dl"), kModelX - 40.0f, 420.0f, 32.0f, 32.0f),
         box(plain("Nbtn0"), kModelX, 380.0f, 80.0f, 24.0f),
@@ -139,6 +140,9 @@ std::vector<uint8_t> windowLayout() {
     return layout(panes);
 }
 
+constexpr int kMainAnimFrames = 60;
+constexpr int kWindowAnimFrames = 101;
+
 using Pictures = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 // One book's archive: its layouts by their stem, the shared new mark and
@@ -168,6 +172,13 @@ std::vector<uint8_t> bookArchive(const char* root, const std::string& stem, cons
     anim.file("anim_text.bck", anim_text_opening());
     anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
     anim.file("tga_3d_anim_otah_32.btp", loopingTexMtxAnimation());
+    // The screens' own animations: still ones are enough for flat pictures
+    // (the window's run past the icon's wrap at frame 100).
+    anim.file(stem + "_main.bck", still_transform_anm(kMainAnimFrames));
+    anim.file(stem + "_main.bpk", still_colours_anm(kMainAnimFrames));
+    anim.file(stem + "_effect.btk", loopingTexMtxAnimation());
+    anim.file("zukan_mess_window.bck", still_transform_anm(kWindowAnimFrames));
+    anim.file("zukan_mess_window.bpk", still_colours_anm(kWindowAnimFrames));
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("info_window.bti", solidPicture(sample_colours::kZukanQuitWindow));
     timg.file("zk_backdrop.bti", solidPicture(sample_colours::kZukanBackdrop));

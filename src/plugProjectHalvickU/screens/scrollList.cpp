@@ -35,6 +35,27 @@ bool TScrollMotion::move(Direction way, float sign) {
     return started;
 }
 
+bool TScrollMotion::advance(float distance) {
+    if (speed > startSpeed && !held) speed *= std::fabs(offset) < kSnapShare * rowHeight ? snap : decay;
+    if (direction == kForward) {
+        offset -= speed;
+        if (offset >= -distance) return false;
+        overflow = offset + distance;
+        offset = -distance;
+        return true;
+    }
+    offset += speed;
+    if (offset <= distance) return false;
+    overflow = offset - distance;
+    offset = distance;
+    return true;
+}
+
+void TScrollMotion::land() {
+    offset = held ? overflow : 0.0f;
+    direction = kIdle;
+}
+
 TScrollList::TScrollList(const char* objName) : TTestBase(objName) { cursorColumn = 0; }
 
 int TScrollList::stepIndex(int index, ScrollWay way) {
@@ -83,31 +104,12 @@ bool TScrollList::updateMotion() {
         m.held = false;
         return false;
     }
-    if (m.speed > m.startSpeed && !m.held) m.speed *= std::fabs(m.offset) < kSnapShare * m.rowHeight ? m.snap : m.decay;
     const ScrollWay way = m.direction == TScrollMotion::kForward ? ScrollWay::Forward : ScrollWay::Backward;
-    const float distance = stepDistance(way);
-    bool crossed = false;
-    if (way == ScrollWay::Forward) {
-        m.offset -= m.speed;
-        if (m.offset < -distance) {
-            m.overflow = m.offset + distance;
-            m.offset = -distance;
-            crossed = true;
-        }
-    } else {
-        m.offset += m.speed;
-        if (m.offset > distance) {
-            m.overflow = m.offset - distance;
-            m.offset = distance;
-            crossed = true;
-        }
-    }
+    const bool crossed = m.advance(stepDistance(way));
     placeRows(RowNotice::Tell);
     if (crossed) {
         rotate(way);
-        // Held on, the excess carries into the next row without a pause.
-        m.offset = m.held ? m.overflow : 0.0f;
-        m.direction = TScrollMotion::kIdle;
+        m.land();
         placeRows(RowNotice::Quiet);
     }
     m.held = false;

@@ -36,6 +36,7 @@
 #include "Z2QME/illustratedBookMessage.h"
 #include "tests/src/sysVTU/message/message_fixture.h"
 #include "tests/support/bmg_writer.h"
+#include "tests/support/live_emitters.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/stand_in_system.h"
@@ -488,7 +489,7 @@ TEST_F(Zukan, LargeCreaturesTakeOneStepEach) {
     std::vector<int> seen;
     for (int i = 0; i < 13; ++i) {
         book.frame(Pad{TZukanBase::kStickDown, 0, 0.0f});
-        run(book, TZukanBase::kMoveFrames);
+        run(book, 1);
         seen.push_back(book.selectedPosition());
     }
     const std::vector<int> expected = {69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 0};
@@ -770,6 +771,11 @@ struct Shown {
             screens.update(book);
         }
     }
+    // Until the list has slid to its next row and stands (a minute at most).
+    void settle() {
+        for (int i = 0; i < 1800 && book.isListMoving(); ++i) run(1);
+        run(1);
+    }
     TZukanBase& book;
     msgtest::Tables tables{{zbtest::BmgWriter().message("text").build()}};
     QKRExpHeap* heap = nullptr;
@@ -896,11 +902,11 @@ TEST(ZukanScreens, TheStickIconsTurnWhileTheStickMovesTheList) {
         HCHECK_EQ(speedOf(s.stickIcon.picture->group), 1.0f);
         HCHECK_EQ(s.stickIcon.state, Ctrl::kFirstStretch);
         shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
-        shown.run(6);
+        shown.settle();
         HCHECK_EQ(s.stickIcon.state, Ctrl::kWhole);
         for (int row = 1; row < 40 / 3; ++row) {
             shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
-            shown.run(6);
+            shown.settle();
         }
         HCHECK_EQ(book.rowIndex, 39);
         HCHECK_EQ(s.stickIcon.state, Ctrl::kSecondStretch);
@@ -954,7 +960,7 @@ TEST(ZukanScreens, TheCountersShowTheSelectedEntrysNumbers) {
         HCHECK(!row.cells[2].number->hidden && row.cells[2].numberValue == 3);
         const int bounces = s.counterBounces[0];
         shown.run(1, Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f});
-        shown.run(TZukanBase::kMoveFrames + 1);
+        shown.run(5);
         HCHECK(!s.counters[0]->blank && !s.counters[1]->blank);
         HCHECK_EQ(int(s.counterValues[0]), 345);
         HCHECK_EQ(int(s.counterValues[1]), TItemZukan::kLargeWeightShown);
@@ -1043,6 +1049,240 @@ TEST(ZukanScreens, AnArchiveWithoutTheBooksLayoutsStops) {
                            nullptr);
         },
         "zukan2D");
+}
+
+// The list slides rather than jumps. A push of the stick starts the rows up
+// at the book's first step (its start speed raised once: the treasures'
+// 2.2, the creatures' 2.75); let go, the slide runs on to the next row
+// without turning back, and only there does the cursor take the next row's
+// entries, the rows back at their rest. Held, the speed climbs to the top
+// of 10 and stays, each crossed row carrying its excess into the next, so
+// the rows never rest between two entries.
+TEST(ZukanScreens, TheListSlidesToTheNextRow) {
+    struct Case {
+        bool creatures;
+        float firstStep;
+        float pitch;
+    };
+    const Case cases[] = {{false, 2.2f, zbtest::zukan_layout::kItemRowPitch},
+                          {true, 2.75f, zbtest::zukan_layout::kEnemyRowPitch}};
+    for (const Case& c : cases) {
+        const auto child = heaptest::inChild([c] {
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            Records records;
+            records.repaid = true;
+            TItemZukan items(&records, false);
+            TEnemyZukan creatures(&records);
+            TZukanBase& book = c.creatures ? static_cast<TZukanBase&>(creatures) : items;
+            Shown shown(book, c.creatures ? zbtest::enemy_zukan_rarc() : zbtest::item_zukan_rarc(),
+                        c.creatures ? Halvick::kEnemyZukanLayouts : Halvick::kItemZukanLayouts);
+            shown.run(2);
+            const TZukanScreens& s = shown.screens;
+            HCHECK(std::fabs(book.listMotion.rowHeight - c.pitch) < 1e-3f);
+            const Q2DPane* cursorRow = s.rows[s.cursorRow].pane;
+            const float rest = cursorRow->getTranslateY();
+            HCHECK_EQ(book.selectedPosition(), 0);
+            shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+            HCHECK(std::fabs(rest - cursorRow->getTranslateY() - c.firstStep) < 1e-3f);
+            HCHECK_EQ(book.selectedPosition(), 0);
+            float last = cursorRow->getTranslateY();
+            int frames = 1;
+            for (; book.selectedPosition() == 0 && frames < 100; ++frames) {
+                shown.run(1);
+                if (book.selectedPosition() == 0) HCHECK(cursorRow->getTranslateY() < last);
+                last = cursorRow->getTranslateY();
+            }
+            HCHECK(frames > 4);
+            HCHECK_EQ(book.selectedPosition(), 3);
+            HCHECK_EQ(cursorRow->getTranslateY(), rest);
+            HCHECK(entriesOf(s.rows[s.cursorRow]) == (std::vector<int>{3, 4, 5}));
+
+            int restingFrames = 0;
+            for (int i = 0; i < 90; ++i) {
+                shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+                if (std::fabs(cursorRow->getTranslateY() - rest) < 1e-3f) ++restingFrames;
+            }
+            HCHECK_EQ(book.listMotion.speed, 10.0f);
+            HCHECK_EQ(restingFrames, 0);
+            HCHECK(book.selectedPosition() > 3 * 20);
+        });
+        EXPECT_CHILD_OK(child) << (c.creatures ? "creatures" : "treasures");
+    }
+}
+
+// A completed category's show lets off its five puffs once its window has
+// closed: a row of them 30 apart from the hint's left edge, two of its
+// heights above it, where the hint stands on the screen.
+TEST(ZukanScreens, TheCompletionShowsPuffsGoUpAboveItsHint) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        static std::vector<std::uint8_t> effects = zbtest::effects::plainEmitters({efx2d::T2DChangesmoke::kEmitterId});
+        zbtest::effects::installScreenManager(effects, 64, 8);
+        Records records;
+        records.find({0, 1, 2, 3, 4, 5, 6});
+        records.fresh[6] = true;
+        TItemZukan book(&records, true);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        for (int i = 0; i < 200 && book.window.state != TZukanWindow::kOpen; ++i) shown.run(1);
+        HCHECK_EQ(book.window.state, TZukanWindow::kOpen);
+        HCHECK_EQ(particle2dMgr->emitterMgr->getEmitterCount(0), 0u);
+        shown.run(1, Pad{TZukanBase::kButtonA, TZukanBase::kButtonA, 0.0f});
+        for (int i = 0; i < 60 && book.show.puffs == 0; ++i) shown.run(1);
+        HCHECK_EQ(book.show.puffs, TZukanScreens::kShowPuffs);
+        HCHECK_EQ(particle2dMgr->emitterMgr->getEmitterCount(0), 5u);
+        float rect[4];
+        HCHECK(Halvick::paneScreenRect(shown.screens.hints[0], rect));
+        const QPABaseEmitter* lastPuff = shown.screens.smoke.mEmitters[0];
+        HCHECK(lastPuff != nullptr);
+        HCHECK(std::fabs(lastPuff->mGlobalTranslation.x - (rect[0] + 4 * 30.0f)) < 1e-3f);
+        HCHECK(std::fabs(lastPuff->mGlobalTranslation.y - (rect[1] - 2.0f * (rect[3] - rect[1]))) < 1e-3f);
+        shown.run(10);
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) <= 5u);
+        HCHECK_EQ(shown.screens.puffsPlayed, TZukanScreens::kShowPuffs);
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// The treasure book on the disc's layouts, its first three treasures found
+// (a compact list of one row).
+Records threeFound() {
+    Records records;
+    records.find({0, 1, 2});
+    return records;
+}
+struct ThreeTreasures {
+    Records records = threeFound();
+    TItemZukan book{&records, false};
+    Shown shown{book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts};
+};
+
+// The layouts' own animations play: the main screen's two and the effect
+// screen's at the screens' pace (half a file frame a display frame of 1/60
+// s, so a frame of 1/30 s moves one), the window's on its clocks: the
+// opening's frame, the icon's with the colours, the arrows' loop over 13 to
+// 86.
+TEST(ZukanScreens, TheLayoutsAnimationsPlayOnTheirClocks) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        ThreeTreasures three;
+        TItemZukan& book = three.book;
+        Shown& shown = three.shown;
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        HCHECK_EQ(s.mainAnimCount, 2);
+        HCHECK(s.effectAnimated);
+        const float before[3] = {s.mainAnims[0].frame, s.mainAnims[1].frame, s.effectAnim.frame};
+        shown.run(5);
+        const float after[3] = {s.mainAnims[0].frame, s.mainAnims[1].frame, s.effectAnim.frame};
+        for (int i = 0; i < 3; ++i) HCHECK(std::fabs(after[i] - before[i] - 5.0f) < 1e-3f);
+
+        shown.run(1, Pad{TZukanBase::kButtonX, TZukanBase::kButtonX, 0.0f});
+        const TZukanWindow& w = book.window;
+        HCHECK(w.animated);
+        float arrowsLeast = 1000.0f, arrowsMost = 0.0f;
+        for (int i = 0; i < 120; ++i) {
+            shown.run(1);
+            HCHECK_EQ(w.openingAnim.frame, w.opening.frame);
+            HCHECK_EQ(w.coloursAnim.frame, w.iconAnim.frame);
+            HCHECK_EQ(w.iconAnimPlayer.frame, w.iconAnim.frame);
+            HCHECK_EQ(w.arrowAnim.frame, w.arrows.frame);
+            if (i > 60) {
+                arrowsLeast = std::min(arrowsLeast, w.arrowAnim.frame);
+                arrowsMost = std::max(arrowsMost, w.arrowAnim.frame);
+            }
+        }
+        HCHECK_EQ(w.openingAnim.frame, TZukanWindow::kOpenFrame);
+        HCHECK(arrowsLeast >= TZukanWindow::kArrowLoopStart && arrowsMost <= TZukanWindow::kArrowLoopEnd);
+        HCHECK(arrowsMost - arrowsLeast > 60.0f);
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// The cell the cursor comes to pops: its frame grows a little and settles
+// back within 0.6 s, while the other cells keep their size; a move of the
+// column and a slide of the list to the next row both pop it, the start
+// does not.
+TEST(ZukanScreens, TheCellTheCursorComesToPops) {
+    struct Case {
+        const char* move;
+        Pad pad;
+        int column;
+    };
+    const Case cases[] = {{"right", Pad{TZukanBase::kStickRight, TZukanBase::kStickRight, 0.0f}, 1},
+                          {"down", Pad{TZukanBase::kStickDown, 0, 0.0f}, 0}};
+    for (const Case& c : cases) {
+        const auto child = heaptest::inChild([c] {
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            Records records;
+            records.repaid = true;
+            TItemZukan book(&records, false);
+            Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+            shown.run(2);
+            const TZukanScreens::Row& row = shown.screens.rows[shown.screens.cursorRow];
+            for (const TZukanScreens::Cell& cell : row.cells) HCHECK_EQ(cell.frame->getScaleX(), 1.0f);
+            const int before = book.selectedPosition();
+            shown.run(1, c.pad);
+            for (int i = 0; i < 60 && book.selectedPosition() == before; ++i) shown.run(1);
+            HCHECK_EQ(book.column, c.column);
+            float most = 1.0f;
+            for (int i = 0; i < 10; ++i) {
+                shown.run(1);
+                most = std::max(most, row.cells[c.column].frame->getScaleX());
+                for (int other = 0; other < 3; ++other)
+                    if (other != c.column) HCHECK_EQ(row.cells[other].frame->getScaleX(), 1.0f);
+            }
+            HCHECK(most > 1.05f && most < 1.45f);
+            shown.run(20);
+            HCHECK_EQ(row.cells[c.column].frame->getScaleX(), 1.0f);
+        });
+        EXPECT_CHILD_OK(child) << c.move;
+    }
+}
+
+// The arrow screen pulses between 0.3 and 1 of full alpha; under the quit
+// window the pulse runs on down to 0.35 and the arrows stay at 89 until the
+// window has gone, when they pulse again. The window's scroll arrows and
+// hints take the book's alpha for them: none for a text that fits its box.
+TEST(ZukanScreens, TheArrowsPulseAndHoldUnderTheQuitWindow) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        ThreeTreasures three;
+        const TZukanScreens& s = three.shown.screens;
+        int least = 255, most = 0;
+        for (int i = 0; i < 100; ++i) {
+            three.shown.run(1);
+            least = std::min<int>(least, s.arrows->getAlpha());
+            most = std::max<int>(most, s.arrows->getAlpha());
+        }
+        HCHECK(least >= 76 && least < 90 && most > 250);
+
+        three.shown.run(1, Pad{TZukanBase::kButtonB, TZukanBase::kButtonB, 0.0f});
+        HCHECK(three.book.isQuitWindowOpen());
+        int held = -1;
+        for (int i = 0; i < 100; ++i) {
+            three.shown.run(1);
+            const int alpha = s.arrows->getAlpha();
+            if (held < 0 && alpha == TZukanScreens::kArrowQuitAlpha) held = i;
+            if (held >= 0) HCHECK_EQ(alpha, int(TZukanScreens::kArrowQuitAlpha));
+            if (held < 0) HCHECK(alpha > TZukanScreens::kArrowQuitAlpha);
+        }
+        HCHECK(held >= 0);
+        three.book.answerQuit(0);
+        three.shown.run(1);
+        const int resumed = s.arrows->getAlpha();
+        three.shown.run(3);
+        HCHECK(s.arrows->getAlpha() != resumed);
+
+        three.shown.run(1, Pad{TZukanBase::kButtonX, TZukanBase::kButtonX, 0.0f});
+        three.shown.run(20);
+        HCHECK(three.book.isWindowOpen());
+        for (const Q2DPane* pane : s.windowScrollPanes) {
+            HCHECK(pane != nullptr);
+            HCHECK_EQ(int(pane->getAlpha()), int(three.book.alphas.windowArrows));
+        }
+        HCHECK_EQ(int(three.book.alphas.windowArrows), 0);
+    });
+    EXPECT_CHILD_OK(child);
 }
 
 } // namespace screens

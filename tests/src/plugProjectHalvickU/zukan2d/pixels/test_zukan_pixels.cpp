@@ -17,6 +17,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Z2QME/Mgr.h"
+#include "Z2QME/TRenderingProcessor.h"
 #include "wn/ScreenUtil.h"
 #include "pc_port/gx/gx_batch.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -65,6 +66,13 @@ struct FiveNew : FiveFound {
 struct FirstCategoryNew : FiveFound {
     bool treasureGot(int n) override { return n < 7; }
     bool treasureNew(int n) override { return n < 7; }
+};
+
+// After the debt is repaid with everything found: every entry listed, each
+// cell its picture.
+struct AllFoundRepaid : FiveFound {
+    bool debtRepaid() override { return true; }
+    bool treasureGot(int) override { return true; }
 };
 
 // After the debt is repaid, the first category but its last treasure and
@@ -272,6 +280,62 @@ TEST(ZukanScreensDrawn, ACompletedCategorysCellsRiseOutOfTheVeil) {
         lifted[i] = std::uint8_t((sc::kZukanCellFrame[i] * dim + veiled * (255 - dim)) / 255);
     }
     EXPECT_TRUE(shows(zl::kListX, rowY + 5.0f, 8.0f, 30.0f, lifted)) << "the first cell's frame over the veil";
+}
+
+// Half way to the next row the rows stand where the slide has taken them:
+// the cursor row's picture has gone up by the slide's offset, and the
+// lower part of its place at rest shows the frames between two rows; once
+// the slide is done the next row's picture fills the place again.
+TEST(ZukanScreensDrawn, TheRowsAreDrawnWhereTheSlideHasTakenThem) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    AllFoundRepaid records;
+    DrawnBook drawn(records);
+    TItemZukan& book = drawn.book;
+    drawn.run(2);
+    const float pitch = zl::kItemRowPitch;
+    const float cursorY = zl::kListY + pitch * float(zl::kItemCursorRow);
+    // The first cell's picture spans 6 to 34 of its row.
+    const auto pictureAt = [&](float y, float h) { return shows(zl::kListX + 12.0f, y, 30.0f, h, sc::kZukanIcon); };
+    drawBook(drawn.screens, book);
+    EXPECT_TRUE(pictureAt(cursorY + 17.0f, 6.0f)) << "the picture's lower part at rest";
+    drawn.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+    while (book.listMotion.offset > -0.45f * pitch && book.isListMoving()) drawn.run(1);
+    ASSERT_TRUE(book.isListMoving());
+    const float offset = book.listMotion.offset;
+    ASSERT_LT(offset, -0.4f * pitch);
+    ASSERT_GT(offset, -0.6f * pitch);
+    drawBook(drawn.screens, book);
+    EXPECT_FALSE(pictureAt(cursorY + 17.0f, 6.0f)) << "the frames between the rows at offset " << offset;
+    EXPECT_TRUE(pictureAt(cursorY + 10.0f + offset, 20.0f)) << "the picture gone up by " << offset;
+    while (book.isListMoving()) drawn.run(1);
+    drawn.run(1);
+    drawBook(drawn.screens, book);
+    EXPECT_EQ(book.selectedPosition(), 3);
+    EXPECT_TRUE(pictureAt(cursorY + 17.0f, 6.0f)) << "the next row's picture at rest";
+}
+
+// While the description window stands the entry's name is drawn again over
+// the dim veil, at the veil's alpha; without the window only the main
+// screen draws it, at the name's own alpha.
+TEST(ZukanScreensDrawn, TheNameIsDrawnAgainOverTheWindowsVeil) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    FiveFound records;
+    DrawnBook drawn(records);
+    TItemZukan& book = drawn.book;
+    Z2QME::TRenderingProcessor renderer(&drawn.drawing.tables.reference);
+    drawn.screens.nameText->renderer = &renderer;
+    drawn.run(30);
+    drawBook(drawn.screens, book);
+    EXPECT_FLOAT_EQ(renderer.textAlpha, float(drawn.screens.name->getAlpha()) / 255.0f) << "the name's own alpha";
+    drawn.run(1, Pad{TZukanBase::kButtonX, TZukanBase::kButtonX, 0.0f});
+    drawn.run(4);
+    ASSERT_FALSE(book.window.isClosed());
+    const std::uint8_t dim = book.dimAlpha;
+    ASSERT_GT(dim, 0);
+    ASSERT_NE(dim, drawn.screens.name->getAlpha());
+    drawBook(drawn.screens, book);
+    EXPECT_FLOAT_EQ(renderer.textAlpha, float(dim) / 255.0f) << "the veil's alpha, drawn last";
+    EXPECT_EQ(drawn.screens.name->getAlpha(), book.alphas.name) << "the pane keeps its own";
 }
 
 } // namespace
