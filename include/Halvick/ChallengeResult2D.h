@@ -71,8 +71,10 @@ public:
     ::dr::Screen::AnimPane loopAnim;
 };
 
-// The one-shot flower that opens on an icon slot as its flower is set. No
-// other 2D effect of the program plays its emitter.
+// The one-shot flower that opens on an icon slot as its flower is set. Its
+// emitter id is this program's own choice, 41 (after the battle dive's
+// 38-40): no other 2D effect plays it, so the particle resource can give
+// the flower an emitter of its own.
 class T2DResultFlower final : public efx2d::TSimple1 {
 public:
     static constexpr std::uint16_t kEmitterId = 41;

@@ -120,8 +120,12 @@ void paneCorner(const Q2DPane* pane, float (&at)[2]) {
     at[1] = pane->getTranslateY() + pane->getBox().y0;
 }
 
-// The middle of a pane's box in its parent's space, where the carriers aim.
+// The middle of a pane as its screen last drew it (screen space, where the
+// 2D effects play); before its first draw, the middle of its box in its
+// parent's space.
 Vector2<float> paneMiddle(const Q2DPane* pane) {
+    float rect[4];
+    if (paneScreenRect(pane, rect)) return Vector2<float>((rect[0] + rect[2]) / 2.0f, (rect[1] + rect[3]) / 2.0f);
     const Q2DBox& box = pane->getBox();
     return Vector2<float>(pane->getTranslateX() + (box.x0 + box.x1) / 2.0f,
                           pane->getTranslateY() + (box.y0 + box.y1) / 2.0f);

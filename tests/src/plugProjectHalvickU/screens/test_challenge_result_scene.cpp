@@ -510,8 +510,8 @@ TEST(ChallengeResultScreen, TheOldRowsLieBetweenTheListsClipAndTheWholeScreen) {
 }
 
 // A flower the carriers set on a slot opens the flower effect (its own
-// emitter) at the slot's middle, once a slot; icons the record starts
-// with as flowers or completed flowers open none.
+// emitter) at the slot's middle as drawn, once a slot; icons the record
+// starts with as flowers or completed flowers open none.
 TEST(ChallengeResultScreen, EachFlowerTheCarriersSetOpensItsEffectAtTheSlot) {
     using Record = Game::VsGame::ChallengeResult;
     struct Case {
@@ -530,8 +530,10 @@ TEST(ChallengeResultScreen, EachFlowerTheCarriersSetOpensItsEffectAtTheSlot) {
                     zbtest::effects::plainEmitters({0, Halvick::T2DResultFlower::kEmitterId});
                 zbtest::effects::installScreenManager(effects, 256, 32);
                 std::vector<std::pair<float, float>> seen;
+                Graphics gfx;
                 for (int frame = 0; frame < 3000 && screen.logic.phase != 6; ++frame) {
                     screen.update();
+                    screen.draw(gfx);
                     for (const zbtest::effects::LiveEmitter& e :
                          zbtest::effects::liveEmitters(particle2dMgr->emitterMgr)) {
                         if (e.id != Halvick::T2DResultFlower::kEmitterId) continue;
@@ -542,9 +544,15 @@ TEST(ChallengeResultScreen, EachFlowerTheCarriersSetOpensItsEffectAtTheSlot) {
                 HCHECK(screen.logic.phase == 6);
                 HCHECK(int(seen.size()) == c.effects);
                 for (int slot = 0; slot < int(seen.size()); ++slot) {
-                    const std::pair<float, float> middle{
-                        rl::kIconX + rl::kIconStep * float(slot) + rl::kIconSize / 2.0f,
-                        rl::kIconY + rl::kIconSize / 2.0f};
+                    // The slot's first picture as the screen drew it (its
+                    // layout is tuned a little smaller than laid out).
+                    pc_vec3 topLeft{}, bottomRight{};
+                    screen.iconPictures[slot][0]->getGlobalCorner(&topLeft, 0);
+                    screen.iconPictures[slot][0]->getGlobalCorner(&bottomRight, 3);
+                    const std::pair<float, float> middle{(topLeft.x + bottomRight.x) / 2.0f,
+                                                         (topLeft.y + bottomRight.y) / 2.0f};
+                    const float laidOut = rl::kIconX + rl::kIconStep * float(slot) + rl::kIconSize / 2.0f;
+                    HCHECK(std::fabs(middle.first - laidOut) < 20.0f);
                     HCHECK(std::find(seen.begin(), seen.end(), middle) != seen.end());
                 }
             },
