@@ -231,17 +231,17 @@ void TChallengeResult::loadIcons(QKRArchive* archive) {
     }
 }
 
-// With a copy of every digit, each counter is one picture that the rows'
-// slides and drops move as a whole.
 // The scissor goes right after the counter's picture, among its siblings,
 // so that it clips what is drawn after that counter.
 void TChallengeResult::appendScissor(::dr::Screen::CallBack_CounterRV* after, TScissorPane* pane) {
     Q2DPane* picture = after->getPicture();
-    Q2DPane* parent = picture ? picture->getParentPane() : nullptr;
-    if (!parent) QUTException::panic(kResultScreenSource, __LINE__, "Z2Assert");
-    parent->appendChild(pane);
+    Q2DPane* holder = picture ? picture->getParentPane() : nullptr;
+    if (!holder) QUTException::panic(kResultScreenSource, __LINE__, "Z2Assert");
+    holder->appendChild(pane);
 }
 
+// With a copy of every digit, each counter is one picture that the rows'
+// slides and drops move as a whole.
 void TChallengeResult::makeCounters(QKRArchive* archive) {
     using Counter = ::dr::Screen::CallBack_CounterRV;
     carriedTotal = Counter::init(screen, ::Screen::tag(kResultCounters[kShownTotal].pattern), &shownValues[kShownTotal],
