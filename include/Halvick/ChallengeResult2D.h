@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Halvick/ChallengeResult.h"
+#include "Halvick/ChallengeScreen.h"
 #include "Halvick/ScreenBase.h"
 #include "Halvick/ScreenParts.h"
 #include "dr/ScreenAnime.h"
@@ -54,6 +55,32 @@ private:
     void setFrames(float frame);
 };
 
+// The result layout: the challenge screens' layout whose sparkles are the
+// list's highlights and four of its marks, with one more pane animation
+// ('NULL_001') that loops over its first 120 frames whatever the sparkles
+// do.
+class TChallengeResultScreen final : public TChallengeScreen {
+public:
+    static constexpr int kSparklePanes = 19;
+    static constexpr float kLoopFrames = 120.0f;
+    using TChallengeScreen::TChallengeScreen;
+
+    void createSparkles(const char* animFile) override;
+    void updateSparkles() override;
+
+    ::dr::Screen::AnimPane loopAnim;
+};
+
+// The one-shot flower that opens on an icon slot as its flower is set. Its
+// emitter id is this program's own choice, 41 (after the battle dive's
+// 38-40): no other 2D effect plays it, so the particle resource can give
+// the flower an emitter of its own.
+class T2DResultFlower final : public efx2d::TSimple1 {
+public:
+    static constexpr std::uint16_t kEmitterId = 41;
+    T2DResultFlower() { mEffectIds[0] = kEmitterId; }
+};
+
 class TChallengeResult final : public TTestBase {
 public:
     static constexpr std::uint32_t kLoadFlags = 0x1040000;
@@ -77,7 +104,7 @@ public:
     static constexpr int kMainAnims = 7;
     ChallengeResultLogic logic;
     // The result layout with its animations, and the layout itself.
-    TScreenBase* main = nullptr;
+    TChallengeResultScreen* main = nullptr;
     Z2DScreen::Mgr_tuning* screen = nullptr;
     TChallengeResultDemoScreen* ribbons = nullptr;
     // The stage's name ('Tyel1', 'Tyel2') and the headline ('Tyel3',
@@ -113,6 +140,15 @@ public:
     const QUTImageHeader* iconTextures[3] = {};
     ResultIcon drawnIcons[5] = {};
     Q2DPane* prompt = nullptr;
+    // The old rows are drawn clipped to the list's box ('Peffect1'), so
+    // that a row dropping out of the list vanishes at its edge; the second
+    // pane gives the rest of the layout the whole screen again.
+    Q2DPane* listBox = nullptr;
+    TScissorPane* listClip = nullptr;
+    TScissorPane* wholeScreen = nullptr;
+    // The main layout's first sparkle's frame last seen, so that its pass
+    // of frame 2 pops the new score in the waiting phase.
+    float seenSparkleFrame = 0.0f;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -135,8 +171,12 @@ private:
     void placeCarriers();
     void refreshValues();
     void refreshRows();
-    void refreshIcons();
+    enum class Flowers : std::uint8_t { Quiet, Open };
+    void refreshIcons(Flowers flowers);
     void refreshPrompt();
+    void refreshClip();
+    void popWithSparkle();
+    void appendScissor(::dr::Screen::CallBack_CounterRV* after, TScissorPane* pane);
     // Test mode: a result of its own over an empty one-place table.
     DispMemberChallengeResult ownMember;
     Game::VsGame::ChallengeResult* ownRecord = nullptr;

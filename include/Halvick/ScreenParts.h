@@ -8,6 +8,7 @@
 
 #include "CNode.h"
 #include "Halvick/ScreenBase.h"
+#include "QSystem/Q2D/Q2DPictureEx.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
 #include "dr/ObjSMenu.h"
@@ -165,6 +166,17 @@ bool paneScreenRect(const Q2DPane* pane, float out[4]);
 class TCallbackScissor : public Z2DScreen::CallBackNode {
 public:
     void draw(Graphics& gfx, Q2DGrafContext& context) override;
+    float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+};
+
+// A layout picture that draws nothing but clips the panes drawn after it
+// to its rectangle (the 640 x 480 space).
+class TScissorPane : public Q2DPictureEx {
+public:
+    using Q2DPictureEx::drawSelf;
+    using Q2DPictureEx::Q2DPictureEx;
+    void drawSelf(float x, float y, const pc_mtx34& contextMtx) override;
+
     float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
 };
 

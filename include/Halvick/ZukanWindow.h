@@ -26,17 +26,6 @@ namespace Halvick {
 // The source unit named by the books' layout and range assertions.
 inline constexpr const char* kZukanSource = "zukan2D";
 
-// A layout picture that draws nothing but clips the panes drawn after it
-// to its rectangle (the 640 x 480 space).
-class TScissorPane : public Q2DPictureEx {
-public:
-    using Q2DPictureEx::drawSelf;
-    using Q2DPictureEx::Q2DPictureEx;
-    void drawSelf(float x, float y, const pc_mtx34& contextMtx) override;
-
-    float rect[4] = {0.0f, 0.0f, 640.0f, 480.0f};
-};
-
 // A message callback whose text is longer than its box: the whole message
 // laid out by the encyclopedia's message control, scrolled line by line.
 class TCallbackScrollMsg : public dr::Screen::CallBack_Message {

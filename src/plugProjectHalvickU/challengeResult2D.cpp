@@ -250,7 +250,7 @@ void ChallengeResultLogic::prepare(DispMemberChallengeResult& m) {
     rolls[kCreatures].bind(&creatures, 4, 3);
     rolls[kTimeBonus].bind(&timeBonus, 5, 3);
     rolls[kTotal].bind(&total, 5, 5);
-    const int row = std::min(5, int(float(pc_rand()) / 32768.0f * 6.0f));
+    const int row = std::min(5, int(pc_rand_fraction() * 6.0f));
     for (int i = 0; i < 3; ++i) {
         order[i] = kOrders[row][i];
         carriers[i].reset(carrierHomes[i][0], carrierHomes[i][1]);

@@ -22,8 +22,6 @@ struct SelectClampLog {
 };
 SelectClampLog gSelectClampLog;
 
-float selectFraction() { return float(pc_rand()) / 32768.0f; }
-
 using Stage = Game::VsGame::Challenge2DStage;
 
 // A hi-score of the common save data above what the digits hold: shown as
@@ -170,13 +168,13 @@ void ChallengeDive::start(int creatures, float fromX, float fromY, float toX, fl
     targetY = toY;
     for (int i = 0; i < count; ++i) {
         Leaper& l = leapers[i];
-        l.phase = selectFraction() * 0.1f - (float(i) * 0.1f - startOffset);
+        l.phase = pc_rand_fraction() * 0.1f - (float(i) * 0.1f - startOffset);
         l.lane = i % 3;
         l.x = l.startX = fromX;
         l.y = l.startY = fromY;
-        l.jitter = selectFraction() * 30.0f * (selectFraction() < 0.5f ? -1.0f : 1.0f);
+        l.jitter = pc_rand_fraction() * 30.0f * (pc_rand_fraction() < 0.5f ? -1.0f : 1.0f);
         l.state = 2;
-        l.height = selectFraction() * 10.0f + 15.0f;
+        l.height = pc_rand_fraction() * 10.0f + 15.0f;
     }
 }
 

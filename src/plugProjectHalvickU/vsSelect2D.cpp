@@ -23,8 +23,6 @@ constexpr int kZoomFrames = 25;
 // Frames the list takes to turn by one entry.
 constexpr int kListMoveFrames = 6;
 
-float vsFraction() { return float(pc_rand()) / 32768.0f; }
-
 float vsWrapAngle(float a) {
     a = std::fmod(a, kVsTwoPi);
     return a < 0.0f ? a + kVsTwoPi : a;
@@ -150,9 +148,9 @@ void VsPod::reset() {
     y = 0.0f;
     landedTimer = 0.0f;
     firstLanding = true;
-    delay = -(int(20.0f * vsFraction()) + 10);
+    delay = -(int(20.0f * pc_rand_fraction()) + 10);
     visible = false;
-    heading = vsFraction() > 0.5f ? kVsPi : 0.0f;
+    heading = pc_rand_fraction() > 0.5f ? kVsPi : 0.0f;
     vx = vy = smoothVx = smoothVy = 0.0f;
     power = 0.2f;
 }
@@ -232,7 +230,7 @@ void VsSelectLogic::openTestMode() {
     testMember.stageList = nullptr;
     testMember.heap = testHeap;
     testMember.chosenIndex = -1;
-    testMember.initialIndex = int(10.0f * vsFraction());
+    testMember.initialIndex = int(10.0f * pc_rand_fraction());
     testMember.handicap1 = 3;
     testMember.handicap2 = 3;
     testMember.wins1 = 2;
@@ -349,7 +347,7 @@ void VsSelectLogic::startDive() {
     diveFrames = 0.0f;
     diveCancelArmed = true;
     dive = VsDiveState::ZoomingIn;
-    const float side = vsFraction() < 0.5f ? 1.0f : -1.0f;
+    const float side = pc_rand_fraction() < 0.5f ? 1.0f : -1.0f;
     const float centreX = (kFrameLeft + kFrameRight) * 0.5f;
     const float centreY = (kFrameTop + kFrameBottom) * 0.5f;
     for (int i = 0; i < 2; ++i) {
@@ -357,11 +355,11 @@ void VsSelectLogic::startDive() {
         const float s = i == 0 ? side : -side;
         pod.reset();
         zs_play_system_se(vs_select_se::kPodLaunch);
-        pod.targetX = centreX + (std::sin(kVsTwoPi * vsFraction()) * 25.0f + 20.0f) * s;
-        pod.targetY = centreY + (std::sin(kVsTwoPi * vsFraction()) * 10.0f + 10.0f) * s;
-        const float r3 = vsFraction();
-        const float r4 = vsFraction();
-        if (vsFraction() < 0.5f) {
+        pod.targetX = centreX + (std::sin(kVsTwoPi * pc_rand_fraction()) * 25.0f + 20.0f) * s;
+        pod.targetY = centreY + (std::sin(kVsTwoPi * pc_rand_fraction()) * 10.0f + 10.0f) * s;
+        const float r3 = pc_rand_fraction();
+        const float r4 = pc_rand_fraction();
+        if (pc_rand_fraction() < 0.5f) {
             pod.x = 640.0f * r3;
             pod.y = s > 0.0f ? 480.0f + 50.0f * r4 : -50.0f * r4;
         } else {

@@ -46,15 +46,6 @@ void setTevColour(Q2DPane* pane, std::uint32_t reg, const Color4& colour) {
 
 } // namespace
 
-// Nothing of its own is drawn, from the identity position: the panes after
-// it are clipped.
-void TScissorPane::drawSelf(float, float, const pc_mtx34&) {
-    pc_mtx34 identity;
-    pc_mtx_identity(identity);
-    GXLoadPositionMatrix(identity, GX_PNMTX0);
-    setLayoutScissor(rect);
-}
-
 float TCallbackScrollMsg::sCharSize = TCallbackScrollMsg::kCharSize;
 float TCallbackScrollMsg::sLineSpacing = TCallbackScrollMsg::kLineSpacing;
 

@@ -5,7 +5,9 @@
 // values; B asks the quit question, which B in its window leaves unanswered;
 // A for the stage and A for one player send the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
-// its total (nothing earned: 0) into the stage's empty list at rank 1.
+// its total (nothing earned: 0) into the stage's empty list at rank 1,
+// the old third rank dropping out of the list under its edge, while the
+// list's sparkles play now and then and the A prompt breathes.
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -102,6 +104,20 @@ bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 
 
 bool result_shown(const Picture& p) { return layout_share(p, 280.0, 10.0, 80.0, 30.0, sc::kResultBack) > 0.8; }
 
+// The share of the sparkles' column (all nineteen of them) in their colour.
+double sparkle_share(const Picture& p) {
+    return layout_share(p, rl::kSparkleX + 3.0, rl::kSparkleY + 3.0, rl::kSparkleSize - 6.0,
+                        rl::kSparkleStep * (rl::kSparkles - 1) + rl::kSparkleSize - 6.0, sc::kResultSparkle);
+}
+
+// The A prompt at the alpha over the back.
+double prompt_share(const Picture& p, int alpha) {
+    sc::Rgb shown{};
+    for (size_t i = 0; i < 3; ++i)
+        shown[i] = uint8_t((sc::kResultPrompt[i] * alpha + sc::kResultBack[i] * (255 - alpha) + 127) / 255);
+    return layout_share(p, rl::kPromptX + 6.0, rl::kPromptY + 6.0, 28.0, 18.0, shown);
+}
+
 class SampleDiscChallenge : public TempDirTest {};
 
 } // namespace
@@ -177,6 +193,35 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
         << "one digit only";
     EXPECT_GT(layout_share(r, rl::kRankX + 2.0, rl::kRankY[0] + 30.0 + 8.0, 12.0, 14.0, sc::kHudMark), 0.6)
         << "the old first rank, empty, 30 lower";
-    EXPECT_GT(layout_share(r, rl::kPromptX + 6.0, rl::kPromptY + 6.0, 28.0, 18.0, sc::kResultPrompt), 0.8)
-        << "the A prompt";
+    // The old third rank fell out of the list (100 lower, under the list
+    // box's edge): clipped, nothing of it shows.
+    EXPECT_LT(layout_share(r, rl::kRankX + 2.0, rl::kRankY[2] + 100.0 + 2.0, 12.0, 8.0, sc::kHudMark), 0.1)
+        << "the old third rank clipped at the list's edge";
+    const Shot* counting = first_shot_between(shots, kLeapsUntil, kChallengeFrames + 1, result_shown);
+    ASSERT_TRUE(counting);
+    EXPECT_GT(layout_share(counting->picture, rl::kRankX + 2.0, rl::kRankY[2] + 8.0, 12.0, 14.0, sc::kHudMark), 0.6)
+        << "the old third rank in its place before the total came in";
+
+    // The A prompt breathes with the layout's colour animation: full, then
+    // at its alpha 96 over the back.
+    const auto prompt_full = [](const Picture& p) { return result_shown(p) && prompt_share(p, 255) > 0.8; };
+    const auto prompt_dim = [](const Picture& p) {
+        return result_shown(p) && prompt_share(p, rl::kPromptDimAlpha) > 0.8;
+    };
+    const Shot* full = last_shot_between(shots, kLeapsUntil, kChallengeFrames + 1, prompt_full);
+    EXPECT_TRUE(full) << "no frame shows the A prompt at full alpha";
+    const Shot* dim = last_shot_between(shots, kLeapsUntil, kChallengeFrames + 1, prompt_dim);
+    ASSERT_TRUE(dim) << "no frame shows the A prompt dimmed";
+    keep_png(*dim, "challenge_result_prompt_dim");
+
+    // The list's sparkles play now and then and rest between.
+    const Shot* sparkling = last_shot_between(shots, kLeapsUntil, kChallengeFrames + 1, [](const Picture& p) {
+        return result_shown(p) && sparkle_share(p) > 0.8;
+    });
+    ASSERT_TRUE(sparkling) << "no frame shows the result's sparkles";
+    keep_png(*sparkling, "challenge_result_sparkles");
+    const Shot* resting = last_shot_between(shots, kLeapsUntil, kChallengeFrames + 1, [](const Picture& p) {
+        return result_shown(p) && sparkle_share(p) < 0.05;
+    });
+    EXPECT_TRUE(resting) << "no frame shows the sparkles at rest";
 }

@@ -145,6 +145,54 @@ constexpr const char* kResultIconTags[5][2] = {{"PICT_044", "PICT_043"},
                                                {"PICT_048", "PICT_047"},
                                                {"PICT_046", "PICT_045"}};
 
+const char* const kResultSparkleTags[challenge_result_layout::kSparkles] = {
+    "Nhl_00", "Nhl_01", "Nhl_02", "Nhl_03", "Nhl_04", "Nhl_05",   "Nhl_06",   "Nhl_07",   "Nhl_08",  "Nhl_09",
+    "Nhl_10", "Nhl_11", "Nhl_12", "Nhl_13", "Nhl_14", "Pmsen003", "Pmsen004", "Pmsen007", "Pmsen009"};
+
+// The result layout's joint animation: each sparkle stands at its place,
+// full size through frame 31 and shrunk to nothing at frame 32; the loop
+// pane stands still over its 121 frames.
+std::vector<uint8_t> resultSparkleAnimation() {
+    using namespace challenge_result_layout;
+    AnkBlock b;
+    b.frames = int16_t(kSparkleFrames);
+    b.joints = uint16_t(kSparkles + 1);
+    // Keys of time, value and slope: full, full, gone.
+    b.scales = {0.0f, 1.0f, 0.0f, 31.0f, 1.0f, 0.0f, 32.0f, 0.0f, 0.0f};
+    b.rotations = {0};
+    const AnmTrack none{0, 0, 0};
+    const AnmTrack shrink{3, 0, 0};
+    for (int i = 0; i < kSparkles; ++i) {
+        const uint16_t at = uint16_t(b.translations.size());
+        b.translations.push_back(kSparkleX);
+        b.translations.push_back(kSparkleY + kSparkleStep * float(i));
+        // Across (x), the unused middle axis, then down (the panes' y).
+        const std::vector<AnmTrack> tracks = {
+            shrink, none, {1, at, 0}, none, none, none, shrink, none, {1, uint16_t(at + 1), 0}};
+        b.table.insert(b.table.end(), tracks.begin(), tracks.end());
+    }
+    b.table.insert(b.table.end(), 9, none);
+    return anmFile("bck1", {b.bytes()});
+}
+
+// The result layout's colour animation, which the A prompt's alpha
+// follows: full, then dim from frame 60 (on a material no pane has, so it
+// colours nothing itself).
+std::vector<uint8_t> resultPromptColourAnimation() {
+    using namespace challenge_result_layout;
+    PaBlock p;
+    p.key = true;
+    p.mode = 0;
+    p.frames = int16_t(kSparkleFrames);
+    p.names = {"breath"};
+    p.table = beTracks({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {4, 0, 0}});
+    for (size_t c = 0; c < 3; ++c) p.values[c] = {255};
+    const int16_t dim = int16_t(kPromptDimAlpha);
+    const int16_t from = int16_t(kPromptDimFrom);
+    p.values[3] = {0, 255, 0, int16_t(from - 1), 255, 0, from, dim, 0, int16_t(kSparkleFrames - 1), dim, 0};
+    return anmFile("bpk1", {p.bytes()});
+}
+
 // The result's pictures in drawing order over its plates: the progress
 // icons, the counts, the total and the three rank rows.
 std::vector<TexturedPicture> resultPictures() {
@@ -171,6 +219,21 @@ std::vector<LayoutPane> resultPlates() {
         plates.push_back(heldPlate(kResultCarrierTags[i], kPlateTags[i], kResultCarrierImages[i], kCarrierX[i],
                                    kCarrierY, kCarrierSize, kCarrierSize));
     plates.push_back(heldPlate("Nabtn", "abtn", "res_prompt.bti", kPromptX, kPromptY, 40.0f, 30.0f));
+    // The sparkles, each its own joint of the layout's joint animation,
+    // then the pane that animation loops on and the list's boxes.
+    for (int i = 0; i < kSparkles; ++i) {
+        LayoutPane sparkle = heldPlate(kResultSparkleTags[i], numbered("k", i).c_str(), "res_sparkle.bti", kSparkleX,
+                                       kSparkleY + kSparkleStep * float(i), kSparkleSize, kSparkleSize);
+        sparkle.anmIndex = uint16_t(i);
+        plates.push_back(sparkle);
+    }
+    LayoutPane loop = plain("NULL_001");
+    loop.anmIndex = uint16_t(kSparkles);
+    plates.push_back(loop);
+    plates.push_back(
+        laidAt(plain("Peffect"), kListBox[0], kListBox[1], kListBox[2] - kListBox[0], kListBox[3] - kListBox[1]));
+    plates.push_back(
+        laidAt(plain("Peffect1"), kListBox[0], kListBox[1], kListBox[2] - kListBox[0], kListBox[3] - kListBox[1]));
     // The stage's name and the headline.
     plates.push_back(messageBox("Tyel1", 200.0f, 20.0f, 240.0f, 24.0f));
     plates.push_back(messageBox("Tyel2", 202.0f, 22.0f, 240.0f, 24.0f));
@@ -441,16 +504,18 @@ std::vector<uint8_t> challenge_result_rarc() {
         scrn.file("challenge_modo_result_demo.blo", texturedLayout(panes, {}));
     }
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("challenge_modo_result.bck", resultSparkleAnimation());
+    anim.file("challenge_modo_result.bpk", resultPromptColourAnimation());
     // Still loops are enough for the flat pictures.
-    for (const char* name :
-         {"challenge_modo_result.bck", "challenge_modo_result.bpk", "challenge_modo_result.btp",
-          "challenge_modo_result.brk", "challenge_modo_result.btk", "challenge_modo_result_02.btk",
-          "challenge_modo_result_03.btk", "challenge_modo_result_demo.bck", "challenge_modo_result_demo.bva"})
+    for (const char* name : {"challenge_modo_result.btp", "challenge_modo_result.brk", "challenge_modo_result.btk",
+                             "challenge_modo_result_02.btk", "challenge_modo_result_03.btk",
+                             "challenge_modo_result_demo.bck", "challenge_modo_result_demo.bva"})
         anim.file(name, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("res_ribbon.bti", solidPicture(sample_colours::kResultRibbon));
     timg.file("res_back.bti", solidPicture(sample_colours::kResultBack));
     timg.file("res_prompt.bti", solidPicture(sample_colours::kResultPrompt));
+    timg.file("res_sparkle.bti", solidPicture(sample_colours::kResultSparkle));
     timg.file("leaf_icon.bti", solidPicture(sample_colours::kSelectLeaf));
     timg.file("flower_icon.bti", solidPicture(sample_colours::kSelectFlower));
     timg.file("flower_p_icon.bti", solidPicture(sample_colours::kSelectCompleted));

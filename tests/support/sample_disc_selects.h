@@ -39,6 +39,8 @@ inline constexpr Rgb kResultCarriers[3] = {{240, 40, 40}, {245, 220, 30}, {40, 7
 inline constexpr Rgb kResultPrompt = {30, 200, 120};
 // The ribbon that closes the result's show.
 inline constexpr Rgb kResultRibbon = {230, 60, 160};
+// The result's sparkles, the list's highlights and marks.
+inline constexpr Rgb kResultSparkle = {120, 255, 250};
 // The battle select's back, its two players' handicap icons and pods, and
 // the ten stage pictures by stage number.
 inline constexpr Rgb kVsBack = {30, 30, 60};
@@ -121,6 +123,22 @@ inline constexpr float kRibbonX = 100.0f;
 inline constexpr float kRibbonY = 200.0f;
 inline constexpr float kRibbonWidth = 440.0f;
 inline constexpr float kRibbonHeight = 24.0f;
+// The sparkles down the left edge, 'Nhl_00' to 'Nhl_14' then the four
+// marks, each shown through its animation's first 32 frames and shrunk to
+// nothing from its frame 32.
+inline constexpr int kSparkles = 19;
+inline constexpr float kSparkleX = 2.0f;
+inline constexpr float kSparkleY = 50.0f;
+inline constexpr float kSparkleStep = 20.0f;
+inline constexpr float kSparkleSize = 18.0f;
+inline constexpr float kSparkleFrames = 121.0f;
+// The list's box ('Peffect1'), which clips the old rows: their three rows
+// and a little below.
+inline constexpr float kListBox[4] = {440.0f, 284.0f, 600.0f, 398.0f};
+// The prompt's alpha in the layout's colour animation: full up to frame
+// 59, dim from frame 60.
+inline constexpr float kPromptDimFrom = 60.0f;
+inline constexpr int kPromptDimAlpha = 96;
 } // namespace challenge_result_layout
 
 // Where the sample battle select's parts stand on the 640 x 480 layout:

@@ -30,6 +30,9 @@ struct LayoutPane {
     // A picture without an image may name a material of the layout's
     // (`layout` with materials): one whose colours the screen can map.
     uint16_t material = 0xFFFF;
+    // A plain pane's joint in the layout's transform animations (none by
+    // default).
+    uint16_t anmIndex = 0xFFFF;
     std::vector<LayoutPane> children;
 };
 
@@ -114,6 +117,7 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
         Pan2Fields f;
         f.tag = p.tag;
         f.userInfo = p.userInfo;
+        f.anmIndex = p.anmIndex;
         f.x = p.x, f.y = p.y, f.width = p.width, f.height = p.height;
         w.block(write_pan2(f));
     }

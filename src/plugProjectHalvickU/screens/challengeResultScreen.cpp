@@ -59,6 +59,14 @@ constexpr float kPopAmplitude = 0.4f;
 constexpr float kPopSpeed = 50.0f;
 constexpr float kPopDuration = 0.8f;
 constexpr float kPopStagger = 0.05f;
+// The result's sparkles: the list's highlights and four of its marks.
+const char* const kResultSparkleTags[TChallengeResultScreen::kSparklePanes] = {
+    "Nhl_00", "Nhl_01", "Nhl_02", "Nhl_03", "Nhl_04", "Nhl_05",   "Nhl_06",   "Nhl_07",   "Nhl_08",  "Nhl_09",
+    "Nhl_10", "Nhl_11", "Nhl_12", "Nhl_13", "Nhl_14", "Pmsen003", "Pmsen004", "Pmsen007", "Pmsen009"};
+const char* const kSparkleAnim = "challenge_modo_result.bck";
+// In the waiting phase the new score pops as the first sparkle passes this
+// frame.
+constexpr float kSparklePopFrame = 2.0f;
 // Where the celebration's loop and the completion burst play.
 constexpr float kLoopAt[2] = {320.0f, 240.0f};
 constexpr float kBurstAt[2] = {140.0f, 100.0f};
@@ -112,7 +120,31 @@ void paneCorner(const Q2DPane* pane, float (&at)[2]) {
     at[1] = pane->getTranslateY() + pane->getBox().y0;
 }
 
+// The middle of a pane as its screen last drew it (screen space, where the
+// 2D effects play); before its first draw, the middle of its box in its
+// parent's space.
+Vector2<float> paneMiddle(const Q2DPane* pane) {
+    float rect[4];
+    if (paneScreenRect(pane, rect)) return Vector2<float>((rect[0] + rect[2]) / 2.0f, (rect[1] + rect[3]) / 2.0f);
+    const Q2DBox& box = pane->getBox();
+    return Vector2<float>(pane->getTranslateX() + (box.x0 + box.x1) / 2.0f,
+                          pane->getTranslateY() + (box.y0 + box.y1) / 2.0f);
+}
+
 } // namespace
+
+void TChallengeResultScreen::createSparkles(const char* animFile) {
+    makeSparkles(kResultSparkleTags, kSparklePanes, animFile);
+    loopAnim.init(archive, screen, ::Screen::tag("NULL_001"), animFile);
+}
+
+void TChallengeResultScreen::updateSparkles() {
+    TChallengeScreen::updateSparkles();
+    loopAnim.update();
+    if (loopAnim.frame < kLoopFrames) return;
+    loopAnim.frame = 0.0f;
+    loopAnim.applyFrame();
+}
 
 void TChallengeResultDemoScreen::create(const char* layoutName, std::uint32_t flags) {
     TScreenBase::create(layoutName, flags);
@@ -199,15 +231,29 @@ void TChallengeResult::loadIcons(QKRArchive* archive) {
     }
 }
 
+// The scissor goes right after the counter's picture, among its siblings,
+// so that it clips what is drawn after that counter.
+void TChallengeResult::appendScissor(::dr::Screen::CallBack_CounterRV* after, TScissorPane* pane) {
+    Q2DPane* picture = after->getPicture();
+    Q2DPane* holder = picture ? picture->getParentPane() : nullptr;
+    if (!holder) QUTException::panic(kResultScreenSource, __LINE__, "Z2Assert");
+    holder->appendChild(pane);
+}
+
 // With a copy of every digit, each counter is one picture that the rows'
 // slides and drops move as a whole.
 void TChallengeResult::makeCounters(QKRArchive* archive) {
     using Counter = ::dr::Screen::CallBack_CounterRV;
     carriedTotal = Counter::init(screen, ::Screen::tag(kResultCounters[kShownTotal].pattern), &shownValues[kShownTotal],
                                  kResultCounters[kShownTotal].places, false, Counter::kCopyAll, archive);
+    listClip = new TScissorPane();
+    wholeScreen = new TScissorPane();
     for (int i = 0; i < kShownCount; ++i) {
         counters[i] = Counter::init(screen, ::Screen::tag(kResultCounters[i].pattern), &shownValues[i],
                                     kResultCounters[i].places, false, Counter::kCopyAll, archive);
+        // The old rows, made between the two, are the ones clipped.
+        if (i == kShownCopy3) appendScissor(counters[i], listClip);
+        if (i == kShownOld3) appendScissor(counters[i], wholeScreen);
     }
     carriedTotal->hide();
     for (int rank = 0; rank < 3; ++rank) counters[kShownCopy1 + rank]->hide();
@@ -226,8 +272,9 @@ void TChallengeResult::placeCarriers() {
 
 // The result layout with its seven animations, and the closing ribbons.
 void TChallengeResult::loadScreens(QKRArchive* archive) {
-    main = new TScreenBase(archive, kMainAnims);
+    main = new TChallengeResultScreen(archive, kMainAnims);
     main->create("challenge_modo_result.blo", kLoadFlags);
+    main->createSparkles(kSparkleAnim);
     for (const char* anim : kMainAnimNames) main->addAnim(anim);
     screen = main->screen;
     ribbons = new TChallengeResultDemoScreen(archive);
@@ -235,6 +282,9 @@ void TChallengeResult::loadScreens(QKRArchive* archive) {
 }
 
 void TChallengeResult::loadTexts() {
+    requirePane(screen, ::Screen::tag("Peffect"), kResultScreenSource)->show();
+    listBox = requirePane(screen, ::Screen::tag("Peffect1"), kResultScreenSource);
+    listBox->show();
     for (int i = 0; i < 2; ++i) {
         nameTexts[i] = requirePane(screen, ::Screen::tag(kNameTextTags[i]), kResultScreenSource);
         headlineTexts[i] = requirePane(screen, ::Screen::tag(kHeadlineTextTags[i]), kResultScreenSource);
@@ -338,7 +388,8 @@ void TChallengeResult::doCreate(QKRArchive* archive) {
     refreshTexts();
     refreshValues();
     refreshRows();
-    refreshIcons();
+    // The icons the record starts with are shown as they are.
+    refreshIcons(Flowers::Quiet);
 }
 
 // The counters show the rolls' values; an empty rank's row is blank.
@@ -373,22 +424,47 @@ void TChallengeResult::refreshRows() {
     }
 }
 
-void TChallengeResult::refreshIcons() {
+// A flower the carriers set opens with its effect at the slot.
+void TChallengeResult::refreshIcons(Flowers flowers) {
     for (int slot = 0; slot < 5; ++slot) {
         if (logic.icons[slot] == drawnIcons[slot]) continue;
         drawnIcons[slot] = logic.icons[slot];
         for (Q2DPicture* picture : iconPictures[slot]) picture->replaceTexture(iconTextures[int(logic.icons[slot])], 0);
+        if (flowers == Flowers::Quiet) continue;
+        efx2d::Arg at(paneMiddle(iconPictures[slot][0]));
+        T2DResultFlower().create(&at);
     }
 }
 
-// The A prompt fades in once the show waits for A.
+// The A prompt fades in once the show waits for A, and then breathes with
+// the layout's colour animation.
 void TChallengeResult::refreshPrompt() {
     if (logic.phase != 6) {
         prompt->hide();
         return;
     }
     prompt->show();
-    prompt->setAlpha(alphaByte(logic.promptFade * 255.0f));
+    prompt->setAlpha(alphaByte(float(main->secondAnimColour().a) * logic.promptFade));
+}
+
+// The old rows' clip follows the list's box wherever the layout moves it.
+void TChallengeResult::refreshClip() {
+    float box[4];
+    if (paneScreenRect(listBox, box))
+        for (int i = 0; i < 4; ++i) listClip->rect[i] = box[i];
+}
+
+// Waiting for A, the new score pops each time the layout's first sparkle
+// passes its frame 2.
+void TChallengeResult::popWithSparkle() {
+    const float frame = main->sparkleCount > 0 ? main->sparkles[0].frame : 0.0f;
+    // A sparkle started again comes from frame 0, whatever was seen last.
+    const bool fromBelow = seenSparkleFrame < kSparklePopFrame || frame < seenSparkleFrame;
+    const bool passed = fromBelow && frame >= kSparklePopFrame;
+    seenSparkleFrame = frame;
+    if (logic.phase != 6 || !passed) return;
+    popWave(counters[kShownTotal]);
+    if (logic.enteredRank >= 0) popWave(counters[kShownCopy1 + logic.enteredRank]);
 }
 
 bool TChallengeResult::doUpdate() {
@@ -399,8 +475,7 @@ bool TChallengeResult::doUpdate() {
     logic.frame(words, currentFrameStep());
     refreshValues();
     refreshRows();
-    refreshIcons();
-    refreshPrompt();
+    refreshIcons(Flowers::Open);
     refreshTexts();
     popFinishedRolls();
     followRibbons();
@@ -410,6 +485,9 @@ bool TChallengeResult::doUpdate() {
         main->update();
         ribbons->update();
     }
+    refreshClip();
+    refreshPrompt();
+    popWithSparkle();
     refreshFlash();
     if (logic.endRequested) {
         logic.endRequested = false;

@@ -3,9 +3,11 @@
 
 #include "Game/captainPreviews.h"
 #include "Graphics.h"
+#include "Halvick/ChallengeScreen.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "Halvick/ScreenParts.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -16,6 +18,7 @@
 #include "dr/Counter.h"
 #include "dr/ScreenUtil.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Halvick {
 
@@ -255,6 +258,79 @@ void TChallengeSelect::doDraw(Graphics& gfx) {
         playModeScreen->draw(gfx, gfx.orthoGraph);
     }
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
+}
+
+// ---- The challenge screens' layout ---------------------------------------
+
+namespace {
+const char* const kSparkleTags[TChallengeScreen::kSparklePanes] = {"Nhl_00", "Nhl_01", "Nhl_02", "Nhl_03", "Nhl_04",
+                                                                   "Nhl_05", "Nhl_06", "Nhl_07", "Nhl_08", "Nhl_09",
+                                                                   "Nhl_10", "Nhl_11", "Nhl_12", "Nhl_13", "Nhl_14"};
+// A sparkle rests at least this share of the base between two plays.
+constexpr float kSparkleLeastShare = 0.1f;
+} // namespace
+
+TChallengeScreen::TChallengeScreen(QKRArchive* archive_, int capacity)
+    : TScreenBase(archive_, capacity), sparkleInterval(int(pc_rand_fraction() * kSparkleIntervalBase)) {}
+
+TChallengeScreen::~TChallengeScreen() { delete[] sparkles; }
+
+void TChallengeScreen::makeSparkles(const char* const* tags, int count, const char* animFile) {
+    delete[] sparkles;
+    sparkles = new ::dr::Screen::AnimPane[count];
+    sparkleCount = count;
+    for (int i = 0; i < count; ++i) sparkles[i].init(archive, screen, ::Screen::tag(tags[i]), animFile);
+}
+
+void TChallengeScreen::createSparkles(const char* animFile) { makeSparkles(kSparkleTags, kSparklePanes, animFile); }
+
+// The colour animation is played on the joint animation's frame, so that
+// both stay in step whatever their own lengths.
+void TChallengeScreen::stepAnims() {
+    screen->update();
+    for (int i = 0; i < animCount; ++i) {
+        if (i == 1) anims[1].frame = anims[0].frame;
+        anims[i].update();
+    }
+}
+
+void TChallengeScreen::stepSparkleTimer(FrameStep step) {
+    if (sparkleActive) return;
+    if (step.gameTick) ++sparkleTicks;
+    if (sparkleTicks <= sparkleInterval) return;
+    sparkleTicks = 0;
+    for (int i = 0; i < sparkleCount; ++i) sparkles[i].frame = 0.0f;
+    sparkleActive = true;
+    sparkleInterval =
+        int((pc_rand_fraction() * (1.0f - kSparkleLeastShare) + kSparkleLeastShare) * kSparkleIntervalBase);
+}
+
+void TChallengeScreen::updateSparkles() {
+    for (int i = 0; i < sparkleCount; ++i) {
+        ::dr::Screen::AnimPane& sparkle = sparkles[i];
+        sparkle.update();
+        if (sparkle.frame < kSparkleRestFrame && sparkleActive) continue;
+        sparkle.frame = kSparkleRestFrame;
+        sparkle.applyFrame();
+        sparkleActive = false;
+    }
+}
+
+void TChallengeScreen::update() {
+    if (!screen) return;
+    stepAnims();
+    stepSparkleTimer(currentFrameStep());
+    updateSparkles();
+    screen->animate();
+}
+
+GXColor TChallengeScreen::secondAnimColour() const {
+    GXColor colour{255, 255, 255, 255};
+    if (animCount < 2 || !anims[1].animation || anims[1].animation->getKind() != Q2DAnmBase::KindColor) return colour;
+    auto* animation = static_cast<Q2DAnmColor*>(anims[1].animation);
+    animation->setFrame(anims[1].frame);
+    animation->getColor(0, &colour);
+    return colour;
 }
 
 } // namespace Halvick

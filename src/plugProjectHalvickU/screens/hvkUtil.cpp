@@ -394,6 +394,15 @@ void setLayoutScissor(const float rect[4]) {
 
 void TCallbackScissor::draw(Graphics&, Q2DGrafContext&) { setLayoutScissor(rect); }
 
+// Nothing of its own is drawn, from the identity position: the panes after
+// it are clipped.
+void TScissorPane::drawSelf(float, float, const pc_mtx34&) {
+    pc_mtx34 identity;
+    pc_mtx_identity(identity);
+    GXLoadPositionMatrix(identity, GX_PNMTX0);
+    setLayoutScissor(rect);
+}
+
 void drawTexturedQuad(float x0, float y0, float x1, float y1) {
     GXClearVertexDesc();
     GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);

@@ -12,9 +12,19 @@
 #include "Game/GameConfig.h"
 #include "Game/VsGameStates.h"
 #include "Halvick/ChallengeResult2D.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/scene_pixels.h"
+
+#if defined(ZB_ASAN)
+// The leak checker follows every block the GL driver's dynamic thread-local
+// storage hands out; in this program it can read a slot the C library has
+// already given back and die at exit after every case has passed (how the
+// program's memory happens to be laid out decides it). These cases leave
+// those blocks to the driver: the program's own memory is still checked.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
 
 namespace {
 
@@ -23,6 +33,9 @@ namespace rl = zbtest::challenge_result_layout;
 using zbtest::scene_pixels::boxShows;
 using zbtest::scene_pixels::digitsInRow;
 using zbtest::scene_pixels::tunedBoxShows;
+
+// The seed the random generator starts from.
+constexpr std::uint32_t kFirstSeed = 1;
 
 class ResultRunMgr final : public newScreen::Mgr {
 public:
@@ -69,6 +82,10 @@ TEST(ChallengeResultPixels, TheTotalStandsInTheListAtItsRank) {
     ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
     ResultRun run;
     frame_timing::setForTest(0.5f, true);
+    // The carriers' order and the sparkles' intervals are drawn at random:
+    // the generator's first seed, whatever ran before, so that the
+    // carriers resting over the list are where a run of its own puts them.
+    pc_srand(kFirstSeed);
     zbtest::SampleChallengeResult sample(980, 150, 120);
     Halvick::DispMemberChallengeResult member;
     member.record = &sample.record;
@@ -113,4 +130,84 @@ TEST(ChallengeResultPixels, TheTotalStandsInTheListAtItsRank) {
     }
     Game::gameConfig.parms.E3version.value = 0;
     EXPECT_EQ(state, 2);
+}
+
+namespace {
+
+// A result run on the sample disc's archive, its screen waiting at the
+// start of its count.
+struct OpenResult {
+    explicit OpenResult(ResultRun& run_) : run(run_) {
+        frame_timing::setForTest(0.5f, true);
+        pc_srand(kFirstSeed);
+        member.record = &sample.record;
+        opened = run.facade.openWithMember(10040, member);
+        run.frames(2);
+        screen = resultScreen(run);
+    }
+    ResultRun& run;
+    zbtest::SampleChallengeResult sample{980, 150, 120};
+    Halvick::DispMemberChallengeResult member;
+    bool opened = false;
+    Halvick::TChallengeResult* screen = nullptr;
+};
+
+// The colour of `top` at the alpha over `under`.
+sc::Rgb blended(const sc::Rgb& top, const sc::Rgb& under, int alpha) {
+    sc::Rgb out{};
+    for (size_t i = 0; i < 3; ++i) out[i] = std::uint8_t((top[i] * alpha + under[i] * (255 - alpha) + 127) / 255);
+    return out;
+}
+
+} // namespace
+
+// Waiting for A: the sparkles show at their panes while they play and are
+// gone at rest; the prompt's alpha is the layout's colour animation's (full
+// before its frame 60, 96 after), so it shows blended over the back.
+TEST(ChallengeResultPixels, TheSparklesShowWhilePlayingAndThePromptBreathes) {
+    ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    ResultRun run;
+    OpenResult open(run);
+    ASSERT_TRUE(open.opened);
+    ASSERT_NE(open.screen, nullptr);
+    Halvick::TChallengeResult& screen = *open.screen;
+    Halvick::TChallengeResultScreen& main = *screen.main;
+    main.sparkleInterval = 1000000;
+    for (int frame = 0; frame < 3000 && screen.logic.phase != 6; ++frame) run.frame();
+    ASSERT_EQ(screen.logic.phase, 6);
+    run.frames(20);
+    ASSERT_EQ(screen.logic.promptFade, 1.0f);
+    const auto sparkleAt = [](int i, const sc::Rgb& colour) {
+        return tunedBoxShows(rl::kSparkleX + 2.0f, rl::kSparkleY + rl::kSparkleStep * float(i) + 2.0f,
+                             rl::kSparkleSize - 4.0f, rl::kSparkleSize - 4.0f, colour);
+    };
+    const int shown[] = {0, 7, 14, 15, 18};
+
+    ASSERT_FALSE(main.sparkleActive);
+    run.draw();
+    for (int i : shown) EXPECT_TRUE(sparkleAt(i, sc::kResultBack)) << "sparkle " << i << " at rest";
+    main.sparkleInterval = 0;
+    main.sparkleTicks = 0;
+    run.frame();
+    ASSERT_TRUE(main.sparkleActive);
+    run.draw();
+    for (int i : shown) EXPECT_TRUE(sparkleAt(i, sc::kResultSparkle)) << "sparkle " << i << " playing";
+    main.sparkleInterval = 1000000;
+    for (int frame = 0; frame < 60 && main.sparkleActive; ++frame) run.frame();
+    ASSERT_FALSE(main.sparkleActive);
+    run.draw();
+    for (int i : shown) EXPECT_TRUE(sparkleAt(i, sc::kResultBack)) << "sparkle " << i << " at rest again";
+
+    struct Case {
+        float frame;
+        sc::Rgb colour;
+    } cases[] = {{10.0f, sc::kResultPrompt},
+                 {rl::kPromptDimFrom + 10.0f, blended(sc::kResultPrompt, sc::kResultBack, rl::kPromptDimAlpha)}};
+    for (const Case& c : cases) {
+        main.anims[0].frame = c.frame;
+        run.frame();
+        run.draw();
+        EXPECT_TRUE(boxShows(rl::kPromptX + 8.0f, rl::kPromptY + 8.0f, 24.0f, 14.0f, c.colour))
+            << "the prompt at frame " << c.frame;
+    }
 }
