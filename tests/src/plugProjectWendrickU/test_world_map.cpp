@@ -238,8 +238,30 @@ TEST_F(WorldMapOnDisc, OneAreaWithoutNewsPlacesLoopsOnceAndHoversWithEveryDirect
     }
 }
 
+// The screens' effect manager over an archive of the map's emitters, held
+// in the scene slot as the section hands it over.
+void installMapEffects() {
+    static std::vector<uint8_t> effects =
+        zbtest::effects::plainEmitters(std::vector<std::uint16_t>(std::begin(wm::kEmitters), std::end(wm::kEmitters)));
+    // Room for a puff a tick through a whole reveal: nothing ends them here.
+    zbtest::effects::installScreenManager(effects, 1000, 2048);
+    particle2dMgr->emitterMgr->unregisterResourceManager(0);
+    particle2dMgr->emitterMgr->registerResourceManager(particle2dMgr->resourceMgr, TParticle2dMgr::kSceneSlot);
+}
+
+// The live emitters of the id, or of those the ones still emitting (not
+// faded).
+enum Emitting : bool { kAnyEmitter = false, kStillEmitting = true };
+int liveMapEmitters(std::uint16_t id, Emitting emitting) {
+    int n = 0;
+    for (const zbtest::effects::LiveEmitter& e : zbtest::effects::liveEmitters(particle2dMgr->emitterMgr))
+        n += e.id == id && (!emitting || (e.status & QPABaseEmitter::kStopEmission) == 0);
+    return n;
+}
+
 TEST_F(WorldMapOnDisc, TwoNewAreasRevealInTurnThenSparkleAndTheCursorLandsOnTheLast) {
     inMapChild([&] {
+        installMapEffects();
         MapRig rig(1.0f / 30.0f, openAreas(4, 0b1100));
         HCHECK_EQ(rig.map.zoomTarget, 300.0f); // area 1 is the last one not new
         HCHECK(!rig.mapPane("Npoint2")->isVisible());
@@ -258,6 +280,11 @@ TEST_F(WorldMapOnDisc, TwoNewAreasRevealInTurnThenSparkleAndTheCursorLandsOnTheL
         HCHECK_EQ(rig.map.currentArea, 3);
         HCHECK(rig.mapPane("Npoint2")->isVisible());
         HCHECK(rig.mapPane("Npoint3")->isVisible());
+        // A burst of two emitters on each new area's mark, and the last
+        // area's shooting star.
+        HCHECK(liveMapEmitters(wm::kNewmapEmitter, kAnyEmitter) == 2);
+        HCHECK(liveMapEmitters(wm::kNewmapEmitter + 1, kAnyEmitter) == 2);
+        HCHECK(liveMapEmitters(wm::kShstar2Emitter, kAnyEmitter) == 1);
         HCHECK(zbtest::fake::sysVTU::sound().log.count("se 0x1812") == 1); // 6162
         HCHECK(rig.until({WorldMap::kHover}) >= 0);
         HCHECK(rig.dist("Nwait3") * rig.dist("Nwait3") < WorldMap::parms.arriveDist2);
@@ -662,12 +689,7 @@ TEST_F(WorldMapOnDisc, TheWindowFadesOutBeforeItShowsTheNextAreaAndFadesBackIn) 
 // the rocket's and the onions' effects.
 TEST_F(WorldMapOnDisc, TheMapsEffectsStartFollowAndFadeAsItIsLeft) {
     inMapChild([&] {
-        static std::vector<uint8_t> effects = zbtest::effects::plainEmitters(
-            std::vector<std::uint16_t>(std::begin(wm::kEmitters), std::end(wm::kEmitters)));
-        zbtest::effects::installScreenManager(effects, 1000, 256);
-        // As the section hands it over: the map's archive in the scene slot.
-        particle2dMgr->emitterMgr->unregisterResourceManager(0);
-        particle2dMgr->emitterMgr->registerResourceManager(particle2dMgr->resourceMgr, TParticle2dMgr::kSceneSlot);
+        installMapEffects();
         Game::WorldMap::PlayFacts facts = openAreas(1);
         facts.onions = 0x3; // blue and red
         facts.caves[0][0] = {1, 0, 2, 5};
@@ -675,15 +697,8 @@ TEST_F(WorldMapOnDisc, TheMapsEffectsStartFollowAndFadeAsItIsLeft) {
         facts.caves[0][0].oldCount = 2;
         WindowRig rig(facts);
         MapRig& m = rig.map;
-        // Live, and of those the ones still emitting (not faded).
-        const auto live = [](bool emittingOnly, std::uint16_t id) {
-            int n = 0;
-            for (const zbtest::effects::LiveEmitter& e : zbtest::effects::liveEmitters(particle2dMgr->emitterMgr))
-                n += e.id == id && (!emittingOnly || (e.status & QPABaseEmitter::kStopEmission) == 0);
-            return n;
-        };
-        const auto liveWithId = [&](std::uint16_t id) { return live(false, id); };
-        const auto emitting = [&](std::uint16_t id) { return live(true, id); };
+        const auto liveWithId = [](std::uint16_t id) { return liveMapEmitters(id, kAnyEmitter); };
+        const auto emitting = [](std::uint16_t id) { return liveMapEmitters(id, kStillEmitting); };
         m.frame();
         for (std::uint16_t id :
              {wm::kRocketBEmitter, wm::kRocketGlowEmitter, wm::kMapFlareEmitter, wm::kShstar1Emitter})
