@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Controller.h"
 #include "Graphics.h"
@@ -1077,14 +1078,11 @@ void WorldMap::fillSurfaceRow(int area) {
     if (complete && row) row->start(f.surfaceTotal[area]);
     showPane(infoPane(panes.mark), complete);
     const bool totalShown = f.storyDone || complete;
+    showRowCounter(c.count, true);
     showRowCounter(c.total, totalShown);
     showPane(infoPane(panes.slash), totalShown);
     shiftCounter(c.count,
                  totalShown ? 0.0f : worldmap::countShift(f.surfaceCount[area], kCountShift, kSurfaceTwoDigitShift));
-    for (::dr::Screen::CallBack_CounterRV* counter : {c.count, c.total}) {
-        showRowCounter(counter, counter == c.count || totalShown);
-        if (counter) counter->refresh();
-    }
 }
 
 void WorldMap::fillCaveRow(int area, int slot) {

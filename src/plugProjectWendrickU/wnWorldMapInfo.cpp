@@ -1,5 +1,7 @@
 #include "wn/WorldMapInfo.h"
 
+#include <initializer_list>
+
 #include "ParticleMgr.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
