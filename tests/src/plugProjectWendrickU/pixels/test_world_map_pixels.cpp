@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Graphics.h"
+#include "Screen/DispMember.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Z2DScreen/Z2DScreen.h"
