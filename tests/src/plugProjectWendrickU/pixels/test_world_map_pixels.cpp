@@ -17,6 +17,7 @@
 #include "Screen/DispMember.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
@@ -58,9 +59,9 @@ TEST(WorldMapPixels, TheWindowsRowsBlendInByTheFadesStep) {
     zbtest::fake::reset_all();
     present2drec::reset();
     sys = zbtest::standInSystem(1.0f / 60.0f);
-    // The window's layout, its fade and its panes' lists live on a heap of
-    // their own, as on the map's heap in the game.
-    heaptest::makeRoot(4u << 20);
+    // The window's layout, its fade and its panes' lists live on a heap, as
+    // on the map's heap in the game (the program's when another case made it).
+    if (!QKRHeap::getRootHeap()) heaptest::makeRoot(4u << 20);
 
     const std::vector<uint8_t> bytes = zbtest::world_map_rarc();
     void* image = std::aligned_alloc(32, (bytes.size() + 31) / 32 * 32);
