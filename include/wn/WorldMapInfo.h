@@ -63,6 +63,8 @@ public:
     void start(std::int32_t count);
     // Back to the resting colour; the sparkles go, the counters stop popping.
     void stop();
+    // A running row's sparkles that the scene manager took start again.
+    void keepSparkles();
     void applyColor() override;
 
     Q2DPane* digitPanes[kDigitPanes] = {};
@@ -73,6 +75,7 @@ public:
     // from another one has just turned.
     std::int32_t shownFrame = 0;
     std::int32_t turns = 0;
+    std::int32_t sparkledCount = 0; // the count `start` was given
 };
 
 // The fade of the window's body. Once armed, every fade-out ends in the

@@ -563,6 +563,8 @@ void WorldMap::keepEffects() {
         if (!effect->mEmitter) effect->create(&none);
     for (int k = 0; k < iconCount; ++k)
         if (!icons[k].kira.mEmitter) icons[k].createKira();
+    for (wnUtilColorAnmWM* row : rows)
+        if (row) row->keepSparkles();
 }
 
 void WorldMap::fadeEffects() {

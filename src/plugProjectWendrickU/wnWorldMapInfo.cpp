@@ -72,11 +72,18 @@ void wnUtilColorAnmWM::start(std::int32_t shownCount) {
     shownFrame = 0;
     enabled = 1;
     current = table[0];
-    sparkleAt(kiras[kTotalOnes], digitPanes[kTotalOnes]);
-    sparkleAt(kiras[kCountOnes], digitPanes[kCountOnes]);
-    if (shownCount > 9) {
-        sparkleAt(kiras[kTotalTens], digitPanes[kTotalTens]);
-        sparkleAt(kiras[kCountTens], digitPanes[kCountTens]);
+    sparkledCount = shownCount;
+    keepSparkles();
+}
+
+// The ones always, the tens for a count of two digits; a sparkle that is
+// still burning stays as it is.
+void wnUtilColorAnmWM::keepSparkles() {
+    if (!enabled) return;
+    for (int d = 0; d < kDigitPanes; ++d) {
+        const bool tens = d == kTotalTens || d == kCountTens;
+        if ((tens && sparkledCount <= 9) || kiras[d].mEmitter) continue;
+        sparkleAt(kiras[d], digitPanes[d]);
     }
 }
 

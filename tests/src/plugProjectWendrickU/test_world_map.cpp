@@ -695,6 +695,8 @@ TEST_F(WorldMapOnDisc, TheMapsEffectsStartFollowAndFadeAsItIsLeft) {
         facts.caves[0][0] = {1, 0, 2, 5};
         facts.caves[0][0].oldNeverEntered = 1;
         facts.caves[0][0].oldCount = 2;
+        facts.caves[0][1] = {1, 0, 12, 12}; // complete, two digits
+        facts.caves[0][1].oldCount = 12;
         WindowRig rig(facts);
         MapRig& m = rig.map;
         const auto liveWithId = [](std::uint16_t id) { return liveMapEmitters(id, kAnyEmitter); };
@@ -712,9 +714,16 @@ TEST_F(WorldMapOnDisc, TheMapsEffectsStartFollowAndFadeAsItIsLeft) {
         HCHECK(liveWithId(wm::kRocketAEmitter) == puffs + 4);
         // The flare follows its anchor, the onion's sparkle its pane.
         HCHECK(m.map.flare.mEmitter && m.map.icons[0].kira.mEmitter);
+        // The complete cave's four digits and the surface's ones (none of none).
+        HCHECK(liveWithId(wm::kCountKiraEmitter) == 6);
         HCHECK(m.until({WorldMap::kHover}) >= 0);
         m.frame(0x100);
         for (int i = 0; i < 30; ++i) m.frame();
+        // Opening the question's scene took every screen effect: the map's
+        // kept ones and the complete row's sparkles burn again.
+        HCHECK(m.map.state == WorldMap::kEnterWindow);
+        HCHECK(emitting(wm::kMapFlareEmitter) == 1 && emitting(wm::kRocketBEmitter) == 1);
+        HCHECK(liveWithId(wm::kCountKiraEmitter) == 6);
         rig.past(WorldMap::kEnterWindow, 100, 0x100);
         for (int i = 0; i < 600 && m.result.action == Game::WorldMap::Action::kNothing; ++i) m.frame();
         HCHECK(m.result.action == Game::WorldMap::Action::kEnterArea);
