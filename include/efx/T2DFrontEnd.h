@@ -38,6 +38,10 @@ public:
     float mScale = 1.0f;
 };
 
+// The puff of smoke where something on a screen changes; a one-shot at the
+// argument's position.
+class T2DChangesmoke : public TSimple1 {};
+
 // The battle HUD's pick-up burst; the argument is an `ArgScale`.
 class T2DSensorGet_forVS : public TSimple2 {
 public:
@@ -101,6 +105,16 @@ class T2DRocketGlow : public TChasePosDir {
 public:
     using TChasePosDir::TChasePosDir;
     void setScale(float s);
+};
+
+// The map's flare and its shooting star: kept, following their anchors.
+class T2DMapFlare : public TChasePos {
+public:
+    using TChasePos::TChasePos;
+};
+class T2DShstar1 : public TChasePos {
+public:
+    using TChasePos::TChasePos;
 };
 
 // The new-area burst (two emitters) and the shooting star (one), scaled by

@@ -10,10 +10,18 @@
 #include "Game/WorldMap.h"
 #include "Screen/DispMembers.h"
 #include "Vector3.h"
+#include "dr/ScreenUtil.h"
+#include "efx/T2DFrontEnd.h"
+#include "wn/WorldMapInfo.h"
 
 class Q2DAnmBase;
 class Q2DPane;
 class QKRArchive;
+
+namespace dr::Screen {
+class CallBack_CounterRV;
+class CallBack_CounterDay;
+} // namespace dr::Screen
 
 namespace Z2DScreen {
 class Mgr;
@@ -57,6 +65,27 @@ struct Changes {
     bool reveal = false;
 };
 std::uint32_t announcementSound(const Changes& changes);
+
+// The emitters of the map's own effect archive, which stands in for the
+// screens' archive while the map is shown.
+enum Emitter : std::uint16_t {
+    kRocketAEmitter = 40, // the puff the rocket leaves every tick
+    kRocketBEmitter = 41, // its kept trail
+    kRocketGlowEmitter = 42,
+    kMapFlareEmitter = 43,
+    kShstar1Emitter = 44, // the shooting star kept on its anchor
+    kShstar2Emitter = 45, // the one that falls as the last area appears
+    kNewmapEmitter = 46,  // and 47: the burst on a new area's mark
+    kOnyonKiraEmitter = 48,
+    kCountKiraEmitter = 49,
+    kChangesmokeEmitter = 50,
+};
+constexpr std::uint16_t kEmitters[] = {kRocketAEmitter,   kRocketBEmitter,   kRocketGlowEmitter, kMapFlareEmitter,
+                                       kShstar1Emitter,   kShstar2Emitter,   kNewmapEmitter,     kNewmapEmitter + 1,
+                                       kOnyonKiraEmitter, kCountKiraEmitter, kChangesmokeEmitter};
+
+// The reveal burst's size for the count of open areas (held to the table).
+float newmapScale(int openCount);
 
 // The heading of an angle (up is 0, clockwise grows) and back.
 Vector2<float> headingOf(float angle);
@@ -113,9 +142,31 @@ public:
         Vector2<float> vel{0.0f, 0.0f};
         Vector2<float> heading{0.0f, -1.0f};
         std::uint16_t phase = 0;
+        efx2d::WorldMap::T2DOnyonKira kira{&kiraPos, &kiraDir, worldmap::kOnyonKiraEmitter};
+        Vector2<float> kiraPos{1000.0f, 0.0f};
+        Vector2<float> kiraDir{0.0f, 1.0f};
+        void createKira();
         Vector2<float> follow(WorldMap& map, Vector2<float> target, bool tick);
         void place(WorldMap& map);
     };
+
+    // The values the window's counters show (the counters read unsigned
+    // words; an unknown cave's -1 is shown as blanks instead).
+    struct InfoValues {
+        std::uint32_t day = 0;
+        std::uint32_t money = 0;
+        std::uint32_t surfaceCount = 0;
+        std::uint32_t surfaceTotal = 0;
+        std::uint32_t caveCount[Game::WorldMap::kCaveSlots] = {};
+        std::uint32_t caveTotal[Game::WorldMap::kCaveSlots] = {};
+    };
+    // A row's two counters: what was brought out and the total.
+    struct RowCounters {
+        ::dr::Screen::CallBack_CounterRV* count = nullptr;
+        ::dr::Screen::CallBack_CounterRV* total = nullptr;
+    };
+    static constexpr int kSurfaceRow = 0; // then the cave slots 0..3
+    static constexpr int kRows = 1 + Game::WorldMap::kCaveSlots;
 
     WorldMap();
     ~WorldMap() override;
@@ -172,6 +223,24 @@ public:
     // The panes of the current area: where it hovers and where it lands.
     Q2DPane* hoverPane = nullptr;
     Q2DPane* landingPane = nullptr;
+    // The information window's counters, rows and body fade.
+    InfoValues values;
+    ::dr::Screen::CallBack_CounterDay* dayCounter = nullptr;
+    ::dr::Screen::CallBack_CounterRV* moneyCounter = nullptr;
+    RowCounters rowCounters[kRows];
+    wnUtilColorAnmWM* rows[kRows] = {};
+    wnUtilFadePaneWM* infoFade = nullptr;
+    // The new-entries texts' colour and the L and R buttons' pulse.
+    wnUtilColorAnm* newTextAnim = nullptr;
+    ::dr::Screen::WaveValue buttonWave{0.0f, 0.1f, 0.7f, 0.3f};
+    // The map's effects, started at the first update (the section hands the
+    // map's emitters over on the main thread once the load job is done) and
+    // kept until they are faded as the map is left.
+    efx2d::WorldMap::T2DRocketB rocketB{&thrustPos, &thrustDir, worldmap::kRocketBEmitter};
+    efx2d::WorldMap::T2DRocketGlow rocketGlow{&thrustPos, &thrustDir, worldmap::kRocketGlowEmitter};
+    efx2d::WorldMap::T2DMapFlare flare{&flarePos, worldmap::kMapFlareEmitter};
+    efx2d::WorldMap::T2DShstar1 star{&starPos, worldmap::kShstar1Emitter};
+    bool effectsFaded = false;
     // The two questions' members, which their scenes keep while open.
     ::dr::Screen::DispMemberWorldMapInfoWin0 quitQuestion;
     ::dr::Screen::DispMemberWorldMapInfoWin1 enterQuestion;
@@ -182,6 +251,16 @@ private:
     void loadMap(QKRArchive* archive);
     void loadIcons(QKRArchive* archive);
     void loadInfo(QKRArchive* archive);
+    void loadInfoCounters(QKRArchive* archive);
+    void loadInfoRows();
+    void keepEffects();
+    void fadeEffects();
+    void updateInfoTexts();
+    void fillSurfaceRow(int area);
+    void fillCaveRow(int area, int slot);
+    void popCounter(::dr::Screen::CallBack_CounterRV* counter);
+    void revealSmoke(int slot);
+    Q2DPane* infoPane(const char* tag) const;
     void placeStart();
     void advanceFrames();
     void runState(Game::WorldMap::Result& result, bool tick);

@@ -2,18 +2,21 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Controller.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneBase.h"
 #include "Z2DScreen/Z2DScreen.h"
+#include "dr/Counter.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 #include "hooks/game2d.h"
@@ -126,6 +129,14 @@ std::uint32_t announcementSound(const Changes& c) {
     return 0;
 }
 
+float newmapScale(int openCount) {
+    constexpr float kByCount[3] = {1.2f, 0.8f, 0.5f};
+    int i = openCount - 2;
+    if (i < 0) i = 0;
+    if (i > 2) i = 2;
+    return kByCount[i];
+}
+
 Vector2<float> headingOf(float angle) { return {std::sin(angle), -std::cos(angle)}; }
 float angleOf(Vector2<float> v) { return std::atan2(v.x, -v.y); }
 
@@ -154,7 +165,6 @@ constexpr int kModeLiftOff = 1, kModeCruise = 2, kModeCircle = 3, kModeHover = 5
 // Where each area's part of the zoom starts; a reveal of area k runs from
 // area k - 1's start to its own.
 constexpr float kRevealStart[4] = {0.0f, 300.0f, 600.0f, 900.0f};
-constexpr float kNewmapScaleByCount[3] = {1.2f, 0.8f, 0.5f};
 constexpr float kTurnStep = 0.1f;
 constexpr int kPlacingTicks = 6;
 constexpr int kCircleTicks = 60;
@@ -174,6 +184,15 @@ constexpr const char* kNeverEntered = "8419_01";
 Vector2<float> centreOf(const Q2DPane* pane) {
     if (!pane) return kOffScreen;
     return {wnUtilGetPaneCenterX(pane), wnUtilGetPaneCenterY(pane)};
+}
+
+// A puff of smoke over the window.
+void puffAt(Vector2<float> at) {
+    efx2d::T2DChangesmoke puff;
+    puff.mEffectIds[0] = kChangesmokeEmitter;
+    onMapArchive(puff, 4);
+    efx2d::Arg where(at);
+    puff.create(&where);
 }
 
 float dist2(Vector2<float> a, Vector2<float> b) { return (a - b).dot(a - b); }
@@ -217,11 +236,90 @@ void showPane(Q2DPane* pane, bool shown) {
     if (pane) pane->setVisible(shown);
 }
 
+// The map's effects by layer: the rocket's and the map's under the icons,
+// the onions' sparkles under the leaves, the window's over it.
+constexpr std::uint8_t kMapEffectGroup = 3;
+constexpr std::uint8_t kIconEffectGroup = 2;
+constexpr std::uint8_t kInfoEffectGroup = 4;
+
+// The window's rows: the colours of a complete row's cycle and at rest.
+constexpr int kRowColours = 3;
+constexpr int kRowFrames = 100;
+constexpr Color4 kRowCycle[kRowColours] = {{255, 160, 64, 255}, {255, 255, 96, 255}, {255, 160, 64, 255}};
+constexpr Color4 kRowResting{0, 173, 182, 255};
+constexpr Color4 kNewTextCycle[kRowColours] = {{255, 96, 80, 0}, {255, 160, 32, 255}, {255, 96, 80, 0}};
+// The collected digits' shift while the total is hidden: the surface row's
+// and the caves' for two digits (the layout's digits differ in width).
+constexpr float kCountShift = 20.0f;
+constexpr float kSurfaceTwoDigitShift = 32.5f;
+constexpr float kCaveTwoDigitShift = 31.5f;
+constexpr std::uint16_t kRowPlaces = 2;
+
+// The panes of a row: its text (which the cycle colours), its digit
+// examples (total ones, total tens, count ones, count tens), the counters'
+// patterns, the slash and the completion mark; the surface row first, then
+// the cave slots (the layout spells the middle two slashes "sura").
+struct RowPanes {
+    const char* text;
+    const char* digits[4];
+    const char* count;
+    const char* total;
+    const char* slash;
+    const char* mark;
+};
+constexpr RowPanes kRowPanes[WorldMap::kRows] = {
+    {"PICT_045", {"Pg_p_01", "Pg_p_02", "Pg_c_01", "Pg_c_02"}, "Pg_c_01", "Pg_p_01", "Pg_sra", "Ngr_fl0"},
+    {"Pcave_00", {"P0_p_01", "P0_p_02", "P0_c_01", "P0_c_02"}, "P0_c_01", "P0_p_01", "P0_sra", "Nca_fl0"},
+    {"Pcave_01", {"P1_p_01", "P1_p_02", "P1_c_01", "P1_c_02"}, "P1_c_01", "P1_p_01", "P1_sura", "Nca_fl1"},
+    {"Pcave_02", {"P2_p_01", "P2_p_02", "P2_c_01", "P2_c_02"}, "P2_c_01", "P2_p_01", "P2_sura", "Nca_fl2"},
+    {"Pcave_03", {"P3_p_01", "P3_p_02", "P3_c_01", "P3_c_02"}, "P3_c_01", "P3_p_01", "P3_sra", "Nca_fl3"},
+};
+
+void showRowCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
+    if (!counter) return;
+    if (shown)
+        counter->show();
+    else
+        counter->hide();
+}
+
+// The counter's digits right of where the layout has them.
+void shiftCounter(::dr::Screen::CallBack_CounterRV* counter, float dx) {
+    if (Q2DPane* digits = counter ? counter->getPicture() : nullptr) digits->setTranslation(dx, 0.0f);
+}
+
+void blankCounter(::dr::Screen::CallBack_CounterRV* counter, bool blank) {
+    if (!counter) return;
+    counter->setBlank(blank);
+    counter->refresh();
+}
+
+// A value the play data may not know (-1) is kept as its word; the counter
+// shows blanks for it.
+std::uint32_t counted(std::int32_t value) { return value < 0 ? 0u : std::uint32_t(value); }
+
+void setTextColour(Q2DPane* pane, const Color4& c) {
+    if (!pane || pane->getTypeID() != Q2DPane::TypeTextBox) return;
+    auto* text = static_cast<Q2DTextBox*>(pane);
+    text->setCharColor(GXColor{c.r, c.g, c.b, 255});
+    text->setGradColor(GXColor{c.r, c.g, c.b, 255});
+}
+
 } // namespace
 
-WorldMap::WorldMap() = default;
+WorldMap::WorldMap() {
+    for (efx2d::TBase* effect : std::initializer_list<efx2d::TBase*>{&rocketB, &rocketGlow, &flare, &star})
+        onMapArchive(*effect, kMapEffectGroup);
+    for (OnyonIcon& icon : icons) onMapArchive(icon.kira, kIconEffectGroup);
+}
 
 WorldMap::~WorldMap() {
+    // The kept emitters call back into the map's anchors: they go first.
+    for (efx2d::TForever* effect : std::initializer_list<efx2d::TForever*>{&rocketB, &rocketGlow, &flare, &star})
+        effect->forceKill();
+    for (OnyonIcon& icon : icons) icon.kira.forceKill();
+    for (wnUtilColorAnmWM* row : rows)
+        if (row) row->stop();
     delete mapScreen;
     delete iconScreen;
     delete infoScreen;
@@ -308,6 +406,60 @@ void WorldMap::loadInfo(QKRArchive* archive) {
     showPane(infoScreen->search(::Screen::tag("Ncomp_f")), finished);
     for (const char* tag : {"T_new_l", "T_new_r", "Nlwin", "Nrwin"})
         showPane(infoScreen->search(::Screen::tag(tag)), false);
+    loadInfoCounters(archive);
+    newTextAnim = new wnUtilColorAnm(nullptr, 0, kRowColours, kRowFrames);
+    for (int i = 0; i < kRowColours; ++i) newTextAnim->table[i] = kNewTextCycle[i];
+    newTextAnim->enabled = 1;
+    for (const char* tag : {"Nlbtn", "Nrbtn"})
+        if (Q2DPane* button = infoPane(tag)) wnUtilSetAlphaInheritedAll(button);
+}
+
+Q2DPane* WorldMap::infoPane(const char* tag) const {
+    return infoScreen ? infoScreen->search(::Screen::tag(tag)) : nullptr;
+}
+
+// The day, the money (the debt's frame until it is repaid, then the
+// completion frame's longer row) and every row's count and total.
+void WorldMap::loadInfoCounters(QKRArchive* archive) {
+    values.day = counted(arg.day);
+    values.money = counted(arg.facts.money);
+    dayCounter = ::dr::Screen::setCallBack_CounterDay(infoScreen, ::Screen::tag("Pday_r"), ::Screen::tag("Pday_l"),
+                                                      ::Screen::tag("Pday_c"), &values.day, 3, archive);
+    const bool finished = arg.facts.storyDone != 0;
+    moneyCounter = ::dr::Screen::CallBack_CounterRV::init(infoScreen, ::Screen::tag(finished ? "Pcomp00" : "Pbrask01"),
+                                                          &values.money, finished ? 10 : 5, false,
+                                                          ::dr::Screen::CallBack_CounterRV::kCopyAll, archive);
+    const std::uint32_t* counts[kRows] = {&values.surfaceCount, &values.caveCount[0], &values.caveCount[1],
+                                          &values.caveCount[2], &values.caveCount[3]};
+    const std::uint32_t* totals[kRows] = {&values.surfaceTotal, &values.caveTotal[0], &values.caveTotal[1],
+                                          &values.caveTotal[2], &values.caveTotal[3]};
+    for (int r = 0; r < kRows; ++r) {
+        rowCounters[r].count =
+            ::dr::Screen::CallBack_CounterRV::init(infoScreen, ::Screen::tag(kRowPanes[r].count), counts[r], kRowPlaces,
+                                                   false, ::dr::Screen::CallBack_CounterRV::kCopyAll, archive);
+        rowCounters[r].total =
+            ::dr::Screen::CallBack_CounterRV::init(infoScreen, ::Screen::tag(kRowPanes[r].total), totals[r], kRowPlaces,
+                                                   false, ::dr::Screen::CallBack_CounterRV::kCopyAll, archive);
+    }
+}
+
+// The rows' colour cycles, and the body's fade over the rows and the name,
+// out and unarmed until the rocket is placed.
+void WorldMap::loadInfoRows() {
+    for (int r = 0; r < kRows; ++r) {
+        rows[r] = new wnUtilColorAnmWM(infoScreen, ::Screen::tag(kRowPanes[r].text), kRowColours, kRowFrames);
+        for (int i = 0; i < kRowColours; ++i) rows[r]->table[i] = kRowCycle[i];
+        rows[r]->defaultColor = kRowResting;
+        Q2DPane* digits[wnUtilColorAnmWM::kDigitPanes];
+        for (int d = 0; d < wnUtilColorAnmWM::kDigitPanes; ++d) digits[d] = infoPane(kRowPanes[r].digits[d]);
+        rows[r]->setCounterPanes(digits, rowCounters[r].count, rowCounters[r].total);
+    }
+    infoFade = setFadePaneWM(infoScreen, ::Screen::tag("Ncave0"));
+    infoFade->owner = this;
+    for (const char* tag : {"Ncave1", "Ncave2", "Ncave3", "Pc_name", "Ngrand"}) infoFade->addPane(infoPane(tag));
+    infoFade->setAlpha(0);
+    infoFade->state = wnUtilFadePane::kFadingOut;
+    infoFade->armed = 0;
 }
 
 void WorldMap::loadResource() {
@@ -316,11 +468,8 @@ void WorldMap::loadResource() {
     loadMap(archive);
     loadIcons(archive);
     loadInfo(archive);
+    loadInfoRows();
     if (previous) previous->becomeCurrentHeap();
-    // The map's 2D effects (rocket trail and glow, flare, shooting star, the
-    // onions' sparkles) come with their emitter table.
-    std::printf("[Brimwater] world map: 2D effects stand in (rocket, onions, flare, star)\n");
-    std::fflush(stdout);
     zoomTarget = 0.0f;
     for (int i = openCount - 1; i >= 0; --i)
         if (!(newBits & (1u << i))) {
@@ -360,6 +509,7 @@ void WorldMap::advanceFrames() {
 void WorldMap::update(Game::WorldMap::Result& result) {
     const bool tick = ::dr::Screen::frameClock().tick;
     result.area = currentArea;
+    if (!effectsFaded) keepEffects();
     if (mapScreen) {
         advanceFrames();
         mapScreen->animate();
@@ -382,7 +532,46 @@ void WorldMap::update(Game::WorldMap::Result& result) {
         zs_world_map_rocket_update(rocketPos.x, rocketPos.y);
     }
     if (infoScreen) infoScreen->update();
+    updateInfoTexts();
     game2d_update();
+}
+
+// The new-entries texts take the cycle's colour and alpha, the L and R
+// buttons pulse.
+void WorldMap::updateInfoTexts() {
+    if (!infoScreen || !newTextAnim) return;
+    newTextAnim->update();
+    for (const char* tag : {"T_new_l", "T_new_r"}) {
+        Q2DPane* text = infoPane(tag);
+        if (!text) continue;
+        setTextColour(text, newTextAnim->current);
+        text->setAlpha(newTextAnim->current.a);
+    }
+    const float wave = buttonWave.calc();
+    const float alpha = wave < 0.0f ? 0.0f : (wave > 1.0f ? 255.0f : wave * 255.0f);
+    for (const char* tag : {"Nlbtn", "Nrbtn"})
+        if (Q2DPane* button = infoPane(tag)) button->setAlpha(std::uint8_t(alpha));
+}
+
+// The rocket's trail and glow on its thrust point, the flare and the
+// shooting star on their anchors, a sparkle on each onion. The scene
+// manager takes every screen effect with the scene it changes (as the
+// questions open and close): what it took starts again.
+void WorldMap::keepEffects() {
+    efx2d::Arg none;
+    for (efx2d::TForever* effect : std::initializer_list<efx2d::TForever*>{&rocketB, &rocketGlow, &flare, &star})
+        if (!effect->mEmitter) effect->create(&none);
+    for (int k = 0; k < iconCount; ++k)
+        if (!icons[k].kira.mEmitter) icons[k].createKira();
+    for (wnUtilColorAnmWM* row : rows)
+        if (row) row->keepSparkles();
+}
+
+void WorldMap::fadeEffects() {
+    effectsFaded = true;
+    rocketB.fade();
+    rocketGlow.fade();
+    for (int k = 0; k < iconCount; ++k) icons[k].kira.fade();
 }
 
 void WorldMap::runState(Game::WorldMap::Result& result, bool tick) {
@@ -428,8 +617,8 @@ void WorldMap::placing(bool tick) {
     if (currentArea >= openCount && openCount > 0) currentArea = openCount - 1;
     hoverPane = areaPane("Nwait0", currentArea);
     landingPane = areaPane("Npoint0", currentArea);
-    setInfoWindow();
-    announceIfPending();
+    // The window is out: it fills for this area as the fade turns.
+    if (infoFade) infoFade->armed = 1;
     rocketScale = 0.01f;
     rocketPos = centreOf(landingPane);
     placeRocket(false);
@@ -461,11 +650,22 @@ void WorldMap::takeOff(bool tick) {
     state = kFly;
     startNextReveal();
     const bool shown = arg.newLeft || arg.newRight;
-    if (arg.newLeft)
-        for (const char* tag : {"T_new_l", "Nlwin"}) showPane(infoScreen->search(::Screen::tag(tag)), true);
-    if (arg.newRight)
-        for (const char* tag : {"T_new_r", "Nrwin"}) showPane(infoScreen->search(::Screen::tag(tag)), true);
-    if (shown && !arg.reopened) zs_play_system_se(kSeNewWindow);
+    const struct {
+        bool on;
+        const char* text;
+        const char* window;
+    } sides[2] = {{arg.newLeft != 0, "T_new_l", "Nlwin"}, {arg.newRight != 0, "T_new_r", "Nrwin"}};
+    for (const auto& side : sides) {
+        if (!side.on) continue;
+        showPane(infoPane(side.text), true);
+        showPane(infoPane(side.window), true);
+        // The smoke's offsets from the texts are both (0, 0).
+        if (!arg.reopened) puffAt(centreOf(infoPane(side.text)));
+    }
+    if (!shown) return;
+    newTextAnim->frame = 0;
+    newTextAnim->current = newTextAnim->table[0];
+    if (!arg.reopened) zs_play_system_se(kSeNewWindow);
 }
 
 bool WorldMap::startNextReveal() {
@@ -490,13 +690,27 @@ void WorldMap::reveal(bool tick) {
 }
 
 void WorldMap::newAreaSparkle() {
-    for (int k = 1; k < kAreas; ++k)
-        if (newBits & (1u << (4 + k))) showPane(areaPane("Npoint0", k), true);
-    (void)kNewmapScaleByCount; // the sparkle's size, with the map's effects
+    for (int k = 1; k < kAreas; ++k) {
+        if (!(newBits & (1u << (4 + k)))) continue;
+        efx2d::WorldMap::T2DNewmap burst;
+        burst.mEffectIds[0] = kNewmapEmitter;
+        burst.mEffectIds[1] = kNewmapEmitter + 1;
+        onMapArchive(burst, kMapEffectGroup);
+        efx2d::ArgScale at(centreOf(areaPane("Npoint0", k)), newmapScale(openCount));
+        burst.create(&at);
+        if (k == 3) {
+            efx2d::WorldMap::T2DShstar2 fall;
+            fall.mEffectIds[0] = kShstar2Emitter;
+            onMapArchive(fall, kMapEffectGroup);
+            efx2d::ArgScale from(starPos, 1.0f);
+            fall.create(&from);
+        }
+        showPane(areaPane("Npoint0", k), true);
+    }
     currentArea = openCount > 0 ? openCount - 1 : 0;
     soundMode(kModeCruise);
     zs_play_system_se(kSeNewArea);
-    setInfoWindow();
+    if (infoFade) infoFade->fadeOut();
     stateTicks = 0;
     state = kFlyToNew;
 }
@@ -530,7 +744,7 @@ void WorldMap::choose(bool tick) {
         landingPane = areaPane("Npoint0", currentArea);
         zs_play_system_se(kSeMove);
         soundMode(kModeCruise);
-        setInfoWindow();
+        if (infoFade) infoFade->fadeOut(); // it refills for the new area
         stateTicks = 0;
         steerRocket(hoverPane, tick);
         placeRocket(tick);
@@ -567,6 +781,7 @@ void WorldMap::window(Game::WorldMap::Result& result, bool quit) {
         soundMode(kModeBack);
         flags &= ~kDarken;
         result.action = Game::WorldMap::Action::kQuit;
+        fadeEffects();
     } else if (confirmed) {
         soundMode(kModeCruise);
         flags &= ~kDarken;
@@ -626,7 +841,10 @@ void WorldMap::dive(Game::WorldMap::Result& result, bool tick) {
         state = kChoose;
         return;
     }
-    if (d2 < parms.enterDist2) result.action = Game::WorldMap::Action::kEnterArea;
+    if (d2 < parms.enterDist2) {
+        result.action = Game::WorldMap::Action::kEnterArea;
+        fadeEffects();
+    }
 }
 
 void WorldMap::bookPressed(Game::WorldMap::Result& result, bool tick) {
@@ -634,9 +852,11 @@ void WorldMap::bookPressed(Game::WorldMap::Result& result, bool tick) {
     placeRocket(tick);
     flags |= kDarken;
     darkAlpha += parms.darkStep;
-    if (darkAlpha >= 255 - parms.darkStep)
+    if (darkAlpha >= 255 - parms.darkStep) {
         result.action =
             state == kLPressed ? Game::WorldMap::Action::kCreatureBook : Game::WorldMap::Action::kTreasureBook;
+        fadeEffects();
+    }
 }
 
 namespace {
@@ -757,6 +977,15 @@ void WorldMap::placeRocket(bool tick) {
         const Vector2<float> bottom{(c[2].x + c[3].x) / 2.0f, (c[2].y + c[3].y) / 2.0f};
         thrustPos = top * (1.0f - parms.thrustLerp) + bottom * parms.thrustLerp;
     }
+    if (tick) {
+        efx2d::WorldMap::T2DRocketA puff;
+        puff.mEffectIds[0] = kRocketAEmitter;
+        onMapArchive(puff, kMapEffectGroup);
+        efx2d::WorldMap::ArgDirScale along(thrustPos, thrustDir, drawScale);
+        puff.create(&along);
+    }
+    rocketB.setScale(drawScale);
+    rocketGlow.setScale(drawScale);
 }
 
 void WorldMap::iconsFollow(bool tick) {
@@ -809,6 +1038,17 @@ void WorldMap::OnyonIcon::place(WorldMap& map) {
     pane->setTranslation(pos.x + std::sin(phaseAngle) * 50.0f * s, pos.y);
     pane->setRotation(0.0f, 0.0f, -angleOf(heading) * 180.0f / worldmap::kPi);
     pane->setScale(s, s);
+    // The sparkle stands on the pane's place through its parents.
+    pane->calcMtx();
+    const pc_mtx34& global = pane->getGlobalMtx();
+    kiraPos = {global[0][3], global[1][3]};
+    kiraDir = {0.0f, 1.0f};
+    kira.setScale(s);
+}
+
+void WorldMap::OnyonIcon::createKira() {
+    efx2d::Arg none;
+    kira.create(&none);
 }
 
 void WorldMap::fadeDark() {
@@ -821,22 +1061,79 @@ void WorldMap::soundMode(int mode) { zs_world_map_rocket_mode(mode); }
 void WorldMap::setInfoWindow() {
     if (!infoScreen) return;
     const int area = currentArea >= 0 && currentArea < kAreas ? currentArea : 0;
-    if (Q2DPane* name = infoScreen->search(::Screen::tag("Pc_name")))
-        name->setUserInfo(::Screen::tag(kAreaNames[area]));
-    showPane(infoScreen->search(::Screen::tag("Ngr_fl0")),
-             arg.facts.surfaceCount[area] == arg.facts.surfaceTotal[area]);
-    for (int slot = 0; slot < Game::WorldMap::kCaveSlots; ++slot) {
-        const Game::WorldMap::CaveSlot& cave = arg.facts.caves[area][slot];
-        Q2DPane* row = infoScreen->search(::Screen::tag("Ncave0") + std::uint64_t(slot));
-        Q2DPane* caveName = infoScreen->search(::Screen::tag("Pcave_00") + std::uint64_t(slot));
-        const bool hasCave = kCaveNames[area][slot] && cave.exists;
-        showPane(row, hasCave);
-        if (!hasCave) continue;
-        if (caveName) caveName->setUserInfo(::Screen::tag(cave.neverEntered ? kNeverEntered : kCaveNames[area][slot]));
-        // A cave the play data does not know (-1) is never complete.
-        const bool complete = !cave.neverEntered && cave.count >= 0 && cave.count == cave.total;
-        showPane(infoScreen->search(::Screen::tag("Nca_fl0") + std::uint64_t(slot)), complete);
+    if (Q2DPane* name = infoPane("Pc_name")) name->setUserInfo(::Screen::tag(kAreaNames[area]));
+    fillSurfaceRow(area);
+    for (int slot = 0; slot < Game::WorldMap::kCaveSlots; ++slot) fillCaveRow(area, slot);
+}
+
+// Without the story's end the total waits until the surface is complete,
+// and the count moves over into its place.
+void WorldMap::fillSurfaceRow(int area) {
+    const Game::WorldMap::PlayFacts& f = arg.facts;
+    values.surfaceCount = counted(f.surfaceCount[area]);
+    values.surfaceTotal = counted(f.surfaceTotal[area]);
+    const RowCounters& c = rowCounters[kSurfaceRow];
+    const RowPanes& panes = kRowPanes[kSurfaceRow];
+    wnUtilColorAnmWM* row = rows[kSurfaceRow];
+    const bool complete = f.surfaceCount[area] == f.surfaceTotal[area];
+    if (row) row->stop();
+    if (complete && row) row->start(f.surfaceTotal[area]);
+    showPane(infoPane(panes.mark), complete);
+    const bool totalShown = f.storyDone || complete;
+    showRowCounter(c.count, true);
+    showRowCounter(c.total, totalShown);
+    showPane(infoPane(panes.slash), totalShown);
+    shiftCounter(c.count,
+                 totalShown ? 0.0f : worldmap::countShift(f.surfaceCount[area], kCountShift, kSurfaceTwoDigitShift));
+}
+
+void WorldMap::fillCaveRow(int area, int slot) {
+    const Game::WorldMap::CaveSlot& cave = arg.facts.caves[area][slot];
+    const int r = 1 + slot;
+    const RowCounters& c = rowCounters[r];
+    const RowPanes& panes = kRowPanes[r];
+    if (rows[r]) rows[r]->stop();
+    Q2DPane* rowPane = infoPane("Ncave0") ? infoScreen->search(::Screen::tag("Ncave0") + std::uint64_t(slot)) : nullptr;
+    const bool hasCave = kCaveNames[area][slot] && cave.exists;
+    showPane(rowPane, hasCave);
+    if (!hasCave) return;
+    values.caveCount[slot] = counted(cave.count);
+    values.caveTotal[slot] = counted(cave.total);
+    // A cave the play data does not know (-1) shows blanks, never complete.
+    const bool unknown = cave.count < 0 || cave.total < 0;
+    const bool finished = arg.facts.storyDone != 0;
+    for (::dr::Screen::CallBack_CounterRV* counter : {c.count, c.total}) {
+        showRowCounter(counter, true);
+        blankCounter(counter, unknown);
     }
+    shiftCounter(c.count, 0.0f);
+    showPane(infoPane(panes.slash), true);
+    const float moved = worldmap::countShift(cave.count, kCountShift, kCaveTwoDigitShift);
+    Q2DPane* name = infoPane(panes.text);
+    Q2DPane* mark = infoPane(panes.mark);
+    if (cave.neverEntered) {
+        if (finished) {
+            blankCounter(c.count, true);
+            blankCounter(c.total, true);
+        } else {
+            showRowCounter(c.count, false);
+            showRowCounter(c.total, false);
+            showPane(infoPane(panes.slash), false);
+            shiftCounter(c.count, moved);
+        }
+        if (name) name->setUserInfo(::Screen::tag(kNeverEntered));
+        showPane(mark, false);
+        return;
+    }
+    const bool complete = !unknown && cave.count == cave.total;
+    if (!finished && !complete) {
+        showRowCounter(c.total, false);
+        showPane(infoPane(panes.slash), false);
+        shiftCounter(c.count, moved);
+    }
+    if (name) name->setUserInfo(::Screen::tag(kCaveNames[area][slot]));
+    if (complete && rows[r]) rows[r]->start(cave.count);
+    showPane(mark, complete);
 }
 
 void WorldMap::announceIfPending() {
@@ -845,22 +1142,45 @@ void WorldMap::announceIfPending() {
     if (const std::uint32_t se = announcementSound(announceChanges())) zs_play_system_se(se);
 }
 
-// The counters' pops and the reveal smoke stand in with the map's effects;
-// the marks choose the sound.
+void WorldMap::popCounter(::dr::Screen::CallBack_CounterRV* counter) {
+    if (counter) counter->startPopAll(worldmap::kCounterPopRate);
+}
+
+// Five puffs along the cave's name as it appears.
+void WorldMap::revealSmoke(int slot) {
+    const Q2DPane* name = infoPane(kRowPanes[1 + slot].text);
+    if (!name || arg.reopened) return;
+    pc_vec3 topLeft, bottomRight;
+    name->getGlobalCorner(&topLeft, 0);
+    name->getGlobalCorner(&bottomRight, 3);
+    const worldmap::Puffs puffs = worldmap::smokePuffs({topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y});
+    for (const Vector2<float>& at : puffs.at) puffAt(at);
+}
+
+// What changed since the map last showed the area pops its counters and
+// puffs smoke round the caves that appeared; the marks choose the sound.
 worldmap::Changes WorldMap::announceChanges() {
     const Game::WorldMap::PlayFacts& f = arg.facts;
     const int area = currentArea >= 0 && currentArea < kAreas ? currentArea : 0;
     Changes c;
-    c.money = f.money != f.oldMoney;
+    if (f.money != f.oldMoney) {
+        popCounter(moneyCounter);
+        c.money = true;
+    }
     if (f.surfaceCount[area] != f.oldSurfaceCount[area]) {
+        popCounter(rowCounters[kSurfaceRow].count);
         c.count = true;
         c.complete = c.complete || f.surfaceCount[area] == f.surfaceTotal[area];
     }
     for (int slot = 0; slot < Game::WorldMap::kCaveSlots; ++slot) {
         const Game::WorldMap::CaveSlot& cave = f.caves[area][slot];
         if (!cave.exists || !kCaveNames[area][slot]) continue;
-        if (cave.neverEntered != cave.oldNeverEntered) c.reveal = true;
+        if (cave.neverEntered != cave.oldNeverEntered) {
+            revealSmoke(slot);
+            c.reveal = true;
+        }
         if (cave.count != cave.oldCount) {
+            popCounter(rowCounters[1 + slot].count);
             c.count = true;
             c.complete = c.complete || cave.count == cave.total;
         }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_world_map.h"
 #include "tests/support/temp_dir.h"
@@ -64,10 +65,9 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
     // The game flow starts the story game, not the title.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection"),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
-    // The map's screen came from its archive; its 2D effects stand in.
+    // The map's screen and its effects came from their archives.
     EXPECT_NE(run.disc_log.find("new_screen/eng/worldmap.szs"), std::string::npos) << run.disc_log;
-    EXPECT_EQ(lines_with(out, "[Brimwater] world map: 2D effects"),
-              "[Brimwater] world map: 2D effects stand in (rocket, onions, flare, star)\n");
+    EXPECT_NE(run.disc_log.find("user/Quillory/effect/eff2d_world_map.qpc"), std::string::npos) << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kSelectLacks), std::vector<std::string>{}) << "the sample disc lacks these";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kSelectFrames);
@@ -97,6 +97,26 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
     EXPECT_GT(
         share(map->picture, wl::kLandingX[0] - 60.0f, wl::kLandingY[0] + 10.0f, 40.0f, 20.0f, sc::worldMapLand(0)), 0.8)
         << "area 0's land";
+    // The information window on the new area, faded in: its surface row
+    // (the disc's area 1 holds no treasure, so it is complete: none of none)
+    // shows the slash and the completion mark, and the cycling row's
+    // sparkles burn on the count's and the total's ones.
+    const float rowY = wl::kInfoSurfaceY + 1.0f;
+    const auto inRow = [&](float x, float w, const sc::Rgb& colour) {
+        return share(newArea->picture, wl::kInfoX + x, rowY, w, wl::kInfoRowHeight - 2.0f, colour);
+    };
+    EXPECT_GT(inRow(4.0f, 90.0f, sc::kWorldMapInfoRow), 0.5) << "the window's surface row";
+    EXPECT_GT(inRow(wl::kInfoCountX + wl::kInfoDigitStep, wl::kInfoDigitWidth, sc::kWorldMapInfoSlash), 0.5)
+        << "the slash of a complete row";
+    EXPECT_GT(inRow(wl::kInfoMarkX, 8.0f, sc::kWorldMapInfoMark), 0.3) << "the completion mark";
+    const effects::EffectId& sparkle = effects::kWorldMapCountSparkle;
+    for (float ones : {wl::kInfoCountX, wl::kInfoTotalX})
+        EXPECT_GT(inRow(ones - 2.0f, wl::kInfoDigitWidth + 4.0f, sc::Rgb{sparkle.r, sparkle.g, sparkle.b}), 0.3)
+            << "a sparkle on the ones at " << ones;
+    // The map's flare burns on its anchor (top right) from the archive.
+    const effects::EffectId& flare = effects::kWorldMapFlare;
+    EXPECT_GT(share(newArea->picture, 480.0f, 0.0f, 120.0f, 80.0f, sc::Rgb{flare.r, flare.g, flare.b}), 0.005)
+        << "the map's flare";
     EXPECT_LT(share(map->picture, wl::kLandingX[1] - 8.0f, wl::kLandingY[1] - 50.0f, 16.0f, 20.0f, sc::kWorldMapRocket),
               0.1)
         << "no rocket over area 1 yet";

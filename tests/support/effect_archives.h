@@ -75,6 +75,18 @@ inline constexpr uint16_t kAppraisalSparkleFirst = 29;
 inline constexpr int kAppraisalSparkles = 5;
 inline constexpr uint8_t kAppraisalSparkle[3] = {255, 200, 255};
 
+// The world map's own effects (the ids of its archive), each in a colour
+// of its own: the rocket's puffs, trail and glow, the flare, the two
+// shooting stars, the new-area burst, the onions' sparkle, the counters'
+// sparkle and the change smoke. The kept ones emit while the map keeps them.
+inline constexpr EffectId kWorldMapEffects[] = {{40, 0, 255, 150, 40},  {41, 0, 255, 110, 20},  {42, 0, 255, 230, 150},
+                                                {43, 0, 120, 255, 240}, {44, 0, 250, 250, 120}, {45, 0, 250, 220, 60},
+                                                {46, 0, 90, 255, 90},   {47, 0, 90, 255, 90},   {48, 0, 255, 130, 255},
+                                                {49, 0, 255, 255, 200}, {50, 0, 170, 170, 170}};
+inline constexpr uint16_t kWorldMapKept[] = {41, 42, 43, 44, 48, 49};
+inline constexpr EffectId kWorldMapFlare = kWorldMapEffects[3];
+inline constexpr EffectId kWorldMapCountSparkle = kWorldMapEffects[9];
+
 // The creatures' other effect ids; each gets a flat colour made from its id.
 inline constexpr uint16_t kCreatureIds[] = {
     362, 363, 365, 361, 364, 641, 347, 375, 368, 369, 338, 380, 381, 353, 354, 366, 376, 340, 341, 343, 339,
@@ -154,7 +166,20 @@ inline bool emitsWhileKept(uint16_t id) {
         if (e.id == id) return true;
     for (const EffectId& e : kOnionGlows)
         if (e.id == id) return true;
+    for (uint16_t kept : kWorldMapKept)
+        if (kept == id) return true;
     return id == kTutorialSnow.id;
+}
+
+// The world map's archive stands in for the screens' one while the map is
+// shown: the screens' effects (its questions' cursor) and its own.
+inline const std::vector<EffectId>& worldMapIds() {
+    static const std::vector<EffectId> ids = [] {
+        std::vector<EffectId> all = screenIds();
+        all.insert(all.end(), std::begin(kWorldMapEffects), std::end(kWorldMapEffects));
+        return all;
+    }();
+    return ids;
 }
 
 inline std::vector<uint8_t> archive(const std::vector<EffectId>& ids) {
@@ -190,7 +215,7 @@ inline std::vector<std::pair<const char*, std::vector<uint8_t>>> discFiles() {
     return {
         {kGamePath, archive(gameIds())},
         {kScreenPath, archive(screenIds())},
-        {kWorldMapPath, archive(screenIds())},
+        {kWorldMapPath, archive(worldMapIds())},
         {kModelEffectsPath, modelEffects()},
     };
 }

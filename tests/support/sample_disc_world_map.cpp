@@ -64,17 +64,41 @@ std::vector<uint8_t> iconLayout() {
                        {rocket, box("NRED", 0, 0, 8, 8), box("NYELLOW", 0, 0, 8, 8), box("NBLUE", 0, 0, 8, 8)})});
 }
 
+// A row of the window: its name, the count's and the total's two digits
+// with the slash between them, its completion mark and, under them all, a
+// plate of the row's colour that takes the window's fade.
+LayoutPane infoRow(const std::string& tag, const std::string& id, float y, const std::string& text,
+                   const std::string& stem, const std::string& slash, const std::string& mark) {
+    std::vector<LayoutPane> parts{plate("Prow_" + id, "info_row.bti", 0, 0, kInfoRowWidth, kInfoRowHeight),
+                                  textBox(text, 0, 0, 100, kInfoRowHeight)};
+    digitRow(parts, stem + "_c_0", 2, kInfoCountX, 0, kInfoDigitStep, kInfoDigitWidth, kInfoRowHeight);
+    // A picture record keeps four letters of its tag: the longer tags are
+    // plain panes holding their plates.
+    parts.push_back(groupPane(slash, {plate("Psla", "info_slash.bti", 0, 0, kInfoDigitWidth, kInfoRowHeight)},
+                              kInfoCountX + kInfoDigitStep, 0, kInfoDigitWidth, kInfoRowHeight));
+    digitRow(parts, stem + "_p_0", 2, kInfoTotalX, 0, kInfoDigitStep, kInfoDigitWidth, kInfoRowHeight);
+    parts.push_back(groupPane(mark, {plate("Pmark_" + id, "info_mark.bti", 0, 0, 8, 8)}, kInfoMarkX, 1, 8, 8));
+    return groupPane(tag, parts, kInfoX, y, kInfoRowWidth, kInfoRowHeight);
+}
+
 std::vector<uint8_t> infoLayout() {
-    std::vector<LayoutPane> rows{textBox("Pc_name", 420, 400, 200, 24), box("Ngrand", 420, 424, 200, 12),
-                                 box("Ngr_fl0", 600, 424, 8, 8)};
-    for (int i = 0; i < 4; ++i) {
-        rows.push_back(box(digit("Ncave", i), 420, 436 + 10.0f * float(i), 200, 10,
-                           {textBox("Pcave_0" + std::to_string(i), 0, 0, 160, 10)}));
-        rows.push_back(box(digit("Nca_fl", i), 600, 436 + 10.0f * float(i), 8, 8));
-    }
-    for (const char* tag : {"Nfinal_f", "Ncomp_f", "T_new_l", "T_new_r", "Nlwin", "Nrwin", "Nlbtn", "Nrbtn"})
-        rows.push_back(box(tag, 0, 0, 8, 8));
-    rows.insert(rows.begin(), plate("Pinfo", "info.bti", 410, 396, 220, 80));
+    std::vector<LayoutPane> rows{plate("Pinfo", "info.bti", 410, 378, 220, 100),
+                                 textBox("Pc_name", kInfoX, 380, 150, 12)};
+    rows.push_back(laidAt(picture("Pday_r"), 606, 380, kInfoDigitWidth, 12));
+    rows.push_back(laidAt(picture("Pday_l"), 596, 380, kInfoDigitWidth, 12));
+    rows.push_back(laidAt(picture("Pday_c"), 601, 380, kInfoDigitWidth, 12));
+    std::vector<LayoutPane> money, paid;
+    digitRow(money, "Pbrask0", 5, 160, 0, kInfoDigitStep, kInfoDigitWidth, 12);
+    digitRow(paid, "Pcomp0", 9, 160, 0, kInfoDigitStep, kInfoDigitWidth, 12);
+    rows.push_back(groupPane("Nfinal_f", money, kInfoX, 394, kInfoRowWidth, 12));
+    rows.push_back(groupPane("Ncomp_f", paid, kInfoX, 394, kInfoRowWidth, 12));
+    rows.push_back(infoRow("Ngrand", "g", kInfoSurfaceY, "PICT_045", "Pg", "Pg_sra", "Ngr_fl0"));
+    const char* const slashes[4] = {"P0_sra", "P1_sura", "P2_sura", "P3_sra"};
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(infoRow(digit("Ncave", i), std::to_string(i), kInfoCaveY + kInfoRowHeight * float(i),
+                               "Pcave_0" + std::to_string(i), "P" + std::to_string(i), slashes[i], digit("Nca_fl", i)));
+    for (const char* tag : {"T_new_l", "T_new_r"}) rows.push_back(textBox(tag, 0, 0, 8, 8));
+    for (const char* tag : {"Nlwin", "Nrwin", "Nlbtn", "Nrbtn"}) rows.push_back(box(tag, 0, 0, 8, 8));
     return layout({box("ROOT", 0, 0, 640, 480, rows)});
 }
 
@@ -101,6 +125,12 @@ std::vector<uint8_t> world_map_rarc() {
     for (int i = 0; i < 4; ++i) timg.file(digit("land", i) + ".bti", solidPicture(sample_colours::worldMapLand(i)));
     timg.file("rocket.bti", solidPicture(sample_colours::kWorldMapRocket));
     timg.file("info.bti", solidPicture(sample_colours::kWorldMapInfo));
+    timg.file("info_row.bti", solidPicture(sample_colours::kWorldMapInfoRow));
+    timg.file("info_slash.bti", solidPicture(sample_colours::kWorldMapInfoSlash));
+    timg.file("info_mark.bti", solidPicture(sample_colours::kWorldMapInfoMark));
+    for (int d = 0; d <= 10; ++d)
+        timg.file(d < 10 ? std::to_string(d) + "_32.bti" : std::string("h_32.bti"),
+                  solidPicture(sample_colours::worldMapDigit(d)));
     return w.build();
 }
 

@@ -24,6 +24,16 @@ inline constexpr float kLandSize = 160.0f;
 inline constexpr float kRocketWidth = 24.0f, kRocketHeight = 40.0f;
 // The zoom animation's frames (the last reveal ends at 900).
 inline constexpr int kZoomFrames = 901;
+// The information window at the bottom right: the name and the day, the
+// money, then the surface row and the four cave rows, each with its count's
+// digits, a slash, the total's digits (ones right of tens) and its mark.
+inline constexpr float kInfoX = 420.0f;
+inline constexpr float kInfoSurfaceY = 408.0f;
+inline constexpr float kInfoCaveY = 422.0f;
+inline constexpr float kInfoRowWidth = 200.0f, kInfoRowHeight = 12.0f;
+inline constexpr float kInfoDigitStep = 10.0f, kInfoDigitWidth = 8.0f;
+// Within a row: the count's ones, the total's ones, the mark.
+inline constexpr float kInfoCountX = 130.0f, kInfoTotalX = 160.0f, kInfoMarkX = 180.0f;
 } // namespace world_map_layout
 
 namespace sample_colours {
@@ -33,6 +43,11 @@ inline constexpr Rgb worldMapLand(int area) {
 }
 inline constexpr Rgb kWorldMapRocket = {250, 250, 250};
 inline constexpr Rgb kWorldMapInfo = {230, 200, 60};
+inline constexpr Rgb kWorldMapInfoRow = {40, 110, 90};
+inline constexpr Rgb kWorldMapInfoSlash = {200, 200, 200};
+inline constexpr Rgb kWorldMapInfoMark = {255, 60, 200};
+// The window's digit d (10 the blank).
+inline constexpr Rgb worldMapDigit(int d) { return {uint8_t(20 + 20 * d), uint8_t(40), uint8_t(240 - 20 * d)}; }
 } // namespace sample_colours
 
 std::vector<uint8_t> world_map_rarc();

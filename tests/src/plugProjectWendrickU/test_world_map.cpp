@@ -16,6 +16,7 @@
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/SceneBase.h"
 #include "Z2DScreen/Z2DScreen.h"
@@ -25,6 +26,8 @@
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/layout_record_writer.h"
+#include "tests/support/live_emitters.h"
+#include "ParticleMgr.h"
 #include "tests/support/sample_disc_world_map.h"
 #include "tests/support/stand_in_system.h"
 #include "dr/newScreen.h"
@@ -33,7 +36,9 @@
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_loader.h"
 #include "wn/ScreenUtil.h"
+#include "dr/Counter.h"
 #include "wn/WorldMap.h"
+#include "wn/WorldMapInfo.h"
 
 namespace {
 
@@ -109,6 +114,24 @@ TEST(WorldMapSteps, OneSoundAnnouncesWhatChanged) {
         {{true, true, false, true}, 6210},  {{false, true, true, true}, 6211},
     };
     for (const Case& c : cases) EXPECT_EQ(wm::announcementSound(c.changes), c.sound);
+}
+
+TEST(WorldMapSteps, TheCountMovesFurtherForTwoDigitsAndSmokeSpansTheName) {
+    struct Case {
+        std::int32_t count;
+        float shift;
+    };
+    for (const Case& c : {Case{0, 20.0f}, Case{9, 20.0f}, Case{10, 31.5f}, Case{-1, 20.0f}})
+        EXPECT_FLOAT_EQ(wm::countShift(c.count, 20.0f, 31.5f), c.shift) << c.count;
+    const wm::Puffs puffs = wm::smokePuffs({100.0f, 40.0f}, {180.0f, 60.0f});
+    const float xs[wm::kSmokePuffs] = {100.0f, 120.0f, 140.0f, 160.0f, 180.0f};
+    for (int n = 0; n < wm::kSmokePuffs; ++n) {
+        EXPECT_FLOAT_EQ(puffs.at[n].x, xs[n]) << n;
+        EXPECT_FLOAT_EQ(puffs.at[n].y, 50.0f) << n;
+    }
+    // The reveal burst's size by the open areas, held to its table.
+    const float scales[][2] = {{0, 1.2f}, {2, 1.2f}, {3, 0.8f}, {4, 0.5f}, {9, 0.5f}};
+    for (const auto& c : scales) EXPECT_FLOAT_EQ(wm::newmapScale(int(c[0])), c[1]) << c[0];
 }
 
 pc_pad_status gMapPad;
@@ -215,8 +238,30 @@ TEST_F(WorldMapOnDisc, OneAreaWithoutNewsPlacesLoopsOnceAndHoversWithEveryDirect
     }
 }
 
+// The screens' effect manager over an archive of the map's emitters, held
+// in the scene slot as the section hands it over.
+void installMapEffects() {
+    static std::vector<uint8_t> effects =
+        zbtest::effects::plainEmitters(std::vector<std::uint16_t>(std::begin(wm::kEmitters), std::end(wm::kEmitters)));
+    // Room for a puff a tick through a whole reveal: nothing ends them here.
+    zbtest::effects::installScreenManager(effects, 1000, 2048);
+    particle2dMgr->emitterMgr->unregisterResourceManager(0);
+    particle2dMgr->emitterMgr->registerResourceManager(particle2dMgr->resourceMgr, TParticle2dMgr::kSceneSlot);
+}
+
+// The live emitters of the id, or of those the ones still emitting (not
+// faded).
+enum Emitting : bool { kAnyEmitter = false, kStillEmitting = true };
+int liveMapEmitters(std::uint16_t id, Emitting emitting) {
+    int n = 0;
+    for (const zbtest::effects::LiveEmitter& e : zbtest::effects::liveEmitters(particle2dMgr->emitterMgr))
+        n += e.id == id && (!emitting || (e.status & QPABaseEmitter::kStopEmission) == 0);
+    return n;
+}
+
 TEST_F(WorldMapOnDisc, TwoNewAreasRevealInTurnThenSparkleAndTheCursorLandsOnTheLast) {
     inMapChild([&] {
+        installMapEffects();
         MapRig rig(1.0f / 30.0f, openAreas(4, 0b1100));
         HCHECK_EQ(rig.map.zoomTarget, 300.0f); // area 1 is the last one not new
         HCHECK(!rig.mapPane("Npoint2")->isVisible());
@@ -235,6 +280,11 @@ TEST_F(WorldMapOnDisc, TwoNewAreasRevealInTurnThenSparkleAndTheCursorLandsOnTheL
         HCHECK_EQ(rig.map.currentArea, 3);
         HCHECK(rig.mapPane("Npoint2")->isVisible());
         HCHECK(rig.mapPane("Npoint3")->isVisible());
+        // A burst of two emitters on each new area's mark, and the last
+        // area's shooting star.
+        HCHECK(liveMapEmitters(wm::kNewmapEmitter, kAnyEmitter) == 2);
+        HCHECK(liveMapEmitters(wm::kNewmapEmitter + 1, kAnyEmitter) == 2);
+        HCHECK(liveMapEmitters(wm::kShstar2Emitter, kAnyEmitter) == 1);
         HCHECK(zbtest::fake::sysVTU::sound().log.count("se 0x1812") == 1); // 6162
         HCHECK(rig.until({WorldMap::kHover}) >= 0);
         HCHECK(rig.dist("Nwait3") * rig.dist("Nwait3") < WorldMap::parms.arriveDist2);
@@ -438,6 +488,270 @@ TEST_F(WorldMapOnDisc, AAsksToLandAndYesApproachesCirclesAndDivesIn) {
         HCHECK_EQ(m.result.action, Game::WorldMap::Action::kEnterArea);
         HCHECK_EQ(m.result.area, 0);
         HCHECK(zbtest::fake::sysVTU::sound().log.count("rocket_mode 3") == 1);
+    });
+}
+
+// The window's counters and rows as `setInfoWindow` leaves them for one
+// cave of area 0 (slot 0) and the surface: what shows, what is blank and
+// how far the collected digits moved.
+struct RowLook {
+    bool countShown, totalShown, slashShown, blank;
+    float shift;
+    const char* name; // the message id the cave's name shows
+    bool mark, cycling;
+};
+
+RowLook caveRowLook(WorldMap& map, int slot) {
+    const WorldMap::RowCounters& c = map.rowCounters[1 + slot];
+    Z2DScreen::Mgr_tuning* info = map.infoScreen;
+    const char* slashes[4] = {"P0_sra", "P1_sura", "P2_sura", "P3_sra"};
+    char mark[8] = "Nca_fl0";
+    mark[6] = char('0' + slot);
+    char name[9] = "Pcave_00";
+    name[7] = char('0' + slot);
+    const std::uint64_t id = info->search(::Screen::tag(name))->getUserInfo();
+    const char* text = id == ::Screen::tag("8419_01") ? "8419_01" : (id == ::Screen::tag("8395_01") ? "8395_01" : "");
+    return {!c.count->hidden,
+            !c.total->hidden,
+            info->search(::Screen::tag(slashes[slot]))->isVisible(),
+            c.count->blank && c.total->blank,
+            c.count->getPicture()->getTranslateX(),
+            text,
+            info->search(::Screen::tag(mark))->isVisible(),
+            map.rows[1 + slot]->enabled != 0};
+}
+
+TEST_F(WorldMapOnDisc, ACaveRowShowsItsNumbersByWhatIsKnownOfTheCave) {
+    struct Case {
+        const char* what;
+        std::uint8_t storyDone, neverEntered;
+        std::int32_t count, total;
+        RowLook look;
+    };
+    const Case cases[] = {
+        {"entered, incomplete", 0, 0, 3, 5, {true, false, false, false, 20.0f, "8395_01", false, false}},
+        {"two digits", 0, 0, 12, 15, {true, false, false, false, 31.5f, "8395_01", false, false}},
+        {"complete", 0, 0, 5, 5, {true, true, true, false, 0.0f, "8395_01", true, true}},
+        {"after the story", 1, 0, 3, 5, {true, true, true, false, 0.0f, "8395_01", false, false}},
+        {"never entered", 0, 1, 0, 4, {false, false, false, false, 20.0f, "8419_01", false, false}},
+        {"never entered after the story", 1, 1, 0, 4, {true, true, true, true, 0.0f, "8419_01", false, false}},
+        // A cave the play data does not know: blanks, never complete.
+        {"unknown", 0, 0, -1, -1, {true, false, false, true, 20.0f, "8395_01", false, false}},
+        {"unknown after the story", 1, 0, -1, -1, {true, true, true, true, 0.0f, "8395_01", false, false}},
+    };
+    for (const Case& c : cases) {
+        inMapChild([&] {
+            Game::WorldMap::PlayFacts facts = openAreas(1);
+            facts.storyDone = c.storyDone;
+            facts.caves[0][0] = {1, c.neverEntered, c.count, c.total};
+            MapRig rig(1.0f / 30.0f, facts);
+            HCHECK(rig.until({WorldMap::kTakeOff}) >= 0);
+            const RowLook seen = caveRowLook(rig.map, 0);
+            HCHECK(seen.countShown == c.look.countShown);
+            HCHECK(seen.totalShown == c.look.totalShown);
+            HCHECK(seen.slashShown == c.look.slashShown);
+            HCHECK(seen.blank == c.look.blank);
+            HCHECK(seen.shift == c.look.shift);
+            HCHECK(std::strcmp(seen.name, c.look.name) == 0);
+            HCHECK(seen.mark == c.look.mark);
+            HCHECK(seen.cycling == c.look.cycling);
+        });
+    }
+}
+
+TEST_F(WorldMapOnDisc, TheSurfaceRowHidesItsTotalUntilCompleteAndMovesTheCountOver) {
+    struct Case {
+        std::int32_t count, total;
+        std::uint8_t storyDone;
+        bool totalShown;
+        float shift;
+        bool mark;
+    };
+    const Case cases[] = {
+        {3, 20, 0, false, 20.0f, false},
+        {12, 20, 0, false, 32.5f, false},
+        {20, 20, 0, true, 0.0f, true},
+        {12, 20, 1, true, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        inMapChild([&] {
+            Game::WorldMap::PlayFacts facts = openAreas(1);
+            facts.surfaceCount[0] = facts.oldSurfaceCount[0] = c.count;
+            facts.surfaceTotal[0] = c.total;
+            facts.storyDone = c.storyDone;
+            MapRig rig(1.0f / 30.0f, facts);
+            HCHECK(rig.until({WorldMap::kTakeOff}) >= 0);
+            const WorldMap::RowCounters& row = rig.map.rowCounters[WorldMap::kSurfaceRow];
+            HCHECK(!row.count->hidden);
+            HCHECK(!row.total->hidden == c.totalShown);
+            HCHECK(rig.map.infoScreen->search(::Screen::tag("Pg_sra"))->isVisible() == c.totalShown);
+            HCHECK(row.count->getPicture()->getTranslateX() == c.shift);
+            HCHECK(rig.map.infoScreen->search(::Screen::tag("Ngr_fl0"))->isVisible() == c.mark);
+            HCHECK(rig.map.values.surfaceCount == std::uint32_t(c.count));
+            HCHECK((rig.map.rows[WorldMap::kSurfaceRow]->enabled != 0) == c.mark);
+        });
+    }
+}
+
+// A complete row cycles orange, yellow, orange over 100 ticks; each cycle's
+// end pops both counters. At 60 Hz a tick comes every second frame.
+TEST_F(WorldMapOnDisc, ACompleteRowCyclesItsColoursAndPopsItsCountersAtEveryTurn) {
+    struct Frame {
+        int tick;
+        Color4 colour;
+    };
+    const Frame frames[] = {{0, {255, 160, 64, 255}},
+                            {25, {255, 207, 80, 255}},
+                            {50, {255, 255, 96, 255}},
+                            {75, {255, 207, 80, 255}},
+                            {99, {255, 161, 64, 255}}};
+    for (float rate : kMapRates) {
+        inMapChild([&] {
+            Game::WorldMap::PlayFacts facts = openAreas(1);
+            facts.caves[0][0] = {1, 0, 4, 4};
+            facts.caves[0][0].oldCount = 4;
+            facts.caves[0][1] = {1, 0, 1, 4};
+            facts.caves[0][1].oldCount = 1;
+            MapRig rig(rate, facts);
+            HCHECK(rig.until({WorldMap::kTakeOff}) >= 0);
+            wn::Screen::wnUtilColorAnmWM* row = rig.map.rows[1];
+            auto* text = static_cast<Q2DTextBox*>(rig.map.infoScreen->search(::Screen::tag("Pcave_00")));
+            HCHECK(row->enabled && row->frame == 0);
+            // An incomplete row rests in its own colour.
+            const GXColor resting =
+                static_cast<Q2DTextBox*>(rig.map.infoScreen->search(::Screen::tag("Pcave_01")))->getCharColor();
+            HCHECK(resting.r == 0 && resting.g == 173 && resting.b == 182);
+            // The update on the tick that leaves frame f shows frame f's colour.
+            for (const Frame& f : frames) {
+                for (int guard = 0; guard < 400; ++guard) {
+                    const int before = row->frame;
+                    rig.frame();
+                    if (before == f.tick && row->frame != before) break;
+                }
+                HCHECK(row->current.r == f.colour.r && row->current.g == f.colour.g && row->current.b == f.colour.b);
+                const GXColor shown = text->getCharColor();
+                HCHECK(shown.r == f.colour.r && shown.g == f.colour.g && shown.b == f.colour.b);
+            }
+            // Leaving frame 99 turns the cycle: both counters pop.
+            HCHECK(row->turns == 1);
+            HCHECK(row->count->places[0]->pop.state == dr::Screen::ScaleMgr::kUp);
+            HCHECK(row->total->places[0]->pop.state == dr::Screen::ScaleMgr::kUp);
+            const int updatesPerTick = rate < 0.02f ? 2 : 1;
+            // The next turn comes 100 ticks later.
+            int updates = 0;
+            while (row->turns == 1 && updates < 400) {
+                rig.frame();
+                ++updates;
+            }
+            HCHECK(updates == 100 * updatesPerTick);
+        });
+    }
+}
+
+// The body fades in by 16 an update once the rocket is placed; a new area
+// fades it out, and only once it is out does it show the new area.
+TEST_F(WorldMapOnDisc, TheWindowFadesOutBeforeItShowsTheNextAreaAndFadesBackIn) {
+    inMapChild([&] {
+        MapRig rig(1.0f / 30.0f, openAreas(2));
+        Q2DPane* rows = rig.map.infoScreen->search(::Screen::tag("Ncave0"));
+        Q2DPane* name = rig.map.infoScreen->search(::Screen::tag("Pc_name"));
+        HCHECK(rig.until({WorldMap::kPlacing}) >= 0);
+        HCHECK(rows->getAlpha() == 0);
+        HCHECK(rig.until({WorldMap::kTakeOff}) >= 0);
+        std::vector<int> alphas{rows->getAlpha()};
+        for (int i = 0; i < 17; ++i) {
+            rig.frame();
+            alphas.push_back(rows->getAlpha());
+        }
+        HCHECK(alphas.front() == 0 && alphas[1] == 16 && alphas[15] == 240 && alphas[16] == 255);
+        HCHECK(name->getAlpha() == 255);
+        HCHECK(rig.until({WorldMap::kHover}) >= 0);
+        rig.frame(0x2); // right: to choosing, then area 1
+        rig.frame(0x2);
+        HCHECK(rig.map.currentArea == 1);
+        HCHECK(name->getUserInfo() == ::Screen::tag("8390_01"));
+        int out = 0;
+        while (rows->getAlpha() > 0 && out < 40) {
+            HCHECK(name->getUserInfo() == ::Screen::tag("8390_01"));
+            rig.frame(0x2);
+            ++out;
+        }
+        HCHECK(out == 15); // the update that chose the area took the first step
+        HCHECK(name->getUserInfo() == ::Screen::tag("8391_01"));
+        rig.frame();
+        HCHECK(rows->getAlpha() == 16);
+    });
+}
+
+// The map's own effects on its archive's emitters: the kept ones start with
+// the first update and follow their anchors; the rocket leaves a puff a
+// tick; a cave that appeared puffs five smokes along its name; leaving fades
+// the rocket's and the onions' effects.
+TEST_F(WorldMapOnDisc, TheMapsEffectsStartFollowAndFadeAsItIsLeft) {
+    inMapChild([&] {
+        installMapEffects();
+        Game::WorldMap::PlayFacts facts = openAreas(1);
+        facts.onions = 0x3; // blue and red
+        facts.caves[0][0] = {1, 0, 2, 5};
+        facts.caves[0][0].oldNeverEntered = 1;
+        facts.caves[0][0].oldCount = 2;
+        facts.caves[0][1] = {1, 0, 12, 12}; // complete, two digits
+        facts.caves[0][1].oldCount = 12;
+        WindowRig rig(facts);
+        MapRig& m = rig.map;
+        const auto liveWithId = [](std::uint16_t id) { return liveMapEmitters(id, kAnyEmitter); };
+        const auto emitting = [](std::uint16_t id) { return liveMapEmitters(id, kStillEmitting); };
+        m.frame();
+        for (std::uint16_t id :
+             {wm::kRocketBEmitter, wm::kRocketGlowEmitter, wm::kMapFlareEmitter, wm::kShstar1Emitter})
+            HCHECK(liveWithId(id) == 1);
+        HCHECK(liveWithId(wm::kOnyonKiraEmitter) == 2);
+        HCHECK(m.until({WorldMap::kTakeOff}) >= 0);
+        HCHECK(liveWithId(wm::kChangesmokeEmitter) == 5);
+        HCHECK(zbtest::fake::sysVTU::sound().log.count("se 0x1840") == 1); // 6208: revealed only
+        const int puffs = liveWithId(wm::kRocketAEmitter);
+        for (int i = 0; i < 4; ++i) m.frame();
+        HCHECK(liveWithId(wm::kRocketAEmitter) == puffs + 4);
+        // The flare follows its anchor, the onion's sparkle its pane.
+        HCHECK(m.map.flare.mEmitter && m.map.icons[0].kira.mEmitter);
+        // The complete cave's four digits and the surface's ones (none of none).
+        HCHECK(liveWithId(wm::kCountKiraEmitter) == 6);
+        HCHECK(m.until({WorldMap::kHover}) >= 0);
+        m.frame(0x100);
+        for (int i = 0; i < 30; ++i) m.frame();
+        // Opening the question's scene took every screen effect: the map's
+        // kept ones and the complete row's sparkles burn again.
+        HCHECK(m.map.state == WorldMap::kEnterWindow);
+        HCHECK(emitting(wm::kMapFlareEmitter) == 1 && emitting(wm::kRocketBEmitter) == 1);
+        HCHECK(liveWithId(wm::kCountKiraEmitter) == 6);
+        rig.past(WorldMap::kEnterWindow, 100, 0x100);
+        for (int i = 0; i < 600 && m.result.action == Game::WorldMap::Action::kNothing; ++i) m.frame();
+        HCHECK(m.result.action == Game::WorldMap::Action::kEnterArea);
+        HCHECK(liveWithId(wm::kRocketBEmitter) == 1 && emitting(wm::kRocketBEmitter) == 0);
+        HCHECK(emitting(wm::kRocketGlowEmitter) == 0);
+        HCHECK(liveWithId(wm::kOnyonKiraEmitter) == 2 && emitting(wm::kOnyonKiraEmitter) == 0);
+        HCHECK(emitting(wm::kMapFlareEmitter) == 1); // the map's own stay
+    });
+}
+
+// What changed since the last visit pops the counters that show it.
+TEST_F(WorldMapOnDisc, TheAnnouncementPopsTheMoneyAndTheCountsThatChanged) {
+    inMapChild([&] {
+        Game::WorldMap::PlayFacts facts = openAreas(1);
+        facts.money = 120;
+        facts.oldMoney = 100;
+        facts.surfaceCount[0] = 4;
+        facts.oldSurfaceCount[0] = 2;
+        facts.surfaceTotal[0] = 9;
+        facts.caves[0][0] = {1, 0, 3, 5};
+        facts.caves[0][0].oldCount = 3;
+        MapRig rig(1.0f / 30.0f, facts);
+        HCHECK(rig.until({WorldMap::kTakeOff}) >= 0);
+        HCHECK(rig.map.moneyCounter->places[0]->pop.state == dr::Screen::ScaleMgr::kUp);
+        HCHECK(rig.map.rowCounters[WorldMap::kSurfaceRow].count->places[0]->pop.state == dr::Screen::ScaleMgr::kUp);
+        HCHECK(rig.map.rowCounters[1].count->places[0]->pop.state == dr::Screen::ScaleMgr::kRest);
+        HCHECK(zbtest::fake::sysVTU::sound().log.count("se 0x183e") == 1); // 6206: a count
+        HCHECK(rig.map.values.money == 120u);
     });
 }
 

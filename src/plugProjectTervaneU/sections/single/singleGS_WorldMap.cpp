@@ -338,6 +338,9 @@ void SelectState::exec(SingleGameSection* section) {
         if (code == 0) code = encyclopediaAsked();
     }
     answer(section, code, course);
+    // The section's own update does not run here: the map's screen effects
+    // move on with this state.
+    if (particle2dMgr) particle2dMgr->update();
 }
 
 // Without the map's screen (a section built for a test), L and R open the
