@@ -72,8 +72,6 @@ bool listedWhole(const std::string& list, const std::string& item) {
     return false;
 }
 
-float horizontal(const Vec& a, const Vec& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 float groundOr(float x, float z, float fallback) {
     float y = fallback;
     return game().groundHeight(x, z, &y) ? y : fallback;
@@ -112,7 +110,7 @@ void setFormationDown(Ref captain, const Vec& at, float ux, float uz) {
 // The carry goal and the pellet's spot 70 units from it towards the
 // captain.
 Vec pelletSpot(const Vec& goal, const Vec& captain) {
-    const float d = horizontal(goal, captain);
+    const float d = horizontal_distance(goal, captain);
     Vec s = goal;
     if (d > 1.0f) {
         s.x += kPelletFromGoal * (captain.x - goal.x) / d;
@@ -171,11 +169,29 @@ bool find_pellet(Ref id, PelletView* out) {
     return false;
 }
 
+void to_state(StepRecord& step, int state) {
+    step.state = state;
+    step.timer = 0.0f;
+}
+
+bool in_play() {
+    StoryGame& g = game();
+    constexpr int kWorldRuns = 0x2;
+    return g.gameSystem() && (g.systemFlags() & kWorldRuns) && g.movieState() == 0 && !g.paused();
+}
+
+float horizontal_distance(const Vec& a, const Vec& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float distance(const Vec& a, const Vec& b) {
+    return std::sqrt(std::pow(horizontal_distance(a, b), 2.0f) + std::pow(a.y - b.y, 2.0f));
+}
+
 void reset_for_tests() {
     StoryGame* keep = g_shared.game;
     g_shared = Shared{};
     g_shared.game = keep;
     g_clockStart = game().nowNs();
+    storytest_pad_reset_for_tests();
+    storytest_driver_reset_for_tests();
 }
 
 } // namespace storytest
@@ -463,4 +479,37 @@ int storytest_answer_menu(const char* word) {
         return 0;
     default: return 1;
     }
+}
+
+namespace {
+
+struct CaptainLine {
+    const char* name;
+    int state;
+    float health;
+};
+
+CaptainLine captainLine(Ref captain, const char* nobody) {
+    if (!captain) return CaptainLine{nobody, -1, 0.0f};
+    StoryGame& g = game();
+    return CaptainLine{captain_name(g.captainIndex(captain)), g.captainState(captain), g.captainHealth(captain)};
+}
+
+} // namespace
+
+void storytest_log_switch_lab(const char* label) {
+    StoryGame& g = game();
+    const Ref active = g.activeCaptain();
+    Ref other = nullptr;
+    if (active) other = g.captainIndex(active) == 0 ? g.captain(1) : g.captain(0);
+    const CaptainLine a = captainLine(active, "nobody");
+    const CaptainLine o = captainLine(other, "?");
+    const std::string scene = g.currentCutscene();
+    const bool playing = g.movieState() > 0;
+    const std::string sceneWord = !scene.empty() ? scene : playing ? "a cutscene" : "no cutscene";
+    g.print(
+        test_boot_format("[story lab] %.2f s %s: in control %s (state %d, health %.0f), the other %s (state %d, "
+                         "health %.0f); camera change %s; %s\n",
+                         storytest_lab_clock(), label, a.name, a.state, a.health, o.name, o.state, o.health,
+                         g.cameraChanging() ? "PENDING" : "none", sceneWord.c_str()));
 }

@@ -109,6 +109,32 @@ struct TreasureMarks {
     int upgradeLength = 0;
 };
 
+// One sequence of the current sound scene, as the music log reads it.
+struct MusicSeq {
+    int kind = 0; // 1 a stream, 5 a sound effect
+    std::string name;
+    bool sounding = false; // it has a sound handle
+    bool silent = false;   // inaudible, or a stream not playing
+};
+
+struct EnemyView {
+    Ref id = nullptr;
+    int type = -1;
+    std::string name; // the type's name
+    Vec at;
+    float health = 0.0f;
+    int viewFlags = 0;
+    bool soundCulled = false;
+    int state = -1;
+};
+
+struct SproutView {
+    Ref id = nullptr;
+    Vec at;
+    int colour = 0;
+    bool pluckable = false;
+};
+
 // What the autopilot reads of the game and does to it. Missing objects
 // answer false, -1 or none.
 class StoryGame {
@@ -177,6 +203,64 @@ public:
     // The ground under (x, z); false without a map.
     virtual bool groundHeight(float x, float z, float* y) = 0;
     virtual bool cameraChanging() = 0;
+    // The two player cameras' change words (false without a camera pair)
+    // and whether the camera manager's end-of-change call is still set.
+    virtual bool cameraWords(int* kestor, int* wemmet) = 0;
+    virtual bool cameraEndPending() = 0;
+
+    // The system object (without it the frame does nothing).
+    virtual bool systemObject() = 0;
+    // The current sound scene's sequences; false without the sound layer or
+    // a scene.
+    virtual bool soundScene(std::vector<MusicSeq>* out) = 0;
+    virtual void postQuit() = 0;
+    virtual bool headsetOn() = 0;
+
+    // Captains' health and state, and what the lab does to them.
+    virtual float captainHealth(Ref captain) = 0;
+    virtual int captainState(Ref captain) = 0;
+    virtual bool captainAlive(Ref captain) = 0;
+    virtual void hurtCaptain(Ref captain, float damage) = 0;
+    virtual void flickCaptain(Ref from, Ref to) = 0;
+
+    // The onions: one of a colour (false when it is not born), the ship.
+    virtual bool onionOfColour(int colour, Vec* at) = 0;
+    virtual bool shipExists() = 0;
+    virtual Vec shipPosition() = 0;
+    virtual Vec shipCarryGoal() = 0;
+
+    // The story preset of the run and the play data's purse.
+    virtual int statePreset() = 0;
+    virtual bool presetApplied() = 0;
+    virtual int money() = 0;
+    virtual int debtTotal() = 0; // -1 without the record
+
+    // Enemies of every manager, in order; the general manager's presence.
+    virtual bool enemyMgr() = 0;
+    virtual std::vector<EnemyView> liveEnemies() = 0;
+    virtual void damageEnemy(Ref enemy, float damage) = 0;
+
+    // Buried sprouts in the manager's order; -1 count without a manager.
+    virtual int sproutCount() = 0;
+    virtual std::vector<SproutView> liveSprouts() = 0;
+    // The nearest sprout within 10 units of `at` plucked by the captain's
+    // hand: false when none was found or the pluck did not start.
+    virtual bool pluckNear(Ref captain, const Vec& at) = 0;
+
+    // The first live paper bag of that weight; false without one.
+    virtual bool bagOfWeight(int weight, Vec* at) = 0;
+    // A red Zibbi with a leaf born into the captain's formation at `at`;
+    // false when the pool is full.
+    virtual bool birthRedIntoSquad(Ref captain, const Vec& at) = 0;
+    // Hung, thrown at the target and set flying.
+    virtual void throwAt(Ref captain, Ref zibbi, const Vec& target) = 0;
+
+    // The supply check's extinction of a colour: the live Zibbis killed
+    // (their number), the buried sprouts killed, the onion's counts emptied,
+    // the play state's extinction flag set.
+    virtual int extinguishColour(int colour) = 0;
+    // The supply cutscene's end as the cutscene log noted it; taken clears it.
+    virtual bool takeSupplyEnded() = 0;
 };
 
 StoryGame& game();
@@ -228,6 +312,11 @@ namespace storytest {
 bool cutscene_ended(const std::string& name);
 // The pellet among the live ones; false when it is gone.
 bool find_pellet(Ref id, PelletView* out);
+// A day-1 step moved to `state` with its timer at 0.
+void to_state(StepRecord& step, int state);
+bool in_play();
+float horizontal_distance(const Vec& a, const Vec& b);
+float distance(const Vec& a, const Vec& b);
 
 } // namespace storytest
 
@@ -256,3 +345,27 @@ bool storytest_carry_home(storytest::Ref captain, storytest::Ref pellet);
 int storytest_deliver_treasure(storytest::Ref captain, const char* cutscene);
 // 0 still working, 1 answered Yes, -1 no menu after three tries.
 int storytest_answer_menu(const char* word);
+void storytest_log_switch_lab(const char* label);
+// The switch lab's clock (seconds since its start).
+float storytest_lab_clock();
+
+// The day-1 steps, each with the step record the driver keeps; the pluck
+// step also reads when the second captain was first found in play (-1 not
+// yet).
+void storytest_step_meet_reds(storytest::Ref captain, storytest::StepRecord& step);
+void storytest_step_first_spottle(storytest::Ref captain, storytest::StepRecord& step);
+void storytest_step_pluck(storytest::Ref captain, storytest::StepRecord& step, double wemmetFoundAt);
+void storytest_step_paper_bag(storytest::Ref captain, storytest::StepRecord& step);
+void storytest_step_first_treasure(storytest::Ref captain, storytest::StepRecord& step);
+
+// The two diagnostic checks, every frame.
+void storytest_supply_check(float dt);
+void storytest_near_check(float dt);
+
+// A named tour with the captain in control, each frame until it is done.
+void storytest_run_tour(const std::string& name, storytest::Ref captain);
+
+// Tests only: the driver's, the steps' and the checks' state back to start.
+void storytest_driver_reset_for_tests();
+void storytest_day1_reset_for_tests();
+void storytest_checks_reset_for_tests();

@@ -4,7 +4,23 @@
 #include <chrono>
 #include <cstdio>
 
+#include <SDL.h>
+
+#include "CNode.h"
+#include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/ItemDownFloor.h"
+#include "Game/ItemZibbihead.h"
+#include "Game/SingleGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "ZSSystem/Scene.h"
+#include "ZSSystem/Seq.h"
+#include "hooks/automation.h"
+#include "pc_port/host/hooks/vr_controls.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
@@ -79,6 +95,46 @@ PelletView readPellet(Game::Pellet& p) {
     v.carrying = p.getTotalCarryPower();
     v.configIndex = p.getConfigIndex();
     return v;
+}
+
+template <typename F>
+void eachLiveEnemy(F&& visit) {
+    if (!Game::generalEnemyMgr) return;
+    for (CNode* node = Game::generalEnemyMgr->mgrNodes.child; node; node = node->next)
+        static_cast<Game::EnemyMgrNode*>(node)->mgr->visitAlive([&](Game::EnemyBase& e) {
+            visit(e);
+            return true; // every one of the species, not only its first
+        });
+}
+
+EnemyView readEnemy(Game::EnemyBase& e) {
+    EnemyView v;
+    v.id = &e;
+    v.type = e.getEnemyTypeID();
+    const char* name = Game::EnemyInfoFunc::getEnemyNameById(v.type, 0xFFFFFFFF);
+    v.name = name ? name : "";
+    const Vector3f at = e.getPosition();
+    v.at = Vec{at.x, at.y, at.z};
+    v.health = e.life;
+    v.viewFlags = e.getLODInfo();
+    v.soundCulled = e.isSoundCulled();
+    v.state = e.getStateNumber();
+    return v;
+}
+
+template <typename F>
+void eachLiveSprout(F&& visit) {
+    Game::ItemZibbihead::Mgr* mgr = Game::ItemZibbihead::mgr;
+    if (!mgr) return;
+    for (int i = 0; i < Game::ItemZibbihead::Mgr::kCapacity; ++i)
+        if (Game::ItemZibbihead::Item* s = mgr->getUsed(i); s && s->isAlive()) visit(*s);
+}
+
+Game::SingleGame::GameState* mainPlayState() {
+    constexpr int kMainPlay = 3;
+    Game::SingleGameSection* section = storySection();
+    if (!section || !section->mCurrentState || int(section->mCurrentState->mId) != kMainPlay) return nullptr;
+    return static_cast<Game::SingleGame::GameState*>(section->currState());
 }
 
 class GameStory final : public StoryGame {
@@ -199,6 +255,159 @@ public:
         return true;
     }
     bool cameraChanging() override { return Game::cameraMgr && Game::CameraMgr::isCameraChanging(); }
+    // The play cameras keep no change word of their own: the pair is
+    // reported as missing.
+    bool cameraWords(int* kestor, int* wemmet) override {
+        *kestor = *wemmet = -1;
+        return false;
+    }
+    bool cameraEndPending() override { return Game::cameraMgr && Game::cameraMgr->mChangeCallback; }
+
+    bool systemObject() override { return sys != nullptr; }
+    bool soundScene(std::vector<MusicSeq>* out) override {
+        if (!ZSGame::ZibSceneMgr::get()) return false;
+        ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+        if (!scene) return false;
+        for (std::uint32_t i = 0; ZSSystem::SeqBase* seq = scene->seqMgr.getSeq(i); ++i) {
+            MusicSeq m;
+            m.kind = seq->getSeqType();
+            m.name = seq->name ? seq->name : "";
+            QAISound* sound = seq->sound();
+            m.sounding = sound != nullptr;
+            m.silent = sound && (sound->getVolume(0) < 0.01f || (m.kind == 1 && !seq->isPlaying()));
+            out->push_back(m);
+        }
+        return true;
+    }
+    // The program ends as when its window is closed.
+    void postQuit() override {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    bool headsetOn() override { return bw_play_vr_on(); }
+
+    float captainHealth(Ref c) override { return object<Game::Navi>(c)->health; }
+    int captainState(Ref c) override { return int(object<Game::Navi>(c)->getStateID()); }
+    bool captainAlive(Ref c) override { return creature(c)->isAlive(); }
+    void hurtCaptain(Ref c, float damage) override { object<Game::Navi>(c)->addDamage(damage, true); }
+    void flickCaptain(Ref from, Ref to) override {
+        Game::InteractFlick flick(creature(from), 200.0f, 0.0f, -1000.0f);
+        creature(to)->stimulate(flick);
+    }
+
+    bool onionOfColour(int colour, Vec* at) override {
+        Game::Onyon* o = Game::ItemOnyon::mgr ? Game::ItemOnyon::mgr->getOnyon(colour) : nullptr;
+        if (!o) return false;
+        const Vector3f p = o->getPosition();
+        *at = Vec{p.x, p.y, p.z};
+        return true;
+    }
+    bool shipExists() override { return Game::ItemOnyon::mgr && Game::ItemOnyon::mgr->ship; }
+    Vec shipPosition() override {
+        if (!shipExists()) return Vec{};
+        const Vector3f p = Game::ItemOnyon::mgr->ship->getPosition();
+        return Vec{p.x, p.y, p.z};
+    }
+    Vec shipCarryGoal() override {
+        if (!shipExists()) return Vec{};
+        const Vector3f p = Game::ItemOnyon::mgr->ship->getGoalPos();
+        return Vec{p.x, p.y, p.z};
+    }
+
+    int statePreset() override { return storytest_state_preset(); }
+    bool presetApplied() override { return storytest_state_preset_applied(); }
+    int money() override { return playData() ? Game::playData().mMoney : 0; }
+    int debtTotal() override { return Game::aiConstants ? Game::aiConstants->mDebt.value : -1; }
+
+    bool enemyMgr() override { return Game::generalEnemyMgr != nullptr; }
+    std::vector<EnemyView> liveEnemies() override {
+        std::vector<EnemyView> all;
+        eachLiveEnemy([&](Game::EnemyBase& e) { all.push_back(readEnemy(e)); });
+        return all;
+    }
+    void damageEnemy(Ref e, float damage) override { object<Game::EnemyBase>(e)->addDamage(damage, 0.0f); }
+
+    int sproutCount() override {
+        if (!Game::ItemZibbihead::mgr) return -1;
+        int n = 0;
+        eachLiveSprout([&](Game::ItemZibbihead::Item&) { ++n; });
+        return n;
+    }
+    std::vector<SproutView> liveSprouts() override {
+        std::vector<SproutView> all;
+        eachLiveSprout([&](Game::ItemZibbihead::Item& s) {
+            const Vector3f p = s.getPosition();
+            all.push_back(SproutView{&s, Vec{p.x, p.y, p.z}, s.colour, s.isPluckable()});
+        });
+        return all;
+    }
+    bool pluckNear(Ref c, const Vec& at) override {
+        Game::Navi* navi = object<Game::Navi>(c);
+        if (!Game::Navi::findNearestSprout(at.x, at.y, at.z, 10.0f, nullptr)) return false;
+        const Vector3f p = navi->getPosition();
+        return Game::Navi::pluckByHand(navi, -1, p.x, p.z);
+    }
+
+    bool bagOfWeight(int weight, Vec* at) override {
+        Game::ItemDownFloor::Mgr* mgr = Game::ItemDownFloor::mgr;
+        if (!mgr) return false;
+        for (void* c = mgr->getStart(); c != mgr->getEnd(); c = mgr->getNext(c)) {
+            auto* bag = static_cast<Game::ItemDownFloor::Item*>(mgr->getObject(c));
+            if (!bag || !bag->isAlive() || bag->weightNeeded != weight) continue;
+            const Vector3f p = bag->getPosition();
+            *at = Vec{p.x, p.y, p.z};
+            return true;
+        }
+        return false;
+    }
+    bool birthRedIntoSquad(Ref c, const Vec& at) override {
+        constexpr int kRed = 1;
+        Game::ZibbiMgr* mgr = Game::zibbiMgr;
+        Game::Zibbi* z = mgr ? mgr->birth() : nullptr;
+        if (!z) return false;
+        Game::ZibbiInitArg init;
+        z->init(&init);
+        z->changeShape(kRed);
+        z->changeHappa(0);
+        float y = at.y;
+        groundHeight(at.x, at.z, &y);
+        z->setPosition(Vector3f(at.x, y, at.z), false);
+        Game::Navi* navi = object<Game::Navi>(c);
+        z->mCaptain = navi;
+        ZibbiAI::ActFormationInitArg arg(navi, 0);
+        if (z->mBrain) z->mBrain->start(kActionFormation, &arg);
+        return true;
+    }
+    void throwAt(Ref c, Ref zibbi, const Vec& target) override {
+        Game::Zibbi* z = object<Game::Zibbi>(zibbi);
+        z->changeState(Game::Zibbi::kStateHanged);
+        object<Game::Navi>(c)->throwZibbi(z, Vector3f(target.x, target.y, target.z));
+        z->changeState(Game::Zibbi::kStateFlying);
+    }
+
+    int extinguishColour(int colour) override {
+        int died = 0;
+        for (const ZibbiView& v : liveZibbis()) {
+            if (v.colour != colour) continue;
+            Game::ZibbiKillArg arg(1);
+            creature(v.id)->kill(&arg);
+            ++died;
+        }
+        eachLiveSprout([&](Game::ItemZibbihead::Item& s) {
+            if (s.colour == colour) s.kill(nullptr);
+        });
+        constexpr int kHeadStages = 3;
+        for (int stage = 0; stage < kHeadStages; ++stage) Game::playData().mZibbiContainer.getCount(colour, stage) = 0;
+        if (Game::SingleGame::GameState* play = mainPlayState()) play->mNeedSupply = true;
+        return died;
+    }
+    bool takeSupplyEnded() override {
+        StoryRecord& story = bw_view_story();
+        const bool ended = story.supplyEnded;
+        story.supplyEnded = false;
+        return ended;
+    }
 };
 
 } // namespace

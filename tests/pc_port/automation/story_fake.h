@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hooks/automation.h"
 #include "pc_port/automation/storytest.h"
 
 namespace storyfake {
@@ -70,7 +71,6 @@ struct FakeStory : StoryGame {
         set_game(this);
         unsetSwitches();
         reset_for_tests();
-        storytest_pad_reset_for_tests();
     }
     ~FakeStory() override {
         unsetSwitches();
@@ -88,7 +88,6 @@ struct FakeStory : StoryGame {
         unsetSwitches();
         for (const auto& [name, value] : values) setenv(name, value, 1);
         reset_for_tests();
-        storytest_pad_reset_for_tests();
     }
     void advance(double seconds) { ns += std::int64_t(seconds * 1e9); }
 
@@ -107,6 +106,8 @@ struct FakeStory : StoryGame {
     void addSquad(int n, int leader = 0) {
         for (int i = 0; i < n; ++i) {
             ZibbiView z;
+            z.state = 0;
+            z.throwable = true;
             z.id = reinterpret_cast<Ref>(std::uintptr_t(0x1000 + zibbis.size()));
             z.leader = captainRef(leader);
             z.action = kActionFormation;
@@ -200,6 +201,112 @@ struct FakeStory : StoryGame {
         return true;
     }
     bool cameraChanging() override { return changing; }
+    bool cameraWords(int* kestor, int* wemmet) override {
+        *kestor = *wemmet = -1;
+        return false;
+    }
+    bool cameraEndPending() override { return changing; }
+
+    bool sysObject = true;
+    bool systemObject() override { return sysObject; }
+    bool hasScene = false;
+    std::vector<MusicSeq> music;
+    bool soundScene(std::vector<MusicSeq>* out) override {
+        if (hasScene) *out = music;
+        return hasScene;
+    }
+    int quits = 0;
+    void postQuit() override { ++quits; }
+    bool headset = false;
+    bool headsetOn() override { return headset; }
+
+    float health[2] = {100.0f, 100.0f};
+    bool alive[2] = {true, true};
+    std::vector<std::pair<int, float>> hurts;
+    int flicks = 0;
+    float captainHealth(Ref c) override { return health[captainIndex(c)]; }
+    int captainState(Ref c) override { return captainIndex(c) * 10; }
+    bool captainAlive(Ref c) override { return alive[captainIndex(c)]; }
+    void hurtCaptain(Ref c, float damage) override { hurts.emplace_back(captainIndex(c), damage); }
+    void flickCaptain(Ref, Ref) override { ++flicks; }
+
+    bool redOnion = true;
+    Vec redOnionAt{500.0f, 0.0f, 0.0f};
+    bool onionOfColour(int colour, Vec* at) override {
+        if (colour != 1 || !redOnion) return false;
+        *at = redOnionAt;
+        return true;
+    }
+    bool ship = true;
+    Vec shipAt{0.0f, 0.0f, 0.0f};
+    bool shipExists() override { return ship; }
+    Vec shipPosition() override { return shipAt; }
+    Vec shipCarryGoal() override { return goal; }
+
+    int preset = 0;
+    bool applied = false;
+    int purse = 0;
+    int debt = -1;
+    int statePreset() override { return preset; }
+    bool presetApplied() override { return applied; }
+    int money() override { return purse; }
+    int debtTotal() override { return debt; }
+
+    bool enemies = true;
+    std::vector<EnemyView> foes;
+    std::vector<std::pair<Ref, float>> damages;
+    bool enemyMgr() override { return enemies; }
+    std::vector<EnemyView> liveEnemies() override { return foes; }
+    void damageEnemy(Ref e, float d) override { damages.emplace_back(e, d); }
+
+    bool sproutMgr = true;
+    std::vector<SproutView> sprouts;
+    int plucks = 0;
+    bool pluckStarts = true;
+    int sproutCount() override { return sproutMgr ? int(sprouts.size()) : -1; }
+    std::vector<SproutView> liveSprouts() override { return sproutMgr ? sprouts : std::vector<SproutView>{}; }
+    bool pluckNear(Ref, const Vec&) override {
+        ++plucks;
+        return pluckStarts;
+    }
+
+    bool bag = true;
+    Vec bagAt{0.0f, 0.0f, -300.0f};
+    int poolRoom = 1000;
+    std::vector<Vec> throws;
+    bool bagOfWeight(int weight, Vec* at) override {
+        if (!bag || weight != 15) return false;
+        *at = bagAt;
+        return true;
+    }
+    bool birthRedIntoSquad(Ref c, const Vec& at) override {
+        if (poolRoom-- <= 0) return false;
+        addSquad(1, captainIndex(c));
+        zibbis.back().at = at;
+        zibbis.back().throwable = true;
+        zibbis.back().state = 0;
+        return true;
+    }
+    // A thrown Zibbi leaves the formation, onto the bag.
+    void throwAt(Ref, Ref zibbi, const Vec& target) override {
+        throws.push_back(target);
+        for (ZibbiView& z : zibbis)
+            if (z.id == zibbi) z.action = 1;
+    }
+
+    int extinctions = 0;
+    bool supplyEnded = false;
+    int extinguishColour(int colour) override {
+        ++extinctions;
+        int n = 0;
+        for (const ZibbiView& z : zibbis) n += z.colour == colour;
+        return n;
+    }
+    bool takeSupplyEnded() override {
+        const bool was = supplyEnded;
+        supplyEnded = false;
+        return was;
+    }
 };
 
 } // namespace storyfake
