@@ -255,6 +255,17 @@ public:
     // Hung, thrown at the target and set flying.
     virtual void throwAt(Ref captain, Ref zibbi, const Vec& target) = 0;
 
+    // What the tours change in the save: the day, a story flag, the purse,
+    // an item's first-find flag and the first captain's upgrade bits (0 to
+    // 11: the only ones the has-item test knows).
+    virtual void setDayCount(int day) = 0;
+    virtual void clearDemoFlag(int flag) = 0;
+    virtual void setMoney(int money) = 0;
+    virtual bool debtRepaid() = 0;
+    virtual void clearFindItemFlag(int item) = 0;
+    virtual void clearUpgrade(int item) = 0;
+    virtual bool hasUpgrade(int item) = 0;
+
     // The supply check's extinction of a colour: the live Zibbis killed
     // (their number), the buried sprouts killed, the onion's counts emptied,
     // the play state's extinction flag set.
@@ -365,7 +376,13 @@ void storytest_near_check(float dt);
 // A named tour with the captain in control, each frame until it is done.
 void storytest_run_tour(const std::string& name, storytest::Ref captain);
 
+// The tours not built yet: each ends at once with a FAIL line.
+void storytest_tour_not_built(const std::string& name, storytest::Ref captain);
+// Set once the area select showed the fourth area open again in this run.
+bool storytest_fourth_area_revealed();
+
 // Tests only: the driver's, the steps' and the checks' state back to start.
 void storytest_driver_reset_for_tests();
 void storytest_day1_reset_for_tests();
 void storytest_checks_reset_for_tests();
+void storytest_tours_reset_for_tests();

@@ -496,4 +496,5 @@ void storytest_driver_reset_for_tests() {
     g_driver = Driver{};
     storytest_day1_reset_for_tests();
     storytest_checks_reset_for_tests();
+    storytest_tours_reset_for_tests();
 }

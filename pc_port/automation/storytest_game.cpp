@@ -386,6 +386,33 @@ public:
         z->changeState(Game::Zibbi::kStateFlying);
     }
 
+    void setDayCount(int day) override {
+        if (Game::gameSystem && Game::gameSystem->mTimeMgr) Game::gameSystem->mTimeMgr->mDayCount = day;
+    }
+    void clearDemoFlag(int flag) override {
+        if (playData()) Game::playData().mDemoFlags.resetFlag(std::uint16_t(flag));
+    }
+    void setMoney(int amount) override {
+        if (playData()) Game::playData().mMoney = amount;
+    }
+    bool debtRepaid() override {
+        return playData() && (Game::playData().mClearFlags & Game::PlayData::kDebtRepaid) != 0;
+    }
+    void clearFindItemFlag(int item) override {
+        if (playData()) Game::playData().mFindItemDemoFlags.resetFlag(std::uint16_t(item));
+    }
+    // The bits as the has-item test reads them: 0-7 in the low byte, 8-11 in
+    // the high one.
+    void clearUpgrade(int item) override {
+        if (!playData()) return;
+        Game::KestorData& k = Game::playData().mKestorData;
+        if (item < 8)
+            k.mItem[1] &= std::uint8_t(~(1u << item));
+        else
+            k.mItem[0] &= std::uint8_t(~(1u << (item - 8)));
+    }
+    bool hasUpgrade(int item) override { return playData() && Game::playData().mKestorData.hasItem(item); }
+
     int extinguishColour(int colour) override {
         int died = 0;
         for (const ZibbiView& v : liveZibbis()) {

@@ -283,4 +283,6 @@ void storytest_pad_hook(pc_pad_status* pad) {
     if (press().framesLeft > 0) inject(pad, now);
 }
 
+bool storytest_fourth_area_revealed() { return g_pad.fourthAreaRevealed; }
+
 void storytest_pad_reset_for_tests() { g_pad = PadHook{}; }

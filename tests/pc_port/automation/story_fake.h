@@ -3,6 +3,8 @@
 // autopilot made recorded. The clock runs only when a test steps it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -292,6 +294,26 @@ struct FakeStory : StoryGame {
         throws.push_back(target);
         for (ZibbiView& z : zibbis)
             if (z.id == zibbi) z.action = 1;
+    }
+
+    std::vector<int> clearedFlags, clearedFinds, clearedUpgrades;
+    std::vector<int> upgrades; // held item numbers
+    bool repaid = false;
+    void setDayCount(int d) override { day = d; }
+    void clearDemoFlag(int f) override { clearedFlags.push_back(f); }
+    void setMoney(int m) override { purse = m; }
+    bool debtRepaid() override { return repaid; }
+    void clearFindItemFlag(int item) override { clearedFinds.push_back(item); }
+    void clearUpgrade(int item) override {
+        EXPECT_LE(item, 11); // the game's bit test stops above 11
+        clearedUpgrades.push_back(item);
+        for (auto it = upgrades.begin(); it != upgrades.end();) it = *it == item ? upgrades.erase(it) : it + 1;
+    }
+    bool hasUpgrade(int item) override {
+        EXPECT_LE(item, 11);
+        for (int u : upgrades)
+            if (u == item) return true;
+        return false;
     }
 
     int extinctions = 0;
