@@ -99,11 +99,12 @@ TEST(StoryPaperBag, TheShortcutFillsTheSquadToEighteen) {
         StepRecord r;
         run(g, r, 2.0f, [&](StepRecord& s) { storytest_step_paper_bag(g.captainRef(1), s); });
         EXPECT_EQ(g.count("test shortcut:"), c.added < 0 ? 0 : 1) << c.squad;
-        if (c.added >= 0)
+        if (c.added >= 0) {
             EXPECT_EQ(g.count("grow Wemmet's squad: test shortcut: " + std::to_string(c.added) +
                               " reds join Wemmet's " + std::to_string(c.squad)),
                       1)
                 << g.all();
+        }
     }
 }
 
@@ -179,7 +180,9 @@ TEST(StoryFirstTreasure, DayOnesOwnWinsAndAHeavyOneIsListedButNeverChosen) {
             << g.all();
         ASSERT_EQ(g.carries.size(), 3u);
         for (const PelletView& p : c.pellets)
-            if (p.name == c.chosen) EXPECT_EQ(g.carries[0].second, p.id);
+            if (p.name == c.chosen) {
+                EXPECT_EQ(g.carries[0].second, p.id);
+            }
     }
 }
 
