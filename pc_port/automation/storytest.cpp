@@ -316,6 +316,57 @@ Ref storytest_nearest_loose_treasure(int squad, float x, float z, bool treasures
 
 int storytest_count_squad(Ref captain) { return int(formationOf(captain).size()); }
 
+Ref storytest_find_wemsy_pellet() {
+    for (const PelletView& p : game().livePellets())
+        if (p.name == "wemsy") return p.id;
+    return nullptr;
+}
+
+Ref storytest_find_grand_hoardmite() {
+    constexpr int kGrandHoardmite = 73;
+    for (const EnemyView& e : game().liveEnemies())
+        if (e.type == kGrandHoardmite) return e.id;
+    return nullptr;
+}
+
+namespace {
+
+using ItemTest = bool (*)(const ItemView&);
+
+bool nearestItem(ItemKind kind, ItemTest keep, Ref captain, ItemView* out) {
+    std::vector<ItemView> items;
+    if (!game().items(kind, &items)) return false;
+    const Vec c = game().position(captain);
+    float bound = 1e30f;
+    bool found = false;
+    for (const ItemView& item : items) {
+        const float dx = item.at.x - c.x, dz = item.at.z - c.z;
+        const float squared = dx * dx + dz * dz;
+        if (!keep(item) || squared >= bound) continue;
+        bound = squared;
+        *out = item;
+        found = true;
+    }
+    return found;
+}
+
+} // namespace
+
+bool storytest_nearest_open_geyser(Ref captain, ItemView* out) {
+    return nearestItem(
+        ItemKind::Geyser, [](const ItemView& i) { return i.open; }, captain, out);
+}
+
+bool storytest_nearest_cave_entrance(Ref captain, ItemView* out) {
+    return nearestItem(
+        ItemKind::CaveEntrance, [](const ItemView& i) { return i.alive && !i.barrel; }, captain, out);
+}
+
+bool storytest_nearest_open_hole(Ref captain, ItemView* out) {
+    return nearestItem(
+        ItemKind::Hole, [](const ItemView& i) { return i.alive && i.open && !i.barrel; }, captain, out);
+}
+
 int storytest_whistle_all(Ref captain) {
     int called = 0;
     for (const ZibbiView& z : game().liveZibbis()) {

@@ -135,6 +135,17 @@ struct SproutView {
     bool pluckable = false;
 };
 
+// A geyser, cave entrance or hole of its manager's list.
+struct ItemView {
+    Ref id = nullptr;
+    Vec at;
+    bool alive = false;
+    bool open = false;
+    bool barrel = false; // a barrel stands on it as its lid
+    std::string name;    // a cave entrance's cave
+};
+enum class ItemKind { Geyser, CaveEntrance, Hole };
+
 // What the autopilot reads of the game and does to it. Missing objects
 // answer false, -1 or none.
 class StoryGame {
@@ -266,6 +277,9 @@ public:
     virtual void clearUpgrade(int item) = 0;
     virtual bool hasUpgrade(int item) = 0;
 
+    // A manager's items in its list order; false without the manager.
+    virtual bool items(ItemKind kind, std::vector<ItemView>* out) = 0;
+
     // The supply check's extinction of a colour: the live Zibbis killed
     // (their number), the buried sprouts killed, the onion's counts emptied,
     // the play state's extinction flag set.
@@ -349,6 +363,14 @@ double storytest_skip_delay();
 void storytest_restore_treasure_marks(const char* reason);
 storytest::Ref storytest_nearest_loose_treasure(int squad, float x, float z, bool treasuresOnly);
 int storytest_count_squad(storytest::Ref captain);
+// The first live pellet named "wemsy"; the first live enemy of type 73.
+storytest::Ref storytest_find_wemsy_pellet();
+storytest::Ref storytest_find_grand_hoardmite();
+// The nearest open geyser, free cave entrance or free open hole to the
+// captain on the ground plane; none without one or its manager.
+bool storytest_nearest_open_geyser(storytest::Ref captain, storytest::ItemView* out);
+bool storytest_nearest_cave_entrance(storytest::Ref captain, storytest::ItemView* out);
+bool storytest_nearest_open_hole(storytest::Ref captain, storytest::ItemView* out);
 int storytest_whistle_all(storytest::Ref captain);
 void storytest_place_captain(storytest::Ref captain, const storytest::Vec& point, float distance);
 bool storytest_carry_home(storytest::Ref captain, storytest::Ref pellet);

@@ -13,7 +13,10 @@
 #include "Game/EnemyInfo.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemCave.h"
 #include "Game/ItemDownFloor.h"
+#include "Game/ItemHole.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
@@ -135,6 +138,51 @@ Game::SingleGame::GameState* mainPlayState() {
     Game::SingleGameSection* section = storySection();
     if (!section || !section->mCurrentState || int(section->mCurrentState->mId) != kMainPlay) return nullptr;
     return static_cast<Game::SingleGame::GameState*>(section->currState());
+}
+
+ItemView itemView(Game::BaseItem& item, bool open, bool barrel) {
+    const Vector3f p = item.getPosition();
+    ItemView v;
+    v.id = &item;
+    v.at = Vec{p.x, p.y, p.z};
+    v.alive = item.isAlive();
+    v.open = open;
+    v.barrel = barrel;
+    return v;
+}
+
+// A cave's tag read as its four characters ("t_01").
+std::string caveName(std::uint32_t tag) {
+    std::string name;
+    for (int shift = 24; shift >= 0; shift -= 8) name += char((tag >> shift) & 0xFF);
+    return name;
+}
+
+bool readItems(ItemKind kind, std::vector<ItemView>* out) {
+    switch (kind) {
+    case ItemKind::Geyser: {
+        Game::ItemBigFountain::Mgr* mgr = Game::ItemBigFountain::mgr;
+        if (!mgr) return false;
+        for (void* c = mgr->getStart(); c != mgr->getEnd(); c = mgr->getNext(c))
+            if (auto* g = static_cast<Game::ItemBigFountain::Item*>(mgr->getObject(c)))
+                out->push_back(itemView(*g, g->isOpen(), false));
+        return true;
+    }
+    case ItemKind::CaveEntrance:
+        if (!Game::ItemCave::mgr) return false;
+        for (Game::ItemCave::Item* cave : Game::ItemCave::mgr->items)
+            if (cave) {
+                out->push_back(itemView(*cave, true, cave->link != nullptr));
+                out->back().name = caveName(cave->caveCode);
+            }
+        return true;
+    case ItemKind::Hole:
+        if (!Game::ItemHole::mgr) return false;
+        for (Game::ItemHole::Item* hole : Game::ItemHole::mgr->items)
+            if (hole) out->push_back(itemView(*hole, hole->isOpen(), hole->link != nullptr));
+        return true;
+    }
+    return false;
 }
 
 class GameStory final : public StoryGame {
@@ -412,6 +460,8 @@ public:
             k.mItem[0] &= std::uint8_t(~(1u << (item - 8)));
     }
     bool hasUpgrade(int item) override { return playData() && Game::playData().mKestorData.hasItem(item); }
+
+    bool items(ItemKind kind, std::vector<ItemView>* out) override { return readItems(kind, out); }
 
     int extinguishColour(int colour) override {
         int died = 0;

@@ -316,6 +316,14 @@ struct FakeStory : StoryGame {
         return false;
     }
 
+    bool itemMgrs = true;
+    std::vector<ItemView> geysers, caves, holes;
+    bool items(ItemKind kind, std::vector<ItemView>* out) override {
+        if (!itemMgrs) return false;
+        *out = kind == ItemKind::Geyser ? geysers : kind == ItemKind::CaveEntrance ? caves : holes;
+        return true;
+    }
+
     int extinctions = 0;
     bool supplyEnded = false;
     int extinguishColour(int colour) override {

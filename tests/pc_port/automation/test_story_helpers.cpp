@@ -291,3 +291,64 @@ TEST(StoryDelivery, ATreasureGoesHomeAndItsSceneEndsTheDelivery) {
 }
 
 } // namespace
+
+namespace {
+
+ItemView item(int id, float x, bool alive, bool open, bool barrel) {
+    ItemView v;
+    v.id = reinterpret_cast<Ref>(std::uintptr_t(id));
+    v.at = Vec{x, 50.0f, 0.0f};
+    v.alive = alive;
+    v.open = open;
+    v.barrel = barrel;
+    return v;
+}
+
+TEST(StoryNearestItems, EachKindKeepsOnlyItsUsableOnesNearestFirst) {
+    FakeStory g;
+    g.captains[0].at = Vec{0.0f, 0.0f, 0.0f};
+    // Closest first in each list is the one ruled out; an open geyser counts
+    // whatever its alive flag (its opening clears it).
+    g.geysers = {item(1, 5.0f, true, false, false), item(2, 15.0f, false, true, false),
+                 item(3, 20.0f, true, true, false)};
+    g.caves = {item(4, 5.0f, true, true, true), item(5, 10.0f, false, true, false), item(6, 40.0f, true, false, false)};
+    g.holes = {item(7, 5.0f, true, false, false), item(8, 6.0f, true, true, true), item(9, 60.0f, true, true, false),
+               item(10, -60.0f, true, true, false)};
+    struct Case {
+        bool (*find)(Ref, ItemView*);
+        Ref expect;
+    };
+    const Case cases[] = {{storytest_nearest_open_geyser, reinterpret_cast<Ref>(2)},
+                          {storytest_nearest_cave_entrance, reinterpret_cast<Ref>(6)},
+                          {storytest_nearest_open_hole, reinterpret_cast<Ref>(9)}}; // ties keep the first
+    for (const Case& c : cases) {
+        ItemView found;
+        ASSERT_TRUE(c.find(g.captainRef(0), &found));
+        EXPECT_EQ(found.id, c.expect);
+    }
+    g.itemMgrs = false;
+    ItemView none;
+    for (const Case& c : cases) EXPECT_FALSE(c.find(g.captainRef(0), &none));
+}
+
+TEST(StoryLookUps, TheWemsyPelletAndTheGrandHoardmiteAreTheFirstOfTheirKind) {
+    FakeStory g;
+    EXPECT_EQ(storytest_find_wemsy_pellet(), nullptr);
+    EXPECT_EQ(storytest_find_grand_hoardmite(), nullptr);
+    PelletView a, b;
+    a.id = reinterpret_cast<Ref>(1);
+    a.name = "wemsyx";
+    b.id = reinterpret_cast<Ref>(2);
+    b.name = "wemsy";
+    g.pellets = {a, b, b};
+    EnemyView e, f;
+    e.id = reinterpret_cast<Ref>(3);
+    e.type = 72;
+    f.id = reinterpret_cast<Ref>(4);
+    f.type = 73;
+    g.foes = {e, f};
+    EXPECT_EQ(storytest_find_wemsy_pellet(), reinterpret_cast<Ref>(2));
+    EXPECT_EQ(storytest_find_grand_hoardmite(), reinterpret_cast<Ref>(4));
+}
+
+} // namespace
