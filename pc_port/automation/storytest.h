@@ -182,6 +182,8 @@ public:
     virtual int stateId() = 0;
     virtual bool courseKnown() = 0;
     virtual int courseIndex() = 0;
+    // The section's floor index, -1 where it has none.
+    virtual int floorIndex() = 0;
     // The day count from 0; -1 without a time manager.
     virtual int dayCount() = 0;
 

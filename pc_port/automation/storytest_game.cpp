@@ -225,6 +225,9 @@ public:
         if (!courseKnown()) return -1;
         return static_cast<Game::CourseInfo*>(Game::gameSystem->mSection->getCurrentCourseInfo())->courseIndex;
     }
+    int floorIndex() override {
+        return Game::gameSystem && Game::gameSystem->mSection ? Game::gameSystem->mSection->getCurrFloor() : -1;
+    }
     int dayCount() override {
         return Game::gameSystem && Game::gameSystem->mTimeMgr ? Game::gameSystem->mTimeMgr->mDayCount : -1;
     }

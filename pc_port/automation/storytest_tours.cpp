@@ -219,6 +219,258 @@ void debtTour(Ref captain) {
     }
 }
 
+// ---- the first cave
+
+constexpr int kCaveResultsState = 8;
+constexpr int kCaveFloorBase = 1000;
+const int kFirstCaveFlags[] = {3, 4, 5, 6, 40};
+
+int floorId() {
+    const int floor = game().floorIndex();
+    return floor + (game().inCave() ? kCaveFloorBase : 0);
+}
+
+void markTo(int marker) {
+    tour().marker = marker;
+    tour().markerTimer = 0.0f;
+}
+
+// The menu's turn: a marker that keeps its timer, the answerer's record
+// cleared.
+void toMenu(int marker) {
+    TourProgress& t = tour();
+    t.marker = marker;
+    t.subPhase = 0;
+    t.retries = 0;
+}
+
+void caveStart() {
+    TourProgress& t = tour();
+    if (t.playTimer < 2.0f || game().inCave()) return;
+    if (game().dayCount() == 0) game().setDayCount(1);
+    for (const int flag : kFirstCaveFlags) game().clearDemoFlag(flag);
+    toPhase(1,
+            "day 2; the first-cave scenes unseen (holes, geysers, the first floor, the first return); to the "
+            "nearest cave");
+}
+
+void caveApproach(Ref captain) {
+    TourProgress& t = tour();
+    ItemView cave;
+    if (!storytest_nearest_cave_entrance(captain, &cave)) {
+        if (t.phaseTimer > 5.0f) storytest_tour_fail("no open cave entrance on this stage");
+        return;
+    }
+    std::string scene = "g05_find_cave_" + cave.name;
+    if (scene.size() > 39) scene.resize(39);
+    if (t.marker == 0) {
+        storytest_place_captain(captain, cave.at, 70.0f);
+        storytest_tour_log(
+            "the captain 70 units from cave %s (its discovery scene %s comes within 60 units of its "
+            "edge)",
+            cave.name.c_str(), scene.c_str());
+        markTo(1);
+    } else if (t.playTimer >= 1.0f) {
+        if (cutscene_ended(scene)) {
+            toPhase(2, "the cave's discovery scene is over; A at the cave");
+        } else if (t.markerTimer > 8.0f) {
+            storytest_tour_log("no discovery scene (%s) 8 s at the cave", scene.c_str());
+            toPhase(2, "A at the cave");
+        }
+    }
+}
+
+void enterFloor() {
+    tour().holeFloor = floorId();
+    tour().remembered = game().floorIndex();
+}
+
+void caveEnter(Ref captain) {
+    TourProgress& t = tour();
+    ItemView cave;
+    switch (t.marker) {
+    case 0:
+        if (!storytest_nearest_cave_entrance(captain, &cave) || t.playTimer < 1.0f) return;
+        {
+            const int called = storytest_whistle_all(captain);
+            storytest_place_captain(captain, cave.at, 40.0f);
+            storytest_tour_log("the whistle calls %d Zibbet; the captain 40 units from the cave", called);
+        }
+        markTo(1);
+        return;
+    case 1:
+        if (t.markerTimer < 3.0f) return;
+        storytest_tour_log("squad %d at the cave", storytest_count_squad(captain));
+        toMenu(2);
+        return;
+    case 2: {
+        const int answer = storytest_answer_menu("cave");
+        if (answer < 0) storytest_tour_fail("the cave's menu never opened (A within its 80 units)");
+        if (answer > 0) markTo(3);
+        return;
+    }
+    default:
+        if (game().inCave()) {
+            enterFloor();
+            toPhase(3, "in the cave: its first floor");
+        } else if (t.markerTimer > 90.0f) {
+            storytest_tour_fail("not in the cave 90 s after the cave's Yes");
+        }
+    }
+}
+
+bool openHole(Ref captain) {
+    ItemView hole;
+    return storytest_nearest_open_hole(captain, &hole);
+}
+
+void leaveFloor(Ref captain, const char* holeLine, const char* geyserLine) {
+    if (openHole(captain))
+        toPhase(5, holeLine);
+    else
+        toPhase(6, geyserLine);
+}
+
+void caveFloorPlay(Ref captain) {
+    TourProgress& t = tour();
+    if (t.playTimer < 2.0f) {
+        if (t.phaseTimer > 120.0f) storytest_tour_fail("no play on the floor 120 s after arriving");
+        return;
+    }
+    const int floorNumber = game().floorIndex() + 1;
+    if (t.marker == 0) {
+        storytest_tour_log("play on floor %d: the whistle calls %d Zibbet to the squad", floorNumber,
+                           storytest_whistle_all(captain));
+        markTo(1);
+        return;
+    }
+    if (t.markerTimer < 3.0f) return;
+    storytest_tour_log("play on floor %d (squad %d)", floorNumber, storytest_count_squad(captain));
+    if (!t.treasureCollected && floorId() != t.deliveryFloor)
+        toPhase(4, "a treasure to the pod");
+    else
+        leaveFloor(captain, "down the hole", "out by the geyser");
+}
+
+void caveDelivery(Ref captain) {
+    TourProgress& t = tour();
+    t.deliveryFloor = floorId();
+    const int result = storytest_deliver_treasure(captain, "s22_cv_suck_treasure");
+    if (result == 0) return;
+    if (result == -2) {
+        storytest_tour_fail("the treasure never reached the pod's beam in 150 s");
+    } else if (result == 1) {
+        t.treasureCollected = true;
+        storytest_tour_log("the treasure is in the pod%s",
+                           storytest_whistle_all(captain) > 0 ? "; the whistle calls the carriers back" : "");
+        leaveFloor(captain, "down the hole", "out by the geyser");
+    } else {
+        leaveFloor(captain, "no treasure on this floor: down the hole", "no treasure on this floor: out by the geyser");
+    }
+}
+
+// What differs between the hole and the geyser of the way down or out.
+struct Exit {
+    bool (*nearest)(Ref, ItemView*);
+    const char* scene;
+    const char* placed;
+    const char* word;
+    const char* neverOpened;
+};
+const Exit kHole = {storytest_nearest_open_hole, "g0A_cv_find_hole",
+                    "the captain 30 units from the hole (its first-time scene g0A_cv_find_hole comes within 40); "
+                    "squad %d",
+                    "hole", "the hole's menu never opened (A within its 60 units)"};
+const Exit kGeyser = {storytest_nearest_open_geyser, "g0B_cv_find_fountain",
+                      "the captain 30 units from the geyser (its first-time scene g0B_cv_find_fountain comes within "
+                      "40); squad %d",
+                      "geyser", "the geyser's menu never opened (A within its 80 units)"};
+
+// The first three steps at a hole or geyser; true once its Yes was given.
+bool takeExit(Ref captain, const Exit& exit, const ItemView& at) {
+    TourProgress& t = tour();
+    if (t.marker == 0) {
+        if (t.phaseTimer < 3.0f) return false;
+        storytest_whistle_all(captain);
+        storytest_place_captain(captain, at.at, 30.0f);
+        storytest_tour_log(exit.placed, storytest_count_squad(captain));
+        markTo(1);
+    } else if (t.marker == 1) {
+        if (t.playTimer >= 1.0f && (cutscene_ended(exit.scene) || t.markerTimer > 6.0f)) toMenu(2);
+    } else if (t.marker == 2) {
+        const int answer = storytest_answer_menu(exit.word);
+        if (answer < 0) storytest_tour_fail(exit.neverOpened);
+        if (answer > 0) markTo(3);
+    }
+    return t.marker == 3;
+}
+
+void caveHole(Ref captain) {
+    TourProgress& t = tour();
+    ItemView hole;
+    const bool found = storytest_nearest_open_hole(captain, &hole);
+    if (t.marker < 2 && !found) {
+        toPhase(6, "no hole on this floor: the geyser");
+        return;
+    }
+    if (t.marker < 3) {
+        takeExit(captain, kHole, hole);
+        return;
+    }
+    if (floorId() != t.holeFloor && game().inCave()) {
+        enterFloor();
+        toPhase(3, "down the hole: the next floor");
+    } else if (t.markerTimer > 90.0f) {
+        storytest_tour_fail("still on the same floor 90 s after the hole's Yes");
+    }
+}
+
+void caveGeyser(Ref captain) {
+    TourProgress& t = tour();
+    ItemView geyser;
+    const bool found = storytest_nearest_open_geyser(captain, &geyser);
+    if (t.marker < 2 && !found) {
+        if (t.phaseTimer > 5.0f) storytest_tour_fail("no geyser on the cave's last floor");
+        return;
+    }
+    if (t.marker < 3) {
+        takeExit(captain, kGeyser, geyser);
+        return;
+    }
+    const bool results = game().gameMode() == kTourStoryMode && game().stateId() == kCaveResultsState;
+    if (results || !game().inCave()) {
+        toPhase(7, "out of the cave: its results (A reads on)");
+    } else if (t.markerTimer > 90.0f) {
+        storytest_tour_fail("still in the cave 90 s after the geyser's Yes");
+    }
+}
+
+void caveBack() {
+    TourProgress& t = tour();
+    if (!game().inCave() && storyMainPlay() && t.playTimer >= 2.0f)
+        toPhase(8, "back on the surface, in play");
+    else if (t.phaseTimer > 150.0f)
+        storytest_tour_fail("not back in play on the surface 150 s after leaving the cave");
+}
+
+void caveTour(Ref captain) {
+    switch (tour().phase) {
+    case 0: caveStart(); return;
+    case 1: caveApproach(captain); return;
+    case 2: caveEnter(captain); return;
+    case 3: caveFloorPlay(captain); return;
+    case 4: caveDelivery(captain); return;
+    case 5: caveHole(captain); return;
+    case 6: caveGeyser(captain); return;
+    case 7: caveBack(); return;
+    default:
+        done(test_boot_format(
+            "DONE: the first cave and control is back (treasure %s; %s)",
+            tour().treasureCollected ? "collected" : "NOT collected",
+            cutscene_ended("g08_first_return") ? "the first return's scene played" : "no first-return scene"));
+    }
+}
+
 } // namespace
 
 void storytest_run_tour(const std::string& name, Ref captain) {
@@ -226,6 +478,8 @@ void storytest_run_tour(const std::string& name, Ref captain) {
         upgradeTour(captain);
     else if (name == "debt")
         debtTour(captain);
+    else if (name == "cave1")
+        caveTour(captain);
     else
         storytest_tour_not_built(name, captain);
 }

@@ -140,6 +140,8 @@ struct FakeStory : StoryGame {
     bool courseKnown() override { return course; }
     int courseIndex() override { return courseIdx; }
     int dayCount() override { return day; }
+    int floor = -1;
+    int floorIndex() override { return floor; }
     bool playData() override { return play; }
     bool demoFlag(int f) override {
         for (int d : demoFlags)

@@ -172,9 +172,114 @@ TEST(StoryDebtTour, NoScreenAndNoSwitchFail) {
 
 TEST(StoryTours, ATourNotBuiltYetFailsAtOnce) {
     FakeStory g;
-    g.switches({{"BRIMWATER_STORY_TOUR", "cave1"}});
+    g.switches({{"BRIMWATER_STORY_TOUR", "firsts"}});
     tourFrames(g, 0.1);
-    EXPECT_EQ(g.count("cave1 step 0: FAIL this tour is not built yet"), 1);
+    EXPECT_EQ(g.count("firsts step 0: FAIL this tour is not built yet"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A cave that answers the tour as the game would: A opens the object's menu
+// (the game pauses), the menu's Yes takes the captain in, down or out; a
+// treasure carried to the pod has its scene end a few seconds later.
+struct CaveScript {
+    explicit CaveScript(FakeStory& game) : g(game) {}
+    FakeStory& g;
+    double carriedAt = -1.0;
+    std::vector<std::string> menus;
+
+    void react() {
+        PressRequest& p = press();
+        if (p.framesLeft == kPressReads) {
+            if (p.label == "open the menu") g.isPaused = true;
+            if (p.label == "the menu: Yes (A)") yes();
+            p.framesLeft = 0; // the pad hook took it
+        }
+        if (!g.carries.empty() && carriedAt < 0.0) carriedAt = clock_seconds();
+        if (carriedAt >= 0.0 && clock_seconds() - carriedAt > 5.0) g.ended += "s22_cv_suck_treasure|";
+    }
+    void yes() {
+        g.isPaused = false;
+        if (!g.cave) {
+            menus.push_back("cave");
+            g.cave = true;
+            g.floor = 0;
+            g.holes = {ItemView{reinterpret_cast<Ref>(7), Vec{80.0f, 0.0f, 0.0f}, true, true, false, ""}};
+        } else if (!g.holes.empty()) {
+            menus.push_back("hole");
+            g.floor = 1;
+            g.holes.clear();
+            g.pellets.clear();
+            g.geysers = {ItemView{reinterpret_cast<Ref>(8), Vec{-80.0f, 0.0f, 0.0f}, false, true, false, ""}};
+        } else {
+            menus.push_back("geyser");
+            g.cave = false;
+            g.state = 8; // the cave's results
+        }
+    }
+    void run(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-6 && !tour().done; t += g.dt) {
+            g.advance(g.dt);
+            storytest_frame();
+            react();
+            if (g.state == 8 && !g.cave && clock_seconds() > resultsEnd()) g.state = 3;
+        }
+    }
+    double resultsUntil = -1.0;
+    double resultsEnd() {
+        if (resultsUntil < 0.0) resultsUntil = clock_seconds() + 4.0;
+        return resultsUntil;
+    }
+};
+
+void caveStage(FakeStory& g) {
+    g.switches({{"BRIMWATER_STORY_TOUR", "cave1"}});
+    g.caves = {ItemView{reinterpret_cast<Ref>(6), Vec{300.0f, 0.0f, 0.0f}, true, true, false, "t_01"}};
+    g.addSquad(6);
+}
+
+TEST(StoryCaveTour, AFloorWithoutATreasureGoesDownAndTheDoneLineSaysNotCollected) {
+    FakeStory g;
+    caveStage(g);
+    CaveScript cave(g);
+    cave.run(400.0);
+    EXPECT_EQ(cave.menus, (std::vector<std::string>{"cave", "hole", "geyser"})) << g.all();
+    EXPECT_EQ(g.clearedFlags, (std::vector<int>{3, 4, 5, 6, 40}));
+    EXPECT_EQ(g.count("cave1 step 1: the captain 70 units from cave t_01 (its discovery scene g05_find_cave_t_01"), 1);
+    EXPECT_EQ(g.count("no discovery scene (g05_find_cave_t_01) 8 s at the cave"), 1);
+    EXPECT_EQ(g.count("no treasure on this floor: down the hole"), 1);
+    EXPECT_EQ(g.count("no treasure on this floor: out by the geyser"), 1);
+    EXPECT_EQ(g.count("out of the cave: its results (A reads on)"), 1);
+    EXPECT_EQ(g.count("DONE: the first cave and control is back (treasure NOT collected; no first-return scene)"), 1)
+        << g.all();
+}
+
+TEST(StoryCaveTour, AfterADeliveryTheNextFloorDeliversNoMore) {
+    FakeStory g;
+    caveStage(g);
+    PelletView gold;
+    gold.id = &g;
+    gold.name = "gold";
+    gold.kind = kPelletTreasure;
+    gold.minCarriers = 1;
+    g.pellets = {gold};
+    CaveScript cave(g);
+    cave.run(400.0);
+    EXPECT_EQ(g.count("gold (needs 1, a treasure): 3 Zibbet carry it to the pod"), 1) << g.all();
+    EXPECT_EQ(g.count("step 4: the treasure is in the pod"), 1);
+    EXPECT_EQ(g.count("a treasure to the pod"), 1); // the second floor goes straight on
+    EXPECT_EQ(g.count("down the hole: the next floor"), 1);
+    EXPECT_EQ(g.count("DONE: the first cave and control is back (treasure collected;"), 1);
+}
+
+TEST(StoryCaveTour, NoEntranceFails) {
+    FakeStory g;
+    g.switches({{"BRIMWATER_STORY_TOUR", "cave1"}});
+    CaveScript cave(g);
+    cave.run(10.0);
+    EXPECT_EQ(g.count("cave1 step 1: FAIL no open cave entrance on this stage"), 1);
 }
 
 } // namespace
