@@ -120,7 +120,7 @@ TestBootWarp parseWarp(const char* text) {
     return warp;
 }
 
-Game::Navi* activeCaptain() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
+Game::Navi* warpCaptain() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
 
 float groundHeight(const Vector3f& at, float otherwise) { return Game::mapMgr ? Game::mapMgr->getMinY(at) : otherwise; }
 
@@ -368,7 +368,7 @@ float test_boot_warp_foe_distance(WarpFoe foe, float radius) {
 }
 
 bool test_boot_find_warp_target(int kind, Vector3f* point, float* distance) {
-    Game::Navi* captain = activeCaptain();
+    Game::Navi* captain = warpCaptain();
     if (!captain || !point || !distance) return false;
     Nearest nearest(captain->getPosition());
     switch (kind) {
@@ -425,7 +425,7 @@ void test_boot_place_captain(Game::Navi* captain, const Vector3f& point, float d
 }
 
 bool test_boot_warp_step(float stageClock) {
-    Game::Navi* captain = activeCaptain();
+    Game::Navi* captain = warpCaptain();
     const int kind = test_boot_get_warp().kind;
     if (!captain || kind == kWarpNone) return true;
     if (kind == kWarpTreasure || kind == kWarpPellet) return carryWarp(kind, stageClock, captain);

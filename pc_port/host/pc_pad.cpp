@@ -143,7 +143,7 @@ uint32_t pc_pad_read(pc_pad_status status[PC_PAD_CHANNELS]) {
     const auto& script = input_script();
     if (!script.empty()) pc_pad_apply_script(script, pc_vi_get_retrace_count(), &status[0]);
     bw_play_fill_pad(status);
-    story_autopilot_fill_pad(status);
+    storytest_pad_hook(&status[0]);
     f1menu_note_console_pad(uint16_t(status[0].buttons & ~pumped), pc_os_play_millis());
     return 0x80000000u;
 }

@@ -42,6 +42,7 @@ struct StoryRecord {
     bool skipped;         // the player skipped the current scene
     double autopilotTime; // -1 at every scene start
     char history[4096];   // ended scenes, each followed by "|"
+    int starts;           // scenes started in the run
     bool supplyEnded;     // "s13_zibbet_supply" has ended
     bool redOnyonEnded;   // "x03_find_red_onyon" has ended
     bool testNoteShown;

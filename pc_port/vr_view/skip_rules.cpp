@@ -74,6 +74,7 @@ void sceneStarts(const char* name) {
     StoryRecord& story = g_skip.story;
     std::snprintf(story.scene, sizeof story.scene, "%s", name);
     ++g_skip.starts;
+    ++story.starts;
     story.skipped = false;
     story.autopilotTime = -1.0;
     storyLog("[story] cutscene %s starts (t=%.1f)\n", name, skipRulesNow());

@@ -1,5 +1,6 @@
 // The Imomushi and the berry plant, in play on the sample disc: on the
-// second day (BRIMWATER_STORY_STATE=debt starts the first area there) a
+// second day (BRIMWATER_STORY_STATE=longing starts the first area there; the
+// debt preset would send a treasure to the ship, the captain with it) a
 // berry plant grows beside the Imomushi's home and bears its berries within
 // seconds. Warped beside the Imomushi (BRIMWATER_WARP=enemy:65), the captain
 // and his squad stand beyond its private distance: it comes up for the
@@ -107,14 +108,14 @@ TEST_F(SampleDiscBerry, TheImomushiRisesForTheSecondDaysBerryPlantClimbsItAndBit
     options.padScript = ""; // he stands where the warp puts him
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"},
-                   {"BRIMWATER_STORY_STATE", "debt"},
+                   {"BRIMWATER_STORY_STATE", "longing"},
                    {"BRIMWATER_WARP", "enemy:" + std::to_string(kImomushiType)}};
     const GameRun run = play(tmp, inst, "berry", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
-    EXPECT_NE(out.find("[story state] debt: "), std::string::npos) << lines_with(out, "[story state]");
+    EXPECT_NE(out.find("[story state] longing: "), std::string::npos) << lines_with(out, "[story state]");
     EXPECT_NE(out.find("(day 2, "), std::string::npos) << lines_with(out, "[story state]");
     EXPECT_NE(out.find("[Brimwater] warp: enemy (type 65,"), std::string::npos) << lines_with(out, "warp");
     EXPECT_NE(out.find("[Enemy] Imomushi (65): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");

@@ -1,7 +1,7 @@
 // What the host asks of the developer automation (pc_port/automation): the
-// pads the story autopilot presses.
+// story autopilot's presses on player 1's pad, after every other input.
 #pragma once
 
 #include "pc_port/host/pc_pad.h"
 
-void story_autopilot_fill_pad(pc_pad_status status[PC_PAD_CHANNELS]);
+void storytest_pad_hook(pc_pad_status* first);

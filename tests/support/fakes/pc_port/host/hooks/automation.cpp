@@ -11,7 +11,9 @@ const ResetRegistration g_reset([] { g_automation = Automation{}; });
 Automation& automation() { return g_automation; }
 } // namespace zbtest::fake::host
 
-void story_autopilot_fill_pad(pc_pad_status* status) {
+// Tests fill the whole pad array through player 1's record, which the pad
+// layer hands over as the array's first.
+void storytest_pad_hook(pc_pad_status* first) {
     auto& fill = zbtest::fake::host::automation().autopilot_fill_pad;
-    if (fill) fill(status);
+    if (fill) fill(first);
 }

@@ -1,0 +1,85 @@
+// The story autopilot in the built game on the sample disc, from a test boot
+// into the first area: the day-1 autopilot announces itself and tells the
+// step the save's story flags choose; the switch lab's Y, carried onto
+// player 1's pad by the pad hook, hands control to the other captain; a tour
+// it does not know ends at once, and with the quit switch the game closes
+// 3 s later as a closed window closes it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lab starts after 4 s of play and watches a few seconds more.
+constexpr int kLabFrames = 900;
+// Far more than the run needs: the tour's quit ends it first.
+constexpr int kQuitFrames = 3000;
+
+PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
+    PlayOptions options;
+    options.frames = frames;
+    options.padScript = "";
+    options.scene = SceneSize::Small;
+    options.dumps = FrameDumps::None;
+    options.env = std::move(env);
+    options.env["BRIMWATER_BOOT"] = "0";
+    return options;
+}
+
+class SampleDiscAutopilot : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscAutopilot, TheDayOneAutopilotTellsItsStepAndTheLabsYSwitchesCaptains) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    const GameRun run = play(tmp, inst, "autopilot-lab",
+                             autopilotRun(kLabFrames, {{"BRIMWATER_STORY_TEST", "1"},
+                                                       {"BRIMWATER_STORY_TEST_SKIP", "0"},
+                                                       {"BRIMWATER_STORY_SWITCH", "once"}}));
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "day-1 autopilot on"),
+              "[story test] day-1 autopilot on (every cutscene skipped with Start; the switch by the game's Y)\n");
+    EXPECT_NE(out.find(": now (Kestor in control, day 1)\n"), std::string::npos) << out;
+    EXPECT_EQ(lines_with(out, "[story lab] case"), "[story lab] case once starts\n");
+    EXPECT_NE(out.find("s Y: in control Kestor (state 0, health 100), the other Wemmet"), std::string::npos) << out;
+    EXPECT_NE(out.find("[story test] pad: Y  (the switch lab's Y)\n"), std::string::npos);
+    // The game took the Y: the next watch has the other captain in control.
+    EXPECT_NE(out.find("s watch: in control Wemmet (state 0, health 100), the other Kestor"), std::string::npos) << out;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+TEST_F(SampleDiscAutopilot, AnUnknownTourEndsAndTheQuitSwitchClosesTheGame) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    const GameRun run =
+        play(tmp, inst, "autopilot-quit",
+             autopilotRun(kQuitFrames, {{"BRIMWATER_STORY_TOUR", "sightseeing"}, {"BRIMWATER_STORY_TOUR_QUIT", ""}}));
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_NE(out.find(" sightseeing step 0: on (cutscenes watched)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" sightseeing step 0: unknown tour (cave1, dayend, debt, longing, wemmet, ending, zukan, "
+                       "firsts, upgrade; challenge and battle run in the pad hook)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(lines_with(out, "the game closes"), "[story tour] the game closes (BRIMWATER_STORY_TOUR_QUIT)\n");
+    // The quit came first: the run's frames were not used up.
+    EXPECT_EQ(out.find("ZIBBET_TEST_FRAMES"), std::string::npos);
+}
