@@ -11,7 +11,7 @@
 #include "Halvick/ZukanWindow.h"
 #include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
-#include "efx/T2DChangesmoke.h"
+#include "efx/T2DFrontEnd.h"
 
 class Graphics;
 class QKRArchive;

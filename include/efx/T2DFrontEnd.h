@@ -38,9 +38,16 @@ public:
     float mScale = 1.0f;
 };
 
-// The puff of smoke where something on a screen changes; a one-shot at the
-// argument's position.
-class T2DChangesmoke : public TSimple1 {};
+// The puff of smoke where something on a screen changes at once (a picture
+// swapped for a new one, a name revealed, a completed category of the
+// encyclopedia celebrated); a one-shot at the argument's position. Its
+// emitter is the screens' own unless a screen names another (the world map
+// plays it from its own archive).
+class T2DChangesmoke : public TSimple1 {
+public:
+    static constexpr std::uint16_t kEmitterId = 7;
+    T2DChangesmoke() { mEffectIds[0] = kEmitterId; }
+};
 
 // The battle HUD's pick-up burst; the argument is an `ArgScale`.
 class T2DSensorGet_forVS : public TSimple2 {
