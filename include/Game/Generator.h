@@ -80,8 +80,9 @@ public:
         uint32_t version = 0;
     };
 
-    // The first manager constructor makes the registry; the section drops it
-    // before it rebuilds its managers.
+    // The first manager constructor makes the registry on the current heap;
+    // the section drops it before it rebuilds its managers and when its
+    // stage's heap goes, so that no registry outlives the heap it lies in.
     static void createInstance();
     static void clear();
     static GenObjectFactory* factory;

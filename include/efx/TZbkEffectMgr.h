@@ -95,8 +95,8 @@ public:
     static TZbkEffectMgr* current();
 
     void startAll();
-    // The emitters go at once; attached contexts stay attached and show
-    // again once startAll runs.
+    // The emitters go at once, and the chase effects forget the contexts
+    // attached to them (whose creatures go with the scene).
     void killAll();
     // A new frame's pool.
     void clear();

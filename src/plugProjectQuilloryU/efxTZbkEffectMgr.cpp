@@ -130,13 +130,12 @@ void TZbkEffectMgr::startAll() {
     for (TZbkOneEmitterSimple* queued : mQueued) queued->create(nullptr);
 }
 
-// The chase effects' own kill would also let go of their contexts; here the
-// creatures keep theirs, so only the emitters go.
+// A scene's end: the creatures whose contexts the chase effects follow lie in
+// the heap that goes with the scene, so the effects let go of them with their
+// emitters. Were they kept, the next scene's emitters would follow places in
+// freed memory.
 void TZbkEffectMgr::killAll() {
-    for (TOneEmitterChasePos* chase : mChase) {
-        if (chase->mEmitter && particleMgr) particleMgr->forceKill(chase->mEmitter);
-        chase->mEmitter = nullptr;
-    }
+    for (TOneEmitterChasePos* chase : mChase) chase->forceKill();
     for (TZbkOneEmitterSimple* queued : mQueued) queued->forceKill();
 }
 

@@ -359,6 +359,7 @@ std::vector<zbtest::MovieRecord> sample_start_movies() {
     records.push_back(sample_cutscene_record());
     records.push_back(sample_supply_record());
     records.push_back(sample_treasure_cutscene_record());
+    records.push_back(sample_day_results_record());
     return records;
 }
 

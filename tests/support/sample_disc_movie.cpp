@@ -208,6 +208,21 @@ std::vector<uint8_t> sample_treasure_cutscene_script() {
         .build();
 }
 
+MovieRecord sample_day_results_record() {
+    MovieRecord r;
+    r.folder = sample_day_results::kFolder;
+    r.originMode = 2; // placed by the record, at the world's origin
+    r.mapName = "sample";
+    return r;
+}
+
+std::vector<uint8_t> sample_day_results_script() {
+    return StbWriter()
+        .control(StbSequence().wait(uint32_t(sample_day_results::kScriptFrames)).end())
+        .object("QCMR", "MyCamera", cameraPan())
+        .build();
+}
+
 std::vector<SampleDiscFile> sample_cutscene_files() {
     RarcWriter demo("demo");
     demo.root().file("demo.stb", sample_cutscene_script());
@@ -215,6 +230,8 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
     supply.root().file("demo.stb", sample_supply_script());
     RarcWriter treasure("demo");
     treasure.root().file("demo.stb", sample_treasure_cutscene_script());
+    RarcWriter results("demo");
+    results.root().file("demo.stb", sample_day_results_script());
     const std::vector<uint8_t> pod = podArchive();
     return {
         {"new_screen/cmn/gold_pod_for_message_window.szs", pod},
@@ -224,6 +241,7 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
         {std::string("user/Dorrit/movie/") + sample_supply::kFolder + "/demo.szs", yaz0_compress(supply.build())},
         {std::string("user/Dorrit/movie/") + sample_treasure_cutscene::kFolder + "/demo.szs",
          yaz0_compress(treasure.build())},
+        {std::string("user/Dorrit/movie/") + sample_day_results::kFolder + "/demo.szs", yaz0_compress(results.build())},
     };
 }
 

@@ -58,7 +58,17 @@ inline constexpr int kAppraisalFrame = 150;
 inline constexpr int kScriptFrames = 180;
 } // namespace sample_treasure_cutscene
 
+// The day's results scene, behind the day's result pages: the cutscene
+// camera's pan across the Onions for a minute, long enough for a run to turn
+// every page, then the scene ends and the day goes on to the area select.
+namespace sample_day_results {
+inline constexpr const char* kFolder = "s02_dayend_result";
+inline constexpr int kScriptFrames = 1800;
+} // namespace sample_day_results
+
 MovieRecord sample_treasure_cutscene_record();
+MovieRecord sample_day_results_record();
+std::vector<uint8_t> sample_day_results_script();
 std::vector<uint8_t> sample_treasure_cutscene_script();
 MovieRecord sample_cutscene_record();
 std::vector<uint8_t> sample_cutscene_script();

@@ -62,10 +62,10 @@ void GenObjectFactory::createInstance() {
     registerGenObjectKinds(*factory);
 }
 
-void GenObjectFactory::clear() {
-    delete factory;
-    factory = nullptr;
-}
+// Only the pointer goes: the registry was made on the heap current at the
+// first manager's making (a stage's), and that heap takes it along when it
+// is destroyed; freeing it here could reach into a heap already gone.
+void GenObjectFactory::clear() { factory = nullptr; }
 
 void GenObjectFactory::add(uint32_t kind, GenObject* (*make)(), const char* description_, uint32_t version) {
     if (count >= capacity) return;

@@ -49,6 +49,9 @@ BitFlagArray* courseMarks(int list, int course) {
 } // namespace
 
 void BaseGameSection::createMapObjects() {
+    // The kind registry of an earlier stage lay in that stage's heap; the
+    // first of this stage's managers makes a new one in this stage's heap.
+    GenObjectFactory::clear();
     auto* generators = new SectionGenerators();
     sectionGenerators = generators;
     for (GeneratorMgr* mgr : generators->roots()) addGenNode(mgr);

@@ -446,6 +446,7 @@ void BaseGameSection::clearHeap() {
         for (GeneratorMgr* mgr : sectionGenerators->roots()) mgr->removeFromParent();
         sectionGenerators = nullptr;
     }
+    GenObjectFactory::clear();
     if (particleMgr) {
         particleMgr->killAll();
         particleMgr->resetScene();

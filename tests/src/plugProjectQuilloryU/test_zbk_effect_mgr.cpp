@@ -22,7 +22,9 @@ constexpr uint16_t kDead0 = 340;
 
 } // namespace
 
-TEST(ZbkEffectMgr, StartMakesOneKeptSilentEmitterPerKindAndKillLeavesTheContextsAttached) {
+// A scene's end (its heap takes the creatures) kills the emitters and lets go
+// of the creatures' contexts: the next scene's emitters follow none of them.
+TEST(ZbkEffectMgr, StartMakesOneKeptSilentEmitterPerKindAndKillLetsGoOfTheContexts) {
     EXPECT_CHILD_OK(withCreatureEffects([] {
         TZbkEffectMgr* mgr = TZbkEffectMgr::current();
         HCHECK(mgr && mgr == TZbkEffectMgr::instance());
@@ -37,10 +39,11 @@ TEST(ZbkEffectMgr, StartMakesOneKeptSilentEmitterPerKindAndKillLeavesTheContexts
         TZbkEffectMgr::attachKourin(&glow, &at, 2);
         particleMgr->resetScene();
         HCHECK(liveEmitter(365) == nullptr);
-        HCHECK(glow.parent != nullptr);
+        for (const efx::TOneEmitterChasePos* chase : mgr->mChase) HCHECK(chase->mRoot.child == nullptr);
         particleMgr->startZbkEffects();
         frame();
-        HCHECK(particlesAt(liveEmitter(365), at) > 0);
+        HCHECK(liveEmitter(365) != nullptr);
+        HCHECK_EQ(particlesAt(liveEmitter(365), at), 0);
     }));
 }
 

@@ -64,6 +64,9 @@ inline Game::GenObject* makeTestPayload() { return new TestPayload(); }
 
 // Fresh registry with the test kind, day 0, RAM mode off.
 inline void resetGenerators() {
+    // The test's registry lies on the test's own heap or the host's, which
+    // outlive it: it is freed before the pointer is dropped.
+    delete Game::GenObjectFactory::factory;
     Game::GenObjectFactory::clear();
     Game::GenObjectFactory::createInstance();
     Game::GenObjectFactory::factory->add(kTestKind, makeTestPayload, "test kind", kTestVersion);

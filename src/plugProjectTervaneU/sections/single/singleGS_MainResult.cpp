@@ -175,6 +175,9 @@ void MainResultState::onMovieDone(SingleGameSection*, MovieConfig*, uint32_t, ui
 }
 
 void MainResultState::cleanup(SingleGameSection* section) {
+    // The result screen keeps drawing its last page (and the save flow) until
+    // the state closes it: left open, it would stand over the world map.
+    if (Screen::game2DMgr) Screen::game2DMgr->resetSceneMgr();
     if (PelletCropMemory* today = playData().mTodayMemory.get()) today->clear();
     section->mExtraCaptureTexture = nullptr;
     mResultRows.reset(); // they go with the section's heap

@@ -814,11 +814,13 @@ TEST_F(StoryStates, AnEmptyDayStillOpensItsResultAndQuittingGoesToFileSelect) {
         HCHECK_EQ(results().dayEndResult.mail.category, 51);
         HCHECK_EQ(results().dayEndResult.item.money, 5000);
         HCHECK_EQ(int(playData().mSaved), 1);
+        const int resets = screens.sceneResets;
         results().dayEndResultState = 2;
         frames(1);
         HCHECK_EQ(stateId(), SGS_File);
         HCHECK_EQ(file.inits, 1);
         HCHECK(movies.mStops > 0);
+        HCHECK_EQ(screens.sceneResets, resets + 1); // the result screen closed
     });
     EXPECT_CHILD_OK(r);
 }
@@ -858,16 +860,20 @@ TEST_F(StoryStates, TheDaysResultsReadThePopulationAndDeathsBeforeShiftingThem) 
     EXPECT_CHILD_OK(r);
 }
 
+// The result screen, which keeps its last page up, is closed as the state
+// goes: it does not stand over the world map.
 TEST_F(StoryStates, TheResultsCutsceneEndsOnTheWorldMap) {
     Capture& select = captureAt(SGS_Select);
     enter(SGS_MainResult);
     frames(200);
+    const int resets = screens.sceneResets;
     MovieConfig done;
     done.setFolder("s02_dayend_result");
     section.onMovieDone(&done, 0, 0);
     frames(1);
     EXPECT_EQ(stateId(), SGS_Select);
     EXPECT_EQ(select.inits, 1);
+    EXPECT_EQ(screens.sceneResets, resets + 1);
     EXPECT_EQ(system.mFlags & GAMESYS_DAY_END_RESULTS, 0);
 }
 

@@ -35,6 +35,8 @@
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/course_files.h"
+#include "tests/support/param_file_writer.h"
 #include "tests/support/captain_files.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/rarc_writer.h"
@@ -59,6 +61,8 @@
 #include "Game/RoomMapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/gameStages.h"
+#include "Game/GeneratorCache.h"
+#include "Game/SectionGenerators.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
@@ -748,7 +752,7 @@ bool stageSingletonsClear() {
     return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
            !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr && !Game::cameraMgr &&
            !Game::RumbleMgr::current() && !Game::generalEnemyMgr && !lifeGaugeMgr && !carryInfoMgr &&
-           !TexCaster::Mgr::instance && !Game::mapRoomCellMgr;
+           !TexCaster::Mgr::instance && !Game::mapRoomCellMgr && !Game::GenObjectFactory::factory;
 }
 
 // In a stage test's child: the system started and a sound scene manager
@@ -828,34 +832,36 @@ struct MapSection final : Game::BaseGameSection {
     int stages = 0;
 };
 
-// In a stage test's child: a map section with its fixed memory set up, the
+// In a stage test's child: a section with its fixed memory set up, the
 // game system's section while it lives.
-struct FixedMapSection {
-    MapSection* section = makeSection();
+template <class SectionT>
+struct FixedStageSection {
+    SectionT* section = makeSection();
     Graphics g;
     Game::GameSystem system{section};
     // What the fixed memory's model-effect kinds register under here.
     ModelEffectDataRoot effectKinds;
-    FixedMapSection() {
+    FixedStageSection() {
         section->graphics = &g;
         Game::gameSystem = &system;
         zbtest::fake::sysshape::particles().root = &effectKinds;
         section->setupFixMemory();
     }
-    ~FixedMapSection() { Game::gameSystem = nullptr; }
+    ~FixedStageSection() { Game::gameSystem = nullptr; }
     // Stages without a captain manager: the captains' resources are another
     // test's.
     void dropCaptains() {
         system.detachObjectMgr(Game::naviMgr);
         Game::naviMgr = nullptr;
     }
-    static MapSection* makeSection() {
+    static SectionT* makeSection() {
         startStageSystem();
-        auto* made = new MapSection(QKRHeap::getCurrentHeap());
+        auto* made = new SectionT(QKRHeap::getCurrentHeap());
         made->initHIO(nullptr);
         return made;
     }
 };
+using FixedMapSection = FixedStageSection<MapSection>;
 
 // The fixed memory's managers stay through every stage; a stage brings the
 // enemy framework's managers, the Zibbis' pool, the projected shadows and
@@ -907,6 +913,48 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
         }
         HCHECK(particleMgr && Game::zibbiMgr && Game::pelletMgr && Game::collisionUpdateMgr);
         Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A course whose generator files lie in "data/c".
+struct CourseSection final : Game::BaseGameSection {
+    explicit CourseSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
+    void createSectionObjects() override {
+        auto* map = new PlannedMap();
+        map->course.yovanFolder = "data/c";
+        Game::mapMgr = map;
+    }
+};
+
+// The generators' kind registry is made in the stage's heap: each stage of
+// the course (the next day's, after the day's end) reads its generators'
+// kinds from a registry of its own, never from the one the last stage's
+// heap took along.
+TEST(BaseGameSection, EachStageReadsItsGeneratorsKindsFromARegistryOfItsOwn) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    zbtest::GeneratorRecord captain;
+    captain.kind = "navi";
+    captain.params = zbtest::ParamTextWriter().begin("p").entry("p000", 4, "90.0", "facing").end().str();
+    tree.write("data/c/defaultgen.txt", zbtest::generatorFileText("v0.1", {captain}));
+    auto r = inChild([] {
+        FixedStageSection<CourseSection> fixed;
+        CourseSection* section = fixed.section;
+        fixed.dropCaptains();
+        Game::GeneratorCache cache(1);
+        Game::generatorCache = &cache;
+        for (int stage = 0; stage < 2; stage++) {
+            section->setupFloatMemory();
+            HCHECK(Game::sectionGenerators && Game::sectionGenerators->defaultMgr.genCount == 1);
+            const Game::Generator* read = Game::sectionGenerators->defaultMgr.firstGen;
+            HCHECK(read->payload && read->payload->kindID.getID() == makeID32("navi"));
+            HCHECK(Game::GenObjectFactory::factory &&
+                   QKRHeap::findFromRoot(Game::GenObjectFactory::factory) == section->mFloatHeap);
+            section->clearHeap();
+            HCHECK(Game::GenObjectFactory::factory == nullptr);
+        }
+        Game::generatorCache = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }

@@ -1,0 +1,157 @@
+// The end of a day in the first area: the test boot's clock jumps to the
+// day's last seconds, the day ends, and after the results cutscene's start
+// the title, the item page, the creature page and the mail page show one
+// after the other as A is pressed, each told by its colours. A on the mail
+// runs the save flow (a test boot saves nothing), the results cutscene ends
+// and the world map follows with the rocket over area 0, then over area 1,
+// which the day opened; left brings it back, A and A on the window's first
+// row land it, and the next day's area loads.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_day_end.h"
+#include "tests/support/sample_disc_world_map.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+namespace wl = world_map_layout;
+namespace sc = sample_colours;
+
+constexpr const char* kDayEndAfter = "10";
+constexpr int kDayEndFrames = 5000;
+// A from the day's end on, twice a second: it cuts the cutscene's start, the
+// title and each page's count short, turns the pages and runs the save flow
+// on the mail. The presses stop before the world map opens.
+constexpr int kFirstPress = 1400;
+constexpr int kLastPagePress = 3000;
+constexpr int kPressEvery = 45;
+// The map opens as the results cutscene ends (about frame 3160), with the
+// rocket over area 0 while it reveals area 1; then the rocket flies there.
+// Left takes it back, A asks to land, A on the first row answers yes.
+constexpr int kBackAt = 3900;
+constexpr int kLandAt = 4100;
+constexpr int kYesAt = 4250;
+constexpr double kBackdropShare = 0.6;
+
+std::string presses() {
+    const int pagePresses = (kLastPagePress - kFirstPress) / kPressEvery + 1;
+    return held_key_script('A', kFirstPress, pagePresses, kPressEvery) + "," + std::to_string(kBackAt) + ":<," +
+           std::to_string(kLandAt) + ":A," + std::to_string(kYesAt) + ":A";
+}
+
+double share(const Picture& p, float x, float y, float w, float h, const sc::Rgb& colour) {
+    return colour_share_in_2d_box(p, x, y, w, h, colour, 14);
+}
+
+// A band down the backdrop's left edge, where no other pane lies.
+double backdrop_share(const Picture& p, const sc::Rgb& colour) {
+    using namespace day_end_layout;
+    return share(p, kBackdropX + 6.0f, kBackdropY + 80.0f, kWindowX - kBackdropX - 12.0f, 160.0f, colour);
+}
+
+bool shows_page(const Picture& p, const sc::Rgb& colour) { return backdrop_share(p, colour) >= kBackdropShare; }
+
+bool shows_title(const Picture& p) {
+    using namespace day_end_title_layout;
+    return share(p, kTitleX, kTitleY, kTitleWidth, kTitleHeight, sc::kDayEndTitle) > 0.8;
+}
+
+bool shows_mail_paper(const Picture& p) {
+    using namespace day_end_layout;
+    return share(p, kPaperX + 4.0f, kPaperY + 4.0f, 40.0f, kPaperHeight - 8.0f, sc::kDayEndMailPaper) > 0.8;
+}
+
+// The map's sea left of where the pages' backdrop would stand and away from
+// every area's land.
+bool shows_map(const Picture& p) { return share(p, 4.0f, 200.0f, 30.0f, 60.0f, sc::kWorldMapSea) > 0.8; }
+
+// The rocket above an area's landing mark, where it waits (it stands up to
+// 5% nearer the top left corner than the mark: see the area select's run).
+bool rocket_over(const Picture& p, int area) {
+    const float x = wl::kLandingX[area], y = wl::kLandingY[area] - wl::kHoverRise;
+    const float x0 = 0.95f * x - 15.0f, y0 = 0.95f * y - 22.0f;
+    return share(p, x0, y0, x + 5.0f - x0, y + 2.0f - y0, sc::kWorldMapRocket) > 0.2;
+}
+
+// The area's lit ground over most of the picture.
+bool shows_area(const Picture& p) {
+    return e2e::share(p, [](const Px& c) { return near(c, sc::kGround, 30); }) > 0.3;
+}
+
+class SampleDiscDayEnd : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNextDay) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kDayEndFrames;
+    options.padScript = presses();
+    options.scene = SceneSize::Small;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_DAYEND", kDayEndAfter}, {"BRIMWATER_LOG_SCENES", "1"}};
+    const GameRun run = play(tmp, inst, "dayend", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    EXPECT_TRUE(in_order(out, {"cutscene s02_dayend_result starts", "scene 20010 is current", "scene 20003 is current",
+                               "scene 20004 is current", "scene 20005 is current", "cutscene s02_dayend_result ends",
+                               "world map: action 1 on area 0", "scene 10000 is current"}))
+        << out;
+    // The save flow ran on the mail and saved nothing.
+    EXPECT_FALSE(fs::exists(tmp / "dayend-save/card0/Zibbet2_SaveData"));
+    // The first day's course and the next day's: the area was read again.
+    EXPECT_EQ(count_of(run.disc_log, "user/Yovan/sample/defaultgen.txt"), 2u) << run.disc_log;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kDayEndFrames, kFirstPress);
+    const auto page = [](const sc::Rgb& colour) {
+        return [&colour](const Picture& p) { return shows_page(p, colour); };
+    };
+    const Shot* title = first_shot_between(shots, kFirstPress, kDayEndFrames, shows_title);
+    ASSERT_TRUE(title) << "the title never shows";
+    keep_png(*title, "dayend_title");
+    const Shot* item = first_shot_between(shots, title->frame, kDayEndFrames, page(sc::kDayEndItemPage));
+    ASSERT_TRUE(item) << "the item page never follows the title";
+    keep_png(*item, "dayend_item_page");
+    const Shot* creatures = first_shot_between(shots, item->frame, kDayEndFrames, page(sc::kDayEndCreaturePage));
+    ASSERT_TRUE(creatures) << "the creature page never follows the item page";
+    keep_png(*creatures, "dayend_creature_page");
+    const Shot* mail = first_shot_between(shots, creatures->frame, kDayEndFrames, page(sc::kDayEndMailPage));
+    ASSERT_TRUE(mail) << "the mail page never follows the creature page";
+    keep_png(*mail, "dayend_mail_page");
+    EXPECT_TRUE(last_shot_between(shots, mail->frame, kLastPagePress, shows_mail_paper)) << "the mail's paper";
+
+    // The map alone: the result screen does not stay over it.
+    const Shot* map = first_shot_between(shots, mail->frame, kBackAt, shows_map);
+    ASSERT_TRUE(map) << "the world map never follows the results";
+    const Shot* waiting = first_shot_between(shots, map->frame, kBackAt,
+                                             [](const Picture& p) { return shows_map(p) && rocket_over(p, 0); });
+    ASSERT_TRUE(waiting) << "the rocket never waits over area 0";
+    keep_png(*waiting, "dayend_world_map");
+    for (const sc::Rgb& colour : {sc::kDayEndItemPage, sc::kDayEndCreaturePage, sc::kDayEndMailPage})
+        EXPECT_LT(backdrop_share(waiting->picture, colour), 0.05) << "a result page over the map";
+    EXPECT_TRUE(last_shot_between(shots, waiting->frame, kBackAt, [](const Picture& p) { return rocket_over(p, 1); }))
+        << "the rocket never flies to the new area 1";
+    EXPECT_TRUE(last_shot_between(shots, kBackAt, kLandAt, [](const Picture& p) { return rocket_over(p, 0); }))
+        << "left did not bring it back to area 0";
+
+    const Shot* area = first_shot_between(shots, kYesAt, kDayEndFrames + 1, shows_area);
+    ASSERT_TRUE(area) << "the next day's area never shows";
+    keep_png(*area, "dayend_next_day");
+    EXPECT_FALSE(shows_map(area->picture));
+}
