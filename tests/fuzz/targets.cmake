@@ -390,4 +390,4 @@ zb_fuzz_target(speedrun_records LIBS modes host bramlow_stubs platform QKernel h
 # The achievements file's reader (what it marks, written back, reads the same).
 zb_fuzz_target(achievements_file LIBS modes host bramlow_stubs platform QKernel hook_fakes RUN_SECONDS 3)
 # The player 2 script reader (events in time order, known kinds).
-zb_fuzz_target(coop_script LIBS coop RUN_SECONDS 3)
+zb_fuzz_target(coop_script LIBS coop vr_render present texture gx vr bramlow_stubs host hook_fakes SDL2::SDL2 RUN_SECONDS 3)
