@@ -11,7 +11,11 @@ namespace ZSM {
 
 class Tsuyukusa : public CreatureObj {
 public:
-    Tsuyukusa(Game::Creature* owner_, int kind_) : CreatureObj(owner_, kind_), groundLink(owner_, kind_) {}
+    // The sounds follow the plant's own sound position: once the day's music
+    // plays, the plant is among the sound scene's objects, and every object
+    // there is placed for the listener each frame.
+    Tsuyukusa(Game::Creature* owner_, int kind_, const Vector3f* position = nullptr)
+        : CreatureObj(owner_, kind_, position), groundLink(owner_, kind_) {}
 
     // A change from off to on joins the ground music's creature list, one
     // from on to off leaves it; the same flag again changes nothing.

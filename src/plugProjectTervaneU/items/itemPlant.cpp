@@ -297,7 +297,7 @@ void Item::onPositionSet() { game_farm_add_plant(this); }
 void Item::postConstruct() {
     mFsm = createFSM();
     mFsm->init(this);
-    mSoundCreature = new ZSM::Tsuyukusa(this, kItemSoundKind);
+    mSoundCreature = new ZSM::Tsuyukusa(this, kItemSoundKind, getSoundPosition());
 }
 
 // --- plant ------------------------------------------------------------------------

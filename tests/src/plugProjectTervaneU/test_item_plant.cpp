@@ -261,6 +261,11 @@ TEST_F(ItemPlant, TheSoundObjectIsActiveUnlessWithered) {
     Plant* p = born(Item::kRedOnly);
     auto* sound = dynamic_cast<ZSM::Tsuyukusa*>(p->mSoundCreature);
     ASSERT_NE(sound, nullptr);
+    // Placed for the listener each frame among the scene's objects: its
+    // place is the plant's (without one the scene's frame stops the game).
+    const pc_vec3* at = sound->getSoundObject().getPosition();
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(static_cast<const void*>(at), static_cast<const void*>(p->getSoundPosition()));
     p->doAI();
     EXPECT_FALSE(sound->active) << "the day has not started";
     system.mFlags = 0x1;
