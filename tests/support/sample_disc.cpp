@@ -295,8 +295,8 @@ constexpr int kZibbiPluckMotion = 44;
 
 constexpr float kCaptainWidth = 10.0f;
 constexpr float kCaptainHeight = 14.0f;
-// His body part: narrower than his box, so that the two captains, who start
-// side by side, stand clear of each other's.
+// His body part, a sphere inside his box halfway up: the creatures he walks
+// into meet it (the two captains start 23 apart, well clear of each other).
 constexpr float kCaptainBodyRadius = 3.0f;
 
 // The captains' archives: each captain a box of the captain's colour, his
