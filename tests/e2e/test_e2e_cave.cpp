@@ -605,8 +605,11 @@ TEST_F(SampleDiscCave, TheSwarmShowsItsWingsForTheCaptainWarpedBesideIt) {
 namespace {
 
 constexpr int kBlackManRunFrames = 1300;
-// On the floor, the captains and the squad landed round him: B held.
-constexpr const char* kWhistleSquad = "690:B,696:B,702:B,708:B";
+// On the floor, the captains and the squad landed round him: B held, the
+// whistle's ring ahead of him; then he turns to the camera (the stick down)
+// and whistles again, for those that landed behind him (the falling squad
+// may knock him a few steps aside as it lands on him), before the warp.
+constexpr const char* kWhistleSquad = "620:B,626:B,632:B,638:B,650:D,670:B,676:B,682:B,688:B";
 // The body and the tyre some way off before the camera: each a few
 // thousand pixels of the picture.
 constexpr double kLeastRiderShare = 0.003;

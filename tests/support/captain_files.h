@@ -1,6 +1,7 @@
 // The captains' two archives as the captain manager opens them:
 // "user/Tervane/zibbi/texts.szs" (the collision template "naviColl.txt": a
-// body on the root joint with a right hand on joint 9, and the motion list
+// body on the root joint with a right hand on joint 9, and a body part of
+// its own when a look gives one, and the motion list
 // "animMgr.txt" of thirty-two motions unless a look asks for more, all
 // "stand.bck", so that the stand motion, 31, is there, with the key events a
 // look gives them) and
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,10 @@ struct CaptainLook {
     std::vector<uint8_t> motion = {'n', 'o', 'n', 'e'};                     // "stand.bck"
     std::vector<uint8_t> cursor = buildModelFile(oneTriangleModel()).bytes; // "cursor/cursor.bmd"
     int motionCount = 32;                                                   // entries of the motion list
+    // A body part of his own beside the hand, on the root joint, for a model
+    // that has no hand joint: the hand alone finds no joint there, and a
+    // captain without a part on his body meets nothing he walks into.
+    std::optional<CollPartRecord> bodyPart;
     // Key events of motions by motion number, as (frame, type) pairs, as the
     // states that wait for them need (a carrier's grip, a throw's release, a hit).
     std::map<int, std::vector<std::pair<int, int>>> motionKeys;
@@ -48,8 +54,9 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> captainFiles(co
     // no joint keeps its place at the origin).
     CollPartRecord coll;
     coll.joint = 0;
+    if (look.bodyPart) coll.add(*look.bodyPart);
     coll.add({}).tag = "rhnd";
-    coll.children[0].joint = 9;
+    coll.children.back().joint = 9;
     RarcWriter texts("texts");
     std::vector<AnimListEntry> list(size_t(look.motionCount), AnimListEntry{"m", "stand.bck", {}});
     for (const auto& [motion, keys] : look.motionKeys) list.at(size_t(motion)).keys = keys;

@@ -293,12 +293,24 @@ constexpr int kZibbiGripKey = 2;
 // Zibbi leaves it (and its puff plays).
 constexpr int kZibbiPluckMotion = 44;
 
+constexpr float kCaptainWidth = 10.0f;
+constexpr float kCaptainHeight = 14.0f;
+// His body part, a sphere inside his box halfway up: the creatures he walks
+// into meet it (the two captains start 23 apart, well clear of each other).
+constexpr float kCaptainBodyRadius = 3.0f;
+
 // The captains' archives: each captain a box of the captain's colour, his
 // cursor a grey plate, every motion a still one; the Zibbis' leaf and wait motion beside them, their bodies
 // with the skeleton the headset's animations bend (arms, face).
 std::vector<SampleDiscFile> captain_files() {
     CaptainLook look;
-    look.body = box_model(sample_colours::kCaptain, 10.0f, 14.0f);
+    look.body = box_model(sample_colours::kCaptain, kCaptainWidth, kCaptainHeight);
+    // His body, round the box on its one joint: what he walks into meets it.
+    CollPartRecord body;
+    body.joint = 0;
+    body.radius = kCaptainBodyRadius;
+    body.offset[1] = kCaptainHeight / 2;
+    look.bodyPart = body;
     look.cursor = box_model(sample_colours::kCaptainCursor, 8.0f, 0.5f);
     look.motion = still_key_animation();
     look.motionCount = 80; // every motion a captain plays, the idle ones up to 67 among them

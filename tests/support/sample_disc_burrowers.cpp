@@ -74,7 +74,8 @@ const BurrowerLook kLooks[] = {
      {},
      {}},
     // It whistles as soon as it surfaces, hides only from a captain right
-    // by it, and its ring reaches the squad round the stopped captain; the
+    // by it, lands close to its place (so that it stays by his stop), and
+    // its ring reaches the squad round the stopped captain; the
     // falling rock that breaks on it by the captain's stop (250 a blow, and
     // two blows may land as it breaks) leaves it standing.
     {"Fuefuki",
@@ -87,6 +88,8 @@ const BurrowerLook kLooks[] = {
      sample_burrowers::kFuefukiAt,
      0,
      {{"fp11", 20.0f, "private distance"},
+      {"fp09", 12.0f, "territory"},
+      {"fp10", 4.0f, "home range"},
       {"fp22", sample_burrowers::kFuefukiRing, "whistle ring"},
       {"fp00", 1000.0f, "life"}},
      {},

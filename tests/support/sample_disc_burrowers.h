@@ -5,7 +5,9 @@
 // parameters. They lie on the far side of the families' walk on the first
 // area (z below the walk, away from the Onions' runs) with short sight: the
 // Armor, the Tobi and the Sokkuri come up for the captain walking by with
-// his squad (none of them within sight of his start); the Fuefuki stands
+// his squad (none of them within sight of either captain's start: the Tobi
+// flying at the second captain, who stands there all along, would shove
+// him off towards the first captain's sprout); the Fuefuki stands
 // by the spot where he stops and whistles at
 // his squad there. The Imomushi lies by its home on the course's other
 // side and, on the second day, when a berry plant grows beside it
@@ -41,7 +43,7 @@ inline constexpr Rgb kImomushi = {250, 60, 60};
 
 namespace sample_burrowers {
 inline constexpr float kArmorAt[2] = {-255, -45};
-inline constexpr float kTobiAt[2] = {-110, -40};
+inline constexpr float kTobiAt[2] = {-115, -45};
 inline constexpr float kSokkuriAt[2] = {-130, -50};
 // On the course's other side, away from the others and beyond the Sarai's
 // reach of a squad standing by it.
@@ -49,7 +51,7 @@ inline constexpr float kImomushiAt[2] = {150, -200};
 // Zibbis nearer than this keep the Imomushi under.
 inline constexpr float kImomushiPrivate = 20.0f;
 // Beside the captain's stop: its ring reaches the near side of his squad.
-inline constexpr float kFuefukiAt[2] = {-300, -55};
+inline constexpr float kFuefukiAt[2] = {-300, -48};
 inline constexpr float kFuefukiRing = 60.0f;
 inline constexpr float kSight = 60.0f;
 inline constexpr float kTerritory = 40.0f;

@@ -113,13 +113,14 @@ inline constexpr float kBalloonSight = 80.0f;
 inline constexpr float kBalloonHover = 90.0f;
 inline constexpr WaterBoxRec kPond = {-395, -10, -395, -335, 10, -335};
 inline constexpr float kTadpoleAt[2] = {-365, -365};
-// A red Derede asleep at home just beside the captain's walk to the right:
-// the squad that follows him bumps into it, which wakes it; it turns on
+// A red Derede asleep at home just beside the captain's walk to the right,
+// clear of his own body (which it would turn aside): the squad that
+// follows him bumps into it, which wakes it; it turns on
 // them and bites (its bite barely hurts the captain). Beyond his stop,
 // where his cursor rests when he stands there, a red small Derede with
 // little life facing him: the Zibbi he throws there kills it. Its sight is
 // kSight and it does not walk before the story lets it.
-inline constexpr float kDeredeAt[2] = {-145, 10};
+inline constexpr float kDeredeAt[2] = {-145, 30};
 inline constexpr float kKoderedeAt[2] = {-385, 3};
 inline constexpr float kKoderedeLife = 5.0f;
 // The other colours of both families and the catfish in a row far ahead of

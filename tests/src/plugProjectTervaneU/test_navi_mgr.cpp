@@ -259,6 +259,40 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
     EXPECT_EQ(r.out.find("[NaviParms]"), std::string::npos) << r.out;
 }
 
+// A template that gives him a body part beside the hand: the body keeps the
+// root joint and its own size (only a hand beyond the model's joints is
+// moved), and it is a sphere of its own under the bounding root, which is
+// what the trees of the creatures he walks into meet.
+TEST_F(NaviArchives, ABodyPartBesideTheHandKeepsItsJointAndRadius) {
+    zbtest::CaptainLook look;
+    zbtest::CollPartRecord body;
+    body.tag = "kbdy";
+    body.joint = 0;
+    body.radius = 3.0f;
+    body.offset[1] = 7.0f;
+    look.bodyPart = body;
+    for (const auto& [path, bytes] : zbtest::captainFiles(look)) tree.write(path, bytes);
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        auto* mgr = new NaviMgr;
+        naviMgr = mgr;
+        mgr->loadResources();
+        mgr->alloc(2);
+        Navi* navi = mgr->birth();
+        navi->init(nullptr);
+        CollPart* part = navi->collTree->getCollPart(makeID32("kbdy"));
+        HCHECK(part != nullptr);
+        HCHECK(part->parent == navi->collTree->root);
+        HCHECK(part->jointIndex == 0 && part->radius == 3.0f && part->offset.y == 7.0f);
+        HCHECK(part->isSphere() && part->child == nullptr);
+        CollPart* hand = navi->collTree->getCollPart(makeID32("rhnd"));
+        HCHECK(hand != nullptr && hand->jointIndex == Navi::kHandJoint);
+        delete mgr;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+}
+
 // Every float-memory set-up loads the second captain's model of his choice:
 // his own before the debt is paid, the president's after; the first
 // captain's model is taken again while his choice stays.
