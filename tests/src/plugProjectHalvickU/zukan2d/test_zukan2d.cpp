@@ -564,8 +564,9 @@ TEST_F(Zukan, TheRowBeforeTheLargeCreaturesEndsAtThem) {
     };
     const Case cases[] = {
         {{0, 3, 70}, 70, 2, 1},         // the large one listed third starts its own row
-        {{0, 3, 70}, 3, 0, 1},          //
+        {{0, 3, 70}, 3, 0, 1},          // the row before it holds two
         {{0, 1, 2, 3, 4, 70}, 4, 3, 1}, // the second row holds two
+        {{70, 80}, 80, 1, 1},           // only large ones: the middle column
     };
     for (const Case& c : cases) {
         Records met;
