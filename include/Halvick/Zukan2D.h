@@ -136,6 +136,16 @@ public:
     virtual int stepIndex(int index, bool down);
     // Whether the list index is a large entry (two rows, middle column).
     virtual bool isLargeIndex(int) { return false; }
+    // How many row heights the list slides before the cursor reaches the
+    // next (down) or previous entry's row: one between rows of three, one
+    // and a half onto or off the two rows of a large entry, two between two
+    // large entries (the cursor rests at the middle of a pair).
+    float slideRows(bool down);
+    // Where the rows rest off their layout places, in row heights: half a
+    // row up while the cursor is on a large entry, so that its two rows sit
+    // across the cursor row.
+    float rowShift() { return isLargeIndex(rowIndex) ? kLargeRowShift : 0.0f; }
+    static constexpr float kLargeRowShift = -0.5f;
     // True while a completion show takes the frame (treasures).
     virtual bool runCompletionShow(const Pad&) { return false; }
     virtual bool isShowRunning() const { return false; }

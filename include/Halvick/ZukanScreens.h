@@ -102,6 +102,12 @@ public:
     // higher, over its picture row's middle frame).
     static constexpr float kNewMarkLift = -12.5f;
     static constexpr float kLargeNewMarkLift = -30.0f;
+    // A large entry's picture: its frame 20 units toward the spacer, three
+    // cells wide and two rows tall at rest; its icon twice a cell's.
+    static constexpr float kPictureOffset = 20.0f;
+    static constexpr float kSpacerOffset = 0.01f;
+    static constexpr float kLargeFrameScale[2] = {3.0f, 2.0f};
+    static constexpr float kLargeIconScale = 2.0f;
     // The value and two counts of the selected entry, then its number.
     static constexpr int kCounters = 3;
     static constexpr int kNumberCounter = kCounters;
@@ -124,8 +130,18 @@ public:
         // Where the row rests while the list stands still.
         float baseY = 0.0f;
         int index = -1; // the list index of its first cell, -1 empty
-        bool large = false;
+        // Three cells, or one of a large entry's two rows: the spacer that
+        // shows nothing and the picture row above or below it
+        // (`TZukanBase::RowKind`).
+        int kind = 0;
         Cell cells[kCells];
+
+        bool isLarge() const { return kind != 0; }
+        bool isPicture() const { return kind == 2 || kind == 3; }
+        // How far the middle cell's frame sits off the row's other frames:
+        // a picture row's toward its spacer, a spacer's a trace (so that it
+        // counts as a large entry's row).
+        float cellOffset() const;
     };
 
     TZukanScreens() = default;
@@ -243,6 +259,10 @@ private:
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);
     void placeRows(TZukanBase& book);
+    void setRowEntries(TZukanBase& book, Row& row, int index, int kind);
+    void fillDown(TZukanBase& book, int from);
+    void fillUp(TZukanBase& book, int from);
+    void placeMiddleCell(Row& row);
     void bindAnims(QKRArchive* archive, const ZukanLayouts& layouts);
     void updateScreens();
     void playPuffs(TZukanBase& book);

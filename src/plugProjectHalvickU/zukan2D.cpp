@@ -112,9 +112,13 @@ int TZukanBase::entryOf(int index) const {
     return index < getCount() ? index : -1;
 }
 
+// A row of three ends before a compact list's first large entry: a column
+// past it holds nothing.
 int TZukanBase::selectedIndex() const {
-    if (const_cast<TZukanBase*>(this)->isLargeIndex(rowIndex)) return rowIndex;
-    return rowIndex + column;
+    auto* self = const_cast<TZukanBase*>(this);
+    if (self->isLargeIndex(rowIndex)) return rowIndex;
+    const int index = rowIndex + column;
+    return self->isLargeIndex(index) ? -1 : index;
 }
 
 int TZukanBase::selectedPosition() const { return entryOf(selectedIndex()); }
@@ -154,7 +158,9 @@ void TZukanBase::startAt(int entry) {
     rowIndex = 0;
     column = 0;
     for (int turns = 0; turns < count; ++turns) {
-        if (isLargeIndex(rowIndex) ? rowIndex == index : index >= rowIndex && index < rowIndex + 3) break;
+        // (a row of three ends before a compact list's first large entry)
+        const bool inRow = !isLargeIndex(index) && index >= rowIndex && index < rowIndex + 3;
+        if (isLargeIndex(rowIndex) ? rowIndex == index : inRow) break;
         const int next = stepIndex(rowIndex, true);
         if (next <= rowIndex) break;
         rowIndex = next;
@@ -275,6 +281,12 @@ void TZukanBase::moveBy(bool down) {
     moved = true;
 }
 
+float TZukanBase::slideRows(bool down) {
+    const bool fromLarge = isLargeIndex(rowIndex);
+    const bool toLarge = isLargeIndex(stepIndex(rowIndex, down));
+    return 1.0f + (fromLarge ? 0.5f : 0.0f) + (toLarge ? 0.5f : 0.0f);
+}
+
 // A frame of the list's slide: once it has gone a row, the rows take the
 // next (or previous) entries; at rest a row left off its place eases back.
 void TZukanBase::stepListMotion() {
@@ -287,7 +299,7 @@ void TZukanBase::stepListMotion() {
         return;
     }
     const bool down = m.direction == TScrollMotion::kForward;
-    if (m.advance(m.rowHeight)) {
+    if (m.advance(m.rowHeight * slideRows(down))) {
         moveBy(down);
         m.land();
     }
@@ -433,7 +445,10 @@ void TZukanBase::listHook2() {
     breathScale = kBreathRest + kBreathDepth * std::sin(breathPhase);
     if (!isCompact() || listed.empty() || isLargeIndex(rowIndex) || selectedPosition() >= 0) return;
     const int count = listedCount();
-    column = std::max(count % 3 - 1, 0);
+    int end = count;
+    for (int i = 0; i < count && end == count; ++i)
+        if (isLargeIndex(i)) end = i;
+    column = std::max(end % 3 - 1, 0);
     playSe(ZukanSe::kMove);
     moved = true;
 }

@@ -33,6 +33,9 @@ constexpr const char* kNewIconLayout = "newicon.blo";
 constexpr float kNewMarkParkX = -300.0f;
 constexpr float kBookWidth = 640.0f;
 constexpr float kBookHeight = 480.0f;
+// Cells grow about their middles: a pop, and a large entry's picture
+// centred across its two rows.
+constexpr std::int32_t kCellScaleBase = 4;
 
 const char* const kItemRingRows[] = {"Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
                                      "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09"};
@@ -322,6 +325,8 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, T
             Cell& cell = row.cells[c];
             cell.icon = bookPane(list, names.icon, __LINE__);
             cell.frame = bookPane(list, names.frame, __LINE__);
+            cell.icon->setBasePosition(kCellScaleBase);
+            cell.frame->setBasePosition(kCellScaleBase);
             cell.number =
                 setScaleUpCounter2(list, ::Screen::tag(names.digits[0].c_str()), ::Screen::tag(names.digits[1].c_str()),
                                    &cell.numberValue, kCellNumberPlaces, archive);
@@ -405,33 +410,94 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     modelLarge->hide();
 }
 
-void TZukanScreens::fillRows(TZukanBase& book) {
+float TZukanScreens::Row::cellOffset() const {
+    switch (kind) {
+    case TZukanBase::kRowSpacer: return kSpacerOffset;
+    case TZukanBase::kRowPictureAbove: return kPictureOffset;
+    case TZukanBase::kRowPictureBelow: return -kPictureOffset;
+    default: return 0.0f;
+    }
+}
+
+// A row of three shows its three entries (a compact list's last row fewer,
+// and the row before its first large entry ends there); a large entry's
+// picture row shows it in the middle cell, its spacer nothing.
+void TZukanScreens::setRowEntries(TZukanBase& book, Row& row, int index, int kind) {
+    row.index = index;
+    row.kind = kind;
     const int count = book.listedCount();
-    for (Row& row : rows) row.index = -1;
-    if (count > 0) {
-        rows[cursorRow].index = book.rowIndex;
-        // Down from the cursor row, then up; a compact list's wrap ends it.
-        for (int r = cursorRow + 1; r < rowCount; ++r) {
-            const int next = book.stepIndex(rows[r - 1].index, true);
-            if (book.isCompact() && next <= rows[r - 1].index) break;
-            rows[r].index = next;
-        }
-        for (int r = cursorRow - 1; r >= 0; --r) {
-            const int previous = book.stepIndex(rows[r + 1].index, false);
-            if (book.isCompact() && previous >= rows[r + 1].index) break;
-            rows[r].index = previous;
-        }
+    for (int c = 0; c < kCells; ++c) {
+        int entry = -1;
+        const int at = index + c;
+        if (index >= 0 && kind == TZukanBase::kRowCells && at < count && !book.isLargeIndex(at))
+            entry = book.entryOf(at);
+        if (index >= 0 && row.isPicture() && c == 1) entry = book.entryOf(index);
+        row.cells[c].entry = entry;
     }
-    for (int r = 0; r < rowCount; ++r) {
-        Row& row = rows[r];
-        row.large = row.index >= 0 && book.isLargeIndex(row.index);
-        for (int c = 0; c < kCells; ++c) {
-            int entry = -1;
-            if (row.index >= 0 && (!row.large || c == 1) && (row.large || row.index + c < count))
-                entry = book.entryOf(row.large ? row.index : row.index + c);
-            row.cells[c].entry = entry;
+}
+
+// From the cursor row down: a large entry takes its picture row and the
+// spacer below it (at the ring's end the picture row alone).
+void TZukanScreens::fillDown(TZukanBase& book, int from) {
+    int index = book.rowIndex;
+    int r = from;
+    while (r < rowCount) {
+        if (book.isLargeIndex(index)) {
+            setRowEntries(book, rows[r], index, TZukanBase::kRowPictureAbove);
+            if (r + 1 < rowCount) setRowEntries(book, rows[r + 1], index, TZukanBase::kRowSpacer);
+            r += 2;
+        } else {
+            setRowEntries(book, rows[r], index, TZukanBase::kRowCells);
+            ++r;
         }
+        const int next = book.stepIndex(index, true);
+        if (book.isCompact() && next <= index) break;
+        index = next;
     }
+}
+
+// From the row above the cursor's up: a large entry's spacer first, its
+// picture row above it; at the ring's top the lone row is the picture,
+// facing the spacer beyond the edge.
+void TZukanScreens::fillUp(TZukanBase& book, int from) {
+    int index = book.rowIndex;
+    int r = from;
+    while (r >= 0) {
+        const int previous = book.stepIndex(index, false);
+        if (book.isCompact() && previous >= index) break;
+        index = previous;
+        if (!book.isLargeIndex(index)) {
+            setRowEntries(book, rows[r], index, TZukanBase::kRowCells);
+            --r;
+            continue;
+        }
+        if (r == 0) {
+            setRowEntries(book, rows[r], index, TZukanBase::kRowPictureBelow);
+        } else {
+            setRowEntries(book, rows[r], index, TZukanBase::kRowSpacer);
+            setRowEntries(book, rows[r - 1], index, TZukanBase::kRowPictureAbove);
+        }
+        r -= 2;
+    }
+}
+
+void TZukanScreens::fillRows(TZukanBase& book) {
+    for (Row& row : rows) setRowEntries(book, row, -1, TZukanBase::kRowCells);
+    if (book.listedCount() > 0) {
+        fillDown(book, cursorRow);
+        fillUp(book, cursorRow - 1);
+    }
+    for (int r = 0; r < rowCount; ++r) placeMiddleCell(rows[r]);
+}
+
+// The middle cell's frame and picture stand at the first cell's height plus
+// the row's offset: a large entry's picture centred across its two rows.
+void TZukanScreens::placeMiddleCell(Row& row) {
+    const Cell& first = row.cells[0];
+    Cell& middle = row.cells[1];
+    const float offset = row.cellOffset();
+    middle.frame->setTranslation(middle.frame->getTranslateX(), first.frame->getTranslateY() + offset);
+    middle.icon->setTranslation(middle.icon->getTranslateX(), first.icon->getTranslateY() + offset);
 }
 
 void TZukanScreens::update(TZukanBase& book) {
@@ -470,10 +536,12 @@ void TZukanScreens::updateScreens() {
     }
 }
 
-// The rows slide by the list's offset while it moves, each from its rest.
+// The rows slide by the list's offset while it moves, each from its rest
+// (half a row up while the cursor is on a large entry).
 void TZukanScreens::placeRows(TZukanBase& book) {
+    const float shift = book.rowShift() * book.listMotion.rowHeight;
     for (int r = 0; r < rowCount; ++r)
-        rows[r].pane->setTranslation(rows[r].pane->getTranslateX(), rows[r].baseY + book.listMotion.offset);
+        rows[r].pane->setTranslation(rows[r].pane->getTranslateX(), rows[r].baseY + shift + book.listMotion.offset);
 }
 
 void TZukanScreens::bindWindowScrollPanes(const ZukanLayouts& layouts) {
@@ -503,20 +571,31 @@ void TZukanScreens::showWindowScroll(TZukanBase& book) {
         if (pane) pane->setAlpha(book.alphas.windowArrows);
 }
 
-// The cell the cursor has come to pops (a large entry's middle one); every
-// cell's frame takes its pop's scale of this frame.
+// The cell the cursor has come to pops (on a large entry the middle cell
+// of both its rows); every cell's frame takes its pop's scale of this
+// frame, a large entry's three cells wide and two rows tall.
 void TZukanScreens::popCells(TZukanBase& book) {
     if (book.cellPops != cellPopsShown) {
         cellPopsShown = book.cellPops;
-        Row& row = rows[cursorRow];
-        const int column = row.large ? 1 : std::clamp(book.column, 0, kCells - 1);
-        row.cells[column].pop.setParam(kCellPopAmplitude, kCellPopSpeed, kCellPopDecay, 0.0f);
+        const Row& at = rows[cursorRow];
+        for (int r = 0; r < rowCount; ++r) {
+            Row& row = rows[r];
+            const bool pairOfCursor = at.isLarge() && row.isLarge() && row.index == at.index;
+            const int column = pairOfCursor ? 1 : std::clamp(book.column, 0, kCells - 1);
+            if (pairOfCursor || (r == cursorRow && !at.isLarge()))
+                row.cells[column].pop.setParam(kCellPopAmplitude, kCellPopSpeed, kCellPopDecay, 0.0f);
+        }
     }
-    for (int r = 0; r < rowCount; ++r)
+    for (int r = 0; r < rowCount; ++r) {
+        const bool large = rows[r].cellOffset() != 0.0f;
         for (Cell& cell : rows[r].cells) {
             const float s = cell.pop.calc();
-            cell.frame->setScale(s, s);
+            if (large)
+                cell.frame->setScale(s * kLargeFrameScale[0], s * kLargeFrameScale[1]);
+            else
+                cell.frame->setScale(s, s);
         }
+    }
 }
 
 // The show's puffs go up in a row above its hint, where it stands on the
@@ -610,7 +689,7 @@ void TZukanScreens::showCells(TZukanBase& book) {
             if (icon) setBookPicture(cell.icon, icon);
             cell.icon->setVisible(found);
             showCellNumber(cell, held && !found);
-            const float scale = rows[r].large ? 2.0f : 1.0f;
+            const float scale = rows[r].cellOffset() != 0.0f ? kLargeIconScale : 1.0f;
             cell.icon->setScale(scale, scale);
         }
     }
@@ -742,7 +821,7 @@ void TZukanScreens::drawNewMarks(Graphics& gfx, TZukanBase& book) {
             // (the frames sit in their rows, the rows in the list's space)
             const float x = row.pane->getTranslateX() + cell.frame->getTranslateX();
             const float y = row.pane->getTranslateY() + cell.frame->getTranslateY();
-            newMark->setTranslation(x, y + (row.large ? kLargeNewMarkLift : kNewMarkLift));
+            newMark->setTranslation(x, y + (row.isPicture() ? kLargeNewMarkLift : kNewMarkLift));
             drawBookScreen(gfx, newIcon);
         }
     }

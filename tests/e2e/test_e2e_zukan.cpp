@@ -1,7 +1,8 @@
 // The encyclopedia on the sample disc: the area-select boot after the debt
 // is repaid (the books list every entry), L on the world map opens the
 // creature book over the viewer's world: its cells, the cursor frame at
-// its cell and the model frame are seen by their colours; B brings the quit
+// its cell, the model frame and the last creature's two rows above the
+// cursor row are seen by their colours; B brings the quit
 // window and Yes goes back to the map, and R opens the treasure book, where every treasure is found
 // after the final ending: the cells hold their pictures, the model frame the
 // viewer's texture, and Y opens the description window on the first entry;
@@ -171,6 +172,19 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                   0.5)
             << "the number in cell " << c;
     }
+
+    // Above the cursor row the list has wrapped to the last creature, a large
+    // one: its picture row two rows up, its frame grown to three cells by two
+    // rows across the spacer below it (the spacer's own cells are empty);
+    // between it and the pair above, the picture row's top shows the
+    // backdrop (a plain row would show its frames there).
+    const double pictureRowY = zl::kListY + zl::kEnemyRowPitch * float(zl::kEnemyCursorRow - 2);
+    const double spacerY = pictureRowY + zl::kEnemyRowPitch;
+    for (const double x : {zl::kListX + 12.0, zl::kListX + 2.0 * zl::kCellPitch + 8.0})
+        EXPECT_GT(box_share(p, x, spacerY + 4.0, 28.0, zl::kEnemyRowPitch - 10.0, sc::kZukanCellFrame), 0.8)
+            << "the large creature's frame across the spacer's cell at " << x;
+    EXPECT_LT(box_share(p, zl::kListX + 20.0, pictureRowY + 3.0, 140.0, 4.0, sc::kZukanCellFrame), 0.3)
+        << "the gap above the large creature's frame";
 
     // B: the quit window over the book; Yes: the book fades out and the map
     // is back, drawing nothing of its own yet; R opens the treasure book.

@@ -503,6 +503,37 @@ TEST_F(Zukan, LargeCreaturesTakeOneStepEach) {
     EXPECT_EQ(book.selectedPosition(), 75) << "left does nothing on a large entry";
 }
 
+// The list slides one row height between rows of three, one and a half
+// onto or off a large creature's pair, two between two pairs; the rows
+// rest half a row up while the cursor is on a large one.
+TEST_F(Zukan, TheSlideOverLargeCreaturesIsOneAndAHalfRows) {
+    struct Case {
+        int start;
+        bool down;
+        float rows;
+        float shift;
+    };
+    const Case cases[] = {
+        {3, true, 1.0f, 0.0f},  {66, true, 1.5f, 0.0f},   {69, true, 2.0f, -0.5f},  {80, true, 1.5f, -0.5f},
+        {0, false, 1.5f, 0.0f}, {69, false, 1.5f, -0.5f}, {75, false, 2.0f, -0.5f}, {6, false, 1.0f, 0.0f},
+    };
+    records.repaid = true;
+    for (const Case& c : cases) {
+        TEnemyZukan book(&records);
+        open(book, c.start);
+        EXPECT_EQ(book.slideRows(c.down), c.rows) << c.start << (c.down ? " down" : " up");
+        EXPECT_EQ(book.rowShift(), c.shift) << c.start;
+    }
+    // A compact list with one large creature after two normal ones.
+    for (int p : {0, 3, 70}) records.meet(p);
+    records.repaid = false;
+    TEnemyZukan compact(&records);
+    open(compact, 70);
+    EXPECT_EQ(compact.rowShift(), -0.5f);
+    EXPECT_EQ(compact.slideRows(true), 1.5f) << "back round to the first row";
+    EXPECT_EQ(compact.slideRows(false), 1.5f);
+}
+
 // A compact list of met creatures: normal ones by rows, large ones one pair
 // each after them.
 TEST_F(Zukan, ACompactCreatureListStepsOntoItsLargeOnes) {
@@ -519,6 +550,46 @@ TEST_F(Zukan, ACompactCreatureListStepsOntoItsLargeOnes) {
     EXPECT_EQ(book.stepIndex(0, false), 5);
     open(book, 40);
     EXPECT_FALSE(book.canMoveRight()) << "the last normal creature before the large ones";
+}
+
+// The row before a compact list's first large creature ends there: the
+// cursor never stands on its empty cells (it goes back to the last
+// creature's column) and the large one starts its own rows.
+TEST_F(Zukan, TheRowBeforeTheLargeCreaturesEndsAtThem) {
+    struct Case {
+        std::vector<int> met;
+        int start;    // a position
+        int rowIndex; // the cursor row's first list index
+        int column;
+    };
+    const Case cases[] = {
+        {{0, 3, 70}, 70, 2, 1},         // the large one listed third starts its own row
+        {{0, 3, 70}, 3, 0, 1},          // the row before it holds two
+        {{0, 1, 2, 3, 4, 70}, 4, 3, 1}, // the second row holds two
+        {{70, 80}, 80, 1, 1},           // only large ones: the middle column
+    };
+    for (const Case& c : cases) {
+        Records met;
+        for (int p : c.met) met.meet(p);
+        TEnemyZukan book(&met);
+        open(book, c.start);
+        EXPECT_EQ(book.rowIndex, c.rowIndex) << c.start;
+        EXPECT_EQ(book.column, c.column) << c.start;
+        EXPECT_EQ(book.selectedPosition(), c.start);
+    }
+    // From the first row's third cell down onto the short row: the cursor
+    // goes back to its last creature, never to the large one beside it.
+    Records met;
+    for (int p : {0, 1, 2, 3, 4, 70}) met.meet(p);
+    TEnemyZukan book(&met);
+    open(book, 2);
+    ASSERT_EQ(book.column, 2);
+    book.frame(Pad{TZukanBase::kStickDown, 0, 0.0f});
+    for (int i = 0; i < 60 && book.rowIndex == 0; ++i) run(book, 1);
+    run(book, 1);
+    EXPECT_EQ(book.rowIndex, 3);
+    EXPECT_EQ(book.selectedPosition(), 4);
+    EXPECT_EQ(book.column, 1);
 }
 
 // ---- the treasure completion show -----------------------------------------
@@ -1011,7 +1082,7 @@ TEST(ZukanScreens, TheNamePaneTakesTheSelectedEntrysName) {
 }
 
 // The creature book's full list (the debt repaid): 14 rows, the cursor row at the first
-// creature, the row above it the last large one alone in its middle cell.
+// creature, the rows above it the last large one's spacer and its picture row.
 TEST(ZukanScreens, TheCreatureListWrapsToItsLargeCreatureInTheMiddleCell) {
     const auto child = heaptest::inChild([] {
         sys = zbtest::standInSystem(1.0f / 30.0f);
@@ -1026,12 +1097,129 @@ TEST(ZukanScreens, TheCreatureListWrapsToItsLargeCreatureInTheMiddleCell) {
         HCHECK_EQ(s.rowCount, 14);
         HCHECK(entriesOf(s.rows[s.cursorRow]) == (std::vector<int>{0, 1, 2}));
         HCHECK(entriesOf(s.rows[s.cursorRow + 1]) == (std::vector<int>{3, 4, 5}));
-        const TZukanScreens::Row& above = s.rows[s.cursorRow - 1];
-        HCHECK(above.large);
+        const TZukanScreens::Row& spacer = s.rows[s.cursorRow - 1];
+        HCHECK_EQ(spacer.kind, int(TZukanBase::kRowSpacer));
+        HCHECK_EQ(spacer.index, 80);
+        HCHECK(entriesOf(spacer) == (std::vector<int>{-1, -1, -1}));
+        const TZukanScreens::Row& above = s.rows[s.cursorRow - 2];
+        HCHECK_EQ(above.kind, int(TZukanBase::kRowPictureAbove));
         HCHECK(entriesOf(above) == (std::vector<int>{-1, 80, -1}));
         HCHECK(above.cells[1].icon->isVisible());
         HCHECK(!s.rows[s.cursorRow].cells[1].icon->isVisible()); // not met
         HCHECK(s.rows[s.cursorRow].cells[1].frame->isVisible());
+    });
+    EXPECT_CHILD_OK(child);
+}
+
+// A large creature's two rows round the cursor: its picture row (the middle
+// frame 20 units toward the spacer, three cells wide and two rows tall, the
+// picture twice a cell's) and the spacer, which shows nothing; on one, the
+// rows rest half a row up; the row at the ring's top edge alone is the
+// picture row facing the spacer beyond it.
+TEST(ZukanScreens, ALargeCreatureTakesAPictureRowAndASpacer) {
+    struct Case {
+        int start;
+        int pictureRow; // from the cursor row
+        int spacerRow;
+        int large;   // the creature of that pair
+        float shift; // row heights
+        int topKind; // of the ring's top row
+    };
+    const Case cases[] = {{75, 0, 1, 75, -0.5f, TZukanBase::kRowPictureAbove},
+                          {68, 1, 2, 69, 0.0f, TZukanBase::kRowCells},
+                          {0, -2, -1, 80, 0.0f, TZukanBase::kRowPictureAbove},
+                          {3, -3, -2, 80, 0.0f, TZukanBase::kRowPictureBelow},
+                          {78, 0, 1, 78, -0.5f, TZukanBase::kRowPictureAbove}};
+    for (const Case& c : cases) {
+        const auto child = heaptest::inChild([c] {
+            sys = zbtest::standInSystem(1.0f / 30.0f);
+            Records records;
+            records.repaid = true;
+            for (int p = 0; p < TEnemyZukan::kEntries; ++p)
+                if (Records::known(TEnemyZukan::typeAt(p))) records.meet(p);
+            TEnemyZukan book(&records);
+            Shown shown(book, zbtest::enemy_zukan_rarc(), Halvick::kEnemyZukanLayouts);
+            book.startAt(c.start);
+            shown.run(40);
+            const TZukanScreens& s = shown.screens;
+            const int position = book.selectedPosition();
+            const int large = c.large;
+            const TZukanScreens::Row& picture = s.rows[s.cursorRow + c.pictureRow];
+            const TZukanScreens::Row& spacer = s.rows[s.cursorRow + c.spacerRow];
+            HCHECK_EQ(picture.kind, int(TZukanBase::kRowPictureAbove));
+            HCHECK_EQ(spacer.kind, int(TZukanBase::kRowSpacer));
+            HCHECK_EQ(picture.index, large);
+            HCHECK_EQ(spacer.index, large);
+            HCHECK(entriesOf(picture) == (std::vector<int>{-1, large, -1}));
+            HCHECK(entriesOf(spacer) == (std::vector<int>{-1, -1, -1}));
+            for (int cell : {0, 2}) HCHECK(!picture.cells[cell].frame->isVisible());
+            for (const TZukanScreens::Cell& cell : spacer.cells) HCHECK(!cell.frame->isVisible());
+            const Q2DPane* middle = picture.cells[1].frame;
+            HCHECK(middle->isVisible());
+            HCHECK_EQ(middle->getTranslateY(), picture.cells[0].frame->getTranslateY() + 20.0f);
+            HCHECK_EQ(middle->getScaleX(), 3.0f);
+            HCHECK_EQ(middle->getScaleY(), 2.0f);
+            HCHECK_EQ(picture.cells[1].icon->getScaleX(), 2.0f);
+            HCHECK(picture.cells[1].icon->isVisible());
+            const float pitch = book.listMotion.rowHeight;
+            const TZukanScreens::Row& at = s.rows[s.cursorRow];
+            HCHECK(std::fabs(at.pane->getTranslateY() - (at.baseY + c.shift * pitch)) < 1e-3f);
+            HCHECK_EQ(book.column, TEnemyZukan::isLarge(position) ? 1 : c.start % 3);
+            // A plain row's middle frame stays level with its neighbours.
+            if (!TEnemyZukan::isLarge(position))
+                HCHECK_EQ(at.cells[1].frame->getTranslateY(), at.cells[0].frame->getTranslateY());
+            // The ring's top row: a pair cut by the edge shows its picture,
+            // 20 units up toward the spacer beyond.
+            const TZukanScreens::Row& top = s.rows[0];
+            HCHECK_EQ(top.kind, c.topKind);
+            if (top.kind == int(TZukanBase::kRowPictureBelow)) {
+                HCHECK(entriesOf(top) == (std::vector<int>{-1, 78, -1}));
+                HCHECK_EQ(top.cells[1].frame->getTranslateY(), top.cells[0].frame->getTranslateY() - 20.0f);
+            }
+        });
+        EXPECT_CHILD_OK(child) << "start " << c.start;
+    }
+}
+
+// Down from a row of three onto a large creature the rows slide one and a
+// half row heights (more than a row without turning), then rest half a row
+// up with the creature's pair across the cursor row; down again to the next
+// pair, two rows.
+TEST(ZukanScreens, TheRowsSlideOneAndAHalfRowsOntoALargeCreature) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        TEnemyZukan book(&records);
+        Shown shown(book, zbtest::enemy_zukan_rarc(), Halvick::kEnemyZukanLayouts);
+        book.startAt(66);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        const float pitch = book.listMotion.rowHeight;
+        const Q2DPane* cursorRow = s.rows[s.cursorRow].pane;
+        const float rest = cursorRow->getTranslateY();
+        struct Step {
+            int to;
+            float slide; // row heights before the cursor moves
+            float restShift;
+        };
+        for (const Step step : {Step{69, 1.5f, -0.5f}, Step{70, 2.0f, -0.5f}}) {
+            const int from = book.selectedPosition();
+            shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+            float farthest = 0.0f;
+            const float start = cursorRow->getTranslateY();
+            for (int i = 0; i < 200 && book.selectedPosition() == from; ++i) {
+                farthest = std::max(farthest, start - cursorRow->getTranslateY());
+                shown.run(1);
+            }
+            HCHECK_EQ(book.selectedPosition(), step.to);
+            HCHECK(farthest > (step.slide - 0.5f) * pitch);
+            HCHECK(farthest <= step.slide * pitch + 1e-3f);
+            shown.run(30);
+            HCHECK(std::fabs(cursorRow->getTranslateY() - (rest + step.restShift * pitch)) < 1e-2f);
+            HCHECK_EQ(s.rows[s.cursorRow].index, step.to);
+            HCHECK_EQ(s.rows[s.cursorRow].kind, int(TZukanBase::kRowPictureAbove));
+        }
     });
     EXPECT_CHILD_OK(child);
 }
