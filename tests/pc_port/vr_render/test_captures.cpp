@@ -9,15 +9,7 @@
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
-
-#if defined(ZB_ASAN)
-// The leak checker follows every block the GL driver's dynamic thread-local
-// storage hands out; in this program's child runs it now and then reads a
-// slot the C library has already given back and dies at exit before it has
-// checked anything, failing a child that leaked nothing. The renderer's tests
-// leave those blocks to the driver: the program's own memory is still checked.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
-#endif
+#include "tests/support/asan_gl_tls.h"
 
 namespace {
 

@@ -16,15 +16,7 @@
 #include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/scene_pixels.h"
-
-#if defined(ZB_ASAN)
-// The leak checker follows every block the GL driver's dynamic thread-local
-// storage hands out; in this program it can read a slot the C library has
-// already given back and die at exit after every case has passed (how the
-// program's memory happens to be laid out decides it). These cases leave
-// those blocks to the driver: the program's own memory is still checked.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
-#endif
+#include "tests/support/asan_gl_tls.h"
 
 namespace {
 
