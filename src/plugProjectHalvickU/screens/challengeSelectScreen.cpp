@@ -18,6 +18,7 @@
 #include "Screen/ScreenMgr.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
+#include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/bramlow_stubs/os_time.h"
