@@ -69,6 +69,11 @@ public:
     void updateSparkles() override;
 
     ::dr::Screen::AnimPane loopAnim;
+
+protected:
+    // The result's name stands still: its texts are bound as any others,
+    // with no name box.
+    void bindMessages() override { TScreenBase::bindMessages(); }
 };
 
 // The one-shot flower that opens on an icon slot as its flower is set. Its

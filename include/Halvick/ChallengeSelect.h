@@ -154,6 +154,11 @@ struct ChallengeDive {
     Leaper leapers[kLeapersPerColour];
 };
 
+// The alpha of a fully lit panel's light: the grid's colour animation's,
+// never below `kDivingLight` while the squad dives into the chosen panel.
+constexpr std::uint8_t kDivingLight = 150;
+std::uint8_t challengeLightAlpha(std::uint8_t animAlpha, bool diving);
+
 // The select's run: one instance at a time, over the section's member.
 class ChallengeSelectLogic {
 public:

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/VsGameStates.h"
+#include "Halvick/ChallengeScreen.h"
 #include "Halvick/ChallengeSelect.h"
 #include "Halvick/ScreenParts.h"
 
@@ -30,11 +31,14 @@ public:
     // The leapers' template panes per colour (red, yellow, blue, white,
     // purple): the body the leaper is drawn with.
     static constexpr int kColours = 5;
+    static constexpr int kMainAnims = 10;
 
     TChallengeSelect();
 
     ChallengeSelectLogic logic;
     DispMemberChallengeSelect* member = nullptr;
+    // The grid's layout with its sparkles; `screen` is its layout.
+    TChallengeScreen* main = nullptr;
     Z2DScreen::Mgr_tuning* screen = nullptr;
     Z2DScreen::Mgr_tuning* playModeScreen = nullptr;
     Q2DPicture* flowers[kChallengeStages] = {};
@@ -48,6 +52,8 @@ public:
     std::uint32_t shownValues[10] = {};
     ::dr::Screen::CallBack_CounterRV* counters[10] = {};
     std::uint8_t veilAlpha = 0;
+    // The names' slide offset last added to where the layout put them.
+    float nameShift[2][2] = {};
     // The scene's quit question.
     TQuitQuestion quit;
 
@@ -63,6 +69,8 @@ private:
     void makeCounters(QKRArchive* archive);
     void refreshPanels();
     void refreshValues();
+    void loadMainScreen(QKRArchive* archive);
+    void placeNames();
     void askQuit();
     void stepVeil();
     void drawLeapers(Graphics& gfx);

@@ -552,6 +552,10 @@ void ChallengeSelectLogic::answerQuit(int answer) {
     endRequested = true;
 }
 
+std::uint8_t challengeLightAlpha(std::uint8_t animAlpha, bool diving) {
+    return diving ? std::max(animAlpha, kDivingLight) : animAlpha;
+}
+
 std::uint64_t ChallengeSelectLogic::cursorNameTag() const {
     return challengeStageNameTag(member->stageList->getStage(cursor.index()).number);
 }

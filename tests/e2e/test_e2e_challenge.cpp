@@ -2,7 +2,8 @@
 // records have the challenge opened shows the menu's challenge row; down to
 // it and A start the challenge section, whose captains screen A passes; the
 // stage select shows the grid with the cursor's panel lit and its stage's
-// values; B asks the quit question, which B in its window leaves unanswered;
+// values and its sparkles now and then;
+// B asks the quit question, which B in its window leaves unanswered;
 // A for the stage and A for one player send the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
 // its total (nothing earned: 0) into the stage's empty list at rank 1,
@@ -99,6 +100,13 @@ bool select_grid(const Picture& p) {
                         sc::kSelectLeaf) > 0.8;
 }
 
+// The share of the grid's sparkle column in the sparkles' colour.
+double grid_sparkle_share(const Picture& p) {
+    return layout_share(p, sl::kGridSparkleX + 3.0, sl::kGridSparkleY + 3.0, sl::kGridSparkleSize - 6.0,
+                        sl::kGridSparkleStep * (sl::kGridSparkles - 1) + sl::kGridSparkleSize - 6.0,
+                        sc::kSelectSparkle);
+}
+
 // The quit window's plate in the middle of the screen.
 bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 80.0, sc::kSelectQuitWindow) > 0.8; }
 
@@ -161,6 +169,15 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     EXPECT_GT(light_share(g, 0), 0.6) << "the cursor's panel lit";
     EXPECT_LT(light_share(g, 1), 0.1) << "the next panel unlit";
     EXPECT_GT(layout_share(g, sl::kDigitX, 40.0, 16.0, 24.0, sc::kHudMark), 0.6) << "the blank hi-score";
+    // The grid's sparkles play now and then and rest between.
+    const Shot* gridSparkling = last_shot_between(shots, kSelectFrom, kLeapsUntil, [](const Picture& p) {
+        return select_grid(p) && grid_sparkle_share(p) > 0.8;
+    });
+    ASSERT_TRUE(gridSparkling) << "no frame shows the grid's sparkles";
+    keep_png(*gridSparkling, "challenge_select_sparkles");
+    EXPECT_TRUE(last_shot_between(shots, kSelectFrom, kLeapsUntil, [](const Picture& p) {
+        return select_grid(p) && grid_sparkle_share(p) < 0.05;
+    })) << "no frame shows the grid's sparkles at rest";
 
     // B: the quit question's window over the grid; B in it stays.
     const Shot* question = last_shot_between(shots, kQuitAsked, kQuitAnswered, quit_window);

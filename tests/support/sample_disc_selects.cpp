@@ -84,6 +84,18 @@ std::vector<LayoutPane> selectPlates() {
         plates.push_back(heldPlate(kLeaperTags[c], body.c_str(), kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY,
                                    kLeaperSize, kLeaperSize));
     }
+    // The sparkles, each its own joint of the grid's joint animation.
+    for (int i = 0; i < kGridSparkles; ++i) {
+        LayoutPane sparkle =
+            heldPlate(numbered("Nhl_", i).c_str(), numbered("s", i).c_str(), "sel_sparkle.bti", kGridSparkleX,
+                      kGridSparkleY + kGridSparkleStep * float(i), kGridSparkleSize, kGridSparkleSize);
+        sparkle.anmIndex = uint16_t(i);
+        plates.push_back(sparkle);
+    }
+    // The name box's frame, then the name and its shadow.
+    plates.push_back(laidAt(plain("Tmapti3"), 320.0f, 70.0f, 240.0f, 30.0f));
+    plates.push_back(messageBox("Tyel1", kNameX, kNameY, kNameWidth, kNameHeight));
+    plates.push_back(messageBox("Tyel2", kNameX + 2.0f, kNameY + 2.0f, kNameWidth, kNameHeight));
     return plates;
 }
 
@@ -149,30 +161,60 @@ const char* const kResultSparkleTags[challenge_result_layout::kSparkles] = {
     "Nhl_00", "Nhl_01", "Nhl_02", "Nhl_03", "Nhl_04", "Nhl_05",   "Nhl_06",   "Nhl_07",   "Nhl_08",  "Nhl_09",
     "Nhl_10", "Nhl_11", "Nhl_12", "Nhl_13", "Nhl_14", "Pmsen003", "Pmsen004", "Pmsen007", "Pmsen009"};
 
-// The result layout's joint animation: each sparkle stands at its place,
-// full size through frame 31 and shrunk to nothing at frame 32; the loop
-// pane stands still over its 121 frames.
-std::vector<uint8_t> resultSparkleAnimation() {
-    using namespace challenge_result_layout;
+// A joint animation of sparkles in a column: each sparkle stands at its
+// place, full size through frame 31 and shrunk to nothing at frame 32;
+// the joints after them (a loop pane) stand still.
+struct SparkleColumn {
+    int sparkles;
+    float x, y, step, frames;
+    int stillJoints;
+};
+std::vector<uint8_t> sparkleAnimation(const SparkleColumn& column) {
     AnkBlock b;
-    b.frames = int16_t(kSparkleFrames);
-    b.joints = uint16_t(kSparkles + 1);
+    b.frames = int16_t(column.frames);
+    b.joints = uint16_t(column.sparkles + column.stillJoints);
     // Keys of time, value and slope: full, full, gone.
     b.scales = {0.0f, 1.0f, 0.0f, 31.0f, 1.0f, 0.0f, 32.0f, 0.0f, 0.0f};
     b.rotations = {0};
     const AnmTrack none{0, 0, 0};
     const AnmTrack shrink{3, 0, 0};
-    for (int i = 0; i < kSparkles; ++i) {
+    for (int i = 0; i < column.sparkles; ++i) {
         const uint16_t at = uint16_t(b.translations.size());
-        b.translations.push_back(kSparkleX);
-        b.translations.push_back(kSparkleY + kSparkleStep * float(i));
+        b.translations.push_back(column.x);
+        b.translations.push_back(column.y + column.step * float(i));
         // Across (x), the unused middle axis, then down (the panes' y).
         const std::vector<AnmTrack> tracks = {
             shrink, none, {1, at, 0}, none, none, none, shrink, none, {1, uint16_t(at + 1), 0}};
         b.table.insert(b.table.end(), tracks.begin(), tracks.end());
     }
-    b.table.insert(b.table.end(), 9, none);
+    for (int j = 0; j < column.stillJoints; ++j) b.table.insert(b.table.end(), 9, none);
     return anmFile("bck1", {b.bytes()});
+}
+
+// The result layout's joint animation: its nineteen sparkles, then the
+// loop pane standing still over its 121 frames.
+std::vector<uint8_t> resultSparkleAnimation() {
+    using namespace challenge_result_layout;
+    return sparkleAnimation({kSparkles, kSparkleX, kSparkleY, kSparkleStep, kSparkleFrames, 1});
+}
+
+// The grid's joint animation: its fifteen sparkles.
+std::vector<uint8_t> selectSparkleAnimation() {
+    return sparkleAnimation({kGridSparkles, kGridSparkleX, kGridSparkleY, kGridSparkleStep, kGridSparkleFrames, 0});
+}
+
+// The grid's colour animation, which the panels' light follows: full
+// alpha throughout (on a material no pane has, so it colours nothing
+// itself).
+std::vector<uint8_t> selectLightColourAnimation() {
+    PaBlock p;
+    p.key = true;
+    p.mode = 0;
+    p.frames = int16_t(kGridSparkleFrames);
+    p.names = {"breath"};
+    p.table = beTracks({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+    for (size_t c = 0; c < 4; ++c) p.values[c] = {255};
+    return anmFile("bpk1", {p.bytes()});
 }
 
 // The result layout's colour animation, which the A prompt's alpha
@@ -532,8 +574,18 @@ std::vector<uint8_t> challenge_select_rarc() {
     // The quit question's window.
     scrn.file("info_window.blo", info_window_layout());
     scrn.file("anim_text.blo", anim_text_layout());
-    w.root().dir("anim", "ANIM").file("anim_text.bck", anim_text_opening());
+    RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
+    anim.file("anim_text.bck", anim_text_opening());
+    anim.file("challengemodo_select.bck", selectSparkleAnimation());
+    anim.file("challengemodo_select.bpk", selectLightColourAnimation());
+    // Still loops are enough for the flat pictures.
+    for (const char* name :
+         {"challengemodo_select.btk", "challengemodo_select_02.btk", "challengemodo_select_03.btk",
+          "challengemodo_select_04.btk", "challengemodo_select_05.btk", "challengemodo_select_06.btk",
+          "challengemodo_select_07.btk", "challengemodo_select_08.btk"})
+        anim.file(name, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("sel_sparkle.bti", solidPicture(sample_colours::kSelectSparkle));
     timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));
     timg.file("sel_light.bti", solidPicture(sample_colours::kSelectLight));

@@ -33,6 +33,8 @@ inline constexpr Rgb kSelectCaptainIcons[2] = {{250, 160, 40}, {240, 90, 200}};
 inline constexpr Rgb kSelectQuitWindow = {200, 110, 30};
 // The leapers' bodies, red, yellow, blue, white, purple.
 inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40, 240}, {235, 235, 235}, {150, 0, 200}};
+// The stage select's sparkles.
+inline constexpr Rgb kSelectSparkle = {255, 250, 120};
 // The challenge result's back, carriers, icons and A prompt.
 inline constexpr Rgb kResultBack = {60, 30, 90};
 inline constexpr Rgb kResultCarriers[3] = {{240, 40, 40}, {245, 220, 30}, {40, 70, 245}};
@@ -89,6 +91,21 @@ inline constexpr float kPlayModeY = 140.0f;
 inline constexpr float kCaptainIconX[2] = {190.0f, 386.0f};
 inline constexpr float kCaptainIconY = 150.0f;
 inline constexpr float kCaptainIconSize = 64.0f;
+// The stage's name (and its shadow 2 lower and right), a box that runs 40
+// past each side of the name box (320, 70) to (560, 100).
+inline constexpr float kNameX = 280.0f;
+inline constexpr float kNameY = 76.0f;
+inline constexpr float kNameWidth = 320.0f;
+inline constexpr float kNameHeight = 16.0f;
+// The sparkles 'Nhl_00' to 'Nhl_14' down the right edge, each shown
+// through its animation's first 32 frames and shrunk to nothing from its
+// frame 32.
+inline constexpr int kGridSparkles = 15;
+inline constexpr float kGridSparkleX = 606.0f;
+inline constexpr float kGridSparkleY = 50.0f;
+inline constexpr float kGridSparkleStep = 20.0f;
+inline constexpr float kGridSparkleSize = 18.0f;
+inline constexpr float kGridSparkleFrames = 121.0f;
 // A panel's flower's top-left corner.
 inline float panelX(int index) { return kGridX + float(index % 5) * kPanelStep; }
 inline float panelY(int index) { return kGridY + float(index / 5) * kPanelStep; }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "Game/captainPreviews.h"
 #include "Graphics.h"
@@ -10,12 +11,14 @@
 #include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/SceneBase.h"
 #include "Screen/ScreenMgr.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
+#include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -50,6 +53,15 @@ constexpr int kFirstColour = 2;
 constexpr int kSprayA = 7;
 constexpr int kSprayB = 8;
 constexpr int kFloors = 9;
+
+// The grid's animations after the sparkles': joints, colours (which the
+// panels' light follows), then the texture moves.
+const char* const kGridSparkleAnim = "challengemodo_select.bck";
+const char* const kGridAnimNames[TChallengeSelect::kMainAnims] = {
+    "challengemodo_select.bck",    "challengemodo_select.bpk",    "challengemodo_select.btk",
+    "challengemodo_select_02.btk", "challengemodo_select_03.btk", "challengemodo_select_04.btk",
+    "challengemodo_select_05.btk", "challengemodo_select_06.btk", "challengemodo_select_07.btk",
+    "challengemodo_select_08.btk"};
 
 std::uint64_t numberedTag(const char* stem, int index) {
     char name[12];
@@ -126,7 +138,7 @@ void TChallengeSelect::doCreate(QKRArchive* archive) {
     takeMember();
     const bool secondPad = QUTGamePad::getGamePad(1) && QUTGamePad::getGamePad(1)->isConnected();
     logic.open(*member, secondPad);
-    screen = loadLayout("challengemodo_select.blo", kLoadFlags, archive);
+    loadMainScreen(archive);
     playModeScreen = loadLayout("challenge_modo_1p_2p.blo", kPlayModeFlags, archive);
     loadPanels(archive);
     refreshValues();
@@ -134,6 +146,30 @@ void TChallengeSelect::doCreate(QKRArchive* archive) {
     // The captains' pictures show the icons of the models the players chose.
     applyCaptainIcons(playModeScreen);
     applyCaptainIcons(screen);
+}
+
+void TChallengeSelect::loadMainScreen(QKRArchive* archive) {
+    main = new TChallengeScreen(archive, kMainAnims);
+    main->create("challengemodo_select.blo", kLoadFlags);
+    main->createSparkles(kGridSparkleAnim);
+    for (const char* anim : kGridAnimNames) main->addAnim(anim);
+    screen = main->screen;
+}
+
+// Both names show the shown stage's; they slide from where the layout's
+// animation put them this frame, so last frame's slide is taken back first.
+void TChallengeSelect::placeNames() {
+    for (int i = 0; i < 2; ++i) {
+        Q2DPane* text = main->nameTexts[i];
+        text->setUserInfo(logic.shownName);
+        text->setAlpha(255);
+        float* shift = nameShift[i];
+        const float baseX = text->getTranslateX() - shift[0];
+        const float baseY = text->getTranslateY() - shift[1];
+        const Q2DBox& box = text->getBox();
+        logic.nameOffset(box.width(), box.height(), shift[0], shift[1]);
+        text->move(baseX + shift[0], baseY + shift[1]);
+    }
 }
 
 // The stage's values as the counters show them; a -1 hi-score blanks its
@@ -151,15 +187,17 @@ void TChallengeSelect::refreshValues() {
 }
 
 // A revealed panel takes the picture of its new state; the cursor's and the
-// revealing panels light their selection pane.
+// revealing panels light their selection pane, as bright as the grid's
+// colour animation lets them.
 void TChallengeSelect::refreshPanels() {
+    const std::uint8_t light = challengeLightAlpha(main->secondAnimColour().a, logic.diving);
     for (int i = 0; i < kChallengeStages; ++i) {
         const ChallengePanel& panel = logic.panels[i];
         if (panel.shown != drawnStates[i]) {
             drawnStates[i] = panel.shown;
             flowers[i]->replaceTexture(panelTextures[int(panel.shown)], 0);
         }
-        selections[i]->setAlpha(alphaByte(panel.highlight * 255.0f));
+        selections[i]->setAlpha(alphaByte(panel.highlight * float(light)));
     }
 }
 
@@ -172,8 +210,9 @@ bool TChallengeSelect::doUpdate() {
     logic.frame(words, secondPad, currentFrameStep());
     askQuit();
     refreshValues();
+    main->update();
     refreshPanels();
-    screen->update();
+    placeNames();
     playModeScreen->update();
     stepVeil();
     if (logic.endRequested && !testMode) {
@@ -249,7 +288,7 @@ void TChallengeSelect::drawVeil(Graphics& gfx) {
 
 void TChallengeSelect::doDraw(Graphics& gfx) {
     gfx.orthoGraph.setPort();
-    screen->draw(gfx, gfx.orthoGraph);
+    main->draw(gfx);
     drawLeapers(gfx);
     drawVeil(gfx);
     if (logic.playMode != PlayModeState::Hidden) {
@@ -274,6 +313,26 @@ TChallengeScreen::TChallengeScreen(QKRArchive* archive_, int capacity)
     : TScreenBase(archive_, capacity), sparkleInterval(int(pc_rand_fraction() * kSparkleIntervalBase)) {}
 
 TChallengeScreen::~TChallengeScreen() { delete[] sparkles; }
+
+void TChallengeScreen::bindMessages() {
+    std::copy(std::begin(kNameBox), std::end(kNameBox), std::begin(nameClip.rect));
+    if (!screen->addCallBack(::Screen::tag("Tmapti3"), &nameClip))
+        QUTException::panic(kSelectScreenSource, __LINE__, "Z2Assert");
+    nameTexts[1] = requirePane(screen, ::Screen::tag("Tyel2"), kSelectScreenSource);
+    nameTexts[0] = requirePane(screen, ::Screen::tag("Tyel1"), kSelectScreenSource);
+    for (Q2DPane* text : {nameTexts[1], nameTexts[0]}) {
+        screen->addCallBackPane(text, new ::dr::Screen::CallBack_Message);
+        if (text->getTypeID() == Q2DPane::TypeTextBox) static_cast<Q2DTextBox*>(text)->setString("");
+    }
+    screen->addCallBackPane(nameTexts[0], &nameClipEnd);
+    // Out of the tree while the others are bound, so that each keeps only
+    // its own callback; then last under the root.
+    for (Q2DPane* text : {nameTexts[1], nameTexts[0]})
+        if (Q2DPane* parent = text->getParentPane()) parent->removeChild(text);
+    TScreenBase::bindMessages();
+    screen->appendChild(nameTexts[1]);
+    screen->appendChild(nameTexts[0]);
+}
 
 void TChallengeScreen::makeSparkles(const char* const* tags, int count, const char* animFile) {
     delete[] sparkles;

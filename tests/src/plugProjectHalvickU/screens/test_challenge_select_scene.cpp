@@ -4,8 +4,10 @@
 // the end, test mode on another member, and the scene in the table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Game/VsGameStates.h"
 #include "Graphics.h"
@@ -56,6 +58,8 @@ Game::VsGame::Challenge2DStageList* sampleList() {
     list->stages[3].flags |= Stage::kCleared | Stage::kComplete | Stage::kNewlyCleared | Stage::kNewlyCompleted;
     list->stages[3].floors = 7;
     list->stages[3].sprays[0] = 2;
+    list->stages[3].number = 4;
+    list->stages[4].number = 5;
     scores[3][0][0] = 4321;
     return list;
 }
@@ -176,4 +180,80 @@ TEST(ChallengeSelectScreen, TheTableMakesTheSelectScene) {
         HCHECK(scene->getMemberID() == ::Screen::tag("CHSELECT"));
         HCHECK(std::strcmp(scene->getArchiveName(), "res_challengeSelect.szs") == 0);
     }));
+}
+
+// The callbacks in drawing order: the name box's clip as 'Tmapti3' draws,
+// the shadow's then the name's message, the clip lifted, and only then the
+// other texts and the counters; both names are moved under the root, the
+// shadow first.
+TEST(ChallengeSelectScreen, TheNamesDrawLastInsideTheNameBox) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        Halvick::TChallengeScreen& main = *screen.main;
+        HCHECK(main.screen == screen.screen);
+        std::vector<const Z2DScreen::CallBackNode*> nodes;
+        for (CNode* n = screen.screen->callbacks.child; n; n = n->next)
+            nodes.push_back(static_cast<const Z2DScreen::CallBackNode*>(n));
+        HCHECK(nodes.size() > 4);
+        if (nodes.size() <= 4) return;
+        HCHECK(nodes[0] == &main.nameClip && nodes[0]->pane->getTag() == ::Screen::tag("Tmapti3"));
+        HCHECK(nodes[1]->pane == main.nameTexts[1] && main.nameTexts[1]->getTag() == ::Screen::tag("Tyel2"));
+        HCHECK(nodes[2]->pane == main.nameTexts[0] && main.nameTexts[0]->getTag() == ::Screen::tag("Tyel1"));
+        HCHECK(nodes[3] == &main.nameClipEnd && nodes[3]->pane == main.nameTexts[0]);
+        // Each name keeps its one message callback.
+        for (size_t i = 4; i < nodes.size(); ++i)
+            HCHECK(nodes[i]->pane != main.nameTexts[0] && nodes[i]->pane != main.nameTexts[1]);
+        const float box[4] = {320.0f, 70.0f, 560.0f, 100.0f};
+        const float whole[4] = {0.0f, 0.0f, 640.0f, 480.0f};
+        for (int i = 0; i < 4; ++i) {
+            HCHECK(main.nameClip.rect[i] == box[i]);
+            HCHECK(main.nameClipEnd.rect[i] == whole[i]);
+        }
+        HCHECK(main.nameTexts[0]->getParentPane() == screen.screen);
+        HCHECK(main.nameTexts[1]->getNextSibling() == main.nameTexts[0]);
+        // The grid's sparkles: its fifteen highlight panes.
+        HCHECK(main.sparkleCount == Halvick::TChallengeScreen::kSparklePanes);
+        HCHECK(main.animCount == Halvick::TChallengeSelect::kMainAnims);
+    }));
+}
+
+// Both names show the cursor stage's name message; a move slides them out
+// by the rules' offset from where the layout put them, and the next frame's
+// slide starts again from that place rather than from the last offset.
+TEST(ChallengeSelectScreen, TheNamesSlideFromTheirLayoutPlace) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        namespace sl = zbtest::select_layout;
+        Q2DPane* const* names = screen.main->nameTexts;
+        HCHECK(names[0]->getUserInfo() == Halvick::challengeStageNameTag(4));
+        HCHECK(names[1]->getUserInfo() == Halvick::challengeStageNameTag(4));
+        HCHECK(names[0]->getTranslateX() == sl::kNameX && names[0]->getTranslateY() == sl::kNameY);
+        HCHECK(names[0]->getAlpha() == 255);
+        // A move down started: the old name leaves upwards.
+        screen.logic.cursor.slide = Halvick::SlideDirection::Down;
+        screen.logic.infoSlide = true;
+        screen.logic.infoProgress = 1.0f;
+        for (int frame = 0; frame < 2; ++frame) {
+            screen.update();
+            const float dy = sl::kNameHeight * -1.3f * (1.0f - screen.logic.infoProgress);
+            HCHECK(dy < 0.0f);
+            HCHECK(std::fabs(names[0]->getTranslateY() - (sl::kNameY + dy)) < 1e-3f);
+            HCHECK(std::fabs(names[1]->getTranslateY() - (sl::kNameY + 2.0f + dy)) < 1e-3f);
+            HCHECK(names[0]->getTranslateX() == sl::kNameX);
+        }
+    }));
+}
+
+// The name box's clip is the grid's own: a layout without 'Tmapti3' stops
+// the program naming the select's source.
+TEST(ChallengeSelectScreen, ALayoutWithoutTheNameBoxStops) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        QKRHeap* root = heaptest::makeRoot(16u << 20);
+        sys = zbtest::standInSystem(0.6f);
+        zbtest::fake::reset_all();
+        QKRArchive* archive = mountSelect(root);
+        Halvick::TChallengeScreen main(archive, 1);
+        // The play-mode panel's layout has no name box.
+        main.create("challenge_modo_1p_2p.blo", 0x20000);
+    });
+    EXPECT_NE((r.out + r.err).find("challengeSelect2D"), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(r.exited_with(0));
 }

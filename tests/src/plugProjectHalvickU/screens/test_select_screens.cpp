@@ -148,6 +148,19 @@ TEST_F(SelectScreens, ChallengeCursorRepeatSpeedsUpWhileHeld) {
         EXPECT_EQ(sounds(challenge_select_se::kMove), before + 1);
     }
 }
+// A lit panel's light follows the grid's colour animation, and while the
+// squad dives it never fades below 150.
+TEST_F(SelectScreens, ChallengeLightFollowsTheColourAnimationAndHoldsWhileDiving) {
+    struct Case {
+        std::uint8_t anim;
+        bool diving;
+        std::uint8_t light;
+    };
+    const Case cases[] = {{255, false, 255}, {100, false, 100}, {0, false, 0},
+                          {100, true, 150},  {200, true, 200},  {150, true, 150}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Halvick::challengeLightAlpha(c.anim, c.diving), c.light) << int(c.anim) << " diving " << c.diving;
+}
 
 // Z opens and closes the rules; while they are up the cursor stays, A does
 // not open the play-mode panel, and B closes them.
