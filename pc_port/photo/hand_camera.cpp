@@ -35,7 +35,10 @@ bool handCameraSetting() { return bw_vr_settings()->handCamera; }
 const pcvr::FrameState* handCameraFrameState() { return bw_vr_frame(); }
 const pcvr::WorldMapping* handCameraMapping() { return bw_vr_world_mapping(); }
 
-HandCameraCalls handCameraStandins() {
+// Constant, so that the file's state holds them before any unit's start-up
+// code runs: the game's own calls are put in by another unit's initialiser,
+// which may run first.
+constexpr HandCameraCalls handCameraStandins() {
     HandCameraCalls c{};
     c.vrActive = bw_vr_active;
     c.frame = handCameraFrameState;
@@ -87,7 +90,7 @@ struct HandCameraFile {
     double lastHint = -10;
     double lastTestLine = -10;
 };
-HandCameraFile g_hand_camera;
+constinit HandCameraFile g_hand_camera;
 
 float handCameraWrap(float a) {
     while (a > pcvr::kPi) a -= 2 * pcvr::kPi;

@@ -764,22 +764,9 @@ int party_capture_after(const std::string& out, size_t at) {
 
 // The test words set off the party, a doze and the photo poses: the party's
 // dancers move in the eye against the same moment with the quirks off while
-// the rest of the picture stays as it was.
-// Disabled: while the party dances, flat grey-blue and white sheets spread
-// over the ground from the squad and cover the captain's shadow in every
-// capture (about 0.09 of the rest of the eye differs from the quirks-off
-// run; with the headset's clock on the wall clock as well). Everything else
-// the case checks holds, at the same frame on every run. It waits for that
-// drawing fault to be mended. What is known of it: the sheets are pure white
-// (255 255 255), no body's colour, and the grey-blue is that white under the
-// captain's shadow; they are thickest in the first second of the party and
-// come back now and then. They stay with the round shadows off
-// (BRIMWATER_TEST_NO_ROUND_SHADOWS) and with either the posed joints' turns
-// or the blend toward the rest pose left alone, and go with every part of the
-// posing off (ZIBBET_VR_TEST_ANIMS_DEBUG=nohold,nojoints,noroot,noaim,nostem):
-// something drawn from a posed Zibbi's joints. Their share of the eye varies
-// from run to run: some runs pass.
-TEST_F(SampleDiscHeadsetCreatures, DISABLED_TheTestWordsSetOffThePartyADozeAndPhotoPoses) {
+// the rest of the picture stays as it was (the leaves on the dancers' heads
+// among it, drawn from their own vertices).
+TEST_F(SampleDiscHeadsetCreatures, TheTestWordsSetOffThePartyADozeAndPhotoPoses) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const auto [on, off] = run_on_and_off(tmp, party_run, "headset-party");
     ASSERT_TRUE(both_ended(on, off));

@@ -32,6 +32,9 @@ public:
     void calcJointMaterials(uint16_t joint, const float (*m)[4]);
     // Q3DSys's post-transform texture-matrix flag from load flag 0x20.
     void applySysFlags() const;
+    // For a model data drawn without a model of its own (the shared heads
+    // and leaves): the system's current vertex arrays become its own.
+    void useOwnVertexArrays() const;
     // Puts this system's texture loads in place of the texture numbers the
     // materials' stored lists hold.
     void patchTextureCommands();

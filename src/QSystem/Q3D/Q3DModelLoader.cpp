@@ -770,6 +770,14 @@ void Q3DModelData::applySysFlags() const {
     }
 }
 
+// The shapes take their array bases from the system's current arrays, which
+// the last model drawn left pointing at its own vertices.
+void Q3DModelData::useOwnVertexArrays() const {
+    q3dSys.positionArray = vertexData.positions;
+    q3dSys.normalArray = vertexData.normals;
+    q3dSys.colorArray = vertexData.colors[0];
+}
+
 void Q3DModelData::calcJointMaterials(uint16_t joint, const float (*m)[4]) {
     applySysFlags();
     if (joint >= jointTree.jointCount || !jointTree.joints[joint]) return;

@@ -57,6 +57,7 @@ void NaviMgr::doViewportDraw(Viewport* viewport) {
     const Matrix34f& view = *viewport->getMatrix(true);
     const uint8_t viewBits = uint8_t(Creature::kLODVisible | Creature::kLODViewport0 << viewport->vpNo);
     leaf->applySysFlags();
+    leaf->useOwnVertexArrays();
     q3dSys.textureTable = leaf->materialTable.texture;
     q3dSys.currentModel = nullptr;
     for (Q3DMaterial* material = leaf->jointTree.joints[0]->materials; material; material = material->next) {

@@ -237,6 +237,7 @@ void ZibbiMgr::drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits)
 void ZibbiMgr::drawHeadBatch(Q3DModelData* data, const Matrix34f& view, const pc_mtx34* const* worlds, int count) {
     if (!data || data->jointTree.jointCount == 0 || count == 0) return;
     data->applySysFlags();
+    data->useOwnVertexArrays();
     q3dSys.textureTable = data->materialTable.texture;
     q3dSys.currentModel = nullptr;
     for (Q3DMaterial* material = data->jointTree.joints[0]->materials; material; material = material->next) {

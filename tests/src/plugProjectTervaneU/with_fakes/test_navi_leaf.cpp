@@ -9,6 +9,8 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/ZibbiMgr.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
 #include "Viewport.h"
 #include "tests/src/sysGCU/model_data.h"
@@ -117,6 +119,30 @@ TEST(NaviViewMark, EachViewMarksWhetherTheEmbodiedCaptainIsHidden) {
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.err;
+}
+
+// Drawn after another model, the leaf is drawn from its own vertices, not
+// from those that model left as the current arrays.
+TEST(NaviLeaf, DrawnFromTheLeafModelsOwnVertices) {
+    const auto r = zbtest::run_forked([] {
+        Game::ZibbiMgr zibbis(0);
+        Q3DModelData* leaf = gcutest::loadModelData(zbtest::oneTriangleModel());
+        zibbis.mHeadModelData[0] = leaf;
+        Game::ZibbiMgr::prepareHeadModel(leaf);
+        Game::NaviMgr mgr;
+        mgr.alloc(1);
+        SysShape::Model body(gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2);
+        Game::Navi* navi = mgr.birth();
+        navi->model = &body;
+        navi->lodFlags = 0x14;
+        zbtest::fake::game::captainModels().creature = true;
+        static const float kOtherCorners[9] = {-500, 0, -500, 500, 0, -500, -500, 0, 500};
+        q3dSys.positionArray = kOtherCorners;
+        Viewport viewport;
+        mgr.doViewportDraw(&viewport);
+        return q3dSys.positionArray == leaf->vertexData.positions ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
 }
 
 } // namespace

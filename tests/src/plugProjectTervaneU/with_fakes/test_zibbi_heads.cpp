@@ -8,6 +8,8 @@
 
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
 #include "Viewport.h"
 #include "tests/src/sysGCU/model_data.h"
@@ -67,6 +69,36 @@ TEST(ZibbiHeads, BatchedByHeadModelAtEachLeafTip) {
         mgr.doViewportDraw(&viewport);
         if (gxrec::count(gxrec::Fn::GXLoadPositionMatrix) != 1) status = 3; // the yellow one
         for (int i = 0; i < 6; ++i) mgr.getAt(i)->mHappaTopJoint = nullptr;
+        return status;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
+}
+
+// The heads have no model of their own: drawn after a body, they are drawn
+// from their own vertices, not the body's (the body's corners there turned
+// a leaf into a sheet as large as the last thing drawn).
+TEST(ZibbiHeads, DrawnFromTheHeadModelsOwnVertices) {
+    const auto r = zbtest::run_forked([] {
+        Game::ZibbiMgr mgr(1);
+        for (Q3DModelData*& head : mgr.mHeadModelData) head = nullptr;
+        Q3DModelData* leaf = gcutest::loadModelData(zbtest::oneTriangleModel());
+        Game::ZibbiMgr::prepareHeadModel(leaf);
+        mgr.mHeadModelData[0] = leaf;
+        SysShape::Model tip(gcutest::loadModelData(zbtest::oneTriangleModel()), 0, 1);
+        Zibbi* z = mgr.birth(nullptr);
+        z->mKind = uint8_t(Zibbi::Blue);
+        z->changeHappa(Zibbi::Leaf);
+        z->lodFlags = 0x14;
+        z->mHappaTopJoint = &tip.joints[0];
+        // What the last body drawn left as the current arrays.
+        static const float kBodyCorners[9] = {-500, 0, -500, 500, 0, -500, -500, 0, 500};
+        q3dSys.positionArray = kBodyCorners;
+        q3dSys.normalArray = q3dSys.colorArray = nullptr;
+        Viewport viewport;
+        mgr.doViewportDraw(&viewport);
+        int status = q3dSys.positionArray == leaf->vertexData.positions ? 0 : 1;
+        if (q3dSys.colorArray != leaf->vertexData.colors[0]) status = 2;
+        z->mHappaTopJoint = nullptr;
         return status;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
