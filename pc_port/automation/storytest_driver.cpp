@@ -5,6 +5,7 @@
 // captain-switch lab, the story preset's hand-off, the tours with the
 // closing after them, the next-morning check and two one-time story lines.
 #include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "hooks/automation.h"
@@ -42,12 +43,16 @@ enum DayStep {
 constexpr int kRedOnion = 1;
 enum HandOffPreset { kHandOffDebt = 1, kHandOffEnding = 4 };
 
+constexpr std::size_t kMusicText = 199;
+
 struct Driver {
     // camera watch
     float cameraPending = 0.0f;
     bool cameraWarned = false;
-    // music log
-    std::string music = "?";
+    // music log: the last line's list in place, as a string's buffer would
+    // come from the stage's heap, which goes with the stage (a cave's
+    // music was read back after its floor's heap was freed)
+    char music[kMusicText + 1] = "?";
     // day-1 autopilot
     bool dayAnnounced = false;
     float dayInPlay = 0.0f;
@@ -114,7 +119,6 @@ void watchCamera(float dt) {
     d.cameraWarned = false;
 }
 
-constexpr std::size_t kMusicText = 199;
 constexpr int kSeqStream = 1;
 constexpr int kSeqEffect = 5;
 
@@ -135,9 +139,8 @@ void logMusic() {
     if (!game().soundScene(&seqs)) return;
     const std::string text = musicList(seqs);
     if (text == g_driver.music) return;
-    print(test_boot_format("[story] music: %s (was %s; t=%.1f)\n", text.c_str(), g_driver.music.c_str(),
-                           clock_seconds()));
-    g_driver.music = text;
+    print(test_boot_format("[story] music: %s (was %s; t=%.1f)\n", text.c_str(), g_driver.music, clock_seconds()));
+    std::snprintf(g_driver.music, sizeof g_driver.music, "%s", text.c_str());
 }
 
 void announceDayOne() {

@@ -12,6 +12,8 @@
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/ItemZibbihead.h"
+#include "Game/Zibbi.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
@@ -48,6 +50,11 @@ constexpr float kDayEndLead = 12.0f;    // seconds of play left after the day-en
 constexpr int kPhantomType = 99;        // the BlackMan's enemy type
 constexpr float kPhantomAhead = 140.0f; // units ahead of the captain
 constexpr int kPhantomDemoFlag = 50;    // the Drench Phantom's first-time scene
+// The planted sprouts stand in a row this far to the captain's side, out of
+// reach of his A (which would pluck one rather than ask at the geyser).
+constexpr float kSproutsAside = 120.0f;
+constexpr float kSproutSpacing = 12.0f;
+constexpr int kMostSprouts = 10;
 
 // The switches, read once on the first frame that runs.
 struct Settings {
@@ -58,6 +65,7 @@ struct Settings {
     float warpAt = 2.5f;
     float phantom = -1.0f;
     float dayEnd = -1.0f;
+    int sprouts = 0;
 };
 
 // The run-long state: the current stage's clock and which stage each
@@ -74,6 +82,7 @@ struct DriverState {
     int surfaceMusicKey = kNoKey;
     int floorMusicKey = kNoKey;
     int warpKey = kNoKey;
+    int sproutsKey = kNoKey;
     float nextTimeLog = 0.0f;
     float dayEndClock = 0.0f;
     bool dayEndDone = false;
@@ -114,6 +123,7 @@ void readSettings() {
     g_settings.warpAt = test_boot_env_decimal("BRIMWATER_WARP_AT", 2.5f);
     g_settings.phantom = test_boot_env_decimal("BRIMWATER_PHANTOM", -1.0f);
     g_settings.dayEnd = test_boot_env_decimal("BRIMWATER_DAYEND", -1.0f);
+    g_settings.sprouts = test_boot_env_integer("BRIMWATER_BOOT_SPROUTS", 0);
 }
 
 Game::Navi* activeCaptain() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
@@ -266,6 +276,28 @@ void phantomStep(bool inCave) {
     Game::playData().setDemoFlag(kPhantomDemoFlag);
 }
 
+// A floor or area with a buried sprout is one where not every Zibbi walks:
+// the floor questions then warn without refusing.
+void sproutsStep() {
+    if (g_settings.sprouts <= 0 || g_driver.sproutsKey == g_driver.stageKey) return;
+    if (g_driver.stageClock < g_settings.warpAt || !Game::ItemZibbihead::mgr) return;
+    Game::Navi* captain = activeCaptain();
+    if (!captain) return;
+    g_driver.sproutsKey = g_driver.stageKey;
+    const Vector3f at = captain->getPosition();
+    const int count = g_settings.sprouts < kMostSprouts ? g_settings.sprouts : kMostSprouts;
+    int planted = 0;
+    for (int k = 0; k < count; ++k) {
+        Vector3f spot(at.x + kSproutsAside, at.y, at.z + kSproutSpacing * float(k));
+        if (Game::mapMgr) spot.y = Game::mapMgr->getMinY(spot);
+        Game::ItemZibbihead::InitArg arg(Game::Zibbi::Red, spot);
+        if (!Game::ItemZibbihead::mgr->birth(arg)) break;
+        ++planted;
+    }
+    test_boot_log("[Brimwater] test sprouts: %d planted %.0f units beside the captain%c", planted,
+                  double(kSproutsAside), '\n');
+}
+
 // The warp runs until it says it is done; the Drench Phantom step only at
 // the stage's first warp attempt, so a stall restart does not repeat it.
 void warpStep(bool inCave) {
@@ -320,6 +352,7 @@ void test_boot_frame() {
     } else {
         musicStep(MusicPlace::Floor);
     }
+    sproutsStep();
     warpStep(inCave);
     cavetest_update(g_driver.stageClock);
     dayEndStep(inCave, dt);

@@ -5,7 +5,8 @@
 // runs the save flow (a test boot saves nothing), the results cutscene ends
 // and the world map follows with the rocket over area 0, then over area 1,
 // which the day opened; left brings it back, A and A on the window's first
-// row land it, and the next day's area loads.
+// row land it, and the next day's area loads. The end of a cave by its
+// geyser: the question, the cave result, and the surface after it.
 #include <map>
 #include <string>
 #include <vector>
@@ -154,4 +155,76 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     ASSERT_TRUE(area) << "the next day's area never shows";
     keep_png(*area, "dayend_next_day");
     EXPECT_FALSE(shows_map(area->picture));
+}
+
+namespace {
+
+// The cave's last floor with its geyser: the captain warped beside it, one
+// sprout planted on the floor (so the question warns, its cursor on No,
+// without refusing), A asks, up and A answer yes; the escape cutscene ends
+// at once and the cave result follows. A closes it, and the surface's load
+// begins with its course name.
+constexpr int kGeyserFrames = 2600;
+constexpr int kGeyserAskAt = 900;
+constexpr int kGeyserUpAt = 1150;
+constexpr int kGeyserYesAt = 1220;
+constexpr int kResultCloseAt = 1700;
+constexpr int kResultSecondAt = 2100;
+
+std::string geyserPresses() {
+    const auto at = [](int frame, const char* key) { return std::to_string(frame) + ":" + key; };
+    return at(kGeyserAskAt, "A") + "," + at(kGeyserUpAt, "U") + "," + at(kGeyserYesAt, "A") + "," +
+           at(kResultCloseAt, "A") + "," + at(kResultSecondAt, "A");
+}
+
+// The cave result's list window full of its row colours and its totals'
+// band below it.
+bool shows_cave_totals(const Picture& p) {
+    using namespace cave_result_layout;
+    const double rows = share(p, kWindowX, kWindowY, kWindowWidth, kWindowHeight, sc::kCaveResultRowEven) +
+                        share(p, kWindowX, kWindowY, kWindowWidth, kWindowHeight, sc::kCaveResultRowOdd);
+    return rows > 0.8 && share(p, kWindowX, kTotalsY, kWindowWidth, kTotalsHeight, sc::kCaveResultTotals) > 0.8;
+}
+
+// The floor's files the disc lacks and the escape cutscene's, which ends at
+// once.
+std::map<std::string, std::string> geyserLacks() {
+    std::map<std::string, std::string> lacks = kCaveFloorLacks;
+    for (const auto& [file, why] : kFirstAreaLacks) lacks.emplace(file, why);
+    lacks.emplace("/user/Dorrit/movie/s0C_cv_escape/demo.szs", "the escape cutscene ends at once");
+    return lacks;
+}
+
+} // namespace
+
+TEST_F(SampleDiscDayEnd, TheGeysersYesEndsTheCaveInItsResultAndTheSurfacesLoadBegins) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kGeyserFrames;
+    options.padScript = geyserPresses();
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"BRIMWATER_FLOOR", "2"},
+                   {"BRIMWATER_WARP", "geyser"},
+                   {"BRIMWATER_BOOT_SPROUTS", "1"},
+                   {"BRIMWATER_LOG_SCENES", "1"}};
+    const GameRun run = play(tmp, inst, "cave_geyser", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, geyserLacks()), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_TRUE(in_order(out, {"test sprouts: 1 planted", "scene 10016 is current", "cutscene s0C_cv_escape starts",
+                               "cutscene s0C_cv_escape ends", "scene 20000 is current", "scene 10014 is current"}))
+        << out;
+    // The question answered yes once: the cave's HUD never came back.
+    EXPECT_EQ(count_of(out, "scene 10016 is current"), 1u) << out;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kGeyserFrames, kGeyserAskAt);
+    const Shot* totals = first_shot_between(shots, kGeyserYesAt, kResultCloseAt, shows_cave_totals);
+    ASSERT_TRUE(totals) << "the cave result's rows and totals never show";
+    keep_png(*totals, "cave_geyser_result");
+    EXPECT_FALSE(last_shot_between(shots, kResultSecondAt + 200, kGeyserFrames + 1, shows_cave_totals))
+        << "the cave result stays after A";
 }

@@ -357,11 +357,12 @@ constexpr std::string_view kCourseList =
 // sample course: the area's course-in and the floor's (and the new game's
 // opening cutscene and the Zibbi supply that follows the area's course-in,
 // sample_disc_movie.cpp), and the first sunset the HUD's warning asks for
-// as it ends. The course-ins and the sunset do not fade out before their
-// load, so play is not held up by them.
+// as it ends, and the floor's escape by its geyser, which the game waits
+// for before the cave result. These do not fade out before their load, so
+// play is not held up by them.
 std::vector<zbtest::MovieRecord> sample_start_movies() {
     std::vector<zbtest::MovieRecord> records;
-    for (const char* folder : {"s00_coursein", "s0B_cv_coursein", "g09_first_sunset"}) {
+    for (const char* folder : {"s00_coursein", "s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape"}) {
         zbtest::MovieRecord r;
         r.folder = folder;
         r.fadeFlags = 0;
