@@ -139,7 +139,11 @@ TEST_F(WorkerFixture, TheUnplugTestTakesTheDeviceAwayAndBack) {
 TEST_F(WorkerFixture, AStalledDeviceIsFoundByTheDeliveryTimeout) {
     zbtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     zbtest::ScopedEnv mode("ZIBBET_VR_MIC", "device");
-    zbtest::ScopedEnv unplug("ZIBBET_VR_MIC_TEST_UNPLUG", "3-4:stall");
+    // The stall lasts past the moment it is found (1.5 s after the last
+    // delivery, at 4.5 s): had it ended first, its end's device-added event
+    // would reopen the device at once, and the closed state between could
+    // pass unseen.
+    zbtest::ScopedEnv unplug("ZIBBET_VR_MIC_TEST_UNPLUG", "3-6:stall");
     MicState& m = bw_audio_mic_state();
     capture();
     wish();
