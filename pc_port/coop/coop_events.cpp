@@ -223,11 +223,6 @@ void testHooks(const CoopSnapshot& s) {
     e.knockOutPlayer = -1;
 }
 
-bool eventsSessionActive() {
-    const CoopSession& c = bw_coop_session();
-    return (c.coopStage && bw_coop_session_calls().coopStage()) || c.twoPlayerVr;
-}
-
 bool headsetCaptainDown(const CoopSnapshot& s) {
     return s.valid && s.story && s.active && !s.alive[0] && s.alive[1] && !s.cutscene;
 }
@@ -250,7 +245,7 @@ void bw_coop_play_events(double clock) {
 
 int bw_coop_spectator_mode(int mode) {
     CoopSession& c = bw_coop_session_edit();
-    if ((mode != 2 && mode != 4) || !bw_vr_active() || !eventsSessionActive()) {
+    if ((mode != 2 && mode != 4) || !bw_vr_active() || !bw_coop_session_active()) {
         c.spectatorOn = false;
         return mode;
     }

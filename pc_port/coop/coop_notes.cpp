@@ -299,14 +299,8 @@ void bw_coop_draw_headset_note(int eye) {
         note.cardPose = bw_coop_headset_card_pose(bw_vr_frame()->head.pose);
         note.placed = true;
     }
-    const float at[4][2] = {{-kCardHalfWidth, -kCardHalfHeight},
-                            {kCardHalfWidth, -kCardHalfHeight},
-                            {kCardHalfWidth, kCardHalfHeight},
-                            {-kCardHalfWidth, kCardHalfHeight}};
     float corners[12];
-    const pcvr::Mat34& p = note.cardPose;
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < 3; ++i) corners[c * 3 + i] = p.m[i][3] + p.m[i][0] * at[c][0] + p.m[i][1] * at[c][1];
+    bw_note_card_corners(note.cardPose, kCardHalfWidth, kCardHalfHeight, corners);
     float mvp[16];
     bw_note_eye_transform(eye, mvp);
     bw_coop_draw_note_quad(mvp, alpha, corners, 0);

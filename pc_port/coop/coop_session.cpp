@@ -159,11 +159,6 @@ void followTwoPlayerModes() {
 
 // ---- the frame step's parts ----
 
-bool sessionActive() {
-    const CoopSession& c = state().session;
-    return (c.coopStage && state().calls.coopStage()) || c.twoPlayerVr;
-}
-
 // The friend's gamepad keeps working while the desktop window has no focus
 // (the headset's runtime usually has it).
 void followBackgroundInput(bool active) {
@@ -292,13 +287,13 @@ void bw_coop_update(double clock) {
         return;
     }
     followTwoPlayerModes();
-    const bool active = sessionActive();
+    const bool active = bw_coop_session_active();
     followBackgroundInput(active);
     if (c.coopStage && !s.calls.coopStage() && !c.twoPlayerVr) {
         c.coopStage = false;
         bw_coop_log("[VR coop] the co-op session ended (the title)\n");
     }
-    if (!sessionActive()) {
+    if (!bw_coop_session_active()) {
         padsBackWhenRouted("no co-op session");
         c.snapshotValid = false;
         return;
@@ -312,10 +307,12 @@ void bw_coop_update(double clock) {
 
 bool bw_coop_session_coop_play() { return coopPlay(); }
 
-bool bw_coop_two_players() {
+bool bw_coop_session_active() {
     const CoopSession& c = state().session;
-    return bw_vr_active() && ((c.coopStage && state().calls.coopStage()) || c.twoPlayerVr);
+    return (c.coopStage && state().calls.coopStage()) || c.twoPlayerVr;
 }
+
+bool bw_coop_two_players() { return bw_vr_active() && bw_coop_session_active(); }
 
 bool bw_coop_headset_owns_captain(int slot) {
     if (!bw_vr_active()) return true;

@@ -90,8 +90,10 @@ int bw_coop_spectator_mode(int mode);
 // The captain-switch button in co-op: true when the switch is refused (each
 // player keeps a captain) and must not reach the game.
 bool bw_coop_refuse_captain_switch(bool pressed);
-// VR active and a co-op stage that the rules still call one, or a
-// two-player mode played in VR.
+// A co-op stage that the rules still call one, or a two-player mode played
+// in VR (whether VR still runs is the caller's question).
+bool bw_coop_session_active();
+// VR active and the session active.
 bool bw_coop_two_players();
 // (The game's questions, `bw_coop_headset_owns_captain`, `bw_coop_title_coop`
 // and `bw_coop_full_screen_viewports`, are declared in its hook headers.)

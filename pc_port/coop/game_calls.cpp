@@ -129,8 +129,6 @@ bool fillSnapshot(CoopSnapshot& r) {
     return true;
 }
 
-float vrFrameStep() { return bw_vr_frame()->dt; }
-
 // The friend's test sprouts: a fan in front of his captain, 18 units out,
 // buried and ready to pluck.
 void plantSprouts(int count) {
@@ -182,14 +180,12 @@ const bool g_coopSessionCallsInstalled = [] {
     c.coopTwoCaptains = rules_coop_two_captains;
     c.captainModel = captains_current_model;
     c.inPlay = bw_play_in_play;
-    c.noMonitor = bw_vr_test_no_window;
     c.settingCoop = settingCoop;
     c.switchSettingCoopOn = switchSettingCoopOn;
     c.assignPlayerDevice = pc_input_assign_player_device;
     c.resetPlayerDevices = pc_input_reset_player_devices;
     c.playerDevice = pc_input_get_player_device;
     c.player2Pad = pc_input_get_player2_pad;
-    c.frameStep = vrFrameStep;
     c.hapticPulse = bw_vr_haptic_pulse;
     c.plantSprouts = plantSprouts;
     c.knockOut = knockOut;

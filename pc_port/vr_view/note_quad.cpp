@@ -129,6 +129,14 @@ void bw_note_quad_draw(const NoteQuad& quad, GLuint texture, const float mvp[16]
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void bw_note_card_corners(const pcvr::Mat34& frame, float halfWidth, float halfHeight, float corners[12]) {
+    const float at[4][2] = {
+        {-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 3; ++i)
+            corners[c * 3 + i] = frame.m[i][3] + frame.m[i][0] * at[c][0] + frame.m[i][1] * at[c][1];
+}
+
 void bw_note_quad_vertices(const float corners[12], float vertices[30]) {
     // Corners 0, 1, 2 and 0, 2, 3 with the picture's corners.
     const int order[6] = {0, 1, 2, 0, 2, 3};

@@ -51,6 +51,11 @@ void bw_note_quad_upload(const NoteQuad& quad, GLuint& texture, const std::uint8
 void bw_note_quad_draw(const NoteQuad& quad, GLuint texture, const float mvp[16], float alpha,
                        const float vertices[30]);
 
+// A card's four corners in the room: its frame's centre plus its X and Y
+// axes times the half width and half height (bottom left, bottom right, top
+// right, top left: x, y, z each).
+void bw_note_card_corners(const pcvr::Mat34& frame, float halfWidth, float halfHeight, float corners[12]);
+
 // The four corners (bottom left, bottom right, top right, top left: x, y, z
 // each) as the quad's six vertices with their texture coordinates.
 void bw_note_quad_vertices(const float corners[12], float vertices[30]);

@@ -180,10 +180,8 @@ float noteAlpha(double d) {
 // The panel's corners, 0.66 m wide and 0.132 m high.
 void quad(float vertices[30]) {
     const pcvr::Mat34& p = g_note.panel;
-    const float at[4][2] = {{-0.33f, -0.066f}, {0.33f, -0.066f}, {0.33f, 0.066f}, {-0.33f, 0.066f}};
     float corners[12];
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < 3; ++i) corners[c * 3 + i] = p.m[i][3] + p.m[i][0] * at[c][0] + p.m[i][1] * at[c][1];
+    bw_note_card_corners(p, 0.33f, 0.066f, corners);
     bw_note_quad_vertices(corners, vertices);
 }
 
