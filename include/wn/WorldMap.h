@@ -270,6 +270,7 @@ private:
     void reveal(bool tick);
     void flyToNew(bool tick);
     void fly(bool tick);
+    void arriveAt(const Q2DPane* hover);
     void choose(bool tick);
     void window(Game::WorldMap::Result& result, bool quit);
     void approach(bool tick);

@@ -98,11 +98,18 @@ void closeFourthArea(Game::PlayData& play) {
 // collected in the first-collection memory, and seen: the encyclopedia lists
 // them as found, and the completion shows, each played once a category is
 // whole, are behind the player.
-void collectEveryTreasure(Game::PlayData& play) {
+// A hoard short of its last treasure: the whole one ends the game at the
+// next repayment check.
+enum class LastTreasure { Collected, Left };
+
+void collectEveryTreasure(Game::PlayData& play, LastTreasure last = LastTreasure::Collected) {
     if (!play.mFirstMemory) return;
     for (const int kind : {Game::PelletKindTreasure, Game::PelletKindItem})
-        if (Game::KindCounter* counter = play.mFirstMemory->counterOf(kind))
-            for (int index = 0; index < counter->length(); index++) play.markCollected(kind, index);
+        if (Game::KindCounter* counter = play.mFirstMemory->counterOf(kind)) {
+            const bool leaveOne = kind == Game::PelletKindTreasure && last == LastTreasure::Left;
+            const int count = leaveOne ? counter->length() - 1 : counter->length();
+            for (int index = 0; index < count; index++) play.markCollected(kind, index);
+        }
     play.markEncyclopediaSeen();
 }
 
@@ -112,6 +119,18 @@ void printApplied(const Game::PlayData& play, int preset, int debt) {
     const bool paid = play.mClearFlags & Game::PlayData::kDebtRepaid;
     test_boot_log("[story state] %s (day %d, %d Brasks, debt %d%s)\n", kPresets[preset - 1].description, day,
                   play.mMoney, debt, paid ? " paid" : "");
+}
+
+// BRIMWATER_BOOT_HOARD: the hoard but its last treasure collected without
+// the story's milestones, so that the encyclopedia lists its entries as
+// found on a boot whose story stands at its start (the debt unpaid) and
+// whose day plays on.
+void applyBootHoard(Game::PlayData& play) {
+    const char* value = test_boot_env_text("BRIMWATER_BOOT_HOARD");
+    if (!value || value[0] == '\0' || value[0] == '0') return;
+    collectEveryTreasure(play, LastTreasure::Left);
+    test_boot_log(
+        "[story state] BRIMWATER_BOOT_HOARD: every item and every treasure but the last collected and seen\n");
 }
 
 } // namespace
@@ -125,9 +144,11 @@ bool storytest_state_preset_applied() { return g_story.presetApplied; }
 bool storytest_fourth_area_closed() { return g_story.fourthAreaClosed; }
 
 void storytest_apply_state_preset() {
-    const int preset = storytest_state_preset();
-    if (preset == kNoPreset || !Game::PlayData::hasGlobal()) return;
+    if (!Game::PlayData::hasGlobal()) return;
     Game::PlayData& play = Game::playData();
+    applyBootHoard(play);
+    const int preset = storytest_state_preset();
+    if (preset == kNoPreset) return;
     g_story.presetApplied = true;
     leaveFirstDay();
     const int debt = debtTotal();

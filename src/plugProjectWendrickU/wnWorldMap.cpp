@@ -716,24 +716,31 @@ void WorldMap::newAreaSparkle() {
 }
 
 void WorldMap::flyToNew(bool tick) {
-    const float d2 = steerRocket(areaPane("Nwait0", currentArea), tick);
+    Q2DPane* hover = areaPane("Nwait0", currentArea);
+    const float d2 = steerRocket(hover, tick);
     placeRocket(tick);
     iconsFollow(tick);
-    if (d2 < parms.arriveDist2) {
-        state = kHover;
-        soundMode(kModeHover);
-    }
+    if (d2 < parms.arriveDist2) arriveAt(hover);
 }
 
 void WorldMap::fly(bool tick) {
     const float d2 = steerRocket(hoverPane, tick);
     placeRocket(tick);
     iconsFollow(tick);
-    if (d2 < parms.arriveDist2) {
-        state = kHover;
-        soundMode(kModeHover);
-    }
+    if (d2 < parms.arriveDist2) arriveAt(hoverPane);
     checkInput(tick);
+}
+
+// The rocket has reached an area's hover pane and waits there. The line
+// names the pane, so that a run of the game can tell where the rocket
+// settled from the layout's own names.
+void WorldMap::arriveAt(const Q2DPane* hover) {
+    state = kHover;
+    soundMode(kModeHover);
+    char name[9] = "";
+    if (hover) ::Screen::tagText(hover->getTag(), name);
+    std::printf("[Brimwater] world map: the rocket waits at %s\n", hover ? name : "no pane");
+    std::fflush(stdout);
 }
 
 void WorldMap::choose(bool tick) {

@@ -5,14 +5,17 @@
 // runs the save flow (a test boot saves nothing), the results cutscene ends
 // and the world map follows with the rocket over area 0, then over area 1,
 // which the day opened; left brings it back, A and A on the window's first
-// row land it, and the next day's area loads. The end of a cave by its
-// geyser: the question, the cave result, and the surface after it.
+// row land it, and the next day's area loads. Where the rocket waits is
+// told twice: by the hover pane the map names in its log, and by the
+// rocket's colour over that area in the picture. The end of a cave by its
+// geyser: the question, the cave result, and the surface drawn after it.
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/day_end_script.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave_result.h"
@@ -29,14 +32,9 @@ namespace {
 namespace wl = world_map_layout;
 namespace sc = sample_colours;
 
-constexpr const char* kDayEndAfter = "10";
+using day_end_script::kFirstPress;
+using day_end_script::kLastPagePress;
 constexpr int kDayEndFrames = 5000;
-// A from the day's end on, twice a second: it cuts the cutscene's start, the
-// title and each page's count short, turns the pages and runs the save flow
-// on the mail. The presses stop before the world map opens.
-constexpr int kFirstPress = 1400;
-constexpr int kLastPagePress = 3000;
-constexpr int kPressEvery = 45;
 // The map opens as the results cutscene ends (about frame 3160), with the
 // rocket over area 0 while it reveals area 1; then the rocket flies there.
 // Left takes it back, A asks to land, A on the first row answers yes.
@@ -46,9 +44,8 @@ constexpr int kYesAt = 4250;
 constexpr double kBackdropShare = 0.6;
 
 std::string presses() {
-    const int pagePresses = (kLastPagePress - kFirstPress) / kPressEvery + 1;
-    return held_key_script('A', kFirstPress, pagePresses, kPressEvery) + "," + std::to_string(kBackAt) + ":<," +
-           std::to_string(kLandAt) + ":A," + std::to_string(kYesAt) + ":A";
+    return day_end_script::page_presses() + "," + std::to_string(kBackAt) + ":<," + std::to_string(kLandAt) + ":A," +
+           std::to_string(kYesAt) + ":A";
 }
 
 double share(const Picture& p, float x, float y, float w, float h, const sc::Rgb& colour) {
@@ -103,7 +100,7 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     options.frames = kDayEndFrames;
     options.padScript = presses();
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_DAYEND", kDayEndAfter}, {"BRIMWATER_LOG_SCENES", "1"}};
+    options.env = day_end_script::day_end_env();
     const GameRun run = play(tmp, inst, "dayend", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -112,6 +109,7 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
         << "the sample disc lacks these";
     EXPECT_TRUE(in_order(out, {"cutscene s02_dayend_result starts", "scene 20010 is current", "scene 20003 is current",
                                "scene 20004 is current", "scene 20005 is current", "cutscene s02_dayend_result ends",
+                               "world map: the rocket waits at Nwait1", "world map: the rocket waits at Nwait0",
                                "world map: action 1 on area 0", "scene 10000 is current"}))
         << out;
     // The save flow ran on the mail and saved nothing.
@@ -162,9 +160,9 @@ namespace {
 // The cave's last floor with its geyser: the captain warped beside it, one
 // sprout planted on the floor (so the question warns, its cursor on No,
 // without refusing), A asks, up and A answer yes; the escape cutscene ends
-// at once and the cave result follows. A closes it, and the surface's load
-// begins with its course name.
-constexpr int kGeyserFrames = 2600;
+// at once and the cave result follows. A closes it, the surface loads under
+// its course name, and the return's cutscene fades the area in.
+constexpr int kGeyserFrames = 3200;
 constexpr int kGeyserAskAt = 900;
 constexpr int kGeyserUpAt = 1150;
 constexpr int kGeyserYesAt = 1220;
@@ -192,6 +190,8 @@ std::map<std::string, std::string> geyserLacks() {
     std::map<std::string, std::string> lacks = kCaveFloorLacks;
     for (const auto& [file, why] : kFirstAreaLacks) lacks.emplace(file, why);
     lacks.emplace("/user/Dorrit/movie/s0C_cv_escape/demo.szs", "the escape cutscene ends at once");
+    lacks.emplace("/user/Dorrit/movie/s0E_return_cave/demo.szs", "the return's cutscene ends at once");
+    lacks.emplace("/user/Dorrit/movie/g08_first_return/demo.szs", "the first return's scene ends at once");
     return lacks;
 }
 
@@ -216,7 +216,8 @@ TEST_F(SampleDiscDayEnd, TheGeysersYesEndsTheCaveInItsResultAndTheSurfacesLoadBe
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(missing_beyond(run.disc_log, geyserLacks()), std::vector<std::string>{}) << "the sample disc lacks these";
     EXPECT_TRUE(in_order(out, {"test sprouts: 1 planted", "scene 10016 is current", "cutscene s0C_cv_escape starts",
-                               "cutscene s0C_cv_escape ends", "scene 20000 is current", "scene 10014 is current"}))
+                               "cutscene s0C_cv_escape ends", "scene 20000 is current", "scene 10014 is current",
+                               "cutscene s0E_return_cave starts", "cutscene s0E_return_cave ends"}))
         << out;
     // The question answered yes once: the cave's HUD never came back.
     EXPECT_EQ(count_of(out, "scene 10016 is current"), 1u) << out;
@@ -227,4 +228,8 @@ TEST_F(SampleDiscDayEnd, TheGeysersYesEndsTheCaveInItsResultAndTheSurfacesLoadBe
     keep_png(*totals, "cave_geyser_result");
     EXPECT_FALSE(last_shot_between(shots, kResultSecondAt + 200, kGeyserFrames + 1, shows_cave_totals))
         << "the cave result stays after A";
+    const Shot* surface = first_shot_between(shots, kResultSecondAt, kGeyserFrames + 1, shows_area);
+    ASSERT_TRUE(surface) << "the surface never shows after the cave result";
+    keep_png(*surface, "cave_geyser_surface");
+    EXPECT_FALSE(shows_cave_totals(surface->picture));
 }

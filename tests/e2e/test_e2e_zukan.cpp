@@ -7,7 +7,8 @@
 // after the final ending: the cells hold their pictures, the model frame the
 // viewer's texture, and Y opens the description window on the first entry;
 // R closes it, and the stick held down slides the list between its rows
-// until it is let go.
+// until it is let go. And after a day's end in the first area: the map that
+// follows the results opens both books.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -15,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/day_end_script.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/result_texture_archive.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_world_map.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,6 +110,22 @@ double arrow_share(const Picture& p) {
 // The quit window's plate in the middle of the screen.
 bool quit_window(const Picture& p) { return box_share(p, 280.0, 180.0, 80.0, 80.0, sc::kZukanQuitWindow) > 0.8; }
 
+// The treasure book's cursor row with its cells' frames (a found treasure's
+// picture fills the cell inside its frame).
+bool treasure_book_cells(const Picture& p) { return cursor_row_share(p, zl::kItemRowPitch, zl::kItemCursorRow) > 0.15; }
+
+// The viewer's model texture in the model frame: its ground round the model.
+double model_texture_in_frame(const Picture& p) {
+    return box_share(p, zl::kModelX + 10.0, zl::kModelY + 10.0, zl::kModelWidth - 20.0, zl::kModelHeight - 20.0,
+                     sc::kGround);
+}
+
+// The description window's band at the top of its box.
+bool description_window_band(const Picture& p) {
+    return box_share(p, zl::kWindowX + 20.0, zl::kWindowY + 20.0, zl::kWindowWidth - 40.0, 30.0, sc::kZukanWindow) >
+           0.5;
+}
+
 class SampleDiscZukan : public TempDirTest {};
 
 } // namespace
@@ -138,10 +157,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const auto creatureBook = [](const Picture& p) {
         return cursor_row_share(p, zl::kEnemyRowPitch, zl::kEnemyCursorRow) > 0.3;
     };
-    // (the treasures are found: their pictures fill the cells inside the frames)
-    const auto treasureBook = [](const Picture& p) {
-        return cursor_row_share(p, zl::kItemRowPitch, zl::kItemCursorRow) > 0.15;
-    };
+    const auto treasureBook = treasure_book_cells;
     const Shot* book = last_shot_between(shots, kCreatureBookAt, kQuitAt, creatureBook);
     ASSERT_TRUE(book) << "no frame shows the creature book's cells";
     keep_png(*book, "zukan_creature_book");
@@ -206,10 +222,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
         << "the found treasures' pictures in their cells";
     // The cover lifted: the frame shows the viewer's texture, its ground
     // round the first treasure's model.
-    EXPECT_GT(box_share(t, zl::kModelX + 10.0, zl::kModelY + 10.0, zl::kModelWidth - 20.0, zl::kModelHeight - 20.0,
-                        sc::kGround),
-              0.8)
-        << "the viewer's model texture in the model frame";
+    EXPECT_GT(model_texture_in_frame(t), 0.8) << "the viewer's model texture in the model frame";
     // The arrows pulse while the book stands: fully shown at one shot, faint
     // at another.
     double faintest = 1.0, fullest = 0.0;
@@ -229,10 +242,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
 
     // Y: the window drops over the list on the entry's second page (its
     // category is complete).
-    const Shot* window = last_shot_between(shots, kWindowAt, kCloseWindowAt, [](const Picture& q) {
-        return box_share(q, zl::kWindowX + 20.0, zl::kWindowY + 20.0, zl::kWindowWidth - 40.0, 30.0, sc::kZukanWindow) >
-               0.5;
-    });
+    const Shot* window = last_shot_between(shots, kWindowAt, kCloseWindowAt, description_window_band);
     ASSERT_TRUE(window) << "no frame after Y shows the description window";
     keep_png(*window, "zukan_treasure_window");
 
@@ -247,4 +257,101 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const Shot* rested = last_shot_between(shots, kSlideAt + 60, kZukanFrames + 1, rows_at_rest);
     ASSERT_TRUE(rested) << "no frame after the stick is let go shows the rows at rest";
     keep_png(*rested, "zukan_treasure_slid");
+}
+
+namespace {
+
+// The first area's day ends (its boot holds the hoard but its last
+// treasure, the debt unpaid) and its pages are paged through; the world map
+// opens with the rocket flying to the area the day opened. R opens the
+// treasure book, a compact list of the found treasures; X opens the
+// selected treasure's first page (its second needs a whole category, and
+// the whole hoard would end the game) and R closes it; B and Yes return to
+// the map, and L opens the creature book, empty (no creature met that day).
+constexpr int kAfterDayBookAt = 3700;
+constexpr int kAfterDayWindowAt = 3950;
+constexpr int kAfterDayCloseAt = 4060;
+constexpr int kAfterDayQuitAt = 4150;
+constexpr int kAfterDayYesAt = 4230;
+constexpr int kAfterDayOtherBookAt = 4550;
+constexpr int kAfterDayFrames = 4900;
+
+std::string after_day_presses() {
+    const auto at = [](int frame, const char* key) { return "," + std::to_string(frame) + ":" + key; };
+    return day_end_script::page_presses() + at(kAfterDayBookAt, "R") + at(kAfterDayWindowAt, "X") +
+           at(kAfterDayCloseAt, "R") + at(kAfterDayQuitAt, "B") + at(kAfterDayYesAt, "A") +
+           at(kAfterDayOtherBookAt, "L");
+}
+
+// The map's sea at the left edge, away from every area's land.
+bool map_beside_the_books(const Picture& p) { return box_share(p, 4.0, 200.0, 30.0, 60.0, sc::kWorldMapSea) > 0.8; }
+
+// An empty creature book: the cover over its model frame and its counters
+// blank.
+bool empty_creature_book(const Picture& p) {
+    const double cover = box_share(p, zl::kModelX + 10.0, zl::kModelY + 10.0, zl::kModelWidth - 20.0,
+                                   zl::kModelHeight - 20.0, sc::kZukanCover);
+    return cover > 0.8 && digit_share(p, zl::kValueX, zl::kCountersY, 0, 10) > 0.8 &&
+           digit_share(p, zl::kSecondCountX, zl::kCountersY, 0, 10) > 0.8;
+}
+
+} // namespace
+
+TEST_F(SampleDiscZukan, AfterTheDaysEndROnTheMapOpensTheTreasureBookAndLTheCreatureBook) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kAfterDayFrames;
+    options.padScript = after_day_presses();
+    options.scene = SceneSize::Small;
+    options.env = day_end_script::day_end_env();
+    options.env["BRIMWATER_BOOT_HOARD"] = "1";
+    const GameRun run = play(tmp, inst, "zukan_after_day", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    for (const auto& [file, why] : kZukanLacks) lacks.emplace(file, why);
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_TRUE(in_order(out, {"BRIMWATER_BOOT_HOARD", "scene 20005 is current", "cutscene s02_dayend_result ends",
+                               "world map: the rocket waits at Nwait1", "world map: action 4 on area 1",
+                               "world map: action 3 on area 1"}))
+        << out;
+    EXPECT_EQ(count_of(out, "scene 10037 is current"), 1u) << out;
+    EXPECT_EQ(count_of(out, "scene 10036 is current"), 1u) << out;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kAfterDayFrames, kAfterDayBookAt - 200);
+    const Shot* map = last_shot_between(shots, kAfterDayBookAt - 200, kAfterDayBookAt, map_beside_the_books);
+    ASSERT_TRUE(map) << "the world map does not stand before R";
+    const Shot* book = last_shot_between(shots, kAfterDayBookAt, kAfterDayWindowAt, treasure_book_cells);
+    ASSERT_TRUE(book) << "no frame after R shows the treasure book's cells";
+    keep_png(*book, "zukan_after_day_treasure_book");
+    const Picture& p = book->picture;
+    EXPECT_GT(corner_share(p, zl::kItemRowPitch, zl::kItemCursorRow), 0.15) << "the cursor frame at its cell";
+    EXPECT_GT(box_share(p, zl::kListX, zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow), 3.0 * zl::kCellPitch,
+                        zl::kItemRowPitch, sc::kResultFallback),
+              0.15)
+        << "the found treasures' pictures in their cells";
+    EXPECT_GT(model_texture_in_frame(p), 0.8) << "the viewer's model texture in the model frame";
+    EXPECT_FALSE(description_window_band(p)) << "the window waits for X";
+
+    const Shot* window = last_shot_between(shots, kAfterDayWindowAt, kAfterDayCloseAt, description_window_band);
+    ASSERT_TRUE(window) << "no frame after X shows the description window";
+    keep_png(*window, "zukan_after_day_window");
+    EXPECT_FALSE(last_shot_between(shots, kAfterDayCloseAt + 60, kAfterDayQuitAt, description_window_band))
+        << "R did not close the window";
+
+    const Shot* quit = last_shot_between(shots, kAfterDayQuitAt, kAfterDayYesAt, quit_window);
+    ASSERT_TRUE(quit) << "no frame after B shows the quit window";
+    const Shot* back = last_shot_between(shots, kAfterDayYesAt + 60, kAfterDayOtherBookAt, map_beside_the_books);
+    ASSERT_TRUE(back) << "Yes did not bring the map back";
+    keep_png(*back, "zukan_after_day_map");
+    EXPECT_FALSE(treasure_book_cells(back->picture));
+
+    const Shot* other = last_shot_between(shots, kAfterDayOtherBookAt, kAfterDayFrames + 1, empty_creature_book);
+    ASSERT_TRUE(other) << "no frame after L shows the creature book";
+    keep_png(*other, "zukan_after_day_creature_book");
+    EXPECT_FALSE(map_beside_the_books(other->picture));
 }

@@ -358,11 +358,14 @@ constexpr std::string_view kCourseList =
 // opening cutscene and the Zibbi supply that follows the area's course-in,
 // sample_disc_movie.cpp), and the first sunset the HUD's warning asks for
 // as it ends, and the floor's escape by its geyser, which the game waits
-// for before the cave result. These do not fade out before their load, so
-// play is not held up by them.
+// for before the cave result, and the return to the surface after it with
+// the first return's scene that follows (the surface stays black under its
+// course name until the return's cutscene fades it in). These do not fade
+// out before their load, so play is not held up by them.
 std::vector<zbtest::MovieRecord> sample_start_movies() {
     std::vector<zbtest::MovieRecord> records;
-    for (const char* folder : {"s00_coursein", "s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape"}) {
+    for (const char* folder : {"s00_coursein", "s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape",
+                               "s0E_return_cave", "g08_first_return"}) {
         zbtest::MovieRecord r;
         r.folder = folder;
         r.fadeFlags = 0;

@@ -16,7 +16,7 @@ using Env = std::map<std::string, std::string>;
 inline const char* const kSwitches[] = {
     "BRIMWATER_BOOT",       "BRIMWATER_FLOOR",         "BRIMWATER_BOOT_SAVE",    "BRIMWATER_STORY_STATE",
     "BRIMWATER_BOOT_ITEMS", "BRIMWATER_BOOT_NO_FIELD", "BRIMWATER_BOOT_COURSES", "BRIMWATER_BOOT_DEMOS_OFF",
-    "BRIMWATER_BOOT_SQUAD", "BRIMWATER_BOOT_GLOAMLET", "BRIMWATER_BOOT_ONIONS",
+    "BRIMWATER_BOOT_SQUAD", "BRIMWATER_BOOT_GLOAMLET", "BRIMWATER_BOOT_ONIONS",  "BRIMWATER_BOOT_HOARD",
 };
 
 // Runs `fn` in a child where the switches of `env` are set and every other

@@ -141,6 +141,27 @@ TEST(StoryStatePreset, ThePostgameHoldsEveryTreasure) {
     }
 }
 
+// The boot's hoard switch collects the same but the last treasure (the
+// whole hoard ends the game) without a preset, and leaves the debt as it
+// stands; '0' or empty collects nothing.
+TEST(StoryStatePreset, TheBootHoardCollectsEveryTreasureWithoutAPreset) {
+    struct Case {
+        const char* value;
+        const char* bytes;
+    };
+    for (const Case& c : {Case{"1", "ss-/ss/"}, Case{"0", "---/--/"}, Case{"", "---/--/"}}) {
+        SCOPED_TRACE(c.value);
+        const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_BOOT_HOARD", c.value}}, [] {
+            collectionReport();
+            const bool paid = Game::playData().mClearFlags & Game::PlayData::kDebtRepaid;
+            return paid ? 1 : 0;
+        });
+        ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(c.bytes) + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("[story state] BRIMWATER_BOOT_HOARD") != std::string::npos, c.bytes[0] == 's') << r.out;
+    }
+}
+
 TEST(StoryStatePreset, IsReadOnceForTheRun) {
     const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_STORY_STATE", "longing"}}, [] {
         const int first = storytest_state_preset();
