@@ -1,7 +1,8 @@
 // The co-op session's reads of the game, the rules, the input layer and the
 // VR settings; and the co-op notes' place in the headset frame: the eye
 // pass's co-op notice layer draws the headset player's note (installed in
-// front of whatever drew the layer before).
+// front of whatever drew the layer before), and the present hands the
+// desktop window to co-op first.
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
@@ -23,6 +24,7 @@
 #include "pc_port/coop/coop_log.h"
 #include "pc_port/coop/coop_notes.h"
 #include "pc_port/coop/coop_session.h"
+#include "pc_port/coop/coop_window.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/vr/pcvr.h"
@@ -216,6 +218,9 @@ const bool g_coopNoticeInstalled = [] {
     VrRenderNeighbours n = bw_render_neighbours();
     if (n.drawLayer != drawCoopNotice) g_coopNoticeLayer.previous = n.drawLayer;
     n.drawLayer = drawCoopNotice;
+    // The desktop window is player 2's while two play in the headset.
+    n.coopPresentWindow = bw_coop_present_window;
+    n.coopFinishWindow = bw_coop_finish_window;
     bw_render_set_neighbours(&n);
     return true;
 }();

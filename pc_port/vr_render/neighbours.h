@@ -89,6 +89,12 @@ struct VrRenderNeighbours {
     bool (*captainFacing)(const void* captain, float* yaw);
     bool (*activeCaptainFacing)(float* yaw);
     bool (*sceneCamera)();
+    // Co-op: the desktop window filled for player 2 (true: the present draws
+    // none of its own views into it), with whether this frame shows the
+    // world in stereo and its capture's name (null: none); then, once the
+    // window is final, the monitor's note and the desktop capture.
+    bool (*coopPresentWindow)(bool stereo, const char* captureName);
+    void (*coopFinishWindow)();
 };
 
 // The table in use. Never null; its entries are never null.

@@ -40,6 +40,8 @@ bool no_large_canvas(int32_t*, int32_t*) { return false; }
 float no_runtime_gpu_time() { return -1.0f; }
 bool no_facing(const void*, float*) { return false; }
 bool no_active_facing(float*) { return false; }
+bool no_coop_window(bool, const char*) { return false; }
+void no_coop_finish() {}
 
 void eye_image_size(int32_t* width, int32_t* height) {
     const double w = std::max<int32_t>(*width, 1), h = std::max<int32_t>(*height, 1);
@@ -100,6 +102,8 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.captainFacing = no_facing;
     n.activeCaptainFacing = no_active_facing;
     n.sceneCamera = never;
+    n.coopPresentWindow = no_coop_window;
+    n.coopFinishWindow = no_coop_finish;
     return n;
 }
 
@@ -149,6 +153,8 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.captainFacing, table->captainFacing);
         keep(n.activeCaptainFacing, table->activeCaptainFacing);
         keep(n.sceneCamera, table->sceneCamera);
+        keep(n.coopPresentWindow, table->coopPresentWindow);
+        keep(n.coopFinishWindow, table->coopFinishWindow);
     }
     neighboursStandinState().table = n;
 }

@@ -433,12 +433,19 @@ void desktop_window(PresentState& s, const std::string& captureName, bool worldD
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int w = 0, h = 0;
     if (window) SDL_GL_GetDrawableSize(window, &w, &h);
-    const bool steady = bw_render_steady_view().ready && bw_render_build_reprojection_program() && w > 0 && h > 0;
+    const char* capture = captureName.empty() ? nullptr : captureName.c_str();
+    // In two-player play the window is player 2's first; the present's own
+    // views only fill it when co-op leaves it.
+    const VrRenderNeighbours& n = bw_render_neighbours();
+    const bool coop = n.coopPresentWindow(worldDrawn, capture);
+    const bool steady =
+        !coop && bw_render_steady_view().ready && bw_render_build_reprojection_program() && w > 0 && h > 0;
     bw_render_note_window_view(steady);
     if (steady) draw_steady(s, w, h);
-    const bool shoulder = bw_render_stream_present(worldDrawn, captureName.empty() ? nullptr : captureName.c_str());
-    if (!shoulder && !steady && w > 0 && h > 0) draw_mirror(w, h);
-    if (kMirrorCapture.on() && !captureName.empty()) bw_render_capture_window(captureName);
+    const bool shoulder = !coop && bw_render_stream_present(worldDrawn, capture);
+    if (!coop && !shoulder && !steady && w > 0 && h > 0) draw_mirror(w, h);
+    n.coopFinishWindow();
+    if (kMirrorCapture.on() && capture) bw_render_capture_window(captureName);
     if (timed) bw_render_end_timer(kWindowTimers);
 }
 

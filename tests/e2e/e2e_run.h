@@ -344,6 +344,22 @@ inline std::string exit_report(const ChildResult& r) {
            (r.exited ? ", exit status " + std::to_string(r.status) : "") + "\n" + r.out + r.err;
 }
 
+// The area boot in the emulated headset (BRIMWATER_BOOT=0) with a headset
+// script and its capture folder, no pad script and no frame dumps; the
+// script quits the run, `frames` only bounds it.
+inline PlayOptions headset_area_boot(const fs::path& script, const fs::path& captures, int frames) {
+    PlayOptions options;
+    options.frames = frames;
+    options.padScript = "";
+    options.dumps = FrameDumps::None;
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"ZIBBET_VR", "emulate"},
+                   {"ZIBBET_VR_SCRIPT", script.string()},
+                   {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
+                   {"BRIMWATER_DEBUG_CAMERA", "1"}};
+    return options;
+}
+
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {

@@ -126,16 +126,7 @@ Script into_play(const std::string& head, int settleFrames) {
 
 // The area boot in the emulated headset with a script and captures.
 PlayOptions headset_options(const fs::path& script, const fs::path& captures) {
-    PlayOptions options;
-    options.frames = kCreatureRunFrames;
-    options.padScript = "";
-    options.dumps = FrameDumps::None;
-    options.env = {{"BRIMWATER_BOOT", "0"},
-                   {"ZIBBET_VR", "emulate"},
-                   {"ZIBBET_VR_SCRIPT", script.string()},
-                   {"ZIBBET_VR_CAPTURE_DIR", captures.string()},
-                   {"BRIMWATER_DEBUG_CAMERA", "1"}};
-    return options;
+    return headset_area_boot(script, captures, kCreatureRunFrames);
 }
 
 // Eye images at half the headset's recommended size each way: the checks

@@ -805,3 +805,51 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"BRIMWATER_DEBUG_CAMERA", "", "origin 0.000 0.000 0.000 head 0.000 15.000 0.000", 2}));
 
 } // namespace
+
+namespace {
+
+// What co-op's window hooks saw in a present.
+struct CoopWindowSeen {
+    bool fill = false;
+    std::vector<std::string> calls;
+};
+CoopWindowSeen g_coopWindow;
+
+} // namespace
+
+// In two-player play the present asks co-op first: a window co-op filled
+// gets none of the present's own views over it, one it left gets the
+// mirror; the finish comes after either.
+TEST_F(PresentTest, CoopFillsTheDesktopWindowFirstAndFinishesItLast) {
+    g_coopWindow = CoopWindowSeen{};
+    VrRenderNeighbours n = bw_render_neighbours();
+    n.coopPresentWindow = [](bool stereo, const char* capture) {
+        g_coopWindow.calls.push_back(std::string("present ") + (stereo ? "stereo " : "flat ") +
+                                     (capture ? capture : "-"));
+        if (!g_coopWindow.fill) return false;
+        VrGlEntryPoints& gl = bw_render_gl();
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    };
+    n.coopFinishWindow = [] { g_coopWindow.calls.push_back("finish"); };
+    bw_render_set_neighbours(&n);
+    const auto windowPixel = [] {
+        std::array<uint8_t, 4> px{};
+        bw_render_gl().glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        bw_render_gl().glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    g_coopWindow.fill = true;
+    frame(world());
+    const auto filled = windowPixel();
+    g_coopWindow.fill = false;
+    frame(no_world());
+    const auto mirrored = windowPixel();
+    bw_render_set_neighbours(nullptr);
+    EXPECT_EQ(g_coopWindow.calls, (std::vector<std::string>{"present stereo -", "finish", "present flat -", "finish"}));
+    EXPECT_EQ(int(filled[0]), 255);
+    EXPECT_EQ(int(filled[2]), 255);
+    EXPECT_NE(int(mirrored[0]), 255) << "the mirror drew over the window";
+}

@@ -16,27 +16,17 @@
 #include "pc_port/vr_render/vr_render_testing.h"
 #include "pc_port/vr_render/world_pass.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/monitor_target_gl.h"
 
 namespace {
 
 class CoopTarget : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(zbtest::gl_context());
-        if (!pc_gl_loaded()) pc_gx_load_gl_entry_points();
-        saved_ = pc_gl;
-        g_gx_backend.started = true;
-        bw_render_reset_for_tests();
-        pc_gx_reset_screen();
+        ASSERT_TRUE(gl_.begin());
         pc_gx_set_render_scale(1.0f);
     }
-    void TearDown() override {
-        bw_render_reset_for_tests();
-        pc_gl = saved_;
-        g_gx_backend.started = false;
-        g_gx_backend.render_target_framebuffer = 0;
-        pc_gx_reset_screen();
-    }
+    void TearDown() override { gl_.end(); }
     static std::string make(int32_t w, int32_t h, bool* made) {
         testing::internal::CaptureStdout();
         *made = bw_render_coop_make_target(w, h);
@@ -55,7 +45,7 @@ protected:
         pc_gl.glClearColor(r, g, b, 1.0f);
         pc_gl.glClear(GL_COLOR_BUFFER_BIT);
     }
-    PcGlEntryPoints saved_;
+    zbtest::MonitorTargetGl gl_;
 };
 
 TEST_F(CoopTarget, ViewSizeFollowsTheWindowTheAspectChoiceAndTheScale) {

@@ -1,0 +1,175 @@
+// Co-op in the emulated headset: the area boot with both captains in play
+// (a test boot's story has Wemmet with Kestor), co-op wanted for the run and
+// player 2 played by a script on the test pad. The stage load routes the pad
+// to player 2; the script walks Wemmet and asks for a desktop capture, which
+// shows the monitor's note at the window's top; an eye capture of the
+// headset script shows the headset's note before the eyes.
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_run.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+
+namespace {
+
+// The game quits by the headset script; this is only the run's upper bound.
+constexpr int kCoopRunFrames = 20000;
+
+// Player 2's script, on co-op play's own clock (at most 0.1 s a headset
+// frame): Wemmet walks ahead; the pad is unplugged (the headset's note says
+// so) and plugged in again (the monitor's note "Player 2"); he walks on, the
+// desktop is captured while the monitor's note shows, then he stops.
+constexpr const char* kPlayerTwoScript =
+    "# player 2 on the test pad\n"
+    "at 0.1\nstick 0 1\n"
+    "at 0.3\nunplug\n"
+    "at 0.5\nplugin\n"
+    "at 0.6\nstick 0 1\n"
+    "at 0.9\ncapture wemmet_walks\n"
+    "at 2.5\nstick 0 0\nlog stopped\n";
+
+// The headset script: into play (the world shown after the course-in
+// cutscene and again after the Zibbi supply), a few frames for co-op play to
+// begin and its notes to fade in, the eye capture, then play enough for
+// player 2's script to end.
+std::string headset_script() {
+    std::string s = "at 0\n" + std::string(kHandsIdle) + "head 0 1.65 0 0 -8 0\nsync world 900\n";
+    s += "at 0.01\nframes 30\nat 0.02\nsync world 900\n";
+    s += "at 0.03\nframes 12\nat 0.04\ncapture coop_eyes\n";
+    s += "at 0.05\nframes 60\nat 0.06\nquit\n";
+    return s;
+}
+
+// Wemmet's place in the co-op state lines ("| Wemmet (x y z) state").
+bool wemmet_at(const std::string& line, double* x, double* z) {
+    const std::size_t at = line.find("| Wemmet (");
+    if (at == std::string::npos) return false;
+    double y = 0.0;
+    return std::sscanf(line.c_str() + at, "| Wemmet (%lf %lf %lf)", x, &y, z) == 3;
+}
+
+// The ground Wemmet covered between the first state line of co-op play
+// (split on) and the last.
+double wemmet_walked(const std::string& out) {
+    std::istringstream lines(out);
+    bool first = true;
+    double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("[VR coop] t=") != 0 || line.find(" split 1 ") == std::string::npos) continue;
+        double x = 0, z = 0;
+        if (!wemmet_at(line, &x, &z)) continue;
+        if (first) {
+            x0 = x;
+            z0 = z;
+            first = false;
+        }
+        x1 = x;
+        z1 = z;
+    }
+    return std::hypot(x1 - x0, z1 - z0);
+}
+
+// A note card: its dark slate panel (darker in the headset's light) and the
+// gold stripe along its top.
+bool note_panel(const Px& c) { return near(c, {25, 31, 38}, 12); }
+bool note_gold(const Px& c) { return c[0] > 150 && c[1] > 110 && c[2] < 110 && c[0] > c[2] + 60; }
+
+// The share of a box given in fractions of the picture that passes a test.
+template <class Test>
+double share_in_fractions(const Picture& p, double left, double top, double right, double bottom, Test test) {
+    return share_in(p, int(left * p.width), int(top * p.height), int(right * p.width), int(bottom * p.height), test);
+}
+
+// Where the headset's note stands in eye 0 (the capture's left half): 1.4 m
+// ahead and 0.32 m under the eyes, the head pitched 8 degrees down, through
+// the emulated runtime's lens tangents (left -1.39, right 1.24, up -1.47,
+// down 1.47).
+constexpr double kEyeNoteX = 0.5 * 1.39 / (1.39 + 1.24);
+const double kEyeNoteY = (std::tan(std::atan(0.32 / 1.4) - 8.0 * M_PI / 180.0) + 1.47) / 2.94;
+
+class SampleDiscHeadsetCoop : public TempDirTest {};
+
+} // namespace
+
+TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureShowsTheMonitorsNote) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.5\n");
+    const fs::path script = tmp / "headset.txt", p2 = tmp / "p2.txt", captures = tmp / "captures";
+    writeFile(script, headset_script());
+    writeFile(p2, kPlayerTwoScript);
+    fs::create_directories(captures);
+    PlayOptions options = headset_area_boot(script, captures, kCoopRunFrames);
+    options.env.insert(
+        {{"BRIMWATER_COOP_TEST", "1"}, {"BRIMWATER_COOP_LOG", "1"}, {"BRIMWATER_COOP_P2_SCRIPT", p2.string()}});
+    const GameRun run = play(tmp, inst, "headset_coop", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+
+    // The stage load finds the test pad and routes it to player 2.
+    const std::string coop = lines_with(out, "[VR coop]");
+    for (const char* line : {
+             "[VR coop] test: Co-op is on for this run (BRIMWATER_COOP_TEST)\n",
+             "[VR coop] pads: player 1 the headset's controllers (and the keyboard), player 2 Brimwater test pad "
+             "(player 2) (a co-op stage)\n",
+             "[VR coop] stage load 1: a co-op stage - player 1 the headset (captain slot 0), player 2 Brimwater test "
+             "pad (player 2) (slot 1)\n",
+             // The script plays in co-op play; its pad goes and comes back.
+             "[VR coop] P2 script: co-op play begins: the script's clock starts\n",
+             "[VR coop] player 2's gamepad went away: Wemmet stands still until one is connected\n",
+             "[VR coop] note on the headset: \"Player 2's gamepad is gone\" - ",
+             "(player 2) (a gamepad again)\n",
+             "[VR coop] note on the monitor: \"Player 2\" - This gamepad plays the second captain. (4.0 s)\n",
+             "[VR coop] P2 script: capture wemmet_walks\n",
+             "[VR coop] P2 script: stopped (at 2.5 s of co-op play)\n",
+         })
+        EXPECT_NE(coop.find(line), std::string::npos) << line << "\n" << coop;
+    EXPECT_GT(wemmet_walked(out), 20.0) << lines_with(coop, "[VR coop] t=");
+
+    // The desktop capture: the window as it was (not halved at this width),
+    // with the monitor's note at its top: the gold stripe, then the dark
+    // panel under it, across the window's middle.
+    Shot desktop;
+    ASSERT_TRUE(readPpm(captures / "wemmet_walks_desktop.ppm", desktop.picture)) << coop;
+    keep_png(desktop, "headset_coop_desktop");
+    const Picture& d = desktop.picture;
+    EXPECT_NE(coop.find("[VR coop] capture wemmet_walks_desktop: the window shows the headset mirror, " +
+                        std::to_string(d.width) + "x" + std::to_string(d.height) + "\n"),
+              std::string::npos)
+        << coop;
+    int gold = -1, panel = -1;
+    for (int y = 0; y < d.height / 4 && panel < 0; ++y) {
+        const Px c = d.at(d.width / 2, y);
+        if (gold < 0 && note_gold(c)) gold = y;
+        if (gold >= 0 && note_panel(c)) panel = y;
+    }
+    EXPECT_GE(gold, 0) << "no gold stripe at the window's top";
+    EXPECT_LT(gold, d.height / 10) << "the stripe is the card's top";
+    EXPECT_GT(panel, gold) << "no dark panel under the stripe";
+    EXPECT_GT(share_in_fractions(d, 0.4, 0.12, 0.6, 0.2, note_panel), 0.5) << "the panel across the middle";
+
+    // The eye capture: the headset's note stands before the eyes, where the
+    // card's place puts it.
+    Shot eyes;
+    ASSERT_TRUE(readPpm(captures / "coop_eyes.ppm", eyes.picture)) << lines_with(out, "[VR] capture");
+    keep_png(eyes, "headset_coop_eyes");
+    EXPECT_GT(share_in_fractions(eyes.picture, kEyeNoteX - 0.02, kEyeNoteY - 0.01, kEyeNoteX + 0.02, kEyeNoteY + 0.01,
+                                 note_panel),
+              0.4)
+        << kEyeNoteX << " " << kEyeNoteY;
+}
