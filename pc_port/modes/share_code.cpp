@@ -1,7 +1,6 @@
 // The randomizer's numbers and texts: the seeded streams every placement
 // draws from, a fresh seed, the seed text and the share code that carries a
 // seed with its options.
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,8 @@
 
 namespace {
 
+// Case and blanks follow ASCII rules on unsigned bytes (never the C
+// library's locale tests), so a byte above 0x7f is never a blank or a letter.
 constexpr char kCodeAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kCodeChars = 19;
 constexpr int kSeedTextDigits = 16;

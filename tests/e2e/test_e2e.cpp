@@ -972,22 +972,51 @@ TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), caves);
 }
 
-// The story from the real start with the randomizer's test keys on: F5
-// from the input script, once play runs, gives birth to Zibbis of every
-// colour round the captain up to the field's 100, and the later presses
-// find the field full.
+namespace {
+
+// The squad's five colours, each on a few pixels round the captain (the
+// middle of the picture, below its horizon, where he stands). The body
+// models' colours; the two outside the squad are left out.
+bool every_squad_colour_round_the_captain(const Picture& p) {
+    for (const auto& [body, colour] : sample_colours::kZibbis) {
+        const std::string_view name = body;
+        if (name == "zibbi_koderede" || name == "zibbi_ninjin") continue;
+        const double near_him =
+            share_in(p, int(p.width * 0.3), int(p.height * 0.45), int(p.width * 0.7), int(p.height * 0.9),
+                     [want = colour](const Px& c) { return near(c, want, 8); });
+        if (near_him <= 0.002) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The story from the real start with the randomizer's test keys on: A
+// closes the opening scene's message window, and once play runs F5 from the
+// input script gives birth to Zibbis of every colour round the captain up
+// to the field's 100; the later presses find the field full. Before the
+// first press the story's own three show fewer colours than five; soon
+// after it all five stand round the captain.
 TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    constexpr int kKeysFrames = 3300;
+    // The window waits for A by 2300; the scene's end and play follow.
+    constexpr int kWindowA = 2300, kLastWindowA = 2500, kFirstPress = 2700, kPresses = 9;
+    constexpr int kPressEvery = 100, kKeysFrames = kFirstPress + kPresses * kPressEvery;
+    constexpr int kDumpFrom = kFirstPress - 100, kBornBy = kFirstPress + 300;
     PlayOptions options;
     options.frames = kKeysFrames;
     options.padScript = menuScript();
-    for (int frame = 2400; frame <= 3200; frame += 100) options.padScript += "," + std::to_string(frame) + ":k62";
-    options.dumps = FrameDumps::None;
-    options.env = {{"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RND_DEBUG", "1"}};
+    for (int frame = kWindowA; frame <= kLastWindowA; frame += 20)
+        options.padScript += "," + std::to_string(frame) + ":A";
+    for (int i = 0; i < kPresses; ++i)
+        options.padScript += "," + std::to_string(kFirstPress + i * kPressEvery) + ":k62";
+    options.env = {{"ZIBBET_NO_AUDIO", "1"},
+                   {"ZIBBI_RND_DEBUG", "1"},
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kDumpFrom)},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kBornBy)}};
     const GameRun run = play(tmp, inst, "rnd_keys", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -995,12 +1024,24 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     const std::string keys = lines_with(out, "rnd-debug: ");
     keep_text(keys, "rnd_keys_log");
     // The first press fills the field beside the three the story starts
-    // with; the eight later ones find it full.
+    // with; the later ones find it full.
     std::string expected = "rnd-debug: F5: 97 Zibbet born\n";
-    for (int i = 0; i < 8; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
+    for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
     EXPECT_EQ(keys, expected) << out;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kBornBy, kDumpFrom);
+    const Shot* before = last_shot_between(shots, kDumpFrom - 1, kFirstPress, [](const Picture&) { return true; });
+    ASSERT_TRUE(before) << "no frame before the first press";
+    keep_png(*before, "rnd_keys_before_f5");
+    EXPECT_FALSE(every_squad_colour_round_the_captain(before->picture))
+        << "five colours before F5, frame " << before->frame;
+    const Shot* born = first_shot_between(shots, kFirstPress, kBornBy + 1, every_squad_colour_round_the_captain);
+    if (!born) keep_png(shots.back(), "rnd_keys_f5_missing");
+    ASSERT_TRUE(born) << "no frame after F5 shows the five colours; see rnd_keys_f5_missing.png";
+    keep_png(*born, "rnd_keys_f5");
+    EXPECT_GT(share(born->picture, captain_orange), 0.001) << "the captain among them, frame " << born->frame;
 }
 
 // ---- The title's demo ----

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the randomizer's save block harness: a block of
 // a randomized run, one with high flag bits, one of another version, a short
-// one, and seed texts.
+// one, and seed texts (one with a byte above 0x7f among its digits).
 #include <string>
 
 #include "tests/support/seed_folder.h"
@@ -20,6 +20,7 @@ ZB_SEED_WRITER(rnd_save_block, int argc, char** argv) {
     folder.put("other-version.bin", version);
     folder.put("short.bin", block.substr(0, 59));
     folder.put("seed-text.txt", "0123-4567-89ab-CDEF");
+    folder.put("high-blank-text.txt", "0123\2404567-89ab-CDEF");
     folder.put("hashed-text.txt", "Zibbet \xc3\xa9 seed");
     return 0;
 }

@@ -1,7 +1,8 @@
 // The randomizer's seed, run record and share code: the seed text, the
 // share code both ways, the seeded streams, the save block byte for byte and
-// the debt target. The expected numbers come from a small script of its own
-// written from the formats, not from this code.
+// the debt target. The expected numbers come from tools/randomizer_numbers.py,
+// written from the formats, not from this code (its --check run finds each
+// of them in this file).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,6 +43,10 @@ TEST_F(RandomizerTest, TheSeedTextIsTheSeedOrAHashOfTheText) {
         {"0123456789abcde", 0x8a35d091281e96c8ull},     // 15 digits
         {"0123-4567-89ab-CDEG", 0x118ac6b46c8d088dull}, // another letter
         {"0123456789abcdef0", 0xc58c0569123093dcull},   // a 17th digit
+        // Bytes above 0x7f are no blanks, whatever a locale says of them:
+        // a no-break space and a next-line byte make the text a name.
+        {"0123\2404567-89ab-CDEF", 0xe8f43adcb361870cull},
+        {"0123\2054567-89ab-CDEF", 0x047016435da30baeull},
     };
     for (const Case& c : cases) EXPECT_EQ(rnd_parse_seed_text(c.text), c.seed) << c.text;
     EXPECT_EQ(rnd_parse_seed_text(nullptr), 0u);
@@ -76,18 +81,29 @@ TEST_F(RandomizerTest, ACodeIsReadInTheFormsAPlayerTypesAndRefusedOtherwise) {
         EXPECT_EQ(seed, 0x0123456789ABCDEFull) << typed;
         EXPECT_EQ(flags, 0x815u) << typed;
     }
-    // O reads as 0 and I and L as 1: a code of ones and zeros typed so.
-    const std::string ones = shareCode(0x1084210842108421ull, 0);
+    // O reads as 0 and I and L as 1, in either case: a code of ones and
+    // zeros typed so.
+    const std::string ones = shareCode(0x0842108421084210ull, 0);
     std::string looks = ones;
-    for (char& ch : looks) ch = ch == '0' ? 'O' : ch == '1' ? 'l' : ch;
+    const char zeros[] = "Oo", unities[] = "IiLl";
+    int typedZeros = 0, typedOnes = 0;
+    for (char& ch : looks) {
+        if (ch == '0') ch = zeros[typedZeros++ % 2];
+        if (ch == '1') ch = unities[typedOnes++ % 4];
+    }
+    ASSERT_GE(typedOnes, 4) << ones;
+    ASSERT_GE(typedZeros, 2) << ones;
     std::uint64_t seed = 0;
     EXPECT_TRUE(rnd_parse_share_code(looks.c_str(), &seed, nullptr)) << looks;
-    EXPECT_EQ(seed, 0x1084210842108421ull);
+    EXPECT_EQ(seed, 0x0842108421084210ull);
     std::string changed = code;
     changed[8] = changed[8] == 'A' ? 'B' : 'A';
     for (const std::string& bad :
          {changed, std::string("RNDX-620N0-4HMAS-W9NF6-YYQ8"), code + "0", std::string("RND2"),
-          std::string("RND2-620N0-4HMAS-W9NF6-YYQ"), std::string("RND2-620N0-4HMAS-W9NF6-YYQU"), std::string("")}) {
+          std::string("RND2-620N0-4HMAS-W9NF6-YYQ"), std::string("RND2-620N0-4HMAS-W9NF6-YYQU"), std::string(""),
+          // bytes above 0x7f: no blanks, no letters of the alphabet
+          std::string("RND2\240620N0-4HMAS-W9NF6-YYQ8"), std::string("RND2-620N0-4HMAS-W9NF6-YYQ8\240"),
+          std::string("RND2-620N0-4HMAS-W9NF6-YYQ\270")}) {
         std::uint64_t s = 77;
         std::uint32_t f = 77;
         EXPECT_FALSE(rnd_parse_share_code(bad.c_str(), &s, &f)) << bad;
@@ -135,8 +151,9 @@ TEST_F(RandomizerTest, TheSaveBlockHoldsTheRunByteForByte) {
     EXPECT_NE(printed([] { rnd_begin_run(); }).find("randomizer: new run RANDOMIZED seed 0123-4567-89AB-CDEF (flags "),
               std::string::npos);
     rnd_write_save_block(block.data(), block.size());
-    const std::uint8_t head[24] = {'S', 'R', 'N', '2', 0,    0,    0,    1,    0,    1,    0x28, 0x15,
-                                   0,   3,   0,   1,   0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    // "SRN2", version 1, the flags as given, algorithm 3, catalog 1, the seed.
+    const std::uint8_t head[24] = {0x53, 0x52, 0x4E, 0x32, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x28, 0x15,
+                                   0x00, 0x03, 0x00, 0x01, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
     EXPECT_EQ(std::memcmp(block.data(), head, sizeof head), 0);
     std::uint64_t manifest = 0;
     for (int i = 24; i < 32; ++i) manifest = manifest << 8 | block[std::size_t(i)];
@@ -182,7 +199,8 @@ TEST_F(RandomizerTest, TheDebtFollowsTheOptionAndComesBackWithoutIt) {
     struct Case {
         std::uint32_t flags;
         int debt;
-    } cases[] = {{0x0000, 10000}, {0x1000, 5000}, {0x2000, 15000}, {0x3000, 20000}, {0x4000, 10100}, {0x0001, 10000}};
+    } cases[] = {{0x0000, 10000}, {0x1000, 5000},  {0x2000, 15000}, {0x3000, 20000}, {0x4000, 10100},
+                 {0x7000, 10100}, {0x8000, 10100}, {0xC000, 10100}, {0x0001, 10000}};
     rnd_apply_debt_target(); // remembers the loaded 10000
     for (const Case& c : cases) {
         rnd_set_flags(c.flags);

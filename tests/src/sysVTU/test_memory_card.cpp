@@ -5,14 +5,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Game/CommonSaveData.h"
 #include "Game/MemoryCard.h"
 #include "Game/PlayData.h"
+#include "hooks/modes.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "pc_port/modes/randomizer.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/card_fixture.h"
@@ -397,6 +401,53 @@ TEST_F(CardMgrTest, LoadingANeverSavedFileStartsANewGameAndLeavesStatus2) {
     EXPECT_EQ(common.currentFile, 1);
     EXPECT_EQ(common.playerSaveCounter, 0u);
     EXPECT_EQ(Game::playData().mMoney, 0);
+}
+
+// The randomized run's record rides in the player block right after the
+// play data: "SRN2" and the run big-endian at byte 49,088, read back by the
+// next load; a save of a normal run has 60 zero bytes there, and loading it
+// ends the randomized run.
+TEST_F(CardMgrTest, TheRandomizedRunsRecordIsSavedAfterThePlayDataAndLoadedBack) {
+    create();
+    Game::playData().reset();
+    rnd_reset_for_tests();
+    rnd_set_flags(0);
+    rnd_set_enabled(true);
+    rnd_set_seed(0x0123456789ABCDEFull);
+    ::testing::internal::CaptureStdout();
+    rnd_begin_run();
+    save(1);
+    const std::uint8_t* b = card.file.data() + SaveImage::playerAt(validBlockOf(1));
+    const std::uint8_t head[24] = {'S', 'R', 'N', '2', 0,    0,    0,    1,    0,    0,    0,    0,
+                                   0,   3,   0,   1,   0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    EXPECT_EQ(std::memcmp(b + mc::kModeRecordOffset, head, sizeof head), 0);
+    EXPECT_EQ(mc::kModeRecordOffset, 49088u);
+    const std::vector<std::uint8_t> randomized(b + mc::kModeRecordOffset, b + mc::kModeRecordOffset + 60);
+
+    rnd_clear_run();
+    ASSERT_TRUE(mgr.loadPlayer(1));
+    run();
+    const std::string loaded = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rnd_active());
+    EXPECT_EQ(rnd_run_record().seed, 0x0123456789ABCDEFull);
+    EXPECT_NE(loaded.find("randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 3, catalog 1, flags 00000000)"),
+              std::string::npos)
+        << loaded;
+
+    rnd_set_enabled(false);
+    ::testing::internal::CaptureStdout();
+    rnd_begin_run();
+    save(1);
+    ::testing::internal::GetCapturedStdout();
+    const std::uint8_t* normal = card.file.data() + SaveImage::playerAt(validBlockOf(1));
+    const std::uint8_t zeros[60] = {};
+    EXPECT_EQ(std::memcmp(normal + mc::kModeRecordOffset, zeros, sizeof zeros), 0);
+    rnd_read_save_block(randomized.data(), randomized.size()); // the randomized run again
+    ASSERT_TRUE(rnd_active());
+    ASSERT_TRUE(mgr.loadPlayer(1));
+    run();
+    EXPECT_FALSE(rnd_active()) << "a save of a normal run clears the record";
+    rnd_reset_for_tests();
 }
 
 TEST_F(CardMgrTest, BrokenPlayerBlockReportsPlayerDataBroken) {
