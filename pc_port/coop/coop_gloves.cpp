@@ -268,21 +268,27 @@ void bw_coop_light_flat_glove(const GloveMesh& mesh, FlatGloveTriangles* out) {
     out->vertices.clear();
     out->groupCounts.clear();
     const pcvr::Mat34& m = mesh.modelToWorld;
+    out->lit.resize(mesh.vertexCount);
+    for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
+        const GloveDrawVertex& v = mesh.vertices[i];
+        const Vec3 w = eyemath::apply(m, {v.position[0], v.position[1], v.position[2]});
+        out->lit[i] = {{w.x, w.y, w.z},
+                       bw_coop_flat_shade(eyemath::apply_rotation(m, {v.normal[0], v.normal[1], v.normal[2]}))};
+    }
     for (uint32_t g = 0; g < mesh.rangeCount; ++g) {
         const GloveDrawRange& range = mesh.ranges[g];
         if (range.count < 1 || range.count > 65535) continue;
         const uint32_t colour = range.colour ? range.colour : kFlatGloveColour;
         const float rgb[3] = {float(colour >> 24), float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF)};
         out->groupCounts.push_back(range.count);
-        for (uint32_t i = 0; i < range.count; ++i) {
-            const GloveDrawVertex& v = mesh.vertices[range.indices[i]];
-            const Vec3 p{v.position[0], v.position[1], v.position[2]};
-            const Vec3 n{v.normal[0], v.normal[1], v.normal[2]};
-            const Vec3 w = eyemath::apply(m, p);
-            const float shade = bw_coop_flat_shade(eyemath::apply_rotation(m, n));
-            FlatGloveVertex o{{w.x, w.y, w.z}, {0, 0, 0, 255}};
-            for (int k = 0; k < 3; ++k) o.colour[k] = uint8_t(std::min(255.0f, rgb[k] * shade));
-            out->vertices.push_back(o);
+        const size_t first = out->vertices.size();
+        out->vertices.resize(first + range.count);
+        FlatGloveVertex* o = &out->vertices[first];
+        for (uint32_t i = 0; i < range.count; ++i, ++o) {
+            const FlatGloveTriangles::LitVertex& v = out->lit[range.indices[i]];
+            o->position[0] = v.position[0], o->position[1] = v.position[1], o->position[2] = v.position[2];
+            for (int k = 0; k < 3; ++k) o->colour[k] = uint8_t(std::min(255.0f, rgb[k] * v.shade));
+            o->colour[3] = 255;
         }
     }
 }

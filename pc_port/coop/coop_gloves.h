@@ -44,6 +44,13 @@ struct FlatGloveVertex {
 struct FlatGloveTriangles {
     std::vector<FlatGloveVertex> vertices;
     std::vector<uint32_t> groupCounts;
+    // Each posed vertex moved and shaded once: a vertex is a corner of
+    // several triangles.
+    struct LitVertex {
+        float position[3];
+        float shade;
+    };
+    std::vector<LitVertex> lit;
 };
 // The shade of a world normal under the view's fixed light.
 float bw_coop_flat_shade(const pcvr::Vec3& normal);
