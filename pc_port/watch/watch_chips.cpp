@@ -349,7 +349,7 @@ void capture_chip(ChipType type) {
     const double wait = c.count == 0 ? 0.05 : 1.5;
     if (f->time - c.firstSeen < wait) return;
     ++c.count;
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "chip_%c%d", kCaptureLetters[static_cast<int>(type)], c.count);
     bw_render_request_capture(name);
     s.captureFrame = f->frameNumber;
@@ -443,6 +443,8 @@ bool bw_watch_picture_chip(const void* image, float x, float y, float width, flo
                            int32_t* outWidth, int32_t* outHeight) {
     if (!image) return false;
     if (!bw_vr_active() && picture_log_level() == 0) return false;
+    // The pane list, the chips and the capture request live on the host's heap.
+    const PcHostHeapScope host_heap;
     const ChipType type = registered_type(image, width, height);
     if (type == ChipType::None || !bw_vr_active() || !rgba || !outWidth || !outHeight) return false;
     if (player_two_draws()) return false;
