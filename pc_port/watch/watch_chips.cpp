@@ -177,6 +177,81 @@ bool tile_shape(uint32_t format, TileShape* out) {
 
 uint32_t fnv_step(uint32_t h, uint32_t value) { return (h ^ value) * 16777619u; }
 
+// --- picture captures --------------------------------------------------
+
+struct Texel {
+    uint8_t grey = 0, r = 0, g = 0, b = 0, a = 255;
+    bool coloured = false;
+};
+
+// The first byte of texel row (y) of texel (x)'s tile.
+size_t tile_row_byte(uint32_t x, uint32_t y, uint32_t width, const TileShape& t, uint32_t bytesPerTexelRow) {
+    const uint32_t tilesAcross = (width + t.width - 1) / t.width;
+    const size_t tile = static_cast<size_t>(y / t.height) * tilesAcross + x / t.width;
+    return tile * t.bytes + static_cast<size_t>(y % t.height) * bytesPerTexelRow;
+}
+
+uint8_t five_bits(uint32_t v) { return static_cast<uint8_t>(v * 255 / 31); }
+
+Texel rgb5a3_texel(uint32_t v) {
+    Texel out;
+    out.coloured = true;
+    if (v & 0x8000) {
+        out.r = five_bits((v >> 10) & 31), out.g = five_bits((v >> 5) & 31), out.b = five_bits(v & 31);
+        return out;
+    }
+    out.a = static_cast<uint8_t>(((v >> 12) & 7) * 255 / 7);
+    out.r = static_cast<uint8_t>(((v >> 8) & 15) * 17);
+    out.g = static_cast<uint8_t>(((v >> 4) & 15) * 17);
+    out.b = static_cast<uint8_t>((v & 15) * 17);
+    return out;
+}
+
+Texel read_texel(const uint8_t* d, uint32_t format, uint32_t x, uint32_t y, uint32_t width) {
+    TileShape t{};
+    tile_shape(format, &t);
+    Texel out;
+    switch (format) {
+    case 0: {
+        const uint8_t v = d[tile_row_byte(x, y, width, t, 4) + (x % 8) / 2];
+        out.grey = static_cast<uint8_t>(((x % 2) ? v & 0xF : v >> 4) * 17);
+        return out;
+    }
+    case 1: out.grey = d[tile_row_byte(x, y, width, t, 8) + x % 8]; return out;
+    case 2: {
+        const uint8_t v = d[tile_row_byte(x, y, width, t, 8) + x % 8];
+        out.r = out.g = out.b = static_cast<uint8_t>((v & 0xF) * 17);
+        out.a = static_cast<uint8_t>((v >> 4) * 17);
+        out.coloured = true;
+        return out;
+    }
+    case 3: {
+        const size_t i = tile_row_byte(x, y, width, t, 8) + (x % 4) * 2;
+        out.a = d[i];
+        out.r = out.g = out.b = d[i + 1];
+        out.coloured = true;
+        return out;
+    }
+    default: {
+        const size_t i = tile_row_byte(x, y, width, t, 8) + (x % 4) * 2;
+        return rgb5a3_texel((uint32_t{d[i]} << 8) | d[i + 1]);
+    }
+    }
+}
+
+// Over a grey checkerboard of 4 x 4 squares, so that alpha shows.
+uint8_t over_checkerboard(uint32_t x, uint32_t y, uint8_t colour, uint8_t alpha) {
+    const uint32_t background = (x / 4 + y / 4) % 2 == 0 ? 150 : 90;
+    return static_cast<uint8_t>((background * (255u - alpha) + uint32_t{colour} * alpha) / 255u);
+}
+
+std::string capture_file_name(const char* name) {
+    std::string safe = name;
+    for (char& c : safe)
+        if (c == '/' || c == ':' || c == '\\') c = '_';
+    return "q2d_" + safe + ".ppm";
+}
+
 // --- chips -------------------------------------------------------------
 
 char hand_letter(int hand) { return hand ? 'R' : 'L'; }
@@ -282,11 +357,17 @@ void log_picture(const void* header, PictureEntry* entry, float width, float hei
         entry->logged = true;
         std::printf("[Q2D] picture \"%s\": texture %ux%u format %u, pane %.0fx%.0f (mode %d)\n", entry->name.c_str(),
                     t.width, t.height, t.format, static_cast<double>(width), static_cast<double>(height), bw_vr_mode());
+        if (picture_log_level() > 1) bw_watch_capture_picture(entry->name.c_str(), t.width, t.height, t.format, t.data);
     } else {
         if (s.unnamedLogged >= kUnnamedLogLimit) return;
         ++s.unnamedLogged;
         std::printf("[Q2D] picture (no name, %p): texture %ux%u format %u, pane %.0fx%.0f\n", header, t.width, t.height,
                     t.format, static_cast<double>(width), static_cast<double>(height));
+        if (picture_log_level() > 1) {
+            char unnamed[40];
+            std::snprintf(unnamed, sizeof unnamed, "unnamed_%p", header);
+            bw_watch_capture_picture(unnamed, t.width, t.height, t.format, t.data);
+        }
     }
     std::fflush(stdout);
 }
@@ -378,6 +459,29 @@ uint32_t bw_watch_texture_hash(uint32_t width, uint32_t height, uint32_t format,
     const auto* p = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < bytes; ++i) h = fnv_step(h, p[i]);
     return h;
+}
+
+void bw_watch_capture_picture(const char* name, uint32_t width, uint32_t height, uint32_t format, const void* data) {
+    const char* folder = std::getenv("ZIBBET_VR_CAPTURE_DIR");
+    if (!folder || !*folder || !name || !data || width < 1 || height < 1 || width > 1024 || height > 1024) return;
+    if (format != 0 && format != 1 && format != 2 && format != 3 && format != 5) return;
+    const PcHostHeapScope host_heap;
+    const auto* d = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const Texel t = read_texel(d, format, x, y, width);
+            uint8_t* o = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            if (!t.coloured) {
+                o[0] = o[1] = o[2] = t.grey;
+                continue;
+            }
+            o[0] = over_checkerboard(x, y, t.r, t.a);
+            o[1] = over_checkerboard(x, y, t.g, t.a);
+            o[2] = over_checkerboard(x, y, t.b, t.a);
+        }
+    bw_render_write_ppm(std::string(folder) + "/" + capture_file_name(name), int32_t(width), int32_t(height),
+                        rgb.data());
 }
 
 void bw_watch_canvas_to_chip_texture(const uint8_t* canvas, int32_t width, int32_t height, uint8_t* texture) {

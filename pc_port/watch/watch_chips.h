@@ -55,6 +55,11 @@ const WatchChip* bw_watch_make_chip(ChipType type, float paneWidth, float paneHe
 
 uint32_t bw_watch_texture_hash(uint32_t width, uint32_t height, uint32_t format, const void* data);
 
+// With ZIBBET_VR_CAPTURE_DIR set, writes a picture's texture (formats 0, 1,
+// 2, 3 and 5, 1..1024 a side) as "q2d_<name>.ppm" there, its alpha over a
+// grey checkerboard; any other picture writes nothing.
+void bw_watch_capture_picture(const char* name, uint32_t width, uint32_t height, uint32_t format, const void* data);
+
 // The painted canvas (premultiplied, first row the bottom one) as the console
 // RGBA8 texture: rows from the top, colours un-premultiplied.
 void bw_watch_canvas_to_chip_texture(const uint8_t* canvas, int32_t width, int32_t height, uint8_t* texture);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "pc_port/vr_cards/control_chips.h"
 #include "pc_port/watch/watch_chips.h"
 #include "tests/support/fakes/include/hooks/modes.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/vr_runtime_fake.h"
 
 namespace {
@@ -305,3 +310,73 @@ TEST(WatchChipHash, HashesTheSizeFormatAndAtMost8192BytesOfTheTexture) {
 }
 
 } // namespace
+
+namespace watch_picture_capture_test {
+
+// A PPM as written: its size and its RGB bytes, rows from the top.
+struct Ppm {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+bool readPpm(const std::filesystem::path& file, Ppm* out) {
+    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    if (!f) return false;
+    int max = 0;
+    const bool header = std::fscanf(f, "P6\n%d %d\n%d", &out->width, &out->height, &max) == 3 && max == 255;
+    std::fgetc(f);
+    out->rgb.resize(size_t(out->width) * out->height * 3);
+    const bool whole = header && std::fread(out->rgb.data(), 1, out->rgb.size(), f) == out->rgb.size();
+    std::fclose(f);
+    return whole;
+}
+
+TEST(WatchPictureCapture, WritesTheTextureOverACheckerboardUnderASafeName) {
+    zbtest::TempDir dir;
+    const zbtest::ScopedEnv env("ZIBBET_VR_CAPTURE_DIR", dir.path().string());
+    // A 4 x 4 RGB5A3 tile: texel 0 opaque pure red, texel 1 half-alpha white
+    // (alpha 3 of 7, colour 15), the rest transparent.
+    std::vector<uint8_t> tile(32, 0);
+    tile[0] = 0xFC, tile[1] = 0x00;
+    tile[2] = 0x3F, tile[3] = 0xFF;
+    bw_watch_capture_picture("screen/a:b\\c", 4, 4, 5, tile.data());
+    Ppm p;
+    ASSERT_TRUE(readPpm(dir.path() / "q2d_screen_a_b_c.ppm", &p));
+    ASSERT_EQ(p.width, 4);
+    ASSERT_EQ(p.height, 4);
+    EXPECT_EQ(std::vector<uint8_t>(p.rgb.begin(), p.rgb.begin() + 3), (std::vector<uint8_t>{255, 0, 0}));
+    const uint8_t half = uint8_t((150 * (255 - 109) + 255 * 109) / 255);
+    EXPECT_EQ(p.rgb[3], half);
+    EXPECT_EQ(p.rgb[6], 150) << "a transparent texel shows the checkerboard";
+
+    // 4-bit intensity, 8 x 8 tiles, the high nibble first: plain grey.
+    std::vector<uint8_t> grey(32, 0);
+    grey[0] = 0xF3;
+    bw_watch_capture_picture("i4", 8, 8, 0, grey.data());
+    ASSERT_TRUE(readPpm(dir.path() / "q2d_i4.ppm", &p));
+    EXPECT_EQ(p.rgb[0], 255);
+    EXPECT_EQ(p.rgb[3], 51);
+    EXPECT_EQ(p.rgb[6], 0);
+
+    // Alpha then intensity, 4 x 4 tiles of 2 bytes a texel.
+    std::vector<uint8_t> ia8(32, 0);
+    ia8[0] = 255, ia8[1] = 40;
+    bw_watch_capture_picture("ia8", 4, 4, 3, ia8.data());
+    ASSERT_TRUE(readPpm(dir.path() / "q2d_ia8.ppm", &p));
+    EXPECT_EQ(p.rgb[0], 40);
+
+    for (const auto& [w, h, format] : {std::tuple{4u, 4u, 6u}, std::tuple{0u, 4u, 5u}, std::tuple{1025u, 4u, 5u}})
+        bw_watch_capture_picture("skipped", w, h, format, tile.data());
+    bw_watch_capture_picture("nodata", 4, 4, 5, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "q2d_skipped.ppm"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "q2d_nodata.ppm"));
+}
+
+TEST(WatchPictureCapture, NothingIsWrittenWithoutACaptureFolder) {
+    zbtest::TempDir dir;
+    const zbtest::ScopedEnv env("ZIBBET_VR_CAPTURE_DIR", "");
+    const std::vector<uint8_t> tile(32, 0xFF);
+    bw_watch_capture_picture("none", 4, 4, 5, tile.data());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path("q2d_none.ppm")));
+}
+
+} // namespace watch_picture_capture_test
