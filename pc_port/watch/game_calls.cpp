@@ -33,7 +33,9 @@
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/coop/coop_session.h"
 #include "pc_port/watch/watch_canvas.h"
+#include "pc_port/watch/watch_chips.h"
 #include "pc_port/watch/watch_face.h"
 #include "pc_port/watch/watch_radar.h"
 
@@ -281,6 +283,10 @@ const bool g_watchCallsInstalled = [] {
     VrEyeNeighbours eye = bw_render_eye_neighbours();
     eye.drawMarkIcon = drawMarkIcon;
     bw_render_set_eye_neighbours(&eye);
+    // Player 2's captain keeps the console pictures while a second player plays.
+    WatchChipCalls chips = bw_watch_chip_calls();
+    chips.twoPlayers = bw_coop_two_players;
+    bw_watch_set_chip_calls(&chips);
     return true;
 }();
 

@@ -623,7 +623,7 @@ void Q2DPicture::bindButtonReplacement(const QUTTexture* texture, float x, float
     if (!texture) return;
     const void* rgba = nullptr;
     int32_t w = 0, h = 0;
-    if (bw_watch_picture_draw_hook(texture->getHeader(), x, y, width, height, &rgba, &w, &h) != 1 || !rgba) return;
+    if (!bw_watch_picture_chip(texture->getHeader(), x, y, width, height, &rgba, &w, &h) || !rgba) return;
     if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return;
     for (int k = 0; k < kReplacementSlots; ++k) {
         if (g_buttons.image[k] && g_buttons.image[k] != rgba) continue;

@@ -21,13 +21,13 @@ void bw_watch_replace_button_picture(const void* image, const char* name) {
     zbtest::fake::q2d::watch().named.emplace_back(image, name);
 }
 
-int bw_watch_picture_draw_hook(const void* image, float x, float y, float width, float height, const void** rgba,
-                               int32_t* outWidth, int32_t* outHeight) {
+bool bw_watch_picture_chip(const void* image, float x, float y, float width, float height, const void** rgba,
+                           int32_t* outWidth, int32_t* outHeight) {
     auto& w = zbtest::fake::q2d::watch();
     {
         PcHostHeapScope host_heap;
         w.draws.push_back({image, x, y, width, height});
     }
-    if (!image || !w.replace) return 0;
-    return w.replace(image, rgba, outWidth, outHeight) ? 1 : 0;
+    if (!image || !w.replace) return false;
+    return w.replace(image, rgba, outWidth, outHeight);
 }

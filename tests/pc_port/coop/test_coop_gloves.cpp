@@ -1,0 +1,285 @@
+// The headset player's gloves in player 2's view: where a glove goes on the
+// captain, how it grows far from the camera, its flat light, and the frame's
+// draw over the real glove posing with a small glove file, the game's reads
+// faked (the captain, player 2's camera, the held Zibbi, the draw).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pc_port/coop/coop_gloves.h"
+#include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_render/glove_model.h"
+#include "tests/support/glove_file_writer.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace flat_gloves_test {
+
+using pcvr::Vec3;
+
+struct PlaceCase {
+    const char* what;
+    Vec3 palm; // metres from the eyes, the player facing +z like the captain
+    float ahead, right, up;
+};
+
+TEST(FlatGlovePlace, AFreeGloveGoesOntoTheCaptainsBody) {
+    const Vec3 head{0.0f, 1.6f, 0.0f};
+    const PlaceCase cases[] = {
+        {"a palm 1 m below the eyes, 0.3 m ahead", {0.0f, -1.0f, 0.3f}, 3.42f, 0.0f, 3.5411766f},
+        {"a palm at the eyes 0.1 m ahead goes in front of the face", {0.0f, 0.0f, 0.1f}, 6.196152f, 0.0f, 13.6f},
+        {"a palm at the feet", {0.0f, -1.7f, 0.5f}, 5.7f, 0.0f, 1.0f},
+        {"0.12 m over the eyes, beside the head", {-0.5f, 0.12f, 0.0f}, 0.0f, 5.7f, 17.6f},
+        {"high above the eyes", {0.0f, 0.9f, 0.3f}, 3.42f, 0.0f, 22.0f},
+        {"a low palm behind the back comes round the body", {0.0f, -1.0f, -0.5f}, 2.6f, 0.0f, 3.5411766f},
+    };
+    for (const PlaceCase& c : cases) {
+        const CaptainOffset o = bw_coop_glove_place_on_captain(head + c.palm, head, 0.0f, 0.0f);
+        EXPECT_NEAR(o.ahead, c.ahead, 1e-3) << c.what;
+        EXPECT_NEAR(o.right, c.right, 1e-3) << c.what;
+        EXPECT_NEAR(o.up, c.up, 1e-3) << c.what;
+    }
+}
+
+TEST(FlatGlovePlace, TheHeightFollowsThePalmsHeightOverTheEyesPieceByPiece) {
+    const struct {
+        float f, k;
+    } rows[] = {{-2.0f, 1.0f},   {-1.6f, 1.0f}, {-0.75f, 4.6f}, {-0.495f, 6.8f}, {-0.24f, 9.0f},
+                {-0.12f, 11.3f}, {0.0f, 13.6f}, {0.12f, 17.6f}, {0.5f, 22.0f},   {2.0f, 22.0f}};
+    for (const auto& r : rows) {
+        // Far to the side, clear of the shoulders and the body.
+        const CaptainOffset o = bw_coop_glove_place_on_captain({-0.7f, r.f, 0.0f}, {}, 0.0f, 0.0f);
+        EXPECT_NEAR(o.up, r.k, 1e-3) << r.f;
+    }
+}
+
+TEST(FlatGlovePlace, ReachIsLimitedAndTheRoomsYawAndTheCaptainsFacingTurnTheOffset) {
+    const CaptainOffset side = bw_coop_glove_place_on_captain({-2.0f, -0.6f, 0.0f}, {}, 0.0f, 0.0f);
+    EXPECT_NEAR(std::hypot(side.ahead, side.right), 9.1f, 1e-3);
+    EXPECT_NEAR(side.right, 9.1f, 1e-3);
+    // The room turned a quarter by the mapping, the captain facing +x: a
+    // palm ahead in the room is ahead of the captain.
+    const float quarter = 1.5707964f;
+    const CaptainOffset turned = bw_coop_glove_place_on_captain({0.0f, -1.0f, 0.3f}, {}, quarter, quarter);
+    EXPECT_NEAR(turned.ahead, 3.42f, 1e-3);
+    EXPECT_NEAR(turned.right, 0.0f, 1e-3);
+}
+
+TEST(FlatGloveSize, FarFromTheCameraTheGloveGrowsUpToTwiceLifeSize) {
+    float fov = 45.0f;
+    const float factor = bw_coop_view_height_factor(&fov);
+    EXPECT_NEAR(factor, 0.8284271f, 1e-5);
+    EXPECT_EQ(bw_coop_glove_life_scale(500.0f, 10.0f, factor), 2.0f);
+    EXPECT_EQ(bw_coop_glove_life_scale(1.0f, 10.0f, factor), 1.0f);
+    EXPECT_EQ(bw_coop_glove_life_scale(50.0f, 10.0f, factor), 1.0f);
+    EXPECT_NEAR(bw_coop_glove_life_scale(150.0f, 10.0f, factor), 0.025f / (1.9f / (150.0f * factor)), 1e-4);
+    float narrow = 5.0f, wide = 150.0f;
+    EXPECT_FLOAT_EQ(bw_coop_view_height_factor(&narrow), 0.17497733f);
+    EXPECT_EQ(narrow, 10.0f);
+    EXPECT_NEAR(bw_coop_view_height_factor(&wide), 2.0f * std::tan(1.0471976f), 1e-5);
+    EXPECT_EQ(wide, 120.0f);
+}
+
+TEST(FlatGloveLight, TheFixedLightShadesEachVertexOfEachGroup) {
+    const Vec3 light{0.30039078f, 0.8511072f, 0.4305601f};
+    EXPECT_NEAR(bw_coop_flat_shade(light * 3.0f), 1.08f, 1e-5);
+    EXPECT_NEAR(bw_coop_flat_shade(light * -1.0f), 0.46f, 1e-6);
+    EXPECT_NEAR(bw_coop_flat_shade({0, 0, 0}), 0.8511072f * 0.62f + 0.46f, 1e-6);
+
+    GloveDrawVertex v[2] = {};
+    v[0].position[0] = 1.0f;
+    v[0].normal[1] = 1.0f;
+    v[1].normal[1] = -1.0f;
+    const uint16_t indices[3] = {0, 1, 0};
+    GloveMesh mesh;
+    mesh.vertices = v;
+    mesh.vertexCount = 2;
+    mesh.ranges[0] = {indices, 0, 0xFFFFFFFF}; // no indices: left out
+    mesh.ranges[1] = {indices, 3, 0xC2180EFF};
+    mesh.rangeCount = 2;
+    mesh.modelToWorld.m[0][3] = 10.0f; // moved 10 along x, turned upside down about x
+    mesh.modelToWorld.m[1][1] = mesh.modelToWorld.m[2][2] = -1.0f;
+    FlatGloveTriangles out;
+    bw_coop_light_flat_glove(mesh, &out);
+    ASSERT_EQ(out.groupCounts, std::vector<uint32_t>{3});
+    ASSERT_EQ(out.vertices.size(), 3u);
+    EXPECT_EQ(out.vertices[0].position[0], 11.0f);
+    // The first vertex's normal now points down: the least shade, 0.46.
+    EXPECT_EQ(out.vertices[0].colour[0], uint8_t(194 * 0.46f));
+    const float up = 0.8511072f * 0.62f + 0.46f;
+    EXPECT_EQ(out.vertices[1].colour[0], uint8_t(std::min(255.0f, 194 * up)));
+    EXPECT_EQ(out.vertices[1].colour[1], uint8_t(24 * up));
+    EXPECT_EQ(out.vertices[1].colour[3], 255);
+}
+
+// The game's side of a frame.
+struct GameFakes {
+    bool captain = true;
+    Vec3 feet{100.0f, 0.0f, 200.0f};
+    pcvr::Mat34 view = pcvr::kIdentity34;
+    float fov = 45.0f;
+    int32_t held[2] = {-1, -1};
+    int viewSetUps = 0;
+    std::vector<FlatGloveTriangles> drawn;
+};
+GameFakes g_game;
+
+bool fakeCaptain(FlatGloveScene* s) {
+    if (!g_game.captain) return false;
+    s->feet = g_game.feet;
+    s->facing = 0.0f;
+    return true;
+}
+void fakeView(FlatGloveScene* s) {
+    ++g_game.viewSetUps;
+    s->view = g_game.view;
+    s->fovDegrees = g_game.fov;
+}
+int32_t fakeHeld(int hand) { return g_game.held[hand]; }
+void fakeDraw(const pcvr::Mat34&, const FlatGloveTriangles& t) { g_game.drawn.push_back(t); }
+const char* fakeName(int) { return "Kestor"; }
+
+class FlatGlovesFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        bw_vr_state_reset_for_tests();
+        bw_vr_set_backend(pcvr::Backend::Emulated);
+        bw_coop_flat_gloves_reset_for_tests();
+        g_game = GameFakes{};
+        // The camera 50 units behind the captain, looking along +z.
+        g_game.view.m[0][3] = -100.0f;
+        g_game.view.m[2][3] = -150.0f;
+        const FlatGloveCalls calls{fakeCaptain, fakeView, fakeHeld, fakeDraw, fakeName};
+        bw_coop_set_flat_glove_calls(&calls);
+        const std::vector<uint8_t> bytes = zbtest::glove::write(zbtest::glove::minimal_file());
+        const auto path = dir_.write("gloves.bin", bytes.data(), bytes.size());
+        const zbtest::ScopedEnv env("ZIBBET_VR_GLOVE_MODEL", path.string());
+        bw_play_glove_model_reset_for_tests();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(bw_play_glove_model_ready());
+        testing::internal::GetCapturedStdout();
+        // The room mapped onto the world at the captain, 10 units a metre.
+        pcvr::WorldMapping* map = bw_vr_world_mapping();
+        map->mapped = 1;
+        map->unitsPerMetre = 10.0f;
+        map->yaw = 0.0f;
+        map->origin = {100.0f, -16.0f, 200.0f};
+        pcvr::FrameState* f = bw_vr_frame();
+        f->head.tracked = true;
+        f->head.pose = pcvr::kIdentity34;
+        f->head.pose.m[1][3] = 1.6f;
+        for (int hand = 0; hand < 2; ++hand) {
+            f->hands[hand].connected = true;
+            f->hands[hand].grip.tracked = true;
+            f->hands[hand].grip.pose = pcvr::kIdentity34;
+            f->hands[hand].grip.pose.m[0][3] = hand ? 0.3f : -0.3f;
+            f->hands[hand].grip.pose.m[1][3] = 0.8f;
+            f->hands[hand].grip.pose.m[2][3] = 0.3f;
+        }
+    }
+    void TearDown() override {
+        bw_coop_set_flat_glove_calls(nullptr);
+        bw_play_glove_model_reset_for_tests();
+        bw_vr_state_reset_for_tests();
+    }
+    std::string drawFrame() {
+        testing::internal::CaptureStdout();
+        bw_coop_draw_flat_gloves();
+        return testing::internal::GetCapturedStdout();
+    }
+    // The palm's room position through the glove frame.
+    static Vec3 palm(int hand) {
+        pcvr::Mat34 glove = pcvr::kIdentity34;
+        bw_play_glove_frame(glove, hand);
+        const pcvr::Mat34& grip = bw_vr_frame()->hands[hand].grip.pose;
+        Vec3 p;
+        for (int r = 0; r < 3; ++r)
+            p[r] = grip.m[r][0] * glove.m[0][3] + grip.m[r][1] * glove.m[1][3] + grip.m[r][2] * glove.m[2][3] +
+                   grip.m[r][3];
+        return p;
+    }
+    static Vec3 first(const FlatGloveTriangles& t) {
+        return {t.vertices[0].position[0], t.vertices[0].position[1], t.vertices[0].position[2]};
+    }
+    static float firstEdge(const FlatGloveTriangles& t) {
+        const FlatGloveVertex& a = t.vertices[0];
+        const FlatGloveVertex& b = t.vertices[1];
+        return std::hypot(b.position[0] - a.position[0], b.position[1] - a.position[1], b.position[2] - a.position[2]);
+    }
+    zbtest::TempDir dir_;
+};
+
+TEST_F(FlatGlovesFrame, BothFreeGlovesStandOnTheCaptainAndLogTheirPlaceOnce) {
+    const std::string log = drawFrame();
+    ASSERT_EQ(g_game.drawn.size(), 2u);
+    EXPECT_EQ(g_game.viewSetUps, 1);
+    for (int hand = 0; hand < 2; ++hand) {
+        const Vec3 head{0.0f, 1.6f, 0.0f};
+        const CaptainOffset o = bw_coop_glove_place_on_captain(palm(hand), head, 0.0f, 0.0f);
+        const Vec3 want = g_game.feet + Vec3{-o.right, o.up, o.ahead};
+        const Vec3 got = first(g_game.drawn[size_t(hand)]);
+        EXPECT_NEAR(got.x, want.x, 1e-3) << hand;
+        EXPECT_NEAR(got.y, want.y, 1e-3) << hand;
+        EXPECT_NEAR(got.z, want.z, 1e-3) << hand;
+    }
+    EXPECT_NE(log.find("[VR coop] flat gloves: left hand at right "), std::string::npos) << log;
+    EXPECT_NE(log.find("[VR coop] flat gloves: right hand at right "), std::string::npos) << log;
+    EXPECT_NE(log.find(" of Kestor, "), std::string::npos) << log;
+    EXPECT_NE(log.find("(fov 45), 1.0 times life size (your palm "), std::string::npos) << log;
+    EXPECT_EQ(drawFrame(), "") << "the next placement line waits 30 s";
+    EXPECT_EQ(g_game.drawn.size(), 4u);
+}
+
+TEST_F(FlatGlovesFrame, AGloveHoldingAZibbiStaysAtItsRealPlaceAndFarAwayItGrows) {
+    g_game.held[1] = 2;
+    const std::string near = drawFrame();
+    ASSERT_EQ(g_game.drawn.size(), 2u);
+    const Vec3 p = palm(1);
+    const Vec3 want = Vec3{100.0f, -16.0f, 200.0f} + p * 10.0f;
+    const Vec3 got = first(g_game.drawn[1]);
+    EXPECT_NEAR(got.x, want.x, 1e-3);
+    EXPECT_NEAR(got.y, want.y, 1e-3);
+    EXPECT_NEAR(got.z, want.z, 1e-3);
+    EXPECT_NE(near.find(" of Kestor (holding a Zibbet: its real place), "), std::string::npos) << near;
+    const float lifeEdge = firstEdge(g_game.drawn[0]);
+    // Player 2's camera 500 units away: twice life size.
+    g_game.view.m[2][3] = 300.0f;
+    g_game.drawn.clear();
+    drawFrame();
+    ASSERT_EQ(g_game.drawn.size(), 2u);
+    EXPECT_NEAR(firstEdge(g_game.drawn[0]), 2.0f * lifeEdge, 1e-3 * lifeEdge);
+}
+
+TEST_F(FlatGlovesFrame, NothingIsDrawnWithoutItsPreconditions) {
+    struct Case {
+        const char* what;
+        void (*change)();
+    } cases[] = {
+        {"no VR", [] { bw_vr_set_backend(pcvr::Backend::Flat); }},
+        {"the world not mapped", [] { bw_vr_world_mapping()->mapped = 0; }},
+        {"the head not tracked", [] { bw_vr_frame()->head.tracked = false; }},
+        {"no captain or no player 2's camera", [] { g_game.captain = false; }},
+        {"the headset player more than 2 m from his captain", [] { bw_vr_frame()->head.pose.m[0][3] = 2.1f; }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.change();
+        EXPECT_EQ(drawFrame(), "") << c.what;
+        EXPECT_TRUE(g_game.drawn.empty()) << c.what;
+        EXPECT_EQ(g_game.viewSetUps, 0) << c.what;
+    }
+    SetUp();
+    bw_vr_frame()->hands[0].grip.tracked = false;
+    bw_vr_frame()->hands[1].connected = false;
+    drawFrame();
+    EXPECT_TRUE(g_game.drawn.empty()) << "a hand not tracked or not active is skipped";
+    SetUp();
+    bw_vr_frame()->head.pose.m[0][3] = 1.9f;
+    drawFrame();
+    EXPECT_EQ(g_game.drawn.size(), 2u) << "1.9 m away is near enough";
+}
+
+} // namespace flat_gloves_test
