@@ -282,6 +282,20 @@ public:
     // A manager's items in its list order; false without the manager.
     virtual bool items(ItemKind kind, std::vector<ItemView>* out) = 0;
 
+    // What the firsts tour makes happen again: a colour's met flag cleared;
+    // a buried sprout of a colour set down on the ground at (x, z), born
+    // past the Zibbi limit (none without the sprout or map manager, or with
+    // a full pool); a spicy berry pellet (none without the pellet manager or
+    // a free slot); the spicy berries gathered toward the next spray, and
+    // how many make one.
+    virtual void clearMetColour(int colour) = 0;
+    virtual Ref plantSprout(int colour, float x, float z, Vec* at) = 0;
+    virtual float facing(Ref captain) = 0;
+    virtual Ref birthBerry() = 0;
+    virtual int berryCount() = 0;
+    virtual void setBerryCount(int count) = 0;
+    virtual int berriesPerSpray() = 0;
+
     // The supply check's extinction of a colour: the live Zibbis killed
     // (their number), the buried sprouts killed, the onion's counts emptied,
     // the play state's extinction flag set.
@@ -399,6 +413,14 @@ void storytest_near_check(float dt);
 
 // A named tour with the captain in control, each frame until it is done.
 void storytest_run_tour(const std::string& name, storytest::Ref captain);
+// A tour's moves: to a phase (its timers, sub-phase, retries and marker at
+// 0) with its line; its done line; a marker with its timer at 0.
+void storytest_tour_phase(int phase, const char* line);
+void storytest_tour_done(const std::string& line);
+void storytest_tour_mark(int marker);
+
+// The firsts tour (storytest_tours_firsts.cpp).
+void storytest_tour_firsts(storytest::Ref captain);
 
 // The tours not built yet: each ends at once with a FAIL line.
 void storytest_tour_not_built(const std::string& name, storytest::Ref captain);
@@ -410,3 +432,4 @@ void storytest_driver_reset_for_tests();
 void storytest_day1_reset_for_tests();
 void storytest_checks_reset_for_tests();
 void storytest_tours_reset_for_tests();
+void storytest_tours_firsts_reset_for_tests();

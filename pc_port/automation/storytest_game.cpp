@@ -33,6 +33,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameSection.h"
@@ -184,6 +185,9 @@ bool readItems(ItemKind kind, std::vector<ItemView>* out) {
     }
     return false;
 }
+
+// The spicy kind of the play data's berry and spray counts.
+constexpr int kSpicy = 0;
 
 class GameStory final : public StoryGame {
 public:
@@ -465,6 +469,44 @@ public:
     bool hasUpgrade(int item) override { return playData() && Game::playData().mKestorData.hasItem(item); }
 
     bool items(ItemKind kind, std::vector<ItemView>* out) override { return readItems(kind, out); }
+
+    void clearMetColour(int colour) override {
+        if (playData()) Game::playData().mMetColours &= std::uint8_t(~(1u << colour));
+    }
+    // Born past the Zibbi limit, as a pluck births: the tour's sprout must
+    // not depend on how full the field already is.
+    Ref plantSprout(int colour, float x, float z, Vec* at) override {
+        Game::ItemZibbihead::Mgr* mgr = Game::ItemZibbihead::mgr;
+        if (!mgr || !Game::mapMgr) return nullptr;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::ItemZibbihead::Item* sprout = mgr->birth();
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        if (!sprout) return nullptr;
+        constexpr bool kSproutsAtOnce = true;
+        Game::ItemZibbihead::InitArg arg(colour, Vector3f(0.0f, 0.0f, 0.0f), kSproutsAtOnce, 0, -1.0f);
+        sprout->init(&arg);
+        float y = 0.0f;
+        groundHeight(x, z, &y);
+        sprout->setPosition(Vector3f(x, y, z), false);
+        *at = Vec{x, y, z};
+        return sprout;
+    }
+    float facing(Ref c) override { return object<Game::Navi>(c)->faceDir; }
+    Ref birthBerry() override {
+        if (!Game::pelletMgr) return nullptr;
+        Game::PelletInitArg arg;
+        arg.name = "fruit";
+        arg.kind = Game::Pellet::KindFruit;
+        arg.configIndex = 0;
+        arg.flag = 1;
+        return Game::pelletMgr->birth(&arg);
+    }
+    int berryCount() override { return playData() ? Game::playData().getDopeFruitCount(kSpicy) : 0; }
+    void setBerryCount(int count) override {
+        if (playData()) Game::playData().mDopeFruit[kSpicy] = count;
+    }
+    // The count the game's own berry check compares with.
+    int berriesPerSpray() override { return Game::Play::berriesPerSpray(); }
 
     int extinguishColour(int colour) override {
         int died = 0;

@@ -25,18 +25,9 @@ struct Tours {
 };
 Tours g_tours;
 
-void toPhase(int phase, const char* line) {
-    TourProgress& t = tour();
-    t.phase = phase;
-    t.phaseTimer = t.subPhaseTimer = t.markerTimer = 0.0f;
-    t.subPhase = t.retries = t.marker = 0;
-    storytest_tour_log("%s", line);
-}
+void toPhase(int phase, const char* line) { storytest_tour_phase(phase, line); }
 
-void done(const std::string& line) {
-    storytest_tour_log("%s", line.c_str());
-    tour().done = true;
-}
+void done(const std::string& line) { storytest_tour_done(line); }
 
 // Upgrade bits above the has-item test's range are neither cleared nor held:
 // asking the test for them would stop the game.
@@ -230,10 +221,7 @@ int floorId() {
     return floor + (game().inCave() ? kCaveFloorBase : 0);
 }
 
-void markTo(int marker) {
-    tour().marker = marker;
-    tour().markerTimer = 0.0f;
-}
+void markTo(int marker) { storytest_tour_mark(marker); }
 
 // The menu's turn: a marker that keeps its timer, the answerer's record
 // cleared.
@@ -480,8 +468,31 @@ void storytest_run_tour(const std::string& name, Ref captain) {
         debtTour(captain);
     else if (name == "cave1")
         caveTour(captain);
+    else if (name == "firsts")
+        storytest_tour_firsts(captain);
     else
         storytest_tour_not_built(name, captain);
 }
 
-void storytest_tours_reset_for_tests() { g_tours = Tours{}; }
+void storytest_tour_phase(int phase, const char* line) {
+    TourProgress& t = tour();
+    t.phase = phase;
+    t.phaseTimer = t.subPhaseTimer = t.markerTimer = 0.0f;
+    t.subPhase = t.retries = t.marker = 0;
+    storytest_tour_log("%s", line);
+}
+
+void storytest_tour_done(const std::string& line) {
+    storytest_tour_log("%s", line.c_str());
+    tour().done = true;
+}
+
+void storytest_tour_mark(int marker) {
+    tour().marker = marker;
+    tour().markerTimer = 0.0f;
+}
+
+void storytest_tours_reset_for_tests() {
+    g_tours = Tours{};
+    storytest_tours_firsts_reset_for_tests();
+}
