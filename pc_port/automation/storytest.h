@@ -296,6 +296,15 @@ public:
     virtual void setBerryCount(int count) = 0;
     virtual int berriesPerSpray() = 0;
 
+    // The time manager's game end hour and seconds of a full turn (false
+    // without the manager), and its clock set to an hour.
+    virtual bool dayClock(float* endHour, float* daySeconds) = 0;
+    virtual void setClockHours(float hours) = 0;
+    // The play data's clear flags (bit 0 the debt repaid, bit 1 every
+    // treasure, bit 2 the second captain rescued).
+    virtual int clearFlags() = 0;
+    virtual void setClearFlags(int flags) = 0;
+
     // The supply check's extinction of a colour: the live Zibbis killed
     // (their number), the buried sprouts killed, the onion's counts emptied,
     // the play state's extinction flag set.
@@ -356,6 +365,8 @@ bool find_pellet(Ref id, PelletView* out);
 // A day-1 step moved to `state` with its timer at 0.
 void to_state(StepRecord& step, int state);
 bool in_play();
+// The story section in its main play state.
+bool in_main_play();
 float horizontal_distance(const Vec& a, const Vec& b);
 float distance(const Vec& a, const Vec& b);
 
@@ -377,6 +388,10 @@ void storytest_capture_tour_frame(const char* word);
 // Seconds after a cutscene's first sight at which Start is pressed; -1 never.
 double storytest_skip_delay();
 void storytest_restore_treasure_marks(const char* reason);
+// The real collected-treasure marks kept, then every unmarked treasure and
+// upgrade lent a collected mark but the exception (none: every one), which
+// is left unmarked; the number lent.
+int storytest_lend_treasure_marks(const storytest::PelletView* except);
 storytest::Ref storytest_nearest_loose_treasure(int squad, float x, float z, bool treasuresOnly);
 int storytest_count_squad(storytest::Ref captain);
 // The first live pellet named "wemsy"; the first live enemy of type 73.
@@ -418,9 +433,18 @@ void storytest_run_tour(const std::string& name, storytest::Ref captain);
 void storytest_tour_phase(int phase, const char* line);
 void storytest_tour_done(const std::string& line);
 void storytest_tour_mark(int marker);
+// A screen over paused play (no cutscene) read on with A at most every
+// 1.5 s, each press counted in the marker; the first also captured.
+void storytest_tour_read_on(const char* capture, const char* label);
 
 // The firsts tour (storytest_tours_firsts.cpp).
 void storytest_tour_firsts(storytest::Ref captain);
+// The day's end, the fourth area's landing, the second captain's rescue and
+// the final ending (storytest_tours_story.cpp).
+void storytest_tour_dayend(storytest::Ref captain);
+void storytest_tour_longing(storytest::Ref captain);
+void storytest_tour_wemmet(storytest::Ref captain);
+void storytest_tour_ending(storytest::Ref captain);
 
 // The tours not built yet: each ends at once with a FAIL line.
 void storytest_tour_not_built(const std::string& name, storytest::Ref captain);

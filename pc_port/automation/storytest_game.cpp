@@ -508,6 +508,21 @@ public:
     // The count the game's own berry check compares with.
     int berriesPerSpray() override { return Game::Play::berriesPerSpray(); }
 
+    bool dayClock(float* endHour, float* daySeconds) override {
+        Game::TimeMgr* clock = Game::gameSystem ? Game::gameSystem->mTimeMgr : nullptr;
+        if (!clock) return false;
+        *endHour = clock->mParms.mEndTime.value;
+        *daySeconds = clock->mParms.mDaySeconds.value;
+        return true;
+    }
+    void setClockHours(float hours) override {
+        if (Game::gameSystem && Game::gameSystem->mTimeMgr) Game::gameSystem->mTimeMgr->setTime(hours);
+    }
+    int clearFlags() override { return playData() ? Game::playData().mClearFlags : 0; }
+    void setClearFlags(int flags) override {
+        if (playData()) Game::playData().mClearFlags = std::uint8_t(flags);
+    }
+
     int extinguishColour(int colour) override {
         int died = 0;
         for (const ZibbiView& v : liveZibbis()) {

@@ -11,7 +11,6 @@ using namespace storytest;
 
 namespace {
 
-constexpr int kTourMainPlay = 3;
 constexpr int kTourStoryMode = 0;
 // The has-item test knows the upgrade bits 0 to 11 only.
 constexpr int kTourLastUpgradeBit = 11;
@@ -136,23 +135,12 @@ void debtStart() {
     toPhase(1, "\"debt repaid\": A reads on; then the ending (movies, staff roll, results, continue)");
 }
 
-bool storyMainPlay() { return game().gameMode() == kTourStoryMode && game().stateId() == kTourMainPlay; }
+bool storyMainPlay() { return in_main_play(); }
 
 void debtScreen() {
     TourProgress& t = tour();
-    StoryGame& g = game();
-    const bool screen = g.paused() && g.movieState() == 0;
-    if (!screen) {
-        t.subPhase = 0;
-    } else if (t.subPhase == 0) {
-        t.subPhase = 1;
-        t.subPhaseTimer = 0.0f;
-    } else if (t.subPhaseTimer > 1.5f) {
-        t.subPhaseTimer = 0.0f;
-        if (t.marker++ == 0) storytest_capture_tour_frame("debt_repaid");
-        request_press(kPadA, "the debt screen: read on (A)");
-    }
-    if (g.dayCount() > t.remembered && storyMainPlay()) {
+    storytest_tour_read_on("debt_repaid", "the debt screen: read on (A)");
+    if (game().dayCount() > t.remembered && storyMainPlay()) {
         toPhase(2, "a new day after the ending: the President's start");
     } else if (t.marker == 0 && t.phaseTimer > 150.0f) {
         storytest_tour_fail("no debt-repaid screen 150 s (of play) after the Brasks were set");
@@ -470,6 +458,14 @@ void storytest_run_tour(const std::string& name, Ref captain) {
         caveTour(captain);
     else if (name == "firsts")
         storytest_tour_firsts(captain);
+    else if (name == "dayend")
+        storytest_tour_dayend(captain);
+    else if (name == "longing")
+        storytest_tour_longing(captain);
+    else if (name == "wemmet")
+        storytest_tour_wemmet(captain);
+    else if (name == "ending")
+        storytest_tour_ending(captain);
     else
         storytest_tour_not_built(name, captain);
 }
@@ -485,6 +481,22 @@ void storytest_tour_phase(int phase, const char* line) {
 void storytest_tour_done(const std::string& line) {
     storytest_tour_log("%s", line.c_str());
     tour().done = true;
+}
+
+void storytest_tour_read_on(const char* capture, const char* label) {
+    TourProgress& t = tour();
+    StoryGame& g = game();
+    const bool screen = g.paused() && g.movieState() == 0;
+    if (!screen) {
+        t.subPhase = 0;
+    } else if (t.subPhase == 0) {
+        t.subPhase = 1;
+        t.subPhaseTimer = 0.0f;
+    } else if (t.subPhaseTimer > 1.5f) {
+        t.subPhaseTimer = 0.0f;
+        if (t.marker++ == 0) storytest_capture_tour_frame(capture);
+        request_press(kPadA, label);
+    }
 }
 
 void storytest_tour_mark(int marker) {

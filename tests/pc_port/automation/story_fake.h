@@ -357,6 +357,21 @@ struct FakeStory : StoryGame {
     void setBerryCount(int n) override { berries = n; }
     int berriesPerSpray() override { return perSpray; }
 
+    bool timeMgr = true;
+    float endHour = 19.0f;
+    float daySeconds = 720.0f;
+    float clockHours = -1.0f;
+    int clear = 0;
+    bool dayClock(float* end, float* seconds) override {
+        if (!timeMgr) return false;
+        *end = endHour;
+        *seconds = daySeconds;
+        return true;
+    }
+    void setClockHours(float hours) override { clockHours = hours; }
+    int clearFlags() override { return clear; }
+    void setClearFlags(int bits) override { clear = bits; }
+
     int extinctions = 0;
     bool supplyEnded = false;
     int extinguishColour(int colour) override {
