@@ -305,6 +305,10 @@ public:
     virtual int clearFlags() = 0;
     virtual void setClearFlags(int flags) = 0;
 
+    // Every creature kind's statistics entry marked met and counted once
+    // (the encyclopedia's pages); the number of kinds.
+    virtual int markCreaturesSeen() = 0;
+
     // The supply check's extinction of a colour: the live Zibbis killed
     // (their number), the buried sprouts killed, the onion's counts emptied,
     // the play state's extinction flag set.
@@ -446,8 +450,12 @@ void storytest_tour_longing(storytest::Ref captain);
 void storytest_tour_wemmet(storytest::Ref captain);
 void storytest_tour_ending(storytest::Ref captain);
 
-// The tours not built yet: each ends at once with a FAIL line.
-void storytest_tour_not_built(const std::string& name, storytest::Ref captain);
+// The zukan tour: the driver's DONE once play runs after the landing, and
+// the pad hook's menu work on every pad read (storytest_zukan.cpp); the books
+// opened so far (bit 0 the creatures', bit 1 the treasures').
+void storytest_tour_zukan(storytest::Ref captain);
+void storytest_zukan_menus(double now);
+int storytest_zukan_books_seen();
 // Set once the area select showed the fourth area open again in this run.
 bool storytest_fourth_area_revealed();
 
@@ -457,3 +465,4 @@ void storytest_day1_reset_for_tests();
 void storytest_checks_reset_for_tests();
 void storytest_tours_reset_for_tests();
 void storytest_tours_firsts_reset_for_tests();
+void storytest_zukan_reset_for_tests();

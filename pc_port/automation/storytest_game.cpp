@@ -1,6 +1,7 @@
 // The story autopilot's side of the game: its questions answered from the
 // game's objects, the cutscene log and the movie player, and its actions
 // carried out on them.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "Game/EnemyBase.h"
 #include "Game/EnemyInfo.h"
 #include "Game/EnemyMgrBase.h"
+#include "Game/GameStat.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemCave.h"
@@ -521,6 +523,18 @@ public:
     int clearFlags() override { return playData() ? Game::playData().mClearFlags : 0; }
     void setClearFlags(int flags) override {
         if (playData()) Game::playData().mClearFlags = std::uint8_t(flags);
+    }
+
+    int markCreaturesSeen() override {
+        if (!playData()) return 0;
+        Game::TekiStat::Mgr& stats = Game::playData().mTekiStatMgr;
+        for (int kind = 0; kind < stats.mCount; ++kind) {
+            Game::TekiStat::Info* info = stats.getTekiInfo(kind);
+            if (!info) continue;
+            info->flags |= Game::TekiStat::Info::kMet;
+            info->defeated = std::max(info->defeated, 1);
+        }
+        return stats.mCount;
     }
 
     int extinguishColour(int colour) override {

@@ -466,8 +466,8 @@ void storytest_run_tour(const std::string& name, Ref captain) {
         storytest_tour_wemmet(captain);
     else if (name == "ending")
         storytest_tour_ending(captain);
-    else
-        storytest_tour_not_built(name, captain);
+    else if (name == "zukan")
+        storytest_tour_zukan(captain);
 }
 
 void storytest_tour_phase(int phase, const char* line) {

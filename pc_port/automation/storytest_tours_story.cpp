@@ -312,6 +312,17 @@ void storytest_tour_wemmet(Ref captain) {
     }
 }
 
+// ---- the books
+
+// The pad hook opens the books and lands; once play runs the tour is done.
+void storytest_tour_zukan(Ref captain) {
+    if (tour().playTimer < 2.0f) return;
+    storytest_tour_done(
+        test_boot_format("DONE: the Zibblopedia and the Relic Vault opened from the area select, their "
+                         "big views, back, the landing and play (captain %d)",
+                         game().captainIndex(captain)));
+}
+
 // ---- the final ending
 
 namespace {

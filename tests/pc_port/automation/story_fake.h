@@ -372,6 +372,13 @@ struct FakeStory : StoryGame {
     int clearFlags() override { return clear; }
     void setClearFlags(int bits) override { clear = bits; }
 
+    int creatureKinds = 0;
+    int creatureMarks = 0;
+    int markCreaturesSeen() override {
+        ++creatureMarks;
+        return creatureKinds;
+    }
+
     int extinctions = 0;
     bool supplyEnded = false;
     int extinguishColour(int colour) override {

@@ -170,13 +170,6 @@ TEST(StoryDebtTour, NoScreenAndNoSwitchFail) {
     EXPECT_EQ(s.count("FAIL Y switched no captain in 20 s"), 1) << s.all();
 }
 
-TEST(StoryTours, ATourNotBuiltYetFailsAtOnce) {
-    FakeStory g;
-    g.switches({{"BRIMWATER_STORY_TOUR", "zukan"}});
-    tourFrames(g, 0.1);
-    EXPECT_EQ(g.count("zukan step 0: FAIL this tour is not built yet"), 1);
-}
-
 // The firsts tour's scenes as the game plays them: a meeting scene ends a
 // moment after the pluck started, a berry's scene a moment after its carry.
 struct FirstsScript {
