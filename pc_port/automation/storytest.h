@@ -305,6 +305,19 @@ public:
     virtual int clearFlags() = 0;
     virtual void setClearFlags(int flags) = 0;
 
+    // The challenge and battle tours' view: the title (no game system, the
+    // game flow on the title section), its screen state (2 press start, 3
+    // the menu; -1 without a title) and menu row; challenge mode opened in
+    // the shared save data; the versus section's state id (-1 outside game
+    // modes 1 to 3 or without a state) and its stage clock in seconds.
+    virtual bool atTitle() = 0;
+    virtual int titleScreenState() = 0;
+    virtual int titleMenuRow() = 0;
+    virtual void openChallengeMode() = 0;
+    virtual int versusState() = 0;
+    virtual float stageClock() = 0;
+    virtual void setStageClock(float seconds) = 0;
+
     // Every creature kind's statistics entry marked met and counted once
     // (the encyclopedia's pages); the number of kinds.
     virtual int markCreaturesSeen() = 0;
@@ -456,6 +469,8 @@ void storytest_tour_ending(storytest::Ref captain);
 void storytest_tour_zukan(storytest::Ref captain);
 void storytest_zukan_menus(double now);
 int storytest_zukan_books_seen();
+// The challenge and battle tours, on every pad read (storytest_versus.cpp).
+void storytest_versus_tour(bool battle, double now);
 // Set once the area select showed the fourth area open again in this run.
 bool storytest_fourth_area_revealed();
 
@@ -466,3 +481,4 @@ void storytest_checks_reset_for_tests();
 void storytest_tours_reset_for_tests();
 void storytest_tours_firsts_reset_for_tests();
 void storytest_zukan_reset_for_tests();
+void storytest_versus_reset_for_tests();

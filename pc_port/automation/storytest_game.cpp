@@ -13,6 +13,7 @@
 #include "Game/EnemyBase.h"
 #include "Game/EnemyInfo.h"
 #include "Game/EnemyMgrBase.h"
+#include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemBigFountain.h"
@@ -24,7 +25,9 @@
 #include "Game/ZibSceneMgr.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
+#include "gameFlow.h"
 #include "hooks/automation.h"
+#include "hooks/frontend.h"
 #include "pc_port/host/hooks/vr_controls.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
@@ -40,6 +43,7 @@
 #include "Game/PlayData.h"
 #include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
+#include "Game/VsGameSection.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -65,6 +69,16 @@ Game::Creature* creature(Ref ref) { return object<Game::Creature>(ref); }
 Game::SingleGameSection* storySection() {
     if (!Game::gameSystem || !Game::gameSystem->mSection) return nullptr;
     return dynamic_cast<Game::SingleGameSection*>(Game::gameSystem->mSection);
+}
+
+// The challenge or battle section while the game system runs one.
+Game::VsGameSection* versusSection() {
+    constexpr int kFirstVersusMode = 1;
+    constexpr int kLastVersusMode = 3;
+    if (!Game::gameSystem || !Game::gameSystem->mSection) return nullptr;
+    const int mode = Game::gameSystem->mMode;
+    if (mode < kFirstVersusMode || mode > kLastVersusMode) return nullptr;
+    return dynamic_cast<Game::VsGameSection*>(Game::gameSystem->mSection);
 }
 
 Game::Onyon* carryOnion() {
@@ -523,6 +537,25 @@ public:
     int clearFlags() override { return playData() ? Game::playData().mClearFlags : 0; }
     void setClearFlags(int flags) override {
         if (playData()) Game::playData().mClearFlags = std::uint8_t(flags);
+    }
+
+    bool atTitle() override { return !Game::gameSystem && GameFlow::sectionFlag == GameFlow::MainTitle; }
+    int titleScreenState() override { return fe_title_screen_state(); }
+    int titleMenuRow() override { return fe_title_menu_row(); }
+    void openChallengeMode() override {
+        if (sys && sys->getCommonSaveData())
+            sys->getCommonSaveData()->flags |= Game::GamePlayCommonData::kChallengeOpen;
+    }
+    int versusState() override {
+        Game::VsGameSection* section = versusSection();
+        return section && section->mCurrentState ? int(section->mCurrentState->mId) : -1;
+    }
+    float stageClock() override {
+        Game::VsGameSection* section = versusSection();
+        return section ? section->timeLeft : 0.0f;
+    }
+    void setStageClock(float seconds) override {
+        if (Game::VsGameSection* section = versusSection()) section->timeLeft = seconds;
     }
 
     int markCreaturesSeen() override {

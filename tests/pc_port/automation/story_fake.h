@@ -372,6 +372,21 @@ struct FakeStory : StoryGame {
     int clearFlags() override { return clear; }
     void setClearFlags(int bits) override { clear = bits; }
 
+    // The title and the versus section.
+    bool title = false;
+    int titleScreen = -1;
+    int titleRow = 0;
+    int challengeOpened = 0;
+    int versus = -1;
+    float stageSeconds = 300.0f;
+    bool atTitle() override { return title; }
+    int titleScreenState() override { return titleScreen; }
+    int titleMenuRow() override { return titleRow; }
+    void openChallengeMode() override { ++challengeOpened; }
+    int versusState() override { return versus; }
+    float stageClock() override { return stageSeconds; }
+    void setStageClock(float seconds) override { stageSeconds = seconds; }
+
     int creatureKinds = 0;
     int creatureMarks = 0;
     int markCreaturesSeen() override {
