@@ -191,6 +191,8 @@ PelletView wemsy(FakeStory& g) {
 struct SlumberHollow {
     FakeStory& g;
     int fatalBlow = 1;
+    bool wemmetAppears = true;
+    bool rescues = true;
     double carriedAt = -1.0;
     void run(double seconds) {
         for (double t = 0.0; t < seconds - 1e-6 && !tour().done; t += g.dt) {
@@ -211,10 +213,10 @@ struct SlumberHollow {
         }
         if (!g.foes.empty() && int(g.damages.size()) >= fatalBlow) {
             g.foes.clear();
-            g.pellets = {wemsy(g)};
+            if (wemmetAppears) g.pellets = {wemsy(g)};
         }
         if (!g.carries.empty() && carriedAt < 0.0) carriedAt = clock_seconds();
-        if (carriedAt >= 0.0 && clock_seconds() - carriedAt > 4.0) g.clear |= 0x4;
+        if (rescues && carriedAt >= 0.0 && clock_seconds() - carriedAt > 4.0) g.clear |= 0x4;
     }
 };
 
@@ -259,15 +261,19 @@ TEST(StoryWemmetTour, TwelveBlowsAtMostThenTheBossThatLivesFails) {
 
 TEST(StoryWemmetTour, EachMissingPieceFails) {
     struct Case {
-        bool boss, pod, geyser, cave;
+        bool boss, pod, geyser, cave, wemmet, rescue;
         const char* reason;
     };
     const Case cases[] = {
-        {true, true, true, false, "wemmet step 0: FAIL no play on the cave floor 120 s in"},
-        {false, true, true, true,
+        {true, true, true, false, true, true, "wemmet step 0: FAIL no play on the cave floor 120 s in"},
+        {false, true, true, true, true, true,
          "wemmet step 1: FAIL no Grand Hoardmite on this floor (BRIMWATER_FLOOR=99: the Slumber Hollow's last)"},
-        {true, false, true, true, "wemmet step 4: FAIL no pod on this floor"},
-        {true, true, false, true, "wemmet step 5: FAIL no geyser on the Slumber Hollow's last floor after the boss"},
+        {true, true, true, true, false, true,
+         "wemmet step 3: FAIL no Wemmet (the \"wemsy\" treasure) after the Grand Hoardmite fell"},
+        {true, false, true, true, true, true, "wemmet step 4: FAIL no pod on this floor"},
+        {true, true, true, true, true, false, "wemmet step 4: FAIL Wemmet never reached the pod in 180 s"},
+        {true, true, false, true, true, true,
+         "wemmet step 5: FAIL no geyser on the Slumber Hollow's last floor after the boss"},
     };
     for (const Case& c : cases) {
         FakeStory g;
@@ -278,6 +284,8 @@ TEST(StoryWemmetTour, EachMissingPieceFails) {
         if (!c.geyser) g.geysers.clear();
         g.ended = "|g36_find_wemmet|g37_get_wemmet|";
         SlumberHollow floor{g};
+        floor.wemmetAppears = c.wemmet;
+        floor.rescues = c.rescue;
         floor.run(300.0);
         EXPECT_EQ(g.count(c.reason), 1) << c.reason << "\n" << g.all();
     }
