@@ -193,6 +193,9 @@ struct SlumberHollow {
     int fatalBlow = 1;
     bool wemmetAppears = true;
     bool rescues = true;
+    bool menuOpens = true;
+    bool yesLeaves = true;
+    bool playAbove = true;
     double carriedAt = -1.0;
     void run(double seconds) {
         for (double t = 0.0; t < seconds - 1e-6 && !tour().done; t += g.dt) {
@@ -204,10 +207,11 @@ struct SlumberHollow {
     void react() {
         PressRequest& p = press();
         if (p.framesLeft == kPressReads) {
-            if (p.label == "open the menu") g.isPaused = true;
+            if (p.label == "open the menu" && menuOpens) g.isPaused = true;
             if (p.label == "the menu: Yes (A)") {
                 g.isPaused = false;
-                g.cave = false;
+                g.cave = !yesLeaves;
+                if (!playAbove) g.state = 7;
             }
             p.framesLeft = 0;
         }
@@ -263,6 +267,7 @@ TEST(StoryWemmetTour, EachMissingPieceFails) {
     struct Case {
         bool boss, pod, geyser, cave, wemmet, rescue;
         const char* reason;
+        bool menu = true, leaves = true, play = true;
     };
     const Case cases[] = {
         {true, true, true, false, true, true, "wemmet step 0: FAIL no play on the cave floor 120 s in"},
@@ -274,6 +279,11 @@ TEST(StoryWemmetTour, EachMissingPieceFails) {
         {true, true, true, true, true, false, "wemmet step 4: FAIL Wemmet never reached the pod in 180 s"},
         {true, true, false, true, true, true,
          "wemmet step 5: FAIL no geyser on the Slumber Hollow's last floor after the boss"},
+        {true, true, true, true, true, true, "wemmet step 5: FAIL the geyser's menu never opened", false},
+        {true, true, true, true, true, true, "wemmet step 5: FAIL still in the cave 90 s after the geyser's Yes", true,
+         false},
+        {true, true, true, true, true, true,
+         "wemmet step 6: FAIL not back in play on the surface 150 s after leaving the cave", true, true, false},
     };
     for (const Case& c : cases) {
         FakeStory g;
@@ -286,7 +296,10 @@ TEST(StoryWemmetTour, EachMissingPieceFails) {
         SlumberHollow floor{g};
         floor.wemmetAppears = c.wemmet;
         floor.rescues = c.rescue;
-        floor.run(300.0);
+        floor.menuOpens = c.menu;
+        floor.yesLeaves = c.leaves;
+        floor.playAbove = c.play;
+        floor.run(400.0);
         EXPECT_EQ(g.count(c.reason), 1) << c.reason << "\n" << g.all();
     }
 }
