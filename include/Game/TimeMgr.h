@@ -67,6 +67,9 @@ public:
     bool loadSettings(Stream& stream);
     // Derived lengths, day count 0, the clock at the start time.
     void resetClock();
+    // The next day's start after a day's end: the same as resetClock but
+    // the day count, which the day's end has just advanced, is kept.
+    void restartDay();
 
     void setTime(float hours);
     void setStartTime() { setTime(mParms.mStartTime.value); }

@@ -35,6 +35,11 @@ bool fe_title_music_stop_requested();
 void fe_title_update();
 void fe_title_draw();
 void fe_title_destroy();
+// What the title shows, for the developer tools that press through it: its
+// screen state (2 press start, 3 the menu) and the menu's cursor row; -1
+// for both while no title exists.
+int fe_title_screen_state();
+int fe_title_menu_row();
 
 // The options screen.
 void fe_option_load_resource();

@@ -180,6 +180,13 @@ bool in_play() {
     return g.gameSystem() && (g.systemFlags() & kWorldRuns) && g.movieState() == 0 && !g.paused();
 }
 
+bool in_main_play() {
+    StoryGame& g = game();
+    constexpr int kStoryMode = 0;
+    constexpr int kMainPlayState = 3;
+    return g.gameSystem() && g.gameMode() == kStoryMode && g.stateId() == kMainPlayState;
+}
+
 float horizontal_distance(const Vec& a, const Vec& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 float distance(const Vec& a, const Vec& b) {
     return std::sqrt(std::pow(horizontal_distance(a, b), 2.0f) + std::pow(a.y - b.y, 2.0f));
@@ -297,6 +304,36 @@ void storytest_restore_treasure_marks(const char* reason) {
         test_boot_format("[story tour] t=%.1f ending: %s - the Relic Vault's real marks are back (only the game's "
                          "all-treasures check needed the test's)\n",
                          clock_seconds(), reason));
+}
+
+namespace {
+constexpr std::uint8_t kNoMark = 0;
+constexpr std::uint8_t kCollectedSeen = 6;
+} // namespace
+
+int storytest_lend_treasure_marks(const PelletView* except) {
+    const TreasureMarks marks = game().treasureMarks();
+    SavedMarks& saved = savedMarks();
+    const auto keep = [](std::uint8_t* into, int& count, const std::uint8_t* from, int length) {
+        count = from ? std::min(length, SavedMarks::kMaxBytes) : 0;
+        if (count > 0) std::memcpy(into, from, std::size_t(count));
+    };
+    keep(saved.treasures, saved.treasureCount, marks.treasures, marks.treasureLength);
+    keep(saved.upgrades, saved.upgradeCount, marks.upgrades, marks.upgradeLength);
+    int marked = 0;
+    const auto mark = [&](std::uint8_t* bytes, int length, bool exceptionHere) {
+        for (int i = 0; bytes && i < length; ++i) {
+            if (exceptionHere && i == except->configIndex) {
+                bytes[i] = kNoMark;
+            } else if (bytes[i] == kNoMark) {
+                bytes[i] = kCollectedSeen;
+                ++marked;
+            }
+        }
+    };
+    mark(marks.treasures, marks.treasureLength, except && except->kind != kPelletUpgrade);
+    mark(marks.upgrades, marks.upgradeLength, except && except->kind == kPelletUpgrade);
+    return marked;
 }
 
 Ref storytest_nearest_loose_treasure(int squad, float x, float z, bool treasuresOnly) {

@@ -282,6 +282,46 @@ public:
     // A manager's items in its list order; false without the manager.
     virtual bool items(ItemKind kind, std::vector<ItemView>* out) = 0;
 
+    // What the firsts tour makes happen again: a colour's met flag cleared;
+    // a buried sprout of a colour set down on the ground at (x, z), born
+    // past the Zibbi limit (none without the sprout or map manager, or with
+    // a full pool); a spicy berry pellet (none without the pellet manager or
+    // a free slot); the spicy berries gathered toward the next spray, and
+    // how many make one.
+    virtual void clearMetColour(int colour) = 0;
+    virtual Ref plantSprout(int colour, float x, float z, Vec* at) = 0;
+    virtual float facing(Ref captain) = 0;
+    virtual Ref birthBerry() = 0;
+    virtual int berryCount() = 0;
+    virtual void setBerryCount(int count) = 0;
+    virtual int berriesPerSpray() = 0;
+
+    // The time manager's game end hour and seconds of a full turn (false
+    // without the manager), and its clock set to an hour.
+    virtual bool dayClock(float* endHour, float* daySeconds) = 0;
+    virtual void setClockHours(float hours) = 0;
+    // The play data's clear flags (bit 0 the debt repaid, bit 1 every
+    // treasure, bit 2 the second captain rescued).
+    virtual int clearFlags() = 0;
+    virtual void setClearFlags(int flags) = 0;
+
+    // The challenge and battle tours' view: the title (no game system, the
+    // game flow on the title section), its screen state (2 press start, 3
+    // the menu; -1 without a title) and menu row; challenge mode opened in
+    // the shared save data; the versus section's state id (-1 outside game
+    // modes 1 to 3 or without a state) and its stage clock in seconds.
+    virtual bool atTitle() = 0;
+    virtual int titleScreenState() = 0;
+    virtual int titleMenuRow() = 0;
+    virtual void openChallengeMode() = 0;
+    virtual int versusState() = 0;
+    virtual float stageClock() = 0;
+    virtual void setStageClock(float seconds) = 0;
+
+    // Every creature kind's statistics entry marked met and counted once
+    // (the encyclopedia's pages); the number of kinds.
+    virtual int markCreaturesSeen() = 0;
+
     // The supply check's extinction of a colour: the live Zibbis killed
     // (their number), the buried sprouts killed, the onion's counts emptied,
     // the play state's extinction flag set.
@@ -342,6 +382,8 @@ bool find_pellet(Ref id, PelletView* out);
 // A day-1 step moved to `state` with its timer at 0.
 void to_state(StepRecord& step, int state);
 bool in_play();
+// The story section in its main play state.
+bool in_main_play();
 float horizontal_distance(const Vec& a, const Vec& b);
 float distance(const Vec& a, const Vec& b);
 
@@ -363,6 +405,10 @@ void storytest_capture_tour_frame(const char* word);
 // Seconds after a cutscene's first sight at which Start is pressed; -1 never.
 double storytest_skip_delay();
 void storytest_restore_treasure_marks(const char* reason);
+// The real collected-treasure marks kept, then every unmarked treasure and
+// upgrade lent a collected mark but the exception (none: every one), which
+// is left unmarked; the number lent.
+int storytest_lend_treasure_marks(const storytest::PelletView* except);
 storytest::Ref storytest_nearest_loose_treasure(int squad, float x, float z, bool treasuresOnly);
 int storytest_count_squad(storytest::Ref captain);
 // The first live pellet named "wemsy"; the first live enemy of type 73.
@@ -399,9 +445,32 @@ void storytest_near_check(float dt);
 
 // A named tour with the captain in control, each frame until it is done.
 void storytest_run_tour(const std::string& name, storytest::Ref captain);
+// A tour's moves: to a phase (its timers, sub-phase, retries and marker at
+// 0) with its line; its done line; a marker with its timer at 0.
+void storytest_tour_phase(int phase, const char* line);
+void storytest_tour_done(const std::string& line);
+void storytest_tour_mark(int marker);
+// A screen over paused play (no cutscene) read on with A at most every
+// 1.5 s, each press counted in the marker; the first also captured.
+void storytest_tour_read_on(const char* capture, const char* label);
 
-// The tours not built yet: each ends at once with a FAIL line.
-void storytest_tour_not_built(const std::string& name, storytest::Ref captain);
+// The firsts tour (storytest_tours_firsts.cpp).
+void storytest_tour_firsts(storytest::Ref captain);
+// The day's end, the fourth area's landing, the second captain's rescue and
+// the final ending (storytest_tours_story.cpp).
+void storytest_tour_dayend(storytest::Ref captain);
+void storytest_tour_longing(storytest::Ref captain);
+void storytest_tour_wemmet(storytest::Ref captain);
+void storytest_tour_ending(storytest::Ref captain);
+
+// The zukan tour: the driver's DONE once play runs after the landing, and
+// the pad hook's menu work on every pad read (storytest_zukan.cpp); the books
+// opened so far (bit 0 the creatures', bit 1 the treasures').
+void storytest_tour_zukan(storytest::Ref captain);
+void storytest_zukan_menus(double now);
+int storytest_zukan_books_seen();
+// The challenge and battle tours, on every pad read (storytest_versus.cpp).
+void storytest_versus_tour(bool battle, double now);
 // Set once the area select showed the fourth area open again in this run.
 bool storytest_fourth_area_revealed();
 
@@ -410,3 +479,6 @@ void storytest_driver_reset_for_tests();
 void storytest_day1_reset_for_tests();
 void storytest_checks_reset_for_tests();
 void storytest_tours_reset_for_tests();
+void storytest_tours_firsts_reset_for_tests();
+void storytest_zukan_reset_for_tests();
+void storytest_versus_reset_for_tests();

@@ -17,8 +17,6 @@ using namespace storytest;
 namespace {
 
 constexpr int kSystemWorldRuns = 0x2; // the game system's flag while the world runs
-constexpr int kStoryGameMode = 0;
-constexpr int kMainPlayState = 3;
 constexpr int kMovieIdle = 0;
 
 // Demo flags the day-1 autopilot decides by.
@@ -86,10 +84,7 @@ bool worldRuns() { return (game().systemFlags() & kSystemWorldRuns) != 0; }
 
 bool inPlay() { return in_play(); }
 
-bool inMainPlayState() {
-    StoryGame& g = game();
-    return g.gameSystem() && g.gameMode() == kStoryGameMode && g.stateId() == kMainPlayState;
-}
+bool inMainPlayState() { return in_main_play(); }
 
 // Adds the frame in play, else starts again from 0.
 void playClock(float& clock, float dt) { clock = inPlay() ? clock + dt : 0.0f; }
@@ -323,36 +318,6 @@ void switchLab(float dt) {
         labNextMove(lab.text);
 }
 
-constexpr int kNoMark = 0;
-constexpr std::uint8_t kCollectedSeen = 6;
-
-// Lends the game marks of every treasure but the chosen one, keeping the
-// real ones to be put back.
-int lendEndingMarks(const PelletView& chosen) {
-    const TreasureMarks marks = game().treasureMarks();
-    SavedMarks& saved = savedMarks();
-    const auto keep = [](std::uint8_t* into, int& count, const std::uint8_t* from, int length) {
-        count = from ? std::min(length, SavedMarks::kMaxBytes) : 0;
-        if (count > 0) std::memcpy(into, from, std::size_t(count));
-    };
-    keep(saved.treasures, saved.treasureCount, marks.treasures, marks.treasureLength);
-    keep(saved.upgrades, saved.upgradeCount, marks.upgrades, marks.upgradeLength);
-    int marked = 0;
-    const auto mark = [&](std::uint8_t* bytes, int length, bool chosenHere) {
-        for (int i = 0; bytes && i < length; ++i) {
-            if (chosenHere && i == chosen.configIndex) {
-                bytes[i] = kNoMark;
-            } else if (bytes[i] == kNoMark) {
-                bytes[i] = kCollectedSeen;
-                ++marked;
-            }
-        }
-    };
-    mark(marks.treasures, marks.treasureLength, chosen.kind != kPelletUpgrade);
-    mark(marks.upgrades, marks.upgradeLength, chosen.kind == kPelletUpgrade);
-    return marked;
-}
-
 void finishHandOff(int preset, Ref captain) {
     StoryGame& g = game();
     const int squad = storytest_count_squad(captain);
@@ -368,7 +333,7 @@ void finishHandOff(int preset, Ref captain) {
         return;
     }
     if (preset == kHandOffEnding) {
-        const int marked = lendEndingMarks(pellet);
+        const int marked = storytest_lend_treasure_marks(&pellet);
         print(
             test_boot_format("[story state] t=%.1f ending: %d treasures and upgrades marked collected (the test's "
                              "marks), all but %s - its beam-up completes the Relic Vault\n",

@@ -1,6 +1,7 @@
 // The story autopilot's side of the game: its questions answered from the
 // game's objects, the cutscene log and the movie player, and its actions
 // carried out on them.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -12,6 +13,8 @@
 #include "Game/EnemyBase.h"
 #include "Game/EnemyInfo.h"
 #include "Game/EnemyMgrBase.h"
+#include "Game/CommonSaveData.h"
+#include "Game/GameStat.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemCave.h"
@@ -22,7 +25,9 @@
 #include "Game/ZibSceneMgr.h"
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/Seq.h"
+#include "gameFlow.h"
 #include "hooks/automation.h"
+#include "hooks/frontend.h"
 #include "pc_port/host/hooks/vr_controls.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
@@ -33,10 +38,12 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
+#include "Game/VsGameSection.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -62,6 +69,16 @@ Game::Creature* creature(Ref ref) { return object<Game::Creature>(ref); }
 Game::SingleGameSection* storySection() {
     if (!Game::gameSystem || !Game::gameSystem->mSection) return nullptr;
     return dynamic_cast<Game::SingleGameSection*>(Game::gameSystem->mSection);
+}
+
+// The challenge or battle section while the game system runs one.
+Game::VsGameSection* versusSection() {
+    constexpr int kFirstVersusMode = 1;
+    constexpr int kLastVersusMode = 3;
+    if (!Game::gameSystem || !Game::gameSystem->mSection) return nullptr;
+    const int mode = Game::gameSystem->mMode;
+    if (mode < kFirstVersusMode || mode > kLastVersusMode) return nullptr;
+    return dynamic_cast<Game::VsGameSection*>(Game::gameSystem->mSection);
 }
 
 Game::Onyon* carryOnion() {
@@ -184,6 +201,9 @@ bool readItems(ItemKind kind, std::vector<ItemView>* out) {
     }
     return false;
 }
+
+// The spicy kind of the play data's berry and spray counts.
+constexpr int kSpicy = 0;
 
 class GameStory final : public StoryGame {
 public:
@@ -465,6 +485,90 @@ public:
     bool hasUpgrade(int item) override { return playData() && Game::playData().mKestorData.hasItem(item); }
 
     bool items(ItemKind kind, std::vector<ItemView>* out) override { return readItems(kind, out); }
+
+    void clearMetColour(int colour) override {
+        if (playData()) Game::playData().mMetColours &= std::uint8_t(~(1u << colour));
+    }
+    // Born past the Zibbi limit, as a pluck births: the tour's sprout must
+    // not depend on how full the field already is.
+    Ref plantSprout(int colour, float x, float z, Vec* at) override {
+        Game::ItemZibbihead::Mgr* mgr = Game::ItemZibbihead::mgr;
+        if (!mgr || !Game::mapMgr) return nullptr;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::ItemZibbihead::Item* sprout = mgr->birth();
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        if (!sprout) return nullptr;
+        constexpr bool kSproutsAtOnce = true;
+        Game::ItemZibbihead::InitArg arg(colour, Vector3f(0.0f, 0.0f, 0.0f), kSproutsAtOnce, 0, -1.0f);
+        sprout->init(&arg);
+        float y = 0.0f;
+        groundHeight(x, z, &y);
+        sprout->setPosition(Vector3f(x, y, z), false);
+        *at = Vec{x, y, z};
+        return sprout;
+    }
+    float facing(Ref c) override { return object<Game::Navi>(c)->faceDir; }
+    Ref birthBerry() override {
+        if (!Game::pelletMgr) return nullptr;
+        Game::PelletInitArg arg;
+        arg.name = "fruit";
+        arg.kind = Game::Pellet::KindFruit;
+        arg.configIndex = 0;
+        arg.flag = 1;
+        return Game::pelletMgr->birth(&arg);
+    }
+    int berryCount() override { return playData() ? Game::playData().getDopeFruitCount(kSpicy) : 0; }
+    void setBerryCount(int count) override {
+        if (playData()) Game::playData().mDopeFruit[kSpicy] = count;
+    }
+    // The count the game's own berry check compares with.
+    int berriesPerSpray() override { return Game::Play::berriesPerSpray(); }
+
+    bool dayClock(float* endHour, float* daySeconds) override {
+        Game::TimeMgr* clock = Game::gameSystem ? Game::gameSystem->mTimeMgr : nullptr;
+        if (!clock) return false;
+        *endHour = clock->mParms.mEndTime.value;
+        *daySeconds = clock->mParms.mDaySeconds.value;
+        return true;
+    }
+    void setClockHours(float hours) override {
+        if (Game::gameSystem && Game::gameSystem->mTimeMgr) Game::gameSystem->mTimeMgr->setTime(hours);
+    }
+    int clearFlags() override { return playData() ? Game::playData().mClearFlags : 0; }
+    void setClearFlags(int flags) override {
+        if (playData()) Game::playData().mClearFlags = std::uint8_t(flags);
+    }
+
+    bool atTitle() override { return !Game::gameSystem && GameFlow::sectionFlag == GameFlow::MainTitle; }
+    int titleScreenState() override { return fe_title_screen_state(); }
+    int titleMenuRow() override { return fe_title_menu_row(); }
+    void openChallengeMode() override {
+        if (sys && sys->getCommonSaveData())
+            sys->getCommonSaveData()->flags |= Game::GamePlayCommonData::kChallengeOpen;
+    }
+    int versusState() override {
+        Game::VsGameSection* section = versusSection();
+        return section && section->mCurrentState ? int(section->mCurrentState->mId) : -1;
+    }
+    float stageClock() override {
+        Game::VsGameSection* section = versusSection();
+        return section ? section->timeLeft : 0.0f;
+    }
+    void setStageClock(float seconds) override {
+        if (Game::VsGameSection* section = versusSection()) section->timeLeft = seconds;
+    }
+
+    int markCreaturesSeen() override {
+        if (!playData()) return 0;
+        Game::TekiStat::Mgr& stats = Game::playData().mTekiStatMgr;
+        for (int kind = 0; kind < stats.mCount; ++kind) {
+            Game::TekiStat::Info* info = stats.getTekiInfo(kind);
+            if (!info) continue;
+            info->flags |= Game::TekiStat::Info::kMet;
+            info->defeated = std::max(info->defeated, 1);
+        }
+        return stats.mCount;
+    }
 
     int extinguishColour(int colour) override {
         int died = 0;

@@ -279,10 +279,16 @@ void storytest_pad_hook(pc_pad_status* pad) {
     reportFourthArea(now);
     if (!anyMode() || !pad) return;
     if (landingWanted()) land(now);
+    if (tourIs("zukan")) storytest_zukan_menus(now);
+    if (tourIs("challenge") || tourIs("battle")) storytest_versus_tour(tourIs("battle"), now);
     if (press().framesLeft <= 0) autoPress(now);
     if (press().framesLeft > 0) inject(pad, now);
 }
 
 bool storytest_fourth_area_revealed() { return g_pad.fourthAreaRevealed; }
 
-void storytest_pad_reset_for_tests() { g_pad = PadHook{}; }
+void storytest_pad_reset_for_tests() {
+    g_pad = PadHook{};
+    storytest_zukan_reset_for_tests();
+    storytest_versus_reset_for_tests();
+}

@@ -11,7 +11,6 @@ using namespace storytest;
 
 namespace {
 
-constexpr int kTourMainPlay = 3;
 constexpr int kTourStoryMode = 0;
 // The has-item test knows the upgrade bits 0 to 11 only.
 constexpr int kTourLastUpgradeBit = 11;
@@ -25,18 +24,9 @@ struct Tours {
 };
 Tours g_tours;
 
-void toPhase(int phase, const char* line) {
-    TourProgress& t = tour();
-    t.phase = phase;
-    t.phaseTimer = t.subPhaseTimer = t.markerTimer = 0.0f;
-    t.subPhase = t.retries = t.marker = 0;
-    storytest_tour_log("%s", line);
-}
+void toPhase(int phase, const char* line) { storytest_tour_phase(phase, line); }
 
-void done(const std::string& line) {
-    storytest_tour_log("%s", line.c_str());
-    tour().done = true;
-}
+void done(const std::string& line) { storytest_tour_done(line); }
 
 // Upgrade bits above the has-item test's range are neither cleared nor held:
 // asking the test for them would stop the game.
@@ -145,23 +135,12 @@ void debtStart() {
     toPhase(1, "\"debt repaid\": A reads on; then the ending (movies, staff roll, results, continue)");
 }
 
-bool storyMainPlay() { return game().gameMode() == kTourStoryMode && game().stateId() == kTourMainPlay; }
+bool storyMainPlay() { return in_main_play(); }
 
 void debtScreen() {
     TourProgress& t = tour();
-    StoryGame& g = game();
-    const bool screen = g.paused() && g.movieState() == 0;
-    if (!screen) {
-        t.subPhase = 0;
-    } else if (t.subPhase == 0) {
-        t.subPhase = 1;
-        t.subPhaseTimer = 0.0f;
-    } else if (t.subPhaseTimer > 1.5f) {
-        t.subPhaseTimer = 0.0f;
-        if (t.marker++ == 0) storytest_capture_tour_frame("debt_repaid");
-        request_press(kPadA, "the debt screen: read on (A)");
-    }
-    if (g.dayCount() > t.remembered && storyMainPlay()) {
+    storytest_tour_read_on("debt_repaid", "the debt screen: read on (A)");
+    if (game().dayCount() > t.remembered && storyMainPlay()) {
         toPhase(2, "a new day after the ending: the President's start");
     } else if (t.marker == 0 && t.phaseTimer > 150.0f) {
         storytest_tour_fail("no debt-repaid screen 150 s (of play) after the Brasks were set");
@@ -230,10 +209,7 @@ int floorId() {
     return floor + (game().inCave() ? kCaveFloorBase : 0);
 }
 
-void markTo(int marker) {
-    tour().marker = marker;
-    tour().markerTimer = 0.0f;
-}
+void markTo(int marker) { storytest_tour_mark(marker); }
 
 // The menu's turn: a marker that keeps its timer, the answerer's record
 // cleared.
@@ -480,8 +456,55 @@ void storytest_run_tour(const std::string& name, Ref captain) {
         debtTour(captain);
     else if (name == "cave1")
         caveTour(captain);
-    else
-        storytest_tour_not_built(name, captain);
+    else if (name == "firsts")
+        storytest_tour_firsts(captain);
+    else if (name == "dayend")
+        storytest_tour_dayend(captain);
+    else if (name == "longing")
+        storytest_tour_longing(captain);
+    else if (name == "wemmet")
+        storytest_tour_wemmet(captain);
+    else if (name == "ending")
+        storytest_tour_ending(captain);
+    else if (name == "zukan")
+        storytest_tour_zukan(captain);
 }
 
-void storytest_tours_reset_for_tests() { g_tours = Tours{}; }
+void storytest_tour_phase(int phase, const char* line) {
+    TourProgress& t = tour();
+    t.phase = phase;
+    t.phaseTimer = t.subPhaseTimer = t.markerTimer = 0.0f;
+    t.subPhase = t.retries = t.marker = 0;
+    storytest_tour_log("%s", line);
+}
+
+void storytest_tour_done(const std::string& line) {
+    storytest_tour_log("%s", line.c_str());
+    tour().done = true;
+}
+
+void storytest_tour_read_on(const char* capture, const char* label) {
+    TourProgress& t = tour();
+    StoryGame& g = game();
+    const bool screen = g.paused() && g.movieState() == 0;
+    if (!screen) {
+        t.subPhase = 0;
+    } else if (t.subPhase == 0) {
+        t.subPhase = 1;
+        t.subPhaseTimer = 0.0f;
+    } else if (t.subPhaseTimer > 1.5f) {
+        t.subPhaseTimer = 0.0f;
+        if (t.marker++ == 0) storytest_capture_tour_frame(capture);
+        request_press(kPadA, label);
+    }
+}
+
+void storytest_tour_mark(int marker) {
+    tour().marker = marker;
+    tour().markerTimer = 0.0f;
+}
+
+void storytest_tours_reset_for_tests() {
+    g_tours = Tours{};
+    storytest_tours_firsts_reset_for_tests();
+}

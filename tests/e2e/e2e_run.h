@@ -379,9 +379,20 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
+    {"user/Yovan/sample/day/2.txt", "the day after a test boot's day 2 places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},
 };
+
+// What the second area asks for and the disc does not hold: what the first
+// lacks, and its own light and first day, as the first's.
+inline std::map<std::string, std::string> second_area_lacks() {
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    lacks["user/Yovan/second/day/0.txt"] = "the first day places nothing of its own";
+    lacks["user/Yovan/second/day/2.txt"] = "the day after a test boot's day 2 places nothing of its own";
+    lacks["user/Yovan/second/light.ini"] = "the course keeps the built-in light";
+    return lacks;
+}
 
 // The files a cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.

@@ -3,12 +3,15 @@
 // step the save's story flags choose; the switch lab's Y, carried onto
 // player 1's pad by the pad hook, hands control to the other captain; a tour
 // it does not know ends at once, and with the quit switch the game closes
-// 3 s later as a closed window closes it.
+// 3 s later as a closed window closes it. The day's end tour carries the
+// area's loose treasure to the ship, lets the day end by the game's own
+// clock, presses through the day's end and lands on the next morning.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
@@ -24,6 +27,7 @@ namespace {
 constexpr int kLabFrames = 900;
 // Far more than the run needs: the tour's quit ends it first.
 constexpr int kQuitFrames = 3000;
+constexpr int kDayendFrames = 12000;
 
 PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
     PlayOptions options;
@@ -82,4 +86,36 @@ TEST_F(SampleDiscAutopilot, AnUnknownTourEndsAndTheQuitSwitchClosesTheGame) {
     EXPECT_EQ(lines_with(out, "the game closes"), "[story tour] the game closes (BRIMWATER_STORY_TOUR_QUIT)\n");
     // The quit came first: the run's frames were not used up.
     EXPECT_EQ(out.find("ZIBBET_TEST_FRAMES"), std::string::npos);
+}
+
+TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNextMorning) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    const GameRun run = play(tmp, inst, "autopilot-dayend",
+                             autopilotRun(kDayendFrames, {{"BRIMWATER_STORY_TOUR", "dayend"},
+                                                          {"BRIMWATER_STORY_TEST_SKIP", "0"},
+                                                          {"BRIMWATER_STORY_TOUR_QUIT", "1"}}));
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, " FAIL "), "") << out;
+    // Each line carries the step it moves to.
+    const std::vector<std::string> steps = {
+        " dayend step 1: day 2; a treasure to the ship",
+        " dayend step 2: the treasure is aboard",
+        " dayend step 2: the clock to ",
+        " dayend step 3: a new day: the next morning's landing",
+        " dayend step 4: the next morning's play",
+        " dayend step 4: DONE: a day's end with a treasure (",
+        "s02 and the results), and the next morning (day 3) in play\n",
+    };
+    EXPECT_TRUE(in_order(out, steps)) << out;
+    EXPECT_EQ(lines_with(out, "the game closes"), "[story tour] the game closes (BRIMWATER_STORY_TOUR_QUIT)\n");
+    EXPECT_EQ(out.find("ZIBBET_TEST_FRAMES"), std::string::npos);
+    // The landing takes the area the map's cursor stands on: the second,
+    // which the day opened.
+    EXPECT_EQ(missing_beyond(run.disc_log, second_area_lacks()), std::vector<std::string>{})
+        << "the sample disc lacks these";
 }

@@ -59,14 +59,9 @@ std::string walk_then_throw_at_egg_script() {
     return script;
 }
 
-// What the second area asks for and the disc does not hold: what the first
-// lacks, and its own light and first day, as the first's.
+// What the booted area asks for and the disc does not hold.
 std::map<std::string, std::string> lacks_of(const char* area) {
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    if (std::string_view(area) == kFirstArea) return lacks;
-    lacks["user/Yovan/second/day/0.txt"] = "the first day places nothing of its own";
-    lacks["user/Yovan/second/light.ini"] = "the course keeps the built-in light";
-    return lacks;
+    return std::string_view(area) == kFirstArea ? kFirstAreaLacks : second_area_lacks();
 }
 
 // The area booted (BRIMWATER_BOOT) with the captain warped beside the

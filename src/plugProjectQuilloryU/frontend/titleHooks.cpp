@@ -34,6 +34,9 @@ void fe_title_draw() {
     if (gTitle) gTitle->draw();
 }
 
+int fe_title_screen_state() { return gTitle ? gTitle->state : -1; }
+int fe_title_menu_row() { return gTitle ? gTitle->menu.getRow() : -1; }
+
 void fe_title_destroy() {
     delete gTitle;
     gTitle = nullptr;

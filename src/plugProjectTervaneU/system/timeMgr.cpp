@@ -72,8 +72,12 @@ bool TimeMgr::loadSettings(Stream& stream) {
 }
 
 void TimeMgr::resetClock() {
-    computeLengths();
     mDayCount = 0;
+    restartDay();
+}
+
+void TimeMgr::restartDay() {
+    computeLengths();
     sVisual.hours = mParms.mStartTime.value;
     setStartTime();
 }

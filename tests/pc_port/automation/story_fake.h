@@ -326,6 +326,74 @@ struct FakeStory : StoryGame {
         return true;
     }
 
+    // The firsts tour's sprouts and berries: a planted sprout and a berry
+    // are real entries of the lists the autopilot reads.
+    std::vector<int> unmet;
+    bool plantRoom = true;
+    std::vector<std::pair<int, Vec>> planted;
+    bool berryRoom = true;
+    int berries = 0;
+    int perSpray = 10;
+    void clearMetColour(int colour) override { unmet.push_back(colour); }
+    Ref plantSprout(int colour, float x, float z, Vec* at) override {
+        if (!sproutMgr || !map || !plantRoom) return nullptr;
+        *at = Vec{x, ground, z};
+        planted.emplace_back(colour, *at);
+        const Ref id = reinterpret_cast<Ref>(std::uintptr_t(0x5000 + sprouts.size()));
+        sprouts.push_back(SproutView{id, *at, colour, true});
+        return id;
+    }
+    float facing(Ref c) override { return captainAt(c) ? captainAt(c)->facing : 0.0f; }
+    Ref birthBerry() override {
+        if (!berryRoom) return nullptr;
+        PelletView p;
+        p.id = reinterpret_cast<Ref>(std::uintptr_t(0x6000 + pellets.size()));
+        p.name = "fruit";
+        p.kind = 2;
+        pellets.push_back(p);
+        return p.id;
+    }
+    int berryCount() override { return berries; }
+    void setBerryCount(int n) override { berries = n; }
+    int berriesPerSpray() override { return perSpray; }
+
+    bool timeMgr = true;
+    float endHour = 19.0f;
+    float daySeconds = 720.0f;
+    float clockHours = -1.0f;
+    int clear = 0;
+    bool dayClock(float* end, float* seconds) override {
+        if (!timeMgr) return false;
+        *end = endHour;
+        *seconds = daySeconds;
+        return true;
+    }
+    void setClockHours(float hours) override { clockHours = hours; }
+    int clearFlags() override { return clear; }
+    void setClearFlags(int bits) override { clear = bits; }
+
+    // The title and the versus section.
+    bool title = false;
+    int titleScreen = -1;
+    int titleRow = 0;
+    int challengeOpened = 0;
+    int versus = -1;
+    float stageSeconds = 300.0f;
+    bool atTitle() override { return title; }
+    int titleScreenState() override { return titleScreen; }
+    int titleMenuRow() override { return titleRow; }
+    void openChallengeMode() override { ++challengeOpened; }
+    int versusState() override { return versus; }
+    float stageClock() override { return stageSeconds; }
+    void setStageClock(float seconds) override { stageSeconds = seconds; }
+
+    int creatureKinds = 0;
+    int creatureMarks = 0;
+    int markCreaturesSeen() override {
+        ++creatureMarks;
+        return creatureKinds;
+    }
+
     int extinctions = 0;
     bool supplyEnded = false;
     int extinguishColour(int colour) override {

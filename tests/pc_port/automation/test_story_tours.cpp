@@ -1,4 +1,4 @@
-// The upgrade and debt tours through the story frame on a made-up game: each
+// The upgrade, firsts and debt tours through the story frame on a made-up game: each
 // to its DONE line, each wait to its FAIL, and the upgrade numbers the
 // has-item test does not know.
 #include <gtest/gtest.h>
@@ -170,11 +170,119 @@ TEST(StoryDebtTour, NoScreenAndNoSwitchFail) {
     EXPECT_EQ(s.count("FAIL Y switched no captain in 20 s"), 1) << s.all();
 }
 
-TEST(StoryTours, ATourNotBuiltYetFailsAtOnce) {
+// The firsts tour's scenes as the game plays them: a meeting scene ends a
+// moment after the pluck started, a berry's scene a moment after its carry.
+struct FirstsScript {
+    FakeStory& g;
+    int plucksSeen = 0;
+    double pluckedAt = -1.0;
+    std::size_t carriesSeen = 0;
+    std::vector<std::string> scenes = {"g27_meet_whitezibbet", "g24_meet_blackzibbet"};
+    std::vector<std::string> berryScenes = {"s11_dope_first_r", "s11_dopebin_first_r"};
+    void run(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-6 && !tour().done; t += g.dt) {
+            g.advance(g.dt);
+            storytest_frame();
+            if (g.plucks > plucksSeen) {
+                plucksSeen = g.plucks;
+                pluckedAt = clock_seconds();
+            }
+            if (pluckedAt >= 0.0 && clock_seconds() - pluckedAt > 2.0 && !scenes.empty()) {
+                pluckedAt = -1.0;
+                g.ended += scenes.front() + "|";
+                scenes.erase(scenes.begin());
+            }
+            if (g.carries.size() > carriesSeen && !berryScenes.empty()) {
+                carriesSeen = g.carries.size();
+                g.ended += berryScenes.front() + "|";
+                berryScenes.erase(berryScenes.begin());
+            }
+        }
+    }
+};
+
+TEST(StoryFirstsTour, BothMeetingsAndBothBerriesToDone) {
     FakeStory g;
     g.switches({{"BRIMWATER_STORY_TOUR", "firsts"}});
-    tourFrames(g, 0.1);
-    EXPECT_EQ(g.count("firsts step 0: FAIL this tour is not built yet"), 1);
+    g.addSquad(5);
+    g.captains[0].at = Vec{100.0f, 0.0f, 50.0f};
+    g.captains[0].facing = 1.5707964f; // along +x
+    g.ground = 4.0f;
+    g.berries = 3;
+    FirstsScript script{g};
+    script.run(60.0);
+    EXPECT_EQ(g.day, 1);
+    EXPECT_EQ(g.unmet, (std::vector<int>{3, 4}));
+    ASSERT_EQ(g.planted.size(), 2u);
+    EXPECT_EQ(g.planted[0].first, 4); // white first
+    EXPECT_EQ(g.planted[1].first, 3);
+    EXPECT_NEAR(g.planted[0].second.x, 122.0f, 0.01f);
+    EXPECT_NEAR(g.planted[0].second.z, 50.0f, 0.01f);
+    EXPECT_EQ(g.count("firsts step 1: a white sprout at (122 4 50), 22 units in front of the captain"), 1) << g.all();
+    EXPECT_EQ(g.count("the captain plucks it (the game's own pull-out): started"), 2);
+    EXPECT_EQ(g.count("the purple Zibbet met (g24); a spicy berry to the ship"), 1);
+    EXPECT_EQ(g.count("a spicy berry, the first (its first-time flag unseen)"), 1);
+    EXPECT_EQ(g.count("a spicy berry with the count one short of a spray (9 of 10)"), 1);
+    EXPECT_EQ(g.berries, 9);
+    // One frame capture for each meeting, asked for over the frames of its
+    // moment.
+    std::vector<std::string> captured;
+    for (const std::string& name : g.captures)
+        if (captured.empty() || captured.back() != name) captured.push_back(name);
+    EXPECT_EQ(captured, (std::vector<std::string>{"firsts_meet_white", "firsts_meet_purple"}));
+    EXPECT_EQ(g.count("DONE: the first white and purple Zibbet met (g27, g24), the first spicy berry "
+                      "(s11_dope_first_r) and the first spray made (s11_dopebin_first_r), captain 0 in control\n"),
+              1)
+        << g.all();
+}
+
+TEST(StoryFirstsTour, EachWaitFailsOnItsTimeOut) {
+    struct Case {
+        const char* ended; // the scenes already over
+        bool plant, pluck, berry, ship;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"|", false, true, true, true, "firsts step 1: FAIL no sprout could be planted"},
+        {"|", true, false, true, true, "firsts step 1: FAIL the pluck was refused for 10 s"},
+        {"|", true, true, true, true, "firsts step 1: FAIL no g27_meet_whitezibbet 40 s after the pluck"},
+        {"|g27_meet_whitezibbet|", true, true, true, true,
+         "firsts step 2: FAIL no g24_meet_blackzibbet 40 s after the pluck"},
+        {"|g27_meet_whitezibbet|g24_meet_blackzibbet|", true, true, false, true,
+         "firsts step 3: FAIL no spicy berry could be made (or no ship)"},
+        {"|g27_meet_whitezibbet|g24_meet_blackzibbet|", true, true, true, false,
+         "firsts step 3: FAIL no spicy berry could be made (or no ship)"},
+        {"|g27_meet_whitezibbet|g24_meet_blackzibbet|", true, true, true, true,
+         "firsts step 3: FAIL no s11_dope_first_r 60 s after the berry"},
+        {"|g27_meet_whitezibbet|g24_meet_blackzibbet|s11_dope_first_r|", true, true, true, true,
+         "firsts step 4: FAIL no s11_dopebin_first_r 60 s after the tenth berry"},
+    };
+    for (const Case& c : cases) {
+        FakeStory g;
+        g.switches({{"BRIMWATER_STORY_TOUR", "firsts"}});
+        g.addSquad(3);
+        g.ended = c.ended;
+        g.plantRoom = c.plant;
+        g.pluckStarts = c.pluck;
+        g.berryRoom = c.berry;
+        g.ship = c.ship;
+        for (double t = 0.0; t < 200.0 && !tour().done; t += g.dt) {
+            g.advance(g.dt);
+            storytest_frame();
+        }
+        EXPECT_EQ(g.count(c.reason), 1) << c.reason << "\n" << g.all();
+        EXPECT_EQ(g.count("DONE"), 0);
+    }
+}
+
+TEST(StoryFirstsTour, NothingStartsInACave) {
+    FakeStory g;
+    g.switches({{"BRIMWATER_STORY_TOUR", "firsts"}});
+    g.cave = true;
+    tourFrames(g, 10.0);
+    EXPECT_TRUE(g.unmet.empty());
+    EXPECT_TRUE(g.planted.empty());
+    EXPECT_EQ(tour().phase, 0);
 }
 
 } // namespace

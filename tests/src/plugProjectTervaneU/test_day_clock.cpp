@@ -128,6 +128,21 @@ TEST_F(DayClock, AStoppedClockDoesNotMove) {
     EXPECT_FLOAT_EQ(clock.mTime, 7.0f);
 }
 
+// A day's end advances the count, then starts the next day: the count must
+// survive the restart, or every day would count as the first.
+TEST_F(DayClock, RestartingTheDayKeepsItsCountAndResettingStartsAgainFromZero) {
+    TimeMgr clock;
+    clock.mDayCount = 4;
+    clock.setTime(18.5f, Context{});
+    clock.restartDay();
+    EXPECT_EQ(clock.mDayCount, 4);
+    EXPECT_FLOAT_EQ(clock.mTime, clock.mParms.mStartTime.value);
+    clock.setTime(18.5f, Context{});
+    clock.resetClock();
+    EXPECT_EQ(clock.mDayCount, 0);
+    EXPECT_FLOAT_EQ(clock.mTime, clock.mParms.mStartTime.value);
+}
+
 TEST_F(DayClock, EmptyPhasesAndGaugeSpansAnswerZeroInsteadOfDividingByZero) {
     TimeMgr clock;
     // Evening ends at midnight and morning starts there: the night is empty.

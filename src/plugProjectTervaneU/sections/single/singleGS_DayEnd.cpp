@@ -139,7 +139,7 @@ void DayEndState::exec(SingleGameSection* section) {
         if (zibbiMgr) zibbiMgr->sendAllToContainer(false);
         setSoftPause(true, "dayend-cache");
         section->advanceDay();
-        if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->resetClock();
+        if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->restartDay();
         if (gameSystem) gameSystem->mFlags |= GAMESYS_DAY_END_RESULTS;
         transit(section, SGS_MainResult, nullptr);
         return;

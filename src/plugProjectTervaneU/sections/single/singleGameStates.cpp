@@ -197,7 +197,7 @@ void CaveDayEndState::exec(SingleGameSection* section) {
     mTimer -= systemFrameTime();
     if (mTimer > 0.0f) return;
     section->advanceDay();
-    if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->resetClock();
+    if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->restartDay();
     if (zibbiMgr) zibbiMgr->sendAllToContainer(false);
     if (section->mFloatHeap) section->clearHeap();
     transit(section, SGS_Select, nullptr);

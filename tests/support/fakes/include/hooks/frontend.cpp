@@ -45,6 +45,8 @@ bool fe_title_music_stop_requested() { return frontend().titleMusicStop; }
 void fe_title_update() { frontend().titleUpdates++; }
 void fe_title_draw() {}
 void fe_title_destroy() {}
+int fe_title_screen_state() { return frontend().titleScreenState; }
+int fe_title_menu_row() { return frontend().titleMenuRow; }
 
 void fe_option_load_resource() { frontend().log.add("option_load"); }
 void fe_option_set_controller(QUTGamePad*) {}

@@ -15,6 +15,8 @@ struct Frontend {
     int progreState = -1;
     // Title manager.
     bool titleClosed = false;
+    int titleScreenState = -1;
+    int titleMenuRow = -1;
     int titleSelected = -1;
     bool titleMusicStop = false;
     int season = -2;
