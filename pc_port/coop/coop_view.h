@@ -100,11 +100,9 @@ const CoopViewCalls& bw_coop_view_calls();
 // Entries left null keep what the table holds; null restores the defaults.
 void bw_coop_set_view_calls(const CoopViewCalls* calls);
 
-// (The section's viewport hook, `bw_coop_viewport_hook`, and the HUD's
-// second draw, `bw_coop_draw_view_hud`, are declared in the game's hook
-// header.)
-// True while the monitor target is bound: the draws make player 2's view.
-bool bw_coop_drawing_monitor_view();
+// (The section's viewport hook, `bw_coop_viewport_hook`, the HUD's second
+// draw, `bw_coop_draw_view_hud`, and `bw_coop_drawing_monitor_view`, true
+// while the monitor target is bound, are declared in the game's hook header.)
 
 // True when the monitor shows player 2's own view rather than the headset's.
 bool bw_coop_view_wanted();

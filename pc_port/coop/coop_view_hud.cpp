@@ -86,6 +86,10 @@ void bw_coop_view_pass_end() {
 
 bool bw_coop_view_hud_begin() {
     CoopViewFrame& f = bw_coop_view_frame();
+    // The view's record keeps its last frame once VR ends, and the frame
+    // number stands still then: without the runtime's word a flat frame would
+    // pass for that frame and lose its HUD to the monitor target.
+    if (!bw_vr_active()) return false;
     if (f.frameNumber != bw_vr_frame()->frameNumber || !f.due || !f.worldDrawn) return false;
     const CoopViewCalls& calls = bw_coop_view_calls();
     if (!calls.bound()) {

@@ -25,3 +25,7 @@ int bw_coop_viewport_hook(int viewport, int pass);
 // The section's draw, as its last step: the HUD drawn again into player 2's
 // view when that view was drawn this frame.
 void bw_coop_draw_view_hud(Game::BaseGameSection* section, Graphics* graphics);
+// True while the draws go into player 2's flat view on the monitor: the
+// drawing only a flat view has (the course backdrop, the flat shadows) is
+// then done in the headset too.
+bool bw_coop_drawing_monitor_view();

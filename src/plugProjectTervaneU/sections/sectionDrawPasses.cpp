@@ -116,12 +116,16 @@ void placeBackdrop(BaseGameSection& section) {
         g_passes.drawnCourse = -1;
         return;
     }
-    const bool hide = bw_play_in_play() || bw_view_immersive_cutscene();
+    // Player 2's flat view on the monitor shows it even in VR play.
+    const bool monitor = bw_coop_drawing_monitor_view();
+    const bool hide = (bw_play_in_play() && !monitor) || bw_view_immersive_cutscene();
     const int shapes = map->model->showBackdrop(!hide);
     if (map->model != g_passes.lastReportedModel) {
         std::printf("[VR] course backdrop: %d shape(s), left out in the headset\n", shapes);
         g_passes.lastReportedModel = map->model;
     }
+    // The course left out is the headset's: player 2's view keeps it.
+    if (monitor) return;
     const bool course = section.getCurrentCourseInfo() && PlayData::hasGlobal();
     g_passes.hiddenBackdropCourse = hide && shapes > 0 && course ? playData().getCurrentCourse() : -1;
     g_passes.drawnCourse = drawnCourseIndex(section, shapes);
@@ -172,10 +176,11 @@ void drawDirect(BaseGameSection& section, Graphics& g, Viewport* viewport) {
     bw_render_section_mark(kMarkDirect);
 }
 
-// Flat play draws the game's shadows below shadow setting 1; the headset
-// draws them in its own world pass.
+// Flat play (and player 2's flat view in co-op) draws the game's shadows
+// below shadow setting 1; the headset draws them in its own world pass.
 void drawShadows(Graphics& g, Viewport* viewport) {
-    if (!shadowMgr || bw_vr_active() || settings_get_shadows() >= 1) return;
+    if (!shadowMgr || settings_get_shadows() >= 1) return;
+    if (bw_vr_active() && !bw_coop_drawing_monitor_view()) return;
     shadowMgr->draw(g, viewport->vpNo);
 }
 

@@ -474,6 +474,17 @@ TEST_F(CoopViewHook, TheHudPassRebindsOnlyAfterTheWorldAndCountsItsCost) {
     EXPECT_FALSE(bw_coop_view_hud_begin()) << "a frame the hook has not prepared";
 }
 
+// Once VR ends the frame number stands still and the record keeps its last
+// frame: the flat game's HUD must stay on the flat picture.
+TEST_F(CoopViewHook, AfterVrEndsTheHudIsNeverDrawnIntoTheMonitorTarget) {
+    frame();
+    const int binds = g_target.bindCalls;
+    bw_vr_set_backend(pcvr::Backend::Flat);
+    EXPECT_FALSE(bw_coop_view_hud_begin());
+    EXPECT_EQ(g_target.bindCalls, binds);
+    EXPECT_EQ(bw_coop_viewport_hook(1, 0), 0) << "flat play draws every viewport";
+}
+
 // ---- the fade over player 2's HUD ----
 
 TEST(CoopViewFade, TheFadesAlphaRoundsTheLevel) {

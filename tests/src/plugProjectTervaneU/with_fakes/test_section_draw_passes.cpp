@@ -160,25 +160,28 @@ TEST(SectionDrawPasses, TheBackdropShowsInFlatPlayAndStaysOutOfTheHeadset) {
         const struct {
             bool inPlay;
             bool immersive;
+            bool monitor; // player 2's flat view in co-op
             bool cave;
             int hidden;
             int calls;
         } cases[] = {
-            {false, false, false, -1, 1}, // flat play: shown
-            {true, false, false, 2, 1},   // the headset: left out
-            {false, true, false, 2, 1},   // an immersive cutscene
-            {true, false, true, -1, 0},   // caves have no backdrop
+            {false, false, false, false, -1, 1}, // flat play: shown
+            {true, false, false, false, 2, 1},   // the headset: left out
+            {true, false, true, false, 2, 1},    // player 2's view: shown, the headset's course kept
+            {false, true, false, false, 2, 1},   // an immersive cutscene
+            {true, false, false, true, -1, 0},   // caves have no backdrop
         };
         testing::internal::CaptureStdout();
         for (const auto& c : cases) {
             model.shown.clear();
             zbtest::fake::sysshape::vr().in_play = c.inPlay;
             zbtest::fake::sysshape::vr().immersive_cutscene = c.immersive;
+            zbtest::fake::game::coopView().drawingMonitor = c.monitor;
             world.system.mIsInCave = c.cave;
             Game::drawViewport(world.section, &world.viewport);
             HCHECK_EQ(Game::getHiddenBackdropCourse(), c.hidden);
             HCHECK_EQ(int(model.shown.size()), c.calls);
-            if (c.calls) HCHECK_EQ(model.shown[0], !(c.inPlay || c.immersive));
+            if (c.calls) HCHECK_EQ(model.shown[0], !((c.inPlay && !c.monitor) || c.immersive));
         }
         const std::string out = testing::internal::GetCapturedStdout();
         // Once per map model, not every frame.

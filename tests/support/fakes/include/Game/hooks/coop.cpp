@@ -33,3 +33,5 @@ int bw_coop_viewport_hook(int viewport, int pass) {
 }
 
 void bw_coop_draw_view_hud(Game::BaseGameSection*, Graphics*) { ++zbtest::fake::game::coopView().hudDraws; }
+
+bool bw_coop_drawing_monitor_view() { return zbtest::fake::game::coopView().drawingMonitor; }

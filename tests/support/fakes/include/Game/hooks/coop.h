@@ -19,12 +19,14 @@ struct TitleCoop {
 TitleCoop& titleCoop();
 
 // Player 2's view in the section's draw: each viewport stage asked, as
-// "coop <viewport> <pass>", the one stage it claims, and the HUD passes.
+// "coop <viewport> <pass>", the one stage it claims, the HUD passes, and
+// whether the draws go into player 2's view.
 struct CoopView {
     std::vector<std::string> calls;
     int claimViewport = -9;
     int claimStage = -9;
     int hudDraws = 0;
+    bool drawingMonitor = false;
 };
 CoopView& coopView();
 
