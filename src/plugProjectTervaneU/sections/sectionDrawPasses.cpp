@@ -290,8 +290,10 @@ void drawViewport(BaseGameSection& section, Viewport* viewport) {
     if (viewportStage(viewport->vpNo, kStageWorld)) return;
     // The section's view hook: the headset's culling of this view's camera,
     // then the head camera's step, which opens the world pass in VR play.
+    // Player 2's flat view on the monitor is no headset view: its draws stay
+    // in the monitor target.
     bw_render_popin_camera(viewport->camera);
-    bw_play_head_camera();
+    if (!bw_coop_drawing_monitor_view()) bw_play_head_camera();
     Graphics& g = *section.graphics;
     placeBackdrop(section);
     setCurrentView(section, viewport);

@@ -262,6 +262,25 @@ TEST(SectionDrawPasses, EachDrawnViewAsksTheCullingThenTheHeadCamera) {
     EXPECT_CHILD_OK(r);
 }
 
+// Player 2's flat view on the monitor opens no headset world pass: the head
+// camera's step would bind the headset's eye target and draw player 2's
+// view into the headset's picture.
+TEST(SectionDrawPasses, PlayerTwosViewRunsNoHeadCameraStep) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        zbtest::fake::game::coopView().drawingMonitor = true;
+        gxrec::reset();
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK_EQ(zbtest::fake::game::headCamera().steps, 0);
+        HCHECK(!world.steps().empty()); // the view itself is drawn
+        zbtest::fake::game::coopView().drawingMonitor = false;
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK_EQ(zbtest::fake::game::headCamera().steps, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // The headset's calls between the passes of one viewport: the world shading
 // round the map alone, the sky after the opaque world and the viewport draw
 // hook, and the profile marks 0-9 in order; the frame adds 10 and 11, the
