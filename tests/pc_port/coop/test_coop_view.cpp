@@ -22,6 +22,7 @@
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/coop_target.h"
 #include "pc_port/vr_render/vr_render_testing.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/gl_fixture.h"
@@ -496,8 +497,15 @@ TEST(CoopViewFade, TheFadesAlphaRoundsTheLevel) {
 }
 
 // A fade of 0.5 ends the monitor's HUD pass with a black box at alpha 128:
-// white in the monitor target turns to half grey from corner to corner.
+// white in the monitor target turns to half grey from corner to corner. In
+// a process of its own, so that the translator starts on this case's GL
+// context whatever the program's other cases asked of it before.
 TEST(CoopViewFade, AHalfFadeDarkensTheWholeMonitorTargetByHalf) {
+    if (!zbtest::is_child()) {
+        const zbtest::ChildResult r = zbtest::run_self("CoopViewFade.AHalfFadeDarkensTheWholeMonitorTargetByHalf");
+        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+        return;
+    }
     ASSERT_TRUE(zbtest::gl_context()) << "needs a display with GL 3.3 (run under xvfb-run)";
     if (!g_gx_backend.started) GXInit(nullptr, 0);
     ASSERT_TRUE(g_gx_backend.started);
