@@ -25,6 +25,7 @@
 #include "pc_port/coop/coop_notes.h"
 #include "pc_port/coop/coop_session.h"
 #include "pc_port/coop/coop_window.h"
+#include "pc_port/coop/coop_view.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/vr/pcvr.h"
@@ -208,7 +209,7 @@ CoopNoticeLayer g_coopNoticeLayer;
 
 void drawCoopNotice(int layer, int eye, const float* viewProjection) {
     if (layer == kLayerCoopNotice) {
-        bw_coop_draw_headset_note(eye);
+        bw_coop_draw_eye_note(eye);
         return;
     }
     if (g_coopNoticeLayer.previous) g_coopNoticeLayer.previous(layer, eye, viewProjection);

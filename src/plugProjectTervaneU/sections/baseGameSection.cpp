@@ -7,6 +7,7 @@
 
 #include "Controller.h"
 #include "Game/GameMessage.h"
+#include "Game/hooks/coop.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/hooks/vr_render.h"
 #include "Game/GameSystem.h"
@@ -339,6 +340,7 @@ void BaseGameSection::doDraw(Graphics& g) {
     draw2D(g);
     if (mZoomTarget) drawZoom(g);
     if (Screen::game2DMgr) Screen::game2DMgr->drawKantei(g);
+    bw_coop_draw_view_hud(this, &g);
 }
 
 // ---- never called ----

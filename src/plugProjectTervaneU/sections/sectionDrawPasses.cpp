@@ -15,6 +15,7 @@
 #include "Game/ShadowMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/coop.h"
 #include "Game/hooks/settings.h"
 #include "Game/hooks/vr_render.h"
 #include "Game/hooks/vr_controls.h"
@@ -55,9 +56,10 @@ enum PassMark : int {
     kMarkParticles = 10,
     kMarkPost = 11,
 };
-// The shoulder view's stages of a viewport: its 3D, its post draw, and the
+// The viewport hooks' stages of a viewport: its 3D, its post draw, and the
 // frame's last one after every viewport.
 constexpr int kStageWorld = 0;
+constexpr int kStageEffects = 1;
 constexpr int kStagePost = 2;
 constexpr int kStageFinal = 3;
 constexpr int kEveryViewport = -1;
@@ -76,6 +78,14 @@ struct DrawPassState {
     Matrix34f savedView;
 };
 DrawPassState g_passes;
+
+// Player 2's view on the monitor claims a viewport's stage first; the
+// shoulder view is asked only when co-op lets the stage draw. Nonzero skips
+// the stage.
+int viewportStage(int viewport, int stage) {
+    if (bw_coop_viewport_hook(viewport, stage)) return 1;
+    return bw_render_section_viewport_stage(viewport, stage);
+}
 
 void drawOpaque(BaseGameSection& section, int index) { section.mOpaqueDrawBuffers->get(index)->draw(); }
 void drawTranslucent(BaseGameSection& section, int index) { section.mTranslucentDrawBuffers->get(index)->draw(); }
@@ -106,12 +116,16 @@ void placeBackdrop(BaseGameSection& section) {
         g_passes.drawnCourse = -1;
         return;
     }
-    const bool hide = bw_play_in_play() || bw_view_immersive_cutscene();
+    // Player 2's flat view on the monitor shows it even in VR play.
+    const bool monitor = bw_coop_drawing_monitor_view();
+    const bool hide = (bw_play_in_play() && !monitor) || bw_view_immersive_cutscene();
     const int shapes = map->model->showBackdrop(!hide);
     if (map->model != g_passes.lastReportedModel) {
         std::printf("[VR] course backdrop: %d shape(s), left out in the headset\n", shapes);
         g_passes.lastReportedModel = map->model;
     }
+    // The course left out is the headset's: player 2's view keeps it.
+    if (monitor) return;
     const bool course = section.getCurrentCourseInfo() && PlayData::hasGlobal();
     g_passes.hiddenBackdropCourse = hide && shapes > 0 && course ? playData().getCurrentCourse() : -1;
     g_passes.drawnCourse = drawnCourseIndex(section, shapes);
@@ -162,10 +176,11 @@ void drawDirect(BaseGameSection& section, Graphics& g, Viewport* viewport) {
     bw_render_section_mark(kMarkDirect);
 }
 
-// Flat play draws the game's shadows below shadow setting 1; the headset
-// draws them in its own world pass.
+// Flat play (and player 2's flat view in co-op) draws the game's shadows
+// below shadow setting 1; the headset draws them in its own world pass.
 void drawShadows(Graphics& g, Viewport* viewport) {
-    if (!shadowMgr || bw_vr_active() || settings_get_shadows() >= 1) return;
+    if (!shadowMgr || settings_get_shadows() >= 1) return;
+    if (bw_vr_active() && !bw_coop_drawing_monitor_view()) return;
     shadowMgr->draw(g, viewport->vpNo);
 }
 
@@ -272,11 +287,13 @@ struct ViewportPass final : IDelegate1<Viewport*> {
 
 void drawViewport(BaseGameSection& section, Viewport* viewport) {
     if (!viewport || !section.mOpaqueDrawBuffers || !section.mTranslucentDrawBuffers || !section.graphics) return;
-    if (bw_render_section_viewport_stage(viewport->vpNo, kStageWorld)) return;
+    if (viewportStage(viewport->vpNo, kStageWorld)) return;
     // The section's view hook: the headset's culling of this view's camera,
     // then the head camera's step, which opens the world pass in VR play.
+    // Player 2's flat view on the monitor is no headset view: its draws stay
+    // in the monitor target.
     bw_render_popin_camera(viewport->camera);
-    bw_play_head_camera();
+    if (!bw_coop_drawing_monitor_view()) bw_play_head_camera();
     Graphics& g = *section.graphics;
     placeBackdrop(section);
     setCurrentView(section, viewport);
@@ -303,19 +320,22 @@ void drawFrame(BaseGameSection& section, Graphics& g) {
     BaseGameSection::countDrawPass();
     // Resources that sample the screen behind them read the frame copy.
     if (particleMgr && section.mFbTexture) particleMgr->setDummyTexture(section.mFbTexture->getHeader());
-    for (int i = 0; i < 2 && i < g.viewportCount; i++) section.drawParticles(g, i);
+    // Each viewport's particles go into the target its hooks bind (the
+    // monitor target for a view drawn there), or are skipped with its world.
+    for (int i = 0; i < 2 && i < g.viewportCount; i++)
+        if (!viewportStage(i, kStageEffects)) section.drawParticles(g, i);
     bw_render_section_mark(kMarkParticles);
     // Post-processing comes before the post draws.
     bw_render_section_post();
     for (int i = 0; i < 2 && i < g.viewportCount; i++) {
         Viewport* viewport = g.getViewport(i);
         if (!viewport || !viewport->isVisible()) continue;
-        if (bw_render_section_viewport_stage(viewport->vpNo, kStagePost)) continue;
+        if (viewportStage(viewport->vpNo, kStagePost)) continue;
         g.currentViewport = viewport;
         section.drawViewportPost(g, viewport);
     }
     bw_render_section_mark(kMarkPost);
-    bw_render_section_viewport_stage(kEveryViewport, kStageFinal);
+    viewportStage(kEveryViewport, kStageFinal);
     restoreImmersive();
 }
 

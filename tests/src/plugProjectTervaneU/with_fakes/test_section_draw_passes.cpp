@@ -31,6 +31,7 @@
 #include "Game/gameStages.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/draw_pass_fixture.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/vr_render.h"
 #include "tests/support/fakes/include/Game/hooks/vr_view.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
@@ -159,25 +160,28 @@ TEST(SectionDrawPasses, TheBackdropShowsInFlatPlayAndStaysOutOfTheHeadset) {
         const struct {
             bool inPlay;
             bool immersive;
+            bool monitor; // player 2's flat view in co-op
             bool cave;
             int hidden;
             int calls;
         } cases[] = {
-            {false, false, false, -1, 1}, // flat play: shown
-            {true, false, false, 2, 1},   // the headset: left out
-            {false, true, false, 2, 1},   // an immersive cutscene
-            {true, false, true, -1, 0},   // caves have no backdrop
+            {false, false, false, false, -1, 1}, // flat play: shown
+            {true, false, false, false, 2, 1},   // the headset: left out
+            {true, false, true, false, 2, 1},    // player 2's view: shown, the headset's course kept
+            {false, true, false, false, 2, 1},   // an immersive cutscene
+            {true, false, false, true, -1, 0},   // caves have no backdrop
         };
         testing::internal::CaptureStdout();
         for (const auto& c : cases) {
             model.shown.clear();
             zbtest::fake::sysshape::vr().in_play = c.inPlay;
             zbtest::fake::sysshape::vr().immersive_cutscene = c.immersive;
+            zbtest::fake::game::coopView().drawingMonitor = c.monitor;
             world.system.mIsInCave = c.cave;
             Game::drawViewport(world.section, &world.viewport);
             HCHECK_EQ(Game::getHiddenBackdropCourse(), c.hidden);
             HCHECK_EQ(int(model.shown.size()), c.calls);
-            if (c.calls) HCHECK_EQ(model.shown[0], !(c.inPlay || c.immersive));
+            if (c.calls) HCHECK_EQ(model.shown[0], !((c.inPlay && !c.monitor) || c.immersive));
         }
         const std::string out = testing::internal::GetCapturedStdout();
         // Once per map model, not every frame.
@@ -258,11 +262,30 @@ TEST(SectionDrawPasses, EachDrawnViewAsksTheCullingThenTheHeadCamera) {
     EXPECT_CHILD_OK(r);
 }
 
+// Player 2's flat view on the monitor opens no headset world pass: the head
+// camera's step would bind the headset's eye target and draw player 2's
+// view into the headset's picture.
+TEST(SectionDrawPasses, PlayerTwosViewRunsNoHeadCameraStep) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        zbtest::fake::game::coopView().drawingMonitor = true;
+        gxrec::reset();
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK_EQ(zbtest::fake::game::headCamera().steps, 0);
+        HCHECK(!world.steps().empty()); // the view itself is drawn
+        zbtest::fake::game::coopView().drawingMonitor = false;
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK_EQ(zbtest::fake::game::headCamera().steps, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // The headset's calls between the passes of one viewport: the world shading
 // round the map alone, the sky after the opaque world and the viewport draw
 // hook, and the profile marks 0-9 in order; the frame adds 10 and 11, the
 // post-processing between the particles and the post draws, and the
-// shoulder view's stages.
+// shoulder view's stages (the effects stage before the particles).
 TEST(SectionDrawPasses, TheHeadsetsCallsComeBetweenThePassesInOrder) {
     auto r = inChild([] {
         zbtest::fake::reset_all();
@@ -276,7 +299,7 @@ TEST(SectionDrawPasses, TheHeadsetsCallsComeBetweenThePassesInOrder) {
         vr.passCalls.clear();
         Game::drawFrame(world.section, world.g);
         std::vector<std::string> frame = viewport;
-        for (const char* s : {"mark 10", "post", "stage 0 2", "mark 11", "stage -1 3"}) frame.push_back(s);
+        for (const char* s : {"stage 0 1", "mark 10", "post", "stage 0 2", "mark 11", "stage -1 3"}) frame.push_back(s);
         HCHECK(vr.passCalls == frame);
         if (vr.passCalls != frame)
             for (const std::string& s : vr.passCalls) std::fprintf(stderr, "%s, ", s.c_str());
@@ -288,6 +311,68 @@ TEST(SectionDrawPasses, TheHeadsetsCallsComeBetweenThePassesInOrder) {
         Game::drawViewport(world.section, &world.viewport);
         HCHECK(world.steps().empty());
         HCHECK(vr.passCalls == std::vector<std::string>{"stage 0 0"});
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A section whose particles tell which viewport drew them.
+struct ParticleSection final : Game::BaseGameSection {
+    void drawParticles(Graphics&, int viewport) override { particles.push_back(viewport); }
+    std::vector<int> particles;
+};
+
+// Player 2's view is asked for every stage before the shoulder view, and a
+// stage it claims is skipped without asking the shoulder view: the world
+// (nothing drawn), the effects (that viewport's particles left out) or the
+// gauges (no post draw).
+TEST(SectionDrawPasses, PlayerTwosViewClaimsAStageBeforeTheShoulderView) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        drawpasstest::DrawStage<ParticleSection> world;
+        Viewport second;
+        LookAtCamera secondCamera;
+        second.vpNo = 1;
+        second.setRect(Rectf{0.0f, 240.0f, 640.0f, 480.0f});
+        second.camera = &secondCamera;
+        world.g.addViewport(&second);
+        auto& vr = zbtest::fake::game::gameVr();
+        auto& coop = zbtest::fake::game::coopView();
+        Game::drawFrame(world.section, world.g);
+        const std::vector<std::string> asked = {"coop 0 0", "coop 1 0", "coop 0 1", "coop 1 1",
+                                                "coop 0 2", "coop 1 2", "coop -1 3"};
+        HCHECK(coop.calls == asked);
+        HCHECK((world.section.particles == std::vector<int>{0, 1}));
+        const struct {
+            int stage;
+            std::vector<int> particles;
+            const char* shoulderNotAsked;
+        } cases[] = {{0, {0, 1}, "stage 1 0"}, {1, {0}, "stage 1 1"}, {2, {0, 1}, "stage 1 2"}};
+        for (const auto& c : cases) {
+            vr.passCalls.clear();
+            coop.calls.clear();
+            world.section.particles.clear();
+            coop.claimViewport = 1;
+            coop.claimStage = c.stage;
+            Game::drawFrame(world.section, world.g);
+            HCHECK(world.section.particles == c.particles);
+            HCHECK(std::find(vr.passCalls.begin(), vr.passCalls.end(), c.shoulderNotAsked) == vr.passCalls.end());
+            HCHECK(std::find(vr.passCalls.begin(), vr.passCalls.end(), "stage 0 " + std::to_string(c.stage)) !=
+                   vr.passCalls.end());
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The section's draw ends with the HUD's second pass for player 2's view,
+// after its own 2D: once a frame.
+TEST(SectionDrawPasses, TheSectionsDrawEndsWithPlayerTwosHud) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        auto& coop = zbtest::fake::game::coopView();
+        world.section.doDraw(world.g);
+        HCHECK_EQ(coop.hudDraws, 1);
+        HCHECK(!coop.calls.empty() && coop.calls.back() == "coop -1 3");
     });
     EXPECT_CHILD_OK(r);
 }

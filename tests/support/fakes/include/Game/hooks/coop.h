@@ -1,5 +1,9 @@
-// Fake of include/Game/hooks/coop.h: which captains the headset player owns.
+// Fake of include/Game/hooks/coop.h: which captains the headset player owns,
+// and player 2's view in the section's draw.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace zbtest::fake::game {
 
@@ -13,5 +17,17 @@ struct TitleCoop {
     bool handled = false;
 };
 TitleCoop& titleCoop();
+
+// Player 2's view in the section's draw: each viewport stage asked, as
+// "coop <viewport> <pass>", the one stage it claims, the HUD passes, and
+// whether the draws go into player 2's view.
+struct CoopView {
+    std::vector<std::string> calls;
+    int claimViewport = -9;
+    int claimStage = -9;
+    int hudDraws = 0;
+    bool drawingMonitor = false;
+};
+CoopView& coopView();
 
 } // namespace zbtest::fake::game
