@@ -3,7 +3,9 @@
 // camera across the course, shows the sample message that waits for A in
 // the cutscene message window at one second and holds there until A closes
 // the window; then it runs to its end with its own music traced, and play
-// takes over: the surface HUD, the place's sounds, the captain's walk.
+// takes over: the surface HUD, the place's sounds, the captain's walk, then,
+// once the test squad has come, his pluck, throw and whistle. A plain day
+// past the first ends its course-in into the day's own music.
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -24,18 +26,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kCutsceneFrames = 1100;
+constexpr int kCutsceneFrames = 1500;
 // A is pressed every twenty retraces from here on: the window waits for it
 // by then (the scene begins some 550 retraces in); before it nothing but
 // Start would skip the scene.
 constexpr int kCutsceneFirstA = 700;
 constexpr int kCutscenePressEvery = 20;
-// The presses end well after the scene's end; then the captain, in play
-// again, walks left (the test boot's walk) and the Onions drift right.
-constexpr int kCutsceneLastA = 900;
+// The presses end while the scene still runs its last two seconds after the
+// window (a press in play would pluck the sprout before the squad has come);
+// then the captain, in play again, walks left (the test boot's walk) and the
+// Onions drift right.
+constexpr int kCutsceneLastA = 800;
 constexpr const char* kCutsceneWalk = "960:<,966:<";
 constexpr int kCutsceneStanding = 950;
+constexpr int kCutsceneWalked = 990;
 constexpr double kCutsceneWalkDrift = 0.05;
+// Then, once the test squad has come (its settling time of play after the
+// scene, some 1100 retraces in), he walks back to where the scene left him,
+// beside the sprout, and as in the first area's own run: A plucks
+// the sprout beside him, A held for thirty retraces takes a Zibbi in his
+// hand and throws it, and B blows the whistle; by the run's end the squad
+// stands round him again.
+constexpr const char* kCutsceneWalkBack = "1180:>,1186:>";
+constexpr int kCutscenePluck = 1240;
+constexpr int kCutsceneThrow = 1300;
+constexpr int kCutsceneWhistle = 1400;
 // The least share of the picture the window's plate covers while it shows,
 // and the light pixels of a line of text in it.
 constexpr double kCutsceneWindowShare = 0.02;
@@ -47,12 +62,15 @@ constexpr unsigned kCutsceneMusic = 0xC001102C;
 // back once it has ended (a new game's first day has no music of its own).
 constexpr unsigned kCutscenePlaceSound = 0x402D;
 constexpr const char* kCutsceneEnded = "[MoviePlayer] x01_gamestart ended after 90 frames\n";
+// The second day's run: the boot, the course-in and the day's first seconds.
+constexpr int kSecondDayFrames = 800;
 
 std::string cutscene_press_a() {
     std::string script;
     for (int at = kCutsceneFirstA; at < kCutsceneLastA; at += kCutscenePressEvery)
         script += (script.empty() ? "" : ",") + std::to_string(at) + ":A";
-    return script + "," + kCutsceneWalk;
+    return script + "," + kCutsceneWalk + "," + kCutsceneWalkBack + "," + std::to_string(kCutscenePluck) + ":A," +
+           held_key_script('A', kCutsceneThrow, 5) + "," + held_key_script('B', kCutsceneWhistle, 3);
 }
 
 bool cutscene_window_plate(const Px& c) { return near(c, sample_colours::kMessageWindow, 8); }
@@ -110,10 +128,8 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     PlayOptions options;
     options.frames = kCutsceneFrames;
     options.padScript = cutscene_press_a();
-    options.env = {{"BRIMWATER_BOOT", "0"},
-                   {"BRIMWATER_BOOT_DEMOS_OFF", "31"},
-                   {"ZIBBET_SOUND_TRACE", "1"},
-                   {"BRIMWATER_LOG_SCENES", "1"}};
+    options.env = {{"BRIMWATER_BOOT", "0"},      {"BRIMWATER_BOOT_DEMOS_OFF", "31"}, {"ZIBBET_SOUND_TRACE", "1"},
+                   {"BRIMWATER_LOG_SQUAD", "1"}, {"BRIMWATER_LOG_WHISTLE", "1"},     {"BRIMWATER_LOG_SCENES", "1"}};
     const GameRun run = play(tmp, inst, "cutscene", options);
     const std::string& out = run.result.out;
     const std::string& err = run.result.err;
@@ -200,15 +216,76 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
 
     // The pad plays again: standing in play (the HUD up) before the walk,
     // the Onions drift right as the captain walks left.
-    const auto standing =
-        std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return s.frame >= kCutsceneStanding; });
-    ASSERT_NE(standing, shots.end());
+    const auto first_from = [&](int frame) {
+        return std::find_if(shots.begin(), shots.end(), [frame](const Shot& s) { return s.frame >= frame; });
+    };
+    const auto standing = first_from(kCutsceneStanding), afterWalk = first_from(kCutsceneWalked);
+    ASSERT_NE(afterWalk, shots.end());
     keep_png(*standing, "cutscene_play_standing");
+    keep_png(*afterWalk, "cutscene_play_walked");
     EXPECT_GT(hud::pie_share(standing->picture), 0.1) << "the scene still held play, frame " << standing->frame;
     const CutsceneBounds stood = cutscene_bounds(standing->picture, cutscene_onion),
-                         walked = cutscene_bounds(play.picture, cutscene_onion);
+                         walked = cutscene_bounds(afterWalk->picture, cutscene_onion);
     ASSERT_FALSE(stood.empty() || walked.empty()) << "no Onion in sight";
-    EXPECT_GT((walked.middleX() - stood.middleX()) / double(play.picture.width), kCutsceneWalkDrift)
+    EXPECT_GT((walked.middleX() - stood.middleX()) / double(afterWalk->picture.width), kCutsceneWalkDrift)
         << "the Onions at " << stood.middleX() << " in frame " << standing->frame << ", at " << walked.middleX()
-        << " in frame " << play.frame;
+        << " in frame " << afterWalk->frame;
+
+    // The first area's own steps then play as after the test boot's start:
+    // the squad of twenty, one more with the plucked Zibbi, one fewer with
+    // the thrown one, and all back after the whistle, every one after the
+    // scene's end.
+    EXPECT_TRUE(
+        in_order(out, {"[story] cutscene x01_gamestart ends", "[Brimwater] test squad: 20 Zibbet for the captain\n",
+                       "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] pluck: a kind ",
+                       "[Brimwater] squad: 21 Zibbet follow the captain\n", "[Brimwater] throw: a kind ",
+                       "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] whistle: the captain blows\n",
+                       "[Brimwater] squad: 21 Zibbet follow the captain\n"}))
+        << lines_with(out, "[Brimwater] ") << lines_with(out, "[story]");
+}
+
+// A plain day past the first: the first area on day 2 (the longing preset's
+// story) starts with the course-in, a few frames of its own script (put
+// into this installation: the disc lists the scene without it), and as it
+// ends (the Zibbi supply after it, where a colour has no Zibbi) the day's
+// own music starts: the course's main sequence, started by the game, not by
+// the test boot, which starts it only on a new game's first day.
+TEST_F(SampleDiscCutscene, ThePlainSecondDaysCourseInEndsIntoTheDaysMusic) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    const SampleDiscFile courseIn = sample_course_in_file();
+    writeFile(inst / "assets" / courseIn.path, courseIn.bytes);
+    PlayOptions options;
+    options.frames = kSecondDayFrames;
+    options.padScript = "";
+    options.scene = SceneSize::Small;
+    options.dumps = FrameDumps::None;
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_STORY_STATE", "longing"}};
+    const GameRun run = play(tmp, inst, "cutscene-second-day", options);
+    const std::string& out = run.result.out;
+    const std::string& err = run.result.err;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_NE(out.find("(day 2, "), std::string::npos) << lines_with(out, "[story state]");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    EXPECT_NE(run.disc_log.find("found /user/Dorrit/movie/s00_coursein/demo.szs\n"), std::string::npos) << run.disc_log;
+    // The course-in played its own script, then the supply; the day's music
+    // sounds only after them (the story record's music line names the
+    // audible sequence without "(silent)"), started by the game's own flow.
+    EXPECT_EQ(lines_with(err, "[MoviePlayer]"), "[MoviePlayer] s00_coursein ended after " +
+                                                    std::to_string(sample_course_in::kScriptFrames) +
+                                                    " frames\n[MoviePlayer] s13_zibbet_supply ended after " +
+                                                    std::to_string(sample_supply::kScriptFrames) + " frames\n");
+    const std::string story = lines_with(out, "[story]");
+    EXPECT_TRUE(in_order(
+        story, {"[story] cutscene s00_coursein ends (played to its end, frame " +
+                    std::to_string(sample_course_in::kScriptFrames) + ",",
+                "[story] cutscene s13_zibbet_supply ends (played to its end,", "[story] music: n_tutorial.bms, "}))
+        << story;
+    const std::string beforeEnd = story.substr(0, story.find("[story] cutscene s00_coursein ends"));
+    EXPECT_EQ(beforeEnd.find("[story] music: n_tutorial.bms, "), std::string::npos) << story;
+    EXPECT_EQ(lines_with(out, "the stage's music started"), "") << "the test boot started the music";
 }

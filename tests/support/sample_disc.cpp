@@ -354,7 +354,7 @@ constexpr std::string_view kCourseList =
     "0 0 0 0 # day-range files, caves, counter limit\n";
 
 // The cutscenes the test boots' area day and cave floor start with, on the
-// sample course: the area's course-in and the floor's (and the new game's
+// sample course: the floor's course-in (and the area's, the new game's
 // opening cutscene and the Zibbi supply that follows the area's course-in,
 // sample_disc_movie.cpp), and the first sunset the HUD's warning asks for
 // as it ends, and the floor's escape by its geyser, which the game waits
@@ -363,9 +363,9 @@ constexpr std::string_view kCourseList =
 // course name until the return's cutscene fades it in). These do not fade
 // out before their load, so play is not held up by them.
 std::vector<zbtest::MovieRecord> sample_start_movies() {
-    std::vector<zbtest::MovieRecord> records;
-    for (const char* folder : {"s00_coursein", "s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape",
-                               "s0E_return_cave", "g08_first_return"}) {
+    std::vector<zbtest::MovieRecord> records = {sample_course_in_record()};
+    for (const char* folder : {"s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape", "s0E_return_cave",
+                               "g08_first_return"}) {
         zbtest::MovieRecord r;
         r.folder = folder;
         r.fadeFlags = 0;

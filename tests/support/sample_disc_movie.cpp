@@ -185,6 +185,14 @@ std::vector<uint8_t> sample_supply_script() {
         .build();
 }
 
+MovieRecord sample_course_in_record() {
+    MovieRecord r;
+    r.folder = sample_course_in::kFolder;
+    r.fadeFlags = 0; // the area's load has its own black: play is not held up
+    r.mapName = "sample";
+    return r;
+}
+
 MovieRecord sample_treasure_cutscene_record() {
     MovieRecord r;
     r.folder = sample_treasure_cutscene::kFolder;
@@ -221,6 +229,14 @@ std::vector<uint8_t> sample_day_results_script() {
         .control(StbSequence().wait(uint32_t(sample_day_results::kScriptFrames)).end())
         .object("QCMR", "MyCamera", cameraPan())
         .build();
+}
+
+SampleDiscFile sample_course_in_file() {
+    RarcWriter courseIn("demo");
+    courseIn.root().file(
+        "demo.stb", StbWriter().control(StbSequence().wait(uint32_t(sample_course_in::kScriptFrames)).end()).build());
+    return {std::string("user/Dorrit/movie/") + sample_course_in::kFolder + "/demo.szs",
+            yaz0_compress(courseIn.build())};
 }
 
 std::vector<SampleDiscFile> sample_cutscene_files() {

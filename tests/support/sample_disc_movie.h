@@ -36,6 +36,16 @@ inline constexpr float kWindowX = 120, kWindowY = 300, kWindowWidth = 400, kWind
 inline constexpr float kTextX = 20, kTextY = 20, kTextWidth = 360, kTextHeight = 90;
 } // namespace sample_cutscene
 
+// An area's course-in, the plain day-start scene of a day that has no
+// scene of its own: a few frames' script. The disc lists it but holds no
+// script for it, so that the test boots' runs start playing at once (a
+// script's scene takes its ending's two seconds); a run of a plain day's
+// scene puts the script into its own installation.
+namespace sample_course_in {
+inline constexpr const char* kFolder = "s00_coursein";
+inline constexpr int kScriptFrames = 2;
+} // namespace sample_course_in
+
 // The Zibbi supply that follows an area's course-in while a found Onion's
 // colour has no Zibbi anywhere (the test boots' first day: the Red Onion is
 // up, the test squad comes only later): the Red Onion supplies a seed on the
@@ -73,7 +83,10 @@ std::vector<uint8_t> sample_treasure_cutscene_script();
 MovieRecord sample_cutscene_record();
 std::vector<uint8_t> sample_cutscene_script();
 MovieRecord sample_supply_record();
+MovieRecord sample_course_in_record();
 std::vector<uint8_t> sample_supply_script();
 std::vector<SampleDiscFile> sample_cutscene_files();
+// The course-in's script archive, with its path on the disc.
+SampleDiscFile sample_course_in_file();
 
 } // namespace zbtest

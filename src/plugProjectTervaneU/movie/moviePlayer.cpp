@@ -194,6 +194,9 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
     activeCamera = focusCamera;
     if (cameraMgr) cameraMgr->controlOff(CameraMgr::kBoth);
     config = movie;
+    // Each movie counts its own frames: one the disc lacks ends without a
+    // tick, and its end must not report the frames of the movie before it.
+    frameCount = 0;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
     logCutscene(CutsceneEvent::Start, movie->folder, 0);
@@ -378,7 +381,6 @@ void MoviePlayer::beginMovie() {
     }
     unsuspendCount = 0;
     if (control) {
-        frameCount = 0;
         control->referObject_control().setSuspend(0);
         mObjectSystem->beginObjects();
     }

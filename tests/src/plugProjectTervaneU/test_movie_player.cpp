@@ -206,6 +206,26 @@ TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
     });
 }
 
+// A movie the disc lacks, played after one that ran its script, ends
+// after no frame of its own: its end does not report the frames of the
+// movie before it.
+TEST_F(MoviePlayerTest, AMovieTheDiscLacksAfterAPlayedOneEndsAfterNoFrames) {
+    writeMovie(tree, "x20_played_scene", 40);
+    inPlayerWorld({"x20_played_scene", "s00_coursein"}, [] {
+        MoviePlayer player;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("x20_played_scene", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+        runToIdle(player, nullptr);
+        HCHECK(player.frameCount >= 40u);
+        MoviePlayerTestEnd ends;
+        Game::MoviePlayArg arg("s00_coursein", Vector3f(), 0.0f);
+        arg.endCallback = &ends;
+        HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
+        runToIdle(player, nullptr);
+        HCHECK_EQ(ends.calls, 1);
+        HCHECK_EQ(player.frameCount, 0u);
+    });
+}
+
 // A movie stopped while it loads (or fades out before its load) is gone:
 // the player goes idle and neither loads nor begins it.
 TEST_F(MoviePlayerTest, AMovieStoppedBeforeItBeganLeavesThePlayerIdle) {
