@@ -185,6 +185,9 @@ public:
     ChallengeCursor cursor;
     ChallengePanel panels[kChallengeStages];
     ChallengeStageInfo info;
+    // Counts the stages shown, so the screen bounces its counters once for
+    // each newly shown stage.
+    std::uint32_t infoShownCount = 0;
     ChallengeSprayGauge gauges[2];
     // The stage name slides out the way the cursor went and the new one in
     // from the other side; the name changes when the old one is out.

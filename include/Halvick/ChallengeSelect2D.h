@@ -15,9 +15,6 @@
 namespace Z2DScreen {
 class Mgr_tuning;
 }
-namespace dr::Screen {
-class CallBack_CounterRV;
-}
 class Q2DPane;
 class Q2DPicture;
 struct QUTImageHeader;
@@ -44,13 +41,19 @@ public:
     Q2DPicture* flowers[kChallengeStages] = {};
     Q2DPane* selections[kChallengeStages] = {};
     Q2DPane* leaperPanes[kColours] = {};
+    // The spray gauges, A then B: the bar that grows upwards and its three
+    // pips, the first lowest.
+    Q2DPane* gaugeBars[2] = {};
+    Q2DPane* gaugePips[2][3] = {};
     const QUTImageHeader* panelTextures[4] = {};
     // What the panels show now, so a reveal changes the texture once.
     PanelState drawnStates[kChallengeStages] = {};
     // The counters' watched values: hi-scores, the five colours, sprays,
     // floors.
     std::uint32_t shownValues[10] = {};
-    ::dr::Screen::CallBack_CounterRV* counters[10] = {};
+    TScaleUpCounter* counters[10] = {};
+    // The stage whose values the counters last bounced for.
+    std::uint32_t bouncedInfo = 0;
     std::uint8_t veilAlpha = 0;
     // The names' slide offset last added to where the layout put them.
     float nameShift[2][2] = {};
@@ -69,8 +72,11 @@ private:
     void makeCounters(QKRArchive* archive);
     void refreshPanels();
     void refreshValues();
+    void bounceCounters();
     void loadMainScreen(QKRArchive* archive);
     void placeNames();
+    void bindGauges();
+    void refreshGauges();
     void askQuit();
     void stepVeil();
     void drawLeapers(Graphics& gfx);

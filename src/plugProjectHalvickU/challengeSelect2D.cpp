@@ -383,6 +383,7 @@ bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
 
 void ChallengeSelectLogic::showStageInfo(int index) {
     info = readStageInfo(member->stageList->getStage(index));
+    ++infoShownCount;
     gauges[0].setValue(info.sprayA);
     gauges[1].setValue(info.sprayB);
 }

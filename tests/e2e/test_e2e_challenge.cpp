@@ -2,7 +2,7 @@
 // records have the challenge opened shows the menu's challenge row; down to
 // it and A start the challenge section, whose captains screen A passes; the
 // stage select shows the grid with the cursor's panel lit and its stage's
-// values and its sparkles now and then;
+// values, its spray gauges and its sparkles now and then;
 // B asks the quit question, which B in its window leaves unanswered;
 // A for the stage and A for one player send the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
@@ -107,6 +107,18 @@ double grid_sparkle_share(const Picture& p) {
                         sc::kSelectSparkle);
 }
 
+// The share of a gauge's bar between two fractions of its height from the
+// top, in its colour.
+double gauge_bar_share(const Picture& p, int gauge, double from, double to) {
+    return layout_share(p, sl::kGaugeX[gauge] + 3.0, sl::kGaugeY + sl::kGaugeHeight * from, sl::kGaugeWidth - 6.0,
+                        sl::kGaugeHeight * (to - from), sc::kSelectGaugeBar);
+}
+
+double pip_share(const Picture& p, int gauge, int pip) {
+    return layout_share(p, sl::kGaugeX[gauge] + sl::kGaugeWidth + 4.0 + 3.0, sl::pipY(pip) + 3.0, sl::kPipSize - 6.0,
+                        sl::kPipSize - 6.0, sc::kSelectGaugePip);
+}
+
 // The quit window's plate in the middle of the screen.
 bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 80.0, sc::kSelectQuitWindow) > 0.8; }
 
@@ -169,6 +181,15 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     EXPECT_GT(light_share(g, 0), 0.6) << "the cursor's panel lit";
     EXPECT_LT(light_share(g, 1), 0.1) << "the next panel unlit";
     EXPECT_GT(layout_share(g, sl::kDigitX, 40.0, 16.0, 24.0, sc::kHudMark), 0.6) << "the blank hi-score";
+    // The stage's two of spray A fill two thirds of its gauge from the
+    // bottom and light two of its pips; spray B's gauge stays empty.
+    EXPECT_GT(gauge_bar_share(g, 0, 0.4, 0.95), 0.8) << "spray A's bar, its lower two thirds";
+    EXPECT_LT(gauge_bar_share(g, 0, 0.05, 0.28), 0.1) << "spray A's bar, its top third empty";
+    EXPECT_LT(gauge_bar_share(g, 1, 0.05, 0.95), 0.1) << "spray B's bar empty";
+    for (int pip = 0; pip < 3; ++pip) {
+        EXPECT_EQ(pip_share(g, 0, pip) > 0.8, pip < 2) << "spray A's pip " << pip + 1;
+        EXPECT_LT(pip_share(g, 1, pip), 0.1) << "spray B's pip " << pip + 1;
+    }
     // The grid's sparkles play now and then and rest between.
     const Shot* gridSparkling = last_shot_between(shots, kSelectFrom, kLeapsUntil, [](const Picture& p) {
         return select_grid(p) && grid_sparkle_share(p) > 0.8;

@@ -84,6 +84,21 @@ std::vector<LayoutPane> selectPlates() {
         plates.push_back(heldPlate(kLeaperTags[c], body.c_str(), kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY,
                                    kLeaperSize, kLeaperSize));
     }
+    // The spray gauges, A then B: each bar and pip a pane holding its plate,
+    // so a bar scales about its own base point and a hidden pip takes its
+    // plate along.
+    constexpr const char* kBars[2] = {"PICT_013", "PICT_007"};
+    constexpr const char* kPips[2][3] = {{"PICT_024", "PICT_022", "PICT_023"}, {"PICT_027", "PICT_025", "PICT_026"}};
+    for (int g = 0; g < 2; ++g) {
+        const std::string bar = numbered("g", g);
+        plates.push_back(
+            heldPlate(kBars[g], bar.c_str(), "sel_gauge.bti", kGaugeX[g], kGaugeY, kGaugeWidth, kGaugeHeight));
+        for (int pip = 0; pip < 3; ++pip) {
+            const std::string pipPlate = bar + char('a' + pip);
+            plates.push_back(heldPlate(kPips[g][pip], pipPlate.c_str(), "sel_pip.bti", kGaugeX[g] + kGaugeWidth + 4.0f,
+                                       pipY(pip), kPipSize, kPipSize));
+        }
+    }
     // The sparkles, each its own joint of the grid's joint animation.
     for (int i = 0; i < kGridSparkles; ++i) {
         LayoutPane sparkle =
@@ -586,6 +601,8 @@ std::vector<uint8_t> challenge_select_rarc() {
         anim.file(name, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("sel_sparkle.bti", solidPicture(sample_colours::kSelectSparkle));
+    timg.file("sel_gauge.bti", solidPicture(sample_colours::kSelectGaugeBar));
+    timg.file("sel_pip.bti", solidPicture(sample_colours::kSelectGaugePip));
     timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));
     timg.file("sel_light.bti", solidPicture(sample_colours::kSelectLight));
@@ -603,13 +620,14 @@ std::vector<uint8_t> challenge_select_rarc() {
 }
 
 // The challenge stages: one stage on the sample cave's single floor, with
-// ten red Zibbis at the leaf and a floor's time of three seconds, so that
-// play soon runs out of time and the result follows.
+// ten red Zibbis at the leaf, two of spray kind 1 (the select's spray A)
+// and a floor's time of three seconds, so that play soon runs out of time
+// and the result follows.
 constexpr std::string_view kChallengeStages =
     "1 # stages\n"
     "4 sprouting_grotto.txt # version, cave\n"
     "0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 # Zibbis by colour and stage\n"
-    "30.0 0 0 1 0 0 # time limit, sprays, floors, reserved, stage number\n"
+    "30.0 2 0 1 0 0 # time limit, sprays (kind 1, kind 0), floors, reserved, stage number\n"
     "3.0 # each floor's time\n";
 
 // The battle stages: five on the sample cave, each with ten red Zibbis,

@@ -33,6 +33,9 @@ inline constexpr Rgb kSelectCaptainIcons[2] = {{250, 160, 40}, {240, 90, 200}};
 inline constexpr Rgb kSelectQuitWindow = {200, 110, 30};
 // The leapers' bodies, red, yellow, blue, white, purple.
 inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40, 240}, {235, 235, 235}, {150, 0, 200}};
+// The spray gauges' bars and pips.
+inline constexpr Rgb kSelectGaugeBar = {90, 200, 255};
+inline constexpr Rgb kSelectGaugePip = {255, 130, 60};
 // The stage select's sparkles.
 inline constexpr Rgb kSelectSparkle = {255, 250, 120};
 // The challenge result's back, carriers, icons and A prompt.
@@ -106,6 +109,14 @@ inline constexpr float kGridSparkleY = 50.0f;
 inline constexpr float kGridSparkleStep = 20.0f;
 inline constexpr float kGridSparkleSize = 18.0f;
 inline constexpr float kGridSparkleFrames = 121.0f;
+// The spray gauges, A then B, between the grid and the counters: a bar
+// and, right of it, its three pips from the bottom up.
+inline constexpr float kGaugeX[2] = {340.0f, 400.0f};
+inline constexpr float kGaugeY = 280.0f;
+inline constexpr float kGaugeWidth = 20.0f;
+inline constexpr float kGaugeHeight = 60.0f;
+inline constexpr float kPipSize = 16.0f;
+inline float pipY(int pip) { return kGaugeY + kGaugeHeight - kPipSize - 22.0f * float(pip); }
 // A panel's flower's top-left corner.
 inline float panelX(int index) { return kGridX + float(index % 5) * kPanelStep; }
 inline float panelY(int index) { return kGridY + float(index / 5) * kPanelStep; }

@@ -63,6 +63,12 @@ const char* const kGridAnimNames[TChallengeSelect::kMainAnims] = {
     "challengemodo_select_05.btk", "challengemodo_select_06.btk", "challengemodo_select_07.btk",
     "challengemodo_select_08.btk"};
 
+// The gauges' bars and pips (the first lowest), spray A then spray B.
+const char* const kGaugeBarTags[2] = {"PICT_013", "PICT_007"};
+const char* const kGaugePipTags[2][3] = {{"PICT_024", "PICT_022", "PICT_023"}, {"PICT_027", "PICT_025", "PICT_026"}};
+// A bar grows from the middle of its bottom edge.
+constexpr std::int32_t kGaugeBarBase = 7;
+
 std::uint64_t numberedTag(const char* stem, int index) {
     char name[12];
     std::snprintf(name, sizeof name, "%s%02d", stem, index);
@@ -126,12 +132,43 @@ void TChallengeSelect::loadPanels(QKRArchive* archive) {
     }
 }
 
-void TChallengeSelect::makeCounters(QKRArchive* archive) {
-    for (int i = 0; i < 10; ++i) {
-        counters[i] = ::dr::Screen::CallBack_CounterRV::init(screen, ::Screen::tag(kCounters[i].pattern),
-                                                             &shownValues[i], kCounters[i].places, true,
-                                                             ::dr::Screen::CallBack_CounterRV::kLayoutPanes, archive);
+void TChallengeSelect::bindGauges() {
+    for (int g = 0; g < 2; ++g) {
+        gaugeBars[g] = requirePane(screen, ::Screen::tag(kGaugeBarTags[g]), kSelectScreenSource);
+        gaugeBars[g]->setBasePosition(kGaugeBarBase);
+        for (int pip = 0; pip < 3; ++pip)
+            gaugePips[g][pip] = requirePane(screen, ::Screen::tag(kGaugePipTags[g][pip]), kSelectScreenSource);
     }
+    refreshGauges();
+}
+
+// Each bar as tall as its gauge is full; a pip for each third reached.
+void TChallengeSelect::refreshGauges() {
+    for (int g = 0; g < 2; ++g) {
+        const ChallengeSprayGauge& gauge = logic.gauges[g];
+        gaugeBars[g]->setScale(1.0f, gauge.current);
+        for (int pip = 0; pip < 3; ++pip) {
+            if (gauge.pips[pip])
+                gaugePips[g][pip]->show();
+            else
+                gaugePips[g][pip]->hide();
+        }
+    }
+}
+
+void TChallengeSelect::makeCounters(QKRArchive* archive) {
+    for (int i = 0; i < 10; ++i)
+        counters[i] = setScaleUpCounter(screen, ::Screen::tag(kCounters[i].pattern), &shownValues[i],
+                                        kCounters[i].places, archive);
+}
+
+// Every counter bounces up once when a stage's values come in (the first
+// stage's as the select opens), changed or not; a blank hi-score stays
+// still.
+void TChallengeSelect::bounceCounters() {
+    if (bouncedInfo == logic.infoShownCount) return;
+    bouncedInfo = logic.infoShownCount;
+    for (TScaleUpCounter* counter : counters) counter->startScaleUp(true);
 }
 
 void TChallengeSelect::doCreate(QKRArchive* archive) {
@@ -141,6 +178,7 @@ void TChallengeSelect::doCreate(QKRArchive* archive) {
     loadMainScreen(archive);
     playModeScreen = loadLayout("challenge_modo_1p_2p.blo", kPlayModeFlags, archive);
     loadPanels(archive);
+    bindGauges();
     refreshValues();
     makeCounters(archive);
     // The captains' pictures show the icons of the models the players chose.
@@ -210,8 +248,10 @@ bool TChallengeSelect::doUpdate() {
     logic.frame(words, secondPad, currentFrameStep());
     askQuit();
     refreshValues();
+    bounceCounters();
     main->update();
     refreshPanels();
+    refreshGauges();
     placeNames();
     playModeScreen->update();
     stepVeil();

@@ -257,3 +257,58 @@ TEST(ChallengeSelectScreen, ALayoutWithoutTheNameBoxStops) {
     EXPECT_NE((r.out + r.err).find("challengeSelect2D"), std::string::npos) << r.out << r.err;
     EXPECT_FALSE(r.exited_with(0));
 }
+
+// The gauges show the cursor stage's sprays: stage 3's two of spray B fill
+// its bar to two thirds from the bottom with two pips; spray A's none
+// leave its bar flat and its pips hidden.
+TEST(ChallengeSelectScreen, TheGaugesBarsAndPipsShowTheStagesSprays) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        for (int frame = 0; frame < 60; ++frame) screen.update();
+        struct Case {
+            int gauge;
+            float filled;
+            bool pips[3];
+        };
+        const Case cases[] = {{0, 0.0f, {false, false, false}}, {1, 2.0f / 3.0f, {true, true, false}}};
+        for (const Case& c : cases) {
+            const Q2DPane* bar = screen.gaugeBars[c.gauge];
+            HCHECK(bar->getBasePosition() == 7);
+            HCHECK(std::fabs(bar->getScaleY() - c.filled) < 1e-4f);
+            HCHECK(bar->getScaleX() == 1.0f);
+            for (int pip = 0; pip < 3; ++pip) HCHECK(screen.gaugePips[c.gauge][pip]->isVisible() == c.pips[pip]);
+        }
+    }));
+}
+
+// The counters bounce up once for each stage shown, its values changed or
+// not: the first as the select opens, then after a move; a blank hi-score
+// stays still, and with no new stage nothing bounces again.
+TEST(ChallengeSelectScreen, TheCountersBounceOnceForEachStageShown) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        constexpr int kHiScore1P = 0, kHiScore2P = 1, kFloors = 9;
+        const auto popping = [&screen](int counter) {
+            return screen.counters[counter]->places[0]->pop.state != ::dr::Screen::ScaleMgr::kRest;
+        };
+        HCHECK(popping(kHiScore1P));
+        HCHECK(popping(kFloors));
+        HCHECK(!popping(kHiScore2P));
+        // The bounce lasts 0.8 s; a second's frames at 60 Hz bring it to rest.
+        for (int frame = 0; frame < 70; ++frame) screen.update();
+        HCHECK(!popping(kHiScore1P));
+        HCHECK(!popping(kFloors));
+        // Left to stage 2 and, once at rest, on to stage 1, whose values
+        // are stage 2's: the floors' 0 bounces up all the same.
+        Halvick::PadWords left;
+        left.held = Halvick::pad::kLeft;
+        for (int stage : {2, 1}) {
+            screen.logic.frame(left, false, Halvick::currentFrameStep());
+            screen.logic.frame(Halvick::PadWords{}, false, Halvick::currentFrameStep());
+            HCHECK(screen.logic.cursor.index() == stage);
+            screen.update();
+            HCHECK(screen.counters[kFloors]->places[0]->pop.state == ::dr::Screen::ScaleMgr::kUp);
+            HCHECK(!popping(kHiScore1P));
+            for (int frame = 0; frame < 70; ++frame) screen.update();
+            HCHECK(!popping(kFloors));
+        }
+    }));
+}
