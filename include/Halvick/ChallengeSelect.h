@@ -97,6 +97,9 @@ struct ChallengePanel {
     bool revealPending = false;
     float highlight = 0.0f;
     float size = 1.0f;
+    // Counts the pops asked of the panel (a move onto it, its reveal); the
+    // screen plays one scale pop for each.
+    std::uint32_t pops = 0;
 };
 
 // Sounds of the select.

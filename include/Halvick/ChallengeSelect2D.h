@@ -11,6 +11,7 @@
 #include "Halvick/ChallengeScreen.h"
 #include "Halvick/ChallengeSelect.h"
 #include "Halvick/ScreenParts.h"
+#include "dr/ScreenUtil.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -40,6 +41,12 @@ public:
     Z2DScreen::Mgr_tuning* playModeScreen = nullptr;
     Q2DPicture* flowers[kChallengeStages] = {};
     Q2DPane* selections[kChallengeStages] = {};
+    Q2DPane* holes[kChallengeStages] = {};
+    // Each panel's pop and the pops of the rules it has played; the wobble
+    // last added to its three panes' places.
+    ::dr::Screen::ScaleMgr panelPops[kChallengeStages];
+    std::uint32_t playedPops[kChallengeStages] = {};
+    float panelShift[kChallengeStages][2] = {};
     Q2DPane* leaperPanes[kColours] = {};
     // The spray gauges, A then B: the bar that grows upwards and its three
     // pips, the first lowest.
@@ -70,7 +77,8 @@ private:
     void takeMember();
     void loadPanels(QKRArchive* archive);
     void makeCounters(QKRArchive* archive);
-    void refreshPanels();
+    void refreshPanels(FrameStep step);
+    void placePanel(int index, FrameStep step);
     void refreshValues();
     void bounceCounters();
     void loadMainScreen(QKRArchive* archive);

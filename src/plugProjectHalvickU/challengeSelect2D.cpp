@@ -378,6 +378,7 @@ bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
     infoSlide = true;
     showStageInfo(c.index());
     zs_play_system_se(challenge_select_se::kMove);
+    ++panels[c.index()].pops;
     return true;
 }
 
@@ -429,6 +430,7 @@ void ChallengeSelectLogic::updatePanels(FrameStep step) {
             if (panel.highlight >= 1.0f) {
                 panel.highlight = 1.0f;
                 if (panel.revealPending) {
+                    ++panel.pops;
                     panel.revealPending = false;
                     if (static_cast<int>(panel.shown) <= 2) {
                         panel.shown = panel.earned;

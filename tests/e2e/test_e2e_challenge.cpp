@@ -2,7 +2,7 @@
 // records have the challenge opened shows the menu's challenge row; down to
 // it and A start the challenge section, whose captains screen A passes; the
 // stage select shows the grid with the cursor's panel lit and its stage's
-// values, its spray gauges and its sparkles now and then;
+// values, its grown flower, its spray gauges and its sparkles now and then;
 // B asks the quit question, which B in its window leaves unanswered;
 // A for the stage and A for one player send the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
@@ -89,10 +89,12 @@ double flashing_share(const Picture& p, double x, double y, double w, double h, 
     });
 }
 
-// A panel's light: the band left of its flower, inside the light's rim.
+// A panel's light: the band left of its flower, inside the light's rim and
+// beyond the cursor's grown flower.
 double light_share(const Picture& p, int panel) {
-    return layout_share(p, sl::panelX(panel) - sl::kLightInset + 2.0, sl::panelY(panel) + 5.0, sl::kLightInset - 4.0,
-                        sl::kFlowerSize - 10.0, sc::kSelectLight);
+    const double grown = sl::kFlowerSize * sl::kCursorFlowerGrowth / 2.0;
+    return layout_share(p, sl::panelX(panel) - sl::kLightInset + 1.0, sl::panelY(panel) + 5.0,
+                        sl::kLightInset - grown - 2.0, sl::kFlowerSize - 10.0, sc::kSelectLight);
 }
 
 bool select_grid(const Picture& p) {
@@ -179,7 +181,15 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     EXPECT_GT(layout_share(g, sl::panelX(5) + 5.0, sl::panelY(5) + 5.0, 30.0, 30.0, sc::kSelectSeed), 0.8)
         << "the sixth is closed";
     EXPECT_GT(light_share(g, 0), 0.6) << "the cursor's panel lit";
-    EXPECT_LT(light_share(g, 1), 0.1) << "the next panel unlit";
+    // (The lights overlap their neighbours' gaps: the unlit one is looked
+    // for across the cursor's diagonal, clear of its light.)
+    EXPECT_LT(light_share(g, 6), 0.1) << "another panel unlit";
+    // The cursor's flower grown by half about its middle: its leaf reaches
+    // over the light's inner rim, which another panel's flower leaves bare.
+    EXPECT_GT(layout_share(g, sl::panelX(0) - 8.0, sl::panelY(0) + 5.0, 6.0, 30.0, sc::kSelectLeaf), 0.8)
+        << "the cursor's flower grown";
+    EXPECT_GT(layout_share(g, sl::panelX(6) - 8.0, sl::panelY(6) + 5.0, 6.0, 30.0, sc::kSelectBack), 0.8)
+        << "another flower at its size";
     EXPECT_GT(layout_share(g, sl::kDigitX, 40.0, 16.0, 24.0, sc::kHudMark), 0.6) << "the blank hi-score";
     // The stage's two of spray A fill two thirds of its gauge from the
     // bottom and light two of its pips; spray B's gauge stays empty.

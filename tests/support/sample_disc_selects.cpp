@@ -79,6 +79,12 @@ std::vector<LayoutPane> selectPlates() {
                                    panelY(i) - kLightInset, kFlowerSize + 2 * kLightInset,
                                    kFlowerSize + 2 * kLightInset));
     }
+    // The holes under the flowers, right to left in the odd rows.
+    for (int i = 0; i < 30; ++i) {
+        const int row = i / 5, column = i % 5;
+        const int hole = row % 2 == 0 ? i : row * 5 + (4 - column);
+        plates.push_back(laidAt(plain(numbered("Pana", hole)), panelX(i), panelY(i), kFlowerSize, kFlowerSize));
+    }
     for (int c = 0; c < 5; ++c) {
         const std::string body = numbered("zb", c);
         plates.push_back(heldPlate(kLeaperTags[c], body.c_str(), kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY,

@@ -83,7 +83,9 @@ inline constexpr float kGridX = 40.0f;
 inline constexpr float kGridY = 40.0f;
 inline constexpr float kPanelStep = 56.0f;
 inline constexpr float kFlowerSize = 40.0f;
-inline constexpr float kLightInset = 8.0f;
+// The lights reach past the cursor's flower, which grows by half.
+inline constexpr float kLightInset = 16.0f;
+inline constexpr float kCursorFlowerGrowth = 0.5f;
 inline constexpr float kLeaperY = 420.0f;
 inline constexpr float kLeaperSize = 16.0f;
 inline constexpr float kDigitX = 560.0f;

@@ -69,6 +69,20 @@ const char* const kGaugePipTags[2][3] = {{"PICT_024", "PICT_022", "PICT_023"}, {
 // A bar grows from the middle of its bottom edge.
 constexpr std::int32_t kGaugeBarBase = 7;
 
+// A panel's pop: the scale swings about its centre for 0.6 s.
+constexpr float kPanelPopAmplitude = 0.3f;
+constexpr float kPanelPopSpeed = 30.0f;
+constexpr float kPanelPopSeconds = 0.6f;
+// Panels scale and turn about their middle.
+constexpr std::int32_t kPanelBase = 4;
+
+// The hole under panel i: the same number in the grid's even rows, right to
+// left in its odd rows.
+int holeOfPanel(int index) {
+    const int row = index / kChallengeColumns, column = index % kChallengeColumns;
+    return row % 2 == 0 ? index : row * kChallengeColumns + (kChallengeColumns - 1 - column);
+}
+
 std::uint64_t numberedTag(const char* stem, int index) {
     char name[12];
     std::snprintf(name, sizeof name, "%s%02d", stem, index);
@@ -118,11 +132,14 @@ void TChallengeSelect::loadPanels(QKRArchive* archive) {
     for (int i = 0; i < kChallengeStages; ++i) {
         flowers[i] = requirePicture(screen, numberedTag("Pfl", i));
         selections[i] = requirePane(screen, numberedTag("Pselec", i), kSelectScreenSource);
+        holes[i] = requirePane(screen, numberedTag("Pana", holeOfPanel(i)), kSelectScreenSource);
         const Q2DBox& box = flowers[i]->getBox();
         logic.panelPositions[i][0] = flowers[i]->getTranslateX() + box.x0;
         logic.panelPositions[i][1] = flowers[i]->getTranslateY() + box.y0;
         drawnStates[i] = logic.panels[i].shown;
         flowers[i]->replaceTexture(panelTextures[int(drawnStates[i])], 0);
+        for (Q2DPane* pane : {static_cast<Q2DPane*>(flowers[i]), selections[i], holes[i]})
+            pane->setBasePosition(kPanelBase);
     }
     for (int i = 0; i < kColours; ++i) {
         leaperPanes[i] = requirePane(screen, ::Screen::tag(kLeaperTags[i]), kSelectScreenSource);
@@ -227,7 +244,7 @@ void TChallengeSelect::refreshValues() {
 // A revealed panel takes the picture of its new state; the cursor's and the
 // revealing panels light their selection pane, as bright as the grid's
 // colour animation lets them.
-void TChallengeSelect::refreshPanels() {
+void TChallengeSelect::refreshPanels(FrameStep step) {
     const std::uint8_t light = challengeLightAlpha(main->secondAnimColour().a, logic.diving);
     for (int i = 0; i < kChallengeStages; ++i) {
         const ChallengePanel& panel = logic.panels[i];
@@ -236,6 +253,35 @@ void TChallengeSelect::refreshPanels() {
             flowers[i]->replaceTexture(panelTextures[int(panel.shown)], 0);
         }
         selections[i]->setAlpha(alphaByte(panel.highlight * float(light)));
+        placePanel(i, step);
+    }
+}
+
+// The panel's three panes wobble from where the layout's animation put them
+// (last frame's wobble taken back first); its flower and hole grow by its
+// size as well as its pop, its light by the pop alone.
+void TChallengeSelect::placePanel(int index, FrameStep step) {
+    const ChallengePanel& panel = logic.panels[index];
+    ::dr::Screen::ScaleMgr& pop = panelPops[index];
+    if (playedPops[index] != panel.pops) {
+        playedPops[index] = panel.pops;
+        pop.setParam(kPanelPopAmplitude, kPanelPopSpeed, kPanelPopSeconds, 0.0f);
+    }
+    const float popped = pop.calc(step.seconds());
+    float* shift = panelShift[index];
+    for (Q2DPane* pane : {static_cast<Q2DPane*>(flowers[index]), selections[index], holes[index]})
+        pane->move(pane->getTranslateX() - shift[0] + panel.wobbleX, pane->getTranslateY() - shift[1] + panel.wobbleY);
+    shift[0] = panel.wobbleX;
+    shift[1] = panel.wobbleY;
+    const float grown = popped * panel.size;
+    flowers[index]->setScale(grown, grown);
+    holes[index]->setScale(grown, grown);
+    selections[index]->setScale(popped, popped);
+    // While the squad dives, the cursor's light tips back about its middle
+    // (its base point).
+    if (logic.diving && index == logic.cursor.index()) {
+        const Q2DBox& box = selections[index]->getBox();
+        selections[index]->rotate(box.width() * 0.5f, box.height() * 0.5f, 'x', logic.diveAngle);
     }
 }
 
@@ -245,12 +291,13 @@ bool TChallengeSelect::doUpdate() {
     const QUTGamePad* pad = scene && scene->manager ? scene->manager->getGamePad() : nullptr;
     const PadWords words = opened && pad ? padWords(*pad) : PadWords{};
     const bool secondPad = QUTGamePad::getGamePad(1) && QUTGamePad::getGamePad(1)->isConnected();
-    logic.frame(words, secondPad, currentFrameStep());
+    const FrameStep step = currentFrameStep();
+    logic.frame(words, secondPad, step);
     askQuit();
     refreshValues();
     bounceCounters();
     main->update();
-    refreshPanels();
+    refreshPanels(step);
     refreshGauges();
     placeNames();
     playModeScreen->update();

@@ -312,3 +312,61 @@ TEST(ChallengeSelectScreen, TheCountersBounceOnceForEachStageShown) {
         }
     }));
 }
+
+// The cursor's flower and hole stand half as large again about their
+// middle, its light at its own size; a panel the cursor leaves shrinks back.
+// A move pops the new panel once; the panels in the cursor's column wobble
+// from their layout places.
+TEST(ChallengeSelectScreen, TheCursorsPanelGrowsPopsAndSetsItsColumnWobbling) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        namespace sl = zbtest::select_layout;
+        const auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        for (int frame = 0; frame < 5; ++frame) screen.update();
+        HCHECK(near(screen.flowers[3]->getScaleX(), 1.5f) && near(screen.flowers[3]->getScaleY(), 1.5f));
+        HCHECK(near(screen.holes[3]->getScaleX(), 1.5f));
+        HCHECK(near(screen.selections[3]->getScaleX(), 1.0f));
+        HCHECK(near(screen.flowers[4]->getScaleX(), 1.0f));
+        HCHECK(screen.flowers[3]->getBasePosition() == 4);
+        // Panel 3's hole in the even first row is 'Pana03'; panel 5's, first
+        // in the odd second row, is 'Pana09'.
+        HCHECK(screen.holes[3] == screen.screen->search(::Screen::tag("Pana03")));
+        HCHECK(screen.holes[5] == screen.screen->search(::Screen::tag("Pana09")));
+        // Stage 8 stands under the cursor in its column: moved by its wobble.
+        const Halvick::ChallengePanel& below = screen.logic.panels[8];
+        HCHECK(below.wobbleY != 0.0f);
+        HCHECK(near(screen.flowers[8]->getTranslateY(), sl::panelY(8) + below.wobbleY));
+        HCHECK(near(screen.flowers[8]->getTranslateX(), sl::panelX(8) + below.wobbleX));
+        HCHECK(near(screen.holes[8]->getTranslateY() - screen.flowers[8]->getTranslateY(), 0.0f));
+        HCHECK(near(screen.flowers[20]->getTranslateY(), sl::panelY(20)));
+
+        Halvick::PadWords left;
+        left.held = Halvick::pad::kLeft;
+        screen.logic.frame(left, false, Halvick::currentFrameStep());
+        screen.logic.frame(Halvick::PadWords{}, false, Halvick::currentFrameStep());
+        HCHECK(screen.logic.cursor.index() == 2);
+        screen.update();
+        HCHECK(screen.panelPops[2].state == ::dr::Screen::ScaleMgr::kUp);
+        HCHECK(screen.panelPops[3].state == ::dr::Screen::ScaleMgr::kRest);
+        for (int frame = 0; frame < 30; ++frame) screen.update();
+        HCHECK(screen.panelPops[2].state == ::dr::Screen::ScaleMgr::kRest);
+        HCHECK(near(screen.flowers[2]->getScaleX(), 1.5f));
+        HCHECK(near(screen.flowers[3]->getScaleX(), 1.0f));
+    }));
+}
+
+// While the squad dives the cursor's light tips back about X by the dive
+// angle, which grows 5 degrees a frame up to 90 less 5 a row; the other
+// lights stay flat.
+TEST(ChallengeSelectScreen, TheCursorsLightTipsBackWhileDiving) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        HCHECK(screen.selections[3]->getRotateX() == 0.0f);
+        // Three red creatures on their way from the counters to the panel.
+        screen.logic.dives[0].start(3, 60.0f, 420.0f, 190.0f, 40.0f, 0.0f);
+        screen.logic.diving = true;
+        for (int frame = 0; frame < 3; ++frame) screen.update();
+        HCHECK(screen.logic.diving);
+        HCHECK(screen.logic.diveAngle > 0.0f);
+        HCHECK(screen.selections[3]->getRotateX() == screen.logic.diveAngle);
+        HCHECK(screen.selections[4]->getRotateX() == 0.0f);
+    }));
+}
