@@ -61,6 +61,13 @@ public:
     TScaleUpCounter* counters[10] = {};
     // The stage whose values the counters last bounced for.
     std::uint32_t bouncedInfo = 0;
+    // The play-mode panel's captain labels (the one player's captain, the
+    // two players' captain and partner), each pulsing from its own phase
+    // while fully shown, and its two options, one player then two.
+    static constexpr int kPlayLabels = 3;
+    Q2DPane* playLabels[kPlayLabels] = {};
+    float labelPhases[kPlayLabels] = {};
+    Q2DPane* playOptions[2] = {};
     std::uint8_t veilAlpha = 0;
     // The names' slide offset last added to where the layout put them.
     float nameShift[2][2] = {};
@@ -81,6 +88,8 @@ private:
     void placePanel(int index, FrameStep step);
     void refreshValues();
     void bounceCounters();
+    void bindPlayModePanes();
+    void refreshPlayModePanes(FrameStep step);
     void loadMainScreen(QKRArchive* archive);
     void placeNames();
     void bindGauges();

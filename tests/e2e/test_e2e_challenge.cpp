@@ -4,7 +4,9 @@
 // stage select shows the grid with the cursor's panel lit and its stage's
 // values, its grown flower, its spray gauges and its sparkles now and then;
 // B asks the quit question, which B in its window leaves unanswered;
-// A for the stage and A for one player send the squad leaping into
+// A for the stage opens the play-mode panel with the one player's captain
+// label lit and the two-player option dimmed without a second pad;
+// A for one player sends the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
 // its total (nothing earned: 0) into the stage's empty list at rank 1,
 // the old third rank dropping out of the list under its edge, while the
@@ -121,6 +123,23 @@ double pip_share(const Picture& p, int gauge, int pip) {
                         sl::kPipSize - 6.0, sc::kSelectGaugePip);
 }
 
+// The share of the middle of a box of the open play-mode panel passing a
+// test of its colour.
+template <class Test>
+double panel_share(const Picture& p, double x, double y, double w, double h, Test test) {
+    return share_in_2d_box(p, x + 4.0, y + 4.0, x + w - 4.0, y + h - 4.0, test);
+}
+
+// The panel's plate right of its options' row, clear of its other panes.
+bool play_mode_open(const Picture& p) {
+    return panel_share(p, sl::kPlayModeX + 220.0, sl::kPlayModeY + 110.0, 40.0, 30.0,
+                       [](const Px& c) { return near_colour(c, sc::kSelectPlayMode); }) > 0.8;
+}
+
+// A label as bright as its fade less its pulse (up to 75) over the panel:
+// nearer the label's colour than the panel's.
+bool label_lit(const Px& c) { return c[1] > 195 && c[0] < 110; }
+
 // The quit window's plate in the middle of the screen.
 bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 80.0, sc::kSelectQuitWindow) > 0.8; }
 
@@ -217,6 +236,32 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     const Shot* stayed = last_shot_between(shots, kQuitAnswered + 20, kStageChosen,
                                            [](const Picture& p) { return select_grid(p) && !quit_window(p); });
     EXPECT_TRUE(stayed) << "no frame shows the grid again after B in the window";
+
+    // The play-mode panel open for one player: the one player's captain label
+    // lit, the two players' out, and the two-player option at half alpha
+    // without a second pad.
+    const Shot* playMode = last_shot_between(shots, kStageChosen, kPlayersChosen, play_mode_open);
+    ASSERT_TRUE(playMode) << "no frame shows the play-mode panel";
+    keep_png(*playMode, "challenge_play_mode");
+    const Picture& m = playMode->picture;
+    const auto label_share = [&m](int label, auto test) {
+        const sl::PaneBox& box = sl::kPlayLabels[label];
+        return panel_share(m, box.x, box.y, box.width, box.height, test);
+    };
+    EXPECT_GT(label_share(0, label_lit), 0.8) << "the one player's captain label";
+    for (int label : {1, 2})
+        EXPECT_GT(label_share(label, [](const Px& c) { return near_colour(c, sc::kSelectPlayMode); }), 0.8)
+            << "two players' label " << label << " out";
+    const auto option_share = [&m](int option, const sc::Rgb& colour) {
+        const sl::PaneBox& box = sl::kPlayOptions[option];
+        return panel_share(m, box.x, box.y, box.width, box.height,
+                           [&colour](const Px& c) { return near_colour(c, colour); });
+    };
+    EXPECT_GT(option_share(0, sc::kSelectPlayOption), 0.8) << "the one-player option";
+    sc::Rgb halfOption{};
+    for (size_t i = 0; i < 3; ++i)
+        halfOption[i] = uint8_t((sc::kSelectPlayOption[i] * 128 + sc::kSelectPlayMode[i] * 127 + 127) / 255);
+    EXPECT_GT(option_share(1, halfOption), 0.8) << "the two-player option dimmed";
 
     // After the choice the red squad leaps across the grid.
     const Shot* leap = last_shot_between(shots, kPlayersChosen, kLeapsUntil, [](const Picture& p) {

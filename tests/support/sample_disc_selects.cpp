@@ -60,6 +60,10 @@ LayoutPane heldPlate(const char* tag, const char* plateTag, const char* image, f
     return holder;
 }
 
+LayoutPane boxedPlate(const char* tag, const char* plateTag, const char* image, const PaneBox& box) {
+    return heldPlate(tag, plateTag, image, box.x, box.y, box.width, box.height);
+}
+
 // A text box that takes a message from the screen (its layout names a
 // placeholder, so the screens bind it a message callback).
 LayoutPane messageBox(const std::string& tag, float x, float y, float w, float h) {
@@ -158,6 +162,13 @@ std::vector<uint8_t> playModeLayout() {
     for (int c = 0; c < 2; ++c)
         plates.push_back(
             plate(kIconTags[c], kIconImages[c], kCaptainIconX[c], kCaptainIconY, kCaptainIconSize, kCaptainIconSize));
+    // The captains' labels under the icons and the two options below them.
+    constexpr const char* kLabelTags[3] = {"P1kes_l", "P2kes_l", "P2wemi_l"};
+    for (int i = 0; i < 3; ++i)
+        plates.push_back(boxedPlate(kLabelTags[i], numbered("lb", i).c_str(), "sel_label.bti", kPlayLabels[i]));
+    constexpr const char* kOptionTags[2] = {"nu_01", "nu_02"};
+    for (int i = 0; i < 2; ++i)
+        plates.push_back(boxedPlate(kOptionTags[i], numbered("op", i).c_str(), "sel_option.bti", kPlayOptions[i]));
     return texturedLayout(plates, {});
 }
 
@@ -613,6 +624,8 @@ std::vector<uint8_t> challenge_select_rarc() {
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));
     timg.file("sel_light.bti", solidPicture(sample_colours::kSelectLight));
     timg.file("sel_mode.bti", solidPicture(sample_colours::kSelectPlayMode));
+    timg.file("sel_label.bti", solidPicture(sample_colours::kSelectPlayLabel));
+    timg.file("sel_option.bti", solidPicture(sample_colours::kSelectPlayOption));
     timg.file("kestor_icon.bti", solidPicture(sample_colours::kSelectCaptainIcons[0]));
     timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectCaptainIcons[1]));
     timg.file("flower_seed.bti", solidPicture(sample_colours::kSelectSeed));

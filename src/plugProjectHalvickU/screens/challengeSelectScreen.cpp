@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -76,6 +77,17 @@ constexpr float kPanelPopSeconds = 0.6f;
 // Panels scale and turn about their middle.
 constexpr std::int32_t kPanelBase = 4;
 
+// The play-mode panel's labels in the order of their fades: the one
+// player's captain, then the two players' captain and partner.
+const char* const kPlayLabelTags[TChallengeSelect::kPlayLabels] = {"P1kes_l", "P2kes_l", "P2wemi_l"};
+const char* const kPlayOptionTags[2] = {"nu_01", "nu_02"};
+// A fully shown label dims by up to this much as it pulses.
+constexpr float kLabelPulseDepth = 75.0f;
+constexpr float kLabelPulseStep = 0.2f;
+constexpr float kLabelPhaseTurn = 6.28318531f;
+// Without a second pad the two-player option stands at half alpha.
+constexpr std::uint8_t kOptionDimmed = 128;
+
 // The hole under panel i: the same number in the grid's even rows, right to
 // left in its odd rows.
 int holeOfPanel(int index) {
@@ -107,6 +119,7 @@ Z2DScreen::Mgr_tuning* loadLayout(const char* name, std::uint32_t flags, QKRArch
 } // namespace
 
 TChallengeSelect::TChallengeSelect() : TTestBase("challengeSelect") {
+    for (float& phase : labelPhases) phase = pc_rand_fraction() * kLabelPhaseTurn;
     ownList.stages[0].flags = Game::VsGame::Challenge2DStage::kOpen;
     for (int i = 0; i < kChallengeStages; ++i) {
         for (int table = 0; table < 2; ++table) {
@@ -173,6 +186,33 @@ void TChallengeSelect::refreshGauges() {
     }
 }
 
+// The panel's panes take their parents' alpha, so a label's or an
+// option's alpha reaches what it holds.
+void TChallengeSelect::bindPlayModePanes() {
+    ::dr::Screen::setInfluencedAlphaAll(playModeScreen);
+    for (int i = 0; i < kPlayLabels; ++i)
+        playLabels[i] = requirePane(playModeScreen, ::Screen::tag(kPlayLabelTags[i]), kSelectScreenSource);
+    for (int i = 0; i < 2; ++i)
+        playOptions[i] = requirePane(playModeScreen, ::Screen::tag(kPlayOptionTags[i]), kSelectScreenSource);
+}
+
+// Each label shows as far as its choice has faded in, less its pulse while
+// fully in; the two-player option is dimmed without a second pad.
+void TChallengeSelect::refreshPlayModePanes(FrameStep step) {
+    const float fades[kPlayLabels] = {logic.onePlayerFade, logic.twoPlayerFade, logic.twoPlayerFade};
+    for (int i = 0; i < kPlayLabels; ++i) {
+        float pulse = 0.0f;
+        if (fades[i] == 1.0f) {
+            labelPhases[i] += kLabelPulseStep * step.timeScale;
+            if (labelPhases[i] > kLabelPhaseTurn) labelPhases[i] -= kLabelPhaseTurn;
+            pulse = std::fabs(std::sin(labelPhases[i]) * kLabelPulseDepth);
+        }
+        playLabels[i]->setAlpha(alphaByte(fades[i] * 255.0f - pulse));
+    }
+    playOptions[0]->setAlpha(255);
+    playOptions[1]->setAlpha(logic.secondController ? 255 : kOptionDimmed);
+}
+
 void TChallengeSelect::makeCounters(QKRArchive* archive) {
     for (int i = 0; i < 10; ++i)
         counters[i] = setScaleUpCounter(screen, ::Screen::tag(kCounters[i].pattern), &shownValues[i],
@@ -194,6 +234,7 @@ void TChallengeSelect::doCreate(QKRArchive* archive) {
     logic.open(*member, secondPad);
     loadMainScreen(archive);
     playModeScreen = loadLayout("challenge_modo_1p_2p.blo", kPlayModeFlags, archive);
+    bindPlayModePanes();
     loadPanels(archive);
     bindGauges();
     refreshValues();
@@ -300,6 +341,7 @@ bool TChallengeSelect::doUpdate() {
     refreshPanels(step);
     refreshGauges();
     placeNames();
+    refreshPlayModePanes(step);
     playModeScreen->update();
     stepVeil();
     if (logic.endRequested && !testMode) {

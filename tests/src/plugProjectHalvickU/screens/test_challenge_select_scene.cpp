@@ -370,3 +370,38 @@ TEST(ChallengeSelectScreen, TheCursorsLightTipsBackWhileDiving) {
         HCHECK(screen.selections[4]->getRotateX() == 0.0f);
     }));
 }
+
+// On the play-mode panel the one player's captain label fades in and pulses
+// no deeper than 75 while the two players' labels stay out; without a second
+// pad the two-player option stands at half alpha, and choosing two players
+// fades the one player's label out again.
+TEST(ChallengeSelectScreen, ThePlayModeLabelsFollowTheChoiceAndTheOptionsTheSecondPad) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        enum Label { kOnePlayer, kTwoPlayers, kPartner };
+        Halvick::PadWords press;
+        press.pressed = Halvick::pad::kA;
+        screen.logic.frame(press, false, Halvick::currentFrameStep());
+        HCHECK(screen.logic.playMode != Halvick::PlayModeState::Hidden);
+        for (int frame = 0; frame < 40; ++frame) screen.update();
+        bool pulsed = false;
+        for (int frame = 0; frame < 40; ++frame) {
+            screen.update();
+            const int alpha = screen.playLabels[kOnePlayer]->getAlpha();
+            HCHECK(alpha >= 255 - 75);
+            pulsed = pulsed || alpha < 250;
+        }
+        HCHECK(pulsed);
+        HCHECK(screen.playLabels[kTwoPlayers]->getAlpha() == 0);
+        HCHECK(screen.playLabels[kPartner]->getAlpha() == 0);
+        HCHECK(screen.playOptions[0]->getAlpha() == 255);
+        HCHECK(screen.playOptions[1]->getAlpha() == 128);
+        Halvick::PadWords down;
+        down.held = Halvick::pad::kDown;
+        screen.logic.frame(down, false, Halvick::currentFrameStep());
+        HCHECK(!screen.logic.onePlayer);
+        for (int frame = 0; frame < 40; ++frame) screen.update();
+        HCHECK(screen.playLabels[kOnePlayer]->getAlpha() == 0);
+        // No second pad: the two players' labels stay out as well.
+        HCHECK(screen.playLabels[kTwoPlayers]->getAlpha() == 0);
+    }));
+}
