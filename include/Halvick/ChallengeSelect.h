@@ -97,6 +97,9 @@ struct ChallengePanel {
     bool revealPending = false;
     float highlight = 0.0f;
     float size = 1.0f;
+    // Counts the pops asked of the panel (a move onto it, its reveal); the
+    // screen plays one scale pop for each.
+    std::uint32_t pops = 0;
 };
 
 // Sounds of the select.
@@ -185,6 +188,9 @@ public:
     ChallengeCursor cursor;
     ChallengePanel panels[kChallengeStages];
     ChallengeStageInfo info;
+    // Counts the stages shown, so the screen bounces its counters once for
+    // each newly shown stage.
+    std::uint32_t infoShownCount = 0;
     ChallengeSprayGauge gauges[2];
     // The stage name slides out the way the cursor went and the new one in
     // from the other side; the name changes when the old one is out.

@@ -11,12 +11,10 @@
 #include "Halvick/ChallengeScreen.h"
 #include "Halvick/ChallengeSelect.h"
 #include "Halvick/ScreenParts.h"
+#include "dr/ScreenUtil.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
-}
-namespace dr::Screen {
-class CallBack_CounterRV;
 }
 class Q2DPane;
 class Q2DPicture;
@@ -43,14 +41,33 @@ public:
     Z2DScreen::Mgr_tuning* playModeScreen = nullptr;
     Q2DPicture* flowers[kChallengeStages] = {};
     Q2DPane* selections[kChallengeStages] = {};
+    Q2DPane* holes[kChallengeStages] = {};
+    // Each panel's pop and the pops of the rules it has played; the wobble
+    // last added to its three panes' places.
+    ::dr::Screen::ScaleMgr panelPops[kChallengeStages];
+    std::uint32_t playedPops[kChallengeStages] = {};
+    float panelShift[kChallengeStages][2] = {};
     Q2DPane* leaperPanes[kColours] = {};
+    // The spray gauges, A then B: the bar that grows upwards and its three
+    // pips, the first lowest.
+    Q2DPane* gaugeBars[2] = {};
+    Q2DPane* gaugePips[2][3] = {};
     const QUTImageHeader* panelTextures[4] = {};
     // What the panels show now, so a reveal changes the texture once.
     PanelState drawnStates[kChallengeStages] = {};
     // The counters' watched values: hi-scores, the five colours, sprays,
     // floors.
     std::uint32_t shownValues[10] = {};
-    ::dr::Screen::CallBack_CounterRV* counters[10] = {};
+    TScaleUpCounter* counters[10] = {};
+    // The stage whose values the counters last bounced for.
+    std::uint32_t bouncedInfo = 0;
+    // The play-mode panel's captain labels (the one player's captain, the
+    // two players' captain and partner), each pulsing from its own phase
+    // while fully shown, and its two options, one player then two.
+    static constexpr int kPlayLabels = 3;
+    Q2DPane* playLabels[kPlayLabels] = {};
+    float labelPhases[kPlayLabels] = {};
+    Q2DPane* playOptions[2] = {};
     std::uint8_t veilAlpha = 0;
     // The names' slide offset last added to where the layout put them.
     float nameShift[2][2] = {};
@@ -67,10 +84,16 @@ private:
     void takeMember();
     void loadPanels(QKRArchive* archive);
     void makeCounters(QKRArchive* archive);
-    void refreshPanels();
+    void refreshPanels(FrameStep step);
+    void placePanel(int index, FrameStep step);
     void refreshValues();
+    void bounceCounters();
+    void bindPlayModePanes();
+    void refreshPlayModePanes(FrameStep step);
     void loadMainScreen(QKRArchive* archive);
     void placeNames();
+    void bindGauges();
+    void refreshGauges();
     void askQuit();
     void stepVeil();
     void drawLeapers(Graphics& gfx);

@@ -378,11 +378,13 @@ bool ChallengeSelectLogic::moveCursor(const PadWords& p, FrameStep step) {
     infoSlide = true;
     showStageInfo(c.index());
     zs_play_system_se(challenge_select_se::kMove);
+    ++panels[c.index()].pops;
     return true;
 }
 
 void ChallengeSelectLogic::showStageInfo(int index) {
     info = readStageInfo(member->stageList->getStage(index));
+    ++infoShownCount;
     gauges[0].setValue(info.sprayA);
     gauges[1].setValue(info.sprayB);
 }
@@ -428,6 +430,7 @@ void ChallengeSelectLogic::updatePanels(FrameStep step) {
             if (panel.highlight >= 1.0f) {
                 panel.highlight = 1.0f;
                 if (panel.revealPending) {
+                    ++panel.pops;
                     panel.revealPending = false;
                     if (static_cast<int>(panel.shown) <= 2) {
                         panel.shown = panel.earned;

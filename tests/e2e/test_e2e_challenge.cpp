@@ -2,9 +2,11 @@
 // records have the challenge opened shows the menu's challenge row; down to
 // it and A start the challenge section, whose captains screen A passes; the
 // stage select shows the grid with the cursor's panel lit and its stage's
-// values and its sparkles now and then;
+// values, its grown flower, its spray gauges and its sparkles now and then;
 // B asks the quit question, which B in its window leaves unanswered;
-// A for the stage and A for one player send the squad leaping into
+// A for the stage opens the play-mode panel with the one player's captain
+// label lit and the two-player option dimmed without a second pad;
+// A for one player sends the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
 // its total (nothing earned: 0) into the stage's empty list at rank 1,
 // the old third rank dropping out of the list under its edge, while the
@@ -89,10 +91,12 @@ double flashing_share(const Picture& p, double x, double y, double w, double h, 
     });
 }
 
-// A panel's light: the band left of its flower, inside the light's rim.
+// A panel's light: the band left of its flower, inside the light's rim and
+// beyond the cursor's grown flower.
 double light_share(const Picture& p, int panel) {
-    return layout_share(p, sl::panelX(panel) - sl::kLightInset + 2.0, sl::panelY(panel) + 5.0, sl::kLightInset - 4.0,
-                        sl::kFlowerSize - 10.0, sc::kSelectLight);
+    const double grown = sl::kFlowerSize * sl::kCursorFlowerGrowth / 2.0;
+    return layout_share(p, sl::panelX(panel) - sl::kLightInset + 1.0, sl::panelY(panel) + 5.0,
+                        sl::kLightInset - grown - 2.0, sl::kFlowerSize - 10.0, sc::kSelectLight);
 }
 
 bool select_grid(const Picture& p) {
@@ -106,6 +110,35 @@ double grid_sparkle_share(const Picture& p) {
                         sl::kGridSparkleStep * (sl::kGridSparkles - 1) + sl::kGridSparkleSize - 6.0,
                         sc::kSelectSparkle);
 }
+
+// The share of a gauge's bar between two fractions of its height from the
+// top, in its colour.
+double gauge_bar_share(const Picture& p, int gauge, double from, double to) {
+    return layout_share(p, sl::kGaugeX[gauge] + 3.0, sl::kGaugeY + sl::kGaugeHeight * from, sl::kGaugeWidth - 6.0,
+                        sl::kGaugeHeight * (to - from), sc::kSelectGaugeBar);
+}
+
+double pip_share(const Picture& p, int gauge, int pip) {
+    return layout_share(p, sl::kGaugeX[gauge] + sl::kGaugeWidth + 4.0 + 3.0, sl::pipY(pip) + 3.0, sl::kPipSize - 6.0,
+                        sl::kPipSize - 6.0, sc::kSelectGaugePip);
+}
+
+// The share of the middle of a box of the open play-mode panel passing a
+// test of its colour.
+template <class Test>
+double panel_share(const Picture& p, double x, double y, double w, double h, Test test) {
+    return share_in_2d_box(p, x + 4.0, y + 4.0, x + w - 4.0, y + h - 4.0, test);
+}
+
+// The panel's plate right of its options' row, clear of its other panes.
+bool play_mode_open(const Picture& p) {
+    return panel_share(p, sl::kPlayModeX + 220.0, sl::kPlayModeY + 110.0, 40.0, 30.0,
+                       [](const Px& c) { return near_colour(c, sc::kSelectPlayMode); }) > 0.8;
+}
+
+// A label as bright as its fade less its pulse (up to 75) over the panel:
+// nearer the label's colour than the panel's.
+bool label_lit(const Px& c) { return c[1] > 195 && c[0] < 110; }
 
 // The quit window's plate in the middle of the screen.
 bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 80.0, sc::kSelectQuitWindow) > 0.8; }
@@ -167,8 +200,25 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     EXPECT_GT(layout_share(g, sl::panelX(5) + 5.0, sl::panelY(5) + 5.0, 30.0, 30.0, sc::kSelectSeed), 0.8)
         << "the sixth is closed";
     EXPECT_GT(light_share(g, 0), 0.6) << "the cursor's panel lit";
-    EXPECT_LT(light_share(g, 1), 0.1) << "the next panel unlit";
+    // (The lights overlap their neighbours' gaps: the unlit one is looked
+    // for across the cursor's diagonal, clear of its light.)
+    EXPECT_LT(light_share(g, 6), 0.1) << "another panel unlit";
+    // The cursor's flower grown by half about its middle: its leaf reaches
+    // over the light's inner rim, which another panel's flower leaves bare.
+    EXPECT_GT(layout_share(g, sl::panelX(0) - 8.0, sl::panelY(0) + 5.0, 6.0, 30.0, sc::kSelectLeaf), 0.8)
+        << "the cursor's flower grown";
+    EXPECT_GT(layout_share(g, sl::panelX(6) - 8.0, sl::panelY(6) + 5.0, 6.0, 30.0, sc::kSelectBack), 0.8)
+        << "another flower at its size";
     EXPECT_GT(layout_share(g, sl::kDigitX, 40.0, 16.0, 24.0, sc::kHudMark), 0.6) << "the blank hi-score";
+    // The stage's two of spray A fill two thirds of its gauge from the
+    // bottom and light two of its pips; spray B's gauge stays empty.
+    EXPECT_GT(gauge_bar_share(g, 0, 0.4, 0.95), 0.8) << "spray A's bar, its lower two thirds";
+    EXPECT_LT(gauge_bar_share(g, 0, 0.05, 0.28), 0.1) << "spray A's bar, its top third empty";
+    EXPECT_LT(gauge_bar_share(g, 1, 0.05, 0.95), 0.1) << "spray B's bar empty";
+    for (int pip = 0; pip < 3; ++pip) {
+        EXPECT_EQ(pip_share(g, 0, pip) > 0.8, pip < 2) << "spray A's pip " << pip + 1;
+        EXPECT_LT(pip_share(g, 1, pip), 0.1) << "spray B's pip " << pip + 1;
+    }
     // The grid's sparkles play now and then and rest between.
     const Shot* gridSparkling = last_shot_between(shots, kSelectFrom, kLeapsUntil, [](const Picture& p) {
         return select_grid(p) && grid_sparkle_share(p) > 0.8;
@@ -186,6 +236,32 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     const Shot* stayed = last_shot_between(shots, kQuitAnswered + 20, kStageChosen,
                                            [](const Picture& p) { return select_grid(p) && !quit_window(p); });
     EXPECT_TRUE(stayed) << "no frame shows the grid again after B in the window";
+
+    // The play-mode panel open for one player: the one player's captain label
+    // lit, the two players' out, and the two-player option at half alpha
+    // without a second pad.
+    const Shot* playMode = last_shot_between(shots, kStageChosen, kPlayersChosen, play_mode_open);
+    ASSERT_TRUE(playMode) << "no frame shows the play-mode panel";
+    keep_png(*playMode, "challenge_play_mode");
+    const Picture& m = playMode->picture;
+    const auto label_share = [&m](int label, auto test) {
+        const sl::PaneBox& box = sl::kPlayLabels[label];
+        return panel_share(m, box.x, box.y, box.width, box.height, test);
+    };
+    EXPECT_GT(label_share(0, label_lit), 0.8) << "the one player's captain label";
+    for (int label : {1, 2})
+        EXPECT_GT(label_share(label, [](const Px& c) { return near_colour(c, sc::kSelectPlayMode); }), 0.8)
+            << "two players' label " << label << " out";
+    const auto option_share = [&m](int option, const sc::Rgb& colour) {
+        const sl::PaneBox& box = sl::kPlayOptions[option];
+        return panel_share(m, box.x, box.y, box.width, box.height,
+                           [&colour](const Px& c) { return near_colour(c, colour); });
+    };
+    EXPECT_GT(option_share(0, sc::kSelectPlayOption), 0.8) << "the one-player option";
+    sc::Rgb halfOption{};
+    for (size_t i = 0; i < 3; ++i)
+        halfOption[i] = uint8_t((sc::kSelectPlayOption[i] * 128 + sc::kSelectPlayMode[i] * 127 + 127) / 255);
+    EXPECT_GT(option_share(1, halfOption), 0.8) << "the two-player option dimmed";
 
     // After the choice the red squad leaps across the grid.
     const Shot* leap = last_shot_between(shots, kPlayersChosen, kLeapsUntil, [](const Picture& p) {

@@ -60,6 +60,10 @@ LayoutPane heldPlate(const char* tag, const char* plateTag, const char* image, f
     return holder;
 }
 
+LayoutPane boxedPlate(const char* tag, const char* plateTag, const char* image, const PaneBox& box) {
+    return heldPlate(tag, plateTag, image, box.x, box.y, box.width, box.height);
+}
+
 // A text box that takes a message from the screen (its layout names a
 // placeholder, so the screens bind it a message callback).
 LayoutPane messageBox(const std::string& tag, float x, float y, float w, float h) {
@@ -79,10 +83,31 @@ std::vector<LayoutPane> selectPlates() {
                                    panelY(i) - kLightInset, kFlowerSize + 2 * kLightInset,
                                    kFlowerSize + 2 * kLightInset));
     }
+    // The holes under the flowers, right to left in the odd rows.
+    for (int i = 0; i < 30; ++i) {
+        const int row = i / 5, column = i % 5;
+        const int hole = row % 2 == 0 ? i : row * 5 + (4 - column);
+        plates.push_back(laidAt(plain(numbered("Pana", hole)), panelX(i), panelY(i), kFlowerSize, kFlowerSize));
+    }
     for (int c = 0; c < 5; ++c) {
         const std::string body = numbered("zb", c);
         plates.push_back(heldPlate(kLeaperTags[c], body.c_str(), kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY,
                                    kLeaperSize, kLeaperSize));
+    }
+    // The spray gauges, A then B: each bar and pip a pane holding its plate,
+    // so a bar scales about its own base point and a hidden pip takes its
+    // plate along.
+    constexpr const char* kBars[2] = {"PICT_013", "PICT_007"};
+    constexpr const char* kPips[2][3] = {{"PICT_024", "PICT_022", "PICT_023"}, {"PICT_027", "PICT_025", "PICT_026"}};
+    for (int g = 0; g < 2; ++g) {
+        const std::string bar = numbered("g", g);
+        plates.push_back(
+            heldPlate(kBars[g], bar.c_str(), "sel_gauge.bti", kGaugeX[g], kGaugeY, kGaugeWidth, kGaugeHeight));
+        for (int pip = 0; pip < 3; ++pip) {
+            const std::string pipPlate = bar + char('a' + pip);
+            plates.push_back(heldPlate(kPips[g][pip], pipPlate.c_str(), "sel_pip.bti", kGaugeX[g] + kGaugeWidth + 4.0f,
+                                       pipY(pip), kPipSize, kPipSize));
+        }
     }
     // The sparkles, each its own joint of the grid's joint animation.
     for (int i = 0; i < kGridSparkles; ++i) {
@@ -137,6 +162,13 @@ std::vector<uint8_t> playModeLayout() {
     for (int c = 0; c < 2; ++c)
         plates.push_back(
             plate(kIconTags[c], kIconImages[c], kCaptainIconX[c], kCaptainIconY, kCaptainIconSize, kCaptainIconSize));
+    // The captains' labels under the icons and the two options below them.
+    constexpr const char* kLabelTags[3] = {"P1kes_l", "P2kes_l", "P2wemi_l"};
+    for (int i = 0; i < 3; ++i)
+        plates.push_back(boxedPlate(kLabelTags[i], numbered("lb", i).c_str(), "sel_label.bti", kPlayLabels[i]));
+    constexpr const char* kOptionTags[2] = {"nu_01", "nu_02"};
+    for (int i = 0; i < 2; ++i)
+        plates.push_back(boxedPlate(kOptionTags[i], numbered("op", i).c_str(), "sel_option.bti", kPlayOptions[i]));
     return texturedLayout(plates, {});
 }
 
@@ -586,10 +618,14 @@ std::vector<uint8_t> challenge_select_rarc() {
         anim.file(name, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("sel_sparkle.bti", solidPicture(sample_colours::kSelectSparkle));
+    timg.file("sel_gauge.bti", solidPicture(sample_colours::kSelectGaugeBar));
+    timg.file("sel_pip.bti", solidPicture(sample_colours::kSelectGaugePip));
     timg.file("info_window.bti", solidPicture(sample_colours::kSelectQuitWindow));
     timg.file("sel_back.bti", solidPicture(sample_colours::kSelectBack));
     timg.file("sel_light.bti", solidPicture(sample_colours::kSelectLight));
     timg.file("sel_mode.bti", solidPicture(sample_colours::kSelectPlayMode));
+    timg.file("sel_label.bti", solidPicture(sample_colours::kSelectPlayLabel));
+    timg.file("sel_option.bti", solidPicture(sample_colours::kSelectPlayOption));
     timg.file("kestor_icon.bti", solidPicture(sample_colours::kSelectCaptainIcons[0]));
     timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectCaptainIcons[1]));
     timg.file("flower_seed.bti", solidPicture(sample_colours::kSelectSeed));
@@ -603,13 +639,14 @@ std::vector<uint8_t> challenge_select_rarc() {
 }
 
 // The challenge stages: one stage on the sample cave's single floor, with
-// ten red Zibbis at the leaf and a floor's time of three seconds, so that
-// play soon runs out of time and the result follows.
+// ten red Zibbis at the leaf, two of spray kind 1 (the select's spray A)
+// and a floor's time of three seconds, so that play soon runs out of time
+// and the result follows.
 constexpr std::string_view kChallengeStages =
     "1 # stages\n"
     "4 sprouting_grotto.txt # version, cave\n"
     "0 0 0 10 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 # Zibbis by colour and stage\n"
-    "30.0 0 0 1 0 0 # time limit, sprays, floors, reserved, stage number\n"
+    "30.0 2 0 1 0 0 # time limit, sprays (kind 1, kind 0), floors, reserved, stage number\n"
     "3.0 # each floor's time\n";
 
 // The battle stages: five on the sample cave, each with ten red Zibbis,

@@ -33,6 +33,12 @@ inline constexpr Rgb kSelectCaptainIcons[2] = {{250, 160, 40}, {240, 90, 200}};
 inline constexpr Rgb kSelectQuitWindow = {200, 110, 30};
 // The leapers' bodies, red, yellow, blue, white, purple.
 inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40, 240}, {235, 235, 235}, {150, 0, 200}};
+// The play-mode panel's captain labels and options.
+inline constexpr Rgb kSelectPlayLabel = {90, 240, 160};
+inline constexpr Rgb kSelectPlayOption = {200, 40, 60};
+// The spray gauges' bars and pips.
+inline constexpr Rgb kSelectGaugeBar = {90, 200, 255};
+inline constexpr Rgb kSelectGaugePip = {255, 130, 60};
 // The stage select's sparkles.
 inline constexpr Rgb kSelectSparkle = {255, 250, 120};
 // The challenge result's back, carriers, icons and A prompt.
@@ -80,7 +86,9 @@ inline constexpr float kGridX = 40.0f;
 inline constexpr float kGridY = 40.0f;
 inline constexpr float kPanelStep = 56.0f;
 inline constexpr float kFlowerSize = 40.0f;
-inline constexpr float kLightInset = 8.0f;
+// The lights reach past the cursor's flower, which grows by half.
+inline constexpr float kLightInset = 16.0f;
+inline constexpr float kCursorFlowerGrowth = 0.5f;
 inline constexpr float kLeaperY = 420.0f;
 inline constexpr float kLeaperSize = 16.0f;
 inline constexpr float kDigitX = 560.0f;
@@ -91,6 +99,15 @@ inline constexpr float kPlayModeY = 140.0f;
 inline constexpr float kCaptainIconX[2] = {190.0f, 386.0f};
 inline constexpr float kCaptainIconY = 150.0f;
 inline constexpr float kCaptainIconSize = 64.0f;
+// A pane's box on the layout.
+struct PaneBox {
+    float x, y, width, height;
+};
+// The captains' labels (the one player's captain, the two players' captain
+// and partner) under the icons, and the options (one player, two players).
+inline constexpr PaneBox kPlayLabels[3] = {
+    {190.0f, 218.0f, 64.0f, 20.0f}, {288.0f, 218.0f, 64.0f, 20.0f}, {386.0f, 218.0f, 64.0f, 20.0f}};
+inline constexpr PaneBox kPlayOptions[2] = {{200.0f, 296.0f, 100.0f, 30.0f}, {340.0f, 296.0f, 100.0f, 30.0f}};
 // The stage's name (and its shadow 2 lower and right), a box that runs 40
 // past each side of the name box (320, 70) to (560, 100).
 inline constexpr float kNameX = 280.0f;
@@ -106,6 +123,14 @@ inline constexpr float kGridSparkleY = 50.0f;
 inline constexpr float kGridSparkleStep = 20.0f;
 inline constexpr float kGridSparkleSize = 18.0f;
 inline constexpr float kGridSparkleFrames = 121.0f;
+// The spray gauges, A then B, between the grid and the counters: a bar
+// and, right of it, its three pips from the bottom up.
+inline constexpr float kGaugeX[2] = {340.0f, 400.0f};
+inline constexpr float kGaugeY = 280.0f;
+inline constexpr float kGaugeWidth = 20.0f;
+inline constexpr float kGaugeHeight = 60.0f;
+inline constexpr float kPipSize = 16.0f;
+inline float pipY(int pip) { return kGaugeY + kGaugeHeight - kPipSize - 22.0f * float(pip); }
 // A panel's flower's top-left corner.
 inline float panelX(int index) { return kGridX + float(index % 5) * kPanelStep; }
 inline float panelY(int index) { return kGridY + float(index / 5) * kPanelStep; }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -63,6 +64,37 @@ const char* const kGridAnimNames[TChallengeSelect::kMainAnims] = {
     "challengemodo_select_05.btk", "challengemodo_select_06.btk", "challengemodo_select_07.btk",
     "challengemodo_select_08.btk"};
 
+// The gauges' bars and pips (the first lowest), spray A then spray B.
+const char* const kGaugeBarTags[2] = {"PICT_013", "PICT_007"};
+const char* const kGaugePipTags[2][3] = {{"PICT_024", "PICT_022", "PICT_023"}, {"PICT_027", "PICT_025", "PICT_026"}};
+// A bar grows from the middle of its bottom edge.
+constexpr std::int32_t kGaugeBarBase = 7;
+
+// A panel's pop: the scale swings about its centre for 0.6 s.
+constexpr float kPanelPopAmplitude = 0.3f;
+constexpr float kPanelPopSpeed = 30.0f;
+constexpr float kPanelPopSeconds = 0.6f;
+// Panels scale and turn about their middle.
+constexpr std::int32_t kPanelBase = 4;
+
+// The play-mode panel's labels in the order of their fades: the one
+// player's captain, then the two players' captain and partner.
+const char* const kPlayLabelTags[TChallengeSelect::kPlayLabels] = {"P1kes_l", "P2kes_l", "P2wemi_l"};
+const char* const kPlayOptionTags[2] = {"nu_01", "nu_02"};
+// A fully shown label dims by up to this much as it pulses.
+constexpr float kLabelPulseDepth = 75.0f;
+constexpr float kLabelPulseStep = 0.2f;
+constexpr float kLabelPhaseTurn = 6.28318531f;
+// Without a second pad the two-player option stands at half alpha.
+constexpr std::uint8_t kOptionDimmed = 128;
+
+// The hole under panel i: the same number in the grid's even rows, right to
+// left in its odd rows.
+int holeOfPanel(int index) {
+    const int row = index / kChallengeColumns, column = index % kChallengeColumns;
+    return row % 2 == 0 ? index : row * kChallengeColumns + (kChallengeColumns - 1 - column);
+}
+
 std::uint64_t numberedTag(const char* stem, int index) {
     char name[12];
     std::snprintf(name, sizeof name, "%s%02d", stem, index);
@@ -87,6 +119,7 @@ Z2DScreen::Mgr_tuning* loadLayout(const char* name, std::uint32_t flags, QKRArch
 } // namespace
 
 TChallengeSelect::TChallengeSelect() : TTestBase("challengeSelect") {
+    for (float& phase : labelPhases) phase = pc_rand_fraction() * kLabelPhaseTurn;
     ownList.stages[0].flags = Game::VsGame::Challenge2DStage::kOpen;
     for (int i = 0; i < kChallengeStages; ++i) {
         for (int table = 0; table < 2; ++table) {
@@ -112,11 +145,14 @@ void TChallengeSelect::loadPanels(QKRArchive* archive) {
     for (int i = 0; i < kChallengeStages; ++i) {
         flowers[i] = requirePicture(screen, numberedTag("Pfl", i));
         selections[i] = requirePane(screen, numberedTag("Pselec", i), kSelectScreenSource);
+        holes[i] = requirePane(screen, numberedTag("Pana", holeOfPanel(i)), kSelectScreenSource);
         const Q2DBox& box = flowers[i]->getBox();
         logic.panelPositions[i][0] = flowers[i]->getTranslateX() + box.x0;
         logic.panelPositions[i][1] = flowers[i]->getTranslateY() + box.y0;
         drawnStates[i] = logic.panels[i].shown;
         flowers[i]->replaceTexture(panelTextures[int(drawnStates[i])], 0);
+        for (Q2DPane* pane : {static_cast<Q2DPane*>(flowers[i]), selections[i], holes[i]})
+            pane->setBasePosition(kPanelBase);
     }
     for (int i = 0; i < kColours; ++i) {
         leaperPanes[i] = requirePane(screen, ::Screen::tag(kLeaperTags[i]), kSelectScreenSource);
@@ -126,12 +162,70 @@ void TChallengeSelect::loadPanels(QKRArchive* archive) {
     }
 }
 
-void TChallengeSelect::makeCounters(QKRArchive* archive) {
-    for (int i = 0; i < 10; ++i) {
-        counters[i] = ::dr::Screen::CallBack_CounterRV::init(screen, ::Screen::tag(kCounters[i].pattern),
-                                                             &shownValues[i], kCounters[i].places, true,
-                                                             ::dr::Screen::CallBack_CounterRV::kLayoutPanes, archive);
+void TChallengeSelect::bindGauges() {
+    for (int g = 0; g < 2; ++g) {
+        gaugeBars[g] = requirePane(screen, ::Screen::tag(kGaugeBarTags[g]), kSelectScreenSource);
+        gaugeBars[g]->setBasePosition(kGaugeBarBase);
+        for (int pip = 0; pip < 3; ++pip)
+            gaugePips[g][pip] = requirePane(screen, ::Screen::tag(kGaugePipTags[g][pip]), kSelectScreenSource);
     }
+    refreshGauges();
+}
+
+// Each bar as tall as its gauge is full; a pip for each third reached.
+void TChallengeSelect::refreshGauges() {
+    for (int g = 0; g < 2; ++g) {
+        const ChallengeSprayGauge& gauge = logic.gauges[g];
+        gaugeBars[g]->setScale(1.0f, gauge.current);
+        for (int pip = 0; pip < 3; ++pip) {
+            if (gauge.pips[pip])
+                gaugePips[g][pip]->show();
+            else
+                gaugePips[g][pip]->hide();
+        }
+    }
+}
+
+// The panel's panes take their parents' alpha, so a label's or an
+// option's alpha reaches what it holds.
+void TChallengeSelect::bindPlayModePanes() {
+    ::dr::Screen::setInfluencedAlphaAll(playModeScreen);
+    for (int i = 0; i < kPlayLabels; ++i)
+        playLabels[i] = requirePane(playModeScreen, ::Screen::tag(kPlayLabelTags[i]), kSelectScreenSource);
+    for (int i = 0; i < 2; ++i)
+        playOptions[i] = requirePane(playModeScreen, ::Screen::tag(kPlayOptionTags[i]), kSelectScreenSource);
+}
+
+// Each label shows as far as its choice has faded in, less its pulse while
+// fully in; the two-player option is dimmed without a second pad.
+void TChallengeSelect::refreshPlayModePanes(FrameStep step) {
+    const float fades[kPlayLabels] = {logic.onePlayerFade, logic.twoPlayerFade, logic.twoPlayerFade};
+    for (int i = 0; i < kPlayLabels; ++i) {
+        float pulse = 0.0f;
+        if (fades[i] == 1.0f) {
+            labelPhases[i] += kLabelPulseStep * step.timeScale;
+            if (labelPhases[i] > kLabelPhaseTurn) labelPhases[i] -= kLabelPhaseTurn;
+            pulse = std::fabs(std::sin(labelPhases[i]) * kLabelPulseDepth);
+        }
+        playLabels[i]->setAlpha(alphaByte(fades[i] * 255.0f - pulse));
+    }
+    playOptions[0]->setAlpha(255);
+    playOptions[1]->setAlpha(logic.secondController ? 255 : kOptionDimmed);
+}
+
+void TChallengeSelect::makeCounters(QKRArchive* archive) {
+    for (int i = 0; i < 10; ++i)
+        counters[i] = setScaleUpCounter(screen, ::Screen::tag(kCounters[i].pattern), &shownValues[i],
+                                        kCounters[i].places, archive);
+}
+
+// Every counter bounces up once when a stage's values come in (the first
+// stage's as the select opens), changed or not; a blank hi-score stays
+// still.
+void TChallengeSelect::bounceCounters() {
+    if (bouncedInfo == logic.infoShownCount) return;
+    bouncedInfo = logic.infoShownCount;
+    for (TScaleUpCounter* counter : counters) counter->startScaleUp(true);
 }
 
 void TChallengeSelect::doCreate(QKRArchive* archive) {
@@ -140,7 +234,9 @@ void TChallengeSelect::doCreate(QKRArchive* archive) {
     logic.open(*member, secondPad);
     loadMainScreen(archive);
     playModeScreen = loadLayout("challenge_modo_1p_2p.blo", kPlayModeFlags, archive);
+    bindPlayModePanes();
     loadPanels(archive);
+    bindGauges();
     refreshValues();
     makeCounters(archive);
     // The captains' pictures show the icons of the models the players chose.
@@ -189,7 +285,7 @@ void TChallengeSelect::refreshValues() {
 // A revealed panel takes the picture of its new state; the cursor's and the
 // revealing panels light their selection pane, as bright as the grid's
 // colour animation lets them.
-void TChallengeSelect::refreshPanels() {
+void TChallengeSelect::refreshPanels(FrameStep step) {
     const std::uint8_t light = challengeLightAlpha(main->secondAnimColour().a, logic.diving);
     for (int i = 0; i < kChallengeStages; ++i) {
         const ChallengePanel& panel = logic.panels[i];
@@ -198,6 +294,35 @@ void TChallengeSelect::refreshPanels() {
             flowers[i]->replaceTexture(panelTextures[int(panel.shown)], 0);
         }
         selections[i]->setAlpha(alphaByte(panel.highlight * float(light)));
+        placePanel(i, step);
+    }
+}
+
+// The panel's three panes wobble from where the layout's animation put them
+// (last frame's wobble taken back first); its flower and hole grow by its
+// size as well as its pop, its light by the pop alone.
+void TChallengeSelect::placePanel(int index, FrameStep step) {
+    const ChallengePanel& panel = logic.panels[index];
+    ::dr::Screen::ScaleMgr& pop = panelPops[index];
+    if (playedPops[index] != panel.pops) {
+        playedPops[index] = panel.pops;
+        pop.setParam(kPanelPopAmplitude, kPanelPopSpeed, kPanelPopSeconds, 0.0f);
+    }
+    const float popped = pop.calc(step.seconds());
+    float* shift = panelShift[index];
+    for (Q2DPane* pane : {static_cast<Q2DPane*>(flowers[index]), selections[index], holes[index]})
+        pane->move(pane->getTranslateX() - shift[0] + panel.wobbleX, pane->getTranslateY() - shift[1] + panel.wobbleY);
+    shift[0] = panel.wobbleX;
+    shift[1] = panel.wobbleY;
+    const float grown = popped * panel.size;
+    flowers[index]->setScale(grown, grown);
+    holes[index]->setScale(grown, grown);
+    selections[index]->setScale(popped, popped);
+    // While the squad dives, the cursor's light tips back about its middle
+    // (its base point).
+    if (logic.diving && index == logic.cursor.index()) {
+        const Q2DBox& box = selections[index]->getBox();
+        selections[index]->rotate(box.width() * 0.5f, box.height() * 0.5f, 'x', logic.diveAngle);
     }
 }
 
@@ -207,12 +332,16 @@ bool TChallengeSelect::doUpdate() {
     const QUTGamePad* pad = scene && scene->manager ? scene->manager->getGamePad() : nullptr;
     const PadWords words = opened && pad ? padWords(*pad) : PadWords{};
     const bool secondPad = QUTGamePad::getGamePad(1) && QUTGamePad::getGamePad(1)->isConnected();
-    logic.frame(words, secondPad, currentFrameStep());
+    const FrameStep step = currentFrameStep();
+    logic.frame(words, secondPad, step);
     askQuit();
     refreshValues();
+    bounceCounters();
     main->update();
-    refreshPanels();
+    refreshPanels(step);
+    refreshGauges();
     placeNames();
+    refreshPlayModePanes(step);
     playModeScreen->update();
     stepVeil();
     if (logic.endRequested && !testMode) {

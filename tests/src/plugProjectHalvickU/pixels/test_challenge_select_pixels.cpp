@@ -42,7 +42,7 @@ public:
 using SelectRun = zbtest::scene_pixels::SceneRun<SelectRunMgr>;
 
 // Stages 0..12 opened; the cursor's stage 2 with twelve red creatures, a
-// one-player hi-score of 4321 and seven floors.
+// one-player hi-score of 4321, seven floors and three of spray A.
 struct SampleStages {
     SampleStages() {
         for (int i = 0; i < 30; ++i) {
@@ -55,6 +55,7 @@ struct SampleStages {
         }
         list.stages[2].zibbis.getCount(1, 0) = 12;
         list.stages[2].floors = 7;
+        list.stages[2].sprays[1] = 3;
         scores[2][0][0] = 4321;
     }
     Game::VsGame::Challenge2DStageList list;
@@ -71,6 +72,31 @@ int screenPixelsOf(const sc::Rgb& colour) {
             for (int i = 0; i < 3; ++i) near = near && std::abs(int(seen[size_t(i)]) - int(colour[size_t(i)])) <= 6;
             found += near ? 1 : 0;
         }
+    return found;
+}
+
+// The frame's pixels of a gauge's bar and of its pips, in a box round the
+// gauge and its pips wide enough for the layout's shrink.
+std::pair<int, int> gaugePixels(int gauge) {
+    const float x0 = sl::kGaugeX[gauge] - 24.0f,
+                x1 = sl::kGaugeX[gauge] + sl::kGaugeWidth + 4.0f + sl::kPipSize + 24.0f;
+    const float y0 = sl::kGaugeY - 24.0f, y1 = sl::kGaugeY + sl::kGaugeHeight + 24.0f;
+    const float sx = 640.0f / float(zbtest::gl_width()), sy = 480.0f / float(zbtest::gl_height());
+    std::pair<int, int> found{0, 0};
+    for (int row = 0; row < zbtest::gl_height(); ++row) {
+        for (int column = 0; column < zbtest::gl_width(); ++column) {
+            const float x = (float(column) + 0.5f) * sx, y = (float(row) + 0.5f) * sy;
+            if (x < x0 || x > x1 || y < y0 || y > y1) continue;
+            const std::array<uint8_t, 4> seen = zbtest::gl_read_pixel(column, zbtest::gl_height() - 1 - row);
+            const auto near = [&seen](const sc::Rgb& colour) {
+                for (int i = 0; i < 3; ++i)
+                    if (std::abs(int(seen[size_t(i)]) - int(colour[size_t(i)])) > 6) return false;
+                return true;
+            };
+            found.first += near(sc::kSelectGaugeBar) ? 1 : 0;
+            found.second += near(sc::kSelectGaugePip) ? 1 : 0;
+        }
+    }
     return found;
 }
 
@@ -103,9 +129,16 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     EXPECT_TRUE(tunedBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed))
         << "a closed stage's seed";
     EXPECT_TRUE(tunedBoxShows(300.0f, 10.0f, 40.0f, 20.0f, sc::kSelectBack)) << "the back above the grid";
-    // Five places, the leading one a zero; the red count's three.
-    EXPECT_EQ(digitsInRow(40.0f), "04321") << "the hi-score's digits";
-    EXPECT_EQ(digitsInRow(40.0f + 2.0f * 36.0f), "012") << "the red creatures' digits";
+    // The places beyond the value's digits stay clear.
+    EXPECT_EQ(digitsInRow(40.0f), "4321") << "the hi-score's digits";
+    EXPECT_EQ(digitsInRow(40.0f + 2.0f * 36.0f), "12") << "the red creatures' digits";
+    // Spray A's gauge full with its three pips, spray B's empty: counted
+    // round each gauge, as the layout's shrink moves them a little.
+    const std::pair<int, int> gaugeA = gaugePixels(0), gaugeB = gaugePixels(1);
+    EXPECT_GE(gaugeA.first, 8) << "spray A's full bar";
+    EXPECT_GE(gaugeA.second, 3) << "spray A's three pips";
+    EXPECT_EQ(gaugeB.first, 0) << "spray B's empty bar";
+    EXPECT_EQ(gaugeB.second, 0) << "spray B's hidden pips";
 
     run.frame(PC_PAD_A);
     run.frames(60);

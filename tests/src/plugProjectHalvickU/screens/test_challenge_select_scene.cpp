@@ -257,3 +257,151 @@ TEST(ChallengeSelectScreen, ALayoutWithoutTheNameBoxStops) {
     EXPECT_NE((r.out + r.err).find("challengeSelect2D"), std::string::npos) << r.out << r.err;
     EXPECT_FALSE(r.exited_with(0));
 }
+
+// The gauges show the cursor stage's sprays: stage 3's two of spray B fill
+// its bar to two thirds from the bottom with two pips; spray A's none
+// leave its bar flat and its pips hidden.
+TEST(ChallengeSelectScreen, TheGaugesBarsAndPipsShowTheStagesSprays) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        for (int frame = 0; frame < 60; ++frame) screen.update();
+        struct Case {
+            int gauge;
+            float filled;
+            bool pips[3];
+        };
+        const Case cases[] = {{0, 0.0f, {false, false, false}}, {1, 2.0f / 3.0f, {true, true, false}}};
+        for (const Case& c : cases) {
+            const Q2DPane* bar = screen.gaugeBars[c.gauge];
+            HCHECK(bar->getBasePosition() == 7);
+            HCHECK(std::fabs(bar->getScaleY() - c.filled) < 1e-4f);
+            HCHECK(bar->getScaleX() == 1.0f);
+            for (int pip = 0; pip < 3; ++pip) HCHECK(screen.gaugePips[c.gauge][pip]->isVisible() == c.pips[pip]);
+        }
+    }));
+}
+
+// The counters bounce up once for each stage shown, its values changed or
+// not: the first as the select opens, then after a move; a blank hi-score
+// stays still, and with no new stage nothing bounces again.
+TEST(ChallengeSelectScreen, TheCountersBounceOnceForEachStageShown) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        constexpr int kHiScore1P = 0, kHiScore2P = 1, kFloors = 9;
+        const auto popping = [&screen](int counter) {
+            return screen.counters[counter]->places[0]->pop.state != ::dr::Screen::ScaleMgr::kRest;
+        };
+        HCHECK(popping(kHiScore1P));
+        HCHECK(popping(kFloors));
+        HCHECK(!popping(kHiScore2P));
+        // The bounce lasts 0.8 s; a second's frames at 60 Hz bring it to rest.
+        for (int frame = 0; frame < 70; ++frame) screen.update();
+        HCHECK(!popping(kHiScore1P));
+        HCHECK(!popping(kFloors));
+        // Left to stage 2 and, once at rest, on to stage 1, whose values
+        // are stage 2's: the floors' 0 bounces up all the same.
+        Halvick::PadWords left;
+        left.held = Halvick::pad::kLeft;
+        for (int stage : {2, 1}) {
+            screen.logic.frame(left, false, Halvick::currentFrameStep());
+            screen.logic.frame(Halvick::PadWords{}, false, Halvick::currentFrameStep());
+            HCHECK(screen.logic.cursor.index() == stage);
+            screen.update();
+            HCHECK(screen.counters[kFloors]->places[0]->pop.state == ::dr::Screen::ScaleMgr::kUp);
+            HCHECK(!popping(kHiScore1P));
+            for (int frame = 0; frame < 70; ++frame) screen.update();
+            HCHECK(!popping(kFloors));
+        }
+    }));
+}
+
+// The cursor's flower and hole stand half as large again about their
+// middle, its light at its own size; a panel the cursor leaves shrinks back.
+// A move pops the new panel once; the panels in the cursor's column wobble
+// from their layout places.
+TEST(ChallengeSelectScreen, TheCursorsPanelGrowsPopsAndSetsItsColumnWobbling) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        namespace sl = zbtest::select_layout;
+        const auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+        for (int frame = 0; frame < 5; ++frame) screen.update();
+        HCHECK(near(screen.flowers[3]->getScaleX(), 1.5f) && near(screen.flowers[3]->getScaleY(), 1.5f));
+        HCHECK(near(screen.holes[3]->getScaleX(), 1.5f));
+        HCHECK(near(screen.selections[3]->getScaleX(), 1.0f));
+        HCHECK(near(screen.flowers[4]->getScaleX(), 1.0f));
+        HCHECK(screen.flowers[3]->getBasePosition() == 4);
+        // Panel 3's hole in the even first row is 'Pana03'; panel 5's, first
+        // in the odd second row, is 'Pana09'.
+        HCHECK(screen.holes[3] == screen.screen->search(::Screen::tag("Pana03")));
+        HCHECK(screen.holes[5] == screen.screen->search(::Screen::tag("Pana09")));
+        // Stage 8 stands under the cursor in its column: moved by its wobble.
+        const Halvick::ChallengePanel& below = screen.logic.panels[8];
+        HCHECK(below.wobbleY != 0.0f);
+        HCHECK(near(screen.flowers[8]->getTranslateY(), sl::panelY(8) + below.wobbleY));
+        HCHECK(near(screen.flowers[8]->getTranslateX(), sl::panelX(8) + below.wobbleX));
+        HCHECK(near(screen.holes[8]->getTranslateY() - screen.flowers[8]->getTranslateY(), 0.0f));
+        HCHECK(near(screen.flowers[20]->getTranslateY(), sl::panelY(20)));
+
+        Halvick::PadWords left;
+        left.held = Halvick::pad::kLeft;
+        screen.logic.frame(left, false, Halvick::currentFrameStep());
+        screen.logic.frame(Halvick::PadWords{}, false, Halvick::currentFrameStep());
+        HCHECK(screen.logic.cursor.index() == 2);
+        screen.update();
+        HCHECK(screen.panelPops[2].state == ::dr::Screen::ScaleMgr::kUp);
+        HCHECK(screen.panelPops[3].state == ::dr::Screen::ScaleMgr::kRest);
+        for (int frame = 0; frame < 30; ++frame) screen.update();
+        HCHECK(screen.panelPops[2].state == ::dr::Screen::ScaleMgr::kRest);
+        HCHECK(near(screen.flowers[2]->getScaleX(), 1.5f));
+        HCHECK(near(screen.flowers[3]->getScaleX(), 1.0f));
+    }));
+}
+
+// While the squad dives the cursor's light tips back about X by the dive
+// angle, which grows 5 degrees a frame up to 90 less 5 a row; the other
+// lights stay flat.
+TEST(ChallengeSelectScreen, TheCursorsLightTipsBackWhileDiving) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        HCHECK(screen.selections[3]->getRotateX() == 0.0f);
+        // Three red creatures on their way from the counters to the panel.
+        screen.logic.dives[0].start(3, 60.0f, 420.0f, 190.0f, 40.0f, 0.0f);
+        screen.logic.diving = true;
+        for (int frame = 0; frame < 3; ++frame) screen.update();
+        HCHECK(screen.logic.diving);
+        HCHECK(screen.logic.diveAngle > 0.0f);
+        HCHECK(screen.selections[3]->getRotateX() == screen.logic.diveAngle);
+        HCHECK(screen.selections[4]->getRotateX() == 0.0f);
+    }));
+}
+
+// On the play-mode panel the one player's captain label fades in and pulses
+// no deeper than 75 while the two players' labels stay out; without a second
+// pad the two-player option stands at half alpha, and choosing two players
+// fades the one player's label out again.
+TEST(ChallengeSelectScreen, ThePlayModeLabelsFollowTheChoiceAndTheOptionsTheSecondPad) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        enum Label { kOnePlayer, kTwoPlayers, kPartner };
+        Halvick::PadWords press;
+        press.pressed = Halvick::pad::kA;
+        screen.logic.frame(press, false, Halvick::currentFrameStep());
+        HCHECK(screen.logic.playMode != Halvick::PlayModeState::Hidden);
+        for (int frame = 0; frame < 40; ++frame) screen.update();
+        bool pulsed = false;
+        for (int frame = 0; frame < 40; ++frame) {
+            screen.update();
+            const int alpha = screen.playLabels[kOnePlayer]->getAlpha();
+            HCHECK(alpha >= 255 - 75);
+            pulsed = pulsed || alpha < 250;
+        }
+        HCHECK(pulsed);
+        HCHECK(screen.playLabels[kTwoPlayers]->getAlpha() == 0);
+        HCHECK(screen.playLabels[kPartner]->getAlpha() == 0);
+        HCHECK(screen.playOptions[0]->getAlpha() == 255);
+        HCHECK(screen.playOptions[1]->getAlpha() == 128);
+        Halvick::PadWords down;
+        down.held = Halvick::pad::kDown;
+        screen.logic.frame(down, false, Halvick::currentFrameStep());
+        HCHECK(!screen.logic.onePlayer);
+        for (int frame = 0; frame < 40; ++frame) screen.update();
+        HCHECK(screen.playLabels[kOnePlayer]->getAlpha() == 0);
+        // No second pad: the two players' labels stay out as well.
+        HCHECK(screen.playLabels[kTwoPlayers]->getAlpha() == 0);
+    }));
+}
