@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -71,14 +73,32 @@ struct ParrotFileState {
     ParrotRecorder recorder;
     ParrotHandOver handOver;
     ParrotTickState tick;
+    // Each phrase let go and why (ZIBBET_VR_PARROT_TRACE): the rules drop a
+    // phrase without a word, which leaves a run that never squeaks mute on
+    // the reason.
+    bool trace = false;
 };
 
 ParrotFileState& parrotState() {
     static ParrotFileState* s = [] {
         PcHostHeapScope heap;
-        return new ParrotFileState;
+        ParrotFileState* made = new ParrotFileState;
+        const char* trace = std::getenv("ZIBBET_VR_PARROT_TRACE");
+        made->trace = trace && trace[0] == '1';
+        return made;
     }(); // never destroyed, as the worker may outlive exit
     return *s;
+}
+
+[[gnu::format(printf, 2, 3)]] void traceParrot(const ParrotFileState& s, const char* format, ...) {
+    if (!s.trace) return;
+    std::printf("[VR audio] parrot trace: ");
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 double uniformDraw(std::mt19937& g) {
@@ -157,7 +177,10 @@ void analysePhrase(ParrotFileState& s, double m) {
     while (kept > 0 && rms[kept - 1] < 0.0316 * loudest) --kept;
     const size_t keptSamples = kept * kParrotHop;
     r.phraseLength = double(keptSamples) / 16000.0;
-    if (double(keptSamples) <= kPhraseMin || loudest < 0.0001) return;
+    if (double(keptSamples) <= kPhraseMin || loudest < 0.0001) {
+        traceParrot(s, "a phrase of %.2f s (loudest hop %.5f) is too short or too quiet", r.phraseLength, loudest);
+        return;
+    }
     const size_t length = size_t(((std::min(r.phraseLength, 1.5) - 0.6) * m + 0.6) * 16000.0);
     r.pieceStart = double(keptSamples - length) / 16000.0;
     const float* from = r.buffer.data() + (keptSamples - length);
@@ -210,6 +233,21 @@ bool pickCreature(ParrotTickState& t, float u, ParrotPick& pick) {
     pick.idle = !idle.empty();
     pick.fromCaptain = std::hypot(found[chosen].pos[0] - captain[0], found[chosen].pos[2] - captain[2]) / u;
     return true;
+}
+
+// How far the nearest Zibbi stands from the captain, in metres (-1 when
+// none is within 40 m), for the trace of a phrase nobody was near enough for.
+double nearestZibbet(ParrotTickState& t, float u) {
+    float captain[3];
+    if (!t.world.captain || !t.world.nearby || !t.world.captain(captain)) return -1.0;
+    ParrotCreature found[kNearbyMax];
+    const int n = std::min(kNearbyMax, t.world.nearby(captain[0], captain[2], 40.0f * u, found, kNearbyMax));
+    double nearest = -1.0;
+    for (int i = 0; i < n; ++i) {
+        const double d = std::hypot(found[i].pos[0] - captain[0], found[i].pos[2] - captain[2]) / u;
+        if (nearest < 0.0 || d < nearest) nearest = d;
+    }
+    return nearest;
 }
 
 // The source relative to the head: unit direction in head space and the
@@ -429,6 +467,9 @@ void bw_audio_parrot_hear(const float* hop, int count, bool voiced) {
     }
     const double now = bw_audio_now();
     if (now - r.lastHear > 0.5) {
+        if (r.recording)
+            traceParrot(s, "%.2f s without a hop: the %.2f s recorded are forgotten", now - r.lastHear,
+                        double(r.buffer.size()) / 16000.0);
         r.buffer.clear();
         r.recording = false;
         r.tonality = -1.0f;
@@ -495,9 +536,18 @@ void bw_audio_parrot_tick(bool on, bool place) {
     if (t.squeakInPlay) followSqueak(t, on, place, u, now);
     BwParrotPhrase phrase;
     if (!takePhrase(s.handOver, phrase)) return;
-    if (!on || t.squeakInPlay || now < t.nextAllowed || now - phrase.time > 1.5) return;
+    if (!on || t.squeakInPlay || now < t.nextAllowed || now - phrase.time > 1.5) {
+        traceParrot(s, "a phrase dropped (on %.0f, a squeak in play %.0f, %.2f s before the next is allowed)",
+                    on ? 1.0 : 0.0, t.squeakInPlay ? 1.0 : 0.0, t.nextAllowed - now);
+        return;
+    }
     ParrotPick pick;
-    if (!pickCreature(t, u, pick)) return;
+    if (!pickCreature(t, u, pick)) {
+        traceParrot(
+            s, "a phrase dropped: no Zibbet within 5.0 m of the captain (the nearest %.1f m off, %.2f units a metre)",
+            nearestZibbet(t, u), double(u));
+        return;
+    }
     startSqueak(t, phrase, pick, place, u, now);
 }
 

@@ -1111,6 +1111,8 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
                    {"ZIBBET_VR_WELCOME", "1"},
                    {"ZIBBET_VR_MIC_QUESTION", "1"},
                    {"ZIBBET_VR_MIC_USE", "ask"},
+                   // Why a phrase went unparroted, should one be.
+                   {"ZIBBET_VR_PARROT_TRACE", "1"},
                    // The game's own music and effects silent, so that the
                    // squeak is what the output holds.
                    {"BRIMWATER_TEST_VOLUME_AT", "0:0:0"},
@@ -1193,13 +1195,19 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
         << parrot;
     const std::vector<int16_t> output = read_capture(sound.string());
     const std::vector<SoundingStretch> stretches = sounding_stretches(output);
-    bool squeakHeard = false;
+    // The disk driver plays silence where the game's queue ran dry, so on a
+    // loaded machine the squeak comes out in pieces: those at its level within
+    // a few seconds of the first add up to it.
+    double squeakFrom = -1.0, squeakSeconds = 0.0;
     for (const SoundingStretch& st : stretches) {
-        const double seconds = double(st.frames) / 32000.0, db = 20.0 * std::log10(st.peak);
-        std::printf("the output sounds from %.2f s for %.2f s, its peak %.1f dBFS\n", double(st.from) / 32000.0,
-                    seconds, db);
-        squeakHeard = squeakHeard || (seconds >= 0.5 * played && std::fabs(db - peakDb) <= 3.0);
+        const double from = double(st.from) / 32000.0, seconds = double(st.frames) / 32000.0;
+        const double db = 20.0 * std::log10(st.peak);
+        std::printf("the output sounds from %.2f s for %.2f s, its peak %.1f dBFS\n", from, seconds, db);
+        if (std::fabs(db - peakDb) > 3.0) continue;
+        if (squeakFrom < 0.0) squeakFrom = from;
+        if (from - squeakFrom <= 4.0) squeakSeconds += seconds;
     }
+    const bool squeakHeard = squeakSeconds >= 0.5 * played;
     EXPECT_TRUE(squeakHeard) << "no stretch of the output is the squeak of " << played << " s at " << peakDb
                              << " dBFS; the output has " << output.size() / 2 << " frames, "
                              << without_silence(output).size() / 2 << " of them not silent";
