@@ -26,6 +26,7 @@
 #include "pc_port/coop/coop_session.h"
 #include "pc_port/coop/coop_window.h"
 #include "pc_port/coop/coop_view.h"
+#include "pc_port/coop/coop_gloves.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/modes/rules.h"
 #include "pc_port/vr/pcvr.h"
@@ -206,6 +207,31 @@ struct CoopNoticeLayer {
     void (*previous)(int, int, const float*) = nullptr;
 };
 CoopNoticeLayer g_coopNoticeLayer;
+
+// Player 2's view fills the desktop window, and the headset player's gloves
+// are drawn into that view.
+CoopWindowView playerTwosView() {
+    const CoopViewFrame& f = bw_coop_view_frame();
+    CoopWindowView v;
+    v.wanted = bw_coop_view_wanted();
+    v.frameNumber = f.frameNumber;
+    v.active = f.active;
+    v.worldDrawn = f.worldDrawn;
+    v.rateState = bw_coop_view_rate().state;
+    v.lastDrawnFrame = f.lastDrawnFrame;
+    v.haveLast = f.haveLast;
+    return v;
+}
+
+void noteCaptureFrame(std::uint64_t frame) { bw_coop_view_rate().captureFrame = frame; }
+
+const bool g_coopViewInstalled = [] {
+    bw_coop_set_window_calls({playerTwosView, noteCaptureFrame});
+    CoopViewCalls c{};
+    c.drawFlatGloves = bw_coop_draw_flat_gloves;
+    bw_coop_set_view_calls(&c);
+    return true;
+}();
 
 void drawCoopNotice(int layer, int eye, const float* viewProjection) {
     if (layer == kLayerCoopNotice) {

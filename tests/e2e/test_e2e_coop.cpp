@@ -112,8 +112,12 @@ TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureSh
     writeFile(p2, kPlayerTwoScript);
     fs::create_directories(captures);
     PlayOptions options = headset_area_boot(script, captures, kCoopRunFrames);
-    options.env.insert(
-        {{"BRIMWATER_COOP_TEST", "1"}, {"BRIMWATER_COOP_LOG", "1"}, {"BRIMWATER_COOP_P2_SCRIPT", p2.string()}});
+    options.env.insert({{"BRIMWATER_COOP_TEST", "1"},
+                        {"BRIMWATER_COOP_LOG", "1"},
+                        {"BRIMWATER_COOP_P2_SCRIPT", p2.string()},
+                        // The software rasteriser makes every headset frame late, which
+                        // would turn player 2's view off before the capture.
+                        {"BRIMWATER_COOP_TEST_RATE", "full"}});
     const GameRun run = play(tmp, inst, "headset_coop", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
@@ -148,7 +152,7 @@ TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureSh
     ASSERT_TRUE(readPpm(captures / "wemmet_walks_desktop.ppm", desktop.picture)) << coop;
     keep_png(desktop, "headset_coop_desktop");
     const Picture& d = desktop.picture;
-    EXPECT_NE(coop.find("[VR coop] capture wemmet_walks_desktop: the window shows the headset mirror, " +
+    EXPECT_NE(coop.find("[VR coop] capture wemmet_walks_desktop: the window shows player 2's own view, " +
                         std::to_string(d.width) + "x" + std::to_string(d.height) + "\n"),
               std::string::npos)
         << coop;

@@ -364,8 +364,8 @@ constexpr std::string_view kCourseList =
 // out before their load, so play is not held up by them.
 std::vector<zbtest::MovieRecord> sample_start_movies() {
     std::vector<zbtest::MovieRecord> records = {sample_course_in_record()};
-    for (const char* folder : {"s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape", "s0E_return_cave",
-                               "g08_first_return"}) {
+    for (const char* folder :
+         {"s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape", "s0E_return_cave", "g08_first_return"}) {
         zbtest::MovieRecord r;
         r.folder = folder;
         r.fadeFlags = 0;

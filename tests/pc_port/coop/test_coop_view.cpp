@@ -20,6 +20,7 @@
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_render/coop_target.h"
 #include "pc_port/vr_render/vr_render_testing.h"
 #include "tests/support/child_process.h"
@@ -317,7 +318,9 @@ struct CoopViewHook : testing::Test {
         g_snap.active = g_snap.split = true;
         g_snap.viewportVisible[0] = g_snap.viewportVisible[1] = true;
         g_snap.stageKey = 3;
-        zbtest::fake::sysshape::vr().in_play = true;
+        // The flat gloves bring the hand play in, so its own answer to "in
+        // play" is the one asked.
+        bw_play_state().inPlay = true;
         testing::internal::CaptureStdout();
     }
     void TearDown() override {
@@ -431,7 +434,7 @@ TEST_F(CoopViewHook, OutsideTwoPlayerPlayEveryViewportDraws) {
         bool secondViewport;
     } cases[] = {{false, true, true}, {true, false, true}, {true, true, false}};
     for (const auto& c : cases) {
-        zbtest::fake::sysshape::vr().in_play = c.inPlay;
+        bw_play_state().inPlay = c.inPlay;
         g_snap.split = c.split;
         g_snap.viewportVisible[1] = c.secondViewport;
         EXPECT_EQ(frame(), (std::vector<int>{0, 0, 0}));
