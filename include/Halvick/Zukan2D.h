@@ -254,6 +254,9 @@ public:
     // How often the selected cell was asked to pop (on every move of the
     // cursor, the list's or the column's).
     int cellPops = 0;
+    // How often the zoom has come up to its full size (once each time, not
+    // again while it stays there): the model frame pops each time.
+    int modelPops = 0;
     int* cursorEntry = nullptr;
     bool endRequested = false;
     TZukanWindow window;

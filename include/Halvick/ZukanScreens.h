@@ -92,6 +92,13 @@ public:
     static constexpr float kCellPopAmplitude = 0.2f;
     static constexpr float kCellPopSpeed = 30.0f;
     static constexpr float kCellPopDecay = 0.6f;
+    // The model frame's pop as the zoom reaches its full size: chosen as
+    // the cells' pop (a fifth more at its top, speed 30, over 0.6 s, at
+    // once), so that the frame lands with the same bounce a player has just
+    // seen on the cell it shows.
+    static constexpr float kModelPopAmplitude = kCellPopAmplitude;
+    static constexpr float kModelPopSpeed = kCellPopSpeed;
+    static constexpr float kModelPopDecay = kCellPopDecay;
     // The arrows pulse between 0.3 and 1 of full alpha; while the quit
     // window stands they pulse down to 0.35 and stay at its 89.
     static constexpr float kArrowPulseRest = 0.35f;
@@ -226,6 +233,10 @@ public:
     int puffsPlayed = 0;
     // The book's cell pops the screens have started.
     int cellPopsShown = 0;
+    // The model frame's pop at full zoom ('Pmodel_s' and 'Pwinback' take
+    // its scale about their middles) and the book's pops it has started.
+    dr::Screen::ScaleMgr modelPop;
+    int modelPopsShown = 0;
     // The arrow screen's pulse, whether it still runs under the quit
     // window, and the alpha it gave this frame.
     dr::Screen::WaveValue arrowPulse{.phase = 0.0f, .speed = 0.1f, .amplitude = 0.7f, .base = 0.3f};
@@ -258,6 +269,7 @@ private:
     void showCells(TZukanBase& book);
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);
+    float popModel(TZukanBase& book);
     void placeRows(TZukanBase& book);
     void setRowEntries(TZukanBase& book, Row& row, int index, int kind);
     void fillDown(TZukanBase& book, int from);

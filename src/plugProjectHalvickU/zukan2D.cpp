@@ -259,9 +259,11 @@ void TZukanBase::stepDwell() {
 }
 
 void TZukanBase::stepZoom(float factor) {
-    if (zoomed)
+    if (zoomed) {
+        const bool wasFull = zoom >= kZoomTop;
         zoom = std::min(zoom * kZoomIn, kZoomTop);
-    else
+        if (!wasFull && zoom >= kZoomTop) ++modelPops;
+    } else
         zoom = std::max(zoom * std::pow(kZoomOut, factor), 1.0f);
 }
 

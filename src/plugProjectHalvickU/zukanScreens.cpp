@@ -33,9 +33,9 @@ constexpr const char* kNewIconLayout = "newicon.blo";
 constexpr float kNewMarkParkX = -300.0f;
 constexpr float kBookWidth = 640.0f;
 constexpr float kBookHeight = 480.0f;
-// Cells grow about their middles: a pop, and a large entry's picture
-// centred across its two rows.
-constexpr std::int32_t kCellScaleBase = 4;
+// Cells and the model's backdrop grow about their middles: a pop, and a
+// large entry's picture centred across its two rows.
+constexpr std::int32_t kMiddleBase = 4;
 
 const char* const kItemRingRows[] = {"Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
                                      "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09"};
@@ -325,8 +325,8 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, T
             Cell& cell = row.cells[c];
             cell.icon = bookPane(list, names.icon, __LINE__);
             cell.frame = bookPane(list, names.frame, __LINE__);
-            cell.icon->setBasePosition(kCellScaleBase);
-            cell.frame->setBasePosition(kCellScaleBase);
+            cell.icon->setBasePosition(kMiddleBase);
+            cell.frame->setBasePosition(kMiddleBase);
             cell.number =
                 setScaleUpCounter2(list, ::Screen::tag(names.digits[0].c_str()), ::Screen::tag(names.digits[1].c_str()),
                                    &cell.numberValue, kCellNumberPlaces, archive);
@@ -397,7 +397,10 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     zoomBackdrop = bookPane(effect, "Nbigwin", __LINE__);
     zoomBackdrop->hide();
     zoomBackdrop->setAlphaInherited(false, false);
+    // (the backdrop and its picture pop about their middles)
     modelBackdrop = bookPane(main, "Pwinback", __LINE__);
+    modelBackdrop->setBasePosition(kMiddleBase);
+    if (Q2DPicture* backdropPicture = pictureOf(modelBackdrop)) backdropPicture->setBasePosition(kMiddleBase);
     Z2DScreen::Mgr* modelScreen = effect->search(::Screen::tag("Pmodel_s")) ? effect : main;
     modelSmall = bookPane(modelScreen, "Pmodel_s", __LINE__);
     modelSmall->setAlphaInherited(false, false);
@@ -780,18 +783,39 @@ void TZukanScreens::placeCursor(TZukanBase& book) {
     }
 }
 
-// The model frame grows from its small to its large rectangle with the zoom.
+// The model frame grows from its small to its large rectangle with the
+// zoom, and grows further about its middle while it pops.
 void TZukanScreens::placeModel(TZukanBase& book) {
     const float t = book.zoom - 1.0f;
+    const float s = popModel(book);
+    const float x0 = smallRect[0] + (largeRect[0] - smallRect[0]) * t;
+    const float y0 = smallRect[1] + (largeRect[1] - smallRect[1]) * t;
+    const float x1 = smallRect[2] + (largeRect[2] - smallRect[2]) * t;
+    const float y1 = smallRect[3] + (largeRect[3] - smallRect[3]) * t;
+    const float midX = 0.5f * (x0 + x1), midY = 0.5f * (y0 + y1);
     Q2DBox box;
-    box.x0 = smallRect[0] + (largeRect[0] - smallRect[0]) * t;
-    box.y0 = smallRect[1] + (largeRect[1] - smallRect[1]) * t;
-    box.x1 = smallRect[2] + (largeRect[2] - smallRect[2]) * t;
-    box.y1 = smallRect[3] + (largeRect[3] - smallRect[3]) * t;
+    box.x0 = midX + (x0 - midX) * s;
+    box.y0 = midY + (y0 - midY) * s;
+    box.x1 = midX + (x1 - midX) * s;
+    box.y1 = midY + (y1 - midY) * s;
     modelSmall->place(box);
+    // (a frame round its picture has the picture fill it)
+    if (Q2DPicture* picture = pictureOf(modelSmall); picture && picture != modelSmall)
+        picture->place(modelSmall->getBox());
+    modelBackdrop->setScale(s, s);
     modelSmall->setAlpha(book.alphas.model);
     zoomBackdrop->setVisible(book.zoom > 1.0f);
     zoomBackdrop->setScale(book.zoom / 2.0f, book.zoom / 2.0f);
+}
+
+// The pop starts once each time the book's zoom has come up to its full
+// size; its scale of this frame.
+float TZukanScreens::popModel(TZukanBase& book) {
+    if (book.modelPops != modelPopsShown) {
+        modelPopsShown = book.modelPops;
+        modelPop.setParam(kModelPopAmplitude, kModelPopSpeed, kModelPopDecay, 0.0f);
+    }
+    return modelPop.calc();
 }
 
 // The quit window's veil rises while the window may be answered and falls

@@ -7,7 +7,8 @@
 // after the final ending: the cells hold their pictures, the model frame the
 // viewer's texture, and Y opens the description window on the first entry;
 // R closes it, and the stick held down slides the list between its rows
-// until it is let go. And after a day's end in the first area: the map that
+// until it is let go; A zooms the model frame, which pops as it reaches its
+// full size. And after a day's end in the first area: the map that
 // follows the results opens both books.
 #include <algorithm>
 #include <map>
@@ -49,7 +50,10 @@ constexpr int kWindowAt = 1940;
 constexpr int kCloseWindowAt = 2050;
 constexpr int kSlideAt = 2110;
 constexpr int kSlideEntries = 4;
-constexpr int kZukanFrames = 2200;
+// A on the entry the list has come to, once its model shows: the model
+// frame zooms to its large rectangle and pops past it as it gets there.
+constexpr int kZoomAt = 2230;
+constexpr int kZukanFrames = 2290;
 
 // What the area select and the viewer ask for and the disc does not hold.
 const std::map<std::string, std::string> kZukanLacks = {
@@ -126,6 +130,20 @@ bool description_window_band(const Picture& p) {
            0.5;
 }
 
+// The zoomed model frame's left edge: the viewer's texture (its ground
+// among its walls) fills a strip inside its large rectangle (which starts
+// at 40), and the book's backdrop shows in a strip outside it unless the
+// frame pops past the edge (on its way up the frame stays inside it).
+double strip_share(const Picture& p, double x, const sc::Rgb& colour) {
+    return box_share(p, x, 200.0, 8.0, 60.0, colour);
+}
+bool model_past_its_large_rectangle(const Picture& p) {
+    return strip_share(p, 24.0, sc::kZukanBackdrop) < 0.2 && strip_share(p, 60.0, sc::kGround) > 0.5;
+}
+bool model_on_its_large_rectangle(const Picture& p) {
+    return strip_share(p, 24.0, sc::kZukanBackdrop) > 0.8 && strip_share(p, 60.0, sc::kGround) > 0.5;
+}
+
 class SampleDiscZukan : public TempDirTest {};
 
 } // namespace
@@ -141,7 +159,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     options.padScript = std::to_string(kCreatureBookAt) + ":L," + std::to_string(kQuitAt) + ":B," +
                         std::to_string(kYesAt) + ":A," + std::to_string(kTreasureBookAt) + ":R," +
                         std::to_string(kWindowAt) + ":Y," + std::to_string(kCloseWindowAt) + ":R," +
-                        held_key_script('D', kSlideAt, kSlideEntries);
+                        held_key_script('D', kSlideAt, kSlideEntries) + "," + std::to_string(kZoomAt) + ":A";
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "4"}, {"BRIMWATER_STORY_STATE", "postgame"}};
     const GameRun run = play(tmp, inst, "zukan", options);
@@ -254,9 +272,19 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                                             [&](const Picture& q) { return treasureBook(q) && !rows_at_rest(q); });
     ASSERT_TRUE(sliding) << "no frame while the stick is held shows the rows between their rests";
     keep_png(*sliding, "zukan_treasure_sliding");
-    const Shot* rested = last_shot_between(shots, kSlideAt + 60, kZukanFrames + 1, rows_at_rest);
+    const Shot* rested = last_shot_between(shots, kSlideAt + 60, kZoomAt, rows_at_rest);
     ASSERT_TRUE(rested) << "no frame after the stick is let go shows the rows at rest";
     keep_png(*rested, "zukan_treasure_slid");
+
+    // A: the model frame grows over the list to its large rectangle, pops
+    // past its left edge as it gets there, and rests on it once the pop has
+    // run.
+    const Shot* popped = last_shot_between(shots, kZoomAt, kZoomAt + 30, model_past_its_large_rectangle);
+    ASSERT_TRUE(popped) << "no frame after A shows the model frame popped past its large rectangle";
+    keep_png(*popped, "zukan_treasure_zoom_pop");
+    const Shot* zoomed = last_shot_between(shots, kZoomAt + 30, kZukanFrames + 1, model_on_its_large_rectangle);
+    ASSERT_TRUE(zoomed) << "no frame after the pop shows the model frame on its large rectangle";
+    keep_png(*zoomed, "zukan_treasure_zoomed");
 }
 
 namespace {

@@ -286,6 +286,47 @@ TEST_F(Zukan, ZoomWaitsForTheModelToShow) {
     EXPECT_FLOAT_EQ(book.zoom, 1.0f);
 }
 
+// The model frame pops once each time the zoom comes up to 2: not while
+// it is on its way, not while it stays there, and again after a zoom out
+// and back in (even one that turns before reaching 1).
+TEST_F(Zukan, TheModelFramePopsOnceEachTimeTheZoomReachesItsFullSize) {
+    records.find({0, 1, 2});
+    TItemZukan book(&records, false);
+    open(book);
+    showModel(book);
+    ASSERT_LT(book.cover, 0.5f);
+    struct Step {
+        const char* what;
+        std::uint32_t press; // 0: none
+        int frames;
+        int pops;
+    };
+    const Step steps[] = {
+        {"zoom on", TZukanBase::kButtonA, 1, 0},
+        {"on its way up (1.2 to 1.73)", 0, 3, 0},
+        {"at 2", 0, 1, 1},
+        {"held at 2", 0, 40, 1},
+        {"zoom off", TZukanBase::kButtonL, 1, 1},
+        {"down to 1", 0, 30, 1},
+        {"zoom on again", TZukanBase::kButtonA, 1, 1},
+        {"up to 2 again", 0, 4, 2},
+        {"held again", 0, 20, 2},
+        {"zoom off for two frames", TZukanBase::kButtonR, 2, 2},
+        {"back on before 1", TZukanBase::kButtonA, 1, 2},
+        {"up to 2 from between", 0, 2, 3},
+    };
+    for (const Step& step : steps) {
+        if (step.press) {
+            press(book, step.press);
+            run(book, step.frames - 1);
+        } else {
+            run(book, step.frames);
+        }
+        EXPECT_EQ(book.modelPops, step.pops) << step.what << " (zoom " << book.zoom << ")";
+    }
+    EXPECT_FLOAT_EQ(book.zoom, 2.0f);
+}
+
 // After the debt the list is full: an entry not found has no window, no
 // model and blank counters.
 TEST_F(Zukan, AnEntryNotFoundOpensNothing) {

@@ -140,6 +140,13 @@ struct DrawnBook {
             screens.update(book);
         }
     }
+    // Past the first request the viewer has the model on screen and the
+    // cover falls.
+    void showModel() {
+        run(70);
+        book.setModelReady();
+        run(10);
+    }
     Drawing drawing;
     TItemZukan book;
     TZukanScreens screens;
@@ -313,6 +320,31 @@ TEST(ZukanScreensDrawn, TheRowsAreDrawnWhereTheSlideHasTakenThem) {
     drawBook(drawn.screens, book);
     EXPECT_EQ(book.selectedPosition(), 3);
     EXPECT_TRUE(pictureAt(cursorY + 17.0f, 6.0f)) << "the next row's picture at rest";
+}
+
+// At full zoom the model frame fills its large rectangle; as the zoom
+// reaches it the frame pops past it about its middle (past the rectangle's
+// left edge, where the screen's edge shows otherwise), and once the pop has
+// run it rests on the rectangle again.
+TEST(ZukanScreensDrawn, TheModelFramePopsPastItsLargeRectangleAtFullZoom) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    FiveFound records;
+    DrawnBook drawn(records);
+    drawn.showModel();
+    drawn.run(1, Pad{TZukanBase::kButtonA, TZukanBase::kButtonA, 0.0f});
+    TItemZukan& book = drawn.book;
+    ASSERT_TRUE(book.zoomed);
+    while (book.zoom < 2.0f) drawn.run(1);
+    ASSERT_EQ(book.modelPops, 1);
+    // Past the large rectangle's left edge (40), inside it (at 60).
+    const auto frameAt = [&](float x) { return shows(x, 200.0f, 12.0f, 60.0f, sc::kZukanModelBack); };
+    drawBook(drawn.screens, book);
+    EXPECT_TRUE(frameAt(20.0f)) << "the frame popped past its rectangle";
+    EXPECT_TRUE(frameAt(60.0f));
+    drawn.run(30);
+    drawBook(drawn.screens, book);
+    EXPECT_FALSE(frameAt(20.0f)) << "the frame back on its rectangle";
+    EXPECT_TRUE(frameAt(60.0f)) << "still at full zoom";
 }
 
 // While the description window stands the entry's name is drawn again over
