@@ -1091,11 +1091,12 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
     else
         writeFile(heard, input.data(), input.size() * sizeof(float));
     // Half the eye images' size each way (the Zibbis' boxes are large), no
-    // controls card before the squad. Your Size 1.5: the player stands
-    // taller beside the captain, so that the metres the parrot looks round
-    // him for a creature reach the dismissed Zibbis (they stand some 45
-    // units off, past 3.6 m at the plain size).
-    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.5\nvr_controlsCard = 0\nvr_worldScale = 1.5\n");
+    // controls card before the squad. Your Size 2: the player stands
+    // taller beside the captain, so that the 5 m the parrot looks round him
+    // for a creature reach the dismissed Zibbis. They stand 75 to 130 units
+    // off, and further in some runs (at Size 1.5, 18.7 units a metre, none
+    // was within 5 m in one run of five on a loaded machine).
+    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.5\nvr_controlsCard = 0\nvr_worldScale = 2\n");
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";
