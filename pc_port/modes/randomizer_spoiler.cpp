@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/modes/randomizer.h"
 #include "pc_port/modes/randomizer_maps.h"
 #include "pc_port/modes/randomizer_world.h"
@@ -89,7 +90,12 @@ std::FILE* rnd_spoiler_open() {
     g_spoiler.tried = true;
     g_spoiler.seed = r.seed;
     g_spoiler.flags = r.flags;
-    g_spoiler.file = std::fopen(kRndSpoilerFile, "w");
+    {
+        // The file stays open for the program's run: its buffer must not
+        // lie on the heap of the stage that opens it.
+        const PcHostHeapScope host_heap;
+        g_spoiler.file = std::fopen(kRndSpoilerFile, "w");
+    }
     if (!g_spoiler.file) return nullptr;
     writeHeader(g_spoiler.file);
     return g_spoiler.file;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/modes/randomizer.h"
 #include "pc_port/modes/randomizer_world.h"
 
@@ -309,6 +310,9 @@ const char* forceText() {
 
 void readCatalogOnce() {
     if (g_world.catalogRead) return;
+    // The catalog outlives the screen or stage whose heap is current when a
+    // run first asks for it.
+    const PcHostHeapScope host_heap;
     rnd_install_slot_catalog(rnd_read_slot_catalog());
 }
 
@@ -386,8 +390,13 @@ const RndWorld& rnd_run_world() {
     RndWorld& w = g_world.runWorld;
     // Keyed by the kind of build too: a vanilla world cached for a cleared
     // record must not serve a randomized run of seed 0 and flags 0.
-    if (!w.built || w.seed != record.seed || w.flags != record.flags || w.build != build)
+    if (!w.built || w.seed != record.seed || w.flags != record.flags || w.build != build) {
+        // The run's world is kept for the whole run: built on the heap of
+        // the New Game screen, its placements were overwritten once the
+        // first area's stage took that memory.
+        const PcHostHeapScope host_heap;
         rnd_build_world(slots, catalogState(), record.seed, record.flags, build, forceText(), w);
+    }
     return w;
 }
 

@@ -33,6 +33,7 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_randomizer.h"
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_sound.h"
@@ -970,6 +971,121 @@ TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
                              "yakushima_1", "yakushima_2", "yakushima_3", "yakushima_4", "last_1", "last_2", "last_3"})
         caves.push_back(std::string("user/Dorrit/mapunits/caveinfo/") + cave + ".txt");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), caves);
+}
+
+namespace {
+
+// The game's four areas and fourteen caves laid over the installation: the
+// sample and second courses' folders copied to the first two areas'
+// folders, then the layout's files, each written beside its place and moved
+// over it (the installation's files may be links to the shared one's).
+void lay_randomizer_layout(const fs::path& inst) {
+    const fs::path assets = inst / "assets";
+    for (const auto& [from, to] : kRandomizerCourseCopies) {
+        fs::create_directories((assets / to).parent_path());
+        fs::copy(assets / from, assets / to, fs::copy_options::recursive);
+    }
+    for (const SampleDiscFile& f : sample_randomizer_layout()) {
+        const fs::path file = assets / f.path, temp = assets / (f.path + ".partial");
+        fs::create_directories(file.parent_path());
+        {
+            std::ofstream o(temp, std::ios::binary);
+            o.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+        }
+        fs::rename(temp, file);
+    }
+}
+
+// The randomizer's settings page from Start: down round to Enemies, one step
+// right from its default (Chaos) to Vanilla, down to Bosses and the same
+// step to Vanilla (off), then up round to Start and A.
+std::string randomizer_settings_script(int from) {
+    std::string script;
+    int frame = from;
+    const auto press = [&](const char* key) {
+        script += "," + std::to_string(frame) + ":" + key;
+        frame += 20;
+    };
+    for (int i = 0; i < 4; ++i) press("D");
+    press(">");
+    press("D");
+    press(">");
+    for (int i = 0; i < 5; ++i) press("U");
+    press("A");
+    return script;
+}
+
+} // namespace
+
+// The same start on the game's four areas: the catalog reads whole, the
+// settings page turns the creatures and bosses to Vanilla, and Start begins
+// a randomized run whose spoiler lists every slot; the key, forced onto the
+// first area's first surface entry, lies there in play.
+TEST_F(SampleDiscGame, ARandomizedRunStartsOnTheFourAreasAndDrawsTheForcedKey) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    lay_randomizer_layout(inst);
+    // The New Game screen opens on the randomizer's introduction: its A
+    // (the menu's last) turns to the settings page. The opening scene's
+    // window waits for A; play follows.
+    constexpr int kPageFrom = kNewGameStart + 40;
+    constexpr int kRunFrames = 3600, kDumpFrom = 2900;
+    PlayOptions options;
+    options.frames = kRunFrames;
+    options.padScript = menuScript() + randomizer_settings_script(kPageFrom);
+    for (int frame = 2600; frame <= 2900; frame += 20) options.padScript += "," + std::to_string(frame) + ":A";
+    options.env = {{"ZIBBET_NO_AUDIO", "1"},
+                   {"ZIBBI_RANDOMIZER", "0123-4567-89ab-CDEF"},
+                   {"ZIBBI_RND_FORCE", "key@tutorial#13"},
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kDumpFrom)}};
+    const GameRun run = play(tmp, inst, "randomizer_run", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    // Vanilla creatures and no bosses: Treasures and the spoiler log stay on.
+    EXPECT_NE(out.find("randomizer: new run RANDOMIZED seed 0123-4567-89AB-CDEF (flags 00000801)\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("randomizer: ZIBBI_RND_FORCE: key placed at tutorial#13\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("slot catalog incomplete"), std::string::npos) << out;
+
+    const std::string spoiler = TempDir::read(inst / "randomizer_spoiler.txt");
+    keep_text(spoiler, "randomizer_spoiler");
+    EXPECT_EQ(spoiler.rfind("Randomizer Z2  algorithm 3  catalog 1  code RND2-", 0), 0u) << spoiler;
+    EXPECT_NE(spoiler.find("  flags 0801  manifest "), std::string::npos) << spoiler;
+    EXPECT_NE(spoiler.find("\n[Logic] attempts 1, debt 10100\n\n[Treasures]\n"), std::string::npos) << spoiler;
+    const size_t from = spoiler.find("[Treasures]\n"), to = spoiler.find("\n[Enemies]\n");
+    ASSERT_NE(to, std::string::npos) << spoiler;
+    // From the line end before the first slot's line to the last one's.
+    const std::string treasures = spoiler.substr(from + 11, to - (from + 11));
+    size_t slotLines = 0;
+    for (size_t at = treasures.find("\n  "); at != std::string::npos; at = treasures.find("\n  ", at + 1)) ++slotLines;
+    EXPECT_EQ(slotLines, 201u) << treasures;
+    EXPECT_NE(treasures.find("\n  tutorial initgen.txt #13 (ground)            was ahiru              -> key\n"),
+              std::string::npos)
+        << treasures;
+    EXPECT_NE(
+        treasures.find("\n  l_03 14 (carried by BigTreasure)             was wemsy              -> wemsy (fixed)"),
+        std::string::npos)
+        << treasures;
+
+    // The course's files under the first area's folder lack what the sample
+    // course's lack.
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    lacks["user/Yovan/map/tutorial/day/0.txt"] = "the first day places nothing of its own";
+    lacks["user/Yovan/map/tutorial/light.ini"] = "the course keeps the built-in light";
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the layout lacks these";
+
+    // The key's box, lit, where the first area's first surface entry lies.
+    const std::vector<Shot> shots = read_shots(run.dumps, kRunFrames, kDumpFrom);
+    const auto keyShows = [](const Picture& p) {
+        return share(p, [](const Px& c) { return near(c, sample_colours::Rgb{0, 96, 112}, 10); }) > 0.0005;
+    };
+    const Shot* key = first_shot_between(shots, kDumpFrom, kRunFrames, keyShows);
+    if (!key && !shots.empty()) keep_png(shots.back(), "randomizer_key_missing");
+    ASSERT_TRUE(key) << "no frame in play shows the key; see randomizer_key_missing.png";
+    keep_png(*key, "randomizer_key");
 }
 
 namespace {

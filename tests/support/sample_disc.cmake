@@ -28,6 +28,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_day_end.cpp
   ${sample_dir}/sample_disc_final_result.cpp
   ${sample_dir}/sample_disc_banners.cpp
+  ${sample_dir}/sample_disc_randomizer.cpp
   ${sample_dir}/sample_disc_world_map.cpp
   ${sample_dir}/sample_disc_hiscore.cpp
   ${sample_dir}/sample_disc_zukan.cpp

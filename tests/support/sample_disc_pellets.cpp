@@ -104,6 +104,16 @@ std::vector<uint8_t> number_archive() {
     return compressed_archive(w);
 }
 
+// A treasure's fields: its look, its size and the sample's carriers and
+// value.
+PelletConfigBlock& treasure_config(PelletConfigBlock& b, const SampleTreasureLook& look) {
+    b.set("archive", look.archive).set("bmd", look.model);
+    b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
+    b.set("min", sample_treasure::kCarriers).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
+    b.set("money", sample_treasure::kMoney);
+    return b;
+}
+
 std::vector<uint8_t> treasure_archive() {
     RarcWriter w("arc");
     w.root().file(kTreasureModel, box_model(sample_colours::kTreasure, kTreasureSize, kTreasureSize));
@@ -153,19 +163,34 @@ std::string sample_number_pellet_configs() {
 // after them the battle's three marbles, whose configs every floor of the
 // two-player and challenge section looks up. They fill the encyclopedia's
 // first places in that order (a config counts its place from 1).
-std::string sample_treasure_configs() {
+std::string sample_treasure_configs() { return sample_treasure_configs({}); }
+
+std::string sample_treasure_configs(const std::vector<SampleTreasureLook>& more) {
+    std::vector<SampleTreasureLook> looks;
+    for (const char* name : {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l", "be_dama_yellow_l"})
+        looks.push_back({name, std::string(kTreasureArchive), kTreasureModel});
+    looks.insert(looks.end(), more.begin(), more.end());
     std::vector<PelletConfigBlock> blocks;
     int place = 0;
-    for (const char* name : {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l", "be_dama_yellow_l"}) {
-        PelletConfigBlock b(name);
+    for (const SampleTreasureLook& look : looks) {
+        PelletConfigBlock b(look.name);
         b.set("dictionary", ++place);
-        b.set("archive", kTreasureArchive).set("bmd", kTreasureModel);
-        b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
-        b.set("min", sample_treasure::kCarriers).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
-        b.set("money", sample_treasure::kMoney);
-        blocks.push_back(b);
+        blocks.push_back(treasure_config(b, look));
     }
     return pelletConfigText(blocks);
+}
+
+std::string sample_item_configs(const std::vector<SampleTreasureLook>& looks) {
+    std::vector<PelletConfigBlock> blocks;
+    for (const SampleTreasureLook& look : looks) {
+        PelletConfigBlock b(look.name);
+        blocks.push_back(treasure_config(b, look));
+    }
+    return pelletConfigText(blocks);
+}
+
+SampleTreasureLook sample_treasure_look(const std::string& name) {
+    return {name, std::string(kTreasureArchive), kTreasureModel};
 }
 
 GeneratorRecord pellet_generator(const std::string& name, float x, float z, int mgrId, const std::string& fields) {

@@ -27,6 +27,20 @@ std::string sample_number_pellet_configs();
 // The pellet list's "zudarur_config.txt": the two treasures' configs.
 std::string sample_treasure_configs();
 
+// A treasure's config name and where its model is (the archive below the
+// language's pellet folder, the model's name in it).
+struct SampleTreasureLook {
+    std::string name;
+    std::string archive;
+    std::string model;
+};
+// The sample's look under another name.
+SampleTreasureLook sample_treasure_look(const std::string& name);
+// The same list with more treasures after the disc's own, and an explorer
+// item list ("item_config.txt") of such looks.
+std::string sample_treasure_configs(const std::vector<SampleTreasureLook>& more);
+std::string sample_item_configs(const std::vector<SampleTreasureLook>& looks);
+
 // A pellet generator's entry at (x, z): the kind manager's id, no turn, the
 // entry's own version, then the kind's own fields (`fields`, as its
 // generator read takes them) and the object's empty parameter list.
