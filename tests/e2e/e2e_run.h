@@ -338,6 +338,27 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     return run;
 }
 
+// The presses that take a run from the title to a new story file on an
+// empty card folder: Start through the title, A on the Captains screen, Yes
+// to making the save file, A through its messages and onto file 1, then Up
+// to the New Game screen's Start and A (the frames each screen opens at are
+// told beside the story's menu run).
+namespace new_game_menu {
+inline constexpr int kCaptainsStart = 960;
+inline constexpr int kYesFrame = 1122;
+inline constexpr int kNewGameUp = 1730, kNewGameStart = 1760;
+
+inline std::string script() {
+    std::string s = kPadScript;
+    for (int frame = 560; frame <= 1160; frame += 40) s += "," + std::to_string(frame) + ":S";
+    s += "," + std::to_string(kCaptainsStart) + ":A";
+    for (int frame = kYesFrame - 32; frame < kYesFrame - 2; frame += 6) s += "," + std::to_string(frame) + ":<";
+    for (int frame = kYesFrame; frame <= kYesFrame + 480; frame += 30) s += "," + std::to_string(frame) + ":A";
+    s += "," + std::to_string(kNewGameUp) + ":U," + std::to_string(kNewGameStart) + ":A";
+    return s;
+}
+} // namespace new_game_menu
+
 // How a run that should have quit by itself ended instead, with its output.
 inline std::string exit_report(const ChildResult& r) {
     return "signal " + std::to_string(r.signal) + (r.timed_out ? " (timed out)" : "") +
@@ -378,7 +399,6 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
     {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
-    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
     {"user/Yovan/sample/day/2.txt", "the day after a test boot's day 2 places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},

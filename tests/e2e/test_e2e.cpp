@@ -28,6 +28,7 @@
 #include "tests/support/message_files.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_contena.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_hiscore.h"
 #include "tests/support/sample_disc_memory_card.h"
@@ -722,21 +723,15 @@ namespace {
 // one-second opening movie plays (about frames 1760 to 1790); the run ends
 // some 90 frames later.
 constexpr int kMenuFrames = 1880;
-constexpr int kCaptainsFrom = 845, kCaptainsStart = 960;
+constexpr int kCaptainsFrom = 845;
 constexpr int kPlatesFrom = 1370;
 constexpr int kQuestionFrom = 980;
-constexpr int kYesFrame = 1122;
-constexpr int kNewGameUp = 1730, kNewGameStart = 1760;
+using new_game_menu::kCaptainsStart;
+using new_game_menu::kNewGameStart;
+using new_game_menu::kNewGameUp;
+using new_game_menu::kYesFrame;
 
-std::string menuScript() {
-    std::string script = kPadScript;
-    for (int frame = 560; frame <= 1160; frame += 40) script += "," + std::to_string(frame) + ":S";
-    script += "," + std::to_string(kCaptainsStart) + ":A";
-    for (int frame = kYesFrame - 32; frame < kYesFrame - 2; frame += 6) script += "," + std::to_string(frame) + ":<";
-    for (int frame = kYesFrame; frame <= kYesFrame + 480; frame += 30) script += "," + std::to_string(frame) + ":A";
-    script += "," + std::to_string(kNewGameUp) + ":U," + std::to_string(kNewGameStart) + ":A";
-    return script;
-}
+std::string menuScript() { return new_game_menu::script(); }
 
 // The overlay screens in the overlay's 640 x 480 space: the Captains screen's
 // window, its two captain panels at the sides and its 3 x 3 grid between them
@@ -1140,9 +1135,13 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     const std::string keys = lines_with(out, "rnd-debug: ");
     keep_text(keys, "rnd_keys_log");
     // The first press fills the field beside the three the story starts
-    // with; the later ones find it full.
-    std::string expected = "rnd-debug: F5: 97 Zibbet born\n";
-    for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
+    // with and the first day's wild reds; the later ones find it full.
+    constexpr int kField = 100, kStoryStart = 3;
+    std::string expected =
+        "rnd-debug: F5: " + std::to_string(kField - kStoryStart - sample_day_one::kWildReds) + " Zibbet born
+";
+    for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)
+";
     EXPECT_EQ(keys, expected) << out;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -15,6 +15,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -28,6 +29,8 @@ constexpr int kLabFrames = 900;
 // Far more than the run needs: the tour's quit ends it first.
 constexpr int kQuitFrames = 3000;
 constexpr int kDayendFrames = 12000;
+// The menus take some 1800 frames, the first day's steps the rest.
+constexpr int kDayOneFrames = 6000;
 
 PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
     PlayOptions options;
@@ -117,5 +120,44 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
     // The landing takes the area the map's cursor stands on: the second,
     // which the day opened.
     EXPECT_EQ(missing_beyond(run.disc_log, second_area_lacks()), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+// The day-1 autopilot from the real start: the input script takes the title,
+// the Captains screen, the file select (making the save file on an empty card
+// folder) and New Game; from the first play frame the autopilot plays the
+// first day by player 1's pad. A short day keeps the run within its frames.
+TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    writeFile(inst / "zibbet_settings.conf", std::string("dayLength = 1\n"));
+    PlayOptions options = autopilotRun(
+        kDayOneFrames,
+        {{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}, {"BRIMWATER_STORY_TEST_NEXTDAY", "1"}});
+    options.env.erase("BRIMWATER_BOOT");
+    options.padScript = new_game_menu::script();
+    const GameRun run = play(tmp, inst, "autopilot-day-one", options);
+    const std::string& out = run.result.out;
+    keep_text(out, "autopilot_day_one_log");
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "day-1 autopilot on"),
+              "[story test] day-1 autopilot on (every cutscene skipped with Start; the switch by the game's Y)\n");
+    // The first step finds the disc's wild reds on the new file's first
+    // landing and takes the captain to them; the second fells the Dwarf
+    // Spottle.
+    const std::vector<std::string> steps = {
+        " meet the red Zibbet: now (Kestor in control, day 1)\n",
+        " meet the red Zibbet: " + std::to_string(sample_day_one::kWildReds) + " wild reds round (",
+        " meet the red Zibbet: Kestor whistles: " + std::to_string(sample_day_one::kWildReds) + " wild Zibbet answer\n",
+        " the first Dwarf Spottle: Kestor and his squad go to the nearest Dwarf Spottle\n",
+        " the first Dwarf Spottle: it is felled (",
+    };
+    EXPECT_TRUE(in_order(out, steps)) << out;
+    EXPECT_EQ(lines_with(out, "no wild red Zibbet"), "") << out;
+    EXPECT_EQ(lines_with(out, "no Dwarf Spottle alive"), "") << out;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }
