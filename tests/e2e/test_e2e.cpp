@@ -1138,10 +1138,8 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     // with and the first day's wild reds; the later ones find it full.
     constexpr int kField = 100, kStoryStart = 3;
     std::string expected =
-        "rnd-debug: F5: " + std::to_string(kField - kStoryStart - sample_day_one::kWildReds) + " Zibbet born
-";
-    for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)
-";
+        "rnd-debug: F5: " + std::to_string(kField - kStoryStart - sample_day_one::kWildReds) + " Zibbet born\n";
+    for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
     EXPECT_EQ(keys, expected) << out;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
