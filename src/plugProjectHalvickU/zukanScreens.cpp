@@ -160,6 +160,13 @@ Q2DPicture* pictureOf(Q2DPane* pane) {
     return nullptr;
 }
 
+// A pane takes a rectangle of its parent's; a plain pane round its
+// picture has the picture fill it.
+void placeFilled(Q2DPane* pane, const Q2DBox& rect) {
+    pane->place(rect);
+    if (Q2DPicture* picture = pictureOf(pane); picture && picture != pane) picture->place(pane->getBox());
+}
+
 void setBookPicture(Q2DPane* pane, QUTTexture* texture) {
     Q2DPicture* picture = pictureOf(pane);
     if (picture && texture) picture->replaceTexture(texture->getHeader(), 0);
@@ -397,7 +404,8 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     zoomBackdrop = bookPane(effect, "Nbigwin", __LINE__);
     zoomBackdrop->hide();
     zoomBackdrop->setAlphaInherited(false, false);
-    // (the backdrop and its picture pop about their middles)
+    // (the backdrop and its picture grow and pop about their middles, as
+    // the frame over them)
     modelBackdrop = bookPane(main, "Pwinback", __LINE__);
     modelBackdrop->setBasePosition(kMiddleBase);
     if (Q2DPicture* backdropPicture = pictureOf(modelBackdrop)) backdropPicture->setBasePosition(kMiddleBase);
@@ -783,8 +791,8 @@ void TZukanScreens::placeCursor(TZukanBase& book) {
     }
 }
 
-// The model frame grows from its small to its large rectangle with the
-// zoom, and grows further about its middle while it pops.
+// The model frame and its backdrop grow from the small to the large
+// rectangle with the zoom, and further about their middles while they pop.
 void TZukanScreens::placeModel(TZukanBase& book) {
     const float t = book.zoom - 1.0f;
     const float s = popModel(book);
@@ -798,11 +806,10 @@ void TZukanScreens::placeModel(TZukanBase& book) {
     box.y0 = midY + (y0 - midY) * s;
     box.x1 = midX + (x1 - midX) * s;
     box.y1 = midY + (y1 - midY) * s;
-    modelSmall->place(box);
-    // (a frame round its picture has the picture fill it)
-    if (Q2DPicture* picture = pictureOf(modelSmall); picture && picture != modelSmall)
-        picture->place(modelSmall->getBox());
-    modelBackdrop->setScale(s, s);
+    // (the backdrop lies under the frame wherever it goes, so the model
+    // never shows the book's screen through it)
+    placeFilled(modelBackdrop, box);
+    placeFilled(modelSmall, box);
     modelSmall->setAlpha(book.alphas.model);
     zoomBackdrop->setVisible(book.zoom > 1.0f);
     zoomBackdrop->setScale(book.zoom / 2.0f, book.zoom / 2.0f);

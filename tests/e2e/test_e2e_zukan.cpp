@@ -124,6 +124,13 @@ double model_texture_in_frame(const Picture& p) {
                      sc::kGround);
 }
 
+// The model's backdrop in a strip 6 wide from x, down the middle of the
+// frame's height (kModelX + 3 lies between the frame's left edge and the
+// cover inside it, kModelX - 8 outside the frame).
+double model_backdrop_share(const Picture& p, double x) {
+    return box_share(p, x, zl::kModelY + 50.0, 6.0, zl::kModelHeight - 100.0, sc::kZukanModelBack);
+}
+
 // The description window's band at the top of its box.
 bool description_window_band(const Picture& p) {
     return box_share(p, zl::kWindowX + 20.0, zl::kWindowY + 20.0, zl::kWindowWidth - 40.0, 30.0, sc::kZukanWindow) >
@@ -182,10 +189,11 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const Picture& p = book->picture;
     EXPECT_GT(corner_share(p, zl::kEnemyRowPitch, zl::kEnemyCursorRow), 0.15)
         << "the cursor frame's corners at the first cell";
-    EXPECT_GT(box_share(p, zl::kModelX - 20.0, zl::kModelY - 20.0, zl::kModelWidth + 40.0, zl::kModelHeight + 40.0,
-                        sc::kZukanModelBack),
-              0.03)
-        << "the model frame's backdrop";
+    // No model shown: the backdrop behind the frame shows in the margin the
+    // cover leaves inside it, and not outside the frame where its layout
+    // put it.
+    EXPECT_GT(model_backdrop_share(p, zl::kModelX + 3.0), 0.8) << "the model frame's backdrop";
+    EXPECT_LT(model_backdrop_share(p, zl::kModelX - 8.0), 0.2) << "the backdrop kept its layout's place";
     EXPECT_GT(box_share(p, zl::kModelX + 10.0, zl::kModelY + 10.0, zl::kModelWidth - 20.0, zl::kModelHeight - 20.0,
                         sc::kZukanCover),
               0.8)

@@ -79,8 +79,8 @@ std::vector<uint8_t> listLayout(const std::vector<std::string>& ring, float pitc
 // rectangle the zoom grows it to.
 std::vector<uint8_t> mainLayout() {
     return layout({
-        flat("Pwinback", "zk_model_back.bti", kModelX - 10.0f, kModelY - 10.0f, kModelWidth + 20.0f,
-             kModelHeight + 20.0f),
+        flat("Pwinback", "zk_model_back.bti", kModelX - kBackdropOut, kModelY - kBackdropOut,
+             kModelWidth + 2.0f * kBackdropOut, kModelHeight + 2.0f * kBackdropOut),
         flat("Pmodel_s", "zk_model.bti", kModelX, kModelY, kModelWidth, kModelHeight),
         box(plain("Pmodel_l"), 40.0f, 40.0f, 560.0f, 400.0f),
         textBox("Ttekinam", kModelX, kModelY + kModelHeight + 20.0f, kModelWidth, 24.0f),
@@ -95,7 +95,8 @@ std::vector<uint8_t> mainLayout() {
 // The cover the effect screen lays over the model while it loads.
 std::vector<uint8_t> effectLayout() {
     return layout({
-        flat("Pcover", "zk_cover.bti", kModelX, kModelY, kModelWidth, kModelHeight),
+        flat("Pcover", "zk_cover.bti", kModelX + kCoverMargin, kModelY + kCoverMargin,
+             kModelWidth - 2.0f * kCoverMargin, kModelHeight - 2.0f * kCoverMargin),
         box(plain("Nbigwin"), 40.0f, 40.0f, 560.0f, 400.0f),
     });
 }

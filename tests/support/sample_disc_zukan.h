@@ -23,8 +23,12 @@ inline constexpr int kItemRows = 10, kItemCursorRow = 4;
 inline constexpr int kEnemyRows = 14, kEnemyCursorRow = 6;
 // The cursor frame's corners, 2 units out from its cell's corners.
 inline constexpr float kCorner = 16.0f;
-// The model frame (its backdrop round it) and the window's box.
+// The model frame and the window's box. The layout puts the model's
+// backdrop 10 units round the frame (the screens take it to the frame's
+// rectangle) and the cover kCoverMargin inside it, so the backdrop shows in
+// that margin until the model does.
 inline constexpr float kModelX = 330.0f, kModelY = 80.0f, kModelWidth = 260.0f, kModelHeight = 200.0f;
+inline constexpr float kBackdropOut = 10.0f, kCoverMargin = 12.0f;
 inline constexpr float kWindowX = 60.0f, kWindowY = 120.0f, kWindowWidth = 520.0f, kWindowHeight = 240.0f;
 // A cell's number: its ones digit's place in the cell (the tens right of
 // it).

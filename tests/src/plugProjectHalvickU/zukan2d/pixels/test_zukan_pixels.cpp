@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -345,6 +346,50 @@ TEST(ZukanScreensDrawn, TheModelFramePopsPastItsLargeRectangleAtFullZoom) {
     drawBook(drawn.screens, book);
     EXPECT_FALSE(frameAt(20.0f)) << "the frame back on its rectangle";
     EXPECT_TRUE(frameAt(60.0f)) << "still at full zoom";
+}
+
+// A pane's rectangle in its parent: (x0, y0, x1, y1).
+std::array<float, 4> rectOf(const Q2DPane* pane) {
+    const Q2DBox& box = pane->getBox();
+    const float x = pane->getTranslateX(), y = pane->getTranslateY();
+    return {x + box.x0, y + box.y0, x + box.x1, y + box.y1};
+}
+
+// The model's backdrop takes the frame's rectangle as the zoom grows it
+// from the small rectangle (330, 80)-(590, 280) to the large one
+// (40, 40)-(600, 440), not the place 10 units round the frame its layout
+// gives it. Before the model shows the frame is clear and the cover lies
+// inside it, so the backdrop shows in the margin inside the frame's left
+// edge and the book's backdrop just outside it (where the layout's place
+// would show the model's).
+TEST(ZukanScreensDrawn, TheModelBackdropTakesTheFramesRectangleOverTheZoom) {
+    ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    FiveFound records;
+    DrawnBook drawn(records);
+    drawn.run(20);
+    TItemZukan& book = drawn.book;
+    ASSERT_FLOAT_EQ(book.cover, 1.0f);
+    for (const float zoom : {1.0f, 1.25f, 2.0f}) {
+        const float t = zoom - 1.0f;
+        const std::array<float, 4> wanted = {330.0f - 290.0f * t, 80.0f - 40.0f * t, 590.0f + 10.0f * t,
+                                             280.0f + 160.0f * t};
+        book.zoom = zoom;
+        drawn.screens.update(book);
+        const std::array<float, 4> frame = rectOf(drawn.screens.modelSmall);
+        const std::array<float, 4> backdrop = rectOf(drawn.screens.modelBackdrop);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(frame[k], wanted[k], 0.01f) << "the frame's edge " << k << " at zoom " << zoom;
+            EXPECT_NEAR(backdrop[k], wanted[k], 0.01f) << "the backdrop's edge " << k << " at zoom " << zoom;
+        }
+        drawBook(drawn.screens, book);
+        // (the main and effect screens draw where their layouts say, unlike
+        // the tuned list screen; the window's pixels are 10 units apart)
+        const float left = wanted[0], middle = 0.5f * (wanted[1] + wanted[3]);
+        EXPECT_TRUE(zbtest::box_shows(left + 1.0f, middle - 10.0f, 11.0f, 20.0f, sc::kZukanModelBack))
+            << "inside the frame's left edge at zoom " << zoom;
+        EXPECT_TRUE(zbtest::box_shows(left - 11.0f, middle - 10.0f, 11.0f, 20.0f, sc::kZukanBackdrop))
+            << "outside the frame's left edge at zoom " << zoom;
+    }
 }
 
 // While the description window stands the entry's name is drawn again over
