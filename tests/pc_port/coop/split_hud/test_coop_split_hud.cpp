@@ -282,6 +282,9 @@ TEST(CoopSplitCountersGl, EachPairFitsTheDisplayInItsOwnPass) {
     EXPECT_EQ(eye.at(50, 220), kBlackPx) << "above three quarters of the height";
     installGame({true, true, false, 16.0f / 9.0f});
     EXPECT_FALSE(bw_coop_draw_split_counters(0, &leftEdge, &rightEdge, gfx, gfx.orthoGraph)) << "no split view";
+    installGame({false, true, true, 16.0f / 9.0f});
+    EXPECT_FALSE(bw_coop_draw_split_counters(0, &leftEdge, &rightEdge, gfx, gfx.orthoGraph)) << "outside VR";
+    EXPECT_EQ(leftEdge.draws, 2);
     bw_render_reset_for_tests();
     pc_gx_reset_screen();
 }
