@@ -24,6 +24,8 @@
 #include "pc_port/coop/coop_log.h"
 #include "pc_port/coop/coop_notes.h"
 #include "pc_port/coop/coop_session.h"
+#include "pc_port/coop/coop_split_hud.h"
+#include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/coop/coop_window.h"
 #include "pc_port/coop/coop_view.h"
 #include "pc_port/coop/coop_gloves.h"
@@ -200,6 +202,23 @@ const bool g_coopSessionCallsInstalled = [] {
     play.spectatorMode = [](std::int32_t mode) { return std::int32_t(bw_coop_spectator_mode(mode)); };
     play.refuseSwitch = bw_coop_refuse_captain_switch;
     bw_play_set_neighbours(&play);
+    return true;
+}();
+
+// The split HUDs' reads: the two-player modes' section, both captains in
+// split view, and the frame the HUD's layouts were made for.
+bool twoPlayerMode() {
+    const int mode = gameMode();
+    return mode == kGameModeBattle || mode == kGameModeChallenge2P;
+}
+bool splitCaptains() { return rules_coop_two_captains() && rules_coop_split(); }
+float renderFrameAspect() {
+    const pc_render_mode* mode = System::getRenderMode();
+    return mode && mode->efb_height ? float(mode->fb_width) / float(mode->efb_height) : 0.0f;
+}
+
+const bool g_splitHudCallsInstalled = [] {
+    bw_coop_set_split_hud_calls({bw_play_vr_on, twoPlayerMode, splitCaptains, renderFrameAspect});
     return true;
 }();
 

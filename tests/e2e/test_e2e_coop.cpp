@@ -82,6 +82,9 @@ double wemmet_walked(const std::string& out) {
 // A note card: its dark slate panel (darker in the headset's light) and the
 // gold stripe along its top.
 bool note_panel(const Px& c) { return near(c, {25, 31, 38}, 12); }
+// The captain's gauge of the sample disc's HUD: its orange and its dark
+// frame.
+bool gauge_colour(const Px& c) { return near(c, {250, 120, 40}, 20) || near(c, {30, 30, 90}, 12); }
 bool note_gold(const Px& c) { return c[0] > 150 && c[1] > 110 && c[2] < 110 && c[0] > c[2] + 60; }
 
 // The share of a box given in fractions of the picture that passes a test.
@@ -166,6 +169,10 @@ TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureSh
     EXPECT_LT(gold, d.height / 10) << "the stripe is the card's top";
     EXPECT_GT(panel, gold) << "no dark panel under the stripe";
     EXPECT_GT(share_in_fractions(d, 0.4, 0.12, 0.6, 0.2, note_panel), 0.5) << "the panel across the middle";
+    // Player 2's gauge: his counter pair fitted to the window with the
+    // frame's 4:3 shape, from the window's left edge, at its lower left
+    // (still sliding in at the capture: only part of the corner is its).
+    EXPECT_GT(share_in_fractions(d, 0.005, 0.83, 0.05, 0.93, gauge_colour), 0.15) << "player 2's gauge";
 
     // The eye capture: the headset's note stands before the eyes, where the
     // card's place puts it.
