@@ -381,12 +381,29 @@ inline PlayOptions headset_area_boot(const fs::path& script, const fs::path& cap
     return options;
 }
 
+// Files a run lays over its installation's assets, each written beside its
+// place and moved over it (the installation's files may be links to the
+// shared one's): what only that run's story should see.
+inline void lay_over_assets(const fs::path& inst, const std::vector<SampleDiscFile>& files) {
+    const fs::path assets = inst / "assets";
+    for (const SampleDiscFile& f : files) {
+        const fs::path file = assets / f.path, temp = assets / (f.path + ".partial");
+        fs::create_directories(file.parent_path());
+        {
+            std::ofstream o(temp, std::ios::binary);
+            o.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+        }
+        fs::rename(temp, file);
+    }
+}
+
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
+    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
     {"user/Tervane/bridge/l_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/s_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/slope_u/arc.szs", "no bridge on the course"},

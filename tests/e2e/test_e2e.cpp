@@ -28,7 +28,6 @@
 #include "tests/support/message_files.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_contena.h"
-#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_hiscore.h"
 #include "tests/support/sample_disc_memory_card.h"
@@ -980,15 +979,7 @@ void lay_randomizer_layout(const fs::path& inst) {
         fs::create_directories((assets / to).parent_path());
         fs::copy(assets / from, assets / to, fs::copy_options::recursive);
     }
-    for (const SampleDiscFile& f : sample_randomizer_layout()) {
-        const fs::path file = assets / f.path, temp = assets / (f.path + ".partial");
-        fs::create_directories(file.parent_path());
-        {
-            std::ofstream o(temp, std::ios::binary);
-            o.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
-        }
-        fs::rename(temp, file);
-    }
+    lay_over_assets(inst, sample_randomizer_layout());
 }
 
 // The randomizer's settings page from Start: down round to Enemies, one step
@@ -1135,10 +1126,8 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     const std::string keys = lines_with(out, "rnd-debug: ");
     keep_text(keys, "rnd_keys_log");
     // The first press fills the field beside the three the story starts
-    // with and the first day's wild reds; the later ones find it full.
-    constexpr int kField = 100, kStoryStart = 3;
-    std::string expected =
-        "rnd-debug: F5: " + std::to_string(kField - kStoryStart - sample_day_one::kWildReds) + " Zibbet born\n";
+    // with; the later ones find it full.
+    std::string expected = "rnd-debug: F5: 97 Zibbet born\n";
     for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
     EXPECT_EQ(keys, expected) << out;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})

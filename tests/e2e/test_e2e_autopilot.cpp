@@ -133,6 +133,10 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     writeFile(inst / "zibbet_settings.conf", std::string("dayLength = 1\n"));
+    // The first day's wild reds are this run's alone: on the shared disc they
+    // would stand in every test boot of the first area that boots no red
+    // Onion, and their idling draws on the game's one random sequence.
+    lay_over_assets(inst, sample_day_one_files());
     PlayOptions options = autopilotRun(
         kDayOneFrames,
         {{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}, {"BRIMWATER_STORY_TEST_NEXTDAY", "1"}});

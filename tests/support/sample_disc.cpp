@@ -51,7 +51,6 @@
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/sample_disc_zukan.h"
-#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
@@ -706,7 +705,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_result_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_banner_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_world_map_files()) files.push_back(std::move(f));
-    for (SampleDiscFile& f : sample_day_one_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
