@@ -4,8 +4,11 @@
 // to player 2; the script walks Wemmet and asks for a desktop capture, which
 // shows the monitor's note at the window's top; an eye capture of the
 // headset script shows the headset's note before the eyes.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_smenu.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -100,28 +104,92 @@ double share_in_fractions(const Picture& p, double left, double top, double righ
 constexpr double kEyeNoteX = 0.5 * 1.39 / (1.39 + 1.24);
 const double kEyeNoteY = (std::tan(std::atan(0.32 / 1.4) - 8.0 * M_PI / 180.0) + 1.47) / 2.94;
 
-class SampleDiscHeadsetCoop : public TempDirTest {};
+// The headset script of the pause run: into play as above, until the test
+// squad has come and play goes on (the menu opens only then), then the
+// walking hand's menu button tapped (the game's Start) opens the pause menu
+// on its map page; the eyes are captured once the page stands. A tap across
+// a frame drawn slower than the hands' gap is not taken, so on a crowded
+// machine the first may be lost: the tap and capture go three times.
+constexpr int kPauseTries = 3;
+std::string pause_script() {
+    std::string s = "at 0\n" + std::string(kHandsIdle) + "head 0 1.65 0 0 0 0\nsync world 900\n";
+    s += "at 0.01\nframes 30\nat 0.02\nsync world 900\nat 0.03\nframes 90\n";
+    double t = 0.04;
+    const auto step = [&](const std::string& line) {
+        char at[24];
+        std::snprintf(at, sizeof at, "at %.2f\n", t);
+        s += at + line + "\n";
+        t += 0.01;
+    };
+    for (int i = 1; i <= kPauseTries; ++i) {
+        for (const char* line : {"left menu 1", "frames 3", "left menu 0", "frames 45"}) step(line);
+        step("capture coop_pause_" + std::to_string(i));
+    }
+    step("frames 2");
+    step("quit");
+    return s;
+}
+
+// The map page's two pictures of one colour (a little changed by the
+// headset's screen).
+bool map_button_colour(const Px& c) { return c[0] > 170 && c[1] < 80 && c[2] > 150 && std::abs(c[0] - c[2]) < 60; }
+// The stick chip's art: its dark cap ring and disc, darker than the page.
+bool chip_dark(const Px& c) { return c[0] < 45 && c[1] < 50 && c[2] < 65; }
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
+
+// The box round every pixel inside `within` that passes.
+template <class Test>
+Box box_of(const Picture& p, const Box& within, Test test) {
+    Box b;
+    for (int y = std::max(within.y0, 0); y <= std::min(within.y1, p.height - 1); ++y)
+        for (int x = std::max(within.x0, 0); x <= std::min(within.x1, p.width - 1); ++x)
+            if (test(p.at(x, y))) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+class SampleDiscHeadsetCoop : public TempDirTest {
+protected:
+    fs::path inst, captures;
+
+    // The sample disc installed with these settings, played by the headset
+    // area boot in co-op with player 2 on the test pad's script; the eye
+    // captures go to their folder.
+    GameRun play_coop(const std::string& settings, const std::string& headset, const std::string& p2Script,
+                      const char* name, const std::map<std::string, std::string>& env = {}) {
+        inst = tmp / "games/Project Brimwater 2";
+        captures = tmp / "captures";
+        const ChildResult installed = install_sample_disc(tmp, inst);
+        EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+        writeFile(inst / "zibbet_settings.conf", settings);
+        const fs::path script = tmp / "headset.txt", p2 = tmp / "p2.txt";
+        writeFile(script, headset);
+        writeFile(p2, p2Script);
+        fs::create_directories(captures);
+        PlayOptions options = headset_area_boot(script, captures, kCoopRunFrames);
+        options.env.insert({{"BRIMWATER_COOP_TEST", "1"},
+                            {"BRIMWATER_COOP_LOG", "1"},
+                            {"BRIMWATER_COOP_P2_SCRIPT", p2.string()},
+                            // The software rasteriser makes every headset frame late, which
+                            // would turn player 2's view off before the capture.
+                            {"BRIMWATER_COOP_TEST_RATE", "full"}});
+        options.env.insert(env.begin(), env.end());
+        return play(tmp, inst, name, options);
+    }
+};
 
 } // namespace
 
 TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureShowsTheMonitorsNote) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const fs::path inst = tmp / "games/Project Brimwater 2";
-    const ChildResult installed = install_sample_disc(tmp, inst);
-    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.5\n");
-    const fs::path script = tmp / "headset.txt", p2 = tmp / "p2.txt", captures = tmp / "captures";
-    writeFile(script, headset_script());
-    writeFile(p2, kPlayerTwoScript);
-    fs::create_directories(captures);
-    PlayOptions options = headset_area_boot(script, captures, kCoopRunFrames);
-    options.env.insert({{"BRIMWATER_COOP_TEST", "1"},
-                        {"BRIMWATER_COOP_LOG", "1"},
-                        {"BRIMWATER_COOP_P2_SCRIPT", p2.string()},
-                        // The software rasteriser makes every headset frame late, which
-                        // would turn player 2's view off before the capture.
-                        {"BRIMWATER_COOP_TEST_RATE", "full"}});
-    const GameRun run = play(tmp, inst, "headset_coop", options);
+    const GameRun run = play_coop("vr_supersample = 0.5\n", headset_script(), kPlayerTwoScript, "headset_coop");
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
@@ -183,4 +251,59 @@ TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureSh
                                  note_panel),
               0.4)
         << kEyeNoteX << " " << kEyeNoteY;
+}
+
+// The pause menu's map page in the headset, in a co-op stage: of its two
+// pictures of one colour, the page's own mark shows as it is and the
+// console stick's picture beside it is a chip of the control that plays the
+// stick.
+TEST_F(SampleDiscHeadsetCoop, ThePauseMenuInTheHeadsetShowsAChipWhereTheConsoleStickWas) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    using namespace smenu_layout;
+    // No controls card: shown at the first play, it would take the menu
+    // button's tap. Small eyes: a frame drawn slower than the hands' gap
+    // would drop the tap.
+    const GameRun run =
+        play_coop("vr_supersample = 0.5\nvr_controlsCard = 0\n", pause_script(),
+                  "# player 2 stands by\nat 0.1\nstick 0 0\n", "headset_coop_pause", {{"BRIMWATER_TEST_Q2D_LOG", "1"}});
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    EXPECT_NE(out.find("[VR coop] the game paused: the menu is player 1's (the headset)\n"), std::string::npos)
+        << lines_with(out, "[VR coop]");
+    EXPECT_NE(out.find("[Q2D] picture \"s_menu_3d_stick.bti\""), std::string::npos) << lines_with(out, "[Q2D]");
+    EXPECT_NE(out.find("[VR] screen button: a chip "), std::string::npos) << lines_with(out, "[Q2D]");
+
+    // The first capture that shows the page (a later tap may have closed it).
+    Shot eyes;
+    Box page;
+    for (int i = 1; i <= kPauseTries && page.width() <= 40; ++i) {
+        ASSERT_TRUE(readPpm(captures / ("coop_pause_" + std::to_string(i) + ".ppm"), eyes.picture))
+            << lines_with(out, "[VR] capture");
+        // The menu's screen: the box of its page's plate in eye 0 (the
+        // capture's left half), the world's own colours outside it.
+        const Box eye0{0, 0, eyes.picture.width / 2 - 1, eyes.picture.height - 1};
+        page = box_of(eyes.picture, eye0, [](const Px& c) { return near(c, kMapPageColour, 20); });
+    }
+    keep_png(eyes, "headset_coop_pause");
+    const Picture& p = eyes.picture;
+    ASSERT_GT(page.width(), 40) << "no map page in the eye";
+    // Only the mark keeps the colour: its box is one square, not the two
+    // pictures' row.
+    const Box mark = box_of(p, page, map_button_colour);
+    ASSERT_GE(mark.x1, 0) << "no mark on the map page";
+    EXPECT_GE(mark.height(), 4) << mark.x0 << "," << mark.y0 << " " << mark.width() << "x" << mark.height();
+    EXPECT_LT(mark.width(), mark.height() * 3 / 2) << "the console stick's picture shows beside the mark";
+    // The stick's place: as far right of the mark as the layout puts it.
+    const double scale = double(mark.width()) / kMapButtonSide;
+    // Its inner part only: the page's edge and the filtered rim stay out.
+    const int inset = mark.width() / 6;
+    const int stickX0 = mark.x0 + int((kMapStickX - kMapMarkX) * scale) + inset;
+    const int stickX1 = stickX0 + mark.width() - 2 * inset;
+    const int stickY0 = mark.y0 + inset, stickY1 = mark.y1 - inset;
+    EXPECT_LT(share_in(p, stickX0, stickY0, stickX1, stickY1, map_button_colour), 0.02)
+        << "the console picture where the chip belongs at " << stickX0 << "," << stickY0;
+    EXPECT_GT(share_in(p, stickX0, stickY0, stickX1, stickY1, chip_dark), 0.05) << "no chip's art where the stick was";
 }

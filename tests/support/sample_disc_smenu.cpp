@@ -206,6 +206,13 @@ std::vector<uint8_t> mapLayout() {
             w.block(smenuPicture(std::string(prefix) + ends[i], kPlateX + 470 - 16.0f * i, y, 14, 20));
         y += 24.0f;
     }
+    // Beside the window, two pictures of one colour side by side: a mark of
+    // the page's own and the console's stick, which the headset draws as a
+    // chip of the control that plays the stick.
+    screen_layout::writePane(w, screen_layout::plate("Pmark", "s_menu_map_mark.bti", kMapMarkX, kMapButtonsY,
+                                                     kMapButtonSide, kMapButtonSide));
+    screen_layout::writePane(w, screen_layout::plate("Pstick", "s_menu_3d_stick.bti", kMapStickX, kMapButtonsY,
+                                                     kMapButtonSide, kMapButtonSide));
     w.mark("EXT1");
     return w.build();
 }
@@ -370,6 +377,8 @@ std::vector<uint8_t> smenu_map_rarc() {
         anim.file(std::string("s_menu_map_l") + suffix, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("s_menu_map.bti", screen_layout::solidPicture(kMapPageColour));
+    timg.file("s_menu_map_mark.bti", screen_layout::solidPicture(kMapButtonColour));
+    timg.file("s_menu_3d_stick.bti", screen_layout::solidPicture(kMapButtonColour));
     timg.file("map_kesto.bti", screen_layout::solidPicture(kCaptainMarkerColour));
     for (int d = 0; d <= 9; ++d)
         timg.file(std::to_string(d) + "_28.bti", screen_layout::solidPicture({255, uint8_t(20 * d), 90}));

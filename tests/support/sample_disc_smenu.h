@@ -35,6 +35,13 @@ inline constexpr float kMapWindowX = 120.0f;
 inline constexpr float kMapWindowY = 100.0f;
 inline constexpr float kMapWindowWidth = 300.0f;
 inline constexpr float kMapWindowHeight = 240.0f;
+// Right of the map window, left of the marks: the page's mark and the console stick's
+// picture, one colour, one size.
+inline constexpr sample_colours::Rgb kMapButtonColour = {230, 40, 200};
+inline constexpr float kMapButtonsY = 160.0f;
+inline constexpr float kMapButtonSide = 36.0f;
+inline constexpr float kMapMarkX = 428.0f;
+inline constexpr float kMapStickX = 474.0f;
 } // namespace smenu_layout
 
 std::vector<uint8_t> smenu_pause_rarc();
