@@ -43,6 +43,8 @@ struct CostWindow {
 
 struct FlatGlovesState {
     double nextPlacement[2] = {0.0, 0.0};
+    bool jointsLogged = false;
+    std::vector<CaptainJoint> joints; // kept so the once-a-run read has storage
     CostWindow cost;
     FlatGloveCalls calls{};
     FlatGloveTriangles triangles; // kept so a frame's lighting reuses its storage
@@ -53,8 +55,10 @@ void noView(FlatGloveScene*) {}
 int32_t holdsNothing(int) { return -1; }
 void drawNothing(const pcvr::Mat34&, const FlatGloveTriangles&) {}
 const char* unnamed(int) { return "the captain"; }
+bool noModel(std::vector<CaptainJoint>*) { return false; }
 
-constexpr FlatGloveCalls kDefaultCalls{noCaptain, noView, holdsNothing, drawNothing, unnamed};
+constexpr FlatGloveCalls kDefaultCalls{noCaptain, noView, holdsNothing, drawNothing, unnamed, noModel};
+constexpr size_t kJointsALine = 40;
 
 FlatGlovesState& glovesState() {
     static FlatGlovesState* s = [] {
@@ -199,6 +203,47 @@ void count_cost(double start) {
     w.start = start;
 }
 
+// A joint-log position: the point's height over the captain's feet, how far
+// ahead of him and how far across (to his right).
+struct CaptainFrameSpot {
+    float up, ahead, across;
+};
+CaptainFrameSpot in_captain_frame(const FlatGloveScene& scene, const Vec3& p) {
+    const CaptainOffset o = offset_from_feet(scene, p);
+    return {o.up, o.ahead, o.right};
+}
+
+bool has_box(const CaptainJoint& j) {
+    return j.boxMin.x <= j.boxMax.x && j.boxMin.y <= j.boxMax.y && j.boxMin.z <= j.boxMax.z;
+}
+
+// The lowest and highest spot of the box's eight corners through the joint.
+void box_extent(const FlatGloveScene& scene, const CaptainJoint& j, CaptainFrameSpot* low, CaptainFrameSpot* high) {
+    *low = {1e9f, 1e9f, 1e9f};
+    *high = {-1e9f, -1e9f, -1e9f};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 local{corner & 1 ? j.boxMax.x : j.boxMin.x, corner & 2 ? j.boxMax.y : j.boxMin.y,
+                         corner & 4 ? j.boxMax.z : j.boxMin.z};
+        const CaptainFrameSpot c = in_captain_frame(scene, eyemath::apply(j.world, local));
+        low->up = std::min(low->up, c.up), high->up = std::max(high->up, c.up);
+        low->ahead = std::min(low->ahead, c.ahead), high->ahead = std::max(high->ahead, c.ahead);
+        low->across = std::min(low->across, c.across), high->across = std::max(high->across, c.across);
+    }
+}
+
+// Once a run, where the captain's model has joints: how his model stands
+// against the proportions the gloves are placed by.
+void log_joints_once(const FlatGloveScene& scene) {
+    FlatGlovesState& s = glovesState();
+    if (s.jointsLogged || !kJoints.on()) return;
+    s.joints.clear();
+    if (!s.calls.captainJoints(&s.joints)) return;
+    s.jointsLogged = true;
+    if (s.joints.empty()) return;
+    std::fputs(bw_coop_joint_log(scene, s.calls.captainName(0), s.joints).c_str(), stdout);
+    std::fflush(stdout);
+}
+
 bool may_draw() {
     if (kNoGloves.on() || !bw_vr_active()) return false;
     return bw_vr_world_mapping()->mapped && bw_vr_frame()->head.tracked && bw_play_glove_model_ready();
@@ -299,6 +344,7 @@ void bw_coop_draw_flat_gloves() {
     FlatGloveScene scene;
     if (!s.calls.findCaptain(&scene)) return;
     const PcHostHeapScope host_heap;
+    log_joints_once(scene);
     const eyemath::WorldMap map = eyemath::world_map();
     if (!near_captain(scene, map)) return;
     s.calls.setUpView(&scene);
@@ -308,6 +354,33 @@ void bw_coop_draw_flat_gloves() {
     int drawn = 0;
     for (int hand = 0; hand < 2; ++hand) drawn += draw_hand(hand, scene, map, viewFactor, fov) ? 1 : 0;
     if (drawn) count_cost(start);
+}
+
+std::string bw_coop_joint_log(const FlatGloveScene& scene, const char* captain,
+                              const std::vector<CaptainJoint>& joints) {
+    std::string out =
+        std::string("[VR coop] joints of ") + captain + "'s model (height, ahead, across from his feet, units):";
+    char piece[192];
+    for (size_t i = 0; i < joints.size() && i < kJointsALine; ++i) {
+        const CaptainFrameSpot at = in_captain_frame(scene, pcvr::position(joints[i].world));
+        std::snprintf(piece, sizeof piece, " %s(%.1f %.1f %.1f)", joints[i].name, double(at.up), double(at.ahead),
+                      double(at.across));
+        out += piece;
+    }
+    out += "\n[VR coop] joints' geometry (height low..high, ahead low..high, across low..high):";
+    size_t boxed = 0;
+    for (const CaptainJoint& j : joints) {
+        if (boxed == kJointsALine) break;
+        if (!has_box(j)) continue;
+        ++boxed;
+        CaptainFrameSpot low, high;
+        box_extent(scene, j, &low, &high);
+        std::snprintf(piece, sizeof piece, " %s(%.1f..%.1f %.1f..%.1f %.1f..%.1f)", j.name, double(low.up),
+                      double(high.up), double(low.ahead), double(high.ahead), double(low.across), double(high.across));
+        out += piece;
+    }
+    out += "\n";
+    return out;
 }
 
 const FlatGloveCalls& bw_coop_flat_glove_calls() { return glovesState().calls; }
@@ -321,10 +394,12 @@ void bw_coop_set_flat_glove_calls(const FlatGloveCalls* calls) {
     if (calls->heldZibbi) c.heldZibbi = calls->heldZibbi;
     if (calls->drawTriangles) c.drawTriangles = calls->drawTriangles;
     if (calls->captainName) c.captainName = calls->captainName;
+    if (calls->captainJoints) c.captainJoints = calls->captainJoints;
 }
 
 void bw_coop_flat_gloves_reset_for_tests() {
     FlatGlovesState& s = glovesState();
     s.nextPlacement[0] = s.nextPlacement[1] = 0.0;
     s.cost = CostWindow{};
+    s.jointsLogged = false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc_port/vr/pcvr.h"
@@ -65,6 +66,12 @@ struct FlatGloveScene {
     pcvr::Mat34 view;        // player 2's view matrix (world to camera)
     float fovDegrees = 0.0f; // player 2's camera's vertical field of view
 };
+// One joint of the headset player's captain's model, for the joint log.
+struct CaptainJoint {
+    const char* name = "?";    // "?" where the model has no name table
+    pcvr::Mat34 world;         // the joint's world matrix
+    pcvr::Vec3 boxMin, boxMax; // its bounding box in its own frame; none where min > max
+};
 struct FlatGloveCalls {
     // The graphics object with its viewports and the captain manager exist,
     // captain 0 is alive and viewport 1 has a camera: fills the captain's part.
@@ -78,14 +85,24 @@ struct FlatGloveCalls {
     void (*drawTriangles)(const pcvr::Mat34& view, const FlatGloveTriangles& triangles);
     // The log's name of a player's captain.
     const char* (*captainName)(int player);
+    // The joints of the headset player's captain's model; false when he
+    // has no model.
+    bool (*captainJoints)(std::vector<CaptainJoint>* joints);
 };
 const FlatGloveCalls& bw_coop_flat_glove_calls();
 // Replaces the table (null entries keep their defaults); null restores them.
 void bw_coop_set_flat_glove_calls(const FlatGloveCalls* calls);
 
+// The joint log's two lines: each joint's place from the captain's feet in
+// his frame (height, ahead, across), then each boxed joint's extent; at most
+// 40 joints a line.
+std::string bw_coop_joint_log(const FlatGloveScene& scene, const char* captain,
+                              const std::vector<CaptainJoint>& joints);
+
 // Draws both gloves into player 2's view; called once a frame in pass 1 of
 // viewport 1 with the monitor target bound.
 void bw_coop_draw_flat_gloves();
 
-// The log timers back to their start (tests only).
+// The log timers and the joint log's once-flag back to their start (tests
+// only).
 void bw_coop_flat_gloves_reset_for_tests();

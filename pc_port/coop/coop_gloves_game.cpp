@@ -8,6 +8,10 @@
 #include "System.h"
 #include "Viewport.h"
 #include "Camera.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QUtility/QUTNameTab.h"
+#include "SysShape/Model.h"
 #include "pc_port/coop/coop_gloves.h"
 #include "pc_port/coop/coop_session.h"
 #include "pc_port/gx/gx.h"
@@ -84,6 +88,34 @@ void drawTriangles(const pcvr::Mat34& view, const FlatGloveTriangles& t) {
 
 int32_t heldZibbi(int hand) { return bw_hands_held_colour(hand); }
 
+// Captain 0's model, once findCaptain has found him alive.
+SysShape::Model* captainModel() {
+    Game::NaviMgr* navis = Game::naviMgr;
+    if (!navis || !navis->objects || navis->capacity < 1 || navis->freeFlags[0] != 0) return nullptr;
+    return navis->objects[0].model;
+}
+
+bool captainJoints(std::vector<CaptainJoint>* out) {
+    SysShape::Model* model = captainModel();
+    if (!model || !model->q3dModel || !model->q3dModel->modelData) return false;
+    if (!model->joints) return true; // a model without joint data: nothing to log
+    const void* names = model->q3dModel->modelData->jointTree.jointNames;
+    const QUTNameTab table(names);
+    for (int i = 0; i < model->jointCount; ++i) {
+        SysShape::Joint& joint = model->joints[i];
+        CaptainJoint j;
+        const char* name = names ? table.getName(uint16_t(i)) : nullptr;
+        j.name = name ? name : "?";
+        const pc_mtx34& m = *joint.getWorldMatrix();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) j.world.m[r][c] = m[r][c];
+        j.boxMin = {joint.boundsMin.x, joint.boundsMin.y, joint.boundsMin.z};
+        j.boxMax = {joint.boundsMax.x, joint.boundsMax.y, joint.boundsMax.z};
+        out->push_back(j);
+    }
+    return true;
+}
+
 const bool g_flatGloveCallsInstalled = [] {
     FlatGloveCalls c = bw_coop_flat_glove_calls();
     c.findCaptain = findCaptain;
@@ -91,6 +123,7 @@ const bool g_flatGloveCallsInstalled = [] {
     c.heldZibbi = heldZibbi;
     c.drawTriangles = drawTriangles;
     c.captainName = bw_coop_captain_name;
+    c.captainJoints = captainJoints;
     bw_coop_set_flat_glove_calls(&c);
     return true;
 }();

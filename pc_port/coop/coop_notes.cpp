@@ -11,6 +11,7 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/coop/coop_log.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_cards/bitmap_font.h"
 #include "pc_port/vr_view/note_quad.h"
 
@@ -84,6 +85,10 @@ int slotOf(CoopNoteWhere where) { return where == CoopNoteWhere::headset ? 0 : 1
 double slotClock(int slot) {
     if (slot == 0) return bw_vr_active() ? bw_vr_frame()->time : 0.0;
     if (notes().monitorClock) return notes().monitorClock();
+    // An emulated headset that counts its time by frames times the monitor's
+    // notes too, so that a scripted run sees a note for as many frames
+    // however slowly the machine draws them.
+    if (bw_vr_active() && bw_vr_emu_counts_frames()) return bw_vr_frame()->time;
     return double(SDL_GetTicks()) / 1000.0;
 }
 

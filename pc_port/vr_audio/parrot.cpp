@@ -12,6 +12,7 @@
 #include <mutex>
 #include <random>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_frame.h"
@@ -73,25 +74,22 @@ struct ParrotFileState {
     ParrotRecorder recorder;
     ParrotHandOver handOver;
     ParrotTickState tick;
-    // Each phrase let go and why (ZIBBET_VR_PARROT_TRACE): the rules drop a
-    // phrase without a word, which leaves a run that never squeaks mute on
-    // the reason.
-    bool trace = false;
 };
+
+// Each phrase let go and why: the rules drop a phrase without a word, which
+// leaves a run that never squeaks mute on the reason.
+constexpr PcEnvSwitch kParrotTrace("ZIBBET_VR_PARROT_TRACE", PcEnvRule::FirstIsOne);
 
 ParrotFileState& parrotState() {
     static ParrotFileState* s = [] {
         PcHostHeapScope heap;
-        ParrotFileState* made = new ParrotFileState;
-        const char* trace = std::getenv("ZIBBET_VR_PARROT_TRACE");
-        made->trace = trace && trace[0] == '1';
-        return made;
+        return new ParrotFileState;
     }(); // never destroyed, as the worker may outlive exit
     return *s;
 }
 
-[[gnu::format(printf, 2, 3)]] void traceParrot(const ParrotFileState& s, const char* format, ...) {
-    if (!s.trace) return;
+[[gnu::format(printf, 1, 2)]] void traceParrot(const char* format, ...) {
+    if (!kParrotTrace.on()) return;
     std::printf("[VR audio] parrot trace: ");
     va_list args;
     va_start(args, format);
@@ -178,7 +176,7 @@ void analysePhrase(ParrotFileState& s, double m) {
     const size_t keptSamples = kept * kParrotHop;
     r.phraseLength = double(keptSamples) / 16000.0;
     if (double(keptSamples) <= kPhraseMin || loudest < 0.0001) {
-        traceParrot(s, "a phrase of %.2f s (loudest hop %.5f) is too short or too quiet", r.phraseLength, loudest);
+        traceParrot("a phrase of %.2f s (loudest hop %.5f) is too short or too quiet", r.phraseLength, loudest);
         return;
     }
     const size_t length = size_t(((std::min(r.phraseLength, 1.5) - 0.6) * m + 0.6) * 16000.0);
@@ -212,9 +210,15 @@ struct ParrotPick {
     float fromCaptain = 0.0f;
 };
 
+// The captain's place, where the world can be asked about him and his
+// neighbours.
+bool captainAt(ParrotTickState& t, float captain[3]) {
+    return t.world.captain && t.world.nearby && t.world.captain(captain);
+}
+
 bool pickCreature(ParrotTickState& t, float u, ParrotPick& pick) {
     float captain[3];
-    if (!t.world.captain || !t.world.nearby || !t.world.captain(captain)) return false;
+    if (!captainAt(t, captain)) return false;
     ParrotCreature found[kNearbyMax];
     const int n = std::min(kNearbyMax, t.world.nearby(captain[0], captain[2], 5.0f * u, found, kNearbyMax));
     std::vector<int> idle, squad;
@@ -239,7 +243,7 @@ bool pickCreature(ParrotTickState& t, float u, ParrotPick& pick) {
 // none is within 40 m), for the trace of a phrase nobody was near enough for.
 double nearestZibbet(ParrotTickState& t, float u) {
     float captain[3];
-    if (!t.world.captain || !t.world.nearby || !t.world.captain(captain)) return -1.0;
+    if (!captainAt(t, captain)) return -1.0;
     ParrotCreature found[kNearbyMax];
     const int n = std::min(kNearbyMax, t.world.nearby(captain[0], captain[2], 40.0f * u, found, kNearbyMax));
     double nearest = -1.0;
@@ -468,7 +472,7 @@ void bw_audio_parrot_hear(const float* hop, int count, bool voiced) {
     const double now = bw_audio_now();
     if (now - r.lastHear > 0.5) {
         if (r.recording)
-            traceParrot(s, "%.2f s without a hop: the %.2f s recorded are forgotten", now - r.lastHear,
+            traceParrot("%.2f s without a hop: the %.2f s recorded are forgotten", now - r.lastHear,
                         double(r.buffer.size()) / 16000.0);
         r.buffer.clear();
         r.recording = false;
@@ -537,14 +541,21 @@ void bw_audio_parrot_tick(bool on, bool place) {
     BwParrotPhrase phrase;
     if (!takePhrase(s.handOver, phrase)) return;
     if (!on || t.squeakInPlay || now < t.nextAllowed || now - phrase.time > 1.5) {
-        traceParrot(s, "a phrase dropped (on %.0f, a squeak in play %.0f, %.2f s before the next is allowed)",
-                    on ? 1.0 : 0.0, t.squeakInPlay ? 1.0 : 0.0, t.nextAllowed - now);
+        traceParrot(
+            "a phrase dropped (on %.0f, a squeak in play %.0f, %.2f s before the next is allowed, "
+            "the phrase %.2f s old)",
+            on ? 1.0 : 0.0, t.squeakInPlay ? 1.0 : 0.0, t.nextAllowed - now, now - phrase.time);
+        return;
+    }
+    float captain[3];
+    if (!captainAt(t, captain)) {
+        traceParrot("a phrase dropped: no captain to squeak near");
         return;
     }
     ParrotPick pick;
     if (!pickCreature(t, u, pick)) {
         traceParrot(
-            s, "a phrase dropped: no Zibbet within 5.0 m of the captain (the nearest %.1f m off, %.2f units a metre)",
+            "a phrase dropped: no Zibbet within 5.0 m of the captain (the nearest %.1f m off, %.2f units a metre)",
             nearestZibbet(t, u), double(u));
         return;
     }

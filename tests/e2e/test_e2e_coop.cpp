@@ -17,6 +17,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/files.h"
+#include "tests/support/glove_file_writer.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/temp_dir.h"
@@ -179,7 +180,11 @@ protected:
                             {"BRIMWATER_COOP_P2_SCRIPT", p2.string()},
                             // The software rasteriser makes every headset frame late, which
                             // would turn player 2's view off before the capture.
-                            {"BRIMWATER_COOP_TEST_RATE", "full"}});
+                            {"BRIMWATER_COOP_TEST_RATE", "full"},
+                            // The notes, the taps and the script's times then
+                            // fall on the same frames however loaded the
+                            // machine is.
+                            {"ZIBBET_VR_EMU_FRAME_CLOCK", "1"}});
         options.env.insert(env.begin(), env.end());
         return play(tmp, inst, name, options);
     }
@@ -189,7 +194,13 @@ protected:
 
 TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureShowsTheMonitorsNote) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const GameRun run = play_coop("vr_supersample = 0.5\n", headset_script(), kPlayerTwoScript, "headset_coop");
+    // The download holds no glove model yet: the run gives the game one, so
+    // that the headset player's gloves stand on Kestor in player 2's view.
+    const std::vector<uint8_t> gloves = zbtest::glove::write(zbtest::glove::minimal_file());
+    const fs::path gloveModel = tmp / "gloves.bin";
+    writeFile(gloveModel, gloves.data(), gloves.size());
+    const GameRun run = play_coop("vr_supersample = 0.5\n", headset_script(), kPlayerTwoScript, "headset_coop",
+                                  {{"ZIBBET_VR_GLOVE_MODEL", gloveModel.string()}, {"BRIMWATER_COOP_JOINTS", "1"}});
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
@@ -215,6 +226,18 @@ TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureSh
          })
         EXPECT_NE(coop.find(line), std::string::npos) << line << "\n" << coop;
     EXPECT_GT(wemmet_walked(out), 20.0) << lines_with(coop, "[VR coop] t=");
+
+    // The flat gloves in player 2's view: Kestor's joints logged once, then
+    // each hand's place on him every second.
+    const std::string jointLines = lines_with(coop, "[VR coop] joints");
+    EXPECT_EQ(count_of(jointLines, "[VR coop] joints of Kestor's model (height, ahead, across from his feet, units): "),
+              1u)
+        << coop;
+    EXPECT_EQ(count_of(jointLines, "[VR coop] joints' geometry (height low..high, ahead low..high, across low..high):"),
+              1u)
+        << coop;
+    EXPECT_GE(count_of(coop, "[VR coop] flat gloves: left hand at right "), 1u) << coop;
+    EXPECT_GE(count_of(coop, "[VR coop] flat gloves: right hand at right "), 1u) << coop;
 
     // The desktop capture: the window as it was (not halved at this width),
     // with the monitor's note at its top: the gold stripe, then the dark

@@ -682,13 +682,25 @@ TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithThe
     EXPECT_GT(differing(five.on.picture, five.off.picture, palmBox, Where::Inside), kMovedShare)
         << box_text(palmBox) << "\n"
         << fives;
-    const double bodyOn = body_share(five.on.picture, palmBox, colour),
-                 bodyOff = body_share(five.off.picture, palmBox, colour);
-    std::printf("high five: the %s body %.4f of the box about the palm, %.4f with the quirks off\n", slapper, bodyOn,
-                bodyOff);
-    // The slapper's colour shows there. The run without the quirks is no
-    // measure of it: another Zibbi of that colour may stand about in the box
-    // there (seen: 0.029 of it red while the slapper's run showed 0.0035).
+    // The slapper's colour shows there, in the captures from the leap's
+    // start to the slap: on a loaded machine the frames fall so that the
+    // first of them may catch the Zibbi only setting off at the box's edge
+    // (seen: 0.0012 of the box), the next ones in the air over the palm. The
+    // run without the quirks is no measure of it: another Zibbi of that
+    // colour may stand about in the box there (seen: 0.029 of it red while
+    // the slapper's run showed 0.0035).
+    const int lastShot = std::min(five_captures_before(out, slapped), kFiveCaptures - 1);
+    double bodyOn = 0.0;
+    for (int at = shot; at <= lastShot; ++at) {
+        CapturePair pair;
+        ASSERT_TRUE(
+            read_both(tmp, "headset-squad", "five_" + std::to_string(at), "headset_five_" + std::to_string(at), pair));
+        const double withQuirks = body_share(pair.on.picture, palmBox, colour),
+                     without = body_share(pair.off.picture, palmBox, colour);
+        std::printf("high five: capture %d: the %s body %.4f of the box about the palm, %.4f with the quirks off\n", at,
+                    slapper, withQuirks, without);
+        bodyOn = std::max(bodyOn, withQuirks);
+    }
     constexpr double kSlapperShows = 0.002;
     EXPECT_GT(bodyOn, kSlapperShows) << box_text(palmBox) << "\n" << fives;
 }

@@ -152,7 +152,7 @@ protected:
         // The camera 50 units behind the captain, looking along +z.
         g_game.view.m[0][3] = -100.0f;
         g_game.view.m[2][3] = -150.0f;
-        const FlatGloveCalls calls{fakeCaptain, fakeView, fakeHeld, fakeDraw, fakeName};
+        const FlatGloveCalls calls{fakeCaptain, fakeView, fakeHeld, fakeDraw, fakeName, nullptr};
         bw_coop_set_flat_glove_calls(&calls);
         const std::vector<uint8_t> bytes = zbtest::glove::write(zbtest::glove::minimal_file());
         const auto path = dir_.write("gloves.bin", bytes.data(), bytes.size());
@@ -280,6 +280,99 @@ TEST_F(FlatGlovesFrame, NothingIsDrawnWithoutItsPreconditions) {
     bw_vr_frame()->head.pose.m[0][3] = 1.9f;
     drawFrame();
     EXPECT_EQ(g_game.drawn.size(), 2u) << "1.9 m away is near enough";
+}
+
+// A joint at `at` in the world, its frame the world's, with a box of
+// `half` round its origin (none where half < 0).
+CaptainJoint joint_at(const char* name, const Vec3& at, float half) {
+    CaptainJoint j;
+    j.name = name;
+    j.world = pcvr::kIdentity34;
+    pcvr::set_column(j.world, 3, at);
+    j.boxMin = {-half, -half, -half};
+    j.boxMax = {half, half, half};
+    return j;
+}
+
+TEST(FlatGloveJointLog, EachJointFromTheFeetInTheCaptainsFrameThenEachBoxedJointsExtent) {
+    FlatGloveScene scene;
+    scene.feet = {100.0f, 5.0f, 200.0f};
+    scene.facing = 0.0f; // ahead +z, right -x
+    const std::vector<CaptainJoint> joints = {
+        joint_at("hip", {100.0f, 11.0f, 200.0f}, 1.0f),
+        joint_at("?", {98.0f, 15.0f, 203.0f}, -1.0f), // no box: only in the first line
+        joint_at("hand", {97.0f, 12.0f, 201.5f}, 0.5f),
+    };
+    EXPECT_EQ(bw_coop_joint_log(scene, "Kestor", joints),
+              "[VR coop] joints of Kestor's model (height, ahead, across from his feet, units):"
+              " hip(6.0 0.0 0.0) ?(10.0 3.0 2.0) hand(7.0 1.5 3.0)\n"
+              "[VR coop] joints' geometry (height low..high, ahead low..high, across low..high):"
+              " hip(5.0..7.0 -1.0..1.0 -1.0..1.0) hand(6.5..7.5 1.0..2.0 2.5..3.5)\n");
+
+    // A quarter turn: the captain faces +x, his right is +z.
+    scene.facing = 1.5707964f;
+    const std::string turned = bw_coop_joint_log(scene, "Kestor", {joint_at("hand", {104.0f, 5.0f, 202.0f}, -1.0f)});
+    EXPECT_NE(turned.find(" hand(0.0 4.0 2.0)\n"), std::string::npos) << turned;
+
+    // Forty joints a line at most.
+    std::vector<CaptainJoint> many(45, joint_at("j", {100.0f, 5.0f, 200.0f}, 1.0f));
+    const std::string capped = bw_coop_joint_log(scene, "Kestor", many);
+    const size_t firstLineEnd = capped.find('\n');
+    size_t perLine[2] = {0, 0};
+    for (size_t at = capped.find(" j("); at != std::string::npos; at = capped.find(" j(", at + 1))
+        ++perLine[at > firstLineEnd ? 1 : 0];
+    EXPECT_EQ(perLine[0], 40u);
+    EXPECT_EQ(perLine[1], 40u);
+}
+
+std::vector<CaptainJoint> g_joints;
+bool g_hasModel = true;
+int g_jointReads = 0;
+bool fakeJoints(std::vector<CaptainJoint>* out) {
+    ++g_jointReads;
+    if (!g_hasModel) return false;
+    *out = g_joints;
+    return true;
+}
+
+// The switch is read once a run: this suite has it from its first frame (CTest
+// runs each suite in a process of its own).
+class FlatGloveJointFrames : public FlatGlovesFrame {
+protected:
+    void SetUp() override {
+        FlatGlovesFrame::SetUp();
+        const FlatGloveCalls calls{fakeCaptain, fakeView, fakeHeld, fakeDraw, fakeName, fakeJoints};
+        bw_coop_set_flat_glove_calls(&calls);
+        g_joints = {joint_at("hip", {100.0f, 6.0f, 200.0f}, 1.0f)};
+        g_hasModel = true;
+        g_jointReads = 0;
+    }
+    const zbtest::ScopedEnv joints_{"BRIMWATER_COOP_JOINTS", "1"};
+    static size_t count(const std::string& log, const char* what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(FlatGloveJointFrames, TheJointLogComesOnceARun) {
+    g_hasModel = false;
+    EXPECT_EQ(count(drawFrame(), "joints of"), 0u) << "no model yet: asked again later";
+    g_hasModel = true;
+    const std::string first = drawFrame();
+    EXPECT_EQ(count(first, "[VR coop] joints of Kestor's model"), 1u) << first;
+    EXPECT_EQ(count(first, "[VR coop] joints' geometry"), 1u) << first;
+    EXPECT_EQ(count(first, " hip(6.0 0.0 0.0)"), 1u) << first;
+    EXPECT_EQ(count(drawFrame(), "joints of"), 0u) << "never again";
+    EXPECT_EQ(g_jointReads, 2);
+    EXPECT_EQ(g_game.drawn.size(), 6u) << "the gloves are drawn on every frame all the same";
+
+    // A model without joint data sets the flag too, and logs nothing.
+    bw_coop_flat_gloves_reset_for_tests();
+    g_joints.clear();
+    EXPECT_EQ(count(drawFrame(), "joints"), 0u);
+    g_joints = {joint_at("hip", {100.0f, 6.0f, 200.0f}, 1.0f)};
+    EXPECT_EQ(count(drawFrame(), "joints"), 0u);
 }
 
 } // namespace flat_gloves_test
