@@ -299,7 +299,9 @@ public:
     // generators make Zibbis only while it is set.
     std::uint8_t mFieldZibbiFlag = 0;
     std::uint8_t mClearFlags = 0;
-    // The ship's flags: bit 0 the golden ship, bit 2 the wemsy delivered.
+    // The ship's flags: bit 0 the golden ship, bit 2 the wemsy delivered
+    // (the second captain's rescue).
+    static constexpr std::uint8_t kShipWemsyDelivered = 4;
     std::uint8_t mShipFlags = 0;
     std::uint8_t mDemoBytes[kDemoFlags / 8 + 1] = {};
     BitFlagArray mDemoFlags;

@@ -1,8 +1,11 @@
 // The story state presets: BRIMWATER_STORY_STATE rewrites a test boot's fresh
 // save so that the story stands just before one of its late milestones.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Game/AIConstants.h"
+#include "Game/EnemyInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
@@ -133,6 +136,47 @@ void applyBootHoard(Game::PlayData& play) {
         "[story state] BRIMWATER_BOOT_HOARD: every item and every treasure but the last collected and seen\n");
 }
 
+// BRIMWATER_BOOT_MET: the creatures named (the enemy table's names, any
+// case, split by commas) met, each with one defeat at least, so that the
+// creature book lists them on a boot that never meets them. Only what the
+// book reads changes: a kind that comes out at sunset and stands on the
+// boot's course would also come out at its day's end, so a test names
+// kinds that do not.
+constexpr int kDefeatsOfAMetCreature = 1;
+
+void markCreatureMet(Game::PlayData& play, const std::string& name) {
+    const int kind = Game::EnemyInfoFunc::getEnemyID(name.c_str(), Game::kEnemyInfoAny);
+    Game::TekiStat::Info* info = kind >= 0 ? play.mTekiStatMgr.getTekiInfo(kind) : nullptr;
+    if (!info) {
+        test_boot_log("[story state] BRIMWATER_BOOT_MET: no creature named \"%s\" - none\n", name.c_str());
+        return;
+    }
+    info->flags |= Game::TekiStat::Info::kMet;
+    info->defeated = std::max(info->defeated, kDefeatsOfAMetCreature);
+    test_boot_log("[story state] BRIMWATER_BOOT_MET: %s (kind %d) met, with a defeat at least\n", name.c_str(), kind);
+}
+
+void applyBootMet(Game::PlayData& play) {
+    const char* value = test_boot_env_text("BRIMWATER_BOOT_MET");
+    if (!value) return;
+    const std::string names(value);
+    for (std::size_t from = 0; from <= names.size();) {
+        const std::size_t comma = std::min(names.find(',', from), names.size());
+        if (comma > from) markCreatureMet(play, names.substr(from, comma - from));
+        from = comma + 1;
+    }
+}
+
+// BRIMWATER_BOOT_RESCUED: the ship's record holds the second captain's
+// delivery (the creature book's second pages open); the story's flags stay
+// as the boot has them.
+void applyBootRescued(Game::PlayData& play) {
+    const char* value = test_boot_env_text("BRIMWATER_BOOT_RESCUED");
+    if (!value || value[0] == '0') return;
+    play.mShipFlags |= Game::PlayData::kShipWemsyDelivered;
+    test_boot_log("[story state] BRIMWATER_BOOT_RESCUED: the second captain's delivery on the ship's record\n");
+}
+
 } // namespace
 
 int storytest_state_preset() {
@@ -147,6 +191,8 @@ void storytest_apply_state_preset() {
     if (!Game::PlayData::hasGlobal()) return;
     Game::PlayData& play = Game::playData();
     applyBootHoard(play);
+    applyBootMet(play);
+    applyBootRescued(play);
     const int preset = storytest_state_preset();
     if (preset == kNoPreset) return;
     g_story.presetApplied = true;

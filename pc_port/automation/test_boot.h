@@ -15,8 +15,9 @@ bool test_boot_squad_asked();
 int test_boot_squad_size();
 
 // Rewrites the fresh game's save to the story state preset (nothing without
-// one or without play data), and collects the hoard when BRIMWATER_BOOT_HOARD
-// asks for it. The presets call it once, between their course and
+// one or without play data), and collects the hoard, marks creatures met and
+// records the second captain's delivery when BRIMWATER_BOOT_HOARD,
+// BRIMWATER_BOOT_MET and BRIMWATER_BOOT_RESCUED ask for them. The presets call it once, between their course and
 // story-flag steps.
 void storytest_apply_state_preset();
 // Set when a story state preset was applied to the play data.

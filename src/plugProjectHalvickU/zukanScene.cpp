@@ -38,7 +38,9 @@ class PlayZukanRecords final : public ZukanRecords {
 public:
     bool debtRepaid() override { return (Game::playData().mClearFlags & Game::PlayData::kDebtRepaid) != 0; }
     // The ship's record of the rescued second captain's delivery.
-    bool secondCaptainRescued() override { return (Game::playData().mShipFlags & kSecondCaptainDelivered) != 0; }
+    bool secondCaptainRescued() override {
+        return (Game::playData().mShipFlags & Game::PlayData::kShipWemsyDelivered) != 0;
+    }
     int treasureCount() override { return lists() ? lists()->getDictionaryNum() : 0; }
     bool treasureGot(int number) override {
         const Game::PelletConfig* config = configOf(number);
@@ -73,7 +75,6 @@ public:
     }
 
 private:
-    static constexpr std::uint8_t kSecondCaptainDelivered = 4;
     static Game::PelletList::Mgr* lists() { return Game::PelletList::mgr; }
     static const Game::PelletConfig* configOf(int number) {
         if (!lists() || number < 0 || number >= lists()->getDictionaryNum()) return nullptr;

@@ -9,7 +9,7 @@
 // R closes it, and the stick held down slides the list between its rows
 // until it is let go; A zooms the model frame, which pops as it reaches its
 // full size. And after a day's end in the first area: the map that
-// follows the results opens both books.
+// follows the results opens both books, each on what the boot holds.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -21,6 +21,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/result_texture_archive.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_world_map.h"
 #include "tests/support/sample_disc_zukan.h"
@@ -297,53 +298,77 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
 
 namespace {
 
-// The first area's day ends (its boot holds the hoard but its last
-// treasure, the debt unpaid) and its pages are paged through; the world map
-// opens with the rocket flying to the area the day opened. R opens the
-// treasure book, a compact list of the found treasures; X opens the
-// selected treasure's first page (its second needs a whole category, and
-// the whole hoard would end the game) and R closes it; B and Yes return to
-// the map, and L opens the creature book, empty (no creature met that day).
+// The first area's day ends and its pages are paged through; the world map
+// opens with the rocket flying to the area the day opened. The boot holds
+// the hoard but its last treasure (the debt unpaid), a catfish met and
+// defeated once (a kind that does not come out at sunset, so the day ends
+// as it would), and the second captain's delivery; the run's own pellet
+// list has three treasures more, so that the hoard makes the first
+// category whole and leaves the eighth alone in the second. L opens the
+// creature book on the catfish, Y its second page, R closes it; B and Yes
+// return to the map, R opens the treasure book, a compact list of the
+// found treasures, and Y the first treasure's second page (its category is
+// whole).
 constexpr int kAfterDayBookAt = 3700;
 constexpr int kAfterDayWindowAt = 3950;
 constexpr int kAfterDayCloseAt = 4060;
 constexpr int kAfterDayQuitAt = 4150;
 constexpr int kAfterDayYesAt = 4230;
 constexpr int kAfterDayOtherBookAt = 4550;
-constexpr int kAfterDayFrames = 4900;
+constexpr int kAfterDayOtherWindowAt = 4800;
+constexpr int kAfterDayFrames = 4910;
+
+constexpr const char* kMetCreature = "Catfish";
+// The catfish's place in the creature book (its number is one more).
+constexpr int kCatfishNumber = 11;
 
 std::string after_day_presses() {
     const auto at = [](int frame, const char* key) { return "," + std::to_string(frame) + ":" + key; };
-    return day_end_script::page_presses() + at(kAfterDayBookAt, "R") + at(kAfterDayWindowAt, "X") +
+    return day_end_script::page_presses() + at(kAfterDayBookAt, "L") + at(kAfterDayWindowAt, "Y") +
            at(kAfterDayCloseAt, "R") + at(kAfterDayQuitAt, "B") + at(kAfterDayYesAt, "A") +
-           at(kAfterDayOtherBookAt, "L");
+           at(kAfterDayOtherBookAt, "R") + at(kAfterDayOtherWindowAt, "Y");
 }
 
 // The map's sea at the left edge, away from every area's land.
 bool map_beside_the_books(const Picture& p) { return box_share(p, 4.0, 200.0, 30.0, 60.0, sc::kWorldMapSea) > 0.8; }
 
-// An empty creature book: the cover over its model frame and its counters
-// blank.
-bool empty_creature_book(const Picture& p) {
-    const double cover = box_share(p, zl::kModelX + 10.0, zl::kModelY + 10.0, zl::kModelWidth - 20.0,
-                                   zl::kModelHeight - 20.0, sc::kZukanCover);
-    return cover > 0.8 && digit_share(p, zl::kValueX, zl::kCountersY, 0, 10) > 0.8 &&
-           digit_share(p, zl::kSecondCountX, zl::kCountersY, 0, 10) > 0.8;
+// The creature book's first cell, where a compact list puts the one
+// creature met: its frame and the creatures' stand-in picture inside.
+double first_creature_cell_share(const Picture& p, const sc::Rgb& colour) {
+    return box_share(p, zl::kListX, zl::kListY + zl::kEnemyRowPitch * float(zl::kEnemyCursorRow), zl::kCellWidth,
+                     zl::kEnemyRowPitch, colour);
+}
+bool creature_book_cell(const Picture& p) {
+    return first_creature_cell_share(p, sc::kZukanCellFrame) > 0.1 &&
+           first_creature_cell_share(p, sc::kZukanIcon) > 0.2;
+}
+
+// The catfish in the middle of the model frame, where the viewer's camera
+// looks at it: a small box as the viewer frames it, lit (so a wider
+// tolerance than the flat plates'; the ground round it is green).
+double catfish_in_frame(const Picture& p) {
+    constexpr double kHalf = 20.0;
+    constexpr int kLitTolerance = 32;
+    const double x = zl::kModelX + zl::kModelWidth / 2.0, y = zl::kModelY + zl::kModelHeight / 2.0;
+    return colour_share_in_2d_box(p, x - kHalf, y - kHalf, 2.0 * kHalf, 2.0 * kHalf, sc::kCatfish, kLitTolerance);
 }
 
 } // namespace
 
-TEST_F(SampleDiscZukan, AfterTheDaysEndROnTheMapOpensTheTreasureBookAndLTheCreatureBook) {
+TEST_F(SampleDiscZukan, AfterTheDaysEndLOnTheMapOpensTheCreatureBookAndRTheTreasureBook) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    lay_over_assets(inst, sample_zukan_whole_category_layout());
     PlayOptions options;
     options.frames = kAfterDayFrames;
     options.padScript = after_day_presses();
     options.scene = SceneSize::Small;
     options.env = day_end_script::day_end_env();
     options.env["BRIMWATER_BOOT_HOARD"] = "1";
+    options.env["BRIMWATER_BOOT_MET"] = kMetCreature;
+    options.env["BRIMWATER_BOOT_RESCUED"] = "1";
     const GameRun run = play(tmp, inst, "zukan_after_day", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -351,43 +376,72 @@ TEST_F(SampleDiscZukan, AfterTheDaysEndROnTheMapOpensTheTreasureBookAndLTheCreat
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     for (const auto& [file, why] : kZukanLacks) lacks.emplace(file, why);
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
-    EXPECT_TRUE(in_order(out, {"BRIMWATER_BOOT_HOARD", "scene 20005 is current", "cutscene s02_dayend_result ends",
-                               "world map: the rocket waits at Nwait1", "world map: action 4 on area 1",
-                               "world map: action 3 on area 1"}))
+    EXPECT_TRUE(in_order(
+        out,
+        {"BRIMWATER_BOOT_HOARD", "BRIMWATER_BOOT_MET: Catfish (kind 26) met, with a defeat at least",
+         "BRIMWATER_BOOT_RESCUED", "scene 20005 is current", "cutscene s02_dayend_result ends",
+         "world map: the rocket waits at Nwait1", "world map: action 3 on area 1", "world map: action 4 on area 1"}))
         << out;
-    EXPECT_EQ(count_of(out, "scene 10037 is current"), 1u) << out;
     EXPECT_EQ(count_of(out, "scene 10036 is current"), 1u) << out;
+    EXPECT_EQ(count_of(out, "scene 10037 is current"), 1u) << out;
 
     const std::vector<Shot> shots = read_shots(run.dumps, kAfterDayFrames, kAfterDayBookAt - 200);
     const Shot* map = last_shot_between(shots, kAfterDayBookAt - 200, kAfterDayBookAt, map_beside_the_books);
-    ASSERT_TRUE(map) << "the world map does not stand before R";
-    const Shot* book = last_shot_between(shots, kAfterDayBookAt, kAfterDayWindowAt, treasure_book_cells);
-    ASSERT_TRUE(book) << "no frame after R shows the treasure book's cells";
-    keep_png(*book, "zukan_after_day_treasure_book");
-    const Picture& p = book->picture;
-    EXPECT_GT(corner_share(p, zl::kItemRowPitch, zl::kItemCursorRow), 0.15) << "the cursor frame at its cell";
-    EXPECT_GT(box_share(p, zl::kListX, zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow), 3.0 * zl::kCellPitch,
-                        zl::kItemRowPitch, sc::kResultFallback),
-              0.15)
-        << "the found treasures' pictures in their cells";
-    EXPECT_GT(model_texture_in_frame(p), 0.8) << "the viewer's model texture in the model frame";
-    EXPECT_FALSE(description_window_band(p)) << "the window waits for X";
+    ASSERT_TRUE(map) << "the world map does not stand before L";
 
+    // L: the creature book, its one cell the catfish's, the cursor frame
+    // round it, the viewer's model texture in the model frame with the
+    // catfish on its ground, and its counters: number 11, a carcass value
+    // of 0 (the disc lists no carcass), no Zibbi lost, one defeat.
+    const Shot* book = last_shot_between(shots, kAfterDayBookAt, kAfterDayWindowAt, creature_book_cell);
+    ASSERT_TRUE(book) << "no frame after L shows the catfish's cell";
+    keep_png(*book, "zukan_after_day_creature_book");
+    const Picture& p = book->picture;
+    EXPECT_GT(corner_share(p, zl::kEnemyRowPitch, zl::kEnemyCursorRow), 0.15) << "the cursor frame at its cell";
+    EXPECT_GT(model_texture_in_frame(p), 0.6) << "the viewer's model texture in the model frame";
+    EXPECT_GT(catfish_in_frame(p), 0.03) << "the catfish in the model frame";
+    EXPECT_LT(model_backdrop_share(p, zl::kModelX - 8.0), 0.2) << "the backdrop kept its layout's place";
+    EXPECT_GT(digit_share(p, zl::kNumberX, zl::kCountersY, 0, kCatfishNumber % 10), 0.8) << "the number's ones";
+    EXPECT_GT(digit_share(p, zl::kNumberX, zl::kCountersY, 1, kCatfishNumber / 10), 0.8) << "the number's tens";
+    EXPECT_GT(digit_share(p, zl::kValueX, zl::kCountersY, 0, 0), 0.8) << "the carcass value";
+    EXPECT_GT(digit_share(p, zl::kValueX, zl::kCountersY + zl::kCounterRowPitch, 0, 0), 0.8) << "the Zibbis lost";
+    EXPECT_GT(digit_share(p, zl::kSecondCountX, zl::kCountersY, 0, 1), 0.8) << "the defeats";
+    EXPECT_FALSE(description_window_band(p)) << "the window waits for Y";
+
+    // Y: the window drops over the list on the catfish's second page (the
+    // second captain is back); R closes it.
     const Shot* window = last_shot_between(shots, kAfterDayWindowAt, kAfterDayCloseAt, description_window_band);
-    ASSERT_TRUE(window) << "no frame after X shows the description window";
-    keep_png(*window, "zukan_after_day_window");
+    ASSERT_TRUE(window) << "no frame after Y shows the description window";
+    keep_png(*window, "zukan_after_day_creature_window");
     EXPECT_FALSE(last_shot_between(shots, kAfterDayCloseAt + 60, kAfterDayQuitAt, description_window_band))
         << "R did not close the window";
 
+    // B and Yes: the map again.
     const Shot* quit = last_shot_between(shots, kAfterDayQuitAt, kAfterDayYesAt, quit_window);
     ASSERT_TRUE(quit) << "no frame after B shows the quit window";
     const Shot* back = last_shot_between(shots, kAfterDayYesAt + 60, kAfterDayOtherBookAt, map_beside_the_books);
     ASSERT_TRUE(back) << "Yes did not bring the map back";
     keep_png(*back, "zukan_after_day_map");
-    EXPECT_FALSE(treasure_book_cells(back->picture));
+    EXPECT_FALSE(creature_book_cell(back->picture));
 
-    const Shot* other = last_shot_between(shots, kAfterDayOtherBookAt, kAfterDayFrames + 1, empty_creature_book);
-    ASSERT_TRUE(other) << "no frame after L shows the creature book";
-    keep_png(*other, "zukan_after_day_creature_book");
-    EXPECT_FALSE(map_beside_the_books(other->picture));
+    // R: the treasure book, its found treasures' pictures in their cells,
+    // the cursor frame and the viewer's texture round the first treasure.
+    const Shot* other = last_shot_between(shots, kAfterDayOtherBookAt, kAfterDayOtherWindowAt, treasure_book_cells);
+    ASSERT_TRUE(other) << "no frame after R shows the treasure book's cells";
+    keep_png(*other, "zukan_after_day_treasure_book");
+    const Picture& t = other->picture;
+    EXPECT_FALSE(map_beside_the_books(t));
+    EXPECT_GT(corner_share(t, zl::kItemRowPitch, zl::kItemCursorRow), 0.15) << "the cursor frame at its cell";
+    EXPECT_GT(box_share(t, zl::kListX, zl::kListY + zl::kItemRowPitch * float(zl::kItemCursorRow), 3.0 * zl::kCellPitch,
+                        zl::kItemRowPitch, sc::kResultFallback),
+              0.15)
+        << "the found treasures' pictures in their cells";
+    EXPECT_GT(model_texture_in_frame(t), 0.8) << "the viewer's model texture in the model frame";
+    EXPECT_FALSE(description_window_band(t)) << "the window waits for Y";
+
+    // Y: the first treasure's second page, its category whole.
+    const Shot* treasureWindow =
+        last_shot_between(shots, kAfterDayOtherWindowAt, kAfterDayFrames + 1, description_window_band);
+    ASSERT_TRUE(treasureWindow) << "no frame after Y shows the treasure's description window";
+    keep_png(*treasureWindow, "zukan_after_day_treasure_window");
 }

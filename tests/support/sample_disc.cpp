@@ -455,18 +455,6 @@ std::string empty_parameter_groups(int groups) {
     return w.str();
 }
 
-// The pellet lists: the number pellets', the treasures' and the berries'
-// configs, the other kinds' lists empty.
-std::vector<uint8_t> pellet_archive() {
-    RarcWriter w("pelletlist");
-    w.root().file("numberpellet_config.txt", sample_number_pellet_configs());
-    w.root().file("zudarur_config.txt", sample_treasure_configs());
-    w.root().file("fruit_config.txt", sample_fruit_configs());
-    for (const char* name : {"carcass_config.txt", "item_config.txt"})
-        w.root().file(name, std::string_view("0 # configs\n"));
-    return compressed_archive(w);
-}
-
 constexpr std::string_view kGameConfig =
     "# The sample disc's game configuration: every switch at its default.\n"
     "language eng\n";
@@ -520,7 +508,7 @@ std::vector<SampleDiscFile> demo_files() {
 // only by what that run opens. The message manager's Japanese files are its
 // own (message_files.h).
 constexpr std::pair<std::string_view, std::string_view> kJapaneseCopies[] = {
-    {"user/Yovan/Pellet/us/pelletlist_us.szs", "user/Yovan/Pellet/jpn/pelletlist_jpn.szs"},
+    {kPelletListPath, "user/Yovan/Pellet/jpn/pelletlist_jpn.szs"},
     {"new_screen/eng/res_hiscoreTexture.szs", "new_screen/jpn/res_hiscoreTexture.szs"},
     {"new_screen/eng/title.szs", "new_screen/jpn/title.szs"},
     {"new_screen/eng/omake.szs", "new_screen/jpn/omake.szs"},
@@ -650,7 +638,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
-             {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
+             {kPelletListPath, sample_pellet_list()},
              {"user/Yovan/sample/defaultgen.txt", bytes_of(course_generators())},
              {"user/Yovan/second/defaultgen.txt", bytes_of(second_course_generators())},
              {"user/Yovan/second/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},

@@ -1,5 +1,6 @@
 #include "tests/support/sample_disc_pellets.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "tests/support/anim_list_writer.h"
@@ -10,6 +11,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/route_file_writer.h"
 #include "tests/support/sample_disc_parts.h"
+#include "tests/support/sample_disc_plants.h"
 
 namespace zbtest {
 
@@ -166,9 +168,10 @@ std::string sample_number_pellet_configs() {
 std::string sample_treasure_configs() { return sample_treasure_configs({}); }
 
 std::string sample_treasure_configs(const std::vector<SampleTreasureLook>& more) {
+    constexpr const char* kNames[kSampleTreasureCount] = {"sample_cup", "sample_bell", "be_dama_red_l",
+                                                          "be_dama_blue_l", "be_dama_yellow_l"};
     std::vector<SampleTreasureLook> looks;
-    for (const char* name : {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l", "be_dama_yellow_l"})
-        looks.push_back({name, std::string(kTreasureArchive), kTreasureModel});
+    for (const char* name : kNames) looks.push_back({name, std::string(kTreasureArchive), kTreasureModel});
     looks.insert(looks.end(), more.begin(), more.end());
     std::vector<PelletConfigBlock> blocks;
     int place = 0;
@@ -191,6 +194,27 @@ std::string sample_item_configs(const std::vector<SampleTreasureLook>& looks) {
 
 SampleTreasureLook sample_treasure_look(const std::string& name) {
     return {name, std::string(kTreasureArchive), kTreasureModel};
+}
+
+SampleTreasureLook sample_numbered_treasure(int place) {
+    char name[32];
+    std::snprintf(name, sizeof name, "sample_treasure_%03d", place);
+    return sample_treasure_look(name);
+}
+
+std::vector<uint8_t> sample_pellet_list(const std::vector<SampleTreasureLook>& moreTreasures,
+                                        const std::vector<SampleTreasureLook>& items) {
+    constexpr std::string_view kNoConfigs = "0 # configs\n";
+    RarcWriter w("pelletlist");
+    w.root().file("numberpellet_config.txt", sample_number_pellet_configs());
+    w.root().file("zudarur_config.txt", sample_treasure_configs(moreTreasures));
+    w.root().file("fruit_config.txt", sample_fruit_configs());
+    w.root().file("carcass_config.txt", kNoConfigs);
+    if (items.empty())
+        w.root().file("item_config.txt", kNoConfigs);
+    else
+        w.root().file("item_config.txt", sample_item_configs(items));
+    return compressed_archive(w);
 }
 
 GeneratorRecord pellet_generator(const std::string& name, float x, float z, int mgrId, const std::string& fields) {

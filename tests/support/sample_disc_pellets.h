@@ -24,7 +24,9 @@ std::vector<SampleDiscFile> sample_pellet_files();
 // The pellet list's "numberpellet_config.txt": the four values' configs.
 std::string sample_number_pellet_configs();
 
-// The pellet list's "zudarur_config.txt": the two treasures' configs.
+// The pellet list's "zudarur_config.txt": the two treasures' configs, then
+// the battle's three marbles (kSampleTreasureCount in all).
+inline constexpr int kSampleTreasureCount = 5;
 std::string sample_treasure_configs();
 
 // A treasure's config name and where its model is (the archive below the
@@ -40,6 +42,20 @@ SampleTreasureLook sample_treasure_look(const std::string& name);
 // item list ("item_config.txt") of such looks.
 std::string sample_treasure_configs(const std::vector<SampleTreasureLook>& more);
 std::string sample_item_configs(const std::vector<SampleTreasureLook>& looks);
+
+// A treasure of the sample's look after the disc's own, at `place` (from 0)
+// of the treasure list, named by its number: "sample_treasure_005" (the
+// game's names would clash with the disc's: a config is found by how its
+// name begins, and the disc's marbles begin as three of the game's
+// treasures do).
+SampleTreasureLook sample_numbered_treasure(int place);
+
+// The pellet lists' archive of the disc's language and its path: the number
+// pellets', the treasures' (the disc's own, then `moreTreasures`), the
+// berries' and the explorer items' configs, the carcasses' list empty.
+inline constexpr const char* kPelletListPath = "user/Yovan/Pellet/us/pelletlist_us.szs";
+std::vector<uint8_t> sample_pellet_list(const std::vector<SampleTreasureLook>& moreTreasures = {},
+                                        const std::vector<SampleTreasureLook>& items = {});
 
 // A pellet generator's entry at (x, z): the kind manager's id, no turn, the
 // entry's own version, then the kind's own fields (`fields`, as its

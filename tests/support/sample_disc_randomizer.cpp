@@ -229,6 +229,7 @@ constexpr int kTreasureMgr = 3, kItemMgr = 4, kNumberMgr = 0;
 constexpr const char* kDiscTreasures[] = {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l",
                                           "be_dama_yellow_l"};
 constexpr int kDiscTreasureCount = int(sizeof kDiscTreasures / sizeof kDiscTreasures[0]);
+static_assert(kDiscTreasureCount == kSampleTreasureCount);
 
 constexpr const char* kAreas[] = {"tutorial", "forest", "yakushima", "last"};
 constexpr int kSurfaceSlots[] = {7, 7, 7, 5};
@@ -303,16 +304,13 @@ std::vector<Place> places() {
 }
 
 // A treasure's config name: the disc's own at its first places, then one
-// of the sample's own, numbered (the game's names would clash with the
-// disc's: a name is found by its beginning, and the disc's marbles begin
-// as three of the game's treasures do).
+// of the sample's own, numbered (sample_numbered_treasure), the items as
+// the treasures.
 std::string configName(int treasure) {
     if (treasure < kDiscTreasureCount) return kDiscTreasures[treasure];
+    if (treasure < kFirstItem) return sample_numbered_treasure(treasure).name;
     char name[32];
-    if (treasure < kFirstItem)
-        std::snprintf(name, sizeof name, "sample_treasure_%03d", treasure);
-    else
-        std::snprintf(name, sizeof name, "sample_item_%02d", treasure - kFirstItem);
+    std::snprintf(name, sizeof name, "sample_item_%02d", treasure - kFirstItem);
     return name;
 }
 
@@ -401,13 +399,7 @@ std::vector<uint8_t> pelletArchive() {
     std::vector<SampleTreasureLook> treasures, items;
     for (int i = kDiscTreasureCount; i < kFirstItem; ++i) treasures.push_back(lookOf(i));
     for (int i = kFirstItem; i < kTreasures; ++i) items.push_back(lookOf(i));
-    RarcWriter w("pelletlist");
-    w.root().file("numberpellet_config.txt", sample_number_pellet_configs());
-    w.root().file("zudarur_config.txt", sample_treasure_configs(treasures));
-    w.root().file("fruit_config.txt", sample_fruit_configs());
-    w.root().file("carcass_config.txt", std::string_view("0 # configs\n"));
-    w.root().file("item_config.txt", sample_item_configs(items));
-    return compressed_archive(w);
+    return sample_pellet_list(treasures, items);
 }
 
 std::vector<uint8_t> keyArchive() {
@@ -424,7 +416,7 @@ std::vector<SampleDiscFile> sample_randomizer_layout() {
     const std::vector<Place> list = places();
     std::vector<SampleDiscFile> files = {
         {"user/Yovan/stages.txt", bytesOf(std::string(kCourseList))},
-        {"user/Yovan/Pellet/us/pelletlist_us.szs", pelletArchive()},
+        {kPelletListPath, pelletArchive()},
         {std::string("user/Yovan/Pellet/us/") + kKeyArchive, keyArchive()},
     };
     for (int area = 0; area < 4; ++area)

@@ -7,6 +7,7 @@
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/screen_layout_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -258,6 +259,13 @@ std::vector<SampleDiscFile> sample_zukan_files() {
     for (const char* area : {"tutorial", "forest", "yakushima", "last"})
         files.push_back({std::string("user/corvale/zukan/us/") + area + "/arc.szs", yaz0_compress(zukan_area_rarc())});
     return files;
+}
+
+std::vector<SampleDiscFile> sample_zukan_whole_category_layout() {
+    std::vector<SampleTreasureLook> more;
+    for (int place = kSampleTreasureCount; place < kZukanWholeCategoryTreasures; ++place)
+        more.push_back(sample_numbered_treasure(place));
+    return {{kPelletListPath, sample_pellet_list(more)}};
 }
 
 } // namespace zbtest

@@ -66,4 +66,13 @@ std::vector<uint8_t> item_zukan_rarc();
 std::vector<uint8_t> enemy_zukan_rarc();
 std::vector<SampleDiscFile> sample_zukan_files();
 
+// Laid over one run's installation (on the shared disc every story run
+// would count three treasures more): the pellet list with three treasures
+// of the sample's look after the disc's five, so that the treasure book's
+// first category (its first seven places) is whole once a test boot's hoard
+// (every treasure but the last) is collected, and the eighth, left out,
+// stands alone in the second.
+inline constexpr int kZukanWholeCategoryTreasures = 8;
+std::vector<SampleDiscFile> sample_zukan_whole_category_layout();
+
 } // namespace zbtest

@@ -459,7 +459,7 @@ bool pelletDeliveryEvents(Pellet* pellet, Creature* goal) {
     if (std::strcmp(name, "key") == 0 && mode == GAME_MODE_STORY && common) common->setKeyFlag();
     if (std::strcmp(name, "wemsy") == 0) {
         if (common) common->setWemsyFlag();
-        playData().mShipFlags |= 4;
+        playData().mShipFlags |= PlayData::kShipWemsyDelivered;
     }
     Onyon* onyon = asOnyon(goal);
     if (!onyon || !(kind == Pellet::KindNumber || kind == Pellet::KindFruit || first)) return false;

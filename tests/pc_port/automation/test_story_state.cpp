@@ -162,6 +162,69 @@ TEST(StoryStatePreset, TheBootHoardCollectsEveryTreasureWithoutAPreset) {
     }
 }
 
+// The creature records after the boot's met switch, as "kind:defeats" for
+// each met kind in kind order.
+int metReport() {
+    Game::PlayData& play = boottest::freshSave();
+    play.mTekiStatMgr.getTekiInfo(17)->defeated = 3;
+    storytest_apply_state_preset();
+    for (int kind = 0; kind < play.mTekiStatMgr.mCount; kind++) {
+        const Game::TekiStat::Info* info = play.mTekiStatMgr.getTekiInfo(kind);
+        if (info->flags & Game::TekiStat::Info::kMet) std::printf("%d:%d ", kind, info->defeated);
+    }
+    std::printf("|\n");
+    return 0;
+}
+
+// The met switch marks each named creature met with a defeat (more
+// defeats kept), names by the enemy table in any case, skips empty names and
+// names an unknown one; unset, it marks nothing.
+TEST(StoryStatePreset, TheBootMetSwitchMarksTheNamedCreaturesMet) {
+    struct Case {
+        const char* value;
+        const char* met;
+        const char* line; // null: none
+    };
+    const Case kMetCases[] = {
+        {"Catfish", "26:1 |", "[story state] BRIMWATER_BOOT_MET: Catfish (kind 26) met, with a defeat at least\n"},
+        {"catfish,,Frog,", "17:3 26:1 |",
+         "[story state] BRIMWATER_BOOT_MET: Frog (kind 17) met, with a defeat at least\n"},
+        {"Nobody,Catfish", "26:1 |", "[story state] BRIMWATER_BOOT_MET: no creature named \"Nobody\" - none\n"},
+        {"", "|", nullptr},
+    };
+    for (const Case& c : kMetCases) {
+        SCOPED_TRACE(c.value);
+        const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_BOOT_MET", c.value}}, metReport);
+        ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(c.met) + "\n"), std::string::npos) << r.out;
+        if (c.line)
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        else
+            EXPECT_EQ(r.out.find("[story state]"), std::string::npos) << r.out;
+    }
+}
+
+// The rescue switch sets the ship's record of the second captain's delivery
+// and nothing of the story's flags; '0' or empty sets nothing.
+TEST(StoryStatePreset, TheBootRescuedSwitchRecordsTheSecondCaptainsDelivery) {
+    struct Case {
+        const char* value;
+        int shipFlags;
+    };
+    for (const Case& c : {Case{"1", Game::PlayData::kShipWemsyDelivered}, Case{"0", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(c.value);
+        const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_BOOT_RESCUED", c.value}}, [] {
+            Game::PlayData& play = boottest::freshSave();
+            storytest_apply_state_preset();
+            std::printf("ship=%d clear=%d\n", play.mShipFlags, play.mClearFlags);
+            return 0;
+        });
+        ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+        EXPECT_NE(r.out.find("ship=" + std::to_string(c.shipFlags) + " clear=0\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("[story state] BRIMWATER_BOOT_RESCUED") != std::string::npos, c.shipFlags != 0) << r.out;
+    }
+}
+
 TEST(StoryStatePreset, IsReadOnceForTheRun) {
     const zbtest::ChildResult r = boottest::runWith({{"BRIMWATER_STORY_STATE", "longing"}}, [] {
         const int first = storytest_state_preset();
