@@ -228,6 +228,9 @@ public:
     bool takeCourseOpenNews(int course);
     void setInitialGeneratorsDone(int course);
     bool initialGeneratorsDone(int course) const;
+    // A landing on an open course: marks it visited and answers true once,
+    // while its first-visit generators are not yet placed.
+    bool takeInitialGenerators(int course);
     void setAllCourses(bool open);
     int getCourseCounter(int course) const;
     void incCourseCounter(int course);

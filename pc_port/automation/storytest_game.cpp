@@ -204,6 +204,8 @@ bool readItems(ItemKind kind, std::vector<ItemView>* out) {
 
 // The spicy kind of the play data's berry and spray counts.
 constexpr int kSpicy = 0;
+// The hand index of a pluck no hand of the headset makes.
+constexpr int kQuickPluck = -1;
 
 class GameStory final : public StoryGame {
 public:
@@ -414,10 +416,13 @@ public:
         return all;
     }
     bool pluckNear(Ref c, const Vec& at) override {
+        // The hand pulls the sprout it is given; the captain only says where
+        // the hand is.
         Game::Navi* navi = object<Game::Navi>(c);
-        if (!Game::Navi::findNearestSprout(at.x, at.y, at.z, 10.0f, nullptr)) return false;
+        Game::ItemZibbihead::Item* sprout = Game::Navi::findNearestSprout(at.x, at.y, at.z, 10.0f, nullptr);
+        if (!sprout) return false;
         const Vector3f p = navi->getPosition();
-        return Game::Navi::pluckByHand(navi, -1, p.x, p.z);
+        return Game::Navi::pluckByHand(sprout, kQuickPluck, p.x, p.z);
     }
 
     bool bagOfWeight(int weight, Vec* at) override {

@@ -404,6 +404,7 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
     {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
     {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
+    {"user/Yovan/sample/initgen.txt", "the first landing places nothing of its own"},
     {"user/Tervane/bridge/l_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/s_bridge/arc.szs", "no bridge on the course"},
     {"user/Tervane/bridge/slope_u/arc.szs", "no bridge on the course"},
@@ -426,6 +427,7 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
 inline std::map<std::string, std::string> second_area_lacks() {
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     lacks["user/Yovan/second/day/0.txt"] = "the first day places nothing of its own";
+    lacks["user/Yovan/second/initgen.txt"] = "the first landing places nothing of its own";
     lacks["user/Yovan/second/day/2.txt"] = "the day after a test boot's day 2 places nothing of its own";
     lacks["user/Yovan/second/light.ini"] = "the course keeps the built-in light";
     return lacks;

@@ -45,6 +45,15 @@ PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
 
 class SampleDiscAutopilot : public TempDirTest {};
 
+// The day-one run's own installation lists the first day's cutscenes
+// without their scripts.
+std::map<std::string, std::string> day_one_lacks() {
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    for (const char* folder : sample_day_one::kCutscenes)
+        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without a script: it ends at once";
+    return lacks;
+}
+
 } // namespace
 
 TEST_F(SampleDiscAutopilot, TheDayOneAutopilotTellsItsStepAndTheLabsYSwitchesCaptains) {
@@ -150,18 +159,33 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     EXPECT_EQ(lines_with(out, "day-1 autopilot on"),
               "[story test] day-1 autopilot on (every cutscene skipped with Start; the switch by the game's Y)\n");
     // The first step finds the disc's wild reds on the new file's first
-    // landing and takes the captain to them; the second fells the Dwarf
-    // Spottle.
+    // landing and takes the captain to them: the first squad's arrival plays
+    // its cutscene. The second fells the Dwarf Spottle, whose death starts
+    // the story timer of the Y's cutscene, after which the game's Y hands
+    // over to Wemmet, with his own cutscene; he goes to the red Onion, asleep
+    // on a new file, and plucks the course's sprouts; then the paper bag is
+    // next, which the sample disc does not hold yet.
     const std::vector<std::string> steps = {
         " meet the red Zibbet: now (Kestor in control, day 1)\n",
         " meet the red Zibbet: " + std::to_string(sample_day_one::kWildReds) + " wild reds round (",
         " meet the red Zibbet: Kestor whistles: " + std::to_string(sample_day_one::kWildReds) + " wild Zibbet answer\n",
+        "[story] cutscene x02_watch_red_zibbet starts",
         " the first Dwarf Spottle: Kestor and his squad go to the nearest Dwarf Spottle\n",
         " the first Dwarf Spottle: it is felled (",
+        "[story] cutscene x04_exp_y starts",
+        " switch to Wemmet: Kestor presses the game's Y (what the VR B tap sends)\n",
+        "[story] cutscene x05_wemmetstart starts",
+        " Wemmet at the red Onion: now (Wemmet in control, day 1)\n",
+        " Wemmet at the red Onion: Wemmet goes within the red Onion's 125 units",
+        "[story] cutscene x03_find_red_onyon starts",
+        " pluck: now (Wemmet in control, day 1)\n",
+        "): out (the game's own pull-out)\n",
+        " the paper bag: now (Wemmet in control, day 1)\n",
     };
     EXPECT_TRUE(in_order(out, steps)) << out;
-    EXPECT_EQ(lines_with(out, "no wild red Zibbet"), "") << out;
-    EXPECT_EQ(lines_with(out, "no Dwarf Spottle alive"), "") << out;
-    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+    for (const char* gaveUp : {"no wild red Zibbet", "no Dwarf Spottle alive", "no red Onion on this stage",
+                               "still not switched 8 s later", "no x04_exp_y 15 s after the kill"})
+        EXPECT_EQ(lines_with(out, gaveUp), "") << out;
+    EXPECT_EQ(missing_beyond(run.disc_log, day_one_lacks()), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

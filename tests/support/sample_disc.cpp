@@ -353,32 +353,6 @@ constexpr std::string_view kCourseList =
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
 
-// The cutscenes the test boots' area day and cave floor start with, on the
-// sample course: the floor's course-in (and the area's, the new game's
-// opening cutscene and the Zibbi supply that follows the area's course-in,
-// sample_disc_movie.cpp), and the first sunset the HUD's warning asks for
-// as it ends, and the floor's escape by its geyser, which the game waits
-// for before the cave result, and the return to the surface after it with
-// the first return's scene that follows (the surface stays black under its
-// course name until the return's cutscene fades it in). These do not fade
-// out before their load, so play is not held up by them.
-std::vector<zbtest::MovieRecord> sample_start_movies() {
-    std::vector<zbtest::MovieRecord> records = {sample_course_in_record()};
-    for (const char* folder :
-         {"s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape", "s0E_return_cave", "g08_first_return"}) {
-        zbtest::MovieRecord r;
-        r.folder = folder;
-        r.fadeFlags = 0;
-        r.mapName = "sample";
-        records.push_back(r);
-    }
-    records.push_back(sample_cutscene_record());
-    records.push_back(sample_supply_record());
-    records.push_back(sample_treasure_cutscene_record());
-    records.push_back(sample_day_results_record());
-    return records;
-}
-
 // The projected shadows' texture: a soft dark disc in a clear square. The
 // ground under a caster reaches past the texture's square, where the clamped
 // edge texels show: they are clear, so only the disc darkens the ground.
@@ -396,6 +370,8 @@ std::vector<uint8_t> shadow_texture_archive() {
     return compressed_archive(w);
 }
 
+} // namespace
+
 // The course's look: the ground in its colour, through a texture of that
 // colour so that a texture pack can lay its picture over it by the
 // texture's name, the backdrop and the pond.
@@ -407,6 +383,8 @@ CourseMapLook sample_course_look() {
     look.groundPaint = GroundPaint::own_colour_texture;
     return look;
 }
+
+namespace {
 
 // The course's own generators: the three Onions (blue, red, yellow, booted)
 // in a row before the captain's start, each an item entry of kind "onyn",

@@ -24,6 +24,8 @@
 
 namespace zbtest {
 
+struct CourseMapLook;
+
 struct SampleDiscFile {
     std::string path; // below the disc root, '/' separators, the disc's own spelling
     std::vector<uint8_t> bytes;
@@ -39,6 +41,9 @@ std::vector<uint8_t> sample_disc_image();
 // picture for it is "<name>.png" (size, the XXH64 of its image bytes, its
 // format).
 std::string sample_ground_texture_name();
+
+// The first course's ground, backdrop and pond.
+CourseMapLook sample_course_look();
 
 // Writes `folder`/assets (the files as an installation holds them) and
 // `folder`/sample.iso, making the folder; each file is written under a

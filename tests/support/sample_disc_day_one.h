@@ -1,8 +1,12 @@
 // What the first day on the sample disc's first area places beyond the
-// course's own generators: a group of wild red Zibbet near the red Onion, in
-// the course's first day file. They are born only while the red Onion sleeps
+// course's own generators: a group of wild red Zibbet near the red Onion and
+// the red Onion asleep, in the course's first day file. They are born only while the red Onion sleeps
 // and the reds are not met: on a new story file, never in the test boots,
-// whose presets have the Onions booted.
+// whose presets have the Onions booted. With them the movie list gains the
+// first day's story cutscenes, each without a script: listed, a cutscene
+// starts and ends, and the game goes on from its end as after the scene.
+// The course's ground reaches as far as the place where the second captain
+// stands once the opening scene is over.
 #pragma once
 
 #include <vector>
@@ -15,6 +19,11 @@ namespace sample_day_one {
 // The wild reds stand between the captain's start and the red Onion.
 inline constexpr float kWildRedsAt[2] = {40, 90};
 inline constexpr int kWildReds = 5;
+// The ground's half side: the second captain stands at x -1260, z 4350.
+inline constexpr float kGroundHalf = 4500.0f;
+// The first day's story cutscenes, in the order the day meets them.
+inline constexpr const char* kCutscenes[] = {"x02_watch_red_zibbet", "x04_exp_y",   "x05_wemmetstart",
+                                             "x03_find_red_onyon",   "g01_pick_me", "g03_meet_redzibbet"};
 } // namespace sample_day_one
 
 std::vector<SampleDiscFile> sample_day_one_files();

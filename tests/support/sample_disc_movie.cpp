@@ -261,4 +261,33 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
     };
 }
 
+MovieRecord sample_unscripted_record(const char* folder) {
+    MovieRecord r;
+    r.folder = folder;
+    r.fadeFlags = 0;
+    r.mapName = "sample";
+    return r;
+}
+
+// The cutscenes the test boots' area day and cave floor start with, on the
+// sample course: the floor's course-in (and the area's, the new game's
+// opening cutscene and the Zibbi supply that follows the area's course-in,
+// above), and the first sunset the HUD's warning asks for
+// as it ends, and the floor's escape by its geyser, which the game waits
+// for before the cave result, and the return to the surface after it with
+// the first return's scene that follows (the surface stays black under its
+// course name until the return's cutscene fades it in). These do not fade
+// out before their load, so play is not held up by them.
+std::vector<MovieRecord> sample_start_movies() {
+    std::vector<MovieRecord> records = {sample_course_in_record()};
+    for (const char* folder :
+         {"s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape", "s0E_return_cave", "g08_first_return"})
+        records.push_back(sample_unscripted_record(folder));
+    records.push_back(sample_cutscene_record());
+    records.push_back(sample_supply_record());
+    records.push_back(sample_treasure_cutscene_record());
+    records.push_back(sample_day_results_record());
+    return records;
+}
+
 } // namespace zbtest

@@ -86,6 +86,12 @@ MovieRecord sample_supply_record();
 MovieRecord sample_course_in_record();
 std::vector<uint8_t> sample_supply_script();
 std::vector<SampleDiscFile> sample_cutscene_files();
+// A listed cutscene on the sample course whose folder holds no script: it
+// starts, ends at once and the game goes on as after its end, without a
+// fade before its load.
+MovieRecord sample_unscripted_record(const char* folder);
+// The movie list's records of the shared disc.
+std::vector<MovieRecord> sample_start_movies();
 // The course-in's script archive, with its path on the disc.
 SampleDiscFile sample_course_in_file();
 

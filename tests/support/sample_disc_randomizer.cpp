@@ -322,11 +322,14 @@ GeneratorRecord treasureEntry(int treasure, float x, float z) {
 }
 
 // The entries before an area's first treasure: number pellets in a far
-// corner, out of the treasures' row.
+// corner, out of the treasures' row, each of the smallest value a number
+// pellet has (the game stops on a value it has no pellet for).
+constexpr int kFillerValue = 1;
+
 GeneratorRecord fillerEntry(int n) {
     TextFileWriter fields;
     fields.num(0).comment("colour");
-    fields.num(0).comment("value");
+    fields.num(kFillerValue).comment("value");
     return pellet_generator("filler", -320.0f + 10.0f * float(n), 320.0f, kNumberMgr, fields.str());
 }
 

@@ -479,6 +479,16 @@ bool PlayData::initialGeneratorsDone(int course) const {
     return mCourseFlags[std::size_t(course)] & kCourseInitialGenerators;
 }
 
+// The visited bit cannot decide: the first course starts visited on a new
+// file, and its first landing is what places its first-visit generators.
+bool PlayData::takeInitialGenerators(int course) {
+    if (!courseOpen(course)) return false;
+    visitCourse(course);
+    if (initialGeneratorsDone(course)) return false;
+    setInitialGeneratorsDone(course);
+    return true;
+}
+
 void PlayData::setAllCourses(bool open) {
     std::fill(mCourseFlags.begin(), mCourseFlags.end(), std::uint8_t(open ? kCourseOpen | kCourseVisited : 0));
     if (!mCourseFlags.empty()) mCourseFlags[0] = kCourseOpen | kCourseVisited;

@@ -59,7 +59,7 @@ void BaseGameSection::createMapObjects() {
     firstNaviCallback = mFirstNaviCallback;
     if (mapMgr && mapMgr->courseInfo && generatorCache) {
         CourseInfo& course = *mapMgr->courseInfo;
-        const bool firstVisit = PlayData::hasGlobal() && playData().visitCourse(course.courseIndex);
+        const bool firstVisit = PlayData::hasGlobal() && playData().takeInitialGenerators(course.courseIndex);
         const uint32_t day = gameSystem && gameSystem->mTimeMgr ? uint32_t(gameSystem->mTimeMgr->mDayCount) : 0;
         generators->enemyViews = uint8_t(mMapMode);
         generators->startCourse(*generatorCache, course, day, firstVisit, courseMarks(0, course.courseIndex),

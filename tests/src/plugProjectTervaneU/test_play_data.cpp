@@ -117,6 +117,21 @@ TEST_F(PlayDataTest, VisitingAClosedCourseAnswersFalseAndChangesNothing) {
     EXPECT_EQ(play().mCourseFlags[1], 0);
 }
 
+// The first-visit generators come with the first landing on an open
+// course, the first course's too, which a new file starts visited; a closed
+// course gets none and stays unmarked.
+TEST_F(PlayDataTest, TheFirstVisitGeneratorsComeOnceForEachOpenCourse) {
+    EXPECT_TRUE(play().takeInitialGenerators(0)) << "open and visited from the start";
+    EXPECT_FALSE(play().takeInitialGenerators(0));
+    EXPECT_EQ(play().mCourseFlags[0], 3 | Game::PlayData::kCourseInitialGenerators);
+    EXPECT_FALSE(play().takeInitialGenerators(1));
+    EXPECT_EQ(play().mCourseFlags[1], 0);
+    play().openCourse(1);
+    EXPECT_TRUE(play().takeInitialGenerators(1));
+    EXPECT_EQ(play().mCourseFlags[1], 3 | Game::PlayData::kCourseInitialGenerators) << "visited with it";
+    EXPECT_FALSE(play().takeInitialGenerators(1));
+}
+
 TEST_F(PlayDataTest, TheTravelItemsOpenTheLaterCourses) {
     play().mKestorData.setItem(10);
     EXPECT_TRUE(play().courseOpen(1));
