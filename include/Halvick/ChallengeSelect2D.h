@@ -63,7 +63,14 @@ public:
     ::dr::Screen::ScaleMgr panelPops[kChallengeStages];
     std::uint32_t playedPops[kChallengeStages] = {};
     float panelShift[kChallengeStages][2] = {};
-    Q2DPane* leaperPanes[kColours] = {};
+    // Each colour's leaper: its body and its two companions, drawn at their
+    // offsets from the body (measured as a leap starts). While a colour's
+    // group leaps, its three template panes stand 500 above their layout
+    // places, out of view.
+    static constexpr int kLeaperParts = 3;
+    Q2DPane* leaperPanes[kColours][kLeaperParts] = {};
+    float companionOffsets[kColours][kLeaperParts][2] = {};
+    float templateLift[kColours] = {};
     // The spray gauges, A then B: the bar that grows upwards and its three
     // pips, the first lowest.
     Q2DPane* gaugeBars[2] = {};
@@ -110,6 +117,9 @@ private:
     void placeNames();
     void bindGauges();
     void followDive();
+    void bindLeapers();
+    void measureCompanions();
+    void liftTemplates();
     void refreshGauges();
     void askQuit();
     void stepVeil();

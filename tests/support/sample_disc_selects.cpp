@@ -23,7 +23,12 @@ using namespace select_layout;
 
 constexpr const char* kDigitNames[] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
                                        "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
-constexpr const char* kLeaperTags[5] = {"Pr_zb_l", "Py_zb_l", "Pb_zb_l", "Pw_zb_r", "Pbl_zb_l"};
+// Each colour's leaper: its body, its other body half and its flower.
+constexpr const char* kLeaperTags[5][3] = {{"Pr_zb_l", "Pr_zb_r", "Pr_fw"},
+                                           {"Py_zb_l", "Py_zb_r", "Py_fw"},
+                                           {"Pb_zb_l", "Pb_zb_r", "Pb_fw"},
+                                           {"Pw_zb_r", "PICT_020", "Pw_fw"},
+                                           {"Pbl_zb_l", "Pbl_zb_r", "Pbl_fw"}};
 constexpr const char* kLeaperImages[5] = {"leap_red.bti", "leap_yellow.bti", "leap_blue.bti", "leap_white.bti",
                                           "leap_purple.bti"};
 
@@ -90,9 +95,15 @@ std::vector<LayoutPane> selectPlates() {
         plates.push_back(laidAt(plain(numbered("Pana", hole)), panelX(i), panelY(i), kFlowerSize, kFlowerSize));
     }
     for (int c = 0; c < 5; ++c) {
-        const std::string body = numbered("zb", c);
-        plates.push_back(heldPlate(kLeaperTags[c], body.c_str(), kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY,
+        const float x = 60.0f + 70.0f * float(c);
+        plates.push_back(heldPlate(kLeaperTags[c][0], numbered("zb", c).c_str(), kLeaperImages[c], x, kLeaperY,
                                    kLeaperSize, kLeaperSize));
+        plates.push_back(heldPlate(kLeaperTags[c][1], numbered("zr", c).c_str(), kLeaperImages[c],
+                                   x + kLeaperCompanion[0][0], kLeaperY + kLeaperCompanion[0][1], kLeaperSize / 2.0f,
+                                   kLeaperSize));
+        plates.push_back(heldPlate(kLeaperTags[c][2], numbered("zf", c).c_str(), kLeaperImages[c],
+                                   x + kLeaperCompanion[1][0], kLeaperY + kLeaperCompanion[1][1], kLeaperSize / 2.0f,
+                                   kLeaperSize / 2.0f));
     }
     // The spray gauges, A then B: each bar and pip a pane holding its plate,
     // so a bar scales about its own base point and a hidden pip takes its

@@ -97,6 +97,9 @@ inline constexpr float kLightInset = 16.0f;
 inline constexpr float kCursorFlowerGrowth = 0.5f;
 inline constexpr float kLeaperY = 420.0f;
 inline constexpr float kLeaperSize = 16.0f;
+// A leaper's companions from its body's corner: the other half right of it,
+// the flower above.
+inline constexpr float kLeaperCompanion[2][2] = {{16.0f, 0.0f}, {4.0f, -8.0f}};
 inline constexpr float kDigitX = 560.0f;
 inline constexpr float kDigitStep = 18.0f;
 inline constexpr float kPlayModeX = 180.0f;
@@ -126,6 +129,7 @@ inline constexpr int kSphereWidth = 64;
 inline constexpr int kSphereHeight = 48;
 // The stage's name (and its shadow 2 lower and right), a box that runs 40
 // past each side of the name box (320, 70) to (560, 100).
+inline constexpr float kNameBox[4] = {320.0f, 70.0f, 560.0f, 100.0f};
 inline constexpr float kNameX = 280.0f;
 inline constexpr float kNameY = 76.0f;
 inline constexpr float kNameWidth = 320.0f;

@@ -33,9 +33,16 @@ constexpr std::uint8_t kVeilMax = 200;
 constexpr std::uint8_t kVeilRise = 20;
 constexpr std::uint8_t kVeilFall = 30;
 
-// The colours' body panes in the rules' order: red, yellow, blue, white,
-// purple.
-const char* const kLeaperTags[TChallengeSelect::kColours] = {"Pr_zb_l", "Py_zb_l", "Pb_zb_l", "Pw_zb_r", "Pbl_zb_l"};
+// The colours' leaper panes in the rules' order (red, yellow, blue, white,
+// purple): the body the leaper is placed by, then its two companions.
+const char* const kLeaperTags[TChallengeSelect::kColours][TChallengeSelect::kLeaperParts] = {
+    {"Pr_zb_l", "Pr_zb_r", "Pr_fw"},
+    {"Py_zb_l", "Py_zb_r", "Py_fw"},
+    {"Pb_zb_l", "Pb_zb_r", "Pb_fw"},
+    {"Pw_zb_r", "PICT_020", "Pw_fw"},
+    {"Pbl_zb_l", "Pbl_zb_r", "Pbl_fw"}};
+// A leaping group's templates stand this far above their places.
+constexpr float kTemplateLift = 500.0f;
 
 // The counters over the shown values: tag pattern (its last character the
 // ones' place) and places.
@@ -144,11 +151,42 @@ void TChallengeSelect::loadPanels(QKRArchive* archive) {
         for (Q2DPane* pane : {static_cast<Q2DPane*>(flowers[i]), selections[i], holes[i]})
             pane->setBasePosition(kPanelBase);
     }
-    for (int i = 0; i < kColours; ++i) {
-        leaperPanes[i] = requirePane(screen, ::Screen::tag(kLeaperTags[i]), kSelectScreenSource);
-        logic.counterPositions[i][0] = leaperPanes[i]->getTranslateX() + leaperPanes[i]->getBox().x0;
-        logic.counterPositions[i][1] = leaperPanes[i]->getTranslateY() + leaperPanes[i]->getBox().y0;
-        leaperPanes[i]->hide();
+    bindLeapers();
+}
+
+// The leaps start from each colour's body's top-left corner.
+void TChallengeSelect::bindLeapers() {
+    for (int c = 0; c < kColours; ++c) {
+        for (int part = 0; part < kLeaperParts; ++part)
+            leaperPanes[c][part] = requirePane(screen, ::Screen::tag(kLeaperTags[c][part]), kSelectScreenSource);
+        const Q2DPane* body = leaperPanes[c][0];
+        logic.counterPositions[c][0] = body->getTranslateX() + body->getBox().x0;
+        logic.counterPositions[c][1] = body->getTranslateY() + body->getBox().y0;
+    }
+}
+
+// Each companion's top-left corner from its body's, as the leap starts.
+void TChallengeSelect::measureCompanions() {
+    for (int c = 0; c < kColours; ++c) {
+        const Q2DPane* body = leaperPanes[c][0];
+        for (int part = 0; part < kLeaperParts; ++part) {
+            const Q2DPane* pane = leaperPanes[c][part];
+            companionOffsets[c][part][0] =
+                pane->getTranslateX() + pane->getBox().x0 - body->getTranslateX() - body->getBox().x0;
+            companionOffsets[c][part][1] =
+                pane->getTranslateY() + pane->getBox().y0 - body->getTranslateY() - body->getBox().y0;
+        }
+    }
+}
+
+// While a colour's group has creatures its templates stand out of view above
+// where the layout put them (last frame's lift taken back first).
+void TChallengeSelect::liftTemplates() {
+    for (int c = 0; c < kColours; ++c) {
+        const float lift = logic.dives[c].count > 0 ? kTemplateLift : 0.0f;
+        for (Q2DPane* pane : leaperPanes[c])
+            pane->move(pane->getTranslateX(), pane->getTranslateY() + templateLift[c] - lift);
+        templateLift[c] = lift;
     }
 }
 
@@ -324,6 +362,7 @@ bool TChallengeSelect::doUpdate() {
     refreshValues();
     bounceCounters();
     main->update();
+    liftTemplates();
     refreshPanels(step);
     refreshGauges();
     placeNames();
@@ -344,7 +383,10 @@ bool TChallengeSelect::doUpdate() {
 void TChallengeSelect::followDive() {
     const float* panel = logic.panelPositions[logic.cursor.index()];
     efx2d::Arg at(Vector2<float>(panel[0], panel[1]));
-    if (logic.diving && !wasDiving) diveGlowStarted = false;
+    if (logic.diving && !wasDiving) {
+        diveGlowStarted = false;
+        measureCompanions();
+    }
     if (logic.diving && !diveGlowStarted && logic.entered > 0) {
         diveGlow.create(&at);
         diveGlowStarted = true;
@@ -385,22 +427,29 @@ void TChallengeSelect::stepVeil() {
         veilAlpha = std::uint8_t(std::max<int>(0, veilAlpha - kVeilFall));
 }
 
-// Each leaper is its colour's body pane placed where it flies, the last
-// drawn first so the leading one is on top.
+// Each leaper is its colour's three panes placed where it flies, the last
+// drawn first so the leading one is on top; the templates go back to their
+// lifted places afterwards.
 void TChallengeSelect::drawLeapers(Graphics& gfx) {
     gfx.orthoGraph.setPort();
     for (int c = 0; c < kColours; ++c) {
         const ChallengeDive& dive = logic.dives[c];
-        Q2DPane* body = leaperPanes[c];
-        const int shown = std::min(dive.count, kLeapersPerColour);
-        body->show();
-        for (int i = shown - 1; i >= 0; --i) {
+        float rest[kLeaperParts][2];
+        for (int part = 0; part < kLeaperParts; ++part) {
+            rest[part][0] = leaperPanes[c][part]->getTranslateX();
+            rest[part][1] = leaperPanes[c][part]->getTranslateY();
+        }
+        for (int i = std::min(dive.count, kLeapersPerColour) - 1; i >= 0; --i) {
             const ChallengeDive::Leaper& leaper = dive.leapers[i];
             if (leaper.state == 0) continue;
-            body->move(leaper.x - body->getBox().x0, leaper.y - body->getBox().y0);
-            body->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+            for (int part = 0; part < kLeaperParts; ++part) {
+                Q2DPane* pane = leaperPanes[c][part];
+                pane->move(leaper.x + companionOffsets[c][part][0] - pane->getBox().x0,
+                           leaper.y + companionOffsets[c][part][1] - pane->getBox().y0);
+                pane->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+            }
         }
-        body->hide();
+        for (int part = 0; part < kLeaperParts; ++part) leaperPanes[c][part]->move(rest[part][0], rest[part][1]);
     }
 }
 

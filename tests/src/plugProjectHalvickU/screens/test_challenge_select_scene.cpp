@@ -628,3 +628,31 @@ TEST(ChallengeSelectScreen, TheRevealSmokesAndTheLeapGlowsAndBurstsOnThePanel) {
         HCHECK(!screen.diveEnd.mEmitters[0]);
     }));
 }
+
+// A colour's leaper is its body with the two companions at their layout
+// offsets from it; while the colour's group leaps its three templates stand
+// 500 above their places, and they come back once the group is cleared.
+// Another colour's templates stay.
+TEST(ChallengeSelectScreen, TheLeapingGroupsTemplatesStandOutOfViewAbove) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        namespace sl = zbtest::select_layout;
+        constexpr int kRed = 0, kYellow = 1;
+        const auto top = [&screen](int colour, int part) { return screen.leaperPanes[colour][part]->getTranslateY(); };
+        HCHECK(top(kRed, 0) == sl::kLeaperY);
+        screen.logic.dives[kRed].start(3, 60.0f, 420.0f, 190.0f, 40.0f, 0.0f);
+        screen.logic.diving = true;
+        for (int frame = 0; frame < 3; ++frame) screen.update();
+        for (int part = 0; part < 3; ++part) {
+            HCHECK(top(kRed, part) == sl::kLeaperY + (part == 2 ? sl::kLeaperCompanion[1][1] : 0.0f) - 500.0f);
+            HCHECK(top(kYellow, part) == sl::kLeaperY + (part == 2 ? sl::kLeaperCompanion[1][1] : 0.0f));
+        }
+        HCHECK(screen.companionOffsets[kRed][1][0] == sl::kLeaperCompanion[0][0]);
+        HCHECK(screen.companionOffsets[kRed][2][1] == sl::kLeaperCompanion[1][1]);
+        Graphics gfx;
+        screen.draw(gfx);
+        HCHECK(top(kRed, 0) == sl::kLeaperY - 500.0f);
+        screen.logic.dives[kRed].clear();
+        screen.update();
+        HCHECK(top(kRed, 0) == sl::kLeaperY);
+    }));
+}
