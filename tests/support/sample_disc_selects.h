@@ -123,8 +123,9 @@ inline constexpr PaneBox kPlayLabels[3] = {
 inline constexpr PaneBox kPlayOptions[2] = {{200.0f, 296.0f, 100.0f, 30.0f}, {340.0f, 296.0f, 100.0f, 30.0f}};
 // The captains' pictures between the labels and the options, and the
 // sphere whose size their wipes take (a tenth more across and down).
+// (left of the panel's plate that the runs look for, right of them).
 inline constexpr PaneBox kCaptainPictures[3] = {
-    {190.0f, 242.0f, 64.0f, 48.0f}, {288.0f, 242.0f, 64.0f, 48.0f}, {386.0f, 242.0f, 64.0f, 48.0f}};
+    {190.0f, 242.0f, 60.0f, 48.0f}, {258.0f, 242.0f, 60.0f, 48.0f}, {326.0f, 242.0f, 60.0f, 48.0f}};
 inline constexpr int kSphereWidth = 64;
 inline constexpr int kSphereHeight = 48;
 // The stage's name (and its shadow 2 lower and right), a box that runs 40
