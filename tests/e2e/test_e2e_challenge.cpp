@@ -227,6 +227,13 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
                            sl::kEffectMark.height - 6.0, sc::kSelectEffectMark),
               0.8)
         << "the effect pane, which the layout hides, shown";
+    // The stage's name ("4901_00" from the disc's message table) in white
+    // blocks, inside the name box only: the text box starts 40 left of the
+    // box, where its clip leaves nothing.
+    const sc::Rgb white{255, 255, 255};
+    EXPECT_GT(layout_share(g, sl::kNameBox[0] + 4.0, sl::kNameY + 3.0, 40.0, 10.0, white), 0.6) << "the stage's name";
+    EXPECT_LT(layout_share(g, sl::kNameX + 4.0, sl::kNameY + 3.0, 30.0, 10.0, white), 0.05)
+        << "the name clipped to its box";
     // The stage's two of spray A fill two thirds of its gauge from the
     // bottom and light two of its pips; spray B's gauge stays empty.
     EXPECT_GT(gauge_bar_share(g, 0, 0.4, 0.95), 0.8) << "spray A's bar, its lower two thirds";
