@@ -8,10 +8,13 @@
 #include <cstdint>
 
 #include "Game/VsGameStates.h"
+#include "Halvick/ChallengePlayMode.h"
 #include "Halvick/ChallengeScreen.h"
 #include "Halvick/ChallengeSelect.h"
 #include "Halvick/ScreenParts.h"
 #include "dr/ScreenUtil.h"
+#include "efx/T2DChalDive.h"
+#include "efx/T2DFrontEnd.h"
 
 namespace Z2DScreen {
 class Mgr_tuning;
@@ -22,10 +25,18 @@ struct QUTImageHeader;
 
 namespace Halvick {
 
+// The rules window over the grid, sliding in from 800 units right.
+class TChallengeSelectExplanationWindow final : public TSelectExplanationWindow {
+public:
+    static constexpr int kAnims = 5;
+    static constexpr float kSlideFromX = 800.0f;
+    explicit TChallengeSelectExplanationWindow(QKRArchive* archive_) : TSelectExplanationWindow(archive_, kAnims) {}
+    void create(const char* layoutName, std::uint32_t flags) override;
+};
+
 class TChallengeSelect final : public TTestBase {
 public:
     static constexpr std::uint32_t kLoadFlags = 0x1040000;
-    static constexpr std::uint32_t kPlayModeFlags = 0x20000;
     // The leapers' template panes per colour (red, yellow, blue, white,
     // purple): the body the leaper is drawn with.
     static constexpr int kColours = 5;
@@ -38,7 +49,12 @@ public:
     // The grid's layout with its sparkles; `screen` is its layout.
     TChallengeScreen* main = nullptr;
     Z2DScreen::Mgr_tuning* screen = nullptr;
+    // The one- or two-player panel; `playModeScreen` is its layout.
+    TChallengePlayModeScreen playMode;
     Z2DScreen::Mgr_tuning* playModeScreen = nullptr;
+    TChallengeSelectExplanationWindow* rulesWindow = nullptr;
+    // The rules' state the window last followed.
+    std::int32_t shownRulesState = SlideWindow::kHidden;
     Q2DPicture* flowers[kChallengeStages] = {};
     Q2DPane* selections[kChallengeStages] = {};
     Q2DPane* holes[kChallengeStages] = {};
@@ -47,7 +63,14 @@ public:
     ::dr::Screen::ScaleMgr panelPops[kChallengeStages];
     std::uint32_t playedPops[kChallengeStages] = {};
     float panelShift[kChallengeStages][2] = {};
-    Q2DPane* leaperPanes[kColours] = {};
+    // Each colour's leaper: its body and its two companions, drawn at their
+    // offsets from the body (measured as a leap starts). While a colour's
+    // group leaps, its three template panes stand 500 above their layout
+    // places, out of view.
+    static constexpr int kLeaperParts = 3;
+    Q2DPane* leaperPanes[kColours][kLeaperParts] = {};
+    float companionOffsets[kColours][kLeaperParts][2] = {};
+    float templateLift[kColours] = {};
     // The spray gauges, A then B: the bar that grows upwards and its three
     // pips, the first lowest.
     Q2DPane* gaugeBars[2] = {};
@@ -61,18 +84,18 @@ public:
     TScaleUpCounter* counters[10] = {};
     // The stage whose values the counters last bounced for.
     std::uint32_t bouncedInfo = 0;
-    // The play-mode panel's captain labels (the one player's captain, the
-    // two players' captain and partner), each pulsing from its own phase
-    // while fully shown, and its two options, one player then two.
-    static constexpr int kPlayLabels = 3;
-    Q2DPane* playLabels[kPlayLabels] = {};
-    float labelPhases[kPlayLabels] = {};
-    Q2DPane* playOptions[2] = {};
     std::uint8_t veilAlpha = 0;
     // The names' slide offset last added to where the layout put them.
     float nameShift[2][2] = {};
     // The scene's quit question.
     TQuitQuestion quit;
+    // A revealed panel's puff, the glow on the chosen panel while the squad
+    // drops in and the burst when the leap is over.
+    efx2d::T2DChangesmoke revealSmoke;
+    efx2d::T2DChalDive diveGlow;
+    efx2d::T2DChalDiveEnd diveEnd;
+    bool diveGlowStarted = false;
+    bool wasDiving = false;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -88,17 +111,20 @@ private:
     void placePanel(int index, FrameStep step);
     void refreshValues();
     void bounceCounters();
-    void bindPlayModePanes();
-    void refreshPlayModePanes(FrameStep step);
     void loadMainScreen(QKRArchive* archive);
+    void loadRulesWindow(QKRArchive* archive);
+    void followRules();
     void placeNames();
     void bindGauges();
+    void followDive();
+    void bindLeapers();
+    void measureCompanions();
+    void liftTemplates();
     void refreshGauges();
     void askQuit();
     void stepVeil();
     void drawLeapers(Graphics& gfx);
     void drawVeil(Graphics& gfx);
-    float playModeOffset() const;
     // Test mode: the select over a list of its own (stage 0 opened).
     DispMemberChallengeSelect ownMember;
     Game::VsGame::Challenge2DStageList ownList;

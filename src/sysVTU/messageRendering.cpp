@@ -184,7 +184,18 @@ void TRenderingProcessor::measureMessageByID(std::uint32_t mainId, std::uint32_t
     measureMessage(std::uint16_t(code >> 16), std::uint16_t(code));
 }
 
+// A pane names its message by a tag of two numbers, taken as a group and an
+// index. The manager loads one message table, which provides one group, so a
+// tag whose group no table provides is taken as the message ID pair that
+// message tags name everywhere else (main number, then sub number).
 void TRenderingProcessor::drawMessage(std::uint16_t group, std::uint16_t index) {
+    if (!findResource(group)) {
+        const std::uint32_t code = findCodeByID(group, index);
+        if (code != QMessage::kNoMessageCode) {
+            group = std::uint16_t(code >> 16);
+            index = std::uint16_t(code);
+        }
+    }
     resetToMessage(group, index);
     resetProcessing();
     selectMessage(group, index);

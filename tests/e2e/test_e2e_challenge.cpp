@@ -4,8 +4,10 @@
 // stage select shows the grid with the cursor's panel lit and its stage's
 // values, its grown flower, its spray gauges and its sparkles now and then;
 // B asks the quit question, which B in its window leaves unanswered;
+// Z slides the rules window in over the grid and Z again out;
 // A for the stage opens the play-mode panel with the one player's captain
-// label lit and the two-player option dimmed without a second pad;
+// label lit, his picture wiped in and the two players' left out, and the
+// two-player option dimmed without a second pad;
 // A for one player sends the squad leaping into
 // the panel; the stage's only floor runs out of time and the result counts
 // its total (nothing earned: 0) into the stage's empty list at rank 1,
@@ -38,19 +40,23 @@ namespace rl = challenge_result_layout;
 // The warning's presses; Start twice for press start and the menu, down
 // three rows (past the co-op and battle rows) to the challenge, A; A on
 // the captains screen; on the select B asks the quit question and B in its
-// window stays; A on the first stage, A for one player.
+// window stays; Z opens the rules window and Z closes it; A on the first
+// stage, A for one player.
 constexpr const char* kChallengeScript =
-    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,820:D,850:A,1150:A,1200:B,1260:B,1320:A,1400:A";
+    "100:A,130:A,160:A,190:A,220:A,640:S,680:S,780:D,800:D,820:D,850:A,1150:A,"
+    "1200:B,1260:B,1300:Z,1340:Z,1420:A,1500:A";
 constexpr int kSelectFrom = 1160;
 constexpr int kQuitAsked = 1200;
 constexpr int kQuitAnswered = 1260;
-constexpr int kStageChosen = 1320;
-constexpr int kPlayersChosen = 1400;
+constexpr int kChallengeRulesOpened = 1300;
+constexpr int kChallengeRulesClosed = 1340;
+constexpr int kStageChosen = 1420;
+constexpr int kPlayersChosen = 1500;
 // The squad leaps for a second; the select then fades out for the floor.
-constexpr int kLeapsUntil = 1470;
+constexpr int kLeapsUntil = 1570;
 // The floor's three seconds run out (the timer falls at half speed), the
 // time-up screen closes and the result counts.
-constexpr int kChallengeFrames = 3000;
+constexpr int kChallengeFrames = 3100;
 
 // What the challenge section and its floor ask for and the disc does not
 // hold, each with the reason the game goes on without it.
@@ -140,6 +146,13 @@ bool play_mode_open(const Picture& p) {
 // nearer the label's colour than the panel's.
 bool label_lit(const Px& c) { return c[1] > 195 && c[0] < 110; }
 
+// The rules window's plate, the middle of it.
+bool challenge_rules_window(const Picture& p) {
+    const sl::PaneBox& w = sl::kRulesWindow;
+    return layout_share(p, w.x + w.width / 2.0 - 40.0, w.y + w.height / 2.0 - 40.0, 80.0, 80.0,
+                        sc::kSelectRulesWindow) > 0.8;
+}
+
 // The quit window's plate in the middle of the screen.
 bool quit_window(const Picture& p) { return layout_share(p, 280.0, 180.0, 80.0, 80.0, sc::kSelectQuitWindow) > 0.8; }
 
@@ -210,6 +223,17 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     EXPECT_GT(layout_share(g, sl::panelX(6) - 8.0, sl::panelY(6) + 5.0, 6.0, 30.0, sc::kSelectBack), 0.8)
         << "another flower at its size";
     EXPECT_GT(layout_share(g, sl::kDigitX, 40.0, 16.0, 24.0, sc::kHudMark), 0.6) << "the blank hi-score";
+    EXPECT_GT(layout_share(g, sl::kEffectMark.x + 3.0, sl::kEffectMark.y + 3.0, sl::kEffectMark.width - 6.0,
+                           sl::kEffectMark.height - 6.0, sc::kSelectEffectMark),
+              0.8)
+        << "the effect pane, which the layout hides, shown";
+    // The stage's name ("4901_00" from the disc's message table) in white
+    // blocks, inside the name box only: the text box starts 40 left of the
+    // box, where its clip leaves nothing.
+    const sc::Rgb white{255, 255, 255};
+    EXPECT_GT(layout_share(g, sl::kNameBox[0] + 4.0, sl::kNameY + 3.0, 40.0, 10.0, white), 0.6) << "the stage's name";
+    EXPECT_LT(layout_share(g, sl::kNameX + 4.0, sl::kNameY + 3.0, 30.0, 10.0, white), 0.05)
+        << "the name clipped to its box";
     // The stage's two of spray A fill two thirds of its gauge from the
     // bottom and light two of its pips; spray B's gauge stays empty.
     EXPECT_GT(gauge_bar_share(g, 0, 0.4, 0.95), 0.8) << "spray A's bar, its lower two thirds";
@@ -237,6 +261,14 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
                                            [](const Picture& p) { return select_grid(p) && !quit_window(p); });
     EXPECT_TRUE(stayed) << "no frame shows the grid again after B in the window";
 
+    // Z: the rules window slid in over the grid; Z again: gone.
+    const Shot* rules = last_shot_between(shots, kChallengeRulesOpened, kChallengeRulesClosed, challenge_rules_window);
+    ASSERT_TRUE(rules) << "no frame shows the rules window";
+    keep_png(*rules, "challenge_rules");
+    EXPECT_TRUE(last_shot_between(shots, kChallengeRulesClosed + 30, kStageChosen, [](const Picture& p) {
+        return select_grid(p) && !challenge_rules_window(p);
+    })) << "no frame shows the grid again after the rules window";
+
     // The play-mode panel open for one player: the one player's captain label
     // lit, the two players' out, and the two-player option at half alpha
     // without a second pad.
@@ -249,6 +281,17 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
         return panel_share(m, box.x, box.y, box.width, box.height, test);
     };
     EXPECT_GT(label_share(0, label_lit), 0.8) << "the one player's captain label";
+    // The captains' pictures: the one player's wiped in, the two players'
+    // captain left out (only his wipe draws him, and his choice has not
+    // faded in), the partner drawn by the layout.
+    const auto captain_share = [&m](int captain, const sc::Rgb& colour) {
+        const sl::PaneBox& box = sl::kCaptainPictures[captain];
+        return panel_share(m, box.x, box.y, box.width, box.height,
+                           [&colour](const Px& c) { return near_colour(c, colour); });
+    };
+    EXPECT_GT(captain_share(0, sc::kSelectCaptainPictures[0]), 0.8) << "the one player's captain";
+    EXPECT_GT(captain_share(1, sc::kSelectPlayMode), 0.8) << "the two players' captain left out";
+    EXPECT_GT(captain_share(2, sc::kSelectCaptainPictures[2]), 0.8) << "the partner";
     for (int label : {1, 2})
         EXPECT_GT(label_share(label, [](const Px& c) { return near_colour(c, sc::kSelectPlayMode); }), 0.8)
             << "two players' label " << label << " out";

@@ -69,6 +69,11 @@ inline constexpr EffectId kTankFire[5] = {{432, 0, 90, 255, 255},
 // category of the encyclopedia, a picture swapped), in a grey of its own.
 inline constexpr EffectId kChangeSmoke = {7, 0, 200, 200, 210};
 
+// The challenge select's glow on the chosen panel while the squad drops in
+// and its burst when the leap is over.
+inline constexpr EffectId kChallengeDiveGlow = {13, 0, 255, 220, 120};
+inline constexpr EffectId kChallengeDiveEnd = {14, 0, 255, 150, 40};
+
 // The appraisal's sparkle behind a treasure with a description: five ids
 // from 29, one colour.
 inline constexpr uint16_t kAppraisalSparkleFirst = 29;
@@ -129,13 +134,12 @@ inline const std::vector<EffectId>& gameIds() {
 
 inline const std::vector<EffectId>& screenIds() {
     // The cursor sparkles (0, 1), the battle's spray set (34, 35), the
-    // appraisal's sparkle (29-33) and the screens' change smoke (7).
+    // appraisal's sparkle (29-33), the screens' change smoke (7) and the
+    // challenge select's dive glow and end (13, 14).
     static const std::vector<EffectId> ids = [] {
-        std::vector<EffectId> all = {{0, 0, 255, 255, 255},
-                                     {1, 0, 255, 255, 0},
-                                     {34, 0, 255, 120, 80},
-                                     {35, 0, 255, 60, 60},
-                                     {kChangeSmoke.id, 0, kChangeSmoke.r, kChangeSmoke.g, kChangeSmoke.b}};
+        std::vector<EffectId> all = {{0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {34, 0, 255, 120, 80},
+                                     {35, 0, 255, 60, 60},  kChangeSmoke,        kChallengeDiveGlow,
+                                     kChallengeDiveEnd};
         for (uint16_t id = kAppraisalSparkleFirst; id < kAppraisalSparkleFirst + kAppraisalSparkles; ++id)
             all.push_back({id, 0, kAppraisalSparkle[0], kAppraisalSparkle[1], kAppraisalSparkle[2]});
         return all;

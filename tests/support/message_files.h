@@ -67,14 +67,26 @@ inline std::vector<uint8_t> blockFont() {
 // end (a cutscene's text); and "8395_00", the name of the first area's cave
 // (message 0 of its own group), which the floor banner spells in letters.
 constexpr uint32_t kCaveNameId = 8395u << 8;
-inline std::vector<uint8_t> sampleTable(uint16_t group = kGroup) {
-    return BmgWriter()
-        .group(group)
+inline BmgWriter sampleMessages(uint16_t group) {
+    BmgWriter w;
+    w.group(group)
         .message("Hello Zibbet", 0, 0x100)
         .message(messageTag(0, 0, {0}) + " go", 0, 0x101)
         .message(messageTag(0xFF, 0, {2}) + "blue", 0, 0x102)
         .message("Hello Zibbet" + messageTag(kControlGroup, kPageEndTag), 0, 0x103)
-        .message("Sprouting Grotto", 0, kCaveNameId)
+        .message("Sprouting Grotto", 0, kCaveNameId);
+    return w;
+}
+inline std::vector<uint8_t> sampleTable(uint16_t group = kGroup) { return sampleMessages(group).ids(0, 1).build(); }
+
+// The sample disc's table: the sample messages and the name of the disc's
+// one challenge stage ("4901_00", name number 1), which the stage select
+// shows in its name box.
+constexpr uint32_t kChallengeStageNameId = 4901u << 8;
+inline constexpr std::string_view kChallengeStageName = "GROTTO";
+inline std::vector<uint8_t> discTable() {
+    return sampleMessages(kDiscGroup)
+        .message(std::string(kChallengeStageName), 0, kChallengeStageNameId)
         .ids(0, 1)
         .build();
 }
@@ -132,9 +144,12 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> buttonPictures(
 
 // The English files of the manager, paths below assets/, the table's
 // messages in `group`.
-inline std::vector<std::pair<std::string, std::vector<uint8_t>>> englishFiles(uint16_t group = kGroup) {
-    return {{"message/mesRes_eng.szs", messageArchive(sampleTable(group), sampleColours())},
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> englishFilesWith(const std::vector<uint8_t>& table) {
+    return {{"message/mesRes_eng.szs", messageArchive(table, sampleColours())},
             {"message/font_foreign.szs", fontArchive(blockFont())}};
+}
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> englishFiles(uint16_t group = kGroup) {
+    return englishFilesWith(sampleTable(group));
 }
 
 // The block font as the Japanese font archive holds it: its INF1 block (at

@@ -640,7 +640,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
          })
         files.push_back(std::move(f));
     // The message manager's font and tables, loaded by every start-up.
-    for (auto& [path, bytes] : message_files::englishFiles(message_files::kDiscGroup))
+    for (auto& [path, bytes] : message_files::englishFilesWith(message_files::discTable()))
         files.push_back({path, std::move(bytes)});
     // The overlay's menu pictures (its font is the message manager's).
     // (the pause page's, the ship menu's, the paid-off notice's, the

@@ -23,7 +23,12 @@ using namespace select_layout;
 
 constexpr const char* kDigitNames[] = {"0_32.bti", "1_32.bti", "2_32.bti", "3_32.bti", "4_32.bti", "5_32.bti",
                                        "6_32.bti", "7_32.bti", "8_32.bti", "9_32.bti", "h_32.bti"};
-constexpr const char* kLeaperTags[5] = {"Pr_zb_l", "Py_zb_l", "Pb_zb_l", "Pw_zb_r", "Pbl_zb_l"};
+// Each colour's leaper: its body, its other body half and its flower.
+constexpr const char* kLeaperTags[5][3] = {{"Pr_zb_l", "Pr_zb_r", "Pr_fw"},
+                                           {"Py_zb_l", "Py_zb_r", "Py_fw"},
+                                           {"Pb_zb_l", "Pb_zb_r", "Pb_fw"},
+                                           {"Pw_zb_r", "PICT_020", "Pw_fw"},
+                                           {"Pbl_zb_l", "Pbl_zb_r", "Pbl_fw"}};
 constexpr const char* kLeaperImages[5] = {"leap_red.bti", "leap_yellow.bti", "leap_blue.bti", "leap_white.bti",
                                           "leap_purple.bti"};
 
@@ -90,9 +95,15 @@ std::vector<LayoutPane> selectPlates() {
         plates.push_back(laidAt(plain(numbered("Pana", hole)), panelX(i), panelY(i), kFlowerSize, kFlowerSize));
     }
     for (int c = 0; c < 5; ++c) {
-        const std::string body = numbered("zb", c);
-        plates.push_back(heldPlate(kLeaperTags[c], body.c_str(), kLeaperImages[c], 60.0f + 70.0f * float(c), kLeaperY,
+        const float x = 60.0f + 70.0f * float(c);
+        plates.push_back(heldPlate(kLeaperTags[c][0], numbered("zb", c).c_str(), kLeaperImages[c], x, kLeaperY,
                                    kLeaperSize, kLeaperSize));
+        plates.push_back(heldPlate(kLeaperTags[c][1], numbered("zr", c).c_str(), kLeaperImages[c],
+                                   x + kLeaperCompanion[0][0], kLeaperY + kLeaperCompanion[0][1], kLeaperSize / 2.0f,
+                                   kLeaperSize));
+        plates.push_back(heldPlate(kLeaperTags[c][2], numbered("zf", c).c_str(), kLeaperImages[c],
+                                   x + kLeaperCompanion[1][0], kLeaperY + kLeaperCompanion[1][1], kLeaperSize / 2.0f,
+                                   kLeaperSize / 2.0f));
     }
     // The spray gauges, A then B: each bar and pip a pane holding its plate,
     // so a bar scales about its own base point and a hidden pip takes its
@@ -117,6 +128,10 @@ std::vector<LayoutPane> selectPlates() {
         sparkle.anmIndex = uint16_t(i);
         plates.push_back(sparkle);
     }
+    // The effect pane, hidden in the layout: the select shows it.
+    LayoutPane effect = boxedPlate("Peffect", "efm", "sel_effect.bti", kEffectMark);
+    effect.visible = false;
+    plates.push_back(effect);
     // The name box's frame, then the name and its shadow.
     plates.push_back(laidAt(plain("Tmapti3"), 320.0f, 70.0f, 240.0f, 30.0f));
     plates.push_back(messageBox("Tyel1", kNameX, kNameY, kNameWidth, kNameHeight));
@@ -169,7 +184,35 @@ std::vector<uint8_t> playModeLayout() {
     constexpr const char* kOptionTags[2] = {"nu_01", "nu_02"};
     for (int i = 0; i < 2; ++i)
         plates.push_back(boxedPlate(kOptionTags[i], numbered("op", i).c_str(), "sel_option.bti", kPlayOptions[i]));
+    // The cursors' marks at the options' sides, left and right.
+    constexpr const char* kMarkTags[2][2] = {{"il00", "ir00"}, {"il01", "ir01"}};
+    for (int i = 0; i < 2; ++i) {
+        const PaneBox& o = kPlayOptions[i];
+        plates.push_back(laidAt(plain(kMarkTags[i][0]), o.x - 4.0f, o.y, 4.0f, o.height));
+        plates.push_back(laidAt(plain(kMarkTags[i][1]), o.x + o.width, o.y, 4.0f, o.height));
+    }
+    // The captains' pictures, the pendulum and the four texts along the
+    // panel's foot.
+    constexpr const char* kCaptainTags[3] = {"P1kesto", "P2kesto", "Pwemi"};
+    constexpr const char* kCaptainImages[3] = {"sel_captain1.bti", "sel_captain2.bti", "sel_partner.bti"};
+    for (int i = 0; i < 3; ++i)
+        plates.push_back(
+            boxedPlate(kCaptainTags[i], numbered("cp", i).c_str(), kCaptainImages[i], kCaptainPictures[i]));
+    plates.push_back(laidAt(plain("furiko00"), kPlayModeX + 260.0f, kPlayModeY + 10.0f, 10.0f, 10.0f));
+    for (int i = 0; i < 4; ++i)
+        plates.push_back(
+            messageBox(numbered("h_", i), kPlayModeX + 10.0f + 66.0f * float(i), kPlayModeY + 190.0f, 60.0f, 8.0f));
     return texturedLayout(plates, {});
+}
+
+// The sphere, its size the captains' wipes'.
+std::vector<uint8_t> spherePicture() {
+    TimgFields f;
+    f.width = uint16_t(kSphereWidth);
+    f.height = uint16_t(kSphereHeight);
+    return write_timg(f, tex::tile_rgba8(f.width, f.height, [](uint32_t, uint32_t) {
+                          return tex::Rgba{255, 255, 255, 255};
+                      }));
 }
 
 // A counter's digits: the tag's place from 1 (the ones) leftwards.
@@ -603,6 +646,8 @@ std::vector<uint8_t> challenge_select_rarc() {
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
     scrn.file("challengemodo_select.blo", texturedLayout(selectPlates(), selectPictures()));
     scrn.file("challenge_modo_1p_2p.blo", playModeLayout());
+    scrn.file("challenge_rule_window.blo",
+              texturedLayout({boxedPlate("Nrule", "rule", "sel_rules.bti", kRulesWindow)}, {}));
     // The quit question's window.
     scrn.file("info_window.blo", info_window_layout());
     scrn.file("anim_text.blo", anim_text_layout());
@@ -614,9 +659,17 @@ std::vector<uint8_t> challenge_select_rarc() {
     for (const char* name :
          {"challengemodo_select.btk", "challengemodo_select_02.btk", "challengemodo_select_03.btk",
           "challengemodo_select_04.btk", "challengemodo_select_05.btk", "challengemodo_select_06.btk",
-          "challengemodo_select_07.btk", "challengemodo_select_08.btk"})
+          "challengemodo_select_07.btk", "challengemodo_select_08.btk", "challenge_rule_window.btk",
+          "challenge_rule_window_02.btk", "challenge_rule_window_03.btk", "challenge_rule_window_04.btk",
+          "challenge_rule_window_05.btk"})
         anim.file(name, loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("sel_rules.bti", solidPicture(sample_colours::kSelectRulesWindow));
+    timg.file("sphere.bti", spherePicture());
+    timg.file("sel_captain1.bti", solidPicture(sample_colours::kSelectCaptainPictures[0]));
+    timg.file("sel_captain2.bti", solidPicture(sample_colours::kSelectCaptainPictures[1]));
+    timg.file("sel_partner.bti", solidPicture(sample_colours::kSelectCaptainPictures[2]));
+    timg.file("sel_effect.bti", solidPicture(sample_colours::kSelectEffectMark));
     timg.file("sel_sparkle.bti", solidPicture(sample_colours::kSelectSparkle));
     timg.file("sel_gauge.bti", solidPicture(sample_colours::kSelectGaugeBar));
     timg.file("sel_pip.bti", solidPicture(sample_colours::kSelectGaugePip));

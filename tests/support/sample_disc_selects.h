@@ -36,6 +36,12 @@ inline constexpr Rgb kSelectLeapers[5] = {{230, 20, 20}, {240, 230, 0}, {20, 40,
 // The play-mode panel's captain labels and options.
 inline constexpr Rgb kSelectPlayLabel = {90, 240, 160};
 inline constexpr Rgb kSelectPlayOption = {200, 40, 60};
+// The play-mode panel's captain pictures, the one player's then the two
+// players' captain and partner, which the panel wipes in from below.
+inline constexpr Rgb kSelectCaptainPictures[3] = {{200, 230, 60}, {60, 200, 230}, {230, 130, 100}};
+// The rules window's plate and the effect pane's mark.
+inline constexpr Rgb kSelectRulesWindow = {170, 90, 230};
+inline constexpr Rgb kSelectEffectMark = {255, 0, 128};
 // The spray gauges' bars and pips.
 inline constexpr Rgb kSelectGaugeBar = {90, 200, 255};
 inline constexpr Rgb kSelectGaugePip = {255, 130, 60};
@@ -91,6 +97,9 @@ inline constexpr float kLightInset = 16.0f;
 inline constexpr float kCursorFlowerGrowth = 0.5f;
 inline constexpr float kLeaperY = 420.0f;
 inline constexpr float kLeaperSize = 16.0f;
+// A leaper's companions from its body's corner: the other half right of it,
+// the flower above.
+inline constexpr float kLeaperCompanion[2][2] = {{16.0f, 0.0f}, {4.0f, -8.0f}};
 inline constexpr float kDigitX = 560.0f;
 inline constexpr float kDigitStep = 18.0f;
 inline constexpr float kPlayModeX = 180.0f;
@@ -103,13 +112,25 @@ inline constexpr float kCaptainIconSize = 64.0f;
 struct PaneBox {
     float x, y, width, height;
 };
+// The rules window's plate, over the grid's middle.
+inline constexpr PaneBox kRulesWindow = {120.0f, 120.0f, 400.0f, 240.0f};
+// 'Peffect', a small mark in the top right corner the select shows.
+inline constexpr PaneBox kEffectMark = {600.0f, 12.0f, 16.0f, 16.0f};
 // The captains' labels (the one player's captain, the two players' captain
 // and partner) under the icons, and the options (one player, two players).
 inline constexpr PaneBox kPlayLabels[3] = {
     {190.0f, 218.0f, 64.0f, 20.0f}, {288.0f, 218.0f, 64.0f, 20.0f}, {386.0f, 218.0f, 64.0f, 20.0f}};
 inline constexpr PaneBox kPlayOptions[2] = {{200.0f, 296.0f, 100.0f, 30.0f}, {340.0f, 296.0f, 100.0f, 30.0f}};
+// The captains' pictures between the labels and the options, and the
+// sphere whose size their wipes take (a tenth more across and down).
+// (left of the panel's plate that the runs look for, right of them).
+inline constexpr PaneBox kCaptainPictures[3] = {
+    {190.0f, 242.0f, 60.0f, 48.0f}, {258.0f, 242.0f, 60.0f, 48.0f}, {326.0f, 242.0f, 60.0f, 48.0f}};
+inline constexpr int kSphereWidth = 64;
+inline constexpr int kSphereHeight = 48;
 // The stage's name (and its shadow 2 lower and right), a box that runs 40
 // past each side of the name box (320, 70) to (560, 100).
+inline constexpr float kNameBox[4] = {320.0f, 70.0f, 560.0f, 100.0f};
 inline constexpr float kNameX = 280.0f;
 inline constexpr float kNameY = 76.0f;
 inline constexpr float kNameWidth = 320.0f;

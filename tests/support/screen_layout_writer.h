@@ -33,6 +33,8 @@ struct LayoutPane {
     // A plain pane's joint in the layout's transform animations (none by
     // default).
     uint16_t anmIndex = 0xFFFF;
+    // A plain pane the layout hides until its screen shows it.
+    bool visible = true;
     std::vector<LayoutPane> children;
 };
 
@@ -118,6 +120,7 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
         f.tag = p.tag;
         f.userInfo = p.userInfo;
         f.anmIndex = p.anmIndex;
+        f.visible = p.visible ? 1 : 0;
         f.x = p.x, f.y = p.y, f.width = p.width, f.height = p.height;
         w.block(write_pan2(f));
     }

@@ -55,7 +55,8 @@ enum SystemTag : std::uint16_t { kSystemInsertValue = 4, kSystemInsertCode = 5, 
 constexpr std::uint8_t kTagStart = 0x1A;
 constexpr std::uint32_t kTagHeaderSize = 5;
 constexpr int kStackDepth = 4;
-constexpr std::uint32_t kNoTargetIndex = 0xFF00; // a target index at or above this is none
+constexpr std::uint32_t kNoTargetIndex = 0xFF00;      // a target index at or above this is none
+constexpr std::uint32_t kNoMessageCode = 0xFFFFFFFFu; // no table holds the message
 
 inline std::uint32_t messageCode(std::uint16_t group, std::uint16_t index) {
     return std::uint32_t(group) << 16 | index;

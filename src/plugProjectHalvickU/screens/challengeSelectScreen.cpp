@@ -29,16 +29,20 @@ namespace Halvick {
 namespace {
 
 const char* const kSelectScreenSource = "challengeSelect2D";
-// The play-mode panel slides in from this far right and out as far left.
-constexpr float kPlayModeSlide = 800.0f;
-constexpr float kPlayModeSlideSeconds = 0.3f;
 constexpr std::uint8_t kVeilMax = 200;
 constexpr std::uint8_t kVeilRise = 20;
 constexpr std::uint8_t kVeilFall = 30;
 
-// The colours' body panes in the rules' order: red, yellow, blue, white,
-// purple.
-const char* const kLeaperTags[TChallengeSelect::kColours] = {"Pr_zb_l", "Py_zb_l", "Pb_zb_l", "Pw_zb_r", "Pbl_zb_l"};
+// The colours' leaper panes in the rules' order (red, yellow, blue, white,
+// purple): the body the leaper is placed by, then its two companions.
+const char* const kLeaperTags[TChallengeSelect::kColours][TChallengeSelect::kLeaperParts] = {
+    {"Pr_zb_l", "Pr_zb_r", "Pr_fw"},
+    {"Py_zb_l", "Py_zb_r", "Py_fw"},
+    {"Pb_zb_l", "Pb_zb_r", "Pb_fw"},
+    {"Pw_zb_r", "PICT_020", "Pw_fw"},
+    {"Pbl_zb_l", "Pbl_zb_r", "Pbl_fw"}};
+// A leaping group's templates stand this far above their places.
+constexpr float kTemplateLift = 500.0f;
 
 // The counters over the shown values: tag pattern (its last character the
 // ones' place) and places.
@@ -77,17 +81,6 @@ constexpr float kPanelPopSeconds = 0.6f;
 // Panels scale and turn about their middle.
 constexpr std::int32_t kPanelBase = 4;
 
-// The play-mode panel's labels in the order of their fades: the one
-// player's captain, then the two players' captain and partner.
-const char* const kPlayLabelTags[TChallengeSelect::kPlayLabels] = {"P1kes_l", "P2kes_l", "P2wemi_l"};
-const char* const kPlayOptionTags[2] = {"nu_01", "nu_02"};
-// A fully shown label dims by up to this much as it pulses.
-constexpr float kLabelPulseDepth = 75.0f;
-constexpr float kLabelPulseStep = 0.2f;
-constexpr float kLabelPhaseTurn = 6.28318531f;
-// Without a second pad the two-player option stands at half alpha.
-constexpr std::uint8_t kOptionDimmed = 128;
-
 // The hole under panel i: the same number in the grid's even rows, right to
 // left in its odd rows.
 int holeOfPanel(int index) {
@@ -109,17 +102,21 @@ Q2DPicture* requirePicture(Q2DScreen* screen, std::uint64_t tag) {
     return static_cast<Q2DPicture*>(pane);
 }
 
-Z2DScreen::Mgr_tuning* loadLayout(const char* name, std::uint32_t flags, QKRArchive* archive) {
-    auto* layout = new Z2DScreen::Mgr_tuning();
-    if (!layout->set(name, flags, archive))
-        QUTException::panicMissingFile(kSelectScreenSource, __LINE__, name, "Z2Assert");
-    return layout;
-}
+// The rules window's layout and its five texture animations.
+const char* const kRulesLayout = "challenge_rule_window.blo";
+const char* const kRulesAnims[TChallengeSelectExplanationWindow::kAnims] = {
+    "challenge_rule_window.btk", "challenge_rule_window_02.btk", "challenge_rule_window_03.btk",
+    "challenge_rule_window_04.btk", "challenge_rule_window_05.btk"};
 
 } // namespace
 
+void TChallengeSelectExplanationWindow::create(const char* layoutName, std::uint32_t flags) {
+    TScreenBase::create(layoutName, flags);
+    slideX = kSlideFromX;
+    slideY = 0.0f;
+}
+
 TChallengeSelect::TChallengeSelect() : TTestBase("challengeSelect") {
-    for (float& phase : labelPhases) phase = pc_rand_fraction() * kLabelPhaseTurn;
     ownList.stages[0].flags = Game::VsGame::Challenge2DStage::kOpen;
     for (int i = 0; i < kChallengeStages; ++i) {
         for (int table = 0; table < 2; ++table) {
@@ -154,11 +151,42 @@ void TChallengeSelect::loadPanels(QKRArchive* archive) {
         for (Q2DPane* pane : {static_cast<Q2DPane*>(flowers[i]), selections[i], holes[i]})
             pane->setBasePosition(kPanelBase);
     }
-    for (int i = 0; i < kColours; ++i) {
-        leaperPanes[i] = requirePane(screen, ::Screen::tag(kLeaperTags[i]), kSelectScreenSource);
-        logic.counterPositions[i][0] = leaperPanes[i]->getTranslateX() + leaperPanes[i]->getBox().x0;
-        logic.counterPositions[i][1] = leaperPanes[i]->getTranslateY() + leaperPanes[i]->getBox().y0;
-        leaperPanes[i]->hide();
+    bindLeapers();
+}
+
+// The leaps start from each colour's body's top-left corner.
+void TChallengeSelect::bindLeapers() {
+    for (int c = 0; c < kColours; ++c) {
+        for (int part = 0; part < kLeaperParts; ++part)
+            leaperPanes[c][part] = requirePane(screen, ::Screen::tag(kLeaperTags[c][part]), kSelectScreenSource);
+        const Q2DPane* body = leaperPanes[c][0];
+        logic.counterPositions[c][0] = body->getTranslateX() + body->getBox().x0;
+        logic.counterPositions[c][1] = body->getTranslateY() + body->getBox().y0;
+    }
+}
+
+// Each companion's top-left corner from its body's, as the leap starts.
+void TChallengeSelect::measureCompanions() {
+    for (int c = 0; c < kColours; ++c) {
+        const Q2DPane* body = leaperPanes[c][0];
+        for (int part = 0; part < kLeaperParts; ++part) {
+            const Q2DPane* pane = leaperPanes[c][part];
+            companionOffsets[c][part][0] =
+                pane->getTranslateX() + pane->getBox().x0 - body->getTranslateX() - body->getBox().x0;
+            companionOffsets[c][part][1] =
+                pane->getTranslateY() + pane->getBox().y0 - body->getTranslateY() - body->getBox().y0;
+        }
+    }
+}
+
+// While a colour's group has creatures its templates stand out of view above
+// where the layout put them (last frame's lift taken back first).
+void TChallengeSelect::liftTemplates() {
+    for (int c = 0; c < kColours; ++c) {
+        const float lift = logic.dives[c].count > 0 ? kTemplateLift : 0.0f;
+        for (Q2DPane* pane : leaperPanes[c])
+            pane->move(pane->getTranslateX(), pane->getTranslateY() + templateLift[c] - lift);
+        templateLift[c] = lift;
     }
 }
 
@@ -186,33 +214,6 @@ void TChallengeSelect::refreshGauges() {
     }
 }
 
-// The panel's panes take their parents' alpha, so a label's or an
-// option's alpha reaches what it holds.
-void TChallengeSelect::bindPlayModePanes() {
-    ::dr::Screen::setInfluencedAlphaAll(playModeScreen);
-    for (int i = 0; i < kPlayLabels; ++i)
-        playLabels[i] = requirePane(playModeScreen, ::Screen::tag(kPlayLabelTags[i]), kSelectScreenSource);
-    for (int i = 0; i < 2; ++i)
-        playOptions[i] = requirePane(playModeScreen, ::Screen::tag(kPlayOptionTags[i]), kSelectScreenSource);
-}
-
-// Each label shows as far as its choice has faded in, less its pulse while
-// fully in; the two-player option is dimmed without a second pad.
-void TChallengeSelect::refreshPlayModePanes(FrameStep step) {
-    const float fades[kPlayLabels] = {logic.onePlayerFade, logic.twoPlayerFade, logic.twoPlayerFade};
-    for (int i = 0; i < kPlayLabels; ++i) {
-        float pulse = 0.0f;
-        if (fades[i] == 1.0f) {
-            labelPhases[i] += kLabelPulseStep * step.timeScale;
-            if (labelPhases[i] > kLabelPhaseTurn) labelPhases[i] -= kLabelPhaseTurn;
-            pulse = std::fabs(std::sin(labelPhases[i]) * kLabelPulseDepth);
-        }
-        playLabels[i]->setAlpha(alphaByte(fades[i] * 255.0f - pulse));
-    }
-    playOptions[0]->setAlpha(255);
-    playOptions[1]->setAlpha(logic.secondController ? 255 : kOptionDimmed);
-}
-
 void TChallengeSelect::makeCounters(QKRArchive* archive) {
     for (int i = 0; i < 10; ++i)
         counters[i] = setScaleUpCounter(screen, ::Screen::tag(kCounters[i].pattern), &shownValues[i],
@@ -233,15 +234,36 @@ void TChallengeSelect::doCreate(QKRArchive* archive) {
     const bool secondPad = QUTGamePad::getGamePad(1) && QUTGamePad::getGamePad(1)->isConnected();
     logic.open(*member, secondPad);
     loadMainScreen(archive);
-    playModeScreen = loadLayout("challenge_modo_1p_2p.blo", kPlayModeFlags, archive);
-    bindPlayModePanes();
+    playMode.create(archive);
+    playModeScreen = playMode.screen;
+    loadRulesWindow(archive);
     loadPanels(archive);
     bindGauges();
+    // The grid's effect pane, hidden in the layout, shows while the select
+    // is up.
+    requirePane(screen, ::Screen::tag("Peffect"), kSelectScreenSource)->show();
     refreshValues();
     makeCounters(archive);
     // The captains' pictures show the icons of the models the players chose.
     applyCaptainIcons(playModeScreen);
+    applyCaptainIcons(rulesWindow->screen);
     applyCaptainIcons(screen);
+}
+
+void TChallengeSelect::loadRulesWindow(QKRArchive* archive) {
+    rulesWindow = new TChallengeSelectExplanationWindow(archive);
+    rulesWindow->create(kRulesLayout, kLoadFlags);
+    for (const char* anim : kRulesAnims) rulesWindow->addAnim(anim);
+}
+
+// The window slides in and out as the rules open and close it.
+void TChallengeSelect::followRules() {
+    if (logic.rules.state == shownRulesState) return;
+    shownRulesState = logic.rules.state;
+    if (shownRulesState == SlideWindow::kOpening)
+        rulesWindow->open();
+    else if (shownRulesState == SlideWindow::kClosing)
+        rulesWindow->close();
 }
 
 void TChallengeSelect::loadMainScreen(QKRArchive* archive) {
@@ -292,6 +314,8 @@ void TChallengeSelect::refreshPanels(FrameStep step) {
         if (panel.shown != drawnStates[i]) {
             drawnStates[i] = panel.shown;
             flowers[i]->replaceTexture(panelTextures[int(panel.shown)], 0);
+            efx2d::Arg at(Vector2<float>(logic.panelPositions[i][0], logic.panelPositions[i][1]));
+            revealSmoke.create(&at);
         }
         selections[i]->setAlpha(alphaByte(panel.highlight * float(light)));
         placePanel(i, step);
@@ -338,11 +362,14 @@ bool TChallengeSelect::doUpdate() {
     refreshValues();
     bounceCounters();
     main->update();
+    liftTemplates();
     refreshPanels(step);
     refreshGauges();
     placeNames();
-    refreshPlayModePanes(step);
-    playModeScreen->update();
+    followDive();
+    playMode.update(logic, step);
+    followRules();
+    rulesWindow->update();
     stepVeil();
     if (logic.endRequested && !testMode) {
         logic.endRequested = false;
@@ -351,19 +378,28 @@ bool TChallengeSelect::doUpdate() {
     return false;
 }
 
-void TChallengeSelect::doFadeOutDone() {
-    if (!testMode) logic.onClosed();
+// The chosen panel glows from the first creature in; when the leap is over
+// the glow fades and, if any went in, the panel bursts.
+void TChallengeSelect::followDive() {
+    const float* panel = logic.panelPositions[logic.cursor.index()];
+    efx2d::Arg at(Vector2<float>(panel[0], panel[1]));
+    if (logic.diving && !wasDiving) {
+        diveGlowStarted = false;
+        measureCompanions();
+    }
+    if (logic.diving && !diveGlowStarted && logic.entered > 0) {
+        diveGlow.create(&at);
+        diveGlowStarted = true;
+    }
+    if (!logic.diving && wasDiving) {
+        diveGlow.fade();
+        if (logic.entered > 0) diveEnd.create(&at);
+    }
+    wasDiving = logic.diving;
 }
 
-float TChallengeSelect::playModeOffset() const {
-    const float share = ::dr::Screen::calcSmooth0to1(logic.playModeTimer, kPlayModeSlideSeconds);
-    switch (logic.playMode) {
-    case PlayModeState::SlidingIn: return (1.0f - share) * kPlayModeSlide;
-    case PlayModeState::SlidingOut: return share * -kPlayModeSlide;
-    case PlayModeState::Open: return 0.0f;
-    case PlayModeState::Hidden: break;
-    }
-    return kPlayModeSlide;
+void TChallengeSelect::doFadeOutDone() {
+    if (!testMode) logic.onClosed();
 }
 
 // The veil starts clear under the quit window.
@@ -391,22 +427,29 @@ void TChallengeSelect::stepVeil() {
         veilAlpha = std::uint8_t(std::max<int>(0, veilAlpha - kVeilFall));
 }
 
-// Each leaper is its colour's body pane placed where it flies, the last
-// drawn first so the leading one is on top.
+// Each leaper is its colour's three panes placed where it flies, the last
+// drawn first so the leading one is on top; the templates go back to their
+// lifted places afterwards.
 void TChallengeSelect::drawLeapers(Graphics& gfx) {
     gfx.orthoGraph.setPort();
     for (int c = 0; c < kColours; ++c) {
         const ChallengeDive& dive = logic.dives[c];
-        Q2DPane* body = leaperPanes[c];
-        const int shown = std::min(dive.count, kLeapersPerColour);
-        body->show();
-        for (int i = shown - 1; i >= 0; --i) {
+        float rest[kLeaperParts][2];
+        for (int part = 0; part < kLeaperParts; ++part) {
+            rest[part][0] = leaperPanes[c][part]->getTranslateX();
+            rest[part][1] = leaperPanes[c][part]->getTranslateY();
+        }
+        for (int i = std::min(dive.count, kLeapersPerColour) - 1; i >= 0; --i) {
             const ChallengeDive::Leaper& leaper = dive.leapers[i];
             if (leaper.state == 0) continue;
-            body->move(leaper.x - body->getBox().x0, leaper.y - body->getBox().y0);
-            body->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+            for (int part = 0; part < kLeaperParts; ++part) {
+                Q2DPane* pane = leaperPanes[c][part];
+                pane->move(leaper.x + companionOffsets[c][part][0] - pane->getBox().x0,
+                           leaper.y + companionOffsets[c][part][1] - pane->getBox().y0);
+                pane->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
+            }
         }
-        body->hide();
+        for (int part = 0; part < kLeaperParts; ++part) leaperPanes[c][part]->move(rest[part][0], rest[part][1]);
     }
 }
 
@@ -420,11 +463,9 @@ void TChallengeSelect::doDraw(Graphics& gfx) {
     main->draw(gfx);
     drawLeapers(gfx);
     drawVeil(gfx);
-    if (logic.playMode != PlayModeState::Hidden) {
-        playModeScreen->offsetX = playModeOffset() - 15.2f;
-        gfx.orthoGraph.setPort();
-        playModeScreen->draw(gfx, gfx.orthoGraph);
-    }
+    playMode.draw(gfx, logic);
+    gfx.orthoGraph.setPort();
+    rulesWindow->draw(gfx);
     drawScreenBox(gfx, GXColor{0, 0, 0, std::uint8_t(255 - fadeAlphaByte)});
 }
 

@@ -129,6 +129,10 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
     EXPECT_TRUE(tunedBoxShows(sl::panelX(20), sl::panelY(20), sl::kFlowerSize, sl::kFlowerSize, sc::kSelectSeed))
         << "a closed stage's seed";
     EXPECT_TRUE(tunedBoxShows(300.0f, 10.0f, 40.0f, 20.0f, sc::kSelectBack)) << "the back above the grid";
+    // (Plates draw at their layout places in this run.)
+    EXPECT_TRUE(zbtest::scene_pixels::boxShows(sl::kEffectMark.x + 3.0f, sl::kEffectMark.y + 3.0f, 10.0f, 10.0f,
+                                               sc::kSelectEffectMark))
+        << "the effect pane the layout hides, shown";
     // The places beyond the value's digits stay clear.
     EXPECT_EQ(digitsInRow(40.0f), "4321") << "the hi-score's digits";
     EXPECT_EQ(digitsInRow(40.0f + 2.0f * 36.0f), "12") << "the red creatures' digits";
@@ -151,6 +155,10 @@ TEST(ChallengeSelectPixels, TheGridItsValuesAndTheChoice) {
         EXPECT_TRUE(tunedBoxShows(sl::kCaptainIconX[c] + 12.0f, sl::kCaptainIconY + 12.0f, 40.0f, 40.0f,
                                   sc::kSelectCaptainIcons[c]))
             << "captain " << c + 1 << "'s stock icon";
+    // The one player's captain wiped in under his label.
+    const sl::PaneBox& oneCaptain = sl::kCaptainPictures[0];
+    EXPECT_TRUE(tunedBoxShows(oneCaptain.x + 12.0f, oneCaptain.y + 8.0f, 40.0f, 32.0f, sc::kSelectCaptainPictures[0]))
+        << "the one player's captain";
     // The veil (0, 0, 80 at 200) darkens the grid round the panel.
     EXPECT_TRUE(tunedBoxShows(0.0f, 400.0f, 40.0f, 40.0f, {4, 15, 69})) << "the veil over the back";
 
@@ -216,4 +224,29 @@ TEST(ChallengeSelectPixels, BAsksTheQuitQuestionWhoseAnswerStaysOrLeaves) {
         if (Halvick::DispMemberChallengeSelect* now = selectMember(run)) state = now->state;
     }
     EXPECT_EQ(state, 2) << "left without a stage";
+}
+
+// Z over the grid slides the rules window in over a veil, its plate at the
+// grid's middle; Z again slides it away and the grid shows there again.
+TEST(ChallengeSelectPixels, ZSlidesTheRulesWindowInAndOut) {
+    ASSERT_TRUE(zbtest::scene_pixels::translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    SelectRun run;
+    frame_timing::setForTest(0.5f, true);
+    SampleStages stages;
+    Halvick::DispMemberChallengeSelect member;
+    member.stageList = &stages.list;
+    ASSERT_TRUE(run.facade.openWithMember(10039, member));
+    run.frames(40);
+    const sl::PaneBox& window = sl::kRulesWindow;
+    const float middleX = window.x + window.width / 2.0f - 40.0f, middleY = window.y + window.height / 2.0f - 40.0f;
+    run.draw();
+    EXPECT_FALSE(tunedBoxShows(middleX, middleY, 80.0f, 80.0f, sc::kSelectRulesWindow)) << "no window at first";
+    run.frame(PC_PAD_Z);
+    run.frames(30);
+    run.draw();
+    EXPECT_TRUE(tunedBoxShows(middleX, middleY, 80.0f, 80.0f, sc::kSelectRulesWindow)) << "the rules window";
+    run.frame(PC_PAD_Z);
+    run.frames(30);
+    run.draw();
+    EXPECT_FALSE(tunedBoxShows(middleX, middleY, 80.0f, 80.0f, sc::kSelectRulesWindow)) << "the window went";
 }

@@ -4,6 +4,7 @@
 // the end, test mode on another member, and the scene in the table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,14 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "dr/ScreenCallBack.h"
+#include "dr/ScreenSwing.h"
 #include "tests/src/plugProjectHalvickU/captain_icons_fake.h"
+#include "tests/src/plugProjectHalvickU/pad_words.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_recorder.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/stand_in_system.h"
 
@@ -86,6 +93,28 @@ zbtest::ChildResult withSelect(bool ownMember, Body body) {
     });
 }
 
+using hvktest::held;
+using hvktest::pressed;
+
+// A's press opens the play-mode panel; the frames after it bring it open.
+void openPlayMode(Halvick::TChallengeSelect& screen) {
+    screen.logic.frame(pressed(Halvick::pad::kA), false, Halvick::currentFrameStep());
+    screen.update();
+    Graphics gfx;
+    for (int frame = 0; frame < 120 && screen.logic.playMode != Halvick::PlayModeState::Open; ++frame) {
+        screen.draw(gfx);
+        screen.update();
+    }
+}
+
+// The screens' effects the select plays: the cursors' sparkle, the change
+// smoke and the dive's glow and end.
+void installSelectEffects() {
+    static std::vector<uint8_t> effects = zbtest::effects::plainEmitters(
+        {0, 1, efx2d::T2DChangesmoke::kEmitterId, efx2d::T2DChalDive::kEmitterId, efx2d::T2DChalDiveEnd::kEmitterId});
+    zbtest::effects::installScreenManager(effects, 256, 16);
+}
+
 const QUTImageHeader* shownPicture(const Halvick::TChallengeSelect& screen, int panel) {
     QUTTexture* texture = screen.flowers[panel]->getTexture(0);
     return texture ? texture->getHeader() : nullptr;
@@ -114,13 +143,15 @@ TEST(ChallengeSelectScreen, PanelsAndCountersComeFromTheLayout) {
     }));
 }
 
-// The play-mode panel and the grid show the captains' icons of the chosen
-// models: both screens go to the replacement once made.
-TEST(ChallengeSelectScreen, BothScreensGoToTheCaptainsIconReplacement) {
+// The play-mode panel, the rules window and the grid show the captains'
+// icons of the chosen models: the three screens go to the replacement once
+// made, in that order.
+TEST(ChallengeSelectScreen, TheScreensGoToTheCaptainsIconReplacement) {
     EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
         const std::vector<const Q2DPane*>& handed = zbtest::fake::halvick::iconScreens();
-        HCHECK(handed.size() == 2);
-        HCHECK(handed.size() == 2 && handed[0] == screen.playModeScreen && handed[1] == screen.screen);
+        HCHECK(handed.size() == 3);
+        HCHECK(handed.size() == 3 && handed[0] == screen.playModeScreen && handed[1] == screen.rulesWindow->screen &&
+               handed[2] == screen.screen);
     }));
 }
 
@@ -386,22 +417,242 @@ TEST(ChallengeSelectScreen, ThePlayModeLabelsFollowTheChoiceAndTheOptionsTheSeco
         bool pulsed = false;
         for (int frame = 0; frame < 40; ++frame) {
             screen.update();
-            const int alpha = screen.playLabels[kOnePlayer]->getAlpha();
+            const int alpha = screen.playMode.labels[kOnePlayer]->getAlpha();
             HCHECK(alpha >= 255 - 75);
             pulsed = pulsed || alpha < 250;
         }
         HCHECK(pulsed);
-        HCHECK(screen.playLabels[kTwoPlayers]->getAlpha() == 0);
-        HCHECK(screen.playLabels[kPartner]->getAlpha() == 0);
-        HCHECK(screen.playOptions[0]->getAlpha() == 255);
-        HCHECK(screen.playOptions[1]->getAlpha() == 128);
+        HCHECK(screen.playMode.labels[kTwoPlayers]->getAlpha() == 0);
+        HCHECK(screen.playMode.labels[kPartner]->getAlpha() == 0);
+        HCHECK(screen.playMode.options[0]->getAlpha() == 255);
+        HCHECK(screen.playMode.options[1]->getAlpha() == 128);
         Halvick::PadWords down;
         down.held = Halvick::pad::kDown;
         screen.logic.frame(down, false, Halvick::currentFrameStep());
         HCHECK(!screen.logic.onePlayer);
         for (int frame = 0; frame < 40; ++frame) screen.update();
-        HCHECK(screen.playLabels[kOnePlayer]->getAlpha() == 0);
+        HCHECK(screen.playMode.labels[kOnePlayer]->getAlpha() == 0);
         // No second pad: the two players' labels stay out as well.
-        HCHECK(screen.playLabels[kTwoPlayers]->getAlpha() == 0);
+        HCHECK(screen.playMode.labels[kTwoPlayers]->getAlpha() == 0);
+    }));
+}
+
+// The effect pane shows; Z opens the rules window, which slides in from 800
+// units right, and Z again slides it back out.
+TEST(ChallengeSelectScreen, TheRulesWindowSlidesInFromTheRightAndOut) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        using Window = Halvick::TSelectExplanationWindow;
+        HCHECK(screen.screen->search(::Screen::tag("Peffect"))->isVisible());
+        Halvick::TChallengeSelectExplanationWindow& rules = *screen.rulesWindow;
+        HCHECK(rules.animCount == Halvick::TChallengeSelectExplanationWindow::kAnims);
+        HCHECK(rules.slideX == 800.0f && rules.slideY == 0.0f);
+        HCHECK(rules.state == Window::kHidden);
+        screen.logic.frame(pressed(Halvick::pad::kZ), false, Halvick::currentFrameStep());
+        screen.update();
+        HCHECK(rules.state == Window::kOpening);
+        HCHECK(rules.screen->offsetX > 400.0f);
+        for (int frame = 0; frame < 30 && rules.state != Window::kShown; ++frame) screen.update();
+        HCHECK(rules.state == Window::kShown);
+        HCHECK(rules.screen->offsetX < 10.0f);
+        screen.logic.frame(pressed(Halvick::pad::kZ), false, Halvick::currentFrameStep());
+        for (int frame = 0; frame < 30 && rules.state != Window::kHidden; ++frame) screen.update();
+        HCHECK(rules.state == Window::kHidden);
+    }));
+}
+
+// Opening the panel opens its four texts one after the other, the chosen
+// one-player text blinking; choosing two players without a second pad pops
+// that option the smaller way and moves the blink; back up pops the
+// one-player option the full way.
+TEST(ChallengeSelectScreen, ThePlayModeTextsOpenInTurnAndTheChoicePopsItsOption) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        // Frames of 60 Hz, so that the texts' delays and the pops outlast one.
+        sys->deltaTime = 1.0f / 60.0f;
+        Halvick::TChallengePlayModeScreen& panel = screen.playMode;
+        for (::dr::Screen::AnimText_Screen* text : panel.texts) HCHECK(text->animation->speed == 0.0f);
+        screen.logic.frame(pressed(Halvick::pad::kA), false, Halvick::currentFrameStep());
+        screen.update();
+        HCHECK(panel.shownState == Halvick::PlayModeState::SlidingIn);
+        for (int i = 0; i < 4; ++i) {
+            HCHECK(panel.texts[i]->animation->speed == 1.0f);
+            if (i > 0) HCHECK(panel.texts[i]->animation->delay > panel.texts[i - 1]->animation->delay);
+        }
+        HCHECK(panel.texts[1]->blinkPeriod == 1.0f && panel.texts[2]->blinkPeriod == 0.0f);
+        for (int frame = 0; frame < 120 && screen.logic.playMode != Halvick::PlayModeState::Open; ++frame)
+            screen.update();
+        struct Case {
+            std::uint32_t direction;
+            int popped;
+            float amplitude;
+            float blinks[2];
+        };
+        const Case cases[] = {{Halvick::pad::kDown, 1, 0.15f, {0.0f, 1.0f}},
+                              {Halvick::pad::kUp, 0, 0.25f, {1.0f, 0.0f}}};
+        for (const Case& c : cases) {
+            screen.logic.frame(held(c.direction), false, Halvick::currentFrameStep());
+            screen.update();
+            HCHECK(panel.optionPops[c.popped].state != ::dr::Screen::ScaleMgr::kRest);
+            HCHECK(panel.optionPops[c.popped].amplitude == c.amplitude);
+            HCHECK(panel.texts[1]->blinkPeriod == c.blinks[0] && panel.texts[2]->blinkPeriod == c.blinks[1]);
+            for (int frame = 0; frame < 40; ++frame) screen.update();
+        }
+    }));
+}
+
+// A two-player start without a second pad fades the warning in over the
+// hint; the two-player text stands at half. Back out, the texts close, and
+// once hidden the pendulum rests.
+TEST(ChallengeSelectScreen, TheWarningTakesTheHintsPlaceAndTheHiddenPanelsPendulumRests) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        Halvick::TChallengePlayModeScreen& panel = screen.playMode;
+        openPlayMode(screen);
+        screen.logic.frame(held(Halvick::pad::kDown), false, Halvick::currentFrameStep());
+        screen.logic.frame(pressed(Halvick::pad::kA), false, Halvick::currentFrameStep());
+        HCHECK(screen.logic.warning);
+        for (int frame = 0; frame < 10; ++frame) screen.update();
+        HCHECK(panel.texts[0]->alphaRate == 0.0f && panel.texts[3]->alphaRate == 1.0f);
+        HCHECK(panel.texts[2]->alphaRate == 0.5f);
+        screen.logic.frame(pressed(Halvick::pad::kB), false, Halvick::currentFrameStep());
+        screen.update();
+        for (::dr::Screen::AnimText_Screen* text : panel.texts) HCHECK(text->animation->speed == -1.0f);
+        for (int frame = 0; frame < 60 && screen.logic.playMode != Halvick::PlayModeState::Hidden; ++frame)
+            screen.update();
+        screen.update();
+        HCHECK(panel.pendulum->resetRequest);
+        HCHECK(panel.slideOffset() == 400.0f);
+    }));
+}
+
+// Once the panel is open both cursor sparkles start at the one-player
+// option's sides (the left mark's left edge, the right mark's right edge);
+// choosing two players sends them towards the other option's marks.
+TEST(ChallengeSelectScreen, TheCursorSparklesStandBesideTheChosenOption) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        installSelectEffects();
+        Halvick::TChallengePlayModeScreen& panel = screen.playMode;
+        openPlayMode(screen);
+        HCHECK(panel.cursors[0].mEmitter && panel.cursors[1].mEmitter);
+        float left[4], right[4];
+        HCHECK(Halvick::paneScreenRect(panel.cursorMarks[0][0], left));
+        HCHECK(Halvick::paneScreenRect(panel.cursorMarks[0][1], right));
+        HCHECK(!panel.cursorMarks[0][0]->isVisible());
+        HCHECK(std::fabs(panel.cursorAt[0].x - left[0]) <= 2.0f && std::fabs(panel.cursorAt[0].y - left[1]) <= 2.0f);
+        HCHECK(std::fabs(panel.cursorAt[1].x - right[2]) <= 2.0f);
+        screen.logic.frame(held(Halvick::pad::kDown), false, Halvick::currentFrameStep());
+        Graphics gfx;
+        for (int frame = 0; frame < 20; ++frame) {
+            screen.draw(gfx);
+            screen.update();
+        }
+        float twoLeft[4];
+        HCHECK(Halvick::paneScreenRect(panel.cursorMarks[1][0], twoLeft));
+        HCHECK(panel.cursorAt[0].x == twoLeft[0]);
+    }));
+}
+
+// After the layout the captains' pictures are drawn again, each inside a
+// box the sphere's size by the drawn scale, a tenth more, twice as wide for
+// the two players', lowered by what is still to fade in: the one player's
+// at its top, the two players' a whole box down; the two players' captain
+// is left clear for the layout's next pass.
+TEST(ChallengeSelectScreen, TheCaptainsPicturesAreWipedInFromBelow) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        namespace sl = zbtest::select_layout;
+        Halvick::TChallengePlayModeScreen& panel = screen.playMode;
+        openPlayMode(screen);
+        Graphics gfx;
+        for (int frame = 0; frame < 20; ++frame) {
+            screen.draw(gfx);
+            screen.update();
+        }
+        HCHECK(screen.logic.onePlayerFade == 1.0f && screen.logic.twoPlayerFade == 0.0f);
+        gxrec::clear();
+        screen.draw(gfx);
+        std::vector<std::array<std::int64_t, 4>> scissors;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXSetScissor) scissors.push_back({c.i[0], c.i[1], c.i[2], c.i[3]});
+        const auto expected = [&](int captain, float fade, float wide) {
+            float drawn[4];
+            Halvick::paneScreenRect(panel.captains[captain], drawn);
+            const float scale = (drawn[2] - drawn[0]) / sl::kCaptainPictures[captain].width;
+            const float height = float(sl::kSphereHeight) * scale * 1.1f;
+            return std::array<std::int64_t, 4>{std::int64_t(drawn[0]), std::int64_t(drawn[1] + (1.0f - fade) * height),
+                                               std::int64_t(float(sl::kSphereWidth) * scale * 1.1f * wide),
+                                               std::int64_t(height)};
+        };
+        const std::array<std::int64_t, 4> wipes[3] = {expected(0, 1.0f, 1.0f), expected(1, 0.0f, 2.0f),
+                                                      expected(2, 0.0f, 2.0f)};
+        std::size_t next = 0, at = 0;
+        for (; at < scissors.size() && next < 3; ++at) {
+            const auto& s = scissors[at];
+            if (std::abs(s[0] - wipes[next][0]) <= 1 && std::abs(s[1] - wipes[next][1]) <= 1 &&
+                std::abs(s[2] - wipes[next][2]) <= 1 && std::abs(s[3] - wipes[next][3]) <= 1)
+                ++next;
+        }
+        HCHECK(next == 3);
+        // The whole screen again right after the last wipe.
+        HCHECK(at < scissors.size() && scissors[at] == (std::array<std::int64_t, 4>{0, 0, 640, 480}));
+        HCHECK(panel.captains[1]->getAlpha() == 0);
+    }));
+}
+
+// A reveal puffs its smoke on the panel; the chosen panel glows from the
+// first creature in, and when the last is in the glow fades and the panel
+// bursts. A leap nobody makes bursts nothing.
+TEST(ChallengeSelectScreen, TheRevealSmokesAndTheLeapGlowsAndBurstsOnThePanel) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        installSelectEffects();
+        HCHECK(!screen.revealSmoke.mEmitters[0]);
+        for (int frame = 0; frame < 30 && screen.drawnStates[3] != Halvick::PanelState::Completed; ++frame)
+            screen.update();
+        HCHECK(screen.revealSmoke.mEmitters[0] != nullptr);
+
+        const float* panel = screen.logic.panelPositions[3];
+        screen.logic.dives[0].start(3, 60.0f, 420.0f, panel[0] - 10.0f, panel[1], 0.0f);
+        screen.logic.diving = true;
+        for (int frame = 0; frame < 400 && screen.logic.entered == 0; ++frame) screen.update();
+        HCHECK(screen.logic.entered > 0);
+        HCHECK(screen.diveGlow.mEmitter);
+        HCHECK(!screen.diveEnd.mEmitters[0]);
+        for (int frame = 0; frame < 400 && screen.logic.diving; ++frame) screen.update();
+        HCHECK(!screen.logic.diving);
+        HCHECK(screen.diveEnd.mEmitters[0] != nullptr);
+
+        screen.diveEnd.mEmitters[0] = nullptr;
+        screen.logic.dives[0].clear();
+        screen.logic.entered = 0;
+        screen.logic.diving = true;
+        screen.update();
+        screen.update();
+        HCHECK(!screen.logic.diving);
+        HCHECK(!screen.diveEnd.mEmitters[0]);
+    }));
+}
+
+// A colour's leaper is its body with the two companions at their layout
+// offsets from it; while the colour's group leaps its three templates stand
+// 500 above their places, and they come back once the group is cleared.
+// Another colour's templates stay.
+TEST(ChallengeSelectScreen, TheLeapingGroupsTemplatesStandOutOfViewAbove) {
+    EXPECT_CHILD_OK(withSelect(true, [](SelectHolder&, Halvick::TChallengeSelect& screen) {
+        namespace sl = zbtest::select_layout;
+        constexpr int kRed = 0, kYellow = 1;
+        const auto top = [&screen](int colour, int part) { return screen.leaperPanes[colour][part]->getTranslateY(); };
+        HCHECK(top(kRed, 0) == sl::kLeaperY);
+        screen.logic.dives[kRed].start(3, 60.0f, 420.0f, 190.0f, 40.0f, 0.0f);
+        screen.logic.diving = true;
+        for (int frame = 0; frame < 3; ++frame) screen.update();
+        for (int part = 0; part < 3; ++part) {
+            HCHECK(top(kRed, part) == sl::kLeaperY + (part == 2 ? sl::kLeaperCompanion[1][1] : 0.0f) - 500.0f);
+            HCHECK(top(kYellow, part) == sl::kLeaperY + (part == 2 ? sl::kLeaperCompanion[1][1] : 0.0f));
+        }
+        HCHECK(screen.companionOffsets[kRed][1][0] == sl::kLeaperCompanion[0][0]);
+        HCHECK(screen.companionOffsets[kRed][2][1] == sl::kLeaperCompanion[1][1]);
+        Graphics gfx;
+        screen.draw(gfx);
+        HCHECK(top(kRed, 0) == sl::kLeaperY - 500.0f);
+        screen.logic.dives[kRed].clear();
+        screen.update();
+        HCHECK(top(kRed, 0) == sl::kLeaperY);
     }));
 }

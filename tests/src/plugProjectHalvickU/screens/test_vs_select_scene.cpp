@@ -17,6 +17,7 @@
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/hooks/halvick.h"
 #include "tests/src/plugProjectHalvickU/captain_icons_fake.h"
+#include "tests/src/plugProjectHalvickU/pad_words.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/fakes/fakes.h"
@@ -447,17 +448,8 @@ TEST(VsSelectScreen, TheTableMakesTheSelectScene) {
 
 namespace {
 
-Halvick::PadWords pressed(std::uint32_t bits) {
-    Halvick::PadWords words;
-    words.pressed = bits;
-    return words;
-}
-
-Halvick::PadWords held(std::uint32_t bits) {
-    Halvick::PadWords words;
-    words.held = bits;
-    return words;
-}
+using hvktest::held;
+using hvktest::pressed;
 
 // The main screen's callbacks in drawing order.
 std::vector<const Z2DScreen::CallBackNode*> callbacksOf(const Z2DScreen::Mgr& mgr) {

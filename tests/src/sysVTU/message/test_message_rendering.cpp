@@ -126,6 +126,28 @@ TEST_F(Rendering, MeasuringRecordsLinesAndHeight) {
     EXPECT_TRUE(font.glyphs.empty());
 }
 
+// A pane's tag names a group and an index; when no table provides the
+// group, the two numbers are the message's ID pair: "4901_00" finds the
+// message of ID (4901, 0) in a table of another group. A pair no table
+// holds draws nothing, and a group a table provides is drawn as before.
+TEST_F(Rendering, ATagOfAGroupNoTableProvidesIsTakenAsTheIDPair) {
+    msgtest::Tables t(
+        {BmgWriter().group(4844).message("ab", 0, 4844u << 8).message("cde", 0, 4901u << 8).ids(0, 1).build()});
+    struct Case {
+        std::uint16_t group, index;
+        std::size_t glyphs;
+    } const cases[] = {{4901, 0, 3}, {4844, 1, 3}, {4844, 0, 2}, {4902, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        Z2QME::TRenderingProcessor p(&t.reference);
+        p.setFont(&font);
+        p.setTextBox(200.0f, 100.0f);
+        font.glyphs.clear();
+        p.drawMessage(c.group, c.index);
+        EXPECT_EQ(font.glyphs.size(), c.glyphs);
+    }
+}
+
 TEST_F(Rendering, DataLimitsStopTheProgram) {
     std::string lines, pages;
     for (int i = 0; i < 64; ++i) lines += "l\n";
