@@ -160,6 +160,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
     options.frames = kZukanFrames;
@@ -338,6 +339,7 @@ TEST_F(SampleDiscZukan, AfterTheDaysEndROnTheMapOpensTheTreasureBookAndLTheCreat
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
     options.frames = kAfterDayFrames;
     options.padScript = after_day_presses();
