@@ -29,6 +29,7 @@
 #include "tests/support/ppm.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_hud.h"
+#include "tests/support/sample_disc_movie.h"
 #include "tests/support/temp_dir.h"
 
 namespace zbtest::e2e {
@@ -397,6 +398,13 @@ inline void lay_over_assets(const fs::path& inst, const std::vector<SampleDiscFi
     }
 }
 
+// The area's course-in scene taken out of a run's own installation: the
+// scene ends at once, as it does on a disc without its script, and play
+// starts as the area's load ends. The scene's window holds play until A
+// answers it, which a run about something else neither waits for nor
+// presses.
+inline void without_course_in_scene(const fs::path& inst) { fs::remove(inst / "assets" / sample_course_in::kDiscPath); }
+
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {
@@ -419,7 +427,7 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Yovan/sample/day/2.txt", "the day after a test boot's day 2 places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
-    {"/user/Dorrit/movie/s00_coursein/demo.szs", "the course-in cutscene ends at once"},
+    {"/user/Dorrit/movie/s00_coursein/demo.szs", "a run without the course-in's scene: it ends at once"},
 };
 
 // What the second area asks for and the disc does not hold: what the first

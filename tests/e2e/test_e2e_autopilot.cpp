@@ -61,6 +61,7 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotTellsItsStepAndTheLabsYSwitchesCap
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     const GameRun run = play(tmp, inst, "autopilot-lab",
                              autopilotRun(kLabFrames, {{"BRIMWATER_STORY_TEST", "1"},
                                                        {"BRIMWATER_STORY_TEST_SKIP", "0"},
@@ -85,6 +86,7 @@ TEST_F(SampleDiscAutopilot, AnUnknownTourEndsAndTheQuitSwitchClosesTheGame) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     const GameRun run =
         play(tmp, inst, "autopilot-quit",
              autopilotRun(kQuitFrames, {{"BRIMWATER_STORY_TOUR", "sightseeing"}, {"BRIMWATER_STORY_TOUR_QUIT", ""}}));
@@ -105,6 +107,7 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     const GameRun run = play(tmp, inst, "autopilot-dayend",
                              autopilotRun(kDayendFrames, {{"BRIMWATER_STORY_TOUR", "dayend"},
                                                           {"BRIMWATER_STORY_TEST_SKIP", "0"},
@@ -141,6 +144,7 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     writeFile(inst / "zibbet_settings.conf", std::string("dayLength = 1\n"));
     // The first day's wild reds are this run's alone: on the shared disc they
     // would stand in every test boot of the first area that boots no red

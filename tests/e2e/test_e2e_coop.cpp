@@ -169,6 +169,7 @@ protected:
         captures = tmp / "captures";
         const ChildResult installed = install_sample_disc(tmp, inst);
         EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+        without_course_in_scene(inst);
         writeFile(inst / "zibbet_settings.conf", settings);
         const fs::path script = tmp / "headset.txt", p2 = tmp / "p2.txt";
         writeFile(script, headset);

@@ -37,7 +37,7 @@ constexpr int kCutscenePressEvery = 20;
 // then the captain, in play again, walks left (the test boot's walk) and the
 // Onions drift right.
 constexpr int kCutsceneLastA = 800;
-constexpr const char* kCutsceneWalk = "960:<,966:<";
+constexpr int kCutsceneWalk = 960;
 constexpr int kCutsceneStanding = 950;
 constexpr int kCutsceneWalked = 990;
 constexpr double kCutsceneWalkDrift = 0.05;
@@ -47,7 +47,7 @@ constexpr double kCutsceneWalkDrift = 0.05;
 // the sprout beside him, A held for thirty retraces takes a Zibbi in his
 // hand and throws it, and B blows the whistle; by the run's end the squad
 // stands round him again.
-constexpr const char* kCutsceneWalkBack = "1180:>,1186:>";
+constexpr int kCutsceneWalkBack = 1180;
 constexpr int kCutscenePluck = 1240;
 constexpr int kCutsceneThrow = 1300;
 constexpr int kCutsceneWhistle = 1400;
@@ -62,15 +62,50 @@ constexpr unsigned kCutsceneMusic = 0xC001102C;
 // back once it has ended (a new game's first day has no music of its own).
 constexpr unsigned kCutscenePlaceSound = 0x402D;
 constexpr const char* kCutsceneEnded = "[MoviePlayer] x01_gamestart ended after 90 frames\n";
+// The area boot's course-in: one press of A answers its window (any button
+// skips this scene once its window has closed); the Onion is looked at up
+// to this many retraces after the window closed (the script's last second:
+// two seconds of script run on after it), and drifts by at least this share
+// of the width before the window.
+constexpr int kCourseInRunFrames = 1750;
+// The walks, pluck, throw and whistle come this much later than behind the
+// opening scene: the Zibbi supply's scene follows the course-in.
+constexpr int kCourseInStepsLater = 160;
+constexpr int kCourseInLastSecond = 60;
+constexpr double kCourseInPan = 0.1;
+// The least sum of a pixel's channels counted as lit (not the fade's black).
+constexpr int kCourseInLit = 60;
 // The second day's run: the boot, the course-in and the day's first seconds.
 constexpr int kSecondDayFrames = 800;
+
+// The walks, the pluck, the throw and the whistle, `later` retraces after
+// their frames behind the opening scene.
+std::string first_area_steps(int later) {
+    const auto at = [later](int frame, const char* letters) {
+        return std::to_string(frame + later) + ":" + letters + ",";
+    };
+    return at(kCutsceneWalk, "<") + at(kCutsceneWalk + 6, "<") + at(kCutsceneWalkBack, ">") +
+           at(kCutsceneWalkBack + 6, ">") + at(kCutscenePluck, "A") + held_key_script('A', kCutsceneThrow + later, 5) +
+           "," + held_key_script('B', kCutsceneWhistle + later, 3);
+}
 
 std::string cutscene_press_a() {
     std::string script;
     for (int at = kCutsceneFirstA; at < kCutsceneLastA; at += kCutscenePressEvery)
         script += (script.empty() ? "" : ",") + std::to_string(at) + ":A";
-    return script + "," + kCutsceneWalk + "," + kCutsceneWalkBack + "," + std::to_string(kCutscenePluck) + ":A," +
-           held_key_script('A', kCutsceneThrow, 5) + "," + held_key_script('B', kCutsceneWhistle, 3);
+    return script + "," + first_area_steps(0);
+}
+
+// The first area's own steps, as after the test boot's start, every one
+// after the scene's end: the squad of twenty, one more with the plucked
+// Zibbi, one fewer with the thrown one, and all back after the whistle.
+bool first_area_steps_follow(const std::string& out, const std::string& sceneEnd) {
+    return in_order(out,
+                    {sceneEnd, "[Brimwater] test squad: 20 Zibbet for the captain\n",
+                     "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] pluck: a kind ",
+                     "[Brimwater] squad: 21 Zibbet follow the captain\n", "[Brimwater] throw: a kind ",
+                     "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] whistle: the captain blows\n",
+                     "[Brimwater] squad: 21 Zibbet follow the captain\n"});
 }
 
 bool cutscene_window_plate(const Px& c) { return near(c, sample_colours::kMessageWindow, 8); }
@@ -235,18 +270,13 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     // the squad of twenty, one more with the plucked Zibbi, one fewer with
     // the thrown one, and all back after the whistle, every one after the
     // scene's end.
-    EXPECT_TRUE(
-        in_order(out, {"[story] cutscene x01_gamestart ends", "[Brimwater] test squad: 20 Zibbet for the captain\n",
-                       "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] pluck: a kind ",
-                       "[Brimwater] squad: 21 Zibbet follow the captain\n", "[Brimwater] throw: a kind ",
-                       "[Brimwater] squad: 20 Zibbet follow the captain\n", "[Brimwater] whistle: the captain blows\n",
-                       "[Brimwater] squad: 21 Zibbet follow the captain\n"}))
+    EXPECT_TRUE(first_area_steps_follow(out, "[story] cutscene x01_gamestart ends"))
         << lines_with(out, "[Brimwater] ") << lines_with(out, "[story]");
 }
 
 // A plain day past the first: the first area on day 2 (the longing preset's
-// story) starts with the course-in, a few frames of its own script (put
-// into this installation: the disc lists the scene without it), and as it
+// story) starts with the course-in, a few frames of its own script (laid
+// over the disc's, whose window would hold it, in this installation), and as it
 // ends (the Zibbi supply after it, where a colour has no Zibbi) the day's
 // own music starts: the course's main sequence, started by the game, not by
 // the test boot, which starts it only on a new game's first day.
@@ -255,8 +285,7 @@ TEST_F(SampleDiscCutscene, ThePlainSecondDaysCourseInEndsIntoTheDaysMusic) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    const SampleDiscFile courseIn = sample_course_in_file();
-    writeFile(inst / "assets" / courseIn.path, courseIn.bytes);
+    lay_over_assets(inst, {sample_short_course_in_file()});
     PlayOptions options;
     options.frames = kSecondDayFrames;
     options.padScript = "";
@@ -276,16 +305,119 @@ TEST_F(SampleDiscCutscene, ThePlainSecondDaysCourseInEndsIntoTheDaysMusic) {
     // sounds only after them (the story record's music line names the
     // audible sequence without "(silent)"), started by the game's own flow.
     EXPECT_EQ(lines_with(err, "[MoviePlayer]"), "[MoviePlayer] s00_coursein ended after " +
-                                                    std::to_string(sample_course_in::kScriptFrames) +
+                                                    std::to_string(sample_course_in::kShortScriptFrames) +
                                                     " frames\n[MoviePlayer] s13_zibbet_supply ended after " +
                                                     std::to_string(sample_supply::kScriptFrames) + " frames\n");
     const std::string story = lines_with(out, "[story]");
     EXPECT_TRUE(in_order(
         story, {"[story] cutscene s00_coursein ends (played to its end, frame " +
-                    std::to_string(sample_course_in::kScriptFrames) + ",",
+                    std::to_string(sample_course_in::kShortScriptFrames) + ",",
                 "[story] cutscene s13_zibbet_supply ends (played to its end,", "[story] music: n_tutorial.bms, "}))
         << story;
     const std::string beforeEnd = story.substr(0, story.find("[story] cutscene s00_coursein ends"));
     EXPECT_EQ(beforeEnd.find("[story] music: n_tutorial.bms, "), std::string::npos) << story;
     EXPECT_EQ(lines_with(out, "the stage's music started"), "") << "the test boot started the music";
+}
+
+// The area boot's own day-start scene, the course-in on the shared disc:
+// its camera pans across the Onion, its window opens at one second on the
+// sample message and holds the scene until A; then the scene runs out and
+// hands play back, the HUD up and the stage's music on.
+TEST_F(SampleDiscCutscene, TheAreaBootsCourseInPansAcrossTheOnionAndHoldsOnItsWindowUntilA) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kCourseInRunFrames;
+    options.padScript = std::to_string(kCutsceneFirstA) + ":A," + first_area_steps(kCourseInStepsLater);
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"ZIBBET_SOUND_TRACE", "1"},
+                   {"BRIMWATER_LOG_SCENES", "1"},
+                   {"BRIMWATER_LOG_SQUAD", "1"},
+                   {"BRIMWATER_LOG_WHISTLE", "1"}};
+    const GameRun run = play(tmp, inst, "course-in", options);
+    const std::string& out = run.result.out;
+    const std::string& err = run.result.err;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    EXPECT_NE(run.disc_log.find(std::string("found /") + sample_course_in::kDiscPath + "\n"), std::string::npos)
+        << run.disc_log;
+    const std::string scene = sample_course_in::kFolder;
+    const std::string ended =
+        "[MoviePlayer] " + scene + " ended after " + std::to_string(sample_course_in::kScriptFrames) + " frames\n";
+    EXPECT_NE(err.find(ended), std::string::npos) << lines_with(err, "[MoviePlayer]");
+    EXPECT_NE(out.find("[story] cutscene " + scene + " ends (played to its end, frame " +
+                       std::to_string(sample_course_in::kScriptFrames)),
+              std::string::npos)
+        << lines_with(out, "[story]");
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kCourseInRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const auto shows_window = [](const Shot& s) {
+        return share(s.picture, cutscene_window_plate) >= kCutsceneWindowShare;
+    };
+    const auto opened = std::find_if(shots.begin(), shots.end(), shows_window);
+    ASSERT_NE(opened, shots.end()) << "no frame shows the message window";
+    keep_png(*opened, "course_in_window_opens");
+    EXPECT_LT(opened->frame, kCutsceneFirstA) << "the window opened only after A was pressed";
+    const Shot* held = nullptr;
+    for (auto s = opened; s != shots.end() && s->frame <= kCutsceneFirstA; ++s) {
+        EXPECT_TRUE(shows_window(*s)) << "the window went before A, frame " << s->frame;
+        held = &*s;
+    }
+    ASSERT_TRUE(held);
+    keep_png(*held, "course_in_window_held");
+    EXPECT_GE(cutscene_lit_inside(held->picture, cutscene_bounds(held->picture, cutscene_window_plate)),
+              kCutsceneTextLit)
+        << "no text in the held window, frame " << held->frame;
+    EXPECT_EQ(hud::pie_share(held->picture), 0.0) << "the HUD over the scene, frame " << held->frame;
+    const auto closed =
+        std::find_if(opened, shots.end(), [&](const Shot& s) { return s.frame > kCutsceneFirstA && !shows_window(s); });
+    ASSERT_NE(closed, shots.end()) << "the window stayed after A";
+
+    // The pan: the Red Onion, in sight as the window opens, has drifted
+    // right from where the scene first showed it (the camera's target moves
+    // toward +x, to the left of a camera looking along +z), and in the
+    // script's last second the target has swept on past it: the scene,
+    // still without the HUD, shows the course without the Red Onion, carried
+    // out of the picture on the right.
+    const auto red_onion = [](const Px& c) { return near(c, sample_colours::kSceneRedOnion, 8); };
+    const Shot* first = nullptr;
+    const Shot* before = nullptr;
+    for (auto s = shots.begin(); s != opened; ++s)
+        if (!cutscene_bounds(s->picture, red_onion).empty()) (first ? before : first) = &*s;
+    ASSERT_TRUE(first && before) << "fewer than two scene frames before the window show the Red Onion";
+    keep_png(*first, "course_in_first_sight");
+    keep_png(*before, "course_in_before_window");
+    const CutsceneBounds seen = cutscene_bounds(first->picture, red_onion),
+                         was = cutscene_bounds(before->picture, red_onion);
+    EXPECT_GT(was.middleX() - seen.middleX(), kCourseInPan * before->picture.width)
+        << "the Red Onion at " << seen.middleX() << " in frame " << first->frame << ", at " << was.middleX()
+        << " in frame " << before->frame;
+    const Shot* last = nullptr;
+    for (auto s = closed; s != shots.end() && s->frame <= closed->frame + kCourseInLastSecond; ++s) last = &*s;
+    ASSERT_TRUE(last);
+    keep_png(*last, "course_in_last_second");
+    EXPECT_EQ(hud::pie_share(last->picture), 0.0) << "play, not the scene, in frame " << last->frame;
+    EXPECT_GT(share(last->picture, [](const Px& c) { return c[0] + c[1] + c[2] > kCourseInLit; }), 0.5)
+        << "a dark picture in frame " << last->frame;
+    EXPECT_TRUE(cutscene_bounds(last->picture, red_onion).empty())
+        << "the Red Onion still in sight at the pan's end, frame " << last->frame;
+
+    // Play after the scene: the HUD's life pie and face, and the stage's
+    // music started only once the scene has ended.
+    const Shot& play = shots.back();
+    keep_png(play, "course_in_play_after");
+    EXPECT_GT(hud::pie_share(play.picture), 0.1) << "no life pie after the scene, frame " << play.frame;
+    EXPECT_GT(hud::face_share(play.picture), 0.02) << "no captain's face after the scene, frame " << play.frame;
+    EXPECT_TRUE(
+        in_order(out, {"[story] cutscene " + scene + " ends", "[Brimwater] test boot: the stage's music started"}))
+        << lines_with(out, "[story]") << lines_with(out, "music");
+    // The first area's own steps then play, waiting for the scene's end
+    // and the supply after it.
+    EXPECT_TRUE(first_area_steps_follow(out, "[story] cutscene " + scene + " ends"))
+        << lines_with(out, "[Brimwater] ") << lines_with(out, "[story]");
 }

@@ -249,6 +249,7 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
     options.frames = kFamiliesFrames;
@@ -458,6 +459,7 @@ TEST_F(SampleDiscFamilies, TheSeaSlugInThePondTurnsRedAtTheCaptainWithinReachAnd
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
     options.frames = kSlugFrames;
@@ -497,6 +499,7 @@ GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
     options.frames = frames;
     options.padScript = padScript;

@@ -264,6 +264,7 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     fs::create_directories(kOutput);
     const fs::path capture = kOutput / "play-sound-capture.raw";
@@ -741,6 +742,7 @@ TEST_F(SampleDiscPlay, TheSquadWalkingBehindTheCaptainChimesIn) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
     options.frames = 1200;
     options.padScript = chorus_walk_script();
@@ -773,6 +775,7 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     ChildOptions tool;
     tool.env = {{"SDL_VIDEODRIVER", "dummy"}, {"ZIBBET_TEST_HIDDEN", "1"}, {"HOME", (tmp / "home").string()}};
@@ -860,6 +863,7 @@ TEST_F(SampleDiscPlay, TheHdModelToolInstallsTheCreaturesSixMeshFiles) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installedDisc = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installedDisc.exited_with(0)) << installedDisc.out << installedDisc.err;
+    without_course_in_scene(inst);
     ZipWriter zip;
     for (const auto& [name, bytes] : hdModelArchiveFiles(3)) zip.deflated(name, bytes);
     writeFile(tmp / "zibbet.zip", zip.str());

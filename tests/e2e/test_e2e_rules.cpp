@@ -30,6 +30,7 @@ protected:
         const fs::path inst = tmp / "games/Project Brimwater 2";
         const ChildResult installed = install_sample_disc(tmp, inst);
         EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+        without_course_in_scene(inst);
         writeFile(inst / "zibbet_settings.conf", settings);
         PlayOptions options;
         options.frames = kRulesFrames;

@@ -45,6 +45,7 @@ TEST_F(SampleDiscSunset, TheWarningsWordAndSunComeToTheirPanesAsTheSunSets) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
     options.frames = kSunsetFrames;
     options.padScript = "";
@@ -130,6 +131,7 @@ TEST_F(SampleDiscSunset, TheDaysEndIsCountedDownDigitByDigitInItsPane) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
     options.frames = kCountDownFrames;
     options.padScript = "";

@@ -548,6 +548,7 @@ protected:
         if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
         const ChildResult installed = install_sample_disc(tmp, inst);
         ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+        without_course_in_scene(inst);
     }
     const fs::path inst = tmp / "games/Project Brimwater 2";
 };
@@ -1247,6 +1248,7 @@ TEST_F(SampleDiscHeadset, WithoutTheWatchArtTheWristShowsThePlainWatchFace) {
     const fs::path ownInst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, ownInst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(ownInst);
     // The installed file may be a hard link to the shared installation's: it
     // is replaced, not written over.
     const fs::path ground = ownInst / "assets/new_screen/eng/res_ground.szs";

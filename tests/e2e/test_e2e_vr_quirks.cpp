@@ -206,6 +206,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     writeFile(inst / "zibbet_settings.conf", std::string("vr_supersample = ") + kSupersample + "\n");
 
     const std::string head = head_pose(kAwayFromTheSquadYaw, kShowcasePitch);
@@ -315,6 +316,7 @@ GameRun quirks_run(const TempDir& tmp, const std::string& name, const std::strin
     const fs::path inst = tmp / name / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     writeFile(inst / "zibbet_settings.conf", std::string("vr_supersample = ") + kSupersample + "\n");
     const fs::path script = tmp / (name + ".txt");
     writeFile(script, scriptText);

@@ -161,6 +161,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
     options.frames = kZukanFrames;
@@ -360,6 +361,7 @@ TEST_F(SampleDiscZukan, AfterTheDaysEndLOnTheMapOpensTheCreatureBookAndRTheTreas
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     lay_over_assets(inst, sample_zukan_whole_category_layout());
     PlayOptions options;
     options.frames = kAfterDayFrames;

@@ -189,6 +189,7 @@ MovieRecord sample_course_in_record() {
     MovieRecord r;
     r.folder = sample_course_in::kFolder;
     r.fadeFlags = 0; // the area's load has its own black: play is not held up
+    r.skipFlags = 1; // any button skips it, as Start does
     r.mapName = "sample";
     return r;
 }
@@ -231,12 +232,12 @@ std::vector<uint8_t> sample_day_results_script() {
         .build();
 }
 
-SampleDiscFile sample_course_in_file() {
+SampleDiscFile sample_short_course_in_file() {
     RarcWriter courseIn("demo");
     courseIn.root().file(
-        "demo.stb", StbWriter().control(StbSequence().wait(uint32_t(sample_course_in::kScriptFrames)).end()).build());
-    return {std::string("user/Dorrit/movie/") + sample_course_in::kFolder + "/demo.szs",
-            yaz0_compress(courseIn.build())};
+        "demo.stb",
+        StbWriter().control(StbSequence().wait(uint32_t(sample_course_in::kShortScriptFrames)).end()).build());
+    return {sample_course_in::kDiscPath, yaz0_compress(courseIn.build())};
 }
 
 std::vector<SampleDiscFile> sample_cutscene_files() {
@@ -249,11 +250,13 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
     RarcWriter results("demo");
     results.root().file("demo.stb", sample_day_results_script());
     const std::vector<uint8_t> pod = podArchive();
+    const std::vector<uint8_t> opening = yaz0_compress(demo.build());
     return {
         {"new_screen/cmn/gold_pod_for_message_window.szs", pod},
         {"new_screen/cmn/message_window.szs", windowArchive()},
         {"new_screen/cmn/pod_for_message_window.szs", pod},
-        {std::string("user/Dorrit/movie/") + kFolder + "/demo.szs", yaz0_compress(demo.build())},
+        {std::string("user/Dorrit/movie/") + kFolder + "/demo.szs", opening},
+        {sample_course_in::kDiscPath, opening},
         {std::string("user/Dorrit/movie/") + sample_supply::kFolder + "/demo.szs", yaz0_compress(supply.build())},
         {std::string("user/Dorrit/movie/") + sample_treasure_cutscene::kFolder + "/demo.szs",
          yaz0_compress(treasure.build())},

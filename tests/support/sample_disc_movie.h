@@ -1,5 +1,6 @@
 // The sample disc's cutscene: the opening scene of the story's first visit
-// ("x01_gamestart", listed in the movie list on the sample course), whose
+// ("x01_gamestart", listed in the movie list on the sample course, and the
+// area's course-in, "s00_coursein", with the same script), whose
 // script pans the cutscene camera across the Onions and at one second shows
 // the sample message that waits for A in the cutscene message window,
 // holding the script until the window is closed; the message window's archive (its
@@ -18,6 +19,8 @@ namespace sample_colours {
 inline constexpr Rgb kMessageWindow = {70, 40, 10};
 inline constexpr Rgb kMessageArrow = {250, 250, 120};
 inline constexpr Rgb kMessagePod = {200, 120, 250};
+// The Red Onion as a scene's camera shows it, lit by the scene's light.
+inline constexpr Rgb kSceneRedOnion = {255, 65, 66};
 } // namespace sample_colours
 
 namespace sample_cutscene {
@@ -37,13 +40,18 @@ inline constexpr float kTextX = 20, kTextY = 20, kTextWidth = 360, kTextHeight =
 } // namespace sample_cutscene
 
 // An area's course-in, the plain day-start scene of a day that has no
-// scene of its own: a few frames' script. The disc lists it but holds no
-// script for it, so that the test boots' runs start playing at once (a
-// script's scene takes its ending's two seconds); a run of a plain day's
-// scene puts the script into its own installation.
+// scene of its own (the test boots' area day: their story has seen the
+// first visit's scene): the opening scene's script, its camera panning
+// across the Onion and the sample message that waits for A at one second.
+// B skips it (the record's any-button skip). A run that plays a plain day's
+// scene without the window puts a few frames' script into its own
+// installation instead.
 namespace sample_course_in {
 inline constexpr const char* kFolder = "s00_coursein";
-inline constexpr int kScriptFrames = 2;
+inline constexpr const char* kDiscPath = "user/Dorrit/movie/s00_coursein/demo.szs";
+inline constexpr int kScriptFrames = sample_cutscene::kScriptFrames;
+inline constexpr int kMessageFrame = sample_cutscene::kMessageFrame;
+inline constexpr int kShortScriptFrames = 2;
 } // namespace sample_course_in
 
 // The Zibbi supply that follows an area's course-in while a found Onion's
@@ -92,7 +100,8 @@ std::vector<SampleDiscFile> sample_cutscene_files();
 MovieRecord sample_unscripted_record(const char* folder);
 // The movie list's records of the shared disc.
 std::vector<MovieRecord> sample_start_movies();
-// The course-in's script archive, with its path on the disc.
-SampleDiscFile sample_course_in_file();
+// A course-in of a few frames' script and no window, with its path on the
+// disc.
+SampleDiscFile sample_short_course_in_file();
 
 } // namespace zbtest
