@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/day_end_script.h"
 #include "tests/support/audio_capture.h"
 #include "tests/e2e/e2e_card.h"
 #include "tests/support/card_sidecar.h"
@@ -1001,13 +1002,45 @@ std::string randomizer_settings_script(int from) {
     return script;
 }
 
+// The randomized run's seed as the switch gives it.
+constexpr const char* kRandomizedSeed = "0123-4567-89ab-CDEF";
+
+// The manifest's sixteen digits on the spoiler's first line, read as the
+// number the record holds; 0 without one.
+uint64_t spoiler_manifest(const std::string& spoiler) {
+    const std::string word = "  manifest ";
+    const size_t at = spoiler.find(word);
+    if (at == std::string::npos) return 0;
+    return std::strtoull(spoiler.substr(at + word.size(), 16).c_str(), nullptr, 16);
+}
+
+// The randomized run's record, as the save's player block of file 1 holds
+// it after the play data: "SRN2", version 1, the flags, algorithm 3,
+// catalog 1, the seed and the manifest, each big-endian, then zeros.
+void expect_randomized_record(const std::string& file, uint64_t manifest) {
+    ASSERT_EQ(file.size(), size_t(SaveImage::kSize));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    const int block = SaveImage::validPlayerBlock(bytes, 0);
+    ASSERT_GE(block, 0) << "no one valid player block of file 1 (" << block << ")";
+    const uint8_t* record = bytes + SaveImage::playerAt(block) + SaveImage::kModeRecordAt;
+    std::vector<uint8_t> want = {'S', 'R', 'N', '2', 0,    0,    0,    1,    0,    0,    0x08, 0x01,
+                                 0,   3,   0,   1,   0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    for (int shift = 56; shift >= 0; shift -= 8) want.push_back(uint8_t(manifest >> shift));
+    want.resize(SaveImage::kModeRecordSize, 0);
+    EXPECT_EQ(std::vector<uint8_t>(record, record + SaveImage::kModeRecordSize), want);
+}
+
 } // namespace
 
 // The same start on the game's four areas: the catalog reads whole, the
 // settings page turns the creatures and bosses to Vanilla, and Start begins
 // a randomized run whose spoiler lists every slot; the key, forced onto the
-// first area's first surface entry, lies there in play.
-TEST_F(SampleDiscGame, ARandomizedRunStartsOnTheFourAreasAndDrawsTheForcedKey) {
+// first area's first surface entry, lies there in play. Then the pause menu
+// ends the first day and A pages through its results and saves on the mail:
+// the save's player block holds the run's record after the play data. The
+// next start on that card, the switch naming another seed, loads file 1
+// and with it the saved run's seed.
+TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSavedSeed) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
@@ -1015,17 +1048,28 @@ TEST_F(SampleDiscGame, ARandomizedRunStartsOnTheFourAreasAndDrawsTheForcedKey) {
     lay_randomizer_layout(inst);
     // The New Game screen opens on the randomizer's introduction: its A
     // (the menu's last) turns to the settings page. The opening scene's
-    // window waits for A; play follows.
+    // window waits for A, and the eighth A (at 2740) closes it; the scene
+    // ends and play follows. A later A would pluck a Zibbi of a colour never
+    // met, which holds the day's clock and with it the pause menu.
     constexpr int kPageFrom = kNewGameStart + 40;
-    constexpr int kRunFrames = 3600, kDumpFrom = 2900;
+    constexpr int kWindowFrom = 2600, kWindowTo = 2740;
+    constexpr int kDumpFrom = 2900, kKeyTo = 3600;
+    constexpr int kPauseAt = kKeyTo + 10;
+    constexpr int kPagesFrom = kPauseAt + day_end_script::kPauseDayEndPresses + 100, kPagesTo = 4900;
+    constexpr int kRunFrames = 5000;
     PlayOptions options;
     options.frames = kRunFrames;
     options.padScript = menuScript() + randomizer_settings_script(kPageFrom);
-    for (int frame = 2600; frame <= 2900; frame += 20) options.padScript += "," + std::to_string(frame) + ":A";
+    for (int frame = kWindowFrom; frame <= kWindowTo; frame += 20)
+        options.padScript += "," + std::to_string(frame) + ":A";
+    options.padScript +=
+        day_end_script::pause_menu_day_end(kPauseAt) + "," + day_end_script::page_presses_between(kPagesFrom, kPagesTo);
     options.env = {{"ZIBBET_NO_AUDIO", "1"},
-                   {"ZIBBI_RANDOMIZER", "0123-4567-89ab-CDEF"},
+                   {"ZIBBI_RANDOMIZER", kRandomizedSeed},
                    {"ZIBBI_RND_FORCE", "key@tutorial#13"},
-                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kDumpFrom)}};
+                   {"BRIMWATER_LOG_SCENES", "1"},
+                   {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kDumpFrom)},
+                   {"ZIBBET_FRAME_DUMP_TO", std::to_string(kKeyTo)}};
     const GameRun run = play(tmp, inst, "randomizer_run", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -1064,14 +1108,52 @@ TEST_F(SampleDiscGame, ARandomizedRunStartsOnTheFourAreasAndDrawsTheForcedKey) {
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the layout lacks these";
 
     // The key's box, lit, where the first area's first surface entry lies.
-    const std::vector<Shot> shots = read_shots(run.dumps, kRunFrames, kDumpFrom);
+    const std::vector<Shot> shots = read_shots(run.dumps, kKeyTo, kDumpFrom);
     const auto keyShows = [](const Picture& p) {
         return share(p, [](const Px& c) { return near(c, sample_colours::Rgb{0, 96, 112}, 10); }) > 0.0005;
     };
-    const Shot* key = first_shot_between(shots, kDumpFrom, kRunFrames, keyShows);
+    const Shot* key = first_shot_between(shots, kDumpFrom, kKeyTo, keyShows);
     if (!key && !shots.empty()) keep_png(shots.back(), "randomizer_key_missing");
-    ASSERT_TRUE(key) << "no frame in play shows the key; see randomizer_key_missing.png";
-    keep_png(*key, "randomizer_key");
+    EXPECT_TRUE(key) << "no frame in play shows the key; see randomizer_key_missing.png";
+    if (key) keep_png(*key, "randomizer_key");
+
+    // The day ended from the pause menu, its results paged through and the
+    // game saved on the mail (about frame 4650) onto the randomizer's own
+    // card, with the run's record after the play data.
+    EXPECT_TRUE(in_order(
+        out, {"[Screen] scene 10010 is current", "cutscene s02_dayend_result starts", "scene 20005 is current"}))
+        << out;
+    const fs::path card = tmp / "randomizer_run-save";
+    expect_randomized_record(TempDir::read(card / "randomizer/card0/Zibbet2_SaveData"), spoiler_manifest(spoiler));
+
+    // The next start on the same card folder, the switch naming another
+    // seed (the randomizer's card is read only with the randomizer on) and
+    // the same forced key (the record does not hold it, and the world's
+    // manifest counts it): Start through the title, A on the Captains screen
+    // and A on file 1 load the saved game, and with it the saved run's seed.
+    fs::copy(card, tmp / "randomizer_load-save", fs::copy_options::recursive);
+    constexpr int kLoadFrames = 1600;
+    PlayOptions load;
+    load.frames = kLoadFrames;
+    load.scene = SceneSize::Small;
+    load.padScript = kPadScript;
+    for (int frame = 560; frame <= 1160; frame += 40) load.padScript += "," + std::to_string(frame) + ":S";
+    load.padScript += "," + std::to_string(new_game_menu::kCaptainsStart) + ":A," + held_key_script('A', 1200, 13, 30);
+    load.dumps = FrameDumps::None;
+    load.env = {
+        {"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RANDOMIZER", "FEDC-BA98-7654-3210"}, {"ZIBBI_RND_FORCE", "key@tutorial#13"}};
+    const GameRun loaded = play(tmp, inst, "randomizer_load", load);
+    ASSERT_TRUE(loaded.result.exited_with(0)) << exit_report(loaded.result);
+    const std::string& again = loaded.result.out;
+    EXPECT_EQ(lines_with(again, "PANIC"), "");
+    EXPECT_EQ(lines_with(again, "randomizer: loaded"),
+              "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 3, catalog 1, flags 00000801)\n")
+        << again;
+    // The world rebuilt from the record is the saved one, by the same
+    // randomizer.
+    EXPECT_EQ(lines_with(again, "randomizer: WARNING manifest"), "") << again;
+    EXPECT_EQ(lines_with(again, "another randomizer version"), "") << again;
+    EXPECT_EQ(missing_beyond(loaded.disc_log, lacks), std::vector<std::string>{}) << "the layout lacks these";
 }
 
 namespace {

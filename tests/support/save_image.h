@@ -30,6 +30,23 @@ public:
     static constexpr std::uint32_t kPlayerEmpty = 0x506C496E;
     static constexpr std::uint32_t kPlayerVersion = 0x30303033;
 
+    // Inside a player block, after the play data: the 60-byte record of the
+    // game mode the file was saved in.
+    static constexpr std::uint32_t kModeRecordAt = 49088;
+    static constexpr std::uint32_t kModeRecordSize = 60;
+
+    // The one valid player block of file `fileNo` in a whole file's bytes:
+    // -1 when none is, -2 when several are.
+    static int validPlayerBlock(const std::uint8_t* file, std::uint8_t fileNo) {
+        int found = -1;
+        for (int k = 0; k < 4; k++) {
+            const std::uint8_t* b = file + playerAt(k);
+            const bool valid = std::memcmp(b, "aVlP", 4) == 0;
+            if (valid && b[8] == fileNo) found = found == -1 ? k : -2;
+        }
+        return found;
+    }
+
     SaveImage() : bytes_(kSize, 0) {}
 
     // As a new file holds it before its first options are written: both

@@ -47,15 +47,7 @@ protected:
         ASSERT_EQ(mgr.getCardStatus(), 2u);
     }
     // The block holding a valid copy of file n, or -1 (-2 for two).
-    int validBlockOf(int n) const {
-        int found = -1;
-        for (int k = 0; k < 4; k++) {
-            const std::uint8_t* b = card.file.data() + SaveImage::playerAt(k);
-            const bool valid = std::memcmp(b, "aVlP", 4) == 0;
-            if (valid && b[8] == n) found = found == -1 ? k : -2;
-        }
-        return found;
-    }
+    int validBlockOf(int n) const { return SaveImage::validPlayerBlock(card.file.data(), std::uint8_t(n)); }
     void save(int n) {
         ASSERT_TRUE(mgr.savePlayer(n));
         run();
