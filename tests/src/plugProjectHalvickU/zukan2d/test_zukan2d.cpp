@@ -738,8 +738,9 @@ TEST_F(ZukanWindow, ShowIconTwoStops) {
     EXPECT_DEATH(window.showIcon(2), "zukan2D");
 }
 
-// The scroll message over the message layer's tables: a text that fits has
-// ratio 1 and does not move; a long one scrolls toward its end.
+// The scroll message over the message layer's tables: a text that fits (3
+// lines in a box of 10) has ratio 1 and does not move; a long one scrolls
+// toward its end.
 struct BookText : Z2QME::IllustratedBook::TControl {
     explicit BookText(msgtest::Tables* t) : tables(t) { init(); }
     Z2QME::TReference* getReference() override { return &tables->reference; }
@@ -748,7 +749,8 @@ struct BookText : Z2QME::IllustratedBook::TControl {
 };
 
 TEST_F(ZukanWindow, AShortTextDoesNotScroll) {
-    msgtest::Tables tables{{zbtest::BmgWriter().message("one\ntwo").message("a\nb\nc\nd\ne\nf\ng\nh\ni\nj").build()}};
+    msgtest::Tables tables{
+        {zbtest::BmgWriter().message("one\ntwo\nthree").message("a\nb\nc\nd\ne\nf\ng\nh\ni\nj").build()}};
     auto* control = new BookText(&tables);
     Halvick::TCallbackScrollMsg message(control);
     EXPECT_FLOAT_EQ(control->scrollSpeed, 3.5f);
