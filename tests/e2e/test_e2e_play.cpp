@@ -608,6 +608,8 @@ constexpr int kAspectFrames = 240; // 8 s at the least, at 30 a second
 constexpr double kKeepAt = 6.0;
 // Frames dumped every third up to the closing's frame at the latest.
 constexpr int kAspectDumpEvery = 3;
+// The question's time on screen before the keep that a dump of it needs.
+constexpr double kQuestionDumpSeconds = 2.5;
 
 // The video confirmation's title line ("Video settings changed.", light
 // yellow over the panel), in the menu canvas's 640 x 480 space.
@@ -657,8 +659,12 @@ void set_four_by_three(const TempDir& tmp, const fs::path& inst) {
         if (!asked && confirm_title_share(s.picture) > 0.05) asked = &s;
     }
     ASSERT_GT(shots, 0) << "no frame dumped";
+    // The question stands from the pick to the keep, both on the menu
+    // script's wall clock, while the dumps go by frames: a loaded machine
+    // that starts the boot slowly picks late (seen: 4.3 s) and may draw no
+    // dumped frame in what is left before the keep.
     const double picked = pick_seconds(out);
-    if (picked >= 0.0 && picked < kKeepAt - 1.5) {
+    if (picked >= 0.0 && picked < kKeepAt - kQuestionDumpSeconds) {
         ASSERT_TRUE(asked) << "no frame shows \"Video settings changed.\" (picked at " << picked << " s)\n" << settings;
         keep_png(*asked, "play_video_settings_changed");
         // The picture is 4:3 already while the question is asked.
