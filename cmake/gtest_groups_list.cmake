@@ -3,7 +3,8 @@
 # case (MODE=case) into OUT.
 #   -DEXE=<program> -DOUT=<file> -DPROGRAM=<name> -DMODE=suite|case
 #   -DWORKDIR=<folder> -DENV=<VAR=value|...> [-DTIMEOUT=<s>] [-DPROCESSORS=<n>]
-#   [-DSERIAL=<regex>]: the groups whose name matches run alone (RUN_SERIAL)
+#   [-DSERIAL=<regex>]: the groups whose name matches run alone (RUN_SERIAL),
+#   with the software rasteriser's threads on the machine's cores
 cmake_policy(VERSION 3.25)
 execute_process(COMMAND ${EXE} --gtest_list_tests
                 WORKING_DIRECTORY ${WORKDIR}
@@ -20,9 +21,19 @@ string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
 set(out "")
 set(props "")
+set(env_list "")
 if(ENV)
   string(REPLACE "|" ";" env_list "${ENV}")
   set(props "set_tests_properties([==[@NAME@]==] PROPERTIES ENVIRONMENT [==[${env_list}]==])\n")
+endif()
+# A group that runs alone has the machine's cores to itself: the software
+# rasteriser may start a thread on each of them (up to 8), where ./check holds
+# it to one a context for the groups that run side by side.
+if(SERIAL)
+  cmake_host_system_information(RESULT serial_cores QUERY NUMBER_OF_LOGICAL_CORES)
+  if(serial_cores GREATER 8)
+    set(serial_cores 8)
+  endif()
 endif()
 macro(_zb_emit name filter)
   string(APPEND out "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
@@ -35,8 +46,9 @@ macro(_zb_emit name filter)
   endif()
   if(SERIAL AND "${name}" MATCHES "${SERIAL}")
     string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
-  endif()
-  if(props)
+    set(serial_env ${env_list} LP_NUM_THREADS=${serial_cores})
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${serial_env}]==])\n")
+  elseif(props)
     string(REPLACE "@NAME@" "${name}" p "${props}")
     string(APPEND out "${p}")
   endif()

@@ -15,6 +15,7 @@
 #include "hooks/automation.h"
 #include "hooks/vr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_video.h"
 
 namespace {
@@ -59,9 +60,13 @@ void recordStats(float dt) {
 // period, never above 1/30 s, and blended with the last frames.
 float measuredFrameTime(std::uint64_t now) {
     float raw = gTiming.targetDt;
-    // Converted in floating point: in integers every frame under a second
-    // would read 0 and the hitch cap would never act.
-    if (gTiming.lastTime != 0) raw = float(double(now - gTiming.lastTime) / double(ticksPerSecond()));
+    // An unpaced run's game time goes by frames (the play clock): each frame
+    // counts as one display period however long it took to draw, so that
+    // its ticks and the frames held between them come on the same frames on
+    // any machine. Converted in floating point: in integers every frame
+    // under a second would read 0 and the hitch cap would never act.
+    if (gTiming.lastTime != 0 && !pc_os_play_clock_by_frames())
+        raw = float(double(now - gTiming.lastTime) / double(ticksPerSecond()));
     gTiming.lastTime = now;
     float dt = std::min(std::max(gTiming.targetDt, raw), 1.0f / 30.0f);
     if (gTiming.smoothedDt > 0.0f) dt = gTiming.smoothedDt * 0.8f + dt * 0.2f;

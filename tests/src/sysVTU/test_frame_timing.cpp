@@ -5,6 +5,7 @@
 #include "FrameTiming.h"
 #include "QSystem/QUtility/hooks/sysVTU.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_video.h"
 #include "tests/src/sysVTU/system_child.h"
 
@@ -118,6 +119,26 @@ TEST(FrameTiming, StatisticsFollowTheFrameTime) {
         sys->deltaTime = 0.1f; // more than 1.6 times the average: a restart
         runFrames(1, 1.0 / 60);
         HCHECK(s.average == 0.1f && s.jitter == 0.0f);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// An unpaced run (the play clock on frames) counts each frame of the
+// measured mode as one display period, however long it took: at 120 Hz with
+// two retraces a game frame, a tick on every fourth frame at any speed.
+TEST(FrameTiming, AnUnpacedRunCountsEachFrameAsOneDisplayPeriod) {
+    auto r = inChild([] {
+        systest::startSystem();
+        pc_os_set_play_clock_for_tests(true);
+        startTiming(2, 60, 2);
+        const Frames slow = runFrames(16, 0.1);
+        HCHECK_EQ(slow.ticks, 4);
+        HCHECK(std::fabs(sys->deltaTime - 1.0f / 120.0f) < 1e-6f);
+        HCHECK(System::getTickFraction() >= 0.0f && System::getTickFraction() < 1.0f);
+        // The wall clock's frames again: a slow frame is a tick of its own.
+        pc_os_set_play_clock_for_tests(false);
+        startTiming(2, 60, 2);
+        HCHECK(runFrames(16, 0.1).ticks >= 10);
     });
     EXPECT_CHILD_OK(r);
 }
