@@ -44,7 +44,6 @@ struct CostWindow {
 struct FlatGlovesState {
     double nextPlacement[2] = {0.0, 0.0};
     bool jointsLogged = false;
-    std::vector<CaptainJoint> joints; // kept so the once-a-run read has storage
     CostWindow cost;
     FlatGloveCalls calls{};
     FlatGloveTriangles triangles; // kept so a frame's lighting reuses its storage
@@ -236,11 +235,11 @@ void box_extent(const FlatGloveScene& scene, const CaptainJoint& j, CaptainFrame
 void log_joints_once(const FlatGloveScene& scene) {
     FlatGlovesState& s = glovesState();
     if (s.jointsLogged || !kJoints.on()) return;
-    s.joints.clear();
-    if (!s.calls.captainJoints(&s.joints)) return;
+    std::vector<CaptainJoint> joints;
+    if (!s.calls.captainJoints(&joints)) return;
     s.jointsLogged = true;
-    if (s.joints.empty()) return;
-    std::fputs(bw_coop_joint_log(scene, s.calls.captainName(0), s.joints).c_str(), stdout);
+    if (joints.empty()) return;
+    std::fputs(bw_coop_joint_log(scene, s.calls.captainName(0), joints).c_str(), stdout);
     std::fflush(stdout);
 }
 

@@ -27,15 +27,20 @@ Viewport* playerTwosViewport() {
     return v && v->camera ? v : nullptr;
 }
 
-bool findCaptain(FlatGloveScene* scene) {
+// Captain 0, the headset player's, while the captain manager has him in
+// its slot 0; else null.
+Game::Navi* captainZero() {
     Game::NaviMgr* navis = Game::naviMgr;
-    if (!playerTwosViewport() || !navis || !navis->objects || navis->capacity < 1 || navis->freeFlags[0] != 0)
-        return false;
-    Game::Navi& navi = navis->objects[0];
-    if (!navi.isAlive()) return false;
-    const Vector3f at = navi.getPosition();
+    if (!navis || !navis->objects || navis->capacity < 1 || navis->freeFlags[0] != 0) return nullptr;
+    return &navis->objects[0];
+}
+
+bool findCaptain(FlatGloveScene* scene) {
+    Game::Navi* navi = playerTwosViewport() ? captainZero() : nullptr;
+    if (!navi || !navi->isAlive()) return false;
+    const Vector3f at = navi->getPosition();
     scene->feet = {at.x, at.y, at.z};
-    scene->facing = navi.getFaceDir();
+    scene->facing = navi->getFaceDir();
     return true;
 }
 
@@ -88,15 +93,9 @@ void drawTriangles(const pcvr::Mat34& view, const FlatGloveTriangles& t) {
 
 int32_t heldZibbi(int hand) { return bw_hands_held_colour(hand); }
 
-// Captain 0's model, once findCaptain has found him alive.
-SysShape::Model* captainModel() {
-    Game::NaviMgr* navis = Game::naviMgr;
-    if (!navis || !navis->objects || navis->capacity < 1 || navis->freeFlags[0] != 0) return nullptr;
-    return navis->objects[0].model;
-}
-
 bool captainJoints(std::vector<CaptainJoint>* out) {
-    SysShape::Model* model = captainModel();
+    const Game::Navi* navi = captainZero();
+    SysShape::Model* model = navi ? navi->model : nullptr;
     if (!model || !model->q3dModel || !model->q3dModel->modelData) return false;
     if (!model->joints) return true; // a model without joint data: nothing to log
     const void* names = model->q3dModel->modelData->jointTree.jointNames;
