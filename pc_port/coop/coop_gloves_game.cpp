@@ -76,11 +76,11 @@ void setUpFlatState(const pcvr::Mat34& view) {
 
 void drawTriangles(const pcvr::Mat34& view, const FlatGloveTriangles& t) {
     setUpFlatState(view);
-    size_t at = 0;
-    for (uint32_t count : t.groupCounts) {
-        GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, uint16_t(count));
-        for (uint32_t i = 0; i < count; ++i, ++at) {
-            const FlatGloveVertex& v = t.vertices[at];
+    for (const FlatGloveGroup& g : t.groups) {
+        GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, uint16_t(g.indexCount));
+        const uint32_t* corner = &t.indices[g.firstIndex];
+        for (uint32_t i = 0; i < g.indexCount; ++i) {
+            const FlatGloveVertex& v = t.vertices[corner[i]];
             GXPosition3f(v.position[0], v.position[1], v.position[2]);
             GXColor4u8(v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
         }

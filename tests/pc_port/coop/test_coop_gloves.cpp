@@ -104,8 +104,11 @@ TEST(FlatGloveLight, TheFixedLightShadesEachVertexOfEachGroup) {
     mesh.modelToWorld.m[1][1] = mesh.modelToWorld.m[2][2] = -1.0f;
     FlatGloveTriangles out;
     bw_coop_light_flat_glove(mesh, &out);
-    ASSERT_EQ(out.groupCounts, std::vector<uint32_t>{3});
-    ASSERT_EQ(out.vertices.size(), 3u);
+    ASSERT_EQ(out.groups.size(), 1u);
+    EXPECT_EQ(out.groups[0].range, 1u);
+    EXPECT_EQ(out.groups[0].indexCount, 3u);
+    ASSERT_EQ(out.vertices.size(), 2u) << "each vertex lit once";
+    EXPECT_EQ(out.indices, (std::vector<uint32_t>{0, 1, 0}));
     EXPECT_EQ(out.vertices[0].position[0], 11.0f);
     // The first vertex's normal now points down: the least shade, 0.46.
     EXPECT_EQ(out.vertices[0].colour[0], uint8_t(194 * 0.46f));
@@ -113,6 +116,88 @@ TEST(FlatGloveLight, TheFixedLightShadesEachVertexOfEachGroup) {
     EXPECT_EQ(out.vertices[1].colour[0], uint8_t(std::min(255.0f, 194 * up)));
     EXPECT_EQ(out.vertices[1].colour[1], uint8_t(24 * up));
     EXPECT_EQ(out.vertices[1].colour[3], 255);
+}
+
+// Four posed vertices, the first three shaded by the light straight on.
+struct SmallMesh {
+    GloveDrawVertex v[4] = {};
+    GloveMesh mesh;
+    SmallMesh() {
+        const Vec3 light{0.30039078f, 0.8511072f, 0.4305601f};
+        for (int i = 0; i < 4; ++i) {
+            v[i].position[0] = float(i);
+            light.store(v[i].normal);
+        }
+        mesh.vertices = v;
+        mesh.vertexCount = 4;
+    }
+};
+
+TEST(FlatGloveLight, AVertexInTwoGroupsIsListedInEachWithItsGroupsColour) {
+    SmallMesh m;
+    const uint16_t red[3] = {2, 0, 1}, blue[3] = {1, 3, 2};
+    m.mesh.ranges[0] = {red, 3, 0xFF0000FF};
+    m.mesh.ranges[1] = {blue, 3, 0x0000FFFF};
+    m.mesh.rangeCount = 2;
+    FlatGloveTriangles out;
+    bw_coop_light_flat_glove(m.mesh, &out);
+    ASSERT_EQ(out.groups.size(), 2u);
+    ASSERT_EQ(out.vertices.size(), 6u);
+    // Each group's vertices in the posed mesh's order, its corners as they were.
+    EXPECT_EQ(out.sources, (std::vector<uint16_t>{0, 1, 2, 1, 2, 3}));
+    for (size_t g = 0; g < 2; ++g) {
+        const uint16_t* want = g ? blue : red;
+        const FlatGloveGroup& group = out.groups[g];
+        EXPECT_EQ(group.vertexCount, 3u);
+        EXPECT_EQ(group.indexCount, 3u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const FlatGloveVertex& v = out.vertices[out.indices[group.firstIndex + i]];
+            EXPECT_EQ(v.position[0], float(want[i])) << g << " " << i;
+            EXPECT_EQ(v.colour[g ? 2 : 0], 255) << g << " " << i;
+            EXPECT_EQ(v.colour[g ? 0 : 2], 0) << g << " " << i;
+        }
+    }
+}
+
+TEST(FlatGloveLight, TheLayoutIsKeptWhileTheRangesStayAndBuiltAnewWhenTheyChange) {
+    SmallMesh m;
+    const uint16_t first[6] = {0, 1, 2, 2, 1, 3}, other[3] = {3, 2, 1};
+    m.mesh.ranges[0] = {first, 6, 0};
+    m.mesh.rangeCount = 1;
+    FlatGloveTriangles out;
+    bw_coop_light_flat_glove(m.mesh, &out);
+    const uint32_t* indices = out.indices.data();
+    const FlatGloveVertex* vertices = out.vertices.data();
+    // The next frame: the glove moved 5 along x, its fingers bent.
+    m.mesh.modelToWorld.m[0][3] = 5.0f;
+    m.v[3].position[1] = 2.0f;
+    bw_coop_light_flat_glove(m.mesh, &out);
+    EXPECT_EQ(out.indices.data(), indices) << "the indices are not built again";
+    EXPECT_EQ(out.vertices.data(), vertices) << "nor the vertex list allocated again";
+    ASSERT_EQ(out.vertices.size(), 4u);
+    EXPECT_EQ(out.vertices[3].position[0], 8.0f);
+    EXPECT_EQ(out.vertices[3].position[1], 2.0f);
+    EXPECT_EQ(out.vertices[0].colour[0], uint8_t(194 * 1.08f))
+        << "no colour of its own: the glove's red, 0xC2, lit straight on";
+
+    const struct {
+        const char* what;
+        GloveDrawRange range;
+        uint32_t vertexCount;
+        size_t vertices, corners;
+    } changes[] = {
+        {"other indices", {other, 3, 0}, 4, 3, 3},
+        {"fewer of the same", {first, 3, 0}, 4, 3, 3},
+        {"an index past the vertices leaves the group out", {first, 6, 0}, 3, 0, 0},
+    };
+    for (const auto& c : changes) {
+        m.mesh.ranges[0] = c.range;
+        m.mesh.vertexCount = c.vertexCount;
+        bw_coop_light_flat_glove(m.mesh, &out);
+        EXPECT_EQ(out.vertices.size(), c.vertices) << c.what;
+        EXPECT_EQ(out.indices.size(), c.corners) << c.what;
+        EXPECT_EQ(out.groups.size(), c.corners ? 1u : 0u) << c.what;
+    }
 }
 
 // The game's side of a frame.
@@ -202,11 +287,12 @@ protected:
         return p;
     }
     static Vec3 first(const FlatGloveTriangles& t) {
-        return {t.vertices[0].position[0], t.vertices[0].position[1], t.vertices[0].position[2]};
+        const FlatGloveVertex& v = t.vertices[t.indices[0]];
+        return {v.position[0], v.position[1], v.position[2]};
     }
     static float firstEdge(const FlatGloveTriangles& t) {
-        const FlatGloveVertex& a = t.vertices[0];
-        const FlatGloveVertex& b = t.vertices[1];
+        const FlatGloveVertex& a = t.vertices[t.indices[0]];
+        const FlatGloveVertex& b = t.vertices[t.indices[1]];
         return std::hypot(b.position[0] - a.position[0], b.position[1] - a.position[1], b.position[2] - a.position[2]);
     }
     zbtest::TempDir dir_;
