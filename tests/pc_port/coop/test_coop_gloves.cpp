@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "pc_port/coop/coop_gloves.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_render/eye_math.h"
 #include "pc_port/vr_render/glove_model.h"
 #include "tests/support/glove_file_writer.h"
 #include "tests/support/scoped_env.h"
@@ -197,6 +199,62 @@ TEST(FlatGloveLight, TheLayoutIsKeptWhileTheRangesStayAndBuiltAnewWhenTheyChange
         EXPECT_EQ(out.vertices.size(), c.vertices) << c.what;
         EXPECT_EQ(out.indices.size(), c.corners) << c.what;
         EXPECT_EQ(out.groups.size(), c.corners ? 1u : 0u) << c.what;
+    }
+}
+
+// Each corner of each group as lit on its own: the glove's picture.
+FlatGloveVertex lit_corner(const GloveMesh& mesh, const GloveDrawVertex& v, uint32_t colour) {
+    const pcvr::Mat34& m = mesh.modelToWorld;
+    const Vec3 w = eyemath::apply(m, Vec3::of(v.position));
+    const float shade = bw_coop_flat_shade(eyemath::apply_rotation(m, Vec3::of(v.normal)));
+    const float rgb[3] = {float(colour >> 24), float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF)};
+    FlatGloveVertex o{{w.x, w.y, w.z}, {0, 0, 0, 255}};
+    for (int k = 0; k < 3; ++k) o.colour[k] = uint8_t(std::min(255.0f, rgb[k] * shade));
+    return o;
+}
+
+TEST(FlatGloveLight, EveryCornerDrawsAsItWouldLitOnItsOwn) {
+    // Groups longer than a run of lit vertices, sharing vertices, one normal
+    // of no length; the glove turned, grown and moved.
+    constexpr int kVertices = 300;
+    std::vector<GloveDrawVertex> v(kVertices);
+    for (int i = 0; i < kVertices; ++i) {
+        v[size_t(i)].position[0] = float(i % 17) * 0.3f, v[size_t(i)].position[1] = float(i / 17) * 0.2f;
+        v[size_t(i)].position[2] = float(i % 5) - 2.0f;
+        v[size_t(i)].normal[0] = std::cos(float(i)), v[size_t(i)].normal[1] = std::sin(float(i) * 0.7f);
+        v[size_t(i)].normal[2] = float(i % 3) - 1.0f;
+    }
+    v[7].normal[0] = v[7].normal[1] = v[7].normal[2] = 0.0f;
+    std::vector<uint16_t> groups[3];
+    for (int t = 0; t < 200; ++t) {
+        const int a = (t * 11) % (kVertices - 2);
+        groups[t % 3].insert(groups[t % 3].end(), {uint16_t(a), uint16_t(a + 2), uint16_t(a + 1)});
+    }
+    GloveMesh mesh;
+    mesh.vertices = v.data();
+    mesh.vertexCount = kVertices;
+    const uint32_t colours[3] = {0, 0x20FF80FF, 0xFFFFFFFF};
+    for (int g = 0; g < 3; ++g) mesh.ranges[g] = {groups[g].data(), uint32_t(groups[g].size()), colours[g]};
+    mesh.rangeCount = 3;
+    const float c = std::cos(0.6f) * 7.5f, s = std::sin(0.6f) * 7.5f;
+    mesh.modelToWorld = {{{c, 0.0f, s, 120.0f}, {0.0f, 7.5f, 0.0f, -4.0f}, {-s, 0.0f, c, 33.0f}}};
+    FlatGloveTriangles out;
+    for (int frame = 0; frame < 2; ++frame) {
+        bw_coop_light_flat_glove(mesh, &out);
+        ASSERT_EQ(out.groups.size(), 3u);
+        for (uint32_t g = 0; g < 3; ++g) {
+            const FlatGloveGroup& group = out.groups[g];
+            ASSERT_EQ(group.indexCount, groups[g].size());
+            EXPECT_GT(group.vertexCount, 64u) << "more than one run";
+            const uint32_t colour = colours[g] ? colours[g] : kFlatGloveColour;
+            for (uint32_t i = 0; i < group.indexCount; ++i) {
+                const FlatGloveVertex want = lit_corner(mesh, v[groups[g][i]], colour);
+                const FlatGloveVertex& got = out.vertices[out.indices[group.firstIndex + i]];
+                ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0)
+                    << "frame " << frame << " group " << g << " corner " << i;
+            }
+        }
+        mesh.modelToWorld.m[1][3] += 9.0f; // the next frame, the glove raised
     }
 }
 
