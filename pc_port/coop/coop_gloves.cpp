@@ -44,10 +44,10 @@ struct CostWindow {
 struct FlatGlovesState {
     double nextPlacement[2] = {0.0, 0.0};
     bool jointsLogged = false;
-    std::vector<CaptainJoint> joints; // kept so the once-a-run read has storage
     CostWindow cost;
     FlatGloveCalls calls{};
-    FlatGloveTriangles triangles; // kept so a frame's lighting reuses its storage
+    // Each hand's, kept so a frame reuses its layout and storage.
+    FlatGloveTriangles triangles[2];
 };
 
 bool noCaptain(FlatGloveScene*) { return false; }
@@ -236,11 +236,11 @@ void box_extent(const FlatGloveScene& scene, const CaptainJoint& j, CaptainFrame
 void log_joints_once(const FlatGloveScene& scene) {
     FlatGlovesState& s = glovesState();
     if (s.jointsLogged || !kJoints.on()) return;
-    s.joints.clear();
-    if (!s.calls.captainJoints(&s.joints)) return;
+    std::vector<CaptainJoint> joints;
+    if (!s.calls.captainJoints(&joints)) return;
     s.jointsLogged = true;
-    if (s.joints.empty()) return;
-    std::fputs(bw_coop_joint_log(scene, s.calls.captainName(0), s.joints).c_str(), stdout);
+    if (joints.empty()) return;
+    std::fputs(bw_coop_joint_log(scene, s.calls.captainName(0), joints).c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -266,10 +266,94 @@ bool draw_hand(int hand, const FlatGloveScene& scene, const eyemath::WorldMap& m
     bw_play_glove_pose(&pose, &h);
     if (!bw_play_draw_glove(kFlatGloveColour, hand, place.world, map.k * place.scale, pose, &mesh)) return false;
     FlatGlovesState& s = glovesState();
-    bw_coop_light_flat_glove(mesh, &s.triangles);
-    s.calls.drawTriangles(scene.view, s.triangles);
+    FlatGloveTriangles& lit = s.triangles[hand];
+    bw_coop_light_flat_glove(mesh, &lit);
+    s.calls.drawTriangles(scene.view, lit);
     log_placement(hand, scene, place, fov);
     return true;
+}
+
+// The ranges a layout is built for.
+FlatGloveTriangles::Layout layout_of(const GloveMesh& mesh) {
+    FlatGloveTriangles::Layout l;
+    l.rangeCount = std::min<uint32_t>(mesh.rangeCount, 16);
+    l.vertexCount = mesh.vertexCount;
+    for (uint32_t g = 0; g < l.rangeCount; ++g) {
+        l.indices[g] = mesh.ranges[g].indices;
+        l.counts[g] = mesh.ranges[g].count;
+    }
+    return l;
+}
+
+// A group the triangles can draw: one 16-bit count of corners, all on the
+// mesh's vertices.
+bool drawable_range(const GloveDrawRange& range, uint32_t vertexCount) {
+    if (range.count < 1 || range.count > 65535) return false;
+    return std::all_of(range.indices, range.indices + range.count, [&](uint16_t i) { return i < vertexCount; });
+}
+
+// One group's vertices, in the posed mesh's order so a frame reads it
+// forwards, and its corners as indices into them.
+void add_group(const GloveMesh& mesh, uint32_t g, std::vector<uint32_t>& slot, FlatGloveTriangles* out) {
+    const GloveDrawRange& range = mesh.ranges[g];
+    FlatGloveGroup group;
+    group.range = g;
+    group.firstVertex = uint32_t(out->sources.size());
+    group.firstIndex = uint32_t(out->indices.size());
+    group.indexCount = range.count;
+    constexpr uint32_t kUnused = UINT32_MAX;
+    std::fill(slot.begin(), slot.end(), kUnused);
+    for (uint32_t i = 0; i < range.count; ++i) slot[range.indices[i]] = 0;
+    for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        if (slot[v] == kUnused) continue;
+        slot[v] = uint32_t(out->sources.size());
+        out->sources.push_back(uint16_t(v));
+    }
+    group.vertexCount = uint32_t(out->sources.size()) - group.firstVertex;
+    for (uint32_t i = 0; i < range.count; ++i) out->indices.push_back(slot[range.indices[i]]);
+    out->groups.push_back(group);
+}
+
+void build_layout(const GloveMesh& mesh, const FlatGloveTriangles::Layout& layout, FlatGloveTriangles* out) {
+    const PcHostHeapScope host_heap;
+    out->indices.clear();
+    out->groups.clear();
+    out->sources.clear();
+    std::vector<uint32_t> slot(mesh.vertexCount);
+    for (uint32_t g = 0; g < layout.rangeCount; ++g)
+        if (drawable_range(mesh.ranges[g], mesh.vertexCount)) add_group(mesh, g, slot, out);
+    out->vertices.resize(out->sources.size());
+    out->layout = layout;
+    out->built = true;
+}
+
+// A run of a group's vertices lit together: their normals gathered into
+// rows so the shading runs several vertices at a time.
+constexpr uint32_t kLightRun = 64;
+struct LightRun {
+    float n[3][kLightRun];
+    float shade[kLightRun];
+};
+
+void shade_run(const pcvr::Mat34& m, const GloveMesh& mesh, const uint16_t* source, uint32_t count, LightRun& run) {
+    for (uint32_t i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k) run.n[k][i] = mesh.vertices[source[i]].normal[k];
+    for (uint32_t i = 0; i < count; ++i)
+        run.shade[i] = bw_coop_flat_shade(eyemath::apply_rotation(m, {run.n[0][i], run.n[1][i], run.n[2][i]}));
+}
+
+void light_run(const pcvr::Mat34& m, const GloveMesh& mesh, const uint16_t* source, uint32_t count, const float rgb[3],
+               FlatGloveVertex* out) {
+    LightRun run;
+    shade_run(m, mesh, source, count, run);
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* p = mesh.vertices[source[i]].position;
+        const Vec3 w = eyemath::apply(m, {p[0], p[1], p[2]});
+        FlatGloveVertex& o = out[i];
+        o.position[0] = w.x, o.position[1] = w.y, o.position[2] = w.z;
+        for (int k = 0; k < 3; ++k) o.colour[k] = uint8_t(std::min(255.0f, rgb[k] * run.shade[i]));
+        o.colour[3] = 255;
+    }
 }
 
 } // namespace
@@ -305,36 +389,23 @@ float bw_coop_glove_life_scale(float distance, float unitsPerMetre, float viewHe
 
 float bw_coop_flat_shade(const Vec3& n) {
     const float len = pcvr::length(n);
-    const float s = len > 1e-9f ? std::max(0.0f, pcvr::dot(n * (1.0f / len), kLight)) : kLightDefault;
-    return s * 0.62f + 0.46f;
+    // Worked out whatever the length, then chosen, so that a run of vertices
+    // is shaded several at a time; a normal of no length takes the default.
+    const float lit = std::max(0.0f, pcvr::dot(n * (1.0f / len), kLight));
+    return (len > 1e-9f ? lit : kLightDefault) * 0.62f + 0.46f;
 }
 
 void bw_coop_light_flat_glove(const GloveMesh& mesh, FlatGloveTriangles* out) {
-    out->vertices.clear();
-    out->groupCounts.clear();
+    const FlatGloveTriangles::Layout layout = layout_of(mesh);
+    if (!out->built || !(out->layout == layout)) build_layout(mesh, layout, out);
     const pcvr::Mat34& m = mesh.modelToWorld;
-    out->lit.resize(mesh.vertexCount);
-    for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-        const GloveDrawVertex& v = mesh.vertices[i];
-        const Vec3 w = eyemath::apply(m, {v.position[0], v.position[1], v.position[2]});
-        out->lit[i] = {{w.x, w.y, w.z},
-                       bw_coop_flat_shade(eyemath::apply_rotation(m, {v.normal[0], v.normal[1], v.normal[2]}))};
-    }
-    for (uint32_t g = 0; g < mesh.rangeCount; ++g) {
-        const GloveDrawRange& range = mesh.ranges[g];
-        if (range.count < 1 || range.count > 65535) continue;
-        const uint32_t colour = range.colour ? range.colour : kFlatGloveColour;
+    for (const FlatGloveGroup& g : out->groups) {
+        const uint32_t colour = mesh.ranges[g.range].colour ? mesh.ranges[g.range].colour : kFlatGloveColour;
         const float rgb[3] = {float(colour >> 24), float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF)};
-        out->groupCounts.push_back(range.count);
-        const size_t first = out->vertices.size();
-        out->vertices.resize(first + range.count);
-        FlatGloveVertex* o = &out->vertices[first];
-        for (uint32_t i = 0; i < range.count; ++i, ++o) {
-            const FlatGloveTriangles::LitVertex& v = out->lit[range.indices[i]];
-            o->position[0] = v.position[0], o->position[1] = v.position[1], o->position[2] = v.position[2];
-            for (int k = 0; k < 3; ++k) o->colour[k] = uint8_t(std::min(255.0f, rgb[k] * v.shade));
-            o->colour[3] = 255;
-        }
+        const uint16_t* source = &out->sources[g.firstVertex];
+        FlatGloveVertex* o = &out->vertices[g.firstVertex];
+        for (uint32_t at = 0; at < g.vertexCount; at += kLightRun)
+            light_run(m, mesh, source + at, std::min(kLightRun, g.vertexCount - at), rgb, o + at);
     }
 }
 
@@ -402,4 +473,5 @@ void bw_coop_flat_gloves_reset_for_tests() {
     s.nextPlacement[0] = s.nextPlacement[1] = 0.0;
     s.cost = CostWindow{};
     s.jointsLogged = false;
+    for (FlatGloveTriangles& t : s.triangles) t.built = false;
 }

@@ -36,27 +36,46 @@ float bw_coop_glove_life_scale(float distance, float unitsPerMetre, float viewHe
 // The view height factor of a field of view (degrees), and the field used.
 float bw_coop_view_height_factor(float* fovDegrees);
 
-// One lit vertex of the immediate triangles.
+// One lit vertex of the glove's triangles.
 struct FlatGloveVertex {
     float position[3];
     uint8_t colour[4];
 };
-// A posed glove lit flat: triangle groups of world positions and colours.
+// One group of triangles in one colour: its vertices and its corners.
+struct FlatGloveGroup {
+    uint32_t range = 0;       // the posed mesh's range it draws
+    uint32_t firstVertex = 0; // in the vertex list
+    uint32_t vertexCount = 0;
+    uint32_t firstIndex = 0; // in the index list
+    uint32_t indexCount = 0;
+};
+// A posed glove lit flat and drawn indexed: a vertex is a corner of several
+// triangles, so each is moved and shaded once a frame (once in each group
+// it is in, as the groups differ in colour). Which posed vertex stands
+// behind each listed one, and the corners' indices into the list, are
+// worked out for one glove model's ranges and kept across frames: one of
+// these a hand.
 struct FlatGloveTriangles {
-    std::vector<FlatGloveVertex> vertices;
-    std::vector<uint32_t> groupCounts;
-    // Each posed vertex moved and shaded once: a vertex is a corner of
-    // several triangles.
-    struct LitVertex {
-        float position[3];
-        float shade;
-    };
-    std::vector<LitVertex> lit;
+    std::vector<FlatGloveVertex> vertices; // lit anew each frame
+    std::vector<uint32_t> indices;         // each group's corners, into `vertices`
+    std::vector<FlatGloveGroup> groups;
+    std::vector<uint16_t> sources; // the posed vertex behind each of `vertices`
+    // The ranges the layout was built for: the model's index storage and
+    // sizes, which a model keeps for as long as it is loaded.
+    struct Layout {
+        const uint16_t* indices[16] = {};
+        uint32_t counts[16] = {};
+        uint32_t rangeCount = 0;
+        uint32_t vertexCount = 0;
+        bool operator==(const Layout&) const = default;
+    } layout;
+    bool built = false;
 };
 // The shade of a world normal under the view's fixed light.
 float bw_coop_flat_shade(const pcvr::Vec3& normal);
-// Lights the posed mesh into `out` (cleared first); groups of no indices or
-// more than 65535 are left out.
+// Lights the posed mesh into `out`, building its layout first when the
+// mesh's ranges are not the ones it was built for. Groups of no indices,
+// more than 65535 or an index past the mesh's vertices are left out.
 void bw_coop_light_flat_glove(const GloveMesh& mesh, FlatGloveTriangles* out);
 
 // What the flat gloves ask of the game.

@@ -27,15 +27,20 @@ Viewport* playerTwosViewport() {
     return v && v->camera ? v : nullptr;
 }
 
-bool findCaptain(FlatGloveScene* scene) {
+// Captain 0, the headset player's, while the captain manager has him in
+// its slot 0; else null.
+Game::Navi* captainZero() {
     Game::NaviMgr* navis = Game::naviMgr;
-    if (!playerTwosViewport() || !navis || !navis->objects || navis->capacity < 1 || navis->freeFlags[0] != 0)
-        return false;
-    Game::Navi& navi = navis->objects[0];
-    if (!navi.isAlive()) return false;
-    const Vector3f at = navi.getPosition();
+    if (!navis || !navis->objects || navis->capacity < 1 || navis->freeFlags[0] != 0) return nullptr;
+    return &navis->objects[0];
+}
+
+bool findCaptain(FlatGloveScene* scene) {
+    Game::Navi* navi = playerTwosViewport() ? captainZero() : nullptr;
+    if (!navi || !navi->isAlive()) return false;
+    const Vector3f at = navi->getPosition();
     scene->feet = {at.x, at.y, at.z};
-    scene->facing = navi.getFaceDir();
+    scene->facing = navi->getFaceDir();
     return true;
 }
 
@@ -71,11 +76,11 @@ void setUpFlatState(const pcvr::Mat34& view) {
 
 void drawTriangles(const pcvr::Mat34& view, const FlatGloveTriangles& t) {
     setUpFlatState(view);
-    size_t at = 0;
-    for (uint32_t count : t.groupCounts) {
-        GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, uint16_t(count));
-        for (uint32_t i = 0; i < count; ++i, ++at) {
-            const FlatGloveVertex& v = t.vertices[at];
+    for (const FlatGloveGroup& g : t.groups) {
+        GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, uint16_t(g.indexCount));
+        const uint32_t* corner = &t.indices[g.firstIndex];
+        for (uint32_t i = 0; i < g.indexCount; ++i) {
+            const FlatGloveVertex& v = t.vertices[corner[i]];
             GXPosition3f(v.position[0], v.position[1], v.position[2]);
             GXColor4u8(v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
         }
@@ -88,15 +93,9 @@ void drawTriangles(const pcvr::Mat34& view, const FlatGloveTriangles& t) {
 
 int32_t heldZibbi(int hand) { return bw_hands_held_colour(hand); }
 
-// Captain 0's model, once findCaptain has found him alive.
-SysShape::Model* captainModel() {
-    Game::NaviMgr* navis = Game::naviMgr;
-    if (!navis || !navis->objects || navis->capacity < 1 || navis->freeFlags[0] != 0) return nullptr;
-    return navis->objects[0].model;
-}
-
 bool captainJoints(std::vector<CaptainJoint>* out) {
-    SysShape::Model* model = captainModel();
+    const Game::Navi* navi = captainZero();
+    SysShape::Model* model = navi ? navi->model : nullptr;
     if (!model || !model->q3dModel || !model->q3dModel->modelData) return false;
     if (!model->joints) return true; // a model without joint data: nothing to log
     const void* names = model->q3dModel->modelData->jointTree.jointNames;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "pc_port/coop/coop_gloves.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_render/eye_math.h"
 #include "pc_port/vr_render/glove_model.h"
 #include "tests/support/glove_file_writer.h"
 #include "tests/support/scoped_env.h"
@@ -104,8 +106,11 @@ TEST(FlatGloveLight, TheFixedLightShadesEachVertexOfEachGroup) {
     mesh.modelToWorld.m[1][1] = mesh.modelToWorld.m[2][2] = -1.0f;
     FlatGloveTriangles out;
     bw_coop_light_flat_glove(mesh, &out);
-    ASSERT_EQ(out.groupCounts, std::vector<uint32_t>{3});
-    ASSERT_EQ(out.vertices.size(), 3u);
+    ASSERT_EQ(out.groups.size(), 1u);
+    EXPECT_EQ(out.groups[0].range, 1u);
+    EXPECT_EQ(out.groups[0].indexCount, 3u);
+    ASSERT_EQ(out.vertices.size(), 2u) << "each vertex lit once";
+    EXPECT_EQ(out.indices, (std::vector<uint32_t>{0, 1, 0}));
     EXPECT_EQ(out.vertices[0].position[0], 11.0f);
     // The first vertex's normal now points down: the least shade, 0.46.
     EXPECT_EQ(out.vertices[0].colour[0], uint8_t(194 * 0.46f));
@@ -113,6 +118,144 @@ TEST(FlatGloveLight, TheFixedLightShadesEachVertexOfEachGroup) {
     EXPECT_EQ(out.vertices[1].colour[0], uint8_t(std::min(255.0f, 194 * up)));
     EXPECT_EQ(out.vertices[1].colour[1], uint8_t(24 * up));
     EXPECT_EQ(out.vertices[1].colour[3], 255);
+}
+
+// Four posed vertices, the first three shaded by the light straight on.
+struct SmallMesh {
+    GloveDrawVertex v[4] = {};
+    GloveMesh mesh;
+    SmallMesh() {
+        const Vec3 light{0.30039078f, 0.8511072f, 0.4305601f};
+        for (int i = 0; i < 4; ++i) {
+            v[i].position[0] = float(i);
+            light.store(v[i].normal);
+        }
+        mesh.vertices = v;
+        mesh.vertexCount = 4;
+    }
+};
+
+TEST(FlatGloveLight, AVertexInTwoGroupsIsListedInEachWithItsGroupsColour) {
+    SmallMesh m;
+    const uint16_t red[3] = {2, 0, 1}, blue[3] = {1, 3, 2};
+    m.mesh.ranges[0] = {red, 3, 0xFF0000FF};
+    m.mesh.ranges[1] = {blue, 3, 0x0000FFFF};
+    m.mesh.rangeCount = 2;
+    FlatGloveTriangles out;
+    bw_coop_light_flat_glove(m.mesh, &out);
+    ASSERT_EQ(out.groups.size(), 2u);
+    ASSERT_EQ(out.vertices.size(), 6u);
+    // Each group's vertices in the posed mesh's order, its corners as they were.
+    EXPECT_EQ(out.sources, (std::vector<uint16_t>{0, 1, 2, 1, 2, 3}));
+    for (size_t g = 0; g < 2; ++g) {
+        const uint16_t* want = g ? blue : red;
+        const FlatGloveGroup& group = out.groups[g];
+        EXPECT_EQ(group.vertexCount, 3u);
+        EXPECT_EQ(group.indexCount, 3u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const FlatGloveVertex& v = out.vertices[out.indices[group.firstIndex + i]];
+            EXPECT_EQ(v.position[0], float(want[i])) << g << " " << i;
+            EXPECT_EQ(v.colour[g ? 2 : 0], 255) << g << " " << i;
+            EXPECT_EQ(v.colour[g ? 0 : 2], 0) << g << " " << i;
+        }
+    }
+}
+
+TEST(FlatGloveLight, TheLayoutIsKeptWhileTheRangesStayAndBuiltAnewWhenTheyChange) {
+    SmallMesh m;
+    const uint16_t first[6] = {0, 1, 2, 2, 1, 3}, other[3] = {3, 2, 1};
+    m.mesh.ranges[0] = {first, 6, 0};
+    m.mesh.rangeCount = 1;
+    FlatGloveTriangles out;
+    bw_coop_light_flat_glove(m.mesh, &out);
+    const uint32_t* indices = out.indices.data();
+    const FlatGloveVertex* vertices = out.vertices.data();
+    // The next frame: the glove moved 5 along x, its fingers bent.
+    m.mesh.modelToWorld.m[0][3] = 5.0f;
+    m.v[3].position[1] = 2.0f;
+    bw_coop_light_flat_glove(m.mesh, &out);
+    EXPECT_EQ(out.indices.data(), indices) << "the indices are not built again";
+    EXPECT_EQ(out.vertices.data(), vertices) << "nor the vertex list allocated again";
+    ASSERT_EQ(out.vertices.size(), 4u);
+    EXPECT_EQ(out.vertices[3].position[0], 8.0f);
+    EXPECT_EQ(out.vertices[3].position[1], 2.0f);
+    EXPECT_EQ(out.vertices[0].colour[0], uint8_t(194 * 1.08f))
+        << "no colour of its own: the glove's red, 0xC2, lit straight on";
+
+    const struct {
+        const char* what;
+        GloveDrawRange range;
+        uint32_t vertexCount;
+        size_t vertices, corners;
+    } changes[] = {
+        {"other indices", {other, 3, 0}, 4, 3, 3},
+        {"fewer of the same", {first, 3, 0}, 4, 3, 3},
+        {"an index past the vertices leaves the group out", {first, 6, 0}, 3, 0, 0},
+    };
+    for (const auto& c : changes) {
+        m.mesh.ranges[0] = c.range;
+        m.mesh.vertexCount = c.vertexCount;
+        bw_coop_light_flat_glove(m.mesh, &out);
+        EXPECT_EQ(out.vertices.size(), c.vertices) << c.what;
+        EXPECT_EQ(out.indices.size(), c.corners) << c.what;
+        EXPECT_EQ(out.groups.size(), c.corners ? 1u : 0u) << c.what;
+    }
+}
+
+// Each corner of each group as lit on its own: the glove's picture.
+FlatGloveVertex lit_corner(const GloveMesh& mesh, const GloveDrawVertex& v, uint32_t colour) {
+    const pcvr::Mat34& m = mesh.modelToWorld;
+    const Vec3 w = eyemath::apply(m, Vec3::of(v.position));
+    const float shade = bw_coop_flat_shade(eyemath::apply_rotation(m, Vec3::of(v.normal)));
+    const float rgb[3] = {float(colour >> 24), float((colour >> 16) & 0xFF), float((colour >> 8) & 0xFF)};
+    FlatGloveVertex o{{w.x, w.y, w.z}, {0, 0, 0, 255}};
+    for (int k = 0; k < 3; ++k) o.colour[k] = uint8_t(std::min(255.0f, rgb[k] * shade));
+    return o;
+}
+
+TEST(FlatGloveLight, EveryCornerDrawsAsItWouldLitOnItsOwn) {
+    // Groups longer than a run of lit vertices, sharing vertices, one normal
+    // of no length; the glove turned, grown and moved.
+    constexpr int kVertices = 300;
+    std::vector<GloveDrawVertex> v(kVertices);
+    for (int i = 0; i < kVertices; ++i) {
+        v[size_t(i)].position[0] = float(i % 17) * 0.3f, v[size_t(i)].position[1] = float(i / 17) * 0.2f;
+        v[size_t(i)].position[2] = float(i % 5) - 2.0f;
+        v[size_t(i)].normal[0] = std::cos(float(i)), v[size_t(i)].normal[1] = std::sin(float(i) * 0.7f);
+        v[size_t(i)].normal[2] = float(i % 3) - 1.0f;
+    }
+    v[7].normal[0] = v[7].normal[1] = v[7].normal[2] = 0.0f;
+    std::vector<uint16_t> groups[3];
+    for (int t = 0; t < 200; ++t) {
+        const int a = (t * 11) % (kVertices - 2);
+        groups[t % 3].insert(groups[t % 3].end(), {uint16_t(a), uint16_t(a + 2), uint16_t(a + 1)});
+    }
+    GloveMesh mesh;
+    mesh.vertices = v.data();
+    mesh.vertexCount = kVertices;
+    const uint32_t colours[3] = {0, 0x20FF80FF, 0xFFFFFFFF};
+    for (int g = 0; g < 3; ++g) mesh.ranges[g] = {groups[g].data(), uint32_t(groups[g].size()), colours[g]};
+    mesh.rangeCount = 3;
+    const float c = std::cos(0.6f) * 7.5f, s = std::sin(0.6f) * 7.5f;
+    mesh.modelToWorld = {{{c, 0.0f, s, 120.0f}, {0.0f, 7.5f, 0.0f, -4.0f}, {-s, 0.0f, c, 33.0f}}};
+    FlatGloveTriangles out;
+    for (int frame = 0; frame < 2; ++frame) {
+        bw_coop_light_flat_glove(mesh, &out);
+        ASSERT_EQ(out.groups.size(), 3u);
+        for (uint32_t g = 0; g < 3; ++g) {
+            const FlatGloveGroup& group = out.groups[g];
+            ASSERT_EQ(group.indexCount, groups[g].size());
+            EXPECT_GT(group.vertexCount, 64u) << "more than one run";
+            const uint32_t colour = colours[g] ? colours[g] : kFlatGloveColour;
+            for (uint32_t i = 0; i < group.indexCount; ++i) {
+                const FlatGloveVertex want = lit_corner(mesh, v[groups[g][i]], colour);
+                const FlatGloveVertex& got = out.vertices[out.indices[group.firstIndex + i]];
+                ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0)
+                    << "frame " << frame << " group " << g << " corner " << i;
+            }
+        }
+        mesh.modelToWorld.m[1][3] += 9.0f; // the next frame, the glove raised
+    }
 }
 
 // The game's side of a frame.
@@ -202,11 +345,12 @@ protected:
         return p;
     }
     static Vec3 first(const FlatGloveTriangles& t) {
-        return {t.vertices[0].position[0], t.vertices[0].position[1], t.vertices[0].position[2]};
+        const FlatGloveVertex& v = t.vertices[t.indices[0]];
+        return {v.position[0], v.position[1], v.position[2]};
     }
     static float firstEdge(const FlatGloveTriangles& t) {
-        const FlatGloveVertex& a = t.vertices[0];
-        const FlatGloveVertex& b = t.vertices[1];
+        const FlatGloveVertex& a = t.vertices[t.indices[0]];
+        const FlatGloveVertex& b = t.vertices[t.indices[1]];
         return std::hypot(b.position[0] - a.position[0], b.position[1] - a.position[1], b.position[2] - a.position[2]);
     }
     zbtest::TempDir dir_;

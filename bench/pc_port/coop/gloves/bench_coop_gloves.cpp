@@ -1,6 +1,7 @@
-// A frame's flat gloves: both hands posed and lit on the CPU into immediate
-// triangles, against posing the same two hands for the headset's own draw
-// (which the GPU lights). The hands are glove-sized: 4,000 vertices and
+// A frame's flat gloves: both hands posed and lit on the CPU into indexed
+// triangles (each hand's layout kept across frames, as the game keeps it),
+// against posing the same two hands for the headset's own draw (which the
+// GPU lights). The hands are glove-sized: 4,000 vertices and
 // 7,500 triangles each, every vertex on four joints.
 #include <benchmark/benchmark.h>
 
@@ -61,12 +62,12 @@ Fixture& fixture() {
 void BM_FlatGlovesFrame(benchmark::State& state) {
     Fixture& f = fixture();
     GloveMesh mesh;
-    FlatGloveTriangles lit;
+    FlatGloveTriangles lit[2];
     for (auto _ : state) {
         for (int hand = 0; hand < 2; ++hand) {
             bw_play_pose_glove_mesh(f.model, kFlatGloveColour, hand, f.world[hand], 20.0f, f.pose, &mesh);
-            bw_coop_light_flat_glove(mesh, &lit);
-            benchmark::DoNotOptimize(lit.vertices.data());
+            bw_coop_light_flat_glove(mesh, &lit[hand]);
+            benchmark::DoNotOptimize(lit[hand].vertices.data());
         }
         benchmark::ClobberMemory();
     }
@@ -99,9 +100,9 @@ int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(
         argc, argv,
         [] {
-            // The flat light adds one pass over the triangles' corners to the posing.
+            // The flat light adds one pass over the posed vertices to the posing.
             return std::vector<zbbench::Ratio>{{"two gloves posed and lit flat", "BM_FlatGlovesFrame/min_time:0.200",
-                                                "BM_HeadsetGlovesPosing/min_time:0.200", 3.0}};
+                                                "BM_HeadsetGlovesPosing/min_time:0.200", 1.6}};
         },
         [] {
             // 0.5 ms of a 90 Hz frame's 11.1 ms.
