@@ -152,6 +152,10 @@ class StoryGame {
 public:
     virtual ~StoryGame() = default;
     virtual std::int64_t nowNs() = 0;
+    // The host's play clock: the OS clock in a paced run, the game time of
+    // the frames shown in an unpaced one, where a starved machine's slow
+    // frames take no game time from what the autopilot waits for.
+    virtual std::int64_t playNowNs() = 0;
     virtual void print(const std::string& line) = 0;
     virtual void capture(const std::string& name) = 0;
 

@@ -28,6 +28,7 @@
 #include "gameFlow.h"
 #include "hooks/automation.h"
 #include "hooks/frontend.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/hooks/vr_controls.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
@@ -213,6 +214,7 @@ public:
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
+    std::int64_t playNowNs() override { return pc_os_play_nanos(); }
     void print(const std::string& line) override { test_boot_log("%s", line.c_str()); }
     void capture(const std::string& name) override { bw_render_request_capture(name.c_str()); }
 

@@ -3,6 +3,7 @@
 // pending press is ORed in. While an autopilot mode is on the hook also
 // presses on its own: it skips cutscenes, reads text boxes on, clicks
 // through the results and the ending, and lands from the area select.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,7 @@ struct PadHook {
     double areaSelectEntered = -1.0;
     int landingStep = 0;
     double landingStepTime = 0.0;
+    double landingStepPlay = 0.0; // the step's start on the play clock
     int landingRetries = 0;
     int revealCaptures = 0;
     bool fourthAreaRevealed = false;
@@ -107,25 +109,53 @@ double landingWait(bool withTour, bool revealedHere) {
     return withTour && revealedHere && g_pad.landingRetries == 0 ? 22.0 : 3.0;
 }
 
-void land(double now) {
-    if (storyStateId() != kStateAreaSelect) {
-        g_pad.areaSelectEntered = -1.0;
-        return;
-    }
-    if (g_pad.areaSelectEntered < 0.0) {
-        g_pad.landingStep = 0;
-        g_pad.areaSelectEntered = g_pad.landingStepTime = now;
-        g_pad.landingRetries = 0;
-        game().print("[story test] the area select (after the day's end): landing where its cursor stands\n");
-    }
-    const bool withTour = storytest_tour_name() != nullptr;
-    const bool revealedHere = g_pad.fourthAreaRevealed && g_pad.revealTime >= g_pad.areaSelectEntered - 0.5;
+// The landing waits on the game: the map must have opened before its A, and
+// the Yes window takes A only 0.8 s of the game's time after it slid in. So
+// each wait runs on the hook's clock and on the play clock both: in an
+// unpaced run a starved machine's frames come seconds apart, and a wait on
+// the clock alone would press, or try again, before the game could answer.
+struct LandingClocks {
+    double now;  // the hook's clock
+    double play; // the play clock, in seconds
+};
+
+double playSeconds() { return double(game().playNowNs()) / 1e9; }
+
+double sinceLandingStep(const LandingClocks& at) {
+    return std::min(at.now - g_pad.landingStepTime, at.play - g_pad.landingStepPlay);
+}
+
+void startLandingStep(int step, const LandingClocks& at) {
+    g_pad.landingStep = step;
+    g_pad.landingStepTime = at.now;
+    g_pad.landingStepPlay = at.play;
+}
+
+void arriveAtAreaSelect(const LandingClocks& at) {
+    startLandingStep(0, at);
+    g_pad.areaSelectEntered = at.now;
+    g_pad.landingRetries = 0;
+    game().print("[story test] the area select (after the day's end): landing where its cursor stands\n");
+}
+
+void captureReveal(double now, bool withTour, bool revealedHere) {
     if (withTour && revealedHere && g_pad.revealCaptures < 8 &&
         now - g_pad.revealTime > 2.0 + 3.0 * double(g_pad.revealCaptures)) {
         ++g_pad.revealCaptures;
         storytest_capture_tour_frame(test_boot_format("area_reveal_%d", g_pad.revealCaptures).c_str());
     }
-    const double since = now - g_pad.landingStepTime;
+}
+
+void land(const LandingClocks& at) {
+    if (storyStateId() != kStateAreaSelect) {
+        g_pad.areaSelectEntered = -1.0;
+        return;
+    }
+    if (g_pad.areaSelectEntered < 0.0) arriveAtAreaSelect(at);
+    const bool withTour = storytest_tour_name() != nullptr;
+    const bool revealedHere = g_pad.fourthAreaRevealed && g_pad.revealTime >= g_pad.areaSelectEntered - 0.5;
+    captureReveal(at.now, withTour, revealedHere);
+    const double since = sinceLandingStep(at);
     const bool firstTry = g_pad.landingRetries == 0;
     switch (g_pad.landingStep) {
     case 0:
@@ -148,12 +178,10 @@ void land(double now) {
         if (g_pad.landingRetries >= (withTour && revealedHere ? 8 : 3)) return;
         ++g_pad.landingRetries;
         game().print("[story test] still at the area select 8 s after Yes: again\n");
-        g_pad.landingStep = 0;
-        g_pad.landingStepTime = now;
+        startLandingStep(0, at);
         return;
     }
-    ++g_pad.landingStep;
-    g_pad.landingStepTime = now;
+    startLandingStep(g_pad.landingStep + 1, at);
 }
 
 bool isResults(int state) { return state == kStateDayResults || state == kStateCaveResults; }
@@ -278,7 +306,7 @@ void storytest_pad_hook(pc_pad_status* pad) {
     restoreMarks();
     reportFourthArea(now);
     if (!anyMode() || !pad) return;
-    if (landingWanted()) land(now);
+    if (landingWanted()) land(LandingClocks{now, playSeconds()});
     if (tourIs("zukan")) storytest_zukan_menus(now);
     if (tourIs("challenge") || tourIs("battle")) storytest_versus_tour(tourIs("battle"), now);
     if (press().framesLeft <= 0) autoPress(now);

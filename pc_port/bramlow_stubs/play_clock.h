@@ -1,6 +1,7 @@
 // The clock that decides play on the host's side (the lock-on trails, the
 // pads' reset hold, the overlay screens' repeat of a held console-pad
-// direction, the movie, the wipe's black hold, the test boot's stall gap),
+// direction, the movie, the wipe's black hold, the test boot's stall gap,
+// the story autopilot's waits at the area select),
 // in OS ticks (os_time.h). A paced run reads the OS tick. An unpaced
 // run (ZIBBET_FPS=0 or less) steps its game time by frames, not by the
 // clock, so there this clock is the game time of the frames shown: the same

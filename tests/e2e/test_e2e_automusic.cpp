@@ -31,18 +31,32 @@ constexpr size_t kHeardFrames = 8000;
 constexpr int kMenuOpens = 700;
 constexpr int kMenuCloses = 820;
 constexpr int kPauseRunFrames = 940;
-// The capture in quarter seconds of the device's clock (the game's frames
-// come slower than the device's under the software rasteriser, so the
-// menu's moments are found in the capture, not counted to).
+// The game's mix in quarter seconds of its sound (the game's frames come
+// slower than the device's clock under the software rasteriser, so the
+// menu's moments are found in the mix, not counted to). The mix is the one
+// the game hands the device, as its sound dump keeps it: the device's
+// capture also holds the silence it played whenever a starved machine's
+// frames came too late to keep its queue filled.
 constexpr size_t kWindowFrames = 8000;
+// The sound dump's header before its samples.
+constexpr size_t kWavHeaderSamples = 44 / 2;
 // The dip's level is 38 of 127 of the music's; the menu's own sounds ride
 // over its first and last quarter seconds.
 constexpr double kDipShare = 0.45;
 constexpr double kRestoredShare = 0.85;
 constexpr size_t kDipWindows = 4;
 // The fall from the music's level to the dip's: at most this many windows
-// between the last loud one and the first dipped one.
+// between the last loud one and the first dipped one on a quick run.
 constexpr size_t kFallWindows = 4;
+// The dip falls and rises over 15 of the game's frames, but the mix is made
+// as the device's queue drains, some blocks a frame: on a loaded machine,
+// whose frames come late, those frames spread over many more windows. The
+// menu's own span, from the fall's start to the rise's, is the ruler: it
+// holds the menu's frames, so the windows a fall may take are its share of
+// that span, and two more where a window cuts each end.
+constexpr int kMenuFrames = kMenuCloses - kMenuOpens;
+constexpr int kFadeFrames = 15;
+constexpr size_t kCutWindows = 2;
 
 // The root mean square of the left channel in each window.
 std::vector<double> windowLevels(const std::vector<int16_t>& stereo) {
@@ -53,6 +67,20 @@ std::vector<double> windowLevels(const std::vector<int16_t>& stereo) {
         levels.push_back(std::sqrt(sum / double(kWindowFrames)));
     }
     return levels;
+}
+
+// The dump's stereo samples after its header.
+std::vector<int16_t> readSoundDump(const fs::path& wav) {
+    std::vector<int16_t> samples = read_capture(wav.string());
+    samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(std::min(samples.size(), kWavHeaderSamples)));
+    return samples;
+}
+
+// The windows a fade of the game's frames may take in this run: its share of
+// the menu's span, never under the quick run's bound.
+size_t fadeWindows(size_t menuWindows) {
+    const double share = double(kFadeFrames) / double(kMenuFrames);
+    return std::max(kFallWindows, size_t(std::ceil(share * double(menuWindows))) + kCutWindows);
 }
 
 double medianOf(std::vector<double> v) {
@@ -116,8 +144,8 @@ TEST_F(SampleDiscAutoMusic, TheCaveFloorsMusicAsksItsConductorAndIsHeard) {
 }
 
 // The pause menu over the floor dips the floor's music: Start opens it and
-// the capture's level falls within 15 frames; B closes it and the level
-// comes back.
+// the mix's level falls within 15 frames; B closes it and the level comes
+// back. The device plays the floor's music all along.
 TEST_F(SampleDiscAutoMusic, ThePauseMenuDipsTheFloorsMusicAndClosingItRestoresIt) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -129,15 +157,21 @@ TEST_F(SampleDiscAutoMusic, ThePauseMenuDipsTheFloorsMusicAndClosingItRestoresIt
     PlayOptions options;
     options.frames = kPauseRunFrames;
     options.padScript = std::to_string(kMenuOpens) + ":S," + std::to_string(kMenuCloses) + ":B";
-    options.env = {{"BRIMWATER_BOOT", "10"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}};
+    const fs::path mix = tmp / "automusic-pause-mix.wav";
+    options.env = {{"BRIMWATER_BOOT", "10"},
+                   {"SDL_AUDIODRIVER", "disk"},
+                   {"SDL_DISKAUDIOFILE", capture.string()},
+                   {"ZIBBET_AUDIO_WAV", mix.string()}};
     const GameRun run = play(tmp, inst, "automusic_pause", options);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
+    EXPECT_GT(without_silence(read_capture(capture.string())).size() / 2, kHeardFrames) << "the capture is silent";
 
     // The music's level is the most common one once it plays; the dip is a
     // stretch of a second or more under half of it, reached within a
     // second of the loud level and followed by the loud level again.
-    const std::vector<double> levels = windowLevels(read_capture(capture.string()));
+    const std::vector<double> levels = windowLevels(readSoundDump(mix));
+    keep_text(levelText(levels) + "\n", "automusic_pause_levels");
     // The boot's greeting sounds a moment before the floor: the music is
     // the first stretch of two seconds that is never silent.
     size_t start = 0;
@@ -163,11 +197,13 @@ TEST_F(SampleDiscAutoMusic, ThePauseMenuDipsTheFloorsMusicAndClosingItRestoresIt
     ASSERT_LT(dipTo, levels.size()) << "no dip of the music: " << levelText(levels);
     size_t lastLoud = dipFrom;
     while (lastLoud > start && levels[lastLoud - 1] < kRestoredShare * music) --lastLoud;
-    EXPECT_LE(dipFrom - lastLoud, kFallWindows) << "the dip came slowly: " << levelText(levels);
+    // From the fall's start to the rise's: the menu's frames.
+    const size_t fade = fadeWindows(dipTo - lastLoud);
+    EXPECT_LE(dipFrom - lastLoud, fade) << "the dip came slowly: " << levelText(levels);
     size_t loudAgain = dipTo;
     while (loudAgain < levels.size() && levels[loudAgain] < kRestoredShare * music) ++loudAgain;
     EXPECT_LT(loudAgain, levels.size()) << "closing the menu did not restore the music: " << levelText(levels);
-    EXPECT_LE(loudAgain - dipTo, kFallWindows) << levelText(levels);
+    EXPECT_LE(loudAgain - dipTo, fade) << levelText(levels);
     const double after = medianOf(
         std::vector<double>(levels.begin() + std::ptrdiff_t(std::min(levels.size(), dipTo + 4)), levels.end()));
     EXPECT_GT(after, kRestoredShare * music) << levelText(levels);

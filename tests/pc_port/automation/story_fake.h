@@ -19,6 +19,7 @@ using namespace storytest;
 
 struct FakeStory : StoryGame {
     std::int64_t ns = 0;
+    std::int64_t playNs = 0; // the play clock, stepped with `ns` unless a test starves it
     std::vector<std::string> lines;
     std::vector<std::string> captures;
 
@@ -91,7 +92,13 @@ struct FakeStory : StoryGame {
         for (const auto& [name, value] : values) setenv(name, value, 1);
         reset_for_tests();
     }
-    void advance(double seconds) { ns += std::int64_t(seconds * 1e9); }
+    void advance(double seconds) { advanceStarved(seconds, seconds); }
+    // A starved frame: the clock runs `wallSeconds` while the game shows
+    // `gameSeconds` of its time.
+    void advanceStarved(double wallSeconds, double gameSeconds) {
+        ns += std::int64_t(wallSeconds * 1e9);
+        playNs += std::int64_t(gameSeconds * 1e9);
+    }
 
     Ref captainRef(int i) { return &captains[i]; }
     int count(const std::string& part) const {
@@ -119,6 +126,7 @@ struct FakeStory : StoryGame {
     }
 
     std::int64_t nowNs() override { return ns; }
+    std::int64_t playNowNs() override { return playNs; }
     void print(const std::string& line) override { lines.push_back(line); }
     void capture(const std::string& name) override { captures.push_back(name); }
     std::string endedCutscenes() override { return ended; }

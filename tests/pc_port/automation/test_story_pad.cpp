@@ -196,4 +196,46 @@ TEST(StoryPadHook, TheNextMorningLandsFromTheAreaSelectAndTriesAgain) {
     EXPECT_TRUE(g.captures.empty()); // no tour: no frames
 }
 
+// A starved unpaced run: a frame a second on the clock, each frame a 30th of
+// a second of the game's time. Every landing wait runs on the game's time
+// too, so the presses and the retry come as late in the game as on a quick
+// machine: Up 1.5 s of play after the map's A, Yes 0.6 s after that, and no
+// retry before the map had 8 s of play to land.
+Reads readStarvedPads(FakeStory& g, int n) {
+    Reads r;
+    for (int i = 0; i < n; ++i) {
+        pc_pad_status pad{};
+        storytest_pad_hook(&pad);
+        r.pads.push_back(pad);
+        g.advanceStarved(1.0, kRead * 2.0);
+    }
+    return r;
+}
+
+TEST(StoryPadHook, OnAStarvedRunTheLandingWaitsForTheGamesOwnTime) {
+    FakeStory g;
+    g.switches({{"BRIMWATER_STORY_TOUR", "dayend"}});
+    g.state = 1;
+    // From the arrival, in frames of a 30th of a second: the map's A after
+    // 3 s (read 91), Up 1.5 s later (137), Yes 0.6 s after that (156), the
+    // retry 8 s later (397). On the clock alone all of it would have come
+    // by read 20.
+    struct After {
+        int reads;
+        int a, up, retries;
+    };
+    const After table[] = {
+        {85, 0, 0, 0},  {95, 1, 0, 0},  {131, 1, 0, 0}, {141, 1, 1, 0},
+        {150, 1, 1, 0}, {160, 2, 1, 0}, {390, 2, 1, 0}, {405, 2, 1, 1},
+    };
+    Reads all;
+    for (const After& after : table) {
+        const Reads more = readStarvedPads(g, after.reads - int(all.pads.size()));
+        all.pads.insert(all.pads.end(), more.pads.begin(), more.pads.end());
+        EXPECT_EQ(countPresses(all, kPadA), after.a) << "by read " << after.reads;
+        EXPECT_EQ(countPresses(all, kPadUp), after.up) << "by read " << after.reads;
+        EXPECT_EQ(g.count("still at the area select 8 s after Yes: again"), after.retries) << "by read " << after.reads;
+    }
+}
+
 } // namespace
