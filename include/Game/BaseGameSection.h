@@ -136,6 +136,9 @@ public:
     virtual void spareHook36() {}
     virtual void spareHook37() {}
     virtual void onOnyonBoot(BaseItem*) {}
+    // A plucked Zibbi of a colour not met yet has joined its captain's
+    // squad; the story meets the colour in a scene, whose end lets the day
+    // clock the pluck held run again.
     virtual void onZibbiFirstPluck(Zibbi*) {}
     // The type of a timer already running (nothing changed), else 0.
     virtual uint32_t enableTimer(float, uint32_t) { return 0; }
@@ -201,8 +204,6 @@ public:
     virtual void openHoleMenu(ItemHole::Item* hole, Controller* pad);
     virtual void openGeyserMenu(ItemBigFountain::Item* geyser, Controller* pad);
     int padIndex(const Controller* pad) const;
-    // A plucked Zibbi of a colour not met yet has joined its captain's squad.
-    virtual void onNewColourJoined(Zibbi*) {}
 
     // The two-player stage lists' questions, which no stage of this game
     // asks with other answers.

@@ -29,8 +29,9 @@ constexpr int kLabFrames = 900;
 // Far more than the run needs: the tour's quit ends it first.
 constexpr int kQuitFrames = 3000;
 constexpr int kDayendFrames = 12000;
-// The menus take some 1800 frames, the first day's steps the rest.
-constexpr int kDayOneFrames = 6000;
+// The menus take some 1800 frames, the first day's steps, its end and the
+// landing on the next morning most of the rest.
+constexpr int kDayOneFrames = 10000;
 
 PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
     PlayOptions options;
@@ -138,14 +139,16 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
 // The day-1 autopilot from the real start: the input script takes the title,
 // the Captains screen, the file select (making the save file on an empty card
 // folder) and New Game; from the first play frame the autopilot plays the
-// first day by player 1's pad. A short day keeps the run within its frames.
+// first day by player 1's pad. The first recovery ends the day; a short
+// day (two minutes of daylight) would end it within the run's frames
+// should the recovery not come.
 TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
-    writeFile(inst / "zibbet_settings.conf", std::string("dayLength = 1\n"));
+    writeFile(inst / "zibbet_settings.conf", std::string("dayLength = 2\n"));
     // The first day's wild reds are this run's alone: on the shared disc they
     // would stand in every test boot of the first area that boots no red
     // Onion, and their idling draws on the game's one random sequence.
@@ -167,8 +170,12 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     // its cutscene. The second fells the Dwarf Spottle, whose death starts
     // the story timer of the Y's cutscene, after which the game's Y hands
     // over to Wemmet, with his own cutscene; he goes to the red Onion, asleep
-    // on a new file, and plucks the course's sprouts; then the paper bag is
-    // next, which the sample disc does not hold yet.
+    // on a new file, and plucks the course's sprouts, the first of each
+    // colour meeting it in its scene; then he takes the
+    // paper bag, his squad grown to 18 by the test's shortcut, throws them
+    // onto it until it goes down, which plays the join scene; day 1's own
+    // treasure goes to the ship, and the first recovery's scene ends the
+    // day: its results, the save, the area select and the next morning.
     const std::vector<std::string> steps = {
         " meet the red Zibbet: now (Kestor in control, day 1)\n",
         " meet the red Zibbet: " + std::to_string(sample_day_one::kWildReds) + " wild reds round (",
@@ -184,11 +191,24 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
         "[story] cutscene x03_find_red_onyon starts",
         " pluck: now (Wemmet in control, day 1)\n",
         "): out (the game's own pull-out)\n",
+        "[story] cutscene g21_meet_bluezibbet starts",
         " the paper bag: now (Wemmet in control, day 1)\n",
+        " the paper bag: Wemmet goes to the paper bag\n",
+        " grow Wemmet's squad: test shortcut: ",
+        " thrown onto the bag\n",
+        "[story] cutscene x06_join starts",
+        " the first treasure: now (Wemmet in control, day 1)\n",
+        " the first treasure: day 1's own treasure, denchi_1_red (needs ",
+        "[story] cutscene s10_suck_treasure starts",
+        "[story] cutscene x07_first_recovery starts",
+        "[story test] the area select (after the day's end): landing where its cursor stands\n",
+        "[story test] the area select: Land here? Yes\n",
+        "[story test] the next morning: play on day 2 (",
     };
     EXPECT_TRUE(in_order(out, steps)) << out;
-    for (const char* gaveUp : {"no wild red Zibbet", "no Dwarf Spottle alive", "no red Onion on this stage",
-                               "still not switched 8 s later", "no x04_exp_y 15 s after the kill"})
+    for (const char* gaveUp :
+         {"no wild red Zibbet", "no Dwarf Spottle alive", "no red Onion on this stage", "still not switched 8 s later",
+          "no x04_exp_y 15 s after the kill", "no 15-weight bag", "the bag did not come down"})
         EXPECT_EQ(lines_with(out, gaveUp), "") << out;
     EXPECT_EQ(missing_beyond(run.disc_log, day_one_lacks()), std::vector<std::string>{})
         << "the sample disc lacks these";

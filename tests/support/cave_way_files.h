@@ -50,11 +50,11 @@ inline ModelFileContents flatWayModel(float half, std::array<uint8_t, 4> colour)
     return s;
 }
 
-// A square floor of side `side` round the origin at height 0: two
+// A square floor of side `side` round the origin at `height`: two
 // triangles facing up.
-inline std::vector<uint8_t> squarePlatform(float side) {
+inline std::vector<uint8_t> squarePlatform(float side, float height = 0.0f) {
     const float h = side / 2;
-    const std::vector<coll::Vec> v = {{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}};
+    const std::vector<coll::Vec> v = {{-h, height, -h}, {-h, height, h}, {h, height, h}, {h, height, -h}};
     return coll::writePlatform(v, {coll::triangle(v, 0, 2, 1), coll::triangle(v, 0, 3, 2)},
                                coll::leafAround(v, {0, 1}));
 }

@@ -4,11 +4,13 @@
 
 #include "tests/support/course_files.h"
 #include "tests/support/course_map_files.h"
+#include "tests/support/down_floor_files.h"
 #include "tests/support/movie_list_text.h"
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_parts.h"
+#include "tests/support/sample_disc_pellets.h"
 
 namespace zbtest {
 
@@ -47,6 +49,45 @@ GeneratorRecord sleeping_red_onion() {
                           sample_onions::kAt[kRedColour][1], onyonEntryText(entry));
 }
 
+// The paper bag, a down floor of the bag's kind.
+GeneratorRecord paper_bag() {
+    constexpr int kPaperBagKind = 2;
+    return item_generator("paper bag", "dwfl", sample_day_one::kBagAt[0], sample_day_one::kBagAt[1],
+                          downFloorEntryText(sample_day_one::kBagWeight, kPaperBagKind));
+}
+
+// The down floors' folder: every kind the bag's box, its top walkable.
+void add_down_floor_folder(std::vector<SampleDiscFile>& files) {
+    DownFloorFiles floors;
+    floors.model = box_model(sample_day_one::kBagColour, sample_day_one::kBagSide, sample_day_one::kBagHeight);
+    floors.platformSides.fill(sample_day_one::kBagSide);
+    floors.platformHeight = sample_day_one::kBagHeight;
+    writeDownFloorFolder(
+        [&files](const std::string& path, std::vector<uint8_t> bytes) {
+            files.push_back({path, std::move(bytes)});
+        },
+        floors);
+}
+
+// Day 1's own treasure, placed on the first landing: the config after the
+// disc's own treasures.
+GeneratorRecord own_treasure() {
+    return treasure_generator(sample_day_one::kOwnTreasure, sample_day_one::kOwnTreasureAt[0],
+                              sample_day_one::kOwnTreasureAt[1], kSampleTreasureCount);
+}
+
+// Its config: the sample's look, one of a kind.
+SampleTreasureLook own_treasure_look() {
+    SampleTreasureLook look = sample_treasure_look(sample_day_one::kOwnTreasure);
+    look.unique = true;
+    return look;
+}
+
+std::vector<uint8_t> generator_bytes(const std::vector<GeneratorRecord>& records) {
+    const std::string text = generatorFileText("v0.1", records);
+    return {text.begin(), text.end()};
+}
+
 // The shared disc's list and the first day's cutscenes after it.
 std::string day_one_movie_list() {
     std::vector<MovieRecord> records = sample_start_movies();
@@ -57,10 +98,13 @@ std::string day_one_movie_list() {
 } // namespace
 
 std::vector<SampleDiscFile> sample_day_one_files() {
-    const std::string day = generatorFileText("v0.1", {wild_reds_generator(), sleeping_red_onion()});
     const std::string movies = day_one_movie_list();
-    std::vector<SampleDiscFile> files = {{"user/Yovan/sample/day/0.txt", {day.begin(), day.end()}},
-                                         {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}}};
+    std::vector<SampleDiscFile> files = {
+        {"user/Yovan/sample/day/0.txt", generator_bytes({wild_reds_generator(), sleeping_red_onion(), paper_bag()})},
+        {"user/Yovan/sample/initgen.txt", generator_bytes({own_treasure()})},
+        {kPelletListPath, sample_pellet_list({own_treasure_look()})},
+        {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}}};
+    add_down_floor_folder(files);
     CourseMapLook look = sample_course_look();
     look.half = sample_day_one::kGroundHalf;
     for (auto& [path, bytes] : courseMapFiles(kCourseFolder, look))

@@ -6,7 +6,11 @@
 // first day's story cutscenes, each without a script: listed, a cutscene
 // starts and ends, and the game goes on from its end as after the scene.
 // The course's ground reaches as far as the place where the second captain
-// stands once the opening scene is over.
+// stands once the opening scene is over. The first day's paper bag (the
+// down floors' folder and a bag needing 15 Zibbet) stands in the empty
+// corner; day 1's own treasure, "denchi_1_red", joins the pellet list after
+// the disc's treasures and lies, placed on the first landing, between the
+// bag and the ship.
 #pragma once
 
 #include <vector>
@@ -21,9 +25,23 @@ inline constexpr float kWildRedsAt[2] = {40, 90};
 inline constexpr int kWildReds = 5;
 // The ground's half side: the second captain stands at x -1260, z 4350.
 inline constexpr float kGroundHalf = 4500.0f;
-// The first day's story cutscenes, in the order the day meets them.
-inline constexpr const char* kCutscenes[] = {"x02_watch_red_zibbet", "x04_exp_y",   "x05_wemmetstart",
-                                             "x03_find_red_onyon",   "g01_pick_me", "g03_meet_redzibbet"};
+// The first day's story cutscenes, in the order the day meets them (the
+// first treasure's, at its end, ends the day); the course's sprouts are
+// blue and white, so their first plucks meet those colours.
+inline constexpr const char* kCutscenes[] = {
+    "x02_watch_red_zibbet", "x04_exp_y",           "x05_wemmetstart",      "x03_find_red_onyon", "g01_pick_me",
+    "g03_meet_redzibbet",   "g21_meet_bluezibbet", "g27_meet_whitezibbet", "x06_join",           "x07_first_recovery"};
+// The paper bag: where it stands (x, z), the weight it needs, its
+// platform's side (narrower than the 45 units the captain keeps from its
+// middle, so that he never weighs on it) and height, and its paper's colour.
+inline constexpr float kBagAt[2] = {280, 300};
+inline constexpr int kBagWeight = 15;
+inline constexpr float kBagSide = 60.0f;
+inline constexpr float kBagHeight = 6.0f;
+inline constexpr sample_colours::Rgb kBagColour = {230, 200, 140};
+// Day 1's own treasure and where it lies (x, z).
+inline constexpr const char* kOwnTreasure = "denchi_1_red";
+inline constexpr float kOwnTreasureAt[2] = {240, 160};
 } // namespace sample_day_one
 
 std::vector<SampleDiscFile> sample_day_one_files();

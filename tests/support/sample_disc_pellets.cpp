@@ -113,6 +113,7 @@ PelletConfigBlock& treasure_config(PelletConfigBlock& b, const SampleTreasureLoo
     b.set("radius", kTreasureSize / 2).set("p_radius", kTreasureSize / 2 + 2).set("height", kTreasureSize);
     b.set("min", sample_treasure::kCarriers).set("max", 4).set("zibbicountmin", 2).set("zibbicountmax", 4);
     b.set("money", sample_treasure::kMoney);
+    if (look.unique) b.set("unique", "yes");
     return b;
 }
 
@@ -232,19 +233,19 @@ GeneratorRecord pellet_generator(const std::string& name, float x, float z, int 
     return g;
 }
 
-// The treasure's entry: its config index.
-GeneratorRecord sample_treasure_generator() {
+GeneratorRecord treasure_generator(const std::string& name, float x, float z, int configIndex) {
     TextFileWriter fields;
-    fields.num(0).comment("config index");
-    return pellet_generator("treasure", sample_treasure::kAt[0], sample_treasure::kAt[1], kTreasureMgrId, fields.str());
+    fields.num(configIndex).comment("config index");
+    return pellet_generator(name, x, z, kTreasureMgrId, fields.str());
 }
 
-// The loose treasure's entry: the bell, far from the bugs.
+GeneratorRecord sample_treasure_generator() {
+    return treasure_generator("treasure", sample_treasure::kAt[0], sample_treasure::kAt[1], 0);
+}
+
+// The bell, far from the bugs.
 GeneratorRecord sample_loose_treasure_generator() {
-    TextFileWriter fields;
-    fields.num(1).comment("config index");
-    return pellet_generator("loose treasure", sample_loose_treasure::kAt[0], sample_loose_treasure::kAt[1],
-                            kTreasureMgrId, fields.str());
+    return treasure_generator("loose treasure", sample_loose_treasure::kAt[0], sample_loose_treasure::kAt[1], 1);
 }
 
 GeneratorRecord sample_ship_generator() {

@@ -35,6 +35,9 @@ struct SampleTreasureLook {
     std::string name;
     std::string archive;
     std::string model;
+    // One of a kind ("unique" "yes"): the course counts it when it comes
+    // aboard, and the first counted is the course's first recovery.
+    bool unique = false;
 };
 // The sample's look under another name.
 SampleTreasureLook sample_treasure_look(const std::string& name);
@@ -61,6 +64,10 @@ std::vector<uint8_t> sample_pellet_list(const std::vector<SampleTreasureLook>& m
 // entry's own version, then the kind's own fields (`fields`, as its
 // generator read takes them) and the object's empty parameter list.
 GeneratorRecord pellet_generator(const std::string& name, float x, float z, int mgrId, const std::string& fields);
+
+// A treasure's entry at (x, z): the treasure list's config at `configIndex`
+// (from 0).
+GeneratorRecord treasure_generator(const std::string& name, float x, float z, int configIndex);
 
 // The course generators' entry of the ship, and of the treasure.
 GeneratorRecord sample_ship_generator();

@@ -32,6 +32,7 @@
 #include "tests/support/assets_tree.h"
 #include "tests/support/bridge_writer.h"
 #include "tests/support/cave_way_files.h"
+#include "tests/support/down_floor_files.h"
 #include "tests/support/item_files.h"
 
 namespace {
@@ -138,14 +139,9 @@ TEST_F(WorkItemResources, ABarrelLoadsItsModelMotionsAndCollisionParts) {
 }
 
 TEST_F(WorkItemResources, ADownFloorStandsOnItsKindsPlatformUntilItIsCrushed) {
-    KindFolder floors;
-    floors.folder = "user/Tervane/objects/downfloor";
-    floors.models = {"down_floor_1.bmd", "down_floor_2.bmd", "down_floor_3.bmd"};
-    floors.anims = motions(4);
-    floors.extra = {{"platform.bin", zbtest::squarePlatform(100)},
-                    {"platform_2.bin", zbtest::squarePlatform(140)},
-                    {"platform_3.bin", zbtest::squarePlatform(180)}};
-    writeFolder(tree, floors);
+    zbtest::writeDownFloorFolder(
+        [this](const std::string& path, const std::vector<uint8_t>& bytes) { tree.write(path, bytes); },
+        zbtest::DownFloorFiles{});
     EXPECT_CHILD_OK(heaptest::inChild([] {
         sectionLoader();
         Game::ItemDownFloor::Mgr mgr; // loads at once

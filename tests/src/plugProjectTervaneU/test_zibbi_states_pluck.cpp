@@ -16,7 +16,7 @@ constexpr int kKeyAction = 2;
 
 // A section that notes the Zibbis of colours met for the first time.
 struct ColourSection : Game::BaseGameSection {
-    void onNewColourJoined(Zibbi* zibbi) override { joined.push_back(zibbi); }
+    void onZibbiFirstPluck(Zibbi* zibbi) override { joined.push_back(zibbi); }
     std::vector<Zibbi*> joined;
 };
 

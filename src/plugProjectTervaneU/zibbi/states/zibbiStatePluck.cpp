@@ -38,7 +38,7 @@ bool colourNew(Zibbi& zibbi) { return !playData().hasMeetZibbi(zibbi.mKind); }
 // The section hears of a colour not met yet once its Zibbi has joined.
 void tellNewColour(Zibbi& zibbi) {
     if (zibbi.mKind > kLastPluckableColour || !colourNew(zibbi)) return;
-    if (gameSystem && gameSystem->mSection) gameSystem->mSection->onNewColourJoined(&zibbi);
+    if (gameSystem && gameSystem->mSection) gameSystem->mSection->onZibbiFirstPluck(&zibbi);
 }
 
 bool probeWater(Zibbi& zibbi) {

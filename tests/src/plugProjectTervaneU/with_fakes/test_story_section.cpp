@@ -743,6 +743,23 @@ TEST_F(StoryTest, FirstRedZibbiPlaysAtTheRedOnionAndStopsTheFirstTimer) {
     EXPECT_TRUE(section.mTimerActive);
 }
 
+// The pluck's hook, reached through the base section as the pluck state
+// calls it, meets the colour in its scene; the clock the pluck held runs
+// again once the scene is over, and a colour met holds it no more.
+TEST_F(StoryTest, AFirstPluckMeetsTheColourAndItsScenesEndReleasesTheClock) {
+    Zibbi zibbi;
+    zibbi.mKind = Zibbi::Yellow;
+    system.mFlags |= GAMESYS_HOLD_CLOCK;
+    static_cast<BaseGameSection&>(section).onZibbiFirstPluck(&zibbi);
+    EXPECT_STREQ(movies.mLastName, "g1F_meet_yellowzibbet");
+    EXPECT_TRUE(playData().hasMeetZibbi(Zibbi::Yellow));
+    EXPECT_NE(system.mFlags & GAMESYS_HOLD_CLOCK, 0);
+    MovieConfig meeting;
+    meeting.setFolder("g1F_meet_yellowzibbet");
+    section.onMovieDone(&meeting, 0, 0);
+    EXPECT_EQ(system.mFlags & GAMESYS_HOLD_CLOCK, 0);
+}
+
 TEST_F(StoryTest, MainMusicNeedsItsScene) {
     section.startMainBgm();
     EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.mainBgmStarts, 1);
