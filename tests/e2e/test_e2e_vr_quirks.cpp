@@ -3,8 +3,8 @@
 // Zibbi the gaze rests on looking up, and the squad answering a wave and a
 // high five, each against the same run with the quirks switched off. Each
 // run stands still in the first area (the area boot, BRIMWATER_BOOT=0); its
-// script waits on headset frames, never on the clock alone, so that two runs
-// of one script see the same game.
+// script waits on headset frames and the headset's clock counts frames, so
+// that two runs of one script see the same game on any machine.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,9 +124,15 @@ Script into_play(const std::string& head, int settleFrames) {
     return s;
 }
 
-// The area boot in the emulated headset with a script and captures.
+// The area boot in the emulated headset with a script and captures. The
+// headset's clock goes by frames, each a game step after the last: the
+// script's times, the quirks' clock (their words, their answers' delays) and
+// the animation test's start fall on the same frame of play however fast
+// the machine draws, so that a starved run sees the game a quick one sees.
 PlayOptions headset_options(const fs::path& script, const fs::path& captures) {
-    return headset_area_boot(script, captures, kCreatureRunFrames);
+    PlayOptions o = headset_area_boot(script, captures, kCreatureRunFrames);
+    o.env["ZIBBET_VR_EMU_FRAME_CLOCK"] = "1";
+    return o;
 }
 
 // Eye images at half the headset's recommended size each way: the checks
@@ -144,15 +150,17 @@ constexpr double kShowcaseMetres = 1.5;
 constexpr double kShowcasePitch = -40.0;
 // The head's height above the ground, as the emulated runtime holds it.
 constexpr double kEyeHeight = 1.65;
-// The frame time (seconds from the start) of the test's one move: past the
-// load and the squad's coming on a loaded machine. The frame time is the
-// clock's; everything before it in the script waits on frames.
-constexpr double kAnimsAt = 120.0;
-// After the move's start: frames enough for its 4.5 s on the animation
-// clock when a frame takes its full step or longer, then seconds enough
-// when frames come quicker (the animation clock then runs with the clock).
-constexpr int kAnimsFrames = 100;
-constexpr double kAnimsSeconds = 6.0;
+// The frame time (seconds from the start) of the test's one move. The
+// headset's clock goes by frames here (each a game step, 1/20 s, after the
+// last), so the move starts at the same frame of play on any machine: the
+// area boot shows the world about 14 s in, and the frames into play end
+// about 25 s in, the test squad gathered and standing about the captain; the
+// move comes 2 s after that.
+constexpr double kAnimsAt = 27.0;
+// Frames after play has settled for the move to start, play its 4.5 s and
+// its 0.8 s gap on the animation clock (which goes by the same steps) and
+// the test to end, with a few seconds to spare.
+constexpr int kAnimsFrames = 200;
 // "wave" captures three moments.
 constexpr int kWaveCaptures = 3;
 
@@ -211,14 +219,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
 
     const std::string head = head_pose(kAwayFromTheSquadYaw, kShowcasePitch);
     Script s = into_play(head, kSettleFrames);
-    // The script's clock runs with the headset's from here: past the test's
-    // start and its wave (the animation clock runs slower than the frames'
-    // when a frame takes longer than its step).
-    s.t = kAnimsAt;
-    s.add(head);
     s.add("frames " + std::to_string(kAnimsFrames) + "\n" + head);
-    s.t += kAnimsSeconds;
-    s.add(head);
     s.add("quit");
     const fs::path script = tmp / "wave.txt", captures = tmp / "captures";
     writeFile(script, s.text);
@@ -231,9 +232,16 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
                   {"ZIBBET_VR_TEST_ANIMS_CAPTURE", "1"},
                   {"ZIBBET_VR_TEST_ANIMS_RADIUS", "20"},
                   {"ZIBBET_VR_TEST_ANIMS_MAX", "1"},
-                  {"ZIBBET_VR_TEST_ANIMS_SHOWCASE", showcase}});
+                  {"ZIBBET_VR_TEST_ANIMS_SHOWCASE", showcase},
+                  // The squad's own quirks left out and seeded: the gaze rests
+                  // on the showcase's spot, so a Zibbi standing there would
+                  // get shy and peek or doze off, busy when the test picks it.
+                  {"ZIBBET_VR_QUIRKS_SEED", "41"},
+                  {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook,notice"}});
     const GameRun run = play(tmp, inst, "headset-anims-wave", o);
     const std::string& out = run.result.out;
+    fs::create_directories(kOutput);
+    writeFile(kOutput / "headset_anims_run.txt", out);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
@@ -245,6 +253,11 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
                          ".0 s, 4.5 s each (gap 0.8), up to 1 Zibbet within 20.0 m, captures, showcase\n"),
               std::string::npos)
         << anims;
+    // The move comes once play has settled: a pick while the squad still
+    // gathers may find its nearest walking up.
+    const size_t settled = out.find("frames: " + std::to_string(kSettleFrames) + " frames passed");
+    const size_t move = out.find("test: move 1/1 'wave': ");
+    EXPECT_LT(settled, move) << lines_with(out, "[VR script") << anims;
     EXPECT_NE(anims.find("test: move 1/1 'wave': 1 of 1 Zibbet near you started\n"), std::string::npos) << anims;
     EXPECT_NE(anims.find("test: done\n"), std::string::npos) << anims;
 
@@ -269,8 +282,11 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
     const ViewBox zibbi = showcase_box();
     const Picture& first = shots.front().picture;
     const Picture& third = shots.back().picture;
-    EXPECT_GT(differing(first, third, zibbi, Where::Inside), kMovedShare) << box_text(zibbi);
-    EXPECT_LT(differing(first, third, kGroundAside, Where::Inside), kStillShare) << box_text(kGroundAside);
+    const double moved = differing(first, third, zibbi, Where::Inside),
+                 aside = differing(first, third, kGroundAside, Where::Inside);
+    std::printf("wave: %.4f of the showcased Zibbi's box and %.4f of the ground beside it differ\n", moved, aside);
+    EXPECT_GT(moved, kMovedShare) << box_text(zibbi);
+    EXPECT_LT(aside, kStillShare) << box_text(kGroundAside);
 }
 
 namespace {
@@ -475,8 +491,9 @@ constexpr double kZibbiTop = 0.9, kZibbiHalfWidth = 0.45;
 constexpr int kSwings = 5;
 const std::string kWaveIn = right_hand_at(0.15, 0.55, 1.40, Palm::Inward);
 const std::string kWaveOut = right_hand_at(0.45, 0.55, 1.40, Palm::Inward);
-// The answer comes 0.3 s of the clock after the wave is seen; the wave back
-// is captured some frames into its 2.5 s.
+// The answer comes 0.3 s of the quirks' clock after the wave is seen (six
+// frames of the headset's frame clock); the wave back is captured some
+// frames into its 2.5 s.
 constexpr int kFramesToTheAnswer = 8;
 constexpr double kSecondsToTheAnswer = 0.6;
 constexpr int kFramesIntoTheWaveBack = 12;
@@ -725,6 +742,15 @@ constexpr int kFramesBetweenPartyCaptures = 10;
 constexpr int kFramesAfterTheParty = 120;
 constexpr const char* kPartyWords = "dance@+12,doze@+17,photo@+21";
 constexpr double kDanceAfterLive = 12.0;
+// Each test word's line and its time after the quirks went live, as
+// `kPartyWords` sets them.
+struct TimedWord {
+    const char* line;
+    double afterLive;
+};
+constexpr TimedWord kPartyWordLines[] = {{"test quirk dance: ", kDanceAfterLive},
+                                         {"test quirk doze on ", 17.0},
+                                         {"test quirk photo: as if you held the camera on what you look at", 21.0}};
 // The game's longest step, which a frame of the headset's frame clock adds
 // at most.
 constexpr double kLongestStep = 0.05;
@@ -745,10 +771,9 @@ std::string party_script() {
 GameRun party_run(const TempDir& tmp, const std::string& name, const std::string& quirks) {
     return quirks_run(tmp, name, quirks, party_script(),
                       {{"ZIBBET_VR_QUIRKS_LOG", "4"},
-                       // The words fire by the quirks' clock, which is
-                       // the headset's: counted by frames, both runs see
-                       // them at the same frame at any frame rate.
-                       {"ZIBBET_VR_EMU_FRAME_CLOCK", "1"},
+                       // The words fire by the quirks' clock, which is the
+                       // headset's: counted by frames, both runs see them
+                       // at the same frame at any frame rate.
                        {"ZIBBET_VR_TEST_QUIRK", kPartyWords},
                        // Only the test words tell the two runs apart.
                        {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook,notice"}});
@@ -786,13 +811,28 @@ TEST_F(SampleDiscHeadsetCreatures, TheTestWordsSetOffThePartyADozeAndPhotoPoses)
     int dancers = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + dance, "test quirk dance: %d dance the Tambrel with you", &dancers), 1);
     EXPECT_GT(dancers, 0) << quirks;
-    // The headset's clock went by frames: the word came in the first frame
+    // The headset's clock went by frames: each word came in the first frame
     // at its time after the quirks went live (the stamps are to 0.01 s).
-    const double afterLive = quirk_time_of(out, dance) - quirk_time_of(out, out.find(" live: Zibbet Notice You"));
-    EXPECT_GT(afterLive, kDanceAfterLive - kStampRounding) << quirks;
-    EXPECT_LT(afterLive, kDanceAfterLive + kLongestStep + kStampRounding) << quirks;
-    EXPECT_NE(out.find("test quirk doze on "), std::string::npos) << quirks;
-    EXPECT_NE(out.find("test quirk photo: as if you held the camera on what you look at"), std::string::npos) << quirks;
+    const double live = quirk_time_of(out, out.find(" live: Zibbet Notice You"));
+    for (const TimedWord& word : kPartyWordLines) {
+        const size_t at = out.find(word.line);
+        ASSERT_NE(at, std::string::npos) << word.line << "\n" << quirks;
+        const double afterLive = quirk_time_of(out, at) - live;
+        EXPECT_GT(afterLive, word.afterLive - kStampRounding) << word.line << "\n" << quirks;
+        EXPECT_LT(afterLive, word.afterLive + kLongestStep + kStampRounding) << word.line << "\n" << quirks;
+    }
+    // The doze took a squad Zibbi, and the gaze held as a camera drew poses.
+    int dozer = -1, dozed = 0;
+    EXPECT_EQ(std::sscanf(out.c_str() + out.find("test quirk doze on "), "test quirk doze on %d: %d", &dozer, &dozed),
+              2);
+    EXPECT_EQ(dozed, 1) << quirks;
+    const size_t photo = out.find("test quirk photo: ");
+    const size_t poses = out.find("photo: you hold the camera on them - ", photo);
+    ASSERT_NE(poses, std::string::npos) << quirks;
+    int posers = 0;
+    EXPECT_EQ(std::sscanf(out.c_str() + poses, "photo: you hold the camera on them - %d Zibbet strike a pose", &posers),
+              1);
+    EXPECT_GT(posers, 0) << quirks;
 
     // The second capture after the party began (the first may show the
     // frame it began in), against the same one without the quirks: the
