@@ -37,8 +37,12 @@ namespace {
 
 // The game quits by the script; this is only the run's upper bound.
 constexpr int kVrFrames = 20000;
-// A frame of the emulated headset's 90 Hz display.
-constexpr double kFrameBudgetMs = 1000.0 / 90.0;
+// The emulated headset's display rate, and a frame of it.
+constexpr double kHeadsetHz = 90.0;
+constexpr double kFrameBudgetMs = 1000.0 / kHeadsetHz;
+// The script's markers between its waits, a hundredth of a second apart (a
+// wider step holds the script's clock).
+constexpr double kMarkerStep = 0.015;
 
 // Eye captures this many headset frames of play apart, the first some
 // frames after the world is shown in full once the Zibbi supply is over:
@@ -104,9 +108,10 @@ constexpr const char* kRightHandAtHolster = "right pose 0.17 1.41 0.2 0 -30 0";
 constexpr const char* kRightHandCameraAhead = "right pose 0.3 1.8 -0.4 0 -30 0";
 
 // 3D Sound's orbit self-test: the test sound circles the head once, a
-// second after the world is first shown round it. A turn of 12 s: a loaded
-// sanitizer run draws a frame or two a second, and the sound moves only
-// with a frame, so a faster turn leaves whole sides of the head unheard.
+// second after the world is first shown round it. A turn of 12 s of the
+// headset's clock, which goes by the game's steps (at most 50 ms a frame):
+// the sound moves only with a frame, and a turn of 240 frames or more hears
+// every side of the head.
 constexpr const char* kOrbitTest = "orbit:turn=12:turns=1:delay=1";
 
 // The F1 page hangs 1.35 m ahead of the idle head (at 1.65 m), 0.1 m below
@@ -126,6 +131,13 @@ constexpr int kWorldShownRetrace = 400;
 constexpr int kPageOpenWaitSeconds = 120;
 // Seconds the keep question is left unanswered: past its 10 s.
 constexpr double kKeepQuestionSeconds = 11.0;
+// The microphone's test input (below) whistles from 1 s to 2 s after the
+// question's answer and again from 5.2 s, on the headset's clock. From the
+// answer to the badge's poke the script waits some 45 to 51 frames, 0.6 s of
+// the clock at 90 Hz and 2.3 s at the game's longest step (50 ms); the clock
+// held 2 s more puts the poke at 2.6 to 4.3 s of the input, the first
+// whistle heard in full and the second not yet come.
+constexpr double kHoldBeforeTheBadge = 2.0;
 
 // Nothing in the script waits on the clock from the start: the script's
 // clock stands at its "sync world" until a headset frame shows the world in
@@ -182,13 +194,22 @@ std::vector<std::string> settings_page_closing_steps() {
 // The retrace at which ZIBBET_F1_AT opens the page: once the world shows,
 // each frame wait of the script before the page's steps (and a frame for its
 // marker) has gone by, so that the page comes a few frames after the steps
-// before it, however many they are.
+// before it, however many they are. A hold of the script's clock between two
+// markers counts as the most frames it can take: a headset frame steps the
+// clock by one display period at least.
 int settings_page_retrace(const std::string& script) {
     std::istringstream lines(script.substr(0, script.find("sync 4 ")));
     int at = kWorldShownRetrace;
+    double lastMarker = -1.0;
     for (std::string line; std::getline(lines, line);) {
         int frames = 0;
+        double marker = 0.0;
         if (std::sscanf(line.c_str(), "frames %d", &frames) == 1) at += frames + 1;
+        if (std::sscanf(line.c_str(), "at %lf", &marker) == 1) {
+            if (lastMarker >= 0.0 && marker - lastMarker > kMarkerStep)
+                at += int(std::ceil((marker - lastMarker) * kHeadsetHz));
+            lastMarker = marker;
+        }
     }
     return at;
 }
@@ -258,9 +279,18 @@ std::string headset_script() {
     // every step, so that each holds still through the waits.
     const auto hands = [&watchPose](const char* right) { return std::string(right) + "\n" + watchPose; };
     const std::string idle = hands(kRightHandIdle), badge = hands(kRightHandOnBadge), spicy = hands(kRightHandOnSpicy);
-    const std::string wrist[] = {
-        idle,  "frames 12\n" + idle,  "capture wrist_watch\n" + idle,  "frames 1\n" + idle, badge, "frames 8\n" + badge,
-        spicy, "frames 24\n" + spicy, "capture wrist_spray\n" + spicy, "frames 1\n" + spicy};
+    for (const std::string& step : {idle, "frames 12\n" + idle, "capture wrist_watch\n" + idle, "frames 1\n" + idle})
+        add(step);
+    // The badge is poked between the input's first whistle and its second,
+    // however long the game's steps: the clock held after the frames above.
+    t += kHoldBeforeTheBadge;
+    const std::string wrist[] = {idle,
+                                 badge,
+                                 "frames 8\n" + badge,
+                                 spicy,
+                                 "frames 24\n" + spicy,
+                                 "capture wrist_spray\n" + spicy,
+                                 "frames 1\n" + spicy};
     for (const std::string& step : wrist) add(step);
     // Each swing is one move between two waits: the emulated runtime's hand
     // speed in that frame is the way moved over the script's hundredth of a
@@ -568,9 +598,11 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\n");
     // The microphone's test input: a second of silence, a second of a 1000 Hz
     // whistle, then a voiced phrase of 1.2 s for the parrot, pumped once the
-    // microphone question is answered and played again and again: the input
-    // runs on the clock, and a frame of a loaded sanitizer run may take
-    // longer than the whistle.
+    // microphone question is answered and played again and again. The run
+    // goes by the headset's frames (ZIBBET_VR_EMU_FRAME_CLOCK): the script's
+    // times, the quirks' words, the test input, the parrot and the orbit
+    // follow the game's steps, so a slow frame neither skips a whistle nor
+    // lets the script's steps fall on another part of the input.
     const fs::path whistleWav = tmp / "whistle.wav";
     writeWav(whistleWav.string(), {1, 1, 16000, 16},
              micJoin(micJoin(micJoin(micSilence(16000), micSine(1000.0, 0.1, 16000)), micSilence(8000)),
@@ -619,7 +651,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_F1_AT", std::to_string(settings_page_retrace(steps))},
                    {"ZIBBET_VR_MIC_USE", "ask"},
                    {"ZIBBET_VR_MIC_WAV", whistleWav.string()},
-                   {"ZIBBET_VR_MIC_WAV_LOOP", "1"}};
+                   {"ZIBBET_VR_MIC_WAV_LOOP", "1"},
+                   {"ZIBBET_VR_EMU_FRAME_CLOCK", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -864,7 +897,9 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_GT(rightmost.ild, 2.5) << table;
     EXPECT_LT(leftmost.ild, -2.5) << table;
     EXPECT_GT(vr_most_voices_round_the_head(out), 0) << lines_with(out, "[VR audio] 3D");
-    const EarBalance balance = vr_ear_balance(read_capture(sound.string()));
+    // The disk driver writes in real time, silence where the game's queue ran
+    // dry between two slow frames: the ears are weighed over what sounds.
+    const EarBalance balance = vr_ear_balance(without_silence(read_capture(sound.string())));
     std::printf("headset sound: the right ear up to %.1f dB above the left, the left up to %.1f dB above the right\n",
                 balance.rightAbove, balance.leftAbove);
     EXPECT_GT(balance.rightAbove, 2.0);
