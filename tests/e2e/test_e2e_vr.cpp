@@ -959,30 +959,47 @@ namespace {
 constexpr double kMicRate = 48000.0;
 int mic_samples(double seconds) { return int(seconds * kMicRate); }
 
-// Where things fall in the input (seconds after it starts):
-// talk while the dismissed squad stands about the captain (the parrot's
-// first squeak waits 8 to 15 s), then the whistle.
-constexpr double kMicPhrasesFrom = 16.0, kMicWhistleAt = 28.0;
+// Where the microphone's samples come from: the test WAV pumped in place of
+// a device, or the disk driver's capture device (its file played in real
+// time), each from the answer to the microphone question on.
+enum class MicSource { TestWav, DiskDriver };
+
+// Where things fall in the input (seconds after it starts): talk, then the
+// whistle after a pause.
+struct MicLayout {
+    double phrasesFrom, whistleAt, whistle;
+};
+
+// The test WAV is pumped on the headset's clock from the answer on: talk
+// while the dismissed squad stands about the captain (the parrot's first
+// squeak waits 8 to 15 s), then the whistle, held for 3 s.
+constexpr MicLayout kWavInput = {16.0, 28.0, 3.0};
+// The disk driver plays its file in real time from each opening of the
+// device, however few frames the game draws meanwhile: the script mutes the
+// microphone on the watch's badge at once after the answer, which closes the
+// device, and listens again once the squad is dismissed and the parrot's
+// first wait is over, which opens it anew and plays the file from its start.
+// So its file's talk comes 2 s after that (the wall seconds the script may
+// take to mute it the first time at a few frames a second pass over nothing
+// but talk, which the parrot drops before its wait is over), and its whistle
+// is held for 20 s: at a frame a second, and the game's longest step, the
+// captain's whistle still grows past its full 0.45 s.
+constexpr MicLayout kDeviceInput = {2.0, 14.0, 20.0};
 constexpr int kMicPhrases = 4;
 constexpr double kMicPhrase = 1.2, kMicPhraseEvery = 3.0;
-// The whistle is held for 3 s: a loaded run draws a few headset frames a
-// second and the game's clock steps at most 1/22.5 s a frame, so that the
-// whistle's circle only grows over the dismissed Zibbis in that time.
-constexpr double kMicWhistle = 3.0;
 
-std::vector<float> mic_input() {
+const MicLayout& mic_layout(MicSource source) { return source == MicSource::TestWav ? kWavInput : kDeviceInput; }
+
+std::vector<float> mic_input(const MicLayout& layout) {
     std::vector<float> v;
     const auto until = [&v](double at) { v.resize(std::max(v.size(), size_t(mic_samples(at))), 0.0f); };
-    const auto phrases = [&](double from, int count) {
-        for (int k = 0; k < count; ++k) {
-            until(from + k * kMicPhraseEvery);
-            v = micJoin(v, micPulseVoice(150.0, 0.3, mic_samples(kMicPhrase), kMicRate));
-        }
-    };
-    phrases(kMicPhrasesFrom, kMicPhrases);
-    until(kMicWhistleAt);
-    v = micJoin(v, micSine(1000.0, 0.1, mic_samples(kMicWhistle), kMicRate));
-    until(kMicWhistleAt + kMicWhistle + 2.0);
+    for (int k = 0; k < kMicPhrases; ++k) {
+        until(layout.phrasesFrom + k * kMicPhraseEvery);
+        v = micJoin(v, micPulseVoice(150.0, 0.3, mic_samples(kMicPhrase), kMicRate));
+    }
+    until(layout.whistleAt);
+    v = micJoin(v, micSine(1000.0, 0.1, mic_samples(layout.whistle), kMicRate));
+    until(layout.whistleAt + layout.whistle + 2.0);
     return v;
 }
 
@@ -1074,31 +1091,59 @@ void squad_views(ScriptSteps& s, const std::string& name, double at) {
     s.add(std::string(kHeadIdle), 0.4);
 }
 
+// The wrist raised before the eyes and the other hand's fingertip on its
+// microphone badge, which mutes the microphone or listens again; then both
+// hands back where they idle.
+void poke_the_badge(ScriptSteps& s) {
+    const std::string idle = std::string(kRightHandIdle) + "\n" + kLeftHandWatch;
+    const std::string badge = std::string(kRightHandOnBadge) + "\n" + kLeftHandWatch;
+    for (const std::string& step : {idle, "frames 12\n" + idle, badge, "frames 8\n" + badge, idle,
+                                    std::string(kRightHandIdle) + "\n" + kLeftHandIdle})
+        s.add(step);
+}
+
+// Seconds of play from the input's whistle to the look at the squad come
+// back: the called Zibbis, 75 to 130 units off, run back in a few seconds
+// (each second of this wait is 22 headset frames on a slow machine).
+constexpr double kWalkBack = 12.0;
+
+// When the disk driver's device listens again after the dismiss: past the
+// parrot's first wait (at most 15 s after the answer).
+constexpr double kDeviceListensAgain = 16.0;
+
 // Play until the test squad has come; the first start's welcome card put
 // away and the microphone question answered yes with flicks of the right
 // stick, as the player would; from then on the script's clock runs with the
 // input. The squad's places before and after a dismiss (the right stick held
-// down), and again after the whistle in the input.
-std::string mic_script() {
+// down), and again after the whistle in the input. The disk driver's device
+// is muted at once and listens again after the dismiss (its file starts
+// then), so the squad is looked at again that much after the listening.
+std::string mic_script(MicSource source) {
     ScriptSteps s;
     s.text = "at 0\n" + std::string(kLeftHandIdle) + "\n" + kRightHandIdle + "\n" + kHeadIdle + "\nsync world 900\n";
     for (const char* step : {"frames 30", "sync world 900", "frames 100", "frames 16", "right pad 0.9 0", "frames 2",
                              "right pad 0 0", "frames 14", "right pad 0.9 0", "frames 2", "right pad 0 0"})
         s.add(step);
     const double answered = s.t;
+    const bool device = source == MicSource::DiskDriver;
+    if (device) poke_the_badge(s);
     squad_views(s, "squad_before", answered + 0.4);
     s.add("right pad 0 -0.9", answered + 4.0 - s.t);
     s.add("right pad 0 0", 1.2);
     squad_views(s, "squad_dismissed", answered + 9.0);
-    squad_views(s, "squad_back", answered + 48.0);
+    // The input's start: the answer, or the device listening again.
+    double input = answered;
+    if (device) {
+        s.add(std::string(kHeadIdle), answered + kDeviceListensAgain - s.t);
+        input = s.t;
+        poke_the_badge(s);
+    }
+    // The squad looked at again once it had time to walk back after the
+    // input's whistle began.
+    squad_views(s, "squad_back", input + mic_layout(source).whistleAt + kWalkBack);
     s.add("quit", 1.5);
     return s.text;
 }
-
-// Where the microphone's samples come from: the test WAV pumped in place of
-// a device, or the disk driver's capture device (its file played in real
-// time), each from the answer to the microphone question on.
-enum class MicSource { TestWav, DiskDriver };
 
 struct MicRun {
     MicSource source;
@@ -1120,8 +1165,8 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
     const bool wav = GetParam().source == MicSource::TestWav;
     const fs::path heard = tmp / (wav ? "microphone.wav" : "microphone.raw");
     const fs::path sound = tmp / "headset-sound.raw";
-    writeFile(script, mic_script());
-    const std::vector<float> input = mic_input();
+    writeFile(script, mic_script(GetParam().source));
+    const std::vector<float> input = mic_input(mic_layout(GetParam().source));
     if (wav)
         writeWav(heard.string(), {3, 1, 48000, 32}, input);
     else
@@ -1154,14 +1199,16 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
                    // squeak is what the output holds.
                    {"BRIMWATER_TEST_VOLUME_AT", "0:0:0"},
                    {"SDL_AUDIODRIVER", "disk"},
-                   {"SDL_DISKAUDIOFILE", sound.string()}};
+                   {"SDL_DISKAUDIOFILE", sound.string()},
+                   // The script, the test input and the parrot go by the
+                   // game's steps: a slow frame neither pauses the input nor
+                   // lets a phrase fall between two hops. The disk driver's
+                   // capture device reads its file in real time from each
+                   // opening (its layout above says how the run allows for
+                   // that).
+                   {"ZIBBET_VR_EMU_FRAME_CLOCK", "1"}};
     if (wav) {
         options.env["ZIBBET_VR_MIC_WAV"] = heard.string();
-        // The script, the test input and the parrot go by the game's steps:
-        // a slow frame neither pauses the input nor lets a phrase fall
-        // between two hops. The disk driver's capture device reads its file
-        // in real time, so that run keeps the wall clock.
-        options.env["ZIBBET_VR_EMU_FRAME_CLOCK"] = "1";
     } else {
         options.env["ZIBBET_VR_MIC"] = "device";
         options.env["SDL_DISKAUDIOFILEIN"] = heard.string();
@@ -1189,6 +1236,20 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
     EXPECT_NE(whistled.find("\n[VR] mic whistle: round you ("), std::string::npos) << whistled;
     EXPECT_NE(whistled.find("\n[Brimwater] whistle: the captain blows\n"), std::string::npos) << whistled;
     EXPECT_LE(count_of(whistled.substr(0, whistled.find("\n[VR] mic whistle: ")), "[VR cam] frame "), 2u) << whistled;
+    if (!wav) {
+        // The badge muted the microphone, which closed the device, and
+        // listened again after the dismiss, which opened it anew.
+        EXPECT_EQ(lines_with(out, "[VR] watch: the microphone badge poked"),
+                  "[VR] watch: the microphone badge poked (muted)\n"
+                  "[VR] watch: the microphone badge poked (listening)\n")
+            << lines_with(out, "[VR] watch");
+        const std::string opened = "[VR audio] mic: listening on System audio capture device";
+        EXPECT_EQ(count_of(out, opened), 2u) << mic;
+        EXPECT_TRUE(in_order(out, {opened, "[VR audio] the watch's microphone badge: muted", "[VR audio] mic: closed ",
+                                   "[VR] dismiss: the stick held down\n",
+                                   "[VR audio] the watch's microphone badge: listening again", opened}))
+            << mic << lines_with(out, "[VR audio] the watch's");
+    }
 
     // The squad came, was dismissed, and comes back with the whistle: a
     // good part of it follows the captain again by the end.
@@ -1231,10 +1292,11 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
         2)
         << parrot;
     const std::vector<int16_t> output = read_capture(sound.string());
-    const std::vector<SoundingStretch> stretches = sounding_stretches(output);
     // The disk driver plays silence where the game's queue ran dry, so on a
-    // loaded machine the squeak comes out in pieces: those at its level within
-    // a few seconds of the first add up to it.
+    // loaded machine the squeak comes out in pieces: they are taken without
+    // that silence, and those at its level within a few seconds of the first
+    // add up to it.
+    const std::vector<SoundingStretch> stretches = sounding_stretches(without_silence(output));
     double squeakFrom = -1.0, squeakSeconds = 0.0;
     for (const SoundingStretch& st : stretches) {
         const double from = double(st.from) / 32000.0, seconds = double(st.frames) / 32000.0;
