@@ -37,8 +37,12 @@ namespace {
 
 // The game quits by the script; this is only the run's upper bound.
 constexpr int kVrFrames = 20000;
-// A frame of the emulated headset's 90 Hz display.
-constexpr double kFrameBudgetMs = 1000.0 / 90.0;
+// The emulated headset's display rate, and a frame of it.
+constexpr double kHeadsetHz = 90.0;
+constexpr double kFrameBudgetMs = 1000.0 / kHeadsetHz;
+// The script's markers between its waits, a hundredth of a second apart (a
+// wider step holds the script's clock).
+constexpr double kMarkerStep = 0.015;
 
 // Eye captures this many headset frames of play apart, the first some
 // frames after the world is shown in full once the Zibbi supply is over:
@@ -104,9 +108,10 @@ constexpr const char* kRightHandAtHolster = "right pose 0.17 1.41 0.2 0 -30 0";
 constexpr const char* kRightHandCameraAhead = "right pose 0.3 1.8 -0.4 0 -30 0";
 
 // 3D Sound's orbit self-test: the test sound circles the head once, a
-// second after the world is first shown round it. A turn of 12 s: a loaded
-// sanitizer run draws a frame or two a second, and the sound moves only
-// with a frame, so a faster turn leaves whole sides of the head unheard.
+// second after the world is first shown round it. A turn of 12 s of the
+// headset's clock, which goes by the game's steps (at most 50 ms a frame):
+// the sound moves only with a frame, and a turn of 240 frames or more hears
+// every side of the head.
 constexpr const char* kOrbitTest = "orbit:turn=12:turns=1:delay=1";
 
 // The F1 page hangs 1.35 m ahead of the idle head (at 1.65 m), 0.1 m below
@@ -126,6 +131,13 @@ constexpr int kWorldShownRetrace = 400;
 constexpr int kPageOpenWaitSeconds = 120;
 // Seconds the keep question is left unanswered: past its 10 s.
 constexpr double kKeepQuestionSeconds = 11.0;
+// The microphone's test input (below) whistles from 1 s to 2 s after the
+// question's answer and again from 5.2 s, on the headset's clock. From the
+// answer to the badge's poke the script waits some 45 to 51 frames, 0.6 s of
+// the clock at 90 Hz and 2.3 s at the game's longest step (50 ms); the clock
+// held 2 s more puts the poke at 2.6 to 4.3 s of the input, the first
+// whistle heard in full and the second not yet come.
+constexpr double kHoldBeforeTheBadge = 2.0;
 
 // Nothing in the script waits on the clock from the start: the script's
 // clock stands at its "sync world" until a headset frame shows the world in
@@ -182,13 +194,22 @@ std::vector<std::string> settings_page_closing_steps() {
 // The retrace at which ZIBBET_F1_AT opens the page: once the world shows,
 // each frame wait of the script before the page's steps (and a frame for its
 // marker) has gone by, so that the page comes a few frames after the steps
-// before it, however many they are.
+// before it, however many they are. A hold of the script's clock between two
+// markers counts as the most frames it can take: a headset frame steps the
+// clock by one display period at least.
 int settings_page_retrace(const std::string& script) {
     std::istringstream lines(script.substr(0, script.find("sync 4 ")));
     int at = kWorldShownRetrace;
+    double lastMarker = -1.0;
     for (std::string line; std::getline(lines, line);) {
         int frames = 0;
+        double marker = 0.0;
         if (std::sscanf(line.c_str(), "frames %d", &frames) == 1) at += frames + 1;
+        if (std::sscanf(line.c_str(), "at %lf", &marker) == 1) {
+            if (lastMarker >= 0.0 && marker - lastMarker > kMarkerStep)
+                at += int(std::ceil((marker - lastMarker) * kHeadsetHz));
+            lastMarker = marker;
+        }
     }
     return at;
 }
@@ -258,9 +279,18 @@ std::string headset_script() {
     // every step, so that each holds still through the waits.
     const auto hands = [&watchPose](const char* right) { return std::string(right) + "\n" + watchPose; };
     const std::string idle = hands(kRightHandIdle), badge = hands(kRightHandOnBadge), spicy = hands(kRightHandOnSpicy);
-    const std::string wrist[] = {
-        idle,  "frames 12\n" + idle,  "capture wrist_watch\n" + idle,  "frames 1\n" + idle, badge, "frames 8\n" + badge,
-        spicy, "frames 24\n" + spicy, "capture wrist_spray\n" + spicy, "frames 1\n" + spicy};
+    for (const std::string& step : {idle, "frames 12\n" + idle, "capture wrist_watch\n" + idle, "frames 1\n" + idle})
+        add(step);
+    // The badge is poked between the input's first whistle and its second,
+    // however long the game's steps: the clock held after the frames above.
+    t += kHoldBeforeTheBadge;
+    const std::string wrist[] = {idle,
+                                 badge,
+                                 "frames 8\n" + badge,
+                                 spicy,
+                                 "frames 24\n" + spicy,
+                                 "capture wrist_spray\n" + spicy,
+                                 "frames 1\n" + spicy};
     for (const std::string& step : wrist) add(step);
     // Each swing is one move between two waits: the emulated runtime's hand
     // speed in that frame is the way moved over the script's hundredth of a
@@ -568,9 +598,11 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     writeFile(inst / "zibbet_settings.conf", "vr_supersample = 0.75\n");
     // The microphone's test input: a second of silence, a second of a 1000 Hz
     // whistle, then a voiced phrase of 1.2 s for the parrot, pumped once the
-    // microphone question is answered and played again and again: the input
-    // runs on the clock, and a frame of a loaded sanitizer run may take
-    // longer than the whistle.
+    // microphone question is answered and played again and again. The run
+    // goes by the headset's frames (ZIBBET_VR_EMU_FRAME_CLOCK): the script's
+    // times, the quirks' words, the test input, the parrot and the orbit
+    // follow the game's steps, so a slow frame neither skips a whistle nor
+    // lets the script's steps fall on another part of the input.
     const fs::path whistleWav = tmp / "whistle.wav";
     writeWav(whistleWav.string(), {1, 1, 16000, 16},
              micJoin(micJoin(micJoin(micSilence(16000), micSine(1000.0, 0.1, 16000)), micSilence(8000)),
@@ -619,7 +651,8 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
                    {"ZIBBET_F1_AT", std::to_string(settings_page_retrace(steps))},
                    {"ZIBBET_VR_MIC_USE", "ask"},
                    {"ZIBBET_VR_MIC_WAV", whistleWav.string()},
-                   {"ZIBBET_VR_MIC_WAV_LOOP", "1"}};
+                   {"ZIBBET_VR_MIC_WAV_LOOP", "1"},
+                   {"ZIBBET_VR_EMU_FRAME_CLOCK", "1"}};
     const GameRun run = play(tmp, inst, "headset", options);
     const std::string& out = run.result.out;
     fs::create_directories(kOutput);
@@ -864,7 +897,9 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_GT(rightmost.ild, 2.5) << table;
     EXPECT_LT(leftmost.ild, -2.5) << table;
     EXPECT_GT(vr_most_voices_round_the_head(out), 0) << lines_with(out, "[VR audio] 3D");
-    const EarBalance balance = vr_ear_balance(read_capture(sound.string()));
+    // The disk driver writes in real time, silence where the game's queue ran
+    // dry between two slow frames: the ears are weighed over what sounds.
+    const EarBalance balance = vr_ear_balance(without_silence(read_capture(sound.string())));
     std::printf("headset sound: the right ear up to %.1f dB above the left, the left up to %.1f dB above the right\n",
                 balance.rightAbove, balance.leftAbove);
     EXPECT_GT(balance.rightAbove, 2.0);
@@ -924,30 +959,47 @@ namespace {
 constexpr double kMicRate = 48000.0;
 int mic_samples(double seconds) { return int(seconds * kMicRate); }
 
-// Where things fall in the input (seconds after it starts):
-// talk while the dismissed squad stands about the captain (the parrot's
-// first squeak waits 8 to 15 s), then the whistle.
-constexpr double kMicPhrasesFrom = 16.0, kMicWhistleAt = 28.0;
+// Where the microphone's samples come from: the test WAV pumped in place of
+// a device, or the disk driver's capture device (its file played in real
+// time), each from the answer to the microphone question on.
+enum class MicSource { TestWav, DiskDriver };
+
+// Where things fall in the input (seconds after it starts): talk, then the
+// whistle after a pause.
+struct MicLayout {
+    double phrasesFrom, whistleAt, whistle;
+};
+
+// The test WAV is pumped on the headset's clock from the answer on: talk
+// while the dismissed squad stands about the captain (the parrot's first
+// squeak waits 8 to 15 s), then the whistle, held for 3 s.
+constexpr MicLayout kWavInput = {16.0, 28.0, 3.0};
+// The disk driver plays its file in real time from each opening of the
+// device, however few frames the game draws meanwhile: the script mutes the
+// microphone on the watch's badge at once after the answer, which closes the
+// device, and listens again once the squad is dismissed and the parrot's
+// first wait is over, which opens it anew and plays the file from its start.
+// So its file's talk comes 2 s after that (the wall seconds the script may
+// take to mute it the first time at a few frames a second pass over nothing
+// but talk, which the parrot drops before its wait is over), and its whistle
+// is held for 20 s: at a frame a second, and the game's longest step, the
+// captain's whistle still grows past its full 0.45 s.
+constexpr MicLayout kDeviceInput = {2.0, 14.0, 20.0};
 constexpr int kMicPhrases = 4;
 constexpr double kMicPhrase = 1.2, kMicPhraseEvery = 3.0;
-// The whistle is held for 3 s: a loaded run draws a few headset frames a
-// second and the game's clock steps at most 1/22.5 s a frame, so that the
-// whistle's circle only grows over the dismissed Zibbis in that time.
-constexpr double kMicWhistle = 3.0;
 
-std::vector<float> mic_input() {
+const MicLayout& mic_layout(MicSource source) { return source == MicSource::TestWav ? kWavInput : kDeviceInput; }
+
+std::vector<float> mic_input(const MicLayout& layout) {
     std::vector<float> v;
     const auto until = [&v](double at) { v.resize(std::max(v.size(), size_t(mic_samples(at))), 0.0f); };
-    const auto phrases = [&](double from, int count) {
-        for (int k = 0; k < count; ++k) {
-            until(from + k * kMicPhraseEvery);
-            v = micJoin(v, micPulseVoice(150.0, 0.3, mic_samples(kMicPhrase), kMicRate));
-        }
-    };
-    phrases(kMicPhrasesFrom, kMicPhrases);
-    until(kMicWhistleAt);
-    v = micJoin(v, micSine(1000.0, 0.1, mic_samples(kMicWhistle), kMicRate));
-    until(kMicWhistleAt + kMicWhistle + 2.0);
+    for (int k = 0; k < kMicPhrases; ++k) {
+        until(layout.phrasesFrom + k * kMicPhraseEvery);
+        v = micJoin(v, micPulseVoice(150.0, 0.3, mic_samples(kMicPhrase), kMicRate));
+    }
+    until(layout.whistleAt);
+    v = micJoin(v, micSine(1000.0, 0.1, mic_samples(layout.whistle), kMicRate));
+    until(layout.whistleAt + layout.whistle + 2.0);
     return v;
 }
 
@@ -1039,31 +1091,59 @@ void squad_views(ScriptSteps& s, const std::string& name, double at) {
     s.add(std::string(kHeadIdle), 0.4);
 }
 
+// The wrist raised before the eyes and the other hand's fingertip on its
+// microphone badge, which mutes the microphone or listens again; then both
+// hands back where they idle.
+void poke_the_badge(ScriptSteps& s) {
+    const std::string idle = std::string(kRightHandIdle) + "\n" + kLeftHandWatch;
+    const std::string badge = std::string(kRightHandOnBadge) + "\n" + kLeftHandWatch;
+    for (const std::string& step : {idle, "frames 12\n" + idle, badge, "frames 8\n" + badge, idle,
+                                    std::string(kRightHandIdle) + "\n" + kLeftHandIdle})
+        s.add(step);
+}
+
+// Seconds of play from the input's whistle to the look at the squad come
+// back: the called Zibbis, 75 to 130 units off, run back in a few seconds
+// (each second of this wait is 22 headset frames on a slow machine).
+constexpr double kWalkBack = 12.0;
+
+// When the disk driver's device listens again after the dismiss: past the
+// parrot's first wait (at most 15 s after the answer).
+constexpr double kDeviceListensAgain = 16.0;
+
 // Play until the test squad has come; the first start's welcome card put
 // away and the microphone question answered yes with flicks of the right
 // stick, as the player would; from then on the script's clock runs with the
 // input. The squad's places before and after a dismiss (the right stick held
-// down), and again after the whistle in the input.
-std::string mic_script() {
+// down), and again after the whistle in the input. The disk driver's device
+// is muted at once and listens again after the dismiss (its file starts
+// then), so the squad is looked at again that much after the listening.
+std::string mic_script(MicSource source) {
     ScriptSteps s;
     s.text = "at 0\n" + std::string(kLeftHandIdle) + "\n" + kRightHandIdle + "\n" + kHeadIdle + "\nsync world 900\n";
     for (const char* step : {"frames 30", "sync world 900", "frames 100", "frames 16", "right pad 0.9 0", "frames 2",
                              "right pad 0 0", "frames 14", "right pad 0.9 0", "frames 2", "right pad 0 0"})
         s.add(step);
     const double answered = s.t;
+    const bool device = source == MicSource::DiskDriver;
+    if (device) poke_the_badge(s);
     squad_views(s, "squad_before", answered + 0.4);
     s.add("right pad 0 -0.9", answered + 4.0 - s.t);
     s.add("right pad 0 0", 1.2);
     squad_views(s, "squad_dismissed", answered + 9.0);
-    squad_views(s, "squad_back", answered + 48.0);
+    // The input's start: the answer, or the device listening again.
+    double input = answered;
+    if (device) {
+        s.add(std::string(kHeadIdle), answered + kDeviceListensAgain - s.t);
+        input = s.t;
+        poke_the_badge(s);
+    }
+    // The squad looked at again once it had time to walk back after the
+    // input's whistle began.
+    squad_views(s, "squad_back", input + mic_layout(source).whistleAt + kWalkBack);
     s.add("quit", 1.5);
     return s.text;
 }
-
-// Where the microphone's samples come from: the test WAV pumped in place of
-// a device, or the disk driver's capture device (its file played in real
-// time), each from the answer to the microphone question on.
-enum class MicSource { TestWav, DiskDriver };
 
 struct MicRun {
     MicSource source;
@@ -1085,8 +1165,8 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
     const bool wav = GetParam().source == MicSource::TestWav;
     const fs::path heard = tmp / (wav ? "microphone.wav" : "microphone.raw");
     const fs::path sound = tmp / "headset-sound.raw";
-    writeFile(script, mic_script());
-    const std::vector<float> input = mic_input();
+    writeFile(script, mic_script(GetParam().source));
+    const std::vector<float> input = mic_input(mic_layout(GetParam().source));
     if (wav)
         writeWav(heard.string(), {3, 1, 48000, 32}, input);
     else
@@ -1119,14 +1199,16 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
                    // squeak is what the output holds.
                    {"BRIMWATER_TEST_VOLUME_AT", "0:0:0"},
                    {"SDL_AUDIODRIVER", "disk"},
-                   {"SDL_DISKAUDIOFILE", sound.string()}};
+                   {"SDL_DISKAUDIOFILE", sound.string()},
+                   // The script, the test input and the parrot go by the
+                   // game's steps: a slow frame neither pauses the input nor
+                   // lets a phrase fall between two hops. The disk driver's
+                   // capture device reads its file in real time from each
+                   // opening (its layout above says how the run allows for
+                   // that).
+                   {"ZIBBET_VR_EMU_FRAME_CLOCK", "1"}};
     if (wav) {
         options.env["ZIBBET_VR_MIC_WAV"] = heard.string();
-        // The script, the test input and the parrot go by the game's steps:
-        // a slow frame neither pauses the input nor lets a phrase fall
-        // between two hops. The disk driver's capture device reads its file
-        // in real time, so that run keeps the wall clock.
-        options.env["ZIBBET_VR_EMU_FRAME_CLOCK"] = "1";
     } else {
         options.env["ZIBBET_VR_MIC"] = "device";
         options.env["SDL_DISKAUDIOFILEIN"] = heard.string();
@@ -1154,6 +1236,20 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
     EXPECT_NE(whistled.find("\n[VR] mic whistle: round you ("), std::string::npos) << whistled;
     EXPECT_NE(whistled.find("\n[Brimwater] whistle: the captain blows\n"), std::string::npos) << whistled;
     EXPECT_LE(count_of(whistled.substr(0, whistled.find("\n[VR] mic whistle: ")), "[VR cam] frame "), 2u) << whistled;
+    if (!wav) {
+        // The badge muted the microphone, which closed the device, and
+        // listened again after the dismiss, which opened it anew.
+        EXPECT_EQ(lines_with(out, "[VR] watch: the microphone badge poked"),
+                  "[VR] watch: the microphone badge poked (muted)\n"
+                  "[VR] watch: the microphone badge poked (listening)\n")
+            << lines_with(out, "[VR] watch");
+        const std::string opened = "[VR audio] mic: listening on System audio capture device";
+        EXPECT_EQ(count_of(out, opened), 2u) << mic;
+        EXPECT_TRUE(in_order(out, {opened, "[VR audio] the watch's microphone badge: muted", "[VR audio] mic: closed ",
+                                   "[VR] dismiss: the stick held down\n",
+                                   "[VR audio] the watch's microphone badge: listening again", opened}))
+            << mic << lines_with(out, "[VR audio] the watch's");
+    }
 
     // The squad came, was dismissed, and comes back with the whistle: a
     // good part of it follows the captain again by the end.
@@ -1196,10 +1292,11 @@ TEST_P(SampleDiscHeadsetMicrophone, AWhistleCallsTheDismissedSquadBackAndAnIdleZ
         2)
         << parrot;
     const std::vector<int16_t> output = read_capture(sound.string());
-    const std::vector<SoundingStretch> stretches = sounding_stretches(output);
     // The disk driver plays silence where the game's queue ran dry, so on a
-    // loaded machine the squeak comes out in pieces: those at its level within
-    // a few seconds of the first add up to it.
+    // loaded machine the squeak comes out in pieces: they are taken without
+    // that silence, and those at its level within a few seconds of the first
+    // add up to it.
+    const std::vector<SoundingStretch> stretches = sounding_stretches(without_silence(output));
     double squeakFrom = -1.0, squeakSeconds = 0.0;
     for (const SoundingStretch& st : stretches) {
         const double from = double(st.from) / 32000.0, seconds = double(st.frames) / 32000.0;
