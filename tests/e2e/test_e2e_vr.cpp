@@ -138,6 +138,8 @@ constexpr double kKeepQuestionSeconds = 11.0;
 // held 2 s more puts the poke at 2.6 to 4.3 s of the input, the first
 // whistle heard in full and the second not yet come.
 constexpr double kHoldBeforeTheBadge = 2.0;
+// The clock held after the wrist turns over for the radar (below).
+constexpr double kHoldForTheRadar = 1.0;
 
 // Nothing in the script waits on the clock from the start: the script's
 // clock stands at its "sync world" until a headset frame shows the world in
@@ -302,8 +304,15 @@ std::string headset_script() {
     }
     // The wave is answered 0.3 s after it is seen.
     add("frames 8\n" + hands(kWaveSwings % 2 == 1 ? kRightHandWaveIn : kRightHandWaveOut));
-    const std::string back[] = {
-        idle, radarPose, "frames 16", "capture wrist_radar\n" + radarPose, "frames 1\n" + radarPose, kLeftHandIdle};
+    // The radar shows once the wrist, turned to the eyes, has held still for
+    // 0.35 s of the headset's clock after the wave's hold let go of it (some
+    // 0.8 s after the last swing): the script's clock is held a second after
+    // the turn, however long the game's steps.
+    add(idle);
+    add(radarPose);
+    t += kHoldForTheRadar;
+    const std::string back[] = {"frames 16", "capture wrist_radar\n" + radarPose, "frames 1\n" + radarPose,
+                                kLeftHandIdle};
     for (const std::string& step : back) add(step);
     // The hand camera: the right hand reaches back over its shoulder to the
     // holster and squeezes, brings the camera before the chest and pulls the
