@@ -294,6 +294,12 @@ inline void keep_text(const std::string& text, const std::string& name) {
     fs::rename(temp, file);
 }
 
+// A run goes by its frames, not the clock, so a starved machine only makes
+// it longer: the longest headset runs draw some 1,800 frames, which at a
+// frame a second under the sanitizers is half an hour. The limit is for a
+// run that hangs (CTest's own, tests/e2e/CMakeLists.txt, is above it).
+inline constexpr int kPlayTimeoutMs = 1800000;
+
 // The installation's launcher plays the game; the game quits after the
 // run's frames.
 inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name,
@@ -327,7 +333,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     if (options.scene == SceneSize::Small) o.env["ZIBBET_RENDER_SCALE"] = kSmallSceneScale;
     for (const auto& [key, value] : options.env) o.env[key] = value;
     o.cwd = tmp.path().string();
-    o.timeout_ms = 1200000;
+    o.timeout_ms = kPlayTimeoutMs;
     run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
     run.disc_log = TempDir::read(log);
     // The run's own lines stay beside its kept pictures: a run that failed
