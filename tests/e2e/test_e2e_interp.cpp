@@ -82,8 +82,9 @@ InterpRun play_scene(const TempDir& tmp, const fs::path& inst, const std::string
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kInterpDumpFrom)},
                    {"ZIBBET_FRAME_DUMP_TO", std::to_string(kInterpDumpTo)}};
     const GameRun run = play(tmp, inst, name, options);
-    fs::create_directories(kOutput);
-    writeFile(kOutput / (name + "_run.txt"), run.result.out + run.result.err);
+    // The run's standard output is kept by play(); the interpolation's report
+    // goes to standard error.
+    keep_text(run.result.err, name + "-err");
     InterpRun out;
     out.err = run.result.err;
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);

@@ -238,10 +238,9 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
                   // get shy and peek or doze off, busy when the test picks it.
                   {"ZIBBET_VR_QUIRKS_SEED", "41"},
                   {"ZIBBET_VR_QUIRKS_SKIP", "antics,shy,handlook,notice"}});
+    // play() keeps the run's output as headset-anims-wave-out.txt.
     const GameRun run = play(tmp, inst, "headset-anims-wave", o);
     const std::string& out = run.result.out;
-    fs::create_directories(kOutput);
-    writeFile(kOutput / "headset_anims_run.txt", out);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
