@@ -93,6 +93,8 @@ private:
     static Argument readIntArgument(const char* text, int32_t limit, int32_t* pos, long* value);
     static Argument readColorArgument(const char* text, int32_t limit, int32_t* pos, GXColor* value);
     void trackGlyph(Pass* pass, float xBefore) const;
+    // A glyph's advance at the glyph width, one-byte codes kept for the pass.
+    float scaledAdvance(Pass* pass, int code, int cellWidth) const;
     // Records the line's width when measuring; false once 256 lines ended.
     bool endLine(Pass* pass) const;
     float formatAndLayout(const char* format, va_list args, uint8_t alpha, bool draw);

@@ -4,6 +4,7 @@
 #include "QSystem/Q2D/Q2DPrint.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -31,11 +32,17 @@ GXColor with_alpha(GXColor c, uint8_t alpha) {
     return c;
 }
 
-// x cut to four decimals, as the wrap test measures.
-float cut_to_four_decimals(float x) {
+// Whether a line `x` wide passes the wrap width, x cut to four decimals as
+// the wrap test measures. A width that cuts at all is under 2e9 / 10000, so
+// it cuts to at most 200,000; against a wider limit (the "no wrap" limit most
+// layouts pass) the answer is no without the cut's division, the dearest step
+// of measuring a glyph.
+bool past_wrap_width(float x, int32_t wrapWidth) {
+    const float limit = float(wrapWidth);
     const float scaled = x * 10000.0f;
-    if (!(std::fabs(scaled) < 2.0e9f)) return x;
-    return float(int32_t(scaled)) / 10000.0f;
+    if (!(std::fabs(scaled) < 2.0e9f)) return x > limit;
+    if (limit >= 200000.0f) return false;
+    return float(int32_t(scaled)) / 10000.0f > limit;
 }
 
 // A line width as the line table keeps it: rounded, and held below the end
@@ -71,6 +78,17 @@ int read_code(const QUTFont* font, const char* text, int32_t limit, int32_t* at)
     return first << 8 | uint8_t(text[p + 1]);
 }
 
+// A one-byte glyph's advance scaled to the glyph width, asked of the font
+// once a pass (a font's widths do not change within it) and made again when
+// an escape changes the glyph width: most text repeats a few dozen letters.
+struct AdvanceCache {
+    static constexpr unsigned kCodes = 256;
+    std::bitset<kCodes> known;
+    float glyphWidth = 0;
+    bool kept = false;
+    float scaled[kCodes];
+};
+
 } // namespace
 
 struct Q2DPrint::Pass {
@@ -86,6 +104,12 @@ struct Q2DPrint::Pass {
     // The font's metrics do not change within a pass.
     float descent = 0;
     int totalHeight = 0;
+    // The descent scaled to the glyph height, kept while that height stays
+    // (only an escape changes it) so that a glyph costs no division for it.
+    float descentShift = 0;
+    float descentShiftHeight = 0;
+    bool descentShiftKept = false;
+    AdvanceCache advances;
 };
 
 // ---- construction ----
@@ -429,13 +453,45 @@ int Q2DPrint::applyEscape(const char* text, int32_t limit, int32_t* pos, uint8_t
 
 // ---- the pass ----
 
-void Q2DPrint::trackGlyph(Pass* pass, float xBefore) const {
+inline void Q2DPrint::trackGlyph(Pass* pass, float xBefore) const {
     pass->minX = std::min({pass->minX, xBefore, mCursorX});
     pass->maxX = std::max(pass->maxX, mCursorX);
     pass->minY = std::min(pass->minY, mCursorY);
     pass->maxY = std::max(pass->maxY, mCursorY);
-    if (pass->totalHeight != 0)
-        pass->lowest = std::max(pass->lowest, mCursorY + pass->descent * mGlyphHeight / float(pass->totalHeight));
+    if (pass->totalHeight == 0) return;
+    if (!pass->descentShiftKept || pass->descentShiftHeight != mGlyphHeight) {
+        pass->descentShift = pass->descent * mGlyphHeight / float(pass->totalHeight);
+        pass->descentShiftHeight = mGlyphHeight;
+        pass->descentShiftKept = true;
+    }
+    pass->lowest = std::max(pass->lowest, mCursorY + pass->descentShift);
+}
+
+inline float Q2DPrint::scaledAdvance(Pass* pass, int code, int cellWidth) const {
+    AdvanceCache& cache = pass->advances;
+    const bool oneByte = code < int(AdvanceCache::kCodes);
+    if (oneByte) {
+        if (cache.glyphWidth != mGlyphWidth || !cache.kept) {
+            cache.known.reset();
+            cache.glyphWidth = mGlyphWidth;
+            cache.kept = true;
+        }
+        if (cache.known.test(size_t(code))) return cache.scaled[code];
+    }
+    float advance;
+    if (mFont->isFixed()) {
+        advance = float(mFont->getFixedWidth());
+    } else {
+        uint8_t widths[2] = {0, 0};
+        mFont->getGlyphWidth(code, widths);
+        advance = float(widths[1]);
+    }
+    const float scaled = cellWidth != 0 ? advance * mGlyphWidth / float(cellWidth) : advance;
+    if (oneByte) {
+        cache.scaled[code] = scaled;
+        cache.known.set(size_t(code));
+    }
+    return scaled;
 }
 
 bool Q2DPrint::endLine(Pass* pass) const {
@@ -490,20 +546,11 @@ float Q2DPrint::layoutText(const char* text, int32_t byteLimit, int32_t wrapWidt
             continue;
         }
 
-        uint8_t widths[2] = {0, 0};
-        float advance;
-        if (mFont->isFixed()) {
-            advance = float(mFont->getFixedWidth());
-        } else {
-            mFont->getGlyphWidth(code, widths);
-            advance = float(widths[1]);
-        }
-        const float scaled = cellWidth != 0 ? advance * mGlyphWidth / float(cellWidth) : advance;
+        const float scaled = scaledAdvance(&pass, code, cellWidth);
         mLastAdvance = scaled;
         // Glyph by glyph: a glyph past the wrap width starts a new line,
         // unless the line holds nothing yet.
-        const float w = cut_to_four_decimals(mCursorX + scaled - mOriginX);
-        if (w > float(wrapWidth) && mCursorX > pass.startX) {
+        if (past_wrap_width(mCursorX + scaled - mOriginX, wrapWidth) && mCursorX > pass.startX) {
             mCursorY += mLineSpacing;
             more = endLine(&pass);
             mCursorX = mOriginX;

@@ -252,6 +252,43 @@ TEST_F(Q2DPrintTest, WrappingIsGlyphByGlyph) {
     EXPECT_EQ(font.glyphs[1].y, 32.0f);
 }
 
+// Wide wrap limits skip the cut to four decimals where it cannot matter;
+// around the edge where the cut starts to apply, the wrap falls where the
+// measured width says, and a letter met again after the glyph width changed
+// takes the new width.
+TEST_F(Q2DPrintTest, WideWrapLimitsAndRepeatedLettersAfterAWidthChange) {
+    struct Case {
+        const char* move;
+        int32_t wrapWidth;
+        float secondY; // where the second "x" lands: 0 kept on the line, 32 wrapped
+    };
+    const Case cases[] = {
+        {"CR[199985]", 200005, 0.0f},  // ends at 200,005: not past the limit
+        {"CR[199986]", 200005, 32.0f}, // ends at 200,006: past it
+        {"CR[199990]", 200000, 32.0f}, // ends at 200,010 against the edge itself
+        {"CR[199980]", 200000, 0.0f},  // ends at 200,000 exactly
+        {"CR[20]", 35, 32.0f},         // a narrow limit, cut as before
+        {"CR[20]", 2147483647, 0.0f},  // the no-wrap limit
+    };
+    for (const Case& c : cases) {
+        Q2DPrint p(&font, 0.0f);
+        font.glyphs.clear();
+        const std::string text = esc(c.move) + "xx";
+        float size[2];
+        p.layoutText(text.c_str(), int32_t(text.size()), c.wrapWidth, nullptr, size, 255, true);
+        ASSERT_EQ(font.glyphs.size(), 2u) << c.move << " " << c.wrapWidth;
+        EXPECT_EQ(font.glyphs[1].y, c.secondY) << c.move << " " << c.wrapWidth;
+    }
+
+    // Advance 10 in a 16-wide cell: 10 at width 16, 5 at width 8, 10 again.
+    Q2DPrint p(&font, 0.0f);
+    font.glyphs.clear();
+    p.print(0, 0, "%s", ("aa" + esc("FX[8]") + "aa" + esc("FX") + "aa").c_str());
+    ASSERT_EQ(font.glyphs.size(), 6u);
+    const float xs[] = {0, 10, 20, 25, 30, 40};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(font.glyphs[i].x, xs[i]) << i;
+}
+
 TEST_F(Q2DPrintTest, At256LinesThePassStops) {
     Q2DPrint p(&font, 0.0f);
     const std::string text = std::string(300, '\n') + "x";
