@@ -523,9 +523,7 @@ void pc_gx_draw_projection(const float m[16], float out[16]) {
         std::copy(m, m + 16, out);
         return;
     }
-    PcGxEyeParams params;
-    bw_render_eye_params(&params);
-    pc_gx_mono_eye_projection_from(m, params.near_limit, out);
+    pc_gx_mono_eye_projection_from(m, bw_render_eye_near_limit(), out);
 }
 
 void pc_gx_eye_projections_from(const float m[16], const PcGxEyeParams& params, float out[2][16]) {

@@ -132,20 +132,20 @@ void debug_screen_texgens(uint32_t mask) {
 } // namespace
 
 void pc_gx_upload_stereo_fog() {
-    PcGxStereoValues v;
-    bw_render_stereo_values(&v);
+    PcGxStereoFog fog;
+    bw_render_stereo_fog(&fog);
     const GXState& s = g_gx;
     float range[2] = {s.fog_start, s.fog_end};
     float colour[3] = {s.fog_color[0], s.fog_color[1], s.fog_color[2]};
-    pc_gx_stereo_fog(v, range, colour);
+    pc_gx_stereo_fog(fog, range, colour);
     pc_gx_uniform4f(loc()[kUFogParams], range[0], range[1], s.fog_near, s.fog_far);
     pc_gx_uniform4f(loc()[kUFogColour], colour[0], colour[1], colour[2], 1.0f);
 }
 
-void pc_gx_stereo_fog(const PcGxStereoValues& v, float range[2], float colour[3]) {
-    for (int i = 0; i < 2; ++i) range[i] = range[i] * v.fog_scale + v.fog_offset;
-    if (v.fog_color[0] < 0.0f) return;
-    for (int c = 0; c < 3; ++c) colour[c] = v.fog_color[c];
+void pc_gx_stereo_fog(const PcGxStereoFog& fog, float range[2], float colour[3]) {
+    for (int i = 0; i < 2; ++i) range[i] = range[i] * fog.scale + fog.offset;
+    if (fog.color[0] < 0.0f) return;
+    for (int c = 0; c < 3; ++c) colour[c] = fog.color[c];
 }
 
 void pc_gx_effect_fade(const PcGxStereoValues& v, bool no_fade, float out[3]) {

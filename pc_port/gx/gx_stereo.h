@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+// Fog in the headset: start and end become x * scale + offset; the fog
+// colour replaces the game's when its first component is 0 or more (-1:
+// none). Every draw of a world pass asks it, mono or stereo.
+struct PcGxStereoFog {
+    float scale = 1.0f, offset = 0.0f;
+    float color[3] = {-1.0f, 0.0f, 0.0f};
+};
+
 // What the renderer keeps for the stereo uniforms.
 struct PcGxStereoValues {
     float near_fade[2] = {0.0f, 0.0f};
@@ -24,11 +32,6 @@ struct PcGxStereoValues {
     bool detail_on = false, detail_texture = false;
     float detail[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float view_to_world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    // Fog in the headset: start and end become x * fog_scale + fog_offset;
-    // the fog colour replaces the game's when its first component is 0 or
-    // more (-1: none).
-    float fog_scale = 1.0f, fog_offset = 0.0f;
-    float fog_color[3] = {-1.0f, 0.0f, 0.0f};
 };
 
 // The effect fade's three values (x, y, on) from the renderer's state;
@@ -36,7 +39,7 @@ struct PcGxStereoValues {
 void pc_gx_effect_fade(const PcGxStereoValues& v, bool no_fade, float out[3]);
 // The fog the stereo pass sends: `range` (start, end) mapped by the fog
 // scale and offset, `colour` replaced by the renderer's when it has one.
-void pc_gx_stereo_fog(const PcGxStereoValues& v, float range[2], float colour[3]);
+void pc_gx_stereo_fog(const PcGxStereoFog& fog, float range[2], float colour[3]);
 // Sends the fog uniforms of a stereo-pass draw (in place of the flat ones).
 void pc_gx_upload_stereo_fog();
 // Sends the stereo uniforms of the current draw (projection perspective when

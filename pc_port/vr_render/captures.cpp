@@ -123,17 +123,28 @@ uint32_t average4(uint32_t p, uint32_t q, uint32_t r, uint32_t s) {
 // Four pixels of two rows reduced to two pixels (RGBA), each channel the
 // floor of its four values' average.
 #if defined(__SSE2__)
-void reduce_four(const uint8_t* a, const uint8_t* b, uint8_t out[8]) {
+// Four pixels of two rows summed into two output pixels, their channels in
+// 16-bit lanes (0-3 the first, 4-7 the second), four times the average.
+__m128i sum_four(const uint8_t* a, const uint8_t* b) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
     const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     // 16-bit lanes: pixels 0 and 1 in `lo`, 2 and 3 in `hi`, both rows added.
     const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(ra, zero), _mm_unpacklo_epi8(rb, zero));
     const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
-    // Each pixel pair's halves added: lanes 0-3 the first output, 4-7 the second.
-    const __m128i pairs =
-        _mm_unpacklo_epi64(_mm_add_epi16(lo, _mm_srli_si128(lo, 8)), _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_srli_epi16(pairs, 2), zero));
+    // Each pixel pair's halves added.
+    return _mm_unpacklo_epi64(_mm_add_epi16(lo, _mm_srli_si128(lo, 8)), _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
+}
+
+void reduce_four(const uint8_t* a, const uint8_t* b, uint8_t out[8]) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(_mm_srli_epi16(sum_four(a, b), 2), _mm_setzero_si128()));
+}
+
+// Eight pixels of two rows reduced to four (RGBA), as reduce_four twice.
+void reduce_eight(const uint8_t* a, const uint8_t* b, uint8_t out[16]) {
+    const __m128i first = _mm_srli_epi16(sum_four(a, b), 2), second = _mm_srli_epi16(sum_four(a + 16, b + 16), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
 }
 #else
 void reduce_four(const uint8_t* a, const uint8_t* b, uint8_t out[8]) {
@@ -141,6 +152,11 @@ void reduce_four(const uint8_t* a, const uint8_t* b, uint8_t out[8]) {
         for (int c = 0; c < 4; ++c)
             out[p * 4 + c] = static_cast<uint8_t>(
                 (unsigned(a[p * 8 + c]) + a[p * 8 + 4 + c] + b[p * 8 + c] + b[p * 8 + 4 + c]) >> 2);
+}
+
+void reduce_eight(const uint8_t* a, const uint8_t* b, uint8_t out[16]) {
+    reduce_four(a, b, out);
+    reduce_four(a + 16, b + 16, out + 8);
 }
 #endif
 
@@ -156,6 +172,14 @@ void reduce_rows(const uint8_t* band, int32_t firstRow, int32_t width, int32_t h
         const uint8_t* b = a - stride;
         uint8_t* o = out + (size_t(row) * size_t(outWidth) + size_t(column)) * 3;
         int32_t col = 0;
+        // Whole words while another output pixel of this row follows: each
+        // word's alpha lands on the next pixel, which is written after it
+        // (the byte after a row's last pixel is another eye's or row's).
+        for (; col + 4 < halfW; col += 4, a += 32, b += 32, o += 12) {
+            uint8_t four[16];
+            reduce_eight(a, b, four);
+            for (int p = 0; p < 4; ++p) std::memcpy(o + 3 * p, four + 4 * p, 4);
+        }
         for (; col + 2 <= halfW; col += 2, a += 16, b += 16, o += 6) {
             uint8_t two[8];
             reduce_four(a, b, two);

@@ -20,12 +20,16 @@ DriverTimeState& driverTimeState() {
 
 // Each thread its own sum: a loader thread's calls are no part of a frame.
 thread_local double t_insideMs = 0.0;
+thread_local long long t_calls = 0;
 
 // One call's time, from before it is made until it returned.
 struct InsideDriver {
     double (*clock)() = driverTimeState().clock;
     double start = clock();
-    ~InsideDriver() { t_insideMs += clock() - start; }
+    ~InsideDriver() {
+        t_insideMs += clock() - start;
+        ++t_calls;
+    }
 };
 
 #define DRIVER_TIME_TRANSLATOR(ret, name, params, args) \
@@ -78,10 +82,13 @@ void bw_render_time_driver_calls() { put_all(SlotHolds::Wrapper); }
 
 double bw_render_driver_ms() { return t_insideMs; }
 
+long long bw_render_driver_calls() { return t_calls; }
+
 void bw_render_set_driver_clock(double (*now_ms)()) { driverTimeState().clock = now_ms ? now_ms : bw_vr_now_ms; }
 
 void bw_render_driver_time_reset_for_tests() {
     put_all(SlotHolds::Own);
     driverTimeState().clock = bw_vr_now_ms;
     t_insideMs = 0.0;
+    t_calls = 0;
 }

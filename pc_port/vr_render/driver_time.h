@@ -13,6 +13,8 @@
 void bw_render_time_driver_calls();
 // Milliseconds this thread spent inside wrapped GL calls so far.
 double bw_render_driver_ms();
+// The wrapped GL calls this thread made so far.
+long long bw_render_driver_calls();
 
 // Tests: the clock the wrappers read (null: the VR runtime's own), and the
 // tables given back their own functions with the driver clock at 0.

@@ -12,18 +12,20 @@
 
 bool bw_render_stereo_world_pass_on() { return bw_render_stereo_multiview(); }
 
+// The translator asks these for every draw of a world pass, so each field of
+// the caller's record is written once, in place: no cleared copy first.
 void bw_render_eye_params(PcGxEyeParams* out) {
     const VrWorldPass& p = bw_render_stored_world_pass();
-    *out = PcGxEyeParams{};
     out->near_limit = p.nearPlane;
     std::memcpy(out->tangents, p.eyeTangents, sizeof out->tangents);
     std::memcpy(out->eye_matrix, p.eyeViewMatrices, sizeof out->eye_matrix);
 }
 
-void bw_render_stereo_values(PcGxStereoValues* out) {
-    const VrWorldPass& p = bw_render_stored_world_pass();
-    const VrShadingFlags f = bw_render_shading_flags();
-    PcGxStereoValues v;
+float bw_render_eye_near_limit() { return bw_render_stored_world_pass().nearPlane; }
+
+namespace {
+
+void put_fades(const VrWorldPass& p, const VrShadingFlags& f, PcGxStereoValues& v) {
     v.near_fade[0] = p.nearFadeStart;
     v.near_fade[1] = p.nearFadeEnd;
     v.effect_fade_on = f.effectFade;
@@ -36,12 +38,18 @@ void bw_render_stereo_values(PcGxStereoValues* out) {
     v.flag_a = f.columnModel;
     v.flag_b = f.columnEffectKind;
     v.flag_c = f.wideEffectKind;
+}
+
+void put_clip(const VrWorldPass& p, PcGxStereoValues& v) {
     v.clip_circle = p.clipRadiusSquared > 0.0f;
     v.clip[0] = p.clipCentreX;
     v.clip[1] = p.clipCentreZ;
     v.clip[2] = p.clipRadiusSquared;
     v.clip[3] = p.clipBottom;
     v.clip_top = p.clipTop;
+}
+
+void put_detail(const VrWorldPass& p, const VrShadingFlags& f, PcGxStereoValues& v) {
     v.detail_on = f.groundDetail && p.detailStrength > 0.0f;
     v.detail_texture = bw_render_detail_texture() != 0;
     v.detail[0] = p.detailStrength;
@@ -50,12 +58,31 @@ void bw_render_stereo_values(PcGxStereoValues* out) {
     v.detail[3] = p.detailScale;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) v.view_to_world[c * 4 + r] = p.viewToWorld[r * 4 + c];
-    if (bw_render_in_world_pass()) {
-        v.fog_scale = p.fogScale;
-        v.fog_offset = p.fogOffset;
-        for (int i = 0; i < 3; ++i) v.fog_color[i] = p.fogColour[i];
+}
+
+} // namespace
+
+void bw_render_stereo_values(PcGxStereoValues* out) {
+    const VrWorldPass& p = bw_render_stored_world_pass();
+    const VrShadingFlags f = bw_render_shading_flags();
+    put_fades(p, f, *out);
+    put_clip(p, *out);
+    put_detail(p, f, *out);
+}
+
+// While a world pass is open; outside one, none (the record's own defaults).
+void bw_render_stereo_fog(PcGxStereoFog* out) {
+    if (!bw_render_in_world_pass()) {
+        out->scale = 1.0f;
+        out->offset = 0.0f;
+        out->color[0] = -1.0f;
+        out->color[1] = out->color[2] = 0.0f;
+        return;
     }
-    *out = v;
+    const VrWorldPass& p = bw_render_stored_world_pass();
+    out->scale = p.fogScale;
+    out->offset = p.fogOffset;
+    for (int i = 0; i < 3; ++i) out->color[i] = p.fogColour[i];
 }
 
 bool bw_render_eye_targets_ready() {

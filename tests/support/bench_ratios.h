@@ -87,12 +87,15 @@ public:
         return name.erase(at, end == std::string::npos ? std::string::npos : end - at);
     }
 
+    // Beside each benchmark's time, its thread's processor time ("<name>#cpu")
+    // and each counter it sets ("<name>#<counter>", in seconds where the
+    // counter holds a time).
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.aggregate_name == "median" && run.iterations > 0)
-                medians_[plain_name(run)] = seconds_of(run);
+                keep(run, KeepAs::Median);
             else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1 && run.iterations > 0)
-                medians_.try_emplace(plain_name(run), seconds_of(run));
+                keep(run, KeepAs::OnlyRun);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -100,13 +103,36 @@ public:
         const double t = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
         return t / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
-    // Negative when the benchmark did not run (filtered out, or skipped).
+    // Negative when the benchmark did not run (filtered out, or skipped). A
+    // name may be a sum, "A + B" (a pass's own work with its peer's time in
+    // the driver): negative when any term is missing.
     double seconds(const std::string& name) const {
+        static const std::string kPlus = " + ";
+        const std::size_t plus = name.find(kPlus);
+        if (plus != std::string::npos) {
+            const double a = seconds(name.substr(0, plus)), b = seconds(name.substr(plus + kPlus.size()));
+            return a < 0 || b < 0 ? -1.0 : a + b;
+        }
         auto it = medians_.find(name);
         return it == medians_.end() ? -1.0 : it->second;
     }
 
 private:
+    // A median outweighs a single run of the same name.
+    enum class KeepAs { Median, OnlyRun };
+    void set(KeepAs as, const std::string& name, double value) {
+        if (as == KeepAs::Median)
+            medians_[name] = value;
+        else
+            medians_.try_emplace(name, value);
+    }
+    void keep(const Run& run, KeepAs as) {
+        const std::string name = plain_name(run);
+        set(as, name, seconds_of(run));
+        set(as, name + "#cpu", run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+        for (const auto& [key, counter] : run.counters) set(as, name + "#" + key, counter.value);
+    }
+
     std::map<std::string, double> medians_;
 };
 

@@ -1,6 +1,31 @@
 // The headset frame's end against its peers. Both sides of each pair end
 // with glFinish, so the GPU's share (the CPU's threads under llvmpipe) is in
-// the figure.
+// the whole figure.
+//
+// On the software rasteriser the driver draws inside the GL calls, so the
+// whole figures scatter with it from run to run. Each GL benchmark therefore
+// also splits its time at the driver's calls, with the wrappers the
+// renderer's own frame report uses (driver_time.h: every slot of both GL
+// tables, the translator's and the renderer's, adds the time inside the call
+// to the thread's driver clock): "driver" is that time, "own" the rest (the
+// translator's, the renderer's and the loop's work, and the C library's, as
+// the capture's file writes), both per iteration and in the same run as the
+// whole time. The aims are held on the project's own work:
+// - where the peer is the same draws through the same translator (the world
+//   pass with and without the headset's flags), own against own, and the
+//   main thread's processor time (the driver's share on that thread in it)
+//   against the flat pass's;
+// - where the peer is the bare GL calls the pass must make (the present, the
+//   eye pass, the capture), the peer's own work is only its loop, so the
+//   pass's own work is set on the peer's driver time: the pass as it would
+//   cost if the driver took for it what it takes for the bare calls. The
+//   driver times side by side are printed for reading (what the pass asks of
+//   the driver beyond the bare calls), without an aim.
+// A wrapped call also costs its two clock reads; they fall on both sides of
+// a pair, and "calls" counts them. The own time is wall time outside the
+// driver, so a busy machine that takes the processor from the main thread
+// stretches it too (the interleaved repetitions give both sides the same
+// load).
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,9 +37,12 @@
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_fixed.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/present/screen_map.h"
 #include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/driver_time.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/particle_lerp.h"
@@ -45,9 +73,44 @@ bool set_up() {
     return made;
 }
 
+// The real clock: the fake runtime's clock moves only a frame at a time.
+double real_ms() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// From its making to its end, a benchmark's loop split at the GL driver's
+// calls (see the top): sets "own", "driver" and "calls" per iteration.
+class DriverShare {
+public:
+    explicit DriverShare(benchmark::State& state) : state_(state) {
+        bw_render_set_driver_clock(real_ms);
+        bw_render_time_driver_calls();
+        startMs_ = real_ms();
+        startDriverMs_ = bw_render_driver_ms();
+        startCalls_ = bw_render_driver_calls();
+    }
+    ~DriverShare() {
+        const double driver = (bw_render_driver_ms() - startDriverMs_) / 1e3;
+        const double whole = (real_ms() - startMs_) / 1e3;
+        state_.counters["own"] = benchmark::Counter(whole - driver, benchmark::Counter::kAvgIterations);
+        state_.counters["driver"] = benchmark::Counter(driver, benchmark::Counter::kAvgIterations);
+        state_.counters["calls"] = benchmark::Counter(static_cast<double>(bw_render_driver_calls() - startCalls_),
+                                                      benchmark::Counter::kAvgIterations);
+    }
+    DriverShare(const DriverShare&) = delete;
+    DriverShare& operator=(const DriverShare&) = delete;
+
+private:
+    benchmark::State& state_;
+    double startMs_ = 0.0, startDriverMs_ = 0.0;
+    long long startCalls_ = 0;
+};
+
 void BM_PresentWithoutWorld(benchmark::State& state) {
     if (!set_up()) return state.SkipWithError("no GL context");
     const PresentRequest request{};
+    const DriverShare share(state);
     for (auto _ : state) {
         zbtest::vrfake::advance(1.0 / 90.0);
         bw_render_present(&request);
@@ -64,6 +127,7 @@ void BM_BareClearAndTwoBlits(benchmark::State& state) {
     VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
     const int w = zbtest::gl_width(), h = zbtest::gl_height();
+    const DriverShare share(state);
     for (auto _ : state) {
         for (int eye = 0; eye < 2; ++eye) {
             gl.glBindFramebuffer(GL_FRAMEBUFFER, t.composeFramebuffer[eye]);
@@ -96,6 +160,7 @@ std::string capture_folder() {
 void BM_EyeCapture(benchmark::State& state) {
     if (!set_up()) return state.SkipWithError("no GL context");
     capture_folder();
+    const DriverShare share(state);
     for (auto _ : state) {
         bw_render_capture_eyes("bench", 0, 0, 0);
         bw_render_gl().glFinish();
@@ -110,6 +175,7 @@ void BM_ReadPixelsAndFwrite(benchmark::State& state) {
     const std::string path = capture_folder() + "/peer.ppm";
     std::vector<uint8_t> px(size_t(t.width) * size_t(t.height) * 4);
     const std::vector<uint8_t> out(size_t(t.width / 2) * 2 * size_t(t.height / 2) * 3, 7);
+    const DriverShare share(state);
     for (auto _ : state) {
         for (int eye = 0; eye < 2; ++eye) {
             gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.composeFramebuffer[eye]);
@@ -167,6 +233,7 @@ void draw_quads() {
 void BM_MonoPassVrFlags(benchmark::State& state) {
     if (!translator_ready()) return state.SkipWithError("no GL context");
     runtime().backend = pcvr::Backend::Emulated;
+    const DriverShare share(state);
     for (auto _ : state) {
         bw_render_begin_world_pass();
         bw_render_set_effect_fade(true);
@@ -181,22 +248,52 @@ void BM_MonoPassVrFlags(benchmark::State& state) {
     }
 }
 
+// What the pass does around its draws, done for the flat draws: the same
+// target at its size, cleared whole with the masks and the scissor as the
+// pass leaves them, and the translator told that the GL state changed behind
+// it (the benchmarks before may leave the depth mask off, under which the
+// draws would be cheap depth-test failures); then the frame's target back at
+// its size, cleared.
+struct FlatTarget {
+    uint32_t framebuffer = 0;
+    int32_t width = 0, height = 0;
+    float aspect = 0.0f;
+};
+
+void put_flat_target(const FlatTarget& to) {
+    PcGxScreenState& screen = pc_gx_screen();
+    screen.render_w = to.width;
+    screen.render_h = to.height;
+    screen.display_aspect = to.aspect;
+    pc_gx_bump_mapping_generation();
+    g_gx_backend.render_target_framebuffer = to.framebuffer;
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glViewport(0, 0, to.width, to.height);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glDepthMask(GL_TRUE);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClearDepth(1.0);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    pc_gx_invalidate_gl_state();
+}
+
 void BM_SameDrawsVrOff(benchmark::State& state) {
     if (!translator_ready()) return state.SkipWithError("no GL context");
     const EyeTargets& t = bw_render_targets();
-    const uint32_t kept = g_gx_backend.render_target_framebuffer;
+    const PcGxScreenState& screen = pc_gx_screen();
+    const FlatTarget eye{t.worldFramebuffer, t.width, t.height,
+                         static_cast<float>(t.width) / static_cast<float>(t.height)};
+    const FlatTarget frame{g_gx_backend.render_target_framebuffer, screen.render_w, screen.render_h,
+                           screen.display_aspect};
     runtime().backend = pcvr::Backend::Flat;
+    const DriverShare share(state);
     for (auto _ : state) {
-        // The same target and clears as the pass, so only the headset's
-        // share differs.
-        bw_render_gl().glBindFramebuffer(GL_FRAMEBUFFER, t.worldFramebuffer);
-        bw_render_gl().glViewport(0, 0, t.width, t.height);
-        bw_render_gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        g_gx_backend.render_target_framebuffer = t.worldFramebuffer;
+        put_flat_target(eye);
         draw_quads();
-        g_gx_backend.render_target_framebuffer = kept;
-        bw_render_gl().glBindFramebuffer(GL_FRAMEBUFFER, kept);
-        bw_render_gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        pc_gx_flush_batch();
+        put_flat_target(frame);
         bw_render_gl().glFinish();
     }
     runtime().backend = pcvr::Backend::Emulated;
@@ -274,6 +371,7 @@ void BM_EyePassWorld(benchmark::State& state) {
     request.worldDrawn = 1;
     request.farDistance = 10000.0f;
     const HudPlacement hud;
+    const DriverShare share(state);
     for (auto _ : state) {
         bw_render_eye_pass(0, request, hud);
         bw_render_eye_pass(1, request, hud);
@@ -290,6 +388,7 @@ void BM_TwoBlitsAndTheSky(benchmark::State& state) {
     SkyUniforms sky;
     for (int i = 0; i < 12; ++i) sky.loc[i] = u.loc[2 + i];
     const float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const DriverShare share(state);
     for (auto _ : state) {
         for (int eye = 0; eye < 2; ++eye) {
             gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.eyeLayerFramebuffer[eye]);
@@ -361,21 +460,44 @@ BENCHMARK(BM_TwoBlitsAndTheSky)
     ->MinTime(zbbench::minTime(0.3))
     ->Repetitions(zbbench::repetitions(5));
 
+// A GL benchmark's table name, and its parts (see the top).
+std::string gl_bench(const char* name) { return std::string(name) + "/min_time:0.300/real_time"; }
+std::string own(const char* name) { return gl_bench(name) + "#own"; }
+std::string driver(const char* name) { return gl_bench(name) + "#driver"; }
+std::string main_cpu(const char* name) { return gl_bench(name) + "#cpu"; }
+// The pass's own work on the bare calls' driver time, and the bare calls'
+// own and driver time measured the same way.
+std::string own_on_peer_driver(const char* ours, const char* peer) { return own(ours) + " + " + driver(peer); }
+std::string split_whole(const char* peer) { return own(peer) + " + " + driver(peer); }
+
+// A pass against the bare GL calls it must make: the whole times (reported:
+// they hold the driver's drawing), the aim on the project's own work, and
+// the driver times for reading.
+void add_gl_peer_pair(std::vector<zbbench::Ratio>& out, const std::string& what, const char* ours, const char* peer,
+                      double aim) {
+    out.push_back({what + ", whole", gl_bench(ours), gl_bench(peer), 0.0});
+    out.push_back({what + ", the project's own work on the bare calls' driver time", own_on_peer_driver(ours, peer),
+                   split_whole(peer), aim});
+    out.push_back({what + ", inside the GL driver", driver(ours), driver(peer), 0.0});
+}
+
+std::vector<zbbench::Ratio> figures() {
+    std::vector<zbbench::Ratio> out;
+    add_gl_peer_pair(out, "present without a world at 756x840", "BM_PresentWithoutWorld", "BM_BareClearAndTwoBlits",
+                     1.5);
+    add_gl_peer_pair(out, "eye capture", "BM_EyeCapture", "BM_ReadPixelsAndFwrite", 1.2);
+    add_gl_peer_pair(out, "the eye pass of a world frame at 756x840", "BM_EyePassWorld", "BM_TwoBlitsAndTheSky", 1.3);
+    const std::string mono = "2,000 draws in a mono world pass with the VR flags";
+    out.push_back({mono + ", whole", gl_bench("BM_MonoPassVrFlags"), gl_bench("BM_SameDrawsVrOff"), 0.0});
+    out.push_back({mono + ", the project's own work", own("BM_MonoPassVrFlags"), own("BM_SameDrawsVrOff"), 1.05});
+    out.push_back(
+        {mono + ", the main thread's cpu", main_cpu("BM_MonoPassVrFlags"), main_cpu("BM_SameDrawsVrOff"), 1.2});
+    out.push_back({mono + ", inside the GL driver", driver("BM_MonoPassVrFlags"), driver("BM_SameDrawsVrOff"), 0.0});
+    out.push_back({"10,000 particles interpolated and back", "BM_LerpParticlesAndBack/min_time:0.200",
+                   "BM_MemcpyThreeValueSets/min_time:0.200", 4.0});
+    return out;
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
-    return zbbench::run_and_print_ratios(argc, argv, [] {
-        return std::vector<zbbench::Ratio>{
-            {"present without a world at 756x840", "BM_PresentWithoutWorld/min_time:0.300/real_time",
-             "BM_BareClearAndTwoBlits/min_time:0.300/real_time", 1.5},
-            {"eye capture", "BM_EyeCapture/min_time:0.300/real_time", "BM_ReadPixelsAndFwrite/min_time:0.300/real_time",
-             1.2},
-            {"2,000 draws in a mono world pass with the VR flags", "BM_MonoPassVrFlags/min_time:0.300/real_time",
-             "BM_SameDrawsVrOff/min_time:0.300/real_time", 1.05},
-            {"the eye pass of a world frame at 756x840", "BM_EyePassWorld/min_time:0.300/real_time",
-             "BM_TwoBlitsAndTheSky/min_time:0.300/real_time", 1.3},
-            {"10,000 particles interpolated and back", "BM_LerpParticlesAndBack/min_time:0.200",
-             "BM_MemcpyThreeValueSets/min_time:0.200", 4.0},
-        };
-    });
-}
+int main(int argc, char** argv) { return zbbench::run_and_print_ratios(argc, argv, figures); }

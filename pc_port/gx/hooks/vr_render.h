@@ -27,8 +27,12 @@ bool bw_render_stereo_world_pass_on();
 bool bw_render_has_multiview2();
 // The VR view's near limit, eye frustum tangents and eye matrices.
 void bw_render_eye_params(PcGxEyeParams* out);
+// The near limit alone (what a mono pass's draws ask, every draw).
+float bw_render_eye_near_limit();
 // The values the stereo pass's uniforms take from the renderer.
 void bw_render_stereo_values(PcGxStereoValues* out);
+// The headset's fog for the draws of a world pass (none outside one).
+void bw_render_stereo_fog(PcGxStereoFog* out);
 // The profiling section the renderer's section profile marks selected (-1
 // none): the batch flush adds its draws and vertices to that section.
 int32_t bw_render_profile_section();

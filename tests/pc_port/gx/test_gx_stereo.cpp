@@ -80,14 +80,14 @@ TEST(GxStereo, FogOfTheStereoPass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PcGxStereoValues v;
-        v.fog_scale = c.scale;
-        v.fog_offset = c.offset;
-        v.fog_color[0] = c.colour0;
-        v.fog_color[1] = 0.75f;
+        PcGxStereoFog fog;
+        fog.scale = c.scale;
+        fog.offset = c.offset;
+        fog.color[0] = c.colour0;
+        fog.color[1] = 0.75f;
         float range[2] = {100, 400};
         float colour[3] = {0.5f, 0.5f, 0.5f};
-        pc_gx_stereo_fog(v, range, colour);
+        pc_gx_stereo_fog(fog, range, colour);
         EXPECT_FLOAT_EQ(range[0], c.want_range[0]);
         EXPECT_FLOAT_EQ(range[1], c.want_range[1]);
         EXPECT_FLOAT_EQ(colour[0], c.want_red);
@@ -222,9 +222,9 @@ TEST_F(GxStereoGl, FogUniformsInTheStereoPassAndOutsideIt) {
     g_gx.fog_far = 1000;
     g_gx.fog_color[0] = 0.5f;
     zbtest::fake::gx::VrRender& vr = zbtest::fake::gx::vr_render();
-    vr.stereo_values.fog_scale = 2;
-    vr.stereo_values.fog_offset = -50;
-    vr.stereo_values.fog_color[0] = 0.25f;
+    vr.stereo_fog.scale = 2;
+    vr.stereo_fog.offset = -50;
+    vr.stereo_fog.color[0] = 0.25f;
     vr.stereo_world_pass = true;
     pc_gx_upload_lighting_and_texgen_uniforms();
     EXPECT_EQ(floats("uFogParams", 4), (std::vector<float>{150, 750, 1, 1000}));

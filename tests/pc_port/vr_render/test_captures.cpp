@@ -208,6 +208,39 @@ TEST(CaptureReduce, EveryWidthMatchesTheBytewiseAverage) {
     }
 }
 
+// Both eyes side by side over several rows, in an output of exactly their
+// size: each row's last pixel of each eye is its own, not the next one's
+// spare byte.
+TEST(CaptureReduce, TwoEyesSideBySideMatchTheBytewiseAverageInEveryRow) {
+    for (int w = 2; w <= 11; ++w)
+        for (int h = 2; h <= 6; ++h) {
+            const int half = w / 2, outH = h / 2;
+            std::vector<uint8_t> eyes[2] = {std::vector<uint8_t>(size_t(w) * size_t(h) * 4),
+                                            std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+            for (int eye = 0; eye < 2; ++eye)
+                for (size_t i = 0; i < eyes[eye].size(); ++i) eyes[eye][i] = uint8_t(i * 37 + 11 + size_t(eye) * 101);
+            std::vector<uint8_t> out(size_t(2 * half) * size_t(outH) * 3, 0);
+            for (int eye = 0; eye < 2; ++eye)
+                bw_render_reduce_eye(eyes[eye].data(), w, h, out.data(), 2 * half, eye * half);
+            for (int eye = 0; eye < 2; ++eye)
+                for (int row = 0; row < outH; ++row)
+                    for (int col = 0; col < half; ++col)
+                        for (int c = 0; c < 3; ++c) {
+                            // Output row 0 is the top: GL rows h - 1 and h - 2.
+                            const auto at = [&](int glRow, int x) {
+                                return unsigned(eyes[eye][(size_t(glRow) * size_t(w) + size_t(x)) * 4 + size_t(c)]);
+                            };
+                            const int top = h - 1 - 2 * row;
+                            const unsigned want = (at(top, 2 * col) + at(top, 2 * col + 1) + at(top - 1, 2 * col) +
+                                                   at(top - 1, 2 * col + 1)) >>
+                                                  2;
+                            EXPECT_EQ(out[(size_t(row) * size_t(2 * half) + size_t(eye * half + col)) * 3 + size_t(c)],
+                                      want)
+                                << w << "x" << h << " eye " << eye << " row " << row << " column " << col;
+                        }
+        }
+}
+
 TEST(CaptureReduce, EyeOfOnePixelStaysBlack) {
     const std::vector<uint8_t> img = gl_image(1, 4);
     std::vector<uint8_t> out(3, 0);

@@ -5,7 +5,9 @@
 // while loading).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_shaders.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/present/overlay.h"
@@ -318,13 +321,85 @@ TEST_F(WorldPassTest, StereoValuesFollowTheRecordAndTheFlags) {
     bw_render_stereo_values(&v);
     pc_gx_effect_fade(v, false, fade);
     EXPECT_FLOAT_EQ(fade[1], 62.4f);
-    EXPECT_FLOAT_EQ(v.fog_scale, 2.0f);
+    PcGxStereoFog fog;
+    bw_render_stereo_fog(&fog);
+    EXPECT_FLOAT_EQ(fog.scale, 2.0f);
     EXPECT_FALSE(v.detail_on);
     bw_render_end_world_pass();
-    bw_render_stereo_values(&v);
-    EXPECT_FLOAT_EQ(v.fog_scale, 1.0f) << "outside a pass the game's fog";
+    bw_render_stereo_fog(&fog);
+    EXPECT_FLOAT_EQ(fog.scale, 1.0f) << "outside a pass the game's fog";
     bw_render_set_ground_detail(true);
     EXPECT_FALSE(bw_render_shading_flags().groundDetail) << "only stored inside a pass";
+}
+
+// A record whose every field differs from its defaults, as a caller's
+// reused record may hold the last draw's values.
+PcGxStereoValues stale_stereo() {
+    PcGxStereoValues v;
+    float* floats[] = {v.near_fade, &v.fade_distance, &v.fade_start, v.pair2,        v.pair3,
+                       v.clip,      &v.clip_top,      v.detail,      v.view_to_world};
+    const int counts[] = {2, 1, 1, 2, 2, 4, 1, 4, 16};
+    for (int i = 0; i < 9; ++i)
+        for (int k = 0; k < counts[i]; ++k) floats[i][k] = 777.0f + static_cast<float>(k);
+    for (bool* b :
+         {&v.effect_fade_on, &v.flag_a, &v.flag_b, &v.flag_c, &v.clip_circle, &v.detail_on, &v.detail_texture})
+        *b = !*b;
+    return v;
+}
+
+void expect_same_stereo(const PcGxStereoValues& a, const PcGxStereoValues& b, const char* when) {
+    const auto same = [](const float* x, const float* y, int n) { return std::equal(x, x + n, y); };
+    EXPECT_TRUE(same(a.near_fade, b.near_fade, 2) && a.fade_distance == b.fade_distance &&
+                a.fade_start == b.fade_start && same(a.pair2, b.pair2, 2) && same(a.pair3, b.pair3, 2))
+        << when;
+    EXPECT_TRUE(a.effect_fade_on == b.effect_fade_on && a.flag_a == b.flag_a && a.flag_b == b.flag_b &&
+                a.flag_c == b.flag_c)
+        << when;
+    EXPECT_TRUE(a.clip_circle == b.clip_circle && same(a.clip, b.clip, 4) && a.clip_top == b.clip_top) << when;
+    EXPECT_TRUE(a.detail_on == b.detail_on && a.detail_texture == b.detail_texture && same(a.detail, b.detail, 4) &&
+                same(a.view_to_world, b.view_to_world, 16))
+        << when;
+}
+
+// The translator asks for these every draw and reuses its records: each
+// answer writes every field, so what a record held before never shows.
+TEST_F(WorldPassTest, StereoValuesFogAndEyeParamsWriteEveryFieldOfTheCallersRecord) {
+    const auto compare = [](const char* when) {
+        PcGxStereoValues fresh, stale = stale_stereo();
+        bw_render_stereo_values(&fresh);
+        bw_render_stereo_values(&stale);
+        expect_same_stereo(fresh, stale, when);
+        PcGxStereoFog freshFog, staleFog{777.0f, 778.0f, {779.0f, 780.0f, 781.0f}};
+        bw_render_stereo_fog(&freshFog);
+        bw_render_stereo_fog(&staleFog);
+        EXPECT_EQ(std::memcmp(&freshFog, &staleFog, sizeof freshFog), 0) << when;
+        PcGxEyeParams freshEyes, staleEyes;
+        staleEyes.near_limit = 777.0f;
+        for (auto& eye : staleEyes.tangents) std::fill(eye, eye + 4, 777.0f);
+        for (auto& eye : staleEyes.eye_matrix) std::fill(eye, eye + 16, 777.0f);
+        bw_render_eye_params(&freshEyes);
+        bw_render_eye_params(&staleEyes);
+        EXPECT_EQ(std::memcmp(&freshEyes, &staleEyes, sizeof freshEyes), 0) << when;
+        // A mono pass's draw asks the near limit alone: the same projection
+        // as from the whole record.
+        const float m[16] = {1.2f, 0, 0, 0, 0, 1.6f, 0, 0, 0.1f, 0, -1.0001f, -1, 0, 0, -1.56f, 0};
+        float asked[16], plain[16];
+        pc_gx_draw_projection(m, asked);
+        if (bw_render_in_world_pass())
+            pc_gx_mono_eye_projection_from(m, freshEyes.near_limit, plain);
+        else
+            std::copy(m, m + 16, plain);
+        EXPECT_EQ(std::memcmp(asked, plain, sizeof asked), 0) << when;
+    };
+    compare("before any pass");
+    open_pass();
+    compare("in a pass");
+    bw_render_set_effect_fade(true);
+    bw_render_set_particle_kind(641);
+    bw_render_set_ground_detail(true);
+    compare("in a pass with the fade, a wide kind and the detail");
+    bw_render_end_world_pass();
+    compare("after the pass");
 }
 
 TEST_F(WorldPassTest, ColumnRegistryKeepsSixteenRecentModels) {

@@ -18,7 +18,9 @@ bool bw_render_capture_mode_on() { return vr_render().capture_mode; }
 bool bw_render_stereo_world_pass_on() { return vr_render().stereo_world_pass; }
 bool bw_render_has_multiview2() { return vr_render().multiview2; }
 void bw_render_eye_params(PcGxEyeParams* out) { *out = vr_render().eye_params; }
+float bw_render_eye_near_limit() { return vr_render().eye_params.near_limit; }
 void bw_render_stereo_values(PcGxStereoValues* out) { *out = vr_render().stereo_values; }
+void bw_render_stereo_fog(PcGxStereoFog* out) { *out = vr_render().stereo_fog; }
 int32_t bw_render_profile_section() { return vr_render().profile_section; }
 uint32_t bw_render_multiview_ubershader_program() { return vr_render().multiview_ubershader; }
 const UniformLocations& bw_render_multiview_ubershader_locations() { return vr_render().multiview_locations; }

@@ -20,6 +20,7 @@ struct VrRender {
     bool multiview2 = false;
     PcGxEyeParams eye_params;
     PcGxStereoValues stereo_values;
+    PcGxStereoFog stereo_fog;
     int32_t profile_section = -1;
     // The multiview start-up's results (0 and no locations: none). The eye
     // targets' flag is the texture fake's (one definition serves both).
