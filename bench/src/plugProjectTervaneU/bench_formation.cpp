@@ -18,6 +18,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "SysShape/Model.h"
+#include "efx/TZbkEffectMgr.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
@@ -36,6 +37,10 @@ struct World {
     World() {
         sys = zbtest::standInSystem(kFrame);
         frame_timing::resetForTest();
+        // A walking Zibbi asks the section's effect manager for its dust,
+        // and stops the game without one. Nothing here plays the queued
+        // puffs, so once its pool is taken the requests are dropped.
+        if (!efx::TZbkEffectMgr::current()) efx::TZbkEffectMgr::createInstance();
         for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         map.readCollision(grid.data(), int(grid.size()));
