@@ -60,6 +60,20 @@ public:
     // an owner: the collision pass asks that before it measures the gap.
     void place(CellObject* object, float distance);
 
+    // How an object is filed here: its kind, and whether the owner orders
+    // its buffer by kind. Asked once a pair, of the two objects' calls.
+    struct Filing {
+        bool zibbi = false;
+        bool byKind = false;
+    };
+    Filing filingOf(CellObject* object) const;
+    // The gap an object filed so must lie below to enter: infinite while the
+    // buffer has room (or holds an entry that stops its walk whatever the
+    // gap), minus infinity when no gap would let it in. A gap at or above
+    // the bound changes nothing, so it need not be measured exactly.
+    float admissionBound(const Filing& filing) const;
+    void place(CellObject* object, float distance, const Filing& filing);
+
     int mCapacity = 0;
     int mCount = 0;
     Entry* mEntries = nullptr;

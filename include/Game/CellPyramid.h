@@ -151,6 +151,11 @@ private:
     int mWidth = 0;
 };
 
+// The collision pass's entry of a pair in the first object's buffer: the
+// partner filed by the gap of the two bounding spheres (centres' distance
+// less both radii), unless the buffer holds it already or would not take it.
+void bufferPair(CellObject* self, CellObject* other);
+
 // Back to the start of a run: filing pointer, first-pass-done flag and the
 // log-once lines. Serial numbers and generations stay unique.
 void cellPyramidResetForTest();

@@ -222,6 +222,12 @@ int run_and_print_ratios(int argc, char** argv, RatiosFn ratios) {
 // The same with fixed bounds printed after the ratios.
 template <class RatiosFn, class LimitsFn>
 int run_and_print_ratios(int argc, char** argv, RatiosFn ratios, LimitsFn limits) {
+    return run_and_print_ratios(argc, argv, ratios, limits, [](const MedianRecorder&) {});
+}
+
+// The same with a program's own figures printed last, from the medians.
+template <class RatiosFn, class LimitsFn, class ThenFn>
+int run_and_print_ratios(int argc, char** argv, RatiosFn ratios, LimitsFn limits, ThenFn then) {
     std::vector<char*> args(argv, argv + argc);
     bool interleave_given = false;
     for (char* a : args) interleave_given |= std::string(a).find("random_interleaving") != std::string::npos;
@@ -237,6 +243,7 @@ int run_and_print_ratios(int argc, char** argv, RatiosFn ratios, LimitsFn limits
     benchmark::Shutdown();
     print_ratios(medians, ratios());
     print_limits(medians, limits());
+    then(medians);
     return 0;
 }
 

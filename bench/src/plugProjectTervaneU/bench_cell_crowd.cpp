@@ -8,16 +8,23 @@
 //
 // Two grid peers for the pass: one that only tests the pairs over packed
 // spheres, and one that also does what the pass must do with every pair it
-// hands on (the creature's own pair call and the collision buffer's
-// insertion) over the grid's pairs. The pyramid hands on more pairs than
-// the grid's cells hold, as its design asks, so a last floor gives the
-// pairs the pass itself hands on, from a plain list, the same work.
+// hands on (the first object's update-frame question once, the partner's
+// mark, the creature's own pair call and the pair's entry in the collision
+// buffer) over the grid's pairs. The pyramid hands on about twice the pairs
+// the grid's cells hold, as its design asks (an object filed in up to four
+// cells meets a neighbour in every cell they share, and each meeting is a
+// pair call), so the floor of the pass is the last one: the pairs the pass
+// itself hands on, from a plain list, with the same work for each. None of
+// that work can go: the pair calls are the creatures' collisions, and the
+// buffer's entry is what the creatures replay on the frames they do not test
+// their pairs.
 //
 // The figures: at 100 the queries and the pass within 3 times their grid
-// (or 1.5 times the floor where the floor is above that), and 500 at most 5
-// times 100; where the floors themselves grow faster than that (a larger
-// squad's inside is denser, and its objects no longer fit the nearest
-// cache), 500 is held against 1.5 times its own floors as 100 is.
+// (or 1.5 times the floor where the floor is above that). From 100 to 500
+// linear (at most 5 times), or, where the floors themselves grow faster than
+// that (a larger squad's inside is denser, and its objects no longer fit
+// the nearest cache), growing at most 1.5 times what the floor grows; the
+// program prints both growths and their ratio.
 //
 // The floors make the objects' own calls as the pyramid does, through their
 // tables: the build keeps gcc from guessing this program's one object type
@@ -118,12 +125,19 @@ struct Grid {
         return found;
     }
 
-    // Every two objects of a cell, the earlier first.
+    // Every two objects of a cell, the earlier first, for each earlier one
+    // that `takes` its pairs.
+    template <class Takes, class Visit>
+    void forEachPairOfEach(Takes takes, Visit visit) const {
+        for (size_t cell = 0; cell + 1 < start.size(); ++cell)
+            for (int i = start[cell]; i < start[cell + 1]; ++i) {
+                if (!takes(items[size_t(i)])) continue;
+                for (int j = i + 1; j < start[cell + 1]; ++j) visit(items[size_t(i)], items[size_t(j)]);
+            }
+    }
     template <class Visit>
     void forEachPair(Visit visit) const {
-        for (size_t cell = 0; cell + 1 < start.size(); ++cell)
-            for (int i = start[cell]; i < start[cell + 1]; ++i)
-                for (int j = i + 1; j < start[cell + 1]; ++j) visit(items[size_t(i)], items[size_t(j)]);
+        forEachPairOfEach([](const Packed&) { return true; }, visit);
     }
 };
 
@@ -299,20 +313,16 @@ void GridPairs(benchmark::State& state) {
     }
 }
 
-// A pair handed on as the pass must: the first object asked whether it
-// tests its pairs this frame, the partner's mark, the pair call, and the
-// collision buffer's insertion by the gap of the two bounding spheres when
-// the buffer does not hold the partner yet.
+// A pair handed on as the pass must, its first object already asked whether
+// it tests its pairs this frame (once, not again for each partner): the
+// partner's mark, the pair call, and the pair's entry in the collision buffer
+// (the pass's own, which files the partner by the gap of the two bounding
+// spheres and measures only what decides whether it enters).
 void handOn(Game::CellObject* a, Game::CellObject* b) {
-    if (!a->isCollisionUpdateFrame() || a->mStamp == b->pairMark()) return;
+    if (a->mStamp == b->pairMark()) return;
     a->mStamp = b->pairMark();
     a->checkCollision(b);
-    Game::CollisionBuffer& buffer = a->mCollisionBuffer;
-    if (buffer.find(b) >= 0) return;
-    Sys::Sphere sa, sb;
-    a->getBoundingSphere(sa);
-    b->getBoundingSphere(sb);
-    buffer.insert(b, sa.center.distance(sb.center) - (sa.radius + sb.radius));
+    Game::bufferPair(a, b);
 }
 
 // The grid's pairs, each handed on as the pass must.
@@ -324,7 +334,8 @@ void GridPairsFloor(benchmark::State& state) {
     state.counters["pairs"] = pairs;
     for (auto _ : state) {
         c.grid.rebuild(c.bodies);
-        c.grid.forEachPair([](const Packed& pa, const Packed& pb) { handOn(pa.body, pb.body); });
+        c.grid.forEachPairOfEach([](const Packed& pa) { return pa.body->isCollisionUpdateFrame(); },
+                                 [](const Packed& pa, const Packed& pb) { handOn(pa.body, pb.body); });
     }
     benchmark::DoNotOptimize(c.bodies[0].contacts);
 }
@@ -348,8 +359,17 @@ std::vector<std::pair<Game::CellObject*, Game::CellObject*>> passPairs(Crowd& c)
 void PassPairsFloor(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
     const auto pairs = passPairs(c);
-    for (auto _ : state)
-        for (const auto& [a, b] : pairs) handOn(a, b);
+    for (auto _ : state) {
+        Game::CellObject* asked = nullptr;
+        bool takes = false;
+        for (const auto& [a, b] : pairs) {
+            if (a != asked) {
+                asked = a;
+                takes = a->isCollisionUpdateFrame();
+            }
+            if (takes) handOn(a, b);
+        }
+    }
     benchmark::DoNotOptimize(c.bodies[0].contacts);
     state.counters["pairs"] = double(pairs.size());
 }
@@ -380,31 +400,75 @@ std::vector<zbbench::Ratio> ratios() {
          "LegListsFloor/100", "GridQueries/100", 0.0},
         {"100 in a crowd: each one's neighbour query against 1.5 times the lists' floor", "PyramidQueries/100",
          "LegListsFloor/100", 1.5},
-        {"100 in a crowd: the collision pass against the grid's pairs", "PyramidPass/100", "GridPairs/100", 3.0},
-        {"100 in a crowd: the pairs' own work (the floor) against the grid's pairs", "GridPairsFloor/100",
-         "GridPairs/100", 0.0},
-        {"100 in a crowd: the collision pass against 1.5 times its floor", "PyramidPass/100", "GridPairsFloor/100",
-         1.5},
-        {"queries at 500 against 100 (linear: 5)", "PyramidQueries/500", "PyramidQueries/100", 5.0},
-        {"the pass at 500 against 100 (linear: 5)", "PyramidPass/500", "PyramidPass/100", 5.0},
         {"500 in a crowd: each one's neighbour query against 1.5 times the lists' floor", "PyramidQueries/500",
          "LegListsFloor/500", 1.5},
-        {"500 in a crowd: the collision pass against 1.5 times its floor", "PyramidPass/500", "GridPairsFloor/500",
-         1.5},
-        {"the lists' floor at 500 against 100", "LegListsFloor/500", "LegListsFloor/100", 0.0},
+        {"100 in a crowd: the collision pass against the grid's pairs", "PyramidPass/100", "GridPairs/100", 3.0},
+        {"100 in a crowd: the grid's pairs with the pass's work against the grid's pairs", "GridPairsFloor/100",
+         "GridPairs/100", 0.0},
+        // The grid's cells hold half the pairs the design makes the pass hand
+        // on, so these two bound the pass's walk only together with the count
+        // of pairs: the floor of the pass is the pairs' floor below.
+        {"100 in a crowd: the collision pass against the grid's pairs with its work (half the pairs)",
+         "PyramidPass/100", "GridPairsFloor/100", 0.0},
+        {"500 in a crowd: the collision pass against the grid's pairs with its work (half the pairs)",
+         "PyramidPass/500", "GridPairsFloor/500", 0.0},
         {"100 in a crowd: the pass's own pairs with their work (the pairs' floor) against the grid's pairs",
          "PassPairsFloor/100", "GridPairs/100", 0.0},
         {"100 in a crowd: the collision pass against 1.5 times the pairs' floor", "PyramidPass/100",
          "PassPairsFloor/100", 1.5},
         {"500 in a crowd: the collision pass against 1.5 times the pairs' floor", "PyramidPass/500",
          "PassPairsFloor/500", 1.5},
+        // Their aim, linear or as their floors grow, is the growths' below.
+        {"queries at 500 against 100", "PyramidQueries/500", "PyramidQueries/100", 0.0},
+        {"the pass at 500 against 100", "PyramidPass/500", "PyramidPass/100", 0.0},
+        {"the lists' floor at 500 against 100", "LegListsFloor/500", "LegListsFloor/100", 0.0},
         {"the pairs' floor at 500 against 100", "PassPairsFloor/500", "PassPairsFloor/100", 0.0},
         {"the grid's queries at 500 against 100", "GridQueries/500", "GridQueries/100", 0.0},
+        {"the grid's pairs at 500 against 100", "GridPairs/500", "GridPairs/100", 0.0},
         {"the queries' floor at 500 against 100", "GridQueriesFloor/500", "GridQueriesFloor/100", 0.0},
-        {"the pass's floor at 500 against 100", "GridPairsFloor/500", "GridPairsFloor/100", 0.0},
+        {"the grid's pairs with the pass's work at 500 against 100", "GridPairsFloor/500", "GridPairsFloor/100", 0.0},
     };
+}
+
+// A growth from 100 to 500 held against its floor's growth over the same
+// sizes: the work the design fixes grows faster than the count (a larger
+// squad's inside is denser, and its objects no longer fit the nearest
+// cache), so the pyramid's growth is met when it is linear or within `target`
+// times the growth of its floor.
+struct Growth {
+    const char* what;
+    const char* ours; // without the size
+    const char* floor;
+    double target;
+};
+
+constexpr Growth kGrowths[] = {
+    {"the queries' growth from 100 to 500 against the lists' floor's", "PyramidQueries", "LegListsFloor", 1.5},
+    {"the pass's growth from 100 to 500 against the pairs' floor's", "PyramidPass", "PassPairsFloor", 1.5},
+};
+
+void printGrowths(const zbbench::MedianRecorder& medians) {
+    if (!zbbench::figuresTaken()) return;
+    const auto at = [&](const char* name, int n) {
+        return medians.seconds(std::string(name) + "/" + std::to_string(n));
+    };
+    for (const Growth& g : kGrowths) {
+        const double ours100 = at(g.ours, 100), ours500 = at(g.ours, 500);
+        const double floor100 = at(g.floor, 100), floor500 = at(g.floor, 500);
+        if (ours100 <= 0 || ours500 < 0 || floor100 <= 0 || floor500 <= 0) continue;
+        const double grows = ours500 / ours100, floorGrows = floor500 / floor100, ratio = grows / floorGrows;
+        const bool met = grows <= 5.0 || ratio <= g.target;
+        std::printf(
+            "%s: grows %.2fx, its floor %.2fx, ratio %.2f (target: linear, at most 5.00, or at most %.2f "
+            "the floor's): %s\n",
+            g.what, grows, floorGrows, ratio, g.target, met ? "met" : "NOT met");
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
 
-int main(int argc, char** argv) { return zbbench::run_and_print_ratios(argc, argv, ratios); }
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv, ratios, [] { return std::vector<zbbench::Limit>{}; }, printGrowths);
+}

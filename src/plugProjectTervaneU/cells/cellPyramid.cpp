@@ -1,8 +1,10 @@
 #include "Game/CellPyramid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -180,12 +182,36 @@ void CollisionBuffer::insert(CellObject* object, float distance) {
     place(object, distance);
 }
 
-void CollisionBuffer::place(CellObject* object, float distance) {
+void CollisionBuffer::place(CellObject* object, float distance) { place(object, distance, filingOf(object)); }
+
+CollisionBuffer::Filing CollisionBuffer::filingOf(CellObject* object) const {
+    return Filing{object->isZibbi(), mOwner->sortsCollisionBufferByKind()};
+}
+
+// An entry stops an object's walk through a full buffer when the object's
+// gap is below its distance (or, in the kind order, when it is a Zibbi's and
+// the object is not); the object enters when some entry stops it.
+float CollisionBuffer::admissionBound(const Filing& filing) const {
+    constexpr float kAny = std::numeric_limits<float>::infinity();
+    if (mCount < mCapacity) return kAny;
+    float bound = -kAny;
+    for (int i = 0; i < mCount; ++i) {
+        const Entry& e = mEntries[i];
+        if (filing.byKind && e.mIsZibbi != filing.zibbi) {
+            if (!filing.zibbi) return kAny; // a Zibbi's entry stops every other kind
+            continue;                       // and every other kind's lets a Zibbi by
+        }
+        if (std::isnan(e.mDistance)) return kAny; // stops any gap
+        bound = std::max(bound, e.mDistance);
+    }
+    return bound;
+}
+
+void CollisionBuffer::place(CellObject* object, float distance, const Filing& filing) {
     int at = 0;
-    const bool zibbi = object->isZibbi();
-    if (!mOwner->sortsCollisionBufferByKind()) {
+    if (!filing.byKind) {
         while (at < mCount && mEntries[at].mDistance <= distance) ++at;
-    } else if (zibbi) {
+    } else if (filing.zibbi) {
         // Behind every other kind, and behind the nearer Zibbis.
         while (at < mCount && (!mEntries[at].mIsZibbi || mEntries[at].mDistance <= distance)) ++at;
     } else {
@@ -194,7 +220,7 @@ void CollisionBuffer::place(CellObject* object, float distance) {
     if (at >= mCapacity) return;
     const int last = mCount < mCapacity ? mCount : mCapacity - 1;
     for (int i = last; i > at; --i) mEntries[i] = mEntries[i - 1];
-    mEntries[at] = Entry{object, distance, zibbi};
+    mEntries[at] = Entry{object, distance, filing.zibbi};
     if (mCount < mCapacity) ++mCount;
 }
 
@@ -568,21 +594,41 @@ void markedPairPass(Cell* cell) {
     }
 }
 
-float sphereGap(CellObject* a, CellObject* b) {
-    Sys::Sphere sa, sb;
-    a->getBoundingSphere(sa);
-    b->getBoundingSphere(sb);
-    return sa.center.distance(sb.center) - (sa.radius + sb.radius);
+// Whether the gap of two spheres, the root of their centres' squared distance
+// less their radii, is certain to be at least the bound without taking the
+// root: the root as the gap takes it is within a few parts in ten million of
+// the true one, and the margin is far wider. Non-finite distances are left
+// to the measured gap.
+bool gapAtLeast(float squaredDistance, float radii, float bound) {
+    constexpr float kRootMargin = 1.0001f;
+    if (!(squaredDistance <= std::numeric_limits<float>::max())) return false;
+    const float reach = bound + radii;
+    if (reach <= 0.0f) return true; // the root is never below 0
+    return squaredDistance > reach * reach * kRootMargin;
 }
 
-// The pair's entry in the first object's buffer. The gap is only measured
-// when the buffer could take the partner: one without owner, or that already
-// holds it, takes nothing whatever the gap.
+} // namespace
+
+// Nothing is measured when the buffer could not take the partner: one
+// without owner, that already holds it, or that is full of entries its gap
+// could not pass; the root of the gap only where the bound does not settle
+// it.
 void bufferPair(CellObject* self, CellObject* other) {
     CollisionBuffer& buffer = self->mCollisionBuffer;
     if (!buffer.mOwner || buffer.find(other) >= 0) return;
-    buffer.place(other, sphereGap(self, other));
+    const CollisionBuffer::Filing filing = buffer.filingOf(other);
+    const float bound = buffer.admissionBound(filing);
+    if (bound == -std::numeric_limits<float>::infinity()) return;
+    Sys::Sphere sa, sb;
+    self->getBoundingSphere(sa);
+    other->getBoundingSphere(sb);
+    const float squared = sa.center.sqrDistance(sb.center);
+    const float radii = sa.radius + sb.radius;
+    if (gapAtLeast(squared, radii, bound)) return;
+    buffer.place(other, fastSqrt(squared) - radii, filing);
 }
+
+namespace {
 
 // A cell's coarser cells, parent first. No pass changes the links between
 // layers, so a cell's chain is climbed once, not again for every leg.
@@ -596,8 +642,12 @@ struct Ancestors {
     int count = 0;
 };
 
-void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
+// Returns the pairs it handed on, counted here and added once by the caller:
+// a global bumped at every pair would make each wait for the last one's
+// store.
+uint64_t bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
     const Ancestors up(cell);
+    uint64_t pairs = 0;
     for (CellLeg* a = cell->mLegs; a; a = a->mNext) {
         CellObject* self = a->mObject;
         if (self->isCollisionUpdateFrame()) {
@@ -609,7 +659,7 @@ void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
                     if (self->mStamp == mark) return;
                     self->mStamp = mark;
                 }
-                ++g_work.pairs;
+                ++pairs;
                 self->checkCollision(other);
                 bufferPair(self, other);
             };
@@ -618,11 +668,12 @@ void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
                 for (CellLeg* b = up.cells[k]->mLegs; b; b = b->mNext) pair(b);
         } else if (self->mStamp != stamp) {
             CollisionBuffer& buffer = self->mCollisionBuffer;
-            g_work.pairs += uint64_t(buffer.mCount);
+            pairs += uint64_t(buffer.mCount);
             for (int i = 0; i < buffer.mCount; ++i) self->checkCollision(buffer.mEntries[i].mObject);
             self->mStamp = stamp;
         }
     }
+    return pairs;
 }
 
 } // namespace
@@ -639,7 +690,7 @@ void CellPyramid::resolveCollisions() {
             if (firstPass)
                 markedPairPass(cell);
             else
-                bufferedPairPass(cell, stamp, marks);
+                g_work.pairs += bufferedPairPass(cell, stamp, marks);
         }
     }
 }

@@ -1,12 +1,16 @@
 // The pyramid in a crowd: on random squads the collision pass hands on the
 // same pairs in the same order, and leaves the same buffers, as the plain
-// pass that measures every pair's gap and offers it to the buffer; the
+// pass that measures every pair's gap and offers it to the buffer (and a
+// pair's entry leaves the buffer as that offer does where the gap meets a
+// full buffer's bound, or is not a number); the
 // iterator finds exactly the objects a scan of all of them finds; and the
 // work counts follow what the pass and the queries did.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -209,6 +213,146 @@ TEST_F(CellCrowdTest, TheWorkCountsFollowThePairsAndTheLegsLookedAt) {
     for (it.first(); !it.isDone(); it.next()) ++found;
     EXPECT_EQ(found, 1);
     EXPECT_EQ(Game::cellPyramidWork().queryLegs - legsBefore, 2u);
+}
+
+// A full or nearly full buffer and a partner at a gap: the pass's entry of
+// the pair against the measured gap offered to the buffer. An entry's
+// distance is given as it stands, or as steps of one float from the gap the
+// pair measures, so that a case may sit exactly on the bound.
+struct BufferEntry {
+    bool zibbi;
+    bool fromGap; // `value` is steps from the pair's gap
+    float value;
+};
+struct BufferCase {
+    const char* name;
+    bool byKind;
+    bool partnerZibbi;
+    Vector3f partnerAt; // the owner stands at the origin, radius 5
+    float partnerRadius;
+    std::vector<BufferEntry> entries;
+};
+
+float stepsFrom(float from, float steps) {
+    float v = from;
+    for (; steps > 0; --steps) v = std::nextafter(v, std::numeric_limits<float>::infinity());
+    for (; steps < 0; ++steps) v = std::nextafter(v, -std::numeric_limits<float>::infinity());
+    return v;
+}
+
+const std::vector<BufferCase>& bufferCases() {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const auto full = [](std::vector<BufferEntry> last) {
+        std::vector<BufferEntry> all;
+        for (int i = 0; i + int(last.size()) < 8; ++i) all.push_back({false, false, float(i)});
+        all.insert(all.end(), last.begin(), last.end());
+        return all;
+    };
+    static const std::vector<BufferCase> cases = {
+        {"on the bound", false, false, {40, 0, 30}, 5, full({{false, true, 0}})},
+        {"a float below the bound", false, false, {40, 0, 30}, 5, full({{false, true, 1}})},
+        {"a float above the bound", false, false, {40, 0, 30}, 5, full({{false, true, -1}})},
+        {"far beyond the bound", false, false, {400, 0, 300}, 5, full({{false, false, 20}})},
+        {"a diagonal just past the bound", false, false, {0.1f, 17.3f, 0.3f}, 3.3f, full({{false, true, -2}})},
+        {"overlapping, the bound below 0", false, false, {1, 0, 0}, 5, full({{false, false, -9.5f}})},
+        {"overlapping, reach 0", false, false, {1, 0, 0}, 5, full({{false, false, -10}})},
+        {"coincident", false, false, {0, 0, 0}, 5, {{false, false, -10}, {false, false, -10}}},
+        {"room left", false, false, {400, 0, 300}, 5, {{false, false, 1}, {false, false, 2}}},
+        {"unsorted: the largest first",
+         false,
+         false,
+         {40, 0, 30},
+         5,
+         {{false, true, 2},
+          {false, false, 1},
+          {false, false, 2},
+          {false, false, 3},
+          {false, false, 4},
+          {false, false, 5},
+          {false, false, 6},
+          {false, false, 7}}},
+        {"an entry not a number", false, false, {400, 0, 300}, 5, full({{false, false, kNaN}})},
+        {"an entry infinite", false, false, {400, 0, 300}, 5, full({{false, false, kInf}})},
+        {"the partner not a number", false, false, {kNaN, 0, 0}, 5, full({{false, false, 30}})},
+        {"the partner infinitely far", false, false, {kInf, 0, 0}, 5, full({{false, false, 30}})},
+        {"the partner beyond a float's square", false, false, {3e19f, 0, 0}, 5, full({{false, false, 1e30f}})},
+        {"a Zibbi among other kinds", true, true, {1, 0, 0}, 5, full({{false, false, 50}})},
+        {"a Zibbi nearer the last Zibbi", true, true, {40, 0, 30}, 5, full({{true, true, 1}})},
+        {"a Zibbi on the last Zibbi", true, true, {40, 0, 30}, 5, full({{true, true, 0}})},
+        {"another kind before a Zibbi", true, false, {400, 0, 300}, 5, full({{true, false, 1}})},
+        {"another kind on the last of its kind", true, false, {40, 0, 30}, 5, full({{false, true, 0}})},
+        {"another kind below the last of its kind", true, false, {40, 0, 30}, 5, full({{false, true, 1}})},
+    };
+    return cases;
+}
+
+// One case's buffer, its fillers and the pair.
+struct BufferScene {
+    explicit BufferScene(const BufferCase& c)
+        : owner(Vector3f(0, 0, 0), 5), partner(c.partnerAt, c.partnerRadius), fillers(c.entries.size()) {
+        owner.sortsByKind_ = c.byKind;
+        partner.zibbi_ = c.partnerZibbi;
+        owner.mCollisionBuffer.alloc(&owner, 8);
+        Game::CollisionBuffer& b = owner.mCollisionBuffer;
+        const float gap =
+            owner.sphere_.center.distance(partner.sphere_.center) - (owner.sphere_.radius + partner.sphere_.radius);
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            const BufferEntry& e = c.entries[i];
+            fillers[i].zibbi_ = e.zibbi;
+            b.mEntries[i] = {&fillers[i], e.fromGap ? stepsFrom(gap, e.value) : e.value, e.zibbi};
+        }
+        b.mCount = int(c.entries.size());
+    }
+    // Which object each entry holds (-1 the partner) and its distance's bits.
+    std::vector<std::pair<int, uint32_t>> entries() const {
+        std::vector<std::pair<int, uint32_t>> all;
+        const Game::CollisionBuffer& b = owner.mCollisionBuffer;
+        for (int i = 0; i < b.mCount; ++i) {
+            int who = -1;
+            for (size_t f = 0; f < fillers.size(); ++f)
+                if (b.mEntries[i].mObject == &fillers[f]) who = int(f);
+            uint32_t bits;
+            std::memcpy(&bits, &b.mEntries[i].mDistance, sizeof bits);
+            all.emplace_back(who, bits);
+        }
+        return all;
+    }
+
+    TestCellObject owner, partner;
+    std::deque<TestCellObject> fillers;
+};
+
+TEST_F(CellCrowdTest, APairsEntryLeavesTheBufferAsTheMeasuredGapOfferedToIt) {
+    for (const BufferCase& c : bufferCases()) {
+        BufferScene ours(c), plain(c);
+        Game::bufferPair(&ours.owner, &ours.partner);
+        Sys::Sphere sa, sb;
+        plain.owner.getBoundingSphere(sa);
+        plain.partner.getBoundingSphere(sb);
+        plain.owner.mCollisionBuffer.insert(&plain.partner, sa.center.distance(sb.center) - (sa.radius + sb.radius));
+        EXPECT_EQ(ours.entries(), plain.entries()) << c.name;
+    }
+}
+
+TEST_F(CellCrowdTest, ThePairsOnTheBoundChangeTheBufferOnlyBelowIt) {
+    const auto changed = [](const char* name) {
+        for (const BufferCase& c : bufferCases()) {
+            if (std::strcmp(c.name, name) != 0) continue;
+            BufferScene scene(c);
+            const auto before = scene.entries();
+            Game::bufferPair(&scene.owner, &scene.partner);
+            return scene.entries() != before;
+        }
+        ADD_FAILURE() << "no case " << name;
+        return false;
+    };
+    EXPECT_FALSE(changed("on the bound"));
+    EXPECT_TRUE(changed("a float below the bound"));
+    EXPECT_FALSE(changed("a float above the bound"));
+    EXPECT_FALSE(changed("a Zibbi among other kinds"));
+    EXPECT_TRUE(changed("another kind before a Zibbi"));
+    EXPECT_TRUE(changed("the partner not a number"));
 }
 
 } // namespace
