@@ -189,9 +189,10 @@ void bareShadowNode(Matrix34f& out, const Vector3f& a, const Vector3f& b, const 
 
 // The floor line of the whole frame: besides the bare legs and the model's
 // joints, what the frame must do for each of the 100 Zibbis' events (is it
-// alive and grounded, is its foot lowering, the press sent when it is, the
-// event kept) and for each of BigFoot's 25 joint shadows (the body, and
-// three tubes and three spheres a leg), each placed bare.
+// alive and grounded, is its foot lowering, asked by the part's tag where
+// the event is met, the press sent when it is, the event kept) and for each
+// of BigFoot's 25 joint shadows (the body, and three tubes and three spheres
+// a leg), each placed bare and written a row a store.
 void BM_LegsJointsEventsAndShadows(benchmark::State& state) {
     SysShape::Model& model = bigFootModel();
     WalkingLegs walking;
@@ -209,7 +210,7 @@ void BM_LegsJointsEventsAndShadows(benchmark::State& state) {
         for (size_t i = 0; i < zibbis.size(); ++i) {
             Game::CollEvent hit = stamped.event(i);
             CountingZibbi& z = zibbis[i];
-            if (z.isAlive() && z.floorTriangle && rig.legs.isPartLegLowering(hit.ownPart)) {
+            if (z.isAlive() && z.floorTriangle && hit.ownPart && rig.legs.isTagLegLowering(hit.ownPart->tag.getID())) {
                 Game::InteractPress press(&rig.owner, 10.0f);
                 z.stimulate(press);
             }
