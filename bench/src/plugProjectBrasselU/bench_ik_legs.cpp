@@ -133,7 +133,15 @@ void BM_BigFootFrame(benchmark::State& state) {
     }
     StampedZibbis stamped;
     std::vector<CountingZibbi>& zibbis = stamped.zibbis;
+    // The rig keeps every sound the boss makes: a long run would fill the
+    // bench heap with them, so the log is counted and emptied now and then.
+    constexpr size_t kKeptSignals = 4096;
+    double steps = 0.0;
     for (auto _ : state) {
+        if (rig.boss.signals.sounds.size() + rig.boss.signals.positional.size() > kKeptSignals) {
+            steps += double(rig.boss.signals.sounds.size());
+            rig.boss.signals.clearLog();
+        }
         rig.boss.doUpdate();
         for (size_t i = 0; i < zibbis.size(); ++i) {
             Game::CollEvent hit = stamped.event(i);
@@ -145,7 +153,7 @@ void BM_BigFootFrame(benchmark::State& state) {
     long presses = 0;
     for (CountingZibbi& z : zibbis) presses += z.presses;
     state.counters["presses"] = double(presses);
-    state.counters["steps"] = double(rig.boss.signals.sounds.size());
+    state.counters["steps"] = steps + double(rig.boss.signals.sounds.size());
 }
 BENCHMARK(BM_BigFootFrame)->Repetitions(zbbench::repetitions(7));
 
