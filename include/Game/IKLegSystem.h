@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "ID32.h"
 #include "Vector3.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
@@ -137,6 +138,16 @@ public:
     // "lfsp" for legs 0 to 3) is coming down on its step; false for any
     // other part and for none.
     bool isPartLegLowering(CollPart* part) const;
+    // The same by the part's tag. Every collision event of the boss asks it,
+    // so it is answered where it is asked.
+    bool isTagLegLowering(uint32_t tag) const {
+        for (int i = 0; i < kLegCount; ++i)
+            if (tag == kLegPartTags[i])
+                return (legState[i] == kStepping || legState[i] == kLandedNow) && legs[i].progress > 1.0f;
+        return false;
+    }
+    static constexpr uint32_t kLegPartTags[kLegCount] = {makeID32("rhsp"), makeID32("lhsp"), makeID32("rfsp"),
+                                                         makeID32("lfsp")};
 
     // The system whose legs the joint callback solves; one at a time, set
     // round a model's joint calculation.

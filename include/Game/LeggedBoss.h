@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "CollInfo.h"
 #include "Game/BossFrame.h"
 #include "Game/BossSignals.h"
 #include "Game/OwningFSM.h"
@@ -130,11 +131,17 @@ struct CollEvent;
 
 // Only a Zibbi clinging to the boss, hitting a part of it, hurts it.
 bool isClingingZibbiHit(Creature* source, CollPart* part);
-// A foot in the lowering half of its step presses the captain or Zibbi
-// standing under it (the boss's common fp24) and hits any other living
-// thing with 500; a petrified boss presses nothing. The boss's own record of
-// the collision is made in any case.
-void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event);
+// The press of an event whose foot is in the lowering half of its step: the
+// captain or Zibbi standing under it is pressed (the boss's common fp24) and
+// any other living thing hit with 500; a petrified boss presses nothing.
+void pressUnderLoweringFoot(EnemyBase& boss, CollEvent& event);
+// Every collision event of the boss comes here, so the foot is asked where
+// it is called and only a lowering foot's event goes on to the press. The
+// boss's own record of the collision is made in any case.
+inline void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event) {
+    if (event.ownPart && legs.isTagLegLowering(event.ownPart->tag.getID())) pressUnderLoweringFoot(boss, event);
+    boss.setCollisionEvent(event);
+}
 
 // What the Damagumo and the Houdai share on the boss frame: the leg system
 // and its record, the walk toward a target, the state timers, the recorded

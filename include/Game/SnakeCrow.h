@@ -96,6 +96,10 @@ struct SnakeZone {
 
 inline constexpr int kSnakeZoneCount = 5;
 inline constexpr int kSnakeMaxShadowJoints = 9;
+// The placement works on four nodes at a time: whole groups of four lanes
+// for the most joints.
+inline constexpr int kSnakeShadowLanes = 12;
+static_assert(kSnakeMaxShadowJoints <= kSnakeShadowLanes, "every node has a lane");
 
 // What a snake species fixes: its zones, its shadow joints (the last one the
 // head, "kutijnt1"), their radii, the beak's length and radius, the head's
@@ -128,12 +132,16 @@ public:
     // Places the nodes from the joints' world positions; joints the model
     // lacks keep their nodes where they were.
     void update();
-    // The placement itself, from the joint positions.
-    void place(const Vector3f* at, float y);
 
     SnakeBase* owner;
     const SnakeTable* table;
-    SysShape::Joint* joints[kSnakeMaxShadowJoints] = {};
+    // The joints' world matrices, kept at binding: the model's matrix
+    // buffer holds them where they were made for its life.
+    pc_mtx34* matrices[kSnakeMaxShadowJoints] = {};
+    // The table's radii by node, the head's sphere last, padded to whole
+    // groups of four.
+    alignas(16) float tubeRadii[kSnakeShadowLanes];
+    alignas(16) float sphereRadii[kSnakeShadowLanes];
     JointShadowRootNode* root = nullptr;
     SnakeTubeShadowNode tubes[kSnakeMaxShadowJoints];
     SnakeSphereShadowNode spheres[kSnakeMaxShadowJoints];

@@ -133,7 +133,15 @@ void BM_BigFootFrame(benchmark::State& state) {
     }
     StampedZibbis stamped;
     std::vector<CountingZibbi>& zibbis = stamped.zibbis;
+    // The rig keeps every sound the boss makes: a long run would fill the
+    // bench heap with them, so the log is counted and emptied now and then.
+    constexpr size_t kKeptSignals = 4096;
+    double steps = 0.0;
     for (auto _ : state) {
+        if (rig.boss.signals.sounds.size() + rig.boss.signals.positional.size() > kKeptSignals) {
+            steps += double(rig.boss.signals.sounds.size());
+            rig.boss.signals.clearLog();
+        }
         rig.boss.doUpdate();
         for (size_t i = 0; i < zibbis.size(); ++i) {
             Game::CollEvent hit = stamped.event(i);
@@ -145,7 +153,7 @@ void BM_BigFootFrame(benchmark::State& state) {
     long presses = 0;
     for (CountingZibbi& z : zibbis) presses += z.presses;
     state.counters["presses"] = double(presses);
-    state.counters["steps"] = double(rig.boss.signals.sounds.size());
+    state.counters["steps"] = steps + double(rig.boss.signals.sounds.size());
 }
 BENCHMARK(BM_BigFootFrame)->Repetitions(zbbench::repetitions(7));
 
@@ -189,9 +197,10 @@ void bareShadowNode(Matrix34f& out, const Vector3f& a, const Vector3f& b, const 
 
 // The floor line of the whole frame: besides the bare legs and the model's
 // joints, what the frame must do for each of the 100 Zibbis' events (is it
-// alive and grounded, is its foot lowering, the press sent when it is, the
-// event kept) and for each of BigFoot's 25 joint shadows (the body, and
-// three tubes and three spheres a leg), each placed bare.
+// alive and grounded, is its foot lowering, asked by the part's tag where
+// the event is met, the press sent when it is, the event kept) and for each
+// of BigFoot's 25 joint shadows (the body, and three tubes and three spheres
+// a leg), each placed bare and written a row a store.
 void BM_LegsJointsEventsAndShadows(benchmark::State& state) {
     SysShape::Model& model = bigFootModel();
     WalkingLegs walking;
@@ -209,7 +218,7 @@ void BM_LegsJointsEventsAndShadows(benchmark::State& state) {
         for (size_t i = 0; i < zibbis.size(); ++i) {
             Game::CollEvent hit = stamped.event(i);
             CountingZibbi& z = zibbis[i];
-            if (z.isAlive() && z.floorTriangle && rig.legs.isPartLegLowering(hit.ownPart)) {
+            if (z.isAlive() && z.floorTriangle && hit.ownPart && rig.legs.isTagLegLowering(hit.ownPart->tag.getID())) {
                 Game::InteractPress press(&rig.owner, 10.0f);
                 z.stimulate(press);
             }

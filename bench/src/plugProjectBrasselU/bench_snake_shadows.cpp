@@ -1,9 +1,12 @@
 // The snakes' joint-shadow placement per frame (the SnakeCrow's 16 nodes and
 // the SnakeWhole's 18, each with its floor query on the boss tests' map)
 // against the same number of bare 3x4 matrix writes, and against the floor
-// line, the work every node needs: its floor query, a tube's unit side and
-// its matrix written.
+// line, the work every node needs done bare: its joint's matrix read (the
+// beak's from the head's axis), its floor query and the height clamped
+// against it, a tube's unit side and its matrix written.
 #include <benchmark/benchmark.h>
+
+#include <emmintrin.h>
 
 #include <cmath>
 #include <vector>
@@ -55,62 +58,114 @@ void placeShadows(benchmark::State& state) {
     state.counters["nodes"] = double(2 * rig.boss.table->jointCount);
 }
 
-// A node of the floor line: where the placement asks the map for the floor,
-// and whether the node is a tube (its side is a unit vector across it).
-struct NodePoint {
-    Vector3f at;
-    bool tube;
-};
+// The floor under a point, raised by 2.5, asked of the map.
+float floorBare(const Vector3f& p) { return Game::mapMgr->getMinY(p) + 2.5f; }
 
-// Under each joint's sphere and each tube's middle, the beak's tube standing
-// over the head.
-std::vector<NodePoint> nodePoints(const Game::SnakeShadowSet& shadows) {
-    std::vector<Vector3f> at;
-    std::vector<NodePoint> points;
-    for (int i = 0; i < shadows.table->jointCount; ++i) {
-        const pc_mtx34& m = *shadows.joints[i]->getWorldMatrix();
-        at.emplace_back(m[0][3], m[1][3], m[2][3]);
-    }
-    for (size_t i = 0; i + 1 < at.size(); ++i) {
-        points.push_back({(at[i] + at[i + 1]) * 0.5f, true});
-        points.push_back({at[i], false});
-    }
-    points.push_back({at.back(), false});
-    points.push_back({at.back(), true});
-    return points;
+// A node's bare work once its floor is known: the snake's height clamped
+// against it (the depth reaching 50 below the lower of the two, the top the
+// higher) and its matrix written whole from the columns given and that
+// clamp, a row a store (twelve stores of one float each would take longer
+// than all the rest).
+void standBare(Matrix34f& out, float floor, const Vector3f& first, const Vector3f& third, float x, float z, float y) {
+    const float depth = y > floor ? y - floor + 50.0f : 50.0f;
+    const float top = y > floor ? y : floor;
+    _mm_storeu_ps(out.m[0], _mm_setr_ps(first.x, 0.0f, third.x, x));
+    _mm_storeu_ps(out.m[1], _mm_setr_ps(first.y, depth, third.y, top));
+    _mm_storeu_ps(out.m[2], _mm_setr_ps(first.z, 0.0f, third.z, z));
 }
 
-// The floor line: what the placement must do for every node, the map asked
-// for the floor under it, a tube's side made a unit vector (a square root
-// and a division) and the node's matrix written whole.
+// The tubes' sides, four at a time as the machine takes square roots and
+// divisions at best: the half way across in x and z, its cross product with
+// the up axis, (-hz, 0, hx), made a unit vector when it has a length, at the
+// radius.
+constexpr int kLanes = 12;
+
+struct TubeLanes {
+    alignas(16) float ax[kLanes], az[kLanes], bx[kLanes], bz[kLanes], r[kLanes];
+    alignas(16) float sx[kLanes], sz[kLanes];
+};
+
+void tubeSidesBare(TubeLanes& t, int count) {
+    for (int first = 0; first < count; first += 4) {
+        const __m128 half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+        const __m128 hx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(t.bx + first), _mm_load_ps(t.ax + first)), half);
+        const __m128 hz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(t.bz + first), _mm_load_ps(t.az + first)), half);
+        const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hz, hz)));
+        const __m128 r = _mm_load_ps(t.r + first);
+        const __m128 some = _mm_cmpgt_ps(length, zero);
+        const __m128 scale = _mm_or_ps(_mm_and_ps(some, _mm_div_ps(r, length)), _mm_andnot_ps(some, r));
+        _mm_store_ps(t.sx + first, _mm_mul_ps(_mm_sub_ps(zero, hz), scale));
+        _mm_store_ps(t.sz + first, _mm_mul_ps(hx, scale));
+    }
+}
+
+// The floor line: the work the snakes' shadows must do for every node,
+// done bare on the same joints and map. Each shadow joint's translation is
+// read from its world matrix once, the head's X axis for the beak's two
+// ends; each node's floor is asked of the map and the snake's height
+// clamped against it; each tube's side is made a unit vector (four at a
+// time); each node's matrix is written whole. None of it can go: the nodes
+// follow joints the animation moves, stand on the ground under each, and
+// keep the snake's depth above it.
 template <class Snake, class SpeciesParms, int kStates>
-void floorQueriesAndWrites(benchmark::State& state) {
-    const std::vector<NodePoint> points = nodePoints(surfacedSnake<Snake, SpeciesParms, kStates>().boss.shadows);
-    std::vector<Matrix34f> out(points.size());
+void floorLine(benchmark::State& state) {
+    auto& rig = surfacedSnake<Snake, SpeciesParms, kStates>();
+    const Game::SnakeTable& table = *rig.boss.shadows.table;
+    const int n = table.jointCount;
+    pc_mtx34* joints[Game::kSnakeMaxShadowJoints];
+    for (int i = 0; i < n; ++i) joints[i] = rig.boss.shadows.matrices[i];
+    std::vector<Matrix34f> tubes(static_cast<size_t>(n)), spheres(static_cast<size_t>(n));
+    TubeLanes lanes;
+    for (int i = 0; i < kLanes; ++i) {
+        lanes.ax[i] = lanes.az[i] = lanes.bx[i] = lanes.bz[i] = float(i);
+        lanes.r[i] = i + 1 < n ? table.tubeRadii[i] : table.beakRadius;
+    }
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.5f;
         if (t > 300.0f) t = 0.0f;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const Vector3f& p = points[i].at;
-            float v = Game::mapMgr->getMinY(p) + t;
-            if (points[i].tube) v /= std::sqrt(p.x * p.x + p.z * p.z + t);
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 4; ++c) out[i].m[r][c] = v + float(r * 4 + c);
+        const float y = t * 0.1f;
+        float x[Game::kSnakeMaxShadowJoints], h[Game::kSnakeMaxShadowJoints], z[Game::kSnakeMaxShadowJoints];
+        for (int i = 0; i < n; ++i) x[i] = (*joints[i])[0][3], h[i] = (*joints[i])[1][3], z[i] = (*joints[i])[2][3];
+        const pc_mtx34& head = *joints[n - 1];
+        const Vector3f at(x[n - 1], h[n - 1], z[n - 1]), xAxis(head[0][0], head[1][0], head[2][0]);
+        const Vector3f tip = at + xAxis * table.beakLength, root = at + xAxis;
+        for (int i = 0; i + 1 < n; ++i)
+            lanes.ax[i] = x[i], lanes.az[i] = z[i], lanes.bx[i] = x[i + 1], lanes.bz[i] = z[i + 1];
+        lanes.ax[n - 1] = tip.x, lanes.az[n - 1] = tip.z, lanes.bx[n - 1] = root.x, lanes.bz[n - 1] = root.z;
+        float tubeFloor[Game::kSnakeMaxShadowJoints], sphereFloor[Game::kSnakeMaxShadowJoints];
+        for (int i = 0; i + 1 < n; ++i) {
+            tubeFloor[i] =
+                floorBare(Vector3f((x[i] + x[i + 1]) * 0.5f, (h[i] + h[i + 1]) * 0.5f, (z[i] + z[i + 1]) * 0.5f));
+            sphereFloor[i] = floorBare(Vector3f(x[i], h[i], z[i]));
         }
-        benchmark::DoNotOptimize(out.data());
+        sphereFloor[n - 1] = floorBare(at);
+        tubeFloor[n - 1] = floorBare((tip + root) * 0.5f);
+        tubeSidesBare(lanes, n);
+        for (int i = 0; i < n; ++i) {
+            const float hx = (lanes.bx[i] - lanes.ax[i]) * 0.5f, hz = (lanes.bz[i] - lanes.az[i]) * 0.5f;
+            standBare(tubes[size_t(i)], tubeFloor[i], Vector3f(hx, 0.0f, hz), Vector3f(lanes.sx[i], 0.0f, lanes.sz[i]),
+                      (lanes.ax[i] + lanes.bx[i]) * 0.5f, (lanes.az[i] + lanes.bz[i]) * 0.5f, y);
+        }
+        for (int i = 0; i < n; ++i) {
+            const float r = i + 1 < n ? table.sphereRadii[i] : table.headRadius;
+            standBare(spheres[size_t(i)], sphereFloor[i], Vector3f(r, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, r), x[i], z[i],
+                      y);
+        }
+        benchmark::DoNotOptimize(tubes.data());
+        benchmark::DoNotOptimize(spheres.data());
         benchmark::ClobberMemory();
     }
-    state.counters["nodes"] = double(points.size());
+    state.counters["nodes"] = double(2 * n);
 }
 
 void BM_SnakeCrowFloorLine(benchmark::State& state) {
-    floorQueriesAndWrites<Game::SnakeCrow::Obj, Game::SnakeCrow::Parms, 13>(state);
+    floorLine<Game::SnakeCrow::Obj, Game::SnakeCrow::Parms, 13>(state);
 }
 BENCHMARK(BM_SnakeCrowFloorLine)->Repetitions(zbbench::repetitions(7));
 
 void BM_SnakeWholeFloorLine(benchmark::State& state) {
-    floorQueriesAndWrites<Game::SnakeWhole::Obj, Game::SnakeWhole::Parms, 14>(state);
+    floorLine<Game::SnakeWhole::Obj, Game::SnakeWhole::Parms, 14>(state);
 }
 BENCHMARK(BM_SnakeWholeFloorLine)->Repetitions(zbbench::repetitions(7));
 
@@ -159,11 +214,11 @@ int main(int argc, char** argv) {
                  "BM_SixteenMatrixWrites", 3.0},
                 {"the SnakeWhole's 18 shadow nodes against 18 bare matrix writes", "BM_SnakeWholeShadows",
                  "BM_EighteenMatrixWrites", 3.0},
-                {"the SnakeCrow's 16 shadow nodes against the floor line (a floor query, "
-                 "a tube's unit side and a matrix write a node)",
+                {"the SnakeCrow's 16 shadow nodes: x the floor, its joints read, a floor query "
+                 "and clamp, a tube's unit side and a matrix write a node, bare",
                  "BM_SnakeCrowShadows", "BM_SnakeCrowFloorLine", 1.5},
-                {"the SnakeWhole's 18 shadow nodes against the floor line (a floor query, "
-                 "a tube's unit side and a matrix write a node)",
+                {"the SnakeWhole's 18 shadow nodes: x the floor, its joints read, a floor query "
+                 "and clamp, a tube's unit side and a matrix write a node, bare",
                  "BM_SnakeWholeShadows", "BM_SnakeWholeFloorLine", 1.5}};
         },
         [] {

@@ -30,9 +30,6 @@ struct ModuleState {
     IKLegSystem* current = nullptr;
 } g_state;
 
-constexpr uint32_t kLegPartTags[IKLegSystem::kLegCount] = {makeID32("rhsp"), makeID32("lhsp"), makeID32("rfsp"),
-                                                           makeID32("lfsp")};
-
 pc_mtx34* jointMatrix(SysShape::Model* model, const char* name) {
     SysShape::Joint* joint = name && model ? model->getJoint(name) : nullptr;
     return joint ? joint->getWorldMatrix() : nullptr;
@@ -150,15 +147,7 @@ void IKLegSystem::solveLegs() {
     for (IKLeg& leg : legs) leg.solve();
 }
 
-bool IKLegSystem::isPartLegLowering(CollPart* part) const {
-    if (!part) return false;
-    const uint32_t tag = part->tag.getID();
-    for (int i = 0; i < kLegCount; ++i) {
-        if (tag != kLegPartTags[i]) continue;
-        return (legState[i] == kStepping || legState[i] == kLandedNow) && legs[i].progress > 1.0f;
-    }
-    return false;
-}
+bool IKLegSystem::isPartLegLowering(CollPart* part) const { return part && isTagLegLowering(part->tag.getID()); }
 
 // --- the frame ----------------------------------------------------------------
 

@@ -172,23 +172,21 @@ bool isClingingZibbiHit(Creature* source, CollPart* part) {
     return source && part && source->isZibbi() && source->isStickTo();
 }
 
-void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event) {
+// The foot was asked first: most events come from feet that stand or rise,
+// and every question here only reads, so the order changes nothing but the
+// calls a standing foot's event costs.
+void pressUnderLoweringFoot(EnemyBase& boss, CollEvent& event) {
     Creature* other = event.other;
-    // The foot is asked first: most events come from feet that stand or
-    // rise, and every question here only reads, so the order changes
-    // nothing but the calls a standing foot's event costs.
-    const bool presses = legs.isPartLegLowering(event.ownPart) && !(boss.statusFlags & EnemyBase::Petrified) && other &&
-                         event.otherPart && other->isAlive() && other->floorTriangle;
-    if (presses) {
-        if (other->isNavi() || other->isZibbi()) {
-            InteractPress press(&boss, boss.enemyParms()->general.fp24.value);
-            other->stimulate(press);
-        } else if (other->isLivingThing()) {
-            InteractAttack attack(&boss, kPressAttack, event.otherPart);
-            other->stimulate(attack);
-        }
+    if (boss.statusFlags & EnemyBase::Petrified || !other || !event.otherPart || !other->isAlive() ||
+        !other->floorTriangle)
+        return;
+    if (other->isNavi() || other->isZibbi()) {
+        InteractPress press(&boss, boss.enemyParms()->general.fp24.value);
+        other->stimulate(press);
+    } else if (other->isLivingThing()) {
+        InteractAttack attack(&boss, kPressAttack, event.otherPart);
+        other->stimulate(attack);
     }
-    boss.setCollisionEvent(event);
 }
 
 // The round shadow is the legs' own: the base's is made a point.

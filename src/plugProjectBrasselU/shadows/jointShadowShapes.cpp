@@ -1,5 +1,9 @@
 #include "Game/JointShadowShapes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "SysShape/Model.h"
 
 namespace Game {
@@ -9,13 +13,21 @@ namespace {
 // Shadow volumes reach this far below the reference height.
 constexpr float kVolumeDepth = 100.0f;
 
+// A row a store where the machine has four-float stores: twelve stores of
+// one float each cost more than the rest of a node's placement.
 void setColumns(Matrix34f& out, const Vector3f& c0, const Vector3f& c1, const Vector3f& c2, const Vector3f& c3) {
+#if defined(__SSE2__)
+    _mm_storeu_ps(out.m[0], _mm_setr_ps(c0.x, c1.x, c2.x, c3.x));
+    _mm_storeu_ps(out.m[1], _mm_setr_ps(c0.y, c1.y, c2.y, c3.y));
+    _mm_storeu_ps(out.m[2], _mm_setr_ps(c0.z, c1.z, c2.z, c3.z));
+#else
     const Vector3f* columns[4] = {&c0, &c1, &c2, &c3};
     for (int c = 0; c < 4; ++c) {
         out.m[0][c] = columns[c]->x;
         out.m[1][c] = columns[c]->y;
         out.m[2][c] = columns[c]->z;
     }
+#endif
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Game/JointShadowShapes.h"
 
@@ -73,4 +74,48 @@ TEST(JointShadows, ATubeAlongTheLightStaysFinite) {
     Game::placeTubeShadow(point, parms, Vector3f(1, 1, 1), Vector3f(1, 1, 1));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_TRUE(std::isfinite(point.m[r][c]));
+}
+
+// Every one of the twelve floats is written, each the bits of its column's
+// value worked out one column at a time, for a slanted light, a tube along
+// the light (no side) and ends with negative zeros.
+TEST(JointShadows, EveryCellIsItsColumnsValueBitForBit) {
+    struct Case {
+        const char* name;
+        Vector3f light, a, e;
+    };
+    const Case cases[] = {
+        {"slanted light", Vector3f(0.3f, -0.9f, 0.1f), Vector3f(1.5f, 7.0f, -2.0f), Vector3f(-4.0f, 3.25f, 9.0f)},
+        {"along the light", Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 20.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)},
+        {"negative zeros", Vector3f(-0.0f, -1.0f, 0.0f), Vector3f(-0.0f, 1.0f, -0.0f), Vector3f(0.0f, 1.0f, -0.0f)},
+    };
+    for (const Case& c : cases) {
+        ShadowShapeParms parms;
+        parms.position = Vector3f(1.0f, -10.0f, 2.0f);
+        parms.lightDir = c.light;
+        parms.width = 2.5f;
+        parms.lift = -10.0f;
+        const Vector3f& n = parms.lightDir;
+        const Vector3f half = (c.e - c.a) * 0.5f, mid = (c.a + c.e) * 0.5f;
+        Vector3f side = half.cross(n);
+        side.normalise();
+        const float height = mid.y + n.y * parms.lift - parms.position.y + 100.0f;
+        const Vector3f tubeColumns[4] = {half, n * height, side * parms.width, mid + n * parms.lift};
+        const Vector3f across(parms.width, 0.0f, 0.0f);
+        Vector3f round = across.cross(n);
+        round.normalise();
+        const Vector3f sphereColumns[4] = {across, n * (c.a.y - parms.position.y + 100.0f), round * parms.width,
+                                           c.a + n * parms.lift};
+        Matrix34f tube, sphere;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 4; ++k) tube.m[r][k] = sphere.m[r][k] = std::nanf("");
+        Game::placeTubeShadow(tube, parms, c.a, c.e);
+        Game::placeSphereShadow(sphere, parms, c.a);
+        for (int k = 0; k < 4; ++k) {
+            const Vector3f gotTube = column(tube, k), gotSphere = column(sphere, k);
+            EXPECT_EQ(std::memcmp(&gotTube, &tubeColumns[k], sizeof gotTube), 0) << c.name << " tube column " << k;
+            EXPECT_EQ(std::memcmp(&gotSphere, &sphereColumns[k], sizeof gotSphere), 0)
+                << c.name << " sphere column " << k;
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
+#include "tests/src/plugProjectBrasselU/snake_shadow_cases.h"
 #include "tests/support/captain_pool.h"
 
 namespace sc = Game::SnakeCrow;
@@ -218,6 +219,12 @@ TEST(SnakeCrow, ShadowTubesAndSpheresStandOnTheFloor) {
     EXPECT_FLOAT_EQ(m.m[1][3], 32.5f);
     EXPECT_FLOAT_EQ(m.m[0][0], 7.0f);
     EXPECT_FLOAT_EQ(m.m[0][3], 5.0f);
+}
+
+// Its sixteen nodes, placed four at a time, are the plain placement's bytes
+// in every pose.
+TEST(SnakeCrowModel, ItsShadowsArePlacedAsOneNodeAtATimePlacesThem) {
+    snaketest::expectShadowsPlacedAsPlainly<CrowRig>();
 }
 
 // On a model: the six joints rise by height x factor x their share, and

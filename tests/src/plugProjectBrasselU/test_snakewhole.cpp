@@ -12,6 +12,7 @@
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
+#include "tests/src/plugProjectBrasselU/snake_shadow_cases.h"
 #include "tests/support/captain_pool.h"
 
 namespace sw = Game::SnakeWhole;
@@ -194,4 +195,10 @@ TEST(SnakeWhole, ItsShadowRecordLengthensInTheQuake) {
     rig.boss.physicsFlags |= Game::EnemyBase::EarthquakeStun;
     rig.boss.getShadowParam(out);
     EXPECT_EQ(out.height, 50.0f);
+}
+
+// Its eighteen nodes, the last group of four only one lane full, placed as
+// one node at a time places them in every pose.
+TEST(SnakeWholeModel, ItsShadowsArePlacedAsOneNodeAtATimePlacesThem) {
+    snaketest::expectShadowsPlacedAsPlainly<WholeRig>();
 }

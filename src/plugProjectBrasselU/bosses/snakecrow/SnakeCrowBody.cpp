@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Game/MapMgr.h"
 #include "Game/SnakeCrow.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -134,30 +138,18 @@ void SnakeBodyLift::apply() {
     }
 }
 
-namespace {
-
-// Inline in the placement's loop: the tube's square root and division then
-// overlap the next node's work instead of waiting behind a call.
-[[gnu::always_inline]] inline void tubeInto(Matrix34f& out, const Vector3f& a, const Vector3f& b, float r, float y,
-                                            float floor) {
+// One tube at a time: the plain form of what the placement does four at a
+// time.
+void placeSnakeTube(Matrix34f& out, const Vector3f& a, const Vector3f& b, float r, float y, float floor) {
     const Vector3f c = (a + b) * 0.5f;
     const Vector3f half((b.x - a.x) * 0.5f, 0.0f, (b.z - a.z) * 0.5f);
     const Vector3f side = unit(cross(half, Vector3f(0.0f, 1.0f, 0.0f))) * r;
     float depth, top;
     standOnFloor(y, floor, depth, top);
-    // Written column by column straight into the matrix: a table of the
-    // columns on the stack read back across its rows cost more than the
-    // rest of the placement.
     setColumn(out, 0, half);
     setColumn(out, 1, Vector3f(0.0f, depth, 0.0f));
     setColumn(out, 2, side);
     setColumn(out, 3, Vector3f(c.x, top, c.z));
-}
-
-} // namespace
-
-void placeSnakeTube(Matrix34f& out, const Vector3f& a, const Vector3f& b, float r, float y, float floor) {
-    tubeInto(out, a, b, r, y, floor);
 }
 
 void placeSnakeSphere(Matrix34f& out, const Vector3f& a, float r, float y, float floor) {
@@ -172,7 +164,186 @@ void placeSnakeSphere(Matrix34f& out, const Vector3f& a, float r, float y, float
     out.m[2][3] = a.z;
 }
 
-SnakeShadowSet::SnakeShadowSet(SnakeBase* owner_, const SnakeTable& table_) : owner(owner_), table(&table_) {}
+namespace {
+
+constexpr int kLaneGroup = 4;
+
+// The shadow joints' positions side by side and the floors under the
+// nodes: tube i's lane is joint i (its first end) and joint i + 1 (its
+// second), sphere i's joint i. Lanes past the head repeat it.
+struct JointLanes {
+    alignas(16) float x[kSnakeShadowLanes];
+    alignas(16) float y[kSnakeShadowLanes];
+    alignas(16) float z[kSnakeShadowLanes];
+    alignas(16) float tubeFloor[kSnakeShadowLanes];
+    alignas(16) float sphereFloor[kSnakeShadowLanes];
+};
+
+Vector3f jointAt(const JointLanes& lanes, int i) { return Vector3f(lanes.x[i], lanes.y[i], lanes.z[i]); }
+
+// False when the model lacks one of the joints.
+bool readJoints(pc_mtx34* const* matrices, int n, JointLanes& lanes) {
+    for (int i = 0; i < n; ++i) {
+        if (!matrices[i]) return false;
+        const pc_mtx34& m = *matrices[i];
+        lanes.x[i] = m[0][3];
+        lanes.y[i] = m[1][3];
+        lanes.z[i] = m[2][3];
+    }
+    // Plain numbers, never zeros written alone: a loop of those becomes a
+    // library call that costs more than the lanes.
+    for (int i = n; i < kSnakeShadowLanes; ++i) {
+        lanes.x[i] = lanes.tubeFloor[i] = lanes.x[n - 1];
+        lanes.y[i] = lanes.y[n - 1];
+        lanes.z[i] = lanes.sphereFloor[i] = lanes.z[n - 1];
+    }
+    lanes.tubeFloor[n - 1] = lanes.x[n - 1];
+    return true;
+}
+
+// The beak's two ends on the head's X axis: its tip `length` out, its root
+// one unit out.
+struct BeakEnds {
+    Vector3f tip;
+    Vector3f root;
+};
+
+BeakEnds beakAlong(const pc_mtx34& head, const Vector3f& at, float length) {
+    const Vector3f xAxis(head[0][0], head[1][0], head[2][0]);
+    return {at + xAxis * length, at + xAxis};
+}
+
+Vector3f middle(const Vector3f& a, const Vector3f& b) { return (a + b) * 0.5f; }
+
+// The map is asked in the placement's order: each body tube's middle, then
+// its first joint, the head, and the beak's middle last (returned).
+float askFloors(int n, const BeakEnds& beak, JointLanes& lanes) {
+    for (int i = 0; i + 1 < n; ++i) {
+        lanes.tubeFloor[i] = floorUnder(middle(jointAt(lanes, i), jointAt(lanes, i + 1)));
+        lanes.sphereFloor[i] = floorUnder(jointAt(lanes, i));
+    }
+    lanes.sphereFloor[n - 1] = floorUnder(jointAt(lanes, n - 1));
+    return floorUnder(middle(beak.tip, beak.root));
+}
+
+#if defined(__SSE2__)
+
+using Lanes4 = __m128;
+
+Lanes4 choose(Lanes4 mask, Lanes4 yes, Lanes4 no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
+
+// The depth and top of four nodes, as standOnFloor gives them one at a time.
+void standOnFloors(Lanes4 y, Lanes4 floor, Lanes4& depth, Lanes4& top) {
+    const Lanes4 above = _mm_cmpgt_ps(y, floor);
+    const Lanes4 fifty = _mm_set1_ps(kShadowDepth);
+    depth = choose(above, _mm_add_ps(_mm_sub_ps(y, floor), fifty), fifty);
+    top = choose(above, y, floor);
+}
+
+// The lanes' values of one matrix row, column by column, turned into that
+// row of each lane's matrix.
+struct RowLanes {
+    Lanes4 column[4];
+};
+
+[[gnu::always_inline]] inline void transpose(RowLanes& row) {
+    _MM_TRANSPOSE4_PS(row.column[0], row.column[1], row.column[2], row.column[3]);
+}
+
+// Each lane's three rows written to its matrix. The matrix is fetched once a
+// lane: the unaligned stores may touch anything, so a pointer read after
+// one would be read again.
+[[gnu::always_inline]] inline void storeRows(RowLanes first, RowLanes second, RowLanes third, Matrix34f* const* out,
+                                             int count) {
+    transpose(first);
+    transpose(second);
+    transpose(third);
+    Matrix34f* to[kLaneGroup] = {out[0], count > 1 ? out[1] : nullptr, count > 2 ? out[2] : nullptr,
+                                 count > 3 ? out[3] : nullptr};
+    for (int k = 0; k < count; ++k) {
+        _mm_storeu_ps(to[k]->m[0], first.column[k]);
+        _mm_storeu_ps(to[k]->m[1], second.column[k]);
+        _mm_storeu_ps(to[k]->m[2], third.column[k]);
+    }
+}
+
+// Four body tubes at once, each as placeSnakeTube places it: the side is
+// the half way's cross product with the up axis, (0 - hz, hz 0 - hx 0, hx),
+// made a unit vector unless it has no length.
+void placeTubeGroup(const JointLanes& lanes, const float* radii, int first, int count, Lanes4 y,
+                    Matrix34f* const* out) {
+    const Lanes4 zero = _mm_setzero_ps();
+    const Lanes4 half = _mm_set1_ps(0.5f);
+    const Lanes4 ax = _mm_load_ps(lanes.x + first), az = _mm_load_ps(lanes.z + first);
+    const Lanes4 bx = _mm_loadu_ps(lanes.x + first + 1), bz = _mm_loadu_ps(lanes.z + first + 1);
+    const Lanes4 hx = _mm_mul_ps(_mm_sub_ps(bx, ax), half), hz = _mm_mul_ps(_mm_sub_ps(bz, az), half);
+    const Lanes4 cx = _mm_mul_ps(_mm_add_ps(ax, bx), half), cz = _mm_mul_ps(_mm_add_ps(az, bz), half);
+    const Lanes4 vx = _mm_sub_ps(zero, hz);
+    const Lanes4 vy = _mm_sub_ps(_mm_mul_ps(hz, zero), _mm_mul_ps(hx, zero));
+    const Lanes4 vz = hx;
+    const Lanes4 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+    const Lanes4 length = _mm_sqrt_ps(squared);
+    const Lanes4 one = _mm_set1_ps(1.0f);
+    const Lanes4 scale = choose(_mm_cmpgt_ps(length, zero), _mm_div_ps(one, length), one);
+    const Lanes4 r = _mm_load_ps(radii + first);
+    const Lanes4 sx = _mm_mul_ps(_mm_mul_ps(vx, scale), r);
+    const Lanes4 sy = _mm_mul_ps(_mm_mul_ps(vy, scale), r);
+    const Lanes4 sz = _mm_mul_ps(_mm_mul_ps(vz, scale), r);
+    Lanes4 depth, top;
+    standOnFloors(y, _mm_load_ps(lanes.tubeFloor + first), depth, top);
+    storeRows({{hx, zero, sx, cx}}, {{zero, depth, sy, top}}, {{hz, zero, sz, cz}}, out + first, count);
+}
+
+// Four spheres at once, as placeSnakeSphere places each.
+void placeSphereGroup(const JointLanes& lanes, const float* radii, int first, int count, Lanes4 y,
+                      Matrix34f* const* out) {
+    const Lanes4 zero = _mm_setzero_ps();
+    const Lanes4 r = _mm_load_ps(radii + first);
+    Lanes4 depth, top;
+    standOnFloors(y, _mm_load_ps(lanes.sphereFloor + first), depth, top);
+    storeRows({{r, zero, zero, _mm_load_ps(lanes.x + first)}}, {{zero, depth, zero, top}},
+              {{zero, zero, r, _mm_load_ps(lanes.z + first)}}, out + first, count);
+}
+
+template <class PlaceGroup>
+void placeInGroups(const JointLanes& lanes, const float* radii, int count, float y, Matrix34f* const* out,
+                   PlaceGroup placeGroup) {
+    const Lanes4 y4 = _mm_set1_ps(y);
+    for (int first = 0; first < count; first += kLaneGroup)
+        placeGroup(lanes, radii, first, count - first < kLaneGroup ? count - first : kLaneGroup, y4, out);
+}
+
+void placeBodyTubes(const JointLanes& lanes, const float* radii, int count, float y, Matrix34f* const* out) {
+    placeInGroups(lanes, radii, count, y, out, placeTubeGroup);
+}
+
+void placeSpheres(const JointLanes& lanes, const float* radii, int count, float y, Matrix34f* const* out) {
+    placeInGroups(lanes, radii, count, y, out, placeSphereGroup);
+}
+
+#else
+
+// Without four-lane arithmetic, one node at a time.
+void placeBodyTubes(const JointLanes& lanes, const float* radii, int count, float y, Matrix34f* const* out) {
+    for (int i = 0; i < count; ++i)
+        placeSnakeTube(*out[i], jointAt(lanes, i), jointAt(lanes, i + 1), radii[i], y, lanes.tubeFloor[i]);
+}
+
+void placeSpheres(const JointLanes& lanes, const float* radii, int count, float y, Matrix34f* const* out) {
+    for (int i = 0; i < count; ++i) placeSnakeSphere(*out[i], jointAt(lanes, i), radii[i], y, lanes.sphereFloor[i]);
+}
+
+#endif
+
+} // namespace
+
+SnakeShadowSet::SnakeShadowSet(SnakeBase* owner_, const SnakeTable& table_) : owner(owner_), table(&table_) {
+    const int n = table->jointCount;
+    for (int i = 0; i < kSnakeShadowLanes; ++i) {
+        tubeRadii[i] = i + 1 < n ? table->tubeRadii[i] : 0.0f;
+        sphereRadii[i] = i + 1 < n ? table->sphereRadii[i] : i + 1 == n ? table->headRadius : 0.0f;
+    }
+}
 
 SnakeShadowSet::~SnakeShadowSet() {
     detach();
@@ -181,7 +352,10 @@ SnakeShadowSet::~SnakeShadowSet() {
 }
 
 void SnakeShadowSet::bindJoints(SysShape::Model* model) {
-    for (int i = 0; i < table->jointCount; ++i) joints[i] = model ? model->getJoint(table->joints[i]) : nullptr;
+    for (int i = 0; i < table->jointCount; ++i) {
+        SysShape::Joint* joint = model ? model->getJoint(table->joints[i]) : nullptr;
+        matrices[i] = joint ? joint->getWorldMatrix() : nullptr;
+    }
     if (!root) {
         root = new JointShadowRootNode(owner);
         if (shadowMgr) shadowMgr->addJointShadow(owner);
@@ -208,37 +382,21 @@ void SnakeShadowSet::detach() {
 
 void SnakeShadowSet::update() {
     if (owner->hidden) return;
-    Vector3f at[kSnakeMaxShadowJoints];
     const int n = table->jointCount;
+    JointLanes lanes;
+    if (!readJoints(matrices, n, lanes)) return;
+    const BeakEnds beak = beakAlong(*matrices[n - 1], jointAt(lanes, n - 1), table->beakLength);
+    const float beakFloor = askFloors(n, beak, lanes);
+    Matrix34f* tubeOut[kSnakeShadowLanes];
+    Matrix34f* sphereOut[kSnakeShadowLanes];
     for (int i = 0; i < n; ++i) {
-        if (!joints[i]) return;
-        at[i] = translation(*joints[i]->getWorldMatrix());
+        tubeOut[i] = tubes[i].mMatrix;
+        sphereOut[i] = spheres[i].mMatrix;
     }
-    place(at, owner->position.y);
-    // The beak's tube runs along the head's X axis.
-    pc_mtx34& head = *joints[n - 1]->getWorldMatrix();
-    const Vector3f xAxis(head[0][0], head[1][0], head[2][0]);
-    const Vector3f tip = at[n - 1] + xAxis * table->beakLength;
-    const Vector3f root1 = at[n - 1] + xAxis;
-    tubeInto(*tubes[n - 1].mMatrix, tip, root1, table->beakRadius, owner->position.y, floorUnder((tip + root1) * 0.5f));
-}
-
-void SnakeShadowSet::place(const Vector3f* at, float y) {
-    const int n = table->jointCount;
-    // The map's answers first, in the placement's order, then the nodes from
-    // them: each tube's square root and division then overlap the next
-    // tube's instead of waiting between two queries.
-    float tubeFloor[kSnakeMaxShadowJoints], sphereFloor[kSnakeMaxShadowJoints];
-    for (int i = 0; i + 1 < n; ++i) {
-        tubeFloor[i] = floorUnder((at[i] + at[i + 1]) * 0.5f);
-        sphereFloor[i] = floorUnder(at[i]);
-    }
-    sphereFloor[n - 1] = floorUnder(at[n - 1]);
-    for (int i = 0; i + 1 < n; ++i) {
-        tubeInto(*tubes[i].mMatrix, at[i], at[i + 1], table->tubeRadii[i], y, tubeFloor[i]);
-        placeSnakeSphere(*spheres[i].mMatrix, at[i], table->sphereRadii[i], y, sphereFloor[i]);
-    }
-    placeSnakeSphere(*spheres[n - 1].mMatrix, at[n - 1], table->headRadius, y, sphereFloor[n - 1]);
+    const float y = owner->position.y;
+    placeBodyTubes(lanes, tubeRadii, n - 1, y, tubeOut);
+    placeSpheres(lanes, sphereRadii, n, y, sphereOut);
+    placeSnakeTube(*tubeOut[n - 1], beak.tip, beak.root, table->beakRadius, y, beakFloor);
 }
 
 } // namespace Game
