@@ -275,6 +275,51 @@ void RoomMapMgr::traceMoveStep(MoveInfo& info, float step) {
     }
 }
 
+namespace {
+
+// One ground answer of a room's triangle at height h: the lowest and highest
+// heights so far, and the triangle and world normal the record asks for.
+void recordGround(CurrTriInfo& info, const MapRoom& room, Sys::Triangle& t, float h, bool& recorded) {
+    if (h < info.lowestHeight) {
+        info.lowestHeight = h;
+        if (info.pickLowest) {
+            info.triangle = &t;
+            info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
+            recorded = true;
+        }
+    }
+    if (h > info.highestHeight) {
+        info.highestHeight = h;
+        if (!info.pickLowest) {
+            info.triangle = &t;
+            info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
+            recorded = true;
+        }
+    }
+}
+
+// Every triangle of one cell list probed at the local point, four at a time,
+// answers recorded in list order.
+void probeList(CurrTriInfo& info, const MapRoom& room, Sys::TriangleTable& tt, const Sys::TriIndexList& list,
+               const Vector3f& local, bool& recorded) {
+    int i = 0;
+    for (; i + 4 <= list.num; i += 4) {
+        Sys::Triangle* four[4] = {&tt.objects[list.objects[i]], &tt.objects[list.objects[i + 1]],
+                                  &tt.objects[list.objects[i + 2]], &tt.objects[list.objects[i + 3]]};
+        float heights[4];
+        const int inside = Sys::probeVerticalFour(four, local.x, local.z, heights);
+        for (int lane = 0; inside >> lane; ++lane)
+            if (inside & (1 << lane)) recordGround(info, room, *four[lane], heights[lane], recorded);
+    }
+    for (; i < list.num; ++i) {
+        Sys::Triangle& t = tt.objects[list.objects[i]];
+        Vector3f at = local;
+        if (t.probeVertical(at)) recordGround(info, room, t, at.y, recorded);
+    }
+}
+
+} // namespace
+
 void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
     info.lowestHeight = kNoGroundLow;
     bool recorded = false;
@@ -286,28 +331,7 @@ void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
         if (!d || !inFlatCircle(room, x, z, 0.0f)) continue;
         const Vector3f local = room.mWorldToLocal.mtxMult(info.position);
         for (Sys::TriIndexList* list = d->gatherTriLists(Sys::Sphere(local, 0.0f)); list; list = list->nextInChain())
-            for (int i = 0; i < list->num; ++i) {
-                Sys::Triangle& t = d->triangleTable->objects[list->objects[i]];
-                Vector3f at = local;
-                if (!t.probeVertical(at)) continue;
-                const float h = at.y;
-                if (h < info.lowestHeight) {
-                    info.lowestHeight = h;
-                    if (info.pickLowest) {
-                        info.triangle = &t;
-                        info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
-                        recorded = true;
-                    }
-                }
-                if (h > info.highestHeight) {
-                    info.highestHeight = h;
-                    if (!info.pickLowest) {
-                        info.triangle = &t;
-                        info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
-                        recorded = true;
-                    }
-                }
-            }
+            probeList(info, room, *d->triangleTable, *list, local, recorded);
     }
     if (hasHiddenFloor() && info.highestHeight < 0.0f) {
         info.lowestHeight = info.highestHeight = 0.0f;
