@@ -211,13 +211,14 @@ TEST(GridDivider, CellsAreThoseOfAScanOfEveryCell) {
         v.push_back({x, 0, z + next(0, w)});
         t.push_back({b, b + 1, b + 2});
     }
-    for (float edge : {0.0f, 25.0f, 33.3333f, 100.0f}) { // corners on cell edges
-        const int b = int(v.size());
-        v.push_back({edge, 0, edge});
-        v.push_back({edge + 5, 0, edge});
-        v.push_back({edge, 0, edge + 5});
-        t.push_back({b, b + 1, b + 2});
-    }
+    for (float edge : {0.0f, 25.0f, 33.3333f, 100.0f}) // corners on cell edges, from above and below
+        for (float side : {5.0f, -5.0f}) {
+            const int b = int(v.size());
+            v.push_back({edge, 0, edge});
+            v.push_back({edge + side, 0, edge});
+            v.push_back({edge, 0, edge + side});
+            t.push_back({b, b + 1, b + 2});
+        }
     const int b = int(v.size());
     v.push_back({kNaN, 0, 40});
     v.push_back({60, 0, kNaN});
