@@ -217,7 +217,9 @@ void expectPlainBuild(Game::RoomMapMgr& map) {
             map.getCurrTri(info);
             const PlainGround plain = plainGround(map, info.position);
             HCHECK(sameFloat(info.highestHeight, plain.height));
-            if (plain.triangle) HCHECK(info.triangle == plain.triangle);
+            if (plain.triangle) {
+                HCHECK(info.triangle == plain.triangle);
+            }
         }
     Game::RouteMgr& route = *map.route;
     std::vector<std::vector<int16_t>> back(size_t(route.numWayPoints));

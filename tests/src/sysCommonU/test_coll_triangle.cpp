@@ -123,7 +123,9 @@ TEST(CollTriangle, FourProbesAreEachTrianglesOwn) {
                 Vector3f at(p[0], 123.0f, p[1]);
                 const bool own = four[lane]->probeVertical(at);
                 EXPECT_EQ((inside >> lane) & 1, own ? 1 : 0) << p[0] << "," << p[1] << " triangle " << order[lane];
-                if (own) EXPECT_EQ(std::memcmp(&heights[lane], &at.y, sizeof at.y), 0);
+                if (own) {
+                    EXPECT_EQ(std::memcmp(&heights[lane], &at.y, sizeof at.y), 0);
+                }
             }
         }
 }
