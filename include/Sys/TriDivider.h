@@ -69,6 +69,11 @@ struct TriDivider : public CNode {
     void writeTables(Stream& s);
 };
 
+// The ground plan a grid sorts a triangle by: its corners' x and z ranges
+// (min x, min z, max x, max z), each corner clamped to +-12,800,000; a corner
+// that is not a number leaves the plan to the others.
+Rect<float> groundPlan(const Triangle& t, const VertexTable& vt);
+
 class GridDivider : public TriDivider {
 public:
     static constexpr int kMaxCellTriangles = 1024;
@@ -85,6 +90,11 @@ public:
     ~GridDivider() override;
 
     void create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, VertexTable* vt, TriangleTable* tt);
+    // create with every triangle's ground plan already made (groundPlan of
+    // each triangle, in triangle order): a builder that has just made the
+    // triangles makes their plans while their corners are at hand.
+    void createFromPlans(const BoundBox& box, int cellsAlongX, int cellsAlongZ, VertexTable* vt, TriangleTable* tt,
+                         const Rect<float>* plans);
 
     float getHeight(const Vector3f& point) override;
     TriIndexList* gatherTriLists(const Sphere& s) override;

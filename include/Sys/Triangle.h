@@ -88,4 +88,10 @@ inline bool Triangle::probeVertical(Vector3f& point) const {
            edgePlanes[2].calcDist(point) <= 0.0f;
 }
 
+// probeVertical of four triangles at one (x, z): bit `lane` of the result
+// says whether that triangle answers, and then heights[lane] is its height. Every lane takes probeVertical's steps in its order, so heights
+// and answers are its own bit for bit; a ground query over a cell's many
+// triangles then branches once per four instead of once per plane.
+int probeVerticalFour(const Triangle* const four[4], float x, float z, float heights[4]);
+
 } // namespace Sys

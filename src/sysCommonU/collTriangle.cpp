@@ -1,11 +1,70 @@
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Sys/CollTables.h"
 #include "Sys/Triangle.h"
 #include "sysAssert.h"
 
 namespace Sys {
+
+#if defined(__SSE2__)
+namespace {
+
+static_assert(sizeof(Plane) == 4 * sizeof(float) && offsetof(Plane, d) == 3 * sizeof(float),
+              "a plane loads as four floats: normal x, y, z and d");
+
+// The four triangles' planes of one kind, one vector per component.
+struct PlaneLanes {
+    __m128 x, y, z, d;
+};
+
+PlaneLanes planeLanes(const Plane& p0, const Plane& p1, const Plane& p2, const Plane& p3) {
+    __m128 a = _mm_loadu_ps(&p0.normal.x), b = _mm_loadu_ps(&p1.normal.x);
+    __m128 c = _mm_loadu_ps(&p2.normal.x), d = _mm_loadu_ps(&p3.normal.x);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    return {a, b, c, d};
+}
+
+// Plane::calcDist of (x, h, z): ((n.x x + n.y h) + n.z z) - d.
+__m128 distances(const PlaneLanes& p, __m128 x, __m128 h, __m128 z) {
+    const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.x, x), _mm_mul_ps(p.y, h)), _mm_mul_ps(p.z, z));
+    return _mm_sub_ps(dot, p.d);
+}
+
+} // namespace
+
+int probeVerticalFour(const Triangle* const four[4], float x, float z, float heights[4]) {
+    const __m128 vx = _mm_set1_ps(x), vz = _mm_set1_ps(z);
+    const PlaneLanes face =
+        planeLanes(four[0]->trianglePlane, four[1]->trianglePlane, four[2]->trianglePlane, four[3]->trianglePlane);
+    // Plane::getHeightAt: ((d - n.x x) - n.z z) / n.y; lanes facing down or
+    // sideways divide too, and are refused below as probeVertical refuses them.
+    const __m128 h = _mm_div_ps(_mm_sub_ps(_mm_sub_ps(face.d, _mm_mul_ps(face.x, vx)), _mm_mul_ps(face.z, vz)), face.y);
+    __m128 inside = _mm_cmpgt_ps(face.y, _mm_setzero_ps());
+    for (int e = 0; e < 3; ++e) {
+        const PlaneLanes edge =
+            planeLanes(four[0]->edgePlanes[e], four[1]->edgePlanes[e], four[2]->edgePlanes[e], four[3]->edgePlanes[e]);
+        inside = _mm_and_ps(inside, _mm_cmple_ps(distances(edge, vx, h, vz), _mm_setzero_ps()));
+    }
+    _mm_storeu_ps(heights, h);
+    return _mm_movemask_ps(inside);
+}
+#else
+int probeVerticalFour(const Triangle* const four[4], float x, float z, float heights[4]) {
+    int inside = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+        Vector3f at(x, 0.0f, z);
+        if (four[lane]->probeVertical(at)) inside |= 1 << lane;
+        heights[lane] = at.y;
+    }
+    return inside;
+}
+#endif
 
 const Vector3f& Triangle::corner(const VertexTable& vt, int i) const { return vt.objects[vertices[i]]; }
 

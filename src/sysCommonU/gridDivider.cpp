@@ -84,7 +84,63 @@ TriIndexList* GridDivider::findCell(float x, float z) const {
     return &cells[ix * cellsZ + iz];
 }
 
+Rect<float> groundPlan(const Triangle& t, const VertexTable& vt) {
+    constexpr float kLimit = 12800000.0f;
+    auto clamp = [](float v) { return v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v); };
+    Rect<float> r(kLimit, kLimit, -kLimit, -kLimit);
+    for (int c = 0; c < 3; c++) {
+        const Vector3f& p = t.corner(vt, c);
+        float x = clamp(p.x), z = clamp(p.z);
+        // A corner that is not a number leaves the plan as it is, as fmin
+        // and fmax would, without a library call for each corner.
+        r.p1.x = x < r.p1.x ? x : r.p1.x;
+        r.p2.x = x > r.p2.x ? x : r.p2.x;
+        r.p1.y = z < r.p1.y ? z : r.p1.y;
+        r.p2.y = z > r.p2.y ? z : r.p2.y;
+    }
+    return r;
+}
+
 void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, VertexTable* vt, TriangleTable* tt) {
+    const int count = tt->num;
+    std::vector<Rect<float>> plans(size_t(count > 0 ? count : 0));
+    for (int t = 0; t < count; t++) plans[size_t(t)] = groundPlan(tt->objects[t], *vt);
+    createFromPlans(box, cellsAlongX, cellsAlongZ, vt, tt, plans.data());
+}
+
+namespace {
+
+// The cells along one axis that a plan's range [lo, hi] may overlap: one
+// cell of slack each way around the cells its ends fall in.
+void candidateCells(float lo, float hi, float origin, float size, int n, int& first, int& last) {
+    first = 0;
+    last = n - 1;
+    if (!(size > 0.0f)) return;
+    const float a = floorOf((lo - origin) / size) - 1.0f;
+    const float b = floorOf((hi - origin) / size) + 1.0f;
+    if (a > float(first)) first = a >= float(n) ? n : int(a);
+    if (b < float(last)) last = b < 0.0f ? -1 : int(b);
+}
+
+// Of the candidate cells first .. last along one axis, those whose range
+// [origin + i size, that + size] the plan's [lo, hi] overlaps (touching
+// counts). The cell edges grow with i, so they are one run; first > last when
+// there is none.
+void overlappedCells(float lo, float hi, float origin, float size, int& first, int& last) {
+    auto overlaps = [&](int i) {
+        const float c0 = origin + float(i) * size;
+        return !(lo > c0 + size || hi < c0);
+    };
+    while (first <= last && !overlaps(first)) first++;
+    int end = first;
+    while (end <= last && overlaps(end)) end++;
+    last = end - 1;
+}
+
+} // namespace
+
+void GridDivider::createFromPlans(const BoundBox& box, int cellsAlongX, int cellsAlongZ, VertexTable* vt,
+                                  TriangleTable* tt, const Rect<float>* plans) {
     vertexTable = vt;
     triangleTable = tt;
     cellsX = cellsAlongX > 0 ? cellsAlongX : 0;
@@ -95,69 +151,32 @@ void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, 
     cells = (cellsX > 0 && cellsZ > 0) ? new TriIndexList[cellsX * cellsZ] : nullptr;
     if (!cells) return;
 
-    // The ground plan of every triangle, corners clamped as the overlap test does.
+    // Each triangle visits only the cells near its ground plan, tested
+    // exactly as a scan of every cell would test it; in triangle order, so
+    // each cell keeps its first 1024 triangles. The one visit counts and
+    // notes the cells; the lists are filled from the notes.
     const int count = tt->num;
-    std::vector<Rect<float>> plans(size_t(count > 0 ? count : 0));
-    constexpr float kLimit = 12800000.0f;
-    auto clamp = [](float v) { return v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v); };
-    for (int t = 0; t < count; t++) {
-        Rect<float>& r = plans[size_t(t)];
-        r = Rect<float>(kLimit, kLimit, -kLimit, -kLimit);
-        for (int c = 0; c < 3; c++) {
-            const Vector3f& p = tt->objects[t].corner(*vt, c);
-            float x = clamp(p.x), z = clamp(p.z);
-            // A corner that is not a number leaves the plan as it is, as
-            // fmin and fmax would, without a library call for each corner.
-            r.p1.x = x < r.p1.x ? x : r.p1.x;
-            r.p2.x = x > r.p2.x ? x : r.p2.x;
-            r.p1.y = z < r.p1.y ? z : r.p1.y;
-            r.p2.y = z > r.p2.y ? z : r.p2.y;
-        }
-    }
-
-    // Each triangle visits only the cells near its ground plan (one cell of
-    // slack each way), tested exactly as a scan of every cell would test
-    // it; in triangle order, so each cell keeps its first 1024 triangles.
-    // The one visit counts and notes the cells; the lists are filled from
-    // the notes.
-    auto candidates = [](float lo, float hi, float origin, float size, int n, int& first, int& last) {
-        first = 0;
-        last = n - 1;
-        if (!(size > 0.0f)) return;
-        const float a = floorOf((lo - origin) / size) - 1.0f;
-        const float b = floorOf((hi - origin) / size) + 1.0f;
-        if (a > float(first)) first = a >= float(n) ? n : int(a);
-        if (b < float(last)) last = b < 0.0f ? -1 : int(b);
-    };
-    auto visitCells = [&](int t, auto&& visit) {
-        const Rect<float>& r = plans[size_t(t)];
-        int ixFirst = 0, ixLast = 0, izFirst = 0, izLast = 0;
-        candidates(r.p1.x, r.p2.x, bounds.min.x, cellSizeX, cellsX, ixFirst, ixLast);
-        candidates(r.p1.y, r.p2.y, bounds.min.z, cellSizeZ, cellsZ, izFirst, izLast);
-        for (int ix = ixFirst; ix <= ixLast; ix++) {
-            const float x0 = bounds.min.x + float(ix) * cellSizeX;
-            const float x1 = x0 + cellSizeX;
-            if (r.p1.x > x1 || r.p2.x < x0) continue;
-            for (int iz = izFirst; iz <= izLast; iz++) {
-                const float z0 = bounds.min.z + float(iz) * cellSizeZ;
-                const float z1 = z0 + cellSizeZ;
-                if (r.p1.y > z1 || r.p2.y < z0) continue;
-                visit(ix * cellsZ + iz);
-            }
-        }
-    };
     std::vector<int> counts(size_t(cellsX) * size_t(cellsZ), 0);
     struct Filing {
         int cell, triangle;
     };
     std::vector<Filing> filings;
     filings.reserve(size_t(count) * 2);
-    for (int t = 0; t < count; t++)
-        visitCells(t, [&](int c) {
-            if (counts[size_t(c)] >= kMaxCellTriangles) return;
-            counts[size_t(c)]++;
-            filings.push_back({c, t});
-        });
+    for (int t = 0; t < count; t++) {
+        const Rect<float>& r = plans[t];
+        int ixFirst = 0, ixLast = 0, izFirst = 0, izLast = 0;
+        candidateCells(r.p1.x, r.p2.x, bounds.min.x, cellSizeX, cellsX, ixFirst, ixLast);
+        candidateCells(r.p1.y, r.p2.y, bounds.min.z, cellSizeZ, cellsZ, izFirst, izLast);
+        overlappedCells(r.p1.x, r.p2.x, bounds.min.x, cellSizeX, ixFirst, ixLast);
+        overlappedCells(r.p1.y, r.p2.y, bounds.min.z, cellSizeZ, izFirst, izLast);
+        for (int ix = ixFirst; ix <= ixLast; ix++)
+            for (int iz = izFirst; iz <= izLast; iz++) {
+                const int c = ix * cellsZ + iz;
+                if (counts[size_t(c)] >= kMaxCellTriangles) continue;
+                counts[size_t(c)]++;
+                filings.push_back({c, t});
+            }
+    }
     for (size_t c = 0; c < counts.size(); c++)
         if (counts[c] > 0) cells[c].alloc(counts[c]);
     for (const Filing& f : filings) {

@@ -2,6 +2,9 @@
 // world space; ground, segment and decal queries go room by room in each
 // room's own frame, each room rejected first by its flat circle.
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -82,40 +85,67 @@ void normalise(Lanes& v) {
     v.z = pick(positive, _mm_div_ps(v.z, len), v.z);
 }
 
+// Built in registers: a vector stored a float at a time and loaded whole
+// waits for the stores to drain.
 Lanes cornersOf(Sys::Triangle* const t[4], const Sys::VertexTable& vt, int c) {
-    alignas(16) float x[4], y[4], z[4];
-    for (int lane = 0; lane < 4; ++lane) {
-        const Vector3f& p = t[lane]->corner(vt, c);
-        x[lane] = p.x;
-        y[lane] = p.y;
-        z[lane] = p.z;
-    }
-    return {_mm_load_ps(x), _mm_load_ps(y), _mm_load_ps(z)};
+    const Vector3f& p0 = vt.objects[t[0]->vertices[c]];
+    const Vector3f& p1 = vt.objects[t[1]->vertices[c]];
+    const Vector3f& p2 = vt.objects[t[2]->vertices[c]];
+    const Vector3f& p3 = vt.objects[t[3]->vertices[c]];
+    return {_mm_setr_ps(p0.x, p1.x, p2.x, p3.x), _mm_setr_ps(p0.y, p1.y, p2.y, p3.y),
+            _mm_setr_ps(p0.z, p1.z, p2.z, p3.z)};
 }
 
-struct Stored {
-    alignas(16) float x[4], y[4], z[4], w[4];
-    Stored(const Lanes& v, __m128 extra) {
-        _mm_store_ps(x, v.x);
-        _mm_store_ps(y, v.y);
-        _mm_store_ps(z, v.z);
-        _mm_store_ps(w, extra);
-    }
-    Plane plane(int lane) const { return Plane(x[lane], y[lane], z[lane], w[lane]); }
-};
+static_assert(sizeof(Plane) == 4 * sizeof(float) && offsetof(Plane, d) == 3 * sizeof(float),
+              "a plane stores as four floats: normal x, y, z and d");
+static_assert(sizeof(Sys::Sphere) == 4 * sizeof(float) && offsetof(Sys::Sphere, radius) == 3 * sizeof(float),
+              "a sphere stores as four floats: centre x, y, z and radius");
 
-void buildFour(Sys::Triangle* const t[4], const Sys::VertexTable& vt) {
+// Four (x, y, z, w) records, one a lane, written whole: lane i to out[i].
+void storeRecords(const Lanes& v, __m128 w, float* const out[4]) {
+    __m128 a = v.x, b = v.y, c = v.z, d = w;
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    _mm_storeu_ps(out[0], a);
+    _mm_storeu_ps(out[1], b);
+    _mm_storeu_ps(out[2], c);
+    _mm_storeu_ps(out[3], d);
+}
+
+static_assert(sizeof(Rect<float>) == 4 * sizeof(float) && offsetof(Rect<float>, p2) == 2 * sizeof(float),
+              "a ground plan stores as four floats: min x, min z, max x, max z");
+
+// Sys::groundPlan of four triangles: minps and maxps keep their second
+// operand when the first is not a number, as the plan's comparisons do.
+void storePlans(const Lanes* const corners[3], Rect<float>* const plans[4]) {
+    const __m128 limit = _mm_set1_ps(12800000.0f), low = _mm_set1_ps(-12800000.0f);
+    __m128 minX = limit, minZ = limit, maxX = low, maxZ = low;
+    for (int c = 0; c < 3; ++c) {
+        const __m128 x = _mm_max_ps(low, _mm_min_ps(limit, corners[c]->x));
+        const __m128 z = _mm_max_ps(low, _mm_min_ps(limit, corners[c]->z));
+        minX = _mm_min_ps(x, minX);
+        maxX = _mm_max_ps(x, maxX);
+        minZ = _mm_min_ps(z, minZ);
+        maxZ = _mm_max_ps(z, maxZ);
+    }
+    float* const out[4] = {&plans[0]->p1.x, &plans[1]->p1.x, &plans[2]->p1.x, &plans[3]->p1.x};
+    storeRecords({minX, minZ, maxX}, maxZ, out);
+}
+
+void buildFour(Sys::Triangle* const t[4], const Sys::VertexTable& vt, Rect<float>* const plans[4]) {
     const Lanes a = cornersOf(t, vt, 0), b = cornersOf(t, vt, 1), c = cornersOf(t, vt, 2);
     Lanes n = cross(minus(c, a), minus(b, a));
     normalise(n);
-    const Stored face(n, dot(a, n));
+    float* const faces[4] = {&t[0]->trianglePlane.normal.x, &t[1]->trianglePlane.normal.x,
+                             &t[2]->trianglePlane.normal.x, &t[3]->trianglePlane.normal.x};
+    storeRecords(n, dot(a, n), faces);
     const Lanes* from[3] = {&a, &b, &c};
     const Lanes* to[3] = {&b, &c, &a};
     for (int i = 0; i < 3; ++i) {
         Lanes en = cross(minus(*from[i], *to[i]), n);
         normalise(en);
-        const Stored edge(en, dot(*from[i], en));
-        for (int lane = 0; lane < 4; ++lane) t[lane]->edgePlanes[i] = edge.plane(lane);
+        float* const edges[4] = {&t[0]->edgePlanes[i].normal.x, &t[1]->edgePlanes[i].normal.x,
+                                 &t[2]->edgePlanes[i].normal.x, &t[3]->edgePlanes[i].normal.x};
+        storeRecords(en, dot(*from[i], en), edges);
     }
     const __m128 third = _mm_set1_ps(0.33333334f);
     const Lanes centre = {_mm_mul_ps(_mm_add_ps(_mm_add_ps(a.x, b.x), c.x), third),
@@ -127,26 +157,27 @@ void buildFour(Sys::Triangle* const t[4], const Sys::VertexTable& vt) {
         const __m128 dist = rootOf(dot(off, off));
         radius = pick(_mm_cmpgt_ps(dist, radius), dist, radius);
     }
-    const Stored sphere(centre, radius);
-    for (int lane = 0; lane < 4; ++lane) {
-        t[lane]->trianglePlane = face.plane(lane);
-        t[lane]->sphere = Sys::Sphere(Vector3f(sphere.x[lane], sphere.y[lane], sphere.z[lane]), sphere.w[lane]);
-    }
+    float* const spheres[4] = {&t[0]->sphere.center.x, &t[1]->sphere.center.x, &t[2]->sphere.center.x,
+                               &t[3]->sphere.center.x};
+    storeRecords(centre, radius, spheres);
+    storePlans(from, plans);
 }
 #endif
 
-// The planes and bounding spheres of triangles first .. last - 1.
-void buildTriangles(Sys::TriangleTable& tt, const Sys::VertexTable& vt, int first, int last) {
+// The planes, bounding spheres and ground plans of triangles first .. last - 1.
+void buildTriangles(Sys::TriangleTable& tt, const Sys::VertexTable& vt, int first, int last, Rect<float>* plans) {
     int t = first;
 #if defined(__SSE2__)
     for (; t + 4 <= last; t += 4) {
         Sys::Triangle* const four[4] = {&tt.objects[t], &tt.objects[t + 1], &tt.objects[t + 2], &tt.objects[t + 3]};
-        buildFour(four, vt);
+        Rect<float>* const fourPlans[4] = {&plans[t], &plans[t + 1], &plans[t + 2], &plans[t + 3]};
+        buildFour(four, vt, fourPlans);
     }
 #endif
     for (; t < last; ++t) {
         tt.objects[t].buildPlanes(vt);
         tt.objects[t].buildBoundingSphere(vt);
+        plans[t] = Sys::groundPlan(tt.objects[t], vt);
     }
 }
 
@@ -181,8 +212,16 @@ void RoomMapMgr::createGlobalCollision() {
     mFloorVertices = new Sys::VertexTable();
     mFloorTriangles = new Sys::TriangleTable();
     mFloorVertices->alloc(vertexCount);
-    mFloorTriangles->alloc(triangleCount);
+    // The triangles are made in place as they are appended: a table of
+    // default triangles would be written whole once more before that.
+    mFloorTriangles->setArray(static_cast<Sys::Triangle*>(::operator new[](
+                                  sizeof(Sys::Triangle) * size_t(triangleCount > 0 ? triangleCount : 1))),
+                              triangleCount);
+    mFloorTriangles->num = 0;
     mTriangleRooms = new int[size_t(triangleCount > 0 ? triangleCount : 1)];
+    // Each triangle's ground plan for the grid, made while its room's
+    // triangles are at hand.
+    const std::unique_ptr<Rect<float>[]> plans(new Rect<float>[size_t(triangleCount > 0 ? triangleCount : 1)]);
     BoundBox bounds;
     for (int i = 0; i < mRoomMax; ++i) {
         Sys::TriDivider* d = unitDivider(mRooms[i]);
@@ -197,19 +236,20 @@ void RoomMapMgr::createGlobalCollision() {
         for (int t = 0; t < d->triangleTable->num; ++t) {
             const Sys::Triangle& src = d->triangleTable->objects[t];
             const int at = mFloorTriangles->num++;
-            Sys::Triangle& dst = mFloorTriangles->objects[at];
+            Sys::Triangle& dst = *new (&mFloorTriangles->objects[at]) Sys::Triangle;
             for (int c = 0; c < 3; ++c) dst.vertices[c] = src.vertices[c] + base;
             dst.code = src.code;
             mTriangleRooms[at] = mRooms[i].mIndex;
         }
-        buildTriangles(*mFloorTriangles, *mFloorVertices, first, mFloorTriangles->num);
+        buildTriangles(*mFloorTriangles, *mFloorVertices, first, mFloorTriangles->num, plans.get());
     }
     mFloorVertices->bounds = bounds;
     bounds.min -= Vector3f(10, 10, 10);
     bounds.max += Vector3f(10, 10, 10);
     mFloorDivider = new Sys::GridDivider();
-    mFloorDivider->create(bounds, gridCells(bounds.max.x - bounds.min.x), gridCells(bounds.max.z - bounds.min.z),
-                          mFloorVertices, mFloorTriangles);
+    mFloorDivider->createFromPlans(bounds, gridCells(bounds.max.x - bounds.min.x),
+                                   gridCells(bounds.max.z - bounds.min.z), mFloorVertices, mFloorTriangles,
+                                   plans.get());
     mFloorCollision.divider = mFloorDivider;
 }
 
@@ -275,6 +315,51 @@ void RoomMapMgr::traceMoveStep(MoveInfo& info, float step) {
     }
 }
 
+namespace {
+
+// One ground answer of a room's triangle at height h: the lowest and highest
+// heights so far, and the triangle and world normal the record asks for.
+void recordGround(CurrTriInfo& info, const MapRoom& room, Sys::Triangle& t, float h, bool& recorded) {
+    if (h < info.lowestHeight) {
+        info.lowestHeight = h;
+        if (info.pickLowest) {
+            info.triangle = &t;
+            info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
+            recorded = true;
+        }
+    }
+    if (h > info.highestHeight) {
+        info.highestHeight = h;
+        if (!info.pickLowest) {
+            info.triangle = &t;
+            info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
+            recorded = true;
+        }
+    }
+}
+
+// Every triangle of one cell list probed at the local point, four at a time,
+// answers recorded in list order.
+void probeList(CurrTriInfo& info, const MapRoom& room, Sys::TriangleTable& tt, const Sys::TriIndexList& list,
+               const Vector3f& local, bool& recorded) {
+    int i = 0;
+    for (; i + 4 <= list.num; i += 4) {
+        Sys::Triangle* four[4] = {&tt.objects[list.objects[i]], &tt.objects[list.objects[i + 1]],
+                                  &tt.objects[list.objects[i + 2]], &tt.objects[list.objects[i + 3]]};
+        float heights[4];
+        const int inside = Sys::probeVerticalFour(four, local.x, local.z, heights);
+        for (int lane = 0; inside >> lane; ++lane)
+            if (inside & (1 << lane)) recordGround(info, room, *four[lane], heights[lane], recorded);
+    }
+    for (; i < list.num; ++i) {
+        Sys::Triangle& t = tt.objects[list.objects[i]];
+        Vector3f at = local;
+        if (t.probeVertical(at)) recordGround(info, room, t, at.y, recorded);
+    }
+}
+
+} // namespace
+
 void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
     info.lowestHeight = kNoGroundLow;
     bool recorded = false;
@@ -286,28 +371,7 @@ void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
         if (!d || !inFlatCircle(room, x, z, 0.0f)) continue;
         const Vector3f local = room.mWorldToLocal.mtxMult(info.position);
         for (Sys::TriIndexList* list = d->gatherTriLists(Sys::Sphere(local, 0.0f)); list; list = list->nextInChain())
-            for (int i = 0; i < list->num; ++i) {
-                Sys::Triangle& t = d->triangleTable->objects[list->objects[i]];
-                Vector3f at = local;
-                if (!t.probeVertical(at)) continue;
-                const float h = at.y;
-                if (h < info.lowestHeight) {
-                    info.lowestHeight = h;
-                    if (info.pickLowest) {
-                        info.triangle = &t;
-                        info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
-                        recorded = true;
-                    }
-                }
-                if (h > info.highestHeight) {
-                    info.highestHeight = h;
-                    if (!info.pickLowest) {
-                        info.triangle = &t;
-                        info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
-                        recorded = true;
-                    }
-                }
-            }
+            probeList(info, room, *d->triangleTable, *list, local, recorded);
     }
     if (hasHiddenFloor() && info.highestHeight < 0.0f) {
         info.lowestHeight = info.highestHeight = 0.0f;

@@ -2,7 +2,10 @@
 // room-by-room height queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Game/Cave/CaveInfo.h"
 #include "Sys/TriDivider.h"
@@ -153,6 +156,154 @@ TEST_F(CaveCollision, ATraceLandsOnTheRoomItCameFrom) {
         delete[] decal.vertices;
     });
     EXPECT_CHILD_OK(r);
+}
+
+// The ground under a point as the room-by-room query is defined, one
+// triangle at a time: the highest answer of every room whose flat circle
+// holds the point (0 where none answers; these floors have no invisible
+// ground).
+struct PlainGround {
+    float height = -128000.0f;
+    const Sys::Triangle* triangle = nullptr;
+};
+
+PlainGround plainGround(Game::RoomMapMgr& map, const Vector3f& p) {
+    PlainGround g;
+    for (int r = 0; r < map.mRoomMax; ++r) {
+        Game::MapRoom& room = map.mRooms[r];
+        if (!room.mInUse || !room.mUnit || !room.mUnit->mHasCollision || !room.mUnit->mCollision.divider) continue;
+        const float dx = p.x - room.mFlatCircle.center.x, dz = p.z - room.mFlatCircle.center.z;
+        if (dx * dx + dz * dz > room.mFlatCircle.radius * room.mFlatCircle.radius) continue;
+        Sys::TriDivider* d = room.mUnit->mCollision.divider;
+        const Vector3f local = room.mWorldToLocal.mtxMult(p);
+        for (Sys::TriIndexList* l = d->gatherTriLists(Sys::Sphere(local, 0.0f)); l; l = l->nextInChain())
+            for (int i = 0; i < l->num; ++i) {
+                const Sys::Triangle& t = d->triangleTable->objects[l->objects[i]];
+                Vector3f at = local;
+                if (t.probeVertical(at) && at.y > g.height) {
+                    g.height = at.y;
+                    g.triangle = &t;
+                }
+            }
+    }
+    if (!g.triangle) g.height = 0.0f;
+    return g;
+}
+
+// The route's walk test made of plain ground answers.
+bool plainWalkable(Game::RoomMapMgr& map, const Game::WayPoint& a, const Game::WayPoint& b) {
+    float previous = a.position.y, t = 0.0f;
+    for (int i = 0; i < 10; ++i, t += 0.1f) {
+        const Vector3f p(a.position.x + t * (b.position.x - a.position.x), a.position.y,
+                         a.position.z + t * (b.position.z - a.position.z));
+        const float ground = plainGround(map, p).height;
+        if (std::fabs(previous - ground) > 25.0f) return false;
+        previous = ground;
+    }
+    return true;
+}
+
+bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Checks in the child: the heights under a lattice over the floor and under
+// every link's samples, each route link's back link, and the merged grid's
+// cells, each against its plain build.
+void expectPlainBuild(Game::RoomMapMgr& map) {
+    for (float x = map.mBox.min.x; x <= map.mBox.max.x; x += 17.3f)
+        for (float z = map.mBox.min.z; z <= map.mBox.max.z; z += 13.1f) {
+            Game::CurrTriInfo info;
+            info.position = Vector3f(x, 0, z);
+            info.highestHeight = -128000.0f;
+            map.getCurrTri(info);
+            const PlainGround plain = plainGround(map, info.position);
+            HCHECK(sameFloat(info.highestHeight, plain.height));
+            if (plain.triangle) {
+                HCHECK(info.triangle == plain.triangle);
+            }
+        }
+    Game::RouteMgr& route = *map.route;
+    std::vector<std::vector<int16_t>> back(size_t(route.numWayPoints));
+    int walkable = 0, steep = 0;
+    for (int a = 0; a < route.numWayPoints; ++a) {
+        Game::WayPoint* from = route.getWayPoint(int16_t(a));
+        for (int i = 0; from && i < from->numToLinks; ++i) {
+            if (from->toLinks[i] == -1) continue;
+            Game::WayPoint* to = route.getWayPoint(from->toLinks[i]);
+            if (!plainWalkable(map, *from, *to)) {
+                ++steep;
+                continue;
+            }
+            ++walkable;
+            std::vector<int16_t>& list = back[size_t(to->index)];
+            if (std::find(list.begin(), list.end(), from->index) == list.end()) list.push_back(from->index);
+        }
+    }
+    HCHECK(walkable > 0 && steep > 0);
+    for (int w = 0; w < route.numWayPoints; ++w) {
+        Game::WayPoint* wp = route.getWayPoint(int16_t(w));
+        HCHECK(std::vector<int16_t>(wp->fromLinks, wp->fromLinks + wp->numFromLinks) == back[size_t(w)]);
+    }
+    map.createGlobalCollision();
+    const Sys::GridDivider& grid = *map.mFloorDivider;
+    for (int ix = 0; ix < grid.cellsX; ++ix)
+        for (int iz = 0; iz < grid.cellsZ; ++iz) {
+            const float x0 = grid.bounds.min.x + float(ix) * grid.cellSizeX;
+            const float z0 = grid.bounds.min.z + float(iz) * grid.cellSizeZ;
+            const Rect<float> cell(x0, z0, x0 + grid.cellSizeX, z0 + grid.cellSizeZ);
+            std::vector<int> scan;
+            for (int t = 0; t < map.mFloorTriangles->num && scan.size() < 1024; ++t)
+                if (map.mFloorTriangles->objects[t].overlapsRectXZ(*map.mFloorVertices, cell)) scan.push_back(t);
+            const Sys::TriIndexList& list = grid.cells[ix * grid.cellsZ + iz];
+            HCHECK(std::vector<int>(list.objects, list.objects + list.num) == scan);
+        }
+}
+
+// Floors of rooms turned every way, overlapping and joined at their doors,
+// with ground at three heights (links up to the raised room are too steep):
+// the built floor answers, links and cells as their plain builds do.
+TEST_F(CaveCollision, BuiltFloorsMatchTheirPlainBuild) {
+    const std::vector<zbtest::UnitRec> recs = {
+        {"hall", 2, 2, 1, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 1)}},
+        {"ledge", 1, 1, 2, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 0)}},
+        {"cross", 1, 2, 1, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(1, 0), zbtest::unitDoor(3, 1)}},
+    };
+    struct Ground {
+        float y;
+        int quads, cells;
+    } grounds[] = {{0.0f, 13, 3}, {40.0f, 6, 2}, {12.5f, 7, 4}};
+    for (size_t u = 0; u < recs.size(); ++u) {
+        zbtest::CaveUnitFolder unit;
+        unit.name = recs[u].name;
+        unit.sizeX = recs[u].sizeX;
+        unit.sizeZ = recs[u].sizeZ;
+        unit.floorY = grounds[u].y;
+        unit.gridQuads = grounds[u].quads;
+        unit.gridCells = grounds[u].cells;
+        unit.route = zbtest::doorRoute(recs[u]);
+        zbtest::writeCaveUnit(tree, unit);
+    }
+    const std::pair<int, int> open{-1, -1};
+    const std::vector<std::vector<roomtest::PlacedRoom>> layouts = {
+        {{"hall", 1.0f, 1.0f, 0, {open, {0, 1}}}, {"ledge", 1.5f, 2.5f, 0, {{1, 0}, open}}},
+        {{"cross", 0.5f, 1.0f, 1, {open, open, open}},
+         {"hall", 2.3f, 0.7f, 3, {open, open}},
+         {"ledge", 1.1f, 1.9f, 2, {open, open}},
+         {"hall", -0.4f, 2.2f, 2, {open, open}}},
+        {{"hall", 0.0f, 0.0f, 1, {open, open}},
+         {"cross", 1.2f, 0.3f, 0, {open, open, open}},
+         {"cross", 0.3f, 1.7f, 3, {open, open, open}},
+         {"ledge", 2.2f, 2.2f, 1, {open, open}},
+         {"hall", 3.1f, 1.4f, 0, {open, open}}},
+    };
+    for (size_t l = 0; l < layouts.size(); ++l) {
+        auto r = inChild([&] {
+            makeRoot(32u << 20);
+            roomtest::Floor floor(recs);
+            floor.build(layouts[l]);
+            expectPlainBuild(*floor.map);
+        });
+        EXPECT_CHILD_OK(r) << "layout " << l;
+    }
 }
 
 } // namespace

@@ -89,6 +89,47 @@ TEST(CollTriangle, VerticalProbe) {
     EXPECT_FALSE(ceiling[0].probeVertical(c));
 }
 
+// Four triangles probed at once answer as each probes itself, height bit for
+// bit: floors, slopes, walls, ceilings, a degenerate one and one whose plane
+// is not a number, at points inside, outside, on edges and not numbers.
+TEST(CollTriangle, FourProbesAreEachTrianglesOwn) {
+    const float nan = std::nanf("");
+    Mesh m({{0, 0, 0},
+            {10, 0, 0},
+            {0, 0, 10},
+            {0, 3, 0},
+            {10, 7.7f, 1},
+            {1, -2, 10},
+            {5, 0, 5},
+            {5, 9, 5},
+            {5, 0, 9},
+            {0, 5, 0},
+            {0, 5, 10},
+            {10, 5, 0},
+            {2, 1, 2},
+            {4, 1, 4},
+            {6, 1, 6},
+            {nan, 0, 0}},
+           {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}, {12, 13, 14}, {15, 1, 2}, {0, 2, 1}, {3, 5, 4}});
+    const float points[][2] = {{1, 1},  {3, 3},  {9.9f, 0.05f}, {0, 0},   {5, 5},     {10, 0},
+                               {0, 10}, {-1, 4}, {4.9999f, 5},  {nan, 1}, {1e30f, 2}, {2, 2}};
+    const int orders[][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {1, 0, 7, 6}, {3, 3, 0, 5}};
+    for (const auto& p : points)
+        for (const auto& order : orders) {
+            const Sys::Triangle* four[4] = {&m[order[0]], &m[order[1]], &m[order[2]], &m[order[3]]};
+            float heights[4];
+            const int inside = Sys::probeVerticalFour(four, p[0], p[1], heights);
+            for (int lane = 0; lane < 4; ++lane) {
+                Vector3f at(p[0], 123.0f, p[1]);
+                const bool own = four[lane]->probeVertical(at);
+                EXPECT_EQ((inside >> lane) & 1, own ? 1 : 0) << p[0] << "," << p[1] << " triangle " << order[lane];
+                if (own) {
+                    EXPECT_EQ(std::memcmp(&heights[lane], &at.y, sizeof at.y), 0);
+                }
+            }
+        }
+}
+
 TEST(CollTriangle, SegmentCrossing) {
     Mesh m = floorMesh();
     const Sys::Triangle& t = m[0];

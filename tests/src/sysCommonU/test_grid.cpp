@@ -191,6 +191,68 @@ TEST(GridDivider, CellsKeepTheFirst1024Triangles) {
     colltest::releaseCells(g);
 }
 
+// Each triangle visits only the cells near its ground plan; the lists are
+// those of a scan of every cell against every triangle, in triangle order:
+// triangles on cell edges, wider than the grid, beyond it, degenerate or
+// with corners that are not numbers, on boxes of odd sizes.
+TEST(GridDivider, CellsAreThoseOfAScanOfEveryCell) {
+    std::vector<Vector3f> v;
+    std::vector<std::array<int, 3>> t;
+    uint32_t seed = 7;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 300; i++) {
+        const int b = int(v.size());
+        const float x = next(-30, 130), z = next(-30, 130), w = next(0, i % 10 == 0 ? 200 : 30);
+        v.push_back({x, 0, z});
+        v.push_back({x + w, next(-5, 5), z});
+        v.push_back({x, 0, z + next(0, w)});
+        t.push_back({b, b + 1, b + 2});
+    }
+    for (float edge : {0.0f, 25.0f, 33.3333f, 100.0f}) // corners on cell edges, from above and below
+        for (float side : {5.0f, -5.0f}) {
+            const int b = int(v.size());
+            v.push_back({edge, 0, edge});
+            v.push_back({edge + side, 0, edge});
+            v.push_back({edge, 0, edge + side});
+            t.push_back({b, b + 1, b + 2});
+        }
+    const int b = int(v.size());
+    v.push_back({kNaN, 0, 40});
+    v.push_back({60, 0, kNaN});
+    v.push_back({70, 0, 70});
+    v.push_back({kNaN, 0, kNaN});
+    t.push_back({b, b + 1, b + 2});
+    t.push_back({b + 3, b + 3, b + 3});
+    t.push_back({b + 2, b + 2, b + 2});
+    Mesh m(v, t);
+    struct Box {
+        Vector3f min, max;
+        int cx, cz;
+    } boxes[] = {{{0, 0, 0}, {100, 10, 100}, 4, 4},
+                 {{-7.3f, 0, 3.1f}, {91.7f, 10, 77.9f}, 3, 7},
+                 {{0, 0, 0}, {100, 10, 100}, 1, 1},
+                 {{10, 0, 10}, {10, 10, 10}, 2, 2}};
+    for (const Box& box : boxes) {
+        Sys::GridDivider g;
+        g.create(BoundBox(box.min, box.max), box.cx, box.cz, &m.vt, &m.tt);
+        for (int ix = 0; ix < box.cx; ix++)
+            for (int iz = 0; iz < box.cz; iz++) {
+                const float x0 = box.min.x + float(ix) * g.cellSizeX, z0 = box.min.z + float(iz) * g.cellSizeZ;
+                const Rect<float> cell(x0, z0, x0 + g.cellSizeX, z0 + g.cellSizeZ);
+                std::vector<int> scan;
+                for (int i = 0; i < m.tt.num; i++)
+                    if (m.tt.objects[i].overlapsRectXZ(m.vt, cell)) scan.push_back(i);
+                const Sys::TriIndexList& list = g.cells[ix * box.cz + iz];
+                EXPECT_EQ(std::vector<int>(list.objects, list.objects + list.num), scan)
+                    << box.cx << "x" << box.cz << " cell " << ix << "," << iz;
+            }
+        colltest::releaseCells(g);
+    }
+}
+
 TEST(GridDivider, GatherChainsCellListsXMajor) {
     Grid g;
     Sys::TriIndexList* head = g.grid.gatherTriLists(Sys::Sphere(Vector3f(25, 0, 25), 5));
