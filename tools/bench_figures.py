@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks of a Release tree and tabulates every aim they print.
+
+Each benchmark program prints its figures as lines of the shape
+
+  <figure>: <a> against <b>, ratio <r> (target at most <t>): met
+  <figure>: <time> (target at most <t>): NOT met
+
+("no target" lines are reported figures and are left out). This tool runs
+every bench_* program under the tree's bench/ folder (or only those named),
+each pinned to the given cores, keeps each run's output in a folder, and
+prints a Markdown table of every aim: its program, figure, the range of what
+the runs measured, the aim and whether every run met it. Programs that stop
+with an error are listed under the table.
+
+  tools/bench_figures.py run --tree build/gcc --out figures/ [--cores 0,1]
+                         [--runs 2] [--repetitions 5] [program ...]
+  tools/bench_figures.py table figures/
+
+`run` writes <out>/<program>.run<N>.txt and then prints the table; `table`
+prints it again from a folder of such outputs (any <program>*.txt files). The
+programs that draw need a display: run the tool under xvfb-run.
+"""
+
+import os
+import re
+import subprocess
+import sys
+from collections import OrderedDict
+
+RATIO = re.compile(r"^(?P<figure>.+): (?P<a>.+?) against (?P<b>.+?), ratio (?P<value>[0-9.]+) "
+                   r"\(target at most (?P<aim>[0-9.]+)\): (?P<met>met|NOT met)\s*$")
+LIMIT = re.compile(r"^(?P<figure>.+): (?P<value>[0-9.]+ [a-z]+) \(target at most (?P<aim>[0-9.]+ [a-z]+)\): "
+                   r"(?P<met>met|NOT met)\s*$")
+COLOUR = re.compile(r"\x1b\[[0-9;]*m")
+UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def seconds(text):
+    number, unit = text.split()
+    return float(number) * UNITS.get(unit, 1.0)
+
+
+def aims_of(path):
+    """(figure, value, shown value, aim, met) for every aim line of one output."""
+    found = []
+    with open(path, errors="replace") as f:
+        for line in f:
+            line = COLOUR.sub("", line).strip()
+            m = RATIO.match(line)
+            if m:
+                found.append((m["figure"], float(m["value"]), m["value"] + "x", m["aim"] + "x", m["met"] == "met"))
+                continue
+            m = LIMIT.match(line)
+            if m:
+                found.append((m["figure"], seconds(m["value"]), m["value"], m["aim"], m["met"] == "met"))
+    return found
+
+
+def program_of(name):
+    return re.sub(r"(\.run[0-9]+)?\.txt$", "", name)
+
+
+def table(folder):
+    rows = OrderedDict()
+    silent = []
+    for name in sorted(os.listdir(folder)):
+        if not name.startswith("bench_") or not name.endswith(".txt"):
+            continue
+        program = program_of(name)
+        aims = aims_of(os.path.join(folder, name))
+        if not aims:
+            silent.append(name)
+        for figure, value, shown, aim, met in aims:
+            row = rows.setdefault((program, figure), {"values": [], "aim": aim, "met": True})
+            row["values"].append((value, shown))
+            row["met"] = row["met"] and met
+    print("| program | figure | measured | aim | met |")
+    print("|---|---|---|---|---|")
+    for (program, figure), row in rows.items():
+        values = sorted(row["values"])
+        shown = values[0][1] if len(values) == 1 or values[0][1] == values[-1][1] else \
+            "%s to %s" % (values[0][1], values[-1][1])
+        print("| %s | %s | %s | %s | %s |" % (program, figure.replace("|", "\\|"), shown, row["aim"],
+                                              "met" if row["met"] else "**not met**"))
+    missed = sum(1 for row in rows.values() if not row["met"])
+    print("\n%d aims, %d not met in every run." % (len(rows), missed))
+    if silent:
+        print("No aim printed (the program stopped, or prints none): " + ", ".join(silent) + ".")
+
+
+def run(args):
+    tree, out, cores, runs, reps, names = "build/gcc", "figures", "0,1", 2, 5, []
+    i = 0
+    while i < len(args):
+        if args[i] in ("--tree", "--out", "--cores", "--runs", "--repetitions"):
+            key, value = args[i], args[i + 1]
+            i += 2
+            if key == "--tree":
+                tree = value
+            elif key == "--out":
+                out = value
+            elif key == "--cores":
+                cores = value
+            elif key == "--runs":
+                runs = int(value)
+            else:
+                reps = int(value)
+        else:
+            names.append(args[i])
+            i += 1
+    programs = []
+    for top, _, files in os.walk(os.path.join(tree, "bench")):
+        for f in files:
+            path = os.path.join(top, f)
+            if f.startswith("bench_") and os.access(path, os.X_OK) and (not names or f in names):
+                programs.append(path)
+    os.makedirs(out, exist_ok=True)
+    env = dict(os.environ, ZIBBET_TEST_HIDDEN="1", SDL_AUDIODRIVER="dummy", LP_NUM_THREADS="1")
+    for n in range(1, runs + 1):
+        for path in sorted(programs, key=os.path.basename):
+            target = os.path.join(out, "%s.run%d.txt" % (os.path.basename(path), n))
+            with open(target, "w") as f:
+                subprocess.call(["taskset", "-c", cores, path, "--benchmark_repetitions=%d" % reps],
+                                stdout=f, stderr=subprocess.STDOUT, env=env, cwd=out)
+            print("ran %s (run %d)" % (os.path.basename(path), n), file=sys.stderr)
+    table(out)
+
+
+def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "table":
+        table(sys.argv[2])
+    elif len(sys.argv) >= 2 and sys.argv[1] == "run":
+        run(sys.argv[2:])
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
