@@ -192,8 +192,9 @@ bool visitCounting(const Working& k, Creature& object, Search& s) {
 // looked at closely, and their order, are the same).
 void searchNear(const Working& k, Search& s) {
     float r = 0.0f; // of the object `nearSwing` last let through
-    lockables::walkNear([&](Creature& object) { return nearSwing(k, object, r); },
-                        [&](Creature& object) { return evaluate(k, object, r, s); });
+    lockables::walkNear(
+        [&](Creature & object) __attribute__((always_inline)) { return nearSwing(k, object, r); },
+        [&](Creature& object) { return evaluate(k, object, r, s); });
 }
 
 float weightOf(const Working& k, const Best& b) {
