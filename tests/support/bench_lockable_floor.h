@@ -9,6 +9,7 @@
 #include "Game/Creature.h"
 #include "Game/Navi.h"
 #include "Vector3.h"
+#include "src/plugProjectTervaneU/navi/naviHeldToUnit.h"
 
 namespace zbbench {
 
@@ -40,7 +41,7 @@ inline int projectedNear(const std::vector<Game::Creature*>& lockables, const Ve
     for (Game::Creature* c : lockables) {
         const Vector3f p = c->getPosition();
         const float f = (p - start).dot(delta) / length2;
-        const float t = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+        const float t = Game::heldToUnit(f);
         const float within = Game::Navi::getTargetRadius(c) + reach;
         near += !((start + delta * t - p).sqrLength() > within * within);
     }

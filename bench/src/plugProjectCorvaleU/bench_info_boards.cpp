@@ -10,7 +10,10 @@
 // buffer. So the drawing is measured as well with the recorder keeping
 // nothing, where what is left is the drawing code and the calls themselves,
 // against the same calls made bare the same way: the aims are set against
-// those floors, which the benchmark prints beside the buffer.
+// those floors, which the benchmark prints beside the buffer. The absolute
+// line is the recorder's cost, judged against its floor; what a player pays
+// (the drawing code and the real translator) is held to its 0.3 ms in
+// bench_info_boards_gl.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -27,68 +30,16 @@
 #include "pc_port/gx/gx.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gx_recorder.h"
+#include "info_boards_field.h"
 
 namespace {
 
-constexpr int kGauges = 200;
-constexpr int kPopUps = 64;
-constexpr int kFullPie = 32;
-constexpr int kSegments = 16; // half of 32
-
-struct Enemy : Game::Creature {
-    explicit Enemy(float x) : at(x, 20.0f, 0.0f) {}
-    void getLifeGaugeParam(Game::LifeGaugeParam& out) override { out = Game::LifeGaugeParam{at, 0.5f, 10.0f, true}; }
-    Vector3f at;
-};
-
-struct Carried final : CarryInfoOwner {
-    explicit Carried(float x) : at(x, 0.0f, 50.0f) {}
-    void getCarryInfoParam(CarryInfoParam& p) override {
-        p.position = at;
-        p.firstCount = 12;
-        p.secondCount = 3;
-    }
-    Vector3f at;
-};
-
-struct Field {
-    Field() : popUps(kPopUps) {
-        frame_timing::setForTest(1.0f, true);
-        for (int i = 0; i < kGauges; i++) {
-            enemies.push_back(std::make_unique<Enemy>(float(i)));
-            gauges.regist(enemies.back().get());
-            gauges.activate(enemies.back().get(), 0.5f);
-        }
-        gauges.update();
-        for (int i = 0; i < kPopUps; i++) {
-            carried.push_back(std::make_unique<Carried>(float(i)));
-            popUps.appear(carried.back().get());
-        }
-        for (int i = 0; i < 60; i++) popUps.update();
-        view.setTranslation({10, -5, -200});
-        *viewport.defaultMatrix = view;
-        gfx.currentViewport = &viewport;
-        // The peers take the rim's unit points made once, as the gauges do.
-        for (int i = 0; i <= kFullPie; i++) {
-            const float a = -1.5707964f - 6.2831855f * float(i) / 32.0f;
-            rim[i][0] = std::cos(a);
-            rim[i][1] = std::sin(a);
-        }
-    }
-    LifeGaugeMgr gauges;
-    CarryInfoMgr popUps;
-    std::vector<std::unique_ptr<Enemy>> enemies;
-    std::vector<std::unique_ptr<Carried>> carried;
-    Matrix34f view;
-    Viewport viewport;
-    Graphics gfx;
-    float rim[kFullPie + 1][2];
-};
-
-Field& field() {
-    static Field f;
-    return f;
-}
+using infoboards::Field;
+using infoboards::field;
+using infoboards::kFullPie;
+using infoboards::kGauges;
+using infoboards::kPopUps;
+using infoboards::kSegments;
 
 void drawBoards(Field& f) {
     gxrec::clear();

@@ -21,17 +21,12 @@
 #include "Graphics.h"
 #include "Sys/Sphere.h"
 #include "Viewport.h"
-#include "pc_port/gx/gx.h"
-#include "pc_port/gx/gx_backend.h"
-#include "pc_port/gx/gx_batch.h"
-#include "pc_port/gx/gx_gl.h"
-#include "pc_port/present/present.h"
 #include "pc_port/settings/settings_store.h"
 #include "tests/support/bench_enemy_spiral.h"
 #include "tests/support/bench_lockable_floor.h"
 #include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
-#include "tests/support/gl_fixture.h"
+#include "tests/support/bench_translator_passes.h"
 #include "tests/support/map_grid_fixture.h"
 #include "tests/support/test_enemy.h"
 
@@ -98,6 +93,8 @@ BENCHMARK(BM_AskEachLockable);
 // The laser's floor: the same questions and the laser's own filter, each
 // lockable projected onto the laser (a division an object) and its distance
 // tested, which the laser must make of every one before its closer look.
+// The projection is held to the laser's ends without a branch, as the laser
+// holds it: a mispredicted branch there is work the laser need not do.
 void BM_ProjectEachLockable(benchmark::State& state) {
     const std::vector<Game::Creature*> lockables = askedLockables();
     const Vector3f start(0, 30, 0), delta = Vector3f(300, 30, 200) - start;
@@ -105,12 +102,6 @@ void BM_ProjectEachLockable(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zbbench::projectedNear(lockables, start, delta, kLaserNear));
 }
 BENCHMARK(BM_ProjectEachLockable);
-
-bool glStarted() {
-    if (!zbtest::gl_context()) return false;
-    if (!g_gx_backend.started) GXInit(nullptr, 0);
-    return g_gx_backend.started;
-}
 
 struct Ring {
     Ring() {
@@ -141,32 +132,12 @@ Ring& ring() {
     return *r;
 }
 
+// The ring is drawn once a frame among the frame's other drawing, so a new
+// frame starts every few rings, before the rings could fill a store no frame
+// of play fills.
 void BM_RingDraw(benchmark::State& state) {
-    if (!glStarted()) {
-        state.SkipWithError("no GL context (run under xvfb-run)");
-        return;
-    }
     Ring& r = ring();
-    // The translator's own work: everything reaches GL but the draw call.
-    const auto glDraw = pc_gl.glDrawArrays;
-    pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
-    // The ring is drawn once a frame among the frame's other drawing; the
-    // frame's begin (and with it a fresh vertex store) is the frame's work,
-    // so a new frame starts every few rings outside the timing, before the
-    // rings could fill a store no frame of play fills.
-    int rings = 0;
-    for (auto _ : state) {
-        if (++rings % kRingsAFrame == 0) {
-            state.PauseTiming();
-            pc_gx_count_frame();
-            GXInvalidateVertexCache();
-            state.ResumeTiming();
-        }
-        Game::Navi::drawLockOnRings(r.gfx, &r.viewport);
-        pc_gx_flush_batch();
-    }
-    pc_gl.glFinish();
-    pc_gl.glDrawArrays = glDraw;
+    zbbench::translatorPasses(state, kRingsAFrame, [&r] { Game::Navi::drawLockOnRings(r.gfx, &r.viewport); });
 }
 BENCHMARK(BM_RingDraw);
 

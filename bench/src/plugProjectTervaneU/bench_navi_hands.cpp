@@ -117,7 +117,10 @@ BENCHMARK(BM_LinearScan);
 
 // The floor line: each of the 300 asked its position and target radius
 // through its creature's dispatch, which the assist must ask of every
-// lockable not behind the swing, without the walk over the managers.
+// lockable not behind the swing, without the walk over the managers. The
+// assist passes by those behind unasked for their radius; a floor doing the
+// same measured slower (its test a branch no predictor learns), so asking
+// all is the lower bound.
 void BM_AskEachLockable(benchmark::State& state) {
     std::vector<Game::Creature*> lockables;
     for (Enemy& e : world().bodies) lockables.push_back(&e);

@@ -1,6 +1,7 @@
 // The lockable objects, the part of one a throw aims at, and the Quick
 // Throw laser's stop at a part up in the air.
 #include <cstring>
+#include <vector>
 
 #include "CollInfo.h"
 #include "Game/ItemBarrel.h"
@@ -13,6 +14,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
 #include "Game/ScopeTimer.h"
+#include "naviHeldToUnit.h"
 #include "naviLockablesWalk.h"
 #include "Sys/Sphere.h"
 
@@ -102,8 +104,7 @@ bool beatsBest(const LaserSearch& s, const Vector3f& point, float radius) {
 [[gnu::always_inline]] inline bool laserNear(LaserSearch& s, Creature& object) {
     const Vector3f p = object.getPosition();
     const float f = (p - s.start).dot(s.delta) / s.length2;
-    const float t = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
-    const Vector3f closest = s.start + s.delta * t;
+    const Vector3f closest = s.start + s.delta * heldToUnit(f);
     const float radius = Navi::getTargetRadius(&object);
     const float reach = radius + kLaserNear;
     s.radius = radius;
@@ -139,6 +140,50 @@ bool laserLook(LaserSearch& s, Creature& object) {
     s.hit = part.position;
     s.hitRadius = part.radius;
     return true;
+}
+
+// An enemy the laser's filter let through, with what `laserNear` measured.
+struct NearEnemy {
+    Creature* object;
+    float radius, fraction, distance2;
+};
+
+// The room the laser's near enemies are kept in, from search to search.
+std::vector<NearEnemy>& nearEnemies() {
+    static std::vector<NearEnemy> room(256);
+    return room;
+}
+
+// The laser's walk for every call but the reported one: the same objects
+// looked at in the same order as `lockables::walk` with the filter first.
+// The gathered enemies are measured in one tight pass, inlined into the
+// gathered walk, that keeps the near ones without a branch on the answer
+// (about a third of a section's enemies stand near a laser, in no order a
+// predictor can learn); the closer look then goes over the near ones only.
+// Each question is a pure one, so measuring ahead of the looks changes no
+// answer.
+void searchNear(LaserSearch& s) {
+    std::vector<NearEnemy>& near = nearEnemies();
+    size_t count = 0;
+    walkEnemiesGathered([&](Creature * enemy) __attribute__((always_inline)) {
+        if (count == near.size()) near.resize(near.size() * 2);
+        const bool close = laserNear(s, *enemy);
+        near[count] = NearEnemy{enemy, s.radius, s.fraction, s.distance2};
+        count += close ? 1 : 0;
+        return true;
+    });
+    for (size_t i = 0; i < count; ++i) {
+        const NearEnemy& e = near[i];
+        s.radius = e.radius;
+        s.fraction = e.fraction;
+        s.distance2 = e.distance2;
+        if (worthLooking(s, *e.object) && lockables::isEnemyLockable(*e.object)) laserLook(s, *e.object);
+    }
+    if (!lockableItems) return;
+    auto visitItem = [&s](Creature& object) {
+        return !(laserNear(s, object) && worthLooking(s, object)) || laserLook(s, object);
+    };
+    lockables::walkItems(*lockableItems, visitItem);
 }
 
 } // namespace
@@ -185,8 +230,7 @@ bool Navi::testLaserParts(const Vector3f& start, const Vector3f& end, float out[
                 return !laserNear(s, object) || laserLook(s, object);
             });
         else
-            lockables::walkNear([&s](Creature& object) { return laserNear(s, object) && worthLooking(s, object); },
-                                [&s](Creature& object) { return laserLook(s, object); });
+            searchNear(s);
     }
     if (s.bestFraction > 1.0f) return false;
     out[0] = s.hit.x;

@@ -53,8 +53,12 @@ void walk(F&& visit) {
 // enemies therefore come gathered in one call (`walkEnemiesGathered`).
 template <class Near, class F>
 void walkNear(Near&& near, F&& visit) {
-    const auto visitNear = [&](Creature& object) { return !near(object) || visit(object); };
-    const auto visitLockable = [&](Creature* enemy) {
+    // Both inlined into their walks: they run for every object, and the
+    // compiler otherwise makes a call of each.
+    const auto visitNear = [&](Creature & object) __attribute__((always_inline)) {
+        return !near(object) || visit(object);
+    };
+    const auto visitLockable = [&](Creature * enemy) __attribute__((always_inline)) {
         return !near(*enemy) || !isEnemyLockable(*enemy) || visit(*enemy);
     };
     if (!walkEnemiesGathered(visitLockable)) return;

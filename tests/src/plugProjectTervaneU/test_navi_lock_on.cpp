@@ -1,5 +1,7 @@
 // What the captain can lock on to, where a throw aims on it, the Quick Throw
 // laser's stop in the air, and the pad's lock-on with the squad's charge.
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -163,6 +165,40 @@ TEST_F(Lockables, TheLaserStopsAtAHeldPelletsFlower) {
     ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {300, 30, 0}, out));
     EXPECT_EQ(Vector3f(out[0], out[1], out[2]), Vector3f(100, 30, 2));
     EXPECT_FLOAT_EQ(out[3], 6.0f);
+}
+
+// Every call but the reported one measures the gathered enemies ahead of
+// its closer looks; the reported call takes the plain walk that counts them
+// all. Both find the same part, to the bit, across a field larger than the
+// room the near ones are kept in: three heights, the dead, a kind never
+// locked, lasers every way and ones whose ends fall among the enemies.
+TEST_F(Lockables, EveryLaserCallFindsWhatThePlainCountedWalkFinds) {
+    for (int i = 0; i < 400; ++i) {
+        const float angle = float(i) * 2.39996f, reach = 3.0f * float(i);
+        const int kind = i % 11 == 0 ? lockables::kPelletBlossom : 5;
+        auto& e = enemy({std::sin(angle) * reach, float(i % 3) * 20.0f, std::cos(angle) * reach}, kind,
+                        6.0f + float(i % 5) * 3.0f);
+        if (i % 7 == 0) {
+            e.setAlive(false);
+            e.statusFlags &= ~EnemyBase::Alive;
+        }
+    }
+    const std::pair<Vector3f, Vector3f> lasers[] = {{{0, 30, 0}, {300, 30, 200}},   {{0, 30, 0}, {-300, 60, -200}},
+                                                    {{-400, 20, 0}, {400, 20, 0}},  {{50, 30, 50}, {60, 30, 55}},
+                                                    {{0, 45, -500}, {0, 45, 500}},  {{900, 30, 900}, {1000, 30, 900}},
+                                                    {{-120, 40, 80}, {200, 0, -90}}};
+    for (const auto& [start, end] : lasers) {
+        quickThrowLaserPartsStats.resetForTest();
+        float gathered[4] = {-1, -1, -1, -1};
+        const bool gatheredHit = Navi::testLaserParts(start, end, gathered);
+        quickThrowLaserPartsStats.calls = ScopeTimerStats::kReportCall - 1;
+        testing::internal::CaptureStdout();
+        float plain[4] = {-1, -1, -1, -1};
+        const bool plainHit = Navi::testLaserParts(start, end, plain);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gatheredHit, plainHit) << start.x << " " << end.x;
+        EXPECT_EQ(std::memcmp(gathered, plain, sizeof plain), 0) << start.x << " " << end.x;
+    }
 }
 
 TEST_F(Lockables, ALaserUnderOneUnitFindsNothingAndIsNotTimed) {

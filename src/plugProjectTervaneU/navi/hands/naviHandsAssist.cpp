@@ -133,18 +133,27 @@ Judged judge(const Working& k, float e, float c, float r, float best) {
     return j;
 }
 
+// What the pre-filter asked of the object it let through: where it stands
+// and its target radius, which the closer look takes instead of asking
+// again.
+struct Asked {
+    Vector3f position;
+    float radius = 0.0f;
+};
+
 // False when the throw's own arc meets the object: the search ends. Only a
 // held pellet aims elsewhere than where it stands; any other object that
 // can neither meet the arc nor beat the best is passed by before its
 // ground is asked.
-bool evaluate(const Working& k, Creature& object, float r, Search& s) {
+bool evaluate(const Working& k, Creature& object, const Asked& asked, Search& s) {
+    const float r = asked.radius;
     s.near += 1;
     const bool aimsElsewhere = object.typeID == Creature::kTypePellet && object.captureMatrix;
     NaviAimPart part;
     if (aimsElsewhere) {
         part = Navi::getAimPart(&object);
     } else {
-        part.position = object.getPosition();
+        part.position = asked.position;
         part.radius = r;
     }
     const float e = along(k, part.position);
@@ -168,32 +177,34 @@ bool evaluate(const Working& k, Creature& object, float r, Search& s) {
     return true;
 }
 
-// Whether the object passes the pre-filter round the swing; keeps its target
-// radius for the closer look. Inline in both walks: it runs for every
+// Whether the object passes the pre-filter round the swing; keeps its
+// position and target radius for the closer look. Inline in both walks: it runs for every
 // lockable.
-[[gnu::always_inline]] inline bool nearSwing(const Working& k, Creature& object, float& r) {
+[[gnu::always_inline]] inline bool nearSwing(const Working& k, Creature& object, Asked& asked) {
     const Vector3f p = object.getPosition();
     // Behind the swing needs no radius to be passed by.
     const float a = along(k, p);
     if (a < kBehindSwing) return false;
-    r = Navi::getTargetRadius(&object);
-    return passesFilter(k, a, side(k, p), r);
+    asked.position = p;
+    asked.radius = Navi::getTargetRadius(&object);
+    return passesFilter(k, a, side(k, p), asked.radius);
 }
 
 // Every lockable counted: the timer's report gives their number.
 bool visitCounting(const Working& k, Creature& object, Search& s) {
     s.lockables += 1;
-    float r = 0.0f;
-    return !nearSwing(k, object, r) || evaluate(k, object, r, s);
+    Asked asked;
+    return !nearSwing(k, object, asked) || evaluate(k, object, asked, s);
 }
 
 // The common case: the far objects are passed by before the questions of
 // whether they are lockable (every question is a pure one, so the objects
 // looked at closely, and their order, are the same).
 void searchNear(const Working& k, Search& s) {
-    float r = 0.0f; // of the object `nearSwing` last let through
-    lockables::walkNear([&](Creature& object) { return nearSwing(k, object, r); },
-                        [&](Creature& object) { return evaluate(k, object, r, s); });
+    Asked asked; // of the object `nearSwing` last let through
+    lockables::walkNear(
+        [&](Creature & object) __attribute__((always_inline)) { return nearSwing(k, object, asked); },
+        [&](Creature& object) { return evaluate(k, object, asked, s); });
 }
 
 float weightOf(const Working& k, const Best& b) {

@@ -1,6 +1,7 @@
 // The swing throw's aim assist against lockable enemies of radius 4 on a
 // flat ground, and the developer probe's fan of swings.
 #include <cmath>
+#include <cstring>
 
 #include "navi_hands_fixture.h"
 
@@ -104,6 +105,45 @@ TEST_F(Assist, LandingOnAFlyingPartAimsAtIt) {
     EXPECT_EQ(part[2], 100.0f);
     EXPECT_EQ(part[3], 14.0f);
     EXPECT_NE(out.find(" - up to it, up in the air, 40 units over the ground\n"), std::string::npos) << out;
+}
+
+// Every timed call but the reported one passes the far objects by before
+// asking whether they are lockable, and its closer look takes what the
+// filter asked; the reported call walks every lockable plainly. Both come
+// to the same landing, turn, part and weight, to the bit, among a field of
+// enemies ahead, behind and to both sides, some dead, some up in the air.
+TEST_F(Assist, EveryPreviewCallFindsWhatThePlainCountedWalkFinds) {
+    for (int i = 0; i < 300; ++i) {
+        const float angle = float(i) * 2.39996f, reach = 1.2f * float(i);
+        auto& e = enemy(Vector3f(std::sin(angle) * reach, float(i % 3) * 20.0f, std::cos(angle) * reach), 5,
+                        3.0f + float(i % 4));
+        if (i % 9 == 0) {
+            e.setAlive(false);
+            e.statusFlags &= ~Game::EnemyBase::Alive;
+        }
+    }
+    const Vector3f swings[] = {{60, 0, 80}, {-90, 0, 40}, {0, 0, -150}, {25, 0, 5}, {200, 0, -10}};
+    int assisted = 0;
+    for (const Vector3f& swing : swings) {
+        struct Answer {
+            float weight, turn, part[4];
+            Vector3f landing;
+        } answers[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            quickThrowArcAssistStats.resetForTest();
+            if (plain) quickThrowArcAssistStats.calls = ScopeTimerStats::kReportCall - 1;
+            Answer& a = answers[plain];
+            a.landing = swing;
+            for (float& p : a.part) p = -1.0f;
+            captured([&] {
+                a.weight = Navi::assistThrow(Vector3f(0, 15, 0), a.landing, 18.0f, 0.3f, 0.3f, 1.0f, a.turn, true,
+                                             80.0f, false, a.part, false);
+            });
+        }
+        EXPECT_EQ(std::memcmp(&answers[0], &answers[1], sizeof answers[0]), 0) << swing.x << " " << swing.z;
+        assisted += answers[0].weight > 0.0f ? 1 : 0;
+    }
+    EXPECT_GE(assisted, 3); // the field gives most swings a target
 }
 
 // Only the preview's calls are timed.
