@@ -217,10 +217,12 @@ bool choosePress(double now, int state, bool textScene, bool textBox, bool dayRe
         textBoxPress(state, scene);
         return true;
     }
+    // A skip is a match only when it presses: a scene that took its two
+    // skips and plays on (the day's results scene, behind the result pages)
+    // leaves the rules below to press.
     const double delay = storytest_skip_delay();
-    if (textScene && delay >= 0.0) {
-        const bool skippable = (game().movieFlags() & kMovieSkippable) != 0;
-        if (now - firstSeen < delay || !skippable || g_pad.skipPresses >= kSkipsPerCutscene) return false;
+    const bool skippable = (game().movieFlags() & kMovieSkippable) != 0;
+    if (textScene && delay >= 0.0 && now - firstSeen >= delay && skippable && g_pad.skipPresses < kSkipsPerCutscene) {
         ++g_pad.skipPresses;
         request_press(kPadStart, "skip the cutscene");
         return true;

@@ -56,7 +56,10 @@ void TForever::forceKill() {
     mEmitter = nullptr;
 }
 
+// A faded emitter lives out its particles after this effect may have gone
+// (a screen's effects go with its heap), so it keeps no callback into it.
 void TForever::fade() {
+    if (mEmitter) mEmitter->mEmitterCallBack = nullptr;
     if (particle2dMgr) particle2dMgr->fade(mEmitter);
     mEmitter = nullptr;
 }

@@ -364,6 +364,15 @@ inline std::string script() {
     s += "," + std::to_string(kNewGameUp) + ":U," + std::to_string(kNewGameStart) + ":A";
     return s;
 }
+
+// The presses that load file 1 of a card holding a saved game: Start
+// through the title, A on the Captains screen and A on file 1 (no question
+// comes before the plates).
+inline std::string load_script() {
+    std::string s = kPadScript;
+    for (int frame = 560; frame <= 1160; frame += 40) s += "," + std::to_string(frame) + ":S";
+    return s + "," + std::to_string(kCaptainsStart) + ":A," + held_key_script('A', 1200, 13, 30);
+}
 } // namespace new_game_menu
 
 // How a run that should have quit by itself ended instead, with its output.

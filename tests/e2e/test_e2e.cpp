@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_screens.h"
 #include "tests/e2e/day_end_script.h"
 #include "tests/support/audio_capture.h"
 #include "tests/e2e/e2e_card.h"
@@ -60,7 +61,6 @@ bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24);
 // ---- the title's pictures ----
 
 bool title_press_start(const Px& c) { return near(c, sample_colours::kTitlePressStart, 12); }
-bool title_menu_row(const Px& c) { return near(c, sample_colours::kTitleMenuRow, 12); }
 
 // The colour (of the five creature models) of each row of the sample's logo,
 // top to bottom: blue, red, yellow, black, white.
@@ -90,20 +90,6 @@ double share_in_scene_row(const Picture& p, int g, const sample_colours::Rgb& co
     const double last = title_scene::kRowLeft + title_scene::kRowStep * (title_scene::kRowPoints - 1);
     return share_in(p, column(title_scene::kRowLeft), y - 2, column(last), y + 2,
                     [&colour](const Px& c) { return near(c, colour, 12); });
-}
-
-// The word plates of the menu's rows, counted down its column.
-int menu_rows_shown(const Picture& p) {
-    const double scale = p.height / 480.0;
-    const int x = int((p.width - 640.0 * scale) / 2.0 + (title_layout::kMenuX + 100.0) * scale);
-    int rows = 0;
-    bool inside = false;
-    for (int y = 0; y < p.height; ++y) {
-        const bool row = title_menu_row(p.at(x, y));
-        if (row && !inside) ++rows;
-        inside = row;
-    }
-    return rows;
 }
 
 // The pixel at (x, y) of the 640 x 480 2D space, which fills the picture's
@@ -769,21 +755,6 @@ bool new_game_screen(const Picture& p) {
            share_in_2d_box(p, 55, 180, 80, 400, window_blue) > 0.6;
 }
 
-// The plate picture of a new file at each plate's place (looked for inside
-// the picture, whatever the layout's tuning scale), and the dark gap
-// between the plates.
-bool new_plate_green(const Px& c) { return near(c, {60, 230, 90}, 30); }
-bool file_select_plates(const Picture& p) {
-    using namespace zbtest::file_select_layout;
-    for (int i = 0; i < 3; ++i) {
-        const double x = kPlateX[i] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
-        if (share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) < 0.9) return false;
-        const double gap = kPlateX[i] + kPlateWidth + 20;
-        if (share_in_2d_box(p, gap - 5, y - 5, gap + 5, y + 5, new_plate_green) > 0.0) return false;
-    }
-    return true;
-}
-
 // The card dialog's window at its place: its plate fills the window's box
 // (clear of its texts, drawn empty), and the screen just above and to the
 // left of it shows none of its colour.
@@ -1136,9 +1107,7 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     PlayOptions load;
     load.frames = kLoadFrames;
     load.scene = SceneSize::Small;
-    load.padScript = kPadScript;
-    for (int frame = 560; frame <= 1160; frame += 40) load.padScript += "," + std::to_string(frame) + ":S";
-    load.padScript += "," + std::to_string(new_game_menu::kCaptainsStart) + ":A," + held_key_script('A', 1200, 13, 30);
+    load.padScript = new_game_menu::load_script();
     load.dumps = FrameDumps::None;
     load.env = {
         {"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RANDOMIZER", "FEDC-BA98-7654-3210"}, {"ZIBBI_RND_FORCE", "key@tutorial#13"}};

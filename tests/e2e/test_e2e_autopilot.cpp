@@ -8,14 +8,23 @@
 // clock, presses through the day's end and lands on the next morning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_screens.h"
+#include "tests/support/audio_capture.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_day_one.h"
+#include "tests/support/sample_disc_save.h"
+#include "tests/support/save_image.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -53,6 +62,95 @@ std::map<std::string, std::string> day_one_lacks() {
     for (const char* folder : sample_day_one::kCutscenes)
         lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without a script: it ends at once";
     return lacks;
+}
+
+// ---- the first day's pictures and sound ----
+
+// The day-one run's frames are dumped this often: each screen the checks
+// look for stands longer.
+constexpr int kDayOneDumpEvery = 30;
+
+bool shows_play_hud(const Picture& p) {
+    return shows_area_ground(p) && hud::pie_share(p) > 0.1 && hud::face_share(p) > 0.02;
+}
+
+const sample_colours::Rgb kRedZibbi = sample_colours::kZibbis[1].second;
+bool red_zibbi(const Px& c) { return near(c, kRedZibbi, 12); }
+
+// The captain among the wild reds: his colour and theirs, their blot within
+// a fifth of the picture's width of his.
+bool captain_at_reds(const Picture& p) {
+    const Blot captain = blotOf(p, captain_orange);
+    const Blot reds = blotOf(p, red_zibbi);
+    return shows_play_hud(p) && captain.count >= 40 && reds.count >= 40 &&
+           std::hypot(captain.x - reds.x, captain.y - reds.y) < p.width / 5.0;
+}
+
+// The save window's plate slid in at its place.
+bool shows_save_window(const Picture& p) {
+    using namespace save_layout;
+    return colour_share_in_2d_box(p, kWindowX + 10, kWindowY + 10, kWindowWidth - 20, kWindowHeight - 20, kWindowColour,
+                                  12) > 0.5;
+}
+
+bool shows_title_menu(const Picture& p) { return menu_rows_shown(p) == 8; }
+
+// The first day's screens in the order the run meets them, each looked for
+// after the one before.
+struct DayOneScreen {
+    const char* name;
+    bool (*shows)(const Picture&);
+};
+constexpr DayOneScreen kDayOneScreens[] = {
+    {"title_menu", shows_title_menu},
+    {"file_plates", file_select_plates},
+    {"first_play", shows_play_hud},
+    {"captain_at_the_wild_reds", captain_at_reds},
+    {"day_end", shows_day_end_title},
+    {"item_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndItemPage); }},
+    {"creature_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndCreaturePage); }},
+    {"mail_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndMailPage); }},
+    {"save", shows_save_window},
+    {"area_select", shows_world_map},
+    {"next_morning", shows_play_hud},
+};
+
+// Each screen's first frame after the one before, kept.
+void expect_day_one_screens(const std::vector<Shot>& shots) {
+    int after = 0;
+    for (const DayOneScreen& screen : kDayOneScreens) {
+        const Shot* shot = first_shot_between(shots, after, kDayOneFrames + 1, screen.shows);
+        EXPECT_TRUE(shot) << "no frame after frame " << after << " shows " << screen.name;
+        if (!shot) continue;
+        keep_png(*shot, std::string("autopilot_day_one_") + screen.name);
+        after = shot->frame;
+    }
+}
+
+// The game log's lines begin with the time of day ("HH:MM:SS.mmm "): the
+// seconds of the first line holding `word`, or -1.
+double log_seconds(const std::string& log, const std::string& word) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        int h = 0, m = 0;
+        double sec = 0;
+        if (line.find(word) != std::string::npos && std::sscanf(line.c_str(), "%d:%d:%lf", &h, &m, &sec) == 3)
+            return h * 3600.0 + m * 60.0 + sec;
+    }
+    return -1.0;
+}
+
+// The audio output's WAV copy is written as the device is fed, in time
+// with the clock: the loudest sample between two moments of the log,
+// counted from the output's start.
+constexpr size_t kWavHeaderSamples = 44 / 2;
+constexpr double kOutputRate = 32000.0;
+int loudest_between(const std::vector<int16_t>& wav, double from, double to) {
+    const size_t first = kWavHeaderSamples + 2 * size_t(std::max(0.0, from) * kOutputRate);
+    const size_t last = std::min(wav.size(), kWavHeaderSamples + 2 * size_t(std::max(0.0, to) * kOutputRate));
+    int loudest = 0;
+    for (size_t i = first; i < last; ++i) loudest = std::max(loudest, std::abs(int(wav[i])));
+    return loudest;
 }
 
 } // namespace
@@ -139,9 +237,10 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
 // The day-1 autopilot from the real start: the input script takes the title,
 // the Captains screen, the file select (making the save file on an empty card
 // folder) and New Game; from the first play frame the autopilot plays the
-// first day by player 1's pad. The first recovery ends the day; a short
-// day (two minutes of daylight) would end it within the run's frames
-// should the recovery not come.
+// first day by player 1's pad. Its screens are told by their colours in
+// its frames and its sound by the output's copy. The first recovery ends
+// the day; a short day (two minutes of daylight) would end it within the
+// run's frames should the recovery not come.
 TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -158,7 +257,14 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
         {{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}, {"BRIMWATER_STORY_TEST_NEXTDAY", "1"}});
     options.env.erase("BRIMWATER_BOOT");
     options.padScript = new_game_menu::script();
+    // Its screens are read from its frames; its sound from the output's
+    // copy.
+    options.dumps = FrameDumps::Kept;
+    options.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDayOneDumpEvery);
+    const fs::path wav = tmp / "autopilot-day-one.wav";
+    options.env["ZIBBET_AUDIO_WAV"] = wav.string();
     const GameRun run = play(tmp, inst, "autopilot-day-one", options);
+    const std::string gameLog = TempDir::read(inst / "game-log.txt");
     const std::string& out = run.result.out;
     keep_text(out, "autopilot_day_one_log");
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -208,8 +314,29 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     EXPECT_TRUE(in_order(out, steps)) << out;
     for (const char* gaveUp :
          {"no wild red Zibbet", "no Dwarf Spottle alive", "no red Onion on this stage", "still not switched 8 s later",
-          "no x04_exp_y 15 s after the kill", "no 15-weight bag", "the bag did not come down"})
+          "no x04_exp_y 15 s after the kill", "no 15-weight bag", "the bag did not come down", "no treasure"})
         EXPECT_EQ(lines_with(out, gaveUp), "") << out;
     EXPECT_EQ(missing_beyond(run.disc_log, day_one_lacks()), std::vector<std::string>{})
         << "the sample disc lacks these";
+
+    // Every screen of the day in its place, in turn.
+    expect_day_one_screens(read_shots(run.dumps, kDayOneFrames));
+    // Sound is heard in play (from the first step to the bag's) and in the
+    // day's results, counted from the output's start.
+    const std::vector<int16_t> heard = read_capture(wav.string());
+    const double start = log_seconds(gameLog, "QAS software DSP output enabled");
+    ASSERT_GE(start, 0.0) << "the audio output never started";
+    const auto since = [&](const char* word) { return log_seconds(gameLog, word) - start; };
+    EXPECT_GT(loudest_between(heard, since(" meet the red Zibbet: now"), since(" the paper bag: now")), 100)
+        << "silent in play";
+    EXPECT_GT(loudest_between(heard, since("cutscene s02_dayend_result starts"),
+                              since("the area select (after the day's end)")),
+              100)
+        << "silent in the day's results";
+
+    // The day's end saved the day on file 1 (a player block of its own).
+    const std::string card = TempDir::read(tmp / "autopilot-day-one-save/card0/Zibbet2_SaveData");
+    ASSERT_EQ(card.size(), size_t(SaveImage::kSize)) << "no save file on the card";
+    ASSERT_GE(SaveImage::validPlayerBlock(reinterpret_cast<const uint8_t*>(card.data()), 0), 0)
+        << "the day's end saved no game on file 1";
 }

@@ -17,6 +17,7 @@
 
 #include "tests/e2e/day_end_script.h"
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_screens.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_day_end.h"
@@ -41,50 +42,25 @@ constexpr int kDayEndFrames = 5000;
 constexpr int kBackAt = 3900;
 constexpr int kLandAt = 4100;
 constexpr int kYesAt = 4250;
-constexpr double kBackdropShare = 0.6;
 
 std::string presses() {
     return day_end_script::page_presses() + "," + std::to_string(kBackAt) + ":<," + std::to_string(kLandAt) + ":A," +
            std::to_string(kYesAt) + ":A";
 }
 
-double share(const Picture& p, float x, float y, float w, float h, const sc::Rgb& colour) {
-    return colour_share_in_2d_box(p, x, y, w, h, colour, 14);
-}
-
-// A band down the backdrop's left edge, where no other pane lies.
-double backdrop_share(const Picture& p, const sc::Rgb& colour) {
-    using namespace day_end_layout;
-    return share(p, kBackdropX + 6.0f, kBackdropY + 80.0f, kWindowX - kBackdropX - 12.0f, 160.0f, colour);
-}
-
-bool shows_page(const Picture& p, const sc::Rgb& colour) { return backdrop_share(p, colour) >= kBackdropShare; }
-
-bool shows_title(const Picture& p) {
-    using namespace day_end_title_layout;
-    return share(p, kTitleX, kTitleY, kTitleWidth, kTitleHeight, sc::kDayEndTitle) > 0.8;
-}
+using day_end_screens::colour_share;
 
 bool shows_mail_paper(const Picture& p) {
     using namespace day_end_layout;
-    return share(p, kPaperX + 4.0f, kPaperY + 4.0f, 40.0f, kPaperHeight - 8.0f, sc::kDayEndMailPaper) > 0.8;
+    return colour_share(p, kPaperX + 4.0f, kPaperY + 4.0f, 40.0f, kPaperHeight - 8.0f, sc::kDayEndMailPaper) > 0.8;
 }
-
-// The map's sea left of where the pages' backdrop would stand and away from
-// every area's land.
-bool shows_map(const Picture& p) { return share(p, 4.0f, 200.0f, 30.0f, 60.0f, sc::kWorldMapSea) > 0.8; }
 
 // The rocket above an area's landing mark, where it waits (it stands up to
 // 5% nearer the top left corner than the mark: see the area select's run).
 bool rocket_over(const Picture& p, int area) {
     const float x = wl::kLandingX[area], y = wl::kLandingY[area] - wl::kHoverRise;
     const float x0 = 0.95f * x - 15.0f, y0 = 0.95f * y - 22.0f;
-    return share(p, x0, y0, x + 5.0f - x0, y + 2.0f - y0, sc::kWorldMapRocket) > 0.2;
-}
-
-// The area's lit ground over most of the picture.
-bool shows_area(const Picture& p) {
-    return e2e::share(p, [](const Px& c) { return near(c, sc::kGround, 30); }) > 0.3;
+    return colour_share(p, x0, y0, x + 5.0f - x0, y + 2.0f - y0, sc::kWorldMapRocket) > 0.2;
 }
 
 class SampleDiscDayEnd : public TempDirTest {};
@@ -120,9 +96,9 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
 
     const std::vector<Shot> shots = read_shots(run.dumps, kDayEndFrames, kFirstPress);
     const auto page = [](const sc::Rgb& colour) {
-        return [&colour](const Picture& p) { return shows_page(p, colour); };
+        return [&colour](const Picture& p) { return shows_result_page(p, colour); };
     };
-    const Shot* title = first_shot_between(shots, kFirstPress, kDayEndFrames, shows_title);
+    const Shot* title = first_shot_between(shots, kFirstPress, kDayEndFrames, shows_day_end_title);
     ASSERT_TRUE(title) << "the title never shows";
     keep_png(*title, "dayend_title");
     const Shot* item = first_shot_between(shots, title->frame, kDayEndFrames, page(sc::kDayEndItemPage));
@@ -137,23 +113,23 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     EXPECT_TRUE(last_shot_between(shots, mail->frame, kLastPagePress, shows_mail_paper)) << "the mail's paper";
 
     // The map alone: the result screen does not stay over it.
-    const Shot* map = first_shot_between(shots, mail->frame, kBackAt, shows_map);
+    const Shot* map = first_shot_between(shots, mail->frame, kBackAt, shows_world_map);
     ASSERT_TRUE(map) << "the world map never follows the results";
     const Shot* waiting = first_shot_between(shots, map->frame, kBackAt,
-                                             [](const Picture& p) { return shows_map(p) && rocket_over(p, 0); });
+                                             [](const Picture& p) { return shows_world_map(p) && rocket_over(p, 0); });
     ASSERT_TRUE(waiting) << "the rocket never waits over area 0";
     keep_png(*waiting, "dayend_world_map");
     for (const sc::Rgb& colour : {sc::kDayEndItemPage, sc::kDayEndCreaturePage, sc::kDayEndMailPage})
-        EXPECT_LT(backdrop_share(waiting->picture, colour), 0.05) << "a result page over the map";
+        EXPECT_LT(result_backdrop_share(waiting->picture, colour), 0.05) << "a result page over the map";
     EXPECT_TRUE(last_shot_between(shots, waiting->frame, kBackAt, [](const Picture& p) { return rocket_over(p, 1); }))
         << "the rocket never flies to the new area 1";
     EXPECT_TRUE(last_shot_between(shots, kBackAt, kLandAt, [](const Picture& p) { return rocket_over(p, 0); }))
         << "left did not bring it back to area 0";
 
-    const Shot* area = first_shot_between(shots, kYesAt, kDayEndFrames + 1, shows_area);
+    const Shot* area = first_shot_between(shots, kYesAt, kDayEndFrames + 1, shows_area_ground);
     ASSERT_TRUE(area) << "the next day's area never shows";
     keep_png(*area, "dayend_next_day");
-    EXPECT_FALSE(shows_map(area->picture));
+    EXPECT_FALSE(shows_world_map(area->picture));
 }
 
 namespace {
@@ -180,9 +156,9 @@ std::string geyserPresses() {
 // band below it.
 bool shows_cave_totals(const Picture& p) {
     using namespace cave_result_layout;
-    const double rows = share(p, kWindowX, kWindowY, kWindowWidth, kWindowHeight, sc::kCaveResultRowEven) +
-                        share(p, kWindowX, kWindowY, kWindowWidth, kWindowHeight, sc::kCaveResultRowOdd);
-    return rows > 0.8 && share(p, kWindowX, kTotalsY, kWindowWidth, kTotalsHeight, sc::kCaveResultTotals) > 0.8;
+    const double rows = colour_share(p, kWindowX, kWindowY, kWindowWidth, kWindowHeight, sc::kCaveResultRowEven) +
+                        colour_share(p, kWindowX, kWindowY, kWindowWidth, kWindowHeight, sc::kCaveResultRowOdd);
+    return rows > 0.8 && colour_share(p, kWindowX, kTotalsY, kWindowWidth, kTotalsHeight, sc::kCaveResultTotals) > 0.8;
 }
 
 // The floor's files the disc lacks and the escape cutscene's, which ends at
@@ -230,7 +206,7 @@ TEST_F(SampleDiscDayEnd, TheGeysersYesEndsTheCaveInItsResultAndTheSurfacesLoadBe
     keep_png(*totals, "cave_geyser_result");
     EXPECT_FALSE(last_shot_between(shots, kResultSecondAt + 200, kGeyserFrames + 1, shows_cave_totals))
         << "the cave result stays after A";
-    const Shot* surface = first_shot_between(shots, kResultSecondAt, kGeyserFrames + 1, shows_area);
+    const Shot* surface = first_shot_between(shots, kResultSecondAt, kGeyserFrames + 1, shows_area_ground);
     ASSERT_TRUE(surface) << "the surface never shows after the cave result";
     keep_png(*surface, "cave_geyser_surface");
     EXPECT_FALSE(shows_cave_totals(surface->picture));

@@ -114,6 +114,19 @@ TEST(StoryPadHook, SkipZeroSkipsACutsceneAtMostTwiceOnlyWhileItMayBeSkipped) {
     EXPECT_EQ(countPresses(readPads(g, 600), kPadStart), 2);
 }
 
+// The day's results scene plays on behind the result pages after its two
+// skips: the results presses go on from there.
+TEST(StoryPadHook, AfterTheResultsScenesTwoSkipsTheResultsArePressedThrough) {
+    FakeStory g;
+    g.switches({{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}});
+    g.state = 7;
+    playScene(g, "s02_dayend_result", true);
+    const Reads r = readPads(g, 60 * 12);
+    EXPECT_EQ(countPresses(r, kPadStart), 2);
+    EXPECT_GE(countPresses(r, kPadA), 3);
+    EXPECT_GE(g.count("the day's results and the save"), 1);
+}
+
 TEST(StoryPadHook, TextBoxesAreFinishedWithBThenReadOnWithA) {
     FakeStory g;
     g.switches({{"BRIMWATER_STORY_TEST", "1"}});

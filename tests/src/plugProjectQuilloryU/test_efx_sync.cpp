@@ -393,6 +393,23 @@ TEST(Efx2d, TheChaseWithDirectionFollowsBothWithZeroDepth) {
     }));
 }
 
+// A faded chase lives out its particles without its effect: the effect may
+// go first (with its screen's heap) and the emitter's passes never call it.
+TEST(Efx2d, AFadedChaseOutlivesItsEffect) {
+    EXPECT_CHILD_OK(withScreenEffects([] {
+        Vector2<float> at(1.0f, 2.0f);
+        auto* chase = new efx2d::TChasePos(&at, 1);
+        HCHECK(chase->create(nullptr));
+        QPABaseEmitter* emitter = chase->mEmitter;
+        particle2dMgr->emitterMgr->calcAll();
+        chase->fade();
+        HCHECK(emitter->mEmitterCallBack == nullptr);
+        delete chase;
+        for (int frame = 0; frame < 40; ++frame) particle2dMgr->emitterMgr->calcAll();
+        HCHECK(particle2dMgr->emitterMgr->getEmitterCount(0) == 0);
+    }));
+}
+
 // The sized sets hold their count of members, each tried in turn.
 TEST(Efx2d, TheSizedSetsHoldTheirMembers) {
     EXPECT_CHILD_OK(withScreenEffects([] {
