@@ -2,9 +2,9 @@
 // stepping feet on the boss tests' map, the body, and the solve of the four
 // legs onto their joints) against the same number of bare two-bone solves,
 // with the enemy heap watched for any allocation after set-up; and BigFoot's
-// whole frame against the bare legs and against the floor line, the bare
-// legs with its model's joints calculated, the 100 Zibbis' events checked
-// and kept and the 25 joint shadows placed.
+// whole frame against the bare legs (for scale) and against the floor line
+// (1.5x at most), the bare legs with its model's joints calculated, the 100
+// Zibbis' events checked and kept and the 25 joint shadows placed.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{{"four legs' update and solve against four bare two-bone solves",
                                                 "BM_FourLegsUpdateAndSolve", "BM_FourBareTwoBoneSolves", 3.0},
                                                {"BigFoot's whole frame against the bare four-leg update and solve",
-                                                "BM_BigFootFrame", "BM_FourLegsUpdateAndSolve", 4.0},
+                                                "BM_BigFootFrame", "BM_FourLegsUpdateAndSolve", 0.0},
                                                {"BigFoot's whole frame against the floor line (the bare legs and the "
                                                 "model's joints)",
                                                 "BM_BigFootFrame", "BM_LegsAndModelJoints", 0.0},

@@ -1,9 +1,9 @@
 // The beetles' frame costs: the kind texture laid over the shared model and
 // the per-beetle material lists rewritten for 30 visible beetles, against a
-// plain copy of the same list bytes and against the floor line, each own
-// list rewritten by its material alone; and 50 beetles' updates (alert clock,
-// state, the search for a captain or Zibbi among 100) against the bare
-// nearest-creature searches they make.
+// plain copy of the same list bytes (for scale) and against the floor line,
+// each own list rewritten by its material alone (1.5x at most); and 50
+// beetles' updates (alert clock, state, the search for a captain or Zibbi
+// among 100) against the bare nearest-creature searches they make.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
         [] {
             return std::vector<zbbench::Ratio>{
                 {"overlay and list rewrite of 30 beetles against a memcpy of their list bytes",
-                 "BM_OverlayAndListRewrite30Beetles", "BM_MemcpyOfTheListBytes", 10.0},
+                 "BM_OverlayAndListRewrite30Beetles", "BM_MemcpyOfTheListBytes", 0.0},
                 {"overlay and list rewrite of 30 beetles against the floor line (each own list rewritten by its "
                  "material)",
                  "BM_OverlayAndListRewrite30Beetles", "BM_MaterialListRewrites", 1.5},

@@ -1,7 +1,8 @@
 // The snakes' joint-shadow placement per frame (the SnakeCrow's 16 nodes and
 // the SnakeWhole's 18, each with its floor query on the boss tests' map)
-// against the same number of bare 3x4 matrix writes, and against the floor
-// line, the work every node needs done bare: its joint's matrix read (the
+// against the same number of bare 3x4 matrix writes (for scale: the writes
+// leave out work every node must do) and against the floor line, 1.5x at
+// most, the work every node needs done bare: its joint's matrix read (the
 // beak's from the head's axis), its floor query and the height clamped
 // against it, a tube's unit side and its matrix written.
 #include <benchmark/benchmark.h>
@@ -211,9 +212,9 @@ int main(int argc, char** argv) {
         [] {
             return std::vector<zbbench::Ratio>{
                 {"the SnakeCrow's 16 shadow nodes against 16 bare matrix writes", "BM_SnakeCrowShadows",
-                 "BM_SixteenMatrixWrites", 3.0},
+                 "BM_SixteenMatrixWrites", 0.0},
                 {"the SnakeWhole's 18 shadow nodes against 18 bare matrix writes", "BM_SnakeWholeShadows",
-                 "BM_EighteenMatrixWrites", 3.0},
+                 "BM_EighteenMatrixWrites", 0.0},
                 {"the SnakeCrow's 16 shadow nodes: x the floor, its joints read, a floor query "
                  "and clamp, a tube's unit side and a matrix write a node, bare",
                  "BM_SnakeCrowShadows", "BM_SnakeCrowFloorLine", 1.5},

@@ -1,9 +1,10 @@
 // The captain's per-frame target searches over 300 lockable enemies: the
 // Quick Throw laser's part test and the lock-on's nearest target under the
-// cursor, each held against a plain linear scan of 300 positions (at most
-// three times its time) and against the floor line, the two questions every
-// lockable is asked (at most 1.5 times; the laser also against its own
-// floor, those questions and its projection of every lockable); and one lock-on ring's draw through the translator
+// cursor, each held against a plain linear scan of 300 positions (for
+// scale: the scan asks the lockables nothing) and against the floor line,
+// the two questions every lockable is asked (at most 1.5 times; the laser
+// also against its own floor, those questions and its projection of every
+// lockable); and one lock-on ring's draw through the translator
 // (the locked enemy first in its manager) held against its 160 ground
 // height queries alone (at most twice their time). The ring needs a GL
 // context: run under xvfb-run.
@@ -157,9 +158,9 @@ int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
             {"the laser part test over 300 lockables against a linear scan of 300", "BM_TestLaserParts",
-             "BM_LinearScan", 3.0},
+             "BM_LinearScan", 0.0},
             {"the lock target search over 300 lockables against a linear scan of 300", "BM_FindLockTarget",
-             "BM_LinearScan", 3.0},
+             "BM_LinearScan", 0.0},
             {"asking each of the 300 its position and target radius alone against the same scan", "BM_AskEachLockable",
              "BM_LinearScan", 0.0},
             {"the laser part test against the floor line (each asked its position and target radius)",

@@ -2,9 +2,9 @@
 // sweep along a fist path that touches nothing, held against its n cell
 // queries alone (n = length / (radius / 2) + 1; at most twice their time),
 // and the throw's aim assist in its preview mode over 300 lockables, held
-// against a linear scan of their positions (at most three times its time)
-// and against the floor line, each lockable asked its position and target
-// radius (at most 1.5 times).
+// against a linear scan of their positions (for scale: the scan asks the
+// lockables nothing) and against the floor line, each lockable asked its
+// position and target radius (at most 1.5 times).
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
             {"the punch ball's sweep among 300 enemies against its n cell queries alone", "BM_SweepPunchBall",
              "BM_CellQueries", 2.0},
             {"the throw's aim assist in preview over 300 lockables against a linear scan of 300", "BM_AssistThrowPlan",
-             "BM_LinearScan", 3.0},
+             "BM_LinearScan", 0.0},
             {"asking each of the 300 its position and target radius alone against the same scan", "BM_AskEachLockable",
              "BM_LinearScan", 0.0},
             {"the throw's aim assist in preview against the floor line (each asked its position and target radius)",

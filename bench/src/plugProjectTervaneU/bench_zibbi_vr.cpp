@@ -5,9 +5,10 @@
 //   that cannot be inlined, 2x at most;
 // - the Zibbis near a hand, over a pool of 500 spread on a grid, against a
 //   plain squared-distance scan of the same 500 positions, 3x at most;
-// - a skeleton query that hits its cache against a copy of its record, 2x
-//   at most, and against the floor line, the Zibbi's own liveness question,
-//   the pointers from it to its matrices and the copy, 1.5x at most.
+// - a skeleton query that hits its cache against a copy of its record (for
+//   scale: the copy alone leaves out work every query must do) and against
+//   the floor line, the Zibbi's own liveness question, the pointers from it
+//   to its matrices and the copy, 1.5x at most.
 #include <cstring>
 #include <vector>
 
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
             {"the Zibbis near a hand over 500 against a plain distance scan of 500", "BM_CollectNearby",
              "BM_DistanceScan", 3.0},
             {"a skeleton query that hits its cache against a copy of its record", "BM_SkeletonCacheHit",
-             "BM_SkeletonRecordCopy", 2.0},
+             "BM_SkeletonRecordCopy", 0.0},
             {"a skeleton query that hits its cache against the floor line (the Zibbi asked whether it lives, the "
              "pointers to its matrices followed, the copy)",
              "BM_SkeletonCacheHit", "BM_SkeletonLiveChainAndCopy", 1.5},
