@@ -67,8 +67,11 @@ std::map<std::string, std::string> day_one_lacks() {
 // ---- the first day's pictures and sound ----
 
 // The day-one run's frames are dumped this often: each screen the checks
-// look for stands longer.
-constexpr int kDayOneDumpEvery = 30;
+// look for stands longer. (The shortest is the day-end title, which the
+// results presses take away within a wall-clock 0.6 s of its fade-in: at a
+// busy machine's frame rate a few frames at full strength, about 28 with its
+// fades.)
+constexpr int kDayOneDumpEvery = 10;
 
 bool shows_play_hud(const Picture& p) {
     return shows_area_ground(p) && hud::pie_share(p) > 0.1 && hud::face_share(p) > 0.02;
@@ -84,6 +87,24 @@ bool captain_at_reds(const Picture& p) {
     const Blot reds = blotOf(p, red_zibbi);
     return shows_play_hud(p) && captain.count >= 40 && reds.count >= 40 &&
            std::hypot(captain.x - reds.x, captain.y - reds.y) < p.width / 5.0;
+}
+
+// The day-end title's plate in its colour at a fifth of its strength or
+// more over the results' black: the results presses may take the title
+// away soon after its fade-in, so its fading frames count too. A black
+// picture, or a plate of any other colour, is not it.
+bool day_end_title_fading(const Px& c) {
+    const sample_colours::Rgb& title = sample_colours::kDayEndTitle;
+    const double strength = c[0] / double(title[0]);
+    if (strength < 0.2 || strength > 1.05) return false;
+    for (int i = 1; i < 3; ++i)
+        if (std::abs(c[i] - strength * title[i]) > 10.0) return false;
+    return true;
+}
+bool shows_day_end_title_or_its_fades(const Picture& p) {
+    using namespace day_end_title_layout;
+    return share_in_2d_box(p, kTitleX, kTitleY, kTitleX + kTitleWidth, kTitleY + kTitleHeight, day_end_title_fading) >
+           0.8;
 }
 
 // The save window's plate slid in at its place.
@@ -106,7 +127,7 @@ constexpr DayOneScreen kDayOneScreens[] = {
     {"file_plates", file_select_plates},
     {"first_play", shows_play_hud},
     {"captain_at_the_wild_reds", captain_at_reds},
-    {"day_end", shows_day_end_title},
+    {"day_end", shows_day_end_title_or_its_fades},
     {"item_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndItemPage); }},
     {"creature_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndCreaturePage); }},
     {"mail_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndMailPage); }},
