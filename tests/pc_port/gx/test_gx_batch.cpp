@@ -9,6 +9,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/pc_port/gx/gx_draw_test.h"
