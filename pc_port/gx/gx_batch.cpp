@@ -148,12 +148,55 @@ void upload_mapped(const void* data, size_t bytes) {
                               data);
 }
 
+// The store the backend made first is store 0 of the kept stores.
+void adopt_first_store() {
+    VertexRing& r = g_batch.ring;
+    if (r.stores[0] != 0 || g_gx_backend.stream_vertex_buffer == 0) return;
+    r.stores[0] = g_gx_backend.stream_vertex_buffer;
+    r.store_bytes[0] = r.capacity;
+}
+
+// Makes store `i` the bound array buffer and the one the batch layout reads:
+// the main vertex array's attribute pointers name their buffer, so they are
+// pointed again (with the main array bound; the one bound before comes back).
+void draw_from_store(int i) {
+    VertexRing& r = g_batch.ring;
+    GLint previous = 0;
+    pc_gl.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
+    pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
+    pc_gl.glBindBuffer(GL_ARRAY_BUFFER, r.stores[i]);
+    pc_gx_bind_batch_vertex_layout();
+    pc_gl.glBindVertexArray(static_cast<GLuint>(previous));
+    r.store = i;
+    g_gx_backend.stream_vertex_buffer = r.stores[i];
+}
+
+// The next kept store, made (or made again, after the ring grew) at the
+// ring's capacity; writing starts at its beginning.
+void turn_to_next_store() {
+    VertexRing& r = g_batch.ring;
+    const int next = (r.store + 1) % kVertexRingStores;
+    if (r.stores[next] == 0) pc_gl.glGenBuffers(1, &r.stores[next]);
+    draw_from_store(next);
+    if (r.store_bytes[next] < r.capacity) {
+        new_store(r.capacity);
+        r.store_bytes[next] = r.capacity;
+    }
+    r.write_offset = 0;
+    ++g_batch.stats.store_turns;
+}
+
 void upload_sub_data(const void* data, size_t bytes) {
     VertexRing& r = g_batch.ring;
-    if (r.capacity - r.write_offset < bytes) {
+    adopt_first_store();
+    if (r.capacity < bytes) {
+        // Larger than any store: the written store is made again, larger.
         r.capacity = doubled_to_fit(r.capacity, bytes);
         new_store(r.capacity);
+        r.store_bytes[r.store] = r.capacity;
         r.write_offset = 0;
+    } else if (r.capacity - r.write_offset < bytes) {
+        turn_to_next_store();
     }
     pc_gl.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.write_offset), static_cast<GLsizeiptr>(bytes), data);
 }
@@ -278,9 +321,10 @@ void pc_gx_prepare_vertex_ring() {
     pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
     if (!pc_gx_ring_mapped()) {
         // Written with sub-data uploads, the frames append to one store, and
-        // it is replaced only when a batch no longer fits at its end. A new
-        // store each frame would cost a fresh allocation of the whole ring
-        // every frame: a software rasteriser zeroes all of it each time.
+        // the next kept store takes over only when a batch no longer fits at
+        // its end. A new store each frame would cost a fresh allocation of
+        // the whole ring every frame: a software rasteriser zeroes all of it
+        // each time.
         r.in_flight = 0;
         return;
     }

@@ -26,12 +26,22 @@ struct RingFence {
     size_t end;
 };
 
+// Written with sub-data uploads, a full store gives way to the next of a few
+// kept stores instead of a new one: a software rasteriser zeroes a new store
+// whole, and the store written over was last drawn from two stores ago.
+constexpr int kVertexRingStores = 3;
+
 // The GL array buffer the batches are drawn from. Between two pass starts
 // batches go to increasing offsets; with mapped writing, fences guard only the
 // ranges the GPU may still read.
 struct VertexRing {
     size_t capacity = 16u << 20; // only ever doubled
-    size_t write_offset = 0;     // a multiple of the vertex size
+    // The sub-data path's stores (0: not made yet; store 0 is the backend's
+    // first) and the bytes each was made with; `store` is the one written.
+    GLuint stores[kVertexRingStores] = {};
+    size_t store_bytes[kVertexRingStores] = {};
+    int store = 0;
+    size_t write_offset = 0; // a multiple of the vertex size
     size_t fenced_to = 0;
     size_t in_flight = 0; // bytes written since the last pass start
     std::vector<RingFence, PcHostAllocator<RingFence>> fences;
@@ -47,6 +57,7 @@ struct PcGxBatchStats {
     uint64_t draws = 0;
     uint64_t vertices = 0;
     uint64_t orphaned_for_stuck_fence = 0;
+    uint64_t store_turns = 0; // the sub-data path moved on to its next store
 };
 
 DrawBatch& pc_gx_batch();

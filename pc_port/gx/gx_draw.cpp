@@ -77,8 +77,7 @@ void upload_pixel_uniforms() {
     pc_gx_uniform1i(loc()[kUAlphaOp], s.alpha_op);
     pc_gx_uniform1f(loc()[kUAlphaRef0], s.alpha_ref0);
     pc_gx_uniform1f(loc()[kUAlphaRef1], s.alpha_ref1);
-    if (loc()[kUOutTint] >= 0 && pc_gl.glUniform3f)
-        pc_gl.glUniform3f(loc()[kUOutTint], s.out_tint[0], s.out_tint[1], s.out_tint[2]);
+    pc_gx_uniform3f(loc()[kUOutTint], s.out_tint[0], s.out_tint[1], s.out_tint[2]);
     pc_gx_uniform1f(loc()[kUDstAlpha], s.dst_alpha_enabled ? s.dst_alpha_value : -1.0f);
     pc_gx_uniform1i(loc()[kUPerPixel], s.per_pixel_lighting ? 1 : 0);
     for (int r = 0; r < 4; ++r) {

@@ -26,6 +26,7 @@ constexpr float kIdentity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 struct TransformState {
     int palette_size = 21; // set by the display-list path
     uint64_t palette_hash = 0;
+    uint32_t palette_program = 0; // binding a program no longer bumps the uniform generation
     int palette_count = 0;
     uint64_t palette_uploads = 0;
     uint64_t phantom_draws = 0; // draws projecting generator 0 from positions
@@ -56,8 +57,11 @@ void upload_palette() {
         hash = (hash ^ (uint64_t{s.pos_mtx_changes[3 * k]} << 20) ^ s.nrm_mtx_changes[3 * k] ^
                 (static_cast<uint64_t>(k) << 56)) *
                kGxFnvPrime;
-    if (hash == g_transform.palette_hash && n <= g_transform.palette_count) return;
+    if (hash == g_transform.palette_hash && g_transform.palette_program == s.bound_program &&
+        n <= g_transform.palette_count)
+        return;
     g_transform.palette_hash = hash;
+    g_transform.palette_program = s.bound_program;
     g_transform.palette_count = n;
     float pos[63][4];
     float nrm[63][4];

@@ -53,11 +53,10 @@ Ubershader stereo_ubershader() {
     return {bw_render_multiview_ubershader_program(), &bw_render_multiview_ubershader_locations()};
 }
 
-// Cache entries written under another program go stale with the new uniform
-// generation.
+// The uniform cache follows to the program's own table.
 void bind_program(uint32_t program, const UniformLocations& locations) {
     pc_gl.glUseProgram(program);
-    pc_gx_bump_uniform_gen();
+    pc_gx_select_program_uniforms(program);
     g_gx.bound_program = program;
     pc_gx_set_checked_program(program);
     g_gx_current_locations = locations;

@@ -24,7 +24,7 @@ const PcEnvSwitch kGlCheck("ZIBBET_GL_CHECK", PcEnvRule::Present);
 
 template <typename V>
 struct CacheEntry {
-    uint32_t gen = 0; // 0: never written (uniform_gen is never 0)
+    uint64_t stamp = 0; // 0: never written (uniform_gen is never 0)
     V value{};
 };
 
@@ -33,6 +33,9 @@ struct Int4 {
 };
 struct Float4 {
     float v[4];
+};
+struct Float3 {
+    float v[3];
 };
 struct Float9 {
     float v[9];
@@ -44,7 +47,10 @@ struct Int2 {
     int32_t v[2];
 };
 
-struct UniformCache {
+// What one program's locations hold. GL keeps a program's uniform values
+// while other programs draw, so a program bound again still holds what was
+// last written to it.
+struct ProgramUniforms {
     CacheEntry<int32_t> i1[kCacheSize];
     CacheEntry<float> f1[kCacheSize];
     CacheEntry<Float4> f4[kCacheSize];
@@ -52,11 +58,57 @@ struct UniformCache {
     CacheEntry<Float16> m4[kCacheSize];
     CacheEntry<Int2> i2[kCacheSize];
     CacheEntry<Float9> m3[kCacheSize];
+    CacheEntry<Float3> f3[kCacheSize];
+    uint32_t program = 0;      // 0: the shared table of every other program
+    uint32_t selected_gen = 0; // the generation it was made current under
+    uint32_t owner = 0;        // counts the programs the table was kept for
+    uint64_t last_used = 0;
+    // An entry holds its location's value while its stamp is this: the
+    // generation and the table's owner.
+    uint64_t stamp() const { return uint64_t{owner} << 32 | g_gx.uniform_gen; }
+};
+
+// The translator's programs alternate within a frame (a textured board, then
+// a plain one, then the next board): each of the last few keeps its own table,
+// so that binding one again writes only what changed since it last drew.
+// Any generation bump sends the writes to the shared table until the
+// translator binds a program again: a bump is how code that binds programs of
+// its own announces its writes, and those must never land in a table kept
+// for a translator program.
+constexpr int kProgramTables = 16;
+
+struct UniformCache {
+    ProgramUniforms shared;
+    ProgramUniforms programs[kProgramTables];
+    ProgramUniforms* current = &shared;
+    uint64_t uses = 0;
     uint32_t checked_program = 0;
     uint32_t rejections = 0;
 };
 
 UniformCache g_cache;
+
+// The table writes go to: the selected program's while no bump came since it
+// was selected, else the shared one.
+ProgramUniforms& current_table() {
+    ProgramUniforms* t = g_cache.current;
+    if (t != &g_cache.shared && t->selected_gen != g_gx.uniform_gen) g_cache.current = t = &g_cache.shared;
+    return *t;
+}
+
+// The program's table, or the least recently used one taken over for it. A
+// taken-over table still holds another program's entries: its new owner
+// makes them all stale.
+ProgramUniforms& table_for(uint32_t program) {
+    ProgramUniforms* oldest = &g_cache.programs[0];
+    for (ProgramUniforms& t : g_cache.programs) {
+        if (t.program == program && t.owner != 0) return t;
+        if (t.last_used < oldest->last_used) oldest = &t;
+    }
+    oldest->program = program;
+    ++oldest->owner;
+    return *oldest;
+}
 
 struct NameTable {
     char names[kUniformSlotCount][24];
@@ -133,12 +185,15 @@ const NameTable& names() {
 // the entry already holds it. Returns true when GL must be called; `cached`
 // says whether the check follows.
 template <typename V, typename Same>
-bool needs_write(CacheEntry<V>* table, int32_t location, const V& value, Same same, bool* cached) {
+bool needs_write(CacheEntry<V> (ProgramUniforms::*table)[kCacheSize], int32_t location, const V& value, Same same,
+                 bool* cached) {
     *cached = false;
     if (kNoUniformCache.on() || location >= kCacheSize) return true;
-    CacheEntry<V>& e = table[location];
-    if (e.gen == g_gx.uniform_gen && same(e.value, value)) return false;
-    e.gen = g_gx.uniform_gen;
+    ProgramUniforms& t = current_table();
+    CacheEntry<V>& e = (t.*table)[location];
+    const uint64_t stamp = t.stamp();
+    if (e.stamp == stamp && same(e.value, value)) return false;
+    e.stamp = stamp;
     e.value = value;
     *cached = true;
     return true;
@@ -197,7 +252,7 @@ void pc_gx_uniform1i(int32_t location, int32_t value) {
     if (location < 0) return;
     bool cached;
     if (!needs_write(
-            g_cache.i1, location, value, [](int32_t a, int32_t b) { return a == b; }, &cached))
+            &ProgramUniforms::i1, location, value, [](int32_t a, int32_t b) { return a == b; }, &cached))
         return;
     pc_gl.glUniform1i(location, value);
     if (cached) pc_gx_check_uniform_write(location, "1i");
@@ -208,7 +263,7 @@ void pc_gx_uniform1f(int32_t location, float value) {
     bool cached;
     // As floats: 0.0 and -0.0 are one value, and NaN never matches.
     if (!needs_write(
-            g_cache.f1, location, value, [](float a, float b) { return a == b; }, &cached))
+            &ProgramUniforms::f1, location, value, [](float a, float b) { return a == b; }, &cached))
         return;
     pc_gl.glUniform1f(location, value);
     if (cached) pc_gx_check_uniform_write(location, "1f");
@@ -218,7 +273,7 @@ void pc_gx_uniform4f(int32_t location, float x, float y, float z, float w) {
     if (location < 0) return;
     bool cached;
     const Float4 v{{x, y, z, w}};
-    if (!needs_write(g_cache.f4, location, v, same_bits<Float4>, &cached)) return;
+    if (!needs_write(&ProgramUniforms::f4, location, v, same_bits<Float4>, &cached)) return;
     pc_gl.glUniform4f(location, x, y, z, w);
     if (cached) pc_gx_check_uniform_write(location, "4f");
 }
@@ -227,7 +282,7 @@ void pc_gx_uniform4i(int32_t location, int32_t x, int32_t y, int32_t z, int32_t 
     if (location < 0) return;
     bool cached;
     const Int4 v{{x, y, z, w}};
-    if (!needs_write(g_cache.i4, location, v, same_bits<Int4>, &cached)) return;
+    if (!needs_write(&ProgramUniforms::i4, location, v, same_bits<Int4>, &cached)) return;
     pc_gl.glUniform4i(location, x, y, z, w);
     if (cached) pc_gx_check_uniform_write(location, "4i");
 }
@@ -237,7 +292,7 @@ void pc_gx_uniform_mat4(int32_t location, const float m[16]) {
     bool cached;
     Float16 v;
     std::memcpy(v.v, m, sizeof v.v);
-    if (!needs_write(g_cache.m4, location, v, same_bits<Float16>, &cached)) return;
+    if (!needs_write(&ProgramUniforms::m4, location, v, same_bits<Float16>, &cached)) return;
     pc_gl.glUniformMatrix4fv(location, 1, GL_FALSE, m);
     if (cached) pc_gx_check_uniform_write(location, "mat4");
 }
@@ -246,9 +301,18 @@ void pc_gx_uniform2i(int32_t location, int32_t x, int32_t y) {
     if (location < 0 || !pc_gl.glUniform2i) return;
     bool cached;
     const Int2 v{{x, y}};
-    if (!needs_write(g_cache.i2, location, v, same_bits<Int2>, &cached)) return;
+    if (!needs_write(&ProgramUniforms::i2, location, v, same_bits<Int2>, &cached)) return;
     pc_gl.glUniform2i(location, x, y);
     if (cached) pc_gx_check_uniform_write(location, "2i");
+}
+
+void pc_gx_uniform3f(int32_t location, float x, float y, float z) {
+    if (location < 0 || !pc_gl.glUniform3f) return;
+    bool cached;
+    const Float3 v{{x, y, z}};
+    if (!needs_write(&ProgramUniforms::f3, location, v, same_bits<Float3>, &cached)) return;
+    pc_gl.glUniform3f(location, x, y, z);
+    if (cached) pc_gx_check_uniform_write(location, "3f");
 }
 
 void pc_gx_uniform_mat3(int32_t location, const float m[9]) {
@@ -256,7 +320,7 @@ void pc_gx_uniform_mat3(int32_t location, const float m[9]) {
     bool cached;
     Float9 v;
     std::memcpy(v.v, m, sizeof v.v);
-    if (!needs_write(g_cache.m3, location, v, same_bits<Float9>, &cached)) return;
+    if (!needs_write(&ProgramUniforms::m3, location, v, same_bits<Float9>, &cached)) return;
     pc_gl.glUniformMatrix3fv(location, 1, GL_FALSE, m);
     if (cached) pc_gx_check_uniform_write(location, "mat3");
 }
@@ -271,6 +335,13 @@ void pc_gx_check_uniform_write(int32_t location, const char* kind) {
     std::printf("[PC GX uniform] %s write to location %d rejected (0x%04x) in program %u; that location holds '%s'\n",
                 kind, location, error, g_cache.checked_program, name);
     std::fflush(stdout);
+}
+
+void pc_gx_select_program_uniforms(uint32_t program) {
+    ProgramUniforms& t = table_for(program);
+    t.selected_gen = g_gx.uniform_gen;
+    t.last_used = ++g_cache.uses;
+    g_cache.current = &t;
 }
 
 void pc_gx_set_checked_program(uint32_t program) { g_cache.checked_program = program; }
@@ -446,6 +517,11 @@ uint64_t pc_gx_state_key() {
 }
 
 void pc_gx_reset_uniforms() {
-    g_cache = UniformCache{};
+    g_cache.shared = ProgramUniforms{};
+    for (ProgramUniforms& t : g_cache.programs) t = ProgramUniforms{};
+    g_cache.current = &g_cache.shared;
+    g_cache.uses = 0;
+    g_cache.checked_program = 0;
+    g_cache.rejections = 0;
     for (int32_t& l : g_gx_current_locations.loc) l = -1;
 }

@@ -114,19 +114,25 @@ void pc_gx_bind_attrib_locations(uint32_t program);
 void pc_gx_fetch_uniform_locations(uint32_t program, UniformLocations* table);
 
 // Cached writes to the bound program: no GL call when the location already
-// holds the value under the current uniform generation; -1 does nothing.
+// holds the value under the current uniform generation (in the selected
+// program's table, or the shared one after a bump); -1 does nothing.
 void pc_gx_uniform1i(int32_t location, int32_t value);
 void pc_gx_uniform1f(int32_t location, float value);
 void pc_gx_uniform4f(int32_t location, float x, float y, float z, float w);
 void pc_gx_uniform4i(int32_t location, int32_t x, int32_t y, int32_t z, int32_t w);
 void pc_gx_uniform_mat4(int32_t location, const float m[16]);
-// Same rule for the two kinds only the draw writes.
+// Same rule for the three kinds only the draw writes.
 void pc_gx_uniform2i(int32_t location, int32_t x, int32_t y);
+void pc_gx_uniform3f(int32_t location, float x, float y, float z);
 void pc_gx_uniform_mat3(int32_t location, const float m[9]);
 
 // With ZIBBET_GL_CHECK: reports a GL error the last write raised, naming the
 // uniform that really holds the location. `kind` is "1i", "1f", "4f", ...
 void pc_gx_check_uniform_write(int32_t location, const char* kind);
+// After the translator binds `program`: the cached writes that follow go to
+// that program's own table (made or taken over when it has none), until the
+// next bump of the uniform generation.
+void pc_gx_select_program_uniforms(uint32_t program);
 // The program the check names.
 void pc_gx_set_checked_program(uint32_t program);
 uint32_t pc_gx_uniform_rejections();

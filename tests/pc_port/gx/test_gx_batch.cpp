@@ -9,6 +9,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/pc_port/gx/gx_draw_test.h"
@@ -233,6 +234,170 @@ TEST_F(GxUniformCache, FullyCachedSecondDrawMakesNoProgramOrUniformCall) {
     EXPECT_EQ(gltest::count("glUniform4f"), 0u);
     EXPECT_EQ(gltest::count("glUniform4i"), 0u);
     EXPECT_EQ(gltest::count("glUniformMatrix4fv"), 0u);
+}
+
+// Each program's table: a value written to one program is still cached when
+// the program is selected again after another; a bump (how code binding its
+// own programs starts its writes) sends the writes that follow to the shared
+// table and makes every program's entries stale.
+TEST_F(GxUniformCache, EachProgramKeepsItsOwnTableAndABumpSendsWritesToTheSharedOne) {
+    ASSERT_GE(location(), 0);
+    constexpr uint32_t kA = 9001, kB = 9002;
+    struct Step {
+        const char* what;
+        uint32_t select; // 0: none
+        bool bump;
+        int32_t value;
+        bool reaches_gl;
+    };
+    const Step steps[] = {
+        {"A's first write", kA, false, 5, true},
+        {"B's first write of the same value", kB, false, 5, true},
+        {"A again, the same value", kA, false, 5, false},
+        {"A again, another value", 0, false, 6, true},
+        {"B holds its own 5", kB, false, 5, false},
+        {"B written 6", 0, false, 6, true},
+        {"A again holds 6", kA, false, 6, false},
+        {"after a bump the write is the shared table's", 0, true, 6, true},
+        {"the shared table caches it", 0, false, 6, false},
+        {"A selected after the bump writes again", kA, false, 6, true},
+        {"B's entry went stale with the bump", kB, false, 6, true},
+    };
+    size_t calls = 0;
+    for (const Step& step : steps) {
+        if (step.bump) pc_gx_bump_uniform_gen();
+        if (step.select) pc_gx_select_program_uniforms(step.select);
+        pc_gx_uniform1i(location(), step.value);
+        if (step.reaches_gl) ++calls;
+        EXPECT_EQ(gltest::count("glUniform1i"), calls) << step.what;
+    }
+}
+
+// More programs than tables: a program whose table was taken over writes
+// everything again.
+TEST_F(GxUniformCache, AProgramWhoseTableWasTakenOverWritesAgain) {
+    ASSERT_GE(location(), 0);
+    constexpr uint32_t kPrograms = 17, kFirst = 9100;
+    for (int round = 0; round < 2; ++round)
+        for (uint32_t p = kFirst; p < kFirst + kPrograms; ++p) {
+            pc_gx_select_program_uniforms(p);
+            pc_gx_uniform1i(location(), 3);
+        }
+    EXPECT_EQ(gltest::count("glUniform1i"), 2u * kPrograms);
+    gltest::clear();
+    for (uint32_t p = kFirst + kPrograms - 16; p < kFirst + kPrograms; ++p) {
+        pc_gx_select_program_uniforms(p);
+        pc_gx_uniform1i(location(), 3);
+    }
+    EXPECT_EQ(gltest::count("glUniform1i"), 0u) << "the last sixteen keep their tables";
+}
+
+// Draws that alternate two specialised programs, as a board and its pie do:
+// a program drawn again after the other writes only what changed, and the
+// pixels are those of its state. A write made by code with a program of its
+// own (after the bump it starts with) at one of those locations never counts
+// as the translator program's.
+class GxAlternatingPrograms : public GxDrawTest {
+protected:
+    void SetUp() override {
+        GxDrawTest::SetUp();
+        g_gx_backend.tev_specialize = true;
+        gltest::install();
+        GXSetTevStageCount(1);
+        GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
+        GXSetTevColorOp(0, GX_TEV_ADD, 0, 0, 1, 0);
+        GXSetTevAlphaOp(0, GX_TEV_ADD, 0, 0, 1, 0);
+        GXSetTevKonstColorSel(0, 12);
+        GXSetTevKonstAlphaSel(0, 28);
+    }
+    // The konstant colour (program A) or the vertex colour (program B).
+    static void konst_board() {
+        GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_KONST);
+        GXSetTevAlphaInputs(0, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_KONST);
+    }
+    static void vertex_board() {
+        GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_RAS);
+        GXSetTevAlphaInputs(0, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_RAS);
+    }
+    static size_t uniform_calls() {
+        size_t n = 0;
+        for (const char* f : {"glUniform1i", "glUniform1f", "glUniform3f", "glUniform4f", "glUniform4i", "glUniform2i",
+                              "glUniformMatrix4fv", "glUniformMatrix3fv"})
+            n += gltest::count(f);
+        return n;
+    }
+};
+
+using Pixel = std::array<uint8_t, 4>;
+
+TEST_F(GxAlternatingPrograms, AProgramDrawnAgainWritesOnlyWhatChanged) {
+    GXSetTevKonstColor(0, {200, 30, 40, 255});
+    // Twice round: making the second program (its first use) makes every
+    // cached value stale.
+    uint32_t a = 0;
+    for (int round = 0; round < 2; ++round) {
+        konst_board();
+        draw_quad({0, 0, 0, 255});
+        EXPECT_EQ(centre_pixel(), (Pixel{200, 30, 40, 255}));
+        a = g_gx.bound_program;
+        vertex_board();
+        draw_quad({10, 220, 30, 255});
+        EXPECT_EQ(centre_pixel(), (Pixel{10, 220, 30, 255}));
+        ASSERT_NE(g_gx.bound_program, a) << "two specialised programs";
+    }
+    // A again with a new position matrix (the same mapping, moved by 0.0).
+    konst_board();
+    float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -0.0f}};
+    GXLoadPositionMatrix(m, GX_PNMTX0);
+    gltest::clear();
+    draw_quad({0, 0, 0, 255});
+    EXPECT_EQ(centre_pixel(), (Pixel{200, 30, 40, 255}));
+    EXPECT_EQ(gltest::count("glUseProgram"), 1u);
+    EXPECT_EQ(uniform_calls(), 1u) << "only the position matrix";
+    EXPECT_EQ(gltest::count("glUniformMatrix4fv"), 1u);
+}
+
+TEST_F(GxAlternatingPrograms, AnotherProgramsWritesAfterItsBumpNeverPassForTheTranslators) {
+    konst_board();
+    GXSetTevKonstColor(0, {200, 30, 40, 255});
+    draw_quad({0, 0, 0, 255});
+    const int32_t konst_at = g_gx_current_locations.loc[kUTevKonst];
+    ASSERT_GE(konst_at, 0);
+    // Code of its own binds another program and writes, at the location of
+    // A's konstant, the colour A is about to be given.
+    pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+    pc_gx_bump_uniform_gen();
+    pc_gx_uniform4f(konst_at, 20 / 255.0f, 240 / 255.0f, 90 / 255.0f, 1.0f);
+    pc_gx_forget_bound_program();
+    while (pc_gl.glGetError() != GL_NO_ERROR) {}
+    GXSetTevKonstColor(0, {20, 240, 90, 255});
+    draw_quad({0, 0, 0, 255});
+    EXPECT_EQ(centre_pixel(), (Pixel{20, 240, 90, 255}));
+}
+
+// A full store gives way to the next kept store: each draw after a turn
+// reads its own vertices (the batch layout follows the store), and after a
+// round of the stores a turn makes no new store.
+TEST_F(GxBatch, AFullStoreGivesWayToTheNextKeptStoreAndIsDrawnFrom) {
+    if (pc_gx_ring_mapped()) GTEST_SKIP() << "the mapped ring wraps within its store";
+    VertexRing& r = pc_gx_vertex_ring();
+    const auto turn_and_draw = [&r](GXColor c) {
+        r.write_offset = r.capacity - sizeof(BatchVertex) * 3; // the quad's six do not fit
+        const uint64_t turns = pc_gx_batch_stats().store_turns;
+        draw_quad(c);
+        EXPECT_EQ(pc_gx_batch_stats().store_turns, turns + 1);
+        EXPECT_EQ(centre_pixel(), (Pixel{c.r, c.g, c.b, c.a}));
+        EXPECT_EQ(g_gx_backend.stream_vertex_buffer, r.stores[r.store]);
+        EXPECT_EQ(r.write_offset, sizeof(BatchVertex) * 6);
+    };
+    const GXColor colours[] = {{250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 255}};
+    for (const GXColor& c : colours) turn_and_draw(c);
+    const GLuint round_ago = g_gx_backend.stream_vertex_buffer;
+    gltest::clear();
+    turn_and_draw({120, 60, 30, 255});
+    EXPECT_EQ(gltest::count("glBufferData"), 0u);
+    for (int i = 0; i < kVertexRingStores - 1; ++i) turn_and_draw({30, 60, 120, 255});
+    EXPECT_EQ(g_gx_backend.stream_vertex_buffer, round_ago);
 }
 
 // ---- the ring, in child processes (ZIBBET_VBO_MAP is read once) ----
