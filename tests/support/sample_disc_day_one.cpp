@@ -56,6 +56,11 @@ GeneratorRecord paper_bag() {
                           downFloorEntryText(sample_day_one::kBagWeight, kPaperBagKind));
 }
 
+std::vector<uint8_t> day_one_route() {
+    const std::string text = routeFile(sample_day_one_route());
+    return {text.begin(), text.end()};
+}
+
 // The down floors' folder: every kind the bag's box, its top walkable.
 void add_down_floor_folder(std::vector<SampleDiscFile>& files) {
     DownFloorFiles floors;
@@ -97,11 +102,23 @@ std::string day_one_movie_list() {
 
 } // namespace
 
+std::vector<RouteRecord> sample_day_one_route() {
+    std::vector<RouteRecord> route = sample_course_route();
+    route.push_back({sample_day_one::kBagWayPoint,
+                     {},
+                     sample_day_one::kBagAt[0],
+                     0.0f,
+                     sample_day_one::kBagAt[1],
+                     kSampleRouteWidth});
+    return route;
+}
+
 std::vector<SampleDiscFile> sample_day_one_files() {
     const std::string movies = day_one_movie_list();
     std::vector<SampleDiscFile> files = {
         {"user/Yovan/sample/day/0.txt", generator_bytes({wild_reds_generator(), sleeping_red_onion(), paper_bag()})},
         {"user/Yovan/sample/initgen.txt", generator_bytes({own_treasure()})},
+        {kSampleRoutePath, day_one_route()},
         {kPelletListPath, sample_pellet_list({own_treasure_look()})},
         {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}}};
     add_down_floor_folder(files);

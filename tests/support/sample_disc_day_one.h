@@ -8,13 +8,14 @@
 // The course's ground reaches as far as the place where the second captain
 // stands once the opening scene is over. The first day's paper bag (the
 // down floors' folder and a bag needing 15 Zibbet) stands in the empty
-// corner; day 1's own treasure, "denchi_1_red", joins the pellet list after
+// corner on a waypoint of its own; day 1's own treasure, "denchi_1_red", joins the pellet list after
 // the disc's treasures and lies, placed on the first landing, between the
 // bag and the ship.
 #pragma once
 
 #include <vector>
 
+#include "tests/support/route_file_writer.h"
 #include "tests/support/sample_disc.h"
 
 namespace zbtest {
@@ -39,10 +40,19 @@ inline constexpr int kBagWeight = 15;
 inline constexpr float kBagSide = 60.0f;
 inline constexpr float kBagHeight = 6.0f;
 inline constexpr sample_colours::Rgb kBagColour = {230, 200, 140};
+// The bag's own waypoint, after the course's route: a plain down floor takes
+// the waypoint nearest it, whatever it is, and moves it onto itself; on the
+// course's route alone that is waypoint 0, the ship's own, and every carry
+// to the ship would then end at the bag. Linked to none, no route leads
+// through it and no carry starts at it.
+inline constexpr int kBagWayPoint = 3;
 // Day 1's own treasure and where it lies (x, z).
 inline constexpr const char* kOwnTreasure = "denchi_1_red";
 inline constexpr float kOwnTreasureAt[2] = {240, 160};
 } // namespace sample_day_one
+
+// The course's route with the bag's own waypoint.
+std::vector<RouteRecord> sample_day_one_route();
 
 std::vector<SampleDiscFile> sample_day_one_files();
 

@@ -123,19 +123,20 @@ std::vector<uint8_t> treasure_archive() {
     return compressed_archive(w);
 }
 
-// The course's route, which carriers follow home: from beside the ship
-// west, passing in front of the Yellow Onion, to the Red Onion (sample_onions).
 std::vector<uint8_t> course_route() {
-    constexpr float kWidth = 30.0f;
-    const std::string text = routeFile({
-        {0, {1}, sample_ship::kAt[0], 0.0f, 100.0f, kWidth},
-        {1, {0, 2}, 40.0f, 0.0f, 95.0f, kWidth},
-        {2, {1}, 0.0f, 0.0f, 120.0f, kWidth},
-    });
+    const std::string text = routeFile(sample_course_route());
     return {text.begin(), text.end()};
 }
 
 } // namespace
+
+std::vector<RouteRecord> sample_course_route() {
+    return {
+        {0, {1}, sample_ship::kAt[0], 0.0f, 100.0f, kSampleRouteWidth},
+        {1, {0, 2}, 40.0f, 0.0f, 95.0f, kSampleRouteWidth},
+        {2, {1}, 0.0f, 0.0f, 120.0f, kSampleRouteWidth},
+    };
+}
 
 std::vector<SampleDiscFile> sample_pellet_files() {
     const std::string folder(kPelletFolder);
@@ -144,7 +145,7 @@ std::vector<SampleDiscFile> sample_pellet_files() {
         {"user/Tervane/ufo/texts.szs", ship_texts_archive()},
         {folder + std::string(kNumberArchive), number_archive()},
         {folder + std::string(kTreasureArchive), treasure_archive()},
-        {"user/Yovan/sample/route.txt", course_route()},
+        {kSampleRoutePath, course_route()},
     };
 }
 

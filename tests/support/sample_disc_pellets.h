@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/course_files.h"
+#include "tests/support/route_file_writer.h"
 #include "tests/support/sample_disc.h"
 
 namespace zbtest {
@@ -71,6 +72,14 @@ GeneratorRecord treasure_generator(const std::string& name, float x, float z, in
 
 // The course generators' entry of the ship, and of the treasure.
 GeneratorRecord sample_ship_generator();
+
+// The course's route, which carriers follow home: from beside the ship
+// (waypoint 0, the one the ship takes as its own) west, passing in front of
+// the Yellow Onion, to the Red Onion (sample_onions). Each waypoint is
+// kSampleRouteWidth wide.
+inline constexpr float kSampleRouteWidth = 30.0f;
+inline constexpr const char* kSampleRoutePath = "user/Yovan/sample/route.txt";
+std::vector<RouteRecord> sample_course_route();
 GeneratorRecord sample_treasure_generator();
 GeneratorRecord sample_loose_treasure_generator();
 

@@ -22,6 +22,8 @@
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/child_process.h"
 #include "tests/support/down_floor_writer.h"
+#include "tests/support/sample_disc_day_one.h"
+#include "tests/support/sample_disc_pellets.h"
 
 namespace {
 
@@ -44,12 +46,12 @@ struct ItemDownFloorTest : ::testing::Test {
         ZSM::objMgr = nullptr;
         Game::PlayData::destroyGlobalForTest();
     }
-    Item& make(int needed = 10, uint8_t seesaw = 0, uint32_t id = makeID32("none")) {
+    Item& make(int needed = 10, uint8_t seesaw = 0, uint32_t id = makeID32("none"), Vector3f at = Vector3f(0, 0, 0)) {
         Game::ItemDownFloor::GenDownFloorParm parm;
         parm.weightNeeded = int16_t(needed);
         parm.seesaw = seesaw;
         parm.id.setID(id);
-        Vector3f at(0, 0, 0), rotation(0, 0, 0);
+        Vector3f rotation(0, 0, 0);
         return *static_cast<Item*>(mgr.birthFromGenerator(at, rotation, &parm));
     }
     void key(Item& floor) { floor.onKeyEvent(SysShape::KeyEvent()); }
@@ -193,6 +195,41 @@ TEST_F(ItemDownFloorTest, ACreatureReportedTwiceInARowCountsOnce) {
     floor.countWeight(&standers[1], 1);
     floor.countWeight(&standers[0], 1);
     EXPECT_EQ(floor.frameWeight, 3);
+}
+
+// The sample disc's first day: the ship (born first, by the course's own
+// generators) takes the waypoint nearest it, then the day's paper bag takes
+// the one nearest it and moves it onto itself. On the course's route alone
+// that is the ship's, so carries home would end at the bag; the day's route
+// gives the bag a waypoint of its own and leaves the ship's where it was.
+TEST_F(ItemDownFloorTest, TheSampleDaysBagLeavesTheShipsWayPointWhereItIs) {
+    using zbtest::sample_day_one::kBagAt;
+    struct Case {
+        std::vector<zbtest::RouteRecord> route;
+        int bagWayPoint;
+        bool shipKeepsItsPlace;
+        const char* why;
+    } const cases[] = {
+        {zbtest::sample_course_route(), 0, false, "the course's route alone: the bag takes the ship's"},
+        {zbtest::sample_day_one_route(), zbtest::sample_day_one::kBagWayPoint, true, "the day's: one of its own"},
+    };
+    const Vector3f ship(zbtest::sample_ship::kAt[0], 0, zbtest::sample_ship::kAt[1]);
+    const auto shipsWayPoint = [&ship] {
+        Game::WPSearchArg arg(ship, nullptr, false, 10.0f);
+        return Game::Pathfinder::routeMgr->getNearestWayPoint(arg);
+    };
+    for (const Case& c : cases) {
+        carrytest::RouteWorld world(c.route);
+        ASSERT_TRUE(world.loaded) << c.why;
+        Game::WayPoint* shipAt = shipsWayPoint();
+        ASSERT_EQ(shipAt, world.at(0)) << c.why;
+        const Vector3f before = shipAt->position;
+        Item& bag = make(zbtest::sample_day_one::kBagWeight, 0, makeID32("none"), Vector3f(kBagAt[0], 0, kBagAt[1]));
+        EXPECT_EQ(bag.wayPoint, world.at(c.bagWayPoint)) << c.why;
+        EXPECT_EQ(shipAt->position.distance(before) == 0.0f, c.shipKeepsItsPlace) << c.why;
+        // Whichever came first, the ship would find the same waypoint.
+        EXPECT_EQ(shipsWayPoint() == world.at(0), c.shipKeepsItsPlace) << c.why;
+    }
 }
 
 TEST_F(ItemDownFloorTest, ACrushedFloorOpensItsWayPointAndLoadsDown) {
