@@ -55,12 +55,15 @@ PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
 
 class SampleDiscAutopilot : public TempDirTest {};
 
-// The day-one run's own installation lists the first day's cutscenes
-// without their scripts.
+// The day-one run's own installation lists the first day's cutscenes and
+// the next day's without their scripts.
 std::map<std::string, std::string> day_one_lacks() {
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    for (const char* folder : sample_day_one::kCutscenes)
+    const auto unscripted = [&](const char* folder) {
         lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without a script: it ends at once";
+    };
+    for (const char* folder : sample_day_one::kCutscenes) unscripted(folder);
+    for (const char* folder : sample_day_one::kNextDayCutscenes) unscripted(folder);
     return lacks;
 }
 

@@ -53,4 +53,19 @@ inline std::vector<MailRecord> mail_per_category() {
     return mails;
 }
 
+// The sample disc's table: the mails of each category, then for each a
+// standing mail of the same text and icons (a negative priority: chosen
+// again after it was read), so that every day's end after the first finds
+// a mail of its category while the first still chooses the category's own.
+inline std::vector<MailRecord> sample_disc_mails() {
+    std::vector<MailRecord> mails = mail_per_category();
+    const std::size_t firsts = mails.size();
+    for (std::size_t k = 0; k < firsts; ++k) {
+        MailRecord standing = mails[k];
+        standing.priority = -1;
+        mails.push_back(standing);
+    }
+    return mails;
+}
+
 } // namespace zbtest

@@ -185,7 +185,7 @@ std::vector<uint8_t> result_mail_rarc() {
 
 std::vector<uint8_t> mail_table_rarc() {
     RarcWriter w("mail_table");
-    w.root().file("mail_table.bin", mail_table_bin(mail_per_category()));
+    w.root().file("mail_table.bin", mail_table_bin(sample_disc_mails()));
     return w.build();
 }
 

@@ -2,9 +2,10 @@
 // and "result_mail.szs", each with the title strip the pages share
 // ("result_title.blo"), its page layout over a backdrop plate of the page's
 // own colour, and its constellation; the mail table
-// "/user/Quessel/mail_table.szs" (one mail per category 49-55) and the
-// mails' icons "/user/Quessel/mail_icon.szs". Every plate is a flat colour
-// of its own, so that a screenshot tells the pages apart.
+// "/user/Quessel/mail_table.szs" (one mail per category 49-55, then a
+// standing one of each for the later days) and the mails' icons
+// "/user/Quessel/mail_icon.szs". Every plate is a flat colour of its own, so
+// that a screenshot tells the pages apart.
 #pragma once
 
 #include <cstdint>

@@ -93,10 +93,12 @@ std::vector<uint8_t> generator_bytes(const std::vector<GeneratorRecord>& records
     return {text.begin(), text.end()};
 }
 
-// The shared disc's list and the first day's cutscenes after it.
+// The shared disc's list, then the first day's cutscenes and the next
+// day's.
 std::string day_one_movie_list() {
     std::vector<MovieRecord> records = sample_start_movies();
     for (const char* folder : sample_day_one::kCutscenes) records.push_back(sample_unscripted_record(folder));
+    for (const char* folder : sample_day_one::kNextDayCutscenes) records.push_back(sample_unscripted_record(folder));
     return movieListText(records);
 }
 

@@ -3,8 +3,9 @@
 // the red Onion asleep, in the course's first day file. They are born only while the red Onion sleeps
 // and the reds are not met: on a new story file, never in the test boots,
 // whose presets have the Onions booted. With them the movie list gains the
-// first day's story cutscenes, each without a script: listed, a cutscene
-// starts and ends, and the game goes on from its end as after the scene.
+// first day's story cutscenes and the in-and-out scenes a loaded next day
+// opens with, each without a script: listed, a cutscene starts and ends,
+// and the game goes on from its end as after the scene.
 // The course's ground reaches as far as the place where the second captain
 // stands once the opening scene is over. The first day's paper bag (the
 // down floors' folder and a bag needing 15 Zibbet) stands in the empty
@@ -32,6 +33,11 @@ inline constexpr float kGroundHalf = 4500.0f;
 inline constexpr const char* kCutscenes[] = {
     "x02_watch_red_zibbet", "x04_exp_y",           "x05_wemmetstart",      "x03_find_red_onyon", "g01_pick_me",
     "g03_meet_redzibbet",   "g21_meet_bluezibbet", "g27_meet_whitezibbet", "x06_join",           "x07_first_recovery"};
+// The scenes a file saved at that day's end may open its next day with once
+// loaded: with no supply due, the in-and-out of the first colour the Onions
+// hold that has not had its own follows the course-in, and the day's music
+// (and with it the surface play) starts at its end.
+inline constexpr const char* kNextDayCutscenes[] = {"g26_inout_black", "g29_inout_white", "g2C_inout_red"};
 // The paper bag: where it stands (x, z), the weight it needs, its
 // platform's side (narrower than the 45 units the captain keeps from its
 // middle, so that he never weighs on it) and height, and its paper's colour.

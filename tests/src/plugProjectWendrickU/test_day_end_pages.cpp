@@ -422,6 +422,33 @@ TEST_F(DayEndPages, ASecondVisitThatDayChoosesNoMail) {
     });
 }
 
+// A later day's end of a category whose own mail was read takes the
+// disc's standing mail of that category (read or not), and the first day's
+// still takes the category's own.
+TEST_F(DayEndPages, ALaterDaysEndTakesTheStandingMailOnceTheCategorysOwnIsRead) {
+    const int standing = int(zbtest::mail_per_category().size());
+    const struct {
+        int category;
+        bool ownRead;
+        bool standingRead;
+        int chosen;
+    } cases[] = {
+        {49, false, false, 0}, {49, true, false, standing}, {49, true, true, standing}, {55, true, true, standing + 6}};
+    for (const auto& c : cases) {
+        inPagesChild([&] {
+            PagesRig rig(1.0f / 30.0f);
+            MailDay day(2, c.category);
+            if (c.ownRead) day.mails.setShown(c.category - 49);
+            if (c.standingRead) day.mails.setShown(standing + c.category - 49);
+            rig.openPage<wn::Screen::SArgDayEndResultMail>(day.record);
+            HCHECK(rig.mail() != nullptr);
+            HCHECK_EQ(rig.shared()->mail.chosen, c.chosen);
+            HCHECK_EQ(int(day.mails.mHistory[0]), c.chosen);
+            HCHECK(day.mails.isShown(c.chosen));
+        });
+    }
+}
+
 // Day 1 has no older mail: L does nothing. With a full history the left
 // arrow goes after 19 steps back, and R pages forward again.
 TEST_F(DayEndPages, PagingStopsAtDayOneAndAtTheHistorysEnd) {
