@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <new>
 
 #include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -171,9 +172,11 @@ namespace {
 // Blocks that only live while a layout loads come from the heap's tail, so
 // the head stays in one piece for what the screen keeps. The heap answers
 // null when it is full; the block is only constructed in memory it gave.
+// The head's block comes through the nothrow form: the plain one promises
+// never to answer null, and an optimiser takes the check below out.
 template <class Block>
 Block* makeBlock(bool permanent) {
-    void* memory = permanent ? ::operator new(sizeof(Block)) : ::operator new(sizeof(Block), -4);
+    void* memory = permanent ? ::operator new(sizeof(Block), std::nothrow) : ::operator new(sizeof(Block), -4);
     return memory ? new (memory) Block() : nullptr;
 }
 
