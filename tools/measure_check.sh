@@ -3,7 +3,8 @@
 # scratch folder, the compiler cache is off, and the whole run is held to the
 # given cores. Prints the wall and processor time of the run and of each of its
 # steps (the lines ./check prints as "[check] ..."), the lines of C++ in the
-# tree, and the wall seconds per 10,000 lines.
+# tree, the wall seconds per 10,000 lines, and the test seconds the
+# end-to-end cases took of the sanitizer tree's tests.
 #
 #   tools/measure_check.sh [--cores 0,1] [--ref HEAD] [--keep]
 #
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
     --cores) cores="$2"; shift 2 ;;
     --ref) ref="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure_check: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -57,6 +58,14 @@ grep '^\[check\]' "$log" || true
 if [ "$rc" != 0 ]; then
   echo "measure_check: ./check failed (exit $rc); the last lines:" >&2
   tail -n 40 "$log" >&2
+fi
+# The end-to-end cases' share of the sanitizer tree's test step, from CTest's
+# record of each case's last time (the seconds a case took, summed: its
+# processor time is about as much, as a run keeps one core busy).
+costs="$scratch/tree/build/asan/Testing/Temporary/CTestCostData.txt"
+if [ -f "$costs" ]; then
+  awk '$0 == "---" { exit } NF == 3 { all += $3; n++; if ($1 ~ /^test_e2e:/) { e2e += $3; k++ } }
+       END { printf "test seconds: %.0f in %d tests, %.0f of them in %d end-to-end cases\n", all, n, e2e, k }' "$costs"
 fi
 awk -v w="$wall" -v c="$cpu" -v l="$lines" -v n="$ncores" 'BEGIN {
   printf "wall %.0f s, processor %.0f s on %d cores\n", w, c, n
