@@ -24,6 +24,7 @@
 #include "pc_port/bramlow_stubs/pc_thp.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/bench_ratios.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/thp_writer.h"
 
@@ -202,3 +203,22 @@ void BM_PlainJpegDecode(benchmark::State& state) {
 BENCHMARK(BM_PlainJpegDecode)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"the movie picture path of a 640 x 448 frame against a plain JPEG decode of it",
+                 "BM_ThpFrameRebuildAndDecode", "BM_PlainJpegDecode", 1.1},
+                {"ADPCM decoding a frame at a time against a plain copy of the decoded bytes", "BM_AdpcmDecode",
+                 "BM_MemcpyDecodedBytes", 0.0}};
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"one DSP frame of 64 ADPCM voices with four aux buses (100x its 17.5 ms of audio)",
+                 "BM_DspFrame64AdpcmVoices", 175e-6},
+                {"the movie picture path of a 640 x 448 frame (under the frame's 33 ms)", "BM_ThpFrameRebuildAndDecode",
+                 33e-3}};
+        });
+}
