@@ -142,6 +142,7 @@ bool request_press(std::uint16_t buttons, const char* label) {
 }
 
 double clock_seconds() { return double(game().nowNs() - g_clockStart) / 1e9; }
+double storytest_play_seconds() { return double(game().playNowNs()) / 1e9; }
 
 const Switches& switches() {
     if (!g_shared.switchesRead) {

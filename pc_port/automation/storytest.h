@@ -350,6 +350,8 @@ bool request_press(std::uint16_t buttons, const char* label);
 
 // Seconds since the program's static start.
 double clock_seconds();
+// The game's play clock, in seconds.
+double storytest_play_seconds();
 
 // A switch as read once: `present` when the variable exists at all, `set`
 // when it also has a text (an empty value counts as unset).
@@ -439,7 +441,10 @@ float storytest_lab_clock();
 // yet).
 void storytest_step_meet_reds(storytest::Ref captain, storytest::StepRecord& step);
 void storytest_step_first_spottle(storytest::Ref captain, storytest::StepRecord& step);
-void storytest_step_pluck(storytest::Ref captain, storytest::StepRecord& step, double wemmetFoundAt);
+// `wemmetFoundAt` on the autopilot's clock and `wemmetFoundAtPlay` on the play
+// clock (both negative before Wemmet is found).
+void storytest_step_pluck(storytest::Ref captain, storytest::StepRecord& step, double wemmetFoundAt,
+                          double wemmetFoundAtPlay);
 void storytest_step_paper_bag(storytest::Ref captain, storytest::StepRecord& step);
 void storytest_step_first_treasure(storytest::Ref captain, storytest::StepRecord& step);
 

@@ -2,6 +2,7 @@
 // game's own story flag waits for (the wild reds met, the first Dwarf Spottle
 // felled, a sprout plucked, the paper bag pushed down, the first treasure
 // carried to the ship) and logs what it did; the game sets the flag itself.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -119,11 +120,15 @@ void storytest_step_first_spottle(Ref captain, StepRecord& r) {
     }
 }
 
-void storytest_step_pluck(Ref captain, StepRecord& r, double wemmetFoundAt) {
+// The wait for the sprout's "pick me" scene runs on the autopilot's clock and
+// on the play clock both: on a starved machine 30 s of the clock pass before
+// the game has played the seconds its story timer counts, and a pluck before
+// the scene leaves that timer running, which the bag's join scene then finds.
+void storytest_step_pluck(Ref captain, StepRecord& r, double wemmetFoundAt, double wemmetFoundAtPlay) {
     const bool untilPluck = switches().until.text == "pluck";
-    if (!untilPluck && !game().demoFlag(kFlagFirstPluck) && wemmetFoundAt >= 0.0 &&
-        clock_seconds() - wemmetFoundAt < 30.0)
-        return;
+    const double waited =
+        std::min(clock_seconds() - wemmetFoundAt, storytest_play_seconds() - std::max(wemmetFoundAtPlay, 0.0));
+    if (!untilPluck && !game().demoFlag(kFlagFirstPluck) && wemmetFoundAt >= 0.0 && waited < 30.0) return;
     if (r.timer < 1.0f) return;
     const SproutView* sprout = nullptr;
     const std::vector<SproutView> sprouts = game().liveSprouts();

@@ -76,6 +76,7 @@ struct Driver {
     bool morningPrinted = false;
     float morningInPlay = 0.0f;
     double wemmetFoundAt = -1.0;
+    double wemmetFoundAtPlay = -1.0; // the same moment on the play clock
     bool firstSeedPrinted = false;
 };
 Driver g_driver;
@@ -219,7 +220,9 @@ void runDayStep(int stepIndex, Ref captain) {
     case kStepFirstSpottle: storytest_step_first_spottle(captain, g_driver.step); break;
     case kStepSwitch: switchStep(captain); break;
     case kStepRedOnion: redOnionStep(captain); break;
-    case kStepPluck: storytest_step_pluck(captain, g_driver.step, g_driver.wemmetFoundAt); break;
+    case kStepPluck:
+        storytest_step_pluck(captain, g_driver.step, g_driver.wemmetFoundAt, g_driver.wemmetFoundAtPlay);
+        break;
     case kStepPaperBag: storytest_step_paper_bag(captain, g_driver.step); break;
     case kStepFirstTreasure: storytest_step_first_treasure(captain, g_driver.step); break;
     default: break; // growing the squad belongs to the bag step; done is done
@@ -427,6 +430,7 @@ void noteWemmetFound() {
     if (!g.currentCutscene().empty() || g_driver.wemmetFoundAt >= 0.0 || !g.playData()) return;
     if (!g.demoFlag(kFlagWemmetFound) || !worldRuns() || g.movieState() != kMovieIdle || g.paused()) return;
     g_driver.wemmetFoundAt = clock_seconds();
+    g_driver.wemmetFoundAtPlay = storytest_play_seconds();
 }
 
 void firstSeed() {

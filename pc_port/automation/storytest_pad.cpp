@@ -119,8 +119,6 @@ struct LandingClocks {
     double play; // the play clock, in seconds
 };
 
-double playSeconds() { return double(game().playNowNs()) / 1e9; }
-
 double sinceLandingStep(const LandingClocks& at) {
     return std::min(at.now - g_pad.landingStepTime, at.play - g_pad.landingStepPlay);
 }
@@ -308,7 +306,7 @@ void storytest_pad_hook(pc_pad_status* pad) {
     restoreMarks();
     reportFourthArea(now);
     if (!anyMode() || !pad) return;
-    if (landingWanted()) land(LandingClocks{now, playSeconds()});
+    if (landingWanted()) land(LandingClocks{now, storytest_play_seconds()});
     if (tourIs("zukan")) storytest_zukan_menus(now);
     if (tourIs("challenge") || tourIs("battle")) storytest_versus_tour(tourIs("battle"), now);
     if (press().framesLeft <= 0) autoPress(now);

@@ -197,15 +197,32 @@ TEST(StoryPluck, WaitsThirtySecondsAfterWemmetIsFoundUnlessAskedToStopAtThePluck
         if (c.until) g.switches({{"BRIMWATER_STORY_TEST_UNTIL", c.until}});
         g.sprouts = {SproutView{reinterpret_cast<Ref>(1), Vec{40.0f, 0.0f, 0.0f}, 1, true}};
         StepRecord r;
-        const double found = clock_seconds();
-        run(g, r, 1.5f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found); });
+        const double found = clock_seconds(), foundPlay = storytest_play_seconds();
+        run(g, r, 1.5f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found, foundPlay); });
         EXPECT_EQ(g.plucks, c.plucksInTheWait);
         EXPECT_EQ(g.count("day 1 check: the first pluck is done"), c.checkLines);
-        run(g, r, 30.0f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found); });
+        run(g, r, 30.0f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found, foundPlay); });
         EXPECT_GE(g.plucks, 1);
         EXPECT_GE(g.count("pluck: Wemmet plucks the sprout at (40 0 0): out (the game's own pull-out)"), 1);
         EXPECT_EQ(g.count("day 1 check"), c.checkLines);
     }
+}
+
+// A starved machine's frames come slowly: 40 s of the clock hold only 10 s
+// of play, and the pluck waits on for the play clock's 30 s.
+TEST(StoryPluck, OnAStarvedMachineTheWaitRunsOnThePlayClockToo) {
+    FakeStory g;
+    g.sprouts = {SproutView{reinterpret_cast<Ref>(1), Vec{40.0f, 0.0f, 0.0f}, 1, true}};
+    StepRecord r;
+    const double found = clock_seconds(), foundPlay = storytest_play_seconds();
+    for (float t = 0.0f; t < 40.0f; t += kStepFrame) {
+        g.advanceStarved(kStepFrame, kStepFrame / 4.0);
+        r.timer += kStepFrame;
+        storytest_step_pluck(g.captainRef(1), r, found, foundPlay);
+    }
+    EXPECT_EQ(g.plucks, 0);
+    run(g, r, 25.0f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found, foundPlay); });
+    EXPECT_GE(g.plucks, 1);
 }
 
 } // namespace
