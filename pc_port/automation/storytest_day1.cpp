@@ -126,8 +126,7 @@ void storytest_step_first_spottle(Ref captain, StepRecord& r) {
 // the scene leaves that timer running, which the bag's join scene then finds.
 void storytest_step_pluck(Ref captain, StepRecord& r, double wemmetFoundAt, double wemmetFoundAtPlay) {
     const bool untilPluck = switches().until.text == "pluck";
-    const double waited =
-        std::min(clock_seconds() - wemmetFoundAt, storytest_play_seconds() - std::max(wemmetFoundAtPlay, 0.0));
+    const double waited = std::min(clock_seconds() - wemmetFoundAt, storytest_play_seconds() - wemmetFoundAtPlay);
     if (!untilPluck && !game().demoFlag(kFlagFirstPluck) && wemmetFoundAt >= 0.0 && waited < 30.0) return;
     if (r.timer < 1.0f) return;
     const SproutView* sprout = nullptr;
