@@ -398,13 +398,17 @@ std::vector<GeneratorRecord> onyons_and_ship() {
     return records;
 }
 
-std::string course_generators() {
-    std::vector<GeneratorRecord> onyons = onyons_and_ship();
-    onyons.push_back(sample_treasure_generator());
-    onyons.push_back(sample_loose_treasure_generator());
-    for (GeneratorRecord& creature : sample_creature_generators()) onyons.push_back(std::move(creature));
-    return generatorFileText("v0.1", onyons);
+} // namespace
+
+std::string sample_course_generators(const SproutPlaces& sprouts) {
+    std::vector<GeneratorRecord> records = onyons_and_ship();
+    records.push_back(sample_treasure_generator());
+    records.push_back(sample_loose_treasure_generator());
+    for (GeneratorRecord& creature : sample_creature_generators(sprouts)) records.push_back(std::move(creature));
+    return generatorFileText("v0.1", records);
 }
+
+namespace {
 
 // The second course: the first's ground without its pond, the Onions and
 // the ship where the first has them, a swarm of butterflies and a Miulin
@@ -617,7 +621,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
              {kPelletListPath, sample_pellet_list()},
-             {"user/Yovan/sample/defaultgen.txt", bytes_of(course_generators())},
+             {"user/Yovan/sample/defaultgen.txt", bytes_of(sample_course_generators(sample_creatures::kSproutsAt))},
              {"user/Yovan/second/defaultgen.txt", bytes_of(second_course_generators())},
              {"user/Yovan/second/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
              {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},

@@ -8,6 +8,7 @@
 #include "tests/support/movie_list_text.h"
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/param_file_writer.h"
+#include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
@@ -117,10 +118,12 @@ std::vector<RouteRecord> sample_day_one_route() {
 
 std::vector<SampleDiscFile> sample_day_one_files() {
     const std::string movies = day_one_movie_list();
+    const std::string course = sample_course_generators(sample_day_one::kSproutsAt);
     std::vector<SampleDiscFile> files = {
         {"user/Yovan/sample/day/0.txt", generator_bytes({wild_reds_generator(), sleeping_red_onion(), paper_bag()})},
         {"user/Yovan/sample/initgen.txt", generator_bytes({own_treasure()})},
         {kSampleRoutePath, day_one_route()},
+        {"user/Yovan/sample/defaultgen.txt", {course.begin(), course.end()}},
         {kPelletListPath, sample_pellet_list({own_treasure_look()})},
         {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}}};
     add_down_floor_folder(files);

@@ -24,6 +24,13 @@ namespace zbtest {
 namespace sample_day_one {
 // The wild reds stand between the captain's start and the red Onion.
 inline constexpr float kWildRedsAt[2] = {40, 90};
+// The course's sprouts lie, on the first day, between the ship and the
+// paper bag, away from the course's creatures: where the course has its
+// second and third, behind the start among the enemies, the fire tank
+// finds the first captain's squad waiting there after its plucks, and its
+// fire could take every Zibbi a new file has; the day would then end in its
+// extinction scene before the bag or the treasure.
+inline constexpr float kSproutsAt[3][2] = {{200, 230}, {215, 250}, {185, 250}};
 inline constexpr int kWildReds = 5;
 // The ground's half side: the second captain stands at x -1260, z 4350.
 inline constexpr float kGroundHalf = 4500.0f;

@@ -153,13 +153,13 @@ std::vector<uint8_t> sprout_texts_archive() {
 
 // An item entry of kind "zbhd": a sprout of a random colour is born there
 // and falls into the ground.
-GeneratorRecord sprout_generator(int index) {
+GeneratorRecord sprout_generator(int index, const float (&at)[2]) {
     GeneratorRecord g;
     g.kind = "item";
     g.payloadVersion = "0002";
     g.name = "sprout" + std::to_string(index);
-    g.position[0] = sample_creatures::kSproutsAt[index][0];
-    g.position[2] = sample_creatures::kSproutsAt[index][1];
+    g.position[0] = at[0];
+    g.position[2] = at[1];
     TextFileWriter entry;
     entry.id("zbhd").comment("item id");
     entry.real(0).real(0).real(0).comment("rotation");
@@ -292,7 +292,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     return files;
 }
 
-std::vector<GeneratorRecord> sample_creature_generators() {
+std::vector<GeneratorRecord> sample_creature_generators(const SproutPlaces& sprouts) {
     std::vector<GeneratorRecord> records = {frog_generator()};
     for (GeneratorRecord& g : sample_family_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_thief_generators()) records.push_back(std::move(g));
@@ -300,7 +300,7 @@ std::vector<GeneratorRecord> sample_creature_generators() {
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_swarm_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_burrower_generators()) records.push_back(std::move(g));
-    for (int i = 0; i < int(std::size(sample_creatures::kSproutsAt)); ++i) records.push_back(sprout_generator(i));
+    for (int i = 0; i < int(std::size(sprouts)); ++i) records.push_back(sprout_generator(i, sprouts[i]));
     return records;
 }
 

@@ -23,9 +23,17 @@ namespace zbtest {
 // path below the disc root.
 std::vector<SampleDiscFile> sample_enemy_files();
 
+// Where the course's three sprouts lie (x, z each).
+using SproutPlaces = float[3][2];
+
 // The course generators' entries of the frog, the sprouts and the family
 // kinds (sample_disc_families.h).
-std::vector<GeneratorRecord> sample_creature_generators();
+std::vector<GeneratorRecord> sample_creature_generators(const SproutPlaces& sprouts);
+
+// The first course's generator file ("user/Yovan/sample/defaultgen.txt",
+// written with the disc): its Onions, ship, treasures and creatures, its
+// sprouts at `sprouts`.
+std::string sample_course_generators(const SproutPlaces& sprouts);
 
 // The pieces every placed species is made of.
 // A parameter value as the parameter texts write it.
