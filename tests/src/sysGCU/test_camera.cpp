@@ -169,14 +169,21 @@ TEST_F(Cameras, SixPlanesTestedTogetherAnswerAsThePlainRule) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> pos(-3000.0f, 3000.0f), rad(0.0f, 200.0f);
     for (int i = 0; i < 4000; ++i) cases.push_back({{pos(rng), pos(rng) * 0.2f, pos(rng)}, rad(rng)});
+    // Spheres just across one plane and inside the rest: from a point deep
+    // in the frustum, moved along the plane's normal to a little beyond it.
+    // Each plane is the only one to cull some of them.
+    const Vector3f deep = c.getPosition() + c.getViewVector() * 1000.0f;
+    auto behindOf = [&](int i, const Vector3f& at) {
+        const Plane& p = c.objects[i];
+        return p.normal.x * at.x + p.normal.y * at.y + p.normal.z * at.z - p.d;
+    };
     for (int i = 0; i < 6; ++i) {
-        for (const Vector3f& at : {Vector3f{0.0f, 0.0f, 0.0f}, Vector3f{400.0f, -50.0f, 300.0f}}) {
-            const float dist = c.objects[i].calcDist(at);
-            const float edge = -(c.objects[i].normal.x * at.x + c.objects[i].normal.y * at.y +
-                                 c.objects[i].normal.z * at.z - c.objects[i].d);
+        for (const float past : {0.25f, 0.5f, 0.75f, 2.0f}) {
+            const Vector3f at = deep - c.objects[i].normal * (behindOf(i, deep) + past);
+            cases.push_back({at, 0.5f});
+            const float edge = -behindOf(i, at);
             cases.push_back({at, edge});
             cases.push_back({at, std::nextafter(edge, -HUGE_VALF)});
-            cases.push_back({at, -dist - 1.0f});
         }
     }
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = HUGE_VALF;
@@ -185,15 +192,25 @@ TEST_F(Cameras, SixPlanesTestedTogetherAnswerAsThePlainRule) {
           Vector3f{-inf, 0.0f, 0.0f}, Vector3f{0.0f, 0.0f, -inf}, Vector3f{-0.0f, -0.0f, -0.0f}})
         for (const float r : {1.0f, -5.0f, nan, inf, -inf, -0.0f}) cases.push_back({odd, r});
     int culled = 0;
+    int culledByOnly[6] = {};
     for (const auto& [centre, radius] : cases) {
         const bool plain = plainVisible(c, centre, radius);
         EXPECT_EQ(c.isVisible(centre, radius), plain)
             << centre.x << " " << centre.y << " " << centre.z << " r " << radius;
         culled += plain ? 0 : 1;
+        int cullers = 0, last = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (behindOf(i, centre) < -radius) {
+                ++cullers;
+                last = i;
+            }
+        }
+        if (cullers == 1) ++culledByOnly[last];
     }
-    // Both answers are well represented.
+    // Both answers are well represented, and each plane alone decides some.
     EXPECT_GT(culled, 500);
     EXPECT_LT(culled, int(cases.size()) - 500);
+    for (int i = 0; i < 6; ++i) EXPECT_GE(culledByOnly[i], 2) << "plane " << i;
 }
 
 TEST_F(Cameras, ListenerAndScaleFactors) {
