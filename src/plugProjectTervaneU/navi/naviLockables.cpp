@@ -177,22 +177,26 @@ std::vector<NearEnemy>& nearEnemies() {
 // predictor can learn); the closer look then goes over the near ones only.
 // Each question is a pure one, so measuring ahead of the looks changes no
 // answer.
+// The gathered enemies measured, the near ones kept at the front of the
+// room in their order; how many were kept.
+size_t measureGathered(const LaserSearch& s, std::vector<NearEnemy>& room) {
+    const GatheredEnemies gathered;
+    if (room.size() < size_t(gathered.count())) room.resize(size_t(gathered.count()));
+    Creature* const* enemies = gathered.enemies();
+    NearEnemy* near = room.data();
+    size_t count = 0;
+    for (int i = 0, n = gathered.count(); i < n; ++i) {
+        Creature* enemy = enemies[i];
+        const LaserMeasure m = measureNear(s, *enemy);
+        near[count] = NearEnemy{enemy, m.radius, m.fraction, m.distance2};
+        count += m.near ? 1 : 0;
+    }
+    return count;
+}
+
 void searchNear(LaserSearch& s) {
     std::vector<NearEnemy>& room = nearEnemies();
-    size_t count = 0;
-    {
-        const GatheredEnemies gathered;
-        if (room.size() < size_t(gathered.count())) room.resize(size_t(gathered.count()));
-        Creature* const* enemies = gathered.enemies();
-        NearEnemy* near = room.data();
-        const LaserSearch& measured = s;
-        for (int i = 0, n = gathered.count(); i < n; ++i) {
-            Creature* enemy = enemies[i];
-            const LaserMeasure m = measureNear(measured, *enemy);
-            near[count] = NearEnemy{enemy, m.radius, m.fraction, m.distance2};
-            count += m.near ? 1 : 0;
-        }
-    }
+    const size_t count = measureGathered(s, room);
     for (size_t i = 0; i < count; ++i) {
         const NearEnemy& e = room[i];
         s.radius = e.radius;
