@@ -33,26 +33,33 @@ public:
     // exactly at -radius is visible). Coordinates that are not numbers are
     // never culled.
     // Inline: every model and creature asks once a frame per viewport. A
-    // camera's six planes take a loop the compiler unrolls.
+    // camera's six planes are all tested without a branch between them:
+    // which plane culls a sphere, if any, is a coin toss the predictor loses.
     bool isVisible(const Vector3f& centre, float radius) {
         const float behind = -radius;
-        if (num == 6) return !anyBehind<6>(objects, 6, centre, behind);
-        return !anyBehind<0>(objects, num, centre, behind);
+        if (num == 6) return !anyOfSixBehind(objects, centre, behind);
+        return !anyBehind(objects, num, centre, behind);
     }
     bool isPointVisible(const Vector3f& point, float radius);
     bool isCylinderVisible(const Sys::Cylinder& cylinder);
 
 private:
-    // Whether the point lies further than `behind` on the back of a plane;
-    // kFixed above 0 is the count known when compiling.
-    template <int kFixed>
+    // Whether the point lies further than `behind` on the back of the plane.
+    static bool behindPlane(const Plane& p, const Vector3f& c, float behind) {
+        return p.normal.x * c.x + p.normal.y * c.y + p.normal.z * c.z - p.d < behind;
+    }
+    // Whether it does for any of `count` planes, the first that does ending the test.
     static bool anyBehind(const Plane* planes, int count, const Vector3f& c, float behind) {
-        const int n = kFixed > 0 ? kFixed : count;
-        for (int i = 0; i < n; ++i) {
-            const Plane& p = planes[i];
-            if (p.normal.x * c.x + p.normal.y * c.y + p.normal.z * c.z - p.d < behind) return true;
+        for (int i = 0; i < count; ++i) {
+            if (behindPlane(planes[i], c, behind)) return true;
         }
         return false;
+    }
+    // The same for six planes, each tested and the answers joined bitwise.
+    static bool anyOfSixBehind(const Plane* planes, const Vector3f& c, float behind) {
+        unsigned any = 0;
+        for (int i = 0; i < 6; ++i) any |= unsigned(behindPlane(planes[i], c, behind));
+        return any != 0;
     }
 };
 

@@ -218,28 +218,71 @@ void endDownHold() {
     bw_play_state().dismissX = false;
 }
 
+// How many steps' points the march works out ahead of their queries: a ray
+// that meets the ground early works out at most this many it never asks.
+constexpr int kMarchChunk = 16;
+
+// The points of the chunk's steps from `first` on and the height each
+// step's ground must reach to lie above it, worked out before any query:
+// no value is then kept across a query's call (the calling convention saves
+// no floating-point register), each is loaded as the query needs it. The
+// whole chunk is filled, past the march's last step too (those points are
+// never asked): a fixed count the compiler turns into a few vector steps.
+struct MarchChunk {
+    float x[kMarchChunk], y[kMarchChunk], z[kMarchChunk], height[kMarchChunk];
+};
+
+void fillMarchChunk(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step, float probe, int first,
+                    MarchChunk& c) {
+    for (int i = 0; i < kMarchChunk; ++i) {
+        const float t = step * float(first + i);
+        c.x[i] = origin.x + t * dir.x;
+        c.height[i] = origin.y + t * dir.y;
+        c.y[i] = c.height[i] + probe;
+        c.z[i] = origin.z + t * dir.z;
+    }
+}
+
+// The first of the chunk's `count` points whose ground lies at or above it,
+// or `count`. Its own call, so that the loop over the queries keeps only the
+// query, its place and its end in registers.
+[[gnu::noinline]] int firstUnderGround(GroundFn ground, const MarchChunk& c, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float g = ground(c.x[i], c.y[i], c.z[i]);
+        // A NaN fails the first compare, an infinity the second.
+        if (g >= c.height[i] && g < HUGE_VALF) [[unlikely]]
+            return i;
+    }
+    return count;
+}
+
+// The point between the first step under the ground and the one before,
+// by six halvings.
+pcvr::Vec3 refineMarch(GroundFn ground, const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step, float t,
+                       float probe) {
+    pcvr::Vec3 lower = origin + t * dir;
+    pcvr::Vec3 upper = lower - step * dir;
+    for (int b = 0; b < 6; ++b) {
+        const pcvr::Vec3 mid = 0.5f * (lower + upper);
+        (belowGround(ground, mid, probe) ? lower : upper) = mid;
+    }
+    return lower;
+}
+
 } // namespace
 
 bool bw_play_march_ground(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step, int steps, float probe,
                           pcvr::Vec3& out) {
     // One look-up of the ground query for the whole march: it runs a hundred
-    // times a frame. Each step's point is worked out again from the caller's
-    // vectors after the query rather than kept across it, which is cheaper
-    // than saving it around every call.
+    // times a frame.
     const GroundFn ground = bw_play_neighbours().groundY;
-    for (int k = 1; k <= steps; ++k) {
-        const float t = step * float(k);
-        const float g = ground(origin.x + t * dir.x, origin.y + t * dir.y + probe, origin.z + t * dir.z);
-        // A NaN fails the first compare, an infinity the second.
-        if (!(g >= origin.y + t * dir.y && g < HUGE_VALF)) continue;
-        // The step before lies above the ground: halve the step between them.
-        pcvr::Vec3 lower = origin + t * dir;
-        pcvr::Vec3 upper = lower - step * dir;
-        for (int b = 0; b < 6; ++b) {
-            const pcvr::Vec3 mid = 0.5f * (lower + upper);
-            (belowGround(ground, mid, probe) ? lower : upper) = mid;
-        }
-        out = lower;
+    MarchChunk c;
+    for (int first = 1; first <= steps; first += kMarchChunk) {
+        const int count = steps - first + 1 < kMarchChunk ? steps - first + 1 : kMarchChunk;
+        fillMarchChunk(origin, dir, step, probe, first, c);
+        const int under = firstUnderGround(ground, c, count);
+        if (under == count) continue;
+        out = refineMarch(ground, origin, dir, step, step * float(first + under), probe);
         return true;
     }
     return false;

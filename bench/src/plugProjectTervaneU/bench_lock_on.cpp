@@ -2,12 +2,14 @@
 // Quick Throw laser's part test and the lock-on's nearest target under the
 // cursor, each held against a plain linear scan of 300 positions (for
 // scale: the scan asks the lockables nothing) and against the floor line,
-// the two questions every lockable is asked (at most 1.5 times; the laser
-// also against its own floor, those questions and its projection of every
-// lockable); and one lock-on ring's draw through the translator
-// (the locked enemy first in its manager) held against its 160 ground
-// height queries alone (at most twice their time). The ring needs a GL
-// context: run under xvfb-run.
+// the two questions every lockable is asked (the lock target at most 1.5
+// times). The laser must also project every lockable onto itself before
+// its cheap filter, so its aim holds against its own floor, those
+// questions and that projection (at most 1.5 times); its line against the
+// questions alone prints for scale. And one lock-on ring's draw through
+// the translator (the locked enemy first in its manager) held against its
+// 160 ground height queries alone (at most twice their time). The ring
+// needs a GL context: run under xvfb-run.
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
             {"asking each of the 300 its position and target radius alone against the same scan", "BM_AskEachLockable",
              "BM_LinearScan", 0.0},
             {"the laser part test against the floor line (each asked its position and target radius)",
-             "BM_TestLaserParts", "BM_AskEachLockable", 1.5},
+             "BM_TestLaserParts", "BM_AskEachLockable", 0.0},
             {"the lock target search against the floor line (each asked its position and target radius)",
              "BM_FindLockTarget", "BM_AskEachLockable", 1.5},
             {"the laser part test against the laser's floor (the same questions and each projected onto the laser)",

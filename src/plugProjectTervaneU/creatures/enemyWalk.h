@@ -32,27 +32,60 @@ inline EnemyGathering& enemyGathering() {
     return gathering;
 }
 
-// `walkEnemies(-1, visit)` for the per-frame searches, whose visits only ask
-// questions (none births or kills an enemy): the enemies living at the start
-// are gathered by one call across the framework's hook instead of one call
-// each, and visited in the same order. A walk inside another's visit takes
-// the per-enemy calls.
+// The enemies living at its making, gathered by one call across the
+// framework's hook, in `walkEnemies(-1, ...)`'s order, for the per-frame
+// searches, whose visits only ask questions (none births or kills an
+// enemy). They are the shared room's while it lives; one made while another
+// holds that room (a search inside another's visit) gathers into a room of
+// its own.
+class GatheredEnemies {
+public:
+    GatheredEnemies() : mShared(enemyGathering()) {
+        if (mShared.busy) {
+            mCount = gatherInto(mOwn);
+            mEnemies = mOwn.data();
+            return;
+        }
+        mShared.busy = true;
+        mHoldsShared = true;
+        mCount = gatherInto(mShared.enemies);
+        mEnemies = mShared.enemies.data();
+    }
+    ~GatheredEnemies() {
+        if (mHoldsShared) mShared.busy = false;
+    }
+    GatheredEnemies(const GatheredEnemies&) = delete;
+    GatheredEnemies& operator=(const GatheredEnemies&) = delete;
+
+    Creature* const* enemies() const { return mEnemies; }
+    int count() const { return mCount; }
+
+private:
+    static int gatherInto(std::vector<Creature*>& room) {
+        int count = game_enemies_collect(room.data(), int(room.size()));
+        if (count > int(room.size())) {
+            room.resize(size_t(count));
+            count = game_enemies_collect(room.data(), count);
+        }
+        return count;
+    }
+
+    EnemyGathering& mShared;
+    std::vector<Creature*> mOwn;
+    Creature* const* mEnemies = nullptr;
+    int mCount = 0;
+    bool mHoldsShared = false;
+};
+
+// `walkEnemies(-1, visit)` for the per-frame searches: the enemies living at
+// the start visited in the same order from one gathering.
 template <class F>
 bool walkEnemiesGathered(F&& visit) {
-    EnemyGathering& g = enemyGathering();
-    if (g.busy) return walkEnemies(-1, visit);
-    struct Busy {
-        bool& flag;
-        explicit Busy(bool& f) : flag(f) { flag = true; }
-        ~Busy() { flag = false; }
-    } busy(g.busy);
-    int count = game_enemies_collect(g.enemies.data(), int(g.enemies.size()));
-    if (count > int(g.enemies.size())) {
-        g.enemies.resize(size_t(count));
-        count = game_enemies_collect(g.enemies.data(), count);
-    }
+    const GatheredEnemies gathered;
+    Creature* const* enemies = gathered.enemies();
+    const int count = gathered.count();
     for (int i = 0; i < count; ++i)
-        if (!visit(g.enemies[size_t(i)])) return false;
+        if (!visit(enemies[i])) return false;
     return true;
 }
 

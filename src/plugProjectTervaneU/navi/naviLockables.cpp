@@ -97,20 +97,35 @@ bool beatsBest(const LaserSearch& s, const Vector3f& point, float radius) {
     return (point - (s.start + s.delta * f)).sqrLength() <= slack * slack;
 }
 
+// What the laser's filter measures of an object: its radius, where along
+// the laser it stands (not held to the laser's ends) and how far from it.
+struct LaserMeasure {
+    float radius, fraction, distance2;
+    bool near;
+};
+
 // Whether the object stands near enough to the laser to be looked at
-// closely; keeps what it measured for the closer look. Inline in both walks:
-// it runs for every lockable, and a call of its own would cost as much as
-// its arithmetic.
-[[gnu::always_inline]] inline bool laserNear(LaserSearch& s, Creature& object) {
+// closely, with the measures the closer look takes. Both questions are
+// asked before the arithmetic, so only the position is kept across the
+// radius's call. Inline in every walk: it runs for every lockable, and a
+// call of its own would cost as much as its arithmetic.
+[[gnu::always_inline]] inline LaserMeasure measureNear(const LaserSearch& s, Creature& object) {
     const Vector3f p = object.getPosition();
+    const float radius = Navi::getTargetRadius(&object);
     const float f = (p - s.start).dot(s.delta) / s.length2;
     const Vector3f closest = s.start + s.delta * heldToUnit(f);
-    const float radius = Navi::getTargetRadius(&object);
     const float reach = radius + kLaserNear;
-    s.radius = radius;
-    s.fraction = f;
-    s.distance2 = (closest - p).sqrLength();
-    return !(s.distance2 > reach * reach);
+    const float distance2 = (closest - p).sqrLength();
+    return LaserMeasure{radius, f, distance2, !(distance2 > reach * reach)};
+}
+
+// `measureNear`, its measures kept in the search for the closer look.
+[[gnu::always_inline]] inline bool laserNear(LaserSearch& s, Creature& object) {
+    const LaserMeasure m = measureNear(s, object);
+    s.radius = m.radius;
+    s.fraction = m.fraction;
+    s.distance2 = m.distance2;
+    return m.near;
 }
 
 // `beatsBest` at the object `laserNear` measured, from its measures: within
@@ -156,24 +171,34 @@ std::vector<NearEnemy>& nearEnemies() {
 
 // The laser's walk for every call but the reported one: the same objects
 // looked at in the same order as `lockables::walk` with the filter first.
-// The gathered enemies are measured in one tight pass, inlined into the
-// gathered walk, that keeps the near ones without a branch on the answer
-// (about a third of a section's enemies stand near a laser, in no order a
+// The gathered enemies are measured in one tight pass of its own over the
+// gathering that keeps the near ones without a branch on the answer (about
+// a third of a section's enemies stand near a laser, in no order a
 // predictor can learn); the closer look then goes over the near ones only.
 // Each question is a pure one, so measuring ahead of the looks changes no
 // answer.
-void searchNear(LaserSearch& s) {
-    std::vector<NearEnemy>& near = nearEnemies();
+// The gathered enemies measured, the near ones kept at the front of the
+// room in their order; how many were kept.
+size_t measureGathered(const LaserSearch& s, std::vector<NearEnemy>& room) {
+    const GatheredEnemies gathered;
+    if (room.size() < size_t(gathered.count())) room.resize(size_t(gathered.count()));
+    Creature* const* enemies = gathered.enemies();
+    NearEnemy* near = room.data();
     size_t count = 0;
-    walkEnemiesGathered([&](Creature * enemy) __attribute__((always_inline)) {
-        if (count == near.size()) near.resize(near.size() * 2);
-        const bool close = laserNear(s, *enemy);
-        near[count] = NearEnemy{enemy, s.radius, s.fraction, s.distance2};
-        count += close ? 1 : 0;
-        return true;
-    });
+    for (int i = 0, n = gathered.count(); i < n; ++i) {
+        Creature* enemy = enemies[i];
+        const LaserMeasure m = measureNear(s, *enemy);
+        near[count] = NearEnemy{enemy, m.radius, m.fraction, m.distance2};
+        count += m.near ? 1 : 0;
+    }
+    return count;
+}
+
+void searchNear(LaserSearch& s) {
+    std::vector<NearEnemy>& room = nearEnemies();
+    const size_t count = measureGathered(s, room);
     for (size_t i = 0; i < count; ++i) {
-        const NearEnemy& e = near[i];
+        const NearEnemy& e = room[i];
         s.radius = e.radius;
         s.fraction = e.fraction;
         s.distance2 = e.distance2;

@@ -2,8 +2,12 @@
 // throwing hand's stick holds, the whistles, the swarm and the nap flick.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "pc_port/host/pc_pad.h"
 #include "pc_port/vr_controls/gestures.h"
@@ -96,6 +100,87 @@ TEST_F(AimTest, GroundThatIsNoNumberIsNoHit) {
     };
     ASSERT_TRUE(bw_play_aim_ray(1, origin, point, nullptr));
     EXPECT_NEAR(point[1], 0.0f, 3.0f / 64.0f);
+}
+
+// The march as plainly written: each step's point worked out and asked in
+// turn, the first under the ground refined by six halvings.
+bool plainMarch(const std::function<float(float, float, float)>& ground, const pcvr::Vec3& origin,
+                const pcvr::Vec3& dir, float step, int steps, float probe, pcvr::Vec3& out) {
+    auto below = [&](pcvr::Vec3 p) {
+        const float g = ground(p.x, p.y + probe, p.z);
+        return g >= p.y && g < HUGE_VALF;
+    };
+    for (int k = 1; k <= steps; ++k) {
+        const float t = step * float(k);
+        const float g = ground(origin.x + t * dir.x, origin.y + t * dir.y + probe, origin.z + t * dir.z);
+        if (!(g >= origin.y + t * dir.y && g < HUGE_VALF)) continue;
+        pcvr::Vec3 lower = origin + t * dir;
+        pcvr::Vec3 upper = lower - step * dir;
+        for (int b = 0; b < 6; ++b) {
+            const pcvr::Vec3 mid = 0.5f * (lower + upper);
+            (below(mid) ? lower : upper) = mid;
+        }
+        out = lower;
+        return true;
+    }
+    return false;
+}
+
+// The march works its points out a chunk ahead of their queries; it asks the
+// very points the plain march asks, in its order, and answers bit for bit
+// as it does: ground met at the first step, at either side of a chunk's
+// edge, at the last step and never; heights that are no number or
+// infinite; march lengths shorter than a chunk, of whole chunks and not.
+TEST_F(AimTest, TheMarchAsksAndAnswersAsThePlainMarch) {
+    const pcvr::Vec3 origin{3.25f, 40.0f, -7.5f};
+    pcvr::Vec3 dir{0.3f, -0.2f, -0.9f};
+    bw_play_normalise(dir.x, dir.y, dir.z);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Ground {
+        const char* name;
+        std::function<float(float, float, float)> height;
+    };
+    // The ray's height falls 3 * 0.2 / 0.96 units a step, from 40.
+    auto stepUpAt = [&](int k) {
+        const float z = origin.z + 3.0f * float(k) * dir.z + 0.01f;
+        return [z](float, float, float pz) { return pz <= z ? 60.0f : 0.0f; };
+    };
+    const Ground grounds[] = {
+        {"a slope the ray meets", [](float x, float, float z) { return 30.0f + 0.1f * x - 0.05f * z; }},
+        {"a wall at the first step", stepUpAt(1)},
+        {"a wall at the 16th step", stepUpAt(16)},
+        {"a wall at the 17th step", stepUpAt(17)},
+        {"a wall at the 33rd step", stepUpAt(33)},
+        {"a wall at the last step", stepUpAt(40)},
+        {"far below", [](float, float, float) { return -1000.0f; }},
+        {"no number past the 5th step",
+         [&](float, float, float z) { return z < origin.z + 15.0f * dir.z ? nan : -1e3f; }},
+        {"infinite at first", [](float, float, float) { return HUGE_VALF; }},
+        {"infinite past the 20th step",
+         [&](float, float, float z) { return z < origin.z + 60.0f * dir.z ? HUGE_VALF : -1e3f; }},
+    };
+    for (const Ground& g : grounds) {
+        for (const int steps : {1, 15, 16, 17, 32, 40}) {
+            std::vector<std::array<float, 3>> asked, plainAsked;
+            recorder().ground = [&](float x, float y, float z) {
+                asked.push_back({x, y, z});
+                return g.height(x, y, z);
+            };
+            pcvr::Vec3 out{-1.0f, -1.0f, -1.0f}, plainOut = out;
+            const bool hit = bw_play_march_ground(origin, dir, 3.0f, steps, 4.0f, out);
+            const auto plainGround = [&](float x, float y, float z) {
+                plainAsked.push_back({x, y, z});
+                return g.height(x, y, z);
+            };
+            const bool plainHit = plainMarch(plainGround, origin, dir, 3.0f, steps, 4.0f, plainOut);
+            EXPECT_EQ(hit, plainHit) << g.name << " " << steps;
+            EXPECT_EQ(std::memcmp(&out, &plainOut, sizeof out), 0) << g.name << " " << steps;
+            ASSERT_EQ(asked.size(), plainAsked.size()) << g.name << " " << steps;
+            for (size_t i = 0; i < asked.size(); ++i)
+                EXPECT_EQ(std::memcmp(&asked[i], &plainAsked[i], sizeof asked[i]), 0)
+                    << g.name << " " << steps << " " << i;
+        }
+    }
 }
 
 TEST_F(AimTest, TheSmoothingFollowsATurnQuicklyAndDampsJitter) {

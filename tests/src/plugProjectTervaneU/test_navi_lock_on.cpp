@@ -4,10 +4,12 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Game/Navi.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "tests/src/plugProjectTervaneU/lock_on_fixture.h"
 
 namespace {
@@ -199,6 +201,43 @@ TEST_F(Lockables, EveryLaserCallFindsWhatThePlainCountedWalkFinds) {
         EXPECT_EQ(gatheredHit, plainHit) << start.x << " " << end.x;
         EXPECT_EQ(std::memcmp(gathered, plain, sizeof plain), 0) << start.x << " " << end.x;
     }
+}
+
+// A gathering holds the living enemies in the framework's walk order, more
+// of them than its room first holds; one made while another holds the
+// shared room (a search inside another's visit) holds the same list in a
+// room of its own, and the shared room is free again once both are gone.
+TEST_F(Lockables, AGatheringListsTheLivingAsTheWalkDoesAndOneInsideAnotherToo) {
+    for (int i = 0; i < 300; ++i) {
+        auto& e = enemy({float(i), 0, 0}, 5, 10.0f);
+        if (i % 9 == 0) e.statusFlags &= ~EnemyBase::Alive;
+    }
+    std::vector<Creature*> walked;
+    walkEnemies(-1, [&](Creature* enemy) {
+        walked.push_back(enemy);
+        return true;
+    });
+    ASSERT_EQ(walked.size(), 266u);
+    auto listOf = [](const GatheredEnemies& g) { return std::vector<Creature*>(g.enemies(), g.enemies() + g.count()); };
+    {
+        const GatheredEnemies outer;
+        EXPECT_EQ(listOf(outer), walked);
+        EXPECT_TRUE(enemyGathering().busy);
+        {
+            const GatheredEnemies inner;
+            EXPECT_EQ(listOf(inner), walked);
+            EXPECT_NE(inner.enemies(), outer.enemies());
+        }
+        EXPECT_TRUE(enemyGathering().busy) << "the inner gathering never held the shared room";
+        EXPECT_EQ(listOf(outer), walked);
+    }
+    EXPECT_FALSE(enemyGathering().busy);
+    std::vector<Creature*> visited;
+    walkEnemiesGathered([&](Creature* enemy) {
+        visited.push_back(enemy);
+        return visited.size() < 100;
+    });
+    EXPECT_EQ(visited, std::vector<Creature*>(walked.begin(), walked.begin() + 100)) << "a visit stops the walk";
 }
 
 TEST_F(Lockables, ALaserUnderOneUnitFindsNothingAndIsNotTimed) {

@@ -3,7 +3,10 @@
 // a cutscene camera that vanished with its heap.
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +143,74 @@ TEST_F(Cameras, LookAtPlanesAfterUpdate) {
     expectNear(c.getUpVector(), 0, 1, 0);
     ASSERT_EQ(vr().popin_cameras.size(), 1u); // the pop-in hook saw it once
     EXPECT_EQ(vr().popin_cameras[0], &c);
+}
+
+// The plain rule, plane by plane: culled once the sphere lies wholly behind
+// one plane.
+bool plainVisible(const CullPlane& planes, const Vector3f& c, float radius) {
+    for (int i = 0; i < planes.num; ++i) {
+        const Plane& p = planes.objects[i];
+        if (p.normal.x * c.x + p.normal.y * c.y + p.normal.z * c.z - p.d < -radius) return false;
+    }
+    return true;
+}
+
+// A camera's six planes are tested together; each answer is the plain
+// rule's: spheres all round the frustum, ones exactly at and just past
+// -radius from each plane, and coordinates or radii that are no number or
+// infinite.
+TEST_F(Cameras, SixPlanesTestedTogetherAnswerAsThePlainRule) {
+    LookAtCamera c;
+    c.mPosition = {0.0f, 300.0f, 2000.0f};
+    c.mAspect = 4.0f / 3.0f;
+    c.update();
+    ASSERT_EQ(c.num, 6);
+    std::vector<std::pair<Vector3f, float>> cases;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-3000.0f, 3000.0f), rad(0.0f, 200.0f);
+    for (int i = 0; i < 4000; ++i) cases.push_back({{pos(rng), pos(rng) * 0.2f, pos(rng)}, rad(rng)});
+    // Spheres just across one plane and inside the rest: from a point deep
+    // in the frustum, moved along the plane's normal to a little beyond it.
+    // Each plane is the only one to cull some of them.
+    const Vector3f deep = c.getPosition() + c.getViewVector() * 1000.0f;
+    auto behindOf = [&](int i, const Vector3f& at) {
+        const Plane& p = c.objects[i];
+        return p.normal.x * at.x + p.normal.y * at.y + p.normal.z * at.z - p.d;
+    };
+    for (int i = 0; i < 6; ++i) {
+        for (const float past : {0.25f, 0.5f, 0.75f, 2.0f}) {
+            const Vector3f at = deep - c.objects[i].normal * (behindOf(i, deep) + past);
+            cases.push_back({at, 0.5f});
+            const float edge = -behindOf(i, at);
+            cases.push_back({at, edge});
+            cases.push_back({at, std::nextafter(edge, -HUGE_VALF)});
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = HUGE_VALF;
+    for (const Vector3f& odd :
+         {Vector3f{nan, 0.0f, 0.0f}, Vector3f{0.0f, nan, 0.0f}, Vector3f{0.0f, 0.0f, nan}, Vector3f{inf, 0.0f, 0.0f},
+          Vector3f{-inf, 0.0f, 0.0f}, Vector3f{0.0f, 0.0f, -inf}, Vector3f{-0.0f, -0.0f, -0.0f}})
+        for (const float r : {1.0f, -5.0f, nan, inf, -inf, -0.0f}) cases.push_back({odd, r});
+    int culled = 0;
+    int culledByOnly[6] = {};
+    for (const auto& [centre, radius] : cases) {
+        const bool plain = plainVisible(c, centre, radius);
+        EXPECT_EQ(c.isVisible(centre, radius), plain)
+            << centre.x << " " << centre.y << " " << centre.z << " r " << radius;
+        culled += plain ? 0 : 1;
+        int cullers = 0, last = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (behindOf(i, centre) < -radius) {
+                ++cullers;
+                last = i;
+            }
+        }
+        if (cullers == 1) ++culledByOnly[last];
+    }
+    // Both answers are well represented, and each plane alone decides some.
+    EXPECT_GT(culled, 500);
+    EXPECT_LT(culled, int(cases.size()) - 500);
+    for (int i = 0; i < 6; ++i) EXPECT_GE(culledByOnly[i], 2) << "plane " << i;
 }
 
 TEST_F(Cameras, ListenerAndScaleFactors) {
