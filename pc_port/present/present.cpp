@@ -49,6 +49,8 @@ const PcEnvValue kDumpFrom("ZIBBET_FRAME_DUMP_FROM");
 const PcEnvValue kDumpTo("ZIBBET_FRAME_DUMP_TO");
 
 constexpr uint32_t kMaxMovieDumps = 1200;
+// A movie frame keeps every fourth pixel of every fourth row.
+constexpr int32_t kMovieDumpStep = 4;
 constexpr double kWarmupBudgetMs = 6.0;
 
 struct DumpState {
@@ -132,7 +134,12 @@ std::vector<uint8_t> read_picture(uint32_t framebuffer, int32_t w, int32_t h) {
     return pixels;
 }
 
-void write_rgb(std::FILE* f, const uint8_t* px) { std::fwrite(px, 1, 3, f); }
+// The header and the picture in two writes: a write a pixel cost the e2e
+// runs, which dump a frame every few, more than the picture's read.
+void write_picture(std::FILE* f, int32_t w, int32_t h, const std::vector<uint8_t>& rgb) {
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+}
 
 void movie_dump(uint32_t framebuffer, int32_t w, int32_t h) {
     const char* folder = kFrameDumpMovie.text();
@@ -146,10 +153,7 @@ void movie_dump(uint32_t framebuffer, int32_t w, int32_t h) {
     if (!f) return;
     ++d.movie_dumps;
     const std::vector<uint8_t> px = read_picture(framebuffer, w, h);
-    std::fprintf(f, "P6\n%d %d\n255\n", w / 4, h / 4);
-    for (int32_t row = (h / 4) * 4 - 4; row >= 0; row -= 4)
-        for (int32_t col = 0; col + 4 <= w; col += 4)
-            write_rgb(f, &px[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4]);
+    write_picture(f, w / kMovieDumpStep, h / kMovieDumpStep, pc_gx_dump_rgb(px.data(), w, h, kMovieDumpStep));
     std::fclose(f);
 }
 
@@ -176,10 +180,7 @@ void write_ppm(const char* path, uint32_t framebuffer, int32_t w, int32_t h) {
         return;
     }
     const std::vector<uint8_t> px = read_picture(framebuffer, w, h);
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    for (int32_t row = h - 1; row >= 0; --row)
-        for (int32_t col = 0; col < w; ++col)
-            write_rgb(f, &px[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4]);
+    write_picture(f, w, h, pc_gx_dump_rgb(px.data(), w, h, 1));
     std::fclose(f);
 }
 
@@ -441,6 +442,19 @@ void vr_path() {
 }
 
 } // namespace
+
+std::vector<uint8_t> pc_gx_dump_rgb(const uint8_t* rgba, int32_t w, int32_t h, int32_t step) {
+    if (step < 1 || w < 1 || h < 1) return {};
+    const size_t s = static_cast<size_t>(step), width = static_cast<size_t>(w);
+    const size_t out_w = width / s, out_h = static_cast<size_t>(h) / s;
+    std::vector<uint8_t> rgb(out_w * out_h * 3);
+    uint8_t* out = rgb.data();
+    for (size_t out_row = 0; out_row < out_h; ++out_row) {
+        const uint8_t* px = rgba + (out_h - 1 - out_row) * s * width * 4;
+        for (size_t out_col = 0; out_col < out_w; ++out_col, px += s * 4, out += 3) std::memcpy(out, px, 3);
+    }
+    return rgb;
+}
 
 PcGxPictureRect pc_gx_picture_rect(int32_t drawable_w, int32_t drawable_h, float aspect) {
     PcGxPictureRect r;

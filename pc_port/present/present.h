@@ -5,8 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pc_port/present/programs_list.h"
+
+// A dumped picture's RGB bytes from GL's RGBA rows (bottom first): its rows
+// top first, every step-th pixel of every step-th row, (w / step) x
+// (h / step) of them.
+std::vector<uint8_t> pc_gx_dump_rgb(const uint8_t* rgba, int32_t w, int32_t h, int32_t step);
 
 // The picture's rectangle in the window for a drawable and a display aspect.
 struct PcGxPictureRect {

@@ -257,6 +257,24 @@ enum class SceneSize { Player, Small };
 // Against the window; the player's default is two thirds.
 inline constexpr const char* kSmallSceneScale = "0.3333";
 
+// The window a run opens. Each frame the rasteriser scales the scene into
+// the window, and at the player's 1280 x 720 that copy drew more pixels than
+// a small scene itself: a third of a small scene's run. A small-scene run
+// whose checks read the scene's own pictures (the frame dumps) and nothing
+// of the window opens a quarter of it, 640 x 360, at twice the scene scale,
+// so that its scene and every dumped picture are the same to the byte. A run
+// keeps the player's window where the window is part of what it checks or
+// sets: its installation holds a settings file of its own, or it dumps the
+// window, sets the scene's scale itself, scripts the F1 menu or plays in the
+// headset. The player's scene keeps the player's window too.
+enum class WindowSize { Player, Small };
+inline constexpr const char* kSettingsFile = "zibbet_settings.conf";
+inline constexpr const char* kSmallWindowSettings = "windowWidth = 640\nwindowHeight = 360\n";
+// The small scene's scale against the small window: the same 427 x 240.
+inline constexpr const char* kSmallSceneScaleInSmallWindow = "0.6667";
+inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "ZIBBET_RENDER_SCALE", "ZIBBET_F1_TEST",
+                                                  "ZIBBET_VR"};
+
 // Whether a run dumps its frames (every kDumpEvery, from
 // ZIBBET_FRAME_DUMP_FROM where given): a run whose checks read no picture
 // writes none.
@@ -278,8 +296,22 @@ struct PlayOptions {
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
+    WindowSize window = WindowSize::Small;
     std::map<std::string, std::string> env;
 };
+
+// Whether the run plays in the small window (see WindowSize): the harness
+// wrote its settings file on an earlier run of the installation, or this run
+// may and there is none yet, which is then written.
+inline bool small_window_for(const fs::path& inst, const PlayOptions& options) {
+    const fs::path settings = inst / kSettingsFile;
+    if (fs::exists(settings)) return TempDir::read(settings).find(kSmallWindowSettings) != std::string::npos;
+    if (options.window == WindowSize::Player || options.scene == SceneSize::Player) return false;
+    for (const char* name : kWindowSwitches)
+        if (options.env.contains(name)) return false;
+    writeFile(settings, kSmallWindowSettings);
+    return true;
+}
 
 // A run's text kept in the e2e output folder as <name>.txt (written to a
 // temporary name first, so a half-written file never stands as the run's).
@@ -330,7 +362,9 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
         o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);
     }
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
-    if (options.scene == SceneSize::Small) o.env["ZIBBET_RENDER_SCALE"] = kSmallSceneScale;
+    const bool smallWindow = small_window_for(inst, options);
+    if (options.scene == SceneSize::Small)
+        o.env["ZIBBET_RENDER_SCALE"] = smallWindow ? kSmallSceneScaleInSmallWindow : kSmallSceneScale;
     for (const auto& [key, value] : options.env) o.env[key] = value;
     o.cwd = tmp.path().string();
     o.timeout_ms = kPlayTimeoutMs;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
@@ -63,6 +64,41 @@ std::string key_line(uint8_t stages, uint8_t first_colour_input = 15) {
         line += hex;
     }
     return line;
+}
+
+// The dumped bytes pixel by pixel: the rows from the top, every step-th
+// pixel of every step-th row counted from the picture's top-left kept pixel.
+std::vector<uint8_t> dump_rgb_pixel_by_pixel(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, int32_t step) {
+    std::vector<uint8_t> rgb;
+    for (int32_t row = (h / step) * step - step; row >= 0; row -= step)
+        for (int32_t col = 0; col + step <= w; col += step)
+            for (int32_t c = 0; c < 3; ++c)
+                rgb.push_back(rgba[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4 +
+                                   static_cast<size_t>(c)]);
+    return rgb;
+}
+
+TEST(DumpRgb, RowsTopFirstAndEveryStepthPixel) {
+    struct Case {
+        int32_t w, h, step;
+        size_t bytes;
+    };
+    const Case cases[] = {{5, 3, 1, 45}, {1, 1, 1, 3}, {40, 20, 4, 150}, {42, 23, 4, 150},
+                          {3, 9, 4, 0},  {9, 3, 4, 0}, {7, 7, 7, 3}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        const std::vector<uint8_t> rgb = pc_gx_dump_rgb(rgba.data(), c.w, c.h, c.step);
+        EXPECT_EQ(rgb.size(), c.bytes) << c.w << "x" << c.h << " step " << c.step;
+        EXPECT_EQ(rgb, dump_rgb_pixel_by_pixel(rgba, c.w, c.h, c.step)) << c.w << "x" << c.h << " step " << c.step;
+    }
+}
+
+TEST(DumpRgb, NoStepOrNoPictureGivesNoBytes) {
+    const std::vector<uint8_t> rgba(16, 9);
+    EXPECT_TRUE(pc_gx_dump_rgb(rgba.data(), 2, 2, 0).empty());
+    EXPECT_TRUE(pc_gx_dump_rgb(rgba.data(), 0, 2, 1).empty());
+    EXPECT_TRUE(pc_gx_dump_rgb(rgba.data(), 2, -1, 1).empty());
 }
 
 TEST(ProgramsList, LinesKeysAndRanges) {
