@@ -146,8 +146,20 @@ void bw_watch_blend(WatchCanvas& canvas, int32_t x, int32_t y, float coverage, W
 }
 
 void bw_watch_fill_disc(WatchCanvas& canvas, float cx, float cy, float radius, WatchRgb colour, float opacity) {
-    fillBox(canvas, cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1, colour, opacity,
-            [&](float px, float py) { return clamp01(0.5f - (planeDistance(px - cx, py - cy) - radius)); });
+    // A whole pixel within the rim (distance at most radius - 1, coverage 1)
+    // or beyond it (coverage 0), whatever the rounding, is told by the
+    // squared distance alone; the rim's pixels take the root.
+    const float inside = radius > 1.0f ? (radius - 1.0f) * (radius - 1.0f) : -1.0f;
+    const float beyond = (radius + 1.0f) * (radius + 1.0f);
+    fillBoxByPlace(
+        canvas, cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1, colour, opacity,
+        [&](float px, float py) {
+            const float dx = px - cx, dy = py - cy, d2 = dx * dx + dy * dy;
+            if (d2 < inside) return PixelPlace::inside;
+            if (d2 > beyond) return PixelPlace::outside;
+            return PixelPlace::edge;
+        },
+        [&](float px, float py) { return clamp01(0.5f - (planeDistance(px - cx, py - cy) - radius)); });
 }
 
 void bw_watch_fill_rounded_box(WatchCanvas& canvas, float left, float top, float right, float bottom, float radius,
@@ -159,17 +171,22 @@ void bw_watch_fill_rounded_box(WatchCanvas& canvas, float left, float top, float
     // without the distance's square root, all blended from one table: most
     // of a panel.
     const float innerX = std::min(ex, hx - 0.5f), innerY = std::min(ey, hy - 0.5f);
-    // Pixels a whole pixel and more beyond the rounded edge (distance at
-    // least 1, so coverage 0 whatever the rounding) are left alone without
-    // it: most of a large corner's square.
+    // In a corner's square the squared distance from the arc's centre tells
+    // a pixel a whole pixel and more beyond the arc (coverage 0 whatever the
+    // rounding: left alone) or within it (full) without the root.
     const float far = (rr + 1.0f) * (rr + 1.0f);
+    const float near = rr > 1.0f ? (rr - 1.0f) * (rr - 1.0f) : -1.0f;
     fillBoxByPlace(
         canvas, left - 1, top - 1, right + 1, bottom + 1, colour, opacity,
         [&](float px, float py) {
             const float ax = std::fabs(px - cx), ay = std::fabs(py - cy);
             if ((ax <= hx - 0.5f && ay <= innerY) || (ay <= hy - 0.5f && ax <= innerX)) return PixelPlace::inside;
             const float qx = ax - ex, qy = ay - ey;
-            if (qx > 0.0f && qy > 0.0f && qx * qx + qy * qy > far) return PixelPlace::outside;
+            if (qx > 0.0f && qy > 0.0f) {
+                const float q2 = qx * qx + qy * qy;
+                if (q2 > far) return PixelPlace::outside;
+                if (q2 < near) return PixelPlace::inside;
+            }
             return PixelPlace::edge;
         },
         [&](float px, float py) { return clamp01(0.5f - roundedBoxDistance(px, py, cx, cy, ex, ey, rr)); });

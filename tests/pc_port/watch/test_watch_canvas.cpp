@@ -105,6 +105,31 @@ TEST(WatchCanvas, ARoundedBoxsInsideBlendsByteForByteAsEachPixelBlendedAlone) {
     }
 }
 
+TEST(WatchCanvas, ADiscsInsideAndOutsideBlendByteForByteAsEachPixelBlendedAlone) {
+    struct Case {
+        float cx, cy, radius, opacity;
+    } cases[] = {
+        {150, 150, 50, 1.0f},   {150.3f, 149.6f, 43.7f, 0.35f}, {20, 30, 4.62f, 0.95f}, {60, 60, 2.2f, 1.6f},
+        {90, 40, 1.0f, 0.8f},   {100, 100, 0.8f, 1.0f},         {5, 5, 30, 0.55f},      {290, 190, 25, 0.92f},
+        {150, 150, 60, 0.001f}, {150, 150, -3, 1.0f},
+    };
+    for (const Case& k : cases) {
+        WatchCanvas fast = bw_watch_make_canvas(300, 200);
+        std::srand(11);
+        for (uint8_t& b : fast.pixels) b = uint8_t(std::rand());
+        WatchCanvas plain = fast;
+        const WatchRgb colour = bw_watch_rgb(232, 236, 240);
+        bw_watch_fill_disc(fast, k.cx, k.cy, k.radius, colour, k.opacity);
+        for (int y = std::max(0, int(k.cy - k.radius - 1)); y <= std::min(199, int(k.cy + k.radius + 1)); ++y)
+            for (int x = std::max(0, int(k.cx - k.radius - 1)); x <= std::min(299, int(k.cx + k.radius + 1)); ++x) {
+                const float dx = float(x) + 0.5f - k.cx, dy = float(y) + 0.5f - k.cy;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                bw_watch_blend(plain, x, y, std::clamp(0.5f - (d - k.radius), 0.0f, 1.0f) * k.opacity, colour);
+            }
+        EXPECT_TRUE(fast.pixels == plain.pixels) << k.cx << " " << k.cy << " radius " << k.radius;
+    }
+}
+
 TEST(WatchCanvas, APictureAtItsOwnSizeIsCopiedAndTintedAndGreyed) {
     const WatchPicture p = solidPicture(8, 8, 200, 100, 50);
     WatchCanvas canvas = bw_watch_make_canvas(16, 16);
