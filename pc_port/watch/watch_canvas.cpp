@@ -69,7 +69,7 @@ void fillBoxByPlace(WatchCanvas& canvas, float left, float top, float right, flo
     const SolidBlend inside = solidBlend(1.0f * opacity, colour);
     const Span rows = span(top, bottom, canvas.height), cols = span(left, right, canvas.width);
     for (int32_t y = rows.from; y <= rows.to; ++y) {
-        uint8_t* row = &canvas.pixels[size_t(y) * size_t(canvas.width) * 4];
+        uint8_t* row = canvas.pixels.data() + size_t(y) * size_t(canvas.width) * 4;
         for (int32_t x = cols.from; x <= cols.to; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             const PixelPlace at = place(px, py);
