@@ -64,6 +64,14 @@ TEST(WatchCanvas, ARoundedBoxWithATooLargeRadiusBecomesAStadium) {
     EXPECT_EQ(canvasPixel(a, 32, 16)[3], 255);
 }
 
+// A canvas of random bytes, so that every blend shows in its result.
+WatchCanvas noiseCanvas(int32_t width, int32_t height, unsigned seed) {
+    WatchCanvas c = bw_watch_make_canvas(width, height);
+    std::srand(seed);
+    for (uint8_t& b : c.pixels) b = uint8_t(std::rand());
+    return c;
+}
+
 // A rounded box as its signed distance gives it, every pixel of its box
 // blended one by one: the box's table-blended inside must match it.
 void plainRoundedBox(WatchCanvas& c, float left, float top, float right, float bottom, float radius, WatchRgb colour,
@@ -94,9 +102,7 @@ TEST(WatchCanvas, ARoundedBoxsInsideBlendsByteForByteAsEachPixelBlendedAlone) {
         {70, 70, 70.4f, 90, 3, 0.8f},   // thinner than a pixel
     };
     for (const Case& k : cases) {
-        WatchCanvas fast = bw_watch_make_canvas(300, 1000);
-        std::srand(7);
-        for (uint8_t& b : fast.pixels) b = uint8_t(std::rand());
+        WatchCanvas fast = noiseCanvas(300, 1000, 7);
         WatchCanvas plain = fast;
         const WatchRgb colour = bw_watch_rgb(58, 74, 96);
         bw_watch_fill_rounded_box(fast, k.left, k.top, k.right, k.bottom, k.radius, colour, k.opacity);
@@ -114,9 +120,7 @@ TEST(WatchCanvas, ADiscsInsideAndOutsideBlendByteForByteAsEachPixelBlendedAlone)
         {150, 150, 60, 0.001f}, {150, 150, -3, 1.0f},
     };
     for (const Case& k : cases) {
-        WatchCanvas fast = bw_watch_make_canvas(300, 200);
-        std::srand(11);
-        for (uint8_t& b : fast.pixels) b = uint8_t(std::rand());
+        WatchCanvas fast = noiseCanvas(300, 200, 11);
         WatchCanvas plain = fast;
         const WatchRgb colour = bw_watch_rgb(232, 236, 240);
         bw_watch_fill_disc(fast, k.cx, k.cy, k.radius, colour, k.opacity);
