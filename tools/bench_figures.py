@@ -110,7 +110,8 @@ def run(args):
             names.append(args[i])
             i += 1
     programs = []
-    for top, _, files in os.walk(os.path.join(tree, "bench")):
+    # Absolute: each program runs in the output folder.
+    for top, _, files in os.walk(os.path.join(os.path.abspath(tree), "bench")):
         for f in files:
             path = os.path.join(top, f)
             if f.startswith("bench_") and os.access(path, os.X_OK) and (not names or f in names):

@@ -192,8 +192,6 @@ void paintPanel(float* canvas) {
     std::copy(panel.begin(), panel.end(), canvas);
 }
 
-std::uint8_t toByte(float v) { return std::uint8_t(std::lroundf(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 void paintCard(const std::string& title, const std::string& body, float* canvas, std::uint8_t* rgba) {
     paintPanel(canvas);
     const int titleLength = int(title.size());
@@ -210,7 +208,7 @@ void paintCard(const std::string& title, const std::string& body, float* canvas,
     for (int y = 0; y < kCoopNoteHeight; ++y) {
         const float* src = canvas + std::size_t(kCoopNoteHeight - 1 - y) * rowValues;
         std::uint8_t* dst = rgba + std::size_t(y) * rowValues;
-        for (std::size_t i = 0; i < rowValues; ++i) dst[i] = toByte(src[i]);
+        for (std::size_t i = 0; i < rowValues; ++i) dst[i] = bw_card_byte(src[i]);
     }
 }
 

@@ -47,6 +47,14 @@ public:
             size -= n;
         }
     }
+    // Room for `n` bytes at once, handed to the caller to fill: a record
+    // of many fields pays one check for the chunk's end, not one a field.
+    std::uint8_t* take(std::size_t n) {
+        room(n);
+        std::uint8_t* at = chunk_.data() + at_;
+        at_ += n;
+        return at;
+    }
     void finish() {
         if (at_) sink_(chunk_.data(), at_);
         at_ = 0;
@@ -75,12 +83,26 @@ void appendJoint(NhmBuffer& out, const NhmJoint& joint) {
     for (std::size_t k = 0; k < 16; ++k) out.f32(k < joint.matrix.size() ? joint.matrix[k] : 0.0f);
 }
 
+// A vertex's record: position, normal and uv floats, four joint-index
+// bytes, four weight floats.
+constexpr std::size_t kNhmVertexBytes = (3 + 3 + 2) * 4 + 4 + 4 * 4;
+
+template <std::size_t N>
+std::uint8_t* putFloats(std::uint8_t* at, const float (&values)[N]) {
+    for (float f : values) {
+        pcplat::write_le32(at, std::bit_cast<std::uint32_t>(f));
+        at += 4;
+    }
+    return at;
+}
+
 void appendVertex(NhmBuffer& out, const NhmVertex& v) {
-    for (float f : v.position) out.f32(f);
-    for (float f : v.normal) out.f32(f);
-    for (float f : v.uv) out.f32(f);
-    for (float f : v.joints) out.u8(std::uint8_t(int(f)));
-    for (float f : v.weights) out.f32(f);
+    std::uint8_t* at = out.take(kNhmVertexBytes);
+    at = putFloats(at, v.position);
+    at = putFloats(at, v.normal);
+    at = putFloats(at, v.uv);
+    for (float f : v.joints) *at++ = std::uint8_t(int(f));
+    putFloats(at, v.weights);
 }
 
 void appendPart(NhmBuffer& out, const NhmPart& part, std::uint32_t version) {

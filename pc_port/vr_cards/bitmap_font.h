@@ -25,3 +25,12 @@ inline void bw_card_blend(float* px, float r, float g, float b, float a) {
     px[2] = px[2] * (1.0f - a) + b * a;
     px[3] = px[3] * (1.0f - a) + a;
 }
+
+// A canvas value (held to 0..1) as a byte, halves rounded up: what
+// lroundf(v * 255) gives, without the library call a value (a card is a
+// million of them). The sum is made in double, where it is exact, so no
+// value just under a half rounds up; NaN comes out 0.
+inline uint8_t bw_card_byte(float v) {
+    const float held = v >= 1.0f ? 1.0f : v > 0.0f ? v : 0.0f;
+    return uint8_t(int32_t(double(held * 255.0f) + 0.5));
+}

@@ -36,6 +36,53 @@ void fillBox(WatchCanvas& canvas, float left, float top, float right, float bott
             bw_watch_blend(canvas, x, y, coverage(float(x) + 0.5f, float(y) + 0.5f) * opacity, colour);
 }
 
+// One coverage in one colour blended over any byte: the blend's sums made
+// once for each of the 256 values a channel can hold, so a shape's solid
+// inside costs a table look-up a channel. `drawn` is false where the blend
+// leaves a pixel alone.
+struct SolidBlend {
+    bool drawn = false;
+    uint8_t channel[4][256];
+};
+
+SolidBlend solidBlend(float coverage, WatchRgb colour) {
+    SolidBlend s;
+    s.drawn = coverage > kCoverageFloor;
+    if (!s.drawn) return s;
+    const float a = std::min(coverage, 1.0f);
+    const float add[4] = {colour.r * 255.0f * a, colour.g * 255.0f * a, colour.b * 255.0f * a, a * 255.0f};
+    for (int c = 0; c < 4; ++c)
+        for (int byte = 0; byte < 256; ++byte) s.channel[c][byte] = mixByte(uint8_t(byte), a, add[c]);
+    return s;
+}
+
+// Where a pixel lies against a shape: inside at full coverage, outside at
+// none (far enough that rounding cannot matter), or on its fading edge.
+enum class PixelPlace { inside, edge, outside };
+
+// fillBox with the pixels `place` puts inside blended from one table and
+// those outside left alone, as a coverage of 1 and of 0 blend; the edge's
+// as fillBox blends them.
+template <typename Place, typename Coverage>
+void fillBoxByPlace(WatchCanvas& canvas, float left, float top, float right, float bottom, WatchRgb colour,
+                    float opacity, Place place, Coverage coverage) {
+    const SolidBlend inside = solidBlend(1.0f * opacity, colour);
+    const Span rows = span(top, bottom, canvas.height), cols = span(left, right, canvas.width);
+    for (int32_t y = rows.from; y <= rows.to; ++y) {
+        uint8_t* row = canvas.pixels.data() + size_t(y) * size_t(canvas.width) * 4;
+        for (int32_t x = cols.from; x <= cols.to; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const PixelPlace at = place(px, py);
+            if (at == PixelPlace::edge) {
+                bw_watch_blend(canvas, x, y, coverage(px, py) * opacity, colour);
+            } else if (at == PixelPlace::inside && inside.drawn) {
+                uint8_t* p = row + size_t(x) * 4;
+                for (int c = 0; c < 4; ++c) p[c] = inside.channel[c][p[c]];
+            }
+        }
+    }
+}
+
 float roundedBoxDistance(float px, float py, float cx, float cy, float ex, float ey, float rr) {
     const float qx = std::fabs(px - cx) - ex, qy = std::fabs(py - cy) - ey;
     return std::min(std::max(qx, qy), 0.0f) +
@@ -99,8 +146,20 @@ void bw_watch_blend(WatchCanvas& canvas, int32_t x, int32_t y, float coverage, W
 }
 
 void bw_watch_fill_disc(WatchCanvas& canvas, float cx, float cy, float radius, WatchRgb colour, float opacity) {
-    fillBox(canvas, cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1, colour, opacity,
-            [&](float px, float py) { return clamp01(0.5f - (planeDistance(px - cx, py - cy) - radius)); });
+    // A whole pixel within the rim (distance at most radius - 1, coverage 1)
+    // or beyond it (coverage 0), whatever the rounding, is told by the
+    // squared distance alone; the rim's pixels take the root.
+    const float inside = radius > 1.0f ? (radius - 1.0f) * (radius - 1.0f) : -1.0f;
+    const float beyond = (radius + 1.0f) * (radius + 1.0f);
+    fillBoxByPlace(
+        canvas, cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1, colour, opacity,
+        [&](float px, float py) {
+            const float dx = px - cx, dy = py - cy, d2 = dx * dx + dy * dy;
+            if (d2 < inside) return PixelPlace::inside;
+            if (d2 > beyond) return PixelPlace::outside;
+            return PixelPlace::edge;
+        },
+        [&](float px, float py) { return clamp01(0.5f - (planeDistance(px - cx, py - cy) - radius)); });
 }
 
 void bw_watch_fill_rounded_box(WatchCanvas& canvas, float left, float top, float right, float bottom, float radius,
@@ -109,13 +168,28 @@ void bw_watch_fill_rounded_box(WatchCanvas& canvas, float left, float top, float
     const float rr = std::min({hx, hy, radius});
     const float cx = left + hx, cy = top + hy, ex = hx - rr, ey = hy - rr;
     // Pixels deep inside the straight parts (distance at most -0.5) are full
-    // without the distance's square root: most of a panel.
+    // without the distance's square root, all blended from one table: most
+    // of a panel.
     const float innerX = std::min(ex, hx - 0.5f), innerY = std::min(ey, hy - 0.5f);
-    fillBox(canvas, left - 1, top - 1, right + 1, bottom + 1, colour, opacity, [&](float px, float py) {
-        const float ax = std::fabs(px - cx), ay = std::fabs(py - cy);
-        if ((ax <= hx - 0.5f && ay <= innerY) || (ay <= hy - 0.5f && ax <= innerX)) return 1.0f;
-        return clamp01(0.5f - roundedBoxDistance(px, py, cx, cy, ex, ey, rr));
-    });
+    // In a corner's square the squared distance from the arc's centre tells
+    // a pixel a whole pixel and more beyond the arc (coverage 0 whatever the
+    // rounding: left alone) or within it (full) without the root.
+    const float far = (rr + 1.0f) * (rr + 1.0f);
+    const float near = rr > 1.0f ? (rr - 1.0f) * (rr - 1.0f) : -1.0f;
+    fillBoxByPlace(
+        canvas, left - 1, top - 1, right + 1, bottom + 1, colour, opacity,
+        [&](float px, float py) {
+            const float ax = std::fabs(px - cx), ay = std::fabs(py - cy);
+            if ((ax <= hx - 0.5f && ay <= innerY) || (ay <= hy - 0.5f && ax <= innerX)) return PixelPlace::inside;
+            const float qx = ax - ex, qy = ay - ey;
+            if (qx > 0.0f && qy > 0.0f) {
+                const float q2 = qx * qx + qy * qy;
+                if (q2 > far) return PixelPlace::outside;
+                if (q2 < near) return PixelPlace::inside;
+            }
+            return PixelPlace::edge;
+        },
+        [&](float px, float py) { return clamp01(0.5f - roundedBoxDistance(px, py, cx, cy, ex, ey, rr)); });
 }
 
 void bw_watch_fill_ring(WatchCanvas& canvas, float cx, float cy, float radius, float halfWidth, WatchRgb colour,

@@ -107,6 +107,9 @@ void BM_PlainWalk(benchmark::State& state) {
 BENCHMARK(BM_DiscSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(10));
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(zbbench::iterations(10));
 
+// The search's processor time against the plain walk's, at most.
+constexpr double kSearchAim = 1.5;
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -121,9 +124,15 @@ int main(int argc, char** argv) {
         double r = s.cpu / w.cpu;
         std::printf(
             "disc search over %d entries vs a plain walk: processor time %.1f ms vs %.1f ms, ratio %.2f; wall "
-            "time (fastest) %.1f ms vs %.1f ms, ratio %.2f (target at most 1.5): %s\n",
+            "time (fastest) %.1f ms vs %.1f ms, ratio %.2f\n",
             kFolders * (kFilesPerFolder + 1), s.cpu * 1000, w.cpu * 1000, r, s.fastest * 1000, w.fastest * 1000,
-            s.fastest / w.fastest, r <= 1.5 ? "met" : "NOT met");
+            s.fastest / w.fastest);
+        // The aim, on the processor time, in the line every program prints for one.
+        std::printf(
+            "disc search over %d entries against a plain walk, processor time: %s against %s, ratio %.2f "
+            "(target at most %.2f): %s\n",
+            kFolders * (kFilesPerFolder + 1), zbbench::human_time(s.cpu).c_str(), zbbench::human_time(w.cpu).c_str(), r,
+            kSearchAim, r <= kSearchAim ? "met" : "NOT met");
     }
     std::error_code ec;
     fs::remove_all(tree(), ec);

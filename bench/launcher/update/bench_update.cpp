@@ -146,16 +146,20 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto ratio = [](const char* what, const char* ours, const char* tool, double limit, bool atMost) {
+    // How an aim is set: a time ratio of at most k, or a speed-up of at least k.
+    enum class Aim { ratioAtMost, speedUpAtLeast };
+    auto ratio = [](const char* what, const char* ours, const char* tool, double limit, Aim aim) {
         if (!zbbench::figuresTaken()) return;
         if (!g_seconds.count(ours) || !g_seconds.count(tool)) return;
-        double r = atMost ? g_seconds[ours] / g_seconds[tool] : g_seconds[tool] / g_seconds[ours];
-        std::printf("%s: ours %.4f s, tool %.4f s, %s %.2f (target %s %.1f): %s\n", what, g_seconds[ours],
-                    g_seconds[tool], atMost ? "ratio" : "speed-up", r, atMost ? "at most" : "at least", limit,
-                    (atMost ? r <= limit : r >= limit) ? "met" : "NOT met");
+        // Ours over the tool's: a speed-up of at least k is a ratio of at most 1/k.
+        const double ratioAim = aim == Aim::ratioAtMost ? limit : 1.0 / limit;
+        const double measured = g_seconds[ours] / g_seconds[tool];
+        std::printf("%s: %s against %s, ratio %.2f (target at most %.2f): %s\n", what,
+                    zbbench::human_time(g_seconds[ours]).c_str(), zbbench::human_time(g_seconds[tool]).c_str(),
+                    measured, ratioAim, measured <= ratioAim ? "met" : "NOT met");
     };
-    ratio("fileSha256Hex of 256 MiB vs sha256sum", "sha-ours", "sha-tool", 1.2, true);
-    ratio("ZIP pre-check of 5,000 entries vs bsdtar -tf", "zip-ours", "zip-tool", 10.0, false);
+    ratio("fileSha256Hex of 256 MiB against sha256sum", "sha-ours", "sha-tool", 1.2, Aim::ratioAtMost);
+    ratio("ZIP pre-check of 5,000 entries against bsdtar -tf", "zip-ours", "zip-tool", 10.0, Aim::speedUpAtLeast);
     std::error_code ec;
     fs::remove_all(workDir(), ec);
     return 0;

@@ -1,8 +1,24 @@
+// The photo writer's costs: the main thread's hand-over of a full-size
+// photo (at most 100 us), beside its floor, and the PNG encode against
+// zlib's fastest level on the raw bytes (at most 2x).
+//
+// The floor line is the hand-over's work that the writer's design requires
+// of every photo, done bare in the same run: a job made with make_shared
+// that takes the moved pixels, and one detached std::thread started with
+// it, its function waiting as the held writers wait. The writer starts a
+// thread of its own for each photo (so that three can be written at once
+// and none waits for another), and starting a thread is most of the
+// hand-over. The floor measures under the 100 us, so that aim holds and the
+// ratio to the floor prints for scale.
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -58,6 +74,59 @@ void SavePhotoHandOver(benchmark::State& state) {
 }
 BENCHMARK(SavePhotoHandOver)->UseRealTime()->Iterations(zbbench::iterations(12))->Repetitions(zbbench::repetitions(5));
 
+// The floor: the same pixels moved into a job made with make_shared and a
+// detached thread started with it, which waits until it is let go (outside
+// the timing), as the held writers do.
+struct BareWriters {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool hold = false;
+    int running = 0;
+};
+
+struct BareJob {
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0, number = 0;
+};
+
+void bareWriter(std::shared_ptr<BareJob> job, BareWriters* writers) {
+    std::unique_lock<std::mutex> held(writers->lock);
+    writers->changed.wait(held, [&] { return !writers->hold; });
+    job.reset();
+    --writers->running;
+    writers->changed.notify_all();
+}
+
+void BareThreadStart(benchmark::State& state) {
+    static BareWriters writers;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<unsigned char> px(size_t(kPhotoW) * kPhotoH * 4, 0x55);
+        {
+            const std::lock_guard<std::mutex> held(writers.lock);
+            writers.hold = true;
+            ++writers.running;
+        }
+        state.ResumeTiming();
+        auto job = std::make_shared<BareJob>();
+        job->pixels = std::move(px);
+        job->width = kPhotoW;
+        job->height = kPhotoH;
+        job->number = 1;
+        std::thread(bareWriter, job, &writers).detach();
+        state.PauseTiming();
+        job.reset();
+        {
+            std::unique_lock<std::mutex> held(writers.lock);
+            writers.hold = false;
+            writers.changed.notify_all();
+            writers.changed.wait(held, [&] { return writers.running == 0; });
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BareThreadStart)->UseRealTime()->Iterations(zbbench::iterations(12))->Repetitions(zbbench::repetitions(5));
+
 // The peer: one copy of the same pixels.
 void CopyPhotoPixels(benchmark::State& state) {
     std::vector<unsigned char> src(size_t(kPhotoW) * kPhotoH * 4, 0x55), dst(src.size());
@@ -103,6 +172,9 @@ BENCHMARK(ZlibLevel1Raw)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::re
 std::string handOverName() {
     return "SavePhotoHandOver/iterations:" + std::to_string(zbbench::iterations(12)) + "/real_time";
 }
+std::string floorName() {
+    return "BareThreadStart/iterations:" + std::to_string(zbbench::iterations(12)) + "/real_time";
+}
 
 } // namespace
 
@@ -112,6 +184,9 @@ int main(int argc, char** argv) {
         [] {
             return std::vector<zbbench::Ratio>{
                 {"a photo's hand-over against a copy of its pixels", handOverName(), "CopyPhotoPixels/real_time", 0},
+                {"a full-size photo's hand-over on the main thread against the floor, a job made and a detached "
+                 "thread started with it, bare",
+                 handOverName(), floorName(), 0},
                 {"the PNG encode against zlib level 1 on the raw bytes", "PhotoPngEncode", "ZlibLevel1Raw", 2.0},
             };
         },

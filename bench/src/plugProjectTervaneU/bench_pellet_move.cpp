@@ -133,10 +133,16 @@ BENCHMARK(BM_PelletFrameSphere);
 } // namespace
 
 int main(int argc, char** argv) {
-    return zbbench::run_and_print_ratios(argc, argv, [] {
-        return std::vector<zbbench::Ratio>{
-            {"a frame of 219 pellets with 8 particles on the rigid-body path against the sphere path",
-             "BM_PelletFrameRigidBody", "BM_PelletFrameSphere", 0.0},
-        };
-    });
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"a frame of 219 pellets with 8 particles on the rigid-body path against the sphere path",
+                 "BM_PelletFrameRigidBody", "BM_PelletFrameSphere", 0.0},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"a frame of 219 pellets with 8 particles on the rigid-body path", "BM_PelletFrameRigidBody", 2e-3}};
+        });
 }

@@ -134,6 +134,9 @@ size_t drawsOf(void (*draw)()) {
     return n;
 }
 
+// A segment's share of the translator's own work, at most.
+constexpr double kSegmentAim = 0.5e-6;
+
 // One line of figures for a pair; `target` holds it to the 0.5 us a segment.
 void report(const zbbench::MedianRecorder& medians, const char* what, const char* oursName, const char* peerName,
             bool target) {
@@ -141,10 +144,14 @@ void report(const zbbench::MedianRecorder& medians, const char* what, const char
     const double peer = medians.seconds(peerName);
     if (!zbbench::figuresTaken() || ours <= 0 || peer <= 0) return;
     const double perSegment = ours / kSegments;
-    std::printf("wire sphere, %s: %s a segment", what, zbbench::human_time(perSegment).c_str());
-    if (target) std::printf(" (target at most 0.5 us): %s", perSegment <= 0.5e-6 ? "met" : "NOT met");
-    std::printf("; %s a sphere against %s for the line lists, ratio %.2f\n", zbbench::human_time(ours).c_str(),
+    std::printf("wire sphere, %s: %s a segment; %s a sphere against %s for the line lists, ratio %.2f\n", what,
+                zbbench::human_time(perSegment).c_str(), zbbench::human_time(ours).c_str(),
                 zbbench::human_time(peer).c_str(), ours / peer);
+    // The aim in the line every program prints for one.
+    if (target)
+        std::printf("wire sphere, %s, a segment: %s (target at most %s): %s\n", what,
+                    zbbench::human_time(perSegment).c_str(), zbbench::human_time(kSegmentAim).c_str(),
+                    perSegment <= kSegmentAim ? "met" : "NOT met");
 }
 
 } // namespace

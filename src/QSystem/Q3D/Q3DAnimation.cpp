@@ -57,13 +57,15 @@ int16_t rotationAt(const Q3DAnmChannel* c, const int16_t* values, int m) {
 // Keys of equal frames interpolate to no number: such a value clamps low.
 float clampTo(float v, float lo, float hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); }
 
-float keyF32(float f, const Q3DAnmKeyTable& t, const float* values, float absent) {
+// Inlined into each of a joint's nine tracks: the tracks are most of a
+// key animation's work and each is a few dozen instructions.
+[[gnu::always_inline]] inline float keyF32(float f, const Q3DAnmKeyTable& t, const float* values, float absent) {
     if (!values || t.count == 0) return absent;
     if (t.count == 1) return values[t.index];
     return Q3DKeyInterpolate(f, t, values + t.index);
 }
 
-float keyS16(float f, const Q3DAnmKeyTable& t, const int16_t* values) {
+[[gnu::always_inline]] inline float keyS16(float f, const Q3DAnmKeyTable& t, const int16_t* values) {
     return Q3DKeyInterpolateS16(f, t, values + t.index);
 }
 

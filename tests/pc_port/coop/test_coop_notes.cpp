@@ -115,6 +115,34 @@ TEST(CoopNotes, TheCardIsADarkPanelWithAGoldStripeATitleAndThreeLines) {
     EXPECT_EQ(card.rgba, three.rgba);
 }
 
+// FNV-1a over a picture's bytes.
+std::uint64_t pictureHash(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+TEST(CoopNotes, CardsComeOutByteForByteAsTheRoundingByLibraryCallPaintedThem) {
+    // Each card's bytes as the conversion through the C library's rounding of
+    // every value made them: the panel's fading edge, the stripe, both text
+    // styles with their shadows, a line cut off at the card's right edge.
+    struct Case {
+        const char* title;
+        const char* body;
+        std::uint64_t hash;
+    } cases[] = {
+        {"Player 2's gamepad is gone",
+         "Their captain waits until\na gamepad is connected.\nCo-op starts at the next day or floor.",
+         2425197490237462539ull},
+        {"~{|}@#", "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!?", 17000416068412504083ull},
+    };
+    for (const Case& c : cases) {
+        Card card;
+        bw_coop_paint_note_card(c.title, c.body, card.rgba.data());
+        EXPECT_EQ(pictureHash(card.rgba), c.hash) << c.title;
+    }
+}
+
 TEST(CoopNotes, TheHeadsetCardStandsAheadOfTheHeadOnTheFloorsForward) {
     const struct {
         pcvr::Mat34 head;

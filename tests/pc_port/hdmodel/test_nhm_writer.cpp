@@ -1,5 +1,10 @@
 // The mesh writer: the byte layout of both versions, the joint bytes, the
 // temporary name and the log line, and what the format cannot hold.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,7 +36,95 @@ std::string nhmErrorOf(const std::vector<NhmJoint>& joints) {
     return "";
 }
 
+// The layout written out field by field, one value at a time, as the
+// format's description gives it: the writer's record-at-once vertices must
+// come out the same.
+struct PlainNhm {
+    std::vector<std::uint8_t> bytes;
+    void u8(std::uint8_t v) { bytes.push_back(v); }
+    void u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(std::uint8_t(v >> (8 * i)));
+    }
+    void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+};
+
+std::vector<std::uint8_t> plainNhmBytes(const std::vector<NhmJoint>& joints, const std::vector<NhmPart>& parts) {
+    PlainNhm out;
+    std::uint32_t version = 1;
+    for (const NhmPart& p : parts)
+        if (p.flags) version = 2;
+    for (char c : std::string("NHM1")) out.u8(std::uint8_t(c));
+    out.u32(version);
+    out.u32(std::uint32_t(joints.size()));
+    out.u32(std::uint32_t(parts.size()));
+    for (const NhmJoint& j : joints) {
+        out.u8(std::uint8_t(j.name.size()));
+        for (char c : j.name) out.u8(std::uint8_t(c));
+        for (std::size_t k = 0; k < 16; ++k) out.f32(k < j.matrix.size() ? j.matrix[k] : 0.0f);
+    }
+    for (const NhmPart& p : parts) {
+        out.u32(std::uint32_t(p.vertices.size()));
+        out.u32(std::uint32_t(p.textureWidth));
+        out.u32(std::uint32_t(p.textureHeight));
+        out.u32(std::uint32_t(p.texturePixels.size()));
+        if (version == 2) out.u32(std::uint32_t(p.flags));
+        for (const NhmVertex& v : p.vertices) {
+            for (float f : v.position) out.f32(f);
+            for (float f : v.normal) out.f32(f);
+            for (float f : v.uv) out.f32(f);
+            for (float f : v.joints) out.u8(std::uint8_t(int(f)));
+            for (float f : v.weights) out.f32(f);
+        }
+        for (std::uint8_t b : p.texturePixels) out.u8(b);
+    }
+    return out.bytes;
+}
+
+// Every float of every vertex different, with the values a careless copy
+// would change (negative zero, a quiet NaN with a payload, an infinity, the
+// smallest subnormal) among them.
+NhmPart scatteredPart(std::size_t vertices, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-1000.0f, 1000.0f);
+    const float odd[] = {-0.0f, std::bit_cast<float>(0x7FC12345u), std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::denorm_min()};
+    NhmPart p = partOf(vertices, 0);
+    for (std::size_t i = 0; i < vertices; ++i) {
+        NhmVertex& v = p.vertices[i];
+        float* fields[] = {v.position, v.position + 1, v.position + 2, v.normal,      v.normal + 1,  v.normal + 2,
+                           v.uv,       v.uv + 1,       v.weights,      v.weights + 1, v.weights + 2, v.weights + 3};
+        for (std::size_t k = 0; k < std::size(fields); ++k) *fields[k] = (i + k) % 97 == 0 ? odd[(i + k) % 4] : d(rng);
+        for (float& j : v.joints) j = float(rng() % 256) + 0.75f;
+    }
+    p.textureWidth = 3;
+    p.textureHeight = 5;
+    for (int k = 0; k < 3 * 5 * 4; ++k) p.texturePixels.push_back(std::uint8_t(rng()));
+    return p;
+}
+
 } // namespace
+
+TEST(NhmWriter, VerticesWrittenAsWholeRecordsMatchTheFieldByFieldLayout) {
+    // A megabyte chunk holds 20,164 vertices and a part: the second and third
+    // cases put a vertex across the chunk's end after joints of odd lengths.
+    const std::vector<NhmJoint> joints = {{"headjnt", std::vector<float>(16, 0.5f)}, {"a", {1.0f, 2.0f}}};
+    struct Case {
+        std::vector<NhmPart> parts;
+    } cases[] = {
+        {{scatteredPart(1, 1)}},
+        {{scatteredPart(20163, 2)}},
+        {{scatteredPart(20170, 3), scatteredPart(45000, 4)}},
+    };
+    cases[2].parts[1].flags = 6;
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> written = hdmodels_nhm_bytes(joints, c.parts);
+        const std::vector<std::uint8_t> plain = plainNhmBytes(joints, c.parts);
+        ASSERT_EQ(written.size(), plain.size());
+        EXPECT_TRUE(written == plain) << "first difference at byte "
+                                      << std::mismatch(written.begin(), written.end(), plain.begin()).first -
+                                             written.begin();
+    }
+}
 
 TEST(NhmWriter, EmptyListsAreTheSixteenByteHeader) {
     const std::vector<std::uint8_t> bytes = hdmodels_nhm_bytes({}, {});

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +286,38 @@ TEST(BitmapFont, CapitalsAndDescendersKeepTheirRows) {
             EXPECT_EQ(atlas[((c / 16 - 2) * 16 + y) * 192 + (c % 16) * 12 + 0], 0) << c;
             EXPECT_EQ(atlas[((c / 16 - 2) * 16 + y) * 192 + (c % 16) * 12 + 10], 0) << c;
         }
+}
+
+// A canvas value's byte against the library rounding it stands in for:
+// every value near each byte's half-way point (where a sum in float would
+// round up what should round down), a stride through every float from
+// below 0 to above 1, and the values outside.
+TEST(CardByte, RoundsEveryValueAsTheLibraryRoundingDoes) {
+    const auto plain = [](float v) { return uint8_t(std::lroundf(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    int differing = 0;
+    const auto check = [&](float v) {
+        if (bw_card_byte(v) != plain(v) && ++differing <= 5)
+            ADD_FAILURE() << "value " << v << " (bits " << std::bit_cast<uint32_t>(v) << "): " << int(bw_card_byte(v))
+                          << " against " << int(plain(v));
+    };
+    for (int k = 0; k < 256; ++k) {
+        float up = (float(k) + 0.5f) / 255.0f, down = up;
+        for (int step = 0; step < 2000; ++step) {
+            check(up);
+            check(down);
+            up = std::nextafter(up, 2.0f);
+            down = std::nextafter(down, -1.0f);
+        }
+    }
+    for (uint32_t bits = 0; bits <= std::bit_cast<uint32_t>(1.01f); bits += 251) {
+        check(std::bit_cast<float>(bits));
+        check(-std::bit_cast<float>(bits));
+    }
+    for (float v : {-0.0f, 1.0f, 1.5f, 255.0f, std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()})
+        check(v);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(bw_card_byte(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // measuring, over plain canvases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -61,6 +62,76 @@ TEST(WatchCanvas, ARoundedBoxWithATooLargeRadiusBecomesAStadium) {
     EXPECT_EQ(a.pixels, b.pixels);
     EXPECT_EQ(canvasPixel(a, 4, 4)[3], 0); // the corner is round
     EXPECT_EQ(canvasPixel(a, 32, 16)[3], 255);
+}
+
+// A canvas of random bytes, so that every blend shows in its result.
+WatchCanvas noiseCanvas(int32_t width, int32_t height, unsigned seed) {
+    WatchCanvas c = bw_watch_make_canvas(width, height);
+    std::srand(seed);
+    for (uint8_t& b : c.pixels) b = uint8_t(std::rand());
+    return c;
+}
+
+// A rounded box as its signed distance gives it, every pixel of its box
+// blended one by one: the box's table-blended inside must match it.
+void plainRoundedBox(WatchCanvas& c, float left, float top, float right, float bottom, float radius, WatchRgb colour,
+                     float opacity) {
+    const float hx = (right - left) / 2, hy = (bottom - top) / 2, rr = std::min({hx, hy, radius});
+    const float cx = left + hx, cy = top + hy, ex = hx - rr, ey = hy - rr;
+    for (int y = std::max(0, int(top - 1)); y <= std::min(c.height - 1, int(bottom + 1)); ++y)
+        for (int x = std::max(0, int(left - 1)); x <= std::min(c.width - 1, int(right + 1)); ++x) {
+            const float qx = std::fabs(float(x) + 0.5f - cx) - ex, qy = std::fabs(float(y) + 0.5f - cy) - ey;
+            const float d =
+                std::min(std::max(qx, qy), 0.0f) +
+                std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f)) - rr;
+            bw_watch_blend(c, x, y, std::clamp(0.5f - d, 0.0f, 1.0f) * opacity, colour);
+        }
+}
+
+TEST(WatchCanvas, ARoundedBoxsInsideBlendsByteForByteAsEachPixelBlendedAlone) {
+    struct Case {
+        float left, top, right, bottom, radius, opacity;
+    } cases[] = {
+        {126, 806, 362, 938, 66, 0.35f}, // the spray panel's shadow
+        {131.5f, 5.25f, 357.75f, 127, 61, 1.0f},
+        {10, 10, 90, 40, 0, 0.97f},     // square corners
+        {20, 20, 120, 44, 400, 0.6f},   // a stadium
+        {-30, -12, 60, 50, 14, 1.7f},   // off the canvas's corner, an opacity past 1
+        {250, 150, 340, 260, 9, 0.5f},  // off the far corner
+        {40, 60, 200, 180, 20, 0.001f}, // under the floor: nothing
+        {70, 70, 70.4f, 90, 3, 0.8f},   // thinner than a pixel
+    };
+    for (const Case& k : cases) {
+        WatchCanvas fast = noiseCanvas(300, 1000, 7);
+        WatchCanvas plain = fast;
+        const WatchRgb colour = bw_watch_rgb(58, 74, 96);
+        bw_watch_fill_rounded_box(fast, k.left, k.top, k.right, k.bottom, k.radius, colour, k.opacity);
+        plainRoundedBox(plain, k.left, k.top, k.right, k.bottom, k.radius, colour, k.opacity);
+        EXPECT_TRUE(fast.pixels == plain.pixels) << k.left << " " << k.top << " opacity " << k.opacity;
+    }
+}
+
+TEST(WatchCanvas, ADiscsInsideAndOutsideBlendByteForByteAsEachPixelBlendedAlone) {
+    struct Case {
+        float cx, cy, radius, opacity;
+    } cases[] = {
+        {150, 150, 50, 1.0f},   {150.3f, 149.6f, 43.7f, 0.35f}, {20, 30, 4.62f, 0.95f}, {60, 60, 2.2f, 1.6f},
+        {90, 40, 1.0f, 0.8f},   {100, 100, 0.8f, 1.0f},         {5, 5, 30, 0.55f},      {290, 190, 25, 0.92f},
+        {150, 150, 60, 0.001f}, {150, 150, -3, 1.0f},
+    };
+    for (const Case& k : cases) {
+        WatchCanvas fast = noiseCanvas(300, 200, 11);
+        WatchCanvas plain = fast;
+        const WatchRgb colour = bw_watch_rgb(232, 236, 240);
+        bw_watch_fill_disc(fast, k.cx, k.cy, k.radius, colour, k.opacity);
+        for (int y = std::max(0, int(k.cy - k.radius - 1)); y <= std::min(199, int(k.cy + k.radius + 1)); ++y)
+            for (int x = std::max(0, int(k.cx - k.radius - 1)); x <= std::min(299, int(k.cx + k.radius + 1)); ++x) {
+                const float dx = float(x) + 0.5f - k.cx, dy = float(y) + 0.5f - k.cy;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                bw_watch_blend(plain, x, y, std::clamp(0.5f - (d - k.radius), 0.0f, 1.0f) * k.opacity, colour);
+            }
+        EXPECT_TRUE(fast.pixels == plain.pixels) << k.cx << " " << k.cy << " radius " << k.radius;
+    }
 }
 
 TEST(WatchCanvas, APictureAtItsOwnSizeIsCopiedAndTintedAndGreyed) {

@@ -7,7 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -93,3 +96,30 @@ void BM_TimePacedFrameWaits(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_TimePacedFrameWaits)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The display's mean period against the plain loop's, at most.
+constexpr double kMeanPeriodAim = 1.01;
+
+// The header's 1 % aim in the line every program prints for one, from the
+// run's counters (microseconds).
+void printMeanPeriodAim(const zbbench::MedianRecorder& medians) {
+    const std::string name = "BM_TimePacedFrameWaits/iterations:1";
+    const double ours = medians.seconds(name + "#display_mean_us"), plain = medians.seconds(name + "#plain_mean_us");
+    if (!zbbench::figuresTaken() || ours <= 0 || plain <= 0) return;
+    const double ratio = ours / plain;
+    std::printf(
+        "the display's mean frame period against a plain clock_nanosleep loop's: %s against %s, ratio %.2f "
+        "(target at most %.2f): %s\n",
+        zbbench::human_time(ours * 1e-6).c_str(), zbbench::human_time(plain * 1e-6).c_str(), ratio, kMeanPeriodAim,
+        ratio <= kMeanPeriodAim ? "met" : "NOT met");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv, [] { return std::vector<zbbench::Ratio>{}; }, [] { return std::vector<zbbench::Limit>{}; },
+        printMeanPeriodAim);
+}

@@ -2,6 +2,13 @@
 // recording graphics fake, against a plain loop that builds the same 2000
 // matrices and makes the same per-particle calls on the same fake; and the
 // same draw of 20000 billboards against ten draws of 2000.
+//
+// The second aim asks whether the drawing's cost a billboard grows with the
+// count, so it is measured with the recorder keeping nothing (the calls are
+// made, their records are not kept). Kept, a billboard's eleven calls are
+// about 2 KB of records: 40 MB for 20000 against 4 MB for 2000, which is
+// the fake's own memory leaving the cache (three quarters of the kept run's
+// time is the recorder); that ratio prints beside it for scale.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -69,13 +76,32 @@ void BM_DrawBillboards_2000(benchmark::State& state) {
     state.counters["particles"] = double(b.emitters->mParticleCapacity - b.emitters->getFreeParticleCount());
 }
 
+// The recorder keeps nothing for as long as a benchmark runs.
+struct KeepingNothing {
+    KeepingNothing() { gxrec::keep(gxrec::Keeping::Nothing); }
+    ~KeepingNothing() { gxrec::keep(gxrec::Keeping::Calls); }
+};
+
 void BM_DrawBillboards_2000_TenTimes(benchmark::State& state) {
     Billboards& b = pool(2000);
+    const KeepingNothing discarding;
     for (auto _ : state)
         for (int i = 0; i < 10; ++i) drawOnce(b);
 }
 
 void BM_DrawBillboards_20000(benchmark::State& state) {
+    Billboards& b = pool(20000);
+    const KeepingNothing discarding;
+    for (auto _ : state) drawOnce(b);
+}
+
+void BM_DrawBillboards_2000_TenTimes_Kept(benchmark::State& state) {
+    Billboards& b = pool(2000);
+    for (auto _ : state)
+        for (int i = 0; i < 10; ++i) drawOnce(b);
+}
+
+void BM_DrawBillboards_20000_Kept(benchmark::State& state) {
     Billboards& b = pool(20000);
     for (auto _ : state) drawOnce(b);
 }
@@ -110,6 +136,10 @@ BENCHMARK(BM_DrawBillboards_2000)->Repetitions(zbbench::repetitions(kRepetitions
 BENCHMARK(BM_PlainBillboardLoop_2000)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawBillboards_2000_TenTimes)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawBillboards_20000)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawBillboards_2000_TenTimes_Kept)
+    ->Repetitions(zbbench::repetitions(kRepetitions))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawBillboards_20000_Kept)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 
 std::vector<zbbench::Ratio> drawRatios() {
     return {
@@ -117,6 +147,8 @@ std::vector<zbbench::Ratio> drawRatios() {
          "BM_DrawBillboards_2000", "BM_PlainBillboardLoop_2000", 1.5},
         {"20000 billboards drawn against ten draws of 2000", "BM_DrawBillboards_20000",
          "BM_DrawBillboards_2000_TenTimes", 1.25},
+        {"20000 billboards drawn against ten draws of 2000, the recorder keeping every call (its records' memory)",
+         "BM_DrawBillboards_20000_Kept", "BM_DrawBillboards_2000_TenTimes_Kept", 0},
     };
 }
 

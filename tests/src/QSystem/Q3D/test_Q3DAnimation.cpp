@@ -181,6 +181,73 @@ bool samePose(const Q3DTransformInfo& a, const Q3DTransformInfo& b) {
 }
 } // namespace
 
+// The key animation evaluates its tracks with the curves inlined into it:
+// every value must be the same bits as the curves' own out-of-line
+// evaluation of the same tables gives (sorted keys, equal times, keys out of
+// order, both tangent modes, before, on and after the keys).
+TEST(Q3DAnimation, KeyTracksInlinedGiveTheCurvesOwnBits) {
+    AnkBlock b;
+    b.shift = 1;
+    b.joints = 2;
+    const uint16_t modes[2] = {0, 1};
+    for (uint16_t joint = 0; joint < 2; ++joint) {
+        const uint16_t mode = modes[joint];
+        const std::vector<float> times[3] = {{0, 7.5f, 13, 39}, {0, 10, 10, 20}, {5, 2, 30, 31}};
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::vector<float>& at = times[axis];
+            const auto count = uint16_t(at.size());
+            // A track's index counts values, not keys.
+            b.table.push_back({count, uint16_t(b.scales.size()), mode});
+            b.table.push_back({count, uint16_t(b.rotations.size()), mode});
+            b.table.push_back({count, uint16_t(b.translations.size()), mode});
+            for (std::size_t k = 0; k < at.size(); ++k) {
+                const float v = float(k + 1) * 0.37f + float(axis);
+                b.scales.insert(b.scales.end(), {at[k], 1.0f + v * 0.1f, -0.3f * v});
+                b.rotations.insert(b.rotations.end(), {int16_t(at[k]), int16_t(900 * v), int16_t(-40 * k)});
+                b.translations.insert(b.translations.end(), {at[k], 10.0f * v, 0.7f});
+                if (mode != 0) {
+                    b.scales.push_back(0.2f * v);
+                    b.rotations.push_back(int16_t(25 * k));
+                    b.translations.push_back(-1.5f);
+                }
+            }
+        }
+    }
+    Loaded<Q3DAnmTransformKey> a(anmFile("bck1", {b.bytes()}));
+    ASSERT_NE(a.get(), nullptr);
+    const Q3DAnmTransformKey& anm = *a.get();
+    // Through a pointer the compiler cannot see through: the out-of-line ones.
+    float (*volatile curveF32)(float, const Q3DAnmKeyTable&, const float*) = Q3DKeyInterpolate;
+    float (*volatile curveS16)(float, const Q3DAnmKeyTable&, const int16_t*) = Q3DKeyInterpolateS16;
+    const auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return u;
+    };
+    const auto rotation = [&](float f, const Q3DAnmKeyTable& t) {
+        const float v = curveS16(f, t, anm.rotationValues + t.index);
+        const float held = !(v >= -2147483520.0f) ? -2147483520.0f : (v > 2147483520.0f ? 2147483520.0f : v);
+        return int16_t(uint32_t(int32_t(held)) << anm.rotationShift);
+    };
+    for (uint16_t joint = 0; joint < 2; ++joint) {
+        const Q3DAnmKeyTable* t = anm.jointTable + 9 * joint;
+        for (float f = -2.0f; f <= 42.0f; f += 0.25f) {
+            Q3DTransformInfo got{};
+            anm.calcTransform(f, joint, &got);
+            const float scales[3] = {got.scaleX, got.scaleY, got.scaleZ};
+            const float trans[3] = {got.transX, got.transY, got.transZ};
+            const int16_t rots[3] = {got.rotX, got.rotY, got.rotZ};
+            for (int axis = 0; axis < 3; ++axis) {
+                const Q3DAnmKeyTable &s = t[3 * axis], &r = t[3 * axis + 1], &tr = t[3 * axis + 2];
+                EXPECT_EQ(bits(scales[axis]), bits(curveF32(f, s, anm.scaleValues + s.index))) << joint << " " << f;
+                EXPECT_EQ(bits(trans[axis]), bits(curveF32(f, tr, anm.translationValues + tr.index)))
+                    << joint << " " << f;
+                EXPECT_EQ(rots[axis], rotation(f, r)) << joint << " " << f;
+            }
+        }
+    }
+}
+
 // A model may have more joints than its animation carries: those keep the
 // pose they were given, and no table past the file's is read.
 TEST(Q3DAnimation, AJointPastTheAnimationsOwnKeepsItsPose) {
