@@ -160,8 +160,24 @@ inline std::string human_time(double seconds) {
     return text;
 }
 
-// Prints "<what>: ratio R (target at most T): met|NOT met" for every ratio
-// whose two benchmarks ran (without a target, "(no target)"); returns how
+// Prints the line "<what>: <ours> against <peer>, ratio R (target at most
+// T): met|NOT met" (without a target, "(no target)"), the one shape the
+// figures tool reads a ratio's aim from, for two times in seconds; whether
+// the aim was missed.
+inline bool print_ratio_line(const std::string& what, double ours, double peer, double target) {
+    const double ratio = ours / peer;
+    if (target <= 0) {
+        std::printf("%s: %s against %s, ratio %.2f (no target)\n", what.c_str(), human_time(ours).c_str(),
+                    human_time(peer).c_str(), ratio);
+        return false;
+    }
+    const bool met = ratio <= target;
+    std::printf("%s: %s against %s, ratio %.2f (target at most %.2f): %s\n", what.c_str(), human_time(ours).c_str(),
+                human_time(peer).c_str(), ratio, target, met ? "met" : "NOT met");
+    return !met;
+}
+
+// Prints a ratio line for every ratio whose two benchmarks ran; returns how
 // many were not met. Nothing in a tree that takes no figures.
 inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>& ratios) {
     int missed = 0;
@@ -169,16 +185,7 @@ inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>&
     for (const Ratio& r : ratios) {
         const double ours = medians.seconds(r.ours), peer = medians.seconds(r.peer);
         if (ours < 0 || peer <= 0) continue;
-        const double ratio = ours / peer;
-        if (r.target <= 0) {
-            std::printf("%s: %s against %s, ratio %.2f (no target)\n", r.what.c_str(), human_time(ours).c_str(),
-                        human_time(peer).c_str(), ratio);
-            continue;
-        }
-        const bool met = ratio <= r.target;
-        missed += met ? 0 : 1;
-        std::printf("%s: %s against %s, ratio %.2f (target at most %.2f): %s\n", r.what.c_str(),
-                    human_time(ours).c_str(), human_time(peer).c_str(), ratio, r.target, met ? "met" : "NOT met");
+        missed += print_ratio_line(r.what, ours, peer, r.target) ? 1 : 0;
     }
     std::fflush(stdout);
     return missed;

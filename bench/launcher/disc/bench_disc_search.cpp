@@ -128,11 +128,9 @@ int main(int argc, char** argv) {
             kFolders * (kFilesPerFolder + 1), s.cpu * 1000, w.cpu * 1000, r, s.fastest * 1000, w.fastest * 1000,
             s.fastest / w.fastest);
         // The aim, on the processor time, in the line every program prints for one.
-        std::printf(
-            "disc search over %d entries against a plain walk, processor time: %s against %s, ratio %.2f "
-            "(target at most %.2f): %s\n",
-            kFolders * (kFilesPerFolder + 1), zbbench::human_time(s.cpu).c_str(), zbbench::human_time(w.cpu).c_str(), r,
-            kSearchAim, r <= kSearchAim ? "met" : "NOT met");
+        zbbench::print_ratio_line("disc search over " + std::to_string(kFolders * (kFilesPerFolder + 1)) +
+                                      " entries against a plain walk, processor time",
+                                  s.cpu, w.cpu, kSearchAim);
     }
     std::error_code ec;
     fs::remove_all(tree(), ec);

@@ -153,10 +153,7 @@ int main(int argc, char** argv) {
         if (!g_seconds.count(ours) || !g_seconds.count(tool)) return;
         // Ours over the tool's: a speed-up of at least k is a ratio of at most 1/k.
         const double ratioAim = aim == Aim::ratioAtMost ? limit : 1.0 / limit;
-        const double measured = g_seconds[ours] / g_seconds[tool];
-        std::printf("%s: %s against %s, ratio %.2f (target at most %.2f): %s\n", what,
-                    zbbench::human_time(g_seconds[ours]).c_str(), zbbench::human_time(g_seconds[tool]).c_str(),
-                    measured, ratioAim, measured <= ratioAim ? "met" : "NOT met");
+        zbbench::print_ratio_line(what, g_seconds[ours], g_seconds[tool], ratioAim);
     };
     ratio("fileSha256Hex of 256 MiB against sha256sum", "sha-ours", "sha-tool", 1.2, Aim::ratioAtMost);
     ratio("ZIP pre-check of 5,000 entries against bsdtar -tf", "zip-ours", "zip-tool", 10.0, Aim::speedUpAtLeast);

@@ -108,12 +108,8 @@ void printMeanPeriodAim(const zbbench::MedianRecorder& medians) {
     const std::string name = "BM_TimePacedFrameWaits/iterations:1";
     const double ours = medians.seconds(name + "#display_mean_us"), plain = medians.seconds(name + "#plain_mean_us");
     if (!zbbench::figuresTaken() || ours <= 0 || plain <= 0) return;
-    const double ratio = ours / plain;
-    std::printf(
-        "the display's mean frame period against a plain clock_nanosleep loop's: %s against %s, ratio %.2f "
-        "(target at most %.2f): %s\n",
-        zbbench::human_time(ours * 1e-6).c_str(), zbbench::human_time(plain * 1e-6).c_str(), ratio, kMeanPeriodAim,
-        ratio <= kMeanPeriodAim ? "met" : "NOT met");
+    zbbench::print_ratio_line("the display's mean frame period against a plain clock_nanosleep loop's", ours * 1e-6,
+                              plain * 1e-6, kMeanPeriodAim);
 }
 
 } // namespace
