@@ -267,7 +267,6 @@ inline constexpr const char* kSmallSceneScale = "0.3333";
 // sets: its installation holds a settings file of its own, or it dumps the
 // window, sets the scene's scale itself, scripts the F1 menu or plays in the
 // headset. The player's scene keeps the player's window too.
-enum class WindowSize { Player, Small };
 inline constexpr const char* kSettingsFile = "zibbet_settings.conf";
 inline constexpr const char* kSmallWindowSettings = "windowWidth = 640\nwindowHeight = 360\n";
 // The small scene's scale against the small window: the same 427 x 240.
@@ -296,17 +295,16 @@ struct PlayOptions {
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
-    WindowSize window = WindowSize::Small;
     std::map<std::string, std::string> env;
 };
 
-// Whether the run plays in the small window (see WindowSize): the harness
+// Whether the run plays in the small window (above): the harness
 // wrote its settings file on an earlier run of the installation, or this run
 // may and there is none yet, which is then written.
 inline bool small_window_for(const fs::path& inst, const PlayOptions& options) {
     const fs::path settings = inst / kSettingsFile;
     if (fs::exists(settings)) return TempDir::read(settings).find(kSmallWindowSettings) != std::string::npos;
-    if (options.window == WindowSize::Player || options.scene == SceneSize::Player) return false;
+    if (options.scene == SceneSize::Player) return false;
     for (const char* name : kWindowSwitches)
         if (options.env.contains(name)) return false;
     writeFile(settings, kSmallWindowSettings);
