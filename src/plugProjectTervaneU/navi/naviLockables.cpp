@@ -169,14 +169,6 @@ std::vector<NearEnemy>& nearEnemies() {
     return room;
 }
 
-// The laser's walk for every call but the reported one: the same objects
-// looked at in the same order as `lockables::walk` with the filter first.
-// The gathered enemies are measured in one tight pass of its own over the
-// gathering that keeps the near ones without a branch on the answer (about
-// a third of a section's enemies stand near a laser, in no order a
-// predictor can learn); the closer look then goes over the near ones only.
-// Each question is a pure one, so measuring ahead of the looks changes no
-// answer.
 // The gathered enemies measured, the near ones kept at the front of the
 // room in their order; how many were kept.
 size_t measureGathered(const LaserSearch& s, std::vector<NearEnemy>& room) {
@@ -194,6 +186,14 @@ size_t measureGathered(const LaserSearch& s, std::vector<NearEnemy>& room) {
     return count;
 }
 
+// The laser's walk for every call but the reported one: the same objects
+// looked at in the same order as `lockables::walk` with the filter first.
+// The gathered enemies are measured in one tight pass of its own over the
+// gathering that keeps the near ones without a branch on the answer (about
+// a third of a section's enemies stand near a laser, in no order a
+// predictor can learn); the closer look then goes over the near ones only.
+// Each question is a pure one, so measuring ahead of the looks changes no
+// answer.
 void searchNear(LaserSearch& s) {
     std::vector<NearEnemy>& room = nearEnemies();
     const size_t count = measureGathered(s, room);
