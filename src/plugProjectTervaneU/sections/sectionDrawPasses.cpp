@@ -131,11 +131,14 @@ void placeBackdrop(BaseGameSection& section) {
     g_passes.drawnCourse = drawnCourseIndex(section, shapes);
 }
 
+// The view set up is the drawn viewport's own: the creatures' level of
+// detail marks each as seen in the viewports whose cameras see it, and their
+// packets show for the view set up only when it is one of those. In one-player
+// play the second captain's view fills the screen from viewport 1 (viewport 0
+// is split away to nothing), so a fixed view 0 there would hide every Zibbi,
+// enemy and effect whenever the second captain is in control.
 void setCurrentView(BaseGameSection& section, Viewport* viewport) {
-    const int view = section.mPlayerMode == BaseGameSection::kSplitView || gameSystemMode() != GAME_MODE_STORY
-                         ? int(viewport->vpNo)
-                         : 0;
-    section.doSetView(view);
+    section.doSetView(int(viewport->vpNo));
     viewport->setViewMatrix(true);
 }
 

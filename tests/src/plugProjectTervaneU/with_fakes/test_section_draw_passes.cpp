@@ -321,6 +321,43 @@ struct ParticleSection final : Game::BaseGameSection {
     std::vector<int> particles;
 };
 
+// The views the game system's managers are set up for, in turn.
+struct ViewRecordingMgr final : GenericObjectMgr {
+    void doAnimation() override {}
+    void doSetView(int view) override { views.push_back(view); }
+    void doViewCalc() override {}
+    void doSimulation(float) override {}
+    void doDirectDraw(Graphics&) override {}
+    std::vector<int> views;
+};
+
+// One-player story play shows the second captain's view through viewport 1
+// alone: that viewport's draw sets up view 1, where the creatures' level of
+// detail marks what its camera sees, in both captains' views and in split
+// view alike.
+TEST(SectionDrawPasses, EachDrawnViewportSetsUpItsOwnViewInEveryPlayerMode) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        drawpasstest::DrawStage<ParticleSection> world;
+        ViewRecordingMgr mgr;
+        world.system.addObjectMgr(&mgr);
+        Viewport second;
+        LookAtCamera secondCamera;
+        second.vpNo = 1;
+        second.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+        second.camera = &secondCamera;
+        using Mode = Game::BaseGameSection::PlayerMode;
+        for (Mode mode : {Mode::kFirstView, Mode::kSecondView, Mode::kSplitView}) {
+            world.section.mPlayerMode = mode;
+            mgr.views.clear();
+            Game::drawViewport(world.section, &world.viewport);
+            Game::drawViewport(world.section, &second);
+            HCHECK((mgr.views == std::vector<int>{0, 1}));
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // Player 2's view is asked for every stage before the shoulder view, and a
 // stage it claims is skipped without asking the shoulder view: the world
 // (nothing drawn), the effects (that viewport's particles left out) or the
