@@ -92,6 +92,18 @@ bool captain_at_reds(const Picture& p) {
            std::hypot(captain.x - reds.x, captain.y - reds.y) < p.width / 5.0;
 }
 
+// Wemmet's thrown squad on the paper bag, in play with the HUD: a crowd of
+// reds whose blot is centred on the bag's paper (born beside him, 45 units
+// off, they stand a bag's width away). Drawn from the second captain's
+// view, which shows the field's creatures as the first captain's does.
+bool bag_paper(const Px& c) { return near(c, sample_day_one::kBagColour, 12); }
+bool squad_on_bag(const Picture& p) {
+    const Blot bag = blotOf(p, bag_paper);
+    const Blot reds = blotOf(p, red_zibbi);
+    return shows_play_hud(p) && bag.count >= 300 && reds.count >= 200 &&
+           std::hypot(reds.x - bag.x, reds.y - bag.y) < p.width / 20.0;
+}
+
 // The day-end title's plate in its colour at a fifth of its strength or
 // more over the results' black: the results presses may take the title
 // away soon after its fade-in, so its fading frames count too. A black
@@ -130,6 +142,7 @@ constexpr DayOneScreen kDayOneScreens[] = {
     {"file_plates", file_select_plates},
     {"first_play", shows_play_hud},
     {"captain_at_the_wild_reds", captain_at_reds},
+    {"thrown_squad_on_the_bag", squad_on_bag},
     {"day_end", shows_day_end_title_or_its_fades},
     {"item_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndItemPage); }},
     {"creature_page", [](const Picture& p) { return shows_result_page(p, sample_colours::kDayEndCreaturePage); }},
