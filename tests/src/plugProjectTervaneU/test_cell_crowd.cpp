@@ -163,6 +163,16 @@ TEST_F(CellCrowdTest, ThePassHandsOnThePairsAndFillsTheBuffersAsThePlainPass) {
     }
 }
 
+// What the iterator hands over, in its order.
+std::vector<const CellObject*> iterated(CellPyramid& pyramid, const Sys::Sphere& q) {
+    Game::CellIteratorArg arg(q);
+    arg.mPyramid = &pyramid;
+    Game::CellIterator it(arg);
+    std::vector<const CellObject*> met;
+    for (it.first(); !it.isDone(); it.next()) met.push_back(*it);
+    return met;
+}
+
 TEST_F(CellCrowdTest, TheIteratorFindsWhatAScanOfEveryObjectFinds) {
     constexpr float kRadii[] = {0.0f, 30.0f, 50.0f, 120.0f, 300.0f};
     for (const CrowdCase& c : kCrowds) {
@@ -170,11 +180,8 @@ TEST_F(CellCrowdTest, TheIteratorFindsWhatAScanOfEveryObjectFinds) {
         for (float r : kRadii) {
             for (size_t centre = 0; centre < crowd.objects.size(); centre += 7) {
                 const Sys::Sphere q(crowd.objects[centre].sphere_.center, r);
-                Game::CellIteratorArg arg(q);
-                arg.mPyramid = &crowd.pyramid;
-                Game::CellIterator it(arg);
                 std::vector<int> found;
-                for (it.first(); !it.isDone(); it.next()) found.push_back(crowd.indexOf(*it));
+                for (const CellObject* o : iterated(crowd.pyramid, q)) found.push_back(crowd.indexOf(o));
                 std::vector<int> scanned;
                 for (size_t i = 0; i < crowd.objects.size(); ++i) {
                     const Sys::Sphere& s = crowd.objects[i].sphere_;
@@ -228,12 +235,7 @@ TEST_F(CellCrowdTest, TheIteratorMeetsTheObjectsInTheOrderOfItsRules) {
         for (float r : kRadii) {
             for (size_t centre = 0; centre < crowd.objects.size(); centre += 11) {
                 const Sys::Sphere q(crowd.objects[centre].sphere_.center, r);
-                Game::CellIteratorArg arg(q);
-                arg.mPyramid = &crowd.pyramid;
-                Game::CellIterator it(arg);
-                std::vector<const CellObject*> met;
-                for (it.first(); !it.isDone(); it.next()) met.push_back(*it);
-                ASSERT_EQ(met, plainQuery(crowd.pyramid, q))
+                ASSERT_EQ(iterated(crowd.pyramid, q), plainQuery(crowd.pyramid, q))
                     << "seed " << c.seed << ", radius " << r << ", centre " << centre;
             }
         }
