@@ -19,8 +19,14 @@
 // buffer's entry is what the creatures replay on the frames they do not test
 // their pairs.
 //
-// The figures: at 100 the queries and the pass within 3 times their grid
-// (or 1.5 times the floor where the floor is above that). From 100 to 500
+// The figures: at 100 the queries and the pass within 3 times their grid,
+// or 1.5 times the floor where the floor is above that. Both floors are: the
+// asks alone take about 5 times the grid's queries (the grid reads packed
+// copies of the positions made as it is rebuilt, where each query must ask
+// every object it meets its position and sphere at the time of asking, as
+// an object moved since its filing stays in its cells), and the pass's pairs
+// with their work about 7 times the grid's bare pairs. So the lines against
+// the grid print for scale, and the aims are the floors' lines. From 100 to 500
 // linear (at most 5 times), or, where the floors themselves grow faster than
 // that (a larger squad's inside is denser, and its objects no longer fit
 // the nearest cache), growing at most 1.5 times what the floor grows; the
@@ -390,8 +396,10 @@ BENCHMARK(PassPairsFloor)->Apply(sizes);
 
 std::vector<zbbench::Ratio> ratios() {
     return {
-        {"100 in a crowd: each one's neighbour query, pyramid against a uniform grid", "PyramidQueries/100",
-         "GridQueries/100", 3.0},
+        // For scale: the floors below sit above 3 times the grid, so their
+        // lines hold the aim.
+        {"100 in a crowd: each one's neighbour query, pyramid against a uniform grid, for scale", "PyramidQueries/100",
+         "GridQueries/100", 0.0},
         {"100 in a crowd: what the pyramid must ask of each object (the floor) against the grid",
          "GridQueriesFloor/100", "GridQueries/100", 0.0},
         {"100 in a crowd: each one's neighbour query against 1.5 times its floor", "PyramidQueries/100",
@@ -402,7 +410,8 @@ std::vector<zbbench::Ratio> ratios() {
          "LegListsFloor/100", 1.5},
         {"500 in a crowd: each one's neighbour query against 1.5 times the lists' floor", "PyramidQueries/500",
          "LegListsFloor/500", 1.5},
-        {"100 in a crowd: the collision pass against the grid's pairs", "PyramidPass/100", "GridPairs/100", 3.0},
+        {"100 in a crowd: the collision pass against the grid's pairs, for scale", "PyramidPass/100", "GridPairs/100",
+         0.0},
         {"100 in a crowd: the grid's pairs with the pass's work against the grid's pairs", "GridPairsFloor/100",
          "GridPairs/100", 0.0},
         // The grid's cells hold half the pairs the design makes the pass hand

@@ -163,6 +163,16 @@ TEST_F(CellCrowdTest, ThePassHandsOnThePairsAndFillsTheBuffersAsThePlainPass) {
     }
 }
 
+// What the iterator hands over, in its order.
+std::vector<const CellObject*> iterated(CellPyramid& pyramid, const Sys::Sphere& q) {
+    Game::CellIteratorArg arg(q);
+    arg.mPyramid = &pyramid;
+    Game::CellIterator it(arg);
+    std::vector<const CellObject*> met;
+    for (it.first(); !it.isDone(); it.next()) met.push_back(*it);
+    return met;
+}
+
 TEST_F(CellCrowdTest, TheIteratorFindsWhatAScanOfEveryObjectFinds) {
     constexpr float kRadii[] = {0.0f, 30.0f, 50.0f, 120.0f, 300.0f};
     for (const CrowdCase& c : kCrowds) {
@@ -170,11 +180,8 @@ TEST_F(CellCrowdTest, TheIteratorFindsWhatAScanOfEveryObjectFinds) {
         for (float r : kRadii) {
             for (size_t centre = 0; centre < crowd.objects.size(); centre += 7) {
                 const Sys::Sphere q(crowd.objects[centre].sphere_.center, r);
-                Game::CellIteratorArg arg(q);
-                arg.mPyramid = &crowd.pyramid;
-                Game::CellIterator it(arg);
                 std::vector<int> found;
-                for (it.first(); !it.isDone(); it.next()) found.push_back(crowd.indexOf(*it));
+                for (const CellObject* o : iterated(crowd.pyramid, q)) found.push_back(crowd.indexOf(o));
                 std::vector<int> scanned;
                 for (size_t i = 0; i < crowd.objects.size(); ++i) {
                     const Sys::Sphere& s = crowd.objects[i].sphere_;
@@ -184,6 +191,52 @@ TEST_F(CellCrowdTest, TheIteratorFindsWhatAScanOfEveryObjectFinds) {
                 std::sort(found.begin(), found.end());
                 ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "an object met twice";
                 ASSERT_EQ(found, scanned) << "seed " << c.seed << ", radius " << r << ", centre " << centre;
+            }
+        }
+    }
+}
+
+// The iterator's rules read step by step: layers finest first, in each the
+// sphere's rectangle clipped to the grid, x outer and z inner, each cell's
+// legs in list order, an object taken the first time it is met within reach.
+std::vector<const CellObject*> plainQuery(CellPyramid& pyramid, const Sys::Sphere& q) {
+    std::vector<const CellObject*> met;
+    for (int i = 0; i < pyramid.mLayerCount; ++i) {
+        const Game::CellLayer& layer = pyramid.mLayers[i];
+        const float s = 1.0f / (float(layer.mScale) * pyramid.mCellSize);
+        const int x0 = std::max(0, int((q.center.x - q.radius - pyramid.mOriginX) * s));
+        const int z0 = std::max(0, int((q.center.z - q.radius - pyramid.mOriginZ) * s));
+        const int x1 = std::min(layer.mWidth - 1, int((q.center.x + q.radius - pyramid.mOriginX) * s));
+        const int z1 = std::min(layer.mHeight - 1, int((q.center.z + q.radius - pyramid.mOriginZ) * s));
+        for (int x = x0; x <= x1; ++x) {
+            for (int z = z0; z <= z1; ++z) {
+                for (const CellLeg* leg = layer.mCells[x + z * layer.mWidth].mLegs; leg; leg = leg->mNext) {
+                    CellObject* o = leg->mObject;
+                    if (std::find(met.begin(), met.end(), o) != met.end()) continue;
+                    Sys::Sphere bound;
+                    o->getBoundingSphere(bound);
+                    const Vector3f p = o->getPosition();
+                    const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + bound.radius;
+                    if (dx * dx + dz * dz <= reach * reach) met.push_back(o);
+                }
+            }
+        }
+    }
+    return met;
+}
+
+// Where the order is seen: the caller meets the objects one by one.
+TEST_F(CellCrowdTest, TheIteratorMeetsTheObjectsInTheOrderOfItsRules) {
+    constexpr float kRadii[] = {0.0f, 50.0f, 120.0f, 300.0f};
+    for (const CrowdCase& c : kCrowds) {
+        Crowd crowd(c.seed, c.size);
+        std::mt19937 frames(c.seed * 17u);
+        crowd.move(frames); // lists reordered by a frame's re-filing
+        for (float r : kRadii) {
+            for (size_t centre = 0; centre < crowd.objects.size(); centre += 11) {
+                const Sys::Sphere q(crowd.objects[centre].sphere_.center, r);
+                ASSERT_EQ(iterated(crowd.pyramid, q), plainQuery(crowd.pyramid, q))
+                    << "seed " << c.seed << ", radius " << r << ", centre " << centre;
             }
         }
     }
