@@ -46,7 +46,7 @@ struct ProgramCache {
     ProgramList flat;
     ProgramList stereo;
     TevProgramKey last_key{};
-    bool last_key_stereo = false; // the last key names a program of the stereo list
+    bool last_key_stereo = false;             // the last key names a program of the stereo list
     RecentRecord recent[kRecentRecords] = {}; // newest first
     int recent_count = 0;
     bool fallback = false;
