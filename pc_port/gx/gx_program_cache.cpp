@@ -30,11 +30,25 @@ const PcEnvValue kDumpShaders("ZIBBET_DUMP_SHADERS");
 
 using ProgramList = std::vector<TevProgram, PcHostAllocator<TevProgram>>;
 
+// A record bound lately, by its place in its list (the lists only grow, but
+// may move as they do).
+struct RecentRecord {
+    bool stereo = false;
+    uint32_t index = 0;
+};
+
+// A pass that alternates a few programs (a board's textured ring and its
+// plain pie) finds them among the records bound last by comparing keys,
+// without hashing the key or walking the list.
+constexpr int kRecentRecords = 4;
+
 struct ProgramCache {
     ProgramList flat;
     ProgramList stereo;
     TevProgramKey last_key{};
-    bool last_key_stereo = false; // the last key names a program of the stereo list
+    bool last_key_stereo = false;             // the last key names a program of the stereo list
+    RecentRecord recent[kRecentRecords] = {}; // newest first
+    int recent_count = 0;
     bool fallback = false;
     uint64_t compiled = 0;
     double create_ms = 0.0;
@@ -73,9 +87,40 @@ void remember_key(const TevProgramKey& key, bool stereo) {
     g_gx_backend.last_key_valid = true;
 }
 
+ProgramList& list_of(bool stereo) { return stereo ? g_cache.stereo : g_cache.flat; }
+
+// `record` becomes the newest recent one (a record outside the rule's list is
+// not kept).
+void note_recent(const TevProgram& record, bool stereo) {
+    const ProgramList& list = list_of(stereo);
+    if (list.empty() || &record < list.data() || &record >= list.data() + list.size()) return;
+    const RecentRecord now{stereo, static_cast<uint32_t>(&record - list.data())};
+    int at = 0;
+    while (at < g_cache.recent_count &&
+           !(g_cache.recent[at].stereo == now.stereo && g_cache.recent[at].index == now.index))
+        ++at;
+    if (at == g_cache.recent_count && g_cache.recent_count < kRecentRecords) ++g_cache.recent_count;
+    if (at == kRecentRecords) at = kRecentRecords - 1;
+    for (; at > 0; --at) g_cache.recent[at] = g_cache.recent[at - 1];
+    g_cache.recent[0] = now;
+}
+
+// The recent record of `key` in the list of the rule, or null. The lists hold
+// each key once, so it is the record the list's search would find.
+const TevProgram* recent_record(const TevProgramKey& key, bool stereo) {
+    const ProgramList& list = list_of(stereo);
+    for (int i = 0; i < g_cache.recent_count; ++i) {
+        const RecentRecord r = g_cache.recent[i];
+        if (r.stereo == stereo && r.index < list.size() && pc_gx_tev_key_equal(list[r.index].key, key))
+            return &list[r.index];
+    }
+    return nullptr;
+}
+
 void bind_record(const TevProgram& record, bool stereo) {
     if (g_gx.bound_program != record.program) bind_program(record.program, record.locations);
     remember_key(record.key, stereo);
+    note_recent(record, stereo);
 }
 
 const TevProgram* find(const ProgramList& list, const TevProgramKey& key, uint64_t hash) {
@@ -150,6 +195,10 @@ void choose(bool stereo) {
     TevProgramKey key;
     pc_gx_build_tev_key(&key);
     if (same_as_last(key, uber, stereo)) return;
+    if (const TevProgram* recent = recent_record(key, stereo)) {
+        bind_record(*recent, stereo);
+        return;
+    }
     const uint64_t hash = pc_gx_tev_key_hash(key);
     if (const TevProgram* found = find(stereo ? g_cache.stereo : g_cache.flat, key, hash)) {
         bind_record(*found, stereo);

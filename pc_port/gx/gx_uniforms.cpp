@@ -1,5 +1,6 @@
 #include "pc_port/gx/gx_uniforms.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -353,13 +354,23 @@ uint64_t pc_gx_hash_value(uint64_t h, uint64_t value) {
     return h ^ (h >> 29);
 }
 
+namespace {
+
+// The n (up to 8) bytes at `bytes` as a little-endian word, whatever the
+// host's order: one load where the host is little-endian, where a byte at a
+// time cost the state key most of its time.
+uint64_t little_endian_word(const uint8_t* bytes, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, bytes, n);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
+
+} // namespace
+
 uint64_t pc_gx_hash_block(uint64_t seed, const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
-    auto word = [&](size_t at, size_t n) {
-        uint64_t w = 0;
-        for (size_t i = 0; i < n; ++i) w |= uint64_t{bytes[at + i]} << (8 * i); // little-endian
-        return w;
-    };
+    auto word = [&](size_t at, size_t n) { return little_endian_word(bytes + at, n); };
     uint64_t h = seed;
     size_t at = 0;
     if (size >= 32) {

@@ -10,10 +10,10 @@
 // buffer. So the drawing is measured as well with the recorder keeping
 // nothing, where what is left is the drawing code and the calls themselves,
 // against the same calls made bare the same way: the aims are set against
-// those floors, which the benchmark prints beside the buffer. The absolute
-// line is the recorder's cost, judged against its floor; what a player pays
-// (the drawing code and the real translator) is held to its 0.3 ms in
-// bench_info_boards_gl.
+// those floors, which the benchmark prints beside the buffer. There is no
+// absolute bound here: the recorder's cost is judged against its floor, and
+// what a player pays (the drawing code and the real translator) is held to
+// its 0.3 ms in bench_info_boards_gl.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -227,9 +227,9 @@ int main(int argc, char** argv) {
                  "GaugesAndPopUpsKeepingNothing", "SameVertexCallsBareKeepingNothing", 1.5},
             };
         },
-        [] {
-            return std::vector<zbbench::Limit>{
-                {"200 gauges and 64 pop-ups into the recorder", "GaugesAndPopUpsIntoTheRecorder", 0.3e-3},
-            };
-        });
+        // No bound of its own: the recorder's records are most of the time
+        // here and no player pays them, so its aim is the 1.5x of the floor
+        // above (whose line prints the time beside the floor's); the 0.3 ms a
+        // player's frame grants the boards is held in bench_info_boards_gl.
+        [] { return std::vector<zbbench::Limit>{}; });
 }

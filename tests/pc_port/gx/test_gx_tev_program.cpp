@@ -538,6 +538,27 @@ TEST_F(GxProgramChoice, UnchangedKeyBindsNothing) {
     EXPECT_EQ(pc_gx_program_cache_stats().flat_programs, 2u);
 }
 
+// More set-ups than the recent records hold, drawn alternating, in turn and
+// backwards: each draw binds the program its set-up was given first, as the
+// list's search would find it, and no set-up gets a second program.
+TEST_F(GxProgramChoice, RecentRecordsBindEachSetUpsOwnProgramInAnyOrder) {
+    constexpr int kSetUps = 6;
+    const uint32_t inputs[kSetUps] = {GX_CIN_RAS, GX_CIN_HALF, GX_CIN_ONE, GX_CIN_ZERO, GX_CIN_RAS_ALPHA, GX_CIN_KONST};
+    auto draw_set_up = [&](int i) {
+        GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, inputs[i]);
+        quad();
+        return g_gx.bound_program;
+    };
+    uint32_t program_of[kSetUps];
+    for (int i = 0; i < kSetUps; ++i) program_of[i] = draw_set_up(i);
+    for (int i = 0; i < kSetUps; ++i)
+        for (int j = i + 1; j < kSetUps; ++j) ASSERT_NE(program_of[i], program_of[j]) << i << " and " << j;
+    const std::vector<int> orders = {0, 1, 0, 1, 0, 5, 4, 3, 2, 1, 0, 2, 4, 0, 2, 4, 5, 5, 3, 1, 5, 3, 1, 0};
+    for (size_t k = 0; k < orders.size(); ++k)
+        EXPECT_EQ(draw_set_up(orders[k]), program_of[orders[k]]) << "draw " << k << ", set-up " << orders[k];
+    EXPECT_EQ(pc_gx_program_cache_stats().flat_programs, size_t{kSetUps});
+}
+
 TEST_F(GxProgramChoice, StageLimitSendsLargerSetUpsToTheUbershader) {
     g_gx_backend.tev_max_stages = 4;
     GXSetTevStageCount(5);

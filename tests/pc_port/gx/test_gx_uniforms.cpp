@@ -228,4 +228,48 @@ TEST_F(GxUniforms, VertexShaderUniformComponents) {
     EXPECT_LE(total, limit);
 }
 
+// The block hash as its rule reads: whole words of eight bytes, least
+// significant byte first, four lanes over each 32 bytes, then words and a
+// short tail.
+uint64_t bytewise_hash_block(uint64_t seed, const uint8_t* bytes, size_t size) {
+    auto word = [&](size_t at, size_t n) {
+        uint64_t w = 0;
+        for (size_t i = 0; i < n; ++i) w |= uint64_t{bytes[at + i]} << (8 * i);
+        return w;
+    };
+    constexpr uint64_t prime = 0x100000001b3ull;
+    uint64_t h = seed;
+    size_t at = 0;
+    if (size >= 32) {
+        uint64_t a = seed, b = seed ^ 0x9e3779b97f4a7c15ull, c = seed ^ 0xc2b2ae3d27d4eb4full,
+                 d = seed ^ 0x165667b19e3779f9ull;
+        for (; at + 32 <= size; at += 32) {
+            a = (a ^ word(at, 8)) * prime;
+            b = (b ^ word(at + 8, 8)) * prime;
+            c = (c ^ word(at + 16, 8)) * prime;
+            d = (d ^ word(at + 24, 8)) * prime;
+        }
+        h = (a ^ (b >> 29)) * prime;
+        h = (h ^ (c >> 31)) * prime;
+        h = (h ^ (d >> 27)) * prime;
+        h ^= h >> 29;
+    }
+    for (; at + 8 <= size; at += 8) h = pc_gx_hash_value(h, word(at, 8));
+    if (at < size) h = pc_gx_hash_value(h, word(at, size - at));
+    return h;
+}
+
+// Every length up to past two lanes' rounds, at every alignment, with bytes
+// whose high bits are set (a sign-extended or reordered load would show):
+// the state key's values stay what they were.
+TEST(GxStateKeyHash, BlockHashEqualsItsBytewiseRuleAtEveryLengthAndAlignment) {
+    uint8_t bytes[8 + 80];
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(0x80 + 37 * i);
+    for (const uint64_t seed : {0ull, 0xcbf29ce484222325ull, ~0ull})
+        for (size_t offset = 0; offset < 8; ++offset)
+            for (size_t size = 0; size <= 80; ++size)
+                ASSERT_EQ(pc_gx_hash_block(seed, bytes + offset, size), bytewise_hash_block(seed, bytes + offset, size))
+                    << "seed " << seed << " offset " << offset << " size " << size;
+}
+
 } // namespace
