@@ -141,40 +141,73 @@ struct Asked {
     float radius = 0.0f;
 };
 
+// Where the part stands along (e) and across (c) the swing and how the
+// rules judge it there: nothing more is asked of the object.
+struct FirstLook {
+    float e = 0.0f, c = 0.0f;
+    Judged j;
+    bool beats = false;
+};
+
+FirstLook firstLook(const Working& k, const NaviAimPart& part, float r, float best) {
+    FirstLook f;
+    f.e = along(k, part.position);
+    f.c = side(k, part.position);
+    if (f.e < kShortestAlong) return f;
+    f.j = judge(k, f.e, f.c, r, best);
+    f.beats = f.j.candidate && f.j.score < best;
+    return f;
+}
+
+// Whether an object that aims where it stands (`part`, as the pre-filter
+// asked it) may change the search after `f`: it may meet the throw's arc or
+// beat the best. One that may not is passed by before its ground is asked.
+bool mayChangeSearch(const Working& k, const NaviAimPart& part, const FirstLook& f) {
+    if (f.e < kShortestAlong) return false;
+    const bool mayMeetArc = k.arcApex > 0.0f && f.e <= k.dist + part.radius && std::fabs(f.c) <= part.radius;
+    return mayMeetArc || f.beats;
+}
+
+// The closer look's end, after `f`: false when the throw's own arc meets the
+// object (the search ends).
+bool finishLook(const Working& k, Creature& object, NaviAimPart part, bool aimsElsewhere, const FirstLook& f,
+                Search& s) {
+    if (f.e < kShortestAlong) return true;
+    if (!aimsElsewhere) {
+        if (!mayChangeSearch(k, part, f)) return true;
+        part = Navi::getAimPart(&object);
+    }
+    if (arcMeets(k, part, f.e, f.c)) {
+        s.arcTarget = &object;
+        s.arcPart = part;
+        return false;
+    }
+    if (!f.beats || std::fabs(part.ground - k.landing.y) > kGroundSpread) return true;
+    const float targetDist = distance2D(k.origin.x, k.origin.z, part.position.x, part.position.z);
+    s.best = Best{&object, part, f.j.score, f.j.angle, f.j.allowed, f.c, targetDist, f.j.w, f.j.nearOne};
+    return true;
+}
+
+bool aimsElsewhere(const Creature& object) { return object.typeID == Creature::kTypePellet && object.captureMatrix; }
+
+// The part as the pre-filter asked it: where the object stands, of its
+// target radius.
+NaviAimPart askedPart(const Asked& asked) {
+    NaviAimPart part;
+    part.position = asked.position;
+    part.radius = asked.radius;
+    return part;
+}
+
 // False when the throw's own arc meets the object: the search ends. Only a
 // held pellet aims elsewhere than where it stands; any other object that
 // can neither meet the arc nor beat the best is passed by before its
 // ground is asked.
 bool evaluate(const Working& k, Creature& object, const Asked& asked, Search& s) {
-    const float r = asked.radius;
     s.near += 1;
-    const bool aimsElsewhere = object.typeID == Creature::kTypePellet && object.captureMatrix;
-    NaviAimPart part;
-    if (aimsElsewhere) {
-        part = Navi::getAimPart(&object);
-    } else {
-        part.position = asked.position;
-        part.radius = r;
-    }
-    const float e = along(k, part.position);
-    const float c = side(k, part.position);
-    if (e < kShortestAlong) return true;
-    const Judged j = judge(k, e, c, r, s.best.score);
-    const bool beats = j.candidate && j.score < s.best.score;
-    if (!aimsElsewhere) {
-        const bool mayMeetArc = k.arcApex > 0.0f && e <= k.dist + part.radius && std::fabs(c) <= part.radius;
-        if (!mayMeetArc && !beats) return true;
-        part = Navi::getAimPart(&object);
-    }
-    if (arcMeets(k, part, e, c)) {
-        s.arcTarget = &object;
-        s.arcPart = part;
-        return false;
-    }
-    if (!beats || std::fabs(part.ground - k.landing.y) > kGroundSpread) return true;
-    const float targetDist = distance2D(k.origin.x, k.origin.z, part.position.x, part.position.z);
-    s.best = Best{&object, part, j.score, j.angle, j.allowed, c, targetDist, j.w, j.nearOne};
-    return true;
+    const bool elsewhere = aimsElsewhere(object);
+    const NaviAimPart part = elsewhere ? Navi::getAimPart(&object) : askedPart(asked);
+    return finishLook(k, object, part, elsewhere, firstLook(k, part, asked.radius, s.best.score), s);
 }
 
 // Whether the object passes the pre-filter round the swing; keeps its
@@ -197,14 +230,34 @@ bool visitCounting(const Working& k, Creature& object, Search& s) {
     return !nearSwing(k, object, asked) || evaluate(k, object, asked, s);
 }
 
+// A gathered enemy the pre-filter let through: `evaluate` when it is
+// lockable, but asked whether it is only once the rules' first look (which
+// asks it nothing) finds it may change the search. Every question is a pure
+// one, so the search comes to the same end; only the near count differs,
+// which the reported call alone takes, from the plain walk.
+bool lookAtEnemy(const Working& k, Creature& enemy, const Asked& asked, Search& s) {
+    if (aimsElsewhere(enemy)) return !lockables::isEnemyLockable(enemy) || evaluate(k, enemy, asked, s);
+    const NaviAimPart part = askedPart(asked);
+    const FirstLook f = firstLook(k, part, asked.radius, s.best.score);
+    if (!mayChangeSearch(k, part, f) || !lockables::isEnemyLockable(enemy)) return true;
+    return finishLook(k, enemy, part, false, f, s);
+}
+
 // The common case: the far objects are passed by before the questions of
-// whether they are lockable (every question is a pure one, so the objects
-// looked at closely, and their order, are the same).
+// whether they are lockable, and the gathered enemies near the swing are
+// asked only when they may change the search (every question is a pure one,
+// so the objects that change it, and their order, are the same); the items
+// are walked as `lockables::walkNear` walks them.
 void searchNear(const Working& k, Search& s) {
     Asked asked; // of the object `nearSwing` last let through
-    lockables::walkNear(
-        [&](Creature & object) __attribute__((always_inline)) { return nearSwing(k, object, asked); },
-        [&](Creature& object) { return evaluate(k, object, asked, s); });
+    const auto visitEnemy = [&](Creature * enemy) __attribute__((always_inline)) {
+        return !nearSwing(k, *enemy, asked) || lookAtEnemy(k, *enemy, asked, s);
+    };
+    if (!walkEnemiesGathered(visitEnemy) || !lockableItems) return;
+    const auto visitItem = [&](Creature& object) {
+        return !nearSwing(k, object, asked) || evaluate(k, object, asked, s);
+    };
+    lockables::walkItems(*lockableItems, visitItem);
 }
 
 float weightOf(const Working& k, const Best& b) {

@@ -19,6 +19,7 @@ struct Assist : HandsTest {
         return Navi::assistThrow(Vector3f(), landing, 18.0f, 0.3f, 0.3f, weightScale, turn, true, arcApex, false, part,
                                  log);
     }
+    int expectPreviewCallsFindWhatThePlainCountedWalkFinds();
     Vector3f landing;
     float turn = -1.0f;
     float part[4] = {-1, -1, -1, -1};
@@ -110,18 +111,9 @@ TEST_F(Assist, LandingOnAFlyingPartAimsAtIt) {
 // Every timed call but the reported one passes the far objects by before
 // asking whether they are lockable, and its closer look takes what the
 // filter asked; the reported call walks every lockable plainly. Both come
-// to the same landing, turn, part and weight, to the bit, among a field of
-// enemies ahead, behind and to both sides, some dead, some up in the air.
-TEST_F(Assist, EveryPreviewCallFindsWhatThePlainCountedWalkFinds) {
-    for (int i = 0; i < 300; ++i) {
-        const float angle = float(i) * 2.39996f, reach = 1.2f * float(i);
-        auto& e = enemy(Vector3f(std::sin(angle) * reach, float(i % 3) * 20.0f, std::cos(angle) * reach), 5,
-                        3.0f + float(i % 4));
-        if (i % 9 == 0) {
-            e.setAlive(false);
-            e.statusFlags &= ~Game::EnemyBase::Alive;
-        }
-    }
+// to the same landing, turn, part and weight, to the bit, for each swing;
+// how many of the swings were assisted.
+int Assist::expectPreviewCallsFindWhatThePlainCountedWalkFinds() {
     const Vector3f swings[] = {{60, 0, 80}, {-90, 0, 40}, {0, 0, -150}, {25, 0, 5}, {200, 0, -10}};
     int assisted = 0;
     for (const Vector3f& swing : swings) {
@@ -143,7 +135,40 @@ TEST_F(Assist, EveryPreviewCallFindsWhatThePlainCountedWalkFinds) {
         EXPECT_EQ(std::memcmp(&answers[0], &answers[1], sizeof answers[0]), 0) << swing.x << " " << swing.z;
         assisted += answers[0].weight > 0.0f ? 1 : 0;
     }
-    EXPECT_GE(assisted, 3); // the field gives most swings a target
+    return assisted;
+}
+
+// Among a field of enemies ahead, behind and to both sides, some dead, some
+// up in the air.
+TEST_F(Assist, EveryPreviewCallFindsWhatThePlainCountedWalkFinds) {
+    for (int i = 0; i < 300; ++i) {
+        const float angle = float(i) * 2.39996f, reach = 1.2f * float(i);
+        auto& e = enemy(Vector3f(std::sin(angle) * reach, float(i % 3) * 20.0f, std::cos(angle) * reach), 5,
+                        3.0f + float(i % 4));
+        if (i % 9 == 0) {
+            e.setAlive(false);
+            e.statusFlags &= ~Game::EnemyBase::Alive;
+        }
+    }
+    EXPECT_GE(expectPreviewCallsFindWhatThePlainCountedWalkFinds(), 3); // the field gives most swings a target
+}
+
+// The same among enemies of which most cannot be locked (a Pellet Blossom,
+// or a kind that cannot be attacked), standing on and round every swing's
+// landing: the timed calls ask whether an enemy is lockable only once it
+// may change the search, and must still pass those by.
+TEST_F(Assist, PreviewCallsPassTheUnlockableByAsThePlainWalkDoes) {
+    const Vector3f swings[] = {{60, 0, 80}, {-90, 0, 40}, {0, 0, -150}, {25, 0, 5}, {200, 0, -10}};
+    for (int i = 0; i < 200; ++i) {
+        const Vector3f& swing = swings[i % 5];
+        const float angle = float(i) * 2.39996f, reach = 0.4f * float(i / 5);
+        const bool lockable = i % 4 == 3;
+        auto& e =
+            enemy(Vector3f(swing.x + std::sin(angle) * reach, float(i % 3) * 20.0f, swing.z + std::cos(angle) * reach),
+                  lockable || i % 4 == 1 ? 5 : 0, 3.0f + float(i % 4));
+        if (i % 4 == 1) e.attackable = false;
+    }
+    EXPECT_GE(expectPreviewCallsFindWhatThePlainCountedWalkFinds(), 3);
 }
 
 // Only the preview's calls are timed.
