@@ -133,11 +133,11 @@ inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& ins
 // The launcher's installation is the same for every case of a build, and in
 // the sanitizer tree it costs seconds; the cases run side by side, each in
 // a process of its own. So the first case to need it installs it into the
-// build tree under a lock, named by what it is made of (the disc image and
-// the download's files), and every case plays a copy of its own whose files
-// are hard links to it: the game's own writes (its log, the crash report,
-// the settings) make new files in the case's folder and leave the shared
-// ones alone. The shared files are made read-only, so a write into one of
+// build tree under a lock, named by what it is made of (the program that
+// makes the disc image and the download's files), and every case plays a
+// copy of its own whose files are hard links to it: the game's own writes
+// (its log, the crash report, the settings) make new files in the case's
+// folder and leave the shared ones alone. The shared files are made read-only, so a write into one of
 // them fails in the case that tries it instead of changing the others'.
 
 // The achievements file of a player who has all seventeen: a run that reads
@@ -154,18 +154,25 @@ inline uint64_t fnv1a(uint64_t h, std::string_view bytes) {
     return h;
 }
 
-// The disc image and, for every file of the download, its path, size and
-// time: a rebuilt launcher or game gets an installation of its own.
+// A file's name (against `root`), size and time: a line of a key.
+inline std::string file_stamp(const fs::path& file, const fs::path& root) {
+    return fs::relative(file, root).string() + " " + std::to_string(fs::file_size(file)) + " " +
+           std::to_string(fs::last_write_time(file).time_since_epoch().count());
+}
+
+// The test program itself stands for the disc image: the image is made by
+// its own code from nothing else, so a program of the same size and time
+// makes the same image. Making the image to hash it took a case about two
+// processor-seconds under the sanitizers, most of them in a case whose
+// installation an earlier case had made. With it, for every file of the
+// download, its path, size and time: a rebuilt launcher or game gets an
+// installation of its own.
 inline std::string installation_key() {
-    const std::vector<uint8_t> image = sample_disc_image();
-    uint64_t h =
-        fnv1a(0xcbf29ce484222325ull, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    uint64_t h = fnv1a(0xcbf29ce484222325ull, file_stamp(program, program.parent_path()) + "\n");
     std::vector<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(kDownload)) {
-        if (!e.is_regular_file()) continue;
-        files.push_back(fs::relative(e.path(), kDownload).string() + " " + std::to_string(e.file_size()) + " " +
-                        std::to_string(e.last_write_time().time_since_epoch().count()));
-    }
+    for (const auto& e : fs::recursive_directory_iterator(kDownload))
+        if (e.is_regular_file()) files.push_back(file_stamp(e.path(), kDownload));
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) h = fnv1a(h, f + "\n");
     char name[32];
