@@ -558,13 +558,36 @@ const Shot* first_shot_between(const std::vector<Shot>& shots, int after, int be
     return nullptr;
 }
 
+using Px = std::array<int, 3>;
+
+// Every pixel of the box from (left, top) to (right, bottom), both
+// included and inside the picture, given to `visit` with its column and
+// row. The test program runs unoptimised under the sanitizers, where a
+// pixel read through Picture::at (a call for it and one for each channel)
+// was a tenth of a headset run's processor time: the walk reads the rows'
+// bytes itself.
+template <class Visit>
+inline void each_pixel_in(const Picture& p, int left, int top, int right, int bottom, Visit visit) {
+    const uint8_t* const rows = p.rgb.data();
+    const size_t stride = size_t(p.width) * 3;
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t* px = rows + size_t(y) * stride + size_t(left) * 3;
+        for (int x = left; x <= right; ++x, px += 3) visit(x, y, Px{px[0], px[1], px[2]});
+    }
+}
+
+// How many pixels of the box (as above) `test` accepts.
+template <class Test>
+inline size_t hits_in(const Picture& p, int left, int top, int right, int bottom, Test test) {
+    size_t hits = 0;
+    each_pixel_in(p, left, top, right, bottom, [&](int, int, const Px& c) { hits += test(c) ? 1 : 0; });
+    return hits;
+}
+
 // The share of the picture's pixels that `test` accepts.
 template <class Test>
 inline double share(const Picture& p, Test test) {
-    size_t hits = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (test(p.at(x, y))) ++hits;
+    const size_t hits = hits_in(p, 0, 0, p.width - 1, p.height - 1, test);
     return double(hits) / double(size_t(p.width) * size_t(p.height));
 }
 
@@ -578,17 +601,17 @@ inline double share_in(const Picture& p, int left, int top, int right, int botto
     right = std::min(right, p.width - 1);
     bottom = std::min(bottom, p.height - 1);
     if (right < left || bottom < top) return 0.0;
-    size_t hits = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (test(p.at(x, y))) ++hits;
+    const size_t hits = hits_in(p, left, top, right, bottom, test);
     return double(hits) / double(size_t(right - left + 1) * size_t(bottom - top + 1));
 }
 
-using Px = std::array<int, 3>;
+// Every channel within `tolerance` of the colour (read through the arrays'
+// data, not a call a channel: see each_pixel_in).
 inline bool near(const Px& c, const sample_colours::Rgb& want, int tolerance) {
+    const int* const have = c.data();
+    const uint8_t* const wanted = want.data();
     for (size_t i = 0; i < 3; ++i)
-        if (std::abs(c[i] - int(want[i])) > tolerance) return false;
+        if (std::abs(have[i] - int(wanted[i])) > tolerance) return false;
     return true;
 }
 
@@ -598,11 +621,10 @@ inline bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptai
 // way) that `test` accepts.
 template <class Test>
 double middle_share(const Picture& p, Test test) {
-    size_t hits = 0, all = 0;
-    for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
-        for (int x = p.width / 3; x < 2 * p.width / 3; ++x, ++all)
-            if (test(p.at(x, y))) ++hits;
-    return all ? double(hits) / double(all) : 0.0;
+    const int left = p.width / 3, top = p.height / 3, right = 2 * p.width / 3 - 1, bottom = 2 * p.height / 3 - 1;
+    if (right < left || bottom < top) return 0.0;
+    const size_t hits = hits_in(p, left, top, right, bottom, test);
+    return double(hits) / double(size_t(right - left + 1) * size_t(bottom - top + 1));
 }
 
 // The mean column and row of the pixels `test` accepts, and how many.
@@ -613,9 +635,9 @@ struct Blot {
 template <class Test>
 Blot blotOf(const Picture& p, Test test) {
     Blot b;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (test(p.at(x, y))) b.x += x, b.y += y, ++b.count;
+    each_pixel_in(p, 0, 0, p.width - 1, p.height - 1, [&](int x, int y, const Px& c) {
+        if (test(c)) b.x += x, b.y += y, ++b.count;
+    });
     if (b.count) b.x /= double(b.count), b.y /= double(b.count);
     return b;
 }
@@ -682,13 +704,9 @@ inline void keep_png(const Shot& shot, const std::string& name) {
 inline int lit_in_2d_name_line(const Picture& p) {
     const double scale = p.height / 480.0;
     const double left = (p.width - 640.0 * scale) / 2.0;
-    int lit = 0;
-    for (int y = int(92 * scale); y <= int(116 * scale) && y < p.height; ++y)
-        for (int x = int(left + 100 * scale); x <= int(left + 340 * scale) && x < p.width; ++x) {
-            const Px c = p.at(x, y);
-            if (c[0] > 200 && c[1] > 200 && c[2] > 200) ++lit;
-        }
-    return lit;
+    const int right = std::min(int(left + 340 * scale), p.width - 1), bottom = std::min(int(116 * scale), p.height - 1);
+    return int(hits_in(p, int(left + 100 * scale), int(92 * scale), right, bottom,
+                       [](const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }));
 }
 // Light pixels enough to be a name in that line.
 inline constexpr int kLeastNameLit = 40;
@@ -699,13 +717,11 @@ template <class Test>
 double share_in_2d_box(const Picture& p, double x0, double y0, double x1, double y1, Test test) {
     const double scale = p.height / 480.0;
     const double left = (p.width - 640.0 * scale) / 2.0;
-    int hits = 0, all = 0;
-    for (int y = int(y0 * scale); y <= int(y1 * scale) && y < p.height; ++y)
-        for (int x = int(left + x0 * scale); x <= int(left + x1 * scale) && x < p.width; ++x) {
-            ++all;
-            if (test(p.at(x, y))) ++hits;
-        }
-    return all ? double(hits) / all : 0.0;
+    const int from_x = int(left + x0 * scale), from_y = int(y0 * scale);
+    const int to_x = std::min(int(left + x1 * scale), p.width - 1), to_y = std::min(int(y1 * scale), p.height - 1);
+    if (to_x < from_x || to_y < from_y) return 0.0;
+    const size_t hits = hits_in(p, from_x, from_y, to_x, to_y, test);
+    return double(hits) / double(size_t(to_x - from_x + 1) * size_t(to_y - from_y + 1));
 }
 
 // The share of the box (x, y, width, height) of the 640 x 480 2D space in
