@@ -137,8 +137,9 @@ inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& ins
 // makes the disc image and the download's files), and every case plays a
 // copy of its own whose files are hard links to it: the game's own writes
 // (its log, the crash report, the settings) make new files in the case's
-// folder and leave the shared ones alone. The shared files are made read-only, so a write into one of
-// them fails in the case that tries it instead of changing the others'.
+// folder and leave the shared ones alone. The shared files are made
+// read-only, so a write into one of them fails in the case that tries it
+// instead of changing the others'.
 
 // The achievements file of a player who has all seventeen: a run that reads
 // the top of the screen writes it, so that no pop-up stands there.
@@ -162,11 +163,11 @@ inline std::string file_stamp(const fs::path& file, const fs::path& root) {
 
 // The test program itself stands for the disc image: the image is made by
 // its own code from nothing else, so a program of the same size and time
-// makes the same image. Making the image to hash it took a case about two
-// processor-seconds under the sanitizers, most of them in a case whose
-// installation an earlier case had made. With it, for every file of the
-// download, its path, size and time: a rebuilt launcher or game gets an
-// installation of its own.
+// makes the same image. Making the image only to hash it cost every case
+// about two processor-seconds under the sanitizers, though only the first
+// case of a build installs. With it, for every file of the download, its
+// path, size and time: a rebuilt launcher or game gets an installation of
+// its own.
 inline std::string installation_key() {
     const fs::path program = fs::read_symlink("/proc/self/exe");
     uint64_t h = fnv1a(0xcbf29ce484222325ull, file_stamp(program, program.parent_path()) + "\n");
@@ -578,8 +579,8 @@ using Px = std::array<int, 3>;
 // included and inside the picture, given to `visit` with its column and
 // row. The test program runs unoptimised under the sanitizers, where a
 // pixel read through Picture::at (a call for it and one for each channel)
-// was a tenth of a headset run's processor time: the walk reads the rows'
-// bytes itself.
+// made most of the program's tenth of a headset run's processor time: the
+// walk reads the rows' bytes itself.
 template <class Visit>
 inline void each_pixel_in(const Picture& p, int left, int top, int right, int bottom, Visit visit) {
     const uint8_t* const rows = p.rgb.data();
