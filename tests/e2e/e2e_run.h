@@ -133,12 +133,13 @@ inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& ins
 // The launcher's installation is the same for every case of a build, and in
 // the sanitizer tree it costs seconds; the cases run side by side, each in
 // a process of its own. So the first case to need it installs it into the
-// build tree under a lock, named by what it is made of (the disc image and
-// the download's files), and every case plays a copy of its own whose files
-// are hard links to it: the game's own writes (its log, the crash report,
-// the settings) make new files in the case's folder and leave the shared
-// ones alone. The shared files are made read-only, so a write into one of
-// them fails in the case that tries it instead of changing the others'.
+// build tree under a lock, named by what it is made of (the program that
+// makes the disc image and the download's files), and every case plays a
+// copy of its own whose files are hard links to it: the game's own writes
+// (its log, the crash report, the settings) make new files in the case's
+// folder and leave the shared ones alone. The shared files are made
+// read-only, so a write into one of them fails in the case that tries it
+// instead of changing the others'.
 
 // The achievements file of a player who has all seventeen: a run that reads
 // the top of the screen writes it, so that no pop-up stands there.
@@ -154,18 +155,25 @@ inline uint64_t fnv1a(uint64_t h, std::string_view bytes) {
     return h;
 }
 
-// The disc image and, for every file of the download, its path, size and
-// time: a rebuilt launcher or game gets an installation of its own.
+// A file's name (against `root`), size and time: a line of a key.
+inline std::string file_stamp(const fs::path& file, const fs::path& root) {
+    return fs::relative(file, root).string() + " " + std::to_string(fs::file_size(file)) + " " +
+           std::to_string(fs::last_write_time(file).time_since_epoch().count());
+}
+
+// The test program itself stands for the disc image: the image is made by
+// its own code from nothing else, so a program of the same size and time
+// makes the same image. Making the image only to hash it cost every case
+// about two processor-seconds under the sanitizers, though only the first
+// case of a build installs. With it, for every file of the download, its
+// path, size and time: a rebuilt launcher or game gets an installation of
+// its own.
 inline std::string installation_key() {
-    const std::vector<uint8_t> image = sample_disc_image();
-    uint64_t h =
-        fnv1a(0xcbf29ce484222325ull, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    uint64_t h = fnv1a(0xcbf29ce484222325ull, file_stamp(program, program.parent_path()) + "\n");
     std::vector<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(kDownload)) {
-        if (!e.is_regular_file()) continue;
-        files.push_back(fs::relative(e.path(), kDownload).string() + " " + std::to_string(e.file_size()) + " " +
-                        std::to_string(e.last_write_time().time_since_epoch().count()));
-    }
+    for (const auto& e : fs::recursive_directory_iterator(kDownload))
+        if (e.is_regular_file()) files.push_back(file_stamp(e.path(), kDownload));
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) h = fnv1a(h, f + "\n");
     char name[32];
@@ -324,6 +332,17 @@ inline void keep_text(const std::string& text, const std::string& name) {
     fs::rename(temp, file);
 }
 
+// The software rasteriser's driver keeps the shaders it compiled on disk,
+// under the home folder unless told a folder, and every run has a home of
+// its own: each run compiled every shader again, a tenth of a headset run's
+// processor time. The runs of a build share one folder for them in the
+// build tree instead, so only the first run of a fresh tree compiles. The
+// driver writes it safely from runs side by side and finds a shader it
+// lacks by compiling it, so a run passes the same with it empty; the game's
+// own program cache stays in each run's save folder.
+inline const fs::path kDriverShaderCache = kOutput / "driver-shader-cache";
+inline constexpr const char* kDriverShaderCacheSwitch = "MESA_SHADER_CACHE_DIR";
+
 // A run goes by its frames, not the clock, so a starved machine only makes
 // it longer: the longest headset runs draw some 1,800 frames, which at a
 // frame a second under the sanitizers is half an hour. The limit is for a
@@ -338,6 +357,8 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     run.dumps = tmp / (name + "-frames");
     fs::create_directories(run.dumps);
     const fs::path log = tmp / (name + "-disc.log");
+    // Made before the run, so that the driver never finds it missing.
+    fs::create_directories(kDriverShaderCache);
     ChildOptions o;
     o.unset_env = {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"};
     o.env = {{"ZIBBET_TEST_HIDDEN", "1"},
@@ -346,6 +367,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
              {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
              {"HOME", (tmp / "home").string()},
+             {kDriverShaderCacheSwitch, kDriverShaderCache.string()},
              {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
              // The same random draws in every run, not the start-up's tick:
              // how long the start took on a busy machine changes nothing.
@@ -551,13 +573,36 @@ const Shot* first_shot_between(const std::vector<Shot>& shots, int after, int be
     return nullptr;
 }
 
+using Px = std::array<int, 3>;
+
+// Every pixel of the box from (left, top) to (right, bottom), both
+// included and inside the picture, given to `visit` with its column and
+// row. The test program runs unoptimised under the sanitizers, where a
+// pixel read through Picture::at (a call for it and one for each channel)
+// made most of the program's tenth of a headset run's processor time: the
+// walk reads the rows' bytes itself.
+template <class Visit>
+inline void each_pixel_in(const Picture& p, int left, int top, int right, int bottom, Visit visit) {
+    const uint8_t* const rows = p.rgb.data();
+    const size_t stride = size_t(p.width) * 3;
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t* px = rows + size_t(y) * stride + size_t(left) * 3;
+        for (int x = left; x <= right; ++x, px += 3) visit(x, y, Px{px[0], px[1], px[2]});
+    }
+}
+
+// How many pixels of the box (as above) `test` accepts.
+template <class Test>
+inline size_t hits_in(const Picture& p, int left, int top, int right, int bottom, Test test) {
+    size_t hits = 0;
+    each_pixel_in(p, left, top, right, bottom, [&](int, int, const Px& c) { hits += test(c) ? 1 : 0; });
+    return hits;
+}
+
 // The share of the picture's pixels that `test` accepts.
 template <class Test>
 inline double share(const Picture& p, Test test) {
-    size_t hits = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (test(p.at(x, y))) ++hits;
+    const size_t hits = hits_in(p, 0, 0, p.width - 1, p.height - 1, test);
     return double(hits) / double(size_t(p.width) * size_t(p.height));
 }
 
@@ -571,17 +616,17 @@ inline double share_in(const Picture& p, int left, int top, int right, int botto
     right = std::min(right, p.width - 1);
     bottom = std::min(bottom, p.height - 1);
     if (right < left || bottom < top) return 0.0;
-    size_t hits = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (test(p.at(x, y))) ++hits;
+    const size_t hits = hits_in(p, left, top, right, bottom, test);
     return double(hits) / double(size_t(right - left + 1) * size_t(bottom - top + 1));
 }
 
-using Px = std::array<int, 3>;
+// Every channel within `tolerance` of the colour (read through the arrays'
+// data, not a call a channel: see each_pixel_in).
 inline bool near(const Px& c, const sample_colours::Rgb& want, int tolerance) {
+    const int* const have = c.data();
+    const uint8_t* const wanted = want.data();
     for (size_t i = 0; i < 3; ++i)
-        if (std::abs(c[i] - int(want[i])) > tolerance) return false;
+        if (std::abs(have[i] - int(wanted[i])) > tolerance) return false;
     return true;
 }
 
@@ -591,11 +636,10 @@ inline bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptai
 // way) that `test` accepts.
 template <class Test>
 double middle_share(const Picture& p, Test test) {
-    size_t hits = 0, all = 0;
-    for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
-        for (int x = p.width / 3; x < 2 * p.width / 3; ++x, ++all)
-            if (test(p.at(x, y))) ++hits;
-    return all ? double(hits) / double(all) : 0.0;
+    const int left = p.width / 3, top = p.height / 3, right = 2 * p.width / 3 - 1, bottom = 2 * p.height / 3 - 1;
+    if (right < left || bottom < top) return 0.0;
+    const size_t hits = hits_in(p, left, top, right, bottom, test);
+    return double(hits) / double(size_t(right - left + 1) * size_t(bottom - top + 1));
 }
 
 // The mean column and row of the pixels `test` accepts, and how many.
@@ -606,9 +650,9 @@ struct Blot {
 template <class Test>
 Blot blotOf(const Picture& p, Test test) {
     Blot b;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if (test(p.at(x, y))) b.x += x, b.y += y, ++b.count;
+    each_pixel_in(p, 0, 0, p.width - 1, p.height - 1, [&](int x, int y, const Px& c) {
+        if (test(c)) b.x += x, b.y += y, ++b.count;
+    });
     if (b.count) b.x /= double(b.count), b.y /= double(b.count);
     return b;
 }
@@ -675,13 +719,9 @@ inline void keep_png(const Shot& shot, const std::string& name) {
 inline int lit_in_2d_name_line(const Picture& p) {
     const double scale = p.height / 480.0;
     const double left = (p.width - 640.0 * scale) / 2.0;
-    int lit = 0;
-    for (int y = int(92 * scale); y <= int(116 * scale) && y < p.height; ++y)
-        for (int x = int(left + 100 * scale); x <= int(left + 340 * scale) && x < p.width; ++x) {
-            const Px c = p.at(x, y);
-            if (c[0] > 200 && c[1] > 200 && c[2] > 200) ++lit;
-        }
-    return lit;
+    const int right = std::min(int(left + 340 * scale), p.width - 1), bottom = std::min(int(116 * scale), p.height - 1);
+    return int(hits_in(p, int(left + 100 * scale), int(92 * scale), right, bottom,
+                       [](const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }));
 }
 // Light pixels enough to be a name in that line.
 inline constexpr int kLeastNameLit = 40;
@@ -692,13 +732,11 @@ template <class Test>
 double share_in_2d_box(const Picture& p, double x0, double y0, double x1, double y1, Test test) {
     const double scale = p.height / 480.0;
     const double left = (p.width - 640.0 * scale) / 2.0;
-    int hits = 0, all = 0;
-    for (int y = int(y0 * scale); y <= int(y1 * scale) && y < p.height; ++y)
-        for (int x = int(left + x0 * scale); x <= int(left + x1 * scale) && x < p.width; ++x) {
-            ++all;
-            if (test(p.at(x, y))) ++hits;
-        }
-    return all ? double(hits) / all : 0.0;
+    const int from_x = int(left + x0 * scale), from_y = int(y0 * scale);
+    const int to_x = std::min(int(left + x1 * scale), p.width - 1), to_y = std::min(int(y1 * scale), p.height - 1);
+    if (to_x < from_x || to_y < from_y) return 0.0;
+    const size_t hits = hits_in(p, from_x, from_y, to_x, to_y, test);
+    return double(hits) / double(size_t(to_x - from_x + 1) * size_t(to_y - from_y + 1));
 }
 
 // The share of the box (x, y, width, height) of the 640 x 480 2D space in
