@@ -540,13 +540,14 @@ void Mgr::refreshLeaves() {
 }
 
 // The leaves, buds and flowers are the Zibbi manager's head models, drawn
-// in one batch per head at the leaf joints of the sprouts seen in the first
-// view.
+// in one batch per head at the leaf joints of the sprouts seen in the drawn
+// view: the first view in one captain's play, but viewport 1 when the second
+// captain's view fills the screen, and each view its own in split view.
 void Mgr::doSimpleDraw(Viewport* viewport) {
     refreshLeaves();
     if (!zibbiMgr || !viewport) return;
     const Matrix34f& view = *viewport->getMatrix(true);
-    constexpr uint8_t kSeen = Creature::kLODVisible | Creature::kLODViewport0;
+    const uint8_t kSeen = uint8_t(Creature::kLODVisible | Creature::kLODViewport0 << viewport->vpNo);
     const pc_mtx34* worlds[kCapacity];
     for (int variant = 0; variant < ZibbiMgr::kHeadModels; ++variant) {
         int count = 0;

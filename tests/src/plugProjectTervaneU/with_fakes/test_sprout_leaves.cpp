@@ -1,6 +1,6 @@
 // The buried sprouts' leaves: drawn with the Zibbi manager's head models in
 // five passes, each sprout's at its leaf joint placed in the view, purple and
-// white buds and flowers in red, the sprouts not seen in the first view
+// white buds and flowers in red, the sprouts not seen in the drawn view
 // skipped; every sprout's leaf position follows its joint, 3 higher, and
 // its leaf joint's point the joint itself; each has its one sphere.
 #include <gtest/gtest.h>
@@ -60,6 +60,14 @@ TEST(SproutLeaves, DrawnByHeadModelAtEachLeafJoint) {
         sprouts.doViewportDraw(&viewport);
         int status = loadedX() == std::vector<float>{102, 100, 101, 105} ? 0 : 1;
         if (gxrec::count(gxrec::Fn::GXLoadNormalMatrix) != 4) status = 2;
+        // The second captain's view, viewport 1, draws the sprouts its
+        // camera sees: those the first view left out.
+        Viewport second;
+        second.vpNo = 1;
+        *second.defaultMatrix = view;
+        gxrec::reset();
+        sprouts.doViewportDraw(&second);
+        if (loadedX() != std::vector<float>{103, 104}) status = 6;
         for (int i = 0; i < 6; ++i) {
             Sprout::Item* s = sprouts.getUsed(i);
             if (s->mLeafPosition != Vector3f(float(i), 10, 0)) status = 3;
