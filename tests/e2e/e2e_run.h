@@ -332,17 +332,6 @@ inline void keep_text(const std::string& text, const std::string& name) {
     fs::rename(temp, file);
 }
 
-// The software rasteriser's driver keeps the shaders it compiled on disk,
-// under the home folder unless told a folder, and every run has a home of
-// its own: each run compiled every shader again, a tenth of a headset run's
-// processor time. The runs of a build share one folder for them in the
-// build tree instead, so only the first run of a fresh tree compiles. The
-// driver writes it safely from runs side by side and finds a shader it
-// lacks by compiling it, so a run passes the same with it empty; the game's
-// own program cache stays in each run's save folder.
-inline const fs::path kDriverShaderCache = kOutput / "driver-shader-cache";
-inline constexpr const char* kDriverShaderCacheSwitch = "MESA_SHADER_CACHE_DIR";
-
 // A run goes by its frames, not the clock, so a starved machine only makes
 // it longer: the longest headset runs draw some 1,800 frames, which at a
 // frame a second under the sanitizers is half an hour. The limit is for a
@@ -357,8 +346,6 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     run.dumps = tmp / (name + "-frames");
     fs::create_directories(run.dumps);
     const fs::path log = tmp / (name + "-disc.log");
-    // Made before the run, so that the driver never finds it missing.
-    fs::create_directories(kDriverShaderCache);
     ChildOptions o;
     o.unset_env = {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"};
     o.env = {{"ZIBBET_TEST_HIDDEN", "1"},
@@ -367,7 +354,6 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
              {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
              {"HOME", (tmp / "home").string()},
-             {kDriverShaderCacheSwitch, kDriverShaderCache.string()},
              {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
              // The same random draws in every run, not the start-up's tick:
              // how long the start took on a busy machine changes nothing.
