@@ -622,10 +622,7 @@ inline bool captain_orange(const Px& c) { return near(c, sample_colours::kCaptai
 // way) that `test` accepts.
 template <class Test>
 double middle_share(const Picture& p, Test test) {
-    const int left = p.width / 3, top = p.height / 3, right = 2 * p.width / 3 - 1, bottom = 2 * p.height / 3 - 1;
-    if (right < left || bottom < top) return 0.0;
-    const size_t hits = hits_in(p, left, top, right, bottom, test);
-    return double(hits) / double(size_t(right - left + 1) * size_t(bottom - top + 1));
+    return share_in(p, p.width / 3, p.height / 3, 2 * p.width / 3 - 1, 2 * p.height / 3 - 1, test);
 }
 
 // The mean column and row of the pixels `test` accepts, and how many.
@@ -699,30 +696,14 @@ inline void keep_png(const Shot& shot, const std::string& name) {
     std::printf("kept frame %d as %s\n", shot.frame, file.c_str());
 }
 
-// The light pixels (each channel above 200) of the line where a 2D screen's
-// stand-in shows its name: from (100, 92) to (340, 116) of the 640 x 480 2D
-// space, which fills the picture's height, centred across its width.
-inline int lit_in_2d_name_line(const Picture& p) {
-    const double scale = p.height / 480.0;
-    const double left = (p.width - 640.0 * scale) / 2.0;
-    const int right = std::min(int(left + 340 * scale), p.width - 1), bottom = std::min(int(116 * scale), p.height - 1);
-    return int(hits_in(p, int(left + 100 * scale), int(92 * scale), right, bottom,
-                       [](const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }));
-}
-// Light pixels enough to be a name in that line.
-inline constexpr int kLeastNameLit = 40;
-
 // The share of the pixels `test` accepts in the box (x0, y0)-(x1, y1) of the
-// 640 x 480 2D space (as for the name line above).
+// 640 x 480 2D space, which fills the picture's height, centred across its
+// width.
 template <class Test>
 double share_in_2d_box(const Picture& p, double x0, double y0, double x1, double y1, Test test) {
     const double scale = p.height / 480.0;
     const double left = (p.width - 640.0 * scale) / 2.0;
-    const int from_x = int(left + x0 * scale), from_y = int(y0 * scale);
-    const int to_x = std::min(int(left + x1 * scale), p.width - 1), to_y = std::min(int(y1 * scale), p.height - 1);
-    if (to_x < from_x || to_y < from_y) return 0.0;
-    const size_t hits = hits_in(p, from_x, from_y, to_x, to_y, test);
-    return double(hits) / double(size_t(to_x - from_x + 1) * size_t(to_y - from_y + 1));
+    return share_in(p, int(left + x0 * scale), int(y0 * scale), int(left + x1 * scale), int(y1 * scale), test);
 }
 
 // The share of the box (x, y, width, height) of the 640 x 480 2D space in
