@@ -200,7 +200,7 @@ void choose(bool stereo) {
         return;
     }
     const uint64_t hash = pc_gx_tev_key_hash(key);
-    if (const TevProgram* found = find(stereo ? g_cache.stereo : g_cache.flat, key, hash)) {
+    if (const TevProgram* found = find(list_of(stereo), key, hash)) {
         bind_record(*found, stereo);
         return;
     }

@@ -547,13 +547,13 @@ void Mgr::doSimpleDraw(Viewport* viewport) {
     refreshLeaves();
     if (!zibbiMgr || !viewport) return;
     const Matrix34f& view = *viewport->getMatrix(true);
-    const uint8_t kSeen = uint8_t(Creature::kLODVisible | Creature::kLODViewport0 << viewport->vpNo);
+    const uint8_t seen = uint8_t(Creature::kLODVisible | Creature::kLODViewport0 << viewport->vpNo);
     const pc_mtx34* worlds[kCapacity];
     for (int variant = 0; variant < ZibbiMgr::kHeadModels; ++variant) {
         int count = 0;
         for (int i = 0; i < mMonoObjectMgr.capacity && count < kCapacity; ++i) {
             Item* item = getUsed(i);
-            if (!item || (item->lodFlags & kSeen) != kSeen || item->headVariant() != variant) continue;
+            if (!item || (item->lodFlags & seen) != seen || item->headVariant() != variant) continue;
             if (const Matrix34f* joint = item->mEffect->mLeafJointMatrix) worlds[count++] = &joint->m;
         }
         ZibbiMgr::drawHeadBatch(zibbiMgr->mHeadModelData[variant], view, worlds, count);

@@ -232,11 +232,11 @@ bool visitCounting(const Working& k, Creature& object, Search& s) {
 
 // A gathered enemy the pre-filter let through: `evaluate` when it is
 // lockable, but asked whether it is only once the rules' first look (which
-// asks it nothing) finds it may change the search. Every question is a pure
-// one, so the search comes to the same end; only the near count differs,
-// which the reported call alone takes, from the plain walk.
+// asks it nothing) finds it may change the search. An enemy is no held
+// pellet, so it aims where it stands. Every question is a pure one, so the
+// search comes to the same end; only the near count differs, which the
+// reported call alone takes, from the plain walk.
 bool lookAtEnemy(const Working& k, Creature& enemy, const Asked& asked, Search& s) {
-    if (aimsElsewhere(enemy)) return !lockables::isEnemyLockable(enemy) || evaluate(k, enemy, asked, s);
     const NaviAimPart part = askedPart(asked);
     const FirstLook f = firstLook(k, part, asked.radius, s.best.score);
     if (!mayChangeSearch(k, part, f) || !lockables::isEnemyLockable(enemy)) return true;
