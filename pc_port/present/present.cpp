@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,8 @@ const PcEnvValue kFrameDumpWindow("ZIBBET_FRAME_DUMP_WINDOW");
 const PcEnvValue kDumpEvery("ZIBBET_FRAME_DUMP_EVERY");
 const PcEnvValue kDumpFrom("ZIBBET_FRAME_DUMP_FROM");
 const PcEnvValue kDumpTo("ZIBBET_FRAME_DUMP_TO");
+const PcEnvValue kDumpDrawnBefore("ZIBBET_FRAME_DUMP_DRAWN_BEFORE");
+const PcEnvValue kFlatStats("ZIBBET_FLAT_STATS");
 
 constexpr uint32_t kMaxMovieDumps = 1200;
 // A movie frame keeps every fourth pixel of every fourth row.
@@ -60,6 +63,10 @@ struct DumpState {
     bool announced = false;
     bool open_failure_reported = false;
     bool dumped_this_frame = false; // the window's dump follows the picture's
+    bool rule_read = false;
+    PcGxDumpRule rule;
+    // Whether the frame being recorded is rasterised (see next_frame_drawing).
+    bool drawing = true;
 };
 
 struct Warmup {
@@ -157,13 +164,28 @@ void movie_dump(uint32_t framebuffer, int32_t w, int32_t h) {
     std::fclose(f);
 }
 
-bool dump_this_frame(uint32_t counter) {
-    const long every_value = kDumpEvery.integer(15);
-    const uint32_t every = every_value < 1 ? 1u : static_cast<uint32_t>(every_value);
-    const uint32_t from = static_cast<uint32_t>(kDumpFrom.integer(0));
-    const bool limited = kDumpTo.set();
-    const uint32_t to = static_cast<uint32_t>(kDumpTo.integer(0));
-    return counter >= from && (!limited || counter <= to) && counter % every == 0;
+// A run that reads every frame's pixels (the movie, the flat statistics)
+// draws every frame whatever the rule asks.
+PcGxDumpRule read_dump_rule() {
+    PcGxDumpRule r;
+    const long every = kDumpEvery.integer(15);
+    r.every = every < 1 ? 1u : static_cast<uint32_t>(every);
+    r.from = static_cast<uint32_t>(kDumpFrom.integer(0));
+    r.limited = kDumpTo.set();
+    r.to = static_cast<uint32_t>(kDumpTo.integer(0));
+    const long before = kDumpDrawnBefore.integer(-1);
+    const bool every_frame_read = kFrameDumpMovie.set() || kFlatStats.set();
+    r.drawn_before = before < 0 || every_frame_read ? -1 : static_cast<int32_t>(std::min(before, 1000L));
+    return r;
+}
+
+const PcGxDumpRule& dump_rule() {
+    DumpState& d = g_present.dumps;
+    if (!d.rule_read) {
+        d.rule_read = true;
+        d.rule = read_dump_rule();
+    }
+    return d.rule;
 }
 
 // One picture as a PPM file, its rows top first; the first failure to open
@@ -195,7 +217,7 @@ void frame_dump(uint32_t framebuffer, int32_t w, int32_t h) {
         std::fflush(stdout);
     }
     ++d.counter;
-    if (!dump_this_frame(d.counter) || w < 1 || h < 1) return;
+    if (!pc_gx_frame_dumped(dump_rule(), d.counter) || w < 1 || h < 1) return;
     d.dumped_this_frame = true;
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame_%05u.ppm", folder, d.counter);
@@ -212,6 +234,24 @@ void window_dump() {
     char path[4096];
     std::snprintf(path, sizeof path, "%s/window_%05u.ppm", folder, d.counter);
     write_ppm(path, 0, s.drawable_w, s.drawable_h);
+}
+
+// A test run that reads only its dumped pictures may have the driver
+// rasterise only the frames that lead up to each (ZIBBET_FRAME_DUMP_DRAWN_BEFORE):
+// the others are recorded and sent as every frame is, with the driver's
+// rasterising turned off, so the game and the translator do the same work
+// and the software rasteriser, most of such a run's time, draws a fraction
+// of the frames. Set after each present for the frame that follows.
+void next_frame_drawing() {
+    DumpState& d = g_present.dumps;
+    if (!kFrameDump.set() || dump_rule().drawn_before < 0) return;
+    const bool drawing = pc_gx_frame_rasterised(dump_rule(), d.counter + 1);
+    if (drawing == d.drawing) return;
+    d.drawing = drawing;
+    if (drawing)
+        pc_gl.glDisable(GL_RASTERIZER_DISCARD);
+    else
+        pc_gl.glEnable(GL_RASTERIZER_DISCARD);
 }
 
 // ---- Monitor path ----
@@ -303,7 +343,8 @@ void monitor_path() {
     frame_dump(produced, s.render_w, s.render_h);
     pc_gx_flat_stats(produced);
     invalidate(GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT, pc_gx_depth_with_stencil() ? 2 : 1);
-    blit_to_window(produced);
+    // A blit is not rasterising: a frame not drawn skips it itself.
+    if (g_present.dumps.drawing) blit_to_window(produced);
     window_dump();
     if (timed) {
         pc_gl.glEndQuery(GL_TIME_ELAPSED);
@@ -313,6 +354,7 @@ void monitor_path() {
     pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, presentSceneFb());
     invalidate(GL_COLOR_ATTACHMENT0, GL_NONE, 1);
     pc_gl.glEnable(GL_SCISSOR_TEST);
+    next_frame_drawing();
 }
 
 // ---- VR path ----
@@ -403,7 +445,16 @@ void report_first_sight_decodes() {
     s.decode_ms = 0.0;
 }
 
+// The headset draws every frame: its captures follow its own script.
+void draw_every_frame() {
+    DumpState& d = g_present.dumps;
+    if (d.drawing) return;
+    d.drawing = true;
+    pc_gl.glDisable(GL_RASTERIZER_DISCARD);
+}
+
 void vr_path() {
+    draw_every_frame();
     bw_render_coop_unbind_at_frame_end();
     if (bw_render_in_world_pass()) bw_render_end_world_pass();
     if (bw_render_section_profile_on()) {
@@ -454,6 +505,21 @@ std::vector<uint8_t> pc_gx_dump_rgb(const uint8_t* rgba, int32_t w, int32_t h, i
         for (size_t out_col = 0; out_col < out_w; ++out_col, px += s * 4, out += 3) std::memcpy(out, px, 3);
     }
     return rgb;
+}
+
+bool pc_gx_frame_dumped(const PcGxDumpRule& rule, uint32_t frame) {
+    const uint32_t every = rule.every < 1 ? 1u : rule.every;
+    return frame >= rule.from && (!rule.limited || frame <= rule.to) && frame % every == 0;
+}
+
+bool pc_gx_frame_rasterised(const PcGxDumpRule& rule, uint32_t frame) {
+    if (rule.drawn_before < 0) return true;
+    const uint32_t every = rule.every < 1 ? 1u : rule.every;
+    // The first dumped frame at or after this one.
+    uint32_t dumped = (frame + every - 1) / every * every;
+    if (dumped < rule.from) dumped = (rule.from + every - 1) / every * every;
+    if (rule.limited && dumped > rule.to) return false;
+    return dumped - frame <= static_cast<uint32_t>(rule.drawn_before);
 }
 
 PcGxPictureRect pc_gx_picture_rect(int32_t drawable_w, int32_t drawable_h, float aspect) {

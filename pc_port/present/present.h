@@ -14,6 +14,21 @@
 // (h / step) of them.
 std::vector<uint8_t> pc_gx_dump_rgb(const uint8_t* rgba, int32_t w, int32_t h, int32_t step);
 
+// Which frames are dumped (ZIBBET_FRAME_DUMP_EVERY, _FROM, _TO) and how many
+// frames before each are drawn with it (ZIBBET_FRAME_DUMP_DRAWN_BEFORE; -1:
+// every frame is drawn).
+struct PcGxDumpRule {
+    uint32_t every = 15;
+    uint32_t from = 0;
+    bool limited = false;
+    uint32_t to = 0;
+    int32_t drawn_before = -1;
+};
+bool pc_gx_frame_dumped(const PcGxDumpRule& rule, uint32_t frame);
+// Whether frame `frame` is rasterised: every frame unless the rule draws only
+// the dumped frames and the `drawn_before` frames before each.
+bool pc_gx_frame_rasterised(const PcGxDumpRule& rule, uint32_t frame);
+
 // The picture's rectangle in the window for a drawable and a display aspect.
 struct PcGxPictureRect {
     int32_t x = 0, y = 0, w = 0, h = 0;

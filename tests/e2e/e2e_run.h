@@ -287,6 +287,16 @@ inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "Z
 // writes none.
 enum class FrameDumps { Kept, None };
 
+// The frames the software rasteriser draws in a run that dumps its frames:
+// its checks read the dumped pictures, so the driver draws each dumped frame
+// and the frame before it (for a picture that copies the last frame's) and
+// is told to leave the rest unrasterised; the game, its translator and every
+// call to the driver stay as in play. A headset run and a run that records
+// its sound draw every frame (draws_near_dumps_only), as does one that asks
+// to.
+enum class FrameDraws { NearDumps, Every };
+inline constexpr const char* kDrawnBeforeDumps = "1";
+
 // A pad script holding `key` from frame `from` on for `count` entries, one
 // every `every` frames (an entry holds for six frames: every six holds it
 // throughout).
@@ -303,8 +313,19 @@ struct PlayOptions {
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
+    FrameDraws draws = FrameDraws::NearDumps;
     std::map<std::string, std::string> env;
 };
+
+// A headset run's captures follow its own script; a run that captures its
+// sound through the disk driver, which plays at the clock's pace, checks
+// when each sound comes against the frames, which must then take as long
+// as in play.
+inline bool draws_near_dumps_only(const PlayOptions& options) {
+    if (options.draws != FrameDraws::NearDumps) return false;
+    const auto audio = options.env.find("SDL_AUDIODRIVER");
+    return !options.env.contains("ZIBBET_VR") && (audio == options.env.end() || audio->second == "dummy");
+}
 
 // Whether the run plays in the small window (above): the harness
 // wrote its settings file on an earlier run of the installation, or this run
@@ -366,6 +387,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     if (options.dumps == FrameDumps::Kept) {
         o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
         o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);
+        if (draws_near_dumps_only(options)) o.env["ZIBBET_FRAME_DUMP_DRAWN_BEFORE"] = kDrawnBeforeDumps;
     }
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
     const bool smallWindow = small_window_for(inst, options);

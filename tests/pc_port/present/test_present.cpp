@@ -101,6 +101,40 @@ TEST(DumpRgb, NoStepOrNoPictureGivesNoBytes) {
     EXPECT_TRUE(pc_gx_dump_rgb(rgba.data(), 2, -1, 1).empty());
 }
 
+// The frames a run that reads only its dumps has rasterised: each dumped
+// frame and the frames drawn before it, none past the last dump, every frame
+// when the rule draws them all.
+TEST(DumpRule, RasterisesTheDumpedFramesAndTheFramesBeforeEach) {
+    struct Case {
+        PcGxDumpRule rule;
+        std::vector<uint32_t> drawn; // of frames 1 to 30
+    };
+    const Case cases[] = {
+        {{10, 0, false, 0, 0}, {10, 20, 30}},
+        {{10, 0, false, 0, 1}, {9, 10, 19, 20, 29, 30}},
+        {{10, 0, false, 0, 2}, {8, 9, 10, 18, 19, 20, 28, 29, 30}},
+        {{10, 15, false, 0, 1}, {19, 20, 29, 30}},
+        {{10, 0, true, 20, 1}, {9, 10, 19, 20}},
+        {{10, 0, false, 0, 12}, {}}, // more before than between: every frame
+        {{1, 0, false, 0, 0}, {}},
+        {{10, 0, false, 0, -1}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> drawn, dumped;
+        for (uint32_t frame = 1; frame <= 30; ++frame) {
+            if (pc_gx_frame_rasterised(c.rule, frame)) drawn.push_back(frame);
+            if (pc_gx_frame_dumped(c.rule, frame)) dumped.push_back(frame);
+        }
+        std::vector<uint32_t> want = c.drawn;
+        if (want.empty())
+            for (uint32_t frame = 1; frame <= 30; ++frame) want.push_back(frame);
+        EXPECT_EQ(drawn, want) << "every " << c.rule.every << " from " << c.rule.from << " before "
+                               << c.rule.drawn_before;
+        // Every dumped frame is drawn.
+        for (uint32_t frame : dumped) EXPECT_TRUE(pc_gx_frame_rasterised(c.rule, frame)) << frame;
+    }
+}
+
 TEST(ProgramsList, LinesKeysAndRanges) {
     const std::string good = key_line(1);
     std::string text = good + "\n\n" + good.substr(1) + "\n" + good + "\r\n";
