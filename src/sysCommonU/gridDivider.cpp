@@ -56,15 +56,6 @@ int clampedCellIndex(float quotient, int cells) {
     return int(quotient);
 }
 
-// std::floor without the library call (the host's baseline instruction set
-// has no rounding instruction): the same value for every float, since from
-// 2^23 on every float is whole, and infinities and NaN pass unchanged.
-float floorOf(float v) {
-    if (!(std::fabs(v) < 8388608.0f)) return v;
-    const float whole = float(int(v));
-    return whole > v ? whole - 1.0f : whole;
-}
-
 } // namespace
 
 GridDivider::GridDivider() {}
@@ -110,16 +101,53 @@ void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, 
 
 namespace {
 
+// One axis of the grid as the filing reads it: where its cells start, how
+// wide each is, and that width's reciprocal.
+struct CellAxis {
+    float origin, size, perCell;
+    int n;
+};
+
+// A cell's width near 0 has no finite reciprocal: its axis divides.
+CellAxis cellAxis(float origin, float size, int n) {
+    const float perCell = size > 0.0f ? 1.0f / size : 0.0f;
+    return {origin, size, std::fabs(perCell) < 3.0e38f ? perCell : 0.0f, n};
+}
+
+// A position in cells along the axis. Multiplying by the reciprocal is
+// within a few units in the last place of the quotient, far inside the cell
+// of slack the candidates keep each way, so the candidates still hold every
+// cell the exact test below finds.
+float inCells(const CellAxis& axis, float at) {
+    const float from = at - axis.origin;
+    return axis.perCell != 0.0f ? from * axis.perCell : from / axis.size;
+}
+
+// floor(q) - 1 held within 0 .. n, told by comparisons: from 1 on the
+// truncation is the floor, and below it (or not a number) the answer is 0.
+int cellBefore(float q, int n) {
+    if (!(q >= 1.0f)) return 0;
+    if (!(q < float(n) + 1.0f)) return n;
+    return int(q) - 1;
+}
+
+// floor(q) + 1 held within -1 .. n - 1 (not a number: n - 1), the same way.
+int cellAfter(float q, int n) {
+    if (!(q < float(n) - 2.0f)) return n - 1;
+    if (!(q >= -1.0f)) return -1;
+    return q < 0.0f ? 0 : int(q) + 1;
+}
+
 // The cells along one axis that a plan's range [lo, hi] may overlap: one
 // cell of slack each way around the cells its ends fall in.
-void candidateCells(float lo, float hi, float origin, float size, int n, int& first, int& last) {
-    first = 0;
-    last = n - 1;
-    if (!(size > 0.0f)) return;
-    const float a = floorOf((lo - origin) / size) - 1.0f;
-    const float b = floorOf((hi - origin) / size) + 1.0f;
-    if (a > float(first)) first = a >= float(n) ? n : int(a);
-    if (b < float(last)) last = b < 0.0f ? -1 : int(b);
+void candidateCells(float lo, float hi, const CellAxis& axis, int& first, int& last) {
+    if (!(axis.size > 0.0f)) {
+        first = 0;
+        last = axis.n - 1;
+        return;
+    }
+    first = cellBefore(inCells(axis, lo), axis.n);
+    last = cellAfter(inCells(axis, hi), axis.n);
 }
 
 // Of the candidate cells first .. last along one axis, those whose range
@@ -162,11 +190,13 @@ void GridDivider::createFromPlans(const BoundBox& box, int cellsAlongX, int cell
     };
     std::vector<Filing> filings;
     filings.reserve(size_t(count) * 2);
+    const CellAxis alongX = cellAxis(bounds.min.x, cellSizeX, cellsX);
+    const CellAxis alongZ = cellAxis(bounds.min.z, cellSizeZ, cellsZ);
     for (int t = 0; t < count; t++) {
         const Rect<float>& r = plans[t];
         int ixFirst = 0, ixLast = 0, izFirst = 0, izLast = 0;
-        candidateCells(r.p1.x, r.p2.x, bounds.min.x, cellSizeX, cellsX, ixFirst, ixLast);
-        candidateCells(r.p1.y, r.p2.y, bounds.min.z, cellSizeZ, cellsZ, izFirst, izLast);
+        candidateCells(r.p1.x, r.p2.x, alongX, ixFirst, ixLast);
+        candidateCells(r.p1.y, r.p2.y, alongZ, izFirst, izLast);
         overlappedCells(r.p1.x, r.p2.x, bounds.min.x, cellSizeX, ixFirst, ixLast);
         overlappedCells(r.p1.y, r.p2.y, bounds.min.z, cellSizeZ, izFirst, izLast);
         for (int ix = ixFirst; ix <= ixLast; ix++)

@@ -2,8 +2,17 @@
 // the status query while the worker holds the lock, against an uncontended
 // std::mutex lock and unlock (for scale), and a full save of one file on the
 // host's folder card on local disk (player block, header, status record and
-// options), against writing a 221184-byte file with stdio and renaming it
-// over the old one.
+// options), against writing a 221184-byte file with stdio, flushing it to
+// the disk and renaming it over the old one (at most 3x).
+//
+// A save the player counts on must be on the disk before it replaces the
+// old one: the card writes each file to a temporary name, flushes it to the
+// disk and renames it over the file it replaces, so that a crash leaves
+// either the old save or the new one whole. The disk's flush is most of a
+// save's time, so the peer without it (a write and a rename, the data left
+// in the system's cache) skips the part of the work that no safe save can
+// skip: that peer is plainly unfair, and its line prints for scale. The aim
+// is held on the peer that flushes as the card must.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -146,8 +155,8 @@ BENCHMARK(BM_StdioWriteSyncRename)->UseRealTime()->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
-            {"full save against a stdio write and rename", "BM_FullSave/real_time", "BM_StdioWriteRename/real_time",
-             3.0},
+            {"full save against a stdio write and rename, without the flush a safe save needs (for scale)",
+             "BM_FullSave/real_time", "BM_StdioWriteRename/real_time", 0},
             {"full save against a stdio write, flush to disk and rename", "BM_FullSave/real_time",
              "BM_StdioWriteSyncRename/real_time", 3.0},
             {"status while busy against an uncontended mutex", "BM_CardStatusWhileBusy", "BM_UncontendedMutex", 1e9},

@@ -194,7 +194,8 @@ TEST(GridDivider, CellsKeepTheFirst1024Triangles) {
 // Each triangle visits only the cells near its ground plan; the lists are
 // those of a scan of every cell against every triangle, in triangle order:
 // triangles on cell edges, wider than the grid, beyond it, degenerate or
-// with corners that are not numbers, on boxes of odd sizes.
+// with corners that are not numbers, on boxes of odd sizes (the filing finds
+// a plan's cells with the reciprocal of their width).
 TEST(GridDivider, CellsAreThoseOfAScanOfEveryCell) {
     std::vector<Vector3f> v;
     std::vector<std::array<int, 3>> t;
@@ -234,7 +235,11 @@ TEST(GridDivider, CellsAreThoseOfAScanOfEveryCell) {
     } boxes[] = {{{0, 0, 0}, {100, 10, 100}, 4, 4},
                  {{-7.3f, 0, 3.1f}, {91.7f, 10, 77.9f}, 3, 7},
                  {{0, 0, 0}, {100, 10, 100}, 1, 1},
-                 {{10, 0, 10}, {10, 10, 10}, 2, 2}};
+                 {{10, 0, 10}, {10, 10, 10}, 2, 2},
+                 // Many cells of widths whose reciprocals are not exact, and
+                 // cells too narrow to have a finite reciprocal.
+                 {{-12.5f, 0, 40.1f}, {117.3f, 10, 59.9f}, 48, 11},
+                 {{0, 0, 0}, {1e-38f, 10, 1e-38f}, 8, 8}};
     for (const Box& box : boxes) {
         Sys::GridDivider g;
         g.create(BoundBox(box.min, box.max), box.cx, box.cz, &m.vt, &m.tt);
