@@ -175,32 +175,35 @@ void printGrowthAgainstFloor(const zbbench::MedianRecorder& medians) {
     const double floorMany = medians.seconds("BM_PlainBlastLoopInCellOrder/1120");
     const double floorFew = medians.seconds("BM_PlainBlastLoopInCellOrder/112");
     if (many < 0 || few <= 0 || floorMany < 0 || floorFew <= 0) return;
-    zbbench::print_ratio_line("1,120 creatures in the blast against 112 grown as the floor grows (the plain loop in "
-                              "the cells' order: no worse than linear beyond it)",
-                              many, few * (floorMany / floorFew), kNoFasterThanTheFloor);
+    zbbench::print_ratio_line(
+        "1,120 creatures in the blast against 112 grown as the floor grows (the plain loop in "
+        "the cells' order: no worse than linear beyond it)",
+        many, few * (floorMany / floorFew), kNoFasterThanTheFloor);
     std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return zbbench::run_and_print_ratios(argc, argv, [] {
-        return std::vector<zbbench::Ratio>{
-            {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them", "BM_BombBlast/112",
-             "BM_PlainBlastLoop/112", 1.5},
-            {"1,120 creatures in the blast against 112 (no worse than linear: 10 times)", "BM_BombBlast/1120",
-             "BM_BombBlast/112", kLinear},
-            {"the plain loop over 1,120 against 112, for scale", "BM_PlainBlastLoop/1120", "BM_PlainBlastLoop/112",
-             kForScale},
-            {"the plain loop in the cells' order over 1,120 against 112, for scale",
-             "BM_PlainBlastLoopInCellOrder/1120", "BM_PlainBlastLoopInCellOrder/112", kForScale},
-            // The order's cost to the caches is the same for both sides:
-            // a blast that grows no faster than its loop in the same order
-            // shows the same ratio here at 112 and at 1,120.
-            {"a blast over 112 against the plain loop over them in the cells' order", "BM_BombBlast/112",
-             "BM_PlainBlastLoopInCellOrder/112", 1.5},
-            {"a blast over 1,120 against the plain loop over them in the cells' order", "BM_BombBlast/1120",
-             "BM_PlainBlastLoopInCellOrder/1120", 1.5}};
-    },
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them",
+                 "BM_BombBlast/112", "BM_PlainBlastLoop/112", 1.5},
+                {"1,120 creatures in the blast against 112 (no worse than linear: 10 times)", "BM_BombBlast/1120",
+                 "BM_BombBlast/112", kLinear},
+                {"the plain loop over 1,120 against 112, for scale", "BM_PlainBlastLoop/1120", "BM_PlainBlastLoop/112",
+                 kForScale},
+                {"the plain loop in the cells' order over 1,120 against 112, for scale",
+                 "BM_PlainBlastLoopInCellOrder/1120", "BM_PlainBlastLoopInCellOrder/112", kForScale},
+                // The order's cost to the caches is the same for both sides:
+                // a blast that grows no faster than its loop in the same order
+                // shows the same ratio here at 112 and at 1,120.
+                {"a blast over 112 against the plain loop over them in the cells' order", "BM_BombBlast/112",
+                 "BM_PlainBlastLoopInCellOrder/112", 1.5},
+                {"a blast over 1,120 against the plain loop over them in the cells' order", "BM_BombBlast/1120",
+                 "BM_PlainBlastLoopInCellOrder/1120", 1.5}};
+        },
         [] { return std::vector<zbbench::Limit>{}; }, printGrowthAgainstFloor);
 }
