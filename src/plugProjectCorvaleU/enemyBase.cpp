@@ -117,8 +117,7 @@ EnemyBaseFSM::StateID EnemyBase::lifeStateForBirth() {
 }
 
 EnemyBaseFSM::StateID EnemyBase::getLifeStateID() const {
-    return stateMachine && stateMachine->currState ? stateMachine->currState->stateID
-                                                   : noStateId<EnemyBaseFSM::StateID>();
+    return stateMachine && lifeCycleState ? lifeCycleState->stateID : noStateId<EnemyBaseFSM::StateID>();
 }
 
 // --- the per-frame passes ------------------------------------------------------

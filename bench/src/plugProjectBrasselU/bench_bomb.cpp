@@ -5,10 +5,19 @@
 // against 112 (the cost a creature); and the plain loop again in the order
 // the cell query yields the creatures, which alone grows faster than ten
 // times from 112 to 1,120 (the caches', not the query's work).
+//
+// That loop is the growth's floor: every creature in reach must be read
+// (alive, its place), tested and sent its blast, and the pyramid's cells
+// hand them over in their own order, which the blast cannot choose, so the
+// same reads in the same order bound how little any 10x-larger blast can
+// grow. The blast's growth is held against that floor's, measured in the
+// same run (linear beyond it: no more than the floor grows); the plain
+// loops' own growth lines print for scale.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -32,6 +41,10 @@ constexpr int kFewInBlast = kZibbis + kCaptains + kEnemies;
 constexpr int kGroups = 10;
 constexpr int kManyInBlast = kGroups * kFewInBlast;
 constexpr double kLinear = kGroups;
+// A line printed to read another by, with no aim of its own.
+constexpr double kForScale = 0.0;
+// The blast may grow from 112 to 1,120 by no more than its floor does.
+constexpr double kNoFasterThanTheFloor = 1.0;
 
 QKRHeap* bombBenchHeap() {
     static QKRHeap* heap = [] {
@@ -154,25 +167,43 @@ void BM_PlainBlastLoopInCellOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBlastLoopInCellOrder)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbench::repetitions(7));
 
+// The blast over 1,120 against the blast over 112 grown as its floor, the
+// plain loop in the cells' order, grows from 112 to 1,120 in the same run.
+void printGrowthAgainstFloor(const zbbench::MedianRecorder& medians) {
+    if (!zbbench::figuresTaken()) return;
+    const double many = medians.seconds("BM_BombBlast/1120"), few = medians.seconds("BM_BombBlast/112");
+    const double floorMany = medians.seconds("BM_PlainBlastLoopInCellOrder/1120");
+    const double floorFew = medians.seconds("BM_PlainBlastLoopInCellOrder/112");
+    if (many < 0 || few <= 0 || floorMany < 0 || floorFew <= 0) return;
+    zbbench::print_ratio_line(
+        "1,120 creatures in the blast against 112 grown as the floor grows (the plain loop in "
+        "the cells' order: no worse than linear beyond it)",
+        many, few * (floorMany / floorFew), kNoFasterThanTheFloor);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return zbbench::run_and_print_ratios(argc, argv, [] {
-        return std::vector<zbbench::Ratio>{
-            {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them", "BM_BombBlast/112",
-             "BM_PlainBlastLoop/112", 1.5},
-            {"1,120 creatures in the blast against 112 (no worse than linear: 10 times)", "BM_BombBlast/1120",
-             "BM_BombBlast/112", kLinear},
-            {"the plain loop over 1,120 against 112, for scale", "BM_PlainBlastLoop/1120", "BM_PlainBlastLoop/112",
-             kLinear},
-            {"the plain loop in the cells' order over 1,120 against 112, for scale",
-             "BM_PlainBlastLoopInCellOrder/1120", "BM_PlainBlastLoopInCellOrder/112", kLinear},
-            // The order's cost to the caches is the same for both sides:
-            // a blast that grows no faster than its loop in the same order
-            // shows the same ratio here at 112 and at 1,120.
-            {"a blast over 112 against the plain loop over them in the cells' order", "BM_BombBlast/112",
-             "BM_PlainBlastLoopInCellOrder/112", 1.5},
-            {"a blast over 1,120 against the plain loop over them in the cells' order", "BM_BombBlast/1120",
-             "BM_PlainBlastLoopInCellOrder/1120", 1.5}};
-    });
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"a blast over 100 Zibbis, 2 captains and 10 enemies against the plain loop over them",
+                 "BM_BombBlast/112", "BM_PlainBlastLoop/112", 1.5},
+                {"1,120 creatures in the blast against 112 (no worse than linear: 10 times)", "BM_BombBlast/1120",
+                 "BM_BombBlast/112", kLinear},
+                {"the plain loop over 1,120 against 112, for scale", "BM_PlainBlastLoop/1120", "BM_PlainBlastLoop/112",
+                 kForScale},
+                {"the plain loop in the cells' order over 1,120 against 112, for scale",
+                 "BM_PlainBlastLoopInCellOrder/1120", "BM_PlainBlastLoopInCellOrder/112", kForScale},
+                // The order's cost to the caches is the same for both sides:
+                // a blast that grows no faster than its loop in the same order
+                // shows the same ratio here at 112 and at 1,120.
+                {"a blast over 112 against the plain loop over them in the cells' order", "BM_BombBlast/112",
+                 "BM_PlainBlastLoopInCellOrder/112", 1.5},
+                {"a blast over 1,120 against the plain loop over them in the cells' order", "BM_BombBlast/1120",
+                 "BM_PlainBlastLoopInCellOrder/1120", 1.5}};
+        },
+        [] { return std::vector<zbbench::Limit>{}; }, printGrowthAgainstFloor);
 }
