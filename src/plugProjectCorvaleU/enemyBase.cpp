@@ -117,7 +117,8 @@ EnemyBaseFSM::StateID EnemyBase::lifeStateForBirth() {
 }
 
 EnemyBaseFSM::StateID EnemyBase::getLifeStateID() const {
-    return stateMachine && lifeCycleState ? lifeCycleState->stateID : noStateId<EnemyBaseFSM::StateID>();
+    return stateMachine && lifeCycleState ? lifeCycleState->stateID
+                                                   : noStateId<EnemyBaseFSM::StateID>();
 }
 
 // --- the per-frame passes ------------------------------------------------------
