@@ -53,7 +53,6 @@ class Obj;
 }
 namespace EnemyBaseFSM {
 class StateMachine;
-class State;
 // The life-cycle states, by id: the five drop births, then the rest.
 enum StateID : int {
     BirthTypeDrop = 0,
@@ -488,10 +487,6 @@ public:
     uint8_t birthType = kBirthNormal;
     EnemyStateCore* currentState = nullptr;
     EnemyBaseFSM::StateMachine* stateMachine = nullptr;
-    // The life cycle's current state, which its machine keeps here beside
-    // the machine's pointer: every pass of a frame asks it, and so reads no
-    // line of the machine, which lies elsewhere on the heap.
-    EnemyBaseFSM::State* lifeCycleState = nullptr;
     float lastGoodFaceDir = 0.0f;
     Vector3f lastGoodScale{1.0f, 1.0f, 1.0f};
     float lastGoodScaleFactor = 1.0f;

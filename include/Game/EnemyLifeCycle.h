@@ -3,8 +3,7 @@
 // thrown up by an earthquake, or stunned. Only the living-like states run
 // the species' own frame (`doUpdate`), so petrification, quakes and stuns
 // pause a species without its knowing. The machine keeps its current state
-// in the enemy's `lifeCycleState`, leaving the enemy's `currentState` to the
-// species.
+// itself, leaving the enemy's `currentState` to the species.
 #pragma once
 
 #include "Game/EnemyBase.h"
@@ -32,26 +31,24 @@ public:
     virtual void updateCommon(EnemyBase* enemy);
 };
 
-class StateMachine final : public EnemyMachine<StateID> {
+class StateMachine : public EnemyMachine<StateID> {
 public:
     StateMachine() { machineName = "EnemyBaseFSM::StateMachine"; }
     // The machine made its states in `init`.
     ~StateMachine() override;
 
     void init(EnemyBase* enemy) override;
-    EnemyStateCore* getCurrState(EnemyBase* enemy) override { return enemy->lifeCycleState; }
-    void setCurrState(EnemyBase* enemy, EnemyStateCore* state) override {
-        enemy->lifeCycleState = static_cast<State*>(state);
-    }
+    EnemyStateCore* getCurrState(EnemyBase*) override { return currState; }
+    void setCurrState(EnemyBase*, EnemyStateCore* state) override { currState = static_cast<State*>(state); }
 
-    // The frame's calls, for the state the enemy is in (none before its
-    // first birth). They read only the enemy, never the machine.
-    void update(EnemyBase* enemy);
-    void animation(EnemyBase* enemy);
-    void simulation(EnemyBase* enemy, float frameTime);
-    void updateCommon(EnemyBase* enemy);
+    virtual void update(EnemyBase* enemy);
+    virtual void animation(EnemyBase* enemy);
+    virtual void simulation(EnemyBase* enemy, float frameTime);
+    virtual void updateCommon(EnemyBase* enemy);
     // The landing on a floor (the map trace's), for the state it is in.
-    void onLand(EnemyBase* enemy, Sys::Triangle* floor);
+    virtual void onLand(EnemyBase* enemy, Sys::Triangle* floor);
+
+    State* currState = nullptr;
 };
 
 // The states, by the ids of `Game::EnemyBaseFSM::StateID`.

@@ -117,7 +117,7 @@ EnemyBaseFSM::StateID EnemyBase::lifeStateForBirth() {
 }
 
 EnemyBaseFSM::StateID EnemyBase::getLifeStateID() const {
-    return stateMachine && lifeCycleState ? lifeCycleState->stateID
+    return stateMachine && stateMachine->currState ? stateMachine->currState->stateID
                                                    : noStateId<EnemyBaseFSM::StateID>();
 }
 

@@ -100,19 +100,19 @@ StateMachine::~StateMachine() {
 
 // An enemy of the pool that was never born has no state and no frame.
 void StateMachine::update(EnemyBase* enemy) {
-    if (State* state = enemy->lifeCycleState) state->update(enemy);
+    if (currState) currState->update(enemy);
 }
 void StateMachine::animation(EnemyBase* enemy) {
-    if (State* state = enemy->lifeCycleState) state->animation(enemy);
+    if (currState) currState->animation(enemy);
 }
 void StateMachine::simulation(EnemyBase* enemy, float frameTime) {
-    if (State* state = enemy->lifeCycleState) state->simulation(enemy, frameTime);
+    if (currState) currState->simulation(enemy, frameTime);
 }
 void StateMachine::updateCommon(EnemyBase* enemy) {
-    if (State* state = enemy->lifeCycleState) state->updateCommon(enemy);
+    if (currState) currState->updateCommon(enemy);
 }
 void StateMachine::onLand(EnemyBase* enemy, Sys::Triangle*) {
-    if (State* state = enemy->lifeCycleState) state->onLand(enemy);
+    if (currState) currState->onLand(enemy);
 }
 
 void State::updateCommon(EnemyBase* enemy) {

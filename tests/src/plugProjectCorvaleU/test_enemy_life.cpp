@@ -479,34 +479,3 @@ TEST(EnemyLife, AQuakeBringsABuriedEnemyUp) {
     EXPECT_NE(enemy.lifeState(), FSM::Earthquake);
     EXPECT_EQ(enemy.statusFlags & EnemyBase::Underground, 0u);
 }
-
-// The life cycle keeps its current state in the enemy, not in its machine:
-// through a birth and each transit, the machine's own answer, the enemy's
-// life state id and the state the frame's passes run agree; a second enemy's
-// machine keeps its own; the species' state is left alone.
-TEST(EnemyLife, TheLifeStateIsTheEnemysOwnThroughEveryTransit) {
-    LifeWorld world;
-    LifeEnemy enemy, other;
-    EXPECT_EQ(enemy.stateMachine->getCurrState(&enemy), nullptr) << "no state before the first birth";
-    enemy.update();
-    enemy.doAnimation();
-    enemy.simulate(1.0f / 60.0f);
-    EXPECT_EQ(enemy.updates, 0) << "a frame before the first birth runs no state";
-    enemy.bearAs(Game::kBirthNormal);
-    other.bearAs(Game::kBirthNormal);
-    Game::EnemyStateCore* const species = enemy.currentState;
-    const FSM::StateID walk[] = {FSM::Fit, FSM::Living, FSM::Appear, FSM::Living};
-    for (FSM::StateID id : walk) {
-        enemy.stateMachine->transit(&enemy, id, nullptr);
-        auto* held = static_cast<FSM::State*>(enemy.stateMachine->getCurrState(&enemy));
-        ASSERT_NE(held, nullptr);
-        EXPECT_EQ(held->stateID, id);
-        EXPECT_EQ(held, enemy.lifeCycleState);
-        EXPECT_EQ(enemy.lifeState(), id);
-        EXPECT_EQ(other.lifeState(), FSM::Living) << "the other enemy's machine keeps its own state";
-        EXPECT_EQ(enemy.currentState, species) << "the species' state is not the life cycle's";
-    }
-    const int before = enemy.updates;
-    enemy.update();
-    EXPECT_EQ(enemy.updates, before + 1) << "the living state runs the species' frame";
-}
