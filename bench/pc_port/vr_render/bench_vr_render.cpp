@@ -333,8 +333,9 @@ void BM_LerpParticlesAndBack(benchmark::State& state) {
 
 // The floor line: the three value sets of every particle read and written
 // where the particle record keeps them, as the interpolation must (the
-// current set saved, the current set written, then put back from the saved
-// one), over the same nodes and their list, with no arithmetic. The drawing
+// current set saved, the previous set written as the current, then put back
+// from the saved one), over the same nodes and their list, with no
+// arithmetic. The drawing
 // reads the particles in place, so the moved values must be written into the
 // records themselves, and the simulation must find its own values there
 // after the draw: no pass can leave a record's lines untouched. The record's
@@ -363,20 +364,12 @@ void BM_ThreeSetsMovedBare(benchmark::State& state) {
             p.mAlpha = p.mPrevAlpha;
         }
         benchmark::DoNotOptimize(set.list.data());
-        for (QPAParticleNode* n = set.list.data(); n; n = n->mNext) {
-            QPABaseParticle& p = n->mParticle;
-            if (!p.mPrevValid) continue;
-            p.mPosition = p.mSavedPosition;
-            p.mScaleX = p.mSavedScale[0];
-            p.mScaleY = p.mSavedScale[1];
-            p.mRotation = static_cast<uint16_t>(p.mSavedRotation);
-            p.mPrimary = p.mSavedPrimary;
-            p.mEnv = p.mSavedEnv;
-            p.mAlpha = p.mSavedAlpha;
-        }
+        // The putting back is bare moves already: the pass's own.
+        bw_render_lerp_particles(set.list.data(), 0.37f, false);
         benchmark::ClobberMemory();
     }
 }
+
 // One of a particle's three value sets (previous, current, kept): what the
 // interpolation reads, moves and puts back.
 struct ParticleValues {
