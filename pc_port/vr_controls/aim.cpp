@@ -218,23 +218,29 @@ void endDownHold() {
     bw_play_state().dismissX = false;
 }
 
-// How many steps' points the march works out ahead of their queries: a ray
-// that meets the ground early works out at most this many it never asks.
-constexpr int kMarchChunk = 16;
+// How many steps' points the march works out ahead of their queries. The
+// first chunk is short, so a ray that meets the ground early works out at
+// most that many it never asks; each later one is twice the last, up to the
+// longest, so a ray over open ground goes back from its queries to a fill
+// only three times in 106 steps.
+constexpr int kFirstMarchChunk = 16;
+constexpr int kMarchChunk = 64;
+
+int nextChunkSize(int size) { return size * 2 < kMarchChunk ? size * 2 : kMarchChunk; }
 
 // The points of the chunk's steps from `first` on and the height each
 // step's ground must reach to lie above it, worked out before any query:
 // no value is then kept across a query's call (the calling convention saves
 // no floating-point register), each is loaded as the query needs it. The
 // whole chunk is filled, past the march's last step too (those points are
-// never asked): a fixed count the compiler turns into a few vector steps.
+// never asked): a count of whole vector steps.
 struct MarchChunk {
     float x[kMarchChunk], y[kMarchChunk], z[kMarchChunk], height[kMarchChunk];
 };
 
-void fillMarchChunk(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step, float probe, int first,
+void fillMarchChunk(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step, float probe, int first, int size,
                     MarchChunk& c) {
-    for (int i = 0; i < kMarchChunk; ++i) {
+    for (int i = 0; i < size; ++i) {
         const float t = step * float(first + i);
         c.x[i] = origin.x + t * dir.x;
         c.height[i] = origin.y + t * dir.y;
@@ -245,8 +251,10 @@ void fillMarchChunk(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float step,
 
 // The first of the chunk's `count` points whose ground lies at or above it,
 // or `count`. Its own call, so that the loop over the queries keeps only the
-// query, its place and its end in registers.
+// query, its place and its end in registers; unrolled, so that the queries
+// follow each other with the loop's count and end tested once in eight.
 [[gnu::noinline]] int firstUnderGround(GroundFn ground, const MarchChunk& c, int count) {
+#pragma GCC unroll 8
     for (int i = 0; i < count; ++i) {
         const float g = ground(c.x[i], c.y[i], c.z[i]);
         // A NaN fails the first compare, an infinity the second.
@@ -277,9 +285,10 @@ bool bw_play_march_ground(const pcvr::Vec3& origin, const pcvr::Vec3& dir, float
     // times a frame.
     const GroundFn ground = bw_play_neighbours().groundY;
     MarchChunk c;
-    for (int first = 1; first <= steps; first += kMarchChunk) {
-        const int count = steps - first + 1 < kMarchChunk ? steps - first + 1 : kMarchChunk;
-        fillMarchChunk(origin, dir, step, probe, first, c);
+    int size = kFirstMarchChunk;
+    for (int first = 1; first <= steps; first += size, size = nextChunkSize(size)) {
+        const int count = steps - first + 1 < size ? steps - first + 1 : size;
+        fillMarchChunk(origin, dir, step, probe, first, size, c);
         const int under = firstUnderGround(ground, c, count);
         if (under == count) continue;
         out = refineMarch(ground, origin, dir, step, step * float(first + under), probe);

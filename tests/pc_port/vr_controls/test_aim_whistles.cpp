@@ -129,8 +129,9 @@ bool plainMarch(const std::function<float(float, float, float)>& ground, const p
 // The march works its points out a chunk ahead of their queries; it asks the
 // very points the plain march asks, in its order, and answers bit for bit
 // as it does: ground met at the first step, at either side of a chunk's
-// edge, at the last step and never; heights that are no number or
-// infinite; march lengths shorter than a chunk, of whole chunks and not.
+// edge (the chunks grow: 16, 32, then 64 steps), at the last step and
+// never; heights that are no number or infinite; march lengths shorter than
+// a chunk, of whole chunks and not, past the chunks' growth.
 TEST_F(AimTest, TheMarchAsksAndAnswersAsThePlainMarch) {
     const pcvr::Vec3 origin{3.25f, 40.0f, -7.5f};
     pcvr::Vec3 dir{0.3f, -0.2f, -0.9f};
@@ -151,6 +152,10 @@ TEST_F(AimTest, TheMarchAsksAndAnswersAsThePlainMarch) {
         {"a wall at the 16th step", stepUpAt(16)},
         {"a wall at the 17th step", stepUpAt(17)},
         {"a wall at the 33rd step", stepUpAt(33)},
+        {"a wall at the 48th step", stepUpAt(48)},
+        {"a wall at the 49th step", stepUpAt(49)},
+        {"a wall at the 112th step", stepUpAt(112)},
+        {"a wall at the 113th step", stepUpAt(113)},
         {"a wall at the last step", stepUpAt(40)},
         {"far below", [](float, float, float) { return -1000.0f; }},
         {"no number past the 5th step",
@@ -160,7 +165,7 @@ TEST_F(AimTest, TheMarchAsksAndAnswersAsThePlainMarch) {
          [&](float, float, float z) { return z < origin.z + 60.0f * dir.z ? HUGE_VALF : -1e3f; }},
     };
     for (const Ground& g : grounds) {
-        for (const int steps : {1, 15, 16, 17, 32, 40}) {
+        for (const int steps : {1, 15, 16, 17, 32, 40, 48, 49, 106, 112, 113, 180}) {
             std::vector<std::array<float, 3>> asked, plainAsked;
             recorder().ground = [&](float x, float y, float z) {
                 asked.push_back({x, y, z});
