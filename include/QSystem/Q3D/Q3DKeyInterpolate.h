@@ -23,19 +23,17 @@ namespace q3d_key_detail {
 // The key whose segment holds `time`, for a time strictly inside the track:
 // a halving search from the first key that moves forward while the time is
 // at or past the probed key, so a time equal to a key's never stops at the
-// key before it.
+// key before it. Each step picks its half by selects, not a branch: the
+// probed key's side is as likely either way while a track plays.
 template <typename T>
 inline const T* findSegment(float time, const T* keys, uint32_t count, uint32_t stride) {
     const T* k = keys;
     uint32_t n = count;
     while (n > 1) {
-        uint32_t half = n / 2;
-        if (time >= float(k[half * stride])) {
-            k += half * stride;
-            n -= half;
-        } else {
-            n = half;
-        }
+        const uint32_t half = n / 2;
+        const bool past = time >= float(k[half * stride]);
+        k += past ? half * stride : 0u;
+        n = past ? n - half : half;
     }
     return k;
 }

@@ -154,6 +154,14 @@ public:
     uint8_t camera = 0;
     uint8_t moveFrames3D = 0;
     uint8_t objectParameters = 0;
+
+protected:
+    // An effect's mark that one of its move slots may have a move under way
+    // (false only while all are known still). It sits beside the list link,
+    // in the line the frame's walk over every effect reads for the link.
+    bool slotsMayMove = false;
+
+public:
     int16_t priorityOffset = 0;
     uint32_t id = 0;
     uint32_t score = 0;
@@ -215,13 +223,32 @@ public:
     // Every slot back to its default, as each start does.
     void resetParameters(float surroundCentre);
 
-    QAIMoveParam& slotOf(int quantity, uint8_t slot) { return params[quantity][slot & (kSlots - 1)]; }
+    // Every write of a slot goes through here: a slot handed out may start
+    // a move, so the effect is marked as one whose moves the frame advances.
+    QAIMoveParam& slotOf(int quantity, uint8_t slot) {
+        slotsMayMove = true;
+        return params[quantity][slot & (kSlots - 1)];
+    }
+    // A quantity's slots, to read.
+    const QAIMoveParam* slotsOf(int quantity) const { return params[quantity]; }
+    // One frame of every move under way. An effect none of whose slots was
+    // handed out since the frame found all still skips the walk over its
+    // 40 slots: most effects move nothing, and a frame ranks hundreds.
+    void advanceMoves() {
+        if (slotsMayMove) advanceMovesUnderWay();
+    }
 
+private:
+    void advanceMovesUnderWay();
+
+public:
     uint16_t portValues[kPorts] = {};
     uint16_t pendingPortMask = 0;
     uint16_t lastPortRead = 0xFFFF;
-    QAIMoveParam params[kQuantities][kSlots];
     const float* external[kQuantities] = {};
+
+private:
+    QAIMoveParam params[kQuantities][kSlots];
 };
 
 // A piece of music played by its own root track.

@@ -23,7 +23,12 @@ void setScale(float (&dst)[3], const float* v) { std::memcpy(dst, v, sizeof dst)
 
 bool isUnit(const float* s) { return s[0] == 1.0f && s[1] == 1.0f && s[2] == 1.0f; }
 
-void scaleColumns(pc_mtx34 m, const float* s) { QMath::mtxApplyScale(m, m, s[0], s[1], s[2]); }
+// In place and inlined into the joint steps, which run for every joint of
+// every animated model a frame (the products are QMath's mtxApplyScale's).
+[[gnu::always_inline]] inline void scaleColumns(pc_mtx34 m, const float* s) {
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++) m[r][c] *= s[c];
+}
 
 // The current joint's matrix and no-scale flag in the buffer being filled.
 float (*jointMatrix())[4] { return C::sMtxBuffer->jointMatrices[C::sJoint->index]; }
@@ -36,9 +41,12 @@ bool haveSlot() {
     return b && b->jointMatrices && b->jointScaleFlags && C::sJoint;
 }
 
+// A fixed-size copy the compiler inlines (a slot is never the matrix
+// itself but for a buffer pointed at the chain's own, which is left alone).
 void store(const pc_mtx34 m, bool noScale) {
     if (!haveSlot()) return;
-    pc_mtx_copy(m, jointMatrix());
+    float(*slot)[4] = jointMatrix();
+    if (slot != m) std::memcpy(slot, m, sizeof(pc_mtx34));
     jointFlag() = noScale ? 1 : 0;
 }
 

@@ -428,7 +428,7 @@ void clearLeftoverDip() {
 // Product or sum of slots 0-6 (slot 0 from its outside value when linked),
 // or the override while it is set.
 float combineProduct(QAISe* s, int q) {
-    const QAIMoveParam* p = s->params[q];
+    const QAIMoveParam* p = s->slotsOf(q);
     if (p[QAISound::kSlotOverride].current != -1.0f) return p[QAISound::kSlotOverride].current;
     float v = s->external[q] ? *s->external[q] : p[0].current;
     for (int i = 1; i < QAISound::kSlotOverride; ++i) v *= p[i].current;
@@ -436,7 +436,7 @@ float combineProduct(QAISe* s, int q) {
 }
 
 float combineSum(QAISe* s, int q, float base) {
-    const QAIMoveParam* p = s->params[q];
+    const QAIMoveParam* p = s->slotsOf(q);
     if (p[QAISound::kSlotOverride].current != -1.0f) return p[QAISound::kSlotOverride].current;
     float v = base + ((s->external[q] ? *s->external[q] : p[0].current) - base);
     for (int i = 1; i < QAISound::kSlotOverride; ++i) v += p[i].current - base;
@@ -663,18 +663,23 @@ void QAISeManager::sortIfPlaying() {
     if (sSe.seSequence && sSe.seSequence->isPlaying()) sortCategories();
 }
 
+// The categories' lists are walked side by side, a step of each in turn:
+// each step waits on its link's fetch, and the lists' fetches overlap. An
+// effect's moves touch only its own slots, so the order they run in is
+// free.
 void QAISeManager::advanceMoveParams() {
-    for (uint32_t cat = 0; cat < sSe.categories; ++cat) {
-        for (QSULink<QAISound>* l = sSe.pools[cat].activeList.getFirst(); l; l = l->getNext()) {
-            QAISe* se = asSe(l->getObject());
-            // Most effects move nothing: one pass over the counters first.
-            uint32_t moving = 0;
-            for (const auto& quantity : se->params)
-                for (const QAIMoveParam& p : quantity) moving |= p.framesLeft;
-            if (moving == 0) continue;
-            for (auto& quantity : se->params)
-                for (QAIMoveParam& p : quantity) p.move();
+    QSULink<QAISound>* at[kCategories];
+    uint32_t walking = 0;
+    for (uint32_t cat = 0; cat < sSe.categories; ++cat)
+        if ((at[walking] = sSe.pools[cat].activeList.getFirst())) ++walking;
+    while (walking) {
+        uint32_t still = 0;
+        for (uint32_t w = 0; w < walking; ++w) {
+            QSULink<QAISound>* l = at[w];
+            asSe(l->getObject())->advanceMoves();
+            if ((at[still] = l->getNext())) ++still;
         }
+        walking = still;
     }
 }
 

@@ -152,6 +152,19 @@ void QAISound::setup(QAISound** newHolder, const QAIPositionRecord* record, uint
 
 QAISe::QAISe() { resetParameters(1.0f); }
 
+void QAISe::advanceMovesUnderWay() {
+    // Most effects move nothing: one pass over the counters first.
+    uint32_t moving = 0;
+    for (const auto& quantity : params)
+        for (const QAIMoveParam& p : quantity) moving |= p.framesLeft;
+    if (moving == 0) {
+        slotsMayMove = false;
+        return;
+    }
+    for (auto& quantity : params)
+        for (QAIMoveParam& p : quantity) p.move();
+}
+
 void QAISe::resetParameters(float surroundCentre) {
     const float defaults[kQuantities] = {1.0f, 0.5f, 1.0f, 0.0f, surroundCentre};
     for (int q = 0; q < kQuantities; ++q) {

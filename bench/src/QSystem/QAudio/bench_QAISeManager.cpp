@@ -161,10 +161,10 @@ void BM_SortedFrame(benchmark::State& state) {
                 rootTrack->readPortAt(QAISeManager::slotPortAddress(track, 2), &busy);
                 QAISe* se = static_cast<QAISe*>(entries[size_t(k)].sound);
                 for (int q = 0; q < QAISe::kQuantities; ++q)
-                    se->params[q][4].set(0.5f + 0.001f * float(scene.frame % 7), 0);
+                    se->slotOf(q, 4).set(0.5f + 0.001f * float(scene.frame % 7), 0);
                 for (uint32_t type = 3; type <= 7; ++type)
                     QAISeManager::setSlotPortArg(scene.slot.get(), track < 32 ? track : 31, type,
-                                                 se->params[type - 3][4].current);
+                                                 se->slotsOf(int(type - 3))[4].current);
             }
         }
         QASPortCmd::execAllCommand();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -11,6 +12,7 @@
 #include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "QSystem/Q3D/Q3DShape.h"
+#include "QSystem/QMath/QMath.h"
 #include "tests/support/model_file_writer.h"
 
 namespace {
@@ -118,6 +120,36 @@ TEST(Q3DMtxCalc, BasicAndMayaScaleFlags) {
     exact.scale(0, 1.0000001f, 1, 1);
     exact.calc(&gBasic);
     EXPECT_EQ(exact.flags[0], 0) << "no tolerance";
+}
+
+// The joint step scales and stores in place; its matrices are bit for bit
+// those of QMath's column scale and the plain concatenation, for unit,
+// uneven, negative and zero scales down a chain.
+TEST(Q3DMtxCalc, BasicChainMatchesThePlainComposition) {
+    const float scales[][3] = {{1, 1, 1}, {1.25f, 0.5f, 3}, {-1, 1, 0.1f}, {0, 2, 1}, {1.0000001f, 1, 1}, {7, 7, 7}};
+    constexpr size_t n = sizeof scales / sizeof scales[0];
+    Chain c(n);
+    for (size_t i = 0; i < n; i++) {
+        c.scale(i, scales[i][0], scales[i][1], scales[i][2]);
+        c.joints[i].transform.rotX = int16_t(1000 * i + 77);
+        c.joints[i].transform.rotY = int16_t(-3000 * int(i));
+        c.joints[i].transform.rotZ = int16_t(12345 + 999 * i);
+        c.joints[i].transform.transX = 0.3f * float(i);
+        c.joints[i].transform.transY = -1.7f;
+        c.joints[i].transform.transZ = 2.0f + float(i);
+    }
+    const float base[3] = {2, 0.5f, 1};
+    c.calc(&gBasic, base);
+    pc_mtx34 want, identity;
+    pc_mtx_identity(identity);
+    QMath::mtxApplyScale(identity, want, base[0], base[1], base[2]);
+    for (size_t i = 0; i < n; i++) {
+        pc_mtx34 m;
+        Q3DMakeRotateTranslate(c.joints[i].transform, m);
+        QMath::mtxApplyScale(m, m, scales[i][0], scales[i][1], scales[i][2]);
+        pc_mtx_concat(want, m, want);
+        EXPECT_EQ(std::memcmp(c.matrices[i], want, sizeof want), 0) << "joint " << i;
+    }
 }
 
 TEST(Q3DMtxCalc, MayaScaleCompensation) {

@@ -94,4 +94,34 @@ TEST(Q3DKeyInterpolate, AgreesWithHermiteInBothModesAndTables) {
     }
 }
 
+// The halving search picks its halves by selects: the key it stops at is
+// the one a linear walk stops at, on every key's own time, just before and
+// after it, and across runs of keys sharing a time, for every count.
+TEST(Q3DKeyInterpolate, SegmentSearchMatchesALinearWalk) {
+    std::mt19937 rng(99);
+    for (uint32_t stride : {3u, 4u}) {
+        for (uint32_t count = 2; count <= 17; count++) {
+            std::vector<float> keys;
+            float time = 0.0f;
+            for (uint32_t k = 0; k < count; k++) {
+                time += float(rng() % 3); // zero steps make runs of equal times
+                for (uint32_t i = 0; i < stride; i++) keys.push_back(i == 0 ? time : 0.0f);
+            }
+            auto linear = [&](float x) {
+                uint32_t k = 0;
+                while (k + 1 < count && x >= keys[(k + 1) * stride]) k++;
+                return &keys[k * stride];
+            };
+            for (uint32_t k = 0; k < count; k++) {
+                const float t = keys[k * stride];
+                for (float x : {std::nextafter(t, -1e9f), t, std::nextafter(t, 1e9f), t + 0.5f}) {
+                    if (x < keys[0] || x >= keys[(count - 1) * stride]) continue; // outside the track
+                    EXPECT_EQ(q3d_key_detail::findSegment(x, keys.data(), count, stride), linear(x))
+                        << stride << " " << count << " " << x;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

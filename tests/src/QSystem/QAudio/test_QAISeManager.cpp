@@ -1,6 +1,7 @@
 // The sound-effect manager: ranking into slots, re-triggers, the per-owner
 // limit, the far stop, slot counts from the data and the parameter push.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,46 @@ protected:
     }
     qaitest::Interface api;
 };
+
+// The frame's moves walk the categories' lists side by side: lists of
+// unequal lengths (one, none, four, two) each have every effect moved once a
+// frame, as a plain move of each effect's slots would, long after the
+// shortest list has run out.
+TEST_F(SeManager, MovesReachEveryEffectOfListsOfUnequalLengths) {
+    const int counts[4] = {1, 0, 4, 2};
+    zbtest::SoundInfoTable t;
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < counts[c]; ++i) t.slots[c].push_back(zbtest::SoundInfoRecord{});
+    api.initWith(zbtest::InitDataWriter()
+                     .infoTable(t)
+                     .categoryTables(zbtest::category_tables({{{4, 4}, {4, 4}, {4, 4}, {4, 4}}}))
+                     .bytes());
+    std::vector<QAISound*> handles(7, nullptr);
+    size_t h = 0;
+    for (uint32_t c = 0; c < 4; ++c)
+        for (int i = 0; i < counts[c]; ++i) {
+            const uint32_t id = c << 12 | 0x400 | uint32_t(i);
+            api.basic->startSe(id, &handles[h++], nullptr, 0, 0, QAISoundTable::getInfoPointer(id));
+        }
+    std::vector<QAISe*> effects;
+    for (uint32_t c = 0; c < 4; ++c) {
+        int n = 0;
+        for (auto* l = QAISeManager::pool(c).activeList.getFirst(); l; l = l->getNext(), ++n)
+            effects.push_back(static_cast<QAISe*>(l->getObject()));
+        ASSERT_EQ(n, counts[c]) << "category " << c;
+    }
+    for (size_t e = 0; e < effects.size(); ++e) effects[e]->setPan(0.1f * float(e), uint32_t(3 + e), 2);
+    std::vector<QAIMoveParam> plain;
+    for (QAISe* e : effects) plain.push_back(e->slotsOf(QAISe::kPan)[2]);
+    for (int f = 0; f < 12; ++f) {
+        QAISeManager::advanceMoveParams();
+        for (size_t e = 0; e < effects.size(); ++e) {
+            plain[e].move();
+            EXPECT_EQ(std::memcmp(&plain[e], &effects[e]->slotsOf(QAISe::kPan)[2], sizeof plain[e]), 0)
+                << "effect " << e << " frame " << f;
+        }
+    }
+}
 
 TEST_F(SeManager, TwoSlotsGoToTheTwoHigherPrioritiesAndTheThirdWaits) {
     init({10, 50, 90}, 2, 4);

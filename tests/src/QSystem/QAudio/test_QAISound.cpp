@@ -2,6 +2,8 @@
 // state, the sequence's flags and the random spread.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
@@ -146,6 +148,40 @@ TEST_F(Handles, ThePoolHandsOutTheFirstFreeAndTakesItBackToTheHead) {
     pool.giveBack(a);
     EXPECT_EQ(pool.freeList.getFirst()->getObject(), a);
     EXPECT_EQ(pool.activeList.getFirst()->getObject(), b);
+}
+
+// An effect's moves skip their walk while the effect is known still: frame
+// by frame its slots are bit for bit those of every slot moved each frame,
+// through an idle start, moves of several lengths, an immediate set ending
+// a move, the landing that clears the mark, and a move started after it.
+TEST_F(Handles, MovesSkippedWhileStillMatchEverySlotMovedEachFrame) {
+    QAISe* se = api.basic->newSe();
+    QAIMoveParam plain[QAISe::kQuantities][QAISe::kSlots];
+    auto copyOut = [&] {
+        for (int q = 0; q < QAISe::kQuantities; ++q)
+            for (int s = 0; s < QAISe::kSlots; ++s) plain[q][s] = se->slotsOf(q)[s];
+    };
+    auto frame = [&] {
+        se->advanceMoves();
+        for (auto& quantity : plain)
+            for (QAIMoveParam& p : quantity) p.move();
+        for (int q = 0; q < QAISe::kQuantities; ++q)
+            EXPECT_EQ(std::memcmp(plain[q], se->slotsOf(q), sizeof plain[q]), 0) << "quantity " << q;
+    };
+    copyOut();
+    for (int f = 0; f < 3; ++f) frame(); // nothing moves
+    se->setPan(0.9f, 4, 2);
+    se->setPitch(1.5f, 1, 5);
+    se->setVolume(0.25f, 7, 4);
+    copyOut();
+    for (int f = 0; f < 3; ++f) frame();
+    se->setPan(0.1f, 0, 2); // at once: the pan's move ends
+    copyOut();
+    for (int f = 0; f < 12; ++f) frame(); // every move lands; the mark clears
+    se->setSurround(0.75f, 2, 3);
+    copyOut();
+    for (int f = 0; f < 5; ++f) frame();
+    EXPECT_EQ(se->getSurround(3), 0.75f);
 }
 
 } // namespace
