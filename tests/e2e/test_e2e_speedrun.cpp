@@ -130,6 +130,9 @@ TEST_F(SampleDiscSpeedrun, TheSpeedrunRowStartsATimedRunThatSplitsAndResets) {
     PlayOptions options;
     options.frames = kSpeedrunFrames;
     options.padScript = speedrunScript();
+    // The run's timer and its link to the listener go by the clock: the
+    // frames take as long as in play.
+    options.draws = FrameDraws::Every;
     options.env = {{"ZIBBET_SR_DEBUG", "1"},
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kRunStartFrom)},
                    {"ZIBBET_FRAME_DUMP_TO", "1800"}};
