@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cstdio>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+
 PcGlEntryPoints pc_gl;
 
 const char* const pc_gl_entry_point_names[] = {
@@ -49,12 +51,29 @@ void* look_up(const char* name) {
     return p;
 }
 
+// The driver's own entry points. The table's slots call each through a
+// wrapper that puts the calling thread on the C heap for the call: the
+// software rasteriser compiles shader variants inside draws, clears, blits
+// and mipmap builds, and its compiler's C++ allocations would otherwise land
+// in the game's current heap, which the game frees wholesale at a section's
+// end while the compiler still holds them.
+PcGlEntryPoints g_driver;
+
+#define PC_GL_HOST_HEAP(ret, name, params, args) \
+    ret APIENTRY host_heap_##name params {       \
+        PcHostHeapScope host_heap;               \
+        return g_driver.name args;               \
+    }
+PC_GL_ENTRY_POINTS(PC_GL_HOST_HEAP)
+#undef PC_GL_HOST_HEAP
+
 } // namespace
 
 int pc_gx_load_gl_entry_points() {
     int missing = 0;
-#define PC_GL_LOAD(ret, name, params, args)                               \
-    pc_gl.name = reinterpret_cast<ret(APIENTRY*) params>(look_up(#name)); \
+#define PC_GL_LOAD(ret, name, params, args)                                  \
+    g_driver.name = reinterpret_cast<ret(APIENTRY*) params>(look_up(#name)); \
+    pc_gl.name = g_driver.name ? host_heap_##name : nullptr;                 \
     missing += pc_gl.name == nullptr;
     PC_GL_ENTRY_POINTS(PC_GL_LOAD)
 #undef PC_GL_LOAD
