@@ -12,6 +12,8 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/hooks/present.h"
+#include "pc_port/present/present.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/hooks/vr_render.h"
@@ -55,6 +57,7 @@ struct CopyState {
     BlurTarget blur[2];
     uint64_t debug_copies = 0;
     bool drawn = false;
+    bool undrawn_copy_told = false;
 };
 
 CopyState g_copy;
@@ -356,12 +359,27 @@ int pc_gx_halving_sizes(int32_t eye_w, int32_t eye_h, int32_t dst_w, int32_t dst
     return n;
 }
 
+// A test run that has the driver rasterise only the frames near its dumps
+// (ZIBBET_FRAME_DUMP_DRAWN_BEFORE) copies nothing drawn in the other frames:
+// a picture the game copies once and keeps (a map made as its page opens)
+// is then blank. Said once, for the run that finds such a picture missing.
+void note_copy_undrawn() {
+    if (pc_gx_frame_rasterised_now() || g_copy.undrawn_copy_told) return;
+    g_copy.undrawn_copy_told = true;
+    std::printf(
+        "[PC Port] frame %llu: a texture copy in a frame the driver does not rasterise "
+        "(ZIBBET_FRAME_DUMP_DRAWN_BEFORE): the copy holds nothing drawn\n",
+        static_cast<unsigned long long>(pc_gx_frame_number()));
+    std::fflush(stdout);
+}
+
 void pc_gx_copy_tex(void* destination, bool clear) {
     const PcGxCopySettings& s = g_copy.settings;
     if (kNoEfbCopy.on() || !destination || !scene_ready() || !copy_entry_points() || s.dst_w == 0 || s.dst_h == 0)
         return;
     pc_gx_draw_pending();
     pc_gx_flush_batch();
+    note_copy_undrawn();
     // The driver allocates as it compiles its blits (on the first copy of a
     // kind), through the program's operator new: on the C heap, never in the
     // game heap current at the copy, which a stage's heap fills to the brim.

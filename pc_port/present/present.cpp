@@ -553,6 +553,7 @@ void pc_gx_present() {
 }
 
 uint64_t pc_gx_frame_number() { return g_present.frames; }
+bool pc_gx_frame_rasterised_now() { return g_present.dumps.drawing; }
 void pc_gx_count_frame() { ++g_present.frames; }
 
 void pc_gx_set_warmup_ops(const PcGxWarmupOps& ops) { g_present.warmup.ops = ops; }

@@ -28,6 +28,9 @@ bool pc_gx_frame_dumped(const PcGxDumpRule& rule, uint32_t frame);
 // Whether frame `frame` is rasterised: every frame unless the rule draws only
 // the dumped frames and the `drawn_before` frames before each.
 bool pc_gx_frame_rasterised(const PcGxDumpRule& rule, uint32_t frame);
+// Whether the frame being recorded is rasterised (false only in such a run's
+// frames between its dumps).
+bool pc_gx_frame_rasterised_now();
 
 // The picture's rectangle in the window for a drawable and a display aspect.
 struct PcGxPictureRect {

@@ -218,6 +218,9 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
 
     PlayOptions options;
+    // The map page's floor map is drawn and copied once, as the page opens:
+    // every frame is drawn, so that the copy holds it.
+    options.draws = FrameDraws::Every;
     options.frames = kCaveRunFrames;
     options.padScript =
         std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
