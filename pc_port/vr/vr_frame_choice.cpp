@@ -6,23 +6,26 @@
 // drawn rather than guessed at.
 #include "pc_port/vr/vr_frame_choice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc_port/vr/vr_emulated.h"
+#include "pc_port/vr/vr_frame.h"
 #include "pc_port/vr/vr_frame_time.h"
 
 namespace {
 
 constexpr const char* kSwitch = "ZIBBET_VR_CAPTURE_DRAWN_BEFORE";
 constexpr const char* kCaptureCommand = "capture";
+constexpr const char* kFramesCommand = "frames";
 constexpr long kMostDrawnBefore = 1000;
 
 // Switches under which something other than the script's captures reads
 // pixels (every frame's, or at moments of its own).
 constexpr const char* kOtherReaders[] = {"ZIBBET_VR_EMU_STATS", "ZIBBET_FRAME_DUMP_MOVIE", "ZIBBET_FLAT_STATS",
-                                         "ZIBBET_VR_TEST_ANIMS_CAPTURE", "BRIMWATER_DEBUG_WATCH"};
+                                         "ZIBBET_VR_TEST_ANIMS_CAPTURE"};
 
 const char* other_reader() {
     for (const char* name : kOtherReaders) {
@@ -33,6 +36,21 @@ const char* other_reader() {
 }
 
 bool is_capture(const pcvr::ScriptMarker& m) { return m.command == kCaptureCommand; }
+
+// The fewest frames before `capture` can come: each "frames" wait before it
+// still to end holds the script clock for its count (the rest of it, once
+// begun). A "sync" holds it for as long as it takes, so gives no bound.
+std::int64_t frames_held_before(const std::vector<pcvr::ScriptMarker>& markers, const pcvr::ScriptMarker& capture,
+                                std::uint64_t frameNumber) {
+    std::int64_t held = 0;
+    for (const pcvr::ScriptMarker& m : markers) {
+        if (m.done || m.command != kFramesCommand || m.time >= capture.time) continue;
+        const double n = std::max(0.0, std::atof(m.argument.c_str()));
+        const double passed = m.started ? double(frameNumber) - m.startValue : 0.0;
+        held += static_cast<std::int64_t>(std::min(std::max(n - passed, 0.0), 1.0e9));
+    }
+    return held;
+}
 
 } // namespace
 
@@ -45,12 +63,14 @@ double frame_choice_longest_step(const ScriptClockKind& clock) {
     return longest;
 }
 
-HeadsetFrameRaster frame_choice(const FrameChoiceRule& rule, const std::vector<ScriptMarker>& markers, double t,
-                                bool capturedNow) {
-    if (rule.drawnBefore < 0 || rule.longestStep <= 0.0 || capturedNow) return HeadsetFrameRaster::Drawn;
+HeadsetFrameRaster frame_choice(const FrameChoiceRule& rule, const std::vector<ScriptMarker>& markers,
+                                const FrameChoiceNow& now) {
+    if (rule.drawnBefore < 0 || rule.longestStep <= 0.0 || now.capturedNow) return HeadsetFrameRaster::Drawn;
     const double reach = double(rule.drawnBefore) * rule.longestStep;
-    for (const ScriptMarker& m : markers)
-        if (!m.done && is_capture(m) && m.time - t <= reach) return HeadsetFrameRaster::Drawn;
+    for (const ScriptMarker& m : markers) {
+        if (m.done || !is_capture(m) || m.time - now.t > reach) continue;
+        if (frames_held_before(markers, m, now.frameNumber) <= rule.drawnBefore) return HeadsetFrameRaster::Drawn;
+    }
     return HeadsetFrameRaster::Discarded;
 }
 
@@ -84,5 +104,5 @@ void bw_vr_frame_choice_step(double t) {
     const bool captured = emu.frameChoice.capturedThisFrame;
     emu.frameChoice.capturedThisFrame = false;
     if (rule.drawnBefore < 0) return;
-    bw_render_frame_raster(pcvr::frame_choice(rule, emu.markers, t, captured));
+    bw_render_frame_raster(pcvr::frame_choice(rule, emu.markers, {t, bw_vr_frame()->frameNumber, captured}));
 }

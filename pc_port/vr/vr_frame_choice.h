@@ -36,12 +36,19 @@ struct ScriptClockKind {
 double frame_choice_longest_step(const ScriptClockKind& clock);
 
 // The frame at script time `t`, once the markers due by then have run
-// (`capturedNow`: one of them asked for a capture). A capture still to come
-// within drawnBefore longest steps may fall on the next frames: those are
-// drawn too. While a wait holds the clock, `t` stands at the wait's time, so
-// a capture just after it keeps every frame of the wait drawn.
-HeadsetFrameRaster frame_choice(const FrameChoiceRule& rule, const std::vector<ScriptMarker>& markers, double t,
-                                bool capturedNow);
+// (`capturedNow`: one of them asked for a capture).
+struct FrameChoiceNow {
+    double t = 0.0;
+    std::uint64_t frameNumber = 0;
+    bool capturedNow = false;
+};
+// A capture still to come within drawnBefore longest steps may fall on the
+// next frames: those are drawn too, unless "frames" waits before it hold the
+// clock for more frames than that. While a "sync" holds the clock, `t`
+// stands at its time, so a capture just after it keeps every frame of the
+// wait drawn.
+HeadsetFrameRaster frame_choice(const FrameChoiceRule& rule, const std::vector<ScriptMarker>& markers,
+                                const FrameChoiceNow& now);
 
 } // namespace pcvr
 

@@ -41,9 +41,10 @@ class VrFrameChoice : public zbtest::VrTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         VrTest::SetUp();
-        for (const char* name : {kDrawnBeforeSwitch, "ZIBBET_VR_SCRIPT_PACE", "ZIBBET_VR_EMU_FRAME_CLOCK", "ZIBBET_VR_EMU_STATS",
-                                 "ZIBBET_FRAME_DUMP_MOVIE", "ZIBBET_FLAT_STATS", "ZIBBET_VR_TEST_ANIMS_CAPTURE",
-                                 "BRIMWATER_DEBUG_WATCH", "ZIBBET_VR_EMU_HMD", "ZIBBET_VR_EMU_HZ"})
+        for (const char* name :
+             {kDrawnBeforeSwitch, "ZIBBET_VR_SCRIPT_PACE", "ZIBBET_VR_EMU_FRAME_CLOCK", "ZIBBET_VR_EMU_STATS",
+              "ZIBBET_FRAME_DUMP_MOVIE", "ZIBBET_FLAT_STATS", "ZIBBET_VR_TEST_ANIMS_CAPTURE", "BRIMWATER_DEBUG_WATCH",
+              "ZIBBET_VR_EMU_HMD", "ZIBBET_VR_EMU_HZ"})
             env_.unset(name);
         bw_vr_emu_reset_for_tests();
     }
@@ -104,6 +105,12 @@ const FrameChoiceCase kCases[] = {
     // shows: every frame of the wait is drawn until it.
     {"ACaptureJustAfterAWait", "at 0.125\nsync world 10\nat 0.1875\ncapture a\n", "1", ChoiceClock::Paced, "......W.",
      "..DDDDD."},
+    // A "frames" wait holds the clock for its count: only its last frame
+    // comes within one frame of the capture after it.
+    {"ACaptureAfterAFramesWait", "at 0.125\nframes 6\nat 0.1875\ncapture a\n", "1", ChoiceClock::Paced, "..........",
+     ".......DD."},
+    {"TwoFramesWaitsAddUp", "at 0.0625\nframes 2\nat 0.125\nframes 3\nat 0.1875\ncapture a\n", "2", ChoiceClock::Paced,
+     "...........", "....DDD...."},
     // One far after the wait is foreseen from the wait's end.
     {"ACaptureFarAfterAWait", "at 0.125\nsync world 10\nat 0.375\ncapture a\n", "1", ChoiceClock::Paced,
      "......W......", "........DD..."},
@@ -117,7 +124,9 @@ const FrameChoiceCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, VrFrameChoice, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FrameChoiceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FrameChoiceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class VrFrameChoiceRule : public VrFrameChoice {};
 
@@ -126,10 +135,11 @@ TEST_F(VrFrameChoiceRule, TheLongestStepIsTheClocksBound) {
         pcvr::ScriptClockKind clock;
         double longest;
     };
-    const Row rows[] = {{{false, 0.0}, 0.0}, {{true, 0.0}, 0.05}, {{false, 16.0}, 1.0 / 16.0},
+    const Row rows[] = {{{false, 0.0}, 0.0},  {{true, 0.0}, 0.05},   {{false, 16.0}, 1.0 / 16.0},
                         {{true, 10.0}, 0.05}, {{true, 40.0}, 0.025}, {{false, -3.0}, 0.0}};
     for (const Row& r : rows)
-        EXPECT_DOUBLE_EQ(pcvr::frame_choice_longest_step(r.clock), r.longest) << r.clock.frameClock << " " << r.clock.pace;
+        EXPECT_DOUBLE_EQ(pcvr::frame_choice_longest_step(r.clock), r.longest)
+            << r.clock.frameClock << " " << r.clock.pace;
 }
 
 TEST_F(VrFrameChoiceRule, ARunWhoseOtherReadersReadPixelsDrawsEveryFrame) {
@@ -144,8 +154,9 @@ TEST_F(VrFrameChoiceRule, ARunWhoseOtherReadersReadPixelsDrawsEveryFrame) {
 
 TEST_F(VrFrameChoiceRule, TheStartSaysWhichFramesAreDrawn) {
     const std::string paced = start({"", "capture a\n", "1", ChoiceClock::Paced, "", ""});
-    EXPECT_NE(paced.find("[VR] frame choice: the captures' frames and up to 1 steps of 0.062 s before each are drawn\n"),
-              std::string::npos)
+    EXPECT_NE(
+        paced.find("[VR] frame choice: the captures' frames and up to 1 steps of 0.062 s before each are drawn\n"),
+        std::string::npos)
         << paced;
     bw_vr_emu_reset_for_tests();
     env_.unset("ZIBBET_VR_SCRIPT_PACE");
