@@ -249,6 +249,7 @@ bool bw_vr_emulated_start() {
         print_start_options(emu.pacing);
     }
     load_script(emu, script);
+    if (emu.scripted) emu.frameChoice.rule = bw_vr_frame_choice_read({emu.pacing.frameClock, emu.clock.pace});
     bw_vr_emu_idle_keys();
     choose_profile();
     if (const std::int32_t profile = bw_vr_emu_controller(); profile != 0)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_frame_choice.h"
 
 namespace pcvr {
 
@@ -76,6 +77,13 @@ struct EmuPacing {
 
 enum EmuDevice : int { kEmuLeft = 0, kEmuRight = 1, kEmuHead = 2 };
 
+// The frame choice of a run that reads only its captures, and whether this
+// frame's markers asked for one.
+struct EmuFrameChoice {
+    FrameChoiceRule rule;
+    bool capturedThisFrame = false;
+};
+
 struct EmuState {
     std::vector<PoseKey> keys[3]; // left hand, right hand, head
     EmuHandInput input[2];
@@ -103,6 +111,7 @@ struct EmuState {
     // The last pacing index handed to the runtime frame, and whether it is new.
     std::int64_t paceIndex = -1;
     bool paceIndexNew = false;
+    EmuFrameChoice frameChoice;
 };
 
 // Eye image, eye offsets and lens tangents of a headset profile.

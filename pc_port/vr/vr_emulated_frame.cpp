@@ -240,6 +240,7 @@ void bw_vr_emu_frame() {
     consume_events(t);
     fill_hands();
     bw_vr_script_markers(t);
+    bw_vr_frame_choice_step(t);
     if (emu.dropMode == 0) bw_vr_compositor_result(pcvr::CompositorCall::WaitGetPoses, emu.dropCode);
     std::fflush(stdout);
 }

@@ -248,6 +248,7 @@ void run_marker(pcvr::EmuState& emu, const pcvr::ScriptMarker& m, double t) {
         std::printf("[VR script %.2fs] %s\n", t, a.c_str());
     } else if (m.command == "capture") {
         bw_render_request_capture(a.empty() ? "capture" : a.c_str());
+        emu.frameChoice.capturedThisFrame = true;
     } else if (m.command == "quit") {
         std::printf("[VR script %.2fs] quit\n", t);
         bw_vr_set_quit_flag();

@@ -23,6 +23,7 @@
 #include "pc_port/vr_render/stream_window.h"
 #include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_render/visor.h"
+#include "pc_port/vr_render/frame_raster.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/vr_render_testing.h"
@@ -38,6 +39,7 @@ void bw_render_reset_for_tests() {
     bw_render_present_reset_for_tests();
     bw_render_pacing_reset_for_tests();
     bw_render_captures_reset_for_tests();
+    bw_render_frame_raster_reset_for_tests();
     bw_render_set_neighbours(nullptr);
     bw_render_trace_eye_passes(false);
     bw_render_clear_frame_lists();

@@ -19,6 +19,7 @@
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/frame_raster.h"
 #include "pc_port/vr_render/hud_placement.h"
 #include "pc_port/vr_render/marks.h"
 #include "pc_port/vr_render/mirror_pacing.h"
@@ -524,6 +525,7 @@ double bw_render_reveal_hold() { return kRevealHold.number(3.0); }
 void bw_render_present(const PresentRequest* request) {
     const PcHostHeapScope cHeap;
     const FrameListsEmptied emptied;
+    const FrameRasterOnAtEnd rasterOn;
     bw_render_set_window_due(false);
     if (!request) return;
     PresentState& s = vrPresentState();
@@ -565,6 +567,7 @@ void bw_render_present(const PresentRequest* request) {
     std::string captureName;
     if (bw_render_capture_requested()) {
         captureName = bw_render_take_capture_request();
+        bw_render_frame_raster_before_capture(captureName.c_str());
         bw_render_capture_eyes(captureName, copy.canvasTexture, copy.canvasWidth, copy.canvasHeight);
         bw_render_capture_steady(captureName);
         if (captureName.empty()) captureName = "capture";

@@ -296,6 +296,12 @@ enum class FrameDumps { Kept, None };
 // to.
 enum class FrameDraws { NearDumps, Every };
 inline constexpr const char* kDrawnBeforeDumps = "1";
+// A scripted headset run's checks read the pictures its script captures: the
+// driver draws each capture's frame and the frames up to one of the script
+// clock's longest steps before it (ZIBBET_VR_CAPTURE_DRAWN_BEFORE; the game
+// draws every frame where its script clock has no bound or something else
+// reads pixels).
+inline constexpr const char* kDrawnBeforeCaptures = "1";
 
 // A pad script holding `key` from frame `from` on for `count` entries, one
 // every `every` frames (an entry holds for six frames: every six holds it
@@ -321,10 +327,19 @@ struct PlayOptions {
 // sound through the disk driver, which plays at the clock's pace, checks
 // when each sound comes against the frames, which must then take as long
 // as in play.
+inline bool records_sound(const PlayOptions& options) {
+    const auto audio = options.env.find("SDL_AUDIODRIVER");
+    return audio != options.env.end() && audio->second != "dummy";
+}
 inline bool draws_near_dumps_only(const PlayOptions& options) {
     if (options.draws != FrameDraws::NearDumps) return false;
-    const auto audio = options.env.find("SDL_AUDIODRIVER");
-    return !options.env.contains("ZIBBET_VR") && (audio == options.env.end() || audio->second == "dummy");
+    return !options.env.contains("ZIBBET_VR") && !records_sound(options);
+}
+// A headset run that reads only its script's captures draws the frames near
+// them, on the same terms.
+inline bool draws_near_captures_only(const PlayOptions& options) {
+    if (options.draws != FrameDraws::NearDumps) return false;
+    return options.env.contains("ZIBBET_VR_SCRIPT") && !records_sound(options);
 }
 
 // Whether the run plays in the small window (above): the harness
@@ -389,6 +404,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
         o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);
         if (draws_near_dumps_only(options)) o.env["ZIBBET_FRAME_DUMP_DRAWN_BEFORE"] = kDrawnBeforeDumps;
     }
+    if (draws_near_captures_only(options)) o.env["ZIBBET_VR_CAPTURE_DRAWN_BEFORE"] = kDrawnBeforeCaptures;
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
     const bool smallWindow = small_window_for(inst, options);
     if (options.scene == SceneSize::Small)

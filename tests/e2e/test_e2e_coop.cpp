@@ -162,9 +162,12 @@ protected:
 
     // The sample disc installed with these settings, played by the headset
     // area boot in co-op with player 2 on the test pad's script; the eye
-    // captures go to their folder.
+    // captures go to their folder. A player 2 script that captures the
+    // window does so at its own moments, which the headset's frame choice
+    // cannot foresee: such a run draws every frame.
     GameRun play_coop(const std::string& settings, const std::string& headset, const std::string& p2Script,
-                      const char* name, const std::map<std::string, std::string>& env = {}) {
+                      const char* name, const std::map<std::string, std::string>& env = {},
+                      FrameDraws draws = FrameDraws::NearDumps) {
         inst = tmp / "games/Project Brimwater 2";
         captures = tmp / "captures";
         const ChildResult installed = install_sample_disc(tmp, inst);
@@ -176,6 +179,7 @@ protected:
         writeFile(p2, p2Script);
         fs::create_directories(captures);
         PlayOptions options = headset_area_boot(script, captures, kCoopRunFrames);
+        options.draws = draws;
         options.env.insert({{"BRIMWATER_COOP_TEST", "1"},
                             {"BRIMWATER_COOP_LOG", "1"},
                             {"BRIMWATER_COOP_P2_SCRIPT", p2.string()},
@@ -200,8 +204,9 @@ TEST_F(SampleDiscHeadsetCoop, TheScriptedFriendWalksWemmetAndTheDesktopCaptureSh
     const std::vector<uint8_t> gloves = zbtest::glove::write(zbtest::glove::minimal_file());
     const fs::path gloveModel = tmp / "gloves.bin";
     writeFile(gloveModel, gloves.data(), gloves.size());
-    const GameRun run = play_coop("vr_supersample = 0.5\n", headset_script(), kPlayerTwoScript, "headset_coop",
-                                  {{"ZIBBET_VR_GLOVE_MODEL", gloveModel.string()}, {"BRIMWATER_COOP_JOINTS", "1"}});
+    const GameRun run =
+        play_coop("vr_supersample = 0.5\n", headset_script(), kPlayerTwoScript, "headset_coop",
+                  {{"ZIBBET_VR_GLOVE_MODEL", gloveModel.string()}, {"BRIMWATER_COOP_JOINTS", "1"}}, FrameDraws::Every);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");

@@ -18,3 +18,10 @@ void bw_render_begin_frame();
 void bw_render_request_capture(const char* name);
 void bw_render_fog_visor(float amount);
 std::uint64_t bw_render_world_frames_shown();
+
+// Whether the driver rasterises this headset frame: a scripted test run that
+// reads only its captures may have it record and send the frame as ever
+// with its rasterising off (pc_port/vr/vr_frame_choice.h). Asked at the
+// frame's start; the present turns rasterising back on at its end.
+enum class HeadsetFrameRaster { Drawn, Discarded };
+void bw_render_frame_raster(HeadsetFrameRaster raster);

@@ -12,6 +12,7 @@
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/frame_raster.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
@@ -157,6 +158,46 @@ TEST_F(PresentTest, NoWorldIsTheDarkRoomEverywhere) {
             EXPECT_NEAR(px[1], 6, 1);
             EXPECT_NEAR(px[2], 9, 1);
         }
+}
+
+// A frame the frame choice leaves undrawn keeps the eyes' last picture, the
+// present turns rasterising back on as it leaves, and a capture on such a
+// frame has every frame drawn from then on.
+TEST_F(PresentTest, AFrameNotDrawnKeepsTheEyesLastPictureAndACaptureOnOneEndsTheChoice) {
+    frame(no_world());
+    VrGlEntryPoints& gl = bw_render_gl();
+    const auto paint_eyes = [&gl] {
+        for (int eye = 0; eye < 2; ++eye) {
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().composeFramebuffer[eye]);
+            gl.glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    const auto discarding = [&gl] {
+        GLint on = 0;
+        gl.glGetIntegerv(GL_RASTERIZER_DISCARD, &on);
+        return on != 0;
+    };
+    paint_eyes();
+    bw_render_frame_raster(HeadsetFrameRaster::Discarded);
+    EXPECT_TRUE(discarding());
+    frame(no_world());
+    EXPECT_FALSE(discarding()) << "on again after the present";
+    EXPECT_EQ(eye_pixel(0, 31, 20), (std::array<uint8_t, 4>{255, 0, 255, 255})) << "the frame not drawn";
+    bw_render_frame_raster(HeadsetFrameRaster::Drawn);
+    frame(no_world());
+    EXPECT_NEAR(eye_pixel(0, 31, 20)[2], 9, 1) << "the dark room drawn again";
+
+    bw_render_frame_raster(HeadsetFrameRaster::Discarded);
+    testing::internal::CaptureStdout();
+    bw_render_frame_raster_before_capture("unforeseen");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "[VR] frame choice: the capture unforeseen came on a frame not drawn; every frame is drawn from now on\n");
+    bw_render_frame_raster_end();
+    bw_render_frame_raster(HeadsetFrameRaster::Discarded);
+    EXPECT_FALSE(discarding()) << "every frame drawn from then";
 }
 
 TEST_F(PresentTest, WorldImageReachesBothEyes) {

@@ -24,4 +24,8 @@ void bw_render_begin_frame() { zbtest::fake::note_call("bw_render_begin_frame");
 void bw_render_fog_visor(float amount) {
     zbtest::fake::note_call(("bw_render_fog_visor " + std::to_string(amount)).c_str());
 }
+void bw_render_frame_raster(HeadsetFrameRaster raster) {
+    zbtest::fake::note_call(raster == HeadsetFrameRaster::Drawn ? "bw_render_frame_raster drawn"
+                                                                : "bw_render_frame_raster discarded");
+}
 std::uint64_t bw_render_world_frames_shown() { return zbtest::fake::vr::vr_render().world_frames_shown; }
