@@ -287,14 +287,19 @@ inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "Z
 // writes none.
 enum class FrameDumps { Kept, None };
 
-// The frames the software rasteriser draws in a run that dumps its frames:
-// its checks read the dumped pictures, so the driver draws each dumped frame
-// and the frame before it (for a picture that copies the last frame's) and
-// is told to leave the rest unrasterised; the game, its translator and every
-// call to the driver stay as in play. A headset run and a run that records
-// its sound draw every frame (draws_near_dumps_only), as does one that asks
-// to.
-enum class FrameDraws { NearDumps, Every };
+// The frames the software rasteriser draws. A scripted headset run's checks
+// read its script's captures, and by default it draws only the frames near
+// them (draws_near_captures_only). A monitor run draws every frame unless it
+// asks for NearDumps: its checks read its dumped pictures, so the driver
+// draws each dumped frame and the frame before it (for a picture that copies
+// the last frame's) and is told to leave the rest unrasterised; the game,
+// its translator and every call to the driver stay as in play. That holds
+// only where nothing the checks read goes by the clock, and the monitor runs
+// have such parts (a key held for a second of the clock, a few frames of a
+// hold whose place moved with the frames' pace, a countdown's digits): a run
+// takes it once it has passed with it again and again. A run that records
+// its sound draws every frame either way.
+enum class FrameDraws { NearCaptures, NearDumps, Every };
 inline constexpr const char* kDrawnBeforeDumps = "1";
 // A scripted headset run's checks read the pictures its script captures: the
 // driver draws each capture's frame and the frames up to one of the script
@@ -319,7 +324,7 @@ struct PlayOptions {
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
-    FrameDraws draws = FrameDraws::NearDumps;
+    FrameDraws draws = FrameDraws::NearCaptures;
     std::map<std::string, std::string> env;
 };
 
@@ -338,7 +343,7 @@ inline bool draws_near_dumps_only(const PlayOptions& options) {
 // A headset run that reads only its script's captures draws the frames near
 // them, on the same terms.
 inline bool draws_near_captures_only(const PlayOptions& options) {
-    if (options.draws != FrameDraws::NearDumps) return false;
+    if (options.draws == FrameDraws::Every) return false;
     return options.env.contains("ZIBBET_VR_SCRIPT") && !records_sound(options);
 }
 
