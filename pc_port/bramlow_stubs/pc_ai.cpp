@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <mutex>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ constexpr int kQueueBlocks = 4;
 constexpr int kQueueBlocksStep = 4;
 constexpr int kMostQueueBlocks = 12;
 constexpr int kMaxCallbacksPerRetrace = 8;
+// Fed by the play clock, a device that plays slower than the frames come
+// keeps at most this much (two seconds) before what it holds is dropped.
+constexpr uint32_t kMostQueuedByPlayClock = 2 * kPcAudioRate;
 
 struct Ai {
     std::atomic<pc_ai_dma_callback> callback{nullptr};
@@ -29,6 +34,11 @@ struct Ai {
     double owed = 0; // the fraction of a callback owed while no device is open
     int queueBlocks = kQueueBlocks;
     bool queueFilled = false; // the device's queue reached its target once
+    // ZIBBET_AUDIO_FRAME_CLOCK: the sound goes by the play clock, not by
+    // what the device has played.
+    PcEnvSwitch byPlayClock{"ZIBBET_AUDIO_FRAME_CLOCK", PcEnvRule::FirstIsOne};
+    int64_t lastPlayNanos = -1; // the play clock at the last retrace fed by it
+    bool droppedOnce = false;
 };
 
 Ai& ai() {
@@ -93,12 +103,46 @@ void raiseFloorAfterUnderrun(Ai& a, uint32_t queued, uint32_t target) {
     std::fflush(stdout);
 }
 
+// A device that plays slower than the frames come (a test run's dummy
+// device drains at the clock's pace) would grow its queue for good.
+void dropWhatTheDeviceIsBehind(Ai& a) {
+    const uint32_t queued = pc_audio_frames_queued();
+    if (queued <= kMostQueuedByPlayClock) return;
+    pc_audio_drop_queued();
+    if (a.droppedOnce) return;
+    a.droppedOnce = true;
+    std::printf("[PC Port] Audio: the device plays slower than the frames; dropped %u ms it had not played\n",
+                unsigned(uint64_t(queued) * 1000 / kPcAudioRate));
+    std::fflush(stdout);
+}
+
+// Each retrace makes the play clock's step of sound, so that a run whose
+// play clock goes by frames hears the same sound at the same frame however
+// fast the frames are drawn. The first retrace only reads the clock.
+void pumpByPlayClock(Ai& a, pc_ai_dma_callback callback) {
+    const int64_t now = pc_os_play_nanos();
+    const int64_t step = a.lastPlayNanos < 0 ? 0 : std::max<int64_t>(0, now - a.lastPlayNanos);
+    a.lastPlayNanos = now;
+    a.owed += double(step) * 1e-9 * kConsoleAudioRate / double(kPcAiDmaFrames);
+    for (int i = 0; i < kMaxCallbacksPerRetrace && a.owed >= 1.0; ++i) {
+        a.owed -= 1.0;
+        callback();
+    }
+    // A step longer than the retrace's most (a load's) is not made up later.
+    a.owed = std::min(a.owed, 1.0);
+    if (pc_audio_is_open()) dropWhatTheDeviceIsBehind(a);
+}
+
 } // namespace
 
 void pc_ai_pump(int display_rate_hz) {
     Ai& a = ai();
     const pc_ai_dma_callback callback = a.callback.load();
     if (!a.started || !callback) return;
+    if (a.byPlayClock.on()) {
+        pumpByPlayClock(a, callback);
+        return;
+    }
     if (pc_audio_is_open()) {
         // Keep the device queue near its target; the callback only posts to the
         // library's audio thread, so the queue grows after this retrace.

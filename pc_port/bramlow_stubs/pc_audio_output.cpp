@@ -258,6 +258,14 @@ uint64_t pc_audio_frames_played() {
 
 bool pc_audio_queue_empty() { return pc_audio_frames_queued() == 0; }
 
+void pc_audio_drop_queued() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    // What is dropped counts as played: played is what was submitted less
+    // what the device still holds.
+    if (o.device) SDL_ClearQueuedAudio(o.device);
+}
+
 int pc_audio_get_counts(uint64_t* submitted, uint64_t* played) {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);

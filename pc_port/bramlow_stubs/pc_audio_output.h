@@ -29,6 +29,8 @@ uint32_t pc_audio_frames_queued();
 uint64_t pc_audio_frames_submitted();
 uint64_t pc_audio_frames_played();
 bool pc_audio_queue_empty();
+// Empties the device's queue: what it has not played yet is dropped.
+void pc_audio_drop_queued();
 int pc_audio_get_counts(uint64_t* submitted, uint64_t* played);
 // The device rate while open, else 0.
 int pc_audio_device_rate();

@@ -15,6 +15,7 @@
 #include "pc_port/bramlow_stubs/pc_ast.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_capture.h"
@@ -160,6 +161,63 @@ TEST(AudioPump, ARunDryRaisesTheFloorChild) {
 }
 TEST(AudioPump, ARunDryRaisesTheFloor) {
     run_child("AudioPump.ARunDryRaisesTheFloorChild", {{"SDL_AUDIODRIVER", "dummy"}});
+}
+
+// Fed by the play clock, the library gets each frame's game time of sound
+// whatever the device holds: a full queue takes as much as an empty one, a
+// frame twice as long twice as much, and a queue over two seconds (a device
+// slower than the frames) is dropped with one line. The device stays paused.
+TEST(AudioPump, ThePlayClockFeedsWhateverTheDeviceHoldsChild) {
+    CHILD_ONLY();
+    pc_os_set_play_clock_for_tests(true);
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_is_open());
+    pc_audio_pause();
+    g_calls = 0;
+    pc_ai_register_dma_callback(&counting_callback);
+    pc_ai_start_dma();
+    pc_ai_pump(60);
+    EXPECT_EQ(g_calls, 0) << "the first retrace reads the clock only";
+    std::vector<int16_t> second(2 * kPcAudioRate, 0);
+    ASSERT_EQ(pc_audio_queue(second.data(), kPcAudioRate), 1);
+    int most = 0;
+    for (int i = 0; i < 600; ++i) {
+        const int before = g_calls;
+        pc_os_advance_play_clock(1.0f / 60.0f);
+        pc_ai_pump(60);
+        most = std::max(most, g_calls - before);
+    }
+    EXPECT_EQ(g_calls, 571) << "32028.5 / (60 x 560) per sixtieth of play, a second queued";
+    EXPECT_EQ(most, 1);
+    g_calls = 0;
+    for (int i = 0; i < 60; ++i) {
+        pc_os_advance_play_clock(1.0f / 30.0f);
+        pc_ai_pump(60);
+    }
+    EXPECT_EQ(g_calls, 115) << "a thirtieth's frame feeds twice a sixtieth's";
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(pc_audio_queue(second.data(), kPcAudioRate), 1);
+    ASSERT_EQ(pc_audio_queue(second.data(), kPcAudioRate), 1);
+    pc_os_advance_play_clock(1.0f / 60.0f);
+    pc_ai_pump(60);
+    EXPECT_EQ(pc_audio_frames_queued(), 0u) << "three seconds queued: dropped";
+    ASSERT_EQ(pc_audio_queue(second.data(), kPcAudioRate), 1);
+    ASSERT_EQ(pc_audio_queue(second.data(), kPcAudioRate), 1);
+    ASSERT_EQ(pc_audio_queue(second.data(), kPcAudioRate), 1);
+    pc_os_advance_play_clock(1.0f / 60.0f);
+    pc_ai_pump(60);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[PC Port] Audio: the device plays slower than the frames; dropped 3000 ms it had not played\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("dropped", out.find("dropped") + 1), std::string::npos) << "said once";
+    pc_ai_stop_dma();
+    pc_audio_shutdown();
+}
+TEST(AudioPump, ThePlayClockFeedsWhateverTheDeviceHolds) {
+    run_child("AudioPump.ThePlayClockFeedsWhateverTheDeviceHoldsChild",
+              {{"SDL_AUDIODRIVER", "dummy"}, {"ZIBBET_AUDIO_FRAME_CLOCK", "1"}});
 }
 
 // The retry's clock, started 1 s before the 32-bit counter wraps.
