@@ -287,19 +287,19 @@ inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "Z
 // writes none.
 enum class FrameDumps { Kept, None };
 
-// The frames the software rasteriser draws. A scripted headset run's checks
-// read its script's captures, and by default it draws only the frames near
-// them (draws_near_captures_only). A monitor run draws every frame unless it
-// asks for NearDumps: its checks read its dumped pictures, so the driver
-// draws each dumped frame and the frame before it (for a picture that copies
-// the last frame's) and is told to leave the rest unrasterised; the game,
-// its translator and every call to the driver stay as in play. That holds
-// only where nothing the checks read goes by the clock, and the monitor runs
-// have such parts (a key held for a second of the clock, a few frames of a
-// hold whose place moved with the frames' pace, a countdown's digits): a run
-// takes it once it has passed with it again and again. A run that records
-// its sound draws every frame either way.
-enum class FrameDraws { NearCaptures, NearDumps, Every };
+// The frames the software rasteriser draws. A run's checks read its dumped
+// pictures (on the monitor) or its script's captures (in the headset), so by
+// default the driver draws only the frames near them: each dumped frame and
+// the frame before it (for a picture that copies the last frame's), or
+// those near a capture (draws_near_captures_only), and is told to leave the
+// rest unrasterised; the game, its translator and every call to the driver
+// stay as in play. That holds where what the checks read goes by the frames:
+// the play clock does in an unpaced run, and its sound does too
+// (ZIBBET_AUDIO_FRAME_CLOCK, below). A run that reads something the frames
+// do not decide (a key held for a second of the clock, a picture drawn and
+// copied once) asks for Every; a run that records its sound draws every
+// frame either way.
+enum class FrameDraws { NearChecks, Every };
 inline constexpr const char* kDrawnBeforeDumps = "1";
 // A scripted headset run's checks read the pictures its script captures: the
 // driver draws each capture's frame and the frames up to one of the script
@@ -324,7 +324,7 @@ struct PlayOptions {
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
-    FrameDraws draws = FrameDraws::NearCaptures;
+    FrameDraws draws = FrameDraws::NearChecks;
     std::map<std::string, std::string> env;
 };
 
@@ -337,7 +337,7 @@ inline bool records_sound(const PlayOptions& options) {
     return audio != options.env.end() && audio->second != "dummy";
 }
 inline bool draws_near_dumps_only(const PlayOptions& options) {
-    if (options.draws != FrameDraws::NearDumps) return false;
+    if (options.draws == FrameDraws::Every) return false;
     return !options.env.contains("ZIBBET_VR") && !records_sound(options);
 }
 // A headset run that reads only its script's captures draws the frames near
@@ -373,6 +373,17 @@ inline void keep_text(const std::string& text, const std::string& name) {
     fs::rename(temp, file);
 }
 
+// The software rasteriser's driver keeps the shaders it compiled on disk,
+// under the home folder unless told a folder, and every run has a home of
+// its own: each run compiled every shader again, a tenth of a headset run's
+// processor time. The runs of a build share one folder for them in the
+// build tree instead, so only the first run of a fresh tree compiles. The
+// driver writes it safely from runs side by side and finds a shader it
+// lacks by compiling it, so a run passes the same with it empty; the game's
+// own program cache stays in each run's save folder.
+inline const fs::path kDriverShaderCache = kOutput / "driver-shader-cache";
+inline constexpr const char* kDriverShaderCacheSwitch = "MESA_SHADER_CACHE_DIR";
+
 // A run goes by its frames, not the clock, so a starved machine only makes
 // it longer: the longest headset runs draw some 1,800 frames, which at a
 // frame a second under the sanitizers is half an hour. The limit is for a
@@ -387,6 +398,8 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     run.dumps = tmp / (name + "-frames");
     fs::create_directories(run.dumps);
     const fs::path log = tmp / (name + "-disc.log");
+    // Made before the run, so that the driver never finds it missing.
+    fs::create_directories(kDriverShaderCache);
     ChildOptions o;
     o.unset_env = {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"};
     o.env = {{"ZIBBET_TEST_HIDDEN", "1"},
@@ -395,6 +408,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
              {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
              {"HOME", (tmp / "home").string()},
+             {kDriverShaderCacheSwitch, kDriverShaderCache.string()},
              {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
              // The same random draws in every run, not the start-up's tick:
              // how long the start took on a busy machine changes nothing.
@@ -404,6 +418,10 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              // The title's 3D scene in summer (its clear colour black), not
              // the season of the machine's month.
              {"BRIMWATER_TEST_TITLE_SEASON", "1"}};
+    // Sound nobody hears goes by the frames as the play clock does; a run
+    // that records its sound keeps the device's pace, which the recording
+    // is made at.
+    if (!records_sound(options)) o.env["ZIBBET_AUDIO_FRAME_CLOCK"] = "1";
     if (options.dumps == FrameDumps::Kept) {
         o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
         o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);
