@@ -1,7 +1,5 @@
 #include "pc_port/bramlow_stubs/pc_ast.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_audio_stats.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {
@@ -33,7 +32,7 @@ struct Player {
     std::atomic<bool> finished{false};
     double position = 0;
     float volume_left = 1.0f, volume_right = 1.0f;
-    uint32_t clock_ms = 0; // where the wall clock stood when the stream last advanced
+    uint32_t clock_ms = 0; // where the play clock stood when the stream last advanced
     PcEnvSwitch audio_log{"ZIBBET_AUDIO_LOG", PcEnvRule::Present};
 };
 
@@ -164,10 +163,11 @@ bool advance(Player& p, double step_frames) {
     return wrap(p);
 }
 
-// Without an open device nothing mixes the stream, so it follows the wall
-// clock instead: a stream that does not loop still comes to its end.
+// Without an open device nothing mixes the stream, so it follows the play
+// clock instead: a stream that does not loop still comes to its end, and in
+// an unpaced run at the same frame however long the frames took.
 void follow_clock(Player& p) {
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = pc_os_play_millis();
     const uint32_t elapsed = now - p.clock_ms;
     p.clock_ms = now;
     if (!p.playing || p.paused || p.frames == 0) return;
@@ -209,7 +209,7 @@ void pc_ast_start() {
     p.playing = true;
     p.paused = false;
     p.finished = false;
-    p.clock_ms = SDL_GetTicks();
+    p.clock_ms = pc_os_play_millis();
 }
 
 void pc_ast_stop() {
@@ -222,7 +222,7 @@ void pc_ast_stop() {
 void pc_ast_set_paused(bool paused) {
     Player& p = player();
     std::lock_guard<std::mutex> lock(p.mutex);
-    if (!paused && p.paused) p.clock_ms = SDL_GetTicks();
+    if (!paused && p.paused) p.clock_ms = pc_os_play_millis();
     p.paused = paused;
 }
 
@@ -258,7 +258,7 @@ double pc_ast_position() {
 void pc_ast_mix(int16_t* buffer, uint32_t frames, int output_rate) {
     Player& p = player();
     std::lock_guard<std::mutex> lock(p.mutex);
-    p.clock_ms = SDL_GetTicks();
+    p.clock_ms = pc_os_play_millis();
     if (!buffer || !p.playing || p.paused || p.frames == 0 || output_rate <= 0) return;
     const double step = double(p.rate) / output_rate;
     const double end = p.loop ? p.loop_end : p.frames;

@@ -1,12 +1,12 @@
 // The stream audio player: loading "STRM" files from the disc, and mixing them
 // into output buffers.
 #include <cmath>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "pc_port/bramlow_stubs/pc_ast.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/strm_writer.h"
 
@@ -143,14 +143,19 @@ TEST_F(AstTest, VolumeSumsAndClamps) {
     pc_ast_set_volume(1, 1);
 }
 
-TEST_F(AstTest, WithoutADeviceAStreamFollowsTheClock) {
+// The play clock by frames stands still between frames, so the stream's end
+// comes with the frames' game time, not the machine's.
+TEST_F(AstTest, WithoutADeviceAStreamFollowsThePlayClock) {
+    pc_os_set_play_clock_for_tests(true);
     zbtest::StrmContents s;
     s.channels = {pattern(3200, 1)}; // 0.1 s
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
     pc_ast_start();
-    EXPECT_FALSE(pc_ast_is_finished());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    pc_os_advance_play_clock(0.05f);
+    EXPECT_FALSE(pc_ast_is_finished()) << "half of it played";
+    pc_os_advance_play_clock(0.06f);
     EXPECT_TRUE(pc_ast_is_finished());
+    pc_os_set_play_clock_for_tests(false);
 }
 
 TEST_F(AstTest, StartWithNothingLoadedStaysFinishedOrStopped) {
