@@ -215,6 +215,14 @@ void firstUse(int index, char glyph, const char* text) {
     }
 }
 
+// The text cut to the buffer as a bounded "%s" print cuts it, without the
+// print's parse of its format, which a glyph asked every frame need not pay.
+void writeCut(const std::string& text, char* buffer, size_t size) {
+    const size_t n = strnlen(text.c_str(), size - 1);
+    std::memcpy(buffer, text.c_str(), n);
+    buffer[n] = '\0';
+}
+
 } // namespace
 
 bool bw_play_glyph_text(char glyph, char* buffer, size_t size) {
@@ -223,7 +231,7 @@ bool bw_play_glyph_text(char glyph, char* buffer, size_t size) {
     const int index = letterIndex(glyph);
     if (index < 0) return false;
     const std::string text = glyphText(glyph);
-    std::snprintf(buffer, size, "%s", text.c_str());
+    writeCut(text, buffer, size);
     firstUse(index, glyph, text.c_str());
     labelsLine();
     return true;

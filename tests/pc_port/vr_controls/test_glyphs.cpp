@@ -1,6 +1,7 @@
 // The game's button glyphs named by the VR controls that play them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -107,6 +108,25 @@ TEST_F(GlyphTest, OtherCharactersAndSmallBuffersAreRefusedOrCut) {
     EXPECT_FALSE(bw_play_glyph_text('c', nullptr, 8));
     zbtest::vrfake::runtime().backend = pcvr::Backend::Flat;
     EXPECT_EQ(glyph('c'), "(none)");
+}
+
+// Every size from a lone terminator to room to spare, for a long text and
+// the one-blank text, written as a bounded "%s" print writes it, and nothing
+// past the terminator touched.
+TEST_F(GlyphTest, EveryBufferSizeIsCutAsABoundedPrintCutsIt) {
+    touch();
+    zbtest::vrfake::runtime().mode = 2;
+    for (const char c : {'c', 'l'}) {
+        const std::string full = glyph(c);
+        for (size_t size = 1; size <= full.size() + 2; ++size) {
+            char got[48], want[48];
+            std::memset(got, '#', sizeof got);
+            std::memset(want, '#', sizeof want);
+            ASSERT_TRUE(bw_play_glyph_text(c, got, size)) << c << size;
+            std::snprintf(want, size, "%s", full.c_str());
+            EXPECT_EQ(0, std::memcmp(got, want, sizeof got)) << c << " size " << size << ": " << got;
+        }
+    }
 }
 
 TEST_F(GlyphTest, TheFirstUseOfALetterIsLoggedOnce) {
