@@ -1,6 +1,7 @@
 // The DSP's voices: reading and decoding sample data from auxiliary RAM, the
 // fetch window, interpolation, pitch, loops and the end of a voice.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -87,11 +88,15 @@ const int16_t* decoded_ahead(const QASDsp::TChannel& ch, const pc_dsp_voice& v, 
     return s.ahead_frames[r.offset + j].data();
 }
 
-// Makes `frame` the voice's decoded frame, as the hardware's decoder would
-// reach it; false when its bytes lie outside auxiliary RAM (counted as a drop,
-// the cache left as it was).
-bool load_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame) {
-    if (int32_t(frame) == v.cached_frame) return true;
+// Where `frame`'s 16 samples are, once it is the voice's cached frame as the
+// hardware's decoder would reach it: the voice's decoded frame, or the frame
+// decoded ahead for it. In the second case `pending` points at it and the
+// voice's decoded frame is not filled yet: a run of frames copies only the
+// last of them there. Null when its bytes lie outside auxiliary RAM (counted
+// as a drop, the cache left as it was).
+const int16_t* locate_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame,
+                                  const int16_t*& pending) {
+    if (int32_t(frame) == v.cached_frame) return pending ? pending : v.decoded;
     // Only the next frame continues the predictor; a loop back or a start in
     // the middle takes the history the library stored for it.
     int16_t newest = v.history_new, older = v.history_old;
@@ -100,21 +105,37 @@ bool load_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t fram
         older = ch.loop_history2;
     }
     if (const int16_t* ahead = decoded_ahead(ch, v, frame, newest, older)) {
-        std::copy_n(ahead, kPcAdpcmFrameSamples, v.decoded);
         v.history_new = ahead[15];
         v.history_old = ahead[14];
         v.cached_frame = int32_t(frame);
-        return true;
+        pending = ahead;
+        return ahead;
     }
     const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
     if (!bytes) {
         pc_audio_count_drop(kDropOutsideAram);
-        return false;
+        return nullptr;
     }
     pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, newest, older, v.decoded);
     v.history_new = newest;
     v.history_old = older;
     v.cached_frame = int32_t(frame);
+    pending = nullptr;
+    return v.decoded;
+}
+
+// The voice's decoded frame made to hold its cached frame.
+void settle_adpcm_frame(pc_dsp_voice& v, const int16_t*& pending) {
+    if (pending) std::copy_n(pending, kPcAdpcmFrameSamples, v.decoded);
+    pending = nullptr;
+}
+
+// Makes `frame` the voice's decoded frame; false when its bytes lie outside
+// auxiliary RAM.
+bool load_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame) {
+    const int16_t* pending = nullptr;
+    if (!locate_adpcm_frame(ch, v, frame, pending)) return false;
+    settle_adpcm_frame(v, pending);
     return true;
 }
 
@@ -207,17 +228,26 @@ inline bool advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t
 // state exactly as reading them one by one through the cache does.
 void read_run(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s, uint32_t count, int16_t* out) {
     if (ch.format == kPcDspFormatAdpcm) {
+        // Frames decoded ahead go from the store straight into the run.
+        const int16_t* pending = nullptr;
         while (count) {
             const uint32_t offset = s % kPcAdpcmFrameSamples;
             const uint32_t take = std::min(count, kPcAdpcmFrameSamples - offset);
-            if (load_adpcm_frame(ch, v, adpcm_frame_of(s))) {
-                std::copy_n(v.decoded + offset, take, out);
+            if (const int16_t* frame = locate_adpcm_frame(ch, v, adpcm_frame_of(s), pending)) {
+                // The frames between a run's first and last are whole: a copy
+                // of a fixed size, without a call.
+                if (take == kPcAdpcmFrameSamples)
+                    std::memcpy(out, frame, sizeof(int16_t) * kPcAdpcmFrameSamples);
+                else
+                    std::copy_n(frame + offset, take, out);
             } else {
+                settle_adpcm_frame(v, pending);
                 out[0] = 0; // each sample of a frame outside the store is a drop of its own
                 for (uint32_t k = 1; k < take; ++k) out[k] = read_adpcm(ch, v, s + k);
             }
             s += take, out += take, count -= take;
         }
+        settle_adpcm_frame(v, pending);
         return;
     }
     const uint32_t width = ch.format == kPcDspFormatPcm16 ? 2 : ch.format == kPcDspFormatPcm8 ? 1 : 0;
@@ -343,9 +373,10 @@ int16_t pc_dsp_voice_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_
 }
 
 uint32_t pc_dsp_voice_step(const QASDsp::TChannel& ch) {
-    const uint32_t unit = pc_dsp_state().pitch_unit;
-    const uint32_t pitch = ch.pitch ? ch.pitch : unit;
-    return uint32_t(uint64_t(pitch) * 65536u / unit);
+    // A pitch of 0 is the unit itself: one sample a frame. A 16-bit pitch
+    // times 65536 fits 32 bits, so the division need not be a 64-bit one.
+    if (ch.pitch == 0) return 65536u;
+    return uint32_t(ch.pitch) * 65536u / pc_dsp_state().pitch_unit;
 }
 
 bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step) {
@@ -407,9 +438,9 @@ pc_dsp_ahead_range guess_range(const QASDsp::TChannel& ch, const pc_dsp_voice& v
     }
     if (first > final_frame) return r;
     const uint32_t count = uint32_t(std::min<uint64_t>(final_frame - first + 1, kAheadFrames));
-    if (uint64_t(ch.base) + kPcAdpcmFrameBytes * (first + count) > 0xFFFFFFFFull ||
-        !pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * uint32_t(first), kPcAdpcmFrameBytes * count))
-        return r;
+    if (uint64_t(ch.base) + kPcAdpcmFrameBytes * (first + count) > 0xFFFFFFFFull) return r;
+    r.bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * uint32_t(first), kPcAdpcmFrameBytes * count);
+    if (!r.bytes) return r;
     r.base = ch.base;
     r.first = uint32_t(first);
     r.count = count;
@@ -451,14 +482,8 @@ void pc_dsp_decode_ahead(const QASDsp::TChannel* channels, uint32_t count, uint3
         for (uint32_t l = 0; l < kPcAdpcmLanes; ++l) {
             AheadLane& lane = lanes[l];
             while (!lane.busy && waiting < count) {
-                pc_dsp_ahead_range& r = s.ahead[waiting];
-                const uint8_t* bytes =
-                    r.count ? pc_aram_get_pointer(r.base + kPcAdpcmFrameBytes * r.first, kPcAdpcmFrameBytes * r.count)
-                            : nullptr;
-                if (bytes)
-                    lane = AheadLane{waiting, 0, r.newest, r.older, true, bytes};
-                else
-                    r.count = 0;
+                const pc_dsp_ahead_range& r = s.ahead[waiting];
+                if (r.count) lane = AheadLane{waiting, 0, r.newest, r.older, true, r.bytes};
                 ++waiting;
             }
             if (!lane.busy) continue;

@@ -195,8 +195,8 @@ uint64_t run_steady_scene(int16_t level, int16_t spread, uint16_t sixth) {
         c.loop_start = 1600;
         c.pitch = uint16_t(3000 + i * 37);
         c.position = (i * 997) % kSamples;
-        const uint16_t ids[6] = {kPcBusLeft, kPcBusRight, kPcBusLeftRear, kPcBusRightRear,
-                                 uint16_t(kPcBusAux0 + 0x60 * (i % 4)), sixth};
+        const uint16_t ids[6] = {
+            kPcBusLeft, kPcBusRight, kPcBusLeftRear, kPcBusRightRear, uint16_t(kPcBusAux0 + 0x60 * (i % 4)), sixth};
         for (int e = 0; e < 6; ++e) zbtest::steady_entry(c, e, ids[e], int16_t(level + int32_t(i) * spread));
     }
     Fnv f;
