@@ -68,10 +68,22 @@ pc_dsp_voice* pc_dsp_voice_state(uint32_t i) {
 
 namespace {
 
+using AdpcmFrame = std::array<int16_t, kPcAdpcmFrameSamples>;
+
+// A run's place in the frames decoded ahead for its voice: the voice's
+// cached frame while the voice's own decoded frame is not filled from it
+// yet (a run copies only its last frame there), and how many of the
+// voice's frames decoded ahead follow it.
+struct AheadCursor {
+    const AdpcmFrame* frame = nullptr;
+    uint32_t left = 0;
+};
+
 // The frame decoded ahead for this voice, when it was decoded from the same
-// bytes with the same history.
-const int16_t* decoded_ahead(const QASDsp::TChannel& ch, const pc_dsp_voice& v, uint32_t frame, int16_t newest,
-                             int16_t older) {
+// bytes with the same history; `left` becomes the count of its frames that
+// follow it.
+const AdpcmFrame* decoded_ahead(const QASDsp::TChannel& ch, const pc_dsp_voice& v, uint32_t frame, int16_t newest,
+                                int16_t older, uint32_t& left) {
     const PcDspState& s = pc_dsp_state();
     const std::less<const pc_dsp_voice*> before;
     if (s.ahead.empty() || before(&v, s.voices.data()) || !before(&v, s.voices.data() + s.ahead.size())) return nullptr;
@@ -80,62 +92,68 @@ const int16_t* decoded_ahead(const QASDsp::TChannel& ch, const pc_dsp_voice& v, 
     const uint32_t j = frame - r.first;
     int16_t in_newest = r.newest, in_older = r.older;
     if (j > 0) {
-        const std::array<int16_t, 16>& previous = s.ahead_frames[r.offset + j - 1];
+        const AdpcmFrame& previous = s.ahead_frames[r.offset + j - 1];
         in_newest = previous[15];
         in_older = previous[14];
     }
     if (in_newest != newest || in_older != older) return nullptr;
-    return s.ahead_frames[r.offset + j].data();
+    left = r.count - j - 1;
+    return &s.ahead_frames[r.offset + j];
 }
 
 // Where `frame`'s 16 samples are, once it is the voice's cached frame as the
 // hardware's decoder would reach it: the voice's decoded frame, or the frame
-// decoded ahead for it. In the second case `pending` points at it and the
-// voice's decoded frame is not filled yet: a run of frames copies only the
-// last of them there. Null when its bytes lie outside auxiliary RAM (counted
+// decoded ahead for it (then `cursor` holds it, and the voice's decoded frame
+// is not filled yet). Null when its bytes lie outside auxiliary RAM (counted
 // as a drop, the cache left as it was).
-const int16_t* locate_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame,
-                                  const int16_t*& pending) {
-    if (int32_t(frame) == v.cached_frame) return pending ? pending : v.decoded;
+const int16_t* locate_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame, AheadCursor& cursor) {
+    if (int32_t(frame) == v.cached_frame) return cursor.frame ? cursor.frame->data() : v.decoded;
     // Only the next frame continues the predictor; a loop back or a start in
     // the middle takes the history the library stored for it.
-    int16_t newest = v.history_new, older = v.history_old;
-    if (int64_t(frame) != int64_t(v.cached_frame) + 1) {
-        newest = ch.loop_history1;
-        older = ch.loop_history2;
+    const bool next = int64_t(frame) == int64_t(v.cached_frame) + 1;
+    const AdpcmFrame* ahead = nullptr;
+    if (next && cursor.frame && cursor.left) {
+        // The store's next frame was decoded from the history this one left.
+        ahead = cursor.frame + 1;
+        --cursor.left;
+    } else {
+        const int16_t newest = next ? v.history_new : ch.loop_history1;
+        const int16_t older = next ? v.history_old : ch.loop_history2;
+        ahead = decoded_ahead(ch, v, frame, newest, older, cursor.left);
+        if (!ahead) {
+            const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
+            if (!bytes) {
+                pc_audio_count_drop(kDropOutsideAram);
+                return nullptr;
+            }
+            int16_t h1 = newest, h2 = older;
+            pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, h1, h2, v.decoded);
+            v.history_new = h1;
+            v.history_old = h2;
+            v.cached_frame = int32_t(frame);
+            cursor = AheadCursor{};
+            return v.decoded;
+        }
     }
-    if (const int16_t* ahead = decoded_ahead(ch, v, frame, newest, older)) {
-        v.history_new = ahead[15];
-        v.history_old = ahead[14];
-        v.cached_frame = int32_t(frame);
-        pending = ahead;
-        return ahead;
-    }
-    const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
-    if (!bytes) {
-        pc_audio_count_drop(kDropOutsideAram);
-        return nullptr;
-    }
-    pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, newest, older, v.decoded);
-    v.history_new = newest;
-    v.history_old = older;
+    v.history_new = (*ahead)[15];
+    v.history_old = (*ahead)[14];
     v.cached_frame = int32_t(frame);
-    pending = nullptr;
-    return v.decoded;
+    cursor.frame = ahead;
+    return ahead->data();
 }
 
 // The voice's decoded frame made to hold its cached frame.
-void settle_adpcm_frame(pc_dsp_voice& v, const int16_t*& pending) {
-    if (pending) std::copy_n(pending, kPcAdpcmFrameSamples, v.decoded);
-    pending = nullptr;
+void settle_adpcm_frame(pc_dsp_voice& v, AheadCursor& cursor) {
+    if (cursor.frame) std::copy_n(cursor.frame->data(), kPcAdpcmFrameSamples, v.decoded);
+    cursor = AheadCursor{};
 }
 
 // Makes `frame` the voice's decoded frame; false when its bytes lie outside
 // auxiliary RAM.
 bool load_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame) {
-    const int16_t* pending = nullptr;
-    if (!locate_adpcm_frame(ch, v, frame, pending)) return false;
-    settle_adpcm_frame(v, pending);
+    AheadCursor cursor;
+    if (!locate_adpcm_frame(ch, v, frame, cursor)) return false;
+    settle_adpcm_frame(v, cursor);
     return true;
 }
 
@@ -229,11 +247,11 @@ inline bool advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t
 void read_run(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s, uint32_t count, int16_t* out) {
     if (ch.format == kPcDspFormatAdpcm) {
         // Frames decoded ahead go from the store straight into the run.
-        const int16_t* pending = nullptr;
+        AheadCursor cursor;
         while (count) {
             const uint32_t offset = s % kPcAdpcmFrameSamples;
             const uint32_t take = std::min(count, kPcAdpcmFrameSamples - offset);
-            if (const int16_t* frame = locate_adpcm_frame(ch, v, adpcm_frame_of(s), pending)) {
+            if (const int16_t* frame = locate_adpcm_frame(ch, v, adpcm_frame_of(s), cursor)) {
                 // The frames between a run's first and last are whole: a copy
                 // of a fixed size, without a call.
                 if (take == kPcAdpcmFrameSamples)
@@ -241,13 +259,13 @@ void read_run(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s, uint32_t 
                 else
                     std::copy_n(frame + offset, take, out);
             } else {
-                settle_adpcm_frame(v, pending);
+                settle_adpcm_frame(v, cursor);
                 out[0] = 0; // each sample of a frame outside the store is a drop of its own
                 for (uint32_t k = 1; k < take; ++k) out[k] = read_adpcm(ch, v, s + k);
             }
             s += take, out += take, count -= take;
         }
-        settle_adpcm_frame(v, pending);
+        settle_adpcm_frame(v, cursor);
         return;
     }
     const uint32_t width = ch.format == kPcDspFormatPcm16 ? 2 : ch.format == kPcDspFormatPcm8 ? 1 : 0;
