@@ -13,6 +13,7 @@
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "pc_port/bramlow_stubs/pc_adpcm.h"
 #include "tests/support/adpcm_encoder.h"
+#include "tests/support/dsp_resample_table.h"
 
 namespace {
 
@@ -177,13 +178,7 @@ uint64_t run_steady_scene(int16_t level, int16_t spread, uint16_t sixth) {
     zbtest::AdpcmHistory h;
     zbtest::put_bytes(kAdpcmBase, zbtest::encode_adpcm9(wave, h));
     static int16_t table[64 * 4];
-    for (int p = 0; p < 64; ++p) {
-        const double f = p / 64.0;
-        table[4 * p + 0] = int16_t(-0.1 * f * (1 - f) * 32767);
-        table[4 * p + 1] = int16_t((1 - f + 0.1 * f * (1 - f)) * 32767);
-        table[4 * p + 2] = int16_t((f + 0.1 * f * (1 - f)) * 32767);
-        table[4 * p + 3] = int16_t(-0.1 * f * (1 - f) * 32767);
-    }
+    zbtest::fill_resample_table(table);
     pc_dsp_set_tables(table, kPcAdpcmCoefficients);
     const int16_t taps[8] = {1000, 2000, 3000, 4000, 4000, 3000, 2000, 1000};
     for (uint32_t b = 0; b < 4; ++b) pc_dsp_set_aux_bus(b, 1, 4 + b, kPcBusLeft, kPcBusRight, 0x3000, 0x3000, taps);
