@@ -205,8 +205,9 @@ uint64_t run_steady_scene(int16_t level, int16_t spread, uint16_t sixth) {
     return f.h;
 }
 
-// Each row's hash was taken from the per-frame reading the fast paths stand
-// in for.
+// Each row's hash was taken from the mixer that added a block into each of
+// its destinations in a pass of its own and copied every frame decoded ahead
+// through the voice's frame.
 TEST(DspGolden, SteadyScenesMatchThePerSampleReading) {
     struct Row {
         int16_t level, spread;
