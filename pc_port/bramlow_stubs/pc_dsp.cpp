@@ -1,6 +1,7 @@
 // The DSP's voices: reading and decoding sample data from auxiliary RAM, the
 // fetch window, interpolation, pitch, loops and the end of a voice.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,10 +68,22 @@ pc_dsp_voice* pc_dsp_voice_state(uint32_t i) {
 
 namespace {
 
+using AdpcmFrame = std::array<int16_t, kPcAdpcmFrameSamples>;
+
+// A run's place in the frames decoded ahead for its voice: the voice's
+// cached frame while the voice's own decoded frame is not filled from it
+// yet (a run copies only its last frame there), and how many of the
+// voice's frames decoded ahead follow it.
+struct AheadCursor {
+    const AdpcmFrame* frame = nullptr;
+    uint32_t left = 0;
+};
+
 // The frame decoded ahead for this voice, when it was decoded from the same
-// bytes with the same history.
-const int16_t* decoded_ahead(const QASDsp::TChannel& ch, const pc_dsp_voice& v, uint32_t frame, int16_t newest,
-                             int16_t older) {
+// bytes with the same history; `left` becomes the count of its frames that
+// follow it.
+const AdpcmFrame* decoded_ahead(const QASDsp::TChannel& ch, const pc_dsp_voice& v, uint32_t frame, int16_t newest,
+                                int16_t older, uint32_t& left) {
     const PcDspState& s = pc_dsp_state();
     const std::less<const pc_dsp_voice*> before;
     if (s.ahead.empty() || before(&v, s.voices.data()) || !before(&v, s.voices.data() + s.ahead.size())) return nullptr;
@@ -79,42 +92,68 @@ const int16_t* decoded_ahead(const QASDsp::TChannel& ch, const pc_dsp_voice& v, 
     const uint32_t j = frame - r.first;
     int16_t in_newest = r.newest, in_older = r.older;
     if (j > 0) {
-        const std::array<int16_t, 16>& previous = s.ahead_frames[r.offset + j - 1];
+        const AdpcmFrame& previous = s.ahead_frames[r.offset + j - 1];
         in_newest = previous[15];
         in_older = previous[14];
     }
     if (in_newest != newest || in_older != older) return nullptr;
-    return s.ahead_frames[r.offset + j].data();
+    left = r.count - j - 1;
+    return &s.ahead_frames[r.offset + j];
 }
 
-// Makes `frame` the voice's decoded frame, as the hardware's decoder would
-// reach it; false when its bytes lie outside auxiliary RAM (counted as a drop,
-// the cache left as it was).
-bool load_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame) {
-    if (int32_t(frame) == v.cached_frame) return true;
+// Where `frame`'s 16 samples are, once it is the voice's cached frame as the
+// hardware's decoder would reach it: the voice's decoded frame, or the frame
+// decoded ahead for it (then `cursor` holds it, and the voice's decoded frame
+// is not filled yet). Null when its bytes lie outside auxiliary RAM (counted
+// as a drop, the cache left as it was).
+const int16_t* locate_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame, AheadCursor& cursor) {
+    if (int32_t(frame) == v.cached_frame) return cursor.frame ? cursor.frame->data() : v.decoded;
     // Only the next frame continues the predictor; a loop back or a start in
     // the middle takes the history the library stored for it.
-    int16_t newest = v.history_new, older = v.history_old;
-    if (int64_t(frame) != int64_t(v.cached_frame) + 1) {
-        newest = ch.loop_history1;
-        older = ch.loop_history2;
+    const bool next = int64_t(frame) == int64_t(v.cached_frame) + 1;
+    const AdpcmFrame* ahead = nullptr;
+    if (next && cursor.frame && cursor.left) {
+        // The store's next frame was decoded from the history this one left.
+        ahead = cursor.frame + 1;
+        --cursor.left;
+    } else {
+        const int16_t newest = next ? v.history_new : ch.loop_history1;
+        const int16_t older = next ? v.history_old : ch.loop_history2;
+        ahead = decoded_ahead(ch, v, frame, newest, older, cursor.left);
+        if (!ahead) {
+            const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
+            if (!bytes) {
+                pc_audio_count_drop(kDropOutsideAram);
+                return nullptr;
+            }
+            int16_t h1 = newest, h2 = older;
+            pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, h1, h2, v.decoded);
+            v.history_new = h1;
+            v.history_old = h2;
+            v.cached_frame = int32_t(frame);
+            cursor = AheadCursor{};
+            return v.decoded;
+        }
     }
-    if (const int16_t* ahead = decoded_ahead(ch, v, frame, newest, older)) {
-        std::copy_n(ahead, kPcAdpcmFrameSamples, v.decoded);
-        v.history_new = ahead[15];
-        v.history_old = ahead[14];
-        v.cached_frame = int32_t(frame);
-        return true;
-    }
-    const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
-    if (!bytes) {
-        pc_audio_count_drop(kDropOutsideAram);
-        return false;
-    }
-    pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, newest, older, v.decoded);
-    v.history_new = newest;
-    v.history_old = older;
+    v.history_new = (*ahead)[15];
+    v.history_old = (*ahead)[14];
     v.cached_frame = int32_t(frame);
+    cursor.frame = ahead;
+    return ahead->data();
+}
+
+// The voice's decoded frame made to hold its cached frame.
+void settle_adpcm_frame(pc_dsp_voice& v, AheadCursor& cursor) {
+    if (cursor.frame) std::copy_n(cursor.frame->data(), kPcAdpcmFrameSamples, v.decoded);
+    cursor = AheadCursor{};
+}
+
+// Makes `frame` the voice's decoded frame; false when its bytes lie outside
+// auxiliary RAM.
+bool load_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame) {
+    AheadCursor cursor;
+    if (!locate_adpcm_frame(ch, v, frame, cursor)) return false;
+    settle_adpcm_frame(v, cursor);
     return true;
 }
 
@@ -207,17 +246,26 @@ inline bool advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t
 // state exactly as reading them one by one through the cache does.
 void read_run(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s, uint32_t count, int16_t* out) {
     if (ch.format == kPcDspFormatAdpcm) {
+        // Frames decoded ahead go from the store straight into the run.
+        AheadCursor cursor;
         while (count) {
             const uint32_t offset = s % kPcAdpcmFrameSamples;
             const uint32_t take = std::min(count, kPcAdpcmFrameSamples - offset);
-            if (load_adpcm_frame(ch, v, adpcm_frame_of(s))) {
-                std::copy_n(v.decoded + offset, take, out);
+            if (const int16_t* frame = locate_adpcm_frame(ch, v, adpcm_frame_of(s), cursor)) {
+                // The frames between a run's first and last are whole: a copy
+                // of a fixed size, without a call.
+                if (take == kPcAdpcmFrameSamples)
+                    std::memcpy(out, frame, sizeof(int16_t) * kPcAdpcmFrameSamples);
+                else
+                    std::copy_n(frame + offset, take, out);
             } else {
+                settle_adpcm_frame(v, cursor);
                 out[0] = 0; // each sample of a frame outside the store is a drop of its own
                 for (uint32_t k = 1; k < take; ++k) out[k] = read_adpcm(ch, v, s + k);
             }
             s += take, out += take, count -= take;
         }
+        settle_adpcm_frame(v, cursor);
         return;
     }
     const uint32_t width = ch.format == kPcDspFormatPcm16 ? 2 : ch.format == kPcDspFormatPcm8 ? 1 : 0;
@@ -343,9 +391,10 @@ int16_t pc_dsp_voice_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_
 }
 
 uint32_t pc_dsp_voice_step(const QASDsp::TChannel& ch) {
-    const uint32_t unit = pc_dsp_state().pitch_unit;
-    const uint32_t pitch = ch.pitch ? ch.pitch : unit;
-    return uint32_t(uint64_t(pitch) * 65536u / unit);
+    // A pitch of 0 is the unit itself: one sample a frame. A 16-bit pitch
+    // times 65536 fits 32 bits, so the division need not be a 64-bit one.
+    if (ch.pitch == 0) return 65536u;
+    return uint32_t(ch.pitch) * 65536u / pc_dsp_state().pitch_unit;
 }
 
 bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step) {
@@ -407,9 +456,9 @@ pc_dsp_ahead_range guess_range(const QASDsp::TChannel& ch, const pc_dsp_voice& v
     }
     if (first > final_frame) return r;
     const uint32_t count = uint32_t(std::min<uint64_t>(final_frame - first + 1, kAheadFrames));
-    if (uint64_t(ch.base) + kPcAdpcmFrameBytes * (first + count) > 0xFFFFFFFFull ||
-        !pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * uint32_t(first), kPcAdpcmFrameBytes * count))
-        return r;
+    if (uint64_t(ch.base) + kPcAdpcmFrameBytes * (first + count) > 0xFFFFFFFFull) return r;
+    r.bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * uint32_t(first), kPcAdpcmFrameBytes * count);
+    if (!r.bytes) return r;
     r.base = ch.base;
     r.first = uint32_t(first);
     r.count = count;
@@ -451,14 +500,8 @@ void pc_dsp_decode_ahead(const QASDsp::TChannel* channels, uint32_t count, uint3
         for (uint32_t l = 0; l < kPcAdpcmLanes; ++l) {
             AheadLane& lane = lanes[l];
             while (!lane.busy && waiting < count) {
-                pc_dsp_ahead_range& r = s.ahead[waiting];
-                const uint8_t* bytes =
-                    r.count ? pc_aram_get_pointer(r.base + kPcAdpcmFrameBytes * r.first, kPcAdpcmFrameBytes * r.count)
-                            : nullptr;
-                if (bytes)
-                    lane = AheadLane{waiting, 0, r.newest, r.older, true, bytes};
-                else
-                    r.count = 0;
+                const pc_dsp_ahead_range& r = s.ahead[waiting];
+                if (r.count) lane = AheadLane{waiting, 0, r.newest, r.older, true, r.bytes};
                 ++waiting;
             }
             if (!lane.busy) continue;

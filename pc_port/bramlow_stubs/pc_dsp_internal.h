@@ -22,11 +22,12 @@ struct pc_dsp_aux_bus {
 // The ADPCM frames one voice is expected to read in the current mix call,
 // decoded ahead side by side with the other voices' (count 0: none).
 struct pc_dsp_ahead_range {
-    uint32_t base = 0;             // the channel's base address they were read from
-    uint32_t first = 0;            // the first frame's index
-    uint32_t count = 0;            // how many follow one another from it
-    uint32_t offset = 0;           // where they start in the pool
-    int16_t newest = 0, older = 0; // the history the first one was decoded with
+    uint32_t base = 0;              // the channel's base address they were read from
+    uint32_t first = 0;             // the first frame's index
+    uint32_t count = 0;             // how many follow one another from it
+    uint32_t offset = 0;            // where they start in the pool
+    const uint8_t* bytes = nullptr; // the first one's bytes in auxiliary RAM
+    int16_t newest = 0, older = 0;  // the history the first one was decoded with
 };
 
 struct PcDspState {

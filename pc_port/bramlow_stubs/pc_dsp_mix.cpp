@@ -198,30 +198,49 @@ private:
     int32_t whole_ = 0, rest_ = 0, done_ = 0, carry_ = 0;
 };
 
-// dst += x x g >> 15 for 16-bit x and g: the products are exact 32-bit values
-// from their low and high halves.
-void add_scaled16(int32_t* dst, const int16_t* x, uint32_t count, int16_t g) {
+// The destinations of one block whose gains hold steady within 16 bits
+// (nearly every voice's main pair and sends): they are added in one pass
+// that reads the block once.
+struct SteadyAdds {
+    static constexpr uint32_t kMax = 6; // left, right and the four sends
+    int32_t* dst[kMax];
+    int16_t gain[kMax];
+    uint32_t count = 0;
+};
+
+// dst[j] += x x gain[j] >> 15 for 16-bit x and gains: the products are exact
+// 32-bit values from their low and high halves. Each destination takes one
+// add, so the pass leaves every sum as adding them one by one does.
+void add_steady(const SteadyAdds& adds, const int16_t* x, uint32_t count) {
     uint32_t k = 0;
 #if defined(__SSE2__)
-    const __m128i gv = _mm_set1_epi16(g);
+    __m128i gv[SteadyAdds::kMax];
+    for (uint32_t j = 0; j < adds.count; ++j) gv[j] = _mm_set1_epi16(adds.gain[j]);
     for (; k + 8 <= count; k += 8) {
         const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
-        const __m128i lo = _mm_mullo_epi16(xv, gv), hi = _mm_mulhi_epi16(xv, gv);
-        auto* d = reinterpret_cast<__m128i*>(dst + k);
-        _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 15)));
-        _mm_storeu_si128(d + 1, _mm_add_epi32(_mm_loadu_si128(d + 1), _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 15)));
+        for (uint32_t j = 0; j < adds.count; ++j) {
+            const __m128i lo = _mm_mullo_epi16(xv, gv[j]), hi = _mm_mulhi_epi16(xv, gv[j]);
+            auto* d = reinterpret_cast<__m128i*>(adds.dst[j] + k);
+            _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 15)));
+            _mm_storeu_si128(d + 1,
+                             _mm_add_epi32(_mm_loadu_si128(d + 1), _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 15)));
+        }
     }
 #endif
-    for (; k < count; ++k) dst[k] += (int32_t(x[k]) * g) >> 15;
+    for (; k < count; ++k)
+        for (uint32_t j = 0; j < adds.count; ++j) adds.dst[j][k] += (int32_t(x[k]) * adds.gain[j]) >> 15;
 }
 
-// Adds x x gain >> 15 over a block. A steady gain keeps the products in 32
-// bits so the loop vectorises; one that fits 16 bits multiplies 16 by 16.
-// `count` frames of a ramp over a block of n.
-void add_gained(int32_t* dst, const int16_t* x, uint32_t count, int32_t start, int32_t end, uint32_t n) {
+// Adds x x gain >> 15 over a block, `count` frames of a ramp over a block of
+// n. A steady gain that fits 16 bits joins `steady`, added later in one
+// pass; another steady one keeps the products in 32 bits so the loop
+// vectorises.
+void add_gained(SteadyAdds& steady, int32_t* dst, const int16_t* x, uint32_t count, int32_t start, int32_t end,
+                uint32_t n) {
     if (start == 0 && end == 0) return; // adds nothing; most sends are off
     if (start == end && start >= -32768 && start <= 32767) {
-        add_scaled16(dst, x, count, int16_t(start));
+        steady.dst[steady.count] = dst;
+        steady.gain[steady.count++] = int16_t(start);
         return;
     }
     if (start == end && start >= -65535 && start <= 65535) {
@@ -246,11 +265,14 @@ void mix_block(QASDsp::TChannel& ch, pc_dsp_voice& v, const Ramp& r, uint32_t b,
             out.peak = std::max({out.peak, int32_t(std::abs(lv)), int32_t(std::abs(rv))});
         }
     }
-    add_gained(left + b, x, produced, r.left_start, r.left_end, n);
-    add_gained(right + b, x, produced, r.right_start, r.right_end, n);
+    SteadyAdds steady;
+    add_gained(steady, left + b, x, produced, r.left_start, r.left_end, n);
+    add_gained(steady, right + b, x, produced, r.right_start, r.right_end, n);
     if (r.sends)
         for (int m = 0; m < 4; ++m)
-            if (s.aux[m].on) add_gained(s.aux[m].input.data() + b, x, produced, r.send_start[m], r.send_end[m], n);
+            if (s.aux[m].on)
+                add_gained(steady, s.aux[m].input.data() + b, x, produced, r.send_start[m], r.send_end[m], n);
+    add_steady(steady, x, produced);
     out.mixed += produced;
 }
 

@@ -24,7 +24,7 @@
 #include "pc_port/bramlow_stubs/pc_thp.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/bench_ratios.h"
-#include "tests/support/bench_ratios.h"
+#include "tests/support/dsp_resample_table.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/thp_writer.h"
 
@@ -54,13 +54,7 @@ struct DspScene {
         zbtest::AdpcmHistory h;
         const std::vector<uint8_t> data = zbtest::encode_adpcm9(signal(kVoiceSamples, 0.031), h);
         std::memcpy(pc_aram_get_pointer(kBase, uint32_t(data.size())), data.data(), data.size());
-        for (int p = 0; p < 64; ++p) {
-            const double f = p / 64.0; // a cubic-ish four-tap kernel summing to 32767
-            filter[4 * p + 0] = int16_t(-0.1 * f * (1 - f) * 32767);
-            filter[4 * p + 1] = int16_t((1 - f + 0.1 * f * (1 - f)) * 32767);
-            filter[4 * p + 2] = int16_t((f + 0.1 * f * (1 - f)) * 32767);
-            filter[4 * p + 3] = int16_t(-0.1 * f * (1 - f) * 32767);
-        }
+        zbtest::fill_resample_table(filter);
         pc_dsp_start(filter, kPcAdpcmCoefficients);
         const int16_t taps[8] = {1000, 2000, 3000, 4000, 4000, 3000, 2000, 1000};
         for (uint32_t b = 0; b < 4; ++b) pc_dsp_configure_aux_bus(b, 1, 4 + b, 0x0D00, 0x0D60, 0x3000, 0x3000, taps);

@@ -3,6 +3,7 @@
 // whole-frame calls, the library moving voices between calls. The mixer's fast
 // paths must leave every output sample and every written-back field exactly
 // as the plain per-sample reading does; the pinned hashes were taken from it.
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "pc_port/bramlow_stubs/pc_adpcm.h"
 #include "tests/support/adpcm_encoder.h"
+#include "tests/support/dsp_resample_table.h"
 
 namespace {
 
@@ -161,6 +163,63 @@ uint64_t run_scene(bool filter) {
         disturb(ch, rng);
     }
     return f.h;
+}
+
+// The busy game-like frame the DSP's benchmark times: 64 looping ADPCM voices,
+// each at its own resampling pitch and start, steady gains on both sides,
+// their rear folds and one aux send each, four buses on. `level` and
+// `spread` set the gains; a `sixth` entry to the left makes its sum leave 16
+// bits when they are loud.
+uint64_t run_steady_scene(int16_t level, int16_t spread, uint16_t sixth) {
+    zbtest::reset_dsp();
+    std::vector<int16_t> wave(kSamples);
+    for (uint32_t i = 0; i < kSamples; ++i)
+        wave[i] = int16_t(9000 * std::sin(i * 0.031) + 3000 * std::sin(i * 0.031 * 3.1));
+    zbtest::AdpcmHistory h;
+    zbtest::put_bytes(kAdpcmBase, zbtest::encode_adpcm9(wave, h));
+    static int16_t table[64 * 4];
+    zbtest::fill_resample_table(table);
+    pc_dsp_set_tables(table, kPcAdpcmCoefficients);
+    const int16_t taps[8] = {1000, 2000, 3000, 4000, 4000, 3000, 2000, 1000};
+    for (uint32_t b = 0; b < 4; ++b) pc_dsp_set_aux_bus(b, 1, 4 + b, kPcBusLeft, kPcBusRight, 0x3000, 0x3000, taps);
+    DspChannels ch;
+    for (uint32_t i = 0; i < kPcDspChannels; ++i) {
+        QASDsp::TChannel& c = ch[i];
+        zbtest::start_voice(c, kPcDspFormatAdpcm, kAdpcmBase, kSamples);
+        c.loop = 1;
+        c.loop_start = 1600;
+        c.pitch = uint16_t(3000 + i * 37);
+        c.position = (i * 997) % kSamples;
+        const uint16_t ids[6] = {
+            kPcBusLeft, kPcBusRight, kPcBusLeftRear, kPcBusRightRear, uint16_t(kPcBusAux0 + 0x60 * (i % 4)), sixth};
+        for (int e = 0; e < 6; ++e) zbtest::steady_entry(c, e, ids[e], int16_t(level + int32_t(i) * spread));
+    }
+    Fnv f;
+    std::vector<int16_t> planar(2 * 560);
+    for (int round = 0; round < 8; ++round) {
+        pc_dsp_set_output(ch.data(), planar.data(), 560, 7);
+        for (uint32_t s = 0; s < 7; ++s) pc_dsp_run_subframe(s);
+        f.add(planar.data(), planar.size() * sizeof(int16_t));
+        hash_state(f, ch);
+    }
+    return f.h;
+}
+
+// Each row's hash was taken from the mixer that added a block into each of
+// its destinations in a pass of its own and copied every frame decoded ahead
+// through the voice's frame.
+TEST(DspGolden, SteadyScenesMatchThePerSampleReading) {
+    struct Row {
+        int16_t level, spread;
+        uint16_t sixth;
+        uint64_t hash;
+        const char* why;
+    } rows[] = {
+        {0x2000, 50, 0, 0x370f79fcf68bdaf6ull, "the benchmark's gains: every steady gain fits 16 bits"},
+        {0x7000, 40, kPcBusLeft, 0xd7905509215ce55aull, "loud: the left sum leaves 16 bits, outputs clamp"},
+        {-0x6000, -30, 0, 0xf987fa4968d86e92ull, "negative gains"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(run_steady_scene(r.level, r.spread, r.sixth), r.hash) << r.why;
 }
 
 // Frames decoded side by side equal frames decoded one at a time: random
