@@ -222,16 +222,17 @@ void upload_post_matrices() {
     pc_gx_uniform1i(gxDrawTransformLoc()[kUTcPostOn], post);
     pc_gx_uniform1i(gxDrawTransformLoc()[kUTcNorm], norm);
     pc_gx_uniform1i(gxDrawTransformLoc()[kUTc2x4], two_by_four);
-    if (post != 0 && gxDrawTransformLoc()[kUTcPost] >= 0 && pc_gl.glUniform4fv)
-        pc_gl.glUniform4fv(gxDrawTransformLoc()[kUTcPost], 12, &rows[0][0]);
+    if (post != 0) pc_gx_uniform4fv(gxDrawTransformLoc()[kUTcPost], 12, &rows[0][0]);
 }
 
+// Through the cache: every draw sends the palette, and a program drawn again
+// with the same texture matrices already holds it.
 void upload_texture_palette() {
-    if (gxDrawTransformLoc()[kUTexPalette] < 0 || !pc_gl.glUniform4fv) return;
+    if (gxDrawTransformLoc()[kUTexPalette] < 0) return;
     float rows[30][4];
     for (int k = 0; k < 10; ++k)
         for (int r = 0; r < 3; ++r) row_of(g_gx.tex_mtx[30 + 3 * k], r, rows[3 * k + r]);
-    pc_gl.glUniform4fv(gxDrawTransformLoc()[kUTexPalette], 30, &rows[0][0]);
+    pc_gx_uniform4fv(gxDrawTransformLoc()[kUTexPalette], 30, &rows[0][0]);
 }
 
 } // namespace

@@ -48,6 +48,18 @@ struct Int2 {
     int32_t v[2];
 };
 
+// The longest vec4 array the cache keeps (the texture-matrix palette's 30
+// rows), and how many such arrays one program's table holds.
+constexpr int kArrayVec4s = 30;
+constexpr int kArrayEntries = 2;
+
+struct Vec4ArrayEntry {
+    uint64_t stamp = 0; // 0: never written
+    int32_t location = -1;
+    int count = 0;
+    float v[kArrayVec4s][4] = {};
+};
+
 // What one program's locations hold. GL keeps a program's uniform values
 // while other programs draw, so a program bound again still holds what was
 // last written to it.
@@ -60,6 +72,8 @@ struct ProgramUniforms {
     CacheEntry<Int2> i2[kCacheSize];
     CacheEntry<Float9> m3[kCacheSize];
     CacheEntry<Float3> f3[kCacheSize];
+    Vec4ArrayEntry arrays[kArrayEntries];
+    int next_array = 0;        // the entry a new array location takes over
     uint32_t program = 0;      // 0: the shared table of every other program
     uint32_t selected_gen = 0; // the generation it was made current under
     uint32_t owner = 0;        // counts the programs the table was kept for
@@ -205,6 +219,34 @@ bool same_bits(const V& a, const V& b) {
     return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
+// The array entry of `location` in table `t`, or the one it takes over.
+Vec4ArrayEntry& array_entry(ProgramUniforms& t, int32_t location) {
+    for (Vec4ArrayEntry& e : t.arrays)
+        if (e.location == location) return e;
+    Vec4ArrayEntry& e = t.arrays[t.next_array];
+    t.next_array = (t.next_array + 1) % kArrayEntries;
+    e.location = location;
+    e.stamp = 0;
+    return e;
+}
+
+// The array rule of `needs_write`: the same count and the same bits under
+// the table's stamp need no GL call.
+bool array_needs_write(int32_t location, int count, const float* values, bool* cached) {
+    *cached = false;
+    if (kNoUniformCache.on() || location >= kCacheSize || count > kArrayVec4s) return true;
+    ProgramUniforms& t = current_table();
+    Vec4ArrayEntry& e = array_entry(t, location);
+    const size_t bytes = sizeof(float) * 4 * static_cast<size_t>(count);
+    const uint64_t stamp = t.stamp();
+    if (e.stamp == stamp && e.count == count && std::memcmp(e.v, values, bytes) == 0) return false;
+    e.stamp = stamp;
+    e.count = count;
+    std::memcpy(e.v, values, bytes);
+    *cached = true;
+    return true;
+}
+
 // The report names the uniform that really holds the rejected location.
 void name_at_location(int32_t location, char* out, size_t size) {
     std::snprintf(out, size, "?");
@@ -296,6 +338,14 @@ void pc_gx_uniform_mat4(int32_t location, const float m[16]) {
     if (!needs_write(&ProgramUniforms::m4, location, v, same_bits<Float16>, &cached)) return;
     pc_gl.glUniformMatrix4fv(location, 1, GL_FALSE, m);
     if (cached) pc_gx_check_uniform_write(location, "mat4");
+}
+
+void pc_gx_uniform4fv(int32_t location, int count, const float* values) {
+    if (location < 0 || count <= 0 || !pc_gl.glUniform4fv) return;
+    bool cached;
+    if (!array_needs_write(location, count, values, &cached)) return;
+    pc_gl.glUniform4fv(location, count, values);
+    if (cached) pc_gx_check_uniform_write(location, "4fv");
 }
 
 void pc_gx_uniform2i(int32_t location, int32_t x, int32_t y) {

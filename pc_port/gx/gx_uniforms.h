@@ -125,6 +125,9 @@ void pc_gx_uniform_mat4(int32_t location, const float m[16]);
 void pc_gx_uniform2i(int32_t location, int32_t x, int32_t y);
 void pc_gx_uniform3f(int32_t location, float x, float y, float z);
 void pc_gx_uniform_mat3(int32_t location, const float m[9]);
+// A vec4 array of `count` elements (the array's first location), the same
+// rule for arrays of up to 30 elements; longer ones always reach GL.
+void pc_gx_uniform4fv(int32_t location, int count, const float* values);
 
 // With ZIBBET_GL_CHECK: reports a GL error the last write raised, naming the
 // uniform that really holds the location. `kind` is "1i", "1f", "4f", ...

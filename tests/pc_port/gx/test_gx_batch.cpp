@@ -5,6 +5,7 @@
 #include <SDL_opengl.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw_timing.h"
@@ -271,6 +272,62 @@ TEST_F(GxUniformCache, EachProgramKeepsItsOwnTableAndABumpSendsWritesToTheShared
         if (step.reaches_gl) ++calls;
         EXPECT_EQ(gltest::count("glUniform1i"), calls) << step.what;
     }
+}
+
+// A vec4 array (the texture-matrix palette every draw sends) follows the
+// same rule as the single values, compared whole: the same rows under the
+// same program make no call, one changed element or another count does, and
+// each program's table holds its own copy.
+TEST_F(GxUniformCache, AVec4ArrayIsComparedWholeAndKeptPerProgram) {
+    const int32_t at = pc_gx_ubershader_locations().loc[kUTexPalette];
+    ASSERT_GE(at, 0);
+    constexpr uint32_t kA = 9201, kB = 9202;
+    float rows[30][4] = {};
+    for (int r = 0; r < 30; ++r) rows[r][r % 4] = 1.0f;
+    float changed[30][4];
+    std::memcpy(changed, rows, sizeof rows);
+    changed[29][3] = -0.0f; // the last element's last component, by its bits
+    struct Step {
+        const char* what;
+        uint32_t select; // 0: none
+        const float (*values)[4];
+        int count;
+        bool reaches_gl;
+    };
+    const Step steps[] = {
+        {"A's first write", kA, rows, 30, true},
+        {"A again, the same rows", 0, rows, 30, false},
+        {"one component changed", 0, changed, 30, true},
+        {"back to the first rows", 0, rows, 30, true},
+        {"fewer rows", 0, rows, 12, true},
+        {"B's first write", kB, rows, 30, true},
+        {"A holds its 12 rows", kA, rows, 12, false},
+        {"B holds its 30", kB, rows, 30, false},
+    };
+    size_t calls = 0;
+    for (const Step& step : steps) {
+        if (step.select) pc_gx_select_program_uniforms(step.select);
+        pc_gx_uniform4fv(at, step.count, &step.values[0][0]);
+        if (step.reaches_gl) ++calls;
+        EXPECT_EQ(gltest::count("glUniform4fv"), calls) << step.what;
+    }
+    pc_gx_bump_uniform_gen();
+    pc_gx_select_program_uniforms(kB);
+    pc_gx_uniform4fv(at, 30, &rows[0][0]);
+    EXPECT_EQ(gltest::count("glUniform4fv"), calls + 1) << "a bump makes the arrays stale too";
+    pc_gx_uniform4fv(-1, 30, &rows[0][0]);
+    EXPECT_EQ(gltest::count("glUniform4fv"), calls + 1) << "-1 never reaches GL";
+}
+
+// A draw after a state change that leaves the texture matrices as they were
+// sends no texture palette again.
+TEST_F(GxUniformCache, ASecondDrawWithTheSameTextureMatricesSendsNoPalette) {
+    draw_quad({1, 2, 3, 255});
+    ASSERT_GE(gltest::count("glUniform4fv"), 1u);
+    pc_gx_state_touched();
+    gltest::clear();
+    draw_quad({4, 5, 6, 255});
+    EXPECT_EQ(gltest::count("glUniform4fv"), 0u);
 }
 
 // More programs than tables: a program whose table was taken over writes
