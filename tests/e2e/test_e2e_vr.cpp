@@ -181,6 +181,10 @@ std::vector<std::string> settings_page_steps() {
         for (const std::string& step :
              {std::string(push), std::string("frames 1"), std::string("left pad 0 0"), std::string("frames 3")})
             steps.push_back(step);
+    // The step is applied, and the question comes up, once half a second of
+    // the menu's clock has gone by since it; that clock is the play clock,
+    // here the headset frames' steps, so the frames below always hold it.
+    steps.push_back("frames 12");
     steps.push_back("capture f1_keep");
     steps.push_back("frames 1");
     return steps;
