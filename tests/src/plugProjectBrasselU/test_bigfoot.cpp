@@ -8,6 +8,7 @@
 #include <string>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "CollInfo.h"
@@ -397,6 +398,39 @@ TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
         const Matrix34f& body = *rig.boss.legShadows.body->mMatrix;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) HCHECK(std::fabs(body.m[r][c] - expected.m[r][c]) < 1e-3f);
+    }));
+}
+
+// Each leg's three shadow spheres are placed on its leg points as a sphere
+// alone would be, bit for bit, with the shape's widths and lifts at the
+// boss's scale, while it walks.
+TEST(BigFootModel, LegShadowSpheresAreEachPlacedAsAlone) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Q3DModelData* data = bftest::loadBigFootModel();
+        HCHECK(data != nullptr);
+        SysShape::Model model(data, 0x40000, 1);
+        Rig rig;
+        rig.boss.model = &model;
+        rig.bear();
+        rig.boss.appearScale = 0.75f;
+        rig.boss.legs.startWalk();
+        for (int frame = 0; frame < 20; ++frame) {
+            rig.boss.legs.update();
+            rig.boss.calcModelMatrix();
+            for (int leg = 0; leg < bf::kLegCount; ++leg)
+                for (int s = 0; s < 3; ++s) {
+                    Game::ShadowShapeParms parms;
+                    parms.position = rig.boss.legs.bodyPos;
+                    parms.lightDir = Vector3f(0.16222142f, 0.97332847f, 0.16222142f);
+                    parms.width = bf::kShadowShape.sphereWidth[s] * 0.75f;
+                    parms.lift = bf::kShadowShape.sphereLift[s];
+                    Matrix34f expected;
+                    Game::placeSphereShadow(expected, parms, rig.boss.legPoints[leg][s + 1]);
+                    const Matrix34f& got = *rig.boss.legShadows.spheres[leg][s]->mMatrix;
+                    HCHECK(std::memcmp(&got, &expected, sizeof got) == 0);
+                }
+        }
     }));
 }
 
