@@ -27,6 +27,11 @@ struct ShadowShapeParms {
 // The volume of a tube from a to e, and of a sphere at p.
 void placeTubeShadow(Matrix34f& out, const ShadowShapeParms& parms, const Vector3f& a, const Vector3f& e);
 void placeSphereShadow(Matrix34f& out, const ShadowShapeParms& parms, const Vector3f& p);
+// A sphere's side column depends on its width and the light alone, so
+// spheres of one size share it (a square root and three divisions each):
+// `side` is sphereShadowSide of the same parms.
+Vector3f sphereShadowSide(const ShadowShapeParms& parms);
+void placeSphereShadow(Matrix34f& out, const ShadowShapeParms& parms, const Vector3f& p, const Vector3f& side);
 
 // A joint-shadow node placed from one joint of the boss's model.
 class JointShadowShapeNode : public JointShadowNode {
@@ -65,6 +70,7 @@ class SphereShadowNode : public JointShadowShapeNode {
 public:
     using JointShadowShapeNode::JointShadowShapeNode;
     void computeShadowMatrix(const ShadowShapeParms& parms, const Vector3f& centre);
+    void computeShadowMatrix(const ShadowShapeParms& parms, const Vector3f& centre, const Vector3f& side);
 };
 
 } // namespace Game

@@ -21,8 +21,6 @@ void bw_render_eye_params(PcGxEyeParams* out) {
     std::memcpy(out->eye_matrix, p.eyeViewMatrices, sizeof out->eye_matrix);
 }
 
-float bw_render_eye_near_limit() { return bw_render_stored_world_pass().nearPlane; }
-
 namespace {
 
 void put_fades(const VrWorldPass& p, const VrShadingFlags& f, PcGxStereoValues& v) {
@@ -68,21 +66,6 @@ void bw_render_stereo_values(PcGxStereoValues* out) {
     put_fades(p, f, *out);
     put_clip(p, *out);
     put_detail(p, f, *out);
-}
-
-// While a world pass is open; outside one, none (the record's own defaults).
-void bw_render_stereo_fog(PcGxStereoFog* out) {
-    if (!bw_render_in_world_pass()) {
-        out->scale = 1.0f;
-        out->offset = 0.0f;
-        out->color[0] = -1.0f;
-        out->color[1] = out->color[2] = 0.0f;
-        return;
-    }
-    const VrWorldPass& p = bw_render_stored_world_pass();
-    out->scale = p.fogScale;
-    out->offset = p.fogOffset;
-    for (int i = 0; i < 3; ++i) out->color[i] = p.fogColour[i];
 }
 
 bool bw_render_eye_targets_ready() {

@@ -17,6 +17,7 @@
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/player_shadow_map.h"
@@ -210,6 +211,25 @@ void bw_render_end_world_pass_if_open() {
 }
 
 const VrWorldPass& bw_render_stored_world_pass() { return worldPassState().pass; }
+
+// The translator asks the near limit and the fog on every draw of a world
+// pass: answered here, beside the record, they cost no call to reach it.
+float bw_render_eye_near_limit() { return worldPassState().pass.nearPlane; }
+
+// While a world pass is open; outside one, none (the record's own defaults).
+void bw_render_stereo_fog(PcGxStereoFog* out) {
+    const WorldPassState& s = worldPassState();
+    if (!s.inWorldPass) {
+        out->scale = 1.0f;
+        out->offset = 0.0f;
+        out->color[0] = -1.0f;
+        out->color[1] = out->color[2] = 0.0f;
+        return;
+    }
+    out->scale = s.pass.fogScale;
+    out->offset = s.pass.fogOffset;
+    for (int i = 0; i < 3; ++i) out->color[i] = s.pass.fogColour[i];
+}
 
 VrWorldPassFlags bw_render_world_pass_flags() {
     const WorldPassState& s = worldPassState();

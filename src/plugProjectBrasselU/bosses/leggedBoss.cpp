@@ -94,6 +94,9 @@ void LegShadowSet::setJoints(SysShape::Model* model) {
     }
 }
 
+// Every leg's node of a kind has the same shape record, and a sphere's side
+// column follows from its record alone: both are made once a frame, not once
+// a leg.
 void LegShadowSet::update() {
     if (!attached) return;
     const float a = *scale;
@@ -102,15 +105,21 @@ void LegShadowSet::update() {
     Vector3f hipPoint = jointOrigin(hip);
     hipPoint.y -= k.bodyDrop;
     body->computeShadowMatrix(bossShadowParms(base, 0.0f, 0.0f, k.bodyWidth * a, k.bodyLift), hipPoint);
+    const ShadowShapeParms upperParms = bossShadowParms(base, k.hipOffset[0], k.hipOffset[1], 2.5f * a, -10.0f);
+    const ShadowShapeParms middleParms = bossShadowParms(base, 0.0f, 0.0f, 2.5f * a, -10.0f);
+    const ShadowShapeParms lowerParms = bossShadowParms(base, -5.0f, -5.0f, 2.5f * a, -10.0f);
+    ShadowShapeParms sphereParms[3];
+    Vector3f sphereSide[3];
+    for (int s = 0; s < 3; ++s) {
+        sphereParms[s] = bossShadowParms(base, 0.0f, 0.0f, k.sphereWidth[s] * a, k.sphereLift[s]);
+        sphereSide[s] = sphereShadowSide(sphereParms[s]);
+    }
     for (int leg = 0; leg < kBossLegCount; ++leg) {
         Vector3f p[kBossLegPoints];
-        upper[leg]->computeShadowMatrix(bossShadowParms(base, k.hipOffset[0], k.hipOffset[1], 2.5f * a, -10.0f), p[0],
-                                        p[1]);
-        middle[leg]->computeShadowMatrix(bossShadowParms(base, 0.0f, 0.0f, 2.5f * a, -10.0f), p[1], p[2]);
-        lower[leg]->computeShadowMatrix(bossShadowParms(base, -5.0f, -5.0f, 2.5f * a, -10.0f), p[2], p[3]);
-        for (int s = 0; s < 3; ++s)
-            spheres[leg][s]->computeShadowMatrix(
-                bossShadowParms(base, 0.0f, 0.0f, k.sphereWidth[s] * a, k.sphereLift[s]), p[s + 1]);
+        upper[leg]->computeShadowMatrix(upperParms, p[0], p[1]);
+        middle[leg]->computeShadowMatrix(middleParms, p[1], p[2]);
+        lower[leg]->computeShadowMatrix(lowerParms, p[2], p[3]);
+        for (int s = 0; s < 3; ++s) spheres[leg][s]->computeShadowMatrix(sphereParms[s], p[s + 1], sphereSide[s]);
         for (int i = 0; i < kBossLegPoints; ++i)
             if (points[leg][i]) *points[leg][i] = p[i];
     }

@@ -43,13 +43,22 @@ void placeTubeShadow(Matrix34f& out, const ShadowShapeParms& parms, const Vector
     setColumns(out, half, n * height, side * parms.width, mid + n * parms.lift);
 }
 
-void placeSphereShadow(Matrix34f& out, const ShadowShapeParms& parms, const Vector3f& p) {
+Vector3f sphereShadowSide(const ShadowShapeParms& parms) {
+    const Vector3f across(parms.width, 0.0f, 0.0f);
+    Vector3f side = across.cross(parms.lightDir);
+    side.normalise();
+    return side * parms.width;
+}
+
+void placeSphereShadow(Matrix34f& out, const ShadowShapeParms& parms, const Vector3f& p, const Vector3f& side) {
     const Vector3f& n = parms.lightDir;
     const Vector3f across(parms.width, 0.0f, 0.0f);
-    Vector3f side = across.cross(n);
-    side.normalise();
     const float height = p.y - parms.position.y + kVolumeDepth;
-    setColumns(out, across, n * height, side * parms.width, p + n * parms.lift);
+    setColumns(out, across, n * height, side, p + n * parms.lift);
+}
+
+void placeSphereShadow(Matrix34f& out, const ShadowShapeParms& parms, const Vector3f& p) {
+    placeSphereShadow(out, parms, p, sphereShadowSide(parms));
 }
 
 Vector3f JointShadowShapeNode::offsetPoint(const ShadowShapeParms& parms) const {
@@ -77,6 +86,11 @@ void TubeShadowPosNode::computeShadowMatrix(const ShadowShapeParms& parms, const
 
 void SphereShadowNode::computeShadowMatrix(const ShadowShapeParms& parms, const Vector3f& centre) {
     placeSphereShadow(*mMatrix, parms, centre);
+}
+
+void SphereShadowNode::computeShadowMatrix(const ShadowShapeParms& parms, const Vector3f& centre,
+                                           const Vector3f& side) {
+    placeSphereShadow(*mMatrix, parms, centre, side);
 }
 
 } // namespace Game

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "CollInfo.h"
@@ -350,11 +351,13 @@ bool near(const Vector3f& a, const Vector3f& b) {
 
 } // namespace
 
-// For a fixed pose the leg points are the joints' places and offsets, the
-// body's shadow sphere sits under "kosi" at the full size, and the effects
-// that chase joints follow theirs.
-TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
+namespace {
+
+// In a child with a heap of its own, a boss born on the synthesized model:
+// `check` is given its rig and the model.
+template <typename Check>
+void onBornBigFootModel(Check check) {
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
         heaptest::makeRoot(8u << 20);
         Q3DModelData* data = bftest::loadBigFootModel();
         HCHECK(data != nullptr);
@@ -362,6 +365,17 @@ TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
         Rig rig;
         rig.boss.model = &model;
         rig.bear();
+        check(rig, model);
+    }));
+}
+
+} // namespace
+
+// For a fixed pose the leg points are the joints' places and offsets, the
+// body's shadow sphere sits under "kosi" at the full size, and the effects
+// that chase joints follow theirs.
+TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
+    onBornBigFootModel([](Rig& rig, SysShape::Model& model) {
         HCHECK(!rig.boss.legs.jointsMissing);
         // The two body fragments and the body fur follow their joints whole.
         const auto worldOf = [&](const char* joint) {
@@ -397,7 +411,33 @@ TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
         const Matrix34f& body = *rig.boss.legShadows.body->mMatrix;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) HCHECK(std::fabs(body.m[r][c] - expected.m[r][c]) < 1e-3f);
-    }));
+    });
+}
+
+// Each leg's three shadow spheres are placed on its leg points as a sphere
+// alone would be, bit for bit, with the shape's widths and lifts at the
+// boss's scale, while it walks.
+TEST(BigFootModel, LegShadowSpheresAreEachPlacedAsAlone) {
+    onBornBigFootModel([](Rig& rig, SysShape::Model&) {
+        rig.boss.appearScale = 0.75f;
+        rig.boss.legs.startWalk();
+        for (int frame = 0; frame < 20; ++frame) {
+            rig.boss.legs.update();
+            rig.boss.calcModelMatrix();
+            for (int leg = 0; leg < bf::kLegCount; ++leg)
+                for (int s = 0; s < 3; ++s) {
+                    Game::ShadowShapeParms parms;
+                    parms.position = rig.boss.legs.bodyPos;
+                    parms.lightDir = Vector3f(0.16222142f, 0.97332847f, 0.16222142f);
+                    parms.width = bf::kShadowShape.sphereWidth[s] * 0.75f;
+                    parms.lift = bf::kShadowShape.sphereLift[s];
+                    Matrix34f expected;
+                    Game::placeSphereShadow(expected, parms, rig.boss.legPoints[leg][s + 1]);
+                    const Matrix34f& got = *rig.boss.legShadows.spheres[leg][s]->mMatrix;
+                    HCHECK(std::memcmp(&got, &expected, sizeof got) == 0);
+                }
+        }
+    });
 }
 
 namespace {

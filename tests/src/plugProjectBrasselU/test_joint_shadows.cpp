@@ -119,3 +119,36 @@ TEST(JointShadows, EveryCellIsItsColumnsValueBitForBit) {
         }
     }
 }
+
+// A sphere placed with a side worked out once for its record is the sphere
+// placed alone, bit for bit: for a slanted light, a width of nothing (the
+// side stays zero) and a negative width.
+TEST(JointShadows, ASharedSphereSideIsTheSphereAloneBitForBit) {
+    struct Case {
+        const char* name;
+        Vector3f light;
+        float width;
+    };
+    const Case cases[] = {
+        {"slanted light", Vector3f(0.16222142f, 0.97332847f, 0.16222142f), 40.0f},
+        {"no width", Vector3f(0.0f, -1.0f, 0.0f), 0.0f},
+        {"negative width", Vector3f(0.3f, -0.9f, 0.1f), -2.5f},
+    };
+    const Vector3f centres[] = {Vector3f(1.5f, 7.0f, -2.0f), Vector3f(-40.0f, 0.25f, 90.0f)};
+    for (const Case& c : cases) {
+        ShadowShapeParms parms;
+        parms.position = Vector3f(1.0f, -10.0f, 2.0f);
+        parms.lightDir = c.light;
+        parms.width = c.width;
+        parms.lift = -8.0f;
+        const Vector3f side = Game::sphereShadowSide(parms);
+        for (const Vector3f& p : centres) {
+            Matrix34f alone, shared;
+            Game::placeSphereShadow(alone, parms, p);
+            Game::placeSphereShadow(shared, parms, p, side);
+            EXPECT_EQ(std::memcmp(&alone, &shared, sizeof alone), 0) << c.name;
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(shared.m[r][k])) << c.name;
+        }
+    }
+}
