@@ -4,6 +4,7 @@
 #include "Quat.h"
 #include "Sys/Cylinder.h"
 #include "Sys/Sphere.h"
+#include "Sys/SphereGap.h"
 #include "Sys/Tube.h"
 #include "sysAssert.h"
 #include "sysMath.h"
@@ -37,15 +38,10 @@ bool Sys::Sphere::intersect(const Sphere& other) const {
 }
 
 bool Sys::Sphere::pushApart(const Sphere& other, Vector3f& out) const {
-    Vector3f v = other.center - center;
-    float len = v.normalise();
-    float overlap = len - (radius + other.radius);
-    if (overlap <= 0.0f) {
-        out = v * overlap;
-        return true;
-    }
-    out = v;
-    return false;
+    SphereGap gap;
+    const bool touch = gap.measure(*this, other);
+    out = touch ? gap.push() : gap.unit();
+    return touch;
 }
 
 // Sys::Cylinder

@@ -245,35 +245,8 @@ void GridQueriesFloor(benchmark::State& state) {
     state.counters["found"] = found;
 }
 
-// The floor the leg lists set: the same cells' lists walked in a plain loop,
-// leg by leg from object to object as they are linked, with the same asks
-// of every object met; no iterator around it. Only layer 0 holds legs here.
-int walkLegLists(Game::CellPyramid& pyramid, const Sys::Sphere& q, int32_t stamp) {
-    Game::CellLayer& cells = pyramid.mLayers[0];
-    const float s = pyramid.mInverseCellSize, r = q.radius;
-    const int x0 = std::max(0, int((q.center.x - r - pyramid.mOriginX) * s));
-    const int z0 = std::max(0, int((q.center.z - r - pyramid.mOriginZ) * s));
-    const int x1 = std::min(cells.mWidth - 1, int((q.center.x + r - pyramid.mOriginX) * s));
-    const int z1 = std::min(cells.mHeight - 1, int((q.center.z + r - pyramid.mOriginZ) * s));
-    int found = 0;
-    for (int x = x0; x <= x1; ++x) {
-        for (int z = z0; z <= z1; ++z) {
-            for (Game::CellLeg* leg = cells.mCells[x + z * cells.mWidth].mLegs; leg; leg = leg->mNext) {
-                Game::CellObject* o = leg->mObject;
-                if (o->mStamp == stamp) continue;
-                Sys::Sphere bound;
-                o->getBoundingSphere(bound);
-                const Vector3f p = o->getPosition();
-                const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = r + bound.radius;
-                if (dx * dx + dz * dz > reach * reach) continue;
-                o->mStamp = stamp;
-                ++found;
-            }
-        }
-    }
-    return found;
-}
-
+// The floor the leg lists set: the same cells' lists walked in a plain loop
+// with the same asks (bench_cell_body.h); only layer 0 holds legs here.
 void LegListsFloor(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
     int found = 0;
@@ -283,7 +256,8 @@ void LegListsFloor(benchmark::State& state) {
         state.ResumeTiming();
         found = 0;
         for (Body& b : c.bodies)
-            found += walkLegLists(c.pyramid, Sys::Sphere(b.sphere.center, kQueryRadius), c.pyramid.nextPassID());
+            found +=
+                zbbench::walkLegLists(c.pyramid, Sys::Sphere(b.sphere.center, kQueryRadius), c.pyramid.nextPassID());
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = found;

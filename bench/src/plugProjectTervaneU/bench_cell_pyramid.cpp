@@ -2,7 +2,8 @@
 // box. A radius-300 sphere query against a linear scan of the same objects,
 // and a frame's re-filing of all of them plus the collision pass against an
 // all-pairs sphere test. Both sides reach the objects through the same
-// virtual accessors.
+// virtual accessors. Beside the queries, their floor for scale: the cells
+// and legs the iterator must look at, walked plainly with the same asks.
 #include <random>
 #include <vector>
 
@@ -87,6 +88,17 @@ void LinearScan(benchmark::State& state) {
     }
 }
 
+// The floor of the queries: the cells the iterator must look at and every
+// leg filed in them, walked plainly with the same asks of each object met.
+void LegListsFloor(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) {
+        int found = 0;
+        for (const Sys::Sphere& q : w.queries) found += zbbench::walkLegLists(w.pyramid, q, w.pyramid.nextPassID());
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 void RefileAndResolve(benchmark::State& state) {
     World& w = world();
     float step = 1.0f;
@@ -121,6 +133,7 @@ void AllPairs(benchmark::State& state) {
 
 BENCHMARK(IteratorQuery)->Repetitions(zbbench::repetitions(9));
 BENCHMARK(LinearScan)->Repetitions(zbbench::repetitions(9));
+BENCHMARK(LegListsFloor)->Repetitions(zbbench::repetitions(9));
 BENCHMARK(RefileAndResolve)->Repetitions(zbbench::repetitions(9));
 BENCHMARK(AllPairs)->Repetitions(zbbench::repetitions(9));
 
@@ -133,6 +146,13 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{
                 {"64 radius-300 queries over 2000 objects, iterator against a linear scan", "IteratorQuery",
                  "LinearScan", 0.05},
+                {"64 radius-300 queries over 2000 objects: the leg lists walked plainly with the same asks (the "
+                 "floor) against a linear scan",
+                 "LegListsFloor", "LinearScan", 0.0},
+                // For scale: the floor sits well below the aim against the
+                // scan, which so holds.
+                {"64 radius-300 queries over 2000 objects, iterator against the floor, for scale", "IteratorQuery",
+                 "LegListsFloor", 0.0},
                 {"re-filing 2000 objects and the collision pass against all pairs", "RefileAndResolve", "AllPairs",
                  0.1},
             };

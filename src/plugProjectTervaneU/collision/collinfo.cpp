@@ -9,6 +9,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
+#include "Sys/SphereGap.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -152,104 +153,120 @@ using PairDelegate = IDelegate3<CollPart*, CollPart*, Vector3f&>;
 // come round by many paths, more of them with every level of depth. What a
 // pair of parts does (its test, its call, the visits it makes) depends on
 // the two parts alone, which a search does not move, and a pair's visits
-// only reach pairs deeper than itself: so a pair taken again, or a chain
-// visited against a chain again, would only repeat calls already made. Each
-// is taken once; the delegate sees the first calls in their order.
+// only reach pairs one level deeper than itself: so a pair taken again would
+// only repeat calls already made. Each is taken once; the delegate sees the
+// first calls in their order.
 //
 // The parts are numbered for the search, each chain's parts in a row, with
-// their links as numbers; the pairs and chain visits taken are bits of two
-// square tables. Trees of up to kInline parts in all keep everything on the
-// searcher's frame, so the searches of every frame take nothing from the heap.
+// their links as numbers. A visit takes the rest of chain A from a part
+// against the rest of chain B from a part, so what has been taken of one
+// part against one chain is always a tail of that chain: one count per part
+// and chain of the other side says how long, and the counts of a chain's
+// parts against a chain never fall from one part to the next (each visit
+// raises them to the same tail from its first part on). A visit so takes
+// its new pairs without looking at any pair taken before, and stops at the
+// first part whose tail it already has. Trees of up to kInlineParts parts
+// and kInlineTails counts keep everything on the searcher's frame, so the
+// searches of every frame take nothing from the heap.
 class PairSearch {
 public:
     PairSearch(CollTree* one, CollTree* other, PairDelegate* onPair) : delegate(onPair) {
-        const int own = countParts(one->root);
-        const bool self = one == other;
-        count = own + (self ? 0 : countParts(other->root));
-        reserve();
-        otherRoot = self ? 0 : own;
-        number(one->root);
-        if (!self) number(other->root);
+        ownChains = number(one->root);
+        ownCount = numbered;
+        if (one == other) {
+            otherChains = ownChains;
+        } else {
+            otherChains = number(other->root);
+        }
+        reserveTails();
     }
 
     // The root chain's parts of either tree by number: this tree's first.
     int ownRoot() const { return 0; }
-    int otherRootNumber() const { return otherRoot; }
-    int nextOf(int part) const { return nodes[part].next; }
+    int otherRootNumber() const { return ownCount < numbered ? ownCount : 0; }
+    int nextOf(int part) const { return part + 1 < nodes[part].end ? part + 1 : -1; }
     int childOf(int part) const { return nodes[part].child; }
     CollPart* partOf(int part) const { return nodes[part].part; }
 
-    // Each part of chain A against each part of chain B, in order.
+    // Each part of chain A from `chainA` on against each part of chain B from
+    // `chainB` on, in order, leaving out the pairs taken before.
     void visit(int chainA, int chainB) {
-        if (chainA < 0 || chainB < 0 || !takeOnce(visited, chainA, chainB)) return;
-        for (int a = chainA; a >= 0; a = nextOf(a)) {
-            for (int b = chainB; b >= 0; b = nextOf(b)) {
-                if (takeOnce(taken, a, b)) takePair(a, b);
-            }
+        if (chainA < 0 || chainB < 0) return;
+        const int endA = nodes[chainA].end;
+        const int endB = nodes[chainB].end;
+        const uint32_t tail = uint32_t(endB - chainB);
+        uint32_t* taken = tailsOf(chainA) + nodes[chainB].chain;
+        const size_t stride = chainA < ownCount ? size_t(otherChains) : size_t(ownChains);
+        for (int a = chainA; a < endA; ++a, taken += stride) {
+            const uint32_t had = *taken;
+            if (had >= tail) return; // and so has every later part of chain A
+            *taken = tail;
+            const int stop = endB - int(had);
+            for (int b = chainB; b < stop; ++b) takePair(a, b);
         }
     }
 
 private:
-    static constexpr int kInline = 128;
+    static constexpr int kInlineParts = 128;
+    static constexpr size_t kInlineTails = 1536;
 
     struct Node {
         CollPart* part;
-        int next;  // -1: the chain's last
-        int child; // -1: none
+        int end;   // one past the last part of its chain
+        int child; // the first part of its children's chain; -1: none
+        int chain; // its chain's number within its tree
     };
-
-    static int countParts(CollPart* root) {
-        int n = 0;
-        for (PartWalk walk(root); walk.next();) ++n;
-        return n;
-    }
-
-    void reserve() {
-        rowWords = (count + 63) / 64;
-        const size_t words = size_t(count) * size_t(rowWords);
-        if (count <= kInline) {
-            nodes = inlineNodes;
-            taken = inlineTaken;
-            visited = inlineVisited;
-            std::fill(taken, taken + words, 0);
-            std::fill(visited, visited + words, 0);
-            return;
-        }
-        heapNodes.resize(size_t(count));
-        heapBits.assign(2 * words, 0);
-        nodes = heapNodes.data();
-        taken = heapBits.data();
-        visited = heapBits.data() + words;
-    }
 
     // Numbers a tree: its root chain in a row, then, part by part in number
     // order, the chain of each part's children in a row after all numbered
-    // so far.
-    void number(CollPart* root) {
+    // so far. Answers the tree's count of chains.
+    int number(CollPart* root) {
         const int first = numbered;
-        appendChain(root);
+        int chains = 0;
+        appendChain(root, chains++);
         for (int at = first; at < numbered; ++at) {
             if (CollPart* children = nodes[at].part->getChild()) {
                 nodes[at].child = numbered;
-                appendChain(children);
+                appendChain(children, chains++);
             }
         }
+        return chains;
     }
 
-    void appendChain(CollPart* chain) {
+    void appendChain(CollPart* chain, int chainNumber) {
+        const int first = numbered;
         for (CollPart* part = chain; part; part = part->getNext()) {
-            nodes[numbered] = {part, part->next ? numbered + 1 : -1, -1};
-            ++numbered;
+            if (numbered == capacity) growNodes();
+            nodes[numbered++] = {part, 0, -1, chainNumber};
+        }
+        for (int at = first; at < numbered; ++at) nodes[at].end = numbered;
+    }
+
+    void growNodes() {
+        if (nodes == inlineNodes) heapNodes.assign(inlineNodes, inlineNodes + numbered);
+        capacity *= 2;
+        heapNodes.resize(size_t(capacity));
+        nodes = heapNodes.data();
+    }
+
+    // A count per part and chain of the other side: this tree's parts
+    // against the other's chains, then the other's parts against this
+    // tree's chains (for a tree against itself, its parts against its own
+    // chains).
+    void reserveTails() {
+        const size_t count = size_t(ownCount) * size_t(otherChains) + size_t(numbered - ownCount) * size_t(ownChains);
+        if (count <= kInlineTails) {
+            tails = inlineTails;
+            std::fill(tails, tails + count, 0u);
+        } else {
+            heapTails.assign(count, 0u);
+            tails = heapTails.data();
         }
     }
 
-    // False when (a, b) was taken before; marks it taken.
-    bool takeOnce(uint64_t* table, int a, int b) {
-        uint64_t& word = table[size_t(a) * size_t(rowWords) + size_t(b / 64)];
-        const uint64_t bit = uint64_t(1) << (b % 64);
-        if (word & bit) return false;
-        word |= bit;
-        return true;
+    uint32_t* tailsOf(int part) {
+        if (part < ownCount) return tails + size_t(part) * size_t(otherChains);
+        return tails + size_t(ownCount) * size_t(otherChains) + size_t(part - ownCount) * size_t(ownChains);
     }
 
     // One pair: where its test leads, or the call.
@@ -262,8 +279,16 @@ private:
             return;
         }
         if (a->isSphere() && b->type > COLLTYPE_TUBETREE) return;
+        // Two spheres make their push only for a pair handed on: most pairs
+        // lead the search on or end it, and the push's divisions cost more
+        // than the test. The gap stays apart from the tube tests' push,
+        // whose address they take, so that it is kept in registers.
+        const bool spheres = a->isSphere() && b->isSphere();
+        Sys::SphereGap gap;
         Vector3f push;
-        if (!pairTest(a, b, push)) {
+        const bool touch = spheres ? gap.measure(Sys::Sphere(a->center, a->radius), Sys::Sphere(b->center, b->radius))
+                                   : pairTest(a, b, push);
+        if (!touch) {
             if (a->isTube()) {
                 visit(ib, childOf(ia));
             } else if (b->isTube()) {
@@ -281,6 +306,7 @@ private:
         }
         if (a->isTube() && a->hasChild() && b->isGroup()) return visit(childOf(ia), ib);
         if (!a->hasChild() && b->isGroup()) return visit(ia, childOf(ib));
+        if (spheres) push = gap.push();
         delegate->invoke(a, b, push);
         if (b->hasChild()) {
             visit(ia, childOf(ib));
@@ -290,20 +316,17 @@ private:
     }
 
     PairDelegate* delegate;
-    int count = 0;
     int numbered = 0;
-    int otherRoot = 0;
-    int rowWords = 0;
-    Node* nodes = nullptr;
-    uint64_t* taken = nullptr;   // pairs of parts
-    uint64_t* visited = nullptr; // chains against chains, by their first parts
-    Node inlineNodes[kInline];
-    // A row of bits per part, as many words a row as kInline parts take.
-    static constexpr int kInlineWords = kInline * ((kInline + 63) / 64);
-    uint64_t inlineTaken[kInlineWords];
-    uint64_t inlineVisited[kInlineWords];
+    int ownCount = 0;
+    int ownChains = 0;
+    int otherChains = 0;
+    int capacity = kInlineParts;
+    Node* nodes = inlineNodes;
+    uint32_t* tails = nullptr;
+    Node inlineNodes[kInlineParts];
+    uint32_t inlineTails[kInlineTails];
     std::vector<Node> heapNodes;
-    std::vector<uint64_t> heapBits;
+    std::vector<uint32_t> heapTails;
 };
 
 void sphereAgainstChain(CollPart* chain, const Sys::Sphere& sphere, IDelegate1<CollPart*>* delegate) {

@@ -3,9 +3,11 @@
 // files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
+#include "tests/support/coll_pair_rules.h"
 #include "tests/support/collpart_file_writer.h"
 #include "tests/support/memory_file_loader.h"
 #include "tests/src/sysGCU/model_data.h"
@@ -367,6 +370,96 @@ TEST(CollTree, EachPairOfADeepSearchComesOnce) {
                 EXPECT_FALSE(rec.parts.empty());
                 EXPECT_EQ(distinct.size(), rec.parts.size());
             }
+        }
+    }
+}
+
+// What a search hands its delegate: the two parts and the push.
+struct PairLog {
+    std::vector<std::pair<CollPart*, CollPart*>> pairs;
+    std::vector<Vector3f> pushes;
+    void onPair(CollPart* a, CollPart* b, Vector3f& push) {
+        pairs.emplace_back(a, b);
+        pushes.push_back(push);
+    }
+};
+
+// A shape of tree for the table below: grouping parts nested `levels` deep,
+// `width` parts to a chain; scattered (centres drawn in a box, so some tests
+// miss), turned into a tube tree, and with every `unknownEvery`-th part of a
+// type no test knows (0: none).
+struct TreeShape {
+    int levels;
+    int width;
+    bool scattered;
+    bool tubes;
+    int unknownEvery;
+};
+
+CollPart* shapedTree(Parts& ps, char prefix, const TreeShape& shape, std::mt19937& rng) {
+    CollPart* root = nestedGroups(ps, prefix, shape.levels, shape.width);
+    if (shape.tubes) root->makeTubeTree();
+    std::vector<CollPart*> parts(256);
+    CollTree tree;
+    tree.root = root;
+    parts.resize(size_t(tree.getParts(parts.data(), int(parts.size()))));
+    std::uniform_real_distribution<float> place(0.0f, 40.0f);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (shape.scattered) parts[i]->center = Vector3f(place(rng), 0, place(rng));
+        if (shape.unknownEvery > 0 && i % size_t(shape.unknownEvery) == 1) parts[i]->type = COLLTYPE_TUBETREE + 1;
+    }
+    return root;
+}
+
+std::vector<CollPart*> leavesOf(CollTree& tree) {
+    std::vector<CollPart*> parts(256);
+    parts.resize(size_t(tree.getParts(parts.data(), int(parts.size()))));
+    std::vector<CollPart*> leaves;
+    for (CollPart* p : parts)
+        if (!p->hasChild()) leaves.push_back(p);
+    return leaves;
+}
+
+// The search against its rules read step by step, over a table of trees, each
+// against another and against itself: the same pairs in the same order, with
+// the same pushes. Where every part touches every other, the pairs, each
+// taken with this tree's part first, are all pairs of the two trees' leaves.
+TEST(CollTree, PairSearchHandsOnThePairsItsRulesFindInTheirOrder) {
+    const TreeShape shapes[] = {
+        {0, 1, false, false, 0}, {1, 2, false, false, 0},  {2, 2, false, false, 0},  {4, 2, false, false, 0},
+        {8, 2, false, false, 0}, {16, 2, false, false, 0}, {3, 3, false, false, 0},  {2, 4, false, false, 0},
+        {4, 2, true, false, 0},  {3, 3, true, false, 0},   {4, 2, false, true, 0},   {3, 3, true, true, 0},
+        {4, 3, true, false, 3},  {3, 2, false, true, 4},   {60, 2, false, false, 0},
+    };
+    std::mt19937 rng(20270103u);
+    for (const TreeShape& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.levels << " levels of " << shape.width
+                                        << (shape.scattered ? ", scattered" : "") << (shape.tubes ? ", tubes" : "")
+                                        << ", unknown every " << shape.unknownEvery);
+        Parts ps;
+        CollTree one, other;
+        one.root = shapedTree(ps, 'a', shape, rng);
+        other.root = shapedTree(ps, 'b', shape, rng);
+        for (CollTree* against : {&other, &one}) {
+            PairLog log;
+            Delegate3<PairLog, CollPart*, CollPart*, Vector3f&> d(&log, &PairLog::onPair);
+            one.checkCollisionMulti(against, &d);
+            const std::vector<zbtest::CollPairStep> want = zbtest::CollPairRules::pairsOf(one, *against);
+            ASSERT_EQ(log.pairs.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                EXPECT_EQ(log.pairs[i], std::make_pair(want[i].a, want[i].b)) << "pair " << i;
+                expectNear(log.pushes[i], want[i].push);
+            }
+            if (shape.scattered || shape.tubes || shape.unknownEvery > 0 || against == &one) continue;
+            std::set<std::pair<CollPart*, CollPart*>> found, all;
+            const std::vector<CollPart*> mine = leavesOf(one);
+            for (const auto& [a, b] : log.pairs) {
+                const bool mineFirst = std::find(mine.begin(), mine.end(), a) != mine.end();
+                found.insert(mineFirst ? std::make_pair(a, b) : std::make_pair(b, a));
+            }
+            for (CollPart* a : mine)
+                for (CollPart* b : leavesOf(other)) all.insert({a, b});
+            EXPECT_EQ(found, all);
         }
     }
 }
