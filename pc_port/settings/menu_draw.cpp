@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <SDL.h>
-
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_host_seams.h"
@@ -284,6 +282,6 @@ void f1menu_draw() {
 // deadline whichever page shows, so an unanswered question always goes back
 // after its 10 s (the headset page's own step also reads its hold and Back).
 void f1menu_frame() {
-    f1menu_render_resolution_step(SDL_GetTicks64(), false, false);
+    f1menu_render_resolution_step(f1menu_clock_ms(), false, false);
     f1menu_draw();
 }

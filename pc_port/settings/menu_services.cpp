@@ -9,7 +9,6 @@
 
 #include "Game/SingleGameSection.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_input.h"
@@ -22,6 +21,7 @@
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/vr_page_frame.h"
 #include "pc_port/settings/vr_page_quality.h"
+#include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/settings_store.h"
 #include "pc_port/texture/texpack.h"
 #include "pc_port/vr/pcvr.h"
@@ -47,13 +47,7 @@ void f1menu_set_services(MenuServices* services) { g_services = services ? servi
 bool MenuServices::headsetActive() { return bw_vr_active(); }
 bool MenuServices::inCave() { return Game::isInCave(); }
 bool MenuServices::hardActive() { return rules_hard_active(); }
-// The play clock: the OS's in play, the frames' game time in an unpaced run,
-// so that a scripted run's questions run out at the same frame on any
-// machine. Never 0, which the menu's timers read as "not started".
-std::uint64_t MenuServices::nowMs() {
-    const std::int64_t ms = pc_os_play_nanos() / 1000000;
-    return ms > 0 ? std::uint64_t(ms) : 1u;
-}
+std::uint64_t MenuServices::nowMs() { return f1menu_clock_ms(); }
 double MenuServices::monitorRefreshHz() { return pc_video_get_refresh_rate(); }
 void MenuServices::feedback(RowFeedback kind) { vr_page_feedback(int(kind)); }
 void MenuServices::closeMenu() { f1menu_close(); }

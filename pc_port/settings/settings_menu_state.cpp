@@ -1,13 +1,13 @@
 // The menu's notice under its mutex (see settings_menu_state.h).
 #include "pc_port/settings/settings_menu_state.h"
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/settings/glass_batch.h"
 #include "pc_port/settings/menu_toolkit.h"
 
@@ -24,13 +24,18 @@ ToastState& toast_state() {
 
 } // namespace
 
+std::uint64_t f1menu_clock_ms() {
+    const std::int64_t ms = pc_os_play_nanos() / 1000000;
+    return ms > 0 ? std::uint64_t(ms) : 1u;
+}
+
 void f1menu_show_toast(ToastKind kind, const char* text) {
     PcHostHeapScope heap;
     ToastState& s = toast_state();
     const std::lock_guard<std::mutex> hold(s.lock);
     s.toast.text = std::string(text ? text : "").substr(0, kToastBytes);
     s.toast.kind = kind;
-    s.toast.shownMs = SDL_GetTicks64();
+    s.toast.shownMs = f1menu_clock_ms();
 }
 
 Toast f1menu_toast() {
