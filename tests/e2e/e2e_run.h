@@ -287,19 +287,21 @@ inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "Z
 // writes none.
 enum class FrameDumps { Kept, None };
 
-// The frames the software rasteriser draws. A run's checks read its dumped
-// pictures (on the monitor) or its script's captures (in the headset), so by
-// default the driver draws only the frames near them: each dumped frame and
-// the frame before it (for a picture that copies the last frame's), or
-// those near a capture (draws_near_captures_only), and is told to leave the
-// rest unrasterised; the game, its translator and every call to the driver
-// stay as in play. That holds where what the checks read goes by the frames:
-// the play clock does in an unpaced run, and its sound does too
-// (ZIBBET_AUDIO_FRAME_CLOCK, below). A run that reads something the frames
-// do not decide (a key held for a second of the clock, a picture drawn and
-// copied once) asks for Every; a run that records its sound draws every
-// frame either way.
-enum class FrameDraws { NearChecks, Every };
+// The frames the software rasteriser draws. A scripted headset run's checks
+// read its script's captures, and by default it draws only the frames near
+// them (draws_near_captures_only). A monitor run draws every frame unless it
+// asks for NearDumps: its checks read its dumped pictures, so the driver
+// draws each dumped frame and the frame before it (for a picture that copies
+// the last frame's) and is told to leave the rest unrasterised; the game,
+// its translator and every call to the driver stay as in play. That holds
+// only where nothing the checks read goes by the machine's pace. The play
+// clock and the sound go by the frames in an unpaced run (ZIBBET_AUDIO_FRAME_CLOCK,
+// below), but the monitor runs still have parts that do not (a key held
+// for a second of the clock, a wind enemy's first blow, a panel over a
+// stage select: cases lost with the lever on for all on a loaded machine):
+// a run takes it once it has passed with it again and again. A run that
+// records its sound draws every frame either way.
+enum class FrameDraws { NearCaptures, NearDumps, Every };
 inline constexpr const char* kDrawnBeforeDumps = "1";
 // A scripted headset run's checks read the pictures its script captures: the
 // driver draws each capture's frame and the frames up to one of the script
@@ -324,7 +326,7 @@ struct PlayOptions {
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
-    FrameDraws draws = FrameDraws::NearChecks;
+    FrameDraws draws = FrameDraws::NearCaptures;
     std::map<std::string, std::string> env;
 };
 
@@ -337,7 +339,7 @@ inline bool records_sound(const PlayOptions& options) {
     return audio != options.env.end() && audio->second != "dummy";
 }
 inline bool draws_near_dumps_only(const PlayOptions& options) {
-    if (options.draws == FrameDraws::Every) return false;
+    if (options.draws != FrameDraws::NearDumps) return false;
     return !options.env.contains("ZIBBET_VR") && !records_sound(options);
 }
 // A headset run that reads only its script's captures draws the frames near

@@ -1029,6 +1029,9 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     constexpr int kPagesFrom = kPauseAt + day_end_script::kPauseDayEndPresses + 100, kPagesTo = 4900;
     constexpr int kRunFrames = 5000;
     PlayOptions options;
+    // Its checks go by its frames and dumped pictures alone (it plays with
+    // no sound): the driver draws the frames near its dumps.
+    options.draws = FrameDraws::NearDumps;
     options.frames = kRunFrames;
     options.padScript = menuScript() + randomizer_settings_script(kPageFrom);
     for (int frame = kWindowFrom; frame <= kWindowTo; frame += 20)
@@ -1160,6 +1163,9 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     constexpr int kPressEvery = 100, kKeysFrames = kFirstPress + kPresses * kPressEvery;
     constexpr int kDumpFrom = kFirstPress - 100, kBornBy = kFirstPress + 300;
     PlayOptions options;
+    // Its checks go by its frames and dumped pictures alone (it plays with
+    // no sound): the driver draws the frames near its dumps.
+    options.draws = FrameDraws::NearDumps;
     options.frames = kKeysFrames;
     options.padScript = menuScript();
     for (int frame = kWindowA; frame <= kLastWindowA; frame += 20)
@@ -1422,6 +1428,10 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     without_course_in_scene(inst);
 
     PlayOptions options;
+    // The area's name holds over the lifted black for a few frames only,
+    // and where they fall moved with the frames' pace (the first lit frame
+    // 590 in one run, 600 in another): every frame is drawn, at play's pace.
+    options.draws = FrameDraws::Every;
     options.frames = kStoryMenuFrames;
     options.padScript = std::string(kWalkScript) + "," + std::to_string(kStoryMenuOpens) + ":S," +
                         std::to_string(kStoryItemsSlide) + ":L," + std::to_string(kStoryMenuCloses) + ":B";
