@@ -13,6 +13,7 @@
 #include "pc_port/bramlow_stubs/pc_card.h"
 
 class QKRHeap;
+class QKRTask;
 
 namespace Game::MemoryCard {
 struct PlayerInfoHeader;
@@ -109,6 +110,8 @@ public:
     [[noreturn]] void run(void* argument);
     // The card task's request routine: runs `run` on the manager.
     static void taskEntry(void* manager);
+    // Runs the worker on the task (taskEntry).
+    void startWorker(QKRTask* task);
     // Runs the queued commands on the calling thread until the queue is
     // empty, without waiting (tests and the worker's own loop share it).
     void runQueued();
@@ -164,9 +167,13 @@ protected:
     // The image's buffer, at least `size` bytes (its content is whatever was there).
     std::uint8_t* keptImageBuffer(std::uint32_t size);
     void dropQueue();
-    void lock() { pc_os_lock_mutex(&mMutex); }
-    bool tryLock() { return pc_os_try_lock_mutex(&mMutex) != 0; }
-    void unlock() { pc_os_unlock_mutex(&mMutex); }
+    void lock();
+    bool tryLock();
+    // Lets go of the lock; a caller other than the worker that lets go of it
+    // altogether waits for the queue in a run that goes by frames.
+    void unlock();
+    void release();
+    void waitForQueueInUnpacedRun();
 
     MemoryCardMgrCommand mSlots[kSlotCount];
     std::uint32_t mReadIndex = 0;

@@ -2,6 +2,7 @@
 // operations the game's commands are made of.
 #include "MemoryCardMgr.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,17 +11,31 @@
 #include <system_error>
 
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/bramlow_stubs/pc_card_store.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {
 
 constexpr const char* kMemoryCardMgrSource = "sysVTU/memoryCardMgr";
+
+// The manager whose worker thread runs (none where the caller runs the queue
+// itself), and whether this thread is that worker.
+struct CardWorkerState {
+    std::atomic<const MemoryCardMgr*> running{nullptr};
+    // The worker waits for a command, the lock let go (set under the lock).
+    std::atomic<bool> idle{false};
+};
+CardWorkerState g_worker;
+thread_local bool t_onWorker = false;
+// How deep this thread holds a manager's lock.
+thread_local int t_lockDepth = 0;
 
 // What getCardStatus reports for each state (11 is never reported here).
 constexpr std::uint32_t kReportedStatus[11] = {0, 2, 2, 1, 4, 3, 8, 9, 6, 7, 5};
@@ -120,8 +135,50 @@ void MemoryCardMgr::enqueueCommand(const MemoryCardMgrCommand& command) {
     mSlots[index] = command;
     // The slot is complete before the count that shows it.
     mCount.store(count + 1, std::memory_order_release);
-    unlock();
+    release();
     pc_os_signal_cond(&mCond);
+    waitForQueueInUnpacedRun();
+}
+
+// A run whose game time goes by frames (a scripted test run) shows no frame
+// while the worker works through the queue: how many frames a probe or a
+// save took, and which of them found the card busy, would depend on the
+// machine's speed and load, and with them every later frame of the script.
+// A caller waits once it lets go of the manager altogether (a request is
+// queued under the caller's own lock), until the worker waits for the next
+// command with the queue empty.
+void MemoryCardMgr::waitForQueueInUnpacedRun() {
+    if (t_onWorker || t_lockDepth != 0 || g_worker.running.load(std::memory_order_acquire) != this ||
+        !pc_os_play_clock_by_frames())
+        return;
+    for (;;) {
+        pc_os_lock_mutex(&mMutex);
+        const bool settled = getQueuedCount() == 0 && g_worker.idle.load(std::memory_order_acquire);
+        pc_os_unlock_mutex(&mMutex);
+        if (settled) return;
+        pc_os_yield_thread();
+    }
+}
+
+void MemoryCardMgr::lock() {
+    pc_os_lock_mutex(&mMutex);
+    ++t_lockDepth;
+}
+
+bool MemoryCardMgr::tryLock() {
+    if (pc_os_try_lock_mutex(&mMutex) == 0) return false;
+    ++t_lockDepth;
+    return true;
+}
+
+void MemoryCardMgr::release() {
+    --t_lockDepth;
+    pc_os_unlock_mutex(&mMutex);
+}
+
+void MemoryCardMgr::unlock() {
+    release();
+    if (getQueuedCount() != 0) waitForQueueInUnpacedRun();
 }
 
 void MemoryCardMgr::enqueueType(std::uint32_t type) {
@@ -209,8 +266,17 @@ void MemoryCardMgr::freeBuffer(void* buffer) { delete[] static_cast<std::uint8_t
 // manager's heap whatever the main thread makes current meanwhile.
 void MemoryCardMgr::taskEntry(void* manager) {
     auto* mgr = static_cast<MemoryCardMgr*>(manager);
+    t_onWorker = true;
     QKRThreadHeapScope pin(mgr->mHeap);
     mgr->run(nullptr);
+}
+
+// Known before the task first runs: a request queued before the worker has
+// started is waited for all the same.
+void MemoryCardMgr::startWorker(QKRTask* task) {
+    if (!task) return;
+    g_worker.running.store(this, std::memory_order_release);
+    if (!task->request(taskEntry, this, nullptr)) g_worker.running.store(nullptr, std::memory_order_release);
 }
 
 void MemoryCardMgr::run(void*) {
@@ -222,7 +288,9 @@ void MemoryCardMgr::run(void*) {
             if (count != 0)
                 QUTException::panic(kMemoryCardMgrSource, __LINE__, "command queue is broken.flag:%d num:%d",
                                     int(slot.type), int(count));
+            g_worker.idle.store(true, std::memory_order_release);
             pc_os_wait_cond(&mCond, &mMutex);
+            g_worker.idle.store(false, std::memory_order_release);
             continue;
         }
         handleCommand(slot);

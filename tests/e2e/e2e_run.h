@@ -287,21 +287,20 @@ inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "Z
 // writes none.
 enum class FrameDumps { Kept, None };
 
-// The frames the software rasteriser draws. A scripted headset run's checks
-// read its script's captures, and by default it draws only the frames near
-// them (draws_near_captures_only). A monitor run draws every frame unless it
-// asks for NearDumps: its checks read its dumped pictures, so the driver
-// draws each dumped frame and the frame before it (for a picture that copies
-// the last frame's) and is told to leave the rest unrasterised; the game,
-// its translator and every call to the driver stay as in play. That holds
-// only where nothing the checks read goes by the machine's pace. The play
-// clock and the sound go by the frames in an unpaced run (ZIBBET_AUDIO_FRAME_CLOCK,
-// below), but the monitor runs still have parts that do not (a key held
-// for a second of the clock, a wind enemy's first blow, a panel over a
-// stage select: cases lost with the lever on for all on a loaded machine):
-// a run takes it once it has passed with it again and again. A run that
-// records its sound draws every frame either way.
-enum class FrameDraws { NearCaptures, NearDumps, Every };
+// The frames the software rasteriser draws, most of a run's processor time.
+// By default only the frames near what the checks read: a monitor run's
+// checks read its dumped pictures, so the driver draws each dumped frame and
+// the frame before it (for a picture that copies the last frame's); a
+// scripted headset run's read its script's captures, and the driver draws
+// the frames near them (draws_near_captures_only). The rest are sent to the
+// driver as in play and left unrasterised: the game and its translator do
+// the same work. That holds because nothing in an unpaced run goes by the
+// machine's pace: the play clock, the sound (ZIBBET_AUDIO_FRAME_CLOCK,
+// below), the disc's loads and the memory card's worker all go by the
+// frames. A run whose checks read something only a drawn frame makes (a key
+// held for a second of the clock, a picture copied once and kept) asks for
+// Every; a run that records its sound draws every frame either way.
+enum class FrameDraws { NearChecks, Every };
 inline constexpr const char* kDrawnBeforeDumps = "1";
 // A scripted headset run's checks read the pictures its script captures: the
 // driver draws each capture's frame and the frames up to one of the script
@@ -326,7 +325,7 @@ struct PlayOptions {
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
-    FrameDraws draws = FrameDraws::NearCaptures;
+    FrameDraws draws = FrameDraws::NearChecks;
     std::map<std::string, std::string> env;
 };
 
@@ -339,7 +338,7 @@ inline bool records_sound(const PlayOptions& options) {
     return audio != options.env.end() && audio->second != "dummy";
 }
 inline bool draws_near_dumps_only(const PlayOptions& options) {
-    if (options.draws != FrameDraws::NearDumps) return false;
+    if (options.draws == FrameDraws::Every) return false;
     return !options.env.contains("ZIBBET_VR") && !records_sound(options);
 }
 // A headset run that reads only its script's captures draws the frames near

@@ -1029,9 +1029,6 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     constexpr int kPagesFrom = kPauseAt + day_end_script::kPauseDayEndPresses + 100, kPagesTo = 4900;
     constexpr int kRunFrames = 5000;
     PlayOptions options;
-    // Its checks go by its frames and dumped pictures alone (it plays with
-    // no sound): the driver draws the frames near its dumps.
-    options.draws = FrameDraws::NearDumps;
     options.frames = kRunFrames;
     options.padScript = menuScript() + randomizer_settings_script(kPageFrom);
     for (int frame = kWindowFrom; frame <= kWindowTo; frame += 20)
@@ -1163,9 +1160,6 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     constexpr int kPressEvery = 100, kKeysFrames = kFirstPress + kPresses * kPressEvery;
     constexpr int kDumpFrom = kFirstPress - 100, kBornBy = kFirstPress + 300;
     PlayOptions options;
-    // Its checks go by its frames and dumped pictures alone (it plays with
-    // no sound): the driver draws the frames near its dumps.
-    options.draws = FrameDraws::NearDumps;
     options.frames = kKeysFrames;
     options.padScript = menuScript();
     for (int frame = kWindowA; frame <= kLastWindowA; frame += 20)

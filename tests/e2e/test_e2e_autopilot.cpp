@@ -296,9 +296,6 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     options.padScript = new_game_menu::script();
     // Its screens are read from its frames; its sound from the output's
     // copy.
-    // Its checks go by the autopilot's steps and the dumped pictures: the
-    // driver draws the frames near its dumps.
-    options.draws = FrameDraws::NearDumps;
     options.dumps = FrameDumps::Kept;
     options.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDayOneDumpEvery);
     const fs::path wav = tmp / "autopilot-day-one.wav";

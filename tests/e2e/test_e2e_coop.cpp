@@ -167,7 +167,7 @@ protected:
     // cannot foresee: such a run draws every frame.
     GameRun play_coop(const std::string& settings, const std::string& headset, const std::string& p2Script,
                       const char* name, const std::map<std::string, std::string>& env = {},
-                      FrameDraws draws = FrameDraws::NearCaptures) {
+                      FrameDraws draws = FrameDraws::NearChecks) {
         inst = tmp / "games/Project Brimwater 2";
         captures = tmp / "captures";
         const ChildResult installed = install_sample_disc(tmp, inst);

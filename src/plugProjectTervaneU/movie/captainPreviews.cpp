@@ -23,6 +23,7 @@
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_fixed.h"
 #include "pc_port/present/screen_map.h"
@@ -141,7 +142,10 @@ PreviewModel& previewModel(int entry) {
     return m;
 }
 
-double runningSeconds() { return double(pc_os_get_time()) / (double(kPcOsBusClock) / 4.0); }
+// The play clock: the OS clock in play, the frames' game time in an unpaced
+// run, where the model's turn in a picture must not depend on how fast the
+// machine drew the frames before it.
+double runningSeconds() { return double(pc_os_play_time()) / (double(kPcOsBusClock) / 4.0); }
 
 // The view, the screen part and the scissor of one rectangle.
 void placeViewport(float x, float y, float width, float height, float screenWidth, float screenHeight) {

@@ -16,6 +16,8 @@
 #include "Game/PlayData.h"
 #include "hooks/modes.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/QKRThread.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/modes/randomizer.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
@@ -569,6 +571,32 @@ TEST(CardWorker, StatusAnswersBusyAtOnceWhileTheWorkerHoldsTheLock) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (mgr.getCardStatus() != 2u) return 6;
         return card.hasFile ? 0 : 7;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << r.err;
+}
+
+// A run whose game time goes by frames never sees the worker mid-queue: each
+// request comes back with its commands done, so the first ask for the lock
+// succeeds and the status that follows is the outcome, on any machine.
+TEST(CardWorker, InARunByFramesARequestReturnsWithItsQueueDone) {
+    auto r = zbtest::run_forked([] {
+        static MemoryCardImage card;
+        static Game::CommonSaveData common;
+        static mc::Mgr mgr{&common};
+        card.attach(mgr);
+        mgr.init();
+        pc_os_set_play_clock_for_tests(true);
+        QKRTask* task = QKRTask::create(1, 17, 0x4000, heaptest::makeRoot());
+        if (!task) return 6;
+        mgr.startWorker(task);
+        for (int round = 0; round < 20; round++) {
+            mgr.watchCard();
+            if (mgr.getQueuedCount() != 0) return 1;
+            if (!mgr.createSaveFile()) return 2;
+            if (mgr.getQueuedCount() != 0) return 3;
+            if (mgr.getCardStatus() != 2u) return 4;
+        }
+        return card.hasFile ? 0 : 5;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << r.err;
 }
