@@ -234,6 +234,16 @@ float GridDivider::getHeight(const Vector3f& point) {
     return any ? best : 0.0f;
 }
 
+int GridDivider::cellUnder(float x, float z) const {
+    if (!cells) return -1;
+    // gatherTriLists' steps with a radius of 0: x - 0 is x to the bit, so both
+    // ends of each range fall in this one cell.
+    const int ix = clampedCellIndex((x - bounds.min.x) / cellSizeX, cellsX);
+    const int iz = clampedCellIndex((z - bounds.min.z) / cellSizeZ, cellsZ);
+    if (ix < 0 || iz < 0) return -1;
+    return ix * cellsZ + iz;
+}
+
 TriIndexList* GridDivider::gatherTriLists(const Sphere& s) {
     if (!cells) return nullptr;
     const int x0 = clampedCellIndex((s.center.x - s.radius - bounds.min.x) / cellSizeX, cellsX);

@@ -14,6 +14,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/RoomMapMgr.h"
 #include "Sys/CollTables.h"
+#include "Sys/TriDivider.h"
 
 namespace Game {
 
@@ -386,7 +387,72 @@ void probeList(CurrTriInfo& info, const MapRoom& room, Sys::TriangleTable& tt, c
     }
 }
 
+// The unit's grid cells as groups of four, in list order.
+void makeGroundLanes(UnitGroundLanes& out, const Sys::GridDivider& grid) {
+    out.grid = &grid;
+    out.cells = grid.cells;
+    out.cellCount = grid.cellsX * grid.cellsZ;
+    out.cellGroups.assign(size_t(out.cellCount) + 1, 0);
+    int groups = 0;
+    for (int c = 0; c < out.cellCount; ++c) {
+        out.cellGroups[size_t(c)] = groups;
+        groups += (grid.cells[c].num + 3) / 4;
+    }
+    out.cellGroups[size_t(out.cellCount)] = groups;
+    out.groups.clear();
+    out.groups.reserve(size_t(groups));
+    out.triangles.clear();
+    out.triangles.reserve(size_t(groups) * 4);
+    for (int c = 0; c < out.cellCount; ++c) {
+        const Sys::TriIndexList& list = grid.cells[c];
+        for (int first = 0; first < list.num; first += 4) {
+            Sys::TriangleLanes four;
+            for (int lane = 0; lane < 4; ++lane) {
+                const int i = first + lane;
+                if (i < list.num) {
+                    four.set(lane, grid.triangleTable->objects[list.objects[i]]);
+                    out.triangles.push_back(list.objects[i]);
+                } else {
+                    four.setEmpty(lane);
+                    out.triangles.push_back(-1);
+                }
+            }
+            out.groups.push_back(four);
+        }
+    }
+}
+
+// Whether the unit's lanes were made from the divider's grid as it is.
+bool lanesHold(const UnitGroundLanes& lanes, const Sys::TriDivider* d) {
+    return lanes.grid && static_cast<const Sys::TriDivider*>(lanes.grid) == d && lanes.grid->cells == lanes.cells &&
+           lanes.grid->cellsX * lanes.grid->cellsZ == lanes.cellCount;
+}
+
+// Every triangle of one cell probed at the local point from the unit's
+// lanes, answers recorded in list order as probeList records them.
+void probeCellLanes(CurrTriInfo& info, const MapRoom& room, Sys::TriangleTable& tt, const UnitGroundLanes& lanes,
+                    int cell, const Vector3f& local, bool& recorded) {
+    for (int g = lanes.cellGroups[size_t(cell)]; g < lanes.cellGroups[size_t(cell) + 1]; ++g) {
+        float heights[4];
+        const int inside = Sys::probeVerticalLanes(lanes.groups[size_t(g)], local.x, local.z, heights);
+        for (int lane = 0; inside >> lane; ++lane)
+            if (inside & (1 << lane))
+                recordGround(info, room, tt.objects[lanes.triangles[size_t(g) * 4 + size_t(lane)]], heights[lane],
+                             recorded);
+    }
+}
+
 } // namespace
+
+void RoomMapMgr::prepareUnitGround() {
+    for (void* c = mUnitMgr.getStart(); c != mUnitMgr.getEnd(); c = mUnitMgr.getNext(c)) {
+        MapUnit* unit = mUnitMgr.getObject(c);
+        const auto* grid =
+            unit->mHasCollision ? dynamic_cast<const Sys::GridDivider*>(unit->mCollision.divider) : nullptr;
+        if (grid && grid->triangleTable && grid->vertexTable && grid->cells && unit->mGroundLanes.grid != grid)
+            makeGroundLanes(unit->mGroundLanes, *grid);
+    }
+}
 
 void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
     info.lowestHeight = kNoGroundLow;
@@ -395,9 +461,18 @@ void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
     const float z = info.position.z;
     for (int r = 0; r < mRoomMax; ++r) {
         MapRoom& room = mRooms[r];
+        // The circle first: it turns most rooms away from the room's own
+        // record, without reaching for its unit.
+        if (!inFlatCircle(room, x, z, 0.0f)) continue;
         Sys::TriDivider* d = unitDivider(room);
-        if (!d || !inFlatCircle(room, x, z, 0.0f)) continue;
+        if (!d) continue;
         const Vector3f local = room.mWorldToLocal.mtxMult(info.position);
+        const UnitGroundLanes& lanes = room.mUnit->mGroundLanes;
+        if (lanesHold(lanes, d)) {
+            const int cell = lanes.grid->cellUnder(local.x, local.z);
+            if (cell >= 0) probeCellLanes(info, room, *d->triangleTable, lanes, cell, local, recorded);
+            continue;
+        }
         for (Sys::TriIndexList* list = d->gatherTriLists(Sys::Sphere(local, 0.0f)); list; list = list->nextInChain())
             probeList(info, room, *d->triangleTable, *list, local, recorded);
     }
