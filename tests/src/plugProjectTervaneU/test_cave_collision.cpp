@@ -207,22 +207,31 @@ bool plainWalkable(Game::RoomMapMgr& map, const Game::WayPoint& a, const Game::W
 
 bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Checks in the child: the heights under a lattice over the floor and under
-// every link's samples, each route link's back link, and the merged grid's
-// cells, each against its plain build.
-void expectPlainBuild(Game::RoomMapMgr& map) {
+// The map's ground answer under each point of a lattice over the floor, row
+// by row.
+template <typename Visit>
+void forLatticeGround(Game::RoomMapMgr& map, Visit visit) {
     for (float x = map.mBox.min.x; x <= map.mBox.max.x; x += 17.3f)
         for (float z = map.mBox.min.z; z <= map.mBox.max.z; z += 13.1f) {
             Game::CurrTriInfo info;
             info.position = Vector3f(x, 0, z);
             info.highestHeight = -128000.0f;
             map.getCurrTri(info);
-            const PlainGround plain = plainGround(map, info.position);
-            HCHECK(sameFloat(info.highestHeight, plain.height));
-            if (plain.triangle) {
-                HCHECK(info.triangle == plain.triangle);
-            }
+            visit(info);
         }
+}
+
+// Checks in the child: the heights under a lattice over the floor and under
+// every link's samples, each route link's back link, and the merged grid's
+// cells, each against its plain build.
+void expectPlainBuild(Game::RoomMapMgr& map) {
+    forLatticeGround(map, [&map](const Game::CurrTriInfo& info) {
+        const PlainGround plain = plainGround(map, info.position);
+        HCHECK(sameFloat(info.highestHeight, plain.height));
+        if (plain.triangle) {
+            HCHECK(info.triangle == plain.triangle);
+        }
+    });
     Game::RouteMgr& route = *map.route;
     std::vector<std::vector<int16_t>> back(size_t(route.numWayPoints));
     int walkable = 0, steep = 0;
@@ -370,15 +379,10 @@ uint64_t floorCollisionHash(Game::RoomMapMgr& map) {
         h.add(wp.numFromLinks);
         h.add(wp.fromLinks, sizeof(int16_t) * size_t(wp.numFromLinks));
     }
-    for (float x = map.mBox.min.x; x <= map.mBox.max.x; x += 17.3f)
-        for (float z = map.mBox.min.z; z <= map.mBox.max.z; z += 13.1f) {
-            Game::CurrTriInfo info;
-            info.position = Vector3f(x, 0, z);
-            info.highestHeight = -128000.0f;
-            map.getCurrTri(info);
-            h.add(info.highestHeight);
-            h.add(info.lowestHeight);
-        }
+    forLatticeGround(map, [&h](const Game::CurrTriInfo& info) {
+        h.add(info.highestHeight);
+        h.add(info.lowestHeight);
+    });
     return h.value;
 }
 
