@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "BoundBox.h"
 #include "CNode.h"
@@ -51,6 +52,18 @@ class FloorInfo;
 // Cave floors lie on a grid of square cells of this many units.
 constexpr float kCaveCellSize = 170.0f;
 
+// A unit grid's cells laid out for the ground probe, made once a unit however
+// many rooms probe it: each cell's list four triangles a group, in list
+// order, the spare lanes of its last group empty.
+struct UnitGroundLanes {
+    const Sys::GridDivider* grid = nullptr; // the grid they were made from; none yet
+    const Sys::TriIndexList* cells = nullptr;
+    int cellCount = 0;
+    std::vector<Sys::TriangleLanes> groups;
+    std::vector<int> triangles;  // four a group: a lane's triangle, -1 for a spare lane
+    std::vector<int> cellGroups; // cell c's groups are cellGroups[c] up to cellGroups[c + 1]
+};
+
 // One map unit's resources, loaded once per floor however many rooms use it.
 class MapUnit {
 public:
@@ -81,6 +94,7 @@ public:
     EditorRouteMgr* mRoute = nullptr; // the unit route
     int mTextureAnimationCount = 0;
     Sys::MatTexAnimation* mTextureAnimations = nullptr; // "<unit>_<n>.btk"
+    UnitGroundLanes mGroundLanes;                       // made as the rooms begin
 };
 
 // The units the floor uses, in the order the generator first placed them.
@@ -255,6 +269,8 @@ private:
     void loadBackdrop(const char* name);
     void joinRoomWayPoints(MapRoom& room, float angle);
     void linkRoomWayPoints(MapRoom& room);
+    // Every unit's ground lanes, before the rooms' waypoints ask for ground.
+    void prepareUnitGround();
 };
 
 // The room pyramid ("MapRoomCellMgr"), made by the cave section.

@@ -98,6 +98,9 @@ public:
 
     float getHeight(const Vector3f& point) override;
     TriIndexList* gatherTriLists(const Sphere& s) override;
+    // The index of the one cell gatherTriLists gives a point there (a sphere
+    // of radius 0); -1 for none.
+    int cellUnder(float x, float z) const;
     bool read(Stream& s) override;
     void probeGround(GroundQuery& q) override;
     void collectTriangles(TriangleGather& g) override;

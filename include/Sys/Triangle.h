@@ -94,4 +94,19 @@ inline bool Triangle::probeVertical(Vector3f& point) const {
 // triangles then branches once per four instead of once per plane.
 int probeVerticalFour(const Triangle* const four[4], float x, float z, float heights[4]);
 
+// Four triangles' face and edge planes held as a probe of four reads them:
+// planes[0] the faces, planes[1 + e] edge e's, each as normal x, y, z and d
+// of lanes 0 to 3. A grid cell laid out so is read whole, in order, instead
+// of each triangle's planes gathered from its record.
+struct TriangleLanes {
+    float planes[4][4][4];
+
+    void set(int lane, const Triangle& t);
+    // A lane no probe answers: its face looks down.
+    void setEmpty(int lane);
+};
+
+// probeVerticalFour of the four triangles the lanes hold, to the bit.
+int probeVerticalLanes(const TriangleLanes& lanes, float x, float z, float heights[4]);
+
 } // namespace Sys

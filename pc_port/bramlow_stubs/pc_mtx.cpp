@@ -188,6 +188,10 @@ void pc_mtx_mult_vec(const pc_mtx34 m, const pc_vec3* point, pc_vec3* dst) { *ds
 
 void pc_mtx_mult_dir(const pc_mtx34 m, const pc_vec3* dir, pc_vec3* dst) { *dst = transform(m, *dir, 0.0f); }
 
+void pc_mtx_mult_vec_array(const pc_mtx34 m, const pc_vec3* src, pc_vec3* dst, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) dst[i] = transform(m, src[i], 1.0f);
+}
+
 void pc_mtx_mult_dir_array(const pc_mtx34 m, const pc_vec3* src, pc_vec3* dst, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) dst[i] = transform(m, src[i], 0.0f);
 }

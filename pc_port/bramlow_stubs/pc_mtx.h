@@ -51,6 +51,8 @@ void pc_mtx_scale_apply(const pc_mtx34 src, pc_mtx34 dst, float x, float y, floa
 void pc_mtx_mult_vec(const pc_mtx34 m, const pc_vec3* point, pc_vec3* dst);
 // dst = the 3x3 part times the direction.
 void pc_mtx_mult_dir(const pc_mtx34 m, const pc_vec3* dir, pc_vec3* dst);
+// pc_mtx_mult_vec of each point.
+void pc_mtx_mult_vec_array(const pc_mtx34 m, const pc_vec3* src, pc_vec3* dst, uint32_t count);
 void pc_mtx_mult_dir_array(const pc_mtx34 m, const pc_vec3* src, pc_vec3* dst, uint32_t count);
 // A view matrix looking from `camera` towards `target`.
 void pc_mtx_look_at(pc_mtx34 m, const pc_vec3* camera, const pc_vec3* up, const pc_vec3* target);

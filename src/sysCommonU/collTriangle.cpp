@@ -36,23 +36,41 @@ __m128 distances(const PlaneLanes& p, __m128 x, __m128 h, __m128 z) {
     return _mm_sub_ps(dot, p.d);
 }
 
-} // namespace
-
-int probeVerticalFour(const Triangle* const four[4], float x, float z, float heights[4]) {
+// probeVertical's steps in four lanes: the face's height at (x, z), then
+// which side of each edge plane that point lies; edgeOf(e) gives edge e's
+// lanes as they are needed.
+template <typename EdgeLanes>
+int probeFour(const PlaneLanes& face, EdgeLanes edgeOf, float x, float z, float heights[4]) {
     const __m128 vx = _mm_set1_ps(x), vz = _mm_set1_ps(z);
-    const PlaneLanes face =
-        planeLanes(four[0]->trianglePlane, four[1]->trianglePlane, four[2]->trianglePlane, four[3]->trianglePlane);
     // Plane::getHeightAt: ((d - n.x x) - n.z z) / n.y; lanes facing down or
     // sideways divide too, and are refused below as probeVertical refuses them.
     const __m128 h = _mm_div_ps(_mm_sub_ps(_mm_sub_ps(face.d, _mm_mul_ps(face.x, vx)), _mm_mul_ps(face.z, vz)), face.y);
     __m128 inside = _mm_cmpgt_ps(face.y, _mm_setzero_ps());
-    for (int e = 0; e < 3; ++e) {
-        const PlaneLanes edge =
-            planeLanes(four[0]->edgePlanes[e], four[1]->edgePlanes[e], four[2]->edgePlanes[e], four[3]->edgePlanes[e]);
-        inside = _mm_and_ps(inside, _mm_cmple_ps(distances(edge, vx, h, vz), _mm_setzero_ps()));
-    }
+    for (int e = 0; e < 3; ++e)
+        inside = _mm_and_ps(inside, _mm_cmple_ps(distances(edgeOf(e), vx, h, vz), _mm_setzero_ps()));
     _mm_storeu_ps(heights, h);
     return _mm_movemask_ps(inside);
+}
+
+PlaneLanes loadLanes(const float (&plane)[4][4]) {
+    return {_mm_loadu_ps(plane[0]), _mm_loadu_ps(plane[1]), _mm_loadu_ps(plane[2]), _mm_loadu_ps(plane[3])};
+}
+
+} // namespace
+
+int probeVerticalFour(const Triangle* const four[4], float x, float z, float heights[4]) {
+    const PlaneLanes face =
+        planeLanes(four[0]->trianglePlane, four[1]->trianglePlane, four[2]->trianglePlane, four[3]->trianglePlane);
+    const auto edgeOf = [four](int e) {
+        return planeLanes(four[0]->edgePlanes[e], four[1]->edgePlanes[e], four[2]->edgePlanes[e],
+                          four[3]->edgePlanes[e]);
+    };
+    return probeFour(face, edgeOf, x, z, heights);
+}
+
+int probeVerticalLanes(const TriangleLanes& lanes, float x, float z, float heights[4]) {
+    const auto edgeOf = [&lanes](int e) { return loadLanes(lanes.planes[1 + e]); };
+    return probeFour(loadLanes(lanes.planes[0]), edgeOf, x, z, heights);
 }
 #else
 int probeVerticalFour(const Triangle* const four[4], float x, float z, float heights[4]) {
@@ -64,7 +82,42 @@ int probeVerticalFour(const Triangle* const four[4], float x, float z, float hei
     }
     return inside;
 }
+
+int probeVerticalLanes(const TriangleLanes& lanes, float x, float z, float heights[4]) {
+    Triangle t[4];
+    const Triangle* four[4] = {&t[0], &t[1], &t[2], &t[3]};
+    for (int lane = 0; lane < 4; ++lane) {
+        const auto plane = [&](int p) {
+            return Plane(lanes.planes[p][0][lane], lanes.planes[p][1][lane], lanes.planes[p][2][lane],
+                         lanes.planes[p][3][lane]);
+        };
+        t[lane].trianglePlane = plane(0);
+        for (int e = 0; e < 3; ++e) t[lane].edgePlanes[e] = plane(1 + e);
+    }
+    return probeVerticalFour(four, x, z, heights);
+}
 #endif
+
+namespace {
+
+void setLane(TriangleLanes& lanes, int p, int lane, const Plane& plane) {
+    lanes.planes[p][0][lane] = plane.normal.x;
+    lanes.planes[p][1][lane] = plane.normal.y;
+    lanes.planes[p][2][lane] = plane.normal.z;
+    lanes.planes[p][3][lane] = plane.d;
+}
+
+} // namespace
+
+void TriangleLanes::set(int lane, const Triangle& t) {
+    setLane(*this, 0, lane, t.trianglePlane);
+    for (int e = 0; e < 3; ++e) setLane(*this, 1 + e, lane, t.edgePlanes[e]);
+}
+
+void TriangleLanes::setEmpty(int lane) {
+    const Plane down(0.0f, -1.0f, 0.0f, 0.0f);
+    for (int p = 0; p < 4; ++p) setLane(*this, p, lane, down);
+}
 
 const Vector3f& Triangle::corner(const VertexTable& vt, int i) const { return vt.objects[vertices[i]]; }
 

@@ -139,8 +139,10 @@ int cellAfter(float q, int n) {
 }
 
 // The cells along one axis that a plan's range [lo, hi] may overlap: one
-// cell of slack each way around the cells its ends fall in.
-void candidateCells(float lo, float hi, const CellAxis& axis, int& first, int& last) {
+// cell of slack each way around the cells its ends fall in. Inlined, as
+// overlappedCells is: the filing calls each twice for every triangle, and as
+// calls they took a good part of a merged floor's filing.
+[[gnu::always_inline]] inline void candidateCells(float lo, float hi, const CellAxis& axis, int& first, int& last) {
     if (!(axis.size > 0.0f)) {
         first = 0;
         last = axis.n - 1;
@@ -154,7 +156,8 @@ void candidateCells(float lo, float hi, const CellAxis& axis, int& first, int& l
 // [origin + i size, that + size] the plan's [lo, hi] overlaps (touching
 // counts). The cell edges grow with i, so they are one run; first > last when
 // there is none.
-void overlappedCells(float lo, float hi, float origin, float size, int& first, int& last) {
+[[gnu::always_inline]] inline void overlappedCells(float lo, float hi, float origin, float size, int& first,
+                                                   int& last) {
     auto overlaps = [&](int i) {
         const float c0 = origin + float(i) * size;
         return !(lo > c0 + size || hi < c0);
@@ -232,6 +235,16 @@ float GridDivider::getHeight(const Vector3f& point) {
         }
     }
     return any ? best : 0.0f;
+}
+
+int GridDivider::cellUnder(float x, float z) const {
+    if (!cells) return -1;
+    // gatherTriLists' steps with a radius of 0: x - 0 is x to the bit, so both
+    // ends of each range fall in this one cell.
+    const int ix = clampedCellIndex((x - bounds.min.x) / cellSizeX, cellsX);
+    const int iz = clampedCellIndex((z - bounds.min.z) / cellSizeZ, cellsZ);
+    if (ix < 0 || iz < 0) return -1;
+    return ix * cellsZ + iz;
 }
 
 TriIndexList* GridDivider::gatherTriLists(const Sphere& s) {

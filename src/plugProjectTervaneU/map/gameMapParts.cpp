@@ -392,6 +392,7 @@ void RoomMapMgr::loadUnits() {
 void RoomMapMgr::beginRooms() {
     delete route;
     route = new EditorRouteMgr();
+    prepareUnitGround();
 }
 
 void RoomMapMgr::finishRooms() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +14,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/RoomMapMgr.h"
 #include "Sys/CollTables.h"
+#include "Sys/TriDivider.h"
 
 namespace Game {
 
@@ -164,21 +166,61 @@ void buildFour(Sys::Triangle* const t[4], const Sys::VertexTable& vt, Rect<float
 }
 #endif
 
-// The planes, bounding spheres and ground plans of triangles first .. last - 1.
-void buildTriangles(Sys::TriangleTable& tt, const Sys::VertexTable& vt, int first, int last, Rect<float>* plans) {
-    int t = first;
+// A room's unit triangle appended to the merged table: its corners raised by
+// the vertices appended before the room, its map code kept; its planes and
+// sphere are made next.
+void appendTriangle(Sys::Triangle& dst, const Sys::Triangle& src, int base) {
+    for (int c = 0; c < 3; ++c) dst.vertices[c] = src.vertices[c] + base;
+    dst.code = src.code;
+}
+
+// The room's unit triangles appended as triangles first .. first + count - 1
+// with their planes, bounding spheres and ground plans, four at a time while
+// their records are at hand.
+void appendRoomTriangles(Sys::TriangleTable& tt, const Sys::VertexTable& vt, const Sys::TriangleTable& unit, int first,
+                         int base, Rect<float>* plans) {
+    const int count = unit.num;
+    int i = 0;
 #if defined(__SSE2__)
-    for (; t + 4 <= last; t += 4) {
-        Sys::Triangle* const four[4] = {&tt.objects[t], &tt.objects[t + 1], &tt.objects[t + 2], &tt.objects[t + 3]};
-        Rect<float>* const fourPlans[4] = {&plans[t], &plans[t + 1], &plans[t + 2], &plans[t + 3]};
+    for (; i + 4 <= count; i += 4) {
+        Sys::Triangle* const four[4] = {&tt.objects[first + i], &tt.objects[first + i + 1], &tt.objects[first + i + 2],
+                                        &tt.objects[first + i + 3]};
+        for (int k = 0; k < 4; ++k) appendTriangle(*four[k], unit.objects[i + k], base);
+        Rect<float>* const fourPlans[4] = {&plans[first + i], &plans[first + i + 1], &plans[first + i + 2],
+                                           &plans[first + i + 3]};
         buildFour(four, vt, fourPlans);
     }
 #endif
-    for (; t < last; ++t) {
-        tt.objects[t].buildPlanes(vt);
-        tt.objects[t].buildBoundingSphere(vt);
-        plans[t] = Sys::groundPlan(tt.objects[t], vt);
+    for (; i < count; ++i) {
+        Sys::Triangle& t = tt.objects[first + i];
+        appendTriangle(t, unit.objects[i], base);
+        t.buildPlanes(vt);
+        t.buildBoundingSphere(vt);
+        plans[first + i] = Sys::groundPlan(t, vt);
     }
+}
+
+// Storage for `count` records (at least one) that are all written before
+// they are read: such records need no constructor run, and a default one
+// written first would be one more pass over a table of megabytes.
+template <typename T>
+T* unfilledArray(int count) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "the storage holds the records as soon as it is allocated");
+    return static_cast<T*>(::operator new[](sizeof(T) * size_t(count > 0 ? count : 1)));
+}
+
+static_assert(sizeof(pc_vec3) == sizeof(Vector3f), "a vertex transforms as the matrix library's vector");
+
+// The room's unit vertices in world space appended to the merged table, the
+// bounds grown to hold each.
+void appendRoomVertices(Sys::VertexTable& out, const Sys::VertexTable& unit, const Matrix34f& localToWorld,
+                        BoundBox& bounds) {
+    Vector3f* const dst = &out.objects[out.num];
+    pc_mtx_mult_vec_array(localToWorld.m, reinterpret_cast<const pc_vec3*>(unit.objects),
+                          reinterpret_cast<pc_vec3*>(dst), uint32_t(unit.num));
+    for (int v = 0; v < unit.num; ++v) bounds.include(dst[v]);
+    out.num += unit.num;
 }
 
 } // namespace
@@ -211,37 +253,24 @@ void RoomMapMgr::createGlobalCollision() {
     delete[] mTriangleRooms;
     mFloorVertices = new Sys::VertexTable();
     mFloorTriangles = new Sys::TriangleTable();
-    mFloorVertices->alloc(vertexCount);
-    // The triangles are made in place as they are appended: a table of
-    // default triangles would be written whole once more before that.
-    mFloorTriangles->setArray(static_cast<Sys::Triangle*>(::operator new[](
-                                  sizeof(Sys::Triangle) * size_t(triangleCount > 0 ? triangleCount : 1))),
-                              triangleCount);
+    // Every vertex, triangle and ground plan is written as its room is
+    // appended.
+    mFloorVertices->setArray(unfilledArray<Vector3f>(vertexCount), vertexCount);
+    mFloorVertices->num = 0;
+    mFloorTriangles->setArray(unfilledArray<Sys::Triangle>(triangleCount), triangleCount);
     mFloorTriangles->num = 0;
     mTriangleRooms = new int[size_t(triangleCount > 0 ? triangleCount : 1)];
-    // Each triangle's ground plan for the grid, made while its room's
-    // triangles are at hand.
-    const std::unique_ptr<Rect<float>[]> plans(new Rect<float>[size_t(triangleCount > 0 ? triangleCount : 1)]);
+    const std::unique_ptr<Rect<float>[]> plans(unfilledArray<Rect<float>>(triangleCount));
     BoundBox bounds;
     for (int i = 0; i < mRoomMax; ++i) {
         Sys::TriDivider* d = unitDivider(mRooms[i]);
         if (!d) continue;
         const int base = mFloorVertices->num;
-        for (int v = 0; v < d->vertexTable->num; ++v) {
-            const Vector3f p = mRooms[i].mLocalToWorld.mtxMult(d->vertexTable->objects[v]);
-            mFloorVertices->objects[mFloorVertices->num++] = p;
-            bounds.include(p);
-        }
+        appendRoomVertices(*mFloorVertices, *d->vertexTable, mRooms[i].mLocalToWorld, bounds);
         const int first = mFloorTriangles->num;
-        for (int t = 0; t < d->triangleTable->num; ++t) {
-            const Sys::Triangle& src = d->triangleTable->objects[t];
-            const int at = mFloorTriangles->num++;
-            Sys::Triangle& dst = *new (&mFloorTriangles->objects[at]) Sys::Triangle;
-            for (int c = 0; c < 3; ++c) dst.vertices[c] = src.vertices[c] + base;
-            dst.code = src.code;
-            mTriangleRooms[at] = mRooms[i].mIndex;
-        }
-        buildTriangles(*mFloorTriangles, *mFloorVertices, first, mFloorTriangles->num, plans.get());
+        appendRoomTriangles(*mFloorTriangles, *mFloorVertices, *d->triangleTable, first, base, plans.get());
+        mFloorTriangles->num += d->triangleTable->num;
+        for (int t = first; t < mFloorTriangles->num; ++t) mTriangleRooms[t] = mRooms[i].mIndex;
     }
     mFloorVertices->bounds = bounds;
     bounds.min -= Vector3f(10, 10, 10);
@@ -358,7 +387,72 @@ void probeList(CurrTriInfo& info, const MapRoom& room, Sys::TriangleTable& tt, c
     }
 }
 
+// The unit's grid cells as groups of four, in list order.
+void makeGroundLanes(UnitGroundLanes& out, const Sys::GridDivider& grid) {
+    out.grid = &grid;
+    out.cells = grid.cells;
+    out.cellCount = grid.cellsX * grid.cellsZ;
+    out.cellGroups.assign(size_t(out.cellCount) + 1, 0);
+    int groups = 0;
+    for (int c = 0; c < out.cellCount; ++c) {
+        out.cellGroups[size_t(c)] = groups;
+        groups += (grid.cells[c].num + 3) / 4;
+    }
+    out.cellGroups[size_t(out.cellCount)] = groups;
+    out.groups.clear();
+    out.groups.reserve(size_t(groups));
+    out.triangles.clear();
+    out.triangles.reserve(size_t(groups) * 4);
+    for (int c = 0; c < out.cellCount; ++c) {
+        const Sys::TriIndexList& list = grid.cells[c];
+        for (int first = 0; first < list.num; first += 4) {
+            Sys::TriangleLanes four;
+            for (int lane = 0; lane < 4; ++lane) {
+                const int i = first + lane;
+                if (i < list.num) {
+                    four.set(lane, grid.triangleTable->objects[list.objects[i]]);
+                    out.triangles.push_back(list.objects[i]);
+                } else {
+                    four.setEmpty(lane);
+                    out.triangles.push_back(-1);
+                }
+            }
+            out.groups.push_back(four);
+        }
+    }
+}
+
+// Whether the unit's lanes were made from the divider's grid as it is.
+bool lanesHold(const UnitGroundLanes& lanes, const Sys::TriDivider* d) {
+    return lanes.grid && static_cast<const Sys::TriDivider*>(lanes.grid) == d && lanes.grid->cells == lanes.cells &&
+           lanes.grid->cellsX * lanes.grid->cellsZ == lanes.cellCount;
+}
+
+// Every triangle of one cell probed at the local point from the unit's
+// lanes, answers recorded in list order as probeList records them.
+void probeCellLanes(CurrTriInfo& info, const MapRoom& room, Sys::TriangleTable& tt, const UnitGroundLanes& lanes,
+                    int cell, const Vector3f& local, bool& recorded) {
+    for (int g = lanes.cellGroups[size_t(cell)]; g < lanes.cellGroups[size_t(cell) + 1]; ++g) {
+        float heights[4];
+        const int inside = Sys::probeVerticalLanes(lanes.groups[size_t(g)], local.x, local.z, heights);
+        for (int lane = 0; inside >> lane; ++lane)
+            if (inside & (1 << lane))
+                recordGround(info, room, tt.objects[lanes.triangles[size_t(g) * 4 + size_t(lane)]], heights[lane],
+                             recorded);
+    }
+}
+
 } // namespace
+
+void RoomMapMgr::prepareUnitGround() {
+    for (void* c = mUnitMgr.getStart(); c != mUnitMgr.getEnd(); c = mUnitMgr.getNext(c)) {
+        MapUnit* unit = mUnitMgr.getObject(c);
+        const auto* grid =
+            unit->mHasCollision ? dynamic_cast<const Sys::GridDivider*>(unit->mCollision.divider) : nullptr;
+        if (grid && grid->triangleTable && grid->vertexTable && grid->cells && unit->mGroundLanes.grid != grid)
+            makeGroundLanes(unit->mGroundLanes, *grid);
+    }
+}
 
 void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
     info.lowestHeight = kNoGroundLow;
@@ -367,9 +461,18 @@ void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
     const float z = info.position.z;
     for (int r = 0; r < mRoomMax; ++r) {
         MapRoom& room = mRooms[r];
+        // The circle first: it turns most rooms away from the room's own
+        // record, without reaching for its unit.
+        if (!inFlatCircle(room, x, z, 0.0f)) continue;
         Sys::TriDivider* d = unitDivider(room);
-        if (!d || !inFlatCircle(room, x, z, 0.0f)) continue;
+        if (!d) continue;
         const Vector3f local = room.mWorldToLocal.mtxMult(info.position);
+        const UnitGroundLanes& lanes = room.mUnit->mGroundLanes;
+        if (lanesHold(lanes, d)) {
+            const int cell = lanes.grid->cellUnder(local.x, local.z);
+            if (cell >= 0) probeCellLanes(info, room, *d->triangleTable, lanes, cell, local, recorded);
+            continue;
+        }
         for (Sys::TriIndexList* list = d->gatherTriLists(Sys::Sphere(local, 0.0f)); list; list = list->nextInChain())
             probeList(info, room, *d->triangleTable, *list, local, recorded);
     }

@@ -222,6 +222,18 @@ TEST(Mtx, VectorTransforms) {
     expect_vec_near(dst[0], {1, 0, 2});
     expect_vec_near(dst[1], {2, 1, 0});
     expect_vec_near(dst[2], {9, 9, 9});
+
+    // Points one by one as pc_mtx_mult_vec takes each, to the bit; only the
+    // counted ones are written.
+    const pc_vec3 points[3] = {{1.1f, -2.7f, 3.3f}, {1e-3f, 7e5f, -0.25f}, {5, 5, 5}};
+    pc_vec3 moved[3] = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    pc_mtx_mult_vec_array(m, points, moved, 2);
+    for (int i = 0; i < 2; ++i) {
+        pc_vec3 one;
+        pc_mtx_mult_vec(m, &points[i], &one);
+        EXPECT_EQ(std::memcmp(&one, &moved[i], sizeof one), 0) << i;
+    }
+    expect_vec_near(moved[2], {9, 9, 9});
 }
 
 TEST(Mtx, LookAt) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -205,22 +207,31 @@ bool plainWalkable(Game::RoomMapMgr& map, const Game::WayPoint& a, const Game::W
 
 bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Checks in the child: the heights under a lattice over the floor and under
-// every link's samples, each route link's back link, and the merged grid's
-// cells, each against its plain build.
-void expectPlainBuild(Game::RoomMapMgr& map) {
+// The map's ground answer under each point of a lattice over the floor, row
+// by row.
+template <typename Visit>
+void forLatticeGround(Game::RoomMapMgr& map, Visit visit) {
     for (float x = map.mBox.min.x; x <= map.mBox.max.x; x += 17.3f)
         for (float z = map.mBox.min.z; z <= map.mBox.max.z; z += 13.1f) {
             Game::CurrTriInfo info;
             info.position = Vector3f(x, 0, z);
             info.highestHeight = -128000.0f;
             map.getCurrTri(info);
-            const PlainGround plain = plainGround(map, info.position);
-            HCHECK(sameFloat(info.highestHeight, plain.height));
-            if (plain.triangle) {
-                HCHECK(info.triangle == plain.triangle);
-            }
+            visit(info);
         }
+}
+
+// Checks in the child: the heights under a lattice over the floor and under
+// every link's samples, each route link's back link, and the merged grid's
+// cells, each against its plain build.
+void expectPlainBuild(Game::RoomMapMgr& map) {
+    forLatticeGround(map, [&map](const Game::CurrTriInfo& info) {
+        const PlainGround plain = plainGround(map, info.position);
+        HCHECK(sameFloat(info.highestHeight, plain.height));
+        if (plain.triangle) {
+            HCHECK(info.triangle == plain.triangle);
+        }
+    });
     Game::RouteMgr& route = *map.route;
     std::vector<std::vector<int16_t>> back(size_t(route.numWayPoints));
     int walkable = 0, steep = 0;
@@ -258,10 +269,9 @@ void expectPlainBuild(Game::RoomMapMgr& map) {
         }
 }
 
-// Floors of rooms turned every way, overlapping and joined at their doors,
-// with ground at three heights (links up to the raised room are too steep):
-// the built floor answers, links and cells as their plain builds do.
-TEST_F(CaveCollision, BuiltFloorsMatchTheirPlainBuild) {
+// Three units of ground at three heights (links up to the raised room are
+// too steep), each with its own grid.
+std::vector<zbtest::UnitRec> threeGroundUnits(const zbtest::AssetsTree& tree) {
     const std::vector<zbtest::UnitRec> recs = {
         {"hall", 2, 2, 1, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 1)}},
         {"ledge", 1, 1, 2, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 0)}},
@@ -282,25 +292,114 @@ TEST_F(CaveCollision, BuiltFloorsMatchTheirPlainBuild) {
         unit.route = zbtest::doorRoute(recs[u]);
         zbtest::writeCaveUnit(tree, unit);
     }
-    const std::pair<int, int> open{-1, -1};
-    const std::vector<std::vector<roomtest::PlacedRoom>> layouts = {
-        {{"hall", 1.0f, 1.0f, 0, {open, {0, 1}}}, {"ledge", 1.5f, 2.5f, 0, {{1, 0}, open}}},
-        {{"cross", 0.5f, 1.0f, 1, {open, open, open}},
-         {"hall", 2.3f, 0.7f, 3, {open, open}},
-         {"ledge", 1.1f, 1.9f, 2, {open, open}},
-         {"hall", -0.4f, 2.2f, 2, {open, open}}},
-        {{"hall", 0.0f, 0.0f, 1, {open, open}},
-         {"cross", 1.2f, 0.3f, 0, {open, open, open}},
-         {"cross", 0.3f, 1.7f, 3, {open, open, open}},
-         {"ledge", 2.2f, 2.2f, 1, {open, open}},
-         {"hall", 3.1f, 1.4f, 0, {open, open}}},
+    return recs;
+}
+
+const std::pair<int, int> kOpenDoor{-1, -1};
+
+// Floors of rooms turned every way, overlapping and joined at their doors.
+const std::vector<std::vector<roomtest::PlacedRoom>>& threeGroundLayouts() {
+    static const std::vector<std::vector<roomtest::PlacedRoom>> layouts = {
+        {{"hall", 1.0f, 1.0f, 0, {kOpenDoor, {0, 1}}}, {"ledge", 1.5f, 2.5f, 0, {{1, 0}, kOpenDoor}}},
+        {{"cross", 0.5f, 1.0f, 1, {kOpenDoor, kOpenDoor, kOpenDoor}},
+         {"hall", 2.3f, 0.7f, 3, {kOpenDoor, kOpenDoor}},
+         {"ledge", 1.1f, 1.9f, 2, {kOpenDoor, kOpenDoor}},
+         {"hall", -0.4f, 2.2f, 2, {kOpenDoor, kOpenDoor}}},
+        {{"hall", 0.0f, 0.0f, 1, {kOpenDoor, kOpenDoor}},
+         {"cross", 1.2f, 0.3f, 0, {kOpenDoor, kOpenDoor, kOpenDoor}},
+         {"cross", 0.3f, 1.7f, 3, {kOpenDoor, kOpenDoor, kOpenDoor}},
+         {"ledge", 2.2f, 2.2f, 1, {kOpenDoor, kOpenDoor}},
+         {"hall", 3.1f, 1.4f, 0, {kOpenDoor, kOpenDoor}}},
     };
+    return layouts;
+}
+
+// The built floor answers, links and cells as their plain builds do.
+TEST_F(CaveCollision, BuiltFloorsMatchTheirPlainBuild) {
+    const std::vector<zbtest::UnitRec> recs = threeGroundUnits(tree);
+    const auto& layouts = threeGroundLayouts();
     for (size_t l = 0; l < layouts.size(); ++l) {
         auto r = inChild([&] {
             makeRoot(32u << 20);
             roomtest::Floor floor(recs);
             floor.build(layouts[l]);
             expectPlainBuild(*floor.map);
+        });
+        EXPECT_CHILD_OK(r) << "layout " << l;
+    }
+}
+
+// FNV-1a over raw bytes: every bit of every value counts.
+struct BitHash {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+void addPlane(BitHash& h, const Plane& p) {
+    h.add(p.normal.x);
+    h.add(p.normal.y);
+    h.add(p.normal.z);
+    h.add(p.d);
+}
+
+// Every bit a built floor's collision and route hold: the merged vertices,
+// triangles, triangle rooms and grid cells, each waypoint's place and links,
+// and the ground under a lattice over the floor.
+uint64_t floorCollisionHash(Game::RoomMapMgr& map) {
+    BitHash h;
+    map.createGlobalCollision();
+    for (int v = 0; v < map.mFloorVertices->num; ++v) h.add(map.mFloorVertices->objects[v]);
+    for (int t = 0; t < map.mFloorTriangles->num; ++t) {
+        const Sys::Triangle& tri = map.mFloorTriangles->objects[t];
+        for (int c = 0; c < 3; ++c) h.add(tri.vertices[c]);
+        addPlane(h, tri.trianglePlane);
+        for (const Plane& e : tri.edgePlanes) addPlane(h, e);
+        h.add(tri.sphere.center);
+        h.add(tri.sphere.radius);
+        h.add(tri.code.code);
+        h.add(map.mTriangleRooms[t]);
+    }
+    const Sys::GridDivider& grid = *map.mFloorDivider;
+    for (int c = 0; c < grid.cellsX * grid.cellsZ; ++c) {
+        h.add(grid.cells[c].num);
+        h.add(grid.cells[c].objects, sizeof(int) * size_t(grid.cells[c].num));
+    }
+    for (int w = 0; w < map.route->numWayPoints; ++w) {
+        const Game::WayPoint& wp = *map.route->getWayPoint(int16_t(w));
+        h.add(wp.position);
+        h.add(wp.numToLinks);
+        h.add(wp.toLinks, sizeof(int16_t) * size_t(wp.numToLinks));
+        h.add(wp.numFromLinks);
+        h.add(wp.fromLinks, sizeof(int16_t) * size_t(wp.numFromLinks));
+    }
+    forLatticeGround(map, [&h](const Game::CurrTriInfo& info) {
+        h.add(info.highestHeight);
+        h.add(info.lowestHeight);
+    });
+    return h.value;
+}
+
+// The floors' collision, route and ground to the bit as they were built
+// before their build was made faster: a faster build must give them all.
+TEST_F(CaveCollision, BuiltFloorsKeepTheirCollisionToTheBit) {
+    const std::vector<zbtest::UnitRec> recs = threeGroundUnits(tree);
+    const auto& layouts = threeGroundLayouts();
+    const uint64_t expected[] = {0x3d0a7cf5ec373253ull, 0xce24f9f2c84bb6ceull, 0xea2409aee1958869ull};
+    for (size_t l = 0; l < layouts.size(); ++l) {
+        auto r = inChild([&] {
+            makeRoot(32u << 20);
+            roomtest::Floor floor(recs);
+            floor.build(layouts[l]);
+            const uint64_t hash = floorCollisionHash(*floor.map);
+            if (hash != expected[l]) std::printf("layout %zu: hash 0x%016llxull\n", l, (unsigned long long)hash);
+            HCHECK(hash == expected[l]);
         });
         EXPECT_CHILD_OK(r) << "layout " << l;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Stream.h"
@@ -117,17 +118,40 @@ TEST(CollTriangle, FourProbesAreEachTrianglesOwn) {
     for (const auto& p : points)
         for (const auto& order : orders) {
             const Sys::Triangle* four[4] = {&m[order[0]], &m[order[1]], &m[order[2]], &m[order[3]]};
-            float heights[4];
-            const int inside = Sys::probeVerticalFour(four, p[0], p[1], heights);
+            // Gathered from the records, and laid out lane by lane beforehand.
+            Sys::TriangleLanes lanes;
+            for (int lane = 0; lane < 4; ++lane) lanes.set(lane, *four[lane]);
+            float gathered[4], laid[4];
+            const int fromRecords = Sys::probeVerticalFour(four, p[0], p[1], gathered);
+            const int fromLanes = Sys::probeVerticalLanes(lanes, p[0], p[1], laid);
             for (int lane = 0; lane < 4; ++lane) {
                 Vector3f at(p[0], 123.0f, p[1]);
                 const bool own = four[lane]->probeVertical(at);
-                EXPECT_EQ((inside >> lane) & 1, own ? 1 : 0) << p[0] << "," << p[1] << " triangle " << order[lane];
-                if (own) {
-                    EXPECT_EQ(std::memcmp(&heights[lane], &at.y, sizeof at.y), 0);
+                for (const auto& [inside, heights] : {std::pair{fromRecords, gathered}, std::pair{fromLanes, laid}}) {
+                    EXPECT_EQ((inside >> lane) & 1, own ? 1 : 0) << p[0] << "," << p[1] << " triangle " << order[lane];
+                    if (own) {
+                        EXPECT_EQ(std::memcmp(&heights[lane], &at.y, sizeof at.y), 0);
+                    }
                 }
             }
         }
+}
+
+// An empty lane never answers, wherever the probe is; the floor beside it
+// answers as it does alone.
+TEST(CollTriangle, AnEmptyLaneNeverAnswers) {
+    Mesh m({{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}, {{0, 1, 2}});
+    Sys::TriangleLanes lanes;
+    lanes.set(0, m[0]);
+    for (int lane = 1; lane < 4; ++lane) lanes.setEmpty(lane);
+    const float nan = std::nanf("");
+    const float points[][2] = {{1, 1}, {0, 0}, {-5, 3}, {nan, 1}, {1e30f, -1e30f}};
+    for (const auto& p : points) {
+        float heights[4];
+        const int inside = Sys::probeVerticalLanes(lanes, p[0], p[1], heights);
+        Vector3f at(p[0], 0.0f, p[1]);
+        EXPECT_EQ(inside, m[0].probeVertical(at) ? 1 : 0) << p[0] << "," << p[1];
+    }
 }
 
 TEST(CollTriangle, SegmentCrossing) {

@@ -277,6 +277,27 @@ TEST(GridDivider, GatherChainsCellListsXMajor) {
     EXPECT_EQ(g.grid.gatherTriLists(Sys::Sphere(Vector3f(50, 0, 50), -10)), nullptr); // empty ranges
 }
 
+// The cell under a point is the one list a sphere of radius 0 there gathers:
+// inside, on cell edges, at -0, beyond every side (clamped), and none for a
+// point that is not a number or a grid without cells.
+TEST(GridDivider, TheCellUnderAPointIsTheOneAPointSphereGathers) {
+    Grid g;
+    const float points[][2] = {{25, 25},   {0, 0},    {-0.0f, -0.0f}, {25, 50},   {50, 25},   {99.9f, 0.1f},
+                               {100, 100}, {-30, 40}, {500, -500},    {kNaN, 10}, {10, kNaN}, {1e30f, -1e30f}};
+    for (const auto& p : points) {
+        Sys::TriIndexList* gathered = g.grid.gatherTriLists(Sys::Sphere(Vector3f(p[0], 7, p[1]), 0.0f));
+        const int cell = g.grid.cellUnder(p[0], p[1]);
+        if (!gathered) {
+            EXPECT_EQ(cell, -1) << p[0] << "," << p[1];
+            continue;
+        }
+        EXPECT_EQ(gathered->next, nullptr) << p[0] << "," << p[1];
+        EXPECT_EQ(cell, int(gathered - g.grid.cells)) << p[0] << "," << p[1];
+    }
+    Grid none(0, 4);
+    EXPECT_EQ(none.grid.cellUnder(10, 10), -1);
+}
+
 TEST(GridDivider, ReadsGridFilesAndRecomputesCellSizes) {
     coll::GridFile f;
     f.vertices = {{0, 0, 0}, {20, 0, 0}, {0, 0, 20}, {20, 0, 20}, {0, 9, 0}, {10, 9, 0}, {0, 9, 10}};
