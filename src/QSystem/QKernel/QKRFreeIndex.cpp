@@ -310,8 +310,11 @@ void FreeIndex::addSize(Block* block) {
     std::uint32_t c = block->size / kGranule;
     List& list = mClass[c];
     if (!reserveList(list)) return fail();
-    std::uint32_t lo = positionIn(list, block);
-    std::memmove(&list.items[lo + 1], &list.items[lo], (list.count - lo) * sizeof(Block*));
+    // A block below all others of its size goes to the end: no search and
+    // no move.
+    const bool lowest = list.count == 0 || addr(list.items[list.count - 1]) > addr(block);
+    std::uint32_t lo = lowest ? list.count : positionIn(list, block);
+    if (!lowest) std::memmove(&list.items[lo + 1], &list.items[lo], (list.count - lo) * sizeof(Block*));
     list.items[lo] = block;
     if (list.count++ == 0) {
         mClassBits[c / 64] |= std::uint64_t(1) << (c % 64);
@@ -330,9 +333,12 @@ void FreeIndex::removeSize(Block* block) {
     }
     std::uint32_t c = block->size / kGranule;
     List& list = mClass[c];
-    std::uint32_t lo = positionIn(list, block);
-    if (lo >= list.count || list.items[lo] != block) return fail();
-    std::memmove(&list.items[lo], &list.items[lo + 1], (list.count - lo - 1) * sizeof(Block*));
+    // The best fit takes the lowest block of its size, the list's last.
+    if (list.count == 0 || list.items[list.count - 1] != block) {
+        std::uint32_t lo = positionIn(list, block);
+        if (lo >= list.count || list.items[lo] != block) return fail();
+        std::memmove(&list.items[lo], &list.items[lo + 1], (list.count - lo - 1) * sizeof(Block*));
+    }
     if (--list.count == 0) {
         mClassBits[c / 64] &= ~(std::uint64_t(1) << (c % 64));
         if (!mClassBits[c / 64]) mClassSummary &= ~(std::uint64_t(1) << (c / 64));
