@@ -248,15 +248,19 @@ bool FreeIndex::reserveLarge() {
 // Items run from the highest address down: the first position whose item
 // does not lie above the block.
 std::uint32_t FreeIndex::positionIn(const List& list, const Block* block) {
-    std::uint32_t lo = 0, hi = list.count;
-    while (lo < hi) {
-        std::uint32_t mid = (lo + hi) / 2;
-        if (addr(list.items[mid]) > addr(block))
-            lo = mid + 1;
-        else
-            hi = mid;
+    // Which half to go on with is the data's guess: chosen without a jump,
+    // the search costs a mispredicted branch only on leaving the loop.
+    Block* const* first = list.items;
+    std::uint32_t len = list.count;
+    while (len > 0) {
+        const std::uint32_t half = len / 2;
+        // All ones when the entry lies above the block (masks, so that the
+        // compiler makes no jump of them).
+        const std::uint32_t above = 0u - std::uint32_t(addr(first[half]) > addr(block));
+        first += (half + 1) & above;
+        len = half ^ ((half ^ (len - half - 1)) & above);
     }
-    return lo;
+    return std::uint32_t(first - list.items);
 }
 
 std::uint32_t FreeIndex::firstClassFrom(std::uint32_t cls) const {
