@@ -103,7 +103,7 @@ private:
     void indexAdd(MemBlock* block);
     void indexRemove(MemBlock* block);
     void dropBrokenIndex();
-    void* takeFromStart(MemBlock* block, std::uint32_t need);
+    void* takeFromStart(MemBlock* block, std::uint32_t offset, std::uint32_t need);
     bool inRange(const void* p) const;
     bool validUsedPointer(void* p);
     MemBlock* fetchFreeBefore(const void* at);

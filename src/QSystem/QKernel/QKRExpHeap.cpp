@@ -284,25 +284,32 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size) {
         }
     }
     if (!best) return nullptr;
-    return takeFromStart(best, need);
+    return takeFromStart(best, 0, need);
 }
 
-void* QKRExpHeap::takeFromStart(MemBlock* best, std::uint32_t need) {
+// The new block's header lies `offset` (0 to 23) bytes into best, whose
+// front bytes become its loss. Offsets 0 and 8 alternate at random at the
+// alignment of operator new: one path for all offsets leaves nothing there
+// to guess.
+void* QKRExpHeap::takeFromStart(MemBlock* best, std::uint32_t offset, std::uint32_t need) {
+    std::uint8_t* data = best->data() + offset;
     // The rest's header goes there: start fetching it while the block's own
     // header and neighbours are read.
-    __builtin_prefetch(best->data() + need, 1);
-    if (best->size >= need + kHeader) {
-        MemBlock* rest = placeHeader(best->data() + need, 0, 0, best->size - need - kHeader);
+    __builtin_prefetch(data + need, 1);
+    const std::uint32_t size = best->size - offset;
+    MemBlock* rest = nullptr;
+    // The new header may overwrite the front of best's: the rest (when there
+    // is one) takes best's place first, while best's header holds.
+    if (size >= need + kHeader) {
+        rest = placeHeader(data + need, 0, 0, size - need - kHeader);
         replaceFreeBlock(best, rest);
-        best->size = need;
     } else {
         removeFreeBlock(best);
     }
-    best->flags = 0;
-    best->groupId = mCurrentGroupId;
-    appendUsedList(best);
-    qkr::unpoison(best->data(), best->size);
-    return best->data();
+    MemBlock* n = placeHeader(data - kHeader, std::uint8_t(offset), mCurrentGroupId, rest ? need : size);
+    appendUsedList(n);
+    qkr::unpoison(n->data(), n->size);
+    return n->data();
 }
 
 void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
@@ -331,30 +338,14 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
     }
     if (!best) return nullptr;
     const std::uintptr_t bestOffset = offsetOf(best);
-    if (bestOffset == 0) return takeFromStart(best, need);
-    MemBlock* n;
-    if (bestOffset < kHeader) {
-        // The new header overwrites the front of best's: the rest (when there
-        // is one) takes best's place first, while best's header holds.
-        const std::uint32_t size2 = best->size - std::uint32_t(bestOffset);
-        MemBlock* rest = nullptr;
-        if (size2 >= need + kHeader) {
-            rest = placeHeader(best->data() + bestOffset + need, 0, 0, size2 - need - kHeader);
-            replaceFreeBlock(best, rest);
-        } else {
-            removeFreeBlock(best);
-        }
-        n = placeHeader(reinterpret_cast<std::uint8_t*>(best) + bestOffset, std::uint8_t(bestOffset), mCurrentGroupId,
-                        rest ? need : size2);
-    } else {
-        std::uint32_t total = best->size;
-        setFreeSize(best, std::uint32_t(bestOffset) - kHeader);
-        n = placeHeader(best->end(), 0, mCurrentGroupId, total - std::uint32_t(bestOffset));
-        if (n->size >= need + kHeader) {
-            MemBlock* rest = placeHeader(n->data() + need, 0, 0, n->size - need - kHeader);
-            setFreeBlock(rest, best, best->next);
-            n->size = need;
-        }
+    if (bestOffset < kHeader) return takeFromStart(best, std::uint32_t(bestOffset), need);
+    std::uint32_t total = best->size;
+    setFreeSize(best, std::uint32_t(bestOffset) - kHeader);
+    MemBlock* n = placeHeader(best->end(), 0, mCurrentGroupId, total - std::uint32_t(bestOffset));
+    if (n->size >= need + kHeader) {
+        MemBlock* rest = placeHeader(n->data() + need, 0, 0, n->size - need - kHeader);
+        setFreeBlock(rest, best, best->next);
+        n->size = need;
     }
     appendUsedList(n);
     qkr::unpoison(n->data(), n->size);

@@ -248,15 +248,19 @@ bool FreeIndex::reserveLarge() {
 // Items run from the highest address down: the first position whose item
 // does not lie above the block.
 std::uint32_t FreeIndex::positionIn(const List& list, const Block* block) {
-    std::uint32_t lo = 0, hi = list.count;
-    while (lo < hi) {
-        std::uint32_t mid = (lo + hi) / 2;
-        if (addr(list.items[mid]) > addr(block))
-            lo = mid + 1;
-        else
-            hi = mid;
+    // Which half to go on with is the data's guess: chosen without a jump,
+    // the search costs a mispredicted branch only on leaving the loop.
+    Block* const* first = list.items;
+    std::uint32_t len = list.count;
+    while (len > 0) {
+        const std::uint32_t half = len / 2;
+        // All ones when the entry lies above the block (masks, so that the
+        // compiler makes no jump of them).
+        const std::uint32_t above = 0u - std::uint32_t(addr(first[half]) > addr(block));
+        first += (half + 1) & above;
+        len = half ^ ((half ^ (len - half - 1)) & above);
     }
-    return lo;
+    return std::uint32_t(first - list.items);
 }
 
 std::uint32_t FreeIndex::firstClassFrom(std::uint32_t cls) const {
@@ -310,8 +314,11 @@ void FreeIndex::addSize(Block* block) {
     std::uint32_t c = block->size / kGranule;
     List& list = mClass[c];
     if (!reserveList(list)) return fail();
-    std::uint32_t lo = positionIn(list, block);
-    std::memmove(&list.items[lo + 1], &list.items[lo], (list.count - lo) * sizeof(Block*));
+    // A block below all others of its size goes to the end: no search and
+    // no move.
+    const bool lowest = list.count == 0 || addr(list.items[list.count - 1]) > addr(block);
+    std::uint32_t lo = lowest ? list.count : positionIn(list, block);
+    if (!lowest) std::memmove(&list.items[lo + 1], &list.items[lo], (list.count - lo) * sizeof(Block*));
     list.items[lo] = block;
     if (list.count++ == 0) {
         mClassBits[c / 64] |= std::uint64_t(1) << (c % 64);
@@ -330,9 +337,12 @@ void FreeIndex::removeSize(Block* block) {
     }
     std::uint32_t c = block->size / kGranule;
     List& list = mClass[c];
-    std::uint32_t lo = positionIn(list, block);
-    if (lo >= list.count || list.items[lo] != block) return fail();
-    std::memmove(&list.items[lo], &list.items[lo + 1], (list.count - lo - 1) * sizeof(Block*));
+    // The best fit takes the lowest block of its size, the list's last.
+    if (list.count == 0 || list.items[list.count - 1] != block) {
+        std::uint32_t lo = positionIn(list, block);
+        if (lo >= list.count || list.items[lo] != block) return fail();
+        std::memmove(&list.items[lo], &list.items[lo + 1], (list.count - lo - 1) * sizeof(Block*));
+    }
     if (--list.count == 0) {
         mClassBits[c / 64] &= ~(std::uint64_t(1) << (c % 64));
         if (!mClassBits[c / 64]) mClassSummary &= ~(std::uint64_t(1) << (c / 64));

@@ -699,6 +699,222 @@ TEST(QKRExpHeap, SearchIndexGivesTheSameBlocksAsTheWalkAcrossFreeBursts) {
     EXPECT_CHILD_OK(r);
 }
 
+// A plain model of the heap's rules, for the trace test below: the free
+// list as an array in address order, walked in full for every request, and
+// every block merged with its free neighbours when it is freed. Addresses
+// are absolute, so alignments come out as in the heap.
+struct ReferenceHeap {
+    struct Free {
+        std::uintptr_t header;
+        std::uint32_t size;
+    };
+    struct Used {
+        std::uintptr_t header;
+        std::uint32_t size;
+        std::uint32_t loss;
+        bool tail;
+    };
+    static constexpr int kMaxBlocks = 4096;
+    static constexpr std::uint32_t kHeader = MemBlock::kHeaderSize;
+    Free free[kMaxBlocks];
+    int freeCount = 0;
+    Used used[kMaxBlocks];
+    int usedCount = 0;
+
+    void reset(QKRExpHeap* heap) {
+        freeCount = 1;
+        free[0] = {addr(heap->getStartAddr()), heap->getHeapSize() - kHeader};
+        usedCount = 0;
+    }
+    static std::uint32_t rounded(std::uint32_t size) {
+        return (size + QKRExpHeap::kGranule - 1) & ~(QKRExpHeap::kGranule - 1);
+    }
+    static std::uintptr_t dataOf(const Free& f) { return f.header + kHeader; }
+    static std::uintptr_t endOf(const Free& f) { return dataOf(f) + f.size; }
+
+    void insertFree(int at, Free f) {
+        for (int i = freeCount; i > at; i--) free[i] = free[i - 1];
+        free[at] = f;
+        freeCount++;
+    }
+    void removeFree(int at) {
+        for (int i = at; i + 1 < freeCount; i++) free[i] = free[i + 1];
+        freeCount--;
+    }
+    std::uintptr_t addUsed(std::uintptr_t header, std::uint32_t size, std::uint32_t loss, bool tail) {
+        used[usedCount++] = {header, size, loss, tail};
+        return header + kHeader;
+    }
+
+    // Best fit: the smallest fitting block, the first among equals; an exact
+    // fit ends the walk.
+    int bestFit(std::uint32_t need, std::uintptr_t alignment) {
+        int best = -1;
+        for (int i = 0; i < freeCount; i++) {
+            const std::uintptr_t d = dataOf(free[i]);
+            const std::uintptr_t offset = ((d + alignment - 1) & ~(alignment - 1)) - d;
+            if (std::uint64_t(free[i].size) < need + offset) continue;
+            if (best < 0 || free[i].size < free[best].size) best = i;
+            if (free[i].size == need) break;
+        }
+        return best;
+    }
+
+    std::uintptr_t allocFromHead(std::uint32_t need, std::uintptr_t alignment) {
+        const int i = bestFit(need, alignment);
+        if (i < 0) return 0;
+        const Free b = free[i];
+        const std::uintptr_t offset = ((dataOf(b) + alignment - 1) & ~(alignment - 1)) - dataOf(b);
+        if (offset >= kHeader) {
+            // The free block stays in front, shrunk to end at the new header.
+            free[i].size = std::uint32_t(offset - kHeader);
+            const std::uintptr_t header = endOf(free[i]);
+            const std::uint32_t size = b.size - std::uint32_t(offset);
+            if (size < need + kHeader) return addUsed(header, size, 0, false);
+            insertFree(i + 1, {header + kHeader + need, size - need - kHeader});
+            return addUsed(header, need, 0, false);
+        }
+        const std::uintptr_t header = b.header + offset;
+        const std::uint32_t size = b.size - std::uint32_t(offset);
+        if (size < need + kHeader) {
+            removeFree(i);
+            return addUsed(header, size, std::uint32_t(offset), false);
+        }
+        free[i] = {header + kHeader + need, size - need - kHeader};
+        return addUsed(header, need, std::uint32_t(offset), false);
+    }
+
+    // First fit from the top, carved from the end of the block.
+    std::uintptr_t allocFromTail(std::uint32_t need, std::uintptr_t alignment) {
+        for (int i = freeCount - 1; i >= 0; i--) {
+            const Free b = free[i];
+            if (b.size < need) continue;
+            const std::uintptr_t end = endOf(b);
+            const std::uintptr_t d = (end - need) & ~(alignment - 1);
+            if (d < dataOf(b)) continue;
+            const std::uintptr_t gap = d - kHeader - b.header;
+            if (alignment == 1 && gap < kHeader) {
+                // Too small to split: the whole block is taken.
+                removeFree(i);
+                return addUsed(b.header, b.size, 0, true);
+            }
+            if (gap >= kHeader)
+                free[i].size = std::uint32_t(gap - kHeader);
+            else
+                removeFree(i);
+            return addUsed(d - kHeader, std::uint32_t(end - d), gap >= kHeader ? 0 : std::uint32_t(gap), true);
+        }
+        return 0;
+    }
+
+    std::uintptr_t alloc(std::uint32_t size, int alignment) {
+        const std::uint32_t need = rounded(size < 4 ? 4 : size);
+        if (alignment >= 0) return allocFromHead(need, alignment > 4 ? std::uintptr_t(alignment) : 1);
+        return allocFromTail(need, alignment < -4 ? std::uintptr_t(-alignment) : 1);
+    }
+
+    // The block with its loss goes back and merges with the free blocks
+    // that touch it.
+    void release(std::uintptr_t data) {
+        int u = 0;
+        while (u < usedCount && used[u].header + kHeader != data) u++;
+        if (u == usedCount) return;
+        Free f = {used[u].header - used[u].loss, used[u].size + used[u].loss};
+        used[u] = used[--usedCount];
+        int at = 0;
+        while (at < freeCount && free[at].header < f.header) at++;
+        if (at < freeCount && endOf(f) == free[at].header) {
+            f.size += free[at].size + kHeader;
+            removeFree(at);
+        }
+        if (at > 0 && endOf(free[at - 1]) == f.header) {
+            free[at - 1].size += f.size + kHeader;
+            return;
+        }
+        insertFree(at, f);
+    }
+};
+
+// The heap's free list against the model's, block by block and back.
+bool sameFreeList(QKRExpHeap* heap, const ReferenceHeap& model) {
+    int i = 0;
+    MemBlock* prev = nullptr;
+    for (MemBlock* b = heap->getFreeListHead(); b; prev = b, b = b->next, i++) {
+        if (i >= model.freeCount || addr(b) != model.free[i].header || b->size != model.free[i].size) return false;
+        if (b->prev != prev) return false;
+    }
+    return i == model.freeCount && heap->getFreeListTail() == prev;
+}
+
+// A long trace of head and tail requests (several alignments of both signs,
+// small, middle and large sizes) and frees in a random order, on a heap
+// with its search index and on one that walks its list: every address
+// handed out, every new header and the whole free list after every step
+// are the model's.
+TEST(QKRExpHeap, TraceFollowsTheReferenceRulesStepByStep) {
+    for (bool indexed : {true, false}) {
+        auto r = inChild([indexed] {
+            makeRoot(4u << 20);
+            QKRExpHeap::useSearchIndex(indexed);
+            QKRExpHeap* heap = QKRExpHeap::create(0x180000, nullptr, false);
+            QKRExpHeap::useSearchIndex(true);
+            HCHECK(heap != nullptr);
+            HCHECK_EQ(heap->hasSearchIndex(), indexed);
+            static ReferenceHeap model;
+            model.reset(heap);
+            static const int kAlignments[] = {0, 1, 4, 8, 16, 16, 16, 32, 64, 256, -1, -4, -8, -16, -64, -512};
+            static void* live[1500];
+            int liveCount = 0;
+            std::uint32_t seed = 2024;
+            auto rnd = [&seed] {
+                seed = seed * 1103515245u + 12345u;
+                return (seed >> 8) & 0xFFFFFF;
+            };
+            int faults = 0;
+            for (int step = 0; step < 12000 && faults == 0; step++) {
+                if (liveCount < 1500 && (liveCount == 0 || rnd() % 100 < 56)) {
+                    const std::uint32_t kind = rnd() % 100;
+                    const std::uint32_t size = kind < 70 ? rnd() % 97 : kind < 97 ? 97 + rnd() % 4000 : rnd() % 40000;
+                    const int alignment = kAlignments[rnd() % (sizeof kAlignments / sizeof kAlignments[0])];
+                    void* p = heap->alloc(size, alignment);
+                    const std::uintptr_t want = model.alloc(size, alignment);
+                    if (addr(p) != want) {
+                        std::fprintf(stderr, "step %d: alloc(%u, %d) gave %#lx, the rules %#lx\n", step, size,
+                                     alignment, (unsigned long)addr(p), (unsigned long)want);
+                        faults++;
+                        break;
+                    }
+                    if (!p) continue;
+                    const ReferenceHeap::Used& u = model.used[model.usedCount - 1];
+                    MemBlock* b = MemBlock::fromData(p);
+                    HCHECK_EQ(b->size, u.size);
+                    HCHECK_EQ(b->loss(), u.loss);
+                    HCHECK_EQ(b->isTail(), u.tail);
+                    HCHECK_EQ(b->groupId, 255);
+                    HCHECK_EQ(heap->getUsedListTail(), b);
+                    live[liveCount++] = p;
+                } else {
+                    const int k = int(rnd() % std::uint32_t(liveCount));
+                    heap->free(live[k]);
+                    model.release(addr(live[k]));
+                    live[k] = live[--liveCount];
+                }
+                if (!sameFreeList(heap, model)) {
+                    std::fprintf(stderr, "step %d: the free list differs from the rules'\n", step);
+                    faults++;
+                }
+            }
+            HCHECK_EQ(faults, 0);
+            HCHECK_EQ(heap->hasSearchIndex(), indexed); // the index never gave up on the way
+            HCHECK(heap->check());
+            while (liveCount > 0) heap->free(live[--liveCount]);
+            HCHECK_EQ(freeBlocks(heap), 1);
+            HCHECK_EQ(usedBlocks(heap), 0);
+        });
+        EXPECT_CHILD_OK(r) << (indexed ? "with the search index" : "walking the list");
+    }
+}
+
 } // namespace
 
 // Mutexes made inside blocks lose their host registrations when the blocks
