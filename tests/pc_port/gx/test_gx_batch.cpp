@@ -172,6 +172,72 @@ TEST_F(GxBatch, KeyIgnoresALightNoEnabledChannelUses) {
     EXPECT_NE(pc_gx_state_key(), key);
 }
 
+// The key's settings are kept for the last two states hashed: each state
+// that comes back, in alternation as the boards draw, has the key it had,
+// and each single change of an input gives another key, also once both
+// states are kept. The table holds an input of each part of the settings.
+TEST_F(GxBatch, AlternatingStatesKeepTheirKeysAndEachInputStillCounts) {
+    struct Change {
+        const char* what;
+        void (*to_b)();
+        void (*back_to_a)();
+    };
+    const Change changes[] = {
+        {"a stage's input", [] { GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_HALF); },
+         [] { GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_RAS); }},
+        {"a konstant colour",
+         [] {
+             GXSetTevKonstColor(1, {10, 20, 30, 40});
+         },
+         [] {
+             GXSetTevKonstColor(1, {255, 255, 255, 255});
+         }},
+        {"a material colour",
+         [] {
+             GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, {1, 2, 3, 4});
+         },
+         [] {
+             GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, {255, 255, 255, 255});
+         }},
+        {"a generator", [] { GXSetTexCoordGen(1, 1, 5, 30, 0, 125); }, [] { GXSetTexCoordGen(1, 1, 4, 60, 0, 125); }},
+        {"the alpha test", [] { GXSetAlphaCompare(4, 128, 0, 7, 0); }, [] { GXSetAlphaCompare(7, 0, 0, 7, 0); }},
+        {"the fog",
+         [] {
+             GXSetFog(2, 10, 100, 1, 1000, {50, 60, 70, 255});
+         },
+         [] {
+             GXSetFog(0, 0, 0, 0, 0, {0, 0, 0, 0});
+         }},
+        {"the second stage once two are in use", [] { GXSetTevStageCount(2); }, [] { GXSetTevStageCount(1); }},
+    };
+    use_positions_and_colors();
+    GXSetTevStageCount(1);
+    GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_RAS);
+    // A second stage beyond the count: not an input until the count takes it.
+    GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ONE);
+    GXBegin(GX_PRIM_TRIANGLES, 0, 3);
+    for (const Change& c : changes) {
+        c.back_to_a();
+        const uint64_t a = pc_gx_state_key();
+        c.to_b();
+        const uint64_t b = pc_gx_state_key();
+        EXPECT_NE(b, a) << c.what;
+        for (int round = 0; round < 3; ++round) {
+            c.back_to_a();
+            EXPECT_EQ(pc_gx_state_key(), a) << c.what << ", round " << round;
+            c.to_b();
+            EXPECT_EQ(pc_gx_state_key(), b) << c.what << ", round " << round;
+        }
+        c.back_to_a();
+        EXPECT_EQ(pc_gx_state_key(), a) << c.what;
+    }
+    GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_HALF);
+    EXPECT_EQ(pc_gx_state_key(), pc_gx_state_key()) << "the same state twice";
+    const uint64_t one_stage = pc_gx_state_key();
+    GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ONE);
+    EXPECT_EQ(pc_gx_state_key(), one_stage) << "a stage beyond the count is no input";
+}
+
 // ---- the uniform cache ----
 
 class GxUniformCache : public GxBatch {
