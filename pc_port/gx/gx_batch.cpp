@@ -320,12 +320,16 @@ void pc_gx_prepare_vertex_ring() {
     VertexRing& r = g_batch.ring;
     pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
     if (!pc_gx_ring_mapped()) {
-        // Written with sub-data uploads, the frames append to one store, and
-        // the next kept store takes over only when a batch no longer fits at
-        // its end. A new store each frame would cost a fresh allocation of
-        // the whole ring every frame: a software rasteriser zeroes all of it
-        // each time.
+        // Written with sub-data uploads, each frame starts at the beginning
+        // of the next kept store, the one last drawn from two frames ago:
+        // a frame's vertices then land in memory the last rounds wrote,
+        // which a software rasteriser still has in its cache, where frames
+        // appended one after another walk the whole ring cold. The stores
+        // are kept, not made anew: a software rasteriser zeroes a new store
+        // whole.
         r.in_flight = 0;
+        adopt_first_store();
+        if (r.write_offset > 0) turn_to_next_store();
         return;
     }
     r.in_flight = 0;

@@ -1,6 +1,7 @@
 #include "pc_port/gx/gx_uniforms.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -92,6 +93,34 @@ struct ProgramUniforms {
 // for a translator program.
 constexpr int kProgramTables = 16;
 
+// The bytes of the state record the key's settings part is read from: the
+// stages in use, then everything from the stage count to the output tint
+// (the rest of the environment, indirect texturing, the generators, the
+// channels and lights, the alpha test and fog).
+constexpr size_t kSettingsTailBegin = offsetof(GXState, tev_stage_count);
+constexpr size_t kSettingsTailBytes = offsetof(GXState, out_tint) + sizeof(GXState::out_tint) - kSettingsTailBegin;
+constexpr size_t kSettingsStageBytes = sizeof(GXState::tev_stages);
+
+// A settings part already hashed, with the bytes it was hashed from.
+struct KeySettings {
+    bool valid = false;
+    uint8_t stage_count = 0; // stages kept in `stages`
+    uint64_t hash = 0;
+    uint8_t stages[kSettingsStageBytes];
+    uint8_t tail[kSettingsTailBytes];
+};
+
+// Draws alternate between a few settings (a textured board, then a plain
+// one, with only matrix loads and their own setters between): the last two
+// settings hashed are kept, so a draw whose settings came back finds its
+// hash by a comparison instead of hashing them again.
+constexpr int kKeySettingsKept = 2;
+
+struct KeySettingsMemo {
+    KeySettings kept[kKeySettingsKept];
+    int last = 0; // the entry the last key used
+};
+
 struct UniformCache {
     ProgramUniforms shared;
     ProgramUniforms programs[kProgramTables];
@@ -99,6 +128,7 @@ struct UniformCache {
     uint64_t uses = 0;
     uint32_t checked_program = 0;
     uint32_t rejections = 0;
+    KeySettingsMemo key_settings;
 };
 
 UniformCache g_cache;
@@ -507,10 +537,15 @@ uint64_t key_indirect(uint64_t h) {
     return h;
 }
 
-uint64_t key_texgens(uint64_t h) {
+uint64_t key_texgen_records(uint64_t h) {
+    for (const GXTexGen& g : g_gx.texgens) h = absorb(h, g);
+    return h;
+}
+
+// The change counters of the enabled generators' texture matrices.
+uint64_t key_texgen_matrices(uint64_t h) {
     const GXState& s = g_gx;
     for (const GXTexGen& g : s.texgens) {
-        h = absorb(h, g);
         if (!g.enabled) continue;
         const uint32_t id = g.mtx <= 63 ? g.mtx : 0;
         h = pc_gx_hash_value(h, uint64_t{s.tex_mtx_changes[id]} ^ (uint64_t{g.mtx} << 32));
@@ -545,17 +580,11 @@ uint64_t primitive_class(uint32_t primitive) {
     return 0;
 }
 
-} // namespace
-
-uint64_t pc_gx_state_key() {
+// The key's inputs that lie in the state record's settings bytes (see
+// kSettingsTailBegin), hashed.
+uint64_t hash_settings() {
     const GXState& s = g_gx;
-    const ImmediatePrimitive& p = g_gx_imm.prim;
     uint64_t h = kFnvSeed;
-    h = pc_gx_hash_value(h, s.bound_program);
-    // The projection itself stands in for a change counter of it.
-    h = absorb(h, pc_gx_projection().m);
-    h = pc_gx_hash_value(h, (uint64_t{p.pretransformed} << 1) | uint64_t{p.palette});
-    h = key_matrices(h, p);
     h = absorb(h, s.chans);
     h = key_lights(h, s.chans[0].color_enable, s.chans[0].color_light_mask);
     h = key_lights(h, s.chans[1].color_enable, s.chans[1].color_light_mask);
@@ -568,12 +597,58 @@ uint64_t pc_gx_state_key() {
     h = pc_gx_hash_value(h, float_bits(s.alpha_ref1));
     h = key_tev(h);
     h = key_indirect(h);
-    h = key_texgens(h);
+    h = key_texgen_records(h);
+    return key_fog_and_output(h);
+}
+
+const uint8_t* settings_tail() { return reinterpret_cast<const uint8_t*>(&g_gx) + kSettingsTailBegin; }
+
+uint8_t stages_in_use() { return g_gx.tev_stage_count < 16 ? g_gx.tev_stage_count : 16; }
+
+bool holds_current_settings(const KeySettings& k) {
+    return k.valid && k.stage_count == stages_in_use() &&
+           std::memcmp(k.tail, settings_tail(), kSettingsTailBytes) == 0 &&
+           std::memcmp(k.stages, g_gx.tev_stages, k.stage_count * sizeof(GXTevStage)) == 0;
+}
+
+// The settings part's hash: a kept one when the bytes it was hashed from are
+// the state's now (the entry the last key did not use is tried first, as the
+// draws alternate), else hashed and kept in place of the older entry.
+uint64_t settings_hash() {
+    KeySettingsMemo& m = g_cache.key_settings;
+    const int other = (m.last + 1) % kKeySettingsKept;
+    for (const int i : {other, m.last}) {
+        if (!holds_current_settings(m.kept[i])) continue;
+        m.last = i;
+        return m.kept[i].hash;
+    }
+    KeySettings& k = m.kept[other];
+    k.valid = true;
+    k.stage_count = stages_in_use();
+    std::memcpy(k.tail, settings_tail(), kSettingsTailBytes);
+    std::memcpy(k.stages, g_gx.tev_stages, k.stage_count * sizeof(GXTevStage));
+    k.hash = hash_settings();
+    m.last = other;
+    return k.hash;
+}
+
+} // namespace
+
+uint64_t pc_gx_state_key() {
+    const GXState& s = g_gx;
+    const ImmediatePrimitive& p = g_gx_imm.prim;
+    uint64_t h = kFnvSeed;
+    h = pc_gx_hash_value(h, s.bound_program);
+    // The projection itself stands in for a change counter of it.
+    h = absorb(h, pc_gx_projection().m);
+    h = pc_gx_hash_value(h, (uint64_t{p.pretransformed} << 1) | uint64_t{p.palette});
+    h = key_matrices(h, p);
+    h = pc_gx_hash_value(h, settings_hash());
+    h = key_texgen_matrices(h);
     h = pc_gx_hash_value(h, s.post_mtx_changes);
     h = pc_gx_hash_value(h, p.baked_texcoords);
     h = pc_gx_hash_value(h, s.tex_palette_changes);
     h = key_textures(h);
-    h = key_fog_and_output(h);
     return pc_gx_hash_value(h, primitive_class(p.primitive));
 }
 
@@ -584,5 +659,6 @@ void pc_gx_reset_uniforms() {
     g_cache.uses = 0;
     g_cache.checked_program = 0;
     g_cache.rejections = 0;
+    g_cache.key_settings = KeySettingsMemo{};
     for (int32_t& l : g_gx_current_locations.loc) l = -1;
 }

@@ -3,8 +3,8 @@
 // translator's own work is measured: everything reaches GL but the draw
 // call itself, whose time is the driver's (a software rasteriser here), and
 // the batch is flushed after each pass as the frame's next state change
-// would. The frame's begin (and with it the vertex store's renewal) is the
-// frame's work, so a new frame starts every few passes outside the timing.
+// would. The frame's begin (and with it the turn to the next vertex store)
+// is the frame's work, so it runs outside the timing, after every pass.
 // The recording program beside it (bench_info_boards) holds the same boards
 // against their floors there; the two cannot share one program, as the
 // recorder and the translator define the same graphics API. Needs a GL
@@ -20,8 +20,10 @@
 
 namespace {
 
-// The boards' vertices of one pass are about 0.5 MB of the 16 MiB store.
-constexpr int kPassesAFrame = 16;
+// A player's frame draws the boards once, so every pass is a frame of its
+// own (its begin outside the timing): the pass writes its 0.5 MB of
+// vertices where a frame does, at the start of the frame's vertex store.
+constexpr int kPassesAFrame = 1;
 
 void GaugesAndPopUpsThroughTheTranslator(benchmark::State& state) {
     infoboards::Field& f = infoboards::field();

@@ -172,6 +172,72 @@ TEST_F(GxBatch, KeyIgnoresALightNoEnabledChannelUses) {
     EXPECT_NE(pc_gx_state_key(), key);
 }
 
+// The key's settings are kept for the last two states hashed: each state
+// that comes back, in alternation as the boards draw, has the key it had,
+// and each single change of an input gives another key, also once both
+// states are kept. The table holds an input of each part of the settings.
+TEST_F(GxBatch, AlternatingStatesKeepTheirKeysAndEachInputStillCounts) {
+    struct Change {
+        const char* what;
+        void (*to_b)();
+        void (*back_to_a)();
+    };
+    const Change changes[] = {
+        {"a stage's input", [] { GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_HALF); },
+         [] { GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_RAS); }},
+        {"a konstant colour",
+         [] {
+             GXSetTevKonstColor(1, {10, 20, 30, 40});
+         },
+         [] {
+             GXSetTevKonstColor(1, {255, 255, 255, 255});
+         }},
+        {"a material colour",
+         [] {
+             GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, {1, 2, 3, 4});
+         },
+         [] {
+             GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, {255, 255, 255, 255});
+         }},
+        {"a generator", [] { GXSetTexCoordGen(1, 1, 5, 30, 0, 125); }, [] { GXSetTexCoordGen(1, 1, 4, 60, 0, 125); }},
+        {"the alpha test", [] { GXSetAlphaCompare(4, 128, 0, 7, 0); }, [] { GXSetAlphaCompare(7, 0, 0, 7, 0); }},
+        {"the fog",
+         [] {
+             GXSetFog(2, 10, 100, 1, 1000, {50, 60, 70, 255});
+         },
+         [] {
+             GXSetFog(0, 0, 0, 0, 0, {0, 0, 0, 0});
+         }},
+        {"the second stage once two are in use", [] { GXSetTevStageCount(2); }, [] { GXSetTevStageCount(1); }},
+    };
+    use_positions_and_colors();
+    GXSetTevStageCount(1);
+    GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_RAS);
+    // A second stage beyond the count: not an input until the count takes it.
+    GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ONE);
+    GXBegin(GX_PRIM_TRIANGLES, 0, 3);
+    for (const Change& c : changes) {
+        c.back_to_a();
+        const uint64_t a = pc_gx_state_key();
+        c.to_b();
+        const uint64_t b = pc_gx_state_key();
+        EXPECT_NE(b, a) << c.what;
+        for (int round = 0; round < 3; ++round) {
+            c.back_to_a();
+            EXPECT_EQ(pc_gx_state_key(), a) << c.what << ", round " << round;
+            c.to_b();
+            EXPECT_EQ(pc_gx_state_key(), b) << c.what << ", round " << round;
+        }
+        c.back_to_a();
+        EXPECT_EQ(pc_gx_state_key(), a) << c.what;
+    }
+    GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_HALF);
+    EXPECT_EQ(pc_gx_state_key(), pc_gx_state_key()) << "the same state twice";
+    const uint64_t one_stage = pc_gx_state_key();
+    GXSetTevColorInputs(1, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ONE);
+    EXPECT_EQ(pc_gx_state_key(), one_stage) << "a stage beyond the count is no input";
+}
+
 // ---- the uniform cache ----
 
 class GxUniformCache : public GxBatch {
@@ -457,6 +523,41 @@ TEST_F(GxBatch, AFullStoreGivesWayToTheNextKeptStoreAndIsDrawnFrom) {
     EXPECT_EQ(g_gx_backend.stream_vertex_buffer, round_ago);
 }
 
+// Each frame's vertices start at the beginning of the next kept store, so
+// a frame writes where the frames of the last round wrote: each first draw
+// of a frame reads its own vertices, a round of frames makes no store, and
+// a frame that wrote nothing keeps its store.
+TEST_F(GxBatch, EachFrameStartsAtTheBeginningOfTheNextKeptStore) {
+    if (pc_gx_ring_mapped()) GTEST_SKIP() << "the mapped ring fences its frames in one store";
+    zbtest::fake::gx::Present& fake = zbtest::fake::gx::present();
+    VertexRing& r = pc_gx_vertex_ring();
+    const auto next_frame = [&fake] {
+        ++fake.frame_number;
+        GXInvalidateVertexCache();
+    };
+    draw_quad({200, 10, 10, 255});
+    const GLuint first = g_gx_backend.stream_vertex_buffer;
+    for (int frame = 0; frame < kVertexRingStores; ++frame) {
+        next_frame();
+        EXPECT_EQ(r.write_offset, 0u);
+        const GXColor c = {10, static_cast<uint8_t>(60 * frame + 40), 200, 255};
+        draw_quad(c);
+        EXPECT_EQ(centre_pixel(), (Pixel{c.r, c.g, c.b, c.a}));
+        EXPECT_EQ(r.write_offset, sizeof(BatchVertex) * 6);
+        EXPECT_EQ(g_gx_backend.stream_vertex_buffer, r.stores[r.store]);
+    }
+    EXPECT_EQ(g_gx_backend.stream_vertex_buffer, first) << "a round of frames comes back to the first store";
+    gltest::clear();
+    next_frame();
+    draw_quad({90, 90, 20, 255});
+    EXPECT_EQ(centre_pixel(), (Pixel{90, 90, 20, 255}));
+    EXPECT_EQ(gltest::count("glBufferData"), 0u) << "the kept stores are written over, not made again";
+    const int store = r.store;
+    next_frame();
+    next_frame();
+    EXPECT_EQ(r.store, (store + 1) % kVertexRingStores) << "a frame that wrote nothing keeps its store";
+}
+
 // ---- the ring, in child processes (ZIBBET_VBO_MAP is read once) ----
 
 void fill_batch(size_t vertices) {
@@ -501,14 +602,17 @@ TEST(GxRingChild, Run) {
     pc_gx_flush_batch();
     std::printf("[test] after wrap offset=%zu stores=%zu\n", r.write_offset, gltest::count("glBufferData"));
     if (!mapped) {
-        // The next frame appends to the same store: a new one every frame
-        // would cost the driver the whole ring each time.
-        gltest::clear();
-        ++zbtest::fake::gx::present().frame_number;
-        GXInvalidateVertexCache();
-        fill_batch(6);
-        pc_gx_flush_batch();
-        std::printf("[test] next frame offset=%zu stores=%zu\n", r.write_offset, gltest::count("glBufferData"));
+        // Each next frame starts at the beginning of the next kept store:
+        // the first store made before the ring grew is made again at the
+        // new size once, after that the round of stores makes none.
+        for (int frame = 0; frame < kVertexRingStores; ++frame) {
+            gltest::clear();
+            ++zbtest::fake::gx::present().frame_number;
+            GXInvalidateVertexCache();
+            fill_batch(6);
+            pc_gx_flush_batch();
+            std::printf("[test] next frame offset=%zu stores=%zu\n", r.write_offset, gltest::count("glBufferData"));
+        }
     }
     if (mapped) {
         // A fence that never signals: waited for a bounded time, then the
@@ -557,7 +661,10 @@ TEST(GxRing, GrowsWrapsAndOrphansInBothModes) {
             std::string::npos)
             << r.out;
         if (!mapped) {
-            EXPECT_NE(r.out.find("[test] next frame offset=960 stores=0"), std::string::npos) << r.out;
+            const std::string frames =
+                "[test] next frame offset=480 stores=1\n[test] next frame offset=480 stores=0\n"
+                "[test] next frame offset=480 stores=0\n";
+            EXPECT_NE(r.out.find(frames), std::string::npos) << r.out;
         }
         if (mapped) {
             EXPECT_NE(r.out.find("[test] stuck orphans=1 fences=0 offset=480 sync wait=1 ms"), std::string::npos)
