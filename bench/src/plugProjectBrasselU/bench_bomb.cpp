@@ -42,8 +42,11 @@ constexpr int kGroups = 10;
 constexpr int kManyInBlast = kGroups * kFewInBlast;
 // A line printed to read another by, with no aim of its own.
 constexpr double kForScale = 0.0;
-// The blast may grow from 112 to 1,120 by no more than its floor does.
-constexpr double kNoFasterThanTheFloor = 1.0;
+// The blast may grow from 112 to 1,120 by at most 1.5 times what its floor
+// grows, as every aim held against a floor: the two growths are each a
+// ratio of two timings, and held at 1.0 the run's noise alone decided it
+// (0.98x to 1.01x in the same code's runs).
+constexpr double kNoFasterThanTheFloor = 1.5;
 
 QKRHeap* bombBenchHeap() {
     static QKRHeap* heap = [] {
@@ -176,7 +179,7 @@ void printGrowthAgainstFloor(const zbbench::MedianRecorder& medians) {
     if (many < 0 || few <= 0 || floorMany < 0 || floorFew <= 0) return;
     zbbench::print_ratio_line(
         "1,120 creatures in the blast against 112 grown as the floor grows (the plain loop in "
-        "the cells' order: no worse than linear beyond it)",
+        "the cells' order), against 1.5 times the floor's growth",
         many, few * (floorMany / floorFew), kNoFasterThanTheFloor);
     std::fflush(stdout);
 }
