@@ -28,7 +28,8 @@ function(zb_add_gtest_groups target)
 set(list_file [==[${list_file}]==])
 if(EXISTS \"\${exe}\")
   if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
-     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\")
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\"
+     OR [==[${ZB_ROOT}/cmake/gtest_groups_list.cmake]==] IS_NEWER_THAN \"\${list_file}\")
     execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -DEXE=\${exe} -DOUT=\${list_file}
                             [==[-DPROGRAM=${target}]==] [==[-DMODE=${mode}]==]
                             [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==] [==[-DENV=${env}]==]

@@ -4,6 +4,7 @@
 #   -DEXE=<program> -DOUT=<file> -DPROGRAM=<name> -DMODE=suite|case
 #   -DWORKDIR=<folder> -DENV=<VAR=value|...> [-DTIMEOUT=<s>] [-DPROCESSORS=<n>]
 #   [-DSERIAL=<regex>]: the groups whose name matches run alone (RUN_SERIAL),
+#   first of all,
 #   with the software rasteriser's threads on the machine's cores
 cmake_policy(VERSION 3.25)
 execute_process(COMMAND ${EXE} --gtest_list_tests
@@ -35,6 +36,10 @@ if(SERIAL)
     set(serial_cores 8)
   endif()
 endif()
+# CTest starts the tests of a run in falling order of their COST where it has
+# no times of their own yet (a fresh tree).
+set(kLongRunCost 1000)
+set(kAloneCost 100000)
 macro(_zb_emit name filter)
   string(APPEND out "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
@@ -43,9 +48,15 @@ macro(_zb_emit name filter)
   endif()
   if(PROCESSORS)
     string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES PROCESSORS ${PROCESSORS})\n")
+    # A group that keeps several cores busy starts before the programs of
+    # quick cases, which then fill the last slots as the long runs end.
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${kLongRunCost})\n")
   endif()
   if(SERIAL AND "${name}" MATCHES "${SERIAL}")
-    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+    # First of all: a group that runs alone, started later, would wait for
+    # every test running then to end, their slots idle meanwhile (a cold
+    # tree has no times of its own to order the tests by).
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE COST ${kAloneCost})\n")
     set(serial_env ${env_list} LP_NUM_THREADS=${serial_cores})
     string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${serial_env}]==])\n")
   elseif(props)

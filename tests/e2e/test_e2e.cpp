@@ -1422,10 +1422,6 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     without_course_in_scene(inst);
 
     PlayOptions options;
-    // The area's name holds over the lifted black for a few frames only,
-    // and where they fall moved with the frames' pace (the first lit frame
-    // 590 in one run, 600 in another): every frame is drawn, at play's pace.
-    options.draws = FrameDraws::Every;
     options.frames = kStoryMenuFrames;
     options.padScript = std::string(kWalkScript) + "," + std::to_string(kStoryMenuOpens) + ":S," +
                         std::to_string(kStoryItemsSlide) + ":L," + std::to_string(kStoryMenuCloses) + ":B";
