@@ -154,15 +154,22 @@ void read_render_scale() {
     log_line("[PC Port] Internal render scale forced to %.2f by ZIBBET_RENDER_SCALE\n", scale);
 }
 
-// Every matrix slot, generator and light back to its start value.
+// Every matrix slot, generator and light back to its start value. The
+// matrices' change counters move on, as after any load: the state key and
+// the programs' kept uniforms tell matrices apart by them.
 void reset_transform_state() {
     const GXState defaults{};
     for (int i = 0; i < 64; ++i) {
         g_gx.pos_mtx[i] = defaults.pos_mtx[i];
         g_gx.nrm_mtx[i] = defaults.nrm_mtx[i];
         g_gx.tex_mtx[i] = defaults.tex_mtx[i];
+        ++g_gx.pos_mtx_changes[i];
+        ++g_gx.nrm_mtx_changes[i];
+        ++g_gx.tex_mtx_changes[i];
     }
+    ++g_gx.tex_palette_changes;
     g_gx.post_mtx = defaults.post_mtx;
+    ++g_gx.post_mtx_changes;
     for (int i = 0; i < 8; ++i) {
         g_gx.texgens[i] = defaults.texgens[i];
         g_gx.lights[i] = defaults.lights[i];

@@ -88,17 +88,24 @@ void upload_pixel_uniforms() {
     }
 }
 
-void upload_stage_count_and_fast_path() {
+// The stage count and fast-path code the shader runs, counted for the
+// statistics on every draw.
+void choose_stage_count_and_fast_path(PcGxSettingsInputs* inputs) {
     int stages = g_gx.tev_stage_count;
     const long forced = kMaxStages.integer(0);
     if (forced > 0 && forced < stages) stages = static_cast<int>(forced);
-    pc_gx_uniform1i(loc()[kUNumStages], stages);
+    inputs->stages = stages;
     const long debug = kDebugFastPath.integer(0);
     const int code = debug != 0 ? static_cast<int>(debug) : pc_gx_fast_path_code();
-    pc_gx_uniform1i(loc()[kUFastPath], code);
+    inputs->fast_path = code;
     if (code == 0) return;
     ++g_draw.fast_path_draws;
     pc_gx_count_fast_path(code, g_gx_imm.prim.vertices.size());
+}
+
+void upload_stage_count_and_fast_path(const PcGxSettingsInputs& inputs) {
+    pc_gx_uniform1i(loc()[kUNumStages], inputs.stages);
+    pc_gx_uniform1i(loc()[kUFastPath], inputs.fast_path);
 }
 
 void upload_indirect_matrices() {
@@ -198,13 +205,39 @@ void bind_textures_timed(bool timing) {
 
 } // namespace
 
+namespace {
+
+// The uniforms that follow the settings: a program drawn again with the
+// settings and inputs its own table holds from its last draw already has
+// every one of them (the boards alternate two programs, each with the same
+// settings draw after draw, only their matrices changing).
+void upload_settings_uniforms(uint64_t settings) {
+    PcGxSettingsInputs inputs;
+    choose_stage_count_and_fast_path(&inputs);
+    inputs.dst_alpha_enabled = g_gx.dst_alpha_enabled;
+    inputs.dst_alpha_value = g_gx.dst_alpha_value;
+    if (!pc_gx_lighting_and_texgen_inputs(&inputs)) settings = 0;
+    if (pc_gx_program_holds_settings(settings, inputs)) return;
+    upload_pixel_uniforms();
+    upload_stage_count_and_fast_path(inputs);
+    upload_tev_uniforms();
+    pc_gx_upload_lighting_and_texgen_uniforms();
+    pc_gx_note_program_settings(settings, inputs);
+}
+
+} // namespace
+
 void pc_gx_draw(bool timing, double start_ms) {
+    // Read before the draw touches the state: the settings the key of the
+    // primitive being drawn was made from.
+    uint64_t settings = pc_gx_settings_serial();
     ++g_gx.state_gen;
     const ImmediatePrimitive& p = g_gx_imm.prim;
     if (p.open && !g_gx.flushing && (p.pending || !p.vertices.empty())) {
         g_gx.flushing = true;
         GXEnd();
         g_gx.flushing = false;
+        settings = 0;
     }
     if (!pc_gx_backend_usable()) return;
     pc_gx_choose_program();
@@ -215,14 +248,11 @@ void pc_gx_draw(bool timing, double start_ms) {
     {
         const PcGxStepTimer timed(PcGxStep::Uniforms);
         pc_gx_upload_transform_uniforms();
-        upload_pixel_uniforms();
-        upload_stage_count_and_fast_path();
-        upload_tev_uniforms();
+        pc_gx_upload_normal_matrix();
+        upload_settings_uniforms(settings);
     }
     bind_textures_timed(timing);
     pc_gx_indirect_debug();
-    const PcGxStepTimer timed(PcGxStep::Uniforms);
-    pc_gx_upload_lighting_and_texgen_uniforms();
 }
 
 void pc_gx_reset_draw() {

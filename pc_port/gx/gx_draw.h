@@ -12,9 +12,17 @@ void pc_gx_draw(bool timing, double start_ms);
 // rasterised colour alone, 3 both multiplied, 0 none.
 int pc_gx_fast_path_code();
 
-// The transform, lighting, texture-coordinate and fog uniforms.
+// The transform, lighting, texture-coordinate and fog uniforms. The
+// transform and normal matrices change draw by draw; the lighting and
+// texture-coordinate ones follow the settings and the inputs below.
 void pc_gx_upload_transform_uniforms();
+void pc_gx_upload_normal_matrix();
 void pc_gx_upload_lighting_and_texgen_uniforms();
+// Fills the lighting and texture-coordinate part of `inputs`; false when
+// those uniforms depend on more than the settings and the inputs (the
+// headset's world pass, the sampled debug lines), so the draw must upload.
+struct PcGxSettingsInputs;
+bool pc_gx_lighting_and_texgen_inputs(PcGxSettingsInputs* inputs);
 
 // The generation mode the vertex shader runs for a generator (`baked`: the
 // display-list path baked its coordinate into the vertices).

@@ -249,13 +249,28 @@ void pc_gx_upload_transform_uniforms() {
     upload_palette();
 }
 
-void pc_gx_upload_lighting_and_texgen_uniforms() {
+void pc_gx_upload_normal_matrix() {
     const ImmediatePrimitive& p = g_gx_imm.prim;
     pc_gx_uniform_mat3(gxDrawTransformLoc()[kUNrmMtx],
                        p.pretransformed ? kIdentity3 : g_gx.nrm_mtx[matrix_id(g_gx.cur_mtx)].m);
     // The shadow pass lights the casters from the world's own light.
     if (pc_gx_projection().perspective && !pc_gx_shadow_depth_pass_active() && g_gx.chans[0].color_enable)
         pc_gx_note_shadow_light();
+}
+
+bool pc_gx_lighting_and_texgen_inputs(PcGxSettingsInputs* inputs) {
+    // The headset's fog and the sampled debug lines are not the settings'
+    // alone: such draws always upload.
+    if (bw_render_stereo_world_pass_on() || bw_render_in_world_pass() || kPhantomDebug.on()) return false;
+    const GXState& s = g_gx;
+    inputs->baked_texcoords = g_gx_imm.prim.baked_texcoords;
+    for (int i = 0; i < 8; ++i) inputs->texgen_matrix_changes[i] = s.tex_mtx_changes[matrix_id(s.texgens[i].mtx)];
+    inputs->post_mtx_changes = s.post_mtx_changes;
+    inputs->tex_palette_changes = s.tex_palette_changes;
+    return true;
+}
+
+void pc_gx_upload_lighting_and_texgen_uniforms() {
     static const float kWhite[4] = {1, 1, 1, 1};
     static const float kBlack[4] = {0, 0, 0, 1};
     upload_color_channel(

@@ -61,6 +61,14 @@ struct Vec4ArrayEntry {
     float v[kArrayVec4s][4] = {};
 };
 
+// The settings uniforms a program's last draw uploaded: valid while the
+// table's stamp is `stamp`.
+struct ProgramSettings {
+    uint64_t stamp = 0; // 0: none
+    uint64_t serial = 0;
+    PcGxSettingsInputs inputs;
+};
+
 // What one program's locations hold. GL keeps a program's uniform values
 // while other programs draw, so a program bound again still holds what was
 // last written to it.
@@ -74,6 +82,7 @@ struct ProgramUniforms {
     CacheEntry<Float9> m3[kCacheSize];
     CacheEntry<Float3> f3[kCacheSize];
     Vec4ArrayEntry arrays[kArrayEntries];
+    ProgramSettings settings;
     int next_array = 0;        // the entry a new array location takes over
     uint32_t program = 0;      // 0: the shared table of every other program
     uint32_t selected_gen = 0; // the generation it was made current under
@@ -106,6 +115,7 @@ struct KeySettings {
     bool valid = false;
     uint8_t stage_count = 0; // stages kept in `stages`
     uint64_t hash = 0;
+    uint64_t serial = 0; // new each time the entry is read anew
     uint8_t stages[kSettingsStageBytes];
     uint8_t tail[kSettingsTailBytes];
 };
@@ -119,6 +129,11 @@ constexpr int kKeySettingsKept = 2;
 struct KeySettingsMemo {
     KeySettings kept[kKeySettingsKept];
     int last = 0; // the entry the last key used
+    // The state generation the last key read the settings under: the entry
+    // `last` holds the state's settings while the generation is this one
+    // (every setter touches the state, as the submission's key cache relies on).
+    uint32_t state_gen = 0;
+    uint64_t serials = 0;
 };
 
 struct UniformCache {
@@ -616,6 +631,7 @@ bool holds_current_settings(const KeySettings& k) {
 // draws alternate), else hashed and kept in place of the older entry.
 uint64_t settings_hash() {
     KeySettingsMemo& m = g_cache.key_settings;
+    m.state_gen = g_gx.state_gen;
     const int other = (m.last + 1) % kKeySettingsKept;
     for (const int i : {other, m.last}) {
         if (!holds_current_settings(m.kept[i])) continue;
@@ -628,8 +644,24 @@ uint64_t settings_hash() {
     std::memcpy(k.tail, settings_tail(), kSettingsTailBytes);
     std::memcpy(k.stages, g_gx.tev_stages, k.stage_count * sizeof(GXTevStage));
     k.hash = hash_settings();
+    k.serial = ++m.serials;
     m.last = other;
     return k.hash;
+}
+
+bool same_inputs(const PcGxSettingsInputs& a, const PcGxSettingsInputs& b) {
+    return a.stages == b.stages && a.fast_path == b.fast_path && a.baked_texcoords == b.baked_texcoords &&
+           a.dst_alpha_enabled == b.dst_alpha_enabled &&
+           float_bits(a.dst_alpha_value) == float_bits(b.dst_alpha_value) &&
+           std::memcmp(a.texgen_matrix_changes, b.texgen_matrix_changes, sizeof a.texgen_matrix_changes) == 0 &&
+           a.post_mtx_changes == b.post_mtx_changes && a.tex_palette_changes == b.tex_palette_changes;
+}
+
+// The bound program's own table, or null while writes go to the shared one.
+ProgramUniforms* own_table() {
+    if (kNoUniformCache.on()) return nullptr;
+    ProgramUniforms& t = current_table();
+    return &t == &g_cache.shared ? nullptr : &t;
 }
 
 } // namespace
@@ -650,6 +682,25 @@ uint64_t pc_gx_state_key() {
     h = pc_gx_hash_value(h, s.tex_palette_changes);
     h = key_textures(h);
     return pc_gx_hash_value(h, primitive_class(p.primitive));
+}
+
+uint64_t pc_gx_settings_serial() {
+    const KeySettingsMemo& m = g_cache.key_settings;
+    const KeySettings& k = m.kept[m.last];
+    return m.state_gen == g_gx.state_gen && k.valid ? k.serial : 0;
+}
+
+bool pc_gx_program_holds_settings(uint64_t serial, const PcGxSettingsInputs& inputs) {
+    const ProgramUniforms* t = own_table();
+    if (!t || serial == 0) return false;
+    const ProgramSettings& held = t->settings;
+    return held.stamp == t->stamp() && held.serial == serial && same_inputs(held.inputs, inputs);
+}
+
+void pc_gx_note_program_settings(uint64_t serial, const PcGxSettingsInputs& inputs) {
+    ProgramUniforms* t = own_table();
+    if (!t) return;
+    t->settings = serial == 0 ? ProgramSettings{} : ProgramSettings{t->stamp(), serial, inputs};
 }
 
 void pc_gx_reset_uniforms() {

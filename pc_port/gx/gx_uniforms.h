@@ -146,6 +146,32 @@ bool pc_gx_uniform_cache_off();
 // The 64-bit key of the state a batch draws with.
 uint64_t pc_gx_state_key();
 
+// What a draw's settings uniforms (pixel, stage, lighting, fog and
+// texture-coordinate ones) are made of beyond the state record's settings
+// bytes: the same settings with equal inputs give the same values.
+struct PcGxSettingsInputs {
+    int32_t stages = 0;    // the stage count the shader runs
+    int32_t fast_path = 0; // the fast-path code it takes
+    uint32_t baked_texcoords = 0;
+    bool dst_alpha_enabled = false;
+    float dst_alpha_value = 0.0f;
+    uint32_t texgen_matrix_changes[8] = {}; // of each generator's texture matrix
+    uint32_t post_mtx_changes = 0;
+    uint32_t tex_palette_changes = 0;
+};
+
+// The settings bytes the last state key read, as a number that names them
+// (a different number each time they were read anew), while no setter has
+// touched the state since; 0 when unknown.
+uint64_t pc_gx_settings_serial();
+// Whether the bound program's own table holds the settings uniforms of
+// `serial` and `inputs`: its last draw uploaded them under the current
+// generation and table owner. Never with the cache off or the shared table.
+bool pc_gx_program_holds_settings(uint64_t serial, const PcGxSettingsInputs& inputs);
+// After a draw uploaded its settings uniforms: the bound program's table
+// holds those of `serial` and `inputs` (nothing is kept for serial 0).
+void pc_gx_note_program_settings(uint64_t serial, const PcGxSettingsInputs& inputs);
+
 // The key's mixing steps, for the other hashes of the translator.
 uint64_t pc_gx_hash_value(uint64_t h, uint64_t value);
 uint64_t pc_gx_hash_block(uint64_t h, const void* data, size_t size);

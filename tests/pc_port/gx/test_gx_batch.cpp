@@ -2,12 +2,14 @@
 // primitives makes (through the counting shim), what a change of state
 // draws, and how the ring grows, wraps and survives a fence that never
 // signals (each ring mode in a child process of its own).
+#include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_program_cache.h"
@@ -496,6 +498,183 @@ TEST_F(GxAlternatingPrograms, AnotherProgramsWritesAfterItsBumpNeverPassForTheTr
     GXSetTevKonstColor(0, {20, 240, 90, 255});
     draw_quad({0, 0, 0, 255});
     EXPECT_EQ(centre_pixel(), (Pixel{20, 240, 90, 255}));
+}
+
+// A program drawn again with the settings and inputs its last draw uploaded
+// sends none of them; each input changed while the other program draws in
+// between still reaches it. A table of inputs, each changed once, in order:
+// after every draw of either program its pixel is its state's, and the
+// value read back from the program is the one the state gives.
+namespace {
+
+using ReadBack = float (*)();
+
+float read_uniform(int slot, int component) {
+    using GetUniformfv = void(APIENTRY*)(GLuint, GLint, GLfloat*);
+    static const auto get = reinterpret_cast<GetUniformfv>(SDL_GL_GetProcAddress("glGetUniformfv"));
+    float v[16] = {};
+    const int32_t at = g_gx_current_locations.loc[slot];
+    if (at < 0 || !get) return -99.0f;
+    get(g_gx.bound_program, at, v);
+    return v[component];
+}
+
+struct SettingsInputCase {
+    const char* what;
+    void (*change)();
+    bool for_a; // changed before A's draw (else before B's)
+    Pixel a, b; // each program's pixel from then on
+    int slot;   // read back from the program the change is for
+    int component;
+    float value;
+};
+
+void load_texture_matrix(uint32_t id, float x) {
+    const float m[3][4] = {{1, 0, 0, x}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    GXLoadTexMatrix(m, id, GX_MTX_3x4);
+}
+
+} // namespace
+
+TEST_F(GxAlternatingPrograms, EachInputChangedBetweenAProgramsDrawsReachesIt) {
+    GXSetTevKonstColor(0, {200, 30, 40, 255});
+    const Pixel a0{200, 30, 40, 255}, b0{10, 220, 30, 255};
+    const SettingsInputCase cases[] = {
+        {"nothing", [] {}, true, a0, b0, kUTevKonst, 0, 200 / 255.0f},
+        {"the konstant colour",
+         [] {
+             GXSetTevKonstColor(0, {90, 100, 110, 255});
+         },
+         true,
+         {90, 100, 110, 255},
+         b0,
+         kUTevKonst,
+         0,
+         90 / 255.0f},
+        {"the material source",
+         [] { GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE); },
+         false,
+         {90, 100, 110, 255},
+         {255, 255, 255, 255},
+         kUMaterialColor,
+         0,
+         1.0f},
+        {"the material colour",
+         [] {
+             GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, {60, 70, 80, 255});
+         },
+         false,
+         {90, 100, 110, 255},
+         {60, 70, 80, 255},
+         kUMaterialColor,
+         1,
+         70 / 255.0f},
+        {"the destination alpha",
+         [] { GXSetDstAlpha(1, 51); },
+         true,
+         {90, 100, 110, 51},
+         {60, 70, 80, 51},
+         kUDstAlpha,
+         0,
+         51 / 255.0f},
+    };
+    konst_board();
+    draw_quad({0, 0, 0, 255});
+    vertex_board();
+    draw_quad({10, 220, 30, 255});
+    for (const SettingsInputCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Twice round after the change: the second round is the draws whose
+        // settings the programs already hold.
+        for (int round = 0; round < 2; ++round) {
+            konst_board();
+            if (c.for_a && round == 0) c.change();
+            draw_quad({0, 0, 0, 255});
+            EXPECT_EQ(centre_pixel(), c.a);
+            if (c.for_a) EXPECT_FLOAT_EQ(read_uniform(c.slot, c.component), c.value);
+            vertex_board();
+            if (!c.for_a && round == 0) c.change();
+            draw_quad({10, 220, 30, 255});
+            EXPECT_EQ(centre_pixel(), c.b);
+            if (!c.for_a) EXPECT_FLOAT_EQ(read_uniform(c.slot, c.component), c.value);
+        }
+    }
+}
+
+// The inputs beyond the settings bytes, which the boards' programs do not
+// read (their texture matrices, the palette, the post-transform matrices):
+// each one changed, the program no longer holds its settings; the settings
+// changed, the key names them anew; a setter after the key, none are known.
+TEST_F(GxAlternatingPrograms, TheTextureMatricesAndTheSettingsEachEndWhatAProgramHolds) {
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_SRC_POS, GX_IDENTITY_MTX, 0, 125);
+    const auto held_after = [](void (*change)()) {
+        pc_gx_state_key();
+        const uint64_t serial = pc_gx_settings_serial();
+        EXPECT_NE(serial, 0u);
+        pc_gx_select_program_uniforms(9300);
+        PcGxSettingsInputs before;
+        EXPECT_TRUE(pc_gx_lighting_and_texgen_inputs(&before));
+        pc_gx_note_program_settings(serial, before);
+        EXPECT_TRUE(pc_gx_program_holds_settings(serial, before));
+        change();
+        pc_gx_state_key();
+        PcGxSettingsInputs after;
+        EXPECT_TRUE(pc_gx_lighting_and_texgen_inputs(&after));
+        return pc_gx_program_holds_settings(pc_gx_settings_serial(), after);
+    };
+    struct Change {
+        const char* what;
+        void (*change)();
+    };
+    const Change changes[] = {
+        {"the generator's texture matrix", [] { load_texture_matrix(GX_IDENTITY_MTX, 0.5f); }},
+        {"a palette matrix", [] { load_texture_matrix(GX_TEXMTX0 + 3, 0.5f); }},
+        {"a post-transform matrix", [] { load_texture_matrix(64, 0.5f); }},
+        {"the konstant colour",
+         [] {
+             GXSetTevKonstColor(0, {1, 2, 3, 4});
+         }},
+        {"the generator's matrix id", [] { GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_SRC_POS, 0, 0, 125); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(held_after(c.change));
+    }
+    EXPECT_TRUE(held_after([] {})) << "nothing changed";
+    pc_gx_state_key();
+    GXSetTevKonstColor(0, {5, 6, 7, 8});
+    EXPECT_EQ(pc_gx_settings_serial(), 0u) << "a setter after the key";
+}
+
+// A program drawn again after the other with nothing but its position matrix
+// changed sends that matrix alone, its settings uniforms not checked one by
+// one; a bump of the uniform generation in between makes it send them all.
+TEST_F(GxAlternatingPrograms, SettingsTheProgramHoldsAreSkippedUntilABump) {
+    GXSetTevKonstColor(0, {200, 30, 40, 255});
+    konst_board();
+    gltest::clear();
+    draw_quad({0, 0, 0, 255});
+    const size_t first = uniform_calls();
+    for (int round = 0; round < 2; ++round) {
+        konst_board();
+        draw_quad({0, 0, 0, 255});
+        vertex_board();
+        draw_quad({10, 220, 30, 255});
+    }
+    konst_board();
+    float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -0.0f}};
+    GXLoadPositionMatrix(m, GX_PNMTX0);
+    gltest::clear();
+    draw_quad({0, 0, 0, 255});
+    EXPECT_EQ(uniform_calls(), 1u);
+    vertex_board();
+    draw_quad({10, 220, 30, 255});
+    konst_board();
+    pc_gx_bump_uniform_gen();
+    gltest::clear();
+    draw_quad({0, 0, 0, 255});
+    EXPECT_EQ(uniform_calls(), first) << "after a bump every uniform is written again";
+    EXPECT_EQ(centre_pixel(), (Pixel{200, 30, 40, 255}));
 }
 
 // A full store gives way to the next kept store: each draw after a turn
