@@ -14,7 +14,7 @@
 # program, or this registration, is newer than it), so a build of a partial
 # tree never runs the programs it did not make.
 function(zb_add_gtest_groups target)
-  cmake_parse_arguments(G "PER_CASE" "TIMEOUT;PROCESSORS;SERIAL" "ENV" ${ARGN})
+  cmake_parse_arguments(G "PER_CASE" "TIMEOUT;PROCESSORS;SERIAL;LONG" "ENV" ${ARGN})
   set(mode suite)
   if(G_PER_CASE)
     set(mode case)
@@ -34,7 +34,7 @@ if(EXISTS \"\${exe}\")
                             [==[-DPROGRAM=${target}]==] [==[-DMODE=${mode}]==]
                             [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==] [==[-DENV=${env}]==]
                             [==[-DTIMEOUT=${G_TIMEOUT}]==] [==[-DPROCESSORS=${G_PROCESSORS}]==]
-                            [==[-DSERIAL=${G_SERIAL}]==]
+                            [==[-DSERIAL=${G_SERIAL}]==] [==[-DLONG=${G_LONG}]==]
                             -P [==[${ZB_ROOT}/cmake/gtest_groups_list.cmake]==]
                     RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)

@@ -4,8 +4,8 @@
 #   -DEXE=<program> -DOUT=<file> -DPROGRAM=<name> -DMODE=suite|case
 #   -DWORKDIR=<folder> -DENV=<VAR=value|...> [-DTIMEOUT=<s>] [-DPROCESSORS=<n>]
 #   [-DSERIAL=<regex>]: the groups whose name matches run alone (RUN_SERIAL),
-#   first of all,
-#   with the software rasteriser's threads on the machine's cores
+#   first of all, with the software rasteriser's threads on the machine's
+#   cores; [-DLONG=<regex>]: the groups whose name matches start next
 cmake_policy(VERSION 3.25)
 execute_process(COMMAND ${EXE} --gtest_list_tests
                 WORKING_DIRECTORY ${WORKDIR}
@@ -39,6 +39,7 @@ endif()
 # CTest starts the tests of a run in falling order of their COST where it has
 # no times of their own yet (a fresh tree).
 set(kLongRunCost 1000)
+set(kLongestCost 10000)
 set(kAloneCost 100000)
 macro(_zb_emit name filter)
   string(APPEND out "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
@@ -51,6 +52,9 @@ macro(_zb_emit name filter)
     # A group that keeps several cores busy starts before the programs of
     # quick cases, which then fill the last slots as the long runs end.
     string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${kLongRunCost})\n")
+  endif()
+  if(LONG AND "${name}" MATCHES "${LONG}")
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${kLongestCost})\n")
   endif()
   if(SERIAL AND "${name}" MATCHES "${SERIAL}")
     # First of all: a group that runs alone, started later, would wait for

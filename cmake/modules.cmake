@@ -264,16 +264,17 @@ function(_zb_test_pch target)
 endfunction()
 
 # zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>]
-#         [PER_CASE] [TIMEOUT <s>] [PROCESSORS <n>] [SERIAL <regex>])
+#         [PER_CASE] [TIMEOUT <s>] [PROCESSORS <n>] [SERIAL <regex>] [LONG <regex>])
 # One test program per module; its cases are listed when CTest runs, and each
 # suite runs in a process of its own (PER_CASE: each case; see
 # cmake/gtest_groups.cmake). SERIAL: the groups whose CTest name matches run
-# alone (RUN_SERIAL).
+# alone (RUN_SERIAL); LONG: the groups that take longest, started before the
+# others (a run's last minutes are then not one long group alone).
 # Without SOURCES every .cpp in the folder is taken. LIBS name the module
 # under test and one hook group (hook_fakes or hook_providers) when anything
 # it links has hooks.
 function(zb_test name)
-  cmake_parse_arguments(T "PER_CASE" "TIMEOUT;PROCESSORS;SERIAL" "LIBS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "TIMEOUT;PROCESSORS;SERIAL;LONG" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -314,6 +315,9 @@ function(zb_test name)
   endif()
   if(T_SERIAL)
     list(APPEND limits SERIAL ${T_SERIAL})
+  endif()
+  if(T_LONG)
+    list(APPEND limits LONG ${T_LONG})
   endif()
   zb_add_gtest_groups(${name} ${per_case} ENV ${T_ENV} ${limits})
 endfunction()
