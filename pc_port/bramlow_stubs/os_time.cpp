@@ -68,6 +68,11 @@ uint32_t pc_os_play_millis() {
     return ms == 0 ? 1 : ms;
 }
 
+uint64_t pc_os_play_millis64() {
+    const uint64_t ms = pc_os_play_time() / kTicksPerMilli;
+    return ms == 0 ? 1 : ms;
+}
+
 int64_t pc_os_play_nanos() { return static_cast<int64_t>(double(pc_os_play_time()) / 40.5 * 1000.0); }
 
 void pc_os_advance_play_clock(float seconds) {

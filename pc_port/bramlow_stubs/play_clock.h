@@ -12,8 +12,10 @@
 
 uint64_t pc_os_play_time();
 // The same clock in whole milliseconds (never 0, so that a stamp of it is
-// never mistaken for "none").
+// never mistaken for "none"), in 32 bits and, for timers that outlive the
+// 32 bits' 49 days, in 64.
 uint32_t pc_os_play_millis();
+uint64_t pc_os_play_millis64();
 // The same clock in nanoseconds.
 int64_t pc_os_play_nanos();
 // Whether the play clock goes by frames: ZIBBET_FPS is set to 0 or less.

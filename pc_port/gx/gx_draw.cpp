@@ -203,10 +203,6 @@ void bind_textures_timed(bool timing) {
     pc_gx_timing_stats().texbind_ms += pc_gx_timing_now_ms() - start;
 }
 
-} // namespace
-
-namespace {
-
 // The uniforms that follow the settings: a program drawn again with the
 // settings and inputs its own table holds from its last draw already has
 // every one of them (the boards alternate two programs, each with the same

@@ -24,10 +24,7 @@ ToastState& toast_state() {
 
 } // namespace
 
-std::uint64_t f1menu_clock_ms() {
-    const std::int64_t ms = pc_os_play_nanos() / 1000000;
-    return ms > 0 ? std::uint64_t(ms) : 1u;
-}
+std::uint64_t f1menu_clock_ms() { return pc_os_play_millis64(); }
 
 void f1menu_show_toast(ToastKind kind, const char* text) {
     PcHostHeapScope heap;

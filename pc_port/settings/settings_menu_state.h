@@ -26,13 +26,13 @@ PackState& f1menu_pack_state();
 inline constexpr std::size_t kToastBytes = 255;
 inline constexpr std::uint64_t kToastShownMs = 5999;
 
-// Sets the notice, cut to 255 bytes (any thread).
 // The menu's clock in milliseconds: the play clock, the OS's in play and the
 // frames' game time in an unpaced run, so that a scripted run's notices and
 // questions run out at the same frame on any machine. Never 0, which the
 // menu's timers read as "not started".
 std::uint64_t f1menu_clock_ms();
 
+// Sets the notice, cut to 255 bytes (any thread).
 void f1menu_show_toast(ToastKind kind, const char* text);
 // The notice as it stands (any thread).
 Toast f1menu_toast();

@@ -26,7 +26,8 @@ namespace {
 constexpr const char* kMemoryCardMgrSource = "sysVTU/memoryCardMgr";
 
 // The manager whose worker thread runs (none where the caller runs the queue
-// itself), and whether this thread is that worker.
+// itself), and whether that worker waits for a command; beside it, whether
+// this thread is the worker and how deep it holds a manager's lock.
 struct CardWorkerState {
     std::atomic<const MemoryCardMgr*> running{nullptr};
     // The worker waits for a command, the lock let go (set under the lock).
@@ -34,7 +35,6 @@ struct CardWorkerState {
 };
 CardWorkerState g_worker;
 thread_local bool t_onWorker = false;
-// How deep this thread holds a manager's lock.
 thread_local int t_lockDepth = 0;
 
 // What getCardStatus reports for each state (11 is never reported here).

@@ -199,7 +199,9 @@ TEST(PlayClock, GoesByFramesOnlyInAnUnpacedRun) {
 TEST(PlayClock, MillisecondsAreNeverZero) {
     pc_os_set_play_clock_for_tests(true);
     EXPECT_EQ(pc_os_play_millis(), 1u);
+    EXPECT_EQ(pc_os_play_millis64(), 1u);
     pc_os_advance_play_clock(0.5f);
     EXPECT_EQ(pc_os_play_millis(), 500u);
+    EXPECT_EQ(pc_os_play_millis64(), 500u);
     pc_os_set_play_clock_for_tests(false);
 }
