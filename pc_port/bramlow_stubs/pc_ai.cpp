@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
@@ -23,6 +25,9 @@ constexpr int kMaxCallbacksPerRetrace = 8;
 // Fed by the play clock, a device that plays slower than the frames come
 // keeps at most this much (two seconds) before what it holds is dropped.
 constexpr uint32_t kMostQueuedByPlayClock = 2 * kPcAudioRate;
+// A recording device is waited for instead, a millisecond at a time, up to
+// this many: one that stops playing is dropped from as any other.
+constexpr int kMostRecordingWaitMs = 1000;
 
 struct Ai {
     std::atomic<pc_ai_dma_callback> callback{nullptr};
@@ -103,9 +108,22 @@ void raiseFloorAfterUnderrun(Ai& a, uint32_t queued, uint32_t target) {
     std::fflush(stdout);
 }
 
+// A device that records what it plays (the disk driver's file, at the
+// clock's pace) keeps every sample the frames make: frames that come faster
+// than it plays wait for it, and the recording is the same however fast the
+// machine draws (slower frames only leave silence between its buffers).
+void waitForTheRecording() {
+    if (!pc_audio_device_records()) return;
+    for (int waited = 0; waited < kMostRecordingWaitMs && pc_audio_device_playing(); ++waited) {
+        if (pc_audio_frames_queued() <= kMostQueuedByPlayClock) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // A device that plays slower than the frames come (a test run's dummy
 // device drains at the clock's pace) would grow its queue for good.
 void dropWhatTheDeviceIsBehind(Ai& a) {
+    waitForTheRecording();
     const uint32_t queued = pc_audio_frames_queued();
     if (queued <= kMostQueuedByPlayClock) return;
     pc_audio_drop_queued();

@@ -237,6 +237,19 @@ bool pc_audio_is_open() {
     return o.device != 0;
 }
 
+bool pc_audio_device_records() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    const char* driver = o.device ? SDL_GetCurrentAudioDriver() : nullptr;
+    return driver && std::strcmp(driver, "disk") == 0;
+}
+
+bool pc_audio_device_playing() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    return o.device && SDL_GetAudioDeviceStatus(o.device) == SDL_AUDIO_PLAYING;
+}
+
 uint32_t pc_audio_frames_queued() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);

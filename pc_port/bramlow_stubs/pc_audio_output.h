@@ -25,6 +25,11 @@ int pc_audio_queue(const int16_t* buffer, uint32_t frames);
 int pc_audio_resume();
 void pc_audio_pause();
 bool pc_audio_is_open();
+// Whether the open device keeps what it plays (SDL's disk driver writes it to
+// its file): what is queued for it is a recording, not to be dropped.
+bool pc_audio_device_records();
+// Whether the open device is playing, not paused.
+bool pc_audio_device_playing();
 uint32_t pc_audio_frames_queued();
 uint64_t pc_audio_frames_submitted();
 uint64_t pc_audio_frames_played();

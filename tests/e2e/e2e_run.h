@@ -299,8 +299,20 @@ enum class FrameDumps { Kept, None };
 // below), the disc's loads and the memory card's worker all go by the
 // frames. A run whose checks read something only a drawn frame makes (a key
 // held for a second of the clock, a picture copied once and kept) asks for
-// Every; a run that records its sound draws every frame either way.
+// Every; a run whose recorded sound keeps the device's pace (SoundClock::
+// Device, below) draws every frame either way.
 enum class FrameDraws { NearChecks, Every };
+
+// What a run's sound goes by. By default the frames, as the play clock does
+// (ZIBBET_AUDIO_FRAME_CLOCK): a run that records its sound through the disk
+// driver then holds the same sound however fast its frames come, the game
+// waiting for the device where they come faster than it plays, and silence
+// between the buffers where they come slower, which the checks take out
+// (without_silence). A check that reads a steady stretch of the recording as
+// the device played it (a tone's pitch over a tenth of a second) asks for
+// Device: the sound keeps the device's pace, and the frames take as long as
+// in play, every one drawn.
+enum class SoundClock { Frames, Device };
 inline constexpr const char* kDrawnBeforeDumps = "1";
 // A scripted headset run's checks read the pictures its script captures: the
 // driver draws each capture's frame and the frames up to one of the script
@@ -326,26 +338,28 @@ struct PlayOptions {
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
     FrameDraws draws = FrameDraws::NearChecks;
+    SoundClock sound = SoundClock::Frames;
     std::map<std::string, std::string> env;
 };
 
-// A headset run's captures follow its own script; a run that captures its
-// sound through the disk driver, which plays at the clock's pace, checks
-// when each sound comes against the frames, which must then take as long
-// as in play.
-inline bool records_sound(const PlayOptions& options) {
+// Whether the run records its sound (through the disk driver) at the
+// device's pace, which the frames must then keep as in play.
+inline bool sound_keeps_device_pace(const PlayOptions& options) {
+    if (options.sound != SoundClock::Device) return false;
     const auto audio = options.env.find("SDL_AUDIODRIVER");
     return audio != options.env.end() && audio->second != "dummy";
 }
+// A headset run's captures follow its own script, and it draws near them
+// (below) instead.
 inline bool draws_near_dumps_only(const PlayOptions& options) {
     if (options.draws == FrameDraws::Every) return false;
-    return !options.env.contains("ZIBBET_VR") && !records_sound(options);
+    return !options.env.contains("ZIBBET_VR") && !sound_keeps_device_pace(options);
 }
 // A headset run that reads only its script's captures draws the frames near
 // them, on the same terms.
 inline bool draws_near_captures_only(const PlayOptions& options) {
     if (options.draws == FrameDraws::Every) return false;
-    return options.env.contains("ZIBBET_VR_SCRIPT") && !records_sound(options);
+    return options.env.contains("ZIBBET_VR_SCRIPT") && !sound_keeps_device_pace(options);
 }
 
 // Whether the run plays in the small window (above): the harness
@@ -419,10 +433,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
              // The title's 3D scene in summer (its clear colour black), not
              // the season of the machine's month.
              {"BRIMWATER_TEST_TITLE_SEASON", "1"}};
-    // Sound nobody hears goes by the frames as the play clock does; a run
-    // that records its sound keeps the device's pace, which the recording
-    // is made at.
-    if (!records_sound(options)) o.env["ZIBBET_AUDIO_FRAME_CLOCK"] = "1";
+    if (!sound_keeps_device_pace(options)) o.env["ZIBBET_AUDIO_FRAME_CLOCK"] = "1";
     if (options.dumps == FrameDumps::Kept) {
         o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
         o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);

@@ -337,7 +337,9 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     PlayOptions options;
     options.frames = kBootMenuFrames;
     options.padScript = bootMenuScript();
-    // The pictures of the whole run; the menu's visits are heard.
+    // The pictures of the whole run; the menu's visits are heard, each tone
+    // steady as the device played it.
+    options.sound = SoundClock::Device;
     options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}, {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
@@ -1665,6 +1667,8 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     options.frames = 1100;
     options.padScript = walk_to_onion_script();
     options.scene = SceneSize::Small;
+    // The greeting's and the music's pitch, read over steady stretches.
+    options.sound = SoundClock::Device;
     options.env = {{"BRIMWATER_BOOT", "0"},     {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()},
                    {"ZIBBET_AUDIO_DROPS", "1"}, {"ZIBBET_AUDIO_LOG", "1"},   {"BRIMWATER_TIMING", "1"}};
     const GameRun run = play(tmp, inst, "sound", options);

@@ -271,6 +271,8 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     PlayOptions options;
     options.frames = kPlayFrames;
     options.padScript = play_script();
+    // The throw's tone is found and its pitch read over steady stretches.
+    options.sound = SoundClock::Device;
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},

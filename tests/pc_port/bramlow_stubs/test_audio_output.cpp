@@ -220,6 +220,51 @@ TEST(AudioPump, ThePlayClockFeedsWhateverTheDeviceHolds) {
               {{"SDL_AUDIODRIVER", "dummy"}, {"ZIBBET_AUDIO_FRAME_CLOCK", "1"}});
 }
 
+// A device that records what it plays (the disk driver, here at a buffer
+// every 4 ms) is waited for instead: a frame that finds three seconds queued
+// returns with the queue played down to two, nothing dropped. Paused, it is
+// dropped from as any other device.
+TEST(AudioPump, ARecordingDeviceIsWaitedForNotDroppedChild) {
+    CHILD_ONLY();
+    pc_os_set_play_clock_for_tests(true);
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_is_open());
+    ASSERT_TRUE(pc_audio_device_records());
+    pc_ai_register_dma_callback(&counting_callback);
+    pc_ai_start_dma();
+    pc_ai_pump(60);
+    const std::vector<int16_t> second(2 * kPcAudioRate, 1000);
+    const auto queueThreeSecondsAndPump = [&] {
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(pc_audio_queue(second.data(), kPcAudioRate), 1);
+        pc_os_advance_play_clock(1.0f / 60.0f);
+        pc_ai_pump(60);
+    };
+    testing::internal::CaptureStdout();
+    queueThreeSecondsAndPump();
+    const uint32_t queued = pc_audio_frames_queued();
+    EXPECT_GT(queued, 0u) << "played down, not dropped";
+    EXPECT_LE(queued, uint32_t(2 * kPcAudioRate));
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("dropped"), std::string::npos);
+
+    pc_audio_pause();
+    EXPECT_FALSE(pc_audio_device_playing());
+    testing::internal::CaptureStdout();
+    queueThreeSecondsAndPump();
+    EXPECT_EQ(pc_audio_frames_queued(), 0u) << "a paused device is not waited for";
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[PC Port] Audio: the device plays slower than the frames"),
+              std::string::npos);
+    pc_ai_stop_dma();
+    pc_audio_shutdown();
+}
+TEST(AudioPump, ARecordingDeviceIsWaitedForNotDropped) {
+    const zbtest::TempDir tmp;
+    run_child("AudioPump.ARecordingDeviceIsWaitedForNotDroppedChild",
+              {{"SDL_AUDIODRIVER", "disk"},
+               {"SDL_DISKAUDIOFILE", (tmp.path() / "cap.raw").string()},
+               {"SDL_DISKAUDIODELAY", "4"},
+               {"ZIBBET_AUDIO_FRAME_CLOCK", "1"}});
+}
+
 // The retry's clock, started 1 s before the 32-bit counter wraps.
 uint32_t g_ticks = 0;
 uint32_t fake_ticks() { return g_ticks; }
