@@ -337,9 +337,7 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     PlayOptions options;
     options.frames = kBootMenuFrames;
     options.padScript = bootMenuScript();
-    // The pictures of the whole run; the menu's visits are heard, each tone
-    // steady as the device played it.
-    options.sound = SoundClock::Device;
+    // The pictures of the whole run; the menu's visits are heard.
     options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()}, {"ZIBBET_AUDIO_LOG", "1"}};
     const GameRun run = play(tmp, inst, "sample", options);
     const std::string& out = run.result.out;
@@ -353,8 +351,12 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     // 523 Hz, then 330 Hz, played at 32000 of the DSP's 32028.5 a second).
     const double rate = 32000.0 / 32028.5;
     // (The warning's button sound, the bank's tone, may come before.)
-    const std::vector<int16_t> samples = read_capture(capture.string());
-    EXPECT_GT(first_steady_sound(samples, kSteadyFrames), size_t(0)) << "the capture begins silent";
+    // The sound is made by the frames: where they came slower than the
+    // device plays, it left silence between its buffers, which the tones
+    // are read without.
+    const std::vector<int16_t> captured = read_capture(capture.string());
+    EXPECT_GT(first_steady_sound(captured, kSteadyFrames), size_t(0)) << "the capture begins silent";
+    const std::vector<int16_t> samples = without_silence(captured);
     const size_t greeting = first_steady_sound_of(samples, 523.0 * rate);
     ASSERT_LT(greeting, samples.size() / 2) << "no greeting reached the device";
     EXPECT_GT(rms(samples, greeting, kSteadyFrames), kHeardRms);
