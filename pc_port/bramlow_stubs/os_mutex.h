@@ -65,13 +65,12 @@ struct PcOsRecordSpan {
         return start < end && start <= highest.load(std::memory_order_relaxed) &&
                end > lowest.load(std::memory_order_relaxed);
     }
+    // Each registry widens it under its own lock, so two may widen it at once.
     void widen(uintptr_t key) {
         uintptr_t low = lowest.load(std::memory_order_relaxed);
-        while (key < low && !lowest.compare_exchange_weak(low, key, std::memory_order_relaxed)) {
-        }
+        while (key < low && !lowest.compare_exchange_weak(low, key, std::memory_order_relaxed)) {}
         uintptr_t high = highest.load(std::memory_order_relaxed);
-        while (key > high && !highest.compare_exchange_weak(high, key, std::memory_order_relaxed)) {
-        }
+        while (key > high && !highest.compare_exchange_weak(high, key, std::memory_order_relaxed)) {}
     }
 };
 inline constinit PcOsRecordSpan pc_os_record_span;
