@@ -9,6 +9,8 @@
 #include <mutex>
 #include <new>
 
+#include "pc_port/bramlow_stubs/os_mutex.h"
+
 // An object built on first use in static storage and never destroyed, so that
 // static initialisers may use it before main and detached threads may still
 // use it while the process ends.
@@ -166,6 +168,7 @@ public:
         ++count_;
         live_.store(count_, std::memory_order_relaxed);
         pc_os_record_pages.count(key, 1);
+        pc_os_record_span.widen(key);
         Slot& slot = slots_[s];
         prepare(slot);
         slot.key.store(key, std::memory_order_release);

@@ -356,7 +356,7 @@ void pc_os_forget_mutexes_in_range(const void* start, const void* end) {
     if (g_mutexes.may_hold_range(a, b)) forget_mutexes_locked(a, b);
 }
 
-void pc_os_forget_range(const void* start, const void* end) {
+void pc_os_forget_records_in_range(const void* start, const void* end) {
     const uintptr_t a = key_of(start), b = key_of(end);
     // One look for all four registries: a freed block almost never holds one.
     if (!pc_os_record_pages.may_hold(a, b)) return;

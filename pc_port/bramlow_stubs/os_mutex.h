@@ -5,6 +5,7 @@
 // thread, lock count).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct pc_os_thread_record;
@@ -51,11 +52,40 @@ void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex);
 // Wakes one waiter.
 void pc_os_signal_cond(pc_os_cond_record* cond);
 
+// The lowest and highest address a record of any registry was ever
+// registered at. They only widen (a record's removal leaves them), so that a
+// freed range outside them holds no record: most heap blocks lie there, and
+// their frees then make no call. Records registered before the caller last
+// synchronised with their registrar are seen.
+struct PcOsRecordSpan {
+    std::atomic<uintptr_t> lowest{UINTPTR_MAX};
+    std::atomic<uintptr_t> highest{0};
+
+    bool may_hold(uintptr_t start, uintptr_t end) const {
+        return start < end && start <= highest.load(std::memory_order_relaxed) &&
+               end > lowest.load(std::memory_order_relaxed);
+    }
+    // Each registry widens it under its own lock, so two may widen it at once.
+    void widen(uintptr_t key) {
+        uintptr_t low = lowest.load(std::memory_order_relaxed);
+        while (key < low && !lowest.compare_exchange_weak(low, key, std::memory_order_relaxed)) {}
+        uintptr_t high = highest.load(std::memory_order_relaxed);
+        while (key > high && !highest.compare_exchange_weak(high, key, std::memory_order_relaxed)) {}
+    }
+};
+inline constinit PcOsRecordSpan pc_os_record_span;
+
+// The registries' side of pc_os_forget_range, for ranges within the span.
+void pc_os_forget_records_in_range(const void* start, const void* end);
+
 // Memory in [start, end) is being freed or cleared: drop every mutex,
 // condition, thread-queue and message-queue registration whose record lies
 // there. A mutex that another thread holds keeps its slot (with a report
 // line).
-void pc_os_forget_range(const void* start, const void* end);
+inline void pc_os_forget_range(const void* start, const void* end) {
+    if (pc_os_record_span.may_hold(reinterpret_cast<uintptr_t>(start), reinterpret_cast<uintptr_t>(end)))
+        pc_os_forget_records_in_range(start, end);
+}
 // The same for the mutex registry alone.
 void pc_os_forget_mutexes_in_range(const void* start, const void* end);
 

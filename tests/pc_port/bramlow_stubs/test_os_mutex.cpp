@@ -502,3 +502,43 @@ TEST(KeyRegistry, RecordPagesAnswerByRegionAndPage) {
     pages.count(0x800010, -1);
     EXPECT_FALSE(pages.may_hold(0x800010, 0x800018));
 }
+
+// The span in front of the registries' own answer: a no only for ranges that
+// lie wholly below or above every record registered so far.
+TEST(KeyRegistry, RecordSpanAnswersNoOnlyOutsideEveryRecord) {
+    PcOsRecordSpan span;
+    EXPECT_FALSE(span.may_hold(0x1000, 0x100000)); // nothing registered
+    span.widen(0x800010);
+    span.widen(0x900000);
+    span.widen(0x880000); // inside: widens nothing
+    struct Case {
+        uintptr_t start, end;
+        bool want;
+    };
+    const Case cases[] = {
+        {0x800000, 0x800010, false}, // ends where the lowest record begins
+        {0x800000, 0x800011, true},  // holds the lowest record's first byte
+        {0x900000, 0x900008, true},  // the highest record itself
+        {0x900001, 0x900100, false}, // begins past the highest record
+        {0x100000, 0x200000, false}, // far below
+        {0xA00000, 0xA01000, false}, // far above
+        {0x700000, 0xA00000, true},  // around all of them
+        {0x820000, 0x820040, true},  // between two records: the span cannot tell
+        {0x800010, 0x800010, false}, // an empty range at a record
+        {0x900000, 0x800000, false}, // a range turned round
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(span.may_hold(c.start, c.end), c.want) << std::hex << c.start << ".." << c.end;
+}
+
+// Registering a record widens the span the frees ask, so that freeing the
+// record's memory still reaches the registries.
+TEST(KeyRegistry, RegisteredRecordLiesInsideTheSpan) {
+    static pc_os_mutex_record low_and_high[2];
+    for (auto& m : low_and_high) pc_os_init_mutex(&m);
+    for (auto& m : low_and_high) {
+        const auto a = reinterpret_cast<uintptr_t>(&m);
+        EXPECT_TRUE(pc_os_record_span.may_hold(a, a + sizeof m));
+    }
+    pc_os_forget_range(low_and_high, low_and_high + 2);
+}
