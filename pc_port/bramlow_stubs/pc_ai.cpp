@@ -123,7 +123,6 @@ void waitForTheRecording() {
 // A device that plays slower than the frames come (a test run's dummy
 // device drains at the clock's pace) would grow its queue for good.
 void dropWhatTheDeviceIsBehind(Ai& a) {
-    waitForTheRecording();
     const uint32_t queued = pc_audio_frames_queued();
     if (queued <= kMostQueuedByPlayClock) return;
     pc_audio_drop_queued();
@@ -148,7 +147,9 @@ void pumpByPlayClock(Ai& a, pc_ai_dma_callback callback) {
     }
     // A step longer than the retrace's most (a load's) is not made up later.
     a.owed = std::min(a.owed, 1.0);
-    if (pc_audio_is_open()) dropWhatTheDeviceIsBehind(a);
+    if (!pc_audio_is_open()) return;
+    waitForTheRecording();
+    dropWhatTheDeviceIsBehind(a);
 }
 
 } // namespace

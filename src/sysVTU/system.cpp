@@ -100,7 +100,7 @@ void System::createSubsystems() {
     cardMgr = new Game::MemoryCard::Mgr();
     cardMgr->init();
     cardTask = QKRTask::create(1, 17, 0x4000, QKRHeap::getCurrentHeap());
-    if (cardTask) cardMgr->startWorker(cardTask);
+    cardMgr->startWorker(cardTask);
     ARAM::Mgr::create();
     Zibbet2ARAM::Mgr::create();
     Resource::Mgr2D::create(QKRHeap::getCurrentHeap());
