@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRLevelBitmap.h"
 
 namespace qkr {
 
@@ -68,48 +69,6 @@ public:
     Block* bestFitWhere(std::uint32_t need, Fits fits);
 
 private:
-    static constexpr int kMaxLevels = 6;
-
-    // A set of bit numbers in levels of 64-bit words: a bit of level n + 1
-    // says that that word of level n is not zero.
-    class LevelBitmap {
-    public:
-        bool init(std::uint64_t bits); // false when memory is short
-        void release();
-        std::uint64_t word(std::uint64_t w) const { return mBits[0][w]; }
-        void setBits(std::uint64_t w, std::uint64_t mask);
-        void clearBits(std::uint64_t w, std::uint64_t mask);
-        bool any() const { return mLevels > 0 && mBits[mLevels - 1][0] != 0; }
-        // The highest bit below `below` among the bits of `only` in each
-        // word of level 0. A word holding any set bit must hold one of those.
-        bool highestBelow(std::uint64_t below, std::uint64_t only, std::uint64_t* found) const {
-            return prevAt(0, below, only, found);
-        }
-        // Calls f(bit) for every set bit, in ascending order; f may clear it.
-        template <class F>
-        void forEach(F&& f) {
-            if (any()) visitWord(mLevels - 1, 0, f);
-        }
-
-    private:
-        bool prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const;
-        template <class F>
-        void visitWord(int level, std::uint64_t w, F& f) {
-            std::uint64_t word = mBits[level][w];
-            while (word) {
-                const std::uint64_t bit = w * 64 + std::uint64_t(__builtin_ctzll(word));
-                word &= word - 1;
-                if (level == 0)
-                    f(bit);
-                else
-                    visitWord(level - 1, bit, f);
-            }
-        }
-
-        int mLevels = 0;
-        std::uint64_t* mBits[kMaxLevels] = {};
-    };
-
     // Most classes hold a block or two: those stay inside the list itself.
     static constexpr std::uint32_t kLocal = 2;
     struct List {
