@@ -10,7 +10,8 @@
 
 namespace qkr {
 class FreeIndex;
-}
+class PendingFrees;
+} // namespace qkr
 
 class QKRExpHeap : public QKRHeap {
 public:
@@ -75,10 +76,12 @@ public:
     // off walk their free list instead.
     static constexpr std::uint32_t kIndexFrom = 0x8000;
     static void useSearchIndex(bool on);
-    MemBlock* getFreeListHead() const { return mFreeHead; }
-    MemBlock* getFreeListTail() const { return mFreeTail; }
-    MemBlock* getUsedListHead() const { return mUsedHead; }
-    MemBlock* getUsedListTail() const { return mUsedTail; }
+    // The lists as they stand (frees still waiting to be filed are filed
+    // first; see QKRPendingFrees.h).
+    MemBlock* getFreeListHead();
+    MemBlock* getFreeListTail();
+    MemBlock* getUsedListHead();
+    MemBlock* getUsedListTail();
 
     void* allocFromHead(std::uint32_t size, int alignment);
     void* allocFromHead(std::uint32_t size);
@@ -103,6 +106,12 @@ private:
     void indexAdd(MemBlock* block);
     void indexRemove(MemBlock* block);
     void dropBrokenIndex();
+    bool deferFree(MemBlock* block);
+    void settle();
+    void settleFrees();
+    template <class Field>
+    MemBlock* settledList(Field field);
+    void fileRun(MemBlock* first, std::uint8_t* end);
     void* takeFromStart(MemBlock* block, std::uint32_t offset, std::uint32_t need);
     bool inRange(const void* p) const;
     bool validUsedPointer(void* p);
@@ -117,9 +126,14 @@ private:
 
     std::uint8_t mCurrentGroupId;
     bool mIsRoot;
+    // Frees since the last allocation, up to kBurstFrom: from there on they
+    // wait in mPending.
+    static constexpr std::uint8_t kBurstFrom = 8;
+    std::uint8_t mFreesInARow;
     MemBlock* mFreeHead;
     MemBlock* mFreeTail;
     MemBlock* mUsedHead;
     MemBlock* mUsedTail;
     qkr::FreeIndex* mIndex;
+    qkr::PendingFrees* mPending; // with the index only
 };

@@ -25,23 +25,31 @@ public:
     // Calls f(bit) for every set bit, in ascending order; f may clear it.
     template <class F>
     void forEach(F&& f) {
-        if (any()) visitWord(mLevels - 1, 0, f);
+        if (any()) walkWord<Keep::Bits>(mLevels - 1, 0, f);
+    }
+    // The same, leaving the set empty: each word is cleared as it is read,
+    // with no walk back up the levels a bit. f must not set bits.
+    template <class F>
+    void drain(F&& f) {
+        if (any()) walkWord<Keep::Nothing>(mLevels - 1, 0, f);
     }
 
 private:
-    bool prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const;
-    template <class F>
-    void visitWord(int level, std::uint64_t w, F& f) {
+    enum class Keep { Bits, Nothing };
+    template <Keep keep, class F>
+    void walkWord(int level, std::uint64_t w, F& f) {
         std::uint64_t word = mBits[level][w];
+        if constexpr (keep == Keep::Nothing) mBits[level][w] = 0;
         while (word) {
             const std::uint64_t bit = w * 64 + std::uint64_t(__builtin_ctzll(word));
             word &= word - 1;
             if (level == 0)
                 f(bit);
             else
-                visitWord(level - 1, bit, f);
+                walkWord<keep>(level - 1, bit, f);
         }
     }
+    bool prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const;
 
     static constexpr int kMaxLevels = 6;
 

@@ -8,6 +8,7 @@
 
 #include "QSystem/QKernel/QKRFreeIndex.h"
 #include "QSystem/QKernel/QKRHeapInternal.h"
+#include "QSystem/QKernel/QKRPendingFrees.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/bramlow_stubs/os_report.h"
@@ -119,20 +120,37 @@ QKRExpHeap::QKRExpHeap(void* data, std::uint32_t size, QKRHeap* parent, bool err
     : QKRHeap(data, size, parent, errorFlag),
       mCurrentGroupId(255),
       mIsRoot(false),
+      mFreesInARow(0),
       mFreeHead(nullptr),
       mFreeTail(nullptr),
       mUsedHead(nullptr),
       mUsedTail(nullptr),
-      mIndex(nullptr) {
+      mIndex(nullptr),
+      mPending(nullptr) {
     // The switches are read here, so that the fill switch's one-time notice
     // is never printed from inside a free.
     fillOn();
     checkFreeOn();
     if (g_use_index && size >= kIndexFrom) mIndex = qkr::FreeIndex::create(data, size);
+    if (mIndex) mPending = qkr::PendingFrees::create(data, size);
     resetToOneFreeBlock();
 }
 
 void QKRExpHeap::useSearchIndex(bool on) { g_use_index = on; }
+
+template <class Field>
+QKRExpHeap::MemBlock* QKRExpHeap::settledList(Field field) {
+    lock();
+    settle();
+    MemBlock* b = this->*field;
+    unlock();
+    return b;
+}
+
+QKRExpHeap::MemBlock* QKRExpHeap::getFreeListHead() { return settledList(&QKRExpHeap::mFreeHead); }
+QKRExpHeap::MemBlock* QKRExpHeap::getFreeListTail() { return settledList(&QKRExpHeap::mFreeTail); }
+QKRExpHeap::MemBlock* QKRExpHeap::getUsedListHead() { return settledList(&QKRExpHeap::mUsedHead); }
+QKRExpHeap::MemBlock* QKRExpHeap::getUsedListTail() { return settledList(&QKRExpHeap::mUsedTail); }
 
 static_assert(sizeof(QKRExpHeap) <= QKRExpHeap::kObjectSize, "the heap object must fit its share of the block");
 
@@ -140,9 +158,13 @@ QKRExpHeap::~QKRExpHeap() {
     callAllDisposer();
     qkr::FreeIndex::destroy(mIndex);
     mIndex = nullptr;
+    qkr::PendingFrees::destroy(mPending);
+    mPending = nullptr;
 }
 
 void QKRExpHeap::resetToOneFreeBlock() {
+    // Frees waiting to be filed lie in the range that becomes one block.
+    if (mPending) mPending->clear();
     // The index forgets the old free blocks while their headers still hold.
     if (mIndex && mFreeHead) mIndex->clear(mFreeHead);
     // The block over the whole range is a free block like any other: it
@@ -249,10 +271,67 @@ void QKRExpHeap::removeUsedBlock(MemBlock* block) {
         mUsedTail = block->prev;
 }
 
+// ------------------------------------------------------------ waiting frees
+
+// Past the first few frees in a row, a block waits to be filed with the
+// others of its burst (a free between allocations is filed at once: waiting
+// would only move its work into the next allocation). Its used magic goes
+// now, as it would at once: a second free of it, or a size asked of it, finds
+// a freed block.
+bool QKRExpHeap::deferFree(MemBlock* b) {
+    if (mFreesInARow < kBurstFrom) {
+        mFreesInARow++;
+        return false;
+    }
+    if (!mIndex || !mPending || !mPending->add(b)) return false;
+    b->magic = 0;
+    qkr::poison(b->data(), b->size);
+    return true;
+}
+
+inline void QKRExpHeap::settle() {
+    if (mPending && !mPending->empty()) settleFrees();
+}
+
+// Files the waiting frees in address order. Blocks that touch one another
+// leave the used list one by one but enter the free list as one run, which
+// merges with the free blocks around it as any freed block does: the lists
+// end as they would have after each free in turn.
+void QKRExpHeap::settleFrees() {
+    MemBlock* first = nullptr;
+    std::uint8_t* runEnd = nullptr;
+    mPending->drain([&](MemBlock* b) {
+        removeUsedBlock(b);
+        std::uint8_t* start = reinterpret_cast<std::uint8_t*>(b) - b->loss();
+        if (first && start == runEnd) {
+            runEnd = b->end();
+            return;
+        }
+        if (first) fileRun(first, runEnd);
+        first = b;
+        runEnd = b->end();
+    });
+    if (first) fileRun(first, runEnd);
+    if (!mIndex) {
+        // The index gave up on the way: without it every free is filed at once.
+        qkr::PendingFrees::destroy(mPending);
+        mPending = nullptr;
+    }
+}
+
+// `first` heads a run of freed blocks that ends at `end`: the run's headers
+// after the first become its data.
+void QKRExpHeap::fileRun(MemBlock* first, std::uint8_t* end) {
+    first->size = std::uint32_t(end - first->data());
+    recycleFreeBlock(first);
+}
+
 // --------------------------------------------------------------- allocation
 
 void* QKRExpHeap::doAlloc(std::uint32_t size, int alignment) {
     lock();
+    settle();
+    mFreesInARow = 0;
     if (size < 4) size = 4;
     alignment = qkr::powerOfTwoAlignment(alignment);
     void* p;
@@ -432,17 +511,14 @@ void QKRExpHeap::fetchFreeAfter(MemBlock* freeBefore) {
 
 void QKRExpHeap::doFree(void* p) {
     // The block's header is the first miss of a free: start it before the
-    // lock, and the free block's in front with it.
-    const bool inside = inRange(p);
-    if (inside) __builtin_prefetch(MemBlock::fromData(p), 1);
+    // lock.
+    if (inRange(p)) __builtin_prefetch(MemBlock::fromData(p), 1);
     lock();
-    MemBlock* freeBefore = inside ? fetchFreeBefore(MemBlock::fromData(p)) : nullptr;
     if (!validUsedPointer(p)) {
         unlock();
         return;
     }
     MemBlock* b = MemBlock::fromData(p);
-    fetchFreeAfter(freeBefore);
     const SettledSwitches switches = settledSwitches();
     if (switches.checkFree) {
         MemBlock* u = mUsedHead;
@@ -455,10 +531,6 @@ void QKRExpHeap::doFree(void* p) {
             return;
         }
     }
-    // The block's used-list neighbours are read and written next: start
-    // fetching them now.
-    __builtin_prefetch(b->prev, 1);
-    __builtin_prefetch(b->next, 1);
     // A mutex or queue record freed with the block must not keep its host
     // registration: the registries would fill up, and a record made later at
     // the same address would find the old one. Almost every block holds none,
@@ -468,8 +540,13 @@ void QKRExpHeap::doFree(void* p) {
         qkr::unpoison(b->data(), b->size);
         std::memset(b->data(), 0xDD, b->size);
     }
-    removeUsedBlock(b);
-    recycleFreeBlock(b, freeBefore);
+    if (!deferFree(b)) {
+        // The block's used-list neighbours are read and written next.
+        __builtin_prefetch(b->prev, 1);
+        __builtin_prefetch(b->next, 1);
+        removeUsedBlock(b);
+        recycleFreeBlock(b);
+    }
     unlock();
 }
 
@@ -563,7 +640,9 @@ std::uint32_t QKRExpHeap::freeUsedBlocks(Pred pred) {
             continue;
         }
         dispose(b->data(), b->size);
-        // Disposers may have freed other blocks; the successor is read now.
+        // Disposers may have freed other blocks: they leave the used list
+        // before the successor is read.
+        settle();
         MemBlock* next = b->next;
         removeUsedBlock(b);
         recycleFreeBlock(b);
@@ -575,12 +654,14 @@ std::uint32_t QKRExpHeap::freeUsedBlocks(Pred pred) {
 
 void QKRExpHeap::doFreeTail() {
     lock();
+    settle();
     freeUsedBlocks([](MemBlock* b) { return b->isTail(); });
     unlock();
 }
 
 std::uint32_t QKRExpHeap::freeGroup(std::uint8_t id) {
     lock();
+    settle();
     std::uint32_t count = freeUsedBlocks([id](MemBlock* b) { return b->groupId == id; });
     unlock();
     return count;
@@ -614,6 +695,7 @@ void QKRExpHeap::doDestroy() {
 
 std::int32_t QKRExpHeap::doResize(void* p, std::uint32_t size) {
     lock();
+    settle();
     if (!validUsedPointer(p)) {
         unlock();
         return -1;
@@ -659,6 +741,7 @@ std::int32_t QKRExpHeap::doGetSize(void* p) {
 
 std::uint32_t QKRExpHeap::doGetFreeSize() {
     lock();
+    settle();
     std::uint32_t best = 0;
     for (MemBlock* b = mFreeHead; b; b = b->next)
         if (b->size > best) best = b->size;
@@ -668,6 +751,7 @@ std::uint32_t QKRExpHeap::doGetFreeSize() {
 
 void* QKRExpHeap::doGetMaxFreeBlock() {
     lock();
+    settle();
     MemBlock* best = nullptr;
     for (MemBlock* b = mFreeHead; b; b = b->next)
         if (!best || b->size > best->size) best = b;
@@ -682,6 +766,7 @@ void* QKRExpHeap::getMaxFreeData() {
 
 std::uint32_t QKRExpHeap::doGetTotalFreeSize() {
     lock();
+    settle();
     std::uint32_t total = 0;
     for (MemBlock* b = mFreeHead; b; b = b->next) total += b->size;
     unlock();
@@ -700,6 +785,7 @@ std::uint8_t QKRExpHeap::doChangeGroupID(std::uint8_t id) {
 
 void QKRExpHeap::stateRegister(QKRHeapState* state, std::uint32_t id) {
     lock();
+    settle();
     state->mHeap = this;
     state->mId = id;
     std::uint32_t used = 0;
@@ -722,6 +808,7 @@ bool QKRExpHeap::stateCompare(const QKRHeapState& a, const QKRHeapState& b) {
 
 bool QKRExpHeap::check() {
     lock();
+    settle();
     bool ok = true;
     std::uint64_t total = 0;
     // A list can hold no more blocks than headers fit into the range; the
@@ -813,6 +900,7 @@ QKRExpHeap::MemBlock* QKRExpHeap::lowestUsedAbove(MemBlock* floor) {
 // scan for the lowest address above the previous one).
 bool QKRExpHeap::dumpBlocks(bool sorted) {
     lock();
+    settle();
     bool result = check();
     QUTReportString(" attr  address:   size    gid aln   prev_ptr next_ptr\n");
     QUTReportString("(Used Blocks)\n");

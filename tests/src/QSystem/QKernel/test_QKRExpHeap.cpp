@@ -944,3 +944,168 @@ TEST(QKRExpHeap, FreeForgetsTheHostRecordsInTheBlock) {
     });
     EXPECT_CHILD_OK(r);
 }
+
+// The frees of a burst wait to be filed together, and whatever is asked of
+// the heap next must see them filed: each question below comes right after
+// a burst, put to a heap that files them so and to one that walks its list
+// and files every free at once, and both answer alike and end with the same
+// lists.
+namespace {
+
+struct BurstPair {
+    static constexpr int kBlocks = 160;
+    QKRExpHeap* heap[2];
+    void* block[2][kBlocks];
+    bool freed[kBlocks];
+
+    std::int64_t offset(int h, const void* p) const {
+        return p ? std::int64_t(addr(p) - addr(heap[h]->getStartAddr())) : -1;
+    }
+    // Blocks of two groups, some from the tail, then most of them freed in a
+    // shuffled order with no allocation between.
+    void allocateAndFreeABurst() {
+        std::uint32_t seed = 2024;
+        auto rnd = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) & 0xFFFF;
+        };
+        for (int i = 0; i < kBlocks; i++) {
+            const std::uint32_t size = 16 + rnd() % 200;
+            const int align = i % 9 == 0 ? -4 : 16;
+            const std::uint8_t group = std::uint8_t(1 + i % 2);
+            for (int h = 0; h < 2; h++) {
+                heap[h]->changeGroupID(group);
+                block[h][i] = heap[h]->alloc(size, align);
+            }
+            freed[i] = false;
+        }
+        for (int n = 0; n < 120; n++) {
+            int k = int(rnd() % kBlocks);
+            while (freed[k]) k = (k + 1) % kBlocks;
+            freed[k] = true;
+            for (int h = 0; h < 2; h++) heap[h]->free(block[h][k]);
+        }
+    }
+    // The lists of both heaps as offsets and sizes, compared entry by entry.
+    int listMismatches() {
+        int bad = 0;
+        auto* fa = heap[0]->getFreeListHead();
+        auto* fb = heap[1]->getFreeListHead();
+        for (; fa && fb; fa = fa->next, fb = fb->next)
+            if (offset(0, fa) != offset(1, fb) || fa->size != fb->size) bad++;
+        auto* ua = heap[0]->getUsedListHead();
+        auto* ub = heap[1]->getUsedListHead();
+        for (; ua && ub; ua = ua->next, ub = ub->next)
+            if (offset(0, ua) != offset(1, ub) || ua->size != ub->size || ua->groupId != ub->groupId) bad++;
+        return bad + (fa || fb) + (ua || ub);
+    }
+    int firstFreed() const {
+        for (int i = 0; i < kBlocks; i++)
+            if (freed[i]) return i;
+        return -1;
+    }
+    // A live block whose neighbour behind was freed in the burst.
+    int liveBeforeAFreed() const {
+        for (int i = 0; i + 1 < kBlocks; i++)
+            if (!freed[i] && freed[i + 1] && i % 9 != 0 && (i + 1) % 9 != 0) return i;
+        return -1;
+    }
+};
+
+// A disposer that frees another block when it goes.
+struct FreesAnotherWhenDisposed : QKRDisposer {
+    QKRHeap* heap;
+    void* other;
+    FreesAnotherWhenDisposed(QKRHeap* h, void* o) : heap(h), other(o) {}
+    ~FreesAnotherWhenDisposed() override { heap->free(other); }
+};
+
+} // namespace
+
+TEST(QKRExpHeap, EveryQuestionAfterABurstOfFreesSeesThemFiled) {
+    using Question = std::int64_t (*)(BurstPair&, int h);
+    struct Case {
+        const char* what;
+        Question ask;
+    };
+    static const Case cases[] = {
+        {"total free size", [](BurstPair& p, int h) { return std::int64_t(p.heap[h]->getTotalFreeSize()); }},
+        {"largest free block",
+         [](BurstPair& p, int h) {
+             return p.offset(h, p.heap[h]->getMaxFreeBlock()) * 65536 + p.heap[h]->getFreeSize();
+         }},
+        {"check", [](BurstPair& p, int h) { return std::int64_t(p.heap[h]->check()); }},
+        {"used size by state",
+         [](BurstPair& p, int h) {
+             QKRHeapState all, group;
+             p.heap[h]->stateRegister(&all, 256);
+             p.heap[h]->stateRegister(&group, 2);
+             return std::int64_t(all.mUsedSize) * 65536 + group.mUsedSize;
+         }},
+        {"allocation", [](BurstPair& p, int h) { return p.offset(h, p.heap[h]->alloc(100, 16)); }},
+        {"tail allocation", [](BurstPair& p, int h) { return p.offset(h, p.heap[h]->alloc(100, -4)); }},
+        {"size of a freed block and its second free",
+         [](BurstPair& p, int h) {
+             void* gone = p.block[h][p.firstFreed()];
+             const std::int32_t size = p.heap[h]->getSize(gone);
+             p.heap[h]->free(gone);
+             return std::int64_t(size) * 2 + p.heap[h]->check();
+         }},
+        {"growing into a block freed in the burst",
+         [](BurstPair& p, int h) { return std::int64_t(p.heap[h]->resize(p.block[h][p.liveBeforeAFreed()], 400)); }},
+        {"freeing a group", [](BurstPair& p, int h) { return std::int64_t(p.heap[h]->freeGroup(2)); }},
+        {"freeing the tail blocks",
+         [](BurstPair& p, int h) {
+             p.heap[h]->freeTail();
+             return std::int64_t(usedBlocks(p.heap[h]));
+         }},
+        {"freeing a group whose objects free other blocks",
+         [](BurstPair& p, int h) {
+             QKRExpHeap* heap = p.heap[h];
+             heap->changeGroupID(1);
+             // The other block comes later in the used list, in the same
+             // group: the walk must not reach it once it is freed.
+             void* holder = heap->alloc(sizeof(FreesAnotherWhenDisposed), 16);
+             void* other = heap->alloc(48, 16);
+             new (holder) FreesAnotherWhenDisposed(heap, other);
+             // Enough frees in a row again that the disposer's free waits.
+             for (int i = 0; i < BurstPair::kBlocks; i++)
+                 if (!p.freed[i] && i % 2 == 0) heap->free(p.block[h][i]);
+             return std::int64_t(heap->freeGroup(1)) * 2 + heap->check();
+         }},
+        {"emptying the heap",
+         [](BurstPair& p, int h) {
+             p.heap[h]->freeAll();
+             return std::int64_t(freeBlocks(p.heap[h]));
+         }},
+    };
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot(8u << 20);
+        auto make = [root] {
+            auto* block = static_cast<std::uint8_t*>(root->alloc(0x100000, 4096));
+            return new (block) QKRExpHeap(block + 256, 0x100000 - 256, root, false);
+        };
+        static BurstPair pair;
+        pair.heap[0] = make();
+        QKRExpHeap::useSearchIndex(false);
+        pair.heap[1] = make();
+        QKRExpHeap::useSearchIndex(true);
+        root->becomeCurrentHeap(); // the test's own allocations stay out of both
+        HCHECK(pair.heap[0]->hasSearchIndex());
+        HCHECK(!pair.heap[1]->hasSearchIndex());
+        for (const Case& c : cases) {
+            pair.allocateAndFreeABurst();
+            const std::int64_t filedTogether = c.ask(pair, 0);
+            const std::int64_t filedAtOnce = c.ask(pair, 1);
+            if (filedTogether != filedAtOnce)
+                std::fprintf(stderr, "%s: %lld and %lld\n", c.what, (long long)filedTogether, (long long)filedAtOnce);
+            HCHECK_EQ(filedTogether, filedAtOnce);
+            const int mismatches = pair.listMismatches();
+            if (mismatches) std::fprintf(stderr, "%s: %d list entries differ\n", c.what, mismatches);
+            HCHECK_EQ(mismatches, 0);
+            HCHECK(pair.heap[0]->check());
+            for (QKRExpHeap* heap : pair.heap) heap->freeAll();
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
