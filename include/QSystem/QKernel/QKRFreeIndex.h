@@ -159,6 +159,7 @@ FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) {
     if (need <= kLargeFrom && mClassSummary != 0) {
         for (std::uint32_t c = firstClassFrom(need / kGranule); c < kClasses; c = firstClassFrom(c + 1)) {
             const List& list = mClass[c];
+            // The lowest fits as a rule; otherwise the lowest of those that do.
             Block* const lowest = list.items[list.count - 1];
             if (fits(lowest, c * kGranule)) return lowest;
             Block* best = nullptr;

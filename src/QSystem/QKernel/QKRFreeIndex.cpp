@@ -16,12 +16,11 @@ inline std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr
 
 FreeIndex* FreeIndex::create(void* start, std::uint32_t size) {
     if (addr(start) % kGranule || size % kGranule) return nullptr;
-    // The lists are a cache line each: the index is aligned to one.
-    constexpr std::size_t bytes =
-        (sizeof(FreeIndex) + alignof(FreeIndex) - 1) / alignof(FreeIndex) * alignof(FreeIndex);
-    void* mem = std::aligned_alloc(alignof(FreeIndex), bytes);
+    // The lists are a cache line each: the index is aligned to one (its
+    // size is a multiple of its alignment, as every type's).
+    void* mem = std::aligned_alloc(alignof(FreeIndex), sizeof(FreeIndex));
     if (!mem) return nullptr;
-    std::memset(mem, 0, bytes);
+    std::memset(mem, 0, sizeof(FreeIndex));
     auto* index = new (mem) FreeIndex();
     index->mBase = addr(start);
     index->mGranules = std::uint64_t(size) / kGranule + 1;
