@@ -9,9 +9,10 @@
 //   block's header begins, in a multi-level bitmap. The free block in front
 //   of an address is the highest set bit below it.
 // - Sizes: one class per exact size up to kLargeFrom, each a list of block
-//   addresses sorted downwards (the lowest address at the end), with a bitmap
-//   of the classes that hold blocks; larger blocks in one array sorted by size
-//   and then address.
+//   addresses with the lowest at the end and the others in no order (a block
+//   enters and leaves without a move; only when the lowest leaves are the
+//   others looked through), with a bitmap of the classes that hold blocks;
+//   larger blocks in one array sorted by size and then address.
 //
 // Frees come in bursts (a section's objects, a scene's nodes), and most
 // blocks freed in one are merged into their neighbours before anything is
@@ -69,10 +70,11 @@ public:
     Block* bestFitWhere(std::uint32_t need, Fits fits);
 
 private:
-    // Most classes hold a block or two: those stay inside the list itself.
-    static constexpr std::uint32_t kLocal = 2;
-    struct List {
-        Block** items; // sorted by address, highest first; `local` while it fits
+    // Most classes hold a few blocks: up to kLocal stay inside the list
+    // itself, which fills one cache line.
+    static constexpr std::uint32_t kLocal = 6;
+    struct alignas(64) List {
+        Block** items; // the lowest address last, the others in no order; `local` while it fits
         std::uint32_t count;
         std::uint32_t capacity;
         Block* local[kLocal];
@@ -84,8 +86,9 @@ private:
 
     static constexpr std::uint32_t kClassWords = (kClasses + 63) / 64;
 
-    bool reserveList(List& list);
-    static std::uint32_t positionIn(const List& list, const Block* block);
+    bool growList(List& list);
+    static void lowestLast(Block** items, std::uint32_t count);
+    static std::uint32_t placeIn(Block* const* items, std::uint32_t count, const Block* block);
     bool reserveLarge();
     std::uint64_t granuleOf(const void* p) const;
     Block* blockAt(std::uint64_t granule) const;
@@ -98,8 +101,10 @@ private:
         if (mNotedCount != 0) enterNoted();
     }
     void enterNoted();
-    void addSize(Block* block);
-    void removeSize(Block* block);
+    inline void addSize(Block* block); // in line where the index's own file calls it
+    inline void removeSize(Block* block);
+    void addLarge(Block* block);
+    void removeLarge(Block* block);
     std::uint32_t firstClassFrom(std::uint32_t cls) const; // kClasses when none
     std::uint32_t largeLowerBound(std::uint32_t size, const Block* block) const;
     // The block's place in the large array, mLargeCount when it has none.
@@ -135,6 +140,18 @@ private:
     bool mOk;
 };
 
+// In line: every search begins here.
+inline std::uint32_t FreeIndex::firstClassFrom(std::uint32_t cls) const {
+    if (cls >= kClasses) return kClasses;
+    std::uint32_t w = cls / 64;
+    std::uint64_t word = mClassBits[w] & (~std::uint64_t(0) << (cls % 64));
+    if (word) return w * 64 + std::uint32_t(__builtin_ctzll(word));
+    std::uint64_t rest = w + 1 < 64 ? mClassSummary & (~std::uint64_t(0) << (w + 1)) : 0;
+    if (!rest) return kClasses;
+    std::uint32_t w2 = std::uint32_t(__builtin_ctzll(rest));
+    return w2 * 64 + std::uint32_t(__builtin_ctzll(mClassBits[w2]));
+}
+
 template <class Fits>
 FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) {
     enterUnsized();
@@ -142,8 +159,17 @@ FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) {
     if (need <= kLargeFrom && mClassSummary != 0) {
         for (std::uint32_t c = firstClassFrom(need / kGranule); c < kClasses; c = firstClassFrom(c + 1)) {
             const List& list = mClass[c];
-            for (std::uint32_t i = list.count; i-- > 0;)
-                if (fits(list.items[i], c * kGranule)) return list.items[i];
+            // The lowest fits as a rule; otherwise the lowest of those that do.
+            Block* const lowest = list.items[list.count - 1];
+            if (fits(lowest, c * kGranule)) return lowest;
+            Block* best = nullptr;
+            for (std::uint32_t i = 0; i + 1 < list.count; i++) {
+                Block* const b = list.items[i];
+                if ((!best || reinterpret_cast<std::uintptr_t>(b) < reinterpret_cast<std::uintptr_t>(best)) &&
+                    fits(b, c * kGranule))
+                    best = b;
+            }
+            if (best) return best;
         }
     }
     for (std::uint32_t i = largeLowerBound(need, nullptr); i < mLargeCount; i++)

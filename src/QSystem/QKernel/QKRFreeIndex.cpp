@@ -10,16 +10,17 @@ namespace {
 
 inline std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
-inline int lowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
-
 } // namespace
 
 // ---------------------------------------------------------------- lifetime
 
 FreeIndex* FreeIndex::create(void* start, std::uint32_t size) {
     if (addr(start) % kGranule || size % kGranule) return nullptr;
-    void* mem = std::calloc(1, sizeof(FreeIndex));
+    // The lists are a cache line each: the index is aligned to one (its
+    // size is a multiple of its alignment, as every type's).
+    void* mem = std::aligned_alloc(alignof(FreeIndex), sizeof(FreeIndex));
     if (!mem) return nullptr;
+    std::memset(mem, 0, sizeof(FreeIndex));
     auto* index = new (mem) FreeIndex();
     index->mBase = addr(start);
     index->mGranules = std::uint64_t(size) / kGranule + 1;
@@ -75,6 +76,68 @@ void FreeIndex::noteUnsized(std::uint64_t granule) {
         mNotedCount = kNoted + 1;
 }
 
+// Every entry by size, and every unlink and resize of a sized block, comes
+// here: the exact classes' steps are made in line, the large array's out of
+// it.
+inline void FreeIndex::addSize(Block* block) {
+    // A block without data bytes fits no request: it is never searched for.
+    if (!mOk || block->size == 0) return;
+    if (block->size > kLargeFrom) return addLarge(block);
+    std::uint32_t c = block->size / kGranule;
+    List& list = mClass[c];
+    if (list.count == list.capacity && !growList(list)) return fail();
+    // The lowest block stays last; one above it goes in just before it.
+    const std::uint32_t n = list.count++;
+    if (n == 0) {
+        list.items[0] = block;
+        mClassBits[c / 64] |= std::uint64_t(1) << (c % 64);
+        mClassSummary |= std::uint64_t(1) << (c / 64);
+        return;
+    }
+    Block* const lowest = list.items[n - 1];
+    const bool below = addr(block) < addr(lowest);
+    list.items[n] = below ? block : lowest;
+    list.items[n - 1] = below ? lowest : block;
+}
+
+void FreeIndex::addLarge(Block* block) {
+    if (!reserveLarge()) return fail();
+    std::uint32_t at = largeLowerBound(block->size, block);
+    std::memmove(&mLarge[at + 1], &mLarge[at], (mLargeCount - at) * sizeof(Large));
+    mLarge[at] = {block->size, block};
+    mLargeCount++;
+}
+
+inline void FreeIndex::removeSize(Block* block) {
+    if (!mOk || block->size == 0) return;
+    if (block->size > kLargeFrom) return removeLarge(block);
+    std::uint32_t c = block->size / kGranule;
+    List& list = mClass[c];
+    const std::uint32_t n = list.count;
+    if (n == 0) return fail();
+    Block** const items = list.items;
+    if (items[n - 1] == block) {
+        // The best fit's pick leaves: the next lowest takes its place.
+        if (n > 1) lowestLast(items, n - 1);
+    } else {
+        const std::uint32_t at = placeIn(items, n - 1, block);
+        if (at == n - 1) return fail();
+        items[at] = items[n - 2];
+        items[n - 2] = items[n - 1];
+    }
+    if (--list.count == 0) {
+        mClassBits[c / 64] &= ~(std::uint64_t(1) << (c % 64));
+        if (!mClassBits[c / 64]) mClassSummary &= ~(std::uint64_t(1) << (c / 64));
+    }
+}
+
+void FreeIndex::removeLarge(Block* block) {
+    std::uint32_t at = largePlaceOf(block);
+    if (at == mLargeCount) return fail();
+    std::memmove(&mLarge[at], &mLarge[at + 1], (mLargeCount - at - 1) * sizeof(Large));
+    mLargeCount--;
+}
+
 void FreeIndex::link(Block* block) {
     if (!mOk) return;
     const std::uint64_t g = granuleOf(block);
@@ -101,9 +164,12 @@ void FreeIndex::replace(Block* old, Block* fresh) {
         return;
     }
     // The new bits first: the two most often share a word, which then never
-    // runs empty and leaves the upper levels as they are.
-    link(fresh);
+    // runs empty and leaves the upper levels as they are. A split's rest
+    // enters by size at once: it is seldom merged before the next search,
+    // which would enter it anyway.
+    mBlocks.setBits(f.word, f.free);
     unlink(old);
+    addSize(fresh);
 }
 
 // A large block cut from its front mostly stays where it was in the large
@@ -157,8 +223,7 @@ void FreeIndex::enterNoted() {
 
 // ---------------------------------------------------------------- classes
 
-bool FreeIndex::reserveList(List& list) {
-    if (list.count < list.capacity) return true;
+bool FreeIndex::growList(List& list) {
     std::uint32_t capacity = list.capacity * 2;
     void* grown;
     if (list.items == list.local) {
@@ -183,33 +248,28 @@ bool FreeIndex::reserveLarge() {
     return true;
 }
 
-// Items run from the highest address down: the first position whose item
-// does not lie above the block.
-std::uint32_t FreeIndex::positionIn(const List& list, const Block* block) {
-    // Which half to go on with is the data's guess: chosen without a jump,
-    // the search costs a mispredicted branch only on leaving the loop.
-    Block* const* first = list.items;
-    std::uint32_t len = list.count;
-    while (len > 0) {
-        const std::uint32_t half = len / 2;
-        // All ones when the entry lies above the block (masks, so that the
-        // compiler makes no jump of them).
-        const std::uint32_t above = 0u - std::uint32_t(addr(first[half]) > addr(block));
-        first += (half + 1) & above;
-        len = half ^ ((half ^ (len - half - 1)) & above);
+// The lowest item of the first `count` to their last place.
+void FreeIndex::lowestLast(Block** items, std::uint32_t count) {
+    // Lists are short: a scan with no jump in its body, then one swap.
+    std::uint32_t lowest = count - 1;
+    std::uintptr_t low = addr(items[lowest]);
+    for (std::uint32_t i = 0; i + 1 < count; i++) {
+        const bool below = addr(items[i]) < low;
+        lowest = below ? i : lowest;
+        low = below ? addr(items[i]) : low;
     }
-    return std::uint32_t(first - list.items);
+    Block* const keep = items[count - 1];
+    items[count - 1] = items[lowest];
+    items[lowest] = keep;
 }
 
-std::uint32_t FreeIndex::firstClassFrom(std::uint32_t cls) const {
-    if (cls >= kClasses) return kClasses;
-    std::uint32_t w = cls / 64;
-    std::uint64_t word = mClassBits[w] & (~std::uint64_t(0) << (cls % 64));
-    if (word) return w * 64 + std::uint32_t(lowestBit(word));
-    std::uint64_t rest = w + 1 < 64 ? mClassSummary & (~std::uint64_t(0) << (w + 1)) : 0;
-    if (!rest) return kClasses;
-    std::uint32_t w2 = std::uint32_t(lowestBit(rest));
-    return w2 * 64 + std::uint32_t(lowestBit(mClassBits[w2]));
+// The block's place among the first `count` items; `count` when it has none.
+std::uint32_t FreeIndex::placeIn(Block* const* items, std::uint32_t count, const Block* block) {
+    // Every item is looked at, so that the loop's end is the only jump the
+    // data can mislead (and the compiler may compare several at once).
+    std::uint32_t at = count;
+    for (std::uint32_t i = 0; i < count; i++) at = items[i] == block ? i : at;
+    return at;
 }
 
 // First position whose (size, address) is not below (size, block).
@@ -236,55 +296,6 @@ std::uint32_t FreeIndex::largePlaceOf(const Block* block) {
     if (at >= mLargeCount || mLarge[at].block != block) return mLargeCount;
     mLargeHint = at;
     return at;
-}
-
-void FreeIndex::addSize(Block* block) {
-    // A block without data bytes fits no request: it is never searched for.
-    if (!mOk || block->size == 0) return;
-    if (block->size > kLargeFrom) {
-        if (!reserveLarge()) return fail();
-        std::uint32_t at = largeLowerBound(block->size, block);
-        std::memmove(&mLarge[at + 1], &mLarge[at], (mLargeCount - at) * sizeof(Large));
-        mLarge[at] = {block->size, block};
-        mLargeCount++;
-        return;
-    }
-    std::uint32_t c = block->size / kGranule;
-    List& list = mClass[c];
-    if (!reserveList(list)) return fail();
-    // A block below all others of its size goes to the end: no search and
-    // no move.
-    const bool lowest = list.count == 0 || addr(list.items[list.count - 1]) > addr(block);
-    std::uint32_t lo = lowest ? list.count : positionIn(list, block);
-    if (!lowest) std::memmove(&list.items[lo + 1], &list.items[lo], (list.count - lo) * sizeof(Block*));
-    list.items[lo] = block;
-    if (list.count++ == 0) {
-        mClassBits[c / 64] |= std::uint64_t(1) << (c % 64);
-        mClassSummary |= std::uint64_t(1) << (c / 64);
-    }
-}
-
-void FreeIndex::removeSize(Block* block) {
-    if (!mOk || block->size == 0) return;
-    if (block->size > kLargeFrom) {
-        std::uint32_t at = largePlaceOf(block);
-        if (at == mLargeCount) return fail();
-        std::memmove(&mLarge[at], &mLarge[at + 1], (mLargeCount - at - 1) * sizeof(Large));
-        mLargeCount--;
-        return;
-    }
-    std::uint32_t c = block->size / kGranule;
-    List& list = mClass[c];
-    // The best fit takes the lowest block of its size, the list's last.
-    if (list.count == 0 || list.items[list.count - 1] != block) {
-        std::uint32_t lo = positionIn(list, block);
-        if (lo >= list.count || list.items[lo] != block) return fail();
-        std::memmove(&list.items[lo], &list.items[lo + 1], (list.count - lo - 1) * sizeof(Block*));
-    }
-    if (--list.count == 0) {
-        mClassBits[c / 64] &= ~(std::uint64_t(1) << (c % 64));
-        if (!mClassBits[c / 64]) mClassSummary &= ~(std::uint64_t(1) << (c / 64));
-    }
 }
 
 void FreeIndex::clear(Block* firstFree) {
