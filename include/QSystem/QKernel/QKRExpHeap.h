@@ -106,6 +106,7 @@ private:
     void indexAdd(MemBlock* block);
     void indexRemove(MemBlock* block);
     void dropBrokenIndex();
+    bool filesAtOnce() const;
     bool deferFree(MemBlock* block);
     void settle();
     void settleFrees();

@@ -14,13 +14,32 @@ public:
     bool init(std::uint64_t bits); // false when memory is short
     void release();
     std::uint64_t word(std::uint64_t w) const { return mBits[0][w]; }
-    void setBits(std::uint64_t w, std::uint64_t mask);
-    void clearBits(std::uint64_t w, std::uint64_t mask);
+    // Most changes leave a word of level 0 neither empty before nor empty
+    // after: those touch no other level and make no call.
+    void setBits(std::uint64_t w, std::uint64_t mask) {
+        std::uint64_t& word = mBits[0][w];
+        const bool wasEmpty = word == 0;
+        word |= mask;
+        if (wasEmpty && mask) markUpFrom(w);
+    }
+    void clearBits(std::uint64_t w, std::uint64_t mask) {
+        std::uint64_t& word = mBits[0][w];
+        if (!(word & mask)) return;
+        word &= ~mask;
+        if (word == 0) clearUpFrom(w);
+    }
     bool any() const { return mLevels > 0 && mBits[mLevels - 1][0] != 0; }
     // The highest bit below `below` among the bits of `only` in each
     // word of level 0. A word holding any set bit must hold one of those.
     bool highestBelow(std::uint64_t below, std::uint64_t only, std::uint64_t* found) const {
-        return prevAt(0, below, only, found);
+        if (below == 0) return false;
+        const std::uint64_t w = (below - 1) / 64;
+        const std::uint64_t masked = mBits[0][w] & upTo((below - 1) % 64) & only;
+        if (masked) {
+            *found = w * 64 + std::uint64_t(63 - __builtin_clzll(masked));
+            return true;
+        }
+        return highestInWordsBelow(w, only, found);
     }
     // Calls f(bit) for every set bit, in ascending order; f may clear it.
     template <class F>
@@ -49,7 +68,13 @@ private:
                 walkWord<keep>(level - 1, bit, f);
         }
     }
-    bool prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const;
+    // Bits 0 to `top` of a word.
+    static std::uint64_t upTo(std::uint64_t top) { return ~std::uint64_t(0) >> (63 - top); }
+    // Word w of level 0 has just become non-empty, or empty: the levels
+    // above follow.
+    void markUpFrom(std::uint64_t w);
+    void clearUpFrom(std::uint64_t w);
+    bool highestInWordsBelow(std::uint64_t w, std::uint64_t only, std::uint64_t* found) const;
 
     static constexpr int kMaxLevels = 6;
 

@@ -278,6 +278,8 @@ void QKRExpHeap::removeUsedBlock(MemBlock* block) {
 // would only move its work into the next allocation). Its used magic goes
 // now, as it would at once: a second free of it, or a size asked of it, finds
 // a freed block.
+bool QKRExpHeap::filesAtOnce() const { return mFreesInARow < kBurstFrom || !mIndex || !mPending; }
+
 bool QKRExpHeap::deferFree(MemBlock* b) {
     if (mFreesInARow < kBurstFrom) {
         mFreesInARow++;
@@ -511,14 +513,20 @@ void QKRExpHeap::fetchFreeAfter(MemBlock* freeBefore) {
 
 void QKRExpHeap::doFree(void* p) {
     // The block's header is the first miss of a free: start it before the
-    // lock.
-    if (inRange(p)) __builtin_prefetch(MemBlock::fromData(p), 1);
+    // lock. A free filed at once looks for the free block in front from the
+    // address alone, so that its header (most likely a miss too) comes with
+    // the block's own.
+    const bool inside = inRange(p);
+    if (inside) __builtin_prefetch(MemBlock::fromData(p), 1);
     lock();
+    const bool lookedUp = inside && mIndex && filesAtOnce();
+    MemBlock* freeBefore = lookedUp ? fetchFreeBefore(MemBlock::fromData(p)) : nullptr;
     if (!validUsedPointer(p)) {
         unlock();
         return;
     }
     MemBlock* b = MemBlock::fromData(p);
+    if (lookedUp) fetchFreeAfter(freeBefore);
     const SettledSwitches switches = settledSwitches();
     if (switches.checkFree) {
         MemBlock* u = mUsedHead;
@@ -545,7 +553,10 @@ void QKRExpHeap::doFree(void* p) {
         __builtin_prefetch(b->prev, 1);
         __builtin_prefetch(b->next, 1);
         removeUsedBlock(b);
-        recycleFreeBlock(b);
+        if (lookedUp)
+            recycleFreeBlock(b, freeBefore);
+        else
+            recycleFreeBlock(b);
     }
     unlock();
 }

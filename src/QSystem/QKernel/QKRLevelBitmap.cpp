@@ -25,45 +25,43 @@ void LevelBitmap::release() {
     mLevels = 0;
 }
 
-void LevelBitmap::setBits(std::uint64_t w, std::uint64_t mask) {
-    for (int level = 0; level < mLevels; level++) {
-        std::uint64_t& word = mBits[level][w];
+void LevelBitmap::markUpFrom(std::uint64_t w) {
+    for (int level = 1; level < mLevels; level++) {
+        std::uint64_t& word = mBits[level][w / 64];
         const bool wasEmpty = word == 0;
-        word |= mask;
+        word |= std::uint64_t(1) << (w % 64);
         if (!wasEmpty) return;
-        mask = std::uint64_t(1) << (w % 64);
         w /= 64;
     }
 }
 
-void LevelBitmap::clearBits(std::uint64_t w, std::uint64_t mask) {
-    for (int level = 0; level < mLevels; level++) {
-        std::uint64_t& word = mBits[level][w];
-        if (!(word & mask)) return;
-        word &= ~mask;
+void LevelBitmap::clearUpFrom(std::uint64_t w) {
+    for (int level = 1; level < mLevels; level++) {
+        std::uint64_t& word = mBits[level][w / 64];
+        word &= ~(std::uint64_t(1) << (w % 64));
         if (word != 0) return;
-        mask = std::uint64_t(1) << (w % 64);
         w /= 64;
     }
 }
 
-// The highest counted bit below `below` at this level (all bits count above
-// level 0).
-bool LevelBitmap::prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const {
-    if (below == 0) return false;
-    const std::uint64_t last = below - 1;
-    const std::uint64_t w = last / 64;
-    const int top = int(last % 64);
-    const std::uint64_t upTo = top == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << top) - 1;
-    const std::uint64_t masked = mBits[level][w] & upTo & only;
-    if (masked) {
-        *found = w * 64 + std::uint64_t(highestBit(masked));
-        return true;
+// The word of level 0 that highestBelow looked at holds nothing below its
+// bound: up the levels to the nearest word below w that holds a bit, then
+// down through the highest bit of each word to the bit of level 0.
+bool LevelBitmap::highestInWordsBelow(std::uint64_t w, std::uint64_t only, std::uint64_t* found) const {
+    int level = 1;
+    std::uint64_t at;
+    for (;; level++) {
+        if (level >= mLevels || w == 0) return false;
+        const std::uint64_t up = (w - 1) / 64;
+        const std::uint64_t masked = mBits[level][up] & upTo((w - 1) % 64);
+        if (masked) {
+            at = up * 64 + std::uint64_t(highestBit(masked));
+            break;
+        }
+        w = up;
     }
-    if (level + 1 >= mLevels) return false;
-    std::uint64_t wordIndex;
-    if (!prevAt(level + 1, w, ~std::uint64_t(0), &wordIndex)) return false;
-    *found = wordIndex * 64 + std::uint64_t(highestBit(mBits[level][wordIndex] & only));
+    while (--level > 0) at = at * 64 + std::uint64_t(highestBit(mBits[level][at]));
+    *found = at * 64 + std::uint64_t(highestBit(mBits[0][at] & only));
     return true;
 }
 
