@@ -179,6 +179,13 @@ bool triangle_materials(const GloveHand& h, std::vector<uint8_t>* materials) {
     return differs == 0;
 }
 
+// The end of the run of triangles of the material of triangle `t`.
+size_t run_end(const std::vector<uint8_t>& materials, size_t t) {
+    size_t end = t + 1;
+    while (end < materials.size() && materials[end] == materials[t]) ++end;
+    return end;
+}
+
 // Each triangle to the list of its first vertex's material, each list sized
 // first. A hand of one material is its index list as it stands.
 void sort_triangles(GloveHand* h) {
@@ -191,17 +198,21 @@ void sort_triangles(GloveHand* h) {
         std::memcpy(list.data(), h->indices.data(), h->indices.size() * 2);
         return;
     }
-    // Four rows of counts, so that runs of one material do not wait on the
-    // same counter triangle after triangle.
-    size_t counts[4][kGloveMaxMaterials] = {};
-    for (size_t t = 0; t < materials.size(); ++t) counts[t & 3][materials[t]] += 3;
-    for (int m = 0; m < kGloveMaxMaterials; ++m)
-        h->triangles[m].resize(counts[0][m] + counts[1][m] + counts[2][m] + counts[3][m]);
+    // Triangles of one material mostly come in runs: each run is counted
+    // and copied at once, so no counter is read and written triangle after
+    // triangle.
+    size_t counts[kGloveMaxMaterials] = {};
+    for (size_t t = 0, end; t < materials.size(); t = end) {
+        end = run_end(materials, t);
+        counts[materials[t]] += (end - t) * 3;
+    }
+    for (int m = 0; m < kGloveMaxMaterials; ++m) h->triangles[m].resize(counts[m]);
     size_t at[kGloveMaxMaterials] = {};
-    for (size_t t = 0; t < materials.size(); ++t) {
+    for (size_t t = 0, end; t < materials.size(); t = end) {
+        end = run_end(materials, t);
         const uint8_t m = materials[t];
-        std::memcpy(h->triangles[m].data() + at[m], h->indices.data() + t * 3, 6);
-        at[m] += 3;
+        std::memcpy(h->triangles[m].data() + at[m], h->indices.data() + t * 3, (end - t) * 6);
+        at[m] += (end - t) * 3;
     }
 }
 
