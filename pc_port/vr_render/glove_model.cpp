@@ -81,22 +81,43 @@ void read_joint(const uint8_t* p, GloveJoint* j) {
         for (int c = 0; c < 4; ++c) j->inverseBind.m[r][c] = f32_at(p, 68 + 4 * size_t(c * 4 + r));
 }
 
-// The record's bytes are the in-memory layout: one copy for the block, then
-// the out-of-range joints and materials put to 0.
+// The record's bytes are the in-memory layout: the block is copied a slice
+// at a time, each slice checked while it is still in the nearest cache, and
+// only a file with a joint or material out of range is walked again to put
+// those to 0.
 static_assert(sizeof(GloveVertex) == kVertexBytes && offsetof(GloveVertex, joints) == 24 &&
                   offsetof(GloveVertex, weights) == 28 && offsetof(GloveVertex, material) == 44,
               "a glove vertex is laid out as the file's record");
+constexpr size_t kVerticesASlice = 256; // 12 KiB: well inside the first-level cache
+
+// Nonzero when a vertex of [v, end) has a joint of `jointCount` or more or a
+// material of `materialCount` or more. The four joint bytes are tested at
+// once: adding 0x80 - jointCount to each byte sets its top bit exactly when
+// the byte is out of range (jointCount is at most 32); a byte that carries
+// into its neighbour already has its own top bit set, so the carry can only
+// flag a vertex that is out of range anyway.
+uint32_t slice_out_of_range(const GloveVertex* v, const GloveVertex* end, uint32_t jointCount, uint32_t materialCount) {
+    const uint32_t lift = (0x80u - jointCount) * 0x01010101u;
+    uint32_t topBits = 0, badMaterial = 0;
+    for (; v != end; ++v) {
+        uint32_t joints;
+        std::memcpy(&joints, v->joints, 4);
+        topBits |= joints | (joints + lift);
+        badMaterial |= uint32_t(v->material >= materialCount);
+    }
+    return (topBits & 0x80808080u) | badMaterial;
+}
+
 void read_vertices(const uint8_t* p, size_t jointCount, size_t materialCount,
                    std::vector<GloveVertex, GloveUnsetAllocator<GloveVertex>>* out) {
-    std::memcpy(out->data(), p, out->size() * kVertexBytes);
-    // Sound files need no change: look for a value out of range first. Each
-    // vertex is tested on its own (no running maximum to wait on), so the
-    // scan keeps pace with the copy before it.
+    GloveVertex* const first = out->data();
+    const size_t n = out->size();
     uint32_t outOfRange = 0;
-    for (const GloveVertex& v : *out)
-        outOfRange |= uint32_t(v.joints[0] >= jointCount) | uint32_t(v.joints[1] >= jointCount) |
-                      uint32_t(v.joints[2] >= jointCount) | uint32_t(v.joints[3] >= jointCount) |
-                      uint32_t(v.material >= materialCount);
+    for (size_t at = 0; at < n; at += kVerticesASlice) {
+        const size_t count = std::min(kVerticesASlice, n - at);
+        std::memcpy(first + at, p + at * kVertexBytes, count * kVertexBytes);
+        outOfRange |= slice_out_of_range(first + at, first + at + count, uint32_t(jointCount), uint32_t(materialCount));
+    }
     if (!outOfRange) return;
     for (GloveVertex& v : *out) {
         for (uint8_t& j : v.joints) j = j < jointCount ? j : 0;
@@ -113,15 +134,17 @@ int find_joint(const GloveHand& h, const char* stem) {
 }
 
 bool find_required_joints(GloveHand& h) {
-    static const char* const kFingers[4] = {"Index", "Middle", "Ring", "Little"};
-    static const char* const kSegments[4] = {"Proximal", "Intermediate", "Distal", "Tip"};
+    // Each finger's name and segment's run together, Index..Little x Proximal..Tip.
+    static const char* const kFingerStems[4][4] = {
+        {"IndexProximal", "IndexIntermediate", "IndexDistal", "IndexTip"},
+        {"MiddleProximal", "MiddleIntermediate", "MiddleDistal", "MiddleTip"},
+        {"RingProximal", "RingIntermediate", "RingDistal", "RingTip"},
+        {"LittleProximal", "LittleIntermediate", "LittleDistal", "LittleTip"},
+    };
     static const char* const kThumb[4] = {"ThumbMetacarpal", "ThumbProximal", "ThumbDistal", "ThumbTip"};
-    char stem[32];
     for (int f = 0; f < 4; ++f)
-        for (int s = 0; s < 4; ++s) {
-            std::snprintf(stem, sizeof stem, "%s%s", kFingers[f], kSegments[s]);
-            if ((h.fingerJoints[f][s] = find_joint(h, stem)) < 0) return false;
-        }
+        for (int s = 0; s < 4; ++s)
+            if ((h.fingerJoints[f][s] = find_joint(h, kFingerStems[f][s])) < 0) return false;
     for (int t = 0; t < 4; ++t)
         if ((h.thumbJoints[t] = find_joint(h, kThumb[t])) < 0) return false;
     return true;
@@ -136,16 +159,60 @@ void fill_bends(GloveHand& h) {
             }
 }
 
-// Each triangle to the list of its first vertex's material, each list sized first.
+// Each triangle's material, that of its first vertex, looked up once; true
+// when every triangle has the same one.
+bool triangle_materials(const GloveHand& h, std::vector<uint8_t>* materials) {
+    const size_t triangles = h.indices.size() / 3;
+    materials->resize(triangles);
+    // Plain pointers: a byte store may alias anything, and would otherwise
+    // have the vectors' pointers read again for every triangle.
+    const uint16_t* const indices = h.indices.data();
+    const GloveVertex* const vertices = h.vertices.data();
+    uint8_t* const out = materials->data();
+    const uint32_t first = vertices[indices[0]].material;
+    uint32_t differs = 0;
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t m = vertices[indices[t * 3]].material;
+        out[t] = uint8_t(m);
+        differs |= m ^ first;
+    }
+    return differs == 0;
+}
+
+// The end of the run of triangles of the material of triangle `t`.
+size_t run_end(const std::vector<uint8_t>& materials, size_t t) {
+    size_t end = t + 1;
+    while (end < materials.size() && materials[end] == materials[t]) ++end;
+    return end;
+}
+
+// Each triangle to the list of its first vertex's material, each list sized
+// first. A hand of one material is its index list as it stands.
 void sort_triangles(GloveHand* h) {
+    std::vector<uint8_t> materials;
+    if (triangle_materials(*h, &materials)) {
+        // Resized unset and copied whole: the allocator's element-wise
+        // construct would copy one index at a time.
+        auto& list = h->triangles[materials[0]];
+        list.resize(h->indices.size());
+        std::memcpy(list.data(), h->indices.data(), h->indices.size() * 2);
+        return;
+    }
+    // Triangles of one material mostly come in runs: each run is counted
+    // and copied at once, so no counter is read and written triangle after
+    // triangle.
     size_t counts[kGloveMaxMaterials] = {};
-    for (size_t t = 0; t + 2 < h->indices.size(); t += 3) counts[h->vertices[h->indices[t]].material] += 3;
+    for (size_t t = 0, end; t < materials.size(); t = end) {
+        end = run_end(materials, t);
+        counts[materials[t]] += (end - t) * 3;
+    }
     for (int m = 0; m < kGloveMaxMaterials; ++m) h->triangles[m].resize(counts[m]);
     size_t at[kGloveMaxMaterials] = {};
-    for (size_t t = 0; t + 2 < h->indices.size(); t += 3) {
-        const uint32_t m = h->vertices[h->indices[t]].material;
-        std::memcpy(h->triangles[m].data() + at[m], h->indices.data() + t, 6);
-        at[m] += 3;
+    for (size_t t = 0, end; t < materials.size(); t = end) {
+        end = run_end(materials, t);
+        const uint8_t m = materials[t];
+        std::memcpy(h->triangles[m].data() + at[m], h->indices.data() + t * 3, (end - t) * 6);
+        at[m] += (end - t) * 3;
     }
 }
 

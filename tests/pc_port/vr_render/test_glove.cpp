@@ -2,8 +2,10 @@
 // measures. Files come from tests/support/glove_file_writer.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "pc_port/vr_render/glove_draw.h"
 #include "pc_port/vr_render/glove_model.h"
@@ -133,6 +135,85 @@ TEST_F(GloveFile, OutOfRangeVertexMaterialAndJointBecomeZero) {
     EXPECT_EQ(m.hands[0].vertices[1].joints[0], 0);
     EXPECT_EQ(m.hands[0].vertices[2].material, 2u);
     EXPECT_EQ(m.hands[0].vertices[2].joints[0], 24);
+}
+
+// Values at and around the limits, in the first, a middle and the last
+// vertex of a hand long enough to be read in several slices; the bytes next
+// to an out-of-range joint stay as they were.
+TEST_F(GloveFile, OnlyTheJointsAndMaterialsOutOfRangeBecomeZero) {
+    struct Case {
+        uint8_t joints[4];
+        uint32_t material;
+        uint8_t wantJoints[4];
+        uint32_t wantMaterial;
+    };
+    // 21 joints a hand and 3 materials.
+    const Case cases[] = {
+        {{20, 20, 20, 20}, 2, {20, 20, 20, 20}, 2},  {{21, 0, 0, 0}, 0, {0, 0, 0, 0}, 0},
+        {{0, 0, 0, 21}, 1, {0, 0, 0, 0}, 1},         {{255, 20, 19, 20}, 1, {0, 20, 19, 20}, 1},
+        {{20, 20, 20, 255}, 1, {20, 20, 20, 0}, 1},  {{149, 20, 149, 20}, 2, {0, 20, 0, 20}, 2},
+        {{20, 128, 127, 20}, 2, {20, 0, 0, 20}, 2},  {{1, 2, 3, 4}, 3, {1, 2, 3, 4}, 0},
+        {{1, 2, 3, 4}, 0xFFFFFFFF, {1, 2, 3, 4}, 0},
+    };
+    constexpr size_t kVertices = 700;
+    for (const size_t at : {size_t{0}, size_t{300}, kVertices - 1})
+        for (const Case& c : cases) {
+            gw::File f = gw::minimal_file();
+            f.materials.resize(3);
+            gw::Hand& h = f.hands[1];
+            h.vertices.resize(kVertices);
+            for (gw::Vertex& v : h.vertices) v.joints[0] = 20, v.joints[3] = 19, v.material = 2;
+            std::copy(c.joints, c.joints + 4, h.vertices[at].joints);
+            h.vertices[at].material = c.material;
+            GloveModel m;
+            ASSERT_EQ(parse(gw::write(f), &m), GloveParse::Loaded);
+            ASSERT_EQ(m.hands[1].joints.size(), 21u);
+            const GloveVertex& v = m.hands[1].vertices[at];
+            for (int s = 0; s < 4; ++s) EXPECT_EQ(v.joints[s], c.wantJoints[s]) << at << " " << s;
+            EXPECT_EQ(v.material, c.wantMaterial) << at;
+            const GloveVertex& sound = m.hands[1].vertices[at == 0 ? 1 : at - 1];
+            EXPECT_EQ(sound.joints[0], 20);
+            EXPECT_EQ(sound.joints[3], 19);
+            EXPECT_EQ(sound.material, 2u);
+        }
+}
+
+// Each triangle goes to the list of its first vertex's material, in file
+// order; a hand of one material keeps its index list whole.
+TEST_F(GloveFile, TrianglesAreListedByTheirFirstVertexsMaterial) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> firstMaterials; // per triangle
+    };
+    const Case cases[] = {
+        {"all the first", {0, 0, 0, 0, 0, 0, 0, 0, 0}},   {"all another", {2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {"one odd one out", {1, 1, 1, 1, 1, 0, 1, 1, 1}}, {"runs", {2, 2, 2, 0, 0, 1, 1, 1, 1}},
+        {"alternating", {0, 2, 0, 2, 0, 2, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        gw::File f = gw::minimal_file();
+        f.materials.resize(3);
+        gw::Hand& h = f.hands[0];
+        const size_t triangles = c.firstMaterials.size();
+        h.vertices.resize(triangles * 3);
+        h.indices.clear();
+        std::vector<uint16_t> want[kGloveMaxMaterials];
+        for (size_t t = 0; t < triangles; ++t) {
+            // The first vertex carries the material; the other two a different one.
+            const uint16_t first = uint16_t(t * 3);
+            h.vertices[first].material = c.firstMaterials[t];
+            h.vertices[first + 1u].material = h.vertices[first + 2u].material = (c.firstMaterials[t] + 1) % 3;
+            const uint16_t tri[3] = {first, uint16_t(triangles * 3 - 1 - t), uint16_t(first + 1u)};
+            h.indices.insert(h.indices.end(), tri, tri + 3);
+            want[c.firstMaterials[t]].insert(want[c.firstMaterials[t]].end(), tri, tri + 3);
+        }
+        GloveModel m;
+        ASSERT_EQ(parse(gw::write(f), &m), GloveParse::Loaded) << c.name;
+        for (int k = 0; k < kGloveMaxMaterials; ++k) {
+            const auto& got = m.hands[0].triangles[k];
+            EXPECT_EQ(std::vector<uint16_t>(got.begin(), got.end()), want[k]) << c.name << " material " << k;
+        }
+    }
 }
 
 TEST_F(GloveFile, AJointNameNeedsItsUnderscoreAndAnythingMayFollow) {
