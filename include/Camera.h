@@ -10,6 +10,7 @@
 #include "Container.h"
 #include "Matrix34f.h"
 #include "Plane.h"
+#include "PlaneLanes.h"
 #include "Vector3.h"
 
 namespace Sys {
@@ -35,6 +36,8 @@ public:
     // Inline: every model and creature asks once a frame per viewport. A
     // camera's six planes are all tested without a branch between them:
     // which plane culls a sphere, if any, is a coin toss the predictor loses.
+    // Where SSE2 is at hand they are tested side by side in two vectors,
+    // which costs less than six scalar tests one after the other.
     bool isVisible(const Vector3f& centre, float radius) {
         const float behind = -radius;
         if (num == 6) return !anyOfSixBehind(objects, centre, behind);
@@ -57,9 +60,18 @@ private:
     }
     // The same for six planes, each tested and the answers joined bitwise.
     static bool anyOfSixBehind(const Plane* planes, const Vector3f& c, float behind) {
+#if defined(__SSE2__)
+        // Planes 0 to 3 in one vector, 4 and 5 twice each in another; each
+        // lane's sums are the plain test's, so the answers are the same.
+        const __m128 x = _mm_set1_ps(c.x), y = _mm_set1_ps(c.y), z = _mm_set1_ps(c.z), b = _mm_set1_ps(behind);
+        const __m128 first = planeDistances(planeLanes(planes[0], planes[1], planes[2], planes[3]), x, y, z);
+        const __m128 last = planeDistances(planePairLanes(planes[4], planes[5]), x, y, z);
+        return _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(first, b), _mm_cmplt_ps(last, b))) != 0;
+#else
         unsigned any = 0;
         for (int i = 0; i < 6; ++i) any |= unsigned(behindPlane(planes[i], c, behind));
         return any != 0;
+#endif
     }
 };
 

@@ -2,10 +2,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "PlaneLanes.h"
 #include "Sys/CollTables.h"
 #include "Sys/Triangle.h"
 #include "sysAssert.h"
@@ -14,27 +11,6 @@ namespace Sys {
 
 #if defined(__SSE2__)
 namespace {
-
-static_assert(sizeof(Plane) == 4 * sizeof(float) && offsetof(Plane, d) == 3 * sizeof(float),
-              "a plane loads as four floats: normal x, y, z and d");
-
-// The four triangles' planes of one kind, one vector per component.
-struct PlaneLanes {
-    __m128 x, y, z, d;
-};
-
-PlaneLanes planeLanes(const Plane& p0, const Plane& p1, const Plane& p2, const Plane& p3) {
-    __m128 a = _mm_loadu_ps(&p0.normal.x), b = _mm_loadu_ps(&p1.normal.x);
-    __m128 c = _mm_loadu_ps(&p2.normal.x), d = _mm_loadu_ps(&p3.normal.x);
-    _MM_TRANSPOSE4_PS(a, b, c, d);
-    return {a, b, c, d};
-}
-
-// Plane::calcDist of (x, h, z): ((n.x x + n.y h) + n.z z) - d.
-__m128 distances(const PlaneLanes& p, __m128 x, __m128 h, __m128 z) {
-    const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.x, x), _mm_mul_ps(p.y, h)), _mm_mul_ps(p.z, z));
-    return _mm_sub_ps(dot, p.d);
-}
 
 // probeVertical's steps in four lanes: the face's height at (x, z), then
 // which side of each edge plane that point lies; edgeOf(e) gives edge e's
@@ -47,7 +23,7 @@ int probeFour(const PlaneLanes& face, EdgeLanes edgeOf, float x, float z, float 
     const __m128 h = _mm_div_ps(_mm_sub_ps(_mm_sub_ps(face.d, _mm_mul_ps(face.x, vx)), _mm_mul_ps(face.z, vz)), face.y);
     __m128 inside = _mm_cmpgt_ps(face.y, _mm_setzero_ps());
     for (int e = 0; e < 3; ++e)
-        inside = _mm_and_ps(inside, _mm_cmple_ps(distances(edgeOf(e), vx, h, vz), _mm_setzero_ps()));
+        inside = _mm_and_ps(inside, _mm_cmple_ps(planeDistances(edgeOf(e), vx, h, vz), _mm_setzero_ps()));
     _mm_storeu_ps(heights, h);
     return _mm_movemask_ps(inside);
 }

@@ -145,12 +145,16 @@ TEST_F(Cameras, LookAtPlanesAfterUpdate) {
     EXPECT_EQ(vr().popin_cameras[0], &c);
 }
 
+// How far the point lies in front of the plane, summed in the plain order.
+float planeSum(const Plane& p, const Vector3f& at) {
+    return p.normal.x * at.x + p.normal.y * at.y + p.normal.z * at.z - p.d;
+}
+
 // The plain rule, plane by plane: culled once the sphere lies wholly behind
 // one plane.
 bool plainVisible(const CullPlane& planes, const Vector3f& c, float radius) {
     for (int i = 0; i < planes.num; ++i) {
-        const Plane& p = planes.objects[i];
-        if (p.normal.x * c.x + p.normal.y * c.y + p.normal.z * c.z - p.d < -radius) return false;
+        if (planeSum(planes.objects[i], c) < -radius) return false;
     }
     return true;
 }
@@ -173,10 +177,7 @@ TEST_F(Cameras, SixPlanesTestedTogetherAnswerAsThePlainRule) {
     // in the frustum, moved along the plane's normal to a little beyond it.
     // Each plane is the only one to cull some of them.
     const Vector3f deep = c.getPosition() + c.getViewVector() * 1000.0f;
-    auto behindOf = [&](int i, const Vector3f& at) {
-        const Plane& p = c.objects[i];
-        return p.normal.x * at.x + p.normal.y * at.y + p.normal.z * at.z - p.d;
-    };
+    auto behindOf = [&](int i, const Vector3f& at) { return planeSum(c.objects[i], at); };
     for (int i = 0; i < 6; ++i) {
         for (const float past : {0.25f, 0.5f, 0.75f, 2.0f}) {
             const Vector3f at = deep - c.objects[i].normal * (behindOf(i, deep) + past);
@@ -211,6 +212,58 @@ TEST_F(Cameras, SixPlanesTestedTogetherAnswerAsThePlainRule) {
     EXPECT_GT(culled, 500);
     EXPECT_LT(culled, int(cases.size()) - 500);
     for (int i = 0; i < 6; ++i) EXPECT_GE(culledByOnly[i], 2) << "plane " << i;
+}
+
+// Each of the six places tests the plane that stands in it, whichever that
+// is: six unlike planes (no two normals alike, none of them opposite) in each
+// of their six rotations answer as the plain rule, on spheres at each plane's
+// own edge (at -radius and just past it) and on random ones.
+TEST_F(Cameras, EachOfSixPlacesTestsItsOwnPlane) {
+    const Plane table[6] = {{{0.3f, 0.9f, -0.2f}, -40.0f},  {{-0.7f, 0.1f, 0.5f}, -55.0f},
+                            {{0.2f, -0.6f, -0.8f}, -35.0f}, {{-0.1f, -0.4f, 0.9f}, -60.0f},
+                            {{0.8f, -0.3f, 0.1f}, -45.0f},  {{-0.5f, 0.7f, -0.6f}, -50.0f}};
+    std::vector<std::pair<Vector3f, float>> cases;
+    for (const Plane& p : table) {
+        for (const float past : {5.0f, 20.0f}) {
+            // Out along the normal's back from the origin, which all six hold.
+            const Vector3f at = p.normal * ((p.d - past) / p.normal.dot(p.normal));
+            const float edge = -planeSum(p, at);
+            cases.push_back({at, edge});
+            cases.push_back({at, std::nextafter(edge, -HUGE_VALF)});
+        }
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-100.0f, 100.0f), rad(0.0f, 30.0f);
+    for (int i = 0; i < 600; ++i) cases.push_back({{pos(rng), pos(rng), pos(rng)}, rad(rng)});
+    // Each plane alone culls some, so that a place that tested another
+    // plane, or none, would answer wrongly.
+    int culledByOnly[6] = {};
+    for (const auto& [centre, radius] : cases) {
+        int cullers = 0, last = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (planeSum(table[i], centre) < -radius) {
+                ++cullers;
+                last = i;
+            }
+        }
+        if (cullers == 1) ++culledByOnly[last];
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_GE(culledByOnly[i], 5) << "plane " << i;
+
+    for (int rotation = 0; rotation < 6; ++rotation) {
+        CullPlane planes;
+        for (int i = 0; i < 6; ++i) planes.objects[i] = table[(i + rotation) % 6];
+        int culled = 0;
+        for (const auto& [centre, radius] : cases) {
+            const bool plain = plainVisible(planes, centre, radius);
+            EXPECT_EQ(planes.isVisible(centre, radius), plain)
+                << "rotation " << rotation << ": " << centre.x << " " << centre.y << " " << centre.z << " r " << radius;
+            culled += plain ? 0 : 1;
+        }
+        // Both answers are well represented.
+        EXPECT_GT(culled, 100) << "rotation " << rotation;
+        EXPECT_LT(culled, int(cases.size()) - 100) << "rotation " << rotation;
+    }
 }
 
 TEST_F(Cameras, ListenerAndScaleFactors) {
