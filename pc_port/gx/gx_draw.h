@@ -20,7 +20,7 @@ void pc_gx_upload_normal_matrix();
 void pc_gx_upload_lighting_and_texgen_uniforms();
 // Fills the lighting and texture-coordinate part of `inputs`; false when
 // those uniforms depend on more than the settings and the inputs (the
-// headset's world pass, the sampled debug lines), so the draw must upload.
+// sampled debug lines), so the draw must upload.
 struct PcGxSettingsInputs;
 bool pc_gx_lighting_and_texgen_inputs(PcGxSettingsInputs* inputs);
 

@@ -259,9 +259,11 @@ void pc_gx_upload_normal_matrix() {
 }
 
 bool pc_gx_lighting_and_texgen_inputs(PcGxSettingsInputs* inputs) {
-    // The headset's fog and the sampled debug lines are not the settings'
-    // alone: such draws always upload.
-    if (bw_render_stereo_world_pass_on() || bw_render_in_world_pass() || kPhantomDebug.on()) return false;
+    // The sampled debug lines are not the settings' alone: such draws always
+    // upload. The headset's fog is: a world pass's record holds still while it
+    // is open, and its begin, its end and the flags set aside around it move
+    // the uniform generation on, which ends what every program holds.
+    if (kPhantomDebug.on()) return false;
     const GXState& s = g_gx;
     inputs->baked_texcoords = g_gx_imm.prim.baked_texcoords;
     for (int i = 0; i < 8; ++i) inputs->texgen_matrix_changes[i] = s.tex_mtx_changes[matrix_id(s.texgens[i].mtx)];

@@ -238,6 +238,9 @@ VrWorldPassFlags bw_render_world_pass_flags() {
 
 void bw_render_set_world_pass_flags(const VrWorldPassFlags& flags) {
     WorldPassState& s = worldPassState();
+    // The fog the translator's programs hold follows whether a pass is open:
+    // they must write it again once it is set aside or put back.
+    if (s.inWorldPass != flags.inWorldPass || s.stereoMultiview != flags.stereoMultiview) pc_gx_bump_uniform_gen();
     s.inWorldPass = flags.inWorldPass;
     s.stereoMultiview = flags.stereoMultiview;
     s.hudCanvasStage = flags.hudCanvasStage;

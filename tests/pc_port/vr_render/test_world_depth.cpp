@@ -12,8 +12,11 @@
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_fixed.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shaders.h"
+#include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
@@ -28,6 +31,10 @@ namespace {
 constexpr float kGameNear = 0.78f, kGameFar = 20000.0f;
 constexpr float kWallDistance = 1000.0f;
 constexpr float kEyeFar = 12800.0f;
+
+// The game's fog of the wall: wholly fogged blue where the wall stands; the
+// fixture's pass scales and moves that range beyond the wall.
+constexpr float kFogStart = 200.0f, kFogEnd = 300.0f;
 
 // The eyes' depth buffer value of a point `distance` ahead (near `n`).
 float eye_depth(float distance, float n) {
@@ -64,11 +71,14 @@ protected:
         GXSetCurrentMatrix(GX_PNMTX0);
     }
 
-    // A red wall across the whole view, `kWallDistance` ahead of the head.
-    static void draw_wall() {
+    // A red wall across the whole view, `kWallDistance` ahead of the head;
+    // untested, it neither reads nor writes the depth.
+    enum class WallDepth { Tested, Untested };
+    static void draw_wall(WallDepth depth = WallDepth::Tested) {
         game_camera();
         GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
-        GXSetZMode(1, 3, 1);
+        const uint8_t tested = depth == WallDepth::Tested ? 1 : 0;
+        GXSetZMode(tested, 3, tested);
         GXSetCullMode(0);
         const float z = -kWallDistance;
         const float corners[4][3] = {{-5000, -5000, z}, {5000, -5000, z}, {5000, 5000, z}, {-5000, 5000, z}};
@@ -100,6 +110,21 @@ protected:
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.composeFramebuffer[eye]);
         gl.glReadPixels(t.width / 2, t.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return px;
+    }
+
+    // The same wall drawn again with the same settings, so that its program
+    // holds them from its last draw: only the fog may tell the pass's state. No
+    // depth test, as the game's depth and the eyes' differ between the stages.
+    static std::array<uint8_t, 4> fogged_wall_centre() {
+        GXSetFog(GX_FOG_LINEAR, kFogStart, kFogEnd, kGameNear, kGameFar, GXColor{0, 0, 255, 255});
+        draw_wall(WallDepth::Untested);
+        int w = 0, h = 0;
+        pc_gx_get_render_size(&w, &h);
+        std::array<uint8_t, 4> px{};
+        VrGlEntryPoints& gl = bw_render_gl();
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
+        gl.glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         return px;
     }
 };
@@ -168,6 +193,40 @@ TEST_F(MonoWorldDepthTest, EyeOneTestsAgainstTheWorldNotEyeZerosOverlays) {
     EXPECT_GT(px[1], 200) << "eye 1's line in front of the wall";
     EXPECT_LT(px[0], 50);
     EXPECT_NEAR(depth_at_centre(1), eye_depth(kWallDistance, r.nearDistance), 2e-5f) << "the world's depth again";
+}
+
+// A mono pass's draws take its fog though their program holds the rest of
+// their settings: the game's outside the pass and while the pass's flags are
+// set aside (as the co-op target does), the pass's inside it, each time the
+// same draw comes again.
+TEST_F(MonoWorldDepthTest, TheSameDrawTakesThePassesFogWhileThePassIsOn) {
+    pc_gx_set_fog_allowed(true);
+    // The game's camera takes the eyes' aspect; making their targets binds
+    // them behind the translator.
+    ASSERT_TRUE(bw_render_ensure_eye_targets());
+    pc_gx_invalidate_gl_state();
+    const auto expect_fog = [](bool game, const char* when) {
+        for (int round = 0; round < 2; ++round) {
+            const auto px = fogged_wall_centre();
+            if (game)
+                EXPECT_TRUE(px[2] > 200 && px[0] < 50) << when << ", round " << round << ": the game's blue fog, not "
+                                                       << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+            else
+                EXPECT_TRUE(px[0] > 200 && px[2] < 50) << when << ", round " << round << ": the red wall unfogged";
+        }
+    };
+    expect_fog(true, "before the pass");
+    open_pass();
+    const VrWorldPass& pass = bw_render_stored_world_pass();
+    ASSERT_GT(kFogStart * pass.fogScale + pass.fogOffset, kWallDistance) << "the pass's fog begins beyond the wall";
+    expect_fog(false, "in the pass");
+    const VrWorldPassFlags flags = bw_render_world_pass_flags();
+    bw_render_set_world_pass_flags(VrWorldPassFlags{});
+    expect_fog(true, "the pass's flags set aside");
+    bw_render_set_world_pass_flags(flags);
+    expect_fog(false, "the pass's flags put back");
+    bw_render_end_world_pass();
+    expect_fog(true, "after the pass");
 }
 
 // The projection of a mono pass's draws keeps the game's picture and
