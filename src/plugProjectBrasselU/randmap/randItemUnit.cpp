@@ -1,8 +1,8 @@
 #include "Game/Cave/RandItemUnit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <utility>
 
 #include "Game/Cave/CappedList.h"

@@ -1,8 +1,8 @@
 #include "Game/Cave/RandMapUnit.h"
 
-#include <cstdlib>
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -74,7 +74,7 @@ void relinkChildren(CNode& list, const std::vector<CNode*>& order) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) list.addHead(*it);
 }
 
-void moveToEnd(std::vector<CNode*>& order, size_t index) {
+void moveEntryToEnd(std::vector<CNode*>& order, size_t index) {
     CNode* node = order[index];
     order.erase(order.begin() + std::ptrdiff_t(index));
     order.push_back(node);
@@ -509,7 +509,7 @@ void RandMapUnit::reorderKindList(UnitRotation* unit) {
     if (kind != UnitData::kRoom) {
         for (int i = 0; i < initial; ++i) {
             const size_t index = size_t(randIndex(initial));
-            if (index < nodes.size()) moveToEnd(nodes, index);
+            if (index < nodes.size()) moveEntryToEnd(nodes, index);
         }
         relinkChildren(list, nodes);
         return;
@@ -544,13 +544,13 @@ void RandMapUnit::reorderKindList(UnitRotation* unit) {
         for (int t = 0; t < 4; ++t)
             for (size_t k = 0; k < nodes.size(); ++k)
                 if (std::strcmp(asNode(nodes[k])->getUnitName(), names[i]) == 0) {
-                    moveToEnd(nodes, k);
+                    moveEntryToEnd(nodes, k);
                     break;
                 }
         for (int t = 0; t < 4; ++t) {
             const int index = randIndex(4) + (initial - 4);
             if (index < 0) continue;
-            if (size_t(index) < nodes.size()) moveToEnd(nodes, size_t(index));
+            if (size_t(index) < nodes.size()) moveEntryToEnd(nodes, size_t(index));
         }
     }
     relinkChildren(list, nodes);
