@@ -91,6 +91,15 @@ public:
     UnitRotation* mRotations[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
+// A door's cell position and the 1 x 1 cell just outside it, counted from the
+// node's own cell.
+struct DoorCell {
+    int x = 0;
+    int y = 0;
+    int outsideX = 0;
+    int outsideY = 0;
+};
+
 class UnitRotation {
 public:
     UnitRotation(UnitData* unit, int rotation);
@@ -115,6 +124,21 @@ public:
     // The same doors by index: the placement asks for doors by index in its
     // innermost loops.
     std::vector<DoorNode*> mDoorArray;
+    // Where the doors stand, by index, and the box (inclusive, from the
+    // node's cell) their positions fall in: the placement's searches skip a
+    // node whose doors cannot be where they look.
+    std::vector<DoorCell> mDoorCells;
+    int mDoorMinX = 0;
+    int mDoorMaxX = -1;
+    int mDoorMinY = 0;
+    int mDoorMaxY = -1;
+    // The box (inclusive, from the node's cell) of every cell a placement
+    // test can look at for the node: its cells, its doors and the cells
+    // just outside them.
+    int mReachMinX = 0;
+    int mReachMaxX = -1;
+    int mReachMinY = 0;
+    int mReachMaxY = -1;
     CNode* mAdjust; // the unit's, shared
     UnitData* mUnit;
     int mRotation;
@@ -138,9 +162,30 @@ public:
     DoorNode* getDoorNode(int index) { return mUnit->getDoor(index); }
     int getDoorDirect(int index) { return getDoorNode(index)->mDirection; }
     // The door's cell position on the grid.
-    void getDoorOffset(int index, int& x, int& y);
+    void getDoorOffset(int index, int& x, int& y) {
+        const DoorCell& cell = mUnit->mDoorCells[size_t(index)];
+        x = mX + cell.x;
+        y = mY + cell.y;
+    }
     // The 1 x 1 cell just outside the door.
-    void getOutsideCell(int index, int& x, int& y);
+    void getOutsideCell(int index, int& x, int& y) {
+        const DoorCell& cell = mUnit->mDoorCells[size_t(index)];
+        x = mX + cell.outsideX;
+        y = mY + cell.outsideY;
+    }
+    // False when no door of the node can stand at (x, y).
+    bool mayHaveDoorAt(int x, int y) {
+        return x >= mX + mUnit->mDoorMinX && x <= mX + mUnit->mDoorMaxX && y >= mY + mUnit->mDoorMinY &&
+               y <= mY + mUnit->mDoorMaxY;
+    }
+    // False when no cell a placement test can look at for one node is one
+    // it can look at for the other.
+    bool mayTouch(MapNode* other) {
+        return mX + mUnit->mReachMinX <= other->mX + other->mUnit->mReachMaxX &&
+               other->mX + other->mUnit->mReachMinX <= mX + mUnit->mReachMaxX &&
+               mY + mUnit->mReachMinY <= other->mY + other->mUnit->mReachMaxY &&
+               other->mY + other->mUnit->mReachMinY <= mY + mUnit->mReachMaxY;
+    }
     bool isDoorSet(int index) { return mDoorLinks[index].mNode != nullptr; }
     CNode* getAdjustList(int index) { return &mUnit->mAdjust[index]; }
     int getNodeOffsetX() { return mX; }

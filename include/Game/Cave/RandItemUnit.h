@@ -4,6 +4,9 @@
 // is a node in a map node's enemy, item or gate list or a fixed-object slot.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/ObjectNode.h"
 #include "Game/ObjectLayout.h"
@@ -36,6 +39,40 @@ public:
 
     CNode* mRoots[kKindCount] = {};
     bool mOwned[kKindCount] = {};
+};
+
+// A door of a unit that a scored door of it can reach, at the cost it
+// would get: the path scores' relaxation takes the cheapest first.
+struct ScoreOffer {
+    int cost;
+    int nodeIndex; // the source node's place in the placed list
+    int door;      // the scored source door
+    int entry;     // the adjust entry's place in the door's list
+    int target;    // the unscored door of the same node
+    int sourceScore;
+    MapNode* node;
+
+    // Heap order: the cheapest on top, then list, door and entry order.
+    struct Later {
+        bool operator()(const ScoreOffer& a, const ScoreOffer& b) const {
+            if (a.cost != b.cost) return a.cost > b.cost;
+            if (a.nodeIndex != b.nodeIndex) return a.nodeIndex > b.nodeIndex;
+            if (a.door != b.door) return a.door > b.door;
+            return a.entry > b.entry;
+        }
+    };
+};
+
+// The working set of one score computation, kept between computations so
+// that it allocates once per floor.
+struct ScoreQueue {
+    std::vector<ScoreOffer> offers;                    // a heap by ScoreOffer::Later
+    std::vector<std::pair<MapNode*, int>> placeOfNode; // sorted by node
+    int unscored = 0;                                  // doors of the placed nodes without a score
+
+    void begin(CNode& placed);
+    // The node's place in the placed list; the list's length when absent.
+    int indexOf(MapNode* node);
 };
 
 class RandFixObjUnit {
@@ -74,7 +111,12 @@ public:
 
 private:
     void seedScores(MapNode* node);
+    // `index` is the node's place in the placed list.
+    void writeDoorScore(MapNode* node, int index, int door, int score);
+    void offerReach(MapNode* node, int index, int door);
     bool relaxScores();
+
+    ScoreQueue mScoring;
     void setExit(int slot);
 };
 

@@ -5,6 +5,8 @@
 // the same floor again.
 #pragma once
 
+#include <vector>
+
 #include "Game/Cave/MapNode.h"
 
 namespace Game {
@@ -54,6 +56,22 @@ public:
     int mReservedCount = 0;
     float mCapChance = 0.0f;
     int mInitialSizes[3] = {0, 0, 0}; // caps, rooms, corridors
+    // No open door of the placed nodes meets a door of another: each one
+    // left open met none when the doors were last linked. Placing a node
+    // then needs only its own doors matched.
+    bool mLinksSettled = true;
+    // An open door and where it stands, as the corridor join reads them.
+    struct OpenDoor {
+        MapNode* node;
+        int door, x, y, direction;
+    };
+    // The corridor join's lists, kept so that a floor allocates them once.
+    std::vector<OpenDoor> mOpenDoors;
+    std::vector<MapNode*> mJoinPieces;
+    // A kind list's children while it is reordered.
+    std::vector<CNode*> mKindOrder;
+    // The placed nodes a candidate's door tests look at.
+    std::vector<MapNode*> mNearNodes;
     // A floor whose doors never all close grows for this many rounds.
     int mMaxRounds = kMaxRounds;
 
@@ -69,7 +87,9 @@ public:
     MapNode* chooseCloser();
     bool tryTemplate(MapNode* templ, MapNode* node, int door, int doorX, int doorY);
     MapNode* addNode(UnitRotation* unit, int x, int y, Finish finish);
+    // Links every open door that meets a door of another node.
     void linkDoors();
+    void linkDoorsTo(MapNode* added);
     void normalizeOffsets();
     void reorderKindList(UnitRotation* unit);
     // True when it replaced a cap and the corridor behind it.

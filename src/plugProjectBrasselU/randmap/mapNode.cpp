@@ -1,5 +1,7 @@
 #include "Game/Cave/MapNode.h"
 
+#include <algorithm>
+
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/ObjectNode.h"
 #include "Game/Cave/RandMapLayout.h"
@@ -38,6 +40,19 @@ int rotatedOffset(int direction, int newDirection, int offset, int width, int de
     return offset;
 }
 
+// A door on the edge of its direction, `offset` cells along it, counted from
+// the node's cell.
+DoorCell doorCell(int direction, int offset, int sizeX, int sizeY) {
+    DoorCell cell;
+    switch (direction) {
+    case 0: cell = {offset, 0, offset, -1}; break;
+    case 1: cell = {sizeX, offset, sizeX, offset}; break;
+    case 2: cell = {offset, sizeY, offset, sizeY}; break;
+    default: cell = {0, offset, -1, offset}; break;
+    }
+    return cell;
+}
+
 } // namespace
 
 // --- units and rotations ----------------------------------------------------
@@ -65,6 +80,7 @@ UnitRotation::~UnitRotation() { deleteChildren(mDoors); }
 void UnitRotation::rotateDoors() {
     deleteChildren(mDoors);
     mDoorArray.clear();
+    mDoorCells.clear();
     for (CNode* c = mUnit->mDoors.child; c; c = c->next) {
         DoorNode* door = static_cast<DoorNode*>(c);
         const int direction = (door->mDirection + mRotation) % 4;
@@ -72,6 +88,24 @@ void UnitRotation::rotateDoors() {
         DoorNode* turned = new DoorNode(direction, offset);
         mDoors.add(turned);
         mDoorArray.push_back(turned);
+        mDoorCells.push_back(doorCell(direction, offset, mSizeX, mSizeY));
+    }
+    for (size_t i = 0; i < mDoorCells.size(); ++i) {
+        const DoorCell& cell = mDoorCells[i];
+        if (i == 0 || cell.x < mDoorMinX) mDoorMinX = cell.x;
+        if (i == 0 || cell.x > mDoorMaxX) mDoorMaxX = cell.x;
+        if (i == 0 || cell.y < mDoorMinY) mDoorMinY = cell.y;
+        if (i == 0 || cell.y > mDoorMaxY) mDoorMaxY = cell.y;
+    }
+    mReachMinX = 0;
+    mReachMaxX = mSizeX - 1;
+    mReachMinY = 0;
+    mReachMaxY = mSizeY - 1;
+    for (const DoorCell& cell : mDoorCells) {
+        mReachMinX = std::min({mReachMinX, cell.x, cell.outsideX});
+        mReachMaxX = std::max({mReachMaxX, cell.x, cell.outsideX});
+        mReachMinY = std::min({mReachMinY, cell.y, cell.outsideY});
+        mReachMaxY = std::max({mReachMaxY, cell.y, cell.outsideY});
     }
 }
 
@@ -121,35 +155,6 @@ MapNode::~MapNode() {
         delete root;
     }
     delete[] mDoorLinks;
-}
-
-void MapNode::getDoorOffset(int index, int& x, int& y) {
-    DoorNode* door = getDoorNode(index);
-    switch (door->mDirection) {
-    case 0:
-        x = mX + door->mOffset;
-        y = mY;
-        break;
-    case 1:
-        x = mX + getSizeX();
-        y = mY + door->mOffset;
-        break;
-    case 2:
-        x = mX + door->mOffset;
-        y = mY + getSizeY();
-        break;
-    default:
-        x = mX;
-        y = mY + door->mOffset;
-        break;
-    }
-}
-
-void MapNode::getOutsideCell(int index, int& x, int& y) {
-    getDoorOffset(index, x, y);
-    const int direction = getDoorDirect(index);
-    if (direction == 0) y -= 1;
-    if (direction == 3) x -= 1;
 }
 
 void MapNode::getCentre(float& x, float& y) {

@@ -1,5 +1,6 @@
 #include "Game/Cave/RandItemUnit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -186,12 +187,67 @@ void RandFixObjUnit::setStart() {
     }
 }
 
+void ScoreQueue::begin(CNode& placed) {
+    offers.clear();
+    placeOfNode.clear();
+    unscored = 0;
+    int index = 0;
+    for (CNode* c = placed.child; c; c = c->next) {
+        placeOfNode.push_back({asNode(c), index++});
+        unscored += asNode(c)->getNumDoors();
+    }
+    std::sort(placeOfNode.begin(), placeOfNode.end());
+}
+
+int ScoreQueue::indexOf(MapNode* node) {
+    auto at = std::lower_bound(placeOfNode.begin(), placeOfNode.end(), std::pair<MapNode*, int>{node, -1});
+    return at != placeOfNode.end() && at->first == node ? at->second : int(placeOfNode.size());
+}
+
+// Writes a door score on both ends of the door and offers what the scored
+// doors can reach next. Either end takes part only while its node is placed.
+void RandFixObjUnit::writeDoorScore(MapNode* node, int index, int door, int score) {
+    MapNode* other = node->mDoorLinks[door].mNode;
+    const int otherDoor = node->mDoorLinks[door].mDoorIndex;
+    const int otherIndex = other ? mScoring.indexOf(other) : -1;
+    const bool placed = index < int(mScoring.placeOfNode.size());
+    const bool otherPlaced = other && otherIndex < int(mScoring.placeOfNode.size());
+    auto scoredEnds = [&] {
+        return (placed && node->isDoorScoreSet(door) ? 1 : 0) +
+               (otherPlaced && other->isDoorScoreSet(otherDoor) ? 1 : 0);
+    };
+    const int before = scoredEnds();
+    node->setDoorScore(door, score);
+    mScoring.unscored -= scoredEnds() - before;
+    if (placed) offerReach(node, index, door);
+    if (otherPlaced) offerReach(other, otherIndex, otherDoor);
+}
+
+// Every door of the same unit the scored door leads to, at its cost then.
+// An offer stays in the queue until its target is scored; one whose source
+// score has changed since is dropped when it comes up.
+void RandFixObjUnit::offerReach(MapNode* node, int index, int door) {
+    const int score = node->mDoorLinks[door].mScore;
+    if (score < 0) return;
+    int entry = 0;
+    for (CNode* a = node->getAdjustList(door)->child; a; a = a->next, ++entry) {
+        const AdjustInfo& adj = *static_cast<AdjustNode*>(a)->mInfo;
+        if (adj.mTargetDoor < 0 || adj.mTargetDoor >= node->getNumDoors()) continue;
+        const int cost =
+            adj.mEnemyFlag * node->mEnemyScore + adj.mDistance + score + node->getDoorCost(adj.mTargetDoor);
+        if (cost >= kNoScore) continue;
+        mScoring.offers.push_back({cost, index, door, entry, adj.mTargetDoor, score, node});
+        std::push_heap(mScoring.offers.begin(), mScoring.offers.end(), ScoreOffer::Later());
+    }
+}
+
 void RandFixObjUnit::seedScores(MapNode* node) {
     if (node->mNodeScore < 0 || node->mNodeScore < node->mEnemyScore) node->mNodeScore = node->mEnemyScore;
+    const int index = mScoring.indexOf(node);
     for (int i = 0; i < node->getNumDoors(); ++i) {
         if (node->isDoorScoreSet(i)) continue;
         const int s = node->getDoorCost(i) + node->mNodeScore + 1;
-        node->setDoorScore(i, s);
+        writeDoorScore(node, index, i, s);
         MapNode* linked = node->mDoorLinks[i].mNode;
         if (!linked) continue;
         const int t = s + linked->mEnemyScore;
@@ -200,40 +256,30 @@ void RandFixObjUnit::seedScores(MapNode* node) {
 }
 
 // One relaxation step: the cheapest unscored door reachable across a scored
-// door of the same unit gets its score. False when no door could be reached.
+// door of the same unit gets its score; of equal costs the first in list,
+// door and entry order. False when no door could be reached.
 bool RandFixObjUnit::relaxScores() {
-    MapNode* bestNode = nullptr;
-    int bestDoor = -1;
-    int best = kNoScore;
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-        MapNode* node = asNode(c);
-        for (int i = 0; i < node->getNumDoors(); ++i) {
-            if (!node->isDoorScoreSet(i)) continue;
-            for (CNode* a = node->getAdjustList(i)->child; a; a = a->next) {
-                const AdjustInfo& adj = *static_cast<AdjustNode*>(a)->mInfo;
-                if (adj.mTargetDoor < 0 || adj.mTargetDoor >= node->getNumDoors()) continue;
-                if (node->isDoorScoreSet(adj.mTargetDoor)) continue;
-                const int cost = adj.mEnemyFlag * node->mEnemyScore + adj.mDistance + node->mDoorLinks[i].mScore +
-                                 node->getDoorCost(adj.mTargetDoor);
-                if (cost < best) {
-                    best = cost;
-                    bestNode = node;
-                    bestDoor = adj.mTargetDoor;
-                }
-            }
+    std::vector<ScoreOffer>& offers = mScoring.offers;
+    while (!offers.empty()) {
+        const ScoreOffer best = offers.front();
+        if (best.node->mDoorLinks[best.door].mScore != best.sourceScore || best.node->isDoorScoreSet(best.target)) {
+            std::pop_heap(offers.begin(), offers.end(), ScoreOffer::Later());
+            offers.pop_back();
+            continue;
         }
+        writeDoorScore(best.node, best.nodeIndex, best.target, best.cost);
+        MapNode* linked = best.node->mDoorLinks[best.target].mNode;
+        if (linked) {
+            const int t = best.cost + linked->mEnemyScore;
+            if (linked->mNodeScore < 0 || linked->mNodeScore > t) linked->mNodeScore = t;
+        }
+        return true;
     }
-    if (!bestNode) return false;
-    bestNode->setDoorScore(bestDoor, best);
-    MapNode* linked = bestNode->mDoorLinks[bestDoor].mNode;
-    if (linked) {
-        const int t = best + linked->mEnemyScore;
-        if (linked->mNodeScore < 0 || linked->mNodeScore > t) linked->mNodeScore = t;
-    }
-    return true;
+    return false;
 }
 
 void RandFixObjUnit::calcScoresFrom(MapNode* const* seeds, int count) {
+    mScoring.begin(mLayout->mPlaced);
     for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
         asNode(c)->calcEnemyScore();
         asNode(c)->mNodeScore = -1;
@@ -241,13 +287,7 @@ void RandFixObjUnit::calcScoresFrom(MapNode* const* seeds, int count) {
     }
     for (int i = 0; i < count; ++i)
         if (seeds[i]) seedScores(seeds[i]);
-    auto allScored = [&] {
-        for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
-            for (int i = 0; i < asNode(c)->getNumDoors(); ++i)
-                if (!asNode(c)->isDoorScoreSet(i)) return false;
-        return true;
-    };
-    for (int step = 0; step < kMaxRelaxSteps && !allScored(); ++step)
+    for (int step = 0; step < kMaxRelaxSteps && mScoring.unscored > 0; ++step)
         if (!relaxScores()) break;
 }
 

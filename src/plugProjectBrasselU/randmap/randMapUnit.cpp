@@ -1,5 +1,7 @@
 #include "Game/Cave/RandMapUnit.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -56,6 +58,26 @@ int shuffledDoors(MapNode* templ, int (&order)[kMaxDoorIndices]) {
 bool isStraight(MapNode* node, int sizeX, int sizeY) {
     return node->getSizeX() == sizeX && node->getSizeY() == sizeY && node->getNumDoors() == 2 &&
            node->getDoorDirect(0) == 0 && node->getDoorDirect(1) == 2;
+}
+
+// A kind list's children as an array: the reorderings move many of them to
+// the end, which on the chain walks it each time.
+void takeChildren(CNode& list, std::vector<CNode*>& out) {
+    out.clear();
+    for (CNode* c = list.child; c; c = c->next) out.push_back(c);
+}
+
+// Puts the children back in the array's order; unlinking the head and adding
+// at the head walk nothing.
+void relinkChildren(CNode& list, const std::vector<CNode*>& order) {
+    while (list.child) list.child->removeFromParent();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) list.addHead(*it);
+}
+
+void moveEntryToEnd(std::vector<CNode*>& order, size_t index) {
+    CNode* node = order[index];
+    order.erase(order.begin() + std::ptrdiff_t(index));
+    order.push_back(node);
 }
 
 struct NameTable {
@@ -145,32 +167,36 @@ RoomLink* RandMapUnit::makeRoomLinks(MapNode* node) {
 }
 
 // A door test only matters where a cell is taken, so the cheap cell test
-// comes first.
+// comes first; the door tests then look only at the nodes near enough to
+// take a cell or hold a door they look at.
 bool RandMapUnit::canPlace(MapNode* candidate) {
     const int cx = candidate->mX;
     const int cy = candidate->mY;
     const int cw = candidate->getSizeX();
     const int ch = candidate->getSizeY();
+    std::vector<MapNode*>& near = mNearNodes;
+    near.clear();
     for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
         MapNode* placed = asNode(c);
+        if (!placed->mayTouch(candidate)) continue;
         if (overlaps(cx, cy, cw, ch, placed->mX, placed->mY, placed->getSizeX(), placed->getSizeY())) return false;
+        near.push_back(placed);
     }
     // A door of the candidate that meets no open door must lead into free space.
     for (int i = 0, n = candidate->getNumDoors(); i < n; ++i) {
         int ox = 0, oy = 0;
         candidate->getOutsideCell(i, ox, oy);
         bool blocked = false;
-        for (CNode* c = mLayout->mPlaced.child; c && !blocked; c = c->next) blocked = covers(asNode(c), ox, oy);
+        for (size_t p = 0; p < near.size() && !blocked; ++p) blocked = covers(near[p], ox, oy);
         if (!blocked) continue;
         bool met = false;
-        for (CNode* c = mLayout->mPlaced.child; c && !met; c = c->next)
-            for (int m = 0, k = asNode(c)->getNumDoors(); m < k && !met; ++m)
-                met = !asNode(c)->isDoorSet(m) && doorsMeet(candidate, i, asNode(c), m);
+        for (size_t p = 0; p < near.size() && !met; ++p)
+            for (int m = 0, k = near[p]->getNumDoors(); m < k && !met; ++m)
+                met = !near[p]->isDoorSet(m) && doorsMeet(candidate, i, near[p], m);
         if (!met) return false;
     }
     // And the candidate must not wall up an open door it does not meet.
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-        MapNode* placed = asNode(c);
+    for (MapNode* placed : near) {
         for (int m = 0, k = placed->getNumDoors(); m < k; ++m) {
             if (placed->isDoorSet(m)) continue;
             int ox = 0, oy = 0;
@@ -285,12 +311,14 @@ void RandMapUnit::sortCorridorsByDoors() {
         }
     }
     CNode& list = mLayout->mKindLists[UnitData::kCorridor];
+    std::vector<CNode*>& nodes = mKindOrder;
+    takeChildren(list, nodes);
     for (int i = 0; i < most; ++i) {
-        std::vector<CNode*> group;
-        for (CNode* c = list.child; c; c = c->next)
-            if (asNode(c)->getNumDoors() == order[i]) group.push_back(c);
-        for (CNode* c : group) moveToEnd(c);
+        // Stable: the group keeps its order at the end, the rest theirs.
+        std::stable_partition(nodes.begin(), nodes.end(),
+                              [&](CNode* c) { return asNode(c)->getNumDoors() != order[i]; });
     }
+    relinkChildren(list, nodes);
 }
 
 // --- closing the floor ------------------------------------------------------
@@ -329,7 +357,8 @@ bool onOutwardSide(int s, int sx, int sy, int tx, int ty) {
 } // namespace
 
 MapNode* RandMapUnit::chooseCorridorJoin() {
-    std::vector<MapNode*> pieces;
+    std::vector<MapNode*>& pieces = mJoinPieces;
+    pieces.clear();
     for (CNode* c = mLayout->mKindLists[UnitData::kCorridor].child; c; c = c->next)
         if (asNode(c)->getSizeX() == 1 && asNode(c)->getSizeY() == 1 && asNode(c)->getNumDoors() == 2)
             pieces.push_back(asNode(c));
@@ -340,34 +369,38 @@ MapNode* RandMapUnit::chooseCorridorJoin() {
         pieces[size_t(m)] = pieces[size_t(j)];
         pieces[size_t(j)] = t;
     }
-    // The open doors in order, as the k-th open door counts them.
-    std::vector<std::pair<MapNode*, int>> openDoors;
+    // The open doors in order, as the k-th open door counts them; nothing is
+    // placed while joining, so where they stand is worked out once.
+    std::vector<OpenDoor>& openDoors = mOpenDoors;
+    openDoors.clear();
     for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
         for (int i = 0, n = asNode(c)->getNumDoors(); i < n; ++i)
-            if (!asNode(c)->isDoorSet(i)) openDoors.push_back({asNode(c), i});
-    for (auto [node, door] : openDoors) {
+            if (!asNode(c)->isDoorSet(i)) {
+                OpenDoor open{asNode(c), i, 0, 0, asNode(c)->getDoorDirect(i)};
+                asNode(c)->getDoorOffset(i, open.x, open.y);
+                openDoors.push_back(open);
+            }
+    for (const OpenDoor& source : openDoors) {
+        MapNode* node = source.node;
+        const int door = source.door;
         if (isReserved(node, door)) continue;
-        int sx = 0, sy = 0;
-        node->getDoorOffset(door, sx, sy);
-        const int s = node->getDoorDirect(door);
+        const int sx = source.x;
+        const int sy = source.y;
+        const int s = source.direction;
         // The nearest open door of another node ahead of this one.
         int best = 255;
         int bestDx = 0, bestDy = 0, bestDir = -1;
-        for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-            if (c == node) continue;
-            MapNode* other = asNode(c);
-            for (int i = 0, n = other->getNumDoors(); i < n; ++i) {
-                if (other->isDoorSet(i)) continue;
-                int tx = 0, ty = 0;
-                other->getDoorOffset(i, tx, ty);
-                if (std::abs(tx - sx) > 9 || std::abs(ty - sy) > 9 || !onOutwardSide(s, sx, sy, tx, ty)) continue;
-                const int distance = std::abs(tx - sx) + std::abs(ty - sy);
-                if (distance < best) {
-                    best = distance;
-                    bestDx = tx - sx;
-                    bestDy = ty - sy;
-                    bestDir = other->getDoorDirect(i);
-                }
+        for (const OpenDoor& target : openDoors) {
+            if (target.node == node) continue;
+            const int tx = target.x;
+            const int ty = target.y;
+            if (std::abs(tx - sx) > 9 || std::abs(ty - sy) > 9 || !onOutwardSide(s, sx, sy, tx, ty)) continue;
+            const int distance = std::abs(tx - sx) + std::abs(ty - sy);
+            if (distance < best) {
+                best = distance;
+                bestDx = tx - sx;
+                bestDy = ty - sy;
+                bestDir = target.direction;
             }
         }
         if (bestDir < 0) continue;
@@ -414,35 +447,42 @@ MapNode* RandMapUnit::chooseCloser() {
 MapNode* RandMapUnit::addNode(UnitRotation* unit, int x, int y, Finish finish) {
     MapNode* node = new MapNode(unit);
     node->setOffset(x, y);
+    const bool settled = mLinksSettled;
     mLayout->mPlaced.add(node);
+    mLinksSettled = false;
     if (finish == Finish::kNow) {
-        linkDoors();
+        linkDoorsTo(settled ? node : nullptr);
         normalizeOffsets();
         reorderKindList(unit);
     }
     return node;
 }
 
-// Door positions do not move while linking, so they are worked out once per
-// door instead of once per pair.
-void RandMapUnit::linkDoors() {
-    struct DoorSpot {
-        MapNode* node;
-        int door, x, y, direction;
-    };
-    std::vector<DoorSpot> spots;
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
-        for (int i = 0, n = asNode(c)->getNumDoors(); i < n; ++i) {
-            DoorSpot spot{asNode(c), i, 0, 0, asNode(c)->getDoorDirect(i)};
-            asNode(c)->getDoorOffset(i, spot.x, spot.y);
-            spots.push_back(spot);
+// Every open door is held against every door of the other nodes, in list
+// order (a later match overwrites); a node whose doors cannot stand at the
+// open door's position is passed over whole.
+void RandMapUnit::linkDoors() { linkDoorsTo(nullptr); }
+
+// With `added` set, the floor was settled before it came, so an open door of
+// any other node can only meet a door of `added`.
+void RandMapUnit::linkDoorsTo(MapNode* added) {
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
+        MapNode* node = asNode(c);
+        if (added && node != added && !node->mayTouch(added)) continue;
+        for (int i = 0, n = node->getNumDoors(); i < n; ++i) {
+            if (node->isDoorSet(i)) continue;
+            int x = 0, y = 0;
+            node->getDoorOffset(i, x, y);
+            for (CNode* b = added && node != added ? added : mLayout->mPlaced.child; b; b = b->next) {
+                MapNode* other = asNode(b);
+                if (other != node && other->mayHaveDoorAt(x, y))
+                    for (int m = 0, k = other->getNumDoors(); m < k; ++m)
+                        if (doorsMeet(node, i, other, m)) node->setDoorLink(i, other, m);
+                if (added && node != added) break;
+            }
         }
-    for (const DoorSpot& a : spots) {
-        if (a.node->isDoorSet(a.door)) continue;
-        for (const DoorSpot& b : spots)
-            if (b.node != a.node && b.x == a.x && b.y == a.y && DoorNode::isOppositeDir(a.direction, b.direction))
-                a.node->setDoorLink(a.door, b.node, b.door);
     }
+    mLinksSettled = true;
 }
 
 void RandMapUnit::normalizeOffsets() {
@@ -464,9 +504,14 @@ void RandMapUnit::reorderKindList(UnitRotation* unit) {
     if (kind < 0 || kind > 2) return;
     CNode& list = mLayout->mKindLists[kind];
     const int initial = mInitialSizes[kind];
+    std::vector<CNode*>& nodes = mKindOrder;
+    takeChildren(list, nodes);
     if (kind != UnitData::kRoom) {
-        for (int i = 0; i < initial; ++i)
-            if (CNode* c = list.getChildAt(randIndex(initial))) moveToEnd(c);
+        for (int i = 0; i < initial; ++i) {
+            const size_t index = size_t(randIndex(initial));
+            if (index < nodes.size()) moveEntryToEnd(nodes, index);
+        }
+        relinkChildren(list, nodes);
         return;
     }
     // Rooms used least go first, so unplaced rooms are tried before the rest.
@@ -497,20 +542,22 @@ void RandMapUnit::reorderKindList(UnitRotation* unit) {
             }
     for (int i = 0; i < nameCount; ++i) {
         for (int t = 0; t < 4; ++t)
-            for (CNode* c = list.child; c; c = c->next)
-                if (std::strcmp(asNode(c)->getUnitName(), names[i]) == 0) {
-                    moveToEnd(c);
+            for (size_t k = 0; k < nodes.size(); ++k)
+                if (std::strcmp(asNode(nodes[k])->getUnitName(), names[i]) == 0) {
+                    moveEntryToEnd(nodes, k);
                     break;
                 }
         for (int t = 0; t < 4; ++t) {
             const int index = randIndex(4) + (initial - 4);
             if (index < 0) continue;
-            if (CNode* c = list.getChildAt(index)) moveToEnd(c);
+            if (size_t(index) < nodes.size()) moveEntryToEnd(nodes, size_t(index));
         }
     }
+    relinkChildren(list, nodes);
 }
 
 void RandMapUnit::removePlaced(MapNode* node) {
+    mLinksSettled = false;
     node->detachDoors();
     node->removeFromParent();
     mLayout->mAbandoned.add(node);

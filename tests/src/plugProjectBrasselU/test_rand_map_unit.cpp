@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
@@ -93,6 +94,37 @@ TEST_F(RandMapUnitTest, GrowsAClosedFloorAndRepeatsItForTheSameSeed) {
             first = placedList(units.layout);
         else
             EXPECT_EQ(placedList(units.layout), first);
+    }
+}
+
+// Each placement links only its own doors once the floor is settled; a floor
+// unlinked and linked whole again must hold the very same links.
+TEST_F(RandMapUnitTest, LinksMadeAtEachPlacementAreThoseOfTheWholeFloor) {
+    floor_.mParms.mCorridorRatio.value = 0.3f;
+    floor_.mParms.mMaxCaps.value = 30;
+    for (int rooms : {1, 5, 9}) {
+        for (unsigned seed : {3u, 19u, 404u}) {
+            SCOPED_TRACE("rooms " + std::to_string(rooms) + " seed " + std::to_string(seed));
+            floor_.mParms.mRoomCount.value = rooms;
+            pc_srand(seed);
+            cavetest::CaveUnits units(cavetest::standardUnits());
+            units.layout.mFloorInfo = &floor_;
+            RandMapUnit placement(&units.layout);
+            placement.setMapUnit();
+            auto links = [&] {
+                std::vector<std::pair<int, int>> out;
+                for (CNode* c = units.layout.mPlaced.child; c; c = c->next)
+                    for (int i = 0; i < static_cast<MapNode*>(c)->getNumDoors(); ++i) {
+                        const Game::Cave::DoorLinkInfo& link = static_cast<MapNode*>(c)->mDoorLinks[i];
+                        out.push_back({link.mNode ? placement.getNodeIndex(link.mNode) : -1, link.mDoorIndex});
+                    }
+                return out;
+            };
+            const std::vector<std::pair<int, int>> grown = links();
+            for (CNode* c = units.layout.mPlaced.child; c; c = c->next) static_cast<MapNode*>(c)->detachDoors();
+            placement.linkDoors();
+            EXPECT_EQ(links(), grown);
+        }
     }
 }
 
