@@ -277,7 +277,8 @@ public:
     void setEnvTable(int def, uint32_t offset, bool release);
     void resetEnvDef(int def, uint32_t target);
     void setSimpleEnvelope(uint16_t attack, uint16_t hold, uint16_t decay, uint16_t sustain, uint16_t release);
-    // The plain registers inline, the special numbers out of line.
+    // The plain registers and the byte registers inline (the interpreter
+    // writes them in its common commands), the special numbers out of line.
     uint16_t readRegArg(int index) {
         return unsigned(index) < unsigned(kRegisters) ? regs[index] : readRegSpecial(index);
     }
@@ -286,6 +287,12 @@ public:
         if (index >= kRegResult && index < kRegisters && index != kRegInstrument && index != kRegPitchRange) {
             regs[index] = uint16_t(value);
             regs[kRegResult] = uint16_t(value);
+            return;
+        }
+        // The byte registers keep their low byte; the result is its signed value.
+        if (unsigned(index) < unsigned(kRegResult)) {
+            regs[index] = uint16_t(value & 0xff);
+            regs[kRegResult] = uint16_t(int16_t(int8_t(value & 0xff)));
             return;
         }
         writeRegSpecial(index, value);

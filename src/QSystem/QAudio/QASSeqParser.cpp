@@ -414,6 +414,210 @@ int32_t prefixed(QASTrack* t, uint8_t c) {
     return QASSeqParser::execCommand(t, command, mask);
 }
 
+// -------------------------------------------------------------- commands
+
+// The trace line of the command at `at`, as its fetch will see it: its
+// byte, the position after it and the four bytes that follow.
+void traceCommand(const QASSeqReader& r, uint32_t at) {
+    const uint32_t next = at + 1;
+    std::fprintf(stderr, "[qaudio] op %02x wait=%d pcoff=%ld next=%02x %02x %02x %02x\n", r.peek(at), r.wait,
+                 long(next), r.peek(next), r.peek(next + 1ull), r.peek(next + 2ull), r.peek(next + 3ull));
+}
+
+// The operands of a command by its shape; a bit of `mask` (bit 7 the
+// first) reads that operand as a register number. Each kind reads its own
+// width, so that the common one-byte operand costs one bounded read.
+[[gnu::always_inline]] inline void readOperands(QASTrack* t, const CommandShape& shape, uint8_t mask, uint32_t* a) {
+    QASSeqReader& r = t->reader;
+    for (int i = 0; i < shape.count; ++i) {
+        const Kind kind = (mask & (0x80 >> i)) ? kReg : shape.kinds[i];
+        switch (kind) {
+        case kByte: a[i] = r.u8(); break;
+        case kU16: a[i] = r.u16(); break;
+        case kU24: a[i] = r.u24(); break;
+        default: a[i] = regValue(t, r.u8()); break;
+        }
+    }
+}
+
+// What a command 0xC0-0xFF does with its operands, read before.
+[[gnu::always_inline]] inline int32_t act(QASTrack* t, uint8_t c, const uint32_t* a) {
+    QASSeqReader& r = t->reader;
+    using P = QASSeqParser;
+    switch (c) {
+    case 0xc1:
+        if (QASTrack* child = t->openChild(a[0] & 0xf, uint8_t(a[0] >> 6 & 3)))
+            child->startChildSeq(r.base, r.size, a[1]);
+        return P::kGoOn;
+    case 0xc2:
+        // Reopening its own slot would close the track that is running.
+        if (t->parent && t->parent->children[a[0] & 0xf] != t)
+            if (QASTrack* child = t->parent->openChild(a[0] & 0xf, uint8_t(a[0] >> 6 & 3)))
+                child->startChildSeq(r.base, r.size, a[1]);
+        return P::kGoOn;
+    case 0xc6:
+        if (!conditionHolds(t, uint8_t(a[0]))) return P::kGoOn;
+        if (r.depth == 0) return P::kEnd;
+        r.pos = r.stack[--r.depth];
+        return P::kGoOn;
+    case 0xc9: push(t, r.pos, uint16_t(a[0])); return P::kGoOn;
+    case 0xca: return loopEnd(t);
+    case 0xcb: t->writeRegSeq(int(a[1]), t->readPortSeq(int(a[0]))); return P::kGoOn;
+    case 0xcc: t->writePortSeq(int(a[0]), uint16_t(a[1])); return P::kGoOn;
+    case 0xcd: t->regs[QASTrack::kRegResult] = t->ports.importFlag[a[0] & 0xf]; return P::kGoOn;
+    case 0xce: t->regs[QASTrack::kRegResult] = t->ports.exportFlag[a[0] & 0xf]; return P::kGoOn;
+    case 0xcf:
+    case 0xea: return waitFor(t, a[0]);
+    case 0xd1:
+        if (t->parent) t->parent->writePort(int(a[0] & 0xf), uint16_t(a[1]));
+        return P::kGoOn;
+    case 0xd2: {
+        QASTrack* child = t->children[a[0] >> 4 & 0xf];
+        if (child && child->status != QASTrack::kFree) child->writePort(int(a[0] & 0xf), uint16_t(a[1]));
+        return P::kGoOn;
+    }
+    case 0xd4: t->lastKey = uint8_t(int(a[0]) + t->getTransposeTotal()); return P::kGoOn;
+    case 0xd5: t->durationMode = a[0] != 0; return P::kGoOn;
+    case 0xd6: t->setEnvPreset(int(a[0])); return P::kGoOn;
+    case 0xd7:
+        if (a[0] == 0) {
+            t->resetEnvDef(0, QASEnvelope::kVolume);
+            t->setEnvTable(0, a[1], false);
+        } else if (a[0] == 1) {
+            t->setEnvTable(0, a[1], true);
+        }
+        return P::kGoOn;
+    case 0xd8:
+        t->setSimpleEnvelope(uint16_t(a[0]), uint16_t(a[1]), uint16_t(a[2]), uint16_t(a[3]), uint16_t(a[4]));
+        return P::kGoOn;
+    case 0xd9: t->transpose = int8_t(a[0]); return P::kGoOn;
+    case 0xda:
+        if (a[0] < uint32_t(QASTrack::kChildren)) t->closeChild(int(a[0]));
+        return P::kGoOn;
+    case 0xdb:
+        if (t->ext) {
+            t->ext->switchBits = uint16_t(a[0] & 0xff);
+            t->ext->changedBits = 0xffff;
+        }
+        return P::kGoOn;
+    case 0xdc: t->updateParams(a[0] & 0xffff); return P::kGoOn;
+    case 0xdd:
+        if (a[0] < 6) t->setMixerConfig(int(a[0]), uint16_t(a[1]));
+        return P::kGoOn;
+    case 0xde: t->behaviour = uint8_t(a[0]); return P::kGoOn;
+    case 0xdf:
+        if (a[0] < uint32_t(QASTrackInterrupts::kCount)) {
+            t->intr.handlers[a[0]] = a[1];
+            t->intr.mask |= uint8_t(1u << a[0]);
+        }
+        return P::kGoOn;
+    case 0xe0:
+        if (a[0] < uint32_t(QASTrackInterrupts::kCount)) t->intr.mask &= uint8_t(~(1u << a[0]));
+        return P::kGoOn;
+    case 0xe1:
+        t->intr.enabled = 1;
+        r.inHandler = false;
+        return P::kGoOn;
+    case 0xe2: t->intr.enabled = 0; return P::kGoOn;
+    case 0xe3:
+        t->intr.enabled = 1;
+        if (r.inHandler) {
+            r.pos = r.savedPos;
+            r.wait = r.savedWait;
+            r.inHandler = false;
+        }
+        if (t->intr.pending & t->intr.mask) {
+            const uint8_t due = t->intr.pending & t->intr.mask;
+            int n = 0;
+            while (!(due >> n & 1)) ++n;
+            t->intr.pending &= uint8_t(~(1u << n));
+            r.savedPos = r.pos;
+            r.savedWait = r.wait;
+            r.inHandler = true;
+            r.pos = t->intr.handlers[n];
+            r.wait = 0;
+        }
+        return r.wait > 0 ? P::kStop : P::kGoOn;
+    case 0xe4:
+        t->intr.timerRepeat = uint8_t(a[0]);
+        t->intr.timerCount = t->intr.timerInterval = a[1];
+        return P::kGoOn;
+    case 0xe5: t->vibDepth = float(uint16_t(a[0] * 256 | a[0] * 2)) / kVibDepthScale; return P::kGoOn;
+    case 0xe6: t->vibDepth = float(a[0]) / kVibDepthScale; return P::kGoOn;
+    case 0xe7: {
+        const uint16_t result = t->callSync(uint16_t(a[0]));
+        if (gSyncTrace.take())
+            std::fprintf(stderr, "[qaudio] syncCPU track=%p cmd=%04x cb=%p\n", static_cast<void*>(t), a[0] & 0xffff,
+                         reinterpret_cast<void*>(QASTrack::getSyncCallback()));
+        t->regs[QASTrack::kRegResult] = result;
+        return P::kGoOn;
+    }
+    case 0xeb:
+        t->regs[8] = uint16_t(a[0]);
+        t->regs[9] = uint16_t(a[1]);
+        t->regs[10] = uint16_t(a[2]);
+        t->regs[QASTrack::kRegExtWeight] = uint16_t(int32_t(float(a[3]) * 327.67f));
+        t->regs[QASTrack::kRegParentWeight] = uint16_t(int32_t(float(a[4]) * 327.67f));
+        return P::kGoOn;
+    case 0xec:
+        for (int k = 0; k < 4; ++k) t->setParamFromSeq(QASTrack::kParamIir0 + k, float(int16_t(a[k])) / 32768.0f, 0);
+        return P::kGoOn;
+    case 0xed: t->writeFirFromData(a[0]); return P::kGoOn;
+    case 0xee: t->writeExtFromData(a[0]); return P::kGoOn;
+    case 0xef: {
+        uint8_t* outer[3] = {&t->extModePan, &t->extModeEffectSend, &t->extModeSurround};
+        uint8_t* up[3] = {&t->parentModePan, &t->parentModeEffectSend, &t->parentModeSurround};
+        for (int i = 0; i < 3; ++i) {
+            *outer[i] = kModePairs[a[i] >> 5 & 7][0];
+            *up[i] = kModePairs[a[i] >> 5 & 7][1];
+            t->chParams.dspMix[i] = uint8_t(a[i] & 0x1f);
+        }
+        t->dirty |= QASTrack::kDirtyPan | QASTrack::kDirtyEffectSend | QASTrack::kDirtySurround;
+        return P::kGoOn;
+    }
+    case 0xf0:
+        if ((a[0] >> 4 & 0xf) < uint32_t(QASTrack::kEnvDefs)) t->envRoute[a[0] >> 4 & 0xf] = a[0] & 0xf;
+        return P::kGoOn;
+    case 0xf1:
+        if (a[0] < 128) {
+            int16_t row[4];
+            P::iirPreset(int(a[0]), row);
+            for (int k = 0; k < 4; ++k) t->setParamFromSeq(QASTrack::kParamIir0 + k, float(row[k]) / 32767.0f, 0);
+        }
+        return P::kGoOn;
+    case 0xf2: {
+        const int def = int(a[0] >> 4 & 1);
+        if (a[0] & 0x80) t->resetEnvDef(def, a[0] & 0xf);
+        if (a[0] & 0x40) t->setEnvTable(def, a[1], false);
+        if (a[0] & 0x20) t->setEnvTable(def, a[2], true);
+        return P::kGoOn;
+    }
+    case 0xf3: t->volumeCurve = uint8_t(a[0]); return P::kGoOn;
+    case 0xf4: t->vibRate = float(uint16_t(a[0] * 256 | a[0] * 2)) / kVibRateScale; return P::kGoOn;
+    case 0xfa: t->regs[QASTrack::kRegResult] = 0; return P::kGoOn;
+    case 0xfd: t->setTempo(uint16_t(a[0])); return P::kGoOn;
+    case 0xfe: t->setTimebase(uint16_t(a[0])); return P::kGoOn;
+    case 0xff: return P::kEnd;
+    default: return P::kGoOn;
+    }
+}
+
+// A command 0xC0-0xFF: the call, the jump and the text read their own
+// operands; the others are read by the table, and a read past the end does
+// nothing.
+[[gnu::always_inline]] inline int32_t command(QASTrack* t, uint8_t c, uint8_t mask) {
+    switch (c) {
+    case 0xc4: return call(t);
+    case 0xc8: return jump(t);
+    case 0xfb: return skipText(t);
+    default: break;
+    }
+    uint32_t a[5] = {};
+    readOperands(t, kShapes[c - 0xc0], mask, a);
+    if (t->reader.overrun) return QASSeqParser::kGoOn;
+    return act(t, c, a);
+}
+
 } // namespace
 
 // ------------------------------------------------------------- interface
@@ -439,193 +643,24 @@ int32_t QASSeqParser::calcDuration(const QASTrack* t, uint32_t ticks, uint32_t g
     return d >= 2147483520.0f ? 0x7fffff80 : int32_t(d);
 }
 
-int32_t QASSeqParser::execCommand(QASTrack* t, uint8_t c, uint8_t mask) {
-    QASSeqReader& r = t->reader;
-    switch (c) {
-    case 0xc4: return call(t);
-    case 0xc8: return jump(t);
-    case 0xfb: return skipText(t);
-    default: break;
-    }
-    const CommandShape& shape = kShapes[c - 0xc0];
-    uint32_t a[5] = {};
-    for (int i = 0; i < shape.count; ++i) {
-        const Kind kind = shape.kinds[i];
-        // The immediate kinds are their own byte counts.
-        a[i] = (mask & (0x80 >> i)) || kind == kReg ? regValue(t, r.u8()) : r.next(kind);
-    }
-    if (r.overrun) return kGoOn;
-    switch (c) {
-    case 0xc1:
-        if (QASTrack* child = t->openChild(a[0] & 0xf, uint8_t(a[0] >> 6 & 3)))
-            child->startChildSeq(r.base, r.size, a[1]);
-        return kGoOn;
-    case 0xc2:
-        // Reopening its own slot would close the track that is running.
-        if (t->parent && t->parent->children[a[0] & 0xf] != t)
-            if (QASTrack* child = t->parent->openChild(a[0] & 0xf, uint8_t(a[0] >> 6 & 3)))
-                child->startChildSeq(r.base, r.size, a[1]);
-        return kGoOn;
-    case 0xc6:
-        if (!conditionHolds(t, uint8_t(a[0]))) return kGoOn;
-        if (r.depth == 0) return kEnd;
-        r.pos = r.stack[--r.depth];
-        return kGoOn;
-    case 0xc9: push(t, r.pos, uint16_t(a[0])); return kGoOn;
-    case 0xca: return loopEnd(t);
-    case 0xcb: t->writeRegSeq(int(a[1]), t->readPortSeq(int(a[0]))); return kGoOn;
-    case 0xcc: t->writePortSeq(int(a[0]), uint16_t(a[1])); return kGoOn;
-    case 0xcd: t->regs[QASTrack::kRegResult] = t->ports.importFlag[a[0] & 0xf]; return kGoOn;
-    case 0xce: t->regs[QASTrack::kRegResult] = t->ports.exportFlag[a[0] & 0xf]; return kGoOn;
-    case 0xcf:
-    case 0xea: return waitFor(t, a[0]);
-    case 0xd1:
-        if (t->parent) t->parent->writePort(int(a[0] & 0xf), uint16_t(a[1]));
-        return kGoOn;
-    case 0xd2: {
-        QASTrack* child = t->children[a[0] >> 4 & 0xf];
-        if (child && child->status != QASTrack::kFree) child->writePort(int(a[0] & 0xf), uint16_t(a[1]));
-        return kGoOn;
-    }
-    case 0xd4: t->lastKey = uint8_t(int(a[0]) + t->getTransposeTotal()); return kGoOn;
-    case 0xd5: t->durationMode = a[0] != 0; return kGoOn;
-    case 0xd6: t->setEnvPreset(int(a[0])); return kGoOn;
-    case 0xd7:
-        if (a[0] == 0) {
-            t->resetEnvDef(0, QASEnvelope::kVolume);
-            t->setEnvTable(0, a[1], false);
-        } else if (a[0] == 1) {
-            t->setEnvTable(0, a[1], true);
-        }
-        return kGoOn;
-    case 0xd8:
-        t->setSimpleEnvelope(uint16_t(a[0]), uint16_t(a[1]), uint16_t(a[2]), uint16_t(a[3]), uint16_t(a[4]));
-        return kGoOn;
-    case 0xd9: t->transpose = int8_t(a[0]); return kGoOn;
-    case 0xda:
-        if (a[0] < uint32_t(QASTrack::kChildren)) t->closeChild(int(a[0]));
-        return kGoOn;
-    case 0xdb:
-        if (t->ext) {
-            t->ext->switchBits = uint16_t(a[0] & 0xff);
-            t->ext->changedBits = 0xffff;
-        }
-        return kGoOn;
-    case 0xdc: t->updateParams(a[0] & 0xffff); return kGoOn;
-    case 0xdd:
-        if (a[0] < 6) t->setMixerConfig(int(a[0]), uint16_t(a[1]));
-        return kGoOn;
-    case 0xde: t->behaviour = uint8_t(a[0]); return kGoOn;
-    case 0xdf:
-        if (a[0] < uint32_t(QASTrackInterrupts::kCount)) {
-            t->intr.handlers[a[0]] = a[1];
-            t->intr.mask |= uint8_t(1u << a[0]);
-        }
-        return kGoOn;
-    case 0xe0:
-        if (a[0] < uint32_t(QASTrackInterrupts::kCount)) t->intr.mask &= uint8_t(~(1u << a[0]));
-        return kGoOn;
-    case 0xe1:
-        t->intr.enabled = 1;
-        r.inHandler = false;
-        return kGoOn;
-    case 0xe2: t->intr.enabled = 0; return kGoOn;
-    case 0xe3:
-        t->intr.enabled = 1;
-        if (r.inHandler) {
-            r.pos = r.savedPos;
-            r.wait = r.savedWait;
-            r.inHandler = false;
-        }
-        if (t->intr.pending & t->intr.mask) {
-            const uint8_t due = t->intr.pending & t->intr.mask;
-            int n = 0;
-            while (!(due >> n & 1)) ++n;
-            t->intr.pending &= uint8_t(~(1u << n));
-            r.savedPos = r.pos;
-            r.savedWait = r.wait;
-            r.inHandler = true;
-            r.pos = t->intr.handlers[n];
-            r.wait = 0;
-        }
-        return r.wait > 0 ? kStop : kGoOn;
-    case 0xe4:
-        t->intr.timerRepeat = uint8_t(a[0]);
-        t->intr.timerCount = t->intr.timerInterval = a[1];
-        return kGoOn;
-    case 0xe5: t->vibDepth = float(uint16_t(a[0] * 256 | a[0] * 2)) / kVibDepthScale; return kGoOn;
-    case 0xe6: t->vibDepth = float(a[0]) / kVibDepthScale; return kGoOn;
-    case 0xe7: {
-        const uint16_t result = t->callSync(uint16_t(a[0]));
-        if (gSyncTrace.take())
-            std::fprintf(stderr, "[qaudio] syncCPU track=%p cmd=%04x cb=%p\n", static_cast<void*>(t), a[0] & 0xffff,
-                         reinterpret_cast<void*>(QASTrack::getSyncCallback()));
-        t->regs[QASTrack::kRegResult] = result;
-        return kGoOn;
-    }
-    case 0xeb:
-        t->regs[8] = uint16_t(a[0]);
-        t->regs[9] = uint16_t(a[1]);
-        t->regs[10] = uint16_t(a[2]);
-        t->regs[QASTrack::kRegExtWeight] = uint16_t(int32_t(float(a[3]) * 327.67f));
-        t->regs[QASTrack::kRegParentWeight] = uint16_t(int32_t(float(a[4]) * 327.67f));
-        return kGoOn;
-    case 0xec:
-        for (int k = 0; k < 4; ++k) t->setParamFromSeq(QASTrack::kParamIir0 + k, float(int16_t(a[k])) / 32768.0f, 0);
-        return kGoOn;
-    case 0xed: t->writeFirFromData(a[0]); return kGoOn;
-    case 0xee: t->writeExtFromData(a[0]); return kGoOn;
-    case 0xef: {
-        uint8_t* outer[3] = {&t->extModePan, &t->extModeEffectSend, &t->extModeSurround};
-        uint8_t* up[3] = {&t->parentModePan, &t->parentModeEffectSend, &t->parentModeSurround};
-        for (int i = 0; i < 3; ++i) {
-            *outer[i] = kModePairs[a[i] >> 5 & 7][0];
-            *up[i] = kModePairs[a[i] >> 5 & 7][1];
-            t->chParams.dspMix[i] = uint8_t(a[i] & 0x1f);
-        }
-        t->dirty |= QASTrack::kDirtyPan | QASTrack::kDirtyEffectSend | QASTrack::kDirtySurround;
-        return kGoOn;
-    }
-    case 0xf0:
-        if ((a[0] >> 4 & 0xf) < uint32_t(QASTrack::kEnvDefs)) t->envRoute[a[0] >> 4 & 0xf] = a[0] & 0xf;
-        return kGoOn;
-    case 0xf1:
-        if (a[0] < 128) {
-            int16_t row[4];
-            iirPreset(int(a[0]), row);
-            for (int k = 0; k < 4; ++k) t->setParamFromSeq(QASTrack::kParamIir0 + k, float(row[k]) / 32767.0f, 0);
-        }
-        return kGoOn;
-    case 0xf2: {
-        const int def = int(a[0] >> 4 & 1);
-        if (a[0] & 0x80) t->resetEnvDef(def, a[0] & 0xf);
-        if (a[0] & 0x40) t->setEnvTable(def, a[1], false);
-        if (a[0] & 0x20) t->setEnvTable(def, a[2], true);
-        return kGoOn;
-    }
-    case 0xf3: t->volumeCurve = uint8_t(a[0]); return kGoOn;
-    case 0xf4: t->vibRate = float(uint16_t(a[0] * 256 | a[0] * 2)) / kVibRateScale; return kGoOn;
-    case 0xfa: t->regs[QASTrack::kRegResult] = 0; return kGoOn;
-    case 0xfd: t->setTempo(uint16_t(a[0])); return kGoOn;
-    case 0xfe: t->setTimebase(uint16_t(a[0])); return kGoOn;
-    case 0xff: return kEnd;
-    default: return kGoOn;
-    }
-}
+int32_t QASSeqParser::execCommand(QASTrack* t, uint8_t c, uint8_t mask) { return command(t, c, mask); }
 
 int32_t QASSeqParser::parse(QASTrack* t) {
     QASSeqReader& r = t->reader;
     const bool trace = QASLog::on();
+    // The position goes from one command to the next in a local: the next
+    // fetch need not wait for the value just stored in the track.
+    uint32_t at = r.pos;
     for (uint32_t n = 0;; ++n) {
         if (n == kCommandsPerTick) {
             endTrack(t, "commands without a wait");
             return -1;
         }
-        const uint32_t at = r.pos;
+        // Traced before the fetch: a call after it would make every handler
+        // read the position back from the track.
+        if (trace && gOpTrace.take()) traceCommand(r, at);
+        r.pos = at;
         const uint8_t c = r.u8();
-        if (trace && gOpTrace.take())
-            std::fprintf(stderr, "[qaudio] op %02x wait=%d pcoff=%ld next=%02x %02x %02x %02x\n", c, r.wait,
-                         long(r.pos), r.peek(r.pos), r.peek(r.pos + 1ull), r.peek(r.pos + 2ull), r.peek(r.pos + 3ull));
         int32_t result;
         switch (c >> 4) {
         case 0x8:
@@ -641,8 +676,8 @@ int32_t QASSeqParser::parse(QASTrack* t) {
         case 0xb: result = prefixed(t, c); break;
         case 0xc:
         case 0xd:
-        case 0xe: result = execCommand(t, c, 0); break;
-        case 0xf: result = c == 0xf9 ? noteOffByRegister(t) : execCommand(t, c, 0); break;
+        case 0xe: result = command(t, c, 0); break;
+        case 0xf: result = c == 0xf9 ? noteOffByRegister(t) : command(t, c, 0); break;
         default: result = noteCommand(t, c); break;
         }
         if (r.overrun) {
@@ -652,5 +687,6 @@ int32_t QASSeqParser::parse(QASTrack* t) {
         }
         if (result == kEnd) return -1;
         if (result == kStop) return 0;
+        at = r.pos;
     }
 }

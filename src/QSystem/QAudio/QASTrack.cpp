@@ -713,11 +713,6 @@ void QASTrack::writeLong(int index, uint32_t value) { longRegs[index - kRegLong0
 
 void QASTrack::writeRegSpecial(int index, uint32_t value) {
     const uint16_t v = uint16_t(value);
-    if (index >= 0 && index <= 2) {
-        regs[index] = v & 0xff;
-        regs[kRegResult] = uint16_t(int16_t(int8_t(v & 0xff)));
-        return;
-    }
     if (index >= kRegLongHalves && index < kRegLongHalves + 2 * kLongRegisters) {
         uint32_t& l = longRegs[(index - kRegLongHalves) / 2];
         l = index % 2 == 0 ? (l & 0xffffu) | uint32_t(v) << 16 : (l & 0xffff0000u) | v;

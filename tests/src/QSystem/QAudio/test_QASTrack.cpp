@@ -161,6 +161,34 @@ TEST_F(Tracks, AFalseCallConsumesItsOperandsAndATrueOneReturns) {
     EXPECT_EQ(root->readRegArg(0), 3);
 }
 
+// Registers 0 to 2 keep their low byte and leave its signed value in r3;
+// the plain registers keep the whole value, and r3 with it.
+TEST_F(Tracks, ARegisterWriteLeavesItsValueAndTheResultByTheRegistersWidth) {
+    struct Case {
+        uint8_t reg;
+        uint16_t value;
+        uint16_t kept;
+        uint16_t result;
+    };
+    for (const Case& c :
+         {Case{0, 0x01ff, 0x00ff, 0xffff}, Case{1, 0x007f, 0x007f, 0x007f}, Case{2, 0x0080, 0x0080, 0xff80},
+          Case{4, 0x8001, 0x8001, 0x8001}, Case{5, 0x1234, 0x1234, 0x1234}}) {
+        zbtest::SeqBuilder s;
+        s.loadReg(c.reg, c.value).end();
+        play(s);
+        EXPECT_EQ(tick(), -1) << int(c.reg);
+        EXPECT_EQ(root->regs[c.reg], c.kept) << int(c.reg);
+        EXPECT_EQ(root->regs[QASTrack::kRegResult], c.result) << int(c.reg);
+    }
+    // An add of a negative byte to a byte register wraps within the byte.
+    zbtest::SeqBuilder s;
+    s.loadReg(0, 1).addReg(0, 0xfe).end();
+    play(s);
+    EXPECT_EQ(tick(), -1);
+    EXPECT_EQ(root->regs[0], 0x00ff);
+    EXPECT_EQ(root->regs[QASTrack::kRegResult], 0xffff);
+}
+
 TEST_F(Tracks, APrefixReadsTheMarkedOperandFromARegister) {
     // B1 D1 80: the port of 0xD1 (write the parent's port) comes from r1.
     zbtest::SeqBuilder s;
