@@ -142,6 +142,12 @@ struct InteractionStub : Game::Creature {
     }
     Vector3f getPosition() override { return at; }
     int count() const { return int(received.size()); }
+    // Forgets every interaction recorded (a benchmark's rounds, which would
+    // otherwise keep the lists growing until the heap runs out).
+    void forgetInteractions() {
+        received.clear();
+        senders.clear();
+    }
 
     Vector3f at{0.0f, 0.0f, 0.0f};
     bool accepts = true;

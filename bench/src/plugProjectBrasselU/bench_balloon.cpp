@@ -86,7 +86,7 @@ struct BalloonField {
         }
     }
     void clearRecords() {
-        for (auto& b : bodies) b->received.clear(), b->senders.clear();
+        for (auto& b : bodies) b->forgetInteractions();
     }
     zbtest::BossWorld world;
     int count;

@@ -87,7 +87,7 @@ struct BeetleField {
             bugs[i].stateTimer = 0.0f;
             bugs[i].doUpdate();
         }
-        for (auto& b : bodies) b->received.clear(), b->senders.clear();
+        for (auto& b : bodies) b->forgetInteractions();
     }
     zbtest::BossWorld world;
     int count;
@@ -118,7 +118,7 @@ void BM_PlainBandTests(benchmark::State& state) {
                 a.sendShock(c, Vector3f(0.0f, 50.0f, side > 0.0f ? 100.0f : -100.0f));
             }
         }
-        for (auto& b : field.bodies) b->received.clear(), b->senders.clear();
+        for (auto& b : field.bodies) b->forgetInteractions();
     }
 }
 BENCHMARK(BM_PlainBandTests)->Arg(kFewBeetles)->Repetitions(zbbench::repetitions(7));

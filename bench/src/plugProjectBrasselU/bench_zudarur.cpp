@@ -177,7 +177,7 @@ void BM_TenTanksStreaming(benchmark::State& state) {
     StreamField field;
     for (auto _ : state) {
         for (int i = 0; i < kTanks; ++i) field.tanks[i].searchStreamArea(Game::Tank::StreamPass::Hit);
-        for (auto& b : field.bodies) b->received.clear();
+        for (auto& b : field.bodies) b->forgetInteractions();
     }
 }
 BENCHMARK(BM_TenTanksStreaming)->Repetitions(zbbench::repetitions(7));
@@ -198,7 +198,7 @@ void BM_TenPlainBoxTests(benchmark::State& state) {
                 t.interactCreature(c, along);
             }
         }
-        for (auto& b : field.bodies) b->received.clear();
+        for (auto& b : field.bodies) b->forgetInteractions();
     }
 }
 BENCHMARK(BM_TenPlainBoxTests)->Repetitions(zbbench::repetitions(7));
