@@ -281,11 +281,9 @@ void QKRExpHeap::removeUsedBlock(MemBlock* block) {
 bool QKRExpHeap::filesAtOnce() const { return mFreesInARow < kBurstFrom || !mIndex || !mPending; }
 
 bool QKRExpHeap::deferFree(MemBlock* b) {
-    if (mFreesInARow < kBurstFrom) {
-        mFreesInARow++;
-        return false;
-    }
-    if (!mIndex || !mPending || !mPending->add(b)) return false;
+    const bool atOnce = filesAtOnce();
+    if (mFreesInARow < kBurstFrom) mFreesInARow++;
+    if (atOnce || !mPending->add(b)) return false;
     b->magic = 0;
     qkr::poison(b->data(), b->size);
     return true;
@@ -911,8 +909,7 @@ QKRExpHeap::MemBlock* QKRExpHeap::lowestUsedAbove(MemBlock* floor) {
 // scan for the lowest address above the previous one).
 bool QKRExpHeap::dumpBlocks(bool sorted) {
     lock();
-    settle();
-    bool result = check();
+    bool result = check(); // files the waiting frees first
     QUTReportString(" attr  address:   size    gid aln   prev_ptr next_ptr\n");
     QUTReportString("(Used Blocks)\n");
     if (!mUsedHead) QUTReportString(" NONE\n");
