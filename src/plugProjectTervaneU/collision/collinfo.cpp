@@ -284,7 +284,7 @@ private:
         // than the test. The gap stays apart from the tube tests' push,
         // whose address they take, so that it is kept in registers.
         const bool spheres = a->isSphere() && b->isSphere();
-        Sys::SphereGap gap;
+        Sys::SphereGap gap{};
         Vector3f push;
         const bool touch = spheres ? gap.measure(Sys::Sphere(a->center, a->radius), Sys::Sphere(b->center, b->radius))
                                    : pairTest(a, b, push);
