@@ -64,8 +64,9 @@ endfunction()
 # standard headers most of their sources include (cmake/module_pch.h), and so
 # do the benchmarks and the fuzz harnesses, whose one or two sources each
 # spent most of their compile parsing those headers.
-# ./check's sanitizer trees turn it on; the Release tree leaves it off, so that
-# every source keeps compiling with its own includes alone. The header is made
+# ./check's sanitizer trees and ./play's Release tree turn it on; a plain
+# configure (the benchmarks' gcc tree among them) leaves it off, so that every
+# source keeps compiling with its own includes alone. The header is made
 # with the fuzzer's coverage flag where a tree has one (ZB_FUZZ), so a program
 # that reuses it takes that flag too.
 option(ZB_MODULE_PCH "Share one precompiled header of standard headers among the module libraries" OFF)
@@ -199,8 +200,8 @@ endfunction()
 # (the module libraries: ZB_MODULE_UNITY_BATCH), each batch one translation
 # unit. Most of a sanitizer tree's build is the code emitted for the headers'
 # inline functions and templates, once per source; a batch emits it once.
-# ./check's sanitizer trees turn it on; the Release tree keeps compiling every
-# source alone. A batch of 1 compiles the target's sources alone. A source
+# ./check's sanitizer trees and ./play's Release tree turn it on; a plain
+# configure keeps compiling every source alone. A batch of 1 compiles the target's sources alone. A source
 # that cannot share a unit with its neighbours yet (a file-local name another
 # source of its target defines too, a `using namespace` that makes a name
 # ambiguous; docs/style.md) is listed in tests/unity_alone.txt and compiled
