@@ -96,6 +96,19 @@ size_t long_word_cut(std::string_view word, size_t columns) {
     return slash != std::string_view::npos && slash > 0 ? slash + 1 : limit;
 }
 
+// Calls `each` with every piece of `text` between its `separator`s (a line
+// without its line end, a word without its blanks).
+template <class Each>
+void for_each_piece(std::string_view text, char separator, Each each) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        each(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 struct LineWrap {
     size_t columns;
     std::string out;
@@ -127,42 +140,24 @@ struct LineWrap {
         }
     }
     void add_paragraph(std::string_view paragraph) {
-        size_t start = 0;
-        while (start <= paragraph.size()) {
-            size_t blank = paragraph.find(' ', start);
-            if (blank == std::string_view::npos) blank = paragraph.size();
-            add_word(paragraph.substr(start, blank - start));
-            start = blank + 1;
-        }
+        for_each_piece(paragraph, ' ', [&](std::string_view word) { add_word(word); });
         end_line();
     }
 };
-
-// Calls `each` with every line of `text`, without its line end.
-template <class Each>
-void for_each_line(std::string_view text, Each each) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        each(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
 
 } // namespace
 
 std::string pc_wrap_to_columns(const std::string& text, int columns) {
     PcHostHeapScope heap;
     LineWrap wrap{size_t(columns < 1 ? 1 : columns), {}, {}, false};
-    for_each_line(text, [&](std::string_view line) { wrap.add_paragraph(line); });
+    for_each_piece(text, '\n', [&](std::string_view line) { wrap.add_paragraph(line); });
     return wrap.out;
 }
 
 std::string pc_missing_game_file_box_text(const std::string& text) {
     PcHostHeapScope heap;
     std::string box;
-    for_each_line(text, [&](std::string_view line) {
+    for_each_piece(text, '\n', [&](std::string_view line) {
         if (!box.empty()) box += "\n\n"; // each line a paragraph of its own
         box += pc_wrap_to_columns(std::string(line), kBoxColumns);
     });
