@@ -271,8 +271,8 @@ bool overlay_in_play();
 struct OverlayLinePlace {
     int32_t x = 0, y = 0, size = 0;
 };
-// The warning screen's Start line, "Press <key> (Start)" with the key bound
-// to Start; false when no key is.
+// The warning screen's Start line, "Press <key> (Start)" with the keys bound
+// to Start ("Return or Space"); false when no key is.
 bool overlay_start_prompt_text(char* out, int size);
 // Where that line stands on a w x h layout for a text `textWidth` wide at
 // the place's size: centred, under the console's prompt.

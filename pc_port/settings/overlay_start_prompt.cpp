@@ -3,7 +3,7 @@
 // to Start, for the frames the boot asks for it.
 #include <algorithm>
 #include <cstdio>
-#include <string_view>
+#include <string>
 
 #include "hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
@@ -30,11 +30,20 @@ StartPromptState g_prompt;
 
 void overlay_start_prompt_shown() { g_prompt.asked = true; }
 
+// Start's two bindings both press it: key 1 (a mouse button there counts
+// only in the mouse-cursor mode, so it is not named) and key 2.
 bool overlay_start_prompt_text(char* out, int size) {
-    char key[64] = "";
-    pc_input_glyph_label('p', key, sizeof key);
-    if (!key[0] || std::string_view(key) == "None") return false; // no key is Start
-    std::snprintf(out, size_t(size), "Press %s (Start)", key);
+    std::string keys;
+    const auto name = [&keys](int code) {
+        if (code <= 0) return;
+        if (!keys.empty()) keys += " or ";
+        keys += pc_input_key_name(code);
+    };
+    const int key1 = pc_input_get_key1(PC_ACTION_START), key2 = pc_input_get_key2(PC_ACTION_START);
+    if (key1 < PC_KEY_MOUSE_BASE) name(key1);
+    if (key2 != key1) name(key2);
+    if (keys.empty()) return false; // no key is Start
+    std::snprintf(out, size_t(size), "Press %s (Start)", keys.c_str());
     return true;
 }
 

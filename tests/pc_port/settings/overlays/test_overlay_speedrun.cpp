@@ -253,16 +253,22 @@ TEST_F(OverlayTest, IdleCounterStandsAtItsCornerAndHidesOutOfPlay) {
 // the key bound to Start, on the frames the boot asks for it.
 TEST_F(OverlayTest, TheWarningScreensStartLineNamesTheStartKeyUnderThePrompt) {
     const struct {
-        int key; // Start's key 2
+        int key1, key2; // Start's bindings
         const char* text;
-    } kTexts[] = {{SDL_SCANCODE_RETURN, "Press Return (Start)"},
-                  {SDL_SCANCODE_SPACE, "Press Space (Start)"},
-                  {PC_KEY_MOUSE_LEFT, "Press Mouse Left (Start)"},
-                  {0, nullptr}};
+    } kTexts[] = {
+        {SDL_SCANCODE_RETURN, 0, "Press Return (Start)"}, // the settings' defaults
+        {0, SDL_SCANCODE_RETURN, "Press Return (Start)"},
+        {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, "Press Return or Space (Start)"},
+        {SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, "Press Return (Start)"},
+        {0, PC_KEY_MOUSE_MIDDLE, "Press Mouse Middle (Start)"},
+        {PC_KEY_MOUSE_LEFT, 0, nullptr}, // a mouse button as key 1 presses only in the mouse-cursor mode
+        {0, 0, nullptr},
+    };
     for (const auto& c : kTexts) {
-        pc_input_set_key2(PC_ACTION_START, c.key);
+        pc_input_set_key1(PC_ACTION_START, c.key1);
+        pc_input_set_key2(PC_ACTION_START, c.key2);
         char text[96] = "";
-        EXPECT_EQ(overlay_start_prompt_text(text, int(sizeof text)), c.text != nullptr) << c.key;
+        EXPECT_EQ(overlay_start_prompt_text(text, int(sizeof text)), c.text != nullptr) << c.key1 << " " << c.key2;
         if (c.text) EXPECT_STREQ(text, c.text);
     }
     pc_input_reset_key_bindings();
