@@ -42,15 +42,17 @@ double start_line_blue(const Picture& p) {
     return share_in(p, p.width * 15 / 100, top, p.width * 30 / 100, top + p.height / 28, warning_backdrop);
 }
 
-std::vector<Shot> window_shots(const fs::path& folder) {
-    std::vector<Shot> shots;
-    for (int frame = kDumpEvery; frame <= kWarningFrames; frame += kDumpEvery) {
+// The window as the player saw it at each dumped frame of the run (the
+// overlay's lines are drawn onto the window, beside the game's picture).
+std::vector<Shot> window_shots(const GameRun& run, const fs::path& window) {
+    std::vector<Shot> shots = read_shots(run.dumps, kWarningFrames);
+    for (Shot& shot : shots) {
         char name[32];
-        std::snprintf(name, sizeof name, "window_%05d.ppm", frame);
-        Shot s;
-        s.frame = frame;
-        if (readPpm(folder / name, s.picture)) shots.push_back(std::move(s));
+        std::snprintf(name, sizeof name, "window_%05d.ppm", shot.frame);
+        shot.picture = Picture{};
+        if (!readPpm(window / name, shot.picture)) shot.frame = -1;
     }
+    std::erase_if(shots, [](const Shot& shot) { return shot.frame < 0; });
     return shots;
 }
 
@@ -70,7 +72,7 @@ TEST_F(SampleDiscWarning, UnderThePromptTheWindowNamesTheKeyThatIsStart) {
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(run.disc_log, "missing "), "");
 
-    const std::vector<Shot> shots = window_shots(window);
+    const std::vector<Shot> shots = window_shots(run, window);
     ASSERT_FALSE(shots.empty()) << "no window picture kept";
     // The warning, clear, before its prompt: no line yet. Then, with the
     // prompt, the line's letters stand on the warning's blue.
