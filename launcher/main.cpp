@@ -37,8 +37,8 @@ void printUsage() {
         "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n",
         "--version prints the version.\n",
         std::string(kVrToday) + "\n",
-        "Its settings menu is not built yet. It runs its start-up screens, the title and the demo movies:\n",
-        "  there is no game to play yet.\n",
+        "In game, F1 opens the settings. The game plays from its title through the file select\n",
+        "  into a new game's first day.\n",
     };
     for (const auto& piece : pieces) std::fputs(piece.c_str(), stdout);
     std::fflush(stdout);

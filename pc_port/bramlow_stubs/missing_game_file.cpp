@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <SDL.h>
@@ -70,7 +71,98 @@ std::string prefixed_lines(const std::string& text) {
     return out;
 }
 
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t characters(std::string_view text) {
+    size_t n = 0;
+    for (char c : text) n += continues_character(c) ? 0 : 1;
+    return n;
+}
+
+// The bytes of the first `count` characters of `text`.
+size_t bytes_of_characters(std::string_view text, size_t count) {
+    size_t at = 0;
+    for (size_t seen = 0; at < text.size(); ++at) {
+        if (!continues_character(text[at]) && seen++ == count) break;
+    }
+    return at;
+}
+
+// Where a word too long for a line is cut: after its last '/' within the
+// line, so a path breaks between its folders, else at the line's end.
+size_t long_word_cut(std::string_view word, size_t columns) {
+    const size_t limit = bytes_of_characters(word, columns);
+    const size_t slash = word.substr(0, limit).rfind('/');
+    return slash != std::string_view::npos && slash > 0 ? slash + 1 : limit;
+}
+
+// Calls `each` with every piece of `text` between its `separator`s (a line
+// without its line end, a word without its blanks).
+template <class Each>
+void for_each_piece(std::string_view text, char separator, Each each) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        each(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+struct LineWrap {
+    size_t columns;
+    std::string out;
+    std::string line;
+    bool started = false; // a line has been ended
+
+    void end_line() {
+        if (started) out += '\n';
+        started = true;
+        out += line;
+        line.clear();
+    }
+    void add_word(std::string_view word) {
+        while (!word.empty()) {
+            if (!line.empty() && characters(line) + 1 + characters(word) <= columns) {
+                line += ' ';
+                line += word;
+                return;
+            }
+            if (!line.empty()) end_line();
+            if (characters(word) <= columns) {
+                line = word;
+                return;
+            }
+            const size_t cut = long_word_cut(word, columns);
+            line = word.substr(0, cut);
+            end_line();
+            word.remove_prefix(cut);
+        }
+    }
+    void add_paragraph(std::string_view paragraph) {
+        for_each_piece(paragraph, ' ', [&](std::string_view word) { add_word(word); });
+        end_line();
+    }
+};
+
 } // namespace
+
+std::string pc_wrap_to_columns(const std::string& text, int columns) {
+    PcHostHeapScope heap;
+    LineWrap wrap{size_t(columns < 1 ? 1 : columns), {}, {}, false};
+    for_each_piece(text, '\n', [&](std::string_view line) { wrap.add_paragraph(line); });
+    return wrap.out;
+}
+
+std::string pc_missing_game_file_box_text(const std::string& text) {
+    PcHostHeapScope heap;
+    std::string box;
+    for_each_piece(text, '\n', [&](std::string_view line) {
+        if (!box.empty()) box += "\n\n"; // each line a paragraph of its own
+        box += pc_wrap_to_columns(std::string(line), kBoxColumns);
+    });
+    return box;
+}
 
 void pc_write_for_player(const char* text) {
     std::fputs(text, stderr);
@@ -85,12 +177,6 @@ void pc_tell_missing_game_file(const char* disc_path) {
     const std::string text = pc_missing_game_file_text(pc_missing_game_file(disc_path), install_folder());
     pc_write_for_player(prefixed_lines(text).c_str());
     if (pc_env_switch_now("ZIBBET_TEST_HIDDEN", PcEnvRule::FirstIsOne)) return;
-    // The box shows each line as a paragraph of its own.
-    std::string box;
-    box.reserve(text.size() * 2);
-    for (char c : text) {
-        if (c == '\n') box += '\n';
-        box += c;
-    }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Project Brimwater 2", box.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Project Brimwater 2", pc_missing_game_file_box_text(text).c_str(),
+                             nullptr);
 }

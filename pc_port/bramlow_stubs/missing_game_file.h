@@ -18,6 +18,20 @@ PcMissingGameFile pc_missing_game_file(const char* disc_path);
 // game runs in (its assets/ copy of the disc).
 std::string pc_missing_game_file_text(const PcMissingGameFile& file, const std::string& install_folder);
 
+// The message box sizes itself to its longest line and does not wrap: each
+// line of the text is broken to at most this many characters, so a long
+// installation path stays inside the box and the screen.
+inline constexpr int kBoxColumns = 72;
+
+// `text` broken into lines of at most `columns` characters (UTF-8 sequences
+// count as one): at blanks, and a word longer than a line (a path) after its
+// last '/' that fits, else at the limit. The text's own line ends stay.
+std::string pc_wrap_to_columns(const std::string& text, int columns);
+
+// What the message box shows for the telling's text: each of its lines
+// wrapped to kBoxColumns, a blank line between them.
+std::string pc_missing_game_file_box_text(const std::string& text);
+
 // Writes `text` to standard error, and to standard output as well when that
 // goes elsewhere (a caller or a log that reads only one of them), so that a
 // terminal that shows both gets each line once. Allocates nothing: a panic

@@ -40,6 +40,7 @@ struct Output {
     bool enabled = false;
     uint32_t next_attempt = 0;
     uint32_t attempts = 0;
+    bool told_silent = false; // the one line that says the game plays without a device
     pc_audio_ticks_source ticks = SDL_GetTicks;
     bool sdl_audio_ours = false;
     int16_t* scratch = nullptr;
@@ -101,6 +102,20 @@ void wav_finish(WavDump& w) {
     std::printf("[PC Audio] WAV dump written: %s (%zu frames)\n", w.path.text(), w.frames);
     std::fflush(stdout);
 }
+
+// Without a sound device the sound library behind SDL reports each failed
+// open in many lines of its own; the player is told once, in one line.
+void tell_silent(Output& o, const char* reason) {
+    if (o.told_silent) return;
+    o.told_silent = true;
+    std::printf("[PC Port] Audio: no sound device (%s): playing silent\n", reason && *reason ? reason : "none found");
+    std::fflush(stdout);
+}
+
+// After a failed open the retry asks the driver again only once it lists an
+// output device (a card plugged in, a sound server started): the count is
+// read without a word, where an open without a device logs again.
+bool worth_opening(const Output& o) { return !o.told_silent || SDL_GetNumAudioDevices(0) != 0; }
 
 void close_device(Output& o) {
     if (o.device) SDL_CloseAudioDevice(o.device);
@@ -166,9 +181,13 @@ int pc_audio_open(int rate) {
     close_device(o);
     if (rate <= 0) return 0;
     if (!o.sdl_audio_ours) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            tell_silent(o, SDL_GetError());
+            return 0;
+        }
         o.sdl_audio_ours = true;
     }
+    if (!worth_opening(o)) return 0;
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
     want.format = AUDIO_S16LSB;
@@ -177,8 +196,10 @@ int pc_audio_open(int rate) {
     o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!o.device) {
         o.submitted = 0;
+        tell_silent(o, SDL_GetError());
         return 0;
     }
+    o.told_silent = false; // a device that goes away later is told of again
     o.rate = rate;
     std::fprintf(stderr, "[qaudio] RoriVA DSP, SDL2 S16 stereo %d Hz\n", rate);
     return 1;
@@ -229,6 +250,12 @@ void pc_audio_pause() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     if (o.device) SDL_PauseAudioDevice(o.device, 1);
+}
+
+bool pc_audio_known_without_device() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    return !o.device && !worth_opening(o);
 }
 
 bool pc_audio_is_open() {

@@ -1,7 +1,8 @@
 // The audio output: every finished DMA buffer of the audio library goes to the
 // queue of one SDL device (signed 16-bit stereo at 32,000 Hz), with the stream
 // audio and the movie sound mixed in on the way. Without a device the game
-// runs silent and the open is retried every 2000 ms.
+// says so in one line and runs silent; the open is retried every 2000 ms
+// while the driver lists an output device.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,11 @@ int pc_audio_queue(const int16_t* buffer, uint32_t frames);
 int pc_audio_resume();
 void pc_audio_pause();
 bool pc_audio_is_open();
+// Whether the game output found no sound device and the driver lists none
+// since: the one "no sound device" line has been printed, and other opens
+// (a movie's own device) would only fill the log with the sound library's
+// errors.
+bool pc_audio_known_without_device();
 // Whether the open device keeps what it plays (SDL's disk driver writes it to
 // its file): what is queued for it is a recording, not to be dropped.
 bool pc_audio_device_records();

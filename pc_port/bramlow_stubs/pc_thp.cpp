@@ -259,6 +259,10 @@ void close_own_device(Movie& m) {
 // Opens the movie's own device, or falls back to the ring in the game output.
 void start_audio(Movie& m) {
     if (!m.has_audio || m.frequency == 0) return;
+    if (pc_audio_known_without_device()) {
+        m.ring_mode = true; // the game output has said it plays silent
+        return;
+    }
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::printf("[PC THP] SDL audio init failed: %s\n", SDL_GetError());

@@ -267,6 +267,17 @@ bool overlay_idle_counter_place(int32_t w, int32_t h, const char* text, int32_t*
 // In play: a play tick less than 250 ms ago.
 bool overlay_in_play();
 
+// A line of text's top-left corner and glyph size on the layout.
+struct OverlayLinePlace {
+    int32_t x = 0, y = 0, size = 0;
+};
+// The warning screen's Start line, "Press <key> (Start)" with the keys bound
+// to Start ("Return or Space"); false when no key is.
+bool overlay_start_prompt_text(char* out, int size);
+// Where that line stands on a w x h layout for a text `textWidth` wide at
+// the place's size: centred, under the console's prompt.
+OverlayLinePlace overlay_start_prompt_place(int32_t w, int32_t h, int32_t textWidth);
+
 struct SmallOverlaysState {
     uint64_t lastTickMs = 0;
     bool ticked = false;

@@ -2,6 +2,7 @@
 #include "pc_port/settings/settings_cli.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,6 +193,31 @@ void chooseResolutionEntry() {
     f1menu_set_resolution_index(chosen < 0 ? 0 : chosen);
 }
 
+// A program that drives the tool reads its standard output as the document:
+// every log line of the run (the settings load and save, the installers, the
+// libraries' own messages) goes to standard error meanwhile, and the
+// document alone is written once standard output is given back.
+struct LogToStderr {
+    int keptStdout = -1;
+
+    LogToStderr() {
+        std::fflush(stdout);
+        keptStdout = dup(STDOUT_FILENO);
+        if (keptStdout >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) < 0) giveBack();
+    }
+    ~LogToStderr() { giveBack(); }
+    LogToStderr(const LogToStderr&) = delete;
+    LogToStderr& operator=(const LogToStderr&) = delete;
+
+    void giveBack() {
+        if (keptStdout < 0) return;
+        std::fflush(stdout);
+        dup2(keptStdout, STDOUT_FILENO);
+        close(keptStdout);
+        keptStdout = -1;
+    }
+};
+
 } // namespace
 
 std::string settings_cli_document(const std::string& message, bool messageError) {
@@ -219,6 +245,7 @@ int settings_cli_main(int argc, char** argv) {
     int at = 1;
     while (at < argc && !isOption(argv[at])) ++at;
     if (at >= argc) return -1;
+    LogToStderr log;
     const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; // the display modes for the resolution list
     settings_tool_mode = true;
     settings_load();
@@ -228,8 +255,9 @@ int settings_cli_main(int argc, char** argv) {
     chooseResolutionEntry();
     std::string document;
     settings_cli_act(argv[at], std::vector<std::string>(argv + at + 1, argv + argc), document);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    log.giveBack();
     std::fwrite(document.data(), 1, document.size(), stdout);
     std::fflush(stdout);
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }

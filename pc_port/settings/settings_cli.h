@@ -10,7 +10,9 @@
 inline constexpr std::size_t kInstallMessageBytes = 192;
 
 // -1 when no argument from argv[1] on is a tool option; otherwise the exit
-// status (0) after the document was written to standard output.
+// status (0) after the document was written to standard output. The run's
+// log lines go to standard error, so standard output holds the document
+// alone.
 int settings_cli_main(int argc, char** argv);
 
 // The option's work without the process around it: the option and its

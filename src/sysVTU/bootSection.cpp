@@ -28,6 +28,7 @@
 #include "hooks/frontend.h"
 #include "hooks/particle2d.h"
 #include "hooks/screen.h"
+#include "hooks/settings.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -622,6 +623,7 @@ void BootSection::doDraw(Graphics& g) {
             const float blink = (1.0f - std::cos(2.0f * kHalfTurn * (timer - 1.5f))) * 127.5f;
             drawPicture(mPressStart, 0.0f, 360.0f, 608.0f, 48.0f,
                         GXColor{255, 255, 255, std::uint8_t(std::lround(blink))});
+            if (state == 2 && fader->getStatus() == QUTFader::kClear) overlay_start_prompt_shown();
         }
         break;
     case 4: drawLogoScene(g); break;

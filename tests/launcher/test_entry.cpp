@@ -34,8 +34,8 @@ const std::string kUsage =
     "--version prints the version.\n"
     "The game plays on the monitor: the VR runtime library in this download finds no SteamVR and no headset, so "
     "VR runs only in the emulated headset (ZIBBET_VR=emulate).\n"
-    "Its settings menu is not built yet. It runs its start-up screens, the title and the demo movies:\n"
-    "  there is no game to play yet.\n";
+    "In game, F1 opens the settings. The game plays from its title through the file select\n"
+    "  into a new game's first day.\n";
 
 // Runs the launcher as if its program file were `folder`/ProjectBrimwater2.
 class Launcher : public TempDirTest {

@@ -291,6 +291,49 @@ TEST(AudioOutput, RetryEveryTwoSeconds) {
     run_child("AudioOutput.RetryEveryTwoSecondsChild", {{"SDL_AUDIODRIVER", "dsp"}});
 }
 
+// Fifty scheduled opens without a sound device.
+TEST(AudioOutput, WithoutADeviceFiftyRetriesChild) {
+    CHILD_ONLY();
+    g_ticks = 1000;
+    pc_audio_set_ticks_source(fake_ticks);
+    for (int i = 0; i < 50; ++i, g_ticks += 2000) pc_audio_ensure_started();
+    pc_audio_set_ticks_source(nullptr);
+    EXPECT_EQ(pc_audio_open_attempts(), 50u) << "the schedule keeps its 2000 ms";
+    EXPECT_FALSE(pc_audio_is_open());
+}
+
+// Without a sound device the game says so once, in one line with SDL's
+// reason, and then runs silent: fifty retries add no line of the game's
+// and none of the sound library's (the empty ALSA configuration lists no
+// device, and its one open logs one line of its own).
+TEST(AudioOutput, WithoutADeviceOneLineSaysTheGamePlaysSilent) {
+    zbtest::TempDir tmp;
+    const std::string noDevices = tmp.write("asound.conf", "").string();
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* reason; // in the line's brackets
+    } const cases[] = {
+        {{{"SDL_AUDIODRIVER", "dsp"}}, "dsp"},                                                        // no such driver
+        {{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/nonexistent-folder/x.raw"}}, "x.raw"}, // cannot open
+        {{{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", noDevices}}, ""},                         // lists none
+    };
+    for (const Case& c : cases) {
+        zbtest::ChildOptions opt;
+        opt.env = c.env;
+        const zbtest::ChildResult r = zbtest::run_self("AudioOutput.WithoutADeviceFiftyRetriesChild", opt);
+        const std::string driver = c.env.at("SDL_AUDIODRIVER");
+        ASSERT_TRUE(r.exited_with(0)) << driver << "\n" << r.out << r.err;
+        const std::string line = "[PC Port] Audio: no sound device (";
+        const size_t at = r.out.find(line);
+        ASSERT_NE(at, std::string::npos) << driver << "\n" << r.out;
+        EXPECT_EQ(at, r.out.rfind(line)) << "once: " << r.out;
+        const std::string said = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("): playing silent"), std::string::npos) << said;
+        EXPECT_EQ(r.err.find("ALSA lib"), r.err.rfind("ALSA lib")) << "at most one: " << r.err;
+    }
+}
+
 // The dump holds what the game mixed, before the stream is added; an empty
 // buffer (or the shutdown) finishes it.
 TEST(AudioOutput, WavDumpChild) {

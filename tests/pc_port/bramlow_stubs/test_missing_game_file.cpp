@@ -1,4 +1,5 @@
 // What the player is told when a game file is missing from the installation.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -76,4 +77,47 @@ TEST_F(AssetsTreeTest, StreamsThatGoToOnePlaceGetTheTellingOnce) {
     ASSERT_NE(r.out.find(line), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(line, r.out.find(line) + 1), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
+}
+
+TEST(BoxWrap, LinesBreakAtBlanksAndLongPathsAfterAFolder) {
+    struct Case {
+        const char* text;
+        int columns;
+        const char* lines;
+    } const cases[] = {
+        {"fits in one", 20, "fits in one"},
+        {"one two three four five", 9, "one two\nthree\nfour five"},
+        {"exactly nine", 12, "exactly nine"},       // a line may be as long as the limit
+        {"two  blanks", 20, "two blanks"},          // a run of blanks breaks once
+        {"kept\nline ends", 20, "kept\nline ends"}, // the text's own lines stay
+        {"at /games/Project/assets/data/timg/warning.bti now", 16,
+         "at\n/games/Project/\nassets/data/\ntimg/warning.bti\nnow"},  // a path breaks after a folder
+        {"abcdefghijklmnop", 6, "abcdef\nghijkl\nmnop"},               // no folder: at the limit
+        {"/abcdefghij", 4, "/abc\ndefg\nhij"},                         // a leading '/' is no folder break
+        {"caf\xC3\xA9 caf\xC3\xA9", 9, "caf\xC3\xA9 caf\xC3\xA9"},     // a UTF-8 sequence is one character
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9\n\xC3\xA9"}, // and is never cut
+        {"", 10, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc_wrap_to_columns(c.text, c.columns), c.lines) << c.text;
+}
+
+// A deep installation folder: no line of the box runs past its width, every
+// word is still there, and each line of the telling is a paragraph.
+TEST_F(AssetsTreeTest, TheBoxKeepsEveryLineWithinItsWidth) {
+    const std::string folder = "/home/player/Games/" + std::string(90, 'x') + "/Project Brimwater 2";
+    const std::string text = pc_missing_game_file_text(pc_missing_game_file("/data/timg/warning.bti"), folder);
+    const std::string box = pc_missing_game_file_box_text(text);
+    std::string words, boxWords;
+    size_t longest = 0, start = 0;
+    while (start <= box.size()) {
+        size_t end = box.find('\n', start);
+        if (end == std::string::npos) end = box.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    EXPECT_LE(longest, size_t(kBoxColumns)) << box;
+    for (char c : text) words += c == ' ' || c == '\n' ? "" : std::string(1, c);
+    for (char c : box) boxWords += c == ' ' || c == '\n' ? "" : std::string(1, c);
+    EXPECT_EQ(boxWords, words);
+    EXPECT_NE(box.find("missing.\n\nThe installation lacks game files."), std::string::npos) << box;
 }

@@ -358,6 +358,34 @@ TEST(ThpPlayback, RingWithoutGameOutput) {
               {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/nonexistent-folder/x.raw"}});
 }
 
+// The game output has said there is no sound device: a movie mixes into it
+// without trying a device of its own, each time it starts.
+TEST(ThpPlayback, WithoutASoundDeviceAMovieTriesNoDeviceOfItsOwnChild) {
+    CHILD_ONLY();
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_known_without_device());
+    zbtest::AssetsTree tree;
+    tree.write("s.thp", zbtest::thp_file(movie_contents(4, 1068)));
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_EQ(THPPlayerOpen("s.thp", 0), 1);
+        pc_thp_prepare(0, 0, 0);
+        pc_thp_play();
+        EXPECT_TRUE(pc_thp_ring_mode()) << start;
+        pc_thp_close();
+    }
+}
+TEST(ThpPlayback, WithoutASoundDeviceAMovieTriesNoDeviceOfItsOwn) {
+    zbtest::TempDir tmp;
+    zbtest::ChildOptions opt; // an ALSA that lists no device
+    opt.env = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", tmp.write("asound.conf", "").string()}};
+    const zbtest::ChildResult r =
+        zbtest::run_self("ThpPlayback.WithoutASoundDeviceAMovieTriesNoDeviceOfItsOwnChild", opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out.find("[PC THP] own audio device unavailable"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[PC THP] SDL audio init failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("ALSA lib"), r.err.rfind("ALSA lib")) << "the game output's one open at most: " << r.err;
+}
+
 // The decoded audio of frames first..last of a movie built by the writer.
 std::vector<int16_t> movie_audio(const zbtest::ThpContents& s, int first, int last) {
     std::vector<int16_t> all, one;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "hooks/settings.h"
+#include "pc_port/host/hooks/settings.h"
+#include "pc_port/host/pc_input.h"
 #include "pc_port/settings/glass_text.h"
 #include "pc_port/settings/overlay_widgets.h"
 #include "tests/pc_port/settings/overlays/overlay_fixture.h"
@@ -244,6 +247,54 @@ TEST_F(OverlayTest, IdleCounterStandsAtItsCornerAndHidesOutOfPlay) {
     settings_store.idleCounter = 0;
     overlay_idle_counter_draw();
     EXPECT_EQ(glass_triangle_count() + glass_atlas_count(), 0) << "the setting is off";
+}
+
+// The warning screen says "press start"; on the PC the line under it names
+// the key bound to Start, on the frames the boot asks for it.
+TEST_F(OverlayTest, TheWarningScreensStartLineNamesTheStartKeyUnderThePrompt) {
+    const struct {
+        int key1, key2; // Start's bindings
+        const char* text;
+    } kTexts[] = {
+        {SDL_SCANCODE_RETURN, 0, "Press Return (Start)"}, // the settings' defaults
+        {0, SDL_SCANCODE_RETURN, "Press Return (Start)"},
+        {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, "Press Return or Space (Start)"},
+        {SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, "Press Return (Start)"},
+        {0, PC_KEY_MOUSE_MIDDLE, "Press Mouse Middle (Start)"},
+        {PC_KEY_MOUSE_LEFT, 0, nullptr}, // a mouse button as key 1 presses only in the mouse-cursor mode
+        {0, 0, nullptr},
+    };
+    for (const auto& c : kTexts) {
+        pc_input_set_key1(PC_ACTION_START, c.key1);
+        pc_input_set_key2(PC_ACTION_START, c.key2);
+        char text[96] = "";
+        EXPECT_EQ(overlay_start_prompt_text(text, int(sizeof text)), c.text != nullptr) << c.key1 << " " << c.key2;
+        if (c.text) EXPECT_STREQ(text, c.text);
+    }
+    pc_input_reset_key_bindings();
+    const struct {
+        int32_t w, h, textWidth;
+        OverlayLinePlace place;
+    } kPlaces[] = {
+        {1280, 720, 300, {490, 658, 25}}, // below the prompt, which ends at 408 of the console's 448 lines
+        {640, 480, 200, {220, 439, 17}},
+        {320, 240, 100, {110, 219, 12}}, // the smallest readable size
+    };
+    for (const auto& c : kPlaces) {
+        const OverlayLinePlace p = overlay_start_prompt_place(c.w, c.h, c.textWidth);
+        EXPECT_EQ(p.x, c.place.x) << c.h;
+        EXPECT_EQ(p.y, c.place.y) << c.h;
+        EXPECT_EQ(p.size, c.place.size) << c.h;
+    }
+    glass_flush();
+    overlay_notice_frame();
+    EXPECT_EQ(glass_triangle_count() + glass_atlas_count(), 0) << "not asked for";
+    overlay_start_prompt_shown();
+    overlay_notice_frame();
+    EXPECT_GT(glass_triangle_count() + glass_atlas_count(), 0);
+    glass_flush();
+    overlay_notice_frame();
+    EXPECT_EQ(glass_triangle_count() + glass_atlas_count(), 0) << "each frame asks again";
 }
 
 TEST_F(OverlayTest, ShareCodeCopiesOncePerHoldAndSaysSoForTwoSeconds) {

@@ -4,6 +4,7 @@
 
 #include "launcher/update/json_reader.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
+#include "tests/support/child_process.h"
 
 using namespace rowstest;
 using zibbet::launcher::JsonType;
@@ -21,7 +22,7 @@ protected:
         settings_tool_mode = false;
         RowsTest::TearDown();
     }
-    // Runs the tool; its standard output (the log lines, then the document).
+    // Runs the tool; its standard output (the document).
     std::string run(std::vector<std::string> args, int* status = nullptr) {
         args.insert(args.begin(), "zibbet2_pc");
         std::vector<char*> argv;
@@ -30,6 +31,15 @@ protected:
         const int got = settings_cli_main(int(argv.size()), argv.data());
         if (status) *status = got;
         return testing::internal::GetCapturedStdout();
+    }
+    // Runs the tool in a child process, its standard output and error apart.
+    zbtest::ChildResult runApart(std::vector<std::string> args) {
+        args.insert(args.begin(), "zibbet2_pc");
+        return zbtest::run_forked([args]() mutable {
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            return settings_cli_main(int(argv.size()), argv.data());
+        });
     }
     // The document: the last line, read as JSON.
     JsonValue document(const std::string& out) {
@@ -144,4 +154,33 @@ TEST_F(SettingsCliTest, TextsAreEscapedAndKeptUtf8) {
     const JsonValue* installed = doc.member("texturePacks")->member("installed");
     ASSERT_EQ(installed->elements.size(), 2u);
     EXPECT_EQ(installed->elements[0].text, "Lush\xEF\xBF\xBD");
+}
+
+// A program that drives the tool parses its standard output: that is one
+// JSON object and its line end, nothing before or after; the log lines of
+// the load and the save are on standard error.
+TEST_F(SettingsCliTest, StandardOutputIsTheDocumentAloneAndTheLogGoesToStandardError) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* logLine; // a line the run logs
+    } const cases[] = {
+        {{"--settings-dump"}, "[PC Settings] No config file (zibbet_settings.conf); using defaults.\n"},
+        {{"--settings-set", "5", "2", "8"}, "[PC Settings] Saved zibbet_settings.conf\n"},
+        {{"--fullscreen", "--settings-reset", "extra"}, "[PC Settings] Loaded zibbet_settings.conf"},
+    };
+    for (const Case& c : cases) {
+        const zbtest::ChildResult r = runApart(c.args);
+        ASSERT_TRUE(r.exited_with(0)) << c.args[0] << r.err;
+        ASSERT_FALSE(r.out.empty()) << c.args[0];
+        EXPECT_EQ(r.out.front(), '{') << r.out;
+        EXPECT_EQ(r.out.back(), '\n') << c.args[0];
+        JsonValue doc;
+        zibbet::launcher::JsonParser parser(r.out);
+        ASSERT_TRUE(parser.parseValue(doc, 0)) << r.out;
+        EXPECT_EQ(parser.position(), r.out.size() - 1) << "only the line end after the object: " << r.out;
+        EXPECT_EQ(doc.type, JsonType::Object);
+        EXPECT_TRUE(doc.member("exactF1", JsonType::Bool)) << r.out;
+        EXPECT_NE(r.err.find(c.logLine), std::string::npos) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out.find("[PC "), std::string::npos) << r.out;
+    }
 }

@@ -16,6 +16,7 @@
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/include/hooks/automation.h"
 #include "tests/support/fakes/include/hooks/frontend.h"
+#include "tests/support/fakes/include/hooks/settings.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/message_files.h"
@@ -149,6 +150,41 @@ TEST(Boot, WarningTiming) {
         });
         EXPECT_CHILD_OK(r) << "press at " << c.pressAt;
     }
+}
+
+// The PC line that names the Start key is asked for on the frames the
+// prompt shows and a press leaves the warning: from 1.5 s on while the
+// warning is clear, not during its fade-out.
+TEST(Boot, TheStartKeyLineIsAskedForWhileAPressLeavesTheWarning) {
+    auto r = inChild([&] {
+        sectiontest::useFakeFrameClocks();
+        systest::startSystem(false);
+        SteppedBoot s(2);
+        s.settle();
+        HCHECK_EQ(s.boot->state, 2);
+        Graphics g;
+        const float dt = sys->deltaTime;
+        int asked = 0, frames = 0;
+        for (; float(frames) * dt < 3.0f; frames++) {
+            s.step();
+            const int before = zbtest::fake::sysVTU::startPrompt().frames;
+            s.boot->doDraw(g);
+            const bool now = zbtest::fake::sysVTU::startPrompt().frames == before + 1;
+            HCHECK_EQ(now, s.boot->timer > 1.5f);
+            asked += now ? 1 : 0;
+        }
+        HCHECK(asked > 0 && asked < frames);
+        sectiontest::holdButtons(0x0100);
+        s.step();
+        HCHECK_EQ(s.boot->state, 3);
+        for (int i = 0; i < 10; i++) {
+            s.step();
+            const int before = zbtest::fake::sysVTU::startPrompt().frames;
+            s.boot->doDraw(g);
+            HCHECK_EQ(zbtest::fake::sysVTU::startPrompt().frames, before);
+        }
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // With velmoraVersion no options are loaded and rumble starts off; without
