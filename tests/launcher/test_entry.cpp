@@ -162,6 +162,7 @@ TEST(Play, StartsTheDownloadsLauncherInTheCallersFolder) {
     fs::copy_file(fs::path(ZB_SOURCE_FOLDER) / "play", tmp / "repo/play");
     tmp.write("repo/tools/deps.sh", "zb_install_deps() { :; }\n");
     fs::copy_file(fs::path(ZB_SOURCE_FOLDER) / "tools/quiet_build.sh", tmp / "repo/tools/quiet_build.sh");
+    fs::copy_file(fs::path(ZB_SOURCE_FOLDER) / "tools/release_tree.sh", tmp / "repo/tools/release_tree.sh");
     writeScript(tmp, "bin/cmake", "exit 0\n");
     writeScript(tmp, "repo/build/release/download/ProjectBrimwater2", "echo \"launcher in $(pwd):\" \"$@\"\n");
     fs::create_directories(tmp / "caller");
