@@ -465,6 +465,14 @@ constexpr std::pair<const char*, const char*> kKeyShort[] = {
 
 } // namespace
 
+// The key a text names for an action: its key 2, or key 1 where key 2 is
+// unbound. The settings' defaults bind Start and others on key 1 alone, and a
+// text saying "None" would leave the player without the key to press.
+static int glyph_key(int action) {
+    const int key2 = pc_input_get_key2(action);
+    return key2 != 0 ? key2 : pc_input_get_key1(action);
+}
+
 void pc_input_glyph_label(char glyph, char* buffer, size_t size) {
     if (!buffer || size == 0) return;
     buffer[0] = 0;
@@ -497,7 +505,7 @@ void pc_input_glyph_label(char glyph, char* buffer, size_t size) {
         char letters[5] = {0, 0, 0, 0, 0};
         int order[4] = {d.up, d.left, d.down, d.right};
         for (int i = 0; i < 4; ++i) {
-            const char* name = pc_input_key_name(pc_input_get_key2(order[i]));
+            const char* name = pc_input_key_name(glyph_key(order[i]));
             if (std::strlen(name) != 1) return copy_text(buffer, size, d.fallback);
             letters[i] = name[0];
         }
@@ -505,7 +513,7 @@ void pc_input_glyph_label(char glyph, char* buffer, size_t size) {
     }
     int action = glyph_action(glyph);
     if (action < 0) return;
-    const char* name = pc_input_key_name(pc_input_get_key2(action));
+    const char* name = pc_input_key_name(glyph_key(action));
     if (glyph == 'p') return copy_text(buffer, size, name);
     copy_text(buffer, size, shorten(name, kKeyShort, std::size(kKeyShort)));
 }

@@ -225,6 +225,12 @@ TEST_F(GlyphLabels, KeyboardNamesItsKeys) {
     EXPECT_EQ(label('a'), "Enter");
     pc_input_set_key2(PC_ACTION_STICK_UP, SDL_SCANCODE_UP);
     EXPECT_EQ(label('s'), "Move");
+    // An action bound on key 1 alone (the settings' defaults) is named by it.
+    pc_input_set_key2(PC_ACTION_START, 0);
+    pc_input_set_key1(PC_ACTION_START, SDL_SCANCODE_KP_ENTER);
+    EXPECT_EQ(label('p'), pc_input_key_name(SDL_SCANCODE_KP_ENTER));
+    pc_input_set_key1(PC_ACTION_START, 0);
+    EXPECT_EQ(label('p'), "None");
     // The VR controls answer first while they are in use.
     fake::host::vr_controls().vr_glyph = true;
     fake::host::vr_controls().vr_glyph_text = "Trigger";
