@@ -35,19 +35,30 @@ inline int menu_rows_shown(const Picture& p) {
 
 // ---- the file select ----
 
-// The plate picture of a new file at each plate's place (looked for inside
-// the picture, whatever the layout's tuning scale), and the dark gap
-// between the plates.
+// The plate picture of a new file at a plate's place (looked for inside the
+// picture, whatever the layout's tuning scale), and the dark gap beside the
+// plate.
 inline bool new_plate_green(const Px& c) { return near(c, {60, 230, 90}, 30); }
-inline bool file_select_plates(const Picture& p) {
+inline bool file_select_plate_new(const Picture& p, int plate) {
     using namespace zbtest::file_select_layout;
-    for (int i = 0; i < 3; ++i) {
-        const double x = kPlateX[i] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
-        if (share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) < 0.9) return false;
-        const double gap = kPlateX[i] + kPlateWidth + 20;
-        if (share_in_2d_box(p, gap - 5, y - 5, gap + 5, y + 5, new_plate_green) > 0.0) return false;
-    }
+    const double x = kPlateX[plate] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
+    const double gap = kPlateX[plate] + kPlateWidth + 20;
+    return share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) >= 0.9 &&
+           share_in_2d_box(p, gap - 5, y - 5, gap + 5, y + 5, new_plate_green) == 0.0;
+}
+// The three plates of new files.
+inline bool file_select_plates(const Picture& p) {
+    for (int i = 0; i < 3; ++i)
+        if (!file_select_plate_new(p, i)) return false;
     return true;
+}
+// File 1 saved (its plate shows its picture, not a new file's), files 2 and
+// 3 new.
+inline bool file_select_first_saved(const Picture& p) {
+    using namespace zbtest::file_select_layout;
+    const double x = kPlateX[0] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
+    return share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) == 0.0 && file_select_plate_new(p, 1) &&
+           file_select_plate_new(p, 2);
 }
 
 // ---- the Captains screen, the card dialog and the New Game screen ----

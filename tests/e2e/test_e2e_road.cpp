@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/day_end_script.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/e2e_screens.h"
 #include "tests/support/sample_disc_memory_card.h"
@@ -45,12 +46,13 @@ constexpr int kUp = beat_of('U');
 constexpr int kRoadFrames = kUp + 4 * kPace;
 
 // The keys, each `phase` frames after its beat ('.' is a beat without one).
-std::string player_keys(int phase) {
+std::string player_keys_of(const char* keys, int phase) {
     std::string script = kPadScript;
-    for (int i = 0; kKeys[i]; ++i)
-        if (kKeys[i] != '.') script += "," + std::to_string(kFirstKey + phase + i * kPace) + ":" + kKeys[i];
+    for (int i = 0; keys[i]; ++i)
+        if (keys[i] != '.') script += "," + std::to_string(kFirstKey + phase + i * kPace) + ":" + keys[i];
     return script;
 }
+std::string player_keys(int phase) { return player_keys_of(kKeys, phase); }
 
 // ---- the card dialog's answer ----
 
@@ -144,3 +146,91 @@ TEST_P(SampleDiscRoad, APlayersKeysLeadFromTheTitleThroughTheSaveWindowAndTheFil
 
 // The keys on their beats, and a third of a beat later.
 INSTANTIATE_TEST_SUITE_P(Phase, SampleDiscRoad, testing::Values(0, 20));
+
+namespace {
+
+// ---- a saved day ----
+
+// The first run: the new file's opening scene (A closes its message window
+// by 2440; a later A would pluck in play, and a first pluck holds the
+// day's clock and with it the pause menu), play, the day ended from the
+// pause menu, its results paged through and the game saved on the mail.
+constexpr int kWindowFrom = 2300, kWindowTo = 2440;
+constexpr int kPauseAt = 2900;
+constexpr int kPagesFrom = kPauseAt + day_end_script::kPauseDayEndPresses + 100, kPagesTo = 4300;
+constexpr int kSaveFrames = 4400;
+
+std::string save_day_keys() {
+    std::string script = new_game_menu::script();
+    for (int frame = kWindowFrom; frame <= kWindowTo; frame += 20) script += "," + std::to_string(frame) + ":A";
+    return script + day_end_script::pause_menu_day_end(kPauseAt) + "," +
+           day_end_script::page_presses_between(kPagesFrom, kPagesTo);
+}
+
+// The second run, at the player's pace: Start through the title, A on the
+// Captains screen's Start, A on file 1 (no question comes: the card holds
+// the file), and A on the world map to land in the first area and for Yes
+// to its question; then the next day's course-in scene plays, and once its
+// message window waits (about frame 1790) A closes it and play begins. No
+// key follows: an A in play would pluck.
+constexpr const char* kGoOnKeys = "SSSSS.A.AAAAAA.......A";
+constexpr int kPlateKey = kFirstKey + 8 * kPace;
+constexpr int kLastGoOnKey = kFirstKey + 13 * kPace;
+constexpr int kGoOnFrames = 2200;
+
+class SampleDiscSavedGame : public TempDirTest {};
+
+} // namespace
+
+// A saved day goes on: the first run makes file 1, plays its first day
+// and saves at the day's end; the next start on the same installation and
+// card shows file 1 saved beside two new files, A on it loads the save, the
+// world map follows (the save's place), and A lands the next day in the
+// first area.
+TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions first;
+    first.frames = kSaveFrames;
+    first.scene = SceneSize::Small;
+    first.padScript = save_day_keys();
+    first.dumps = FrameDumps::None;
+    first.env = {{"ZIBBET_NO_AUDIO", "1"}, {"BRIMWATER_LOG_SCENES", "1"}};
+    const GameRun saving = play(tmp, inst, "saving", first);
+    ASSERT_TRUE(saving.result.exited_with(0)) << exit_report(saving.result);
+    const std::string& saved = saving.result.out;
+    EXPECT_EQ(lines_with(saved, "PANIC"), "");
+    // The day's end, its results and the mail, where the game is saved.
+    EXPECT_TRUE(in_order(saved, {"[Z2 rules] new run: standard", "[Screen] scene 10010 is current",
+                                 "cutscene s02_dayend_result starts", "[Screen] scene 20005 is current"}))
+        << saved;
+    ASSERT_TRUE(fs::exists(tmp / "saving-save/card0/Zibbet2_SaveData"));
+
+    fs::copy(tmp / "saving-save", tmp / "going-save", fs::copy_options::recursive);
+    PlayOptions second;
+    second.frames = kGoOnFrames;
+    second.scene = SceneSize::Small;
+    second.padScript = player_keys_of(kGoOnKeys, 0);
+    second.env = {
+        {"ZIBBET_NO_AUDIO", "1"}, {"BRIMWATER_LOG_SCENES", "1"}, {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kFirstKey)}};
+    const GameRun going = play(tmp, inst, "going", second);
+    ASSERT_TRUE(going.result.exited_with(0)) << exit_report(going.result);
+    const std::string& out = going.result.out;
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "new run"), "") << "the saved file is not a new game";
+    EXPECT_TRUE(in_order(out, {"[PC Port] File select: flow started\n", "[PC Port] Filedecide id=0 ",
+                               "[Z2 rules] loaded: standard", "[Brimwater] world map: action 1 on area 0",
+                               "cutscene s00_coursein starts", "[Screen] scene 10000 is current"}))
+        << out;
+
+    const std::vector<Shot> shots = read_shots(going.dumps, kGoOnFrames, kFirstKey);
+    const Shot* plates = keep_first(shots, kFirstKey, kPlateKey, file_select_first_saved, "going_plates");
+    ASSERT_TRUE(plates) << "no frame before the A on file 1 shows it saved beside two new files";
+    EXPECT_FALSE(first_shot_between(shots, kFirstKey, kGoOnFrames, file_select_plates)) << "file 1 shows as new";
+    const Shot* map = keep_first(shots, kPlateKey, kLastGoOnKey, shows_world_map, "going_world_map");
+    ASSERT_TRUE(map) << "no frame after the A on file 1 shows the world map";
+    const Shot* area = keep_first(shots, kLastGoOnKey, kGoOnFrames + 1, shows_area_ground, "going_next_day");
+    ASSERT_TRUE(area) << "no frame after the landing shows the area";
+}
