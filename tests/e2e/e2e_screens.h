@@ -1,5 +1,6 @@
 // The sample disc's screens told by their colours at their places: the
-// title menu's rows, the file select's new plates, the day's end pages, the
+// title menu's rows, the file select's new plates, the Captains screen, the
+// card dialog, the New Game screen, the movies, the day's end pages, the
 // world map and an area's lit ground. More than one run looks for each.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/sample_disc_day_end.h"
 #include "tests/support/sample_disc_file_select.h"
+#include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_title.h"
 #include "tests/support/sample_disc_world_map.h"
 
@@ -33,20 +35,87 @@ inline int menu_rows_shown(const Picture& p) {
 
 // ---- the file select ----
 
-// The plate picture of a new file at each plate's place (looked for inside
-// the picture, whatever the layout's tuning scale), and the dark gap
-// between the plates.
+// The plate picture of a new file at a plate's place (looked for inside the
+// picture, whatever the layout's tuning scale), and the dark gap beside the
+// plate.
 inline bool new_plate_green(const Px& c) { return near(c, {60, 230, 90}, 30); }
-inline bool file_select_plates(const Picture& p) {
+inline bool file_select_plate_new(const Picture& p, int plate) {
     using namespace zbtest::file_select_layout;
-    for (int i = 0; i < 3; ++i) {
-        const double x = kPlateX[i] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
-        if (share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) < 0.9) return false;
-        const double gap = kPlateX[i] + kPlateWidth + 20;
-        if (share_in_2d_box(p, gap - 5, y - 5, gap + 5, y + 5, new_plate_green) > 0.0) return false;
-    }
+    const double x = kPlateX[plate] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
+    const double gap = kPlateX[plate] + kPlateWidth + 20;
+    return share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) >= 0.9 &&
+           share_in_2d_box(p, gap - 5, y - 5, gap + 5, y + 5, new_plate_green) == 0.0;
+}
+// The three plates of new files.
+inline bool file_select_plates(const Picture& p) {
+    for (int i = 0; i < 3; ++i)
+        if (!file_select_plate_new(p, i)) return false;
     return true;
 }
+// File 1 saved (its plate shows its picture, not a new file's), files 2 and
+// 3 new.
+inline bool file_select_first_saved(const Picture& p) {
+    using namespace zbtest::file_select_layout;
+    const double x = kPlateX[0] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
+    return share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) == 0.0 && file_select_plate_new(p, 1) &&
+           file_select_plate_new(p, 2);
+}
+
+// ---- the Captains screen, the card dialog and the New Game screen ----
+
+// The overlay screens in the overlay's 640 x 480 space: the Captains screen's
+// window, its two captain panels at the sides and its 3 x 3 grid between them
+// (captain 1's cell 0 tinted red, captain 2's default cell 1 blue), with the
+// models' previews; the New Game window with its two rows of two buttons and
+// Start.
+inline bool window_blue(const Px& c) { return c[2] > 130 && c[2] > c[0] + 70 && c[2] > c[1] + 40; }
+inline bool cell_red(const Px& c) { return c[0] > 170 && c[0] > c[2] + 60 && c[0] > c[1] + 60; }
+inline bool cell_blue(const Px& c) { return c[2] > 200 && c[1] > 120 && c[0] < 130; }
+inline bool panel_red(const Px& c) { return c[0] > c[1] + 10 && c[0] > 80; }
+inline bool gold_body(const Px& c) { return c[0] > 200 && c[1] > 140 && c[2] < 110; }
+// The captains' models (the sample's orange boxes) turn in their panels and
+// stand in the captain cells, so the cells' tints are read beside them.
+inline bool captain_model(const Px& c) { return near(c, sample_colours::kCaptain, 40); }
+inline bool captains_screen(const Picture& p) {
+    return share_in_2d_box(p, 183, 95, 198, 130, cell_red) > 0.6 &&      // cell 0
+           share_in_2d_box(p, 279, 95, 294, 130, cell_blue) > 0.6 &&     // cell 1
+           share_in_2d_box(p, 375, 95, 390, 130, cell_red) < 0.05 &&     // cell 2, nobody's
+           share_in_2d_box(p, 380, 280, 450, 320, window_blue) > 0.5 &&  // cell 8 shows the window
+           share_in_2d_box(p, 30, 150, 150, 300, panel_red) > 0.6 &&     // captain 1's panel
+           share_in_2d_box(p, 490, 150, 610, 190, window_blue) > 0.6 &&  // captain 2's panel
+           share_in_2d_box(p, 166, 150, 174, 300, panel_red) < 0.05 &&   // between panel and grid
+           share_in_2d_box(p, 220, 372, 420, 402, gold_body) > 0.5 &&    // Start, the target
+           share_in_2d_box(p, 65, 220, 115, 260, captain_model) > 0.6 && // captain 1's model
+           share_in_2d_box(p, 212, 115, 236, 138, captain_model) > 0.6;  // the model in cell 0
+}
+inline bool new_game_screen(const Picture& p) {
+    // Row 0: Normal (stored, gold) and Hard; row 1: Standard (stored, gold)
+    // and Permadeath; Start below them.
+    return share_in_2d_box(p, 95, 132, 160, 166, gold_body) > 0.5 &&
+           share_in_2d_box(p, 335, 132, 400, 166, gold_body) < 0.05 &&
+           share_in_2d_box(p, 95, 212, 160, 246, gold_body) > 0.5 &&
+           share_in_2d_box(p, 335, 212, 400, 246, gold_body) < 0.05 &&
+           share_in_2d_box(p, 215, 292, 290, 326, gold_body) < 0.05 && // Start, not focused
+           share_in_2d_box(p, 55, 180, 80, 400, window_blue) > 0.6;
+}
+
+// The card dialog's window at its place: its plate fills the window's box
+// (clear of its texts, drawn empty), and the screen just above and to the
+// left of it shows none of its colour.
+inline bool card_window(const Px& c) { return near(c, memory_card_layout::kFrameColour, 12); }
+inline bool card_dialog_window(const Picture& p) {
+    using namespace zbtest::memory_card_layout;
+    const double right = kFrameX + kFrameWidth, bottom = kFrameY + kFrameHeight;
+    return share_in_2d_box(p, kFrameX + 10, kFrameY + 10, right - 10, bottom - 10, card_window) > 0.9 &&
+           share_in_2d_box(p, kFrameX, kFrameY - 20, right, kFrameY - 6, card_window) == 0.0 &&
+           share_in_2d_box(p, kFrameX - 20, kFrameY, kFrameX - 6, bottom, card_window) == 0.0;
+}
+
+// ---- the movies ----
+
+// The sample disc's movies (the demos, the new game's opening) fill the
+// picture with one colour.
+inline bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
 
 // ---- the day's end ----
 

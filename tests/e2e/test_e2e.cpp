@@ -55,8 +55,6 @@ bool warning_blue(const Px& c) { return near(c, sample_colours::kWarning, 12); }
 bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
 bool sound_green(const Px& c) { return near(c, sample_colours::kSoundMark, 16); }
 bool black(const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; }
-// The sample disc's movies (the demo's and the new game's opening).
-bool demo_magenta(const Px& c) { return near(c, sample_colours::kDemoMovie, 24); }
 
 // ---- the title's pictures ----
 
@@ -722,54 +720,6 @@ using new_game_menu::kNewGameUp;
 using new_game_menu::kYesFrame;
 
 std::string menuScript() { return new_game_menu::script(); }
-
-// The overlay screens in the overlay's 640 x 480 space: the Captains screen's
-// window, its two captain panels at the sides and its 3 x 3 grid between them
-// (captain 1's cell 0 tinted red, captain 2's default cell 1 blue), with the
-// models' previews; the New Game window with its two rows of two buttons and
-// Start.
-bool window_blue(const Px& c) { return c[2] > 130 && c[2] > c[0] + 70 && c[2] > c[1] + 40; }
-bool cell_red(const Px& c) { return c[0] > 170 && c[0] > c[2] + 60 && c[0] > c[1] + 60; }
-bool cell_blue(const Px& c) { return c[2] > 200 && c[1] > 120 && c[0] < 130; }
-bool panel_red(const Px& c) { return c[0] > c[1] + 10 && c[0] > 80; }
-bool gold_body(const Px& c) { return c[0] > 200 && c[1] > 140 && c[2] < 110; }
-// The captains' models (the sample's orange boxes) turn in their panels and
-// stand in the captain cells, so the cells' tints are read beside them.
-bool captain_model(const Px& c) { return near(c, sample_colours::kCaptain, 40); }
-bool captains_screen(const Picture& p) {
-    return share_in_2d_box(p, 183, 95, 198, 130, cell_red) > 0.6 &&      // cell 0
-           share_in_2d_box(p, 279, 95, 294, 130, cell_blue) > 0.6 &&     // cell 1
-           share_in_2d_box(p, 375, 95, 390, 130, cell_red) < 0.05 &&     // cell 2, nobody's
-           share_in_2d_box(p, 380, 280, 450, 320, window_blue) > 0.5 &&  // cell 8 shows the window
-           share_in_2d_box(p, 30, 150, 150, 300, panel_red) > 0.6 &&     // captain 1's panel
-           share_in_2d_box(p, 490, 150, 610, 190, window_blue) > 0.6 &&  // captain 2's panel
-           share_in_2d_box(p, 166, 150, 174, 300, panel_red) < 0.05 &&   // between panel and grid
-           share_in_2d_box(p, 220, 372, 420, 402, gold_body) > 0.5 &&    // Start, the target
-           share_in_2d_box(p, 65, 220, 115, 260, captain_model) > 0.6 && // captain 1's model
-           share_in_2d_box(p, 212, 115, 236, 138, captain_model) > 0.6;  // the model in cell 0
-}
-bool new_game_screen(const Picture& p) {
-    // Row 0: Normal (stored, gold) and Hard; row 1: Standard (stored, gold)
-    // and Permadeath; Start below them.
-    return share_in_2d_box(p, 95, 132, 160, 166, gold_body) > 0.5 &&
-           share_in_2d_box(p, 335, 132, 400, 166, gold_body) < 0.05 &&
-           share_in_2d_box(p, 95, 212, 160, 246, gold_body) > 0.5 &&
-           share_in_2d_box(p, 335, 212, 400, 246, gold_body) < 0.05 &&
-           share_in_2d_box(p, 215, 292, 290, 326, gold_body) < 0.05 && // Start, not focused
-           share_in_2d_box(p, 55, 180, 80, 400, window_blue) > 0.6;
-}
-
-// The card dialog's window at its place: its plate fills the window's box
-// (clear of its texts, drawn empty), and the screen just above and to the
-// left of it shows none of its colour.
-bool card_window(const Px& c) { return near(c, memory_card_layout::kFrameColour, 12); }
-bool card_dialog_window(const Picture& p) {
-    using namespace zbtest::memory_card_layout;
-    const double right = kFrameX + kFrameWidth, bottom = kFrameY + kFrameHeight;
-    return share_in_2d_box(p, kFrameX + 10, kFrameY + 10, right - 10, bottom - 10, card_window) > 0.9 &&
-           share_in_2d_box(p, kFrameX, kFrameY - 20, right, kFrameY - 6, card_window) == 0.0 &&
-           share_in_2d_box(p, kFrameX - 20, kFrameY, kFrameX - 6, bottom, card_window) == 0.0;
-}
 
 } // namespace
 

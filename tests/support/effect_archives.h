@@ -164,8 +164,14 @@ inline qpc::Resource flatBillboard(const EffectId& e) {
 }
 
 // Those that emit for as long as their effect keeps them: the breath, the
-// Onions' glows and the snow.
+// Onions' glows, the snow and the screens' cursor sparkle of the screens
+// that run at 60 frames a second (the save window's answer, the world
+// map's questions), which stands at the chosen answer for as long as a
+// question shows. The 30-frame screens' cursor (0) lasts its five frames,
+// clear of the figures it would stand on.
+inline constexpr uint16_t kKeptCursorSparkle = 1;
 inline bool emitsWhileKept(uint16_t id) {
+    if (id == kKeptCursorSparkle) return true;
     for (const EffectId& e : kTankFire)
         if (e.id == id) return true;
     for (const EffectId& e : kOnionGlows)

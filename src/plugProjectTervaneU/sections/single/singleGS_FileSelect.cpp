@@ -1,6 +1,7 @@
 // The story's first state: the PC overlays (speedrun settings, controller
 // assignment, the captains), the file-select flow, a new run or a loaded
 // save, and where the save's flag sends the story.
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "Game/hooks/frontend.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/overlays.h"
+#include "Graphics.h"
+#include "ParticleMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "System.h"
@@ -27,6 +30,28 @@ constexpr const char* kSingleGS_FileSelectSourceFile = "plugProjectTervaneU/sing
 constexpr int kPointSize = PlayData::kStreamSize;
 
 FileOverlays overlays;
+
+// The screens' sparkles (the card dialog's answer cursors, the file
+// select's plate cursor) are 2D particles: the state moves them on and
+// draws them round the flow's screens, or the player never sees which
+// answer or file is chosen.
+void update2DParticles() {
+    if (particle2dMgr) particle2dMgr->update();
+}
+
+void clear2DParticles() {
+    if (particle2dMgr) particle2dMgr->killAll();
+}
+
+void draw2DParticles(Graphics& g, std::uint8_t group) {
+    if (!particle2dMgr) return;
+    g.perspGraph.setPort();
+    particle2dMgr->draw(group);
+}
+
+// The groups drawn under and over the flow's screens.
+constexpr std::uint8_t kParticlesUnderScreens = 1;
+constexpr std::uint8_t kParticlesOverScreens = 0;
 
 // A new game in save slot 0 on day 0.
 void startNewGame() {
@@ -84,6 +109,7 @@ void FileState::exec(SingleGameSection* section) {
     }
     if (!mHeap) return;
     if (runTestBoot(section)) return;
+    update2DParticles();
     // The notice of a lost Permadeath run holds the story until dismissed.
     if (overlay_expedition_lost_is_open()) return;
     if (!runOverlays(section)) return;
@@ -148,6 +174,7 @@ bool FileState::runTestBoot(SingleGameSection* section) {
     const int area = test_boot_get_area();
     if (area < 0 || overlays.testBootDone) return false;
     overlays.testBootDone = true;
+    clear2DParticles();
     startNewGame();
     playData().setupDebugStart(true, false);
     test_boot_apply_presets();
@@ -240,6 +267,7 @@ void FileState::startNewRun(SingleGameSection* section) {
 }
 
 void FileState::decideBySaveFlag(SingleGameSection* section) {
+    clear2DParticles();
     PlayData& data = playData();
     switch (data.mSaved) {
     case 0: {
@@ -294,8 +322,12 @@ void FileState::cleanup(SingleGameSection*) {
     setRetracesPerFrame(2);
 }
 
-void FileState::draw(SingleGameSection*, Graphics&) {
+void FileState::draw(SingleGameSection*, Graphics& g) {
+    if (!mHeap) return;
+    draw2DParticles(g, kParticlesUnderScreens);
+    g.orthoGraph.setPort();
     if (mFileSelectStarted) fe_file_select_draw();
+    draw2DParticles(g, kParticlesOverScreens);
 }
 
 } // namespace Game::SingleGame

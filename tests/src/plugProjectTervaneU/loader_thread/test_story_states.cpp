@@ -432,6 +432,36 @@ TEST_F(StoryStates, ANewGameFromFileSelectPlaysTheOpening) {
     EXPECT_CHILD_OK(r);
 }
 
+// The screens' sparkles (the card dialog's answer cursors among them) move
+// on every frame of the file select, whatever screen holds the story, and
+// the save's decision clears them before the story goes on.
+TEST_F(StoryStates, TheFileSelectMovesTheScreensSparklesOnAndItsDecisionClearsThem) {
+    auto r = inChild([&] {
+        giveHeap(4u << 20);
+        std::vector<uint8_t> game = zbtest::effects::archive(zbtest::effects::screenIds());
+        zbtest::effects::installScreenManager(game);
+        captureAt(SGS_Movie);
+        auto& captains = zbtest::fake::game::overlayScreens().captains;
+        captains.open = true;
+        enter(SGS_File);
+        frames(1); // set-up: the Captains screen holds the story from here
+        const Vector2<float> at(10.0f, 20.0f);
+        const auto live = [] { return zbtest::effects::liveEmitters(particle2dMgr->emitterMgr).size(); };
+        // The change smoke ends once its particles have (five frames of them,
+        // each ten frames long); a cursor stays.
+        HCHECK(particle2dMgr->create(zbtest::effects::kChangeSmoke.id, at, 0, 0) != nullptr);
+        HCHECK(particle2dMgr->create(zbtest::effects::kKeptCursorSparkle, at, 0, 0) != nullptr);
+        frames(20);
+        HCHECK_EQ(live(), 1u);
+        HCHECK_EQ(stateId(), SGS_File);
+        playData().mSaved = 0;
+        stateOf<FileState>(SGS_File).decideBySaveFlag(&section);
+        HCHECK_EQ(stateId(), SGS_Movie);
+        HCHECK_EQ(live(), 0u);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // ---- the speedrun practice point ----
 
 // A whole point: the play data as saved with that Brask total and flag.

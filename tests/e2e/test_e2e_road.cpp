@@ -1,0 +1,236 @@
+// The road from the title into a new story file as a player walks it: a key
+// a second, in the order the README names them, each pressed again where a
+// player sees nothing happen yet. The keys are not timed to the screens:
+// the same presses, come a little sooner or later, walk the same road.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/day_end_script.h"
+#include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_screens.h"
+#include "tests/support/sample_disc_memory_card.h"
+#include "tests/support/save_image.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+using namespace zbtest::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the player's keys ----
+
+// One key a second. Start through the logos and the title (press start,
+// the menu's story row); a beat to look at the Captains screen and A on its
+// Start; Start once more while the save window comes up (the window's
+// question takes no Start); Left twice (the question opens on No, and takes
+// no key before it has opened) and A for Yes; A through the file's making
+// and its message that it is made, on file 1 and on the New Game screen's
+// first row (which keeps Normal); then Up to its Start and A.
+constexpr int kPace = 60;
+constexpr int kFirstKey = 600;
+constexpr const char* kKeys = "SSSSS.AS<<AAAAAAAAAAAAAAUA";
+// The frames of the keys' beats: Left first, the Yes, Up.
+constexpr int beat_of(char key, int nth = 0) {
+    int seen = 0;
+    for (int i = 0; kKeys[i]; ++i)
+        if (kKeys[i] == key && seen++ == nth) return kFirstKey + i * kPace;
+    return -1;
+}
+constexpr int kFirstLeft = beat_of('<');
+constexpr int kYes = beat_of('A', 1);
+constexpr int kUp = beat_of('U');
+constexpr int kRoadFrames = kUp + 4 * kPace;
+
+// The keys, each `phase` frames after its beat ('.' is a beat without one).
+std::string player_keys_of(const char* keys, int phase) {
+    std::string script = kPadScript;
+    for (int i = 0; keys[i]; ++i)
+        if (keys[i] != '.') script += "," + std::to_string(kFirstKey + phase + i * kPace) + ":" + keys[i];
+    return script;
+}
+std::string player_keys(int phase) { return player_keys_of(kKeys, phase); }
+
+// ---- the card dialog's answer ----
+
+// The cursor sparkles (the sample's screen effects 0 and 1, white and
+// yellow) stand at the anchors beside the chosen answer: left of Yes for
+// Yes, right of No for No (the anchors between the two answers stand
+// side by side, so they tell nothing).
+bool sparkle(const Px& c) { return c[0] > 230 && c[1] > 230 && (c[2] > 230 || c[2] < 40); }
+bool sparkle_at(const Picture& p, float x, float y) {
+    return share_in_2d_box(p, x - 2, y - 2, x + 10, y + 10, sparkle) > 0.1;
+}
+bool answer_shown_yes(const Picture& p) {
+    using namespace memory_card_layout;
+    return sparkle_at(p, kYesX - kAnchorOffset, kAnswerY) && !sparkle_at(p, kNoX + 120 + kAnchorOffset, kAnswerY);
+}
+bool answer_shown_no(const Picture& p) {
+    using namespace memory_card_layout;
+    return sparkle_at(p, kNoX + 120 + kAnchorOffset, kAnswerY) && !sparkle_at(p, kYesX - kAnchorOffset, kAnswerY);
+}
+bool question_on(const Picture& p, bool yes) {
+    return card_dialog_window(p) && (yes ? answer_shown_yes(p) : answer_shown_no(p));
+}
+// A message (the file being made, then made) shows no answers.
+bool message_shown(const Picture& p) { return card_dialog_window(p) && !answer_shown_yes(p) && !answer_shown_no(p); }
+
+// The first frame after `after` that passes, kept under `name`, or null.
+template <class Test>
+const Shot* keep_first(const std::vector<Shot>& shots, int after, int before, Test test, const std::string& name) {
+    const Shot* shot = first_shot_between(shots, after, before, test);
+    if (shot) keep_png(*shot, name);
+    return shot;
+}
+
+class SampleDiscRoad : public TempDirTest, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+// From the title to a new game: the Captains screen, the save window's
+// question (its cursor at No as it opens, at Yes after Left), the file's
+// making under its message, the file select's three new plates, the New
+// Game screen and, after its Start, the new game's opening movie; the save
+// file is written in the installation's save folder.
+TEST_P(SampleDiscRoad, APlayersKeysLeadFromTheTitleThroughTheSaveWindowAndTheFileSelectIntoANewGame) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const int phase = GetParam();
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options;
+    options.frames = kRoadFrames;
+    options.padScript = player_keys(phase);
+    options.env = {{"ZIBBET_FRAME_DUMP_FROM", std::to_string(kFirstKey)}, {"ZIBBET_NO_AUDIO", "1"}};
+    const std::string name = "road_" + std::to_string(phase);
+    const GameRun run = play(tmp, inst, name, options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kRoadFrames, kFirstKey);
+    const Shot* captains = keep_first(shots, kFirstKey, kFirstLeft, captains_screen, name + "_captains");
+    ASSERT_TRUE(captains) << "no frame before Left shows the Captains screen";
+    const Shot* onNo = keep_first(
+        shots, captains->frame, kFirstLeft + phase, [](const Picture& p) { return question_on(p, false); },
+        name + "_question_no");
+    ASSERT_TRUE(onNo) << "no frame after the Captains screen shows the question with its cursor at No";
+    const Shot* onYes = keep_first(
+        shots, kFirstLeft + phase, kYes + phase, [](const Picture& p) { return question_on(p, true); },
+        name + "_question_yes");
+    ASSERT_TRUE(onYes) << "no frame between Left and A shows the cursor at Yes";
+    const Shot* plates = keep_first(shots, kYes + phase, kRoadFrames, file_select_plates, name + "_plates");
+    ASSERT_TRUE(plates) << "no frame after the Yes shows the file select's three new plates";
+    const Shot* making = keep_first(shots, kYes + phase, plates->frame, message_shown, name + "_making");
+    EXPECT_TRUE(making) << "no frame between the Yes and the plates shows the dialog's message";
+    EXPECT_EQ(share(plates->picture, card_window), 0.0) << "the dialog has closed over the plates";
+    const Shot* newGame = keep_first(shots, plates->frame, kUp + phase, new_game_screen, name + "_new_game");
+    ASSERT_TRUE(newGame) << "no frame between the plates and Up shows the New Game screen";
+    const Shot* movie = best_shot(shots, kUp + phase, demo_magenta, 0.08);
+    ASSERT_TRUE(movie) << "no frame after the New Game screen's Start shows the opening movie";
+    keep_png(*movie, name + "_opening");
+
+    // File 1 was taken, and its new game began.
+    EXPECT_TRUE(in_order(out, {"[PC Port] File select: flow started\n", "[PC Port] Filedecide id=0 ",
+                               "opening1.thp: 320x240, 30 frames"}))
+        << out;
+    const fs::path saved = tmp / (name + "-save") / "card0/Zibbet2_SaveData";
+    ASSERT_TRUE(fs::exists(saved)) << out;
+    EXPECT_EQ(fs::file_size(saved), uint64_t(SaveImage::kSize));
+}
+
+// The keys on their beats, and a third of a beat later.
+INSTANTIATE_TEST_SUITE_P(Phase, SampleDiscRoad, testing::Values(0, 20));
+
+namespace {
+
+// ---- a saved day ----
+
+// The first run: the new file's opening scene (A closes its message window
+// by 2440; a later A would pluck in play, and a first pluck holds the
+// day's clock and with it the pause menu), play, the day ended from the
+// pause menu, its results paged through and the game saved on the mail.
+constexpr int kWindowFrom = 2300, kWindowTo = 2440;
+constexpr int kPauseAt = 2900;
+constexpr int kPagesFrom = kPauseAt + day_end_script::kPauseDayEndPresses + 100, kPagesTo = 4300;
+constexpr int kSaveFrames = 4400;
+
+std::string save_day_keys() {
+    std::string script = new_game_menu::script();
+    for (int frame = kWindowFrom; frame <= kWindowTo; frame += 20) script += "," + std::to_string(frame) + ":A";
+    return script + day_end_script::pause_menu_day_end(kPauseAt) + "," +
+           day_end_script::page_presses_between(kPagesFrom, kPagesTo);
+}
+
+// The second run, at the player's pace: Start through the title, A on the
+// Captains screen's Start, A on file 1 (no question comes: the card holds
+// the file), and A on the world map to land in the first area and for Yes
+// to its question; then the next day's course-in scene plays, and once its
+// message window waits (about frame 1790) A closes it and play begins. No
+// key follows: an A in play would pluck.
+constexpr const char* kGoOnKeys = "SSSSS.A.AAAAAA.......A";
+constexpr int kPlateKey = kFirstKey + 8 * kPace;
+constexpr int kLastGoOnKey = kFirstKey + 13 * kPace;
+constexpr int kGoOnFrames = 2200;
+
+class SampleDiscSavedGame : public TempDirTest {};
+
+} // namespace
+
+// A saved day goes on: the first run makes file 1, plays its first day
+// and saves at the day's end; the next start on the same installation and
+// card shows file 1 saved beside two new files, A on it loads the save, the
+// world map follows (the save's place), and A lands the next day in the
+// first area.
+TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions first;
+    first.frames = kSaveFrames;
+    first.scene = SceneSize::Small;
+    first.padScript = save_day_keys();
+    first.dumps = FrameDumps::None;
+    first.env = {{"ZIBBET_NO_AUDIO", "1"}, {"BRIMWATER_LOG_SCENES", "1"}};
+    const GameRun saving = play(tmp, inst, "saving", first);
+    ASSERT_TRUE(saving.result.exited_with(0)) << exit_report(saving.result);
+    const std::string& saved = saving.result.out;
+    EXPECT_EQ(lines_with(saved, "PANIC"), "");
+    // The day's end, its results and the mail, where the game is saved.
+    EXPECT_TRUE(in_order(saved, {"[Z2 rules] new run: standard", "[Screen] scene 10010 is current",
+                                 "cutscene s02_dayend_result starts", "[Screen] scene 20005 is current"}))
+        << saved;
+    ASSERT_TRUE(fs::exists(tmp / "saving-save/card0/Zibbet2_SaveData"));
+
+    fs::copy(tmp / "saving-save", tmp / "going-save", fs::copy_options::recursive);
+    PlayOptions second;
+    second.frames = kGoOnFrames;
+    second.scene = SceneSize::Small;
+    second.padScript = player_keys_of(kGoOnKeys, 0);
+    second.env = {
+        {"ZIBBET_NO_AUDIO", "1"}, {"BRIMWATER_LOG_SCENES", "1"}, {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kFirstKey)}};
+    const GameRun going = play(tmp, inst, "going", second);
+    ASSERT_TRUE(going.result.exited_with(0)) << exit_report(going.result);
+    const std::string& out = going.result.out;
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(lines_with(out, "new run"), "") << "the saved file is not a new game";
+    EXPECT_TRUE(in_order(out, {"[PC Port] File select: flow started\n", "[PC Port] Filedecide id=0 ",
+                               "[Z2 rules] loaded: standard", "[Brimwater] world map: action 1 on area 0",
+                               "cutscene s00_coursein starts", "[Screen] scene 10000 is current"}))
+        << out;
+
+    const std::vector<Shot> shots = read_shots(going.dumps, kGoOnFrames, kFirstKey);
+    const Shot* plates = keep_first(shots, kFirstKey, kPlateKey, file_select_first_saved, "going_plates");
+    ASSERT_TRUE(plates) << "no frame before the A on file 1 shows it saved beside two new files";
+    EXPECT_FALSE(first_shot_between(shots, kFirstKey, kGoOnFrames, file_select_plates)) << "file 1 shows as new";
+    const Shot* map = keep_first(shots, kPlateKey, kLastGoOnKey, shows_world_map, "going_world_map");
+    ASSERT_TRUE(map) << "no frame after the A on file 1 shows the world map";
+    const Shot* area = keep_first(shots, kLastGoOnKey, kGoOnFrames + 1, shows_area_ground, "going_next_day");
+    ASSERT_TRUE(area) << "no frame after the landing shows the area";
+}
