@@ -23,12 +23,19 @@ std::vector<SampleDiscFile> sample_title_files();
 // the ring off screen; the camera joint hangs high enough above the ground
 // that the whole visible range shows.
 // Where the sample's title screens stand on the 640 x 480 layout: the menu
-// (its rows 30 apart, each a word plate), press start's band, the
+// (its rows 30 apart, each a word of letter pictures centred on the row
+// over a plate, with a cursor arrow either side), press start's band, the
 // backdrop's band along the bottom, the maker logo top right.
 namespace title_layout {
-inline constexpr float kMenuX = 200.0f;
+inline constexpr float kMenuX = 240.0f;
 inline constexpr float kMenuY = 200.0f;
-inline constexpr float kRowWordWidth = 160.0f;
+inline constexpr float kLetterPane = 16.0f;
+inline constexpr float kRowPlateX = -110.0f, kRowPlateY = 18.0f;
+inline constexpr float kRowPlateWidth = 270.0f, kRowPlateHeight = 8.0f;
+inline constexpr float kLeftCursorX = -150.0f, kRightCursorX = 150.0f;
+inline constexpr int kTemplateLetters = 12;
+// The six rows' words, top to bottom; the added rows spell their titles.
+inline constexpr const char* kRowWords[6] = {"story", "battle", "challenge", "options", "scores", "extras"};
 inline constexpr float kPressStartY = 380.0f;
 inline constexpr float kBackdropY = 440.0f;
 } // namespace title_layout
