@@ -21,6 +21,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/e2e_screens.h"
+#include "tests/e2e/e2e_text.h"
 #include "tests/e2e/day_end_script.h"
 #include "tests/support/audio_capture.h"
 #include "tests/e2e/e2e_card.h"
@@ -771,6 +772,32 @@ bool card_dialog_window(const Picture& p) {
            share_in_2d_box(p, kFrameX - 20, kFrameY, kFrameX - 6, bottom, card_window) == 0.0;
 }
 
+// The title menu's words in their letter pictures' light ink, read down
+// the rows' plates (left of where their column is counted, clear of the
+// cursors): the rows top to bottom, the hidden challenge row left out;
+// and the left cursor's arrow beside the
+// story row, the row chosen.
+bool title_letter_ink(const Px& c) {
+    return c[0] > 150 && c[1] > 150 && c[2] > 150 && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 60;
+}
+void expect_title_menu_words(const Picture& p) {
+    std::vector<std::string> words(std::begin(title_layout::kRowWords), std::end(title_layout::kRowWords));
+    for (const char* added : {"speedrun", "coop", "randomizer"}) words.push_back(added);
+    const drawn_font::GlyphSet& glyphs = drawn_font::titleGlyphs();
+    const InkMask ink = ink_in_2d_box(p, 164, 195, 338, 330, title_letter_ink);
+    const std::vector<WordRead> rows = read_words(ink, glyphs, words, LetterCase::kCapitals);
+    // (the rows the game builds from the challenge row draw their plates
+    // without their letters, so only the layout's own rows read)
+    const std::vector<std::string> want = {"story", "battle", "options", "scores", "extras"};
+    EXPECT_EQ(words_of(rows), want) << describe_reading(ink, rows);
+    const std::vector<WordRead> cursor =
+        read_words(ink_in_2d_box(p, 130, 195, 162, 330, title_letter_ink), glyphs, {">"}, LetterCase::kCapitals);
+    ASSERT_EQ(words_of(cursor), std::vector<std::string>{">"}) << "one cursor, on the left";
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(std::abs((cursor[0].box.top + cursor[0].box.bottom) - (rows[0].box.top + rows[0].box.bottom)), 6)
+        << "the cursor stands beside the story row";
+}
+
 } // namespace
 
 // The title from the real start: press start takes Start once keys count, the
@@ -897,6 +924,7 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     expect_title_scene(menu->picture);
     EXPECT_EQ(share(menu->picture, title_press_start), 0.0) << "press start has closed";
     EXPECT_EQ(menu_rows_shown(menu->picture), 8);
+    expect_title_menu_words(menu->picture);
     for (int g = 0; g < 5; ++g) {
         // Each colour's creatures stand in their row across the middle (a
         // straggler or two may still be on its way; the menu's plates cover

@@ -45,7 +45,7 @@ std::vector<uint8_t> stillColours(int16_t frames) {
 }
 
 // A picture of a drawn letter (the letter's capital in the title's bold
-// face, light ink over clear), drawn at half its size by a 16 x 16 pane.
+// face, light ink over clear), drawn smaller by its pane.
 std::vector<uint8_t> letterPicture(char c) {
     constexpr int kSize = drawn_font::kTitleLetterSize;
     const std::vector<uint8_t> ink = drawn_font::titleLetterCoverage(c);
@@ -54,8 +54,8 @@ std::vector<uint8_t> letterPicture(char c) {
     f.width = f.height = kSize;
     f.transparency = 1; // the picture's alpha cuts the letter out
     return write_timg(f, tex::tile_rgba8(kSize, kSize, [&](uint32_t x, uint32_t y) {
-        return tex::Rgba{colour[0], colour[1], colour[2], ink[y * kSize + x]};
-    }));
+                          return tex::Rgba{colour[0], colour[1], colour[2], ink[y * kSize + x]};
+                      }));
 }
 
 std::string wordPictureName(char c) { return std::string("title_wd_") + c + ".bti"; }
@@ -69,7 +69,8 @@ std::vector<float> letterPlaces(const std::string& word) {
     for (char c : word) {
         places.push_back(x);
         x += float(drawn_font::titleGlyphs().of(char(std::toupper(static_cast<unsigned char>(c)))).advance) *
-             title_layout::kLetterPane / float(drawn_font::kTitleLetterSize);
+                 title_layout::kLetterPane / float(drawn_font::kTitleLetterSize) +
+             title_layout::kLetterGap;
     }
     const float span = places.empty() ? 0 : places.back();
     for (float& p : places) p -= span / 2;
@@ -81,8 +82,7 @@ std::vector<float> letterPlaces(const std::string& word) {
 LayoutPane cursorIcon(const char* tag, int joint, const char* image, float x) {
     LayoutPane icon = plain(tag);
     icon.anmIndex = uint16_t(joint);
-    icon.children.push_back(
-        plate("Pcur", image, x, 0, title_layout::kLetterPane, title_layout::kLetterPane));
+    icon.children.push_back(plate("Pcur", image, x, 0, title_layout::kLetterPane, title_layout::kLetterPane));
     return icon;
 }
 
@@ -147,7 +147,7 @@ LayoutPane menuRow(const MenuRow& r, int joint, float y) {
 struct IconFrames {
     float appear, shown, waitEnd;
 };
-constexpr IconFrames kIconFrames[6] = {{95, 109, 229},   {295, 309, 429},   {494, 509, 629},
+constexpr IconFrames kIconFrames[6] = {{95, 109, 229},  {295, 309, 429},  {494, 509, 629},
                                        {694, 709, 829}, {894, 909, 1029}, {1094, 1109, 1229}};
 constexpr int16_t kMenuFrames = 1300;
 constexpr float kIntroEnd = 100;
@@ -163,8 +163,12 @@ std::vector<uint8_t> menuTransform() {
     block.translations = {0};
     for (const IconFrames& f : kIconFrames) {
         const uint16_t first = uint16_t(block.scales.size());
-        const float keys[][2] = {{0, 0},         {std::max(f.appear, kIntroEnd), 0}, {f.shown, 1},
-                                 {f.waitEnd, 1}, {f.waitEnd + 1, 0},               {float(kMenuFrames), 0}};
+        const float keys[][2] = {{0, 0},
+                                 {std::max(f.appear, kIntroEnd), 0},
+                                 {f.shown, 1},
+                                 {f.waitEnd, 1},
+                                 {f.waitEnd + 1, 0},
+                                 {float(kMenuFrames), 0}};
         for (const auto& k : keys) block.scales.insert(block.scales.end(), {k[0], k[1], 0});
         const AnmTrack still{1, 0, 0}, grows{uint16_t(std::size(keys)), first, 0};
         // Per axis: scale, rotation, translation; the pane's down is the z axis.
@@ -195,7 +199,7 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
     float y = 0;
     for (int r = 0; r < 6; ++r) {
         menu.children.push_back(menuRow(rows[r], r, y));
-        y += 30;
+        y += title_layout::kRowPitch;
     }
     scrn.file("title_menu_6.blo", layout({menu}, challengeMaterials()));
     for (char v : {'a', 'b', 'c', 'd'}) {

@@ -29,10 +29,18 @@ std::vector<SampleDiscFile> sample_title_files();
 namespace title_layout {
 inline constexpr float kMenuX = 240.0f;
 inline constexpr float kMenuY = 200.0f;
-inline constexpr float kLetterPane = 16.0f;
-inline constexpr float kRowPlateX = -110.0f, kRowPlateY = 18.0f;
-inline constexpr float kRowPlateWidth = 270.0f, kRowPlateHeight = 8.0f;
-inline constexpr float kLeftCursorX = -150.0f, kRightCursorX = 150.0f;
+// The rows stand a sixth of the added speedrun row's place apart, so that
+// the rows the game adds below them (and moves them down by) never overlap
+// them. A row's plate lies behind its letters (which stand a little taller)
+// and reaches past the longest
+// word on the right, where the menu's column of plates is counted.
+inline constexpr float kRowPitch = 136.0f / 6.0f;
+inline constexpr float kLetterPane = 22.0f;
+// The room between two letters beyond their glyphs' advance.
+inline constexpr float kLetterGap = 5.0f;
+inline constexpr float kRowPlateX = -140.0f, kRowPlateY = 0.0f;
+inline constexpr float kRowPlateWidth = 340.0f, kRowPlateHeight = 18.0f;
+inline constexpr float kLeftCursorX = -170.0f, kRightCursorX = 205.0f;
 inline constexpr int kTemplateLetters = 12;
 // The six rows' words, top to bottom; the added rows spell their titles.
 inline constexpr const char* kRowWords[6] = {"story", "battle", "challenge", "options", "scores", "extras"};
