@@ -192,7 +192,8 @@ inline std::string describe_reading(const InkMask& m, const std::vector<WordRead
     for (size_t i = 0; i < lines.size() && i < reads.size(); ++i) {
         text += "line at " + std::to_string(lines[i].box.top) + ".." + std::to_string(lines[i].box.bottom) + ": " +
                 std::to_string(lines[i].letters.size()) + " letters (";
-        for (const InkBox& b : lines[i].letters) text += std::to_string(b.width()) + "x" + std::to_string(b.height()) + " ";
+        for (const InkBox& b : lines[i].letters)
+            text += std::to_string(b.width()) + "x" + std::to_string(b.height()) + " ";
         text += ") read \"" + reads[i].word + "\" at " + std::to_string(reads[i].score) + "\n";
     }
     return text;
