@@ -25,12 +25,10 @@ struct InkMask {
     bool at(int x, int y) const { return ink[size_t(y * width + x)] != 0; }
 };
 
+// The ink of the picture's pixels (l, t) to (r, b), both edges included.
 template <class Ink>
-InkMask ink_in_2d_box(const Picture& p, double x0, double y0, double x1, double y1, Ink ink) {
-    const double scale = p.height / 480.0;
-    const double left = (p.width - 640.0 * scale) / 2.0;
-    const int l = std::max(0, int(left + x0 * scale)), t = std::max(0, int(y0 * scale));
-    const int r = std::min(p.width - 1, int(left + x1 * scale)), b = std::min(p.height - 1, int(y1 * scale));
+InkMask ink_in_box(const Picture& p, int l, int t, int r, int b, Ink ink) {
+    l = std::max(0, l), t = std::max(0, t), r = std::min(p.width - 1, r), b = std::min(p.height - 1, b);
     InkMask m;
     if (r < l || b < t) return m;
     m.width = r - l + 1, m.height = b - t + 1;
@@ -39,11 +37,30 @@ InkMask ink_in_2d_box(const Picture& p, double x0, double y0, double x1, double 
     return m;
 }
 
+// The ink of a box of the 640 x 480 2D space, which fills the picture's
+// height, centred across its width.
+template <class Ink>
+InkMask ink_in_2d_box(const Picture& p, double x0, double y0, double x1, double y1, Ink ink) {
+    const double scale = p.height / 480.0;
+    const double left = (p.width - 640.0 * scale) / 2.0;
+    return ink_in_box(p, int(left + x0 * scale), int(y0 * scale), int(left + x1 * scale), int(y1 * scale), ink);
+}
+
 struct InkBox {
     int left = 0, top = 0, right = -1, bottom = -1; // both edges included
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
 };
+
+// A line of ink and its letters, left to right.
+struct InkLine {
+    InkBox box;
+    std::vector<InkBox> letters;
+};
+
+// How the candidates' letters are drawn: as written, or as capitals (the
+// title's letter pictures).
+enum class LetterCase { kAsWritten, kCapitals };
 
 namespace text_reading {
 
@@ -84,31 +101,169 @@ inline InkBox trimmed(const InkMask& m, InkBox b) {
 // The glyph's ink as a mask: coverage of half or more.
 inline bool glyphInk(const drawn_font::Glyph& g, int x, int y) { return g.at(x, y) >= 128; }
 
-// How alike the letter's ink is to the glyph's: both laid on the glyph's
-// ink box (the letter's box stretched to it), the shared ink over the ink
-// of either.
+// How far a pixel of ink may stand from the other's and still match: a
+// letter's soft, thin strokes fall a pixel aside of its glyph's; a whole
+// line's ink is matched where it stands, as a pixel of leeway there would
+// let any word of the line's length match.
+enum class Leeway { kNone, kPixel };
+
+// How alike the letters' ink in box `b` is to a drawn shape of `width` x
+// `height` (`inked(x, y)`), the box stretched to the shape: the ink of
+// either that has ink of the other at its place (or a pixel beside it,
+// given the leeway), over the ink of both.
+template <class Inked>
+double likeness(const InkMask& m, const InkBox& b, int width, int height, Leeway leeway, Inked inked) {
+    if (width <= 0 || height <= 0 || b.width() <= 0 || b.height() <= 0) return 0.0;
+    const int reach = leeway == Leeway::kPixel ? 1 : 0;
+    const auto letterNear = [&](int mx, int my) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int x = mx + dx, y = my + dy;
+                if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom && m.at(x, y)) return true;
+            }
+        return false;
+    };
+    const auto shapeNear = [&](int sx, int sy) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int x = sx + dx, y = sy + dy;
+                if (x >= 0 && x < width && y >= 0 && y < height && inked(x, y)) return true;
+            }
+        return false;
+    };
+    int matched = 0, total = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inked(x, y)) {
+                ++total;
+                matched += letterNear(b.left + int((x + 0.5) * b.width() / width),
+                                      b.top + int((y + 0.5) * b.height() / height));
+            }
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x)
+            if (m.at(x, y)) {
+                ++total;
+                matched += shapeNear(int((x - b.left + 0.5) * width / b.width()),
+                                     int((y - b.top + 0.5) * height / b.height()));
+            }
+    return total ? double(matched) / total : 0.0;
+}
 inline double likeness(const InkMask& m, const InkBox& b, const drawn_font::Glyph& g) {
-    if (g.blank()) return 0.0;
-    int both = 0, either = 0;
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x) {
-            const int mx = b.left + int((x + 0.5) * b.width() / g.width);
-            const int my = b.top + int((y + 0.5) * b.height() / g.height);
-            const bool letter = m.at(mx, my), glyph = glyphInk(g, x, y);
-            both += letter && glyph;
-            either += letter || glyph;
+    return likeness(m, b, g.width, g.height, Leeway::kPixel, [&g](int x, int y) { return glyphInk(g, x, y); });
+}
+
+// The word as the font draws it: its glyphs' coverage (0..255) along one
+// baseline, each glyph at its pen's place, the pen moved by the glyphs'
+// advances; the picture spans the word's ink.
+struct DrawnWord {
+    int width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+    int at(int x, int y) const { return coverage[size_t(y * width + x)]; }
+};
+inline DrawnWord drawnWord(const std::vector<const drawn_font::Glyph*>& word) {
+    int pen = 0, left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+    std::vector<int> pens;
+    for (const drawn_font::Glyph* g : word) {
+        pens.push_back(pen);
+        if (!g->blank()) {
+            left = std::min(left, pen + g->left), right = std::max(right, pen + g->left + g->width - 1);
+            top = std::min(top, g->top), bottom = std::max(bottom, g->top + g->height - 1);
         }
-    return either ? double(both) / either : 0.0;
+        pen += g->advance;
+    }
+    DrawnWord d;
+    if (right < left) return d;
+    d.width = right - left + 1, d.height = bottom - top + 1;
+    d.coverage.assign(size_t(d.width * d.height), 0);
+    for (size_t i = 0; i < word.size(); ++i) {
+        const drawn_font::Glyph& g = *word[i];
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                uint8_t& c = d.coverage[size_t((g.top + y - top) * d.width + pens[i] + g.left + x - left)];
+                c = uint8_t(std::min(255, c + g.at(x, y)));
+            }
+    }
+    return d;
+}
+
+// The drawn word's coverage (0..1) of a pixel of box `b`, the word
+// stretched to the box: the mean over the part of the word the pixel spans.
+inline double coverageAt(const DrawnWord& d, const InkBox& b, int x, int y) {
+    const int x0 = (x - b.left) * d.width / b.width(), x1 = std::max(x0 + 1, (x - b.left + 1) * d.width / b.width());
+    const int y0 = (y - b.top) * d.height / b.height(), y1 = std::max(y0 + 1, (y - b.top + 1) * d.height / b.height());
+    int sum = 0, n = 0;
+    for (int sy = y0; sy < std::min(y1, d.height); ++sy)
+        for (int sx = x0; sx < std::min(x1, d.width); ++sx) sum += d.at(sx, sy), ++n;
+    return n ? sum / (255.0 * n) : 0.0;
+}
+
+// The word's glyphs in the case they are drawn in (spaces kept: they move
+// the pen).
+inline std::vector<const drawn_font::Glyph*> glyphsOf(const std::string& word, const drawn_font::GlyphSet& glyphs,
+                                                      LetterCase letterCase) {
+    std::vector<const drawn_font::Glyph*> out;
+    for (char c : word)
+        out.push_back(
+            &glyphs.of(letterCase == LetterCase::kCapitals ? char(std::toupper(static_cast<unsigned char>(c))) : c));
+    return out;
+}
+
+// How alike the letters' widths are to the glyphs' at one scale across
+// (the letters' span over the glyphs'): each letter's width against its
+// glyph's at that scale, a pixel's slack on both.
+inline double widthsAlike(const InkLine& line, const std::vector<const drawn_font::Glyph*>& want) {
+    double letters = 0, glyphs = 0;
+    for (size_t i = 0; i < want.size(); ++i) letters += line.letters[i].width(), glyphs += want[i]->width;
+    const double scale = letters / std::max(1.0, glyphs);
+    double sum = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const double seen = line.letters[i].width() + 1.0, expected = want[i]->width * scale + 1.0;
+        sum += std::min(seen, expected) / std::max(seen, expected);
+    }
+    return sum / double(want.size());
+}
+
+// Letter by letter: the letters' mean likeness to the word's glyphs
+// (spaces left out), lowered by how far their heights stray from one
+// scale and their widths from another; 0 when the counts differ.
+inline double letterScore(const InkMask& m, const InkLine& line, const std::vector<const drawn_font::Glyph*>& word) {
+    std::vector<const drawn_font::Glyph*> want;
+    for (const drawn_font::Glyph* g : word)
+        if (!g->blank()) want.push_back(g);
+    if (want.size() != line.letters.size() || want.empty()) return 0.0;
+    double sum = 0, lowScale = 1e9, highScale = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        sum += likeness(m, line.letters[i], *want[i]);
+        const double scale = double(line.letters[i].height()) / std::max(1, want[i]->height);
+        lowScale = std::min(lowScale, scale);
+        highScale = std::max(highScale, scale);
+    }
+    return sum / double(want.size()) * (lowScale / highScale) * widthsAlike(line, want);
+}
+
+// As a whole, for text too small or soft for its letters to stand apart:
+// the word drawn along its baseline is shrunk (or grown) to the line's ink
+// box, each pixel its share of the word's coverage, as a screen draws a
+// small word; the shared ink over the ink of both (a thin stroke covers its
+// pixels in part, so even the word itself scores below one).
+inline double wholeScore(const InkMask& m, const InkLine& line, const std::vector<const drawn_font::Glyph*>& word) {
+    const DrawnWord drawn = drawnWord(word);
+    const InkBox& b = line.box;
+    if (drawn.width == 0 || b.width() <= 0 || b.height() <= 0) return 0.0;
+    double shared = 0, inks = 0;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x) {
+            const double covered = coverageAt(drawn, b, x, y), seen = m.at(x, y) ? 1.0 : 0.0;
+            shared += std::min(covered, seen);
+            inks += covered + seen;
+        }
+    return inks > 0 ? 2.0 * shared / inks : 0.0;
 }
 
 } // namespace text_reading
 
 // The lines of the mask's ink, top to bottom, and each line's letters, left
 // to right (a line or letter shorter than `least` pixels is noise).
-struct InkLine {
-    InkBox box;
-    std::vector<InkBox> letters;
-};
 inline std::vector<InkLine> ink_lines(const InkMask& m, int least = 2) {
     using namespace text_reading;
     std::vector<InkLine> lines;
@@ -127,39 +282,26 @@ inline std::vector<InkLine> ink_lines(const InkMask& m, int least = 2) {
     return lines;
 }
 
-// How the candidates' letters are drawn: as written, or as capitals (the
-// title's letter pictures).
-enum class LetterCase { kAsWritten, kCapitals };
-
-// How well a line of ink reads as `word` in the glyph set: the letters'
-// mean likeness to the word's glyphs (spaces left out), lowered by how far
-// their heights stray from one scale; 0 when the counts differ.
+// How well a line of ink reads as `word` in the glyph set: letter by
+// letter or as a whole, whichever matches better.
 inline double word_score(const InkMask& m, const InkLine& line, const std::string& word,
                          const drawn_font::GlyphSet& glyphs, LetterCase letterCase) {
-    std::vector<const drawn_font::Glyph*> want;
-    for (char c : word) {
-        if (c == ' ') continue;
-        const char drawn = letterCase == LetterCase::kCapitals ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-        want.push_back(&glyphs.of(drawn));
-    }
-    if (want.size() != line.letters.size() || want.empty()) return 0.0;
-    double sum = 0, lowScale = 1e9, highScale = 0;
-    for (size_t i = 0; i < want.size(); ++i) {
-        sum += text_reading::likeness(m, line.letters[i], *want[i]);
-        const double scale = double(line.letters[i].height()) / std::max(1, want[i]->height);
-        lowScale = std::min(lowScale, scale);
-        highScale = std::max(highScale, scale);
-    }
-    return sum / double(want.size()) * (lowScale / highScale);
+    const std::vector<const drawn_font::Glyph*> drawn = text_reading::glyphsOf(word, glyphs, letterCase);
+    return std::max(text_reading::letterScore(m, line, drawn), text_reading::wholeScore(m, line, drawn));
 }
 
 // Each line's best candidate, "" for a line that none reads as well enough.
 struct WordRead {
     std::string word;
     double score = 0;
-    InkBox box; // the line's ink in the mask
+    InkBox box;          // the line's ink in the mask
+    double runnerUp = 0; // the next candidate's score
 };
-constexpr double kReadEnough = 0.45;
+// A line reads as its best candidate when that matches well enough and
+// clearly better than the next (small, softened text matches every word a
+// little).
+constexpr double kReadEnough = 0.35;
+constexpr double kClearLead = 0.05;
 inline std::vector<WordRead> read_words(const InkMask& m, const drawn_font::GlyphSet& glyphs,
                                         const std::vector<std::string>& candidates,
                                         LetterCase letterCase = LetterCase::kAsWritten) {
@@ -168,10 +310,16 @@ inline std::vector<WordRead> read_words(const InkMask& m, const drawn_font::Glyp
         WordRead read;
         read.box = line.box;
         for (const std::string& word : candidates) {
+            if (word == read.word) continue; // a candidate listed twice
             const double score = word_score(m, line, word, glyphs, letterCase);
-            if (score > read.score) read.score = score, read.word = word;
+            if (score > read.score) {
+                read.runnerUp = read.score;
+                read.score = score, read.word = word;
+            } else {
+                read.runnerUp = std::max(read.runnerUp, score);
+            }
         }
-        if (read.score < kReadEnough) read.word.clear();
+        if (read.score < kReadEnough || read.score - read.runnerUp < kClearLead) read.word.clear();
         out.push_back(read);
     }
     return out;
@@ -194,19 +342,19 @@ inline std::string describe_reading(const InkMask& m, const std::vector<WordRead
                 std::to_string(lines[i].letters.size()) + " letters (";
         for (const InkBox& b : lines[i].letters)
             text += std::to_string(b.width()) + "x" + std::to_string(b.height()) + " ";
-        text += ") read \"" + reads[i].word + "\" at " + std::to_string(reads[i].score) + "\n";
+        text += ") read \"" + reads[i].word + "\" at " + std::to_string(reads[i].score) + " (the next at " +
+                std::to_string(reads[i].runnerUp) + ")\n";
     }
     return text;
 }
 
-// Whether some line of the box reads as `word`.
-template <class Ink>
-bool shows_word(const Picture& p, double x0, double y0, double x1, double y1, Ink ink, const std::string& word,
-                const std::vector<std::string>& others, const drawn_font::GlyphSet& glyphs,
-                LetterCase letterCase = LetterCase::kAsWritten) {
+// Whether some line of the ink reads as `word` (the others being the
+// words that might stand there instead).
+inline bool shows_word(const InkMask& m, const std::string& word, const std::vector<std::string>& others,
+                       const drawn_font::GlyphSet& glyphs, LetterCase letterCase = LetterCase::kAsWritten) {
     std::vector<std::string> candidates = others;
     candidates.push_back(word);
-    for (const WordRead& r : read_words(ink_in_2d_box(p, x0, y0, x1, y1, ink), glyphs, candidates, letterCase))
+    for (const WordRead& r : read_words(m, glyphs, candidates, letterCase))
         if (r.word == word) return true;
     return false;
 }

@@ -518,8 +518,11 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         if (s.frame < kExtrasMovieFrame && share(s.picture, menuPlate) > 0.2) extrasMenu = &s;
     ASSERT_TRUE(extrasMenu) << "no frame before the movie shows the extras menu";
     keep_png(*extrasMenu, "extras_menu");
-    // On a new save only the first entry is open: its name in the entries'
-    // colour, the next five greyed, the card reader's hidden in English.
+    // On a new save only the first entry is open: its name ("Hello Zibbet",
+    // the disc's "4844_00") reads in the entries' light letters, the next
+    // five's in the locked ones' grey (darker than the menu's red, the
+    // light letters' edges not as dark), the card reader's hidden in
+    // English.
     const auto nameIn = [](const Picture& p, int entry, const uint8_t colour[4]) {
         using namespace omake_layout;
         const sample_colours::Rgb want = {colour[0], colour[1], colour[2]};
@@ -527,12 +530,27 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         return share_in_2d_box(p, kEntryTextX + 4.0, top, kEntryTextX + 150.0, top + 9.0,
                                [&](const Px& c) { return near(c, want, 12); });
     };
-    EXPECT_GT(nameIn(extrasMenu->picture, 0, omake_layout::kEntryText), 0.9) << "the open entry";
+    const auto entryInk = [](const Picture& p, int entry, auto ink) {
+        using namespace omake_layout;
+        const double top = entryY(entry) + kEntryTextY - 4.0;
+        return ink_in_2d_box(p, kEntryTextX - 4.0, top, kEntryTextX + 160.0, top + 26.0, ink);
+    };
+    const auto openInk = [](const Px& c) { return c[0] > 124 && c[1] > 55; };
+    const auto lockedInk = [](const Px& c) { return c[0] < 100 && c[1] < 80; };
+    const std::vector<std::string> others = {"go", "blue", "Sprouting Grotto"};
+    EXPECT_TRUE(
+        shows_word(entryInk(extrasMenu->picture, 0, openInk), "Hello Zibbet", others, drawn_font::messageGlyphs()))
+        << "the open entry";
     for (int entry = 1; entry <= 5; ++entry) {
-        EXPECT_GT(nameIn(extrasMenu->picture, entry, omake_layout::kLockedText), 0.9) << "locked entry " << entry;
+        EXPECT_TRUE(shows_word(entryInk(extrasMenu->picture, entry, lockedInk), "Hello Zibbet", others,
+                               drawn_font::messageGlyphs()))
+            << "locked entry " << entry;
         EXPECT_EQ(nameIn(extrasMenu->picture, entry, omake_layout::kEntryText), 0.0) << "locked entry " << entry;
     }
-    EXPECT_EQ(nameIn(extrasMenu->picture, 6, omake_layout::kLockedText), 0.0) << "the card reader's entry";
+    EXPECT_EQ(share_in_2d_box(extrasMenu->picture, omake_layout::kEntryTextX - 4.0, omake_layout::entryY(6),
+                              omake_layout::kEntryTextX + 160.0, omake_layout::entryY(6) + 26.0, lockedInk),
+              0.0)
+        << "the card reader's entry";
     const Shot* movie = best_shot(extrasShots, kExtrasMovieFrame, demo_magenta, 0.08);
     ASSERT_TRUE(movie) << "no frame after A on the first entry shows its movie";
     keep_png(*movie, "extras_movie");

@@ -81,9 +81,10 @@ inline std::vector<uint8_t> sampleTable(uint16_t group = kGroup) { return sample
 
 // The sample disc's table: the sample messages and the name of the disc's
 // one challenge stage ("4901_00", name number 1), which the stage select
-// shows in its name box.
+// shows in its name box (its first word left of the box, where the box's
+// clip hides it, its last inside).
 constexpr uint32_t kChallengeStageNameId = 4901u << 8;
-inline constexpr std::string_view kChallengeStageName = "GROTTO";
+inline constexpr std::string_view kChallengeStageName = "Deep Grotto";
 inline std::vector<uint8_t> discTable() {
     return sampleMessages(kDiscGroup)
         .message(std::string(kChallengeStageName), 0, kChallengeStageNameId)
