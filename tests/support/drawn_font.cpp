@@ -95,16 +95,29 @@ const GlyphSet& messageGlyphs() { return glyphs(Face::kSans, kMessageAscent + kM
 
 namespace {
 
+// The ink's top row on a baseline `baseline` rows down a square of `size`,
+// kept inside the square.
+int fittedTop(const Glyph& g, int baseline, int size) {
+    return std::clamp(baseline + g.top, 0, std::max(0, size - g.height));
+}
+
+} // namespace
+
+InkPlace messageInkPlace(const Glyph& g) {
+    return {kMessageInkColumn + std::max(0, g.left), fittedTop(g, kMessageAscent, kMessageCell)};
+}
+
+namespace {
+
 constexpr int kSheetColumns = 16, kSheetRows = 6;
 
-// The I4 level of the cell texel (x, y) of glyph `index`: its ink placed a
-// column in and on the cell's baseline.
+// The I4 level of the cell texel (x, y) of glyph `index`: its ink at its
+// place in the cell.
 uint32_t cellLevel(const GlyphSet& set, int index, int x, int y) {
     if (index > kLastCode - kFirstCode) return 0;
     const Glyph& g = set.glyphs[size_t(index)];
-    const int inkX = x - kMessageInkColumn - std::max(0, g.left);
-    const int inkY = y - (kMessageAscent + g.top);
-    return uint32_t(g.at(inkX, inkY) + 8) / 17;
+    const InkPlace at = messageInkPlace(g);
+    return uint32_t(g.at(x - at.x, y - at.y) + 8) / 17;
 }
 
 } // namespace
@@ -140,12 +153,16 @@ std::vector<uint8_t> messageFontBfn() {
 
 const GlyphSet& titleGlyphs() { return glyphs(Face::kSansBold, kTitleLetterSize); }
 
+InkPlace titleInkPlace(const Glyph& g) {
+    return {(kTitleLetterSize - g.width) / 2, fittedTop(g, kTitleLetterBaseline, kTitleLetterSize)};
+}
+
 std::vector<uint8_t> titleLetterCoverage(char c) {
     const Glyph& g = titleGlyphs().of(char(std::toupper(static_cast<unsigned char>(c))));
     std::vector<uint8_t> out(size_t(kTitleLetterSize * kTitleLetterSize), 0);
-    const int x0 = (kTitleLetterSize - g.width) / 2, y0 = kTitleLetterBaseline + g.top;
+    const InkPlace at = titleInkPlace(g);
     for (int y = 0; y < kTitleLetterSize; ++y)
-        for (int x = 0; x < kTitleLetterSize; ++x) out[size_t(y * kTitleLetterSize + x)] = g.at(x - x0, y - y0);
+        for (int x = 0; x < kTitleLetterSize; ++x) out[size_t(y * kTitleLetterSize + x)] = g.at(x - at.x, y - at.y);
     return out;
 }
 

@@ -40,6 +40,12 @@ struct GlyphSet {
 // Drawn once per face and height for the process.
 const GlyphSet& glyphs(Face face, int pixelHeight);
 
+// Where a glyph's ink box stands in the cell or picture it is drawn into
+// (its top left texel).
+struct InkPlace {
+    int x = 0, y = 0;
+};
+
 // The message font's cell and lines: every glyph in a 16 x 16 cell, 13 above
 // the baseline and 3 below; a cell's ink starts a column in (its WID1
 // kerning), so the pen's place is the ink's drawn from the face.
@@ -47,6 +53,10 @@ constexpr int kMessageCell = 16;
 constexpr int kMessageAscent = 13, kMessageDescent = 3;
 constexpr int kMessageInkColumn = 1;
 const GlyphSet& messageGlyphs();
+// A glyph's place in its cell: on the baseline, a glyph that would reach
+// past the cell's edge (the underscore's, the bar's lowest row) raised or
+// lowered just enough to keep its whole ink.
+InkPlace messageInkPlace(const Glyph& g);
 
 // The message font as a "FONT"/"bfn1" resource: one-byte codes 0x20..0x7F
 // mapped straight to glyphs 0.., one I4 sheet of 16 cells by 6 rows.
@@ -58,6 +68,9 @@ std::vector<uint8_t> messageFontBfn();
 constexpr int kTitleLetterSize = 32;
 constexpr int kTitleLetterBaseline = 27;
 const GlyphSet& titleGlyphs();
+// A capital's place in its picture: centred across, on the baseline, moved
+// up or down just enough to keep its whole ink (the J's tail).
+InkPlace titleInkPlace(const Glyph& g);
 // The picture's coverage of `c` (upper-cased), row by row.
 std::vector<uint8_t> titleLetterCoverage(char c);
 
