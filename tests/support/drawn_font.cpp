@@ -124,16 +124,7 @@ uint32_t cellLevel(const GlyphSet& set, int index, int x, int y) {
 
 std::vector<uint8_t> messageFontBfn() {
     const GlyphSet& set = messageGlyphs();
-    FontWriter::Sheets s;
-    s.first = 0;
-    s.last = kSheetColumns * kSheetRows - 1;
-    s.cell_width = s.cell_height = kMessageCell;
-    s.format = 0; // I4
-    s.columns = kSheetColumns;
-    s.rows = kSheetRows;
-    s.sheet_width = kSheetColumns * kMessageCell;
-    s.sheet_height = kSheetRows * kMessageCell;
-    s.sheet_size = uint32_t(s.sheet_width) * s.sheet_height / 2;
+    FontWriter::Sheets s = FontWriter::Sheets::i4Grid(kMessageCell, kSheetColumns, kSheetRows);
     s.images = {tex::tile(s.sheet_width, s.sheet_height, 4, [&set](uint32_t x, uint32_t y) {
         const int index = int(y) / kMessageCell * kSheetColumns + int(x) / kMessageCell;
         return cellLevel(set, index, int(x) % kMessageCell, int(y) % kMessageCell);
