@@ -791,10 +791,9 @@ bool card_dialog_window(const Picture& p) {
 }
 
 // The title menu's words in their letter pictures' light ink, read down
-// the rows' plates (left of where their column is counted, clear of the
-// cursors): the rows top to bottom, the hidden challenge row left out;
-// and the left cursor's arrow beside the
-// story row, the row chosen.
+// the rows (left of their plates, whose column is counted, and clear of the
+// cursors): the rows top to bottom, the hidden challenge row left out; and
+// the left cursor's arrow beside the story row, the row chosen.
 bool title_letter_ink(const Px& c) {
     return c[0] > 150 && c[1] > 150 && c[2] > 150 && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 60;
 }
@@ -804,9 +803,10 @@ void expect_title_menu_words(const Picture& p) {
     const drawn_font::GlyphSet& glyphs = drawn_font::titleGlyphs();
     const InkMask ink = ink_in_2d_box(p, 164, 195, 338, 330, title_letter_ink);
     const std::vector<WordRead> rows = read_words(ink, glyphs, words, LetterCase::kCapitals);
-    // (the rows the game builds from the challenge row draw their plates
-    // without their letters, so only the layout's own rows read)
-    const std::vector<std::string> want = {"story", "battle", "options", "scores", "extras"};
+    // (the co-op row the game builds from the challenge row stands second,
+    // the speedrun and randomizer rows last)
+    const std::vector<std::string> want = {"story",  "coop",   "battle",   "options",
+                                           "scores", "extras", "speedrun", "randomizer"};
     EXPECT_EQ(words_of(rows), want) << describe_reading(ink, rows);
     const std::vector<WordRead> cursor =
         read_words(ink_in_2d_box(p, 130, 195, 162, 330, title_letter_ink), glyphs, {">"}, LetterCase::kCapitals);
@@ -814,6 +814,25 @@ void expect_title_menu_words(const Picture& p) {
     ASSERT_FALSE(rows.empty());
     EXPECT_LE(std::abs((cursor[0].box.top + cursor[0].box.bottom) - (rows[0].box.top + rows[0].box.bottom)), 6)
         << "the cursor stands beside the story row";
+}
+
+// The card dialog's question when the card holds no save file, and its
+// answers below, in their light grey (the chosen answer's yellow) over the
+// window's violet.
+bool card_text_ink(const Px& c) { return c[0] > 85 && c[1] > 65; }
+void expect_card_question(const Picture& p) {
+    using namespace memory_card_layout;
+    const std::vector<std::string> texts = {
+        std::string(message_files::kCreateFileQuestion), std::string(message_files::kCreatingFile),
+        std::string(message_files::kCreateFileYes), std::string(message_files::kCreateFileNo)};
+    const auto reads = [&](float x, float y, const std::string& text) {
+        const InkMask ink = ink_in_2d_box(p, x - 4, y - 4, x + 150, y + 28, card_text_ink);
+        const std::vector<WordRead> read = read_words(ink, drawn_font::messageGlyphs(), texts);
+        EXPECT_EQ(words_of(read), std::vector<std::string>{text}) << describe_reading(ink, read);
+    };
+    reads(kWindowX, kWindowY, std::string(message_files::kCreateFileQuestion));
+    reads(kYesX, kAnswerY, std::string(message_files::kCreateFileYes));
+    reads(kNoX, kAnswerY, std::string(message_files::kCreateFileNo));
 }
 
 } // namespace
@@ -899,6 +918,7 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
             question = &s;
     ASSERT_TRUE(question) << "no frame before the Yes shows the card dialog's window";
     keep_png(*question, "memory_card_create");
+    expect_card_question(question->picture);
     // After it, the same window holds the message that the file is being
     // made, until the plates come.
     const Shot* creating = nullptr;

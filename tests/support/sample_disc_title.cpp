@@ -86,23 +86,26 @@ LayoutPane cursorIcon(const char* tag, int joint, const char* image, float x) {
     return icon;
 }
 
-// One row of the menu: its word's letters over its plate, its creature
-// picture and its cursor icons. The challenge row's letters are its
+// One row of the menu: its word's letters and the plate right of them, its
+// creature picture and its cursor icons. The challenge row's letters are its
 // twelve 'PchNN' panes, enough for every row built from it (the letters past
-// its word wait for a picture); the other rows' letters have tags of their
-// own.
+// its word clear); the other rows' letters have tags of their own.
 struct MenuRow {
     const char *tag, *pictures, *left, *right, *word;
 };
 // The challenge row's letters have tags of more than four letters: each
 // draws its picture through a material of the layout's, one per letter.
+// The letters past the word draw a clear picture until a row built from the
+// challenge row gives them its letters (a picture without a material has no
+// texture to replace).
+constexpr const char* kClearLetter = "title_wd_clear.bti";
 std::vector<TexturedPicture> challengeMaterials() {
     std::vector<TexturedPicture> materials;
     const std::string word = title_layout::kRowWords[2];
-    for (size_t i = 0; i < word.size(); ++i) {
+    for (int i = 0; i < title_layout::kTemplateLetters; ++i) {
         char name[8];
-        std::snprintf(name, sizeof name, "Pch%02d", int(i));
-        materials.push_back({name, wordPictureName(word[i])});
+        std::snprintf(name, sizeof name, "Pch%02d", i);
+        materials.push_back({name, size_t(i) < word.size() ? wordPictureName(word[size_t(i)]) : kClearLetter});
     }
     return materials;
 }
@@ -127,10 +130,9 @@ LayoutPane menuRow(const MenuRow& r, int joint, float y) {
             std::snprintf(name, sizeof name, "Pch%02d", i);
         else
             std::snprintf(name, sizeof name, "L%.2s%02d", r.pictures + 3, i);
-        if (size_t(i) >= word.size())
-            row.children.push_back(picture(name, float(i) * 20));
-        else if (challenge)
-            row.children.push_back(letterPane(name, places[size_t(i)], uint16_t(i)));
+        if (challenge)
+            row.children.push_back(
+                letterPane(name, size_t(i) < word.size() ? places[size_t(i)] : float(i) * 20, uint16_t(i)));
         else
             row.children.push_back(plate(name, wordPictureName(word[size_t(i)]), places[size_t(i)], 0,
                                          title_layout::kLetterPane, title_layout::kLetterPane));
@@ -225,6 +227,7 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
         for (const char* c = word; *c; ++c)
             if (wordLetters.find(*c) == std::string::npos) wordLetters += *c;
     for (char c : wordLetters) timg.file(wordPictureName(c), letterPicture(c));
+    timg.file(kClearLetter, letterPicture(' '));
     timg.file("title_cursor_l.bti", letterPicture('>'));
     timg.file("title_cursor_r.bti", letterPicture('<'));
     return w.build();
