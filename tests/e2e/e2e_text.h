@@ -1,11 +1,13 @@
-// Words read off a screenshot: the ink of a box of the 640 x 480 2D space
-// is cut into lines (rows without ink between them) and each line into
-// letters (columns without ink between them); a line reads as the candidate
-// word whose glyphs, drawn by the disc's own rasteriser
-// (tests/support/drawn_font.h), its letters match best, each letter scaled
-// to its glyph's ink box and the letters' sizes in the glyphs' proportions.
-// Candidates keep the reading to the words a screen may show, so that a
-// scaled, softened picture still tells them apart.
+// Words read off a screenshot: the ink of a box of the picture (or of its
+// 640 x 480 2D space) is cut into lines (rows without ink between them) and
+// each line into letters (columns without ink between them); a line reads
+// as the candidate word whose glyphs, drawn by the disc's own rasteriser
+// (tests/support/drawn_font.h), match it best: letter by letter, each
+// letter scaled to its glyph's ink box and the letters' sizes in the
+// glyphs' proportions, or, for text so small that its letters run together
+// or break apart, the whole word drawn at the line's size. Candidates keep
+// the reading to the words a screen may show, so that a scaled, softened
+// picture still tells them apart.
 #pragma once
 
 #include <algorithm>
@@ -101,20 +103,15 @@ inline InkBox trimmed(const InkMask& m, InkBox b) {
 // The glyph's ink as a mask: coverage of half or more.
 inline bool glyphInk(const drawn_font::Glyph& g, int x, int y) { return g.at(x, y) >= 128; }
 
-// How far a pixel of ink may stand from the other's and still match: a
-// letter's soft, thin strokes fall a pixel aside of its glyph's; a whole
-// line's ink is matched where it stands, as a pixel of leeway there would
-// let any word of the line's length match.
-enum class Leeway { kNone, kPixel };
-
-// How alike the letters' ink in box `b` is to a drawn shape of `width` x
-// `height` (`inked(x, y)`), the box stretched to the shape: the ink of
-// either that has ink of the other at its place (or a pixel beside it,
-// given the leeway), over the ink of both.
+// How alike a letter's ink in box `b` is to a glyph's ink of `width` x
+// `height` (`inked(x, y)`), the box stretched to the glyph: the ink of
+// either that has ink of the other at its place or a pixel beside it (a
+// letter's soft, thin strokes fall a pixel aside of its glyph's), over the
+// ink of both.
 template <class Inked>
-double likeness(const InkMask& m, const InkBox& b, int width, int height, Leeway leeway, Inked inked) {
+double likeness(const InkMask& m, const InkBox& b, int width, int height, Inked inked) {
     if (width <= 0 || height <= 0 || b.width() <= 0 || b.height() <= 0) return 0.0;
-    const int reach = leeway == Leeway::kPixel ? 1 : 0;
+    constexpr int reach = 1;
     const auto letterNear = [&](int mx, int my) {
         for (int dy = -reach; dy <= reach; ++dy)
             for (int dx = -reach; dx <= reach; ++dx) {
@@ -149,7 +146,7 @@ double likeness(const InkMask& m, const InkBox& b, int width, int height, Leeway
     return total ? double(matched) / total : 0.0;
 }
 inline double likeness(const InkMask& m, const InkBox& b, const drawn_font::Glyph& g) {
-    return likeness(m, b, g.width, g.height, Leeway::kPixel, [&g](int x, int y) { return glyphInk(g, x, y); });
+    return likeness(m, b, g.width, g.height, [&g](int x, int y) { return glyphInk(g, x, y); });
 }
 
 // The word as the font draws it: its glyphs' coverage (0..255) along one
