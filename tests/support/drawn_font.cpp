@@ -133,13 +133,7 @@ std::vector<uint8_t> messageFontBfn() {
     // advance (a glyph whose ink starts left of the pen keeps it at the pen).
     std::vector<std::pair<uint8_t, uint8_t>> widths(kSheetColumns * kSheetRows, {kMessageInkColumn, 0});
     for (size_t i = 0; i < set.glyphs.size(); ++i) widths[i].second = uint8_t(set.glyphs[i].advance);
-    return FontWriter()
-        .block_align(32) // the glyph sheets 32-byte aligned, as the disc's fonts keep them
-        .inf1(0, kMessageAscent, kMessageDescent, kMessageCell, kMessageCell, 0)
-        .wid1(0, widths)
-        .gly1(s)
-        .map1(0, 0x20, 0x7F, {})
-        .build();
+    return asciiFont(kMessageAscent, kMessageDescent, kMessageCell, widths, s);
 }
 
 const GlyphSet& titleGlyphs() { return glyphs(Face::kSansBold, kTitleLetterSize); }

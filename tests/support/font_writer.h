@@ -177,4 +177,19 @@ private:
     std::vector<std::vector<uint8_t>> blocks_;
 };
 
+// A one-byte font whose codes 0x20..0x7F map straight to the glyphs 0.. of
+// its sheets, each glyph `cell` square with its (kerning, width) pair, the
+// blocks 32-byte aligned as the disc's fonts keep them.
+inline std::vector<uint8_t> asciiFont(uint16_t ascent, uint16_t descent, uint16_t cell,
+                                      const std::vector<std::pair<uint8_t, uint8_t>>& widths,
+                                      const FontWriter::Sheets& sheets) {
+    return FontWriter()
+        .block_align(32)
+        .inf1(0, ascent, descent, cell, cell, 0)
+        .wid1(0, widths)
+        .gly1(sheets)
+        .map1(0, 0x20, 0x7F, {})
+        .build();
+}
+
 } // namespace zbtest

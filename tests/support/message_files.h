@@ -44,13 +44,7 @@ inline std::vector<uint8_t> blockFont() {
     FontWriter::Sheets s = FontWriter::Sheets::i4Grid(kGlyphCell, kColumns, kRows);
     s.images = {std::vector<uint8_t>(s.sheet_size, 0xFF)};
     std::vector<std::pair<uint8_t, uint8_t>> widths(kColumns * kRows, {0, kGlyphCell});
-    return FontWriter()
-        .block_align(32) // the glyph sheets 32-byte aligned, as the disc's fonts keep them
-        .inf1(0, kGlyphAscent, kGlyphDescent, kGlyphCell, kGlyphCell, 0)
-        .wid1(0, widths)
-        .gly1(s)
-        .map1(0, 0x20, 0x7F, {})
-        .build();
+    return asciiFont(kGlyphAscent, kGlyphDescent, kGlyphCell, widths, s);
 }
 
 // The sample messages: "0001_00" a line of text, "0001_01" button 0 and a
