@@ -1,7 +1,7 @@
 # Package set of the project, shared by ./check and ./play.
 ZB_PACKAGES=(
   build-essential cmake ninja-build pkgconf ccache git
-  libsdl2-dev libimgui-dev libstb-dev
+  libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libpng-dev libxxhash-dev liblz4-dev
   clang libclang-rt-14-dev clang-format lld

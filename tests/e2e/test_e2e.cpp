@@ -21,6 +21,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/e2e_screens.h"
+#include "tests/e2e/e2e_text.h"
 #include "tests/e2e/day_end_script.h"
 #include "tests/support/audio_capture.h"
 #include "tests/e2e/e2e_card.h"
@@ -515,8 +516,11 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         if (s.frame < kExtrasMovieFrame && share(s.picture, menuPlate) > 0.2) extrasMenu = &s;
     ASSERT_TRUE(extrasMenu) << "no frame before the movie shows the extras menu";
     keep_png(*extrasMenu, "extras_menu");
-    // On a new save only the first entry is open: its name in the entries'
-    // colour, the next five greyed, the card reader's hidden in English.
+    // On a new save only the first entry is open: its name ("Hello Zibbet",
+    // the disc's "4844_00") reads in the entries' light letters, the next
+    // five's in the locked ones' grey (darker than the menu's red, the
+    // light letters' edges not as dark), the card reader's hidden in
+    // English.
     const auto nameIn = [](const Picture& p, int entry, const uint8_t colour[4]) {
         using namespace omake_layout;
         const sample_colours::Rgb want = {colour[0], colour[1], colour[2]};
@@ -524,12 +528,27 @@ TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
         return share_in_2d_box(p, kEntryTextX + 4.0, top, kEntryTextX + 150.0, top + 9.0,
                                [&](const Px& c) { return near(c, want, 12); });
     };
-    EXPECT_GT(nameIn(extrasMenu->picture, 0, omake_layout::kEntryText), 0.9) << "the open entry";
+    const auto entryInk = [](const Picture& p, int entry, auto ink) {
+        using namespace omake_layout;
+        const double top = entryY(entry) + kEntryTextY - 4.0;
+        return ink_in_2d_box(p, kEntryTextX - 4.0, top, kEntryTextX + 160.0, top + 26.0, ink);
+    };
+    const auto openInk = [](const Px& c) { return c[0] > 124 && c[1] > 55; };
+    const auto lockedInk = [](const Px& c) { return c[0] < 100 && c[1] < 80; };
+    const std::vector<std::string> others = {"go", "blue", "Sprouting Grotto"};
+    EXPECT_TRUE(
+        shows_word(entryInk(extrasMenu->picture, 0, openInk), "Hello Zibbet", others, drawn_font::messageGlyphs()))
+        << "the open entry";
     for (int entry = 1; entry <= 5; ++entry) {
-        EXPECT_GT(nameIn(extrasMenu->picture, entry, omake_layout::kLockedText), 0.9) << "locked entry " << entry;
+        EXPECT_TRUE(shows_word(entryInk(extrasMenu->picture, entry, lockedInk), "Hello Zibbet", others,
+                               drawn_font::messageGlyphs()))
+            << "locked entry " << entry;
         EXPECT_EQ(nameIn(extrasMenu->picture, entry, omake_layout::kEntryText), 0.0) << "locked entry " << entry;
     }
-    EXPECT_EQ(nameIn(extrasMenu->picture, 6, omake_layout::kLockedText), 0.0) << "the card reader's entry";
+    EXPECT_EQ(share_in_2d_box(extrasMenu->picture, omake_layout::kEntryTextX - 4.0, omake_layout::entryY(6),
+                              omake_layout::kEntryTextX + 160.0, omake_layout::entryY(6) + 26.0, lockedInk),
+              0.0)
+        << "the card reader's entry";
     const Shot* movie = best_shot(extrasShots, kExtrasMovieFrame, demo_magenta, 0.08);
     ASSERT_TRUE(movie) << "no frame after A on the first entry shows its movie";
     keep_png(*movie, "extras_movie");
@@ -721,6 +740,51 @@ using new_game_menu::kYesFrame;
 
 std::string menuScript() { return new_game_menu::script(); }
 
+// The title menu's words in their letter pictures' light ink, read down
+// the rows (left of their plates, whose column is counted, and clear of the
+// cursors): the rows top to bottom, the hidden challenge row left out; and
+// the left cursor's arrow beside the story row, the row chosen.
+bool title_letter_ink(const Px& c) {
+    return c[0] > 150 && c[1] > 150 && c[2] > 150 && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 60;
+}
+void expect_title_menu_words(const Picture& p) {
+    std::vector<std::string> words(std::begin(title_layout::kRowWords), std::end(title_layout::kRowWords));
+    for (const char* added : {"speedrun", "coop", "randomizer"}) words.push_back(added);
+    const drawn_font::GlyphSet& glyphs = drawn_font::titleGlyphs();
+    const InkMask ink = ink_in_2d_box(p, 164, 195, 338, 330, title_letter_ink);
+    const std::vector<WordRead> rows = read_words(ink, glyphs, words, LetterCase::kCapitals);
+    // (the co-op row the game builds from the challenge row stands second,
+    // the speedrun and randomizer rows last)
+    const std::vector<std::string> want = {"story",  "coop",   "battle",   "options",
+                                           "scores", "extras", "speedrun", "randomizer"};
+    EXPECT_EQ(words_of(rows), want) << describe_reading(ink, rows);
+    const std::vector<WordRead> cursor =
+        read_words(ink_in_2d_box(p, 130, 195, 162, 330, title_letter_ink), glyphs, {">"}, LetterCase::kCapitals);
+    ASSERT_EQ(words_of(cursor), std::vector<std::string>{">"}) << "one cursor, on the left";
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(std::abs((cursor[0].box.top + cursor[0].box.bottom) - (rows[0].box.top + rows[0].box.bottom)), 6)
+        << "the cursor stands beside the story row";
+}
+
+// The card dialog's question when the card holds no save file, and its
+// answers below, in their light grey (the chosen answer's yellow) over the
+// window's violet.
+bool card_text_ink(const Px& c) { return c[0] > 85 && c[1] > 65; }
+void expect_card_question(const Picture& p) {
+    using namespace memory_card_layout;
+    const std::vector<std::string> texts = {
+        std::string(message_files::kCreateFileQuestion), std::string(message_files::kCreatingFile),
+        std::string(message_files::kCreateFileYes), std::string(message_files::kCreateFileNo)};
+    const auto reads = [&](float x, float y, const std::string& text) {
+        const InkMask ink = ink_in_2d_box(p, x - 4, y - 4, x + 150, y + 28, card_text_ink);
+        const std::vector<WordRead> read = read_words(ink, drawn_font::messageGlyphs(), texts);
+        EXPECT_EQ(words_of(read), std::vector<std::string>{text}) << describe_reading(ink, read);
+    };
+    reads(kWindowX, kWindowY, std::string(message_files::kCreateFileQuestion));
+    reads(kYesX, kAnswerY, std::string(message_files::kCreateFileYes));
+    reads(kNoX, kAnswerY, std::string(message_files::kCreateFileNo));
+}
+
 } // namespace
 
 // The title from the real start: press start takes Start once keys count, the
@@ -804,6 +868,7 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
             question = &s;
     ASSERT_TRUE(question) << "no frame before the Yes shows the card dialog's window";
     keep_png(*question, "memory_card_create");
+    expect_card_question(question->picture);
     // After it, the same window holds the message that the file is being
     // made, until the plates come.
     const Shot* creating = nullptr;
@@ -847,6 +912,7 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     expect_title_scene(menu->picture);
     EXPECT_EQ(share(menu->picture, title_press_start), 0.0) << "press start has closed";
     EXPECT_EQ(menu_rows_shown(menu->picture), 8);
+    expect_title_menu_words(menu->picture);
     for (int g = 0; g < 5; ++g) {
         // Each colour's creatures stand in their row across the middle (a
         // straggler or two may still be on its way; the menu's plates cover

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_text.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,12 +31,30 @@ constexpr int kDumpFrom = 300;
 // panel's dark blue.
 bool popup_gold(const Px& c) { return near(c, {255, 229, 120}, 40); }
 
-// The pop-up's corner: the right half of the picture's top fifth.
-double corner_gold(const Picture& p) { return share_in(p, p.width / 2, 0, p.width - 1, p.height / 5, popup_gold); }
-// Its mirror, the left half of the top fifth, where no pop-up stands.
+// Its mirror, the left half of the picture's top fifth, where no pop-up
+// stands.
 double left_corner_gold(const Picture& p) { return share_in(p, 0, 0, p.width / 2 - 1, p.height / 5, popup_gold); }
 
 constexpr double kLeastTitleShare = 0.001;
+
+// The title's thin letters, softened over the blue: redder than the panel
+// and less blue, not its light rim nor the white name below, whose blue
+// rises over the panel's.
+bool popup_title_ink(const Px& c) { return c[0] > 100 && c[2] < 185 && c[0] + 40 >= c[2]; }
+
+// Whether the pop-up's title line, in the top right corner of the 2D space,
+// reads "Achievement unlocked" (the achievements' names, drawn in white
+// below it, being the other words it might read as).
+const std::vector<std::string> kAchievementNames = {"Red Zibbet",    "Yellow Zibbet", "Blue Zibbet",
+                                                    "Purple Zibbet", "White Zibbet",  "Morning Thicket"};
+bool corner_reads_title(const Picture& p) {
+    return shows_word(ink_in_2d_box(p, 440, 20, 640, 60, popup_title_ink), "Achievement unlocked", kAchievementNames,
+                      drawn_font::messageGlyphs());
+}
+bool mirror_reads_title(const Picture& p) {
+    return shows_word(ink_in_2d_box(p, 0, 20, 200, 60, popup_title_ink), "Achievement unlocked", kAchievementNames,
+                      drawn_font::messageGlyphs());
+}
 
 class SampleDiscAchievements : public TempDirTest {};
 
@@ -73,7 +92,7 @@ TEST_F(SampleDiscAchievements, TheAreaBootsMetColoursUnlockTheFirstAchievementsW
 
     const std::vector<Shot> shots = read_shots(run.dumps, kAchievementFrames, kDumpFrom);
     const Shot* popup = first_shot_between(shots, kDumpFrom, kAchievementFrames + 1, [](const Picture& p) {
-        return corner_gold(p) > kLeastTitleShare && left_corner_gold(p) < kLeastTitleShare / 10;
+        return corner_reads_title(p) && left_corner_gold(p) < kLeastTitleShare / 10 && !mirror_reads_title(p);
     });
     ASSERT_TRUE(popup) << "no frame shows the pop-up's gold title in the top right corner";
     keep_png(*popup, "achievement_popup");

@@ -110,6 +110,7 @@ void checkCavePauseMenu(const std::vector<Shot>& shots) {
     const auto plate = [](const Px& c) { return near(c, kMapPageColour, 8); };
     const auto items = [](const Px& c) { return near(c, kItemColour, 8); };
     constexpr double kInset = 20.0;
+    constexpr double kPopUpBottom = 100.0;
     const Shot* mapPage = caveShotAt(shots, kMapShown);
     const Shot* itemsPage = caveShotAt(shots, kItemsShown);
     const Shot* hudBack = caveShotAt(shots, kHudBack);
@@ -144,7 +145,12 @@ void checkCavePauseMenu(const std::vector<Shot>& shots) {
                               kPlateY + kPlateHeight - kInset, items),
               0.2)
         << "L from the map page shows no items page";
-    EXPECT_EQ(share(hudBack->picture, items), 0.0) << "the items page stays after B";
+    // (where the page stood, below the achievements' pop-up in the top right
+    // corner, whose softened letters take the page's blue at their edges)
+    EXPECT_EQ(
+        share_in_2d_box(hudBack->picture, kPlateX, kPopUpBottom, kPlateX + kPlateWidth, kPlateY + kPlateHeight, items),
+        0.0)
+        << "the items page stays after B";
     EXPECT_GT(hud::pie_share(hudBack->picture), 0.2) << "no cave HUD after the menu closed";
 }
 

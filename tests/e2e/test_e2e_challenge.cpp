@@ -22,7 +22,9 @@
 
 #include "tests/e2e/e2e_card.h"
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_text.h"
 #include "tests/support/challenge_records_writer.h"
+#include "tests/support/message_files.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_selects.h"
@@ -227,12 +229,23 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
                            sl::kEffectMark.height - 6.0, sc::kSelectEffectMark),
               0.8)
         << "the effect pane, which the layout hides, shown";
-    // The stage's name ("4901_00" from the disc's message table) in white
-    // blocks, inside the name box only: the text box starts 40 left of the
-    // box, where its clip leaves nothing.
-    const sc::Rgb white{255, 255, 255};
-    EXPECT_GT(layout_share(g, sl::kNameBox[0] + 4.0, sl::kNameY + 3.0, 40.0, 10.0, white), 0.6) << "the stage's name";
-    EXPECT_LT(layout_share(g, sl::kNameX + 4.0, sl::kNameY + 3.0, 30.0, 10.0, white), 0.05)
+    // The stage's name ("4901_00" from the disc's message table, "Deep
+    // Grotto") in light letters over their dark shadow, inside the name box
+    // only: the text box starts 40 left of the box, where its clip hides
+    // the name's start, so that the letters in the box read as one of the
+    // name's endings (left of the hi-score's blank digits).
+    const auto light = [](const Px& c) { return c[0] > 120 && c[1] > 120 && c[2] > 120; };
+    const std::string stageName(message_files::kChallengeStageName);
+    std::vector<std::string> endings;
+    for (size_t from = 0; from + 3 <= stageName.size(); ++from)
+        if (stageName[from] != ' ') endings.push_back(stageName.substr(from));
+    const InkMask name =
+        ink_in_2d_box(g, sl::kNameBox[0] + 4.0, sl::kNameBox[1], sl::kNameBox[0] + 140.0, sl::kNameBox[3], light);
+    const std::vector<WordRead> read = read_words(name, drawn_font::messageGlyphs(), endings);
+    ASSERT_EQ(read.size(), 1u) << "the stage's name\n" << describe_reading(name, read);
+    EXPECT_NE(read[0].word, "") << "the stage's name\n" << describe_reading(name, read);
+    EXPECT_NE(read[0].word, stageName) << "the name's start shows left of the box";
+    EXPECT_LT(share_in_2d_box(g, sl::kNameX + 4.0, sl::kNameY, sl::kNameX + 34.0, sl::kNameY + 16.0, light), 0.02)
         << "the name clipped to its box";
     // The stage's two of spray A fill two thirds of its gauge from the
     // bottom and light two of its pips; spray B's gauge stays empty.

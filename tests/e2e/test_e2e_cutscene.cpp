@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_text.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_movie.h"
@@ -51,10 +52,8 @@ constexpr int kCutsceneWalkBack = 1180;
 constexpr int kCutscenePluck = 1240;
 constexpr int kCutsceneThrow = 1300;
 constexpr int kCutsceneWhistle = 1400;
-// The least share of the picture the window's plate covers while it shows,
-// and the light pixels of a line of text in it.
+// The least share of the picture the window's plate covers while it shows.
 constexpr double kCutsceneWindowShare = 0.02;
-constexpr int kCutsceneTextLit = 100;
 // How far (a share of the width) the frog drifts as the camera pans.
 constexpr double kCutscenePan = 0.2;
 constexpr unsigned kCutsceneMusic = 0xC001102C;
@@ -111,8 +110,9 @@ bool first_area_steps_follow(const std::string& out, const std::string& sceneEnd
 bool cutscene_window_plate(const Px& c) { return near(c, sample_colours::kMessageWindow, 8); }
 bool cutscene_frog(const Px& c) { return near(c, sample_colours::kFrog, 8); }
 bool cutscene_onion(const Px& c) { return near(c, sample_colours::kOnion, 8); }
-bool cutscene_text_light(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
-
+// The window's text: lighter than the dark brown plate (its blue well
+// above the plate's), not its shadow, which is darker.
+bool cutscene_text_ink(const Px& c) { return c[2] > 80; }
 struct CutsceneBounds {
     int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max(), right = -1, bottom = -1;
     long sumX = 0, count = 0;
@@ -133,12 +133,14 @@ CutsceneBounds cutscene_bounds(const Picture& p, Test test) {
     return b;
 }
 
-int cutscene_lit_inside(const Picture& p, const CutsceneBounds& box) {
-    int lit = 0;
-    for (int y = std::max(box.top, 0); y <= box.bottom; ++y)
-        for (int x = std::max(box.left, 0); x <= box.right; ++x)
-            if (cutscene_text_light(p.at(x, y))) ++lit;
-    return lit;
+// Whether a line of the window's text reads as the scene's message, in the
+// disc's message font (the other messages of its table are the other
+// candidates).
+bool cutscene_window_reads_message(const Picture& p) {
+    const CutsceneBounds box = cutscene_bounds(p, cutscene_window_plate);
+    if (box.empty()) return false;
+    return shows_word(ink_in_box(p, box.left, box.top, box.right, box.bottom, cutscene_text_ink), "Hello Zibbet",
+                      {"go", "blue", "Sprouting Grotto", "GROTTO"}, drawn_font::messageGlyphs());
 }
 
 // The seconds of the first traced start of the id, or a negative number.
@@ -192,7 +194,7 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     keep_png(*opened, "cutscene_window_opens");
     EXPECT_LT(opened->frame, kCutsceneFirstA) << "the window opened only after A was pressed";
     // Held: every frame from its opening to the first A shows it, and the
-    // text in it (the sample font's light blocks) once it is written out.
+    // text in it (the disc's message, read letter by letter) once it is written out.
     const Shot* held = nullptr;
     for (auto s = opened; s != shots.end() && s->frame <= kCutsceneFirstA; ++s) {
         EXPECT_TRUE(shows_window(*s)) << "the window went before A, frame " << s->frame;
@@ -200,9 +202,8 @@ TEST_F(SampleDiscCutscene, TheOpeningScenesWindowHoldsItUntilAAndItsMusicPlays) 
     }
     ASSERT_TRUE(held);
     keep_png(*held, "cutscene_window_held");
-    EXPECT_GE(cutscene_lit_inside(held->picture, cutscene_bounds(held->picture, cutscene_window_plate)),
-              kCutsceneTextLit)
-        << "no text in the held window, frame " << held->frame;
+    EXPECT_TRUE(cutscene_window_reads_message(held->picture))
+        << "no \"Hello Zibbet\" in the held window, frame " << held->frame;
     // A closes it: some frame after the first A shows no window.
     const auto closed =
         std::find_if(opened, shots.end(), [&](const Shot& s) { return s.frame > kCutsceneFirstA && !shows_window(s); });
@@ -370,9 +371,8 @@ TEST_F(SampleDiscCutscene, TheAreaBootsCourseInPansAcrossTheOnionAndHoldsOnItsWi
     }
     ASSERT_TRUE(held);
     keep_png(*held, "course_in_window_held");
-    EXPECT_GE(cutscene_lit_inside(held->picture, cutscene_bounds(held->picture, cutscene_window_plate)),
-              kCutsceneTextLit)
-        << "no text in the held window, frame " << held->frame;
+    EXPECT_TRUE(cutscene_window_reads_message(held->picture))
+        << "no \"Hello Zibbet\" in the held window, frame " << held->frame;
     EXPECT_EQ(hud::pie_share(held->picture), 0.0) << "the HUD over the scene, frame " << held->frame;
     const auto closed =
         std::find_if(opened, shots.end(), [&](const Shot& s) { return s.frame > kCutsceneFirstA && !shows_window(s); });

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_text.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/hd_model_archive.h"
@@ -565,10 +566,15 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
 // the disc's menu archives.
 constexpr int kSettingsMenuAt = 1010;
 
-// The panel's blue body, its light rim and the current tab's orange name.
+// The panel's blue body, its light rim, the current tab's yellow band and
+// the darker orange of its name's letters over the band.
 bool menu_body_blue(const Px& c) { return c[2] > 140 && c[2] > c[0] + 80 && c[2] > c[1] + 50; }
 bool menu_rim_light(const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 220; }
-bool menu_tab_orange(const Px& c) { return c[0] > 230 && c[1] > 110 && c[1] < 190 && c[2] < 70; }
+bool menu_tab_band(const Px& c) { return c[0] >= 220 && c[1] >= 165 && c[1] <= 215 && c[2] < 100; }
+bool menu_tab_letter(const Px& c) { return c[0] > 150 && c[0] < 208 && c[0] > c[1] + 25 && c[2] < 90; }
+// The menu's tabs, as the game font draws their names.
+const std::vector<std::string> kSettingsTabs = {"Display", "Graphics", "Controls",     "Camera", "Gameplay",
+                                                "Cheats",  "Data",     "Achievements", "VR",     "Audio"};
 
 void expect_settings_menu_over_play(const GameRun& run, const std::vector<Shot>& shots) {
     EXPECT_NE(run.result.out.find("[PC Settings] menu opened\n"), std::string::npos) << run.result.out;
@@ -591,8 +597,12 @@ void expect_settings_menu_over_play(const GameRun& run, const std::vector<Shot>&
     EXPECT_GT(share_in_2d_box(p, 70, 300, 330, 400, menu_body_blue), 0.8) << "the list's panel";
     EXPECT_GT(share_in_2d_box(p, 380, 300, 580, 400, menu_body_blue), 0.8) << "the help panel";
     EXPECT_GT(share_in_2d_box(p, 37, 100, 39, 400, menu_rim_light), 0.8) << "the panel's rim";
-    EXPECT_GT(share_in_2d_box(p, 54, 50, 104, 66, menu_tab_orange), 0.05) << "the current tab's name";
-    EXPECT_EQ(share_in_2d_box(p, 106, 50, 154, 66, menu_tab_orange), 0.0) << "the second tab is not current";
+    // The current tab's name reads as the first tab's, in the game font.
+    const InkMask tabName = ink_in_2d_box(p, 50, 46, 106, 70, menu_tab_letter);
+    const std::vector<WordRead> read = read_words(tabName, drawn_font::messageGlyphs(), kSettingsTabs);
+    EXPECT_EQ(words_of(read), std::vector<std::string>{"Display"}) << describe_reading(tabName, read);
+    EXPECT_GT(share_in_2d_box(p, 62, 52, 95, 65, menu_tab_band), 0.4) << "the current tab's band";
+    EXPECT_EQ(share_in_2d_box(p, 106, 50, 154, 66, menu_tab_band), 0.0) << "the second tab is not current";
     EXPECT_LT(share_in_2d_box(before->picture, 70, 300, 330, 400, menu_body_blue), 0.1) << "no panel before";
 }
 
@@ -614,9 +624,17 @@ constexpr int kAspectDumpEvery = 3;
 constexpr double kQuestionDumpSeconds = 2.5;
 
 // The video confirmation's title line ("Video settings changed.", light
-// yellow over the panel), in the menu canvas's 640 x 480 space.
-bool confirm_title(const Px& c) { return c[0] > 215 && c[1] > 200 && c[2] > 130 && c[2] < 225 && c[0] > c[2] + 25; }
-double confirm_title_share(const Picture& p) { return share_in_2d_box(p, 120, 90, 520, 112, confirm_title); }
+// yellow over the panel, centred), in the menu canvas's 640 x 480 space:
+// its letters' ink, yellower than the panel's blue and the white lines
+// below it, bluer than the menu's orange bands, on either side of the
+// middle. The half-scale picture draws the letters a few pixels high, so
+// little of the box is ink.
+bool confirm_title(const Px& c) { return c[0] > 120 && c[0] >= c[2] + 15 && c[2] > 120; }
+constexpr double kConfirmTitleInk = 0.0015;
+bool confirm_title_shown(const Picture& p) {
+    return share_in_2d_box(p, 120, 90, 320, 112, confirm_title) > kConfirmTitleInk &&
+           share_in_2d_box(p, 320, 90, 520, 112, confirm_title) > kConfirmTitleInk;
+}
 
 // The seconds of the script's first A (the pick), or a negative number.
 double pick_seconds(const std::string& out) {
@@ -658,7 +676,7 @@ void set_four_by_three(const TempDir& tmp, const fs::path& inst) {
     const std::vector<Shot> frames = read_shots(run.dumps, kAspectFrames);
     for (const Shot& s : frames) {
         ++shots;
-        if (!asked && confirm_title_share(s.picture) > 0.05) asked = &s;
+        if (!asked && confirm_title_shown(s.picture)) asked = &s;
     }
     ASSERT_GT(shots, 0) << "no frame dumped";
     // The question stands from the pick to the keep, both on the menu

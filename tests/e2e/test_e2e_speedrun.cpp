@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_text.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
@@ -101,15 +102,22 @@ std::string speedrunScript() {
     return script;
 }
 
-// The clock's text (its gradient from 0xe1ffff to 0xaae1eb) in the clock
-// panel's box, and the link's dot right of it in the "ahead" green: the
-// overlay's units are the 2D space's (480 to the height).
-bool clock_text(const Px& c) { return c[0] > 150 && c[1] > 200 && c[2] > 200; }
+// The clock's text (its gradient from 0xe1ffff to 0xaae1eb, its thin
+// letters softened over the dark panel: lighter than the panel, bluer than
+// red) in the clock panel's box, a line of the clock's letters ("0:08.497":
+// eight, the last one cut by the box), and the link's dot right of it in the
+// "ahead" green: the overlay's units are the 2D space's (480 to the
+// height).
+bool clock_text(const Px& c) { return c[1] > 60 && c[2] > 60 && c[0] * 10 <= c[2] * 9; }
 bool link_up_green(const Px& c) { return near(c, {0x50, 0xe1, 0x6e}, 40); }
+bool clock_digits(const Picture& p) {
+    const std::vector<InkLine> lines = ink_lines(ink_in_2d_box(p, 18, 13, 70, 34, clock_text));
+    return lines.size() == 1 && lines[0].letters.size() >= 6;
+}
 bool clock_panel_at_its_place(const Picture& p) {
-    return share_in_2d_box(p, 18, 13, 70, 34, clock_text) > 0.1 && // the clock's digits
-           share_in_2d_box(p, 0, 13, 12, 34, clock_text) == 0.0 && // left of the panel: none
-           share_in_2d_box(p, 18, 0, 70, 6, clock_text) == 0.0 &&  // above it: none
+    return share_in_2d_box(p, 18, 13, 70, 34, clock_text) > 0.1 && clock_digits(p) && // the clock's digits
+           share_in_2d_box(p, 0, 13, 12, 34, clock_text) == 0.0 &&                    // left of the panel: none
+           share_in_2d_box(p, 18, 0, 70, 6, clock_text) == 0.0 &&                     // above it: none
            share_in_2d_box(p, 40, 18, 240, 31, link_up_green) > 0.002;
 }
 

@@ -68,6 +68,22 @@ public:
         uint16_t columns = 1, rows = 1;
         uint16_t sheet_width = 8, sheet_height = 8;
         std::vector<std::vector<uint8_t>> images; // each written as is, padded to sheet_size
+
+        // One I4 sheet of `columns` x `rows` square cells of `cell` texels,
+        // glyph 0 in the top left cell, the sheet's texels not given yet.
+        static Sheets i4Grid(uint16_t cell, uint16_t columns, uint16_t rows) {
+            Sheets s;
+            s.first = 0;
+            s.last = uint16_t(columns * rows - 1);
+            s.cell_width = s.cell_height = cell;
+            s.format = 0; // I4
+            s.columns = columns;
+            s.rows = rows;
+            s.sheet_width = uint16_t(columns * cell);
+            s.sheet_height = uint16_t(rows * cell);
+            s.sheet_size = uint32_t(s.sheet_width) * s.sheet_height / 2;
+            return s;
+        }
     };
     FontWriter& gly1(const Sheets& s) {
         std::vector<uint8_t> b;
@@ -160,5 +176,20 @@ private:
     size_t align_ = 4;
     std::vector<std::vector<uint8_t>> blocks_;
 };
+
+// A one-byte font whose codes 0x20..0x7F map straight to the glyphs 0.. of
+// its sheets, each glyph `cell` square with its (kerning, width) pair, the
+// blocks 32-byte aligned as the disc's fonts keep them.
+inline std::vector<uint8_t> asciiFont(uint16_t ascent, uint16_t descent, uint16_t cell,
+                                      const std::vector<std::pair<uint8_t, uint8_t>>& widths,
+                                      const FontWriter::Sheets& sheets) {
+    return FontWriter()
+        .block_align(32)
+        .inf1(0, ascent, descent, cell, cell, 0)
+        .wid1(0, widths)
+        .gly1(sheets)
+        .map1(0, 0x20, 0x7F, {})
+        .build();
+}
 
 } // namespace zbtest

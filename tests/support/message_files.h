@@ -41,25 +41,10 @@ constexpr BmcColour kColour2 = {40, 90, 200, 255};
 // is a block too, so a line's pixels show its whole width.
 inline std::vector<uint8_t> blockFont() {
     constexpr int kColumns = 16, kRows = 6;
-    FontWriter::Sheets s;
-    s.first = 0;
-    s.last = kColumns * kRows - 1;
-    s.cell_width = s.cell_height = kGlyphCell;
-    s.format = 0; // I4
-    s.columns = kColumns;
-    s.rows = kRows;
-    s.sheet_width = kColumns * kGlyphCell;
-    s.sheet_height = kRows * kGlyphCell;
-    s.sheet_size = uint32_t(s.sheet_width) * s.sheet_height / 2;
+    FontWriter::Sheets s = FontWriter::Sheets::i4Grid(kGlyphCell, kColumns, kRows);
     s.images = {std::vector<uint8_t>(s.sheet_size, 0xFF)};
     std::vector<std::pair<uint8_t, uint8_t>> widths(kColumns * kRows, {0, kGlyphCell});
-    return FontWriter()
-        .block_align(32) // the glyph sheets 32-byte aligned, as the disc's fonts keep them
-        .inf1(0, kGlyphAscent, kGlyphDescent, kGlyphCell, kGlyphCell, 0)
-        .wid1(0, widths)
-        .gly1(s)
-        .map1(0, 0x20, 0x7F, {})
-        .build();
+    return asciiFont(kGlyphAscent, kGlyphDescent, kGlyphCell, widths, s);
 }
 
 // The sample messages: "0001_00" a line of text, "0001_01" button 0 and a
@@ -79,14 +64,31 @@ inline BmgWriter sampleMessages(uint16_t group) {
 }
 inline std::vector<uint8_t> sampleTable(uint16_t group = kGroup) { return sampleMessages(group).ids(0, 1).build(); }
 
-// The sample disc's table: the sample messages and the name of the disc's
+// The sample disc's table: the sample messages, the name of the disc's
 // one challenge stage ("4901_00", name number 1), which the stage select
-// shows in its name box.
+// shows in its name box (its first word left of the box, where the box's
+// clip hides it, its last inside); the memory-card dialog's question when
+// the card holds no save file ("5472_00", its Yes and No the next two
+// groups) and its message while it makes the file ("5477_00"); and the
+// file select's window for an empty file ("5484_00").
 constexpr uint32_t kChallengeStageNameId = 4901u << 8;
-inline constexpr std::string_view kChallengeStageName = "GROTTO";
+inline constexpr std::string_view kChallengeStageName = "Deep Grotto";
+constexpr uint32_t kCreateFileQuestionId = 5472u << 8;
+inline constexpr std::string_view kCreateFileQuestion = "Create a file?";
+inline constexpr std::string_view kCreateFileYes = "Yes";
+inline constexpr std::string_view kCreateFileNo = "No";
+constexpr uint32_t kCreatingFileId = 5477u << 8;
+inline constexpr std::string_view kCreatingFile = "Creating the file";
+constexpr uint32_t kNewFileId = 5484u << 8;
+inline constexpr std::string_view kNewFile = "New file";
 inline std::vector<uint8_t> discTable() {
     return sampleMessages(kDiscGroup)
         .message(std::string(kChallengeStageName), 0, kChallengeStageNameId)
+        .message(std::string(kCreateFileQuestion), 0, kCreateFileQuestionId)
+        .message(std::string(kCreateFileYes), 0, kCreateFileQuestionId + (1u << 8))
+        .message(std::string(kCreateFileNo), 0, kCreateFileQuestionId + (2u << 8))
+        .message(std::string(kCreatingFile), 0, kCreatingFileId)
+        .message(std::string(kNewFile), 0, kNewFileId)
         .ids(0, 1)
         .build();
 }

@@ -35,9 +35,14 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_day_one.cpp
   ${sample_dir}/sample_disc_save.cpp)
 target_include_directories(sample_disc_files PUBLIC ${ZB_ROOT} ${ZB_ROOT}/include)
+# The disc's glyphs, drawn by stb_truetype from the system's free sans faces;
+# the end-to-end word reader draws the same glyphs to compare with.
+add_library(drawn_font STATIC ${sample_dir}/drawn_font.cpp)
+target_include_directories(drawn_font PUBLIC ${ZB_ROOT})
+target_link_libraries(drawn_font PRIVATE PkgConfig::STB)
 # The demo movie's pictures are JPEG, written by the stb library; the ground
 # texture's pack name hashes its image with xxHash.
-target_link_libraries(sample_disc_files PRIVATE PkgConfig::STB PkgConfig::XXHASH)
+target_link_libraries(sample_disc_files PUBLIC drawn_font PRIVATE PkgConfig::STB PkgConfig::XXHASH)
 add_executable(sample_disc ${sample_dir}/sample_disc_main.cpp)
 target_link_libraries(sample_disc PRIVATE sample_disc_files)
 set_target_properties(sample_disc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/support)

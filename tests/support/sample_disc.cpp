@@ -18,6 +18,7 @@
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/course_map_files.h"
 #include "tests/support/disc_writer.h"
+#include "tests/support/drawn_font.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/onyon_entry_writer.h"
@@ -644,8 +645,11 @@ std::vector<SampleDiscFile> sample_disc_files() {
          })
         files.push_back(std::move(f));
     // The message manager's font and tables, loaded by every start-up.
-    for (auto& [path, bytes] : message_files::englishFilesWith(message_files::discTable()))
-        files.push_back({path, std::move(bytes)});
+    // Its font is drawn from a free face, so the disc's texts read as
+    // letters (the manager's unit tests keep the block font to measure).
+    files.push_back({"message/mesRes_eng.szs",
+                     message_files::messageArchive(message_files::discTable(), message_files::sampleColours())});
+    files.push_back({"message/font_foreign.szs", message_files::fontArchive(drawn_font::messageFontBfn())});
     // The overlay's menu pictures (its font is the message manager's).
     // (the pause page's, the ship menu's, the paid-off notice's, the
     // treasure book's and the challenge select's archives, which also hold

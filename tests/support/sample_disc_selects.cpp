@@ -77,6 +77,15 @@ LayoutPane messageBox(const std::string& tag, float x, float y, float w, float h
     return box;
 }
 
+// A text's shadow, a little lower and right, dark under the light letters
+// so that they stand apart.
+constexpr Rgba kTextShadow = {10, 20, 10, 255};
+LayoutPane shadowBox(const std::string& tag, float x, float y, float w, float h) {
+    LayoutPane box = messageBox(tag, x + 2.0f, y + 2.0f, w, h);
+    box.textColour = kTextShadow;
+    return box;
+}
+
 // The plates in drawing order: the back, each panel's light (under its
 // flower) and the colour bodies at their counters.
 std::vector<LayoutPane> selectPlates() {
@@ -135,7 +144,7 @@ std::vector<LayoutPane> selectPlates() {
     // The name box's frame, then the name and its shadow.
     plates.push_back(laidAt(plain("Tmapti3"), 320.0f, 70.0f, 240.0f, 30.0f));
     plates.push_back(messageBox("Tyel1", kNameX, kNameY, kNameWidth, kNameHeight));
-    plates.push_back(messageBox("Tyel2", kNameX + 2.0f, kNameY + 2.0f, kNameWidth, kNameHeight));
+    plates.push_back(shadowBox("Tyel2", kNameX, kNameY, kNameWidth, kNameHeight));
     return plates;
 }
 
@@ -353,9 +362,9 @@ std::vector<LayoutPane> resultPlates() {
         laidAt(plain("Peffect1"), kListBox[0], kListBox[1], kListBox[2] - kListBox[0], kListBox[3] - kListBox[1]));
     // The stage's name and the headline.
     plates.push_back(messageBox("Tyel1", 200.0f, 20.0f, 240.0f, 24.0f));
-    plates.push_back(messageBox("Tyel2", 202.0f, 22.0f, 240.0f, 24.0f));
+    plates.push_back(shadowBox("Tyel2", 200.0f, 20.0f, 240.0f, 24.0f));
     plates.push_back(messageBox("Tyel3", 200.0f, 110.0f, 240.0f, 24.0f));
-    plates.push_back(messageBox("Tyel4", 202.0f, 112.0f, 240.0f, 24.0f));
+    plates.push_back(shadowBox("Tyel4", 200.0f, 110.0f, 240.0f, 24.0f));
     return plates;
 }
 

@@ -1,10 +1,14 @@
 #include "tests/support/sample_disc_title.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/console_texture_writer.h"
+#include "tests/support/drawn_font.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/param_file_writer.h"
@@ -40,25 +44,140 @@ std::vector<uint8_t> stillColours(int16_t frames) {
     return anmFile("bpk1", {block.bytes()});
 }
 
-// A letter picture: a 16 x 16 opaque block.
-std::vector<uint8_t> letterPicture() { return solidPicture(sample_colours::kTitleLetter); }
+// A picture of a drawn letter (the letter's capital in the title's bold
+// face, light ink over clear), drawn smaller by its pane.
+std::vector<uint8_t> letterPicture(char c) {
+    constexpr int kSize = drawn_font::kTitleLetterSize;
+    const std::vector<uint8_t> ink = drawn_font::titleLetterCoverage(c);
+    const sample_colours::Rgb colour = sample_colours::kTitleLetter;
+    TimgFields f;
+    f.width = f.height = kSize;
+    f.transparency = 1; // the picture's alpha cuts the letter out
+    return write_timg(f, tex::tile_rgba8(kSize, kSize, [&](uint32_t x, uint32_t y) {
+                          return tex::Rgba{colour[0], colour[1], colour[2], ink[y * kSize + x]};
+                      }));
+}
 
-// One row of the menu: its word's letters, its creature picture and its
-// cursor icons. The challenge row carries twelve letters, enough for every
-// row built from it.
-LayoutPane menuRow(const char* tag, const char* pictures, const char* left, const char* right, float y, int letters) {
-    LayoutPane row = plain(tag, y);
-    // The row's word, drawn as a plate below where its letters stand.
-    row.children.push_back(plate("Pword", "title_row.bti", 0, 4, title_layout::kRowWordWidth, 12));
-    for (int i = 0; i < letters; ++i) {
+std::string wordPictureName(char c) { return std::string("title_wd_") + c + ".bti"; }
+
+// The left edges of a word's letter panes, the word centred on the row as
+// the added rows' words are: each letter advances by its glyph's advance at
+// the pane's scale.
+std::vector<float> letterPlaces(const std::string& word) {
+    std::vector<float> places;
+    float x = 0;
+    for (char c : word) {
+        places.push_back(x);
+        x += float(drawn_font::titleGlyphs().of(char(std::toupper(static_cast<unsigned char>(c)))).advance) *
+                 title_layout::kLetterPane / float(drawn_font::kTitleLetterSize) +
+             title_layout::kLetterGap;
+    }
+    const float span = places.empty() ? 0 : places.back();
+    for (float& p : places) p -= span / 2;
+    return places;
+}
+
+// A cursor icon: a plain pane on the row's origin that the row's joint of
+// the menu's animations grows and shrinks, holding the arrow's picture.
+LayoutPane cursorIcon(const char* tag, int joint, const char* image, float x) {
+    LayoutPane icon = plain(tag);
+    icon.anmIndex = uint16_t(joint);
+    icon.children.push_back(plate("Pcur", image, x, 0, title_layout::kLetterPane, title_layout::kLetterPane));
+    return icon;
+}
+
+// One row of the menu: its word's letters and the plate right of them, its
+// creature picture and its cursor icons. The challenge row's letters are its
+// twelve 'PchNN' panes, enough for every row built from it (the letters past
+// its word clear); the other rows' letters have tags of their own.
+struct MenuRow {
+    const char *tag, *pictures, *left, *right, *word;
+};
+// The challenge row's letters have tags of more than four letters: each
+// draws its picture through a material of the layout's, one per letter.
+// The letters past the word draw a clear picture until a row built from the
+// challenge row gives them its letters (a picture without a material has no
+// texture to replace).
+constexpr const char* kClearLetter = "title_wd_clear.bti";
+std::vector<TexturedPicture> challengeMaterials() {
+    std::vector<TexturedPicture> materials;
+    const std::string word = title_layout::kRowWords[2];
+    for (int i = 0; i < title_layout::kTemplateLetters; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "Pch%02d", i);
-        row.children.push_back(picture(name, float(i) * 20));
+        materials.push_back({name, size_t(i) < word.size() ? wordPictureName(word[size_t(i)]) : kClearLetter});
     }
-    row.children.push_back(picture(std::string(pictures) + "00", -40));
-    row.children.push_back(picture(left, -60));
-    row.children.push_back(picture(right, 260));
+    return materials;
+}
+
+LayoutPane letterPane(const char* tag, float x, uint16_t material) {
+    LayoutPane p = laidAt(picture(tag), x, 0, title_layout::kLetterPane, title_layout::kLetterPane);
+    p.material = material;
+    return p;
+}
+
+LayoutPane menuRow(const MenuRow& r, int joint, float y) {
+    LayoutPane row = plain(r.tag, y);
+    row.children.push_back(plate("Pword", "title_row.bti", title_layout::kRowPlateX, title_layout::kRowPlateY,
+                                 title_layout::kRowPlateWidth, title_layout::kRowPlateHeight));
+    const bool challenge = std::string(r.tag) == "Nchallen";
+    const std::string word = r.word;
+    const std::vector<float> places = letterPlaces(word);
+    const int letters = challenge ? title_layout::kTemplateLetters : int(word.size());
+    for (int i = 0; i < letters; ++i) {
+        char name[8];
+        if (challenge)
+            std::snprintf(name, sizeof name, "Pch%02d", i);
+        else
+            std::snprintf(name, sizeof name, "L%.2s%02d", r.pictures + 3, i);
+        if (challenge)
+            row.children.push_back(
+                letterPane(name, size_t(i) < word.size() ? places[size_t(i)] : float(i) * 20, uint16_t(i)));
+        else
+            row.children.push_back(plate(name, wordPictureName(word[size_t(i)]), places[size_t(i)], 0,
+                                         title_layout::kLetterPane, title_layout::kLetterPane));
+    }
+    row.children.push_back(picture(std::string(r.pictures) + "00", -40));
+    row.children.push_back(cursorIcon(r.left, joint, "title_cursor_l.bti", title_layout::kLeftCursorX));
+    row.children.push_back(cursorIcon(r.right, joint, "title_cursor_r.bti", title_layout::kRightCursorX));
     return row;
+}
+
+// The row's cursor scale over the menu's frames: none up to its icons'
+// appearance (and not before the intros' end at frame 100, where every row
+// not chosen rests), full through its wait, none again after.
+struct IconFrames {
+    float appear, shown, waitEnd;
+};
+constexpr IconFrames kIconFrames[6] = {{95, 109, 229},  {295, 309, 429},  {494, 509, 629},
+                                       {694, 709, 829}, {894, 909, 1029}, {1094, 1109, 1229}};
+constexpr int16_t kMenuFrames = 1300;
+constexpr float kIntroEnd = 100;
+
+// The menu's animations: a joint per row (its cursor icons' scale across
+// and down), every other track still.
+std::vector<uint8_t> menuTransform() {
+    AnkBlock block;
+    block.frames = kMenuFrames;
+    block.joints = 6;
+    block.scales = {1};
+    block.rotations = {0};
+    block.translations = {0};
+    for (const IconFrames& f : kIconFrames) {
+        const uint16_t first = uint16_t(block.scales.size());
+        const float keys[][2] = {{0, 0},
+                                 {std::max(f.appear, kIntroEnd), 0},
+                                 {f.shown, 1},
+                                 {f.waitEnd, 1},
+                                 {f.waitEnd + 1, 0},
+                                 {float(kMenuFrames), 0}};
+        for (const auto& k : keys) block.scales.insert(block.scales.end(), {k[0], k[1], 0});
+        const AnmTrack still{1, 0, 0}, grows{uint16_t(std::size(keys)), first, 0};
+        // Per axis: scale, rotation, translation; the pane's down is the z axis.
+        for (const AnmTrack& t : {grows, still, still, still, still, still, grows, still, still})
+            block.table.push_back(t);
+    }
+    return anmFile("bck1", {block.bytes()});
 }
 
 } // namespace
@@ -71,20 +190,20 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
 
     LayoutPane menu = plain("Nmenu", title_layout::kMenuY);
     menu.x = title_layout::kMenuX;
-    const struct {
-        const char *tag, *pictures, *left, *right;
-    } rows[] = {
-        {"Ngame", "Pziga", "Pgail", "Pgair"},    {"Nvs", "Pzivs", "Pvsil", "Pvsir"},
-        {"Nchallen", "Pzich", "Pchil", "Pchir"}, {"Noption", "Pziop", "Popil", "Popir"},
-        {"Nhiscore", "Pzihs", "Phiil", "Phiir"}, {"Nomake", "Pziom", "Pomil", "Pomir"},
+    const MenuRow rows[] = {
+        {"Ngame", "Pziga", "Pgail", "Pgair", title_layout::kRowWords[0]},
+        {"Nvs", "Pzivs", "Pvsil", "Pvsir", title_layout::kRowWords[1]},
+        {"Nchallen", "Pzich", "Pchil", "Pchir", title_layout::kRowWords[2]},
+        {"Noption", "Pziop", "Popil", "Popir", title_layout::kRowWords[3]},
+        {"Nhiscore", "Pzihs", "Phiil", "Phiir", title_layout::kRowWords[4]},
+        {"Nomake", "Pziom", "Pomil", "Pomir", title_layout::kRowWords[5]},
     };
     float y = 0;
-    for (const auto& r : rows) {
-        const bool challenge = std::string(r.tag) == "Nchallen";
-        menu.children.push_back(menuRow(r.tag, r.pictures, r.left, r.right, y, challenge ? 12 : 0));
-        y += 30;
+    for (int r = 0; r < 6; ++r) {
+        menu.children.push_back(menuRow(rows[r], r, y));
+        y += title_layout::kRowPitch;
     }
-    scrn.file("title_menu_6.blo", layout({menu}));
+    scrn.file("title_menu_6.blo", layout({menu}, challengeMaterials()));
     for (char v : {'a', 'b', 'c', 'd'}) {
         const std::string name = std::string("push_start_") + v;
         scrn.file(name + ".blo", layout({plate("Ppush", "title_push.bti", 220, title_layout::kPressStartY, 200, 40)}));
@@ -99,9 +218,18 @@ std::vector<uint8_t> title_screen_rarc(const std::string& letters) {
     timg.file("title_push.bti", solidPicture(sample_colours::kTitlePressStart));
     timg.file("title_back.bti", solidPicture(sample_colours::kTitleBackdrop));
     timg.file("title_logo.bti", solidPicture(sample_colours::kTitleMakerLogo));
-    anim.file("title_menu_6.bck", stillTransform(1300));
-    anim.file("title_menu_5.bck", stillTransform(1300));
-    for (char c : letters) timg.file(std::string("title_al_") + c + ".bti", letterPicture());
+    // Both modes' animations move the same cursors.
+    anim.file("title_menu_6.bck", menuTransform());
+    anim.file("title_menu_5.bck", menuTransform());
+    for (char c : letters) timg.file(std::string("title_al_") + c + ".bti", letterPicture(c));
+    std::string wordLetters;
+    for (const char* word : title_layout::kRowWords)
+        for (const char* c = word; *c; ++c)
+            if (wordLetters.find(*c) == std::string::npos) wordLetters += *c;
+    for (char c : wordLetters) timg.file(wordPictureName(c), letterPicture(c));
+    timg.file(kClearLetter, letterPicture(' '));
+    timg.file("title_cursor_l.bti", letterPicture('>'));
+    timg.file("title_cursor_r.bti", letterPicture('<'));
     return w.build();
 }
 

@@ -23,12 +23,28 @@ std::vector<SampleDiscFile> sample_title_files();
 // the ring off screen; the camera joint hangs high enough above the ground
 // that the whole visible range shows.
 // Where the sample's title screens stand on the 640 x 480 layout: the menu
-// (its rows 30 apart, each a word plate), press start's band, the
+// (its rows, each a word of letter pictures centred on the row and a plate
+// right of it, with a cursor arrow either side), press start's band, the
 // backdrop's band along the bottom, the maker logo top right.
 namespace title_layout {
-inline constexpr float kMenuX = 200.0f;
+inline constexpr float kMenuX = 240.0f;
 inline constexpr float kMenuY = 200.0f;
-inline constexpr float kRowWordWidth = 160.0f;
+// The rows stand a sixth of the added speedrun row's place apart, so that
+// the rows the game adds below them (and moves them down by) never overlap
+// them. A row's plate stands right of its word, past the longest one (the
+// rows the game builds from the challenge row draw their plates over their
+// letters, which they put first), where the menu's column of plates is
+// counted.
+inline constexpr float kRowPitch = 136.0f / 6.0f;
+inline constexpr float kLetterPane = 22.0f;
+// The room between two letters beyond their glyphs' advance.
+inline constexpr float kLetterGap = 5.0f;
+inline constexpr float kRowPlateX = 140.0f, kRowPlateY = 2.0f;
+inline constexpr float kRowPlateWidth = 60.0f, kRowPlateHeight = 18.0f;
+inline constexpr float kLeftCursorX = -170.0f, kRightCursorX = 205.0f;
+inline constexpr int kTemplateLetters = 12;
+// The six rows' words, top to bottom; the added rows spell their titles.
+inline constexpr const char* kRowWords[6] = {"story", "battle", "challenge", "options", "scores", "extras"};
 inline constexpr float kPressStartY = 380.0f;
 inline constexpr float kBackdropY = 440.0f;
 } // namespace title_layout

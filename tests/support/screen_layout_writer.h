@@ -35,6 +35,8 @@ struct LayoutPane {
     uint16_t anmIndex = 0xFFFF;
     // A plain pane the layout hides until its screen shows it.
     bool visible = true;
+    // A text box's letters' colour (a shadow's dark).
+    Rgba textColour = {255, 255, 255, 255};
     std::vector<LayoutPane> children;
 };
 
@@ -100,6 +102,7 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
         f.pane.tag = p.tag;
         f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
         f.pane.userInfo = p.userInfo;
+        f.charColor = f.gradColor = p.textColour;
         f.text = "";
         w.block(write_tbx2(f));
     } else if (p.picture && !p.image.empty()) {
