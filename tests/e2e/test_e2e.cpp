@@ -775,14 +775,16 @@ void expect_card_question(const Picture& p) {
     const std::vector<std::string> texts = {
         std::string(message_files::kCreateFileQuestion), std::string(message_files::kCreatingFile),
         std::string(message_files::kCreateFileYes), std::string(message_files::kCreateFileNo)};
-    const auto reads = [&](float x, float y, const std::string& text) {
-        const InkMask ink = ink_in_2d_box(p, x - 4, y - 4, x + 150, y + 28, card_text_ink);
+    // An answer's box ends before the cursor sparkles beside it (their
+    // yellow counts as ink too).
+    const auto reads = [&](float x, float y, const std::string& text, float width) {
+        const InkMask ink = ink_in_2d_box(p, x - 4, y - 4, x + width, y + 28, card_text_ink);
         const std::vector<WordRead> read = read_words(ink, drawn_font::messageGlyphs(), texts);
         EXPECT_EQ(words_of(read), std::vector<std::string>{text}) << describe_reading(ink, read);
     };
-    reads(kWindowX, kWindowY, std::string(message_files::kCreateFileQuestion));
-    reads(kYesX, kAnswerY, std::string(message_files::kCreateFileYes));
-    reads(kNoX, kAnswerY, std::string(message_files::kCreateFileNo));
+    reads(kWindowX, kWindowY, std::string(message_files::kCreateFileQuestion), 150);
+    reads(kYesX, kAnswerY, std::string(message_files::kCreateFileYes), 60);
+    reads(kNoX, kAnswerY, std::string(message_files::kCreateFileNo), 60);
 }
 
 } // namespace
