@@ -19,6 +19,7 @@ using Ref = const void*;
 
 // Console pad buttons the autopilot presses.
 enum PadButton : std::uint16_t {
+    kPadLeft = 0x0001,
     kPadDown = 0x0004,
     kPadUp = 0x0008,
     kPadR = 0x0020,
@@ -28,6 +29,9 @@ enum PadButton : std::uint16_t {
     kPadY = 0x0800,
     kPadStart = 0x1000,
 };
+
+// The title's screen states the title view tells (titleScreenState).
+enum TitleScreenState { kTitlePressStart = 2, kTitleMenu = 3 };
 
 // A press carried out by the pad hook over its next three pad reads.
 struct PressRequest {
@@ -145,6 +149,19 @@ struct ItemView {
     std::string name;    // a cave entrance's cave
 };
 enum class ItemKind { Geyser, CaveEntrance, Hole };
+
+// The screens between the title and a new file's first play that take the
+// player's keys: the Captains screen, the card's question whether to make
+// the save file and the messages around it, the file plates and the New
+// Game screen. Busy stands for one that shows but takes no key yet (a
+// dialog sliding in, the file being made); Other for one of the file
+// select's screens the way to a new file never meets (another card
+// question, a copy, a delete).
+enum class FrontScreen { None, Captains, CardQuestion, CardMessage, FilePlates, NewGame, Busy, Other };
+struct FrontView {
+    FrontScreen screen = FrontScreen::None;
+    bool yesChosen = false; // the card question's cursor on Yes
+};
 
 // What the autopilot reads of the game and does to it. Missing objects
 // answer false, -1 or none.
@@ -315,12 +332,16 @@ public:
     // the shared save data; the versus section's state id (-1 outside game
     // modes 1 to 3 or without a state) and its stage clock in seconds.
     virtual bool atTitle() = 0;
+    // The boot section: its warning screen leaves on any press.
+    virtual bool atBoot() = 0;
     virtual int titleScreenState() = 0;
     virtual int titleMenuRow() = 0;
     virtual void openChallengeMode() = 0;
     virtual int versusState() = 0;
     virtual float stageClock() = 0;
     virtual void setStageClock(float seconds) = 0;
+    // The screen of the story's file state before play (None outside it).
+    virtual FrontView frontScreen() = 0;
 
     // Every creature kind's statistics entry marked met and counted once
     // (the encyclopedia's pages); the number of kinds.
@@ -480,6 +501,10 @@ void storytest_zukan_menus(double now);
 int storytest_zukan_books_seen();
 // The challenge and battle tours, on every pad read (storytest_versus.cpp).
 void storytest_versus_tour(bool battle, double now);
+// The day-1 autopilot's way from the warning screen to a new file's first
+// play, on every pad read (storytest_new_file.cpp); `play` is the play clock
+// in seconds.
+void storytest_new_file_menus(double now, double play);
 // Set once the area select showed the fourth area open again in this run.
 bool storytest_fourth_area_revealed();
 
@@ -491,3 +516,4 @@ void storytest_tours_reset_for_tests();
 void storytest_tours_firsts_reset_for_tests();
 void storytest_zukan_reset_for_tests();
 void storytest_versus_reset_for_tests();
+void storytest_new_file_reset_for_tests();

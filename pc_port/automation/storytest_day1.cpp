@@ -27,6 +27,7 @@ struct DayOne {
     int throws = 0;
     int pauses = 0;
     bool pluckChecked = false;
+    bool clockMoved = false;
 };
 DayOne g_day;
 
@@ -310,7 +311,10 @@ void carryFirstTreasure(Ref captain, StepRecord& r) {
     PelletView p = *chosen;
     const bool own = p.name == kOwnTreasure;
     const bool buried = p.state == kPelletBuried;
-    if (!own && !buried) {
+    // Every loose treasure is set down near the ship: day 1's own lies in
+    // the far corner by the bag, whose waypoint leads nowhere.
+    if (!buried) {
+        if (own) storytest_log_step(7, "test shortcut: day 1's own treasure set down near the ship");
         const Vec goal = game().shipCarryGoal();
         const Vec c = game().position(captain);
         const float d = horizontal_distance(goal, c);
@@ -333,7 +337,26 @@ void carryFirstTreasure(Ref captain, StepRecord& r) {
     to_state(r, 2);
 }
 
+// The disc lists no first recovery's scene, which would end the day once
+// the treasure is aboard: once its scene is over (and ten seconds into the
+// carry) the clock goes to ten seconds of its nominal speed before the end
+// hour, and the day ends by the game's own clock.
+constexpr float kAboardWait = 10.0f;
+void clockToSundownOnceAboard(StepRecord& r) {
+    if (g_day.clockMoved || !cutscene_ended("s10_suck_treasure") || r.timer < kAboardWait || !in_play()) return;
+    float end = 0.0f, daySeconds = 0.0f;
+    if (!game().dayClock(&end, &daySeconds)) return;
+    g_day.clockMoved = true;
+    const float hours = end - 10.0f / std::max(1.0f, daySeconds / 24.0f);
+    game().setClockHours(hours);
+    storytest_log_step(7,
+                       "test shortcut: the treasure is aboard and no first recovery's scene came: the clock to "
+                       "%.2f h (sundown at %.2f h)",
+                       hours, end);
+}
+
 void followTreasure(StepRecord& r) {
+    clockToSundownOnceAboard(r);
     PelletView p;
     if (find_pellet(g_day.treasure, &p) && r.timer >= g_day.nextProgress) {
         g_day.nextProgress += 5.0f;

@@ -54,6 +54,7 @@ struct Driver {
     // day-1 autopilot
     bool dayAnnounced = false;
     float dayInPlay = 0.0f;
+    Ref dayCaptain = nullptr; // the captain in control when the in-play wait began
     int dayStep = -1;
     StepRecord step;
     // switch lab
@@ -240,6 +241,12 @@ void dayOne(float dt) {
     }
     playClock(d.dayInPlay, dt);
     const Ref captain = g.activeCaptain();
+    // A new captain in control waits out the in-play time again: his own
+    // cutscene starts a frame or two after the switch.
+    if (captain != d.dayCaptain) {
+        d.dayCaptain = captain;
+        d.dayInPlay = 0.0f;
+    }
     if (d.dayInPlay < 1.5f || !captain) return;
     const int chosen = chooseDayStep(captain);
     if (chosen != d.dayStep) {

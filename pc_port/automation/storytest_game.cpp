@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "BootSection.h"
 #include "CNode.h"
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
@@ -50,10 +51,14 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/overlays.h"
 #include "Game/hooks/vr_render.h"
 #include "System.h"
 #include "Z2QME/movieMessage.h"
 #include "pc_port/vr_view/cutscene.h"
+#include "qil/CardError.h"
+#include "qil/FileSelect.h"
+#include "qil/MemoryCard.h"
 #include "storytest.h"
 #include "test_boot.h"
 
@@ -70,6 +75,60 @@ Game::Creature* creature(Ref ref) { return object<Game::Creature>(ref); }
 Game::SingleGameSection* storySection() {
     if (!Game::gameSystem || !Game::gameSystem->mSection) return nullptr;
     return dynamic_cast<Game::SingleGameSection*>(Game::gameSystem->mSection);
+}
+
+// A front-end flow's state id, -1 before its machine has a state (its own
+// getters stop the program then).
+template <typename Flow>
+int flowStateId(const Flow& flow) {
+    return flow.mCurrentState ? int(flow.mCurrentState->mId) : -1;
+}
+
+// The card dialogs on the way to a new file: the question whether to make
+// the save file (its cursor read), the message that it is made, and the
+// dialog sliding in or the card working, which take no key.
+FrontView cardDialogView(const qil::CardError::TMgr& card) {
+    using qil::Screen::TMemoryCard;
+    const TMemoryCard& dialog = card.dialog;
+    // Its opening counts down to 0; a busy message stands while the card works.
+    const bool settled = dialog.openCount == 0 && !dialog.busy;
+    switch (flowStateId(card)) {
+    case qil::CardError::kQ03_DoYouCreateNewFile:
+        if (dialog.state != TMemoryCard::kQuestion || !settled) return {FrontScreen::Busy};
+        return {FrontScreen::CardQuestion, dialog.answer == TMemoryCard::kYes};
+    case qil::CardError::kW09_FinishCreateNewFile:
+        return {dialog.state == TMemoryCard::kMessage && settled ? FrontScreen::CardMessage : FrontScreen::Busy};
+    case -1:
+    case qil::CardError::kStandby:
+    case qil::CardError::kEmptyScreen:
+    case qil::CardError::kWN1_NowCreateNewFile: return {FrontScreen::Busy};
+    default: return {FrontScreen::Other};
+    }
+}
+
+// The file screen's states before its plates take keys.
+bool filesOpening(int state) {
+    return state == -1 || state == qil::FS::kStandby || state == qil::FS::kOpenScene || state == qil::FS::kCheckData ||
+           state == qil::FS::kDecideData;
+}
+
+// The file select's screen: a card dialog, the plates, or the New Game
+// screen the flow waits on once an empty file was taken.
+FrontView fileSelectView() {
+    namespace fsel = qil::FileSelect;
+    const fsel::TMgr* flow = fsel::TMgr::getInstance();
+    if (!flow) return {FrontScreen::None};
+    switch (flowStateId(*flow)) {
+    case fsel::kCardError: return cardDialogView(flow->cardError);
+    case fsel::kScreenFileSelect: {
+        const auto* screen = static_cast<const fsel::FSMState_ScreenFileSelect*>(flow->mCurrentState);
+        if (screen->newGamePending) return {FrontScreen::NewGame};
+        const int files = flowStateId(flow->files);
+        if (files == qil::FS::kSelectData) return {FrontScreen::FilePlates};
+        return {filesOpening(files) ? FrontScreen::Busy : FrontScreen::Other};
+    }
+    default: return {FrontScreen::Busy};
+    }
 }
 
 // The challenge or battle section while the game system runs one.
@@ -326,7 +385,12 @@ public:
     }
     bool groundHeight(float x, float z, float* y) override {
         if (!Game::mapMgr) return false;
-        *y = Game::mapMgr->getMinY(Vector3f(x, 0.0f, z));
+        const float height = Game::mapMgr->getMinY(Vector3f(x, 0.0f, z));
+        // Where no triangle lies the map answers a height far out of the
+        // world (far below on the surface, far above in a cave).
+        constexpr float kNoGroundBelow = -100000.0f, kNoGroundAbove = 300000.0f;
+        if (height <= kNoGroundBelow || height >= kNoGroundAbove) return false;
+        *y = height;
         return true;
     }
     bool cameraChanging() override { return Game::cameraMgr && Game::CameraMgr::isCameraChanging(); }
@@ -547,6 +611,11 @@ public:
     }
 
     bool atTitle() override { return !Game::gameSystem && GameFlow::sectionFlag == GameFlow::MainTitle; }
+    // The flow's flag names the section to come, so the running one is
+    // asked.
+    bool atBoot() override {
+        return sys && sys->gameFlow && dynamic_cast<BootSection*>(sys->gameFlow->getActiveSection()) != nullptr;
+    }
     int titleScreenState() override { return fe_title_screen_state(); }
     int titleMenuRow() override { return fe_title_menu_row(); }
     void openChallengeMode() override {
@@ -563,6 +632,10 @@ public:
     }
     void setStageClock(float seconds) override {
         if (Game::VsGameSection* section = versusSection()) section->timeLeft = seconds;
+    }
+    FrontView frontScreen() override {
+        if (overlay_captains_is_open()) return {FrontScreen::Captains};
+        return fileSelectView();
     }
 
     int markCreaturesSeen() override {

@@ -97,6 +97,14 @@ bool tourIs(const char* name) {
     return tourName && std::strcmp(tourName, name) == 0;
 }
 
+// The way from the title to a new file belongs to the day-1 autopilot
+// alone: a tour starts from its own boot or, for the challenge and the
+// battle, takes the title itself.
+bool newFileWanted() {
+    const Switches& s = switches();
+    return switch_on(s.test) && !s.tour.set;
+}
+
 bool landingWanted() {
     const Switches& s = switches();
     return (switch_on(s.nextDay) && switch_on(s.test)) || tourIs("dayend") || tourIs("debt") || tourIs("ending") ||
@@ -284,9 +292,9 @@ void logPress(double now) {
     if (p.buttons == g_pad.loggedButtons && now - g_pad.lastLog <= 5.0) return;
     const auto has = [&](std::uint16_t b, const char* word) { return (p.buttons & b) ? word : ""; };
     const char* vertical = (p.buttons & kPadUp) ? "Up " : has(kPadDown, "Down ");
-    game().print(test_boot_format("[story test] pad: %s%s%s%s%s%s%s (%s)\n", has(kPadA, "A "), has(kPadB, "B "),
+    game().print(test_boot_format("[story test] pad: %s%s%s%s%s%s%s%s (%s)\n", has(kPadA, "A "), has(kPadB, "B "),
                                   has(kPadY, "Y "), has(kPadStart, "Start "), has(kPadL, "L "), has(kPadR, "R "),
-                                  vertical, p.label.c_str()));
+                                  vertical, has(kPadLeft, "Left "), p.label.c_str()));
     g_pad.loggedButtons = p.buttons;
     g_pad.lastLog = now;
 }
@@ -306,6 +314,7 @@ void storytest_pad_hook(pc_pad_status* pad) {
     restoreMarks();
     reportFourthArea(now);
     if (!anyMode() || !pad) return;
+    if (newFileWanted()) storytest_new_file_menus(now, storytest_play_seconds());
     if (landingWanted()) land(LandingClocks{now, storytest_play_seconds()});
     if (tourIs("zukan")) storytest_zukan_menus(now);
     if (tourIs("challenge") || tourIs("battle")) storytest_versus_tour(tourIs("battle"), now);
@@ -319,4 +328,5 @@ void storytest_pad_reset_for_tests() {
     g_pad = PadHook{};
     storytest_zukan_reset_for_tests();
     storytest_versus_reset_for_tests();
+    storytest_new_file_reset_for_tests();
 }

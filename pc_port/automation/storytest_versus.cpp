@@ -11,8 +11,6 @@ using namespace storytest;
 
 namespace {
 
-constexpr int kTitlePressStart = 2;
-constexpr int kTitleMenu = 3;
 constexpr int kBattleRow = 1;
 constexpr int kChallengeRow = 2;
 constexpr int kMostTitleRows = 10;

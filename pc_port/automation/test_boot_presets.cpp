@@ -1,4 +1,5 @@
-// The test boot's presets for the fresh game that no save backs: equipment,
+// The test boot's presets for the fresh game that no save backs: the
+// one-off day-range files spent, equipment,
 // an empty field, closed areas, the story state, story flags seen again, the
 // squad that drops into a cave with the captains, and the one the captain
 // births beside him on the surface with room made for it under the limit.
@@ -235,6 +236,14 @@ void makeRoom(int squadSize) {
     test_boot_log("[Brimwater] test squad: %d idle Zibbet went into their Onions to make room%c", sent, '\n');
 }
 
+// A test boot's game is one past its first days, as its story flags say:
+// every course's one-off day-range files are spent, so the first day's own
+// creatures and objects are not born in it.
+void spendOneOffFiles(Game::PlayData& play) {
+    constexpr int kOneOffList = 0;
+    for (BitFlagArray& course : play.mLimitGens[kOneOffList]) course.setAll();
+}
+
 } // namespace
 
 bool test_boot_squad_resolved() { return g_squad.resolved; }
@@ -248,6 +257,7 @@ int test_boot_squad_size() {
 void test_boot_apply_presets() {
     if (!presetsApply()) return;
     Game::PlayData& play = Game::playData();
+    spendOneOffFiles(play);
     giveItems(play);
     emptyField(play);
     closeLaterAreas(play);

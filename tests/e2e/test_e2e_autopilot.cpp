@@ -5,7 +5,10 @@
 // it does not know ends at once, and with the quit switch the game closes
 // 3 s later as a closed window closes it. The day's end tour carries the
 // area's loose treasure to the ship, lets the day end by the game's own
-// clock, presses through the day's end and lands on the next morning.
+// clock, presses through the day's end and lands on the next morning. On
+// the sample disc (only the island of ground under the second captain's
+// opening place laid over it) the day-1 autopilot takes the title to a new
+// file and plays the whole first day.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +41,10 @@ constexpr int kLabFrames = 900;
 // Far more than the run needs: the tour's quit ends it first.
 constexpr int kQuitFrames = 3000;
 constexpr int kDayendFrames = 12000;
-// The menus take some 1800 frames, the first day's steps, its end and the
-// landing on the next morning most of the rest.
-constexpr int kDayOneFrames = 10000;
+// The menus take some 2300 frames, the first day's steps some 3000, its end
+// and the landing on the next morning most of the rest; the next day's end,
+// two minutes of daylight later, lies beyond them.
+constexpr int kDayOneFrames = 10500;
 
 PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
     PlayOptions options;
@@ -55,8 +59,8 @@ PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
 
 class SampleDiscAutopilot : public TempDirTest {};
 
-// The day-one run's own installation lists the first day's cutscenes and
-// the next day's without their scripts.
+// The disc lists the first day's cutscenes and the next day's without
+// their scripts, and the run the first recovery's.
 std::map<std::string, std::string> day_one_lacks() {
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     const auto unscripted = [&](const char* folder) {
@@ -64,6 +68,7 @@ std::map<std::string, std::string> day_one_lacks() {
     };
     for (const char* folder : sample_day_one::kCutscenes) unscripted(folder);
     for (const char* folder : sample_day_one::kNextDayCutscenes) unscripted(folder);
+    unscripted(sample_day_one::kFirstRecovery);
     return lacks;
 }
 
@@ -271,29 +276,37 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
         << "the sample disc lacks these";
 }
 
-// The day-1 autopilot from the real start: the input script takes the title,
-// the Captains screen, the file select (making the save file on an empty card
-// folder) and New Game; from the first play frame the autopilot plays the
-// first day by player 1's pad. Its screens are told by their colours in
-// its frames and its sound by the output's copy. The first recovery ends
-// the day; a short day (two minutes of daylight) would end it within the
-// run's frames should the recovery not come.
+// The day-1 autopilot from the real start on the sample disc, with no input
+// script: its pad hook takes the warning screen, the title, the Captains
+// screen, the file select (making the save file on an empty card folder)
+// and New Game, and from the first play frame the autopilot plays the first
+// day by player 1's pad, the course-in's window of the next morning
+// answered by its presses too. Its screens are told by their colours in its
+// frames and its sound by the output's copy. The run lays the island of
+// ground under the second captain's opening place and the first recovery's
+// listing over its installation (neither can be on the shared disc): the
+// first recovery ends the day.
 TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     writeFile(inst / "zibbet_settings.conf", std::string("dayLength = 2\n"));
-    // The first day's wild reds are this run's alone: on the shared disc they
-    // would stand in every test boot of the first area that boots no red
-    // Onion, and their idling draws on the game's one random sequence.
-    lay_over_assets(inst, sample_day_one_files());
+    // The opening scene leaves Wemmet where the small course has no ground,
+    // and the first recovery's scene ends the day: the island under him and
+    // the scene's listing are this run's alone (on the shared disc the one
+    // would change every test boot's world, the other end a test boot's day
+    // at its first treasure).
+    lay_over_assets(inst, {sample_day_one_island(), sample_day_one_movies_with_first_recovery()});
+    // The next morning's course-in is left out: its camera's set-up after
+    // the area select's landing reads a camera of the stage before, and the
+    // game stops there.
+    without_course_in_scene(inst);
     PlayOptions options = autopilotRun(
         kDayOneFrames,
         {{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}, {"BRIMWATER_STORY_TEST_NEXTDAY", "1"}});
     options.env.erase("BRIMWATER_BOOT");
-    options.padScript = new_game_menu::script();
+    // No input script: the pad hook presses through every screen.
     // Its screens are read from its frames; its sound from the output's
     // copy.
     options.dumps = FrameDumps::Kept;

@@ -37,6 +37,7 @@
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_ana_demo.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_file_select.h"
@@ -342,17 +343,18 @@ std::vector<uint8_t> onion_archive() {
     return compressed_archive(w);
 }
 
-// The start-up's course list: two courses without caves or day-range files
-// (a new game with every area open needs a second course to open; the
-// second holds the creatures whose flight would move the first's runs).
+// The start-up's course list: two courses (a new game with every area open
+// needs a second course to open; the second holds the creatures whose
+// flight would move the first's runs). The first has its caves and the
+// first day's one-off file (days 0 to 0, no day limit).
 constexpr std::string_view kCourseList =
     "2 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
-    "0 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range files, caves (id, "
-    "treasures, definition),"
-    " counter limit\n"
+    "1 day1.txt 0 0 -1 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range "
+    "files (name, first day, last day, day limit), caves (id, treasures, definition), counter limit\n"
     "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
+static_assert(kCourseList.find(sample_day_one::kOneOffFile) != std::string_view::npos);
 
 // The projected shadows' texture: a soft dark disc in a clear square. The
 // ground under a caster reaches past the texture's square, where the clamped
@@ -586,6 +588,23 @@ GeneratorRecord onyon_generator(int type, float x, float z) {
     return item_generator("onyon", "onyn", x, z, onyonEntryText({type, true, true}));
 }
 
+namespace {
+
+// The first day's files over the disc's own of their paths (its route and
+// its pellet and movie lists), the others added.
+void lay_day_one_files(std::vector<SampleDiscFile>& files) {
+    for (SampleDiscFile& day : sample_day_one_files()) {
+        const auto same =
+            std::find_if(files.begin(), files.end(), [&](const SampleDiscFile& f) { return f.path == day.path; });
+        if (same != files.end())
+            *same = std::move(day);
+        else
+            files.push_back(std::move(day));
+    }
+}
+
+} // namespace
+
 std::vector<SampleDiscFile> sample_disc_files() {
     std::vector<SampleDiscFile> files = {
         {"AudioRes/ZSound.aaf", sample_sound_init_data()},
@@ -684,6 +703,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     add_japanese_files(files);
+    lay_day_one_files(files);
     // The file table's order, in which each folder's files stand together.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;

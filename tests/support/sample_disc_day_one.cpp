@@ -1,7 +1,9 @@
 #include "tests/support/sample_disc_day_one.h"
 
+#include <algorithm>
 #include <string>
 
+#include "tests/support/collision_files.h"
 #include "tests/support/course_files.h"
 #include "tests/support/course_map_files.h"
 #include "tests/support/down_floor_files.h"
@@ -20,7 +22,6 @@ namespace {
 // The Zibbet's colour index of the red ones (the Onions' order: blue, red,
 // yellow).
 constexpr int kRedColour = 1;
-constexpr const char* kCourseFolder = "user/Tervane/map/sample";
 
 // A Zibbet entry of kind "zibi": its colour, how many and whether they live
 // wild (waiting to be met rather than joining a squad).
@@ -75,8 +76,7 @@ void add_down_floor_folder(std::vector<SampleDiscFile>& files) {
         floors);
 }
 
-// Day 1's own treasure, placed on the first landing: the config after the
-// disc's own treasures.
+// Day 1's own treasure: the config after the disc's own treasures.
 GeneratorRecord own_treasure() {
     return treasure_generator(sample_day_one::kOwnTreasure, sample_day_one::kOwnTreasureAt[0],
                               sample_day_one::kOwnTreasureAt[1], kSampleTreasureCount);
@@ -89,6 +89,30 @@ SampleTreasureLook own_treasure_look() {
     return look;
 }
 
+// The course's ground grid: the drawn ground's square and, far off, the
+// island of ground the second captain stands on once the opening scene is
+// over. Everything else keeps falling off the ground's edges as before.
+std::vector<uint8_t> ground_with_island() {
+    const float half = sample_course_look().half, island = sample_day_one::kIslandHalf;
+    const float ix = sample_day_one::kIslandAt[0], iz = sample_day_one::kIslandAt[1];
+    coll::GridFile g;
+    g.vertices = {{-half, 0, -half},
+                  {half, 0, -half},
+                  {-half, 0, half},
+                  {half, 0, half},
+                  {ix - island, 0, iz - island},
+                  {ix + island, 0, iz - island},
+                  {ix - island, 0, iz + island},
+                  {ix + island, 0, iz + island}};
+    g.triangles = {coll::triangle(g.vertices, 0, 1, 2), coll::triangle(g.vertices, 1, 3, 2),
+                   coll::triangle(g.vertices, 4, 5, 6), coll::triangle(g.vertices, 5, 7, 6)};
+    g.min = {std::min(-half, ix - island), -10, std::min(-half, iz - island)};
+    g.max = {std::max(half, ix + island), 10, std::max(half, iz + island)};
+    g.cellsX = g.cellsZ = 1;
+    g.cells = {{0, 1, 2, 3}};
+    return coll::writeGrid(g);
+}
+
 std::vector<uint8_t> generator_bytes(const std::vector<GeneratorRecord>& records) {
     const std::string text = generatorFileText("v0.1", records);
     return {text.begin(), text.end()};
@@ -96,10 +120,11 @@ std::vector<uint8_t> generator_bytes(const std::vector<GeneratorRecord>& records
 
 // The shared disc's list, then the first day's cutscenes and the next
 // day's.
-std::string day_one_movie_list() {
+std::string day_one_movie_list(bool withFirstRecovery) {
     std::vector<MovieRecord> records = sample_start_movies();
     for (const char* folder : sample_day_one::kCutscenes) records.push_back(sample_unscripted_record(folder));
     for (const char* folder : sample_day_one::kNextDayCutscenes) records.push_back(sample_unscripted_record(folder));
+    if (withFirstRecovery) records.push_back(sample_unscripted_record(sample_day_one::kFirstRecovery));
     return movieListText(records);
 }
 
@@ -117,21 +142,27 @@ std::vector<RouteRecord> sample_day_one_route() {
 }
 
 std::vector<SampleDiscFile> sample_day_one_files() {
-    const std::string movies = day_one_movie_list();
-    const std::string course = sample_course_generators(sample_day_one::kSproutsAt);
+    const std::string movies = day_one_movie_list(false);
     std::vector<SampleDiscFile> files = {
-        {"user/Yovan/sample/day/0.txt", generator_bytes({wild_reds_generator(), sleeping_red_onion(), paper_bag()})},
-        {"user/Yovan/sample/initgen.txt", generator_bytes({own_treasure()})},
+        {std::string("user/Yovan/sample/nonloop/") + sample_day_one::kOneOffFile,
+         generator_bytes({wild_reds_generator(), sleeping_red_onion(), paper_bag(), own_treasure()})},
         {kSampleRoutePath, day_one_route()},
-        {"user/Yovan/sample/defaultgen.txt", {course.begin(), course.end()}},
         {kPelletListPath, sample_pellet_list({own_treasure_look()})},
         {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}}};
     add_down_floor_folder(files);
-    CourseMapLook look = sample_course_look();
-    look.half = sample_day_one::kGroundHalf;
-    for (auto& [path, bytes] : courseMapFiles(kCourseFolder, look))
-        if (path.starts_with(std::string(kCourseFolder) + "/")) files.push_back({path, std::move(bytes)});
     return files;
+}
+
+SampleDiscFile sample_day_one_movies_with_first_recovery() {
+    const std::string movies = day_one_movie_list(true);
+    return {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}};
+}
+
+SampleDiscFile sample_day_one_island() {
+    RarcWriter texts("texts");
+    texts.root().file("grid.bin", ground_with_island());
+    texts.root().file("waterbox.txt", writeWaterBoxes(sample_course_look().waterBoxes));
+    return {"user/Tervane/map/sample/texts.szs", yaz0_compress(texts.build())};
 }
 
 } // namespace zbtest

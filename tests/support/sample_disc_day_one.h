@@ -1,17 +1,17 @@
-// What the first day on the sample disc's first area places beyond the
-// course's own generators: a group of wild red Zibbet near the red Onion and
-// the red Onion asleep, in the course's first day file. They are born only while the red Onion sleeps
-// and the reds are not met: on a new story file, never in the test boots,
-// whose presets have the Onions booted. With them the movie list gains the
-// first day's story cutscenes and the in-and-out scenes a loaded next day
-// opens with, each without a script: listed, a cutscene starts and ends,
-// and the game goes on from its end as after the scene.
-// The course's ground reaches as far as the place where the second captain
-// stands once the opening scene is over. The first day's paper bag (the
-// down floors' folder and a bag needing 15 Zibbet) stands in the empty
-// corner on a waypoint of its own; day 1's own treasure, "denchi_1_red", joins the pellet list after
-// the disc's treasures and lies, placed on the first landing, between the
-// bag and the ship.
+// What the first day of a new story file finds on the sample disc's first
+// area beyond the course's own generators, in the course's one-off file for
+// day 1 (a non-repeating day-range file of the course list, days 0 to 0):
+// a group of wild red Zibbet near the red Onion, the red Onion asleep, the
+// first day's paper bag (the down floors' folder and a bag needing 15
+// Zibbet, in the empty corner on a waypoint of its own) and day 1's own
+// treasure, "denchi_1_red", which joins the pellet list after the disc's
+// treasures. A test boot's game has spent its one-off files (the test boot
+// marks them), so it meets none of this: what a test boot plays, and the
+// random draws it makes, stay as they were. The movie list gains the first
+// day's story cutscenes and the in-and-out scenes a loaded next day opens
+// with, each without a script (listed, a cutscene starts and ends, and the
+// game goes on from its end as after the scene); each waits on a story flag
+// a test boot has set.
 #pragma once
 
 #include <vector>
@@ -24,27 +24,35 @@ namespace zbtest {
 namespace sample_day_one {
 // The wild reds stand between the captain's start and the red Onion.
 inline constexpr float kWildRedsAt[2] = {40, 90};
-// The course's sprouts lie, on the first day, between the ship and the
-// paper bag, away from the course's creatures: where the course has its
-// second and third, behind the start among the enemies, the fire tank
-// finds the first captain's squad waiting there after its plucks, and its
-// fire could take every Zibbi a new file has; the day would then end in its
-// extinction scene before the bag or the treasure.
-inline constexpr float kSproutsAt[3][2] = {{200, 230}, {215, 250}, {185, 250}};
 inline constexpr int kWildReds = 5;
-// The ground's half side: the second captain stands at x -1260, z 4350.
-inline constexpr float kGroundHalf = 4500.0f;
-// The first day's story cutscenes, in the order the day meets them (the
-// first treasure's, at its end, ends the day); the course's sprouts are
-// blue and white, so their first plucks meet those colours.
-inline constexpr const char* kCutscenes[] = {
-    "x02_watch_red_zibbet", "x04_exp_y",           "x05_wemmetstart",      "x03_find_red_onyon", "g01_pick_me",
-    "g03_meet_redzibbet",   "g21_meet_bluezibbet", "g27_meet_whitezibbet", "x06_join",           "x07_first_recovery"};
+// The course list's one-off file for day 1.
+inline constexpr const char* kOneOffFile = "day1.txt";
+// The island of ground round the second captain's place after the opening
+// scene (x -1260, z 4350), and its half side.
+inline constexpr float kIslandAt[2] = {-1260.0f, 4350.0f};
+inline constexpr float kIslandHalf = 200.0f;
+// The first day's story cutscenes, in the order the day meets them; the
+// course's sprouts are blue and white, so their first plucks meet those
+// colours. The first recovery's scene, which would end the day, is not
+// listed: it waits on the course's treasure count alone, and a test boot's
+// first treasure brought home would end its day too.
+inline constexpr const char* kCutscenes[] = {"x02_watch_red_zibbet",
+                                             "x04_exp_y",
+                                             "x05_wemmetstart",
+                                             "x03_find_red_onyon",
+                                             "g01_pick_me",
+                                             "g03_meet_redzibbet",
+                                             "g21_meet_bluezibbet",
+                                             "g27_meet_whitezibbet",
+                                             "x06_join"};
 // The scenes a file saved at that day's end may open its next day with once
 // loaded: with no supply due, the in-and-out of the first colour the Onions
 // hold that has not had its own follows the course-in, and the day's music
 // (and with it the surface play) starts at its end.
 inline constexpr const char* kNextDayCutscenes[] = {"g26_inout_black", "g29_inout_white", "g2C_inout_red"};
+// The first recovery's scene, which ends the first day once the course's
+// first treasure is aboard.
+inline constexpr const char* kFirstRecovery = "x07_first_recovery";
 // The paper bag: where it stands (x, z), the weight it needs, its
 // platform's side (narrower than the 45 units the captain keeps from its
 // middle, so that he never weighs on it) and height, and its paper's colour.
@@ -59,7 +67,8 @@ inline constexpr sample_colours::Rgb kBagColour = {230, 200, 140};
 // to the ship would then end at the bag. Linked to none, no route leads
 // through it and no carry starts at it.
 inline constexpr int kBagWayPoint = 3;
-// Day 1's own treasure and where it lies (x, z).
+// Day 1's own treasure and where it lies (x, z), between the bag and the
+// ship.
 inline constexpr const char* kOwnTreasure = "denchi_1_red";
 inline constexpr float kOwnTreasureAt[2] = {240, 160};
 } // namespace sample_day_one
@@ -67,6 +76,19 @@ inline constexpr float kOwnTreasureAt[2] = {240, 160};
 // The course's route with the bag's own waypoint.
 std::vector<RouteRecord> sample_day_one_route();
 
+// The first day's files, each in the place of the disc's file of its path
+// where the disc has one (the route, the pellet and movie lists).
 std::vector<SampleDiscFile> sample_day_one_files();
+
+// The course's ground collision with an island where the opening scene
+// leaves the second captain, which the shared disc cannot hold: its world
+// would grow to take the island in, and the creatures' filing over that
+// larger world changes what every test boot of the course plays. A run of
+// a new file's first day lays it over its own installation.
+SampleDiscFile sample_day_one_island();
+// The disc's movie list with the first recovery's scene too, which the
+// shared disc leaves out; a run of a new file's first day lays it over its
+// own installation.
+SampleDiscFile sample_day_one_movies_with_first_recovery();
 
 } // namespace zbtest

@@ -12,8 +12,9 @@ namespace boottest {
 
 inline Game::PlayData& freshSave(int open = 4) {
     Game::PlayDataShape shape;
+    // Each area with one one-off day-range file, as the first day's is.
     shape.courses = {
-        {"Tutorial", {}, 3, 0, 0}, {"Forest", {}, 3, 0, 0}, {"Yakushima", {}, 3, 0, 0}, {"Last", {}, 3, 0, 0}};
+        {"Tutorial", {}, 3, 1, 0}, {"Forest", {}, 3, 1, 0}, {"Yakushima", {}, 3, 1, 0}, {"Last", {}, 3, 1, 0}};
     Game::playDataShape() = shape;
     Game::PlayData& play = Game::playData();
     for (int course = 0; course < open; course++)

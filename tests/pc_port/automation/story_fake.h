@@ -388,12 +388,16 @@ struct FakeStory : StoryGame {
     int versus = -1;
     float stageSeconds = 300.0f;
     bool atTitle() override { return title; }
+    bool boot = false;
+    bool atBoot() override { return boot; }
     int titleScreenState() override { return titleScreen; }
     int titleMenuRow() override { return titleRow; }
     void openChallengeMode() override { ++challengeOpened; }
     int versusState() override { return versus; }
     float stageClock() override { return stageSeconds; }
     void setStageClock(float seconds) override { stageSeconds = seconds; }
+    FrontView front;
+    FrontView frontScreen() override { return front; }
 
     int creatureKinds = 0;
     int creatureMarks = 0;

@@ -1,4 +1,5 @@
-// The test boot's presets on a real fresh save: equipment, the empty field,
+// The test boot's presets on a real fresh save: the one-off day-range files
+// spent, equipment, the empty field,
 // closed areas, story flags seen again (after the story preset), and the
 // cave squad with the captains' health, clock and leader.
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ int applyAndReport() {
                 play.mCourseFlags[1], play.mCourseFlags[2], play.mCourseFlags[3], int(play.isDemoFlag(3)),
                 int(play.isDemoFlag(12)), int(play.isDemoFlag(22)));
     std::printf("= onions=%d\n", int(play.mOnionBooted));
+    bool spent = !play.mLimitGens[0].empty();
+    for (const BitFlagArray& course : play.mLimitGens[0]) spent = spent && course.isFlag(0);
+    std::printf("= one-off files spent=%d\n", int(spent));
     return 0;
 }
 
@@ -132,6 +136,24 @@ TEST(TestBootPresets, WriteTheFreshSave) {
         ASSERT_TRUE(r.exited_with(0)) << r.err;
         EXPECT_NE(r.out.find(std::string(c.report) + "\n"), std::string::npos) << r.out;
         EXPECT_EQ(presetLines(r.out), c.lines);
+    }
+}
+
+// A test boot's game is past its first days: every course's one-off
+// day-range files are spent, so the first day's own objects are not born.
+TEST(TestBootPresets, ATestBootSpendsTheOneOffFiles) {
+    const struct {
+        Env env;
+        const char* report;
+    } cases[] = {
+        {{{"BRIMWATER_BOOT", "0"}}, "= one-off files spent=1\n"},
+        {{{"BRIMWATER_BOOT", "4"}}, "= one-off files spent=1\n"},
+        {{}, "= one-off files spent=0\n"},
+    };
+    for (const auto& c : cases) {
+        const zbtest::ChildResult r = boottest::runWith(c.env, applyAndReport);
+        ASSERT_TRUE(r.exited_with(0)) << r.err;
+        EXPECT_NE(r.out.find(c.report), std::string::npos) << r.out;
     }
 }
 

@@ -186,6 +186,26 @@ TEST(StoryFirstTreasure, DayOnesOwnWinsAndAHeavyOneIsListedButNeverChosen) {
     }
 }
 
+// Day 1's own treasure lying loose in the far corner is set down 70 units
+// from the ship's beam, as any loose one is, and carried from there.
+TEST(StoryFirstTreasure, DayOnesOwnLooseTreasureIsSetDownNearTheShip) {
+    FakeStory g;
+    g.active = 1;
+    g.addSquad(5, 1);
+    g.pellets = {treasure(2, "denchi_1_red", 900.0f, 1, false)};
+    StepRecord r;
+    run(g, r, 6.0f, [&](StepRecord& s) { storytest_step_first_treasure(g.captainRef(1), s); });
+    EXPECT_EQ(g.count("the first treasure: test shortcut: day 1's own treasure set down near the ship\n"), 1)
+        << g.all();
+    EXPECT_EQ(g.count("day 1's own treasure, denchi_1_red (needs 1): 3 of Wemmet's squad carry it to the ship"), 1);
+    bool setDown = false;
+    for (const auto& [who, at] : g.moves)
+        if (who == g.pellets[0].id) setDown = std::abs(horizontal_distance(at, g.goal) - 70.0f) < 1.0f;
+    EXPECT_TRUE(setDown) << "not set down 70 units from the beam";
+    ASSERT_EQ(g.carries.size(), 3u);
+    EXPECT_EQ(g.carries[0].second, g.pellets[0].id);
+}
+
 TEST(StoryPluck, WaitsThirtySecondsAfterWemmetIsFoundUnlessAskedToStopAtThePluck) {
     struct Case {
         const char* until;

@@ -84,6 +84,22 @@ TEST(StoryDriver, ThePlayClockWaitsForPlayBeforeTheFirstStep) {
     EXPECT_EQ(g.count("now ("), 1);
 }
 
+// The captain the switch hands control to waits out the same time in play
+// before his first step: his own cutscene starts a frame or two after the
+// switch, and his step is told after it.
+TEST(StoryDriver, ANewCaptainInControlWaitsForPlayAgain) {
+    FakeStory g;
+    g.switches({{"BRIMWATER_STORY_TEST", "1"}});
+    g.demoFlags = {35, 37};
+    frames(g, 2.0);
+    ASSERT_EQ(g.count("switch to Wemmet: now"), 1) << g.all();
+    g.active = 1;
+    frames(g, 1.4);
+    EXPECT_EQ(g.count("Wemmet at the red Onion: now"), 0) << g.all();
+    frames(g, 0.2);
+    EXPECT_EQ(g.count("Wemmet at the red Onion: now (Wemmet in control, day 1)"), 1) << g.all();
+}
+
 TEST(StoryDriver, TheSwitchStepPressesYAndAgainEightSecondsLater) {
     FakeStory g;
     g.switches({{"BRIMWATER_STORY_TEST", "1"}});
