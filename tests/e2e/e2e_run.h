@@ -28,6 +28,7 @@
 #include "tests/support/files.h"
 #include "tests/support/ppm.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/temp_dir.h"
@@ -557,6 +558,19 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "a run without the course-in's scene: it ends at once"},
 };
+
+// What a new file's first day in the first area asks for beyond that: the
+// disc lists the first day's cutscenes and the next morning's without their
+// scripts, so each ends at once.
+inline std::map<std::string, std::string> first_day_lacks() {
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    const auto unscripted = [&](const char* folder) {
+        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without a script: it ends at once";
+    };
+    for (const char* folder : sample_day_one::kCutscenes) unscripted(folder);
+    for (const char* folder : sample_day_one::kNextDayCutscenes) unscripted(folder);
+    return lacks;
+}
 
 // What the second area asks for and the disc does not hold: what the first
 // lacks, and its own light and first day, as the first's.

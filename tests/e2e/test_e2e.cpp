@@ -1199,11 +1199,12 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     const std::string keys = lines_with(out, "rnd-debug: ");
     keep_text(keys, "rnd_keys_log");
     // The first press fills the field beside the three the story starts
-    // with; the later ones find it full.
-    std::string expected = "rnd-debug: F5: 97 Zibbet born\n";
+    // with and the first day's wild reds; the later ones find it full.
+    std::string expected =
+        "rnd-debug: F5: " + std::to_string(100 - 3 - sample_day_one::kWildReds) + " Zibbet born\n";
     for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
     EXPECT_EQ(keys, expected) << out;
-    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+    EXPECT_EQ(missing_beyond(run.disc_log, first_day_lacks()), std::vector<std::string>{})
         << "the sample disc lacks these";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kBornBy, kDumpFrom);

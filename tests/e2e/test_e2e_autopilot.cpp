@@ -62,13 +62,9 @@ class SampleDiscAutopilot : public TempDirTest {};
 // The disc lists the first day's cutscenes and the next day's without
 // their scripts, and the run the first recovery's.
 std::map<std::string, std::string> day_one_lacks() {
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    const auto unscripted = [&](const char* folder) {
-        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without a script: it ends at once";
-    };
-    for (const char* folder : sample_day_one::kCutscenes) unscripted(folder);
-    for (const char* folder : sample_day_one::kNextDayCutscenes) unscripted(folder);
-    unscripted(sample_day_one::kFirstRecovery);
+    std::map<std::string, std::string> lacks = first_day_lacks();
+    lacks[std::string("/user/Dorrit/movie/") + sample_day_one::kFirstRecovery + "/demo.szs"] =
+        "listed without a script: it ends at once";
     return lacks;
 }
 
