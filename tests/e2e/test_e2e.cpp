@@ -1200,8 +1200,7 @@ TEST_F(SampleDiscGame, TheRandomizerTestKeysF5FillsTheField) {
     keep_text(keys, "rnd_keys_log");
     // The first press fills the field beside the three the story starts
     // with and the first day's wild reds; the later ones find it full.
-    std::string expected =
-        "rnd-debug: F5: " + std::to_string(100 - 3 - sample_day_one::kWildReds) + " Zibbet born\n";
+    std::string expected = "rnd-debug: F5: " + std::to_string(100 - 3 - sample_day_one::kWildReds) + " Zibbet born\n";
     for (int i = 1; i < kPresses; ++i) expected += "rnd-debug: F5: 0 Zibbet born (already 100 on the field)\n";
     EXPECT_EQ(keys, expected) << out;
     EXPECT_EQ(missing_beyond(run.disc_log, first_day_lacks()), std::vector<std::string>{})
