@@ -806,16 +806,12 @@ void expect_card_question(const Picture& p) {
 }
 
 // The file select's window for the file under the cursor, an empty one:
-// its thin, soft text in light grey over the dark screen, its shadow and
-// the plates' coloured sparkles left out. The window holds that text
-// alone; the screen's layout scale moves it a little from its place.
-bool file_text_ink(const Px& c) {
-    return c[0] > 70 && c[1] > 70 && c[2] > 70 && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 40;
-}
+// it holds its text alone (the screen's layout scale moves it a little
+// from its place).
 void expect_new_file_window(const Picture& p) {
     using namespace file_select_layout;
     expect_box_reads(p, kDataWindowX, kDataWindowY, kDataWindowX + kDataWindowWidth, kDataWindowY + kDataWindowHeight,
-                     std::string(message_files::kNewFile), card_and_file_texts(), file_text_ink);
+                     std::string(message_files::kNewFile), card_and_file_texts(), file_window_text_ink);
 }
 
 } // namespace

@@ -156,8 +156,9 @@ std::vector<uint8_t> dataWindowLayout() {
     w.inf1(640, 480, {0, 0, 0, 0});
     w.block(pane("Ndataw", kDataWindowX, kDataWindowY, kDataWindowWidth, kDataWindowHeight));
     fileNumbers(w);
-    w.block(pane("Panac", 140, 280));
-    w.block(text("Tananame", 160, 280, kCaveNameMessage));
+    // The cave's name goes with its mark: a file saved on the surface shows
+    // neither.
+    group(w, "Panac", 140, 280, 8, 8, [&] { w.block(text("Tananame", 20, 0, kCaveNameMessage)); });
     w.block(pane("Ptrsla", 300, 250));
     // Money (places 1, 2 and 5 named; 3 and 4 hidden), treasures and their
     // total, the floor, hours and minutes.
@@ -202,7 +203,7 @@ void pictures(RarcWriter::Dir& timg) {
     timg.file("w08_160.bti", screen_layout::solidPicture({255, 255, 255}));
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
-        timg.file(name, screen_layout::solidPicture({uint8_t(20 * d), 255, 255}));
+        timg.file(name, screen_layout::solidPicture({uint8_t(kDigitRedStep * d), 255, 255}));
     }
 }
 

@@ -30,6 +30,9 @@ inline constexpr float kIconSize = 48.0f;
 inline constexpr uint8_t kNewIconColour[3] = {60, 230, 90};
 inline constexpr uint8_t kBrokenIconColour[3] = {230, 60, 60};
 inline constexpr uint8_t kDataIconColour[3] = {240, 200, 40};
+// The digit pictures "0_32.bti" to "9_32.bti" and "h_32.bti" (as 10): d in
+// (kDigitRedStep x d, 255, 255).
+inline constexpr uint8_t kDigitRedStep = 20;
 // The data windows' anchor, in the main layout and in each window, and the
 // new-file window's text inside it.
 inline constexpr float kDataWindowX = 100.0f, kDataWindowY = 230.0f;
