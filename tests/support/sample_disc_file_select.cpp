@@ -68,9 +68,8 @@ void dayDigits(ScrnWriter& w, const std::string& prefix, float x, float y) {
 
 // A text box naming a message, as the screen's text boxes do in a layout:
 // only a box with a message id gets the message drawing, and the screen
-// then puts its own ids in. A shadow is dark, two pixels down and right of
-// its text.
-// The letters are large enough to read on a screenshot.
+// then puts its own ids in. Its letters are large enough to read on a
+// screenshot; a shadow is dark, two pixels down and right of its text.
 enum class Look { Text, Shadow };
 constexpr uint16_t kTextHeight = 24;
 std::vector<uint8_t> text(const std::string& tag, float x, float y, const char* message, Look look = Look::Text) {
