@@ -4,6 +4,8 @@
 // world map and an area's lit ground. More than one run looks for each.
 #pragma once
 
+#include <algorithm>
+
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave_result.h"
@@ -59,6 +61,20 @@ inline bool file_select_first_saved(const Picture& p) {
     const double x = kPlateX[0] + kIconOffset + kIconSize / 2, y = kPlateY + kIconOffset + kIconSize / 2;
     return share_in_2d_box(p, x - 10, y - 10, x + 10, y + 10, new_plate_green) == 0.0 && file_select_plate_new(p, 1) &&
            file_select_plate_new(p, 2);
+}
+
+// The data window of the file under the cursor: a new file's holds its
+// thin, soft text in light grey over the dark screen (its shadow and the
+// plates' coloured sparkles are not that ink); a saved file's its figures'
+// digit pictures.
+inline bool file_window_text_ink(const Px& c) {
+    return c[0] > 70 && c[1] > 70 && c[2] > 70 && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 40;
+}
+inline bool file_digit_cyan(const Px& c) { return c[1] > 225 && c[2] > 225 && c[0] < 215; }
+inline double share_in_file_window(const Picture& p, bool (*test)(const Px&)) {
+    using namespace zbtest::file_select_layout;
+    return share_in_2d_box(p, kDataWindowX, kDataWindowY, kDataWindowX + kDataWindowWidth,
+                           kDataWindowY + kDataWindowHeight, test);
 }
 
 // ---- the Captains screen, the card dialog and the New Game screen ----

@@ -733,6 +733,8 @@ constexpr int kMenuFrames = 1880;
 constexpr int kCaptainsFrom = 845;
 constexpr int kPlatesFrom = 1370;
 constexpr int kQuestionFrom = 980;
+// The card dialog's close, with a frame dump's spacing to spare.
+constexpr int kQuestionCloseFrames = 30 + kDumpEvery;
 using new_game_menu::kCaptainsStart;
 using new_game_menu::kNewGameStart;
 using new_game_menu::kNewGameUp;
@@ -766,25 +768,50 @@ void expect_title_menu_words(const Picture& p) {
         << "the cursor stands beside the story row";
 }
 
+// The one word the text in the box (x0, y0)-(x1, y1) of the 2D space reads
+// as, among the words that might stand there.
+void expect_box_reads(const Picture& p, float x0, float y0, float x1, float y1, const std::string& want,
+                      const std::vector<std::string>& words, bool (*ink_test)(const Px&)) {
+    const InkMask ink = ink_in_2d_box(p, x0, y0, x1, y1, ink_test);
+    const std::vector<WordRead> read = read_words(ink, drawn_font::messageGlyphs(), words);
+    EXPECT_EQ(words_of(read), std::vector<std::string>{want}) << describe_reading(ink, read);
+}
+// The same for the line of text at (x, y), `width` long.
+void expect_reads(const Picture& p, float x, float y, float width, const std::string& want,
+                  const std::vector<std::string>& words, bool (*ink_test)(const Px&)) {
+    expect_box_reads(p, x - 4, y - 4, x + width, y + 28, want, words, ink_test);
+}
+
+// The texts the card dialog and the file select may show.
+std::vector<std::string> card_and_file_texts() {
+    using namespace message_files;
+    return {std::string(kCreateFileQuestion), std::string(kCreatingFile), std::string(kCreateFileYes),
+            std::string(kCreateFileNo), std::string(kNewFile)};
+}
+
 // The card dialog's question when the card holds no save file, and its
 // answers below, in their light grey (the chosen answer's yellow) over the
-// window's violet.
+// window's violet. An answer is read short of the cursor sparkles at its
+// right and at the next answer's left, which share the chosen yellow.
 bool card_text_ink(const Px& c) { return c[0] > 85 && c[1] > 65; }
+constexpr float kCardLineWidth = 150, kCardAnswerWidth = 100;
 void expect_card_question(const Picture& p) {
     using namespace memory_card_layout;
-    const std::vector<std::string> texts = {
-        std::string(message_files::kCreateFileQuestion), std::string(message_files::kCreatingFile),
-        std::string(message_files::kCreateFileYes), std::string(message_files::kCreateFileNo)};
-    // An answer's box ends before the cursor sparkles beside it (their
-    // yellow counts as ink too).
-    const auto reads = [&](float x, float y, const std::string& text, float width) {
-        const InkMask ink = ink_in_2d_box(p, x - 4, y - 4, x + width, y + 28, card_text_ink);
-        const std::vector<WordRead> read = read_words(ink, drawn_font::messageGlyphs(), texts);
-        EXPECT_EQ(words_of(read), std::vector<std::string>{text}) << describe_reading(ink, read);
-    };
-    reads(kWindowX, kWindowY, std::string(message_files::kCreateFileQuestion), 150);
-    reads(kYesX, kAnswerY, std::string(message_files::kCreateFileYes), 60);
-    reads(kNoX, kAnswerY, std::string(message_files::kCreateFileNo), 60);
+    const std::vector<std::string> texts = card_and_file_texts();
+    expect_reads(p, kWindowX, kWindowY, kCardLineWidth, std::string(message_files::kCreateFileQuestion), texts,
+                 card_text_ink);
+    expect_reads(p, kYesX, kAnswerY, kCardAnswerWidth, std::string(message_files::kCreateFileYes), texts,
+                 card_text_ink);
+    expect_reads(p, kNoX, kAnswerY, kCardAnswerWidth, std::string(message_files::kCreateFileNo), texts, card_text_ink);
+}
+
+// The file select's window for the file under the cursor, an empty one:
+// it holds its text alone (the screen's layout scale moves it a little
+// from its place).
+void expect_new_file_window(const Picture& p) {
+    using namespace file_select_layout;
+    expect_box_reads(p, kDataWindowX, kDataWindowY, kDataWindowX + kDataWindowWidth, kDataWindowY + kDataWindowHeight,
+                     std::string(message_files::kNewFile), card_and_file_texts(), file_window_text_ink);
 }
 
 } // namespace
@@ -862,6 +889,7 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
         if (s.frame >= kPlatesFrom && !plates && file_select_plates(s.picture)) plates = &s;
     ASSERT_TRUE(plates) << "no frame shows the file select's three new plates";
     keep_png(*plates, "file_select_plates");
+    expect_new_file_window(plates->picture);
     // Before the Yes, the dialog offering to make the save file stands at
     // its place.
     const Shot* question = nullptr;
@@ -871,12 +899,18 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
     ASSERT_TRUE(question) << "no frame before the Yes shows the card dialog's window";
     keep_png(*question, "memory_card_create");
     expect_card_question(question->picture);
-    // After it, the same window holds the message that the file is being
-    // made, until the plates come.
+    // After it, once the question's half-second close has run, the same
+    // window holds the message that the file is being made, until the
+    // plates come.
     const Shot* creating = nullptr;
     for (const Shot& s : later)
-        if (s.frame > kYesFrame && s.frame < plates->frame && !creating && card_dialog_window(s.picture)) creating = &s;
-    EXPECT_TRUE(creating) << "no frame between the Yes and the plates shows the card dialog's window";
+        if (s.frame > kYesFrame + kQuestionCloseFrames && s.frame < plates->frame && !creating &&
+            card_dialog_window(s.picture))
+            creating = &s;
+    ASSERT_TRUE(creating) << "no frame between the Yes and the plates shows the card dialog's window";
+    keep_png(*creating, "memory_card_creating");
+    expect_reads(creating->picture, memory_card_layout::kWindowX, memory_card_layout::kWindowY, kCardLineWidth,
+                 std::string(message_files::kCreatingFile), card_and_file_texts(), card_text_ink);
     EXPECT_EQ(share(plates->picture, card_window), 0.0) << "the dialog has closed over the plates";
     // A on file 1, an empty file: the New Game screen with its window and
     // both rows of buttons; Up and A on its Start, and the story leaves its

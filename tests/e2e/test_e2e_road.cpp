@@ -228,6 +228,9 @@ TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     const std::vector<Shot> shots = read_shots(going.dumps, kGoOnFrames, kFirstKey);
     const Shot* plates = keep_first(shots, kFirstKey, kPlateKey, file_select_first_saved, "going_plates");
     ASSERT_TRUE(plates) << "no frame before the A on file 1 shows it saved beside two new files";
+    // File 1's window shows its figures, and no text as a new file's does.
+    EXPECT_GT(share_in_file_window(plates->picture, file_digit_cyan), 0.0);
+    EXPECT_EQ(share_in_file_window(plates->picture, file_window_text_ink), 0.0);
     EXPECT_FALSE(first_shot_between(shots, kFirstKey, kGoOnFrames, file_select_plates)) << "file 1 shows as new";
     const Shot* map = keep_first(shots, kPlateKey, kLastGoOnKey, shows_world_map, "going_world_map");
     ASSERT_TRUE(map) << "no frame after the A on file 1 shows the world map";

@@ -17,6 +17,12 @@ namespace {
 
 using namespace file_select_layout;
 
+// The ids the layout's text boxes name before the screen sets its own: the
+// blank message, the new file's text and a cave's name.
+constexpr const char* kBlankMessage = "5479_00";
+constexpr const char* kNewFileMessage = "5484_00";
+constexpr const char* kCaveNameMessage = "8395_02";
+
 std::string numbered(const char* format, int n) {
     char text[16];
     std::snprintf(text, sizeof text, format, n);
@@ -60,13 +66,38 @@ void dayDigits(ScrnWriter& w, const std::string& prefix, float x, float y) {
     w.block(picture(prefix + "noc", x + 8, y));
 }
 
-std::vector<uint8_t> text(const std::string& tag, float x, float y) {
+// A text box naming a message, as the screen's text boxes do in a layout:
+// only a box with a message id gets the message drawing, and the screen
+// then puts its own ids in. Its letters are large enough to read on a
+// screenshot; a shadow is dark, two pixels down and right of its text.
+enum class Look { Text, Shadow };
+constexpr uint16_t kTextHeight = 24;
+std::vector<uint8_t> text(const std::string& tag, float x, float y, const char* message, Look look = Look::Text) {
+    const float offset = look == Look::Shadow ? 2.0f : 0.0f;
     Tbx2Fields f;
     f.pane.tag = tag;
-    f.pane.x = x, f.pane.y = y, f.pane.width = 200, f.pane.height = 24;
-    f.charColor = f.gradColor = {230, 230, 230, 255};
+    f.pane.userInfo = user_info_word(message);
+    f.pane.x = x + offset, f.pane.y = y + offset, f.pane.width = 240, f.pane.height = kTextHeight;
+    f.fontWidth = f.fontHeight = kTextHeight;
+    f.charColor = f.gradColor = look == Look::Shadow ? Rgba{20, 20, 30, 255} : Rgba{230, 230, 230, 255};
     f.text = "";
     return write_tbx2(f);
+}
+
+// A text and its shadow, drawn first.
+void shadowedText(ScrnWriter& w, const std::string& tag, const std::string& shadow, float x, float y,
+                  const char* message) {
+    w.block(text(shadow, x, y, message, Look::Shadow));
+    w.block(text(tag, x, y, message));
+}
+
+// A plain pane holding the blocks `children` writes, placed relative to it.
+template <class Children>
+void group(ScrnWriter& w, const std::string& tag, float x, float y, float width, float height, Children children) {
+    w.block(pane(tag, x, y, width, height));
+    w.mark("BGN1");
+    children();
+    w.mark("END1");
 }
 
 void plate(ScrnWriter& w, int n) {
@@ -90,33 +121,31 @@ std::vector<uint8_t> mainLayout() {
     w.inf1(640, 480, {0, 0, 0, 0});
     w.block(plateMaterials());
     for (int n = 1; n <= 3; ++n) plate(w, n);
-    w.block(pane("NmainMG", 60, 320, 520, 60));
-    w.block(text("Tmsg", 80, 330));
-    w.block(text("Tmsgs", 82, 332));
-    w.block(pane("N_y", 420, 390, 80, 30));
-    w.block(pane("N_n", 420, 420, 80, 30));
-    for (const char* t : {"T_y", "Ts_y"}) w.block(text(t, 420, 390));
-    for (const char* t : {"T_n", "Ts_n"}) w.block(text(t, 420, 420));
-    w.block(text("Tcol", 0, 0));
+    group(w, "NmainMG", 60, 320, 520, 60, [&] { shadowedText(w, "Tmsg", "Tmsgs", 20, 10, kBlankMessage); });
+    group(w, "N_y", 420, 390, 80, 30, [&] { shadowedText(w, "T_y", "Ts_y", 0, 0, kBlankMessage); });
+    group(w, "N_n", 420, 420, 80, 30, [&] { shadowedText(w, "T_n", "Ts_n", 0, 0, kBlankMessage); });
+    w.block(text("Tcol", 0, 0, kBlankMessage));
     w.block(pane("Ngrpbt0", 100, 430, 100, 30));
     w.block(pane("Ngrpbt1", 220, 430, 100, 30));
-    w.block(pane("Ndataw", 100, 230, 440, 80));
+    w.block(pane("Ndataw", kDataWindowX, kDataWindowY, kDataWindowWidth, kDataWindowHeight));
     w.mark("EXT1");
     return w.build();
 }
 
 // Both data windows name the file in one of three panes.
 void fileNumbers(ScrnWriter& w) {
-    for (int n = 1; n <= 3; ++n) w.block(pane(numbered("Pdata%d", n), 110, 240));
+    for (int n = 1; n <= 3; ++n) w.block(pane(numbered("Pdata%d", n), 10, 10));
 }
 
+// The window's own anchor holds its panes: the screen lays the anchor over
+// the main layout's, so the window follows that one's animations.
 std::vector<uint8_t> newWindowLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(pane("Ndataw", 100, 230, 440, 80));
-    fileNumbers(w);
-    w.block(text("Tnewd", 140, 250));
-    w.block(text("Tnewds", 142, 252));
+    group(w, "Ndataw", kDataWindowX, kDataWindowY, kDataWindowWidth, kDataWindowHeight, [&] {
+        fileNumbers(w);
+        shadowedText(w, "Tnewd", "Tnewds", kNewTextX, kNewTextY, kNewFileMessage);
+    });
     w.mark("EXT1");
     return w.build();
 }
@@ -124,10 +153,11 @@ std::vector<uint8_t> newWindowLayout() {
 std::vector<uint8_t> dataWindowLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
-    w.block(pane("Ndataw", 100, 230, 440, 80));
+    w.block(pane("Ndataw", kDataWindowX, kDataWindowY, kDataWindowWidth, kDataWindowHeight));
     fileNumbers(w);
-    w.block(pane("Panac", 140, 280));
-    w.block(text("Tananame", 160, 280));
+    // The cave's name goes with its mark: a file saved on the surface shows
+    // neither.
+    group(w, "Panac", 140, 280, 8, 8, [&] { w.block(text("Tananame", 20, 0, kCaveNameMessage)); });
     w.block(pane("Ptrsla", 300, 250));
     // Money (places 1, 2 and 5 named; 3 and 4 hidden), treasures and their
     // total, the floor, hours and minutes.
@@ -172,7 +202,7 @@ void pictures(RarcWriter::Dir& timg) {
     timg.file("w08_160.bti", screen_layout::solidPicture({255, 255, 255}));
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
-        timg.file(name, screen_layout::solidPicture({uint8_t(20 * d), 255, 255}));
+        timg.file(name, screen_layout::solidPicture({uint8_t(kDigitRedStep * d), 255, 255}));
     }
 }
 

@@ -1,8 +1,9 @@
 // The sample disc's file-select screen: the localised screen archive
 // "new_screen/eng/file_select.szs" with the main layout (three plates with
 // their selection, effect, icon, day-digit and copy-target panes, the
-// message and yes/no texts, the buttons and the data-window anchor), the
-// two data windows with their digit panes, the screen's animations (its
+// message and yes/no texts naming their messages, the buttons and the
+// data-window anchor), the two data windows with their digit panes and the
+// new-file window's text, the screen's animations (its
 // transform, colour and texture loops), the plate pictures, the rules
 // badge's picture and the digits; and the screen's particles
 // "user/Quillory/effect/eff2d_file_select.qpc".
@@ -29,6 +30,14 @@ inline constexpr float kIconSize = 48.0f;
 inline constexpr uint8_t kNewIconColour[3] = {60, 230, 90};
 inline constexpr uint8_t kBrokenIconColour[3] = {230, 60, 60};
 inline constexpr uint8_t kDataIconColour[3] = {240, 200, 40};
+// The digit pictures "0_32.bti" to "9_32.bti" and "h_32.bti" (as 10): d in
+// (kDigitRedStep x d, 255, 255).
+inline constexpr uint8_t kDigitRedStep = 20;
+// The data windows' anchor, in the main layout and in each window, and the
+// new-file window's text inside it.
+inline constexpr float kDataWindowX = 100.0f, kDataWindowY = 230.0f;
+inline constexpr float kDataWindowWidth = 440.0f, kDataWindowHeight = 80.0f;
+inline constexpr float kNewTextX = 40.0f, kNewTextY = 20.0f;
 inline constexpr const char* kEffectsPath = "user/Quillory/effect/eff2d_file_select.qpc";
 } // namespace file_select_layout
 

@@ -305,6 +305,10 @@ void TMemoryCard::open(State kind) {
         stopCursors();
         for (TextPane hidden : {kQuestionText, kYesText, kNoText}) setVisible(texts[hidden], false);
         setVisible(texts[kMessageText], true);
+        // The close before it faded this text to nothing, and the dialog's
+        // pane animations only move their panes: a message that follows a
+        // closed one (the busy message after a Yes) would stay unseen.
+        setAlpha(texts[kMessageText], 255);
         break;
     case kClosing: closeCount = closeTotal = kCloseFrames; return;
     }

@@ -744,6 +744,45 @@ TEST(FileSelectScreen, TheTreasureTotalShowsFromTenThousand) {
     }));
 }
 
+// The window of the file under the cursor names its file: a broken or new
+// file's window its text, in the text and its shadow; a file with data the
+// cave it was saved in (the name's second variant beside its mark), or no
+// cave on the surface. Only the file's own number shows.
+TEST(FileSelectScreen, EachWindowNamesItsFile) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+        scr::FileSummary inCave = withData(3, 500), onSurface = withData(3, 500);
+        inCave.caveId = static_cast<std::uint32_t>(tag("t_02"));
+        const struct {
+            scr::FileSummary file;
+            const char* text; // the new-file window's, null for the data window
+            const char* cave; // null: no cave shown
+        } rows[] = {{brokenFile(), "5508_00", nullptr},
+                    {newFile(), "5484_00", nullptr},
+                    {inCave, nullptr, "8399_02"},
+                    {onSurface, nullptr, nullptr}};
+        screen.open(nullptr);
+        for (int slot = 0; slot < 3; ++slot) {
+            for (const auto& row : rows) {
+                screen.setSummary(slot, row.file);
+                screen.showDataWindow(slot);
+                Z2DScreen::Mgr* window = row.text ? screen.newWindow : screen.dataWindow;
+                for (int n = 1; n <= 3; ++n) {
+                    char number[8];
+                    std::snprintf(number, sizeof number, "Pdata%d", n);
+                    HCHECK(window->search(tag(number))->isVisible() == (n == slot + 1));
+                }
+                if (row.text) {
+                    for (const char* text : {"Tnewd", "Tnewds"})
+                        HCHECK(window->search(tag(text))->getUserInfo() == tag(row.text));
+                    continue;
+                }
+                HCHECK(window->search(tag("Panac"))->isVisible() == (row.cave != nullptr));
+                HCHECK(!row.cave || window->search(tag("Tananame"))->getUserInfo() == tag(row.cave));
+            }
+        }
+    }));
+}
+
 // The badge reads its slot's rules as it is drawn: a damaged slot never,
 // the randomizer alone on an undamaged one.
 TEST(FileSelectScreen, TheBadgeIsDrawnOnlyWithRulesToName) {

@@ -169,6 +169,27 @@ TEST(MemoryCardDialog, TheCloseFadesAfterNineOfThirtyFrames) {
     }));
 }
 
+// After a closed dialog the next entry shows whole: a message (the busy one
+// after Yes to making the file) as much as a question.
+TEST(MemoryCardDialog, AnEntryAfterAClosedOneShowsWhole) {
+    struct Row {
+        std::uint32_t number;
+        TMemoryCard::TextPane shown;
+    };
+    for (const Row row :
+         {Row{18, TMemoryCard::kMessageText}, Row{1, TMemoryCard::kMessageText}, Row{15, TMemoryCard::kQuestionText}}) {
+        EXPECT_CHILD_OK(withDialog([&](TMemoryCard& dialog) {
+            dialog.startMessage(15);
+            dialog.close();
+            for (int frame = 0; frame < 30; ++frame) cardFrame(dialog);
+            HCHECK(dialog.isClosed() && dialog.texts[row.shown]->getAlpha() == 0);
+            dialog.startMessage(row.number);
+            cardFrame(dialog);
+            HCHECK(dialog.texts[row.shown]->isVisible() && dialog.texts[row.shown]->getAlpha() == 255);
+        }));
+    }
+}
+
 TEST(MemoryCardDialogDeath, AnEntryPastTheTableStops) {
     TMemoryCard dialog;
     EXPECT_DEATH(dialog.startMessage(44), "Z2Assert");
