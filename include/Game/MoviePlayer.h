@@ -139,11 +139,13 @@ public:
     uint32_t mLastMusic = 0;
     Camera* mLastCamera = nullptr;
     // A stop ends the active movie at once (the state and the queue stay);
-    // a reset also forgets the focus captain and creature when none was
-    // active; a queue clear only empties the queue. Stops and clears are
+    // a reset also forgets the focus captain, creature and camera when none
+    // was active; a queue clear only empties the queue. Stops and clears are
     // counted.
     void stop();
     void reset();
+    // The stage's end: `camera` is about to go with its heap.
+    void forgetCamera(const Camera* camera);
     void clearQueue() {
         ++mQueueClears;
         mQueued = 0;
@@ -211,7 +213,8 @@ public:
     Camera* getActiveCamera() const { return activeCamera ? activeCamera : focusCamera; }
 
     // Set by the caller before `play`: the captain, camera and creature the
-    // movie is about; cleared only by `stop` and `reset`.
+    // movie is about; cleared only by `stop` and `reset` (and the camera
+    // also when its stage ends).
     Camera* focusCamera = nullptr;
     Navi* activeNavi = nullptr;
     Camera* activeCamera = nullptr;
@@ -276,6 +279,7 @@ private:
     void finishEnding();
     void startNextQueued();
     void endActiveMovie();
+    void forgetFocus();
     void enterEnding(float seconds);
     bool suspendedAtLastStep() const;
     bool skipDeferred() const;

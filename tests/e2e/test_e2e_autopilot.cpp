@@ -294,10 +294,6 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     // would change every test boot's world, the other end a test boot's day
     // at its first treasure).
     lay_over_assets(inst, {sample_day_one_island(), sample_day_one_movies_with_first_recovery()});
-    // The next morning's course-in is left out: its camera's set-up after
-    // the area select's landing reads a camera of the stage before, and the
-    // game stops there.
-    without_course_in_scene(inst);
     PlayOptions options = autopilotRun(
         kDayOneFrames,
         {{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}, {"BRIMWATER_STORY_TEST_NEXTDAY", "1"}});

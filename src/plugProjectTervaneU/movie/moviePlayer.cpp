@@ -627,10 +627,27 @@ void MoviePlayer::reset() {
     gMovie.coopSkip = false;
     if (mFlags & kCutscene) endActiveMovie();
     mPlayingCount = 0;
+    forgetFocus();
+}
+
+// The focus is the request's: the next request names its own captain,
+// creature and camera, or the player takes the active captain's camera.
+void MoviePlayer::forgetFocus() {
     focusNavi = nullptr;
     focusCreature = nullptr;
+    focusCamera = nullptr;
     activeNavi = nullptr;
     activeCamera = nullptr;
+}
+
+// A stage's end deletes its cameras: neither the focus nor a queued request
+// may name one of them afterwards.
+void MoviePlayer::forgetCamera(const Camera* camera) {
+    if (!camera) return;
+    if (focusCamera == camera) focusCamera = nullptr;
+    if (activeCamera == camera) activeCamera = nullptr;
+    for (int i = 0; i < mQueued; ++i)
+        if (mQueue[i].focusCamera == camera) mQueue[i].focusCamera = nullptr;
 }
 
 // The movie's objects, engine and sound go, the game cameras lose any link
@@ -690,10 +707,7 @@ void MoviePlayer::endActiveMovie() {
                                 int(heapFreeAtCreate));
     }
     config = nullptr;
-    focusNavi = nullptr;
-    focusCreature = nullptr;
-    activeNavi = nullptr;
-    activeCamera = nullptr;
+    forgetFocus();
 }
 
 // While the movie loads and warms up, a movie that asks for it hides the

@@ -32,6 +32,7 @@
 #include "Game/GeneratorCache.h"
 #include "Game/LockableItems.h"
 #include "Game/MadeManagers.h"
+#include "Game/MoviePlayer.h"
 #include "Game/PlatMgr.h"
 #include "Game/SectionGenerators.h"
 #include "Game/ShadowMgr.h"
@@ -404,10 +405,16 @@ void BaseGameSection::makeCameras() {
 }
 
 // The viewports live in the stage's heap: the graphics object forgets them
-// before it goes.
+// before it goes. The movie player outlives the stage: a request that
+// named one of its cameras (a captain's fall) must not reach the next.
 void BaseGameSection::releaseCameras() {
     if (graphics && mSplitter) graphics->clearViewports();
     mSplitter = nullptr;
+    if (moviePlayer) {
+        for (PlayCamera* camera : mPlayCameras)
+            if (camera) moviePlayer->forgetCamera(game_play_camera_view(camera));
+        moviePlayer->forgetCamera(mZoomCamera);
+    }
     delete mZoomViewport;
     mZoomViewport = nullptr;
     delete mZoomCamera;

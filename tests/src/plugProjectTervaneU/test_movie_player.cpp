@@ -593,6 +593,57 @@ TEST_F(MoviePlayerTest, TheCameraComesBackAsBoundAndASkippedScriptStillRunsOut) 
     });
 }
 
+// A camera a request named drives that request's movie only: the next
+// movie, asked for without one, leaves it alone (a captain's fall names his
+// camera, and the stage's later scenes are not his).
+TEST_F(MoviePlayerTest, ARequestsCameraDrivesItsOwnMovieOnly) {
+    writeCameraMovie(tree, "x03_find_red_onyon", 60, 30);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
+        LookAtCamera named;
+        named.update();
+        CommandedCreature creature;
+        MoviePlayer player;
+        Controller pad(0);
+        for (Camera* const asked : {static_cast<Camera*>(&named), static_cast<Camera*>(nullptr)}) {
+            player.focusCreature = &creature;
+            Game::MoviePlayArg arg("x03_find_red_onyon", Vector3f(), 0.0f);
+            arg.camera = asked;
+            HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
+            for (int i = 0; i < 8; ++i) player.update(&pad, nullptr);
+            HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+            HCHECK((named.getCutsceneCamera() != nullptr) == (asked != nullptr));
+            runToIdle(player, &pad, 2000, &named);
+            HCHECK(player.focusCamera == nullptr && player.getActiveCamera() == nullptr);
+            HCHECK(named.getCutsceneCamera() == nullptr);
+        }
+        player.heap->destroy();
+        player.heap = nullptr;
+    });
+}
+
+// A stage's end takes its cameras from the player: a request that named one
+// and never played (its movie not in the list), the active one and a queued
+// request's.
+TEST_F(MoviePlayerTest, ACameraThatGoesIsForgottenEverywhere) {
+    inPlayerWorld({}, [] {
+        LookAtCamera going, staying;
+        MoviePlayer player;
+        Game::MoviePlayArg arg("s03_kestodown", Vector3f(), 0.0f);
+        arg.camera = &going;
+        HCHECK_EQ(player.play(arg), MoviePlayer::kNotInList);
+        HCHECK(player.focusCamera == &going);
+        player.activeCamera = &going;
+        player.mQueue[0].focusCamera = &going;
+        player.mQueue[1].focusCamera = &staying;
+        player.mQueued = 2;
+        player.forgetCamera(&going);
+        HCHECK(player.focusCamera == nullptr && player.activeCamera == nullptr);
+        HCHECK(player.mQueue[0].focusCamera == nullptr && player.mQueue[1].focusCamera == &staying);
+        player.heap->destroy();
+        player.heap = nullptr;
+    });
+}
+
 // The cutscene pellet's intake: a skip while the pellet is in its goal state
 // waits, and is taken at the first tick after the pellet left it; a pellet
 // in any other state lets the skip through at once.

@@ -917,6 +917,38 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
     EXPECT_CHILD_OK(r);
 }
 
+// The movie player outlives the stages: a captain's fall names his play
+// camera, and once the stage's end deleted it, no request of the next
+// stage reaches it; the next stage's camera is the one a request names.
+TEST(BaseGameSection, TheStagesEndTakesItsCamerasFromTheMoviePlayer) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    auto r = inChild([] {
+        FixedMapSection fixed;
+        MapSection* section = fixed.section;
+        fixed.dropCaptains();
+        Game::MoviePlayer movies;
+        for (int stage = 0; stage < 2; stage++) {
+            section->setupFloatMemory();
+            Camera* fallen = game_play_camera_view(section->mPlayCameras[0]);
+            HCHECK(fallen != nullptr);
+            Game::MoviePlayArg arg("s03_kestodown", Vector3f(), 0.0f);
+            arg.camera = fallen;
+            movies.play(arg);
+            HCHECK(movies.focusCamera == fallen);
+            movies.activeCamera = fallen;
+            movies.mQueue[0].focusCamera = fallen;
+            movies.mQueued = 1;
+            section->clearHeap();
+            HCHECK(movies.focusCamera == nullptr && movies.activeCamera == nullptr);
+            HCHECK(movies.mQueue[0].focusCamera == nullptr);
+            movies.clearQueue();
+        }
+        Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // A course whose generator files lie in "data/c".
 struct CourseSection final : Game::BaseGameSection {
     explicit CourseSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
