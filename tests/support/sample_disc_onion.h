@@ -3,6 +3,15 @@
 // three feet round the Onion, a third of a turn apart. The Zibbis climb
 // the legs out of and into the Onion (a leg is the tube from its part down
 // to its one child, at the foot).
+//
+// The parts stay within the Onion's box (20 across, 40 tall) and just round
+// its foot. The body, the tree's root, is a point: the root is what the
+// cells file an Onion by and measure its gaps with, and the course's
+// creatures, squads and story runs were laid out round Onions that took no
+// room there (an Onion 20 across filed by its body moves the frog's and the
+// egg's runs and the day-one autopilot's timing). A root that bounds
+// nothing leaves the feet out of the creature collision too: they are for
+// the Zibbis' climbs.
 #pragma once
 
 #include <string>
@@ -14,12 +23,12 @@ namespace zbtest {
 
 namespace sample_onion_legs {
 // Where a leg leaves the body (above the Onion's base), how far out its
-// foot stands on the ground, the legs' and the feet's radii.
+// foot stands on the ground, the legs' and the feet's radii, the body's.
 inline constexpr float kTopHeight = 30.0f;
-inline constexpr float kFootReach = 45.0f;
+inline constexpr float kFootReach = 12.0f;
 inline constexpr float kLegRadius = 4.0f;
 inline constexpr float kFootRadius = 6.0f;
-inline constexpr float kBodyRadius = 15.0f;
+inline constexpr float kBodyRadius = 0.0f;
 // Foot i (0 to 2) in the Onion's frame: x and z.
 std::vector<float> foot_at(int leg);
 } // namespace sample_onion_legs
