@@ -6,12 +6,14 @@
 //
 // The parts stay within the Onion's box (20 across, 40 tall) and just round
 // its foot. The body, the tree's root, is a point: the root is what the
-// cells file an Onion by and measure its gaps with, and the course's
-// creatures, squads and story runs were laid out round Onions that took no
-// room there (an Onion 20 across filed by its body moves the frog's and the
-// egg's runs and the day-one autopilot's timing). A root that bounds
-// nothing leaves the feet out of the creature collision too: they are for
-// the Zibbis' climbs.
+// cells file an Onion by, and a Zibbi's collision buffer of eight files
+// every other kind it is paired with ahead of the Zibbis and never lets it
+// go, so an Onion with a body that reaches the squad's cells takes places
+// of the squad's own pushes for good. The course's creatures, squads and
+// story runs were laid out round Onions that took no room there (a body 20
+// across moves the frog's and the egg's runs and the day-one autopilot's
+// timing). A root that bounds nothing leaves the feet out of the creature
+// collision too: they are for the Zibbis' climbs.
 #pragma once
 
 #include <string>
