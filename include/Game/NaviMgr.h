@@ -54,7 +54,7 @@ public:
     void loadResources() override;
     // The section sets up its managers before it hands them the frame; the
     // Onion menu's freeze keeps this one running.
-    bool stopsWhenFrozen() { return false; }
+    bool stopsOnMenuPause() override { return false; }
     const char* getMgrName() { return "NaviMgr"; }
     // Every slot's captain, used or not, dies without argument.
     void killAll();

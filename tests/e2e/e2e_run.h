@@ -553,7 +553,6 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {
     {"user/Tervane/objects/ojamarock/arc.szs", "no blight rock on the course"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the course"},
     {"user/Tervane/objects/weed/arc.szs", "no weed on the course"},
-    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Yovan/sample/day/2.txt", "the day after a test boot's day 2 places nothing of its own"},
     {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "a run without the course-in's scene: it ends at once"},
@@ -594,7 +593,6 @@ inline const std::map<std::string, std::string> kCaveFloorLacks = {
     {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
     {"user/Tervane/objects/zibbihead/arc.szs", "no sprout on the floor"},
-    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
     {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
 };

@@ -5,11 +5,15 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave_result.h"
+#include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_day_end.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_title.h"
@@ -126,6 +130,22 @@ inline bool card_dialog_window(const Picture& p) {
            share_in_2d_box(p, kFrameX, kFrameY - 20, right, kFrameY - 6, card_window) == 0.0 &&
            share_in_2d_box(p, kFrameX - 20, kFrameY, kFrameX - 6, bottom, card_window) == 0.0;
 }
+
+// ---- the Onion's in/out screen ----
+
+// A counter row's ones place on the in/out screen: the digit its picture
+// shows, -1 when none stands there.
+inline int contena_ones_digit(const Picture& p, ContenaRow row) {
+    const double x = kContenaDigitsRight - kContenaDigitStep, y = kContenaFirstRowY + kContenaRowStep * int(row);
+    for (int d = 0; d <= 9; ++d) {
+        const auto digit = [d](const Px& c) { return near(c, contenaDigit(d), 6); };
+        if (share_in_2d_box(p, x + 3, y + 4, x + kContenaDigitWidth - 3, y + kContenaDigitHeight - 4, digit) > 0.8)
+            return d;
+    }
+    return -1;
+}
+
+// ---- the story's first day ----
 
 // ---- the movies ----
 

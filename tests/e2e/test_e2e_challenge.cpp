@@ -77,7 +77,6 @@ const std::map<std::string, std::string> kChallengeLacks = {
     {"user/Tervane/objects/ojamarock/arc.szs", "no rock on the floor"},
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
     {"user/Tervane/objects/weed/arc.szs", "no weeds on the floor"},
-    {"user/Tervane/onyon/texts.szs", "the Onions stand without their motions and collision"},
     {"user/Tervane/pod/texts.szs", "the pod stands without its motions and collision"},
     {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
 };

@@ -160,12 +160,13 @@ constexpr int kPauseAt = 2900;
 constexpr int kPagesFrom = kPauseAt + day_end_script::kPauseDayEndPresses + 100, kPagesTo = 4300;
 constexpr int kSaveFrames = 4400;
 
-std::string save_day_keys() {
+std::string save_day_keys_with(const std::string& play) {
     std::string script = new_game_menu::script();
     for (int frame = kWindowFrom; frame <= kWindowTo; frame += 20) script += "," + std::to_string(frame) + ":A";
-    return script + day_end_script::pause_menu_day_end(kPauseAt) + "," +
+    return script + play + day_end_script::pause_menu_day_end(kPauseAt) + "," +
            day_end_script::page_presses_between(kPagesFrom, kPagesTo);
 }
+std::string save_day_keys() { return save_day_keys_with(""); }
 
 // The second run, at the player's pace: Start through the title, A on the
 // Captains screen's Start, A on file 1 (no question comes: the card holds
@@ -236,4 +237,148 @@ TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     ASSERT_TRUE(map) << "no frame after the A on file 1 shows the world map";
     const Shot* area = keep_first(shots, kLastGoOnKey, kGoOnFrames + 1, shows_area_ground, "going_next_day");
     ASSERT_TRUE(area) << "no frame after the landing shows the area";
+}
+
+namespace {
+
+// ---- the saved squad ----
+
+// The first run plays the story's first day as the disc gives it (the wild
+// reds between the captain's start and the red Onion, asleep): once the
+// opening scene's message has closed, B held where he stands whistles the
+// reds round him into his squad, whose colour's Onion the game then counts
+// as found; the day ends from the pause menu and is saved on the mail, the
+// squad put into the Onions.
+constexpr int kWhistleFrom = 2500, kWhistleTo = 2640;
+
+// The second run goes on from the landing's course-in scene: its message
+// closed (by kLastGoOnKey), play begins about frame 2000. The captain walks
+// up and a little left, under the red Onion; A opens its in/out screen,
+// Down held takes the five out (one at once, the rest after the half second
+// the stick waits before it repeats), A confirms, and they climb down the
+// Onion's legs and join him. He walks down the course with them and
+// throws one.
+constexpr int kWalkUpFrom = 2010;
+constexpr int kOpenMenu = 2080;
+constexpr int kTakeOutFrom = 2120, kTakeOutTo = 2220;
+constexpr int kConfirm = 2260;
+constexpr int kWalkDownFrom = 2400, kWalkDownTo = 2460;
+constexpr int kThrow = 2520;
+constexpr int kSquadFrames = 2640;
+constexpr int kSquad = 5;
+
+// The pad letters held from `from` to `to` (an entry every six frames),
+// after a comma.
+std::string held_between(int from, int to, const char* keys) { return "," + held_from(from, to - from, keys); }
+
+// One press at `frame`, after a comma.
+std::string press(int frame, const char* keys) { return "," + std::to_string(frame) + ":" + keys; }
+
+std::string squad_keys() {
+    return player_keys_of(kGoOnKeys, 0) + held_between(kWalkUpFrom, kWalkUpFrom + 12, "U<") +
+           held_between(kWalkUpFrom + 12, kWalkUpFrom + 30, "U") + press(kOpenMenu, "A") +
+           held_between(kTakeOutFrom, kTakeOutTo, "D") + press(kConfirm, "A") +
+           held_between(kWalkDownFrom, kWalkDownTo, "D") + throw_at_cursor_from(kThrow);
+}
+
+bool red_zibbi(const Px& c) { return near(c, sample_colours::kZibbis[1].second, 12); }
+bool contena_red(const Px& c) { return near(c, kContenaColours[1], 8); }
+
+// Red Zibbis round the captain, whom the camera keeps in the picture's
+// middle: in a box of a quarter of the picture's width and a third of its
+// height round its middle, beside his orange.
+bool round_the_captain(const Picture& p) {
+    const int left = p.width * 3 / 8, right = p.width * 5 / 8, top = p.height / 3, bottom = p.height * 2 / 3;
+    return hits_in(p, left, top, right, bottom, red_zibbi) >= 20 &&
+           hits_in(p, left, top, right, bottom, captain_orange) > 0;
+}
+
+// The in/out screen over the area: the red Onion's plate with the counts of
+// the Onion and the squad.
+bool onion_screen_counts(const Picture& p, int inOnion, int inSquad) {
+    return share_in_2d_box(p, kContenaPlateX + 24, kContenaPlateY + 24, kContenaPlateX + 160,
+                           kContenaPlateY + kContenaPlateHeight - 24, contena_red) > 0.5 &&
+           contena_ones_digit(p, ContenaRow::InOnion) == inOnion &&
+           contena_ones_digit(p, ContenaRow::InSquad) == inSquad;
+}
+
+} // namespace
+
+// A saved squad goes on into play: the first run's first day ends with
+// five red Zibbis, which the day's end puts into the red Onion and the
+// save keeps; the next day the Onion holds them. At the Onion A opens its
+// in/out screen (five in the Onion, none with the captain), Down takes them
+// out (none left, five with him), A closes it and they come out of the
+// Onion and follow him down the course; he throws one.
+TEST_F(SampleDiscSavedGame, TheSavedSquadComesOutOfItsOnionOnTheNextDayAndFollowsTheCaptain) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    lay_over_assets(inst, sample_day_one_files());
+    PlayOptions first;
+    first.frames = kSaveFrames;
+    first.scene = SceneSize::Small;
+    first.padScript = save_day_keys_with(held_between(kWhistleFrom, kWhistleTo, "B"));
+    first.dumps = FrameDumps::None;
+    first.env = {{"ZIBBET_NO_AUDIO", "1"}, {"BRIMWATER_LOG_SCENES", "1"}, {"BRIMWATER_LOG_SQUAD", "1"}};
+    const GameRun saving = play(tmp, inst, "squad-saving", first);
+    ASSERT_TRUE(saving.result.exited_with(0)) << exit_report(saving.result);
+    const std::string& saved = saving.result.out;
+    EXPECT_EQ(lines_with(saved, "PANIC"), "");
+    EXPECT_TRUE(in_order(saved, {"[Z2 rules] new run: standard", "[Brimwater] squad: 5 Zibbet follow the captain\n",
+                                 "cutscene x02_watch_red_zibbet starts", "[Screen] scene 10010 is current",
+                                 "cutscene s02_dayend_result starts", "[Screen] scene 20005 is current"}))
+        << saved;
+    EXPECT_EQ(missing_beyond(saving.disc_log, first_day_lacks()), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    ASSERT_TRUE(fs::exists(tmp / "squad-saving-save/card0/Zibbet2_SaveData"));
+
+    fs::copy(tmp / "squad-saving-save", tmp / "squad-going-save", fs::copy_options::recursive);
+    PlayOptions second;
+    second.frames = kSquadFrames;
+    second.scene = SceneSize::Small;
+    second.padScript = squad_keys();
+    second.env = {{"ZIBBET_NO_AUDIO", "1"},
+                  {"BRIMWATER_LOG_SCENES", "1"},
+                  {"BRIMWATER_LOG_SQUAD", "1"},
+                  {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kWalkUpFrom)}};
+    const GameRun going = play(tmp, inst, "squad-going", second);
+    ASSERT_TRUE(going.result.exited_with(0)) << exit_report(going.result);
+    const std::string& out = going.result.out;
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(going.disc_log, first_day_lacks()), std::vector<std::string>{})
+        << "the sample disc lacks these";
+    // The red Onion holds Zibbis: the landing's in-and-out scene is its.
+    // The in/out screen opens and closes, and those out of the Onion join
+    // the captain (one of the five may find work of its own on its way);
+    // one of them is thrown, and the squad is one fewer.
+    EXPECT_TRUE(in_order(
+        out, {"[Z2 rules] loaded: standard", "cutscene s00_coursein starts", "cutscene g2C_inout_red starts",
+              "[Screen] scene 10004 is current", "[Screen] scene 10000 is current",
+              "[Brimwater] squad: 4 Zibbet follow the captain\n", "[Brimwater] throw: a kind 1 Zibbet thrown at (",
+              "[Brimwater] squad: 3 Zibbet follow the captain\n"}))
+        << out;
+
+    const std::vector<Shot> shots = read_shots(going.dumps, kSquadFrames, kWalkUpFrom);
+    const Shot* before = first_shot_between(shots, kWalkUpFrom, kOpenMenu, [](const Picture& p) {
+        return shows_area_ground(p) && share(p, red_zibbi) == 0.0;
+    });
+    EXPECT_TRUE(before) << "no frame before the in/out screen shows the area without a red Zibbi";
+    const Shot* opened = keep_first(
+        shots, kOpenMenu, kTakeOutFrom, [](const Picture& p) { return onion_screen_counts(p, kSquad, 0); },
+        "squad_onion_screen");
+    EXPECT_TRUE(opened) << "no frame after A at the Onion shows its screen with five in the Onion";
+    const Shot* taken = keep_first(
+        shots, kTakeOutFrom, kConfirm, [](const Picture& p) { return onion_screen_counts(p, 0, kSquad); },
+        "squad_taken_out");
+    EXPECT_TRUE(taken) << "no frame after Down shows the five taken out";
+    const Shot* out_of_onion = keep_first(
+        shots, kConfirm, kWalkDownFrom, [](const Picture& p) { return blotOf(p, red_zibbi).count >= 20; },
+        "squad_out_of_onion");
+    ASSERT_TRUE(out_of_onion) << "no frame after the confirm shows red Zibbis by the Onion";
+    // Walked down the course, the camera with him: the Zibbis stand round
+    // him, not behind at the Onion.
+    const Shot* following = keep_first(shots, kWalkDownTo + 30, kThrow, round_the_captain, "squad_following");
+    EXPECT_TRUE(following) << "no frame after the walk shows the red Zibbis round the captain";
 }

@@ -22,6 +22,7 @@
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/onyon_entry_writer.h"
+#include "tests/support/sample_disc_onion.h"
 #include "tests/support/course_files.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/movie_list_text.h"
@@ -637,6 +638,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/second", second_course_look()))
         if (path.starts_with("user/Tervane/map/second/")) files.push_back({path, std::move(bytes)});
     files.push_back({"user/Tervane/onyon/arc.szs", onion_archive()});
+    for (SampleDiscFile& f : sample_onion_files()) files.push_back(std::move(f));
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{

@@ -25,12 +25,13 @@ void contenaDigits(std::vector<LayoutPane>& panes) {
         char letter;
         int places;
     } rows[] = {{'a', 5}, {'b', 4}, {'c', 4}, {'d', 4}};
-    float y = 120.0f;
+    float y = kContenaFirstRowY;
     for (const auto& r : rows) {
         for (int i = 1; i <= r.places; ++i)
-            panes.push_back(
-                plate(std::string{r.letter, '_', 'k', char('0' + i)}, "0_32.bti", 420.0f - 20.0f * i, y, 16.0f, 24.0f));
-        y += 40.0f;
+            panes.push_back(plate(std::string{r.letter, '_', 'k', char('0' + i)}, "0_32.bti",
+                                  kContenaDigitsRight - kContenaDigitStep * float(i), y, kContenaDigitWidth,
+                                  kContenaDigitHeight));
+        y += kContenaRowStep;
     }
 }
 

@@ -20,6 +20,15 @@ inline constexpr sample_colours::Rgb kContenaColours[5] = {
 inline constexpr float kContenaPlateX = 120.0f, kContenaPlateY = 80.0f;
 inline constexpr float kContenaPlateWidth = 400.0f, kContenaPlateHeight = 320.0f;
 constexpr sample_colours::Rgb contenaDigit(int d) { return {255, uint8_t(20 * d), 60}; }
+// The four counters' digit places, right-aligned in a column: the ones
+// place of every row ends at kContenaDigitsRight, each place one step left
+// of the last; the rows run down from kContenaFirstRowY. Row by row they
+// count the Zibbis in the Onion, those moved, those in the squad and those
+// on the field.
+inline constexpr float kContenaDigitsRight = 420.0f, kContenaDigitStep = 20.0f;
+inline constexpr float kContenaDigitWidth = 16.0f, kContenaDigitHeight = 24.0f;
+inline constexpr float kContenaFirstRowY = 120.0f, kContenaRowStep = 40.0f;
+enum class ContenaRow { InOnion, Moved, InSquad, OnField };
 // The squad icons each layout holds.
 inline constexpr int kContenaIcons = 20;
 

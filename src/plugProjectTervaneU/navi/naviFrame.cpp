@@ -196,7 +196,10 @@ void controlledCaptainStep(Navi& navi) {
     overlay_play_tick();
     sendPresence();
     serveDeveloperKeys(navi);
-    g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + 1;
+    // The stage settles in running play: a cutscene starts the count again,
+    // and a frozen game (the Onion's menu) holds it.
+    const bool frozen = gameSystem && gameSystem->mIsFrozen;
+    g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + (frozen ? 0 : 1);
     if (test_boot_get_area() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
     if (g_state.playFrames > kSettleFrames) {
         buryTestSprouts(navi);

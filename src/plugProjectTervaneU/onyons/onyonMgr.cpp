@@ -23,6 +23,16 @@ constexpr const char* kOnyonMgrSource = "onyonMgr";
 constexpr uint32_t kShipInstanceFlags = 0x80000;
 constexpr int kViews = 2;
 
+// An onion's three legs are tubes from their part down to its first child:
+// the Zibbis climb them in and out. The template reads every part as a
+// sphere. The third leg and the first foot must be there.
+void initLegs(Onyon& onyon) {
+    for (int i = 0; i < Onyon::kLegCount; ++i)
+        if (CollPart* leg = onyon.getLeg(i)) leg->type = COLLTYPE_TUBE;
+    if (!onyon.getLeg(2)) QUTException::panic(kOnyonMgrSource, __LINE__, "bikkuri!\n");
+    if (!onyon.getFoot(0)) QUTException::panic(kOnyonMgrSource, __LINE__, "I'am bikkuri-ed\n");
+}
+
 } // namespace
 
 Mgr::Mgr() {
@@ -94,10 +104,7 @@ Onyon* Mgr::birth(int kind, int colour) {
     }
     onyon->startAnim(0, false);
     if (kind == KindOnion) {
-        if (onyon->collTree && onyon->collTree->root) {
-            if (!onyon->getLeg(2)) QUTException::panic(kOnyonMgrSource, __LINE__, "bikkuri!\n");
-            if (!onyon->getFoot(0)) QUTException::panic(kOnyonMgrSource, __LINE__, "I'am bikkuri-ed\n");
-        }
+        if (onyon->collTree && onyon->collTree->root) initLegs(*onyon);
         onyon->startWaitMotion();
         if (colour >= 0 && colour < kOnyonCount) onyons[colour] = onyon;
         if (gameSystemMode() == GAME_MODE_STORY && !playData().hasBootContainer(colour)) {

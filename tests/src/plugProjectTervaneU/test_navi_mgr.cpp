@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
@@ -150,6 +151,36 @@ TEST_F(NaviPool, CutsceneShowsOnlyItsActors) {
     mgr.showAllNavis(true);
     mgr.doAnimation();
     EXPECT_FLOAT_EQ(second->previousFaceDir, 2.0f);
+}
+
+// The Onion's menu freezes the game while the captain waits for its answer:
+// the game system goes on running the captains then (else he would never
+// read the answer and the game would stay frozen), and stops them only in a
+// full pause, which wins over the freeze. The menu pause the Onion's menu
+// sets with its freeze (the other menus set it alone) stops no manager by
+// itself.
+TEST_F(NaviPool, TheCaptainsRunWhileTheGameIsFrozenAndRestInAFullPause) {
+    Game::BaseGameSection section;
+    GameSystem system(&section);
+    system.addObjectMgr(&mgr);
+    struct Case {
+        bool frozen, menuPause, paused, runs;
+    } cases[] = {{true, true, false, true},   {true, false, false, true}, {false, true, false, true},
+                 {false, false, true, false}, {true, true, true, false},  {false, false, false, true}};
+    for (const Case& c : cases) {
+        system.setFrozen(c.frozen, "test");
+        system.setMenuPause(c.menuPause, "test");
+        system.setPause(c.paused, "test", 0);
+        first->previousFaceDir = 0.0f;
+        first->faceDir = 1.0f;
+        system.doAnimation();
+        EXPECT_FLOAT_EQ(first->previousFaceDir, c.runs ? 1.0f : 0.0f) << c.frozen << c.menuPause << c.paused;
+    }
+    for (CNode* n = system.root.child; n;) {
+        CNode* next = n->next;
+        delete n;
+        n = next;
+    }
 }
 
 // The first-person records point into the section's heap: the manager's end

@@ -292,6 +292,25 @@ TEST_F(NaviFrame, TestBootSquadComesOnceAfterTheStageSettles) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Brimwater] test squad: 3 Zibbet for the captain\n");
 }
 
+// The Onion's menu freezes the game while the captains run on: its frames
+// are no settling of the stage, and the squad comes only in running play.
+TEST_F(NaviFrame, TestBootSquadWaitsOutAFrozenGame) {
+    SmallSquad squad;
+    zbtest::fake::sysVTU::automation().testBootArea = 0;
+    zbtest::fake::sysVTU::automation().testBootSquad = 3;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; ++i) frame();
+    system->setFrozen(true, "test");
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_EQ(squad.zibbis.liveCount, 0);
+    system->setFrozen(false, "test");
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(squad.zibbis.liveCount, 0);
+    frame();
+    EXPECT_EQ(squad.zibbis.liveCount, 3);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(NaviFrame, TestSpraysAreGivenOnceAfterTheStageSettles) {
     playtest::resetWorld();
     playDataShape() = playtest::smallShape();
