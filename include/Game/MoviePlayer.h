@@ -90,7 +90,8 @@ public:
     MoviePlayer(const MoviePlayer&) = delete;
     MoviePlayer& operator=(const MoviePlayer&) = delete;
 
-    // 1 when the list has no such movie, 2 when it waits behind the playing
+    // 1 when the list has no such movie (it still starts, and ends at once,
+    // so that its caller hears its end), 2 when it waits behind the playing
     // one, 0 when it started. A request while a cutscene plays waits in the
     // queue, in order: one frame of discoveries may ask for three at once,
     // and none is lost. The queue holds eight; a ninth request is a program
@@ -257,15 +258,19 @@ public:
     QKRArchive* movieArchive = nullptr;
     LoadResource::Node* movieNode = nullptr;
     QPAResourceManager* particleResources = nullptr;
-    // The job found no "demo.szs": the movie starts and ends at once.
-    bool archiveMissing = false;
+    // The scene cannot play (the list lacks it, the disc lacks its
+    // "demo.szs" or its script, or the script does not parse): it starts and
+    // ends at once, with its end callback and the fade-in.
+    bool cannotPlay = false;
 
     // The loader thread's job.
     void loadResource();
 
 private:
     void queueLoad();
-    void loadEngine();
+    void refuseScene(const char* why);
+    MovieConfig* unlistedScene(const char* name);
+    bool loadEngine();
     bool loadDone();
     void setupCamera();
     void beginMovie();

@@ -5,6 +5,7 @@
 #include "pc_port/hdmodel/installer_source.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -188,8 +189,18 @@ bool DirSource::open(const fs::path& folder) {
     files_.clear();
     std::error_code ec;
     fs::recursive_directory_iterator it(folder, ec);
+    bool stopLogged = false;
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code fileEc;
+        // A folder as deep as the limit holds nothing that is read.
+        if (it.depth() >= kMaxDepth && it->is_directory(fileEc)) {
+            it.disable_recursion_pending();
+            if (!stopLogged)
+                std::printf("[HD Models] %s: files inside more than %d folders are not read (%s)\n",
+                            displayName().c_str(), kMaxDepth, hdmodels_path_to_utf8(it->path()).c_str());
+            stopLogged = true;
+            continue;
+        }
         if (!it->is_regular_file(fileEc) || fileEc) continue;
         const fs::path rel = it->path().lexically_relative(folder);
         DirEntry e;

@@ -88,6 +88,10 @@ struct DirEntry {
 
 class DirSource final : public Source {
 public:
+    // A pack keeps its files a few folders deep: the walk reads files inside
+    // at most this many folders below the root, and says once where it
+    // stopped (a folder picked by mistake, or a tree without end).
+    static constexpr int kMaxDepth = 16;
     // True when the folder holds at least one file (links followed).
     bool open(const std::filesystem::path& folder);
     const std::vector<DirEntry>& files() const { return files_; }

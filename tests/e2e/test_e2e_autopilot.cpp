@@ -279,9 +279,9 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
 // day by player 1's pad, the course-in's window of the next morning
 // answered by its presses too. Its screens are told by their colours in its
 // frames and its sound by the output's copy. The run lays the island of
-// ground under the second captain's opening place and the first recovery's
-// listing over its installation (neither can be on the shared disc): the
-// first recovery ends the day.
+// ground under the second captain's opening place, the first recovery's
+// listing and the course's first-visit file over its installation (none
+// can be on the shared disc): the first recovery ends the day.
 TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -293,7 +293,8 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     // the scene's listing are this run's alone (on the shared disc the one
     // would change every test boot's world, the other end a test boot's day
     // at its first treasure).
-    lay_over_assets(inst, {sample_day_one_island(), sample_day_one_movies_with_first_recovery()});
+    lay_over_assets(
+        inst, {sample_day_one_island(), sample_day_one_movies_with_first_recovery(), sample_day_one_first_visit()});
     PlayOptions options = autopilotRun(
         kDayOneFrames,
         {{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}, {"BRIMWATER_STORY_TEST_NEXTDAY", "1"}});
@@ -360,6 +361,10 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
         EXPECT_EQ(lines_with(out, gaveUp), "") << out;
     EXPECT_EQ(missing_beyond(run.disc_log, day_one_lacks()), std::vector<std::string>{})
         << "the sample disc lacks these";
+    // The new file's first landing is the course's first visit: it reads the
+    // course's first-visit file, and the next morning's landing (the file's
+    // second visit) does not read it again.
+    EXPECT_EQ(count_of(run.disc_log, "found user/Yovan/sample/initgen.txt\n"), 1u) << run.disc_log;
 
     // Every screen of the day in its place, in turn.
     expect_day_one_screens(read_shots(run.dumps, kDayOneFrames));

@@ -158,6 +158,17 @@ SampleDiscFile sample_day_one_movies_with_first_recovery() {
     return {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}};
 }
 
+SampleDiscFile sample_day_one_first_visit() {
+    constexpr int kNumberPelletMgr = 0, kRed = 0, kOne = 1;
+    TextFileWriter fields;
+    fields.num(kRed).comment("colour");
+    fields.num(kOne).comment("value");
+    return {
+        "user/Yovan/sample/initgen.txt",
+        generator_bytes({pellet_generator("first visit pellet", sample_day_one::kFirstVisitPelletAt[0],
+                                          sample_day_one::kFirstVisitPelletAt[1], kNumberPelletMgr, fields.str())})};
+}
+
 SampleDiscFile sample_day_one_island() {
     RarcWriter texts("texts");
     texts.root().file("grid.bin", ground_with_island());

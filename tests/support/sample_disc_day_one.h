@@ -25,6 +25,8 @@ namespace sample_day_one {
 // The wild reds stand between the captain's start and the red Onion.
 inline constexpr float kWildRedsAt[2] = {40, 90};
 inline constexpr int kWildReds = 5;
+// Where the first visit's pellet lies (x, z).
+inline constexpr float kFirstVisitPelletAt[2] = {290, -320};
 // The course list's one-off file for day 1.
 inline constexpr const char* kOneOffFile = "day1.txt";
 // The island of ground round the second captain's place after the opening
@@ -86,6 +88,13 @@ std::vector<SampleDiscFile> sample_day_one_files();
 // larger world changes what every test boot of the course plays. A run of
 // a new file's first day lays it over its own installation.
 SampleDiscFile sample_day_one_island();
+// The course's first-visit file ("initgen.txt"), read by a course's first
+// landing only: a red one-pellet far off in the corner beside the loose
+// treasure, out of the day's walks. The shared disc cannot hold it (a
+// pellet warp takes a loose number pellet where the stage has one, and
+// every test boot is a first visit); a run of a new file's first day lays
+// it over its own installation.
+SampleDiscFile sample_day_one_first_visit();
 // The disc's movie list with the first recovery's scene too, which the
 // shared disc leaves out; a run of a new file's first day lays it over its
 // own installation.

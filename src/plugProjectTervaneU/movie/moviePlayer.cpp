@@ -78,6 +78,11 @@ struct MoviePlayerGlobals {
     // skipped at its first tick.
     bool coopSkip = false;
     bool cameraLinkLogged = false;
+    // The records of requested scenes the list lacks, taken in turn: the
+    // end callback of one may ask for the next before it is done with the
+    // one it was handed.
+    MovieConfig unlisted[2];
+    int lastUnlisted = 0;
 };
 MoviePlayerGlobals gMovie;
 
@@ -165,10 +170,34 @@ int MoviePlayer::play(const MoviePlayArg& arg) {
     }
     std::snprintf(mLog[mLogged++], sizeof mLog[0], "%s", mLastName);
     MovieConfig* movie = movieList && arg.name ? movieList->findConfig(arg.name, arg.courseName) : nullptr;
-    // A request behind a playing movie waits even when the list lacks it:
-    // its turn drops it then.
-    if (!movie && !isPlaying()) return kNotInList;
-    return start(movie, arg, false);
+    if (movie) return start(movie, arg, false);
+    // A request behind a playing movie waits even when the list lacks it;
+    // it ends at once on its turn.
+    if (isPlaying()) return start(nullptr, arg, false);
+    // A scene the list lacks still ends as a played one does: its caller
+    // waits on its end callback, and the screen on its fade-in.
+    start(unlistedScene(mLastName), arg, false);
+    return kNotInList;
+}
+
+MovieConfig* MoviePlayer::unlistedScene(const char* name) {
+    gMovie.lastUnlisted ^= 1;
+    MovieConfig& scene = gMovie.unlisted[gMovie.lastUnlisted];
+    scene.setFolder(name);
+    // Nothing to show: no fade-out before it, no black while it loads.
+    scene.fadeFlags = 0;
+    return &scene;
+}
+
+namespace {
+bool isUnlisted(const MovieConfig* movie) { return movie == &gMovie.unlisted[0] || movie == &gMovie.unlisted[1]; }
+} // namespace
+
+// Whatever keeps a scene from playing, it starts and ends at once, as a
+// skipped one: the player is never left waiting on it.
+void MoviePlayer::refuseScene(const char* why) {
+    std::fprintf(stderr, "[MoviePlayer] %s: %s, the cutscene ends at once\n", config->folder, why);
+    cannotPlay = true;
 }
 
 int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue) {
@@ -246,7 +275,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
 // The job runs on the loader thread; without a system (a bare test) it
 // runs at once on this one.
 void MoviePlayer::queueLoad() {
-    archiveMissing = false;
+    cannotPlay = false;
     if (sys) {
         sys->queueDvdThreadCommand(&loadCommand, &loadDelegate);
     } else {
@@ -257,6 +286,10 @@ void MoviePlayer::queueLoad() {
 bool MoviePlayer::loadDone() { return !sys || sys->isLoadJobDone(&loadCommand); }
 
 void MoviePlayer::loadResource() {
+    if (isUnlisted(config)) {
+        refuseScene("not in the movie list");
+        return;
+    }
     MovieHeapScope scope(heap);
     char path[128];
     std::snprintf(path, sizeof path, "/user/Dorrit/movie/%s/demo.szs", config->folder);
@@ -270,27 +303,36 @@ void MoviePlayer::loadResource() {
     movieNode = node;
     // A disc without the movie still runs the game's course: the cutscene
     // starts and ends at once, as after a skip.
+    char why[160];
     if (!archive) {
-        std::fprintf(stderr, "[MoviePlayer] %s: no %s, the cutscene ends at once\n", config->folder, path);
-        archiveMissing = true;
+        std::snprintf(why, sizeof why, "no %s", path);
+        refuseScene(why);
         return;
     }
+    scriptData = archive->getResource("demo.stb");
+    if (!scriptData) {
+        std::snprintf(why, sizeof why, "no demo.stb in %s", path);
+        refuseScene(why);
+        return;
+    }
+    scriptSize = uint32_t(archive->getResSize(scriptData));
     // The movie's own effects, as the particle manager's movie group.
     if (void* effects = archive->getResource("efx.jpc")) {
         particleResources = new QPAResourceManager(effects, uint32_t(archive->getResSize(effects)), heap);
         if (particleMgr) particleMgr->setCutsceneResource(particleResources);
     }
-    scriptData = archive->getResource("demo.stb");
-    if (!scriptData) QUTException::panic(kMoviePlayerSourceFile, 954, "まぢかｗ\n");
-    scriptSize = uint32_t(archive->getResSize(scriptData));
-    loadEngine();
+    if (!loadEngine()) {
+        std::snprintf(why, sizeof why, "the demo.stb of %s does not parse", path);
+        refuseScene(why);
+    }
 }
 
 // The object system, the message window, their creators, the factory and
 // the control, then the script parsed into them. The window needs the
 // message manager's tables and font: a run without one (a bare test of the
-// player) leaves the script's messages to no one.
-void MoviePlayer::loadEngine() {
+// player) leaves the script's messages to no one. Whether the script parsed;
+// the objects it made so far stay, to be ended with the scene.
+bool MoviePlayer::loadEngine() {
     mObjectSystem = new Z2QST::ObjectSystem(this);
     if (Z2QME::mgr) {
         messageControl = new Z2QME::Movie::TControl;
@@ -305,9 +347,9 @@ void MoviePlayer::loadEngine() {
     control->setFactory(factory);
     control->setSecondPerFrame(1.0 / 30.0);
     QStudio::TParse parse(control);
-    if (!parse.parse(const_cast<void*>(scriptData), scriptSize, QStudio::stb::kParseSkipUnaccepted))
-        QUTException::panic(kMoviePlayerSourceFile, 1004, "データを解釈できましぇん\n");
+    const bool parsed = parse.parse(const_cast<void*>(scriptData), scriptSize, QStudio::stb::kParseSkipUnaccepted);
     mObjectSystem->resetObjects();
+    return parsed;
 }
 
 bool MoviePlayer::update(Controller* pad1, Controller* pad2) {
@@ -340,7 +382,7 @@ bool MoviePlayer::update(Controller* pad1, Controller* pad2) {
 void MoviePlayer::updateLoading() {
     if (timer > 0.0f) timer -= frameTime();
     if (!loadDone() || timer > 0.0f) return;
-    if (mObjectSystem) {
+    if (mObjectSystem && !cannotPlay) {
         MovieHeapScope scope(heap);
         setupCamera();
     }
@@ -369,7 +411,7 @@ void MoviePlayer::setupCamera() {
 void MoviePlayer::beginMovie() {
     setPause(false, "moviePl:loaddone", 3);
     if (startCallback) startCallback->invoke();
-    if (archiveMissing) {
+    if (cannotPlay) {
         enterEnding(0.0f);
         return;
     }
@@ -529,14 +571,15 @@ void MoviePlayer::skip() {
 }
 
 void MoviePlayer::updateEnding(Controller* pad1, Controller* pad2) {
-    if (mObjectSystem) mObjectSystem->entryObjects();
+    // A refused scene's objects never began: none of them is placed.
+    if (mObjectSystem && !cannotPlay) mObjectSystem->entryObjects();
     timer -= frameTime();
     if (timer >= kEndingHandBack) return;
     if (endDone) {
         if (timer <= 0.0f) mState = kStateIdle;
         return;
     }
-    if ((mPlayFlags & kSkipping) && control && mObjectSystem) runOutScript(pad1, pad2);
+    if ((mPlayFlags & kSkipping) && control && mObjectSystem && !cannotPlay) runOutScript(pad1, pad2);
     finishEnding();
 }
 
@@ -544,9 +587,14 @@ void MoviePlayer::updateEnding(Controller* pad1, Controller* pad2) {
 void MoviePlayer::runOutScript(Controller* pad1, Controller* pad2) {
     control->referObject_control().setSuspend(0);
     QStudio::TParse parse(control);
+    // The script parsed once to start: one that does not again leaves the
+    // skipped rest unapplied, and the scene still ends.
     if (!parse.parse(const_cast<void*>(scriptData), scriptSize,
-                     QStudio::stb::kParseRestartExisting | QStudio::stb::kParseCreateNone))
-        QUTException::panic(kMoviePlayerSourceFile, 1004, "データを解釈できましぇん\n");
+                     QStudio::stb::kParseRestartExisting | QStudio::stb::kParseCreateNone)) {
+        std::fprintf(stderr, "[MoviePlayer] %s: the demo.stb no longer parses, the skipped rest is not run\n",
+                     config->folder);
+        return;
+    }
     mObjectSystem->resetObjects();
     frameCount = 0;
     for (int frame = 0; frame < kRunOutFrameCap; ++frame) {
@@ -591,11 +639,7 @@ void MoviePlayer::startNextQueued() {
     focusCreature = next.focusCreature;
     MovieConfig* movie = next.config;
     if (!movie && movieList) movie = movieList->findConfig(next.name, next.arg.courseName);
-    if (movie) {
-        start(movie, next.arg, true);
-    } else if (mQueued > 0) {
-        startNextQueued();
-    }
+    start(movie ? movie : unlistedScene(next.name), next.arg, true);
 }
 
 void MoviePlayer::resume(int count, bool advance) {

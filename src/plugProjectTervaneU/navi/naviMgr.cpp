@@ -47,6 +47,15 @@ struct RememberedFirstModel {
 };
 RememberedFirstModel g_firstModel;
 
+// The second captain's model choice, made his current one: his own, or the
+// president's once the play data's flag says so.
+int takeSecondCaptainChoice() {
+    const bool flag = PlayData::hasGlobal() && playData().secondCaptainModelFlag();
+    const int second = captains_model_choice(1, flag ? 1 : 0);
+    captains_set_current_model(1, second);
+    return second;
+}
+
 // The captains' bodies are drawn with their edges cut out of the texture.
 Q3DModelData* inEdgeMode(Q3DModelData* data) {
     Q3DMaterialTable& materials = data->materialTable;
@@ -177,7 +186,9 @@ void NaviMgr::loadArchives() {
     const int choice = captains_model_choice(0, 0);
     captains_set_current_model(0, choice);
     naviModelData[0] = choice == 0 ? firstBody : loadBodyModel(models, choice);
-    naviModelData[1] = naviModelData[0];
+    // The captains are born before the first float-memory set-up reloads
+    // the models: the second wears his own from his birth.
+    naviModelData[1] = loadBodyModel(models, takeSecondCaptainChoice());
     g_firstModel = RememberedFirstModel{captains_current_model(0), naviModelData[0]};
     collPartFactory = CollPartFactory::load(texts, "naviColl.txt");
     if (!collPartFactory)
@@ -207,10 +218,7 @@ void NaviMgr::bindCursorAnims(QKRArchive* models) {
 
 void NaviMgr::reloadModels() {
     QKRArchive* models = mountOrStop(kModelsArchive, QKRHeap::getSystemHeap(), QKRArchive::kMountHead);
-    const bool flag = PlayData::hasGlobal() && playData().secondCaptainModelFlag();
-    const int second = captains_model_choice(1, flag ? 1 : 0);
-    captains_set_current_model(1, second);
-    naviModelData[1] = loadBodyModel(models, second);
+    naviModelData[1] = loadBodyModel(models, takeSecondCaptainChoice());
     const int first = captains_model_choice(0, 0);
     if (first == g_firstModel.index && g_firstModel.data) {
         naviModelData[0] = g_firstModel.data;

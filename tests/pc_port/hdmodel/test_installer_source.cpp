@@ -207,3 +207,26 @@ TEST_F(InstallerSourceTest, FolderSourceMatchesAndTimesItsModelFiles) {
     fs::create_directories(tmp / "empty");
     EXPECT_FALSE(empty.open(tmp / "empty"));
 }
+
+// A folder tree deeper than the walk's limit: a file inside as many
+// folders as the limit is read, one a folder deeper is not, and one line
+// says where the walk stopped.
+TEST_F(InstallerSourceTest, FolderSourceStopsAtItsDepthLimit) {
+    std::string nest;
+    for (int i = 0; i < DirSource::kMaxDepth; ++i) nest += "d/";
+    tmp.write("deep/" + nest + "near.dae", "<a/>");
+    tmp.write("deep/" + nest + "d/far.dae", "<b/>");
+    tmp.write("deep/top.png", "png");
+    DirSource source;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(source.open(tmp / "deep"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(source.contains("near.dae"));
+    EXPECT_TRUE(source.contains("top.png"));
+    EXPECT_FALSE(source.contains("far.dae"));
+    EXPECT_EQ(source.files().size(), 2u);
+    const std::string line =
+        "[HD Models] deep/: files inside more than " + std::to_string(DirSource::kMaxDepth) + " folders are not read (";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find(line), out.rfind("[HD Models]")) << "one line: " << out;
+}

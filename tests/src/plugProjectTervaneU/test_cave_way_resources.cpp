@@ -133,6 +133,8 @@ TEST_F(CaveWayResources, AnEntranceShowsItsFlagOnceItsCaveIsEmptied) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         sectionLoader();
         Game::playDataShape() = playtest::smallShape();
+        // The child may inherit the play data an earlier test left.
+        Game::PlayData::destroyGlobalForTest();
         Game::PlayData::createGlobal();
         Game::CourseInfo course;
         course.courseIndex = 1;

@@ -1,10 +1,13 @@
 // The cutscene player over a movie list and a disc: its answers, the queue
-// behind a playing movie, a movie the disc lacks, skip arming, the day's
+// behind a playing movie, a movie the list or the disc lacks or cannot
+// read, skip arming, the day's
 // results that never skip, ticks against display frames, the heap given
 // back at its size, the game camera given back as it was bound, a skip
 // held while the cutscene pellet goes in and the skipped rest of a script
 // still reaching its creature.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,7 +164,13 @@ TEST_F(MoviePlayerTest, AnswersNotInListStartedAndQueuedAndAQueuedMovieSkipsTheF
         MoviePlayerTestEnd ends;
         Game::MoviePlayArg arg("s00", Vector3f(), 0.0f);
         arg.endCallback = &ends;
-        HCHECK_EQ(player.play(Game::MoviePlayArg("s99_nothing", Vector3f(), 0.0f)), MoviePlayer::kNotInList);
+        // Not in the list: the answer says so, and the scene still ends.
+        MoviePlayerTestEnd unlistedEnds;
+        Game::MoviePlayArg unlisted("s99_nothing", Vector3f(), 0.0f);
+        unlisted.endCallback = &unlistedEnds;
+        HCHECK_EQ(player.play(unlisted), MoviePlayer::kNotInList);
+        runToIdle(player, nullptr);
+        HCHECK_EQ(unlistedEnds.calls, 1);
         HCHECK_EQ(player.play(arg), MoviePlayer::kStarted); // a prefix plays the first it begins
         HCHECK_EQ(player.mState, MoviePlayer::kStateFadeOut);
         Game::MoviePlayArg second("x03_find_red_onyon", Vector3f(), 0.0f);
@@ -202,6 +211,130 @@ TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
         HCHECK_EQ(starts.calls, 1);
         HCHECK_EQ(ends.calls, 1);
         HCHECK_EQ(ends.lastValue, 7u);
+        HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
+    });
+}
+
+// A section that counts the fade-ins it is asked for.
+struct FadeCountingSection final : Game::BaseGameSection {
+    void startFadein(float seconds) override {
+        ++fadeIns;
+        Game::BaseGameSection::startFadein(seconds);
+    }
+    int fadeIns = 0;
+};
+
+// An archive that holds `file` and no script.
+std::vector<uint8_t> archiveWithout(const char* file) {
+    zbtest::RarcWriter w("demo");
+    w.root().file(file, std::vector<uint8_t>(16, 0));
+    return zbtest::yaz0_compress(w.build());
+}
+
+// A script for a target of another version, which the parser refuses.
+std::vector<uint8_t> unreadableScript() {
+    using namespace zbtest;
+    RarcWriter w("demo");
+    w.root().file("demo.stb", StbWriter().targetVersion(9).control(StbSequence().wait(5).end()).build());
+    return yaz0_compress(w.build());
+}
+
+// A scene that cannot play, for whatever reason, never leaves its caller
+// waiting: it ends at once with its end callback (handed a record of its
+// own name), the screen fades in, the heap is whole again and a line names
+// the scene and the reason.
+TEST_F(MoviePlayerTest, ScenesThatCannotPlayEndAtOnceWithTheirEndAndAFadeIn) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> archive; // none: the disc lacks it
+        int answer;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"x01_gamestart",
+         {},
+         MoviePlayer::kNotInList,
+         "x01_gamestart: not in the movie list, the cutscene ends at once"},
+        {"s00_coursein", {}, MoviePlayer::kStarted, "s00_coursein: no /user/Dorrit/movie/s00_coursein/demo.szs"},
+        {"x20_no_script", archiveWithout("efx.jpc"), MoviePlayer::kStarted,
+         "x20_no_script: no demo.stb in /user/Dorrit/movie/x20_no_script/demo.szs, the cutscene ends at once"},
+        {"x21_unreadable", unreadableScript(), MoviePlayer::kStarted,
+         "x21_unreadable: the demo.stb of /user/Dorrit/movie/x21_unreadable/demo.szs does not parse, the cutscene "
+         "ends at once"},
+    };
+    for (const Case& c : cases) {
+        if (!c.archive.empty()) tree.write(std::string("user/Dorrit/movie/") + c.name + "/demo.szs", c.archive);
+        auto r = heaptest::inChild([&c] {
+            playerWorld({"s00_coursein", "x20_no_script", "x21_unreadable"});
+            FadeCountingSection section;
+            Game::GameSystem system(&section);
+            Game::gameSystem = &system;
+            MoviePlayer player;
+            MoviePlayerTestEnd ends;
+            MoviePlayerTestStart starts;
+            Game::MoviePlayArg arg(c.name, Vector3f(), 0.0f);
+            arg.endCallback = &ends;
+            arg.startCallback = &starts;
+            arg.callbackValue = 9;
+            HCHECK_EQ(player.play(arg), c.answer);
+            HCHECK(player.isPlaying());
+            const int fadeInsBefore = section.fadeIns;
+            HCHECK(runToIdle(player, nullptr, 10) < 10);
+            HCHECK_EQ(starts.calls, 1);
+            HCHECK_EQ(ends.calls, 1);
+            HCHECK_EQ(ends.lastValue, 9u);
+            HCHECK(ends.last && std::string(ends.last->folder) == c.name);
+            HCHECK(section.fadeIns > fadeInsBefore);
+            HCHECK(!player.isPlaying());
+            HCHECK(!rules_coop_cutscene());
+            HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
+            Game::gameSystem = nullptr;
+            player.heap->destroy();
+            player.heap = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.name;
+        EXPECT_NE(r.err.find(std::string("[MoviePlayer] ") + c.line), std::string::npos) << c.name << "\n" << r.err;
+    }
+}
+
+// Scenes the list lacks, asked for behind a playing one, wait their turn
+// and each ends then, in order, instead of being dropped; one asked for
+// from the end of another keeps the record that end was handed.
+TEST_F(MoviePlayerTest, UnlistedScenesBehindAPlayingOneEndOnTheirTurn) {
+    writeMovie(tree, "x20_played_scene", 20);
+    inPlayerWorld({"x20_played_scene"}, [] {
+        // Names kept in fixed records: the ends run with heaps coming and going.
+        struct Chain final : IDelegate3<MovieConfig*, uint32_t, uint32_t> {
+            void invoke(MovieConfig* movie, uint32_t, uint32_t) override {
+                if (count < 4) std::snprintf(names[count], sizeof names[0], "%s", movie->folder);
+                if (++count == 3) {
+                    Game::MoviePlayArg next("x98_asked_at_an_end", Vector3f(), 0.0f);
+                    next.endCallback = this;
+                    player->play(next);
+                    std::snprintf(nameAfterPlay, sizeof nameAfterPlay, "%s", movie->folder);
+                }
+            }
+            MoviePlayer* player = nullptr;
+            int count = 0;
+            char names[4][32] = {};
+            char nameAfterPlay[32] = {};
+        };
+        MoviePlayer player;
+        Chain chain;
+        chain.player = &player;
+        for (const char* name : {"x20_played_scene", "x96_absent", "x97_absent"}) {
+            Game::MoviePlayArg arg(name, Vector3f(), 0.0f);
+            arg.endCallback = &chain;
+            player.play(arg);
+        }
+        HCHECK_EQ(player.mQueued, 2);
+        runToIdle(player, nullptr);
+        HCHECK_EQ(chain.count, 4);
+        HCHECK(std::strcmp(chain.names[0], "x20_played_scene") == 0);
+        HCHECK(std::strcmp(chain.names[1], "x96_absent") == 0);
+        HCHECK(std::strcmp(chain.names[2], "x97_absent") == 0);
+        HCHECK(std::strcmp(chain.names[3], "x98_asked_at_an_end") == 0);
+        HCHECK(std::strcmp(chain.nameAfterPlay, "x97_absent") == 0);
         HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
     });
 }
@@ -392,6 +525,9 @@ TEST_F(MoviePlayerTest, NoSkipWhileAMessageHoldsTheScript) {
 TEST_F(MoviePlayerTest, SkipAllTakesAHeldBackSceneAndEndsItSooner) {
     writeMovie(tree, "x03_find_red_onyon", 300);
     inPlayerWorld({"x03_find_red_onyon"}, [] {
+        // The story record starts empty: the child inherits whatever scenes
+        // earlier tests of this process logged.
+        bw_view_skip_rules_reset();
         const float frameSeconds = System::getNominalFrameTime();
         static bool skipAll = false;
         CutsceneCalls calls{};

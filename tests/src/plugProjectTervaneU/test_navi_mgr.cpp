@@ -224,10 +224,12 @@ TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
         }
         if (c.models) {
             zbtest::RarcWriter models("zibbis");
+            // The second captain's model of his choice comes with the first.
             if (c.body)
                 models.root()
                     .dir("kesto_model", "KEST")
-                    .file("kesto1.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes);
+                    .file("kesto1.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes)
+                    .file("kesto3.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes);
             tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
         }
         auto r = heaptest::inChild([] {
@@ -324,19 +326,28 @@ TEST_F(NaviArchives, ABodyPartBesideTheHandKeepsItsJointAndRadius) {
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
 
-// Every float-memory set-up loads the second captain's model of his choice:
-// his own before the debt is paid, the president's after; the first
-// captain's model is taken again while his choice stays.
-TEST_F(NaviArchives, ReloadTakesTheSecondCaptainsChoice) {
+// The first load and every float-memory set-up after it give the second
+// captain the model of his choice: his own before the debt is paid, the
+// president's after (the captains are born before the first set-up, so the
+// first load must not lend him the first captain's); the first captain's
+// model is taken again while his choice stays.
+TEST_F(NaviArchives, LoadAndReloadTakeTheSecondCaptainsChoice) {
     writeCaptainArchives(tree);
     auto r = heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
         PlayData::destroyGlobalForTest();
-        auto* mgr = new NaviMgr;
-        naviMgr = mgr;
-        mgr->loadResources();
+        for (bool repaid : {true, false}) {
+            playData().mClearFlags = repaid ? PlayData::kDebtRepaid : 0;
+            auto* loaded = new NaviMgr;
+            naviMgr = loaded;
+            loaded->loadResources();
+            HCHECK(captains_current_model(1) == (repaid ? 2 : 1));
+            HCHECK(loaded->naviModelData[1] != nullptr && loaded->naviModelData[1] != loaded->naviModelData[0]);
+            HCHECK(captains_current_model(0) == 0);
+            if (repaid) delete loaded;
+        }
+        NaviMgr* mgr = naviMgr;
         Q3DModelData* first = mgr->naviModelData[0];
-        HCHECK(mgr->naviModelData[1] == first);
         for (bool repaid : {false, true}) {
             playData().mClearFlags = repaid ? PlayData::kDebtRepaid : 0;
             mgr->reloadModels();

@@ -59,6 +59,13 @@ protected:
         z.changeShape(Zibbi::Yellow);
         return z;
     }
+    // The player's frames until the asked-for scene has ended (the list
+    // lacks every scene here: each ends at once); the story's events wait
+    // while one plays.
+    void sceneEnds() {
+        for (int frame = 0; frame < 10 && !movies.isIdle(); ++frame) movies.update(nullptr, nullptr);
+        ASSERT_TRUE(movies.isIdle());
+    }
     Onyon red, yellow;
     ItemOnyon::Mgr onions;
     MoviePlayer movies;
@@ -215,6 +222,7 @@ TEST_F(Discoveries, AnItemOtherThanTenAndElevenStartsOnItsFirstFrameWherever) {
     EXPECT_STREQ(movies.mLastRequest, "s16_find_item_04");
     EXPECT_TRUE(playData().isFindItemDemoFlag(4));
     EXPECT_FALSE(playData().isFindItemDemoFlag(3));
+    sceneEnds();
     first->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 1); // 10 waits for someone near, 3 for its delay
     standAt(*first, {900, 0, 950});
@@ -302,12 +310,14 @@ TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "g2E_black_extract");
     EXPECT_TRUE(playData().isDemoFlag(17));
+    sceneEnds();
     // A shrinking red drop within reach plays once.
     drops[0].state = ItemHoney::Item::kShrink;
     first->checkStoryEvents();
     ASSERT_EQ(movies.mRequests, 2);
     EXPECT_STREQ(movies.mLastRequest, "g2D_red_extract");
     EXPECT_TRUE(playData().isDemoFlag(16));
+    sceneEnds();
     first->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 2);
     ItemHoney::mgr = nullptr;

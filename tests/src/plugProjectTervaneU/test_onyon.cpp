@@ -609,7 +609,8 @@ TEST_F(GoalStateTest, TheFirstTreasureAtTheShipSurvivesForItsCutsceneTheSecondIs
     for (int round = 0; round < 2; ++round) {
         KindPellet& p = pelletOf(Pellet::KindTreasure, 0, "t2");
         p.mConfigIndex = 2;
-        player.mPlayingCount = 0;
+        // The first round's scene (the list lacks it) is over.
+        player.reset();
         suck(p, ship);
         p.mFsm->exec(&p);
         ASSERT_EQ(p.getStateID(), PelletState::Goal);
@@ -721,6 +722,8 @@ TEST_F(GoalStateTest, TheLastTreasureInClearsTheMusicsMarks) {
         {Game::GAME_MODE_CHALLENGE_1P, true, "key", 0, 1, 0},
     };
     for (const Case& c : cases) {
+        // The case before's scene (the list lacks it) is over.
+        player.reset();
         scene.treasureFlagClears = scene.directorMarkClears = 0;
         const int fadeInsBefore = ZSM::pairSeFadeIns();
         system.mMode = c.mode;
@@ -738,6 +741,7 @@ TEST_F(GoalStateTest, TheLastTreasureInClearsTheMusicsMarks) {
     scenes.gameScene = nullptr;
     Onyon& pod = onyonOf(Onyon::kKindPod);
     KindPellet& last = pelletOf(Pellet::KindTreasure, 0, "t0");
+    player.reset();
     EXPECT_TRUE(panicsWith(
         [&] {
             suck(last, pod);

@@ -42,6 +42,10 @@ Route square() {
 // A path finder of `contexts` searches over the square.
 struct Searches {
     explicit Searches(int contexts) { finder.create(contexts, &route.mgr); }
+    // The finder's route goes with this record: no later test may reach it.
+    ~Searches() { Pathfinder::routeMgr = nullptr; }
+    Searches(const Searches&) = delete;
+    Searches& operator=(const Searches&) = delete;
     Route route = square();
     Pathfinder finder;
 };
@@ -107,6 +111,8 @@ TEST(Pathfinder, SearchesEndInPathsOrFailure) {
         finder.release(handle);
         EXPECT_EQ(finder.clients, 0);
     }
+    // Each case's route went with its round: no later test may reach it.
+    Pathfinder::routeMgr = nullptr;
 }
 
 TEST(Pathfinder, UnreachableGoalFailsOnceEveryReachableWaypointIsClosed) {

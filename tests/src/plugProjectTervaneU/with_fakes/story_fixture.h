@@ -80,9 +80,12 @@ protected:
         state->mStateMachine = section.mFsm;
         return *state;
     }
+    // Play from before the end of the scene it opens with: the list here
+    // lacks every scene, and each would end on the player's next frames.
     void enterPlay(uint16_t type) {
         Game::SingleGame::GameArg arg(type);
         section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);
+        movies.reset();
     }
     Game::SingleGame::GameState& play() {
         return *static_cast<Game::SingleGame::GameState*>(section.mFsm->getState(Game::SingleGame::SGS_Game));

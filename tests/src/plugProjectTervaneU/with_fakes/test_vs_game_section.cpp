@@ -311,6 +311,8 @@ TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     // The section hears of the escape's start.
     EXPECT_EQ(movies.mLastStartCallback, section.mMovieStartCallback);
     section.mMovieStartCallback = nullptr;
+    // The answer stays with the 2D facade: the next test starts undecided.
+    game2d().kanketuAnswer = Screen::Game2DMgr::kUndecided;
 }
 
 // A captain's A beside a hole or a geyser opens the section's question; in
