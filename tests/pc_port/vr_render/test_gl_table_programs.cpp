@@ -159,10 +159,9 @@ TEST_P(PlayerShadowSwitchTest, TestSwitchOrSetting) {
         zbtest::vrfake::runtime().settings.playerShadow = c.settingOn;
         std::exit(bw_render_player_shadow_off() ? 1 : 0);
     }
-    const testing::TestInfo& self = *testing::UnitTest::GetInstance()->current_test_info();
     zbtest::ChildOptions opt;
     opt.env["BRIMWATER_TEST_NO_PLAYER_SHADOW"] = c.value;
-    const zbtest::ChildResult r = zbtest::run_self(std::string(self.test_suite_name()) + "." + self.name(), opt);
+    const zbtest::ChildResult r = zbtest::run_this_case(opt);
     EXPECT_TRUE(r.exited_with(c.off ? 1 : 0)) << c.value << "\n" << r.err;
 }
 
