@@ -34,12 +34,16 @@ inline void clearLauncherEnvironment() {
 }
 
 // Runs `fn` in a forked child after clearing the launcher's switches and
-// setting `env`.
+// setting `env`. A test run of the launcher keeps its cache and install in the
+// temporary folder; the child's is a folder of its own (unless `env` names
+// one), removed after it, so no case leaves them to the next or behind.
 inline ChildResult runLauncherChild(const std::map<std::string, std::string>& env, const std::function<int()>& fn,
                                     ChildOptions options = {}) {
+    const TempDir temporary;
     return run_forked(
         [&] {
             clearLauncherEnvironment();
+            setenv("TMPDIR", temporary.path().c_str(), 1);
             for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
             return fn();
         },
