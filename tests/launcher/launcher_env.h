@@ -50,6 +50,14 @@ inline ChildResult runLauncherChild(const std::map<std::string, std::string>& en
         options);
 }
 
+// The temporary folder for a launcher a case runs: a test run of the launcher
+// keeps its cache there, and inside the case's own folder nothing is left
+// after the case.
+inline std::string launcherTemporary(const TempDir& tmp) {
+    std::filesystem::create_directories(tmp / "temporary");
+    return (tmp / "temporary").string();
+}
+
 // An executable /bin/sh script below the folder.
 inline std::filesystem::path writeScript(const TempDir& tmp, std::string_view rel, const std::string& body) {
     std::filesystem::path p = tmp.write(rel, "#!/bin/sh\n" + body);
