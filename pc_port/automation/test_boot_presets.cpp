@@ -249,10 +249,9 @@ void spendOneOffFiles(Game::PlayData& play) {
 bool test_boot_squad_resolved() { return g_squad.resolved; }
 bool test_boot_squad_asked() { return g_squad.asked; }
 
-int test_boot_squad_size() {
-    static const int size = readSquadSize();
-    return size;
-}
+// Read at each call, not kept: the switch is the same all run, and a size
+// kept from a process's first call would follow it into every child it forks.
+int test_boot_squad_size() { return readSquadSize(); }
 
 void test_boot_apply_presets() {
     if (!presetsApply()) return;

@@ -143,6 +143,8 @@ enum GraphicsRow {
 
 } // namespace
 
+void settings_apply_reset_for_tests() { settingsApplyState() = ApplyState{}; }
+
 void settings_set_push_calls(const SettingsPushCalls* given) {
     SettingsPushCalls& c = settingsApplyState().calls;
     c = real_calls();

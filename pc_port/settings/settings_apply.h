@@ -35,6 +35,9 @@ struct SettingsPushCalls {
 };
 // Replaces the table (null entries keep the real calls); null restores it.
 void settings_set_push_calls(const SettingsPushCalls* calls);
+// Tests only: the resolution list, the desktop's size it was built with and
+// the chosen entry forgotten, and the real calls back.
+void settings_apply_reset_for_tests();
 const SettingsPushCalls& settings_push_calls();
 
 void settings_apply_graphics(const SettingsRecord& record);

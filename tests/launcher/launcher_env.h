@@ -34,16 +34,28 @@ inline void clearLauncherEnvironment() {
 }
 
 // Runs `fn` in a forked child after clearing the launcher's switches and
-// setting `env`.
+// setting `env`. A test run of the launcher keeps its cache and install in the
+// temporary folder; the child's is a folder of its own (unless `env` names
+// one), removed after it, so no case leaves them to the next or behind.
 inline ChildResult runLauncherChild(const std::map<std::string, std::string>& env, const std::function<int()>& fn,
                                     ChildOptions options = {}) {
+    const TempDir temporary;
     return run_forked(
         [&] {
             clearLauncherEnvironment();
+            setenv("TMPDIR", temporary.path().c_str(), 1);
             for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
             return fn();
         },
         options);
+}
+
+// The temporary folder for a launcher a case runs: a test run of the launcher
+// keeps its cache there, and inside the case's own folder nothing is left
+// after the case.
+inline std::string launcherTemporary(const TempDir& tmp) {
+    std::filesystem::create_directories(tmp / "temporary");
+    return (tmp / "temporary").string();
 }
 
 // An executable /bin/sh script below the folder.

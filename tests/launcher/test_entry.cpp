@@ -50,7 +50,11 @@ protected:
             ((folder.empty() ? tmp / "download" : folder) / "ProjectBrimwater2").string();
         o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"}; // no picker programs
         o.cwd = tmp.path().string();
+        keepTemporaryInside(o);
         return run_program(args, o);
+    }
+    void keepTemporaryInside(ChildOptions& o) {
+        if (!o.env.count("TMPDIR")) o.env["TMPDIR"] = launcherTemporary(tmp);
     }
     fs::path installation(const std::string& name, int exitCode, bool withUser = true) {
         return writeInstallation(tmp, name, exitCode, withUser);
@@ -332,6 +336,7 @@ TEST_F(Launcher, AnInterruptedExtractionKeepsNothing) {
         ChildOptions o;
         o.env = {{"ZIBBET_TEST_HIDDEN", "1"}, {"SAPPHEL_EXECUTABLE_PATH", (dl / "ProjectBrimwater2").string()}};
         o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"};
+        keepTemporaryInside(o);
         bool sent = false;
         o.on_output = [&](int pid, const ChildResult& soFar) {
             if (sent || soFar.out.find("huge.bin") == std::string::npos) return;
@@ -517,6 +522,7 @@ TEST_F(Launcher, WhileTheGameRunsStopSignalsAreTheGames) {
     o.env["SAPPHEL_EXECUTABLE_PATH"] = (inst / "ProjectBrimwater2").string();
     o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"};
     o.cwd = tmp.path().string();
+    keepTemporaryInside(o);
     bool interrupted = false, terminated = false;
     o.on_output = [&](int pid, const ChildResult& soFar) {
         if (!interrupted && soFar.out.find("started\n") != std::string::npos) {

@@ -27,6 +27,7 @@ protected:
         o.env.emplace("SDL_VIDEODRIVER", "offscreen");
         o.env.emplace("SAPPHEL_LAUNCHER_UI_SCALE", "1");
         o.env.emplace("ZIBBET_TEST_HIDDEN", "1");
+        o.env.emplace("TMPDIR", launcherTemporary(tmp));
         o.env.emplace("SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default install").string());
         o.env["SAPPHEL_EXECUTABLE_PATH"] = (folder / "ProjectBrimwater2").string();
         o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "SAPPHEL_LAUNCHER_TEST_DATA_DIR"};

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace zbtest {
 
 bool ChildResult::aborted() const {
@@ -233,6 +235,11 @@ ChildResult run_self(const std::string& gtest_filter, const ChildOptions& opt) {
     ChildOptions o = opt;
     o.env["ZBTEST_CHILD"] = "1";
     return run_program({self_exe(), "--gtest_filter=" + gtest_filter}, o);
+}
+
+ChildResult run_this_case(const ChildOptions& opt) {
+    const testing::TestInfo& info = *testing::UnitTest::GetInstance()->current_test_info();
+    return run_self(std::string(info.test_suite_name()) + "." + info.name(), opt);
 }
 
 } // namespace zbtest

@@ -52,6 +52,10 @@ ChildResult run_forked(const std::function<int()>& fn, const ChildOptions& opt =
 // `/proc/self/exe --gtest_filter=<test>` with ZBTEST_CHILD=1 set, so the case
 // can tell it is the child (see is_child()).
 ChildResult run_self(const std::string& gtest_filter, const ChildOptions& opt = {});
+// The running case again, in a fresh process: for a case whose switches are
+// read once a process, where an earlier case of the program may have read
+// them first. The case tells the two runs apart with is_child().
+ChildResult run_this_case(const ChildOptions& opt = {});
 bool is_child();
 
 // The path of the running program.

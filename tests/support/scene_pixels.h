@@ -45,12 +45,19 @@ inline pc_pad_status& scenePad() {
     return pad;
 }
 
-// A heap of the run's own in the program's root heap (made once: the GL
-// context stays in this process), current while the run lasts. It is kept
-// afterwards: what the fakes took from it while it was current lives on.
+// The program's root heap, made once with room for the scene runs by
+// whichever case of the program asks first (the GL context stays in this
+// process, so no case makes its heaps in a child).
+inline QKRHeap* programRootHeap() {
+    static QKRHeap* root = QKRHeap::getRootHeap() ? QKRHeap::getRootHeap() : heaptest::makeRoot(224u << 20);
+    return root;
+}
+
+// A heap of the run's own in the program's root heap, current while the run
+// lasts. It is kept afterwards: what the fakes took from it while it was
+// current lives on.
 inline QKRHeap* sceneRunHeap() {
-    static QKRExpHeap* root = heaptest::makeRoot(224u << 20);
-    QKRHeap* heap = QKRExpHeap::create(24u << 20, root, false);
+    QKRHeap* heap = QKRExpHeap::create(24u << 20, programRootHeap(), false);
     heap->becomeCurrentHeap();
     return heap;
 }

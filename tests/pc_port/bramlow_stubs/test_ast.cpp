@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_port/bramlow_stubs/pc_ast.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/bramlow_stubs/play_clock.h"
 #include "tests/support/assets_tree.h"
@@ -146,6 +147,10 @@ TEST_F(AstTest, VolumeSumsAndClamps) {
 // The play clock by frames stands still between frames, so the stream's end
 // comes with the frames' game time, not the machine's.
 TEST_F(AstTest, WithoutADeviceAStreamFollowsThePlayClock) {
+    // The mixer opens the device on its first block; a case of the program
+    // that mixed before this one left it open.
+    pc_audio_close();
+    ASSERT_FALSE(pc_audio_is_open());
     pc_os_set_play_clock_for_tests(true);
     zbtest::StrmContents s;
     s.channels = {pattern(3200, 1)}; // 0.1 s

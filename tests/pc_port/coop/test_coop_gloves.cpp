@@ -14,6 +14,7 @@
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_render/eye_math.h"
 #include "pc_port/vr_render/glove_model.h"
+#include "tests/support/child_process.h"
 #include "tests/support/glove_file_writer.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -479,8 +480,8 @@ bool fakeJoints(std::vector<CaptainJoint>* out) {
     return true;
 }
 
-// The switch is read once a run: this suite has it from its first frame (CTest
-// runs each suite in a process of its own).
+// The switch is read once a run: each case runs again in a fresh process of
+// this program, which has it from its first frame.
 class FlatGloveJointFrames : public FlatGlovesFrame {
 protected:
     void SetUp() override {
@@ -491,7 +492,15 @@ protected:
         g_hasModel = true;
         g_jointReads = 0;
     }
-    const zbtest::ScopedEnv joints_{"BRIMWATER_COOP_JOINTS", "1"};
+    // False in the program's own run, which has the case's fresh run do it.
+    static bool inFreshRun() {
+        if (zbtest::is_child()) return true;
+        zbtest::ChildOptions options;
+        options.env["BRIMWATER_COOP_JOINTS"] = "1";
+        const zbtest::ChildResult r = zbtest::run_this_case(options);
+        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+        return false;
+    }
     static size_t count(const std::string& log, const char* what) {
         size_t n = 0;
         for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
@@ -500,6 +509,7 @@ protected:
 };
 
 TEST_F(FlatGloveJointFrames, TheJointLogComesOnceARun) {
+    if (!inFreshRun()) return;
     g_hasModel = false;
     EXPECT_EQ(count(drawFrame(), "joints of"), 0u) << "no model yet: asked again later";
     g_hasModel = true;

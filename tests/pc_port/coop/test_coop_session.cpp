@@ -133,7 +133,9 @@ struct Session : testing::Test {
         for (Gamepad& p : pads)
             if (p.controller) p.unplug();
         bw_vr_state_reset_for_tests();
-        SDL_Quit();
+        // Only what SetUp started: a whole SDL_Quit would also close the GL
+        // window and context that the program's GL cases share.
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     }
     Gamepad& plugIn() {
         pads.emplace_back();

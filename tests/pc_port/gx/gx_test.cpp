@@ -31,6 +31,10 @@ void reset_all() {
         g_gx_current_locations = pc_gx_ubershader_locations();
         pc_gx_set_checked_program(g_gx_backend.ubershader_program);
         pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+        // The fresh record writes colour and alpha; GL's mask follows the
+        // record only when a setter changes it, so an earlier case's mask
+        // would stay.
+        pc_gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     zbtest::fake::reset_all();
     submissions().clear();

@@ -223,10 +223,17 @@ TEST(GxBinaryCacheFile, ShaderHashNamesFiles) {
     EXPECT_NE(a, pc_gx_shader_hash("def", "abc"));
     EXPECT_NE(pc_gx_shader_hash(long_text.c_str(), "x"), pc_gx_shader_hash((long_text + "w").c_str(), "x"));
     EXPECT_NE(pc_gx_shader_hash("12345678", ""), pc_gx_shader_hash("12345679", ""));
-    // Pinned: the names of files written by earlier runs stay valid.
-    EXPECT_EQ(pc_gx_shader_hash("", ""), 0xcbf29ce484222325ull) << "nothing absorbed, no driver";
-    EXPECT_EQ(pc_gx_shader_hash("a", ""), ((0xcbf29ce484222325ull ^ 'a') * 0x100000001b3ull) ^
-                                              (((0xcbf29ce484222325ull ^ 'a') * 0x100000001b3ull) >> 29));
+    // Pinned: the names of files written by earlier runs stay valid. With no
+    // driver named: a child, as an earlier case's back end named this
+    // process's driver.
+    const zbtest::ChildResult r = zbtest::run_forked([] {
+        pc_gx_reset_binary_cache();
+        const bool empty = pc_gx_shader_hash("", "") == 0xcbf29ce484222325ull;
+        const uint64_t one = (0xcbf29ce484222325ull ^ 'a') * 0x100000001b3ull;
+        const bool letter = pc_gx_shader_hash("a", "") == (one ^ (one >> 29));
+        return (empty ? 0 : 1) | (letter ? 0 : 2);
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "1: nothing absorbed, 2: one letter; status " << r.status;
 }
 
 } // namespace

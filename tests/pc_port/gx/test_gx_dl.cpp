@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 #include "pc_port/gx/gx_regs.h"
@@ -81,8 +82,12 @@ int degenerate_triangles(const std::vector<BatchVertex>& v) {
 }
 
 // Runs `body` in a child with the translator reset; answers its standard error.
+// The child has no GL back end, as these cases have when they run alone: one
+// that a GL case of the parent started would keep the lists as meshes, and a
+// list run again would be drawn from its mesh unread.
 std::string child_stderr(const std::function<void()>& body) {
     auto r = zbtest::run_forked([&] {
+        pc_gx_reset_backend();
         gxtest::reset_all();
         gxtest::use_float_positions();
         body();

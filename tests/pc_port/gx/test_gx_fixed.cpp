@@ -25,16 +25,23 @@ bool gl_ready() {
     return loaded;
 }
 
+// The cases start from a back end that has not started (each starts it in
+// its record as it needs, and leaves it so): a drawing case of the program
+// that comes later starts its own again. The GL errors the cases before left
+// unread are taken first.
 class GxFixed : public GxTest {
 protected:
     void SetUp() override {
         GxTest::SetUp();
         ASSERT_TRUE(gl_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+        g_gx_backend = GXBackend{};
+        while (pc_gl.glGetError() != GL_NO_ERROR) {}
         gltest::install();
         gltest::clear();
     }
     void TearDown() override {
         gltest::uninstall();
+        g_gx_backend = GXBackend{};
         GxTest::TearDown();
     }
 };

@@ -12,6 +12,7 @@
 #include "Game/GameSystem.h"
 #include "Game/PlayData.h"
 #include "hooks/modes.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/achievements_testing.h"
@@ -71,6 +72,7 @@ protected:
         rules_load_flags(0);
     }
     void TearDown() override {
+        pc_os_set_play_clock_for_tests(false);
         pc_host_set_seams(nullptr);
         settings_store = SettingsRecord{};
         rules_load_flags(0);
@@ -176,6 +178,26 @@ TEST_F(Achievements, TwoUnlocksInOneCheckPopUpInOrderForFourAndAHalfSecondsEach)
     // Already unlocked: a later check costs nothing and logs nothing.
     EXPECT_EQ(checkLater(), "");
     EXPECT_EQ(ach_next_popup(nullptr), -1);
+}
+
+// An unpaced run: the check and the pop-up go by the frames' game time, not
+// by the host's tick (which stands still here).
+TEST_F(Achievements, InAnUnpacedRunThePopUpGoesByTheFrames) {
+    pc_os_set_play_clock_for_tests(true);
+    pc_os_advance_play_clock(100.0f);
+    ach_check();                    // the check's first turn stamps its time
+    g_story.progress.met[1] = true; // red
+    pc_os_advance_play_clock(1.0f);
+    testing::internal::CaptureStdout();
+    ach_check();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Achievements] Unlocked: Red Zibbet\n");
+    float age = 0.0f;
+    EXPECT_EQ(ach_next_popup(&age), 0);
+    pc_os_advance_play_clock(4.4f);
+    EXPECT_EQ(ach_next_popup(&age), 0);
+    EXPECT_NEAR(age, 4.4f, 0.002f);
+    pc_os_advance_play_clock(0.1f);
+    EXPECT_EQ(ach_next_popup(nullptr), -1) << "four and a half seconds of frames";
 }
 
 TEST_F(Achievements, EachMilestoneUnlocksItsIdsInTheirOrder) {

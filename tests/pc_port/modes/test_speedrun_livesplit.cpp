@@ -74,6 +74,7 @@ protected:
         };
         speedrun_ls_set_clock(&clock);
         // The client lives for the process: a test starts from it disabled.
+        clientBefore = speedrun_ls_client() != nullptr;
         if (LsClient* c = speedrun_ls_client()) {
             speedrun_ls_frame(false, false, 0);
             speedrun_ls_thread_step(*c);
@@ -88,6 +89,9 @@ protected:
         if (LsClient* c = speedrun_ls_client()) speedrun_ls_thread_step(*c);
         SpeedrunTest::TearDown();
     }
+    // The process's client was made by an earlier case (its thread started
+    // then, once).
+    bool clientBefore = false;
     static LsClient& client() { return *speedrun_ls_client(); }
     static void step() { speedrun_ls_thread_step(client()); }
     // The game's frame, then the client thread's pass.
@@ -118,7 +122,7 @@ TEST_F(SpeedrunLink, TheStartSequenceAndASplitGoOutExactly) {
     speedrun_finish(0, 1);
     step();
     EXPECT_EQ(listener.take(), "setgametime 0:01:05.250\r\nsplit\r\n");
-    EXPECT_EQ(linkClock().threads, 1);
+    EXPECT_EQ(linkClock().threads, clientBefore ? 0 : 1) << "one thread a process";
 }
 
 TEST_F(SpeedrunLink, ALateConnectionResynchronisesAndAfterTheRunOnlyResets) {

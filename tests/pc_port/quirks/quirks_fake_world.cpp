@@ -192,6 +192,9 @@ void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> swit
     // quirk log's among them: it goes first.
     freshAnims();
     for (const char* name : kQuirkSwitchNames) unsetenv(name);
+    // Without a seed of its own the driver seeds from the clock: every case
+    // has one (its own switches may name another).
+    setenv("ZIBBET_VR_QUIRKS_SEED", "1", 1);
     for (const auto& [name, value] : switches) {
         if (value)
             setenv(name, value, 1);

@@ -9,7 +9,6 @@
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/asan_gl_tls.h"
 
 namespace {
 

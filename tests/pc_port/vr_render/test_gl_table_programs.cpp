@@ -1,5 +1,8 @@
 // The GL table's resolution, the compositor programs with their failures,
 // the noise texture and the player-shadow switch.
+#include <cstdlib>
+#include <string>
+
 #include <SDL.h>
 
 #include "pc_port/vr_render/eye_pass.h"
@@ -139,7 +142,9 @@ TEST_F(GlTableTest, NoiseWithoutMipmapsHasOneLinearLevel) {
     EXPECT_EQ(level1, 0) << "no second level";
 }
 
-// The switch is read once, so each value runs in a child of its own.
+// The switch is read once a process, so each value runs in a fresh run of
+// this program (a forked child would keep what an earlier case of the
+// parent read).
 struct ShadowCase {
     const char* value;
     bool settingOn;
@@ -149,16 +154,15 @@ class PlayerShadowSwitchTest : public testing::TestWithParam<ShadowCase> {};
 
 TEST_P(PlayerShadowSwitchTest, TestSwitchOrSetting) {
     const ShadowCase c = GetParam();
+    if (zbtest::is_child()) {
+        zbtest::vrfake::reset();
+        zbtest::vrfake::runtime().settings.playerShadow = c.settingOn;
+        std::exit(bw_render_player_shadow_off() ? 1 : 0);
+    }
     zbtest::ChildOptions opt;
     opt.env["BRIMWATER_TEST_NO_PLAYER_SHADOW"] = c.value;
-    const zbtest::ChildResult r = zbtest::run_forked(
-        [&] {
-            zbtest::vrfake::reset();
-            zbtest::vrfake::runtime().settings.playerShadow = c.settingOn;
-            return bw_render_player_shadow_off() ? 1 : 0;
-        },
-        opt);
-    EXPECT_TRUE(r.exited_with(c.off ? 1 : 0)) << c.value;
+    const zbtest::ChildResult r = zbtest::run_this_case(opt);
+    EXPECT_TRUE(r.exited_with(c.off ? 1 : 0)) << c.value << "\n" << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PlayerShadowSwitchTest,

@@ -45,6 +45,9 @@ TEST_F(MirrorPacingTest, SlowSwapsDoubleTheIntervalUpToSixteen) {
 TEST_F(MirrorPacingTest, WindowDueEveryIntervalthFrame) {
     swap(5.0);
     swap(5.0);
+    // The swaps' fences are passed: no window is held back as busy, however
+    // much GL work the cases before this one left queued.
+    bw_render_gl().glFinish();
     ASSERT_EQ(bw_render_mirror_interval(), 4);
     const bool want[] = {true, false, false, false, true, false};
     for (bool w : want) EXPECT_EQ(bw_render_window_due(), w);

@@ -13,6 +13,7 @@
 
 #include "Game/hooks/vr_render.h"
 #include "QSystem/Q3D/hooks/vr_render.h"
+#include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
@@ -540,7 +541,12 @@ TEST_F(OwnShadowTest, TheSwitchesTraceKeepTheFacingAndListTheCasters) {
     open_pass();
     testing::internal::CaptureStdout();
     const bool opened = bw_render_begin_captain_shadow(&captain_, 0.0f, 0.0f, -30.0f);
+    // The caster's line gives the cull mode it was recorded under: one set
+    // here, not what an earlier case of the program left.
+    const int32_t cullBefore = g_gx.cull_mode;
+    g_gx.cull_mode = GX_CULL_FRONT;
     record_square(5, -40, false);
+    g_gx.cull_mode = cullBefore;
     bw_render_end_shadow_capture();
     bw_render_end_world_pass();
     const std::string log = testing::internal::GetCapturedStdout();
@@ -551,7 +557,7 @@ TEST_F(OwnShadowTest, TheSwitchesTraceKeepTheFacingAndListTheCasters) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find(") box (0.0 -2.0 -30.0) body 180 deg\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("[VR shadow] draw 0: stream, 6 verts, palette 0, alpha test 0, cull 2\n"), std::string::npos)
+    EXPECT_NE(log.find("[VR shadow] draw 0: stream, 6 verts, palette 0, alpha test 0, cull 1\n"), std::string::npos)
         << log;
     head_yaw(60.0f);
     for (int i = 0; i < 60; ++i) frame(1.0 / 90.0);

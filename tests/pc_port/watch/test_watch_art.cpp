@@ -260,7 +260,14 @@ TEST(WatchArt, TexturesTheWatchCannotUseAreNotFound) {
     EXPECT_EQ(bw_watch_art_read_texture(nullptr, 0, 128, WatchPackUse::ignore, none), WatchTextureRead::notFound);
 }
 
+// In a fresh run of the program: the loader publishes once a process, and an
+// earlier case of this one may have run it.
 TEST(WatchArt, NothingIsPublishedBeforeTheLoaderHasRun) {
+    if (!zbtest::is_child()) {
+        const zbtest::ChildResult r = zbtest::run_this_case();
+        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+        return;
+    }
     EXPECT_FALSE(bw_watch_art_loaded());
     EXPECT_EQ(bw_watch_art_picture(0), nullptr);
     EXPECT_EQ(bw_watch_art_picture(71), nullptr);

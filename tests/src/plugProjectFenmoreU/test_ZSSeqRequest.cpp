@@ -6,6 +6,7 @@
 // music plays from the buffer its scene loaded, and a sequence started by id
 // alone is let go with one line.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -256,8 +257,11 @@ int runSoundSystemFromSampleDisc() {
     return 0;
 }
 
+// In a fresh run of the program: the loose sequence's line comes once a run,
+// and an earlier case of this one may have had it.
 TEST(SeqRequestsOnTheSampleDisc, TheScenesLoadTheSequencesAndTheRootsEffectSequenceStartsItself) {
-    const zbtest::ChildResult r = zbtest::run_forked(runSoundSystemFromSampleDisc);
+    if (zbtest::is_child()) std::exit(runSoundSystemFromSampleDisc());
+    const zbtest::ChildResult r = zbtest::run_this_case();
     EXPECT_TRUE(r.exited_with(0)) << r.status << "\n" << r.out << r.err;
     EXPECT_NE(r.out.find("sound system ran"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(std::string(kSeqRequestUnownedLine) + "80000003"), std::string::npos) << r.err;

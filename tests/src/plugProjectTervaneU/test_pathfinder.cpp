@@ -27,6 +27,11 @@ struct Route {
         stream.tabDepth = 0;
         loaded = mgr.read(stream);
     }
+    // A path finder made over this route names it as the stage's route; the
+    // name must not outlive it (a later case's items would ask it).
+    ~Route() {
+        if (Pathfinder::routeMgr == &mgr) Pathfinder::routeMgr = nullptr;
+    }
     WayPoint* at(int i) { return mgr.getWayPoint(int16_t(i)); }
 
     Game::GameRouteMgr mgr;

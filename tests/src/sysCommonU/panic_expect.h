@@ -8,12 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
+// The child ends without unwinding: the temporary folders it makes (a disc
+// of its own, say) go in one the parent makes for it and removes after it.
 inline ::testing::AssertionResult panicsWith(const std::function<void()>& fn, const std::string& message) {
-    auto r = zbtest::run_forked([&] {
-        fn();
-        return 0;
-    });
+    const zbtest::TempDir temporary;
+    zbtest::ChildOptions options;
+    options.env["TMPDIR"] = temporary.path().string();
+    auto r = zbtest::run_forked(
+        [&] {
+            fn();
+            return 0;
+        },
+        options);
     if (!r.aborted()) return ::testing::AssertionFailure() << "did not abort; stderr: " << r.err;
     if (r.err.find(message) == std::string::npos)
         return ::testing::AssertionFailure() << "stderr lacks \"" << message << "\": " << r.err;

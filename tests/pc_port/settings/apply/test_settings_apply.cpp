@@ -76,6 +76,8 @@ protected:
     void SetUp() override {
         cwd = std::make_unique<zbtest::ScopedCwd>(tmp.path());
         g_pushes = Pushes{};
+        // The desktop's size is kept once known; each case learns its own.
+        settings_apply_reset_for_tests();
         const SettingsPushCalls c = recorder();
         settings_set_push_calls(&c);
         settings_set_language(0);

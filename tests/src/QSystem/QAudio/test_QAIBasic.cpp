@@ -11,6 +11,7 @@
 #include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "pc_port/bramlow_stubs/pc_audio_stats.h"
+#include "pc_port/bramlow_stubs/pc_dsp_level.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
@@ -272,9 +273,15 @@ TEST(InterfaceSwitches, TheSoundTracePrintsOneLinePerId) {
 class ShutdownFade : public ::testing::Test {
 protected:
     void SetUp() override {
+        hostLevelBefore = pc_dsp_output_level();
         api.initWith(endOnly());
         QASDriver::setOutputGain(1.2f);
     }
+    // The fade takes the mixer's output level down to nothing, and the
+    // mixer outlives the library's reset: the cases after these mix at the
+    // level it had.
+    void TearDown() override { pc_dsp_set_output_level(float(hostLevelBefore)); }
+    double hostLevelBefore = 0.0;
     // One frame of the game and `subframes` sub-frames of the audio thread.
     void frame(int subframes) {
         api.basic->processFrame();

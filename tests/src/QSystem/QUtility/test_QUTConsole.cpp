@@ -299,6 +299,8 @@ TEST(QUTConsole, DrawsWithItsFontInTheActiveAndInactiveColours) {
     QUTConsole* plain = QUTConsole::create(20, 4, nullptr);
     plain->draw(QUTConsole::kDrawActive);
     EXPECT_TRUE(quttest::twoD().boxes.empty());
+    // Out of the registry, which outlives the case (and the font they hold).
+    for (QUTConsole* c : {active, other, hidden, plain}) delete c;
 }
 
 TEST(QUTConsole, DirectDrawWritesIntoTheFrameBuffer) {
@@ -335,6 +337,7 @@ TEST(QUTConsole, DirectDrawWritesIntoTheFrameBuffer) {
     c->setVisible(false);
     r->drawDirect(false);
     EXPECT_EQ(fb[0], 0xABCD);
+    delete c; // the registry outlives the case
 }
 
 } // namespace

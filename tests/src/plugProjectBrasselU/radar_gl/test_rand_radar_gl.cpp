@@ -1,7 +1,7 @@
 // A seeded four-room floor, two of its rooms entered, its radar drawn through
 // the real translator: the copied texture is read back and written as a PNG
-// (radar.png in the test's temporary folder); the entered rooms' cells are
-// lit and every other cell dark.
+// (radar.png in a temporary folder of the case's own, removed after it); the
+// entered rooms' cells are lit and every other cell dark.
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
@@ -25,6 +25,7 @@
 #include "pc_port/texture/texture_registry.h"
 #include "tests/src/plugProjectBrasselU/radar_gl/translator_scene.h"
 #include "tests/src/plugProjectBrasselU/rand_floor.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ TEST_F(RadarGl, EnteredRoomsAreLitAndTheRestDark) {
     std::vector<uint8_t> grey(size_t(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) grey[size_t(y * w + x)] = texturePixel(it->second.texture, x, y)[0];
-    const std::string png = (std::filesystem::path(testing::TempDir()) / "radar.png").string();
+    const zbtest::TempDir folder;
+    const std::string png = (folder / "radar.png").string();
     ASSERT_NE(stbi_write_png(png.c_str(), w, h, 1, grey.data(), w), 0);
 
     auto lit = [&](int cx, int cy) {

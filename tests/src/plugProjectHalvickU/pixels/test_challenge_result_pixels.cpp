@@ -16,7 +16,6 @@
 #include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/scene_pixels.h"
-#include "tests/support/asan_gl_tls.h"
 
 namespace {
 

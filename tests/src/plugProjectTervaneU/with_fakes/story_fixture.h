@@ -18,6 +18,7 @@
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
 
 namespace storytest {
@@ -66,6 +67,8 @@ protected:
         Game::SingleGame::pauseLog = nullptr;
         Screen::game2DMgr = nullptr;
         Game::gameSystem = nullptr;
+        // The cases set the run's rules (Permadeath among them) on the fake.
+        zbtest::fake::game::storyRun() = {};
         playtest::resetWorld();
     }
     inline static int fixSetups = 0;

@@ -99,6 +99,7 @@
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/vr_view.h"
@@ -755,9 +756,12 @@ bool stageSingletonsClear() {
            !TexCaster::Mgr::instance && !Game::mapRoomCellMgr && !Game::GenObjectFactory::factory;
 }
 
-// In a stage test's child: the system started and a sound scene manager
-// for the stages' ends (one per child process).
+// In a stage test's child: the play data as a program starts with it (the
+// child is forked from whatever world the cases before it left), the system
+// started and a sound scene manager for the stages' ends (one per child
+// process).
 ZSSystem::SceneMgr& startStageSystem() {
+    playtest::resetWorld();
     systest::startSystem(false);
     static ZSSystem::SceneMgr scenes;
     static ZSSystem::Scene globalScene(ZSSystem::Scene::kNoWaveScene);

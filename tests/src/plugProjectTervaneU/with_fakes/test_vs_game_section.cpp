@@ -90,6 +90,9 @@ protected:
         section.mCurrentState = nullptr;
         Game::moviePlayer = nullptr;
         Screen::game2DMgr = nullptr;
+        // The cases script the screens' answers; the next program case must
+        // not find a question already answered.
+        game2d() = {};
         sys = nullptr;
         PelletMgrFixture::TearDown();
     }
@@ -561,6 +564,9 @@ TEST_F(VsSection, TheSectionsRadarGoesWithIt) {
     EXPECT_EQ(Radar::mgr, &kept);
     Radar::mgr = before;
     ZSGame::ZibSceneMgr::resetForTest();
+    // The stage cases that follow fork children that start from no play data.
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = Game::PlayDataShape{};
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "tests/support/gx_translator.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_world_map.h"
+#include "tests/support/scene_pixels.h"
 #include "tests/support/stand_in_system.h"
 #include "wn/ScreenUtil.h"
 #include "wn/WorldMapInfo.h"
@@ -60,8 +61,9 @@ TEST(WorldMapPixels, TheWindowsRowsBlendInByTheFadesStep) {
     present2drec::reset();
     sys = zbtest::standInSystem(1.0f / 60.0f);
     // The window's layout, its fade and its panes' lists live on a heap, as
-    // on the map's heap in the game (the program's when another case made it).
-    if (!QKRHeap::getRootHeap()) heaptest::makeRoot(4u << 20);
+    // on the map's heap in the game: the program's, which the scene cases
+    // share.
+    zbtest::scene_pixels::programRootHeap()->becomeCurrentHeap();
 
     const std::vector<uint8_t> bytes = zbtest::world_map_rarc();
     void* image = std::aligned_alloc(32, (bytes.size() + 31) / 32 * 32);

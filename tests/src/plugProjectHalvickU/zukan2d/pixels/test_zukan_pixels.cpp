@@ -30,7 +30,6 @@
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/stand_in_system.h"
-#include "tests/support/asan_gl_tls.h"
 
 // The presentation's developer trace of 3D material packets, which the
 // screens' libraries bring along: never on here.
