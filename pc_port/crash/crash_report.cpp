@@ -23,6 +23,7 @@ namespace {
 
 CrashState g_state;
 std::atomic<void (*)()> g_report_hook{nullptr};
+std::atomic<void (*)(ReportStep, size_t)> g_step_hook{nullptr};
 
 char g_report[kReportBytes];
 char g_tail[kTailBytes];
@@ -297,6 +298,59 @@ void write_file(const char* path, const char* bytes, size_t n) {
     close(fd);
 }
 
+void step_done(ReportStep step, size_t bytes) {
+    if (auto hook = g_step_hook.load()) hook(step, bytes);
+}
+
+bool write_in_pieces(int fd, const char* bytes, size_t n) {
+    for (size_t done = 0; done < n;) {
+        const size_t piece = n - done < kReportPieceBytes ? n - done : kReportPieceBytes;
+        if (crash_write_all(fd, bytes + done, piece) != piece) return false;
+        done += piece;
+        step_done(ReportStep::WrotePiece, done);
+    }
+    return true;
+}
+
+// The rename is only on the disk once the folder's entries are.
+void sync_folder_of(const char* path) {
+    char folder[PATH_MAX] = ".";
+    const char* slash = strrchr(path, '/');
+    if (slash) {
+        const size_t n = slash == path ? 1 : size_t(slash - path);
+        if (n >= sizeof folder) return;
+        std::memcpy(folder, path, n);
+        folder[n] = 0;
+    }
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// The new report goes to its temporary name, onto the disk, and then over the
+// old one in one rename: a writer stopped at any moment (a second fault, a
+// kill, a full disk) leaves the old report or the new one, never a cut one.
+// The same steps as the game's other records, without their heap.
+bool replace_file(const char* path, const char* temporary, const char* bytes, size_t n) {
+    if (!path[0] || !temporary[0]) return false;
+    int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    step_done(ReportStep::Opened, 0);
+    bool ok = write_in_pieces(fd, bytes, n);
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok) step_done(ReportStep::Synced, n);
+    // No removal of the old report first: a rename that fails must leave it.
+    if (!ok || rename(temporary, path) != 0) {
+        unlink(temporary);
+        return false;
+    }
+    sync_folder_of(path);
+    step_done(ReportStep::Renamed, n);
+    return true;
+}
+
 // ---- the dump ----
 
 bool request_dump(const pcplat::CrashSignal* f) {
@@ -408,6 +462,8 @@ CrashState& crash_state() { return g_state; }
 
 void crash_set_report_hook_for_test(void (*hook)()) { g_report_hook.store(hook); }
 
+void crash_set_report_step_hook_for_test(void (*hook)(ReportStep, size_t)) { g_step_hook.store(hook); }
+
 void crash_format_frame(CrashText& out, int number, uintptr_t address) {
     Dl_info info{};
     const char* name = "?";
@@ -469,8 +525,9 @@ void crash_write_report(const pcplat::CrashSignal* fault, const char* reason) {
     add_developer_lines(report, fault, reason);
     add_log_tail(report);
     add_closing(report);
-    write_file(g_state.report_path, report.data, report.length);
-    write_file(g_state.marker_path, "", 0);
+    // The marker only for a report that is in place: the next start offers it.
+    if (replace_file(g_state.report_path, g_state.report_temporary_path, report.data, report.length))
+        write_file(g_state.marker_path, "", 0);
 
     bool dumped = request_dump(fault);
     gamelog_write_line_now(dumped ? "[crash] zibbet2_crash.log and zibbet2_crash.dmp written beside the game (nothing "

@@ -50,6 +50,7 @@ struct CrashState {
     uint64_t start_ms = 0;
     // Beside the game; an empty path leaves its file out.
     char report_path[PATH_MAX] = "";
+    char report_temporary_path[PATH_MAX] = ""; // the report on its way, beside it
     char marker_path[PATH_MAX] = "";
     char dump_path[PATH_MAX] = "";
     char log_path[PATH_MAX] = "";
@@ -83,5 +84,13 @@ void crash_start_launcher(const char* launcher, const char* report);
 
 // Called at the start of every report, for a test that faults again there.
 void crash_set_report_hook_for_test(void (*hook)());
+
+// The steps of putting the report in place. The report is written in pieces
+// of kReportPieceBytes, each one a step, so a test can stop the game after
+// any of them and find the old report or the new one whole.
+enum class ReportStep { Opened, WrotePiece, Synced, Renamed };
+inline constexpr size_t kReportPieceBytes = 512;
+// Called after each step with the bytes the temporary file holds by then.
+void crash_set_report_step_hook_for_test(void (*hook)(ReportStep step, size_t bytes));
 
 } // namespace zbcrash

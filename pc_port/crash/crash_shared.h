@@ -8,5 +8,7 @@ inline constexpr const char* kCrashPlatform = "Linux x86-64";
 inline constexpr const char* kGameLogName = "game-log.txt";
 inline constexpr const char* kGameLogPreviousName = "game-log-previous.txt";
 inline constexpr const char* kCrashReportName = "zibbet2_crash.log";
+// The report as it is written, before it is moved over the last one.
+inline constexpr const char* kCrashReportTemporaryName = "zibbet2_crash.log.tmp";
 inline constexpr const char* kCrashMarkerName = "zibbet2_crash.unseen";
 inline constexpr const char* kCrashDumpName = "zibbet2_crash.dmp";

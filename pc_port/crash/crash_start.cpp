@@ -143,6 +143,9 @@ void crash_gamelog_init(const char* version, const char* commit, const std::stri
     g_startup.folder = folder_of(program_path);
     g_startup.folder_text = g_startup.folder + "/";
     form_path(s.report_path, g_startup.folder, kCrashReportName);
+    form_path(s.report_temporary_path, g_startup.folder, kCrashReportTemporaryName);
+    // What a run stopped while writing its report left: never a report.
+    if (s.report_temporary_path[0]) unlink(s.report_temporary_path);
     form_path(s.marker_path, g_startup.folder, kCrashMarkerName);
     form_path(s.dump_path, g_startup.folder, kCrashDumpName);
     form_path(s.log_path, g_startup.folder, kGameLogName);

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/photo.h"
@@ -19,6 +21,7 @@
 #include "pc_port/photo/photo_folder.h"
 #include "pc_port/photo/photo_testing.h"
 #include "pc_port/photo/png_encoder.h"
+#include "pc_port/platform/platform.h"
 
 namespace pcvr::photo {
 
@@ -47,6 +50,8 @@ struct WriterState {
     std::atomic<int> saved{0};
     std::mutex photoLock; // the claimed names and the note queue
     std::set<std::string> claimed;
+    std::set<std::filesystem::path> swept; // folders cleared of earlier runs' ".part" files
+    std::atomic<void (*)()> partWritten{nullptr};
     std::deque<Note> notes;
     bool exitWaitRegistered = false; // main thread only
     std::mutex doneLock;             // with `done`: the exit wait's wake-up
@@ -117,21 +122,45 @@ std::vector<uint8_t> photoWriterRgb(const Job& job) {
     return rgb;
 }
 
-// The file appears under its name only once it is complete: the bytes go to
-// "<name>.part" beside it, which is renamed over the name after a clean close
-// and removed on any failure.
+constexpr const char* kPhotoPartSuffix = ".part";
+
+// A "<photo>.part" no writer of this run claimed is what a run stopped
+// between the write and the rename left: it never becomes a photo.
+bool photoWriterIsStalePart(const WriterState& s, const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    if (!name.starts_with("brimwater2_") || !name.ends_with(std::string(".png") + kPhotoPartSuffix)) return false;
+    return !s.claimed.count(name.substr(0, name.size() - std::strlen(kPhotoPartSuffix)));
+}
+
+// Once a run for each folder, at its first photo, under the photo lock (so no
+// writer of this run claims a name meanwhile).
+void photoWriterSweepParts(const std::filesystem::path& folder) {
+    WriterState& s = photoWriterState();
+    std::lock_guard<std::mutex> lock(s.photoLock);
+    if (!s.swept.insert(folder).second) return;
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (photoWriterIsStalePart(s, it->path())) stale.push_back(it->path());
+    }
+    for (const auto& file : stale) std::filesystem::remove(file, ec);
+}
+
+// The file appears under its name only once it is complete and on the disk:
+// the bytes go to "<name>.part" beside it, are synced, and the part is
+// renamed over the name; it is removed on any failure.
 bool photoWriterWriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return false;
     std::filesystem::path part = path;
-    part += ".part";
-    std::FILE* f = std::fopen(part.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
+    part += kPhotoPartSuffix;
     std::error_code ec;
-    if (written && closed) {
+    if (pcplat::write_file_synced(part, bytes.data(), bytes.size())) {
+        if (auto hook = photoWriterState().partWritten.load()) hook();
         std::filesystem::rename(part, path, ec);
-        if (!ec) return true;
+        if (!ec) {
+            pcplat::sync_folder(path.parent_path());
+            return true;
+        }
     }
     std::filesystem::remove(part, ec);
     return false;
@@ -181,6 +210,7 @@ void photoWriterWriteJob(const std::shared_ptr<Job>& job) {
     const auto start = std::chrono::steady_clock::now();
     std::error_code ec;
     std::filesystem::create_directories(job->folder, ec); // a failure shows as a failed write
+    photoWriterSweepParts(job->folder);
     const std::string name = photoWriterClaimName(*job, photoWriterStamp());
     std::vector<uint8_t> rgb = photoWriterRgb(*job);
     std::vector<unsigned char>().swap(job->pixels);
@@ -283,9 +313,12 @@ void bw_photo_testing_hold_writers(bool hold) {
     s.holdChanged.notify_all();
 }
 
+void bw_photo_testing_set_part_written_hook(void (*hook)()) { photoWriterState().partWritten.store(hook); }
+
 void bw_photo_testing_forget() {
     auto& s = photoWriterState();
     std::lock_guard<std::mutex> lock(s.photoLock);
     s.claimed.clear();
+    s.swept.clear();
     s.notes.clear();
 }

@@ -4,6 +4,8 @@
 // process's locale; a value must be wholly a finite number of its kind.
 #include "pc_port/settings/settings_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -489,12 +491,29 @@ std::string printable(std::string_view line) {
     return out;
 }
 
-// The line as the log shows it; a secret's value is left out.
+bool same_letter(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// The secret whose key the line names anywhere, in any case; null when none.
+const Row* secret_named_in(std::string_view line) {
+    for (const Row& row : kRows) {
+        if (row.rule != Rule::RoomKey) continue;
+        const std::string_view key(row.key);
+        if (std::search(line.begin(), line.end(), key.begin(), key.end(), same_letter) != line.end()) return &row;
+    }
+    return nullptr;
+}
+
+// The line as the log shows it. A line that names a secret's key shows the
+// key alone, whatever its form (a stray character before the sign, a colon
+// for it, the key on its own): anything after it may be the secret.
 std::string shown_line(std::string_view line) {
+    const Row* secret = secret_named_in(line);
+    if (!secret) return printable(line);
     const std::size_t eq = line.find('=');
-    const Row* row = eq == std::string_view::npos ? nullptr : find_row(trim(line.substr(0, eq)));
-    if (row && row->rule == Rule::RoomKey) return printable(std::string(row->key) + " = (not shown)");
-    return printable(line);
+    const bool plain = eq != std::string_view::npos && trim(line.substr(0, eq)) == secret->key;
+    return printable(std::string(secret->key) + (plain ? " = (not shown)" : " (in another form, not shown)"));
 }
 
 // False when the line is not understood.

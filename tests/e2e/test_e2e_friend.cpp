@@ -265,5 +265,8 @@ TEST_F(SampleDiscFriendLink, CopiesGivenDifferentRoomKeysNeverLink) {
     EXPECT_NE(j.find("room key from the settings (netRoomKey)"), std::string::npos) << j;
     const std::string ignored = field_after(h, "[Net] ignored ", ' ');
     EXPECT_GT(std::atoi(ignored.c_str()), 0) << h;
-    EXPECT_NE(h.find(" packet(s) without this room's key or session\n"), std::string::npos) << h;
+    EXPECT_NE(h.find("[Net] ignored " + ignored + " packet(s): " + ignored +
+                     " without this room's key or session, 0 replayed, 0 malformed\n"),
+              std::string::npos)
+        << h;
 }

@@ -366,6 +366,9 @@ zb_fuzz_target(quirks_test_list LIBS quirks RUN_SECONDS 3)
 zb_fuzz_target(vr_audio_switches LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 3)
 # The microphone's test WAV reader over cut, damaged and oversized files.
 zb_fuzz_target(mic_test_wav LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 3)
+# The live microphone's samples as the capture device delivers them, through
+# the resampler, the voice analysis and the whistle detector.
+zb_fuzz_target(mic_capture LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 5)
 # The watch art's reader over cut, damaged and oversized layout archives: Yaz0,
 # the file table walk and each entry's texture header and image.
 zb_fuzz_target(watch_art LIBS watch vr_cards QKernel texture gx bramlow_stubs platform vr_runtime_fake hook_fakes RUN_SECONDS 5)

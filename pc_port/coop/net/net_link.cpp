@@ -53,6 +53,40 @@ NetParse parse_net(const char* value, NetEndpoint& target) {
     return NetParse::join;
 }
 
+enum class NetIgnored { foreign, replayed, malformed };
+
+void ignore(CoopNetLink& link, NetIgnored why) {
+    ++link.counters.dropped;
+    switch (why) {
+    case NetIgnored::foreign: ++link.counters.foreign; return;
+    case NetIgnored::replayed: ++link.counters.replayed; return;
+    case NetIgnored::malformed: ++link.counters.malformed; return;
+    }
+}
+
+NetIgnored ignored_for(NetCheck check) {
+    switch (check) {
+    case NetCheck::badMac:
+    case NetCheck::badVersion: return NetIgnored::foreign;
+    case NetCheck::ok:
+    case NetCheck::tooShort:
+    case NetCheck::badMagic:
+    case NetCheck::badLength: return NetIgnored::malformed;
+    }
+    return NetIgnored::malformed;
+}
+
+// "127.0.0.2" out of an address in host order.
+struct AddressText {
+    char text[16];
+};
+AddressText address_text(std::uint32_t address) {
+    AddressText out{};
+    std::snprintf(out.text, sizeof out.text, "%u.%u.%u.%u", unsigned(address >> 24), unsigned(address >> 16 & 0xFF),
+                  unsigned(address >> 8 & 0xFF), unsigned(address & 0xFF));
+    return out;
+}
+
 // The switch, then the settings' key, then the built-in one. The settings
 // store holds the built-in key until the player sets their own, and then the
 // log still calls it the built-in one: a room anyone on this PC can knock on.
@@ -186,8 +220,12 @@ bool handle_handshake(CoopNetLink& link, double now, NetEndpoint from, const Net
 }
 
 void handle_from_friend(CoopNetLink& link, double now, NetEndpoint from, const NetHeader& h, NetReader& payload) {
-    if (!from_peer(link, from) || h.session != link.session || h.sequence <= link.highestReceived) {
-        ++link.counters.dropped;
+    if (!from_peer(link, from) || h.session != link.session) {
+        ignore(link, NetIgnored::foreign);
+        return;
+    }
+    if (h.sequence <= link.highestReceived) {
+        ignore(link, NetIgnored::replayed);
         return;
     }
     link.highestReceived = h.sequence;
@@ -199,7 +237,7 @@ void handle_from_friend(CoopNetLink& link, double now, NetEndpoint from, const N
     if (h.kind != NetKind::pose || h.payloadLength != kNetPosePayloadBytes) return;
     bw_coop_net_pose sample;
     if (!bw_coop_net_read_pose(payload, sample)) {
-        ++link.counters.dropped;
+        ignore(link, NetIgnored::malformed);
         return;
     }
     bw_coop_net_receive_pose(link, now, sample);
@@ -215,14 +253,18 @@ void receive_all(CoopNetLink& link, double now) {
     }
 }
 
+// Each kind by its name: a wrong key reads apart from a replay or a damaged
+// packet.
 void log_ignored(CoopNetLink& link, double now) {
-    if (link.state == NetLinkState::linked || link.counters.dropped == link.droppedAtIgnoredLine ||
-        now - link.lastIgnoredLine < kNetLineEvery)
+    const NetCounters& c = link.counters;
+    const NetCounters& at = link.countersAtIgnoredLine;
+    if (link.state == NetLinkState::linked || c.dropped == at.dropped || now - link.lastIgnoredLine < kNetLineEvery)
         return;
-    bw_coop_net_log(link, "ignored %u packet(s) without this room's key or session",
-                    link.counters.dropped - link.droppedAtIgnoredLine);
+    bw_coop_net_log(link, "ignored %u packet(s): %u without this room's key or session, %u replayed, %u malformed",
+                    c.dropped - at.dropped, c.foreign - at.foreign, c.replayed - at.replayed,
+                    c.malformed - at.malformed);
     link.lastIgnoredLine = now;
-    link.droppedAtIgnoredLine = link.counters.dropped;
+    link.countersAtIgnoredLine = c;
 }
 
 // True when the copy went silent this frame.
@@ -345,8 +387,8 @@ bool bw_coop_net_configure(CoopNetLink& link, const NetConfigInput& in, double n
     }
     if (parsed == NetParse::refused) {
         bw_coop_net_log(link,
-                        "BRIMWATER_NET's address refused: this build only joins 127.0.0.1 (a second game on "
-                        "this PC)");
+                        "BRIMWATER_NET's address refused: this build only joins loopback addresses, 127.x.x.x "
+                        "(a second game on this PC)");
         return false;
     }
     read_room_key(link, in);
@@ -370,8 +412,9 @@ bool bw_coop_net_configure(CoopNetLink& link, const NetConfigInput& in, double n
     link.joinTarget = target;
     link.state = NetLinkState::knocking;
     new_knock(link, now);
-    bw_coop_net_log(link, "joining 127.0.0.1:%u from loopback port %u, protocol %u, room key %s, up to %.0f poses/s",
-                    target.port, link.boundPort, kNetProtocolVersion, key_description(link), 1.0 / link.sendInterval);
+    bw_coop_net_log(link, "joining %s:%u from loopback port %u, protocol %u, room key %s, up to %.0f poses/s",
+                    address_text(target.address).text, target.port, link.boundPort, kNetProtocolVersion,
+                    key_description(link), 1.0 / link.sendInterval);
     return true;
 }
 
@@ -380,14 +423,14 @@ void bw_coop_net_handle_datagram(CoopNetLink& link, double now, NetEndpoint from
     // A program bound to another address could otherwise take the room
     // with knocks the host can never answer.
     if (!bw_coop_net_is_loopback(from.address)) {
-        ++link.counters.dropped;
+        ignore(link, NetIgnored::foreign);
         ++link.counters.outsideLoopback;
         return;
     }
     NetHeader h;
     const NetCheck check = bw_coop_net_check_datagram(bytes, length, link.key, h);
     if (check != NetCheck::ok) {
-        ++link.counters.dropped;
+        ignore(link, ignored_for(check));
         if (check == NetCheck::badVersion && !link.mismatchLogged) {
             link.mismatchLogged = true;
             bw_coop_net_log(link, "a game speaking protocol %u knocked (this one speaks %u): ignored", h.version,
@@ -396,7 +439,7 @@ void bw_coop_net_handle_datagram(CoopNetLink& link, double now, NetEndpoint from
         return;
     }
     if (link.mode == NetMode::join && !(from == link.joinTarget)) {
-        ++link.counters.dropped;
+        ignore(link, NetIgnored::foreign);
         return;
     }
     NetReader payload{bytes, kNetHeaderBytes + h.payloadLength, kNetHeaderBytes};

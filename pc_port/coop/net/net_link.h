@@ -101,7 +101,11 @@ struct NetDisplay {
 
 struct NetCounters {
     std::uint32_t sent = 0, got = 0, dropped = 0, posesThisPeriod = 0;
-    std::uint32_t outsideLoopback = 0; // datagrams from outside 127/8, also in dropped
+    // Every dropped datagram is one of these three.
+    std::uint32_t foreign = 0;         // another room's key or session, another sender or protocol
+    std::uint32_t replayed = 0;        // a sequence number already seen
+    std::uint32_t malformed = 0;       // cut, not this game's, or an unreadable pose
+    std::uint32_t outsideLoopback = 0; // datagrams from outside 127/8, also in dropped and foreign
 };
 
 using NetLogSink = void (*)(void* context, const char* line);
@@ -133,7 +137,7 @@ struct CoopNetLink {
     double startTime = 0, knockStart = 0, lastKnock = 0, lastPoseSent = 0, lastReceive = 0;
     double lastStatus = 0, lastNoAnswer = 0, lastRefusalLine = -1e9, lastIgnoredLine = -1e9;
     std::uint32_t refusals = 0;
-    std::uint32_t droppedAtIgnoredLine = 0;
+    NetCounters countersAtIgnoredLine; // the counts the last ignored-packets line gave
     bool mismatchLogged = false;
     bool roomFull = false;
     bool roomFullLogged = false;

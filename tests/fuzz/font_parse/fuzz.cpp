@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/QUTResFont.h"
 #include "tests/support/font_fuzz.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/present_2d_recorder.h"
 #include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (claimed > size) __builtin_trap();
     }
     std::free(bytes);
+    // Both fakes keep what each input drew (the calls, the traced glyphs):
+    // emptied here, or a long run grows until it runs out of memory.
     gxrec::clear();
+    present2drec::reset();
     return 0;
 }

@@ -6,6 +6,7 @@
 // no list in the download the old file is left as it was.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -56,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fresh = readTextLines(download / "vr" / "programs.list");
 
     std::string error;
-    zbfuzz::check(installDownloadPrograms(download, install, error));
+    if (!installDownloadPrograms(download, install, error)) {
+        // Said on standard error (standard output is quiet): a refusal of the
+        // file system (the memory folder full) reads apart from a fault.
+        std::fprintf(stderr, "programs_merge: the install failed: %s\n", error.c_str());
+        std::abort();
+    }
     const std::vector<std::string> after = readTextLines(list);
     if (flags & 1) {
         zbfuzz::check(!(flags & 2) ? zbtest::readFile(list) == oldList : !fs::exists(list));

@@ -5,10 +5,27 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "pc_port/vr/pcvr.h"
 #include "tests/support/fuzz_quiet.h"
+
+namespace {
+
+constexpr const char kTestSwitch[] = "ZIBBET_VR_TEST_OPENVR=";
+
+// The test switch's value put in the environment through one buffer of the
+// harness's own: setenv keeps a copy of every value it was ever given, so a
+// long run would grow with each new input.
+void setTestSwitch(const std::string& value) {
+    static char entry[sizeof kTestSwitch + 4096];
+    std::memcpy(entry, kTestSwitch, sizeof kTestSwitch - 1);
+    std::memcpy(entry + sizeof kTestSwitch - 1, value.c_str(), value.size() + 1);
+    putenv(entry);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
@@ -26,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string reason;
     const pcvr::BackendChoice choice = bw_vr_choose_backend(input, reason);
     if (reason.empty() || static_cast<int>(choice) < 0 || static_cast<int>(choice) > 2) __builtin_trap();
-    setenv("ZIBBET_VR_TEST_OPENVR", value.c_str(), 1);
+    setTestSwitch(value);
     const pcvr::VrTestSwitches switches = bw_vr_test_switches();
     if (!value.empty() && (!switches.active || switches.value != value)) __builtin_trap();
     if (!std::isfinite(switches.delaySeconds)) __builtin_trap();

@@ -208,6 +208,89 @@ TEST_F(CrashReport, ASecondFaultWhileReportingEndsTheProcess) {
     EXPECT_FALSE(exists("zibbet2_crash.unseen"));
 }
 
+// A kill from outside at a step of putting the report in place: the child
+// stops itself there, the way SIGKILL would stop it, after `g_stop_at` steps
+// (0: never, and the child prints how many steps there were).
+int g_stop_at = 0;
+int g_steps = 0;
+void stopAtStep(zbcrash::ReportStep, size_t) {
+    if (++g_steps == g_stop_at) raise(SIGKILL);
+}
+
+// The report of a child whose log (written by the test: the child keeps no
+// log of its own) is long enough for many pieces.
+int reportStoppedAt(int stop_at) {
+    startGame();
+    g_stop_at = stop_at;
+    g_steps = 0;
+    zbcrash::crash_set_report_step_hook_for_test(stopAtStep);
+    zbcrash::crash_write_report(nullptr, "a test report");
+    std::fprintf(stderr, "|steps=%d|", g_steps);
+    return 0;
+}
+
+bool isWholeReport(const std::string& text) {
+    return text.starts_with("Project Brimwater 2 crashed - sorry about that.\n") &&
+           text.ends_with("such as file paths: send it only if we ask for it.\n");
+}
+
+// How many kills the next case gives (ZBTEST_CRASH_KILLS; 200 for the full
+// figure): each a fork, so ./check's run keeps to a few dozen.
+int killCount() {
+    const char* v = std::getenv("ZBTEST_CRASH_KILLS");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 36;
+}
+
+TEST_F(CrashReport, AKillAtAnyStepOfTheWriteLeavesTheOldOrTheNewReportWhole) {
+    std::string log;
+    for (int i = 0; i < 200; ++i) log += "[12:00:00.000] a line of the session, number " + std::to_string(i) + "\n";
+    dir.write("game-log.txt", log);
+    const ChildOptions o = options({{"ZIBBET_GAME_LOG", "0"}});
+    ChildResult whole = run_forked([] { return reportStoppedAt(0); }, o);
+    ASSERT_TRUE(whole.exited_with(0)) << whole.status << whole.err;
+    const std::string old_report = read("zibbet2_crash.log");
+    ASSERT_TRUE(isWholeReport(old_report)) << old_report;
+    EXPECT_FALSE(exists("zibbet2_crash.log.tmp"));
+    const int steps = std::atoi(whole.err.substr(whole.err.rfind("|steps=") + 7).c_str());
+    ASSERT_GT(steps, 20) << "the report is written in pieces";
+
+    // Every step before the rename keeps the old report; the rename puts the
+    // new one, whole, in its place.
+    std::string last_report = old_report;
+    const int kills = killCount();
+    for (int i = 0; i < kills; ++i) {
+        const int stop_at = 1 + i % steps;
+        SCOPED_TRACE(stop_at);
+        ChildResult r = run_forked([stop_at] { return reportStoppedAt(stop_at); }, o);
+        ASSERT_TRUE(r.signaled && r.signal == SIGKILL) << r.status << r.err;
+        const std::string report = read("zibbet2_crash.log");
+        if (stop_at < steps) {
+            EXPECT_EQ(report, last_report);
+            EXPECT_FALSE(exists("zibbet2_crash.unseen"));
+        } else {
+            EXPECT_NE(report, last_report);
+            EXPECT_TRUE(isWholeReport(report)) << report;
+            EXPECT_FALSE(exists("zibbet2_crash.log.tmp"));
+        }
+        last_report = report;
+        fs::remove(dir / "zibbet2_crash.unseen");
+    }
+
+    // What a kill part-way left is gone at the next start.
+    ChildResult cut = run_forked([] { return reportStoppedAt(2); }, o);
+    ASSERT_TRUE(cut.signaled && cut.signal == SIGKILL);
+    ASSERT_TRUE(exists("zibbet2_crash.log.tmp"));
+    ChildResult next = run_forked(
+        [] {
+            startGame();
+            return 0;
+        },
+        o);
+    EXPECT_TRUE(next.exited_with(0)) << next.err;
+    EXPECT_FALSE(exists("zibbet2_crash.log.tmp"));
+    EXPECT_EQ(read("zibbet2_crash.log"), last_report);
+}
+
 TEST_F(CrashReport, AHeldLogLockSkipsOnlyTheUnfinishedLines) {
     if (is_child()) {
         startGame();

@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <csignal>
+
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/photo/photo_folder.h"
 #include "pc_port/photo/photo_testing.h"
@@ -200,6 +202,33 @@ TEST_F(PhotoWriter, AQuitDuringAWriteLeavesTheWholeFile) {
     EXPECT_EQ(w, 512);
     EXPECT_EQ(h, 384);
     stbi_image_free(back);
+}
+
+void killHere() { raise(SIGKILL); }
+
+TEST_F(PhotoWriter, AKillBeforeTheRenameLeavesAPartTheNextRunsFirstPhotoRemoves) {
+    zbtest::ChildOptions opt;
+    opt.env["BRIMWATER_PHOTO_DIR"] = tmp.path().string();
+    auto photoStoppedBeforeTheRename = [] {
+        bw_photo_testing_set_clock(photoWriterTestNow);
+        bw_photo_testing_set_part_written_hook(killHere);
+        if (!savePhoto(photoRgba(8, 6), 8, 6, 1)) return 3;
+        bw_photo_wait_for_writers();
+        return 4;
+    };
+    const zbtest::ChildResult killed = zbtest::run_forked(photoStoppedBeforeTheRename, opt);
+    ASSERT_TRUE(killed.signaled && killed.signal == SIGKILL) << killed.status << killed.err;
+    const std::string part = stampedName("") + ".part";
+    ASSERT_EQ(zbtest::listTree(tmp.path()), (std::vector<std::string>{part}));
+    // The part is whole and synced: only the rename is missing.
+    EXPECT_EQ(zbtest::TempDir::read(tmp / part).substr(1, 3), "PNG");
+    // Another file's part is not the writer's to remove.
+    tmp.write("notes.txt.part", "someone else's");
+
+    zbtest::ScopedEnv dir("BRIMWATER_PHOTO_DIR", tmp.path().string());
+    ASSERT_TRUE(savePhoto(photoRgba(8, 6), 8, 6, 2));
+    bw_photo_wait_for_writers();
+    EXPECT_EQ(zbtest::listTree(tmp.path()), (std::vector<std::string>{stampedName(""), "notes.txt.part"}));
 }
 
 } // namespace

@@ -194,6 +194,42 @@ TEST_F(SettingsFileTest, TheRoomKeyIsReadWholeAndNeverShown) {
     EXPECT_EQ(log.find("sss"), std::string::npos) << log;
 }
 
+// A line that names the room key in a form the reader does not take is
+// reported without anything that follows the key.
+TEST_F(SettingsFileTest, ALineThatNamesTheRoomKeyInAnyFormNeverShowsItsValue) {
+    struct Case {
+        const char* line;
+        const char* shown;
+    } const cases[] = {
+        {"netRoomKey ;= hidden-words", "netRoomKey (in another form, not shown)"},
+        {"netRoomKey: hidden-words", "netRoomKey (in another form, not shown)"},
+        {"netRoomKey hidden-words", "netRoomKey (in another form, not shown)"},
+        {"  NETROOMKEY = hidden-words", "netRoomKey (in another form, not shown)"},
+        {"x netroomkey=hidden-words", "netRoomKey (in another form, not shown)"},
+        {"hostName = a netRoomKey hidden-words", "netRoomKey (in another form, not shown)"},
+        {"netRoomKey = "
+         "hidden-words"
+         "-and-more-than-the-field-holds-hidden-words-hidden-words-hidden-words-"
+         "hidden-words-hidden-words-hidden-words-hidden-words",
+         "netRoomKey = (not shown)"},
+        {"netRoom = hidden-words", "netRoom = hidden-words"},
+    };
+    for (const Case& c : cases) {
+        SettingsReadReport report;
+        readText(std::string("# first\n") + c.line + "\n", &report);
+        EXPECT_EQ(report.badLines, 1) << c.line;
+        EXPECT_EQ(report.firstBadLine, 2) << c.line;
+        EXPECT_EQ(report.firstBadText, c.shown) << c.line;
+    }
+    // Through the load's own log line, which the game log and Copy the Log take.
+    tmp.write(kSettingsFileName, "netRoomKey: hidden-words\n");
+    testing::internal::CaptureStdout();
+    settings_load();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("\"netRoomKey (in another form, not shown)\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("hidden"), std::string::npos) << log;
+}
+
 TEST_F(SettingsFileTest, TheWriterPutsEveryKeyInItsForm) {
     SettingsRecord r = loadDefaults();
     std::string text = settings_format(r);

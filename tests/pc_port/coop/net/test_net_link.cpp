@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "net_test_support.h"
@@ -67,7 +68,8 @@ ConfigOutcome configureWith(const char* net, const char* sendHz = nullptr, doubl
 const char* const kNotUnderstood =
     "BRIMWATER_NET not understood (host:<port> or join:127.0.0.1:<port>, ports 1024-65535): online stays off";
 const char* const kRefused =
-    "BRIMWATER_NET's address refused: this build only joins 127.0.0.1 (a second game on this PC)";
+    "BRIMWATER_NET's address refused: this build only joins loopback addresses, 127.x.x.x (a second game on this "
+    "PC)";
 
 std::string sessionOf(const std::string& line) {
     const std::size_t at = line.find("(session ");
@@ -93,7 +95,7 @@ TEST(NetLinkConfig, TheSwitchIsReadStrictly) {
         {"join:localhost:7000", false, kNotUnderstood},
         {"join:127.0.0.1", false, kNotUnderstood},
         {"join:192.168.1.2:7000", false, kRefused},
-        {join2.c_str(), true, "joining 127.0.0.1:"},
+        {join2.c_str(), true, "joining 127.0.0.2:"},
     };
     for (const Case& c : cases) {
         const ConfigOutcome o = configureWith(c.net);
@@ -208,7 +210,10 @@ TEST(NetLink, DifferentRoomKeysNeverLink) {
     EXPECT_NE(pair.host.state, NetLinkState::linked);
     EXPECT_NE(pair.joiner.state, NetLinkState::linked);
     EXPECT_GE(pair.hostLog.count("ignored "), 2);
-    EXPECT_NE(pair.hostLog.find("ignored ").find("packet(s) without this room's key or session"), std::string::npos);
+    const std::string ignored = pair.hostLog.find("ignored ");
+    EXPECT_TRUE(std::regex_search(ignored, std::regex(R"(^ignored (\d+) packet\(s\): \1 without this room's key or )"
+                                                      R"(session, 0 replayed, 0 malformed$)")))
+        << ignored;
     EXPECT_EQ(pair.joinerLog.count("no answer from the host yet after 3"), 1);
 }
 
@@ -249,24 +254,40 @@ TEST(NetLink, ReplaysWrongSessionsAndOutsideSendersAreDroppedAndCounted) {
         std::uint64_t session;
         std::uint32_t sequence;
         NetEndpoint from;
-        std::uint32_t droppedBy;
+        std::size_t cut;                  // bytes left off the end
+        std::uint32_t NetCounters::*kind; // null: accepted
     };
     const std::uint32_t fresh = host.highestReceived + 1000;
     const Case cases[] = {
-        {"accepted", host.session, fresh, friendPort, 0},
-        {"replayed sequence", host.session, fresh, friendPort, 1},
-        {"wrong session", host.session + 1, fresh + 1, friendPort, 1},
-        {"sender outside 127/8", host.session, fresh + 2, {0x0A000001u, pair.joiner.boundPort}, 1},
-        {"another loopback port", host.session, fresh + 3, {0x7F000001u, 9}, 1},
+        {"accepted", host.session, fresh, friendPort, 0, nullptr},
+        {"replayed sequence", host.session, fresh, friendPort, 0, &NetCounters::replayed},
+        {"wrong session", host.session + 1, fresh + 1, friendPort, 0, &NetCounters::foreign},
+        {"sender outside 127/8",
+         host.session,
+         fresh + 2,
+         {0x0A000001u, pair.joiner.boundPort},
+         0,
+         &NetCounters::foreign},
+        {"another loopback port", host.session, fresh + 3, {0x7F000001u, 9}, 0, &NetCounters::foreign},
+        {"cut short", host.session, fresh + 4, friendPort, 9, &NetCounters::malformed},
     };
     for (const Case& c : cases) {
-        const std::uint32_t before = host.counters.dropped;
+        const NetCounters before = host.counters;
         const std::size_t n =
             bw_coop_net_build_packet(b, NetKind::pose, kNetPosePayloadBytes, c.session, c.sequence, host.key);
-        bw_coop_net_handle_datagram(host, pair.now, c.from, b, n);
-        EXPECT_EQ(host.counters.dropped - before, c.droppedBy) << c.name;
+        bw_coop_net_handle_datagram(host, pair.now, c.from, b, n - c.cut);
+        EXPECT_EQ(host.counters.dropped - before.dropped, c.kind ? 1u : 0u) << c.name;
+        for (auto kind : {&NetCounters::foreign, &NetCounters::replayed, &NetCounters::malformed})
+            EXPECT_EQ(host.counters.*kind - before.*kind, kind == c.kind ? 1u : 0u) << c.name;
     }
     EXPECT_EQ(host.counters.outsideLoopback, 1u);
+    // Counted while linked, they are named in the first line once the link is
+    // gone (the accepted pose's sequence is ahead of the friend's own, so the
+    // host ends the link itself).
+    bw_coop_net_reset_link(host, pair.now, "the test ends the link");
+    bw_coop_net_link_frame(host, pair.now, NetOwnInput{});
+    EXPECT_EQ(pair.hostLog.find("ignored "),
+              "ignored 5 packet(s): 3 without this room's key or session, 1 replayed, 1 malformed");
 }
 
 TEST(NetLink, AnotherProtocolIsLoggedOnce) {
