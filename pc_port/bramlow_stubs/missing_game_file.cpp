@@ -9,6 +9,7 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/platform/paths.h"
 #include "pc_port/platform/platform.h"
@@ -179,4 +180,9 @@ void pc_tell_missing_game_file(const char* disc_path) {
     if (pc_env_switch_now("ZIBBET_TEST_HIDDEN", PcEnvRule::FirstIsOne)) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Project Brimwater 2", pc_missing_game_file_box_text(text).c_str(),
                              nullptr);
+}
+
+void pc_stop_for_game_file(const char* disc_path) {
+    pc_tell_missing_game_file(disc_path);
+    pc_os_stop_now(kGameFileStopStatus);
 }

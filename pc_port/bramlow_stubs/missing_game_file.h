@@ -38,7 +38,16 @@ std::string pc_missing_game_file_box_text(const std::string& text);
 // calls it whatever state the heaps are in.
 void pc_write_for_player(const char* text);
 
+// The exit status of the stop for a game file: not the crash handling's, so
+// that whoever started the game tells a file to repair from a crash.
+inline constexpr int kGameFileStopStatus = 4;
+
 // Writes the text for the player (pc_write_for_player, each line after
 // "[PC Port] ") and shows it in an error message box unless ZIBBET_TEST_HIDDEN
 // begins with "1". Returns when the box is closed; the caller stops the game.
 void pc_tell_missing_game_file(const char* disc_path);
+
+// The stop for a game file the installation lacks or holds damaged: the
+// telling above, then the program ends with kGameFileStopStatus. A clean
+// stop, not a crash: no crash report, and the next start tells of none.
+[[noreturn]] void pc_stop_for_game_file(const char* disc_path);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
@@ -146,10 +147,21 @@ GameLightMgr::~GameLightMgr() {
 
 // ---- the light file --------------------------------------------------------
 
+namespace {
+
+// The file its loader is reading, for the reader's lines: " <path>", or ""
+// when none is.
+std::string lightFileName() {
+    const char* file = QUTException::ReadingGameFile::current();
+    return file ? std::string(" ") + file : std::string();
+}
+
+} // namespace
+
 bool GameLightMgr::loadSettings(Stream& stream) {
     stream.mode = STREAM_MODE_TEXT;
     if (!textTokenFollows(stream)) {
-        std::printf("[Light] light file refused: it ends before its version\n");
+        std::printf("[Light] light file%s refused: it ends before its version\n", lightFileName().c_str());
         std::fflush(stdout);
         return false;
     }
@@ -159,7 +171,7 @@ bool GameLightMgr::loadSettings(Stream& stream) {
     if (!current && version != makeID32("0000"))
         QUTException::panic("gameLightMgr", __LINE__, "Unknown version [%08x]", unsigned(version.getID()));
     if (!textTokenFollows(stream)) {
-        std::printf("[Light] light file refused: it ends before its light type\n");
+        std::printf("[Light] light file%s refused: it ends before its light type\n", lightFileName().c_str());
         std::fflush(stdout);
         return false;
     }
@@ -168,8 +180,8 @@ bool GameLightMgr::loadSettings(Stream& stream) {
     version.copyString(mVersion);
     mLoadCount++;
     if (!readSettings(stream, current)) {
-        std::printf("[Light] light file %s ends early: the settings it gave are kept, the rest stay built in\n",
-                    mVersion);
+        std::printf("[Light] light file%s %s ends early: the settings it gave are kept, the rest stay built in\n",
+                    lightFileName().c_str(), mVersion);
         std::fflush(stdout);
     }
     return true;

@@ -65,11 +65,11 @@ QKRArchive* QKRArchive::mountEntry(int32_t entry, int mode, QKRHeap* heap, int d
 
 QKRArchive* QKRArchive::mount(void* image, QKRHeap* heap, int direction) { return mount(image, 0, heap, direction); }
 
-QKRArchive* QKRArchive::mount(void* image, uint32_t size, QKRHeap* heap, int direction) {
+QKRArchive* QKRArchive::mount(void* image, uint32_t size, QKRHeap* heap, int direction, const char* what) {
     if (!heap) heap = QKRHeap::getCurrentHeap();
     const auto entry = int32_t(uint32_t(reinterpret_cast<uintptr_t>(image)));
     if (QKRArchive* found = check_mount_already(entry, heap)) return found;
-    return new (heap, direction == kMountHead ? 4 : -4) QKRMemArchive(image, size, false);
+    return new (heap, direction == kMountHead ? 4 : -4) QKRMemArchive(image, size, false, what);
 }
 
 QKRArchive* QKRArchive::check_mount_already(int32_t entry, QKRHeap* heap) {

@@ -31,7 +31,7 @@ void printPanic(const char* file, int line, const char* format, va_list args) {
 
 void QUTException::panicVa(const char* file, int line, const char* format, va_list args) {
     printPanic(file, line, format, args);
-    if (const char* reading = ReadingGameFile::current()) pc_tell_missing_game_file(reading);
+    if (const char* reading = ReadingGameFile::current()) pc_stop_for_game_file(reading);
     std::abort();
 }
 
@@ -40,8 +40,7 @@ void QUTException::panicMissingFile(const char* file, int line, const char* disc
     va_start(args, format);
     printPanic(file, line, format, args);
     va_end(args);
-    pc_tell_missing_game_file(discPath);
-    std::abort();
+    pc_stop_for_game_file(discPath);
 }
 
 void QUTPanicf(const char* file, int line, const char* format, ...) {

@@ -176,7 +176,7 @@ TEST(CourseList, DamagedFileStopsInReachedEofNamingTheFile) {
             Game::Stages list;
             return 0;
         });
-        EXPECT_TRUE(r.aborted()) << c.name;
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << c.name;
         EXPECT_NE(r.err.find("Reached EOF"), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("the game file "), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << c.name << ": " << r.err;
@@ -198,7 +198,7 @@ TEST(CourseList, AListWithoutACourseIsDamaged) {
             Game::Stages list;
             return 0;
         });
-        EXPECT_TRUE(r.aborted()) << text;
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << text;
         EXPECT_NE(r.err.find("a course list without a course"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << r.err;
     }
@@ -206,7 +206,7 @@ TEST(CourseList, AListWithoutACourseIsDamaged) {
 
 TEST(CourseList, MissingFileStopsTheListButNotTheStartUp) {
     AssetsTree tree;
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(4u << 20);
             Game::Stages list;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "tests/support/child_process.h"
 
 using zbtest::run_forked;
@@ -30,4 +31,31 @@ TEST(QUTExceptionPanic, LongMessageIsCutAt254Characters) {
     EXPECT_TRUE(r.aborted());
     EXPECT_EQ(r.out, "[PC Port] PANIC: " + std::string(254, 'x') + " in \"long.cpp\" on line 300\n");
     EXPECT_EQ(r.err.substr(0, r.out.size()), r.out);
+}
+
+// A game file the installation lacks or holds damaged is a clean stop: the
+// player's sentence, then the stop's own status, not an abort (which the
+// crash handling would report as a crash).
+TEST(QUTExceptionPanic, AStopForAGameFileEndsWithItsOwnStatus) {
+    zbtest::ChildOptions o;
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+    struct Case {
+        const char* name;
+        int (*stop)();
+    } const cases[] = {
+        {"missing file",
+         []() -> int { QUTException::panicMissingFile("a.cpp", 7, "/user/Yovan/sample/route.txt", "Z2Assert"); }},
+        {"a stop while reading",
+         []() -> int {
+             const QUTException::ReadingGameFile reading("/user/Yovan/sample/route.txt");
+             QUTException::panic("a.cpp", 7, "Z2Assert");
+         }},
+    };
+    for (const Case& c : cases) {
+        const zbtest::ChildResult r = run_forked(c.stop, o);
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << c.name << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.find("[PC Port] PANIC: Z2Assert in \"a.cpp\" on line 7\n"), 0u) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find("had to stop: the game file "), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find("assets/user/Yovan/sample/route.txt is missing."), std::string::npos) << r.out;
+    }
 }
