@@ -15,7 +15,8 @@ own, and the boot that opened it is played for a bounded number of frames
 
   sanitizer        a sanitizer report
   hang             the run outlived --timeout
-  crash report     the game wrote zibbet2_crash.log
+  crash, ...       the game wrote a crash report (zibbet2_crash.log) as it
+                   stopped; the rest as for a stop
   stop, told       it stopped with the player's sentence naming the file
   stop, named      it stopped naming the file, without the player's sentence
   stop, other      it stopped naming another file
@@ -51,7 +52,10 @@ BOOTS = {"area": "0", "cave": "10"}
 OUTCOMES = [
     "sanitizer",
     "hang",
-    "crash report",
+    "crash, told",
+    "crash, named",
+    "crash, other",
+    "crash, unnamed",
     "stop, told",
     "stop, named",
     "stop, other",
@@ -62,6 +66,7 @@ OUTCOMES = [
 TOLD = re.compile(r"had to stop: the game file (\S+) is (damaged|missing)")
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer")
 QUIT_LINE = "frames shown; quitting"
+CRASH_LINE = "[crash] zibbet2_crash.log"
 TEXT_SUFFIXES = (".txt", ".ini")
 
 
@@ -250,22 +255,27 @@ def names_file(line, disc_path):
     return disc_path.lstrip("/").lower() in line.lower()
 
 
-def classify(text, status, hung, inst, disc_path, baseline):
+def stop_naming(text, disc_path, new_lines):
+    told = [m.group(1) for m in TOLD.finditer(text)]
+    if any(names_file(t, disc_path) for t in told):
+        return "told"
+    if any(names_file(l, disc_path) for l in new_lines):
+        return "named"
+    return "other" if told else "unnamed"
+
+
+# From the run's lines alone (its installation may be gone): the crash
+# handling says in the log that it wrote its report.
+def classify(text, status, hung, disc_path, baseline):
     if SANITIZER.search(text):
         return "sanitizer"
     if hung:
         return "hang"
-    if (inst / "zibbet2_crash.log").exists():
-        return "crash report"
-    played = QUIT_LINE in text and status == 0
     new_lines = [l for l in text.splitlines() if l not in baseline]
-    if not played:
-        told = [m.group(1) for m in TOLD.finditer(text)]
-        if any(names_file(t, disc_path) for t in told):
-            return "stop, told"
-        if any(names_file(l, disc_path) for l in new_lines):
-            return "stop, named"
-        return "stop, other" if told else "stop, unnamed"
+    if CRASH_LINE in text:
+        return "crash, " + stop_naming(text, disc_path, new_lines)
+    if not (QUIT_LINE in text and status == 0):
+        return "stop, " + stop_naming(text, disc_path, new_lines)
     return "goes on, named" if any(names_file(l, disc_path) for l in new_lines) else "silent"
 
 
@@ -282,7 +292,9 @@ def one_run(args, out, pristine, boot, disc_path, spoiling, baseline):
         target.write_bytes(spoilt)
         frames = args.area_frames if boot == "area" else args.cave_frames
         text, status, hung, _ = play(inst, out, name, boot, frames, args.timeout)
-        return classify(text, status, hung, inst, disc_path, baseline), name
+        if (inst / "zibbet2_crash.log").exists() and CRASH_LINE not in text:
+            text += "\n" + CRASH_LINE + " written\n"
+        return classify(text, status, hung, disc_path, baseline), name, status
     finally:
         shutil.rmtree(inst, ignore_errors=True)
 
@@ -293,6 +305,7 @@ def baseline_run(args, out, pristine, boot):
     frames = args.area_frames if boot == "area" else args.cave_frames
     text, status, hung, disc = play(inst, out, "baseline-" + boot, boot, frames, args.timeout)
     shutil.rmtree(inst, ignore_errors=True)
+    (out / "runs" / ("baseline-" + boot + ".files")).write_text("\n".join(opened_files(disc)) + "\n")
     if hung or status != 0 or QUIT_LINE not in text:
         sys.exit("spoil_run: the unspoilt %s boot did not play its frames (see runs/baseline-%s.out)" % (boot, boot))
     return set(text.splitlines()), opened_files(disc)
@@ -319,6 +332,20 @@ def table(results):
     return "\n".join(lines) + "\n"
 
 
+# The table again from an earlier run's lines (<out>/results.tsv and
+# <out>/runs), with this version's classes.
+def reclassify(out):
+    baselines = {b: set((out / "runs" / ("baseline-%s.out" % b)).read_text().splitlines()) for b in BOOTS}
+    results = []
+    for line in (out / "results.tsv").read_text().splitlines():
+        boot, spoiling, disc_path, name, status = line.split("\t")
+        text = (out / "runs" / (name + ".out")).read_text()
+        hung = status == "hang"
+        code = None if hung else int(status)
+        results.append((boot, disc_path, spoiling, classify(text, code, hung, disc_path, baselines[boot]), name))
+    return results
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--tree", default=str(ROOT / "build/asan"))
@@ -330,10 +357,16 @@ def main():
     p.add_argument("--area-frames", type=int, default=1500)
     p.add_argument("--cave-frames", type=int, default=1200)
     p.add_argument("--timeout", type=int, default=300)
+    p.add_argument("--reclassify", action="store_true", help="only the table again, from --out's earlier runs")
     args = p.parse_args()
     args.skip_ext = [e for e in args.skip_ext.split(",") if e]
     tree = Path(args.tree).resolve()
     out = Path(args.out).resolve() if args.out else Path(tempfile.mkdtemp(prefix="spoil_run."))
+    if args.reclassify:
+        report = table(reclassify(out))
+        (out / "table.txt").write_text(report)
+        print(report, end="")
+        return
     for sub in ("runs", "inst", "data", "home", "dump", "saves"):
         (out / sub).mkdir(parents=True, exist_ok=True)
     pristine = out / "pristine"
@@ -349,6 +382,7 @@ def main():
                 jobs.append((boot, disc_path, spoiling, baseline))
     print("spoil_run: %d runs in %s" % (len(jobs), out), flush=True)
     results = []
+    listing = (out / "results.tsv").open("w")
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = {pool.submit(one_run, args, out, pristine, b, d, s, base): (b, d, s) for b, d, s, base in jobs}
         for n, f in enumerate(concurrent.futures.as_completed(futures), 1):
@@ -357,7 +391,11 @@ def main():
             if got is None:
                 continue
             results.append((boot, disc_path, spoiling, got[0], got[1]))
+            status = "hang" if got[0] == "hang" else str(got[2])
+            listing.write("\t".join((boot, spoiling, disc_path, got[1], status)) + "\n")
+            listing.flush()
             print("[%d/%d] %-15s %s %s %s" % (n, len(jobs), got[0], boot, spoiling, disc_path), flush=True)
+    listing.close()
     report = table(results)
     (out / "table.txt").write_text(report)
     print(report, end="")

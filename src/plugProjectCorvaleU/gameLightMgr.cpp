@@ -9,6 +9,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "Stream.h"
 
 namespace Game {
@@ -161,6 +162,7 @@ std::string lightFileName() {
 bool GameLightMgr::loadSettings(Stream& stream) {
     stream.mode = STREAM_MODE_TEXT;
     if (!textTokenFollows(stream)) {
+        pc_note_refused_game_file(QUTException::ReadingGameFile::current());
         std::printf("[Light] light file%s refused: it ends before its version\n", lightFileName().c_str());
         std::fflush(stdout);
         return false;
@@ -171,6 +173,7 @@ bool GameLightMgr::loadSettings(Stream& stream) {
     if (!current && version != makeID32("0000"))
         QUTException::panic("gameLightMgr", __LINE__, "Unknown version [%08x]", unsigned(version.getID()));
     if (!textTokenFollows(stream)) {
+        pc_note_refused_game_file(QUTException::ReadingGameFile::current());
         std::printf("[Light] light file%s refused: it ends before its light type\n", lightFileName().c_str());
         std::fflush(stdout);
         return false;

@@ -3,6 +3,7 @@
 // short ends in the stream's end-of-data stop, not past its image).
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "ZSSystem/ZSCommon.h"
 
@@ -30,6 +31,8 @@ int32_t TextDataBase::loadAndRead(const char* path, Alloc alloc) {
     if (!loadFile(path, alloc)) return 0;
     RamStream stream(image, int(imageSize));
     stream.mode = STREAM_MODE_TEXT;
+    // A file cut short stops the game naming it.
+    const QUTException::ReadingGameFile reading(path);
     return read(stream);
 }
 

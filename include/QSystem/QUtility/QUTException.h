@@ -59,7 +59,9 @@ public:
 
     // Writes "[PC Port] PANIC: <message> in "<file>" on line <line>" to standard
     // error and then standard output, and aborts. The message is cut at 254
-    // characters.
+    // characters. While a game file is read (ReadingGameFile), or once a
+    // reader has refused one as damaged (pc_note_refused_game_file), it is
+    // the stop for that file instead (panicMissingFile's).
     [[noreturn]] static void panic(const char* file, int line, const char* format, ...) QUT_PRINTF(3, 4);
     [[noreturn]] static void panicVa(const char* file, int line, const char* format, va_list args);
     // The stop for a game file that is missing from the installation or

@@ -32,6 +32,7 @@ void printPanic(const char* file, int line, const char* format, va_list args) {
 void QUTException::panicVa(const char* file, int line, const char* format, va_list args) {
     printPanic(file, line, format, args);
     if (const char* reading = ReadingGameFile::current()) pc_stop_for_game_file(reading);
+    if (const char* refused = pc_refused_game_file()) pc_stop_for_game_file(refused);
     std::abort();
 }
 

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -147,19 +146,10 @@ bool readCapList(CaveTextReader& r, CNode& root) {
     return true;
 }
 
-// A file a floor names is a plain file name: a byte damaged in one would
-// send the floor to a file the disc never held, and the stop there would
-// name that one instead of this list.
-bool isFileName(const char* name) {
-    if (!*name) return false;
-    for (const char* c = name; *c; ++c)
-        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_' && *c != '-' && *c != '.') return false;
-    return true;
-}
-
 bool readFloor(CaveTextReader& r, FloorInfo& floor) {
     if (!r.readParms(floor.mParms)) return false;
-    if (!isFileName(floor.mParms.mUnitFile.value) || !isFileName(floor.mParms.mLightFile.value))
+    // The files a floor names (isPlainFileName).
+    if (!isPlainFileName(floor.mParms.mUnitFile.value) || !isPlainFileName(floor.mParms.mLightFile.value))
         return r.refuse("a floor names a file that is no file name");
     if (!readTekiList(r, floor.mTekiRoot) || !readItemList(r, floor.mItemRoot) || !readGateList(r, floor.mGateRoot))
         return false;

@@ -8,6 +8,7 @@
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 
 namespace Game {
 
@@ -31,6 +32,7 @@ bool refuse(const char* why, int wpIndex) {
     else
         std::printf("[Route] route file%s refused: %s; the map has no route\n", name.c_str(), why);
     std::fflush(stdout);
+    pc_note_refused_game_file(file);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Game/MapMgr.h"
+#include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 
@@ -86,6 +87,9 @@ void CaveZudarur::read(Stream& stream) {
     caveID.read(stream);
     treasureCount = stream.readByte();
     caveFile = stream.getNextToken();
+    // The list is read as a game file: this stop names it.
+    if (!isPlainFileName(caveFile.c_str()))
+        QUTException::panic(kGameStagesSource, __LINE__, "a cave file name that is none (%s)\n", caveFile.c_str());
 }
 
 CourseInfo::CourseInfo() { name = courseName.c_str(); }

@@ -184,6 +184,23 @@ TEST(CourseList, DamagedFileStopsInReachedEofNamingTheFile) {
     }
 }
 
+// A cave's file name with a damaged byte would send the game to a cave list
+// the disc never held: the course list is the damaged file.
+TEST(CourseList, ACaveFileNameThatIsNoneIsDamaged) {
+    CourseRecord course = fullCourse();
+    course.caves = {{"tc01", 7, "tc\x01.txt"}};
+    AssetsTree tree;
+    tree.write(Game::Stages::kPath, stagesText({course}));
+    const ChildResult r = run_forked([] {
+        heaptest::makeRoot(4u << 20);
+        Game::Stages list;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.err;
+    EXPECT_NE(r.err.find("a cave file name that is none"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << r.err;
+}
+
 // A list whose course count cannot be read (damaged bytes where it
 // stands, or none at all) names no course: nothing could be played from
 // it, so it stops the start-up as a damaged file.

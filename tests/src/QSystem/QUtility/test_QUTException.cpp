@@ -59,3 +59,30 @@ TEST(QUTExceptionPanic, AStopForAGameFileEndsWithItsOwnStatus) {
         EXPECT_NE(r.out.find("assets/user/Yovan/sample/route.txt is missing."), std::string::npos) << r.out;
     }
 }
+
+// Once a reader has refused a damaged file, a later stop with no file being
+// read names that one (the first refused), in the game; a program that has
+// not asked for it aborts as ever.
+TEST(QUTExceptionPanic, AStopAfterARefusedFileNamesIt) {
+    zbtest::ChildOptions o;
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+    const zbtest::ChildResult kept = run_forked(
+        []() -> int {
+            pc_keep_refused_game_files();
+            pc_note_refused_game_file("/enemy/data/Mar/model.szs");
+            pc_note_refused_game_file("/enemy/data/Tank/model.szs");
+            QUTException::panic("enemyMgrBase.cpp", 815, "EnemyMgrBase:Can not make mdlData");
+        },
+        o);
+    EXPECT_TRUE(kept.exited_with(kGameFileStopStatus)) << kept.out << kept.err;
+    EXPECT_NE(kept.out.find("assets/enemy/data/Mar/model.szs is missing."), std::string::npos) << kept.out;
+    EXPECT_EQ(kept.out.find("Tank"), std::string::npos) << kept.out;
+    const zbtest::ChildResult plain = run_forked(
+        []() -> int {
+            pc_note_refused_game_file("/enemy/data/Mar/model.szs");
+            QUTException::panic("enemyMgrBase.cpp", 815, "EnemyMgrBase:Can not make mdlData");
+        },
+        o);
+    EXPECT_TRUE(plain.aborted()) << plain.out << plain.err;
+    EXPECT_EQ(plain.out.find("had to stop"), std::string::npos) << plain.out;
+}
