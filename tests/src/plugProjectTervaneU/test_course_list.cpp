@@ -130,11 +130,15 @@ TEST(CourseList, AKeyAfterALaterKeyClosesTheRecord) {
     TextFileWriter w;
     w.num(1).eol().word("folder").word("map/x").eol().word("name").word("late").eol();
     w.raw("0 0 0 5\r\n");
+    testing::internal::CaptureStdout();
     ReadList r(w.str());
+    const std::string out = testing::internal::GetCapturedStdout();
     Game::CourseInfo* c = r.list.getCourseInfo(0);
     EXPECT_EQ(c->folder, "map/x");
     EXPECT_EQ(c->courseName, "noname"); // "name" was the closing word
     EXPECT_EQ(c->limitGenCount, 0);     // "late" stood where the count belongs
+    // The list says so, once.
+    EXPECT_EQ(out, "[Stages] course list: \"late\" stands where a count belongs; read as 0\n");
 }
 
 TEST(CourseList, ListFileOnDiscIsReadAtStartUp) {

@@ -86,3 +86,21 @@ TEST(QUTExceptionPanic, AStopAfterARefusedFileNamesIt) {
     EXPECT_TRUE(plain.aborted()) << plain.out << plain.err;
     EXPECT_EQ(plain.out.find("had to stop"), std::string::npos) << plain.out;
 }
+
+// A file missing after a damaged one was refused was named by the damaged
+// one: that is the file the player is told of.
+TEST(QUTExceptionPanic, AFileMissingAfterARefusedOneNamesTheRefusedOne) {
+    zbtest::ChildOptions o;
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+    const zbtest::ChildResult r = run_forked(
+        []() -> int {
+            pc_keep_refused_game_files();
+            pc_note_refused_game_file("/user/Yovan/stages.txt");
+            QUTException::panicMissingFile("gameCaveInfo.cpp", 283, "user/Dorrit/mapunits/caveinfo/x\x01.txt",
+                                           "not found !");
+        },
+        o);
+    EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.out << r.err;
+    EXPECT_NE(r.out.find("is missing after /user/Yovan/stages.txt was refused as damaged"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("assets/user/Yovan/stages.txt is missing."), std::string::npos) << r.out;
+}
