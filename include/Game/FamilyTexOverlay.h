@@ -32,8 +32,9 @@ inline constexpr size_t kHeaderSize = 32;
 uint8_t* loadKindFile(const char* path);
 
 // A kind manager's texture: the file as `loadKindFile` finds it, its header
-// prepared; a missing one stops the game with "Z2Assert" naming `source` at
-// `assertLine`.
+// prepared; a missing one, or one that does not hold its picture
+// (`textureFits`), stops the game with "Z2Assert" naming `source` at
+// `assertLine`, the player told which file it is.
 uint8_t* loadKindTexture(const char* path, const char* source, int assertLine);
 
 // A kind's texture file checked as loaded: null, with "[Enemy] missing/bad
@@ -43,7 +44,8 @@ uint8_t* loadKindTexture(const char* path, const char* source, int assertLine);
 uint8_t* loadCheckedTexture(const char* path);
 
 // Whether a texture file of `size` bytes, header in file order, holds its
-// whole image (of the header's format, size and block layout) and palette.
+// whole image (of the header's format, size and block layout) and palette;
+// a picture without width or height holds none.
 bool textureFits(const uint8_t* file, int64_t size);
 
 // Byte order of a file header to host order, once: false when it was marked

@@ -158,7 +158,7 @@ extern MapMgr* mapMgr;
 
 // A stage's light file (text), read by the section's light manager when a
 // game system and its light manager exist; otherwise nothing.
-void readStageLights(void* file, uint32_t size);
+void readStageLights(void* file, uint32_t size, const char* path);
 
 // Test-only: forget the bad trace responses reported so far in this run.
 void resetTraceLogForTest();

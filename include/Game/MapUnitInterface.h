@@ -139,8 +139,9 @@ struct UnitList {
 
 // Reads a whole unit list. A list that is cut short or does not fit the
 // generator's tables (too many units, doors, rooms or straight corridors, a
-// direction outside 0 to 3, a size below one cell) is refused with one log
-// line naming `file`; `out` is then left empty.
+// direction outside 0 to 3, a size below one cell), or that holds units past
+// its count, is refused with one log line naming `file`; `out` is then left
+// empty.
 bool readUnitList(Stream& stream, const char* file, UnitList& out);
 
 } // namespace Game

@@ -14,6 +14,12 @@ namespace Game {
 void readTextFile(const char* path, const void* text, std::size_t size, void (*reader)(Stream& stream, void* user),
                   void* user);
 
+// Whether a name a text file gives for another file of the disc is a plain
+// file name (letters, digits, '_', '-' and '.', at least one): a byte damaged
+// in one would send the game to a file the disc never held, and the stop
+// there would name that one instead of the file that gave the name.
+bool isPlainFileName(const char* name);
+
 // False when the file could not be loaded (the reader is not called).
 bool loadTextFile(const char* path, void (*reader)(Stream& stream, void* user), void* user);
 

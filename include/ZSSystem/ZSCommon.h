@@ -51,18 +51,23 @@ public:
 
     // Loads the file and parses it: read's answer, or 0 when the file could
     // not be loaded (no image is kept then).
-    int32_t loadAndRead(const char* path, Alloc alloc);
+    int32_t loadAndRead(const char* file, Alloc alloc);
     // Loads the file only: whether an image was loaded.
-    bool loadFile(const char* path, Alloc alloc);
+    bool loadFile(const char* file, Alloc alloc);
     // The file's parser, over a text stream bounded by the image's size.
     virtual int32_t read(Stream& stream);
 
     // Takes an image already in memory (owned from now on, freed through
     // the heap that holds it).
     void adoptImage(void* data, uint32_t size);
+    // The disc file the image was loaded from, for the reads of the image
+    // (QUTException::ReadingGameFile): a stop in them names it to the
+    // player. An adopted image names the file being read around it.
+    const char* sourcePath() const;
 
     void* image = nullptr;
     uint32_t imageSize = 0;
+    char path[128] = {};
 };
 
 } // namespace ZSSystem

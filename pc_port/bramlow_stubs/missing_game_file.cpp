@@ -1,5 +1,6 @@
 #include "pc_port/bramlow_stubs/missing_game_file.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/platform/paths.h"
 #include "pc_port/platform/platform.h"
@@ -179,4 +181,40 @@ void pc_tell_missing_game_file(const char* disc_path) {
     if (pc_env_switch_now("ZIBBET_TEST_HIDDEN", PcEnvRule::FirstIsOne)) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Project Brimwater 2", pc_missing_game_file_box_text(text).c_str(),
                              nullptr);
+}
+
+namespace {
+
+struct RefusedFile {
+    std::atomic<bool> kept{false};
+    std::atomic<bool> taken{false};
+    std::atomic<bool> ready{false};
+    char path[256] = {};
+};
+
+RefusedFile& refused_file() {
+    static RefusedFile file;
+    return file;
+}
+
+} // namespace
+
+void pc_keep_refused_game_files() { refused_file().kept.store(true); }
+
+void pc_note_refused_game_file(const char* disc_path) {
+    if (!disc_path || !disc_path[0]) return;
+    RefusedFile& file = refused_file();
+    if (!file.kept.load() || file.taken.exchange(true)) return;
+    std::snprintf(file.path, sizeof file.path, "%s", disc_path);
+    file.ready.store(true, std::memory_order_release);
+}
+
+const char* pc_refused_game_file() {
+    const RefusedFile& file = refused_file();
+    return file.ready.load(std::memory_order_acquire) ? file.path : nullptr;
+}
+
+void pc_stop_for_game_file(const char* disc_path) {
+    pc_tell_missing_game_file(disc_path);
+    pc_os_stop_now(kGameFileStopStatus);
 }

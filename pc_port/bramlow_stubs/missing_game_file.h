@@ -38,7 +38,29 @@ std::string pc_missing_game_file_box_text(const std::string& text);
 // calls it whatever state the heaps are in.
 void pc_write_for_player(const char* text);
 
+// The exit status of the stop for a game file: not the crash handling's, so
+// that whoever started the game tells a file to repair from a crash.
+inline constexpr int kGameFileStopStatus = 4;
+
 // Writes the text for the player (pc_write_for_player, each line after
 // "[PC Port] ") and shows it in an error message box unless ZIBBET_TEST_HIDDEN
 // begins with "1". Returns when the box is closed; the caller stops the game.
 void pc_tell_missing_game_file(const char* disc_path);
+
+// A game file the disc holds that a reader refused as damaged (its disc path,
+// as the game asked for it). A stop that comes after it with no file being
+// read names this one to the player: an owner that went on without the file
+// often stops later on what it lacks, and the file is the one to repair. The
+// first one noted is kept. Allocates nothing; any thread. Only a process
+// that has asked for it (the game, from its start) keeps one: a program that
+// runs many readers one after another (a test program) would otherwise blame
+// a later stop on an earlier reader's file.
+void pc_keep_refused_game_files();
+void pc_note_refused_game_file(const char* disc_path);
+// The file noted above, or null.
+const char* pc_refused_game_file();
+
+// The stop for a game file the installation lacks or holds damaged: the
+// telling above, then the program ends with kGameFileStopStatus. A clean
+// stop, not a crash: no crash report, and the next start tells of none.
+[[noreturn]] void pc_stop_for_game_file(const char* disc_path);

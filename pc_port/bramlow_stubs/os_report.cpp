@@ -17,9 +17,20 @@ namespace {
 constinit PcEnvSwitch g_verbose("ZIBBET_VERBOSE", PcEnvRule::Present);
 // Set on the loader thread, read by whichever thread quits.
 std::atomic<void (*)()> g_quit_note{nullptr};
+// Set as the game log starts, read by whichever thread stops.
+std::atomic<void (*)()> g_log_drain{nullptr};
 } // namespace
 
 void pc_os_set_quit_note(void (*note)()) { g_quit_note.store(note); }
+
+void pc_os_set_log_drain(void (*drain)()) { g_log_drain.store(drain); }
+
+void pc_os_stop_now(int status) {
+    PcHostHeapScope host_heap;
+    std::fflush(nullptr);
+    if (void (*drain)() = g_log_drain.exchange(nullptr)) drain();
+    std::_Exit(status);
+}
 
 void pc_os_report(const char* format, ...) {
     if (!format || !g_verbose.on()) return;

@@ -29,6 +29,19 @@ void pc_os_report(const char* format, ...) PC_OS_PRINTF(1, 2);
 // exits without running static destructors or exit handlers. Any thread.
 [[noreturn]] void pc_os_quit_now();
 
+// Ends the program at once with `status`, for a stop that is no crash (a
+// game file the installation lacks or holds damaged): every output stream is
+// flushed and the game log drained (pc_os_set_log_drain), and the process
+// exits without running static destructors or exit handlers, as the quit
+// path does. Nothing else is shut down: the stop may come on any thread,
+// halfway through a frame. Any thread.
+[[noreturn]] void pc_os_stop_now(int status);
+
+// What the game log gives the stop above, so that the lines written just
+// before it reach the log and the console: it waits until the log has taken
+// every line written. One drain; null removes it.
+void pc_os_set_log_drain(void (*drain)());
+
 // A line the game wants said at the run's end (its census of what the run
 // made): the quit path calls it once, before the streams are flushed. One
 // note; a later call replaces it, null removes it.

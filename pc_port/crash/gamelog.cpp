@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/crash/crash_shared.h"
 #include "pc_port/crash/crash_text.h"
 #include "pc_port/crash/gamelog_scrub.h"
@@ -300,6 +301,8 @@ bool gamelog_start(const std::string& folder, const char* commit) {
         if (c.pipe >= 0) start_thread([s, &c] { reader_loop(*s, c); });
     }
     std::atexit(gamelog_flush_at_exit);
+    // A stop for a damaged game file ends the process without exit handlers.
+    pc_os_set_log_drain(gamelog_flush_at_exit);
     print_capture_note(together, first_ok, second_ok);
     return true;
 }

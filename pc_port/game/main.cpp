@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "gameFlow.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "pc_port/host/pc_entry.h"
 #include "System.h"
 
@@ -38,5 +39,7 @@ int refuse_outside_an_installation() {
 
 int main(int argc, char** argv) {
     if (!runs_in_an_installation()) return refuse_outside_an_installation();
+    // A stop after a damaged file was refused names it to the player.
+    pc_keep_refused_game_files();
     return pc_entry_main(argc, argv, {&System::initialize, &construct_system, &run_system});
 }

@@ -64,8 +64,11 @@ void EnemyMgrBase::loadResource() {
     loadTexData();
 }
 
+// A model or animation that cannot be made stops the game naming the
+// species' archive it came from.
 void EnemyMgrBase::loadModelData() {
     const Path path = formatPath("/enemy/data/%s/model.szs", sourceName(kEnemyFileModel));
+    const QUTException::ReadingGameFile reading(path.text);
     makeModelData(mountDataArchive(path.text));
 }
 
@@ -98,6 +101,7 @@ Q3DModelData* EnemyMgrBase::loadBdl(void* resource) {
 
 void EnemyMgrBase::loadAnimData() {
     const Path path = formatPath("/enemy/data/%s/anim.szs", sourceName(kEnemyFileAnim));
+    const QUTException::ReadingGameFile reading(path.text);
     QKRArchive* archive = mountDataArchive(path.text);
     if (!archive) {
         animMgr = nullptr;

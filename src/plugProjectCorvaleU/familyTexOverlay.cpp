@@ -138,6 +138,9 @@ bool textureFits(const uint8_t* file, int64_t size) {
     if (block.bytes == 0) return false;
     const int64_t width = readBig(file + kWidthAt, 2);
     const int64_t height = readBig(file + kHeightAt, 2);
+    // A picture of no texels is a zeroed header, and the drawing would take
+    // it for one of the largest size.
+    if (width == 0 || height == 0) return false;
     const int64_t blocks = ((width + block.width - 1) / block.width) * ((height + block.height - 1) / block.height);
     const int64_t image = int64_t(int32_t(readBig(file + kImageOffsetAt, 4)));
     if (!spanInside(image, blocks * block.bytes, size)) return false;
@@ -159,9 +162,14 @@ uint8_t* loadCheckedTexture(const char* path) {
     return texture;
 }
 
+// The kind's picture is required: missing, or too short for the picture its
+// header gives, it stops the game naming the file (its header would be read
+// past its end).
 uint8_t* loadKindTexture(const char* path, const char* source, int assertLine) {
-    uint8_t* texture = loadKindFile(path);
-    if (!texture) QUTException::panic(source, assertLine, "Z2Assert");
+    int64_t size = -1;
+    uint8_t* texture = loadWithSize(path, size);
+    if (!texture || (size >= 0 && !textureFits(texture, size)))
+        QUTException::panicMissingFile(source, assertLine, path, "Z2Assert");
     prepareLoadedHeader(texture, path);
     return texture;
 }

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "Stream.h"
 
 namespace Game {
@@ -146,10 +148,22 @@ GameLightMgr::~GameLightMgr() {
 
 // ---- the light file --------------------------------------------------------
 
+namespace {
+
+// The file its loader is reading, for the reader's lines: " <path>", or ""
+// when none is.
+std::string lightFileName() {
+    const char* file = QUTException::ReadingGameFile::current();
+    return file ? std::string(" ") + file : std::string();
+}
+
+} // namespace
+
 bool GameLightMgr::loadSettings(Stream& stream) {
     stream.mode = STREAM_MODE_TEXT;
     if (!textTokenFollows(stream)) {
-        std::printf("[Light] light file refused: it ends before its version\n");
+        pc_note_refused_game_file(QUTException::ReadingGameFile::current());
+        std::printf("[Light] light file%s refused: it ends before its version\n", lightFileName().c_str());
         std::fflush(stdout);
         return false;
     }
@@ -159,7 +173,8 @@ bool GameLightMgr::loadSettings(Stream& stream) {
     if (!current && version != makeID32("0000"))
         QUTException::panic("gameLightMgr", __LINE__, "Unknown version [%08x]", unsigned(version.getID()));
     if (!textTokenFollows(stream)) {
-        std::printf("[Light] light file refused: it ends before its light type\n");
+        pc_note_refused_game_file(QUTException::ReadingGameFile::current());
+        std::printf("[Light] light file%s refused: it ends before its light type\n", lightFileName().c_str());
         std::fflush(stdout);
         return false;
     }
@@ -168,8 +183,8 @@ bool GameLightMgr::loadSettings(Stream& stream) {
     version.copyString(mVersion);
     mLoadCount++;
     if (!readSettings(stream, current)) {
-        std::printf("[Light] light file %s ends early: the settings it gave are kept, the rest stay built in\n",
-                    mVersion);
+        std::printf("[Light] light file%s %s ends early: the settings it gave are kept, the rest stay built in\n",
+                    lightFileName().c_str(), mVersion);
         std::fflush(stdout);
     }
     return true;

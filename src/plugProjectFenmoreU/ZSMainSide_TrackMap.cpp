@@ -119,6 +119,7 @@ int32_t BgmTrackMapFile::read(Stream& stream) {
 
 TrackMapRecord BgmTrackMapFile::findEntry(const char* key) const {
     if (!image) QUTException::panic(kZSMainSideTrackMapSource, 120, "not loaded\n");
+    const QUTException::ReadingGameFile reading(sourcePath());
     RamStream stream(image, int(imageSize));
     stream.mode = STREAM_MODE_TEXT;
     for (int entry = 0; entry < kMaxEntries; ++entry) {

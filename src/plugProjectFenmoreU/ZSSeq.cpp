@@ -342,6 +342,7 @@ SeqDataList* SeqDataList::create() {
 
 uint8_t SeqDataList::getVolume(const char* name) {
     if (!image) QUTException::panic(kZSSeqSource, 36, kZSSeqAssert);
+    const QUTException::ReadingGameFile reading(sourcePath());
     RamStream stream = textStreamOver(*this);
     char token[kNameBytes];
     for (;;) {
@@ -360,6 +361,7 @@ StreamDataList* StreamDataList::create() {
 uint8_t StreamDataList::getVolume(uint32_t streamId) {
     if (!image) QUTException::panic(kZSSeqSource, 76, kZSSeqAssert);
     const uint32_t number = streamId & kStreamNumberMask;
+    const QUTException::ReadingGameFile reading(sourcePath());
     RamStream stream = textStreamOver(*this);
     char token[SeqDataList::kNameBytes];
     for (;;) {

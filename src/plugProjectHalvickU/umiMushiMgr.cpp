@@ -75,7 +75,8 @@ void Mgr::loadTexData() {
     LoadResource::Node* node = LoadResource::mgr->load(arg);
     if (!node || !node->data) QUTException::panicMissingFile(kMgrSource, 91, kBodyAnimation, "Z2Assert");
     texAnimation = new Sys::MatTexAnimation();
-    texAnimation->connect(node->data, modelData, node->size ? int32_t(node->size) : -1);
+    // Bounded by the loaded length, an empty file's 0 among them.
+    texAnimation->connect(node->data, modelData, int32_t(node->size));
     // Another kind of animation in the file was said by its loader: the
     // body then stays unscrolled.
     if (!texAnimation->animation) {

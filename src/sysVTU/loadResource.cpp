@@ -8,6 +8,7 @@
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 
 namespace {
 constexpr const char* kLoadResourceSource = "sysVTU/loadResource";
@@ -94,13 +95,22 @@ Node* Mgr::load(Arg& arg) {
 
 Node* Mgr::mountArchive(Arg& arg) {
     Node* node = load(arg);
+    // Missing stays null for the owner to decide; a file the disc holds that
+    // could not be loaded (its compressed data cut or damaged) is a damaged
+    // file, and taking it for a missing one would let the owner go on with
+    // resources found elsewhere.
+    if (!node && arg.useDvd && pc_dvd_path_to_entry(arg.name) >= 0)
+        QUTException::panicMissingFile(kLoadResourceSource, __LINE__, arg.name, "mount arc failure");
     if (!node) return nullptr;
     // Bounded by what was loaded: a file cut short must not send lookups past
     // its end.
     const int direction = arg.direction == 1 ? 1 : 2;
-    node->archive = node->size ? QKRArchive::mount(node->data, node->size, arg.heap, direction)
-                               : QKRArchive::mount(node->data, arg.heap, direction);
-    if (!node->archive) QUTException::panic(kLoadResourceSource, __LINE__, "mount arc failure");
+    node->archive = QKRArchive::mount(node->data, node->size, arg.heap, direction, arg.name);
+    // A memory mount answers a refused image with an archive that is not
+    // mounted and finds nothing: its owner would stop later on a file it
+    // cannot find there, naming none.
+    if (!node->archive || !node->archive->isMounted())
+        QUTException::panicMissingFile(kLoadResourceSource, __LINE__, arg.name, "mount arc failure");
     return node;
 }
 

@@ -58,7 +58,7 @@ void SceneBase::mountAndCreate() {
     // A damaged archive, and a stop while the objects read it, name the file
     // to the player.
     QUTException::ReadingGameFile reading(name);
-    QKRArchive* archive = QKRArchive::mount(data, heap, 1);
+    QKRArchive* archive = QKRArchive::mount(data, 0, heap, 1, name);
     if (!archive || !archive->isMounted())
         QUTException::panicMissingFile(kScreenSceneSource, __LINE__, name, "Z2Assert");
     doCreateObjects(archive);

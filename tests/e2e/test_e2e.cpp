@@ -676,6 +676,10 @@ TEST_F(SampleDiscGame, InJapaneseTheCardReaderEntryFindsNoHandheld) {
     EXPECT_EQ(share(last.picture, connectPlate), 0.0);
 }
 
+// The status the game ends with when it stops for a game file the
+// installation lacks or holds damaged (the crash handling's is 3).
+constexpr int kGameFileStopStatus = 4;
+
 TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -687,11 +691,13 @@ TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     PlayOptions options;
     options.scene = SceneSize::Small;
     const GameRun run = play(tmp, inst, "missing", options);
-    // The game stops as an assertion does: the crash handling writes its
-    // report beside the game and ends with status 3, which the launcher hands on.
-    EXPECT_TRUE(run.result.exited_with(3)) << "signal " << run.result.signal << "\n" << run.result.out;
-    EXPECT_NE(TempDir::read(inst / "zibbet2_crash.log").find("Project Brimwater 2 crashed - sorry about that."),
-              std::string::npos);
+    // A missing file is a clean stop, not a crash: the game ends with the
+    // game-file stop's own status, which the launcher hands on, and writes
+    // no crash report, so the next start tells of no crash.
+    EXPECT_TRUE(run.result.exited_with(kGameFileStopStatus)) << "signal " << run.result.signal << "\n"
+                                                             << run.result.out;
+    EXPECT_FALSE(fs::exists(inst / "zibbet2_crash.log"));
+    EXPECT_FALSE(fs::exists(inst / "zibbet2_crash.dmp"));
     const std::string told = "[PC Port] Zibbet 2 had to stop: the game file " + gone.string() +
                              " is missing.\n"
                              "[PC Port] The installation lacks game files. To repair it, install the game again "

@@ -36,9 +36,11 @@ public:
     static QKRArchive* mount(int32_t entry, int mode, QKRHeap* heap, int direction);
     // An image already in memory, not owned. Without a size the image is
     // bounded by its header's file size and by the end of the heap holding
-    // it. A refused image gives an unmounted archive that finds nothing.
+    // it. A refused image gives an unmounted archive that finds nothing;
+    // `what` names the image in the refusal's line (the file it was read
+    // from), else its address does.
     static QKRArchive* mount(void* image, QKRHeap* heap, int direction);
-    static QKRArchive* mount(void* image, uint32_t size, QKRHeap* heap, int direction);
+    static QKRArchive* mount(void* image, uint32_t size, QKRHeap* heap, int direction, const char* what = nullptr);
     static QKRArchive* check_mount_already(int32_t entry, QKRHeap* heap);
     [[noreturn]] static QKRArchive* check_mount_already(int32_t entry);
 
@@ -122,8 +124,8 @@ public:
     // that holds this object; `what` names it in log lines.
     QKRMemArchive(int32_t entry, int direction, const char* what = nullptr);
     // An image in memory of `size` bytes (0: as its header says, within the
-    // heap holding it).
-    QKRMemArchive(void* image, uint32_t size, bool owned);
+    // heap holding it); `what` names it in log lines (null: its address).
+    QKRMemArchive(void* image, uint32_t size, bool owned, const char* what = nullptr);
     ~QKRMemArchive() override;
 
     void removeResourceAll() override;

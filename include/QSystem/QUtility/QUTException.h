@@ -59,20 +59,23 @@ public:
 
     // Writes "[PC Port] PANIC: <message> in "<file>" on line <line>" to standard
     // error and then standard output, and aborts. The message is cut at 254
-    // characters.
+    // characters. While a game file is read (ReadingGameFile), or once a
+    // reader has refused one as damaged (pc_note_refused_game_file), it is
+    // the stop for that file instead (panicMissingFile's).
     [[noreturn]] static void panic(const char* file, int line, const char* format, ...) QUT_PRINTF(3, 4);
     [[noreturn]] static void panicVa(const char* file, int line, const char* format, va_list args);
-    // The same stop for a game file that is missing from the installation or
+    // The stop for a game file that is missing from the installation or
     // cannot be used there (`discPath`, as the game asked for it): after the
     // panic lines the player is told which file it is and that installing
-    // again from the disc repairs it (a message box, and the log).
+    // again from the disc repairs it (a message box, and the log), and the
+    // game ends with the game-file stop's own status. A clean stop, not a
+    // crash: no crash report is written.
     [[noreturn]] static void panicMissingFile(const char* file, int line, const char* discPath, const char* format, ...)
         QUT_PRINTF(4, 5);
 
     // While one lives on a thread, a stop on that thread happens while that
-    // game file is read: after the panic lines the player is told which file
-    // it is and that installing again from the disc repairs it, as for a
-    // missing file. The readers of the disc's data files open one around
+    // game file is read: after the panic lines it is the stop for that file
+    // (panicMissingFile's), as for a missing file. The readers of the disc's data files open one around
     // their parse, so that a damaged file never stops the game unnamed.
     class ReadingGameFile {
     public:

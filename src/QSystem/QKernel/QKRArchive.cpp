@@ -5,6 +5,7 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 
 using namespace QKRArcFormat;
@@ -57,6 +58,8 @@ QKRArchive* QKRArchive::mountEntry(int32_t entry, int mode, QKRHeap* heap, int d
     if (mode < 1 || mode > 4) return nullptr;
     auto* archive = new (heap, direction == kMountHead ? 4 : -4) QKRMemArchive(entry, direction, what);
     if (archive->getMountMode() == 0) {
+        // The disc holds it (its entry was found): a damaged file.
+        if (what) pc_note_refused_game_file(what);
         delete archive;
         return nullptr;
     }
@@ -65,11 +68,11 @@ QKRArchive* QKRArchive::mountEntry(int32_t entry, int mode, QKRHeap* heap, int d
 
 QKRArchive* QKRArchive::mount(void* image, QKRHeap* heap, int direction) { return mount(image, 0, heap, direction); }
 
-QKRArchive* QKRArchive::mount(void* image, uint32_t size, QKRHeap* heap, int direction) {
+QKRArchive* QKRArchive::mount(void* image, uint32_t size, QKRHeap* heap, int direction, const char* what) {
     if (!heap) heap = QKRHeap::getCurrentHeap();
     const auto entry = int32_t(uint32_t(reinterpret_cast<uintptr_t>(image)));
     if (QKRArchive* found = check_mount_already(entry, heap)) return found;
-    return new (heap, direction == kMountHead ? 4 : -4) QKRMemArchive(image, size, false);
+    return new (heap, direction == kMountHead ? 4 : -4) QKRMemArchive(image, size, false, what);
 }
 
 QKRArchive* QKRArchive::check_mount_already(int32_t entry, QKRHeap* heap) {

@@ -11,6 +11,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLazyMutex.h"
 #include "QSystem/QKernel/QKRLog.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/platform/bytes.h"
 
@@ -111,7 +112,12 @@ void* QKRDvdRipper::loadToMainRAM(const char* path, void* destination, int expan
     QKRDvdFile file;
     if (!file.open(path)) return nullptr;
     const LoadPathScope naming(path);
-    return loadToMainRAM(&file, destination, expand, destinationLength, heap, direction, offset, compression, size);
+    void* loaded =
+        loadToMainRAM(&file, destination, expand, destinationLength, heap, direction, offset, compression, size);
+    // The disc holds it, but it could not be read whole (its compressed data
+    // cut or damaged): a damaged file, whatever its owner makes of the null.
+    if (!loaded) pc_note_refused_game_file(path);
+    return loaded;
 }
 
 void* QKRDvdRipper::loadToMainRAM(int32_t entry, void* destination, int expand, uint32_t destinationLength,

@@ -60,16 +60,19 @@ QKRMemArchive::QKRMemArchive(int32_t entry, int direction, const char* what) : Q
     setUp(image);
 }
 
-QKRMemArchive::QKRMemArchive(void* image, uint32_t size, bool owned)
+QKRMemArchive::QKRMemArchive(void* image, uint32_t size, bool owned, const char* what)
     : QKRArchive(int32_t(uint32_t(reinterpret_cast<uintptr_t>(image))), 1) {
     auto* bytes = static_cast<uint8_t*>(image);
     if (!bytes) {
-        QKRLogf("[QKRArchive] archive image refused: no image");
+        QKRLogf("[QKRArchive] %s refused: no image", what ? what : "archive image");
         return;
     }
     const uint32_t bound = size ? size : boundOfImage(bytes);
-    char what[48];
-    std::snprintf(what, sizeof what, "archive image at %p", image);
+    char label[48];
+    if (!what) {
+        std::snprintf(label, sizeof label, "archive image at %p", image);
+        what = label;
+    }
     if (!check(bytes, bound, what) || !convert(bytes)) return;
     mImage = bytes;
     mOwnsImage = owned;

@@ -27,11 +27,24 @@ void printPanic(const char* file, int line, const char* format, va_list args) {
     pc_write_for_player(told);
 }
 
+// A file missing after a damaged one was refused was most likely named by the
+// damaged one (a byte flipped in a list gives a name the disc never held):
+// the damaged file is the one the player is told of.
+const char* fileToRepair(const char* discPath) {
+    const char* refused = pc_refused_game_file();
+    if (!refused || !discPath || pc_missing_game_file(discPath).present) return discPath;
+    char told[400];
+    std::snprintf(told, sizeof told, "[PC Port] %s is missing after %s was refused as damaged\n", discPath, refused);
+    pc_write_for_player(told);
+    return refused;
+}
+
 } // namespace
 
 void QUTException::panicVa(const char* file, int line, const char* format, va_list args) {
     printPanic(file, line, format, args);
-    if (const char* reading = ReadingGameFile::current()) pc_tell_missing_game_file(reading);
+    if (const char* reading = ReadingGameFile::current()) pc_stop_for_game_file(reading);
+    if (const char* refused = pc_refused_game_file()) pc_stop_for_game_file(refused);
     std::abort();
 }
 
@@ -40,8 +53,7 @@ void QUTException::panicMissingFile(const char* file, int line, const char* disc
     va_start(args, format);
     printPanic(file, line, format, args);
     va_end(args);
-    pc_tell_missing_game_file(discPath);
-    std::abort();
+    pc_stop_for_game_file(fileToRepair(discPath));
 }
 
 void QUTPanicf(const char* file, int line, const char* format, ...) {

@@ -50,7 +50,9 @@ void loadBossMatAnimation(Q3DModelData* data, const char* path, Sys::MatBaseAnim
     LoadResource::Node* node = LoadResource::mgr ? LoadResource::mgr->load(arg) : nullptr;
     if (!node || !node->data)
         QUTException::panicMissingFile(source, line, path, "Z2Assert: %s cannot be loaded\n", path);
-    animation.connect(node->data, data, length ? int32_t(length) : -1);
+    // The loader knows the file's length, an empty file's 0 among them: the
+    // animation's reader is bounded by it.
+    animation.connect(node->data, data, int32_t(length));
     if (!animation.getAnimation())
         QUTException::panicMissingFile(source, line, path, "Z2Assert: %s holds no animation\n", path);
 }

@@ -5,11 +5,18 @@
 
 #include "ID32.h"
 #include "Parameters.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 
 namespace Game {
 
 bool CaveTextReader::refuse(const char* why) {
-    if (!failed) std::printf("[Cave] %s refused: %s\n", file, why);
+    if (!failed) {
+        std::printf("[Cave] %s refused: %s\n", file, why);
+        // The disc file it came from: a member's archive while one is read.
+        const char* reading = QUTException::ReadingGameFile::current();
+        pc_note_refused_game_file(reading ? reading : file);
+    }
     failed = true;
     return false;
 }

@@ -148,6 +148,9 @@ bool readCapList(CaveTextReader& r, CNode& root) {
 
 bool readFloor(CaveTextReader& r, FloorInfo& floor) {
     if (!r.readParms(floor.mParms)) return false;
+    // The files a floor names (isPlainFileName).
+    if (!isPlainFileName(floor.mParms.mUnitFile.value) || !isPlainFileName(floor.mParms.mLightFile.value))
+        return r.refuse("a floor names a file that is no file name");
     if (!readTekiList(r, floor.mTekiRoot) || !readItemList(r, floor.mItemRoot) || !readGateList(r, floor.mGateRoot))
         return false;
     return floor.mParms.mVersion.value <= 0 || readCapList(r, floor.mCapRoot);

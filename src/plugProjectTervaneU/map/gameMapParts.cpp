@@ -303,8 +303,8 @@ void RoomMapMgr::loadFloorLights(const char* name) {
     if (pc_dvd_path_to_entry(path) < 0) return;
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
-    if (!file) QUTException::panic(kGameMapPartsSource, 1649, "no light file (%s)\n", path);
-    readStageLights(file, size);
+    if (!file) QUTException::panicMissingFile(kGameMapPartsSource, 1649, path, "no light file (%s)\n", path);
+    readStageLights(file, size, path);
     QKRHeap::free(file, nullptr);
 }
 
@@ -328,8 +328,11 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
     mUnitListOwner = list;
     RamStream s(file, int(size));
     s.mode = STREAM_MODE_TEXT;
-    readUnitList(s, path, *list);
+    // A floor cannot be made without its units: a refused list stops the
+    // game naming it, before the generator lays out a floor of nothing.
+    const bool read = readUnitList(s, path, *list) && list->count > 0;
     QKRHeap::free(file, nullptr);
+    if (!read) QUTException::panicMissingFile(kGameMapPartsSource, 1609, path, "%s holds no units\n", path);
     setUnitDescriptions(list->units, list->count);
     loadFloorLights(mFloorInfo ? mFloorInfo->mParms.mLightFile.value : nullptr);
     loadBackdrop(mFloorInfo ? mFloorInfo->mParms.mBackdrop.value : "");

@@ -184,15 +184,17 @@ void loadLights(const char* dataFolder) {
     uint32_t size = 0;
     void* file = loadWhole(path, size);
     if (!file) return;
-    readStageLights(file, size);
+    readStageLights(file, size, path);
     QKRHeap::free(file, nullptr);
 }
 
 } // namespace
 
-void readStageLights(void* file, uint32_t size) {
+void readStageLights(void* file, uint32_t size, const char* path) {
     GameLightMgr* lights = gameSystem ? gameSystem->getLightMgr() : nullptr;
     if (!lights) return;
+    // A stop in the reader, and its lines, name the file.
+    const QUTException::ReadingGameFile reading(path);
     RamStream s(file, int(size));
     s.mode = STREAM_MODE_TEXT;
     game_light_load_settings(*lights, s);
@@ -231,7 +233,9 @@ void ShapeMapMgr::loadRoute(const char* path) {
     if (created) route = new GameRouteMgr();
     RamStream s(file, int(size));
     s.mode = STREAM_MODE_TEXT;
-    // A refused file leaves the map without a route, as a missing one does.
+    // A refused file leaves the map without a route, as a missing one does;
+    // its line names the file.
+    const QUTException::ReadingGameFile reading(path);
     if (!route->read(s) && created) {
         delete route;
         route = nullptr;

@@ -180,6 +180,8 @@ bool readUnitList(Stream& stream, const char* file, UnitList& out) {
     list.count = count;
     for (int i = 0; i < count; ++i)
         if (!list.units[i].read(r)) return false;
+    // A count line damaged down leaves units it does not count.
+    if (stream.isTextMode() && textTokenFollows(stream)) return r.refuse("units past its count");
     if (!fitsTables(r, list)) return false;
     out.units = list.units;
     out.count = list.count;

@@ -1,12 +1,14 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "Game/ItemOnyon.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 
 namespace Game {
 
@@ -19,14 +21,26 @@ struct RouteState {
 } g_route;
 
 // Every value is checked before it is read: reading past the end of a route
-// file would stop the game, and a map without its route still plays.
+// file would stop the game, and a map without its route still plays. The
+// line names the file its loader is reading.
 bool refuse(const char* why, int wpIndex) {
+    const char* file = QUTException::ReadingGameFile::current();
+    const std::string name = file ? std::string(" ") + file : std::string();
     if (wpIndex >= 0)
-        std::printf("[Route] route file refused: waypoint %d: %s; the map has no route\n", wpIndex, why);
+        std::printf("[Route] route file%s refused: waypoint %d: %s; the map has no route\n", name.c_str(), wpIndex,
+                    why);
     else
-        std::printf("[Route] route file refused: %s; the map has no route\n", why);
+        std::printf("[Route] route file%s refused: %s; the map has no route\n", name.c_str(), why);
     std::fflush(stdout);
+    pc_note_refused_game_file(file);
     return false;
+}
+
+// A count line damaged down (zeroed, a digit lost) leaves records after the
+// last one it counts: that is damage, not a shorter route.
+bool recordsEnd(Stream& stream) {
+    if (stream.isTextMode() && textTokenFollows(stream)) return refuse("records past its waypoint count", -1);
+    return true;
 }
 
 bool readCount(Stream& stream, uint16_t& count) {
@@ -378,7 +392,7 @@ bool GameRouteMgr::read(Stream& stream) {
             return false;
         }
     }
-    if (!linksKnown()) {
+    if (!recordsEnd(stream) || !linksKnown()) {
         clear();
         return false;
     }
@@ -430,7 +444,7 @@ bool EditorRouteMgr::read(Stream& stream) {
         }
         addWayPoint(wp);
     }
-    if (!linksKnown()) {
+    if (!recordsEnd(stream) || !linksKnown()) {
         clear();
         return false;
     }

@@ -1,12 +1,18 @@
 // The course list file and the records it holds.
 #include "Game/gameStages.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Game/MapMgr.h"
+#include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 
 namespace Game {
 
@@ -55,11 +61,41 @@ void deleteChildren(CNode& list) {
     list.child = nullptr;
 }
 
+// What the reading of one list has said.
+struct ListRead {
+    bool countSaid = false; // a count that is no number was said
+};
+ListRead g_listRead;
+
+bool isNumber(const char* token) {
+    if (*token == '-' || *token == '+') ++token;
+    if (!*token) return false;
+    for (; *token; ++token)
+        if (!std::isdigit(static_cast<unsigned char>(*token))) return false;
+    return true;
+}
+
+// A count's word, read as the stream reads it (a word that is no number as
+// 0). Such a word means a damaged list (a key damaged ends the keyed part
+// early, and each field after it is read from the wrong word): the list
+// says so once, and a later stop names it to the player.
+int readCount(Stream& stream) {
+    const std::string token = stream.getNextToken();
+    if (!isNumber(token.c_str()) && !g_listRead.countSaid) {
+        const char* file = QUTException::ReadingGameFile::current();
+        std::printf("[Stages] %s: \"%s\" stands where a count belongs; read as 0\n", file ? file : "course list",
+                    token.c_str());
+        pc_note_refused_game_file(file);
+        g_listRead.countSaid = true;
+    }
+    return int32_t(uint32_t(static_cast<unsigned long long>(std::strtoll(token.c_str(), nullptr, 10))));
+}
+
 // A count followed by that many records of T, appended to `list`; the
 // stream's end stops a count larger than the file.
 template <typename T>
 int readRecords(Stream& stream, CNode& list) {
-    const int count = stream.readInt();
+    const int count = readCount(stream);
     for (int i = 0; i < count; ++i) {
         auto* record = new T();
         list.add(record);
@@ -86,6 +122,9 @@ void CaveZudarur::read(Stream& stream) {
     caveID.read(stream);
     treasureCount = stream.readByte();
     caveFile = stream.getNextToken();
+    // The list is read as a game file: this stop names it.
+    if (!isPlainFileName(caveFile.c_str()))
+        QUTException::panic(kGameStagesSource, __LINE__, "a cave file name that is none (%s)\n", caveFile.c_str());
 }
 
 CourseInfo::CourseInfo() { name = courseName.c_str(); }
@@ -118,7 +157,7 @@ void CourseInfo::read(Stream& stream) {
     limitGenCount = readRecords<LimitGen>(stream, limitGens);
     loopGenCount = readRecords<LimitGen>(stream, loopGens);
     caveCount = readRecords<CaveZudarur>(stream, caves);
-    courseCounterLimit = stream.readInt();
+    courseCounterLimit = readCount(stream);
 }
 
 namespace {
@@ -197,6 +236,7 @@ Stages::~Stages() {
 }
 
 void Stages::read(Stream& stream) {
+    g_listRead = ListRead{};
     courseCount = uint16_t(stream.readShort());
     // A list on the disc that names no course is a damaged one (its count
     // unreadable): nothing could be played from it.

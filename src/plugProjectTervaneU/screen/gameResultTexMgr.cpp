@@ -73,8 +73,11 @@ void Mgr::create(const CreateArg& arg) {
         node = LoadResource::mgr->mountArchive(load);
     }
     if (!node || !node->archive)
-        QUTException::panic(kGameResultTexMgrSource, 198, "failed to open resulttex/arc.szs\n%s\n", path);
+        QUTException::panicMissingFile(kGameResultTexMgrSource, 198, path, "failed to open resulttex/arc.szs\n%s\n",
+                                       path);
     resource = node;
+    // A picture that cannot be used stops the game naming the archive.
+    const QUTException::ReadingGameFile reading(path);
     remainsCount = 1;
     remainsTextures = new QUTTexture[1];
     fill(*remainsTextures, kRemainsPicture);

@@ -1,5 +1,6 @@
 #include "Game/TextFileLoad.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,13 @@ bool loadCheckedTextFile(const char* path, bool (*reader)(Stream& stream, void* 
         std::fflush(stdout);
     }
     return found;
+}
+
+bool isPlainFileName(const char* name) {
+    if (!name || !*name) return false;
+    for (const char* c = name; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_' && *c != '-' && *c != '.') return false;
+    return true;
 }
 
 } // namespace Game

@@ -18,5 +18,9 @@ ZB_SEED_WRITER(cave_info, int argc, char** argv) {
     capped.caps = {{0, {"$Pelplant", 1, 0}}, {1, {}}};
     folder.put("two_floors.txt", zbtest::writeCaveInfo(4, {plain, capped}));
     folder.put("empty.txt", zbtest::writeCaveInfo(1, {}));
+    // A unit list's name with a damaged byte.
+    zbtest::CaveFloorRec badName = capped;
+    badName.strings = {{"f008", "units\x01.txt"}};
+    folder.put("bad_file_name.txt", zbtest::writeCaveInfo(2, {badName}));
     return 0;
 }

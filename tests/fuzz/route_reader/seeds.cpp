@@ -1,8 +1,8 @@
 // Writes the seed corpus of the route harness into the folder given as the
 // only argument: a small network with links both ways, a one-way drop, an
 // empty route, and files cut short, with too many links, a link to an unknown
-// waypoint, a negative count, two waypoints on one spot and a ninth backward
-// link.
+// waypoint, a negative count, two waypoints on one spot, a ninth backward
+// link and a count line zeroed.
 #include <string>
 #include <vector>
 
@@ -28,5 +28,7 @@ ZB_SEED_WRITER(route_reader, int argc, char** argv) {
     std::vector<RouteRecord> star = {{0, {}, 0, 0, 0}};
     for (int i = 1; i <= 9; ++i) star.push_back({i, {0}, float(i * 10), 0, 0});
     put("ninth_back_link.txt", routeFile(star));
+    // The count line damaged down: records past the count.
+    put("count_zeroed.txt", "0" + net.substr(1));
     return 0;
 }

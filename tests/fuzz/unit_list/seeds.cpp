@@ -19,7 +19,12 @@ ZB_SEED_WRITER(unit_list, int argc, char** argv) {
                    {"long", 1, 2, 2, 0, {0, 0}, {unitDoor(0, 0), unitDoor(2, 0)}},
                    {"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}},
                }));
-    folder.put("one_room.txt", zbtest::writeUnitList({{"room", 1, 1, 1, 0, {0, 0}, {unitDoor(3, 0)}}}));
+    const std::string oneRoom = zbtest::writeUnitList({{"room", 1, 1, 1, 0, {0, 0}, {unitDoor(3, 0)}}});
+    folder.put("one_room.txt", oneRoom);
+    // Its count line zeroed: a unit past the count.
+    std::string zeroed = oneRoom;
+    zeroed[zeroed.find_first_not_of(" \t\r\n")] = '0';
+    folder.put("count_zeroed.txt", zeroed);
     // Kept: a door link of infinite distance, which the catalogue took for a
     // whole number of tens.
     folder.put(

@@ -10,6 +10,7 @@
 
 #include "Game/FamilyTexOverlay.h"
 #include "LoadResource.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/timg_writer.h"
@@ -64,5 +65,38 @@ TEST_F(FamilyTexFile, NoManagerOrNoFileGivesNull) {
             HCHECK(Game::FamilyTexOverlay::loadKindFile(kFamilyTexFilePath) == nullptr);
         });
         EXPECT_CHILD_OK(r) << c.name;
+    }
+}
+
+// A kind's texture empty, or too short for the picture its header gives, is
+// a damaged file: the game stops naming it (its header is not read
+// past the end). A whole one loads.
+TEST_F(FamilyTexFile, AKindsTextureCutShortStopsNamingIt) {
+    const std::vector<uint8_t> whole = familyTexFileImage();
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool stops;
+    } const cases[] = {{"empty", 0, true}, {"the picture cut", whole.size() / 2, true}, {"whole", whole.size(), false}};
+    for (const Case& c : cases) {
+        tree.write("enemy/data/Tank/fire_butadokkuri_main_s3tc.bti",
+                   std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(c.bytes)));
+        zbtest::ChildOptions o;
+        o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+        auto r = heaptest::inChild(
+            [] {
+                heaptest::makeRoot(4u << 20);
+                LoadResource::Mgr::create();
+                HCHECK(Game::FamilyTexOverlay::loadKindTexture(kFamilyTexFilePath, "tankMgr", 91) != nullptr);
+            },
+            o);
+        if (!c.stops) {
+            EXPECT_CHILD_OK(r) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << c.name << ": " << r.out << r.err;
+        EXPECT_NE(r.out.find("[PC Port] PANIC: Z2Assert in \"tankMgr\" on line 91"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("assets/enemy/data/Tank/fire_butadokkuri_main_s3tc.bti is damaged."), std::string::npos)
+            << c.name << ": " << r.out;
     }
 }

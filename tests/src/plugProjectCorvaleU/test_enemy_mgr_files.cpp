@@ -57,14 +57,23 @@ std::vector<uint8_t> parmArchive(const std::string& stones) {
     return w.build();
 }
 
+// The stop names the species' model archive to the player: a clean stop for
+// a game file, not a crash.
 TEST(EnemyMgrFiles, ASpeciesWithoutAModelFileStops) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(4u << 20);
             TestMgr<> mgr(2, kUjiA);
             mgr.alloc();
         },
         "EnemyMgrBase:Can not make mdlData\n"));
+    EXPECT_TRUE(stopsForGameFile(
+        [] {
+            heaptest::makeRoot(4u << 20);
+            TestMgr<> mgr(2, kUjiA);
+            mgr.alloc();
+        },
+        "assets/enemy/data/UjiA/model.szs is missing."));
 }
 
 TEST(EnemyMgrFiles, MissingFilesGiveDefaultsAnEmptyStoneTableAndNoCollisionTemplate) {

@@ -174,6 +174,22 @@ TEST_F(CaveInfoTest, ParametersKeepDefaultsAndReadText) {
     EXPECT_EQ(floor->roomCount(), 4);
 }
 
+// A byte damaged in a file name the floor gives would send the floor to a
+// file the disc never held: such a list is refused, naming itself.
+TEST_F(CaveInfoTest, AFloorNamingNoFileNameIsRefused) {
+    for (const char* id : {"f008", "f009"}) {
+        for (const char* name : {"units\x01.txt", "units/.txt"}) {
+            CaveFloorRec f = floorBlock(0, 0);
+            f.strings = {{id, name}};
+            CaveInfo cave;
+            testing::internal::CaptureStdout();
+            EXPECT_FALSE(read(cave, zbtest::writeCaveInfo(1, {f}))) << id << " " << name;
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(log, "[Cave] caveinfo.txt refused: a floor names a file that is no file name\n") << log;
+        }
+    }
+}
+
 // Every cut of a good file is refused with one line naming the file, and a
 // count the text cannot hold is refused before anything is read past it.
 TEST_F(CaveInfoTest, TextCutShortOrOverCountedIsRefused) {

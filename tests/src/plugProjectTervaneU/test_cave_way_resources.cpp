@@ -7,6 +7,8 @@
 // reader says; without the folder the ways have no model or platform.
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/missing_game_file.h"
+
 #include <string>
 
 #include "CollInfo.h"
@@ -231,8 +233,9 @@ TEST_F(CaveWayResources, AMissingOrDamagedPieceIsAnsweredByItsReader) {
         {"cut model", cutModel, "fatal error", kMain, nullptr},
         {"cut cap", cutCap, nullptr, nullptr, nullptr},
         {"corrupt side", badSide, nullptr, nullptr, nullptr},
-        {"damaged main archive", CaveWayFiles{}, "fatal error", kMain, kMain},
-        {"damaged text archive", CaveWayFiles{}, "platform cap_platform.bin not found !", kTexts, kTexts},
+        // The resource manager refuses a damaged archive as it mounts it.
+        {"damaged main archive", CaveWayFiles{}, "mount arc failure", kMain, kMain},
+        {"damaged text archive", CaveWayFiles{}, "mount arc failure", kTexts, kTexts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,7 +252,7 @@ TEST_F(CaveWayResources, AMissingOrDamagedPieceIsAnsweredByItsReader) {
             HCHECK_EQ(placedPlatforms(), 1);
         });
         if (c.stop) {
-            EXPECT_FALSE(r.exited_with(0));
+            EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.out << r.err;
             EXPECT_NE(r.out.find(c.stop), std::string::npos) << r.out << r.err;
             EXPECT_NE(r.err.find(std::string("assets/") + c.told + " is damaged"), std::string::npos) << r.err;
         } else {

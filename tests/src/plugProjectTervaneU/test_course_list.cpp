@@ -130,11 +130,15 @@ TEST(CourseList, AKeyAfterALaterKeyClosesTheRecord) {
     TextFileWriter w;
     w.num(1).eol().word("folder").word("map/x").eol().word("name").word("late").eol();
     w.raw("0 0 0 5\r\n");
+    testing::internal::CaptureStdout();
     ReadList r(w.str());
+    const std::string out = testing::internal::GetCapturedStdout();
     Game::CourseInfo* c = r.list.getCourseInfo(0);
     EXPECT_EQ(c->folder, "map/x");
     EXPECT_EQ(c->courseName, "noname"); // "name" was the closing word
     EXPECT_EQ(c->limitGenCount, 0);     // "late" stood where the count belongs
+    // The list says so, once.
+    EXPECT_EQ(out, "[Stages] course list: \"late\" stands where a count belongs; read as 0\n");
 }
 
 TEST(CourseList, ListFileOnDiscIsReadAtStartUp) {
@@ -176,12 +180,29 @@ TEST(CourseList, DamagedFileStopsInReachedEofNamingTheFile) {
             Game::Stages list;
             return 0;
         });
-        EXPECT_TRUE(r.aborted()) << c.name;
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << c.name;
         EXPECT_NE(r.err.find("Reached EOF"), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("the game file "), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("To repair it, install the game again from your disc: "), std::string::npos) << c.name;
     }
+}
+
+// A cave's file name with a damaged byte would send the game to a cave list
+// the disc never held: the course list is the damaged file.
+TEST(CourseList, ACaveFileNameThatIsNoneIsDamaged) {
+    CourseRecord course = fullCourse();
+    course.caves = {{"tc01", 7, "tc\x01.txt"}};
+    AssetsTree tree;
+    tree.write(Game::Stages::kPath, stagesText({course}));
+    const ChildResult r = run_forked([] {
+        heaptest::makeRoot(4u << 20);
+        Game::Stages list;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.err;
+    EXPECT_NE(r.err.find("a cave file name that is none"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << r.err;
 }
 
 // A list whose course count cannot be read (damaged bytes where it
@@ -198,7 +219,7 @@ TEST(CourseList, AListWithoutACourseIsDamaged) {
             Game::Stages list;
             return 0;
         });
-        EXPECT_TRUE(r.aborted()) << text;
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << text;
         EXPECT_NE(r.err.find("a course list without a course"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("user/Yovan/stages.txt is damaged"), std::string::npos) << r.err;
     }
@@ -206,7 +227,7 @@ TEST(CourseList, AListWithoutACourseIsDamaged) {
 
 TEST(CourseList, MissingFileStopsTheListButNotTheStartUp) {
     AssetsTree tree;
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(4u << 20);
             Game::Stages list;

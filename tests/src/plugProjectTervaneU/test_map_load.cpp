@@ -14,6 +14,7 @@
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/vtx_colour_model.h"
 #include "tests/support/anm_file_writer.h"
@@ -287,8 +288,35 @@ TEST_F(MapLoad, LightFileGoesToTheSectionsLightManager) {
             Game::gameSystem = nullptr;
         });
         EXPECT_CHILD_OK(r) << c.text;
-        EXPECT_EQ(r.out.find("[Light] light file refused") != std::string::npos, c.loads == 0) << r.out;
+        EXPECT_EQ(r.out.find("[Light] light file /data/light.ini refused") != std::string::npos, c.loads == 0) << r.out;
     }
+}
+
+// A version the reader does not know stops the game as a damaged file: the
+// player is told which one, and it is no crash.
+TEST_F(MapLoad, ALightFileOfAnUnknownVersionStopsNamingIt) {
+    Course().write(tree);
+    tree.write("data/light.ini", std::string("0x01 1 # spot\n"));
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        struct Section final : Game::BaseGameSection {
+        } section;
+        Game::GameLightMgr lights("lights");
+        section.mLightMgr = &lights;
+        Game::GameSystem system(&section);
+        system.mMode = Game::GAME_MODE_VERSUS;
+        Game::gameSystem = &system;
+        auto* map = new Game::ShapeMapMgr();
+        Game::mapMgr = map;
+        Game::ShapeMapMgr::LoadArg arg;
+        arg.folder = "/course";
+        arg.dataFolder = "/data";
+        map->load(arg);
+    });
+    EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.out << r.err;
+    EXPECT_NE(r.out.find("Unknown version"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("had to stop: the game file "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("assets/data/light.ini is damaged."), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/missing_game_file.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -177,7 +179,7 @@ TEST(MovieList, AShortFileEndsInReachedEof) {
             readMovies(list, text);
             return 0;
         });
-        EXPECT_TRUE(r.aborted());
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus));
         EXPECT_NE(r.err.find("Reached EOF"), std::string::npos) << r.err;
     }
 }

@@ -134,9 +134,13 @@ TEST(PelletList, BadArchivesStopWithTheirMessage) {
             Game::gameConfig.parms.pelletMultiLang.value = c.multiLang ? 1 : 0;
             Mgr::create();
         };
-        EXPECT_TRUE(panicsWith(load, c.message)) << c.message;
+        // A stop for the archive tells the player of it; the others are
+        // the game's own checks.
         if (c.told) {
-            EXPECT_TRUE(panicsWith(load, c.told)) << c.message;
+            EXPECT_TRUE(stopsForGameFile(load, c.message)) << c.message;
+            EXPECT_TRUE(stopsForGameFile(load, c.told)) << c.message;
+        } else {
+            EXPECT_TRUE(panicsWith(load, c.message)) << c.message;
         }
     }
 }

@@ -227,7 +227,7 @@ TEST_F(PelletMgrLoad, MissingPiecesStopWithTheirLines) {
     for (const Case& c : cases) {
         zbtest::AssetsTree own;
         writeFolder(own, c.folder);
-        EXPECT_TRUE(panicsWith([&] { loadManagers(numbers(c.archive, c.bmd)); }, c.line)) << c.line;
+        EXPECT_TRUE(stopsForGameFile([&] { loadManagers(numbers(c.archive, c.bmd)); }, c.line)) << c.line;
     }
 }
 

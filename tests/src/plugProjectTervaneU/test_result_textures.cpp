@@ -130,25 +130,27 @@ TEST_F(ResultTextures, MissingOrDamagedPicturesLeaveEmptyTextures) {
     EXPECT_NE(r.out.find("QUTTexture: an image format no picture file holds"), std::string::npos) << r.out << r.err;
 }
 
-// An archive cut short on the disc: lookups stay inside what was loaded, so
-// the pictures past the cut are missing rather than read beyond it.
-TEST_F(ResultTextures, ACutArchiveGivesNoPicturePastItsEnd) {
+// An archive cut short on the disc is refused by the mount: the game stops
+// naming it to the player (a stop for a game file), rather than showing the
+// results without their pictures.
+TEST_F(ResultTextures, ACutArchiveStopsNamingIt) {
     std::vector<uint8_t> whole = zbtest::sample_result_texture_rarc();
     whole.resize(whole.size() / 2);
     tree.write(kUsArchive, whole);
-    inTexChild([] {
-        Game::PelletConfigList treasures = pelletList({"sample_cup"});
-        Game::PelletConfigList items = pelletList({});
-        CreateArg arg;
-        arg.treasureList = &treasures;
-        arg.itemList = &items;
-        arg.region = Game::ResultTexMgr::kAmerica;
-        ResultTextureStore textures;
-        textures.create(arg);
-        HCHECK(textures.resource != nullptr);
-        HCHECK(textures.getTreasureTexture(0)->getHeader() == nullptr);
-        HCHECK(textures.getRemainsTexture()->getHeader() == nullptr);
-    });
+    EXPECT_TRUE(stopsForGameFile(
+        [] {
+            heaptest::makeRoot(8u << 20);
+            LoadResource::Mgr::create();
+            Game::PelletConfigList treasures = pelletList({"sample_cup"});
+            Game::PelletConfigList items = pelletList({});
+            CreateArg arg;
+            arg.treasureList = &treasures;
+            arg.itemList = &items;
+            arg.region = Game::ResultTexMgr::kAmerica;
+            ResultTextureStore textures;
+            textures.create(arg);
+        },
+        "assets/user/Selwick/resulttex/us/arc.szs is damaged."));
 }
 
 // By encyclopedia index: treasures, then items; the treasure count gives
@@ -217,7 +219,7 @@ TEST_F(ResultTextures, TheRegionPicksTheFolder) {
         sys = saved;
     }
     EXPECT_TRUE(panicsWith([] { ResultTextureStore::regionFolder(3); }, "unknown result texture region 3"));
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(8u << 20);
             LoadResource::Mgr::create();

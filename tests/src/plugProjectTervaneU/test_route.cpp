@@ -6,6 +6,7 @@
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/route_file_writer.h"
@@ -137,6 +138,10 @@ TEST_F(RouteTest, BadFilesAreRefusedWithOneLine) {
         {good.substr(0, good.find("# link")), "waypoint 0: cut short"},
         {good.substr(0, good.find("1 \t# numLinks")), "waypoint 0: cut short before its links"},
         {"9999 \t# numWayPoints\r\n", "waypoint count past the file's end"},
+        // A count line damaged down leaves records it does not count.
+        {"0" + good.substr(1), "records past its waypoint count"},
+        {"1" + good.substr(1), "records past its waypoint count"},
+        {std::string(good.size(), '\0'), "refused"},
     };
     for (const Case& c : cases) {
         for (int editor = 0; editor < (c.editorToo ? 2 : 1); ++editor) {
@@ -152,6 +157,16 @@ TEST_F(RouteTest, BadFilesAreRefusedWithOneLine) {
             EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
         }
     }
+}
+
+// The loader names the file it reads; the refusal's line carries it.
+TEST_F(RouteTest, ARefusalNamesTheFileBeingRead) {
+    Game::GameRouteMgr mgr;
+    const QUTException::ReadingGameFile reading("user/Yovan/sample/route.txt");
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(load(mgr, ""));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Route] route file user/Yovan/sample/route.txt refused: cut short"), std::string::npos) << out;
 }
 
 TEST_F(RouteTest, WrittenRouteReadsBack) {

@@ -146,4 +146,21 @@ TEST(UnitList, TextCutShortOrOverCountedIsRefused) {
     EXPECT_NE(r.log.find("a count beyond what the text holds"), std::string::npos);
 }
 
+// A count line damaged down (a digit lost, zeroed) leaves units it does not
+// count: the list is damaged, not shorter.
+TEST(UnitList, UnitsPastItsCountAreRefused) {
+    const std::string full = zbtest::writeUnitList({straight("way_a"), straight("way_b")});
+    const size_t count = full.find_first_not_of(" \t\r\n");
+    ASSERT_EQ(full[count], '2') << full;
+    for (const char down : {'1', '0'}) {
+        std::string text = full;
+        text[count] = down;
+        Game::UnitList list;
+        const Read r = readList(list, text);
+        EXPECT_FALSE(r.ok) << down;
+        EXPECT_EQ(list.count, 0);
+        EXPECT_EQ(r.log, "[Cave] units.txt refused: units past its count\n") << r.log;
+    }
+}
+
 } // namespace

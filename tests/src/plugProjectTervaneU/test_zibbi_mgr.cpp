@@ -341,7 +341,7 @@ TEST_F(ZibbiMgrTest, CarryPowerAndBattleHiding) {
 }
 
 TEST_F(ZibbiMgrTest, AMissingArchiveStopsTheLoad) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             ZibbiMgr mgr;
             mgr.loadResources(1);

@@ -353,7 +353,7 @@ TEST_F(CaveResult, AWrongMemberStops) {
 class CaveResultWithoutArchive : public zbtest::AssetsTreeTest {};
 
 TEST_F(CaveResultWithoutArchive, AMissingArchiveStops) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [&] {
             heaptest::makeRoot(16u << 20);
             CaveRig rig(1.0f / 30.0f);

@@ -373,7 +373,7 @@ TEST(OnionScreen, AShipContainerCancelledGoesBackToTheShipMenu) {
 // A ship record naming neither container, and the made-up record with no
 // kind, stop.
 TEST(OnionScreen, AWrongShipChoiceOrKindStops) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(8u << 20);
             ContenaRig rig(30.0f);
@@ -386,7 +386,7 @@ TEST(OnionScreen, AWrongShipChoiceOrKindStops) {
             for (int i = 0; i < 20; ++i) rig.frame();
         },
         "UFOMENU --> CONTENA ERR!\n"));
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(8u << 20);
             ContenaRig rig(30.0f);
@@ -405,7 +405,7 @@ TEST(OnionScreen, AWrongShipChoiceOrKindStops) {
 // instead of reading past the file.
 TEST(OnionScreen, ATruncatedLayoutStopsNamingItsArchive) {
     for (std::size_t keep : {std::size_t(0), std::size_t(31), std::size_t(64)}) {
-        EXPECT_TRUE(panicsWith(
+        EXPECT_TRUE(stopsForGameFile(
             [keep] {
                 heaptest::makeRoot(8u << 20);
                 zbtest::RarcWriter writer("res_contena");

@@ -538,7 +538,7 @@ TEST_F(DayEndPages, TheSaveFlowsAnswersEndTheDayEndOrReturnToTheMail) {
 // ---- the stops ----
 
 TEST_F(DayEndPages, APageWithAnotherRecordStops) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [&] {
             heaptest::makeRoot(16u << 20);
             PagesRig rig(1.0f / 30.0f);
@@ -562,16 +562,20 @@ TEST_F(DayEndPages, TheMailPagesMissingFilesAndCategoryStop) {
                  {nullptr, 60, "error"}};
     for (const auto& c : cases) {
         if (c.removed) std::filesystem::remove(tree.assets() / c.removed);
-        EXPECT_TRUE(panicsWith(
-            [&] {
-                heaptest::makeRoot(16u << 20);
-                PagesRig rig(1.0f / 30.0f);
-                MailDay day(2, c.category);
-                rig.openPage<wn::Screen::SArgDayEndResultMail>(day.record);
-                for (int i = 0; i < 10; ++i) rig.frame();
-            },
-            c.stop))
-            << c.stop;
+        const auto open = [&] {
+            heaptest::makeRoot(16u << 20);
+            PagesRig rig(1.0f / 30.0f);
+            MailDay day(2, c.category);
+            rig.openPage<wn::Screen::SArgDayEndResultMail>(day.record);
+            for (int i = 0; i < 10; ++i) rig.frame();
+        };
+        // A missing file is a stop for that file; the category is the
+        // game's own check.
+        if (c.removed) {
+            EXPECT_TRUE(stopsForGameFile(open, c.stop)) << c.stop;
+        } else {
+            EXPECT_TRUE(panicsWith(open, c.stop)) << c.stop;
+        }
         SetUp();
     }
 }

@@ -856,7 +856,7 @@ TEST_F(FacadeBanners, ADamagedNamesArchiveStopsNamingIt) {
     };
     for (const auto& bytes : damaged) {
         tree.write("new_screen/eng/res_course_name03.szs", bytes);
-        EXPECT_TRUE(panicsWith(
+        EXPECT_TRUE(stopsForGameFile(
             [] {
                 makeRoot(2u << 20);
                 LoadResource::Mgr::create();
@@ -871,7 +871,7 @@ TEST_F(FacadeBanners, ADamagedNamesArchiveStopsNamingIt) {
 }
 
 TEST_F(FacadeBanners, AMissingNamesArchiveOrMemberStops) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             makeRoot(2u << 20);
             LoadResource::Mgr::create();
@@ -1185,7 +1185,7 @@ TEST(FacadeHuds, TheWinLoseScreensAnswerWhileCurrent) {
 }
 
 TEST(FacadeHuds, AResultQueryOnAnotherMembersSceneStops) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             makeRoot(2u << 20);
             MenuRig rig;
@@ -1302,7 +1302,7 @@ TEST(FacadeMapPage, TheMapPageStopsWithoutItsMemberOrPicture) {
     };
     for (const Damage& d : {Damage{false, 0, "node is NULL!!"}, Damage{true, 12, "res_map_image_forest.szs"},
                             Damage{true, 0, "res_map_image_forest.szs"}}) {
-        EXPECT_TRUE(panicsWith(
+        EXPECT_TRUE(stopsForGameFile(
             [&] {
                 makeRoot(2u << 20);
                 zbtest::MapPictureDisc disc;

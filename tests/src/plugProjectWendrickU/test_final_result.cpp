@@ -270,15 +270,16 @@ TEST_F(FinalResult, AnotherMemberStops) {
 class FinalResultWithoutArchive : public zbtest::AssetsTreeTest {};
 
 // Opening the screen on what the disc holds stops with "failed".
+// A stop for the game file, which names it to the player.
 ::testing::AssertionResult openingFails() {
-    return panicsWith(
+    return stopsForGameFile(
         [] {
             heaptest::makeRoot(16u << 20);
             FinalRig rig(1.0f / 30.0f);
             rig.facade.openFinalResult(DispFinalResult{});
             for (int i = 0; i < 10; ++i) rig.frame();
         },
-        "failed");
+        "new_screen/eng/result_final.szs");
 }
 
 TEST_F(FinalResultWithoutArchive, AMissingArchiveStops) { EXPECT_TRUE(openingFails()); }
@@ -286,7 +287,7 @@ TEST_F(FinalResultWithoutArchive, AMissingArchiveStops) { EXPECT_TRUE(openingFai
 // The statistics' pictures come from the common image archive, one layout
 // each; without the archive the build stops.
 TEST_F(FinalResultWithoutArchive, ThePicturesComeFromTheImageArchive) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(16u << 20);
             LoadResource::Mgr::create();

@@ -200,7 +200,7 @@ TEST(Kantei, TheDummyAddsItsValueAndAnUnknownWindowStops) {
         HCHECK_EQ(k->startTotal, 4877);
         HCHECK_EQ(k->member->total, 4877);
     });
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(8u << 20);
             KanteiRig rig(1.0f / 30.0f);

@@ -770,7 +770,7 @@ TEST(MapPage, TheMapAndTheCaptainsMarkerAreDrawnInTheWindow) {
 // A radar kind outside the table, and a cave map page opened from the HUD
 // without a cave generator, stop the program.
 TEST(MapPage, BadRadarTypesAndAMissingCaveGeneratorStop) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(8u << 20);
             MapPageRig map;
@@ -779,7 +779,7 @@ TEST(MapPage, BadRadarTypesAndAMissingCaveGeneratorStop) {
             map.open(menu);
         },
         "Radar type ERR!! (22)\n"));
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             heaptest::makeRoot(8u << 20);
             MapPageRig map;

@@ -221,7 +221,7 @@ TEST(ShipMenu, ABrokenArchiveStopsNamingWhatIsMissing) {
         const char* message;
     } rows[] = {{false, "ufo.blo"}, {true, "N00_c] is not exist"}};
     for (const auto& row : rows) {
-        EXPECT_TRUE(panicsWith(
+        EXPECT_TRUE(stopsForGameFile(
             [&] {
                 heaptest::makeRoot(8u << 20);
                 zbtest::RarcWriter writer("res_ufo");

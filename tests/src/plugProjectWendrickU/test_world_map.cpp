@@ -373,7 +373,7 @@ TEST_F(WorldMapOnDisc, BOutOfTheApproachOrTheDiveGoesBackToChoosingAndTheDarkFad
 class WorldMapWithoutArchive : public zbtest::AssetsTreeTest {};
 
 TEST_F(WorldMapWithoutArchive, AMissingArchiveStops) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [&] {
             heaptest::makeRoot(16u << 20);
             MapRig rig(1.0f / 30.0f, openAreas(1));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,6 +24,28 @@ inline ::testing::AssertionResult panicsWith(const std::function<void()>& fn, co
         },
         options);
     if (!r.aborted()) return ::testing::AssertionFailure() << "did not abort; stderr: " << r.err;
+    if (r.err.find(message) == std::string::npos)
+        return ::testing::AssertionFailure() << "stderr lacks \"" << message << "\": " << r.err;
+    return ::testing::AssertionSuccess();
+}
+
+// Runs code that is expected to stop for a game file the installation lacks
+// or holds damaged: a clean stop, not an abort. The child ends with the
+// game-file stop's status, and its standard error holds `message` (the
+// panic's text or the file's name in the player's sentence).
+inline ::testing::AssertionResult stopsForGameFile(const std::function<void()>& fn, const std::string& message) {
+    zbtest::ChildOptions o;
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+    auto r = zbtest::run_forked(
+        [&] {
+            fn();
+            return 0;
+        },
+        o);
+    if (!r.exited_with(kGameFileStopStatus))
+        return ::testing::AssertionFailure() << "did not stop for a game file; stderr: " << r.err;
+    if (r.err.find("had to stop: the game file ") == std::string::npos)
+        return ::testing::AssertionFailure() << "the player was not told: " << r.err;
     if (r.err.find(message) == std::string::npos)
         return ::testing::AssertionFailure() << "stderr lacks \"" << message << "\": " << r.err;
     return ::testing::AssertionSuccess();

@@ -17,6 +17,7 @@
 #include "hooks/modes.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRThread.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 #include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/modes/randomizer.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -710,7 +711,7 @@ TEST(CardHeaderPictures, WholeMembersFillTheHeaderAndShortOnesAreRefused) {
             EXPECT_CHILD_OK(r) << c.banner << " " << c.icon;
             continue;
         }
-        EXPECT_TRUE(r.aborted()) << c.banner << " " << c.icon;
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << c.banner << " " << c.icon;
         EXPECT_NE(r.err.find("assets/memoryCard/memoryCardHeader.szs is damaged"), std::string::npos) << r.err;
         if (c.banner) {
             EXPECT_NE(r.out.find("less than the"), std::string::npos) << r.out;

@@ -197,9 +197,10 @@ TEST(ScreenMgr, ASceneMountsItsArchiveAndMakesItsObjectsFromIt) {
 }
 
 // A scene archive missing from the installation stops the program with the
-// line that tells the player which file it is.
+// line that tells the player which file it is (a stop for a game file, not a
+// crash).
 TEST(ScreenMgr, AMissingSceneArchiveIsNamedToThePlayer) {
-    EXPECT_TRUE(panicsWith(
+    EXPECT_TRUE(stopsForGameFile(
         [] {
             makeRoot(2u << 20);
             MgrTestMgr mgr;
@@ -217,7 +218,7 @@ TEST(ScreenMgr, ADamagedSceneArchiveIsNamedToThePlayer) {
     std::vector<std::uint8_t> garbage(64, 0x5A);
     const std::vector<std::uint8_t> cases[] = {std::vector<std::uint8_t>(whole.begin(), whole.begin() + 20), garbage};
     for (const auto& bytes : cases) {
-        EXPECT_TRUE(panicsWith(
+        EXPECT_TRUE(stopsForGameFile(
             [&] {
                 makeRoot(2u << 20);
                 MgrTestMgr mgr;

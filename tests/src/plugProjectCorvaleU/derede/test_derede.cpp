@@ -476,8 +476,10 @@ TEST(Derede, AMissingOrBadColourTextureIsSaidAndLeavesTheImage) {
         uint16_t colours;
         uint32_t palette;
         bool fits;
+        int zeroedSide = -1; // the header's width (2) or height (4) zeroed
     };
     const Case cases[] = {
+        {"no width", 64, 4, 0, 0, false, 2},    {"no height", 64, 4, 0, 0, false, 4},
         {"whole", 64, 4, 0, 0, true},           {"image cut", 63, 4, 0, 0, false},
         {"header only", 32, 4, 0, 0, false},    {"short header", 20, 4, 0, 0, false},
         {"unknown format", 64, 7, 0, 0, false}, {"palette inside", 64, 8, 8, 48, true},
@@ -489,6 +491,7 @@ TEST(Derede, AMissingOrBadColourTextureIsSaidAndLeavesTheImage) {
         file[10] = uint8_t(c.colours >> 8);
         file[11] = uint8_t(c.colours);
         for (int i = 0; i < 4; ++i) file[12 + i] = uint8_t(c.palette >> (24 - 8 * i));
+        if (c.zeroedSide >= 0) file[c.zeroedSide] = file[c.zeroedSide + 1] = 0;
         EXPECT_EQ(FamilyTexOverlay::textureFits(file.get(), c.size), c.fits) << c.what;
     }
 }

@@ -2,6 +2,8 @@
 // the cursor window's jump, and the counter's bounds and repeat.
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/missing_game_file.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -163,7 +165,7 @@ TEST(FrontEndAnimations, LoadingCutsTheEndToTheAnimationAndRefusesOtherFiles) {
             HCHECK_EQ(callBack->frameCtrl.frame, float(c.start));
         });
         if (c.stops) {
-            EXPECT_TRUE(r.aborted()) << r.out << r.err;
+            EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.out << r.err;
             EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
             continue;
         }

@@ -3,6 +3,8 @@
 // the flock drawing the models of the sample disc's scene archive.
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/missing_game_file.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -172,7 +174,7 @@ TEST(TitleDraw, AMissingCreatureModelStopsNamingIt) {
         auto* flock = new qil::title::Zibbet::TMgr();
         flock->loadResource(archive);
     });
-    EXPECT_TRUE(r.aborted()) << r.out << r.err;
+    EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.out << r.err;
     EXPECT_NE(r.err.find("zibbet/title_black_zibbi.bmd"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("qilZ2TitleZibbet"), std::string::npos) << r.err;
 }
@@ -328,7 +330,7 @@ TEST(TitleDraw, AMissingVisitorModelStopsNamingIt) {
             HCHECK(archive != nullptr);
             c.load(archive);
         });
-        EXPECT_TRUE(r.aborted()) << r.out << r.err;
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.out << r.err;
         EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.unit), std::string::npos) << r.err;
     }
@@ -430,7 +432,7 @@ TEST(TitleDraw, AMissingRigColourAnimationStopsNamingIt) {
         HCHECK(season != nullptr);
         (new qil::title::TBlackPlane())->load(season);
     });
-    EXPECT_TRUE(r.aborted()) << r.out << r.err;
+    EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << r.out << r.err;
     EXPECT_NE(r.err.find("cam.brk"), std::string::npos) << r.err;
 }
 
@@ -475,7 +477,7 @@ TEST(TitleDraw, AMissingSceneOrSeasonArchiveStopsNamingItAndMissingTextsKeepTheD
             EXPECT_CHILD_OK(r);
             continue;
         }
-        EXPECT_TRUE(r.aborted()) << c.missing << r.out << r.err;
+        EXPECT_TRUE(r.exited_with(kGameFileStopStatus)) << c.missing << r.out << r.err;
         EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("qilZ2Title"), std::string::npos) << r.err;
     }
