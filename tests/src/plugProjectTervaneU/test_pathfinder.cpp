@@ -39,9 +39,16 @@ Route square() {
         {{0, {1, 3}, 0, 0, 0}, {1, {2}, 100, 0, 0}, {2, {}, 200, 0, 0}, {3, {2}, 100, 0, 150}, {4, {}, 900, 0, 900}});
 }
 
+// A finder makes its route manager the game's: a test leaves none of its own
+// routes behind for the next (shuffled, a later test would find them gone).
+struct ForgetsTheRoutes {
+    ~ForgetsTheRoutes() { Pathfinder::routeMgr = nullptr; }
+};
+
 // A path finder of `contexts` searches over the square.
 struct Searches {
     explicit Searches(int contexts) { finder.create(contexts, &route.mgr); }
+    ForgetsTheRoutes forgets;
     Route route = square();
     Pathfinder finder;
 };
@@ -65,6 +72,7 @@ std::vector<int> pathOf(Pathfinder& finder, uint32_t handle) {
 }
 
 TEST(Pathfinder, SearchesEndInPathsOrFailure) {
+    const ForgetsTheRoutes forgets;
     struct Case {
         int start, goal;
         uint8_t flags;
@@ -183,6 +191,7 @@ TEST(Pathfinder, ContextOfAUnitView) {
 }
 
 TEST(Pathfinder, MisuseStops) {
+    const ForgetsTheRoutes forgets;
     Route route = square();
     EXPECT_TRUE(panicsWith(
         [&] {

@@ -548,8 +548,8 @@ TEST_F(PelletTest, ATreasureOrItemKilledWhileCarriedLeavesTheMusicItFed) {
         keeper.birth(*p, "test_pellet", {});
         auto* sound = static_cast<ZSM::Zudarur*>(p->mSoundObj);
         sound->startLiftSound();
-        ASSERT_EQ(event->getNumLinks(), 1u);
-        ASSERT_EQ(treasureList->getNumLinks(), 1u);
+        EXPECT_EQ(event->getNumLinks(), 1u);
+        EXPECT_EQ(treasureList->getNumLinks(), 1u);
         p->kill(nullptr);
         EXPECT_EQ(event->getNumLinks(), 0u) << p->getKind();
         EXPECT_EQ(treasureList->getNumLinks(), 0u) << p->getKind();
