@@ -98,6 +98,10 @@ public:
     // null when no kind has its tag or the kind makes nothing.
     ModelEffect* createModelEffect(ModelEffectCreateArg* arg);
     ModelEffect* createModelEffect(ModelEffectData* data, ModelEffectCreateArg* arg);
+    // Whether the model-effect list still holds the effect: a scene reset
+    // forgets them all, and an owner's pointer then names none of the
+    // manager's.
+    bool listsModelEffect(const ModelEffect* effect);
 
     LightMgr* lightSource = nullptr;
     NodeObjectMgr<ModelEffect> modelEffects;

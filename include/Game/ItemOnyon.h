@@ -238,6 +238,9 @@ private:
     void stepShip();
     void stepSpot();
     void createSpot();
+    // The spot while the particle manager still lists it; a scene reset
+    // forgets it, and the onion with it.
+    efx::OnyonSpot* listedSpot();
     void placeSpot();
     void puff();
     void readBodyHeight(efx::OnyonVrView& view);

@@ -258,6 +258,9 @@ public:
     void onLiftAgain() override;
     void onDrop() override;
     void onCarryStop() override;
+    // A treasure killed while carried (eaten, fallen out of the map, the
+    // stage's end) leaves the music it fed, as a drop would.
+    void onKill(CreatureKillArg* arg) override;
     int getBattleTeam() override { return mTeam; }
     // A refracting treasure (config "indirect" yes) keeps its material
     // "indirect_tex" and the index of its texture "fbtex", which the screen
@@ -306,6 +309,8 @@ public:
     void onLiftAgain() override;
     void onDrop() override;
     void onCarryStop() override;
+    // As a treasure's: killed while carried, it leaves the music.
+    void onKill(CreatureKillArg* arg) override;
 };
 
 class Mgr : public IndexedPelletMgr<Object> {

@@ -182,7 +182,8 @@ public:
     PlatInstanceGroup(const PlatInstanceGroup&) = delete;
     PlatInstanceGroup& operator=(const PlatInstanceGroup&) = delete;
 
-    // One instance per attacher platform, on the owner model's joints. An
+    // One instance per attacher platform, on the owner model's joints, at
+    // the platform's own index (null where the manager had no room). An
     // attacher without platforms (a refused file) places none.
     void create(Creature* owner, ID32 tag, PlatAttacher* attacher, uint8_t makeWorldCopy);
     void setEnabledByJoint(bool on, int jointIndex);

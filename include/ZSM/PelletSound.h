@@ -90,6 +90,9 @@ public:
     void startLiftAgainSound();
     void startDropSound();
     void startStopSound();
+    // The item goes while it may still be carried: it leaves every music
+    // list it stands in, without a carry sound.
+    void leaveMusic();
 
     void eventStart();
     void eventRestart();

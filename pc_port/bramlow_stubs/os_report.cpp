@@ -7,6 +7,10 @@
 
 #include <SDL.h>
 
+#if defined(ZB_ASAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/coop.h"
@@ -55,6 +59,22 @@ void OSPanic(const char* file, int line, const char* format, ...) {
 
 void pc_os_reset_system() { pc_os_quit_now(); }
 
+namespace {
+
+// The quick exit below skips the exit handlers, the leak checker's among
+// them: a sanitizer build runs the check here, and a leak ends the run with
+// the checker's report and its failing status.
+void checkLeaksBeforeExit() {
+#if defined(ZB_ASAN)
+    if (__lsan_do_recoverable_leak_check() != 0) {
+        std::fflush(nullptr);
+        std::_Exit(23);
+    }
+#endif
+}
+
+} // namespace
+
 void pc_os_quit_now() {
     PcHostHeapScope host_heap;
     bw_coop_net_leave();
@@ -65,5 +85,6 @@ void pc_os_quit_now() {
     std::fflush(nullptr);
     pc_audio_shutdown();
     SDL_Quit();
+    checkLeaksBeforeExit();
     std::_Exit(0);
 }

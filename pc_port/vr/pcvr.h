@@ -502,6 +502,9 @@ pcvr::VrSettings* bw_vr_settings();
 pcvr::FrameState* bw_vr_frame();
 pcvr::WorldMapping* bw_vr_world_mapping();
 void bw_vr_set_world_mapping(const pcvr::WorldMapping& mapping);
+// The mapping's scale as the last bw_vr_set_world_mapping published it: the
+// one mapping word another thread (the audio library's) may read.
+float bw_vr_units_per_metre();
 std::int32_t bw_vr_mode();
 void bw_vr_set_mode(std::int32_t mode);
 pcvr::Backend bw_vr_backend();

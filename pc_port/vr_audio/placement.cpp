@@ -306,7 +306,9 @@ float Game::calcSoundFalloff(const QAISound* sound) {
     if (!sound || !sound->cameraRecords || !headsetInPlay() || !everydayCategory(sound->id)) return 1.0f;
     if (!g_fadeAll.on() && sound->info && sound->info->priority > kHighPriority) return 1.0f;
     const float distance = sound->cameraRecords[bw_audio_listener_of(*sound)].distance;
-    float units = bw_vr_world_mapping()->unitsPerMetre;
+    // On the audio library's thread: the scale's published word, never the
+    // mapping the main thread writes.
+    float units = bw_vr_units_per_metre();
     if (units <= 1.0f) units = 12.44f;
     const float factor = bw_audio_falloff_factor(distance, units);
     logFalloff(*sound, distance, units, factor);

@@ -70,6 +70,12 @@ void Zudarur::startStopSound() {
     if (!hasFixedCarryState()) carryState = kNotCarried;
 }
 
+void Zudarur::leaveMusic() {
+    leaveRoleList(eventLink);
+    if (directorLink) leaveRoleList(directorLink->link);
+    if (!hasFixedCarryState()) carryState = kNotCarried;
+}
+
 bool Zudarur::usesEventLink() const { return !(directorLink->is2PBattle() && carryState != kNotCarried); }
 
 DirectorLink& Zudarur::requireDirectorLink(int line) {

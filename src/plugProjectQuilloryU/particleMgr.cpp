@@ -239,6 +239,12 @@ ModelEffectData* ParticleMgr::getModelEffectData(uint64_t id) {
     return nullptr;
 }
 
+bool ParticleMgr::listsModelEffect(const ModelEffect* effect) {
+    for (void* at = modelEffects.getStart(); at != modelEffects.getEnd(); at = modelEffects.getNext(at))
+        if (modelEffects.getObject(at) == effect) return true;
+    return false;
+}
+
 ModelEffect* ParticleMgr::createModelEffect(ModelEffectCreateArg* arg) {
     ModelEffectData* data = getModelEffectData(arg->getId());
     return data ? createModelEffect(data, arg) : nullptr;

@@ -33,6 +33,9 @@ public:
     virtual void onLoadDone() {}
     virtual void onEraseDone() {}
 
+    // The wave directory and an archive's name together; a longer path
+    // names no file.
+    static constexpr size_t kPathBytes = 256;
     void setFileName(const char* name);
     void setEntry(int entry);
     bool load(QASHeap* heap) { return startLoad(heap, Placement::Head); }

@@ -1,7 +1,9 @@
 // The solid heap: a stack-like heap for data loaded once and released all
 // together. Blocks are taken from the head upwards or from the tail downwards,
 // with no header and no single free; adjustSize shrinks the heap's block in
-// its parent to the part actually used.
+// its parent to the part actually used. A single free is refused with a line,
+// except while the heap's end (its destruction, freeAll or freeTail) runs
+// the disposers of the part that ends: what they free there goes with it.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,12 @@ public:
     std::uint8_t* getTailPos() const { return mTailPos; }
 
 private:
+    // Runs the disposers of [from, mEnd) with their frees there taken.
+    void disposeEnding(std::uint8_t* from);
+
     std::uint32_t mFreeSize;
     std::uint8_t* mHeadPos;
     std::uint8_t* mTailPos;
+    // The start of the part whose end is running; null otherwise.
+    std::uint8_t* mEndingFrom = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "QSystem/Q3D/GDBase.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -30,6 +29,8 @@ namespace {
 std::atomic<uint32_t> gIdCounter{1};
 
 constexpr uint32_t kNeverEqualId = 0xC0000000;
+// A material index names its record by a 16-bit number.
+constexpr std::size_t kMaxMaterialRecords = 0x10000;
 constexpr uint32_t kDisplayListFactoryFlags = 0x50100000;
 constexpr uint32_t kTableFactoryFlags = 0x51100000;
 constexpr uint32_t kFactoryPassFlags = 0x3000000;
@@ -416,7 +417,9 @@ bool Q3DModelLoader::readMaterials(const uint8_t* block, uint32_t size, uint32_t
         // that names it.
         const uint32_t records = uint32_t(highest + 1);
         table.instances = new (std::align_val_t(32)) Q3DMaterial[records ? records : 1];
-        std::vector<bool> made(records, false);
+        // On the stack: a model loads into a solid heap, which cannot take
+        // a working list back.
+        std::bitset<kMaxMaterialRecords> made;
         for (uint16_t i = 0; i < m; i++) {
             uint16_t r = recordOf(i);
             if (made[r]) continue;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "QASFileView.h"
 #include "QSystem/QAudio/QASHost.h"
@@ -164,10 +163,18 @@ void QASWaveArc::setEntry(int entry) {
     if (QASLog::on()) std::fprintf(stderr, "[qaudio] wave archive ready entry=%d size=%u\n", mEntry, mFileSize);
 }
 
+// The path is made on the stack: the bank is read into a solid heap, which
+// could not take a string's buffer back.
 void QASWaveArc::setFileName(const char* name) {
-    const std::string path = std::string(waveBanks().waveDir) + name;
-    const int entry = pc_dvd_path_to_entry(path.c_str());
-    if (QASLog::on()) std::fprintf(stderr, "[qaudio] wave archive %s -> entry %d\n", path.c_str(), entry);
+    char path[kPathBytes];
+    const int length = std::snprintf(path, sizeof path, "%s%s", waveBanks().waveDir, name);
+    if (length < 0 || size_t(length) >= sizeof path) {
+        std::fprintf(stderr, "[qaudio] wave archive name too long: %s\n", name);
+        setEntry(-1);
+        return;
+    }
+    const int entry = pc_dvd_path_to_entry(path);
+    if (QASLog::on()) std::fprintf(stderr, "[qaudio] wave archive %s -> entry %d\n", path, entry);
     setEntry(entry);
 }
 

@@ -41,7 +41,7 @@ QKRSolidHeap::QKRSolidHeap(void* data, std::uint32_t size, QKRHeap* parent, bool
     qkr::poison(mStart, mSize);
 }
 
-QKRSolidHeap::~QKRSolidHeap() { callAllDisposer(); }
+QKRSolidHeap::~QKRSolidHeap() { disposeEnding(mStart); }
 
 void* QKRSolidHeap::doAlloc(std::uint32_t size, int alignment) {
     if (size < 4) size = 4;
@@ -102,7 +102,22 @@ void* QKRSolidHeap::allocFromTail(std::uint32_t size, int alignment) {
     return mTailPos;
 }
 
-void QKRSolidHeap::doFree(void* block) { QUTWarningf("free: cannot free memory block (%08x)\n", lo32(block)); }
+void QKRSolidHeap::disposeEnding(std::uint8_t* from) {
+    mEndingFrom = from;
+    if (from == mStart)
+        callAllDisposer();
+    else
+        dispose(from, mEnd);
+    mEndingFrom = nullptr;
+}
+
+// An object that goes with the heap's end (a disposer's members, a manager's
+// lists) frees into the part that ends: its end takes the block.
+void QKRSolidHeap::doFree(void* block) {
+    const auto* at = static_cast<const std::uint8_t*>(block);
+    if (mEndingFrom && at >= mEndingFrom && at < mEnd) return;
+    QUTWarningf("free: cannot free memory block (%08x)\n", lo32(block));
+}
 
 std::int32_t QKRSolidHeap::doResize(void* block, std::uint32_t size) {
     QUTWarningf("resize: cannot resize memory block (%08x: %d)\n", lo32(block), int(size));
@@ -116,7 +131,7 @@ std::int32_t QKRSolidHeap::doGetSize(void* block) {
 
 void QKRSolidHeap::doFreeAll() {
     lock();
-    callAllDisposer();
+    disposeEnding(mStart);
     mFreeSize = mSize;
     mHeadPos = mStart;
     mTailPos = mEnd;
@@ -127,7 +142,7 @@ void QKRSolidHeap::doFreeAll() {
 void QKRSolidHeap::doFreeTail() {
     lock();
     if (mTailPos != mEnd) {
-        dispose(mTailPos, mEnd);
+        disposeEnding(mTailPos);
         mFreeSize += std::uint32_t(mEnd - mTailPos);
         qkr::poison(mTailPos, std::size_t(mEnd - mTailPos));
         mTailPos = mEnd;

@@ -35,7 +35,10 @@ void PlatInstanceGroup::create(Creature* owner, ID32 tag, PlatAttacher* from, ui
         }
     }
     delete[] instances; // a group placed again forgets its earlier array
-    instances = new PlatInstance*[size_t(shapes)];
+    // One place per attacher part, in its order: a part the manager had no
+    // room for stays empty, so that place i is always part i's joint.
+    instances = new PlatInstance*[size_t(shapes)]();
+    count = shapes;
     for (int i = 0; i < shapes; i++) {
         auto* m = reinterpret_cast<Matrix34f*>(model->joints[from->getJointIndex(i)].getWorldMatrix());
         PlatInstanceArg arg;
@@ -48,26 +51,28 @@ void PlatInstanceGroup::create(Creature* owner, ID32 tag, PlatAttacher* from, ui
         if (!instance) continue;
         const Sys::Sphere& local = arg.platform->tree->root.sphere;
         fileInPlatformPyramid(instance, Sys::Sphere(m->mtxMult(local.center), local.radius));
-        instances[count++] = instance;
+        instances[i] = instance;
     }
 }
 
 void PlatInstanceGroup::setEnabledByJoint(bool on, int jointIndex) {
     for (int i = 0; i < count; i++)
-        if (attacher->getJointIndex(i) == jointIndex) instances[i]->setEnabled(on);
+        if (instances[i] && attacher->getJointIndex(i) == jointIndex) instances[i]->setEnabled(on);
 }
 
 void PlatInstanceGroup::setUseCachedInverse(bool on) {
-    for (int i = 0; i < count; i++) instances[i]->setUseCachedInverse(on);
+    for (int i = 0; i < count; i++)
+        if (instances[i]) instances[i]->setUseCachedInverse(on);
 }
 
 void PlatInstanceGroup::setTagByJoint(ID32 tag, int jointIndex) {
     for (int i = 0; i < count; i++)
-        if (attacher->getJointIndex(i) == jointIndex) instances[i]->tag = tag;
+        if (instances[i] && attacher->getJointIndex(i) == jointIndex) instances[i]->tag = tag;
 }
 
 void PlatInstanceGroup::updateJointVisibility() {
-    for (int i = 0; i < count; i++) model->jointVisible(instances[i]->isEnabled(), attacher->getJointIndex(i));
+    for (int i = 0; i < count; i++)
+        if (instances[i]) model->jointVisible(instances[i]->isEnabled(), attacher->getJointIndex(i));
 }
 
 } // namespace Game

@@ -306,8 +306,13 @@ void Onyon::createSpot() {
 
 // The spot stands at the onion, s wide and deep, as tall as the VR body
 // asks (1 otherwise).
+efx::OnyonSpot* Onyon::listedSpot() {
+    if (spot && !(particleMgr && particleMgr->listsModelEffect(spot))) spot = nullptr;
+    return spot;
+}
+
 void Onyon::placeSpot() {
-    if (!spot) return;
+    if (!listedSpot()) return;
     spot->worldMatrix.makeSRT(Vector3f(spotScale, spotHeightScale, spotScale), Vector3f(0.0f, 0.0f, 0.0f), position);
 }
 
@@ -738,7 +743,7 @@ void Onyon::doAI() {
 // the body's breathing in VR; nothing without the "body_1" joint.
 void Onyon::readBodyHeight(efx::OnyonVrView& view) {
     SysShape::Joint* body = model ? model->getJoint("body_1") : nullptr;
-    if (!body || !spot) return;
+    if (!body || !listedSpot()) return;
     pc_vec3 point{0.0f, efx::kBeamBodyPointY, 0.0f};
     pc_vec3 world;
     pc_mtx_mult_vec(*body->getWorldMatrix(), &point, &world);

@@ -371,6 +371,11 @@ void PelletZudarur::Object::onCarryStop() {
     if (auto* sound = kindSound<ZSM::PelletZudarur>(*this, __LINE__)) sound->startStopSound();
 }
 
+void PelletZudarur::Object::onKill(CreatureKillArg* arg) {
+    if (auto* sound = kindSound<ZSM::PelletZudarur>(*this, __LINE__)) sound->leaveMusic();
+    KindPellet::onKill(arg);
+}
+
 namespace {
 
 // A name's index in the model's texture names, the table bounded by the end
@@ -459,6 +464,11 @@ void PelletItem::Object::onDrop() {
 
 void PelletItem::Object::onCarryStop() {
     if (auto* sound = kindSound<ZSM::PelletItem>(*this, __LINE__)) sound->startStopSound();
+}
+
+void PelletItem::Object::onKill(CreatureKillArg* arg) {
+    if (auto* sound = kindSound<ZSM::PelletItem>(*this, __LINE__)) sound->leaveMusic();
+    KindPellet::onKill(arg);
 }
 
 void PelletItem::Object::onLanded() {

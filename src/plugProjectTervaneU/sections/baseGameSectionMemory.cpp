@@ -20,6 +20,7 @@
 #include "Game/RoomMapMgr.h"
 #include "Game/WayPoint.h"
 #include "ParticleMgr.h"
+#include "Radar.h"
 #include "TexCaster.h"
 #include "sysMath.h"
 #include "Game/ZoomCamera.h"
@@ -454,6 +455,9 @@ void BaseGameSection::clearHeap() {
         sectionGenerators = nullptr;
     }
     GenObjectFactory::clear();
+    // The radar outlives the stage, its points' objects do not: the map
+    // screen would walk points of objects the stage's heap took.
+    if (Radar::mgr) Radar::mgr->reset();
     if (particleMgr) {
         particleMgr->killAll();
         particleMgr->resetScene();

@@ -127,6 +127,30 @@ TEST(QuitPath, FlushesStreamsAndExitsWithoutExitHandlers) {
     }
 }
 
+#if defined(ZB_ASAN)
+// The quit skips the exit handlers, the leak checker's too: a sanitizer build
+// checks for leaks on the way out, and a leak ends the run with the checker's
+// report and a failing status; without one the quit is as before.
+void* gLostBlock = nullptr;
+
+// A block of the C heap whose only pointer is dropped.
+[[gnu::noinline]] void loseABlock() {
+    gLostBlock = std::malloc(64);
+    gLostBlock = nullptr;
+}
+
+TEST(QuitPath, ASanitizerBuildChecksForLeaksOnTheWayOut) {
+    for (bool leaks : {false, true}) {
+        auto r = run_forked([leaks]() -> int {
+            if (leaks) loseABlock();
+            pc_os_quit_now();
+        });
+        EXPECT_EQ(r.exited_with(0), !leaks) << leaks << r.err;
+        EXPECT_EQ(r.err.find("LeakSanitizer") != std::string::npos, leaks) << r.err;
+    }
+}
+#endif
+
 // The game's closing line is said once, after what was pending and before
 // the streams close; a note removed again says nothing.
 TEST(QuitPath, SaysTheQuitNoteOnceBeforeTheEnd) {

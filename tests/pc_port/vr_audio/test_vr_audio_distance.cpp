@@ -232,8 +232,10 @@ TEST(VrAudioDistanceRun, InAChild) {
     api.initWith(testSoundTable());
     bw_audio_reset_for_tests();
     bw_vr_state_reset_for_tests();
-    bw_vr_world_mapping()->mapped = 1;
-    bw_vr_world_mapping()->unitsPerMetre = 10.0f;
+    pcvr::WorldMapping mapping;
+    mapping.mapped = 1;
+    mapping.unitsPerMetre = 10.0f;
+    bw_vr_set_world_mapping(mapping);
     bw_vr_frame()->head.tracked = 1;
     zbtest::fake::vr::vr_render().world_frames_shown = 1;
     const BwDistanceNeighbours game{gameView, gameCameraVolume, noGameScene, gameLaw, captainAtOrigin};

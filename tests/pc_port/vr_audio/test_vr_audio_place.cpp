@@ -2,6 +2,9 @@
 // a test clock, Use My Microphone and the device poll's stand-in.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,7 +77,9 @@ TEST_F(PlaceFixture, FalloffFactorByDistance) {
 TEST_F(PlaceFixture, HighPrioritySoundsKeepTheirVolumeUnlessAllFade) {
     bw_vr_set_backend(pcvr::Backend::Emulated);
     bw_vr_set_mode(2);
-    bw_vr_world_mapping()->unitsPerMetre = 10.0f;
+    pcvr::WorldMapping mapping;
+    mapping.unitsPerMetre = 10.0f;
+    bw_vr_set_world_mapping(mapping);
     QAICameraRecord camera{};
     camera.distance = 350.0f;
     QAISoundInfo info{};
@@ -92,6 +97,42 @@ TEST_F(PlaceFixture, HighPrioritySoundsKeepTheirVolumeUnlessAllFade) {
     bw_vr_set_mode(1);
     sound.id = 0x2001;
     EXPECT_EQ(Game::calcSoundFalloff(&sound), 1.0f) << "out of play";
+}
+
+// The falloff runs on the audio library's thread while the main thread
+// changes the headset's mode and its world's scale: each read sees a whole
+// published word (one of the factors the scales give, or none while out of
+// play), never a torn or stale mix the thread sanitizer would name.
+TEST_F(PlaceFixture, TheFalloffReadsTheHeadsetWordsAsTheMainThreadPublishesThem) {
+    bw_vr_set_backend(pcvr::Backend::Emulated);
+    QAICameraRecord camera{};
+    camera.distance = 350.0f;
+    QAISoundInfo info{};
+    info.priority = 100;
+    QAISe sound;
+    sound.cameraRecords = &camera;
+    sound.info = &info;
+    sound.id = 0x2001;
+    const float byScale[2] = {bw_audio_falloff_factor(350.0f, 10.0f), bw_audio_falloff_factor(350.0f, 20.0f)};
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, odd{0};
+    std::thread audio([&] {
+        while (!done.load()) {
+            const float f = Game::calcSoundFalloff(&sound);
+            if (f != 1.0f && std::fabs(f - byScale[0]) > 1e-4f && std::fabs(f - byScale[1]) > 1e-4f) ++odd;
+            ++reads;
+        }
+    });
+    pcvr::WorldMapping mapping;
+    for (int i = 0; i < 2000 || reads.load() < 100; ++i) {
+        bw_vr_set_mode(i % 2 ? 2 : 1);
+        mapping.unitsPerMetre = i % 3 ? 10.0f : 20.0f;
+        bw_vr_set_world_mapping(mapping);
+    }
+    done = true;
+    audio.join();
+    EXPECT_EQ(odd.load(), 0);
+    EXPECT_EQ(bw_vr_units_per_metre(), mapping.unitsPerMetre);
 }
 
 constexpr uint32_t kQueued = 1120;

@@ -12,6 +12,7 @@
 #include "FrameTiming.h"
 #include "Game/Balloon.h"
 #include "LoadResource.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
@@ -93,6 +94,22 @@ void forBothBalloons(Body body) {
 }
 
 } // namespace
+
+// A balloon's machine is made in its manager's solid heap, which takes
+// nothing back: each kind's state list is made at its size, freeing nothing.
+TEST(Balloon, EachKindsMachineIsMadeInASolidHeapWithoutAFree) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        QKRSolidHeap* heap = QKRSolidHeap::create(1u << 18, nullptr, false);
+        heap->becomeCurrentHeap();
+        for (const Balloon::Kind* kind : {&Balloon::kHanachirashi, &Balloon::kMar}) {
+            auto* machine = new Balloon::FSM(*kind);
+            HCHECK_EQ(machine->owned.size(), std::size_t(kind->stateCount));
+        }
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("cannot free"), std::string::npos) << r.out;
+}
 
 TEST(Balloon, TheFallStateComesFromTheClingersTheirColourAndTheirTime) {
     forBothBalloons([](auto& b) {

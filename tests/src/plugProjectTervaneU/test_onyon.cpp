@@ -1207,3 +1207,29 @@ TEST_F(OnyonTest, APlacedOnionGlowsInItsColourAndItsSpotGrowsWithTheSpotState) {
         data.removeFromParent();
     }));
 }
+
+// The particle manager's scene reset forgets every model effect (the
+// encyclopedia's specimen heap takes those made on it): an onion whose spot
+// the manager no longer lists lets it go and never writes into it again.
+TEST_F(OnyonTest, AnOnionLetsGoOfASpotTheSceneResetForgot) {
+    zbtest::AssetsTree tree;
+    tree.write(zbtest::effects::kModelEffectsPath, zbtest::effects::modelEffects());
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        heaptest::makeRoot(16u << 20);
+        zbtest::effects::TestWorldEffects effects;
+        efx::OnyonSpotData data;
+        data.setup();
+        Onyon& red = onyonOf(1);
+        red.position = Vector3f(30.0f, 0.0f, -40.0f);
+        red.onPositionSet();
+        efx::OnyonSpot* made = red.spot;
+        HCHECK(made != nullptr);
+        particleMgr->resetScene();
+        const Matrix34f before = made->worldMatrix;
+        red.setSpotState(Onyon::SpotGrowing);
+        red.doAI();
+        HCHECK(red.spot == nullptr);
+        HCHECK(std::memcmp(&before, &made->worldMatrix, sizeof before) == 0);
+        data.removeFromParent();
+    }));
+}

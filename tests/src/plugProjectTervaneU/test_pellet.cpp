@@ -18,7 +18,11 @@
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Game/PelletKinds.h"
+#include "ZSM/DirectorMgr.h"
+#include "ZSM/ObjCalc.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/PelletSound.h"
+#include "tests/support/directed_scene.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
@@ -523,6 +527,34 @@ TEST_F(PelletTest, EveryKindsSoundObjectFollowsThePelletsPosition) {
     }
     EXPECT_EQ(treasure.mSoundObj->getCastType(), ZSM::Creature::CastType::PelletZudarur);
     EXPECT_EQ(item.mSoundObj->getCastType(), ZSM::Creature::CastType::PelletItem);
+    ZSM::objMgr = nullptr;
+}
+
+// A treasure or an item killed while carried (no drop, no arrival) leaves
+// the event and treasure musics' lists at once, not when its pool slot is
+// born again.
+TEST_F(PelletTest, ATreasureOrItemKilledWhileCarriedLeavesTheMusicItFed) {
+    zbtest::DirectedScene music;
+    ZSM::ObjCalc_SingleGame listeners;
+    ZSM::ObjMgr manager;
+    ZSM::objMgr = &manager;
+    auto* event = static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kEvent]);
+    auto* treasureList =
+        static_cast<ZSM::ListDirectorActor*>(music.directors->actors[ZSM::DirectorMgr_Scene::kTreasure]);
+    Game::PelletZudarur::Object treasure;
+    Game::PelletItem::Object item;
+    for (Pellet* p : {static_cast<Pellet*>(&treasure), static_cast<Pellet*>(&item)}) {
+        p->postConstruct();
+        keeper.birth(*p, "test_pellet", {});
+        auto* sound = static_cast<ZSM::Zudarur*>(p->mSoundObj);
+        sound->startLiftSound();
+        EXPECT_EQ(event->getNumLinks(), 1u);
+        EXPECT_EQ(treasureList->getNumLinks(), 1u);
+        p->kill(nullptr);
+        EXPECT_EQ(event->getNumLinks(), 0u) << p->getKind();
+        EXPECT_EQ(treasureList->getNumLinks(), 0u) << p->getKind();
+        EXPECT_EQ(sound->carryState, ZSM::Zudarur::kNotCarried);
+    }
     ZSM::objMgr = nullptr;
 }
 

@@ -621,6 +621,32 @@ TEST(PlatInstanceGroup, StagesRideOnTheirJointsAndSwitchByJoint) {
     EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
 }
 
+// A stage the manager cannot place keeps its place empty: the group's
+// places stay those of the attacher's parts, so that switching by joint
+// reaches the stage on that joint and no other.
+TEST(PlatInstanceGroup, AStageThatCannotBePlacedKeepsItsPlaceEmpty) {
+    const auto r = zbtest::run_forked([] {
+        Bridge b;
+        if (b.model.jointCount != 3) return 1;
+        if (!b.attacher.read(b.file.stream)) return 2;
+        b.attacher.getPlatform(0)->tree = nullptr; // the floor stage cannot be placed
+        b.group.create(&b.owner, ID32(), &b.attacher, 0);
+        Game::PlatInstanceGroup& group = b.group;
+        if (group.count != 2 || group.instances[0] != nullptr || !group.instances[1]) return 3;
+        group.setEnabledByJoint(false, 2);
+        if (group.instances[1]->isEnabled()) return 4;
+        group.setEnabledByJoint(true, 1);
+        if (group.instances[1]->isEnabled()) return 5;
+        group.setTagByJoint(ID32(makeID32("wall")), 2);
+        if (!(group.instances[1]->tag == makeID32("wall"))) return 6;
+        group.setUseCachedInverse(true);
+        group.updateJointVisibility();
+        if (b.model.shown != std::vector<int>{-3}) return 7;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
+}
+
 TEST(PlatInstanceGroup, AJointTheModelLacksPlacesNothingWithOneLine) {
     const auto r = zbtest::run_forked([] {
         Bridge b(3);

@@ -443,9 +443,12 @@ struct StateLaugh : State {
 
 FSM::FSM(const Kind& kind) {
     machineName = kind.laughs ? "Hanachirashi::FSM" : "Mar::FSM";
-    owned = {new StateDead,        new StateWait,    new StateMove,     new StateChase,
-             new StateChaseInside, new StateAttack,  new StateFall,     new StateLand,
-             new StateGround,      new StateTakeOff, new StateFlyFlick, new StateGroundFlick};
+    // The list is sized once: an enemy's states lie in its manager's solid
+    // heap, which could not take a grown list's first buffer back.
+    owned.reserve(std::size_t(kind.stateCount));
+    owned.assign({new StateDead, new StateWait, new StateMove, new StateChase, new StateChaseInside, new StateAttack,
+                  new StateFall, new StateLand, new StateGround, new StateTakeOff, new StateFlyFlick,
+                  new StateGroundFlick});
     if (kind.laughs) owned.push_back(new StateLaugh);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <array>
 #include <vector>
+#include <string>
 
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
@@ -89,11 +90,13 @@ TEST(Q3DModelLoaderMeasure, MeasuresWhatTheLoadTakes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_CHILD_OK(heaptest::inChild([&c] {
+        const zbtest::ChildResult r = heaptest::inChild([&c] {
             heaptest::makeRoot(8u << 20);
+            // The file's writer works outside the solid heap: only the load
+            // runs in it.
+            auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(c.contents()).bytes);
             QKRSolidHeap* heap = QKRSolidHeap::create(1u << 20, nullptr, false);
             heap->becomeCurrentHeap();
-            auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(c.contents()).bytes);
             const uint32_t before = heap->getTotalFreeSize();
             const uint32_t measured = measure(c.entry, *file, c.flags);
             // Measuring itself takes nothing.
@@ -106,7 +109,10 @@ TEST(Q3DModelLoaderMeasure, MeasuresWhatTheLoadTakes) {
             HCHECK(used - measured <= measured / 8);
             // The file is converted now: measuring it again gives the same.
             HCHECK_EQ(measure(c.entry, *file, c.flags), measured);
-        }));
+        });
+        EXPECT_CHILD_OK(r);
+        // A solid heap takes nothing back: the load frees nothing there.
+        EXPECT_EQ(r.out.find("cannot free"), std::string::npos) << r.out;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QASHost.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/wave_system_writer.h"
@@ -150,6 +152,43 @@ TEST(QASWaveBankMgr, TheWaveDirectoryGetsItsSlashAndALongOneIsRefused) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("wave directory too long"), std::string::npos);
     EXPECT_EQ(QASWaveBankMgr::getWaveDir(), fits + "/");
     QASWaveBankMgr::resetForTests();
+}
+
+// The scenes' banks are read into solid heaps, which take nothing back: the
+// read frees nothing, the archives' paths included (names too long for a
+// string's own buffer), and each archive still finds its file.
+TEST(QASWSParser, ABankReadIntoASolidHeapFreesNothing) {
+    zbtest::AssetsTree tree;
+    tree.write("Banks/a_long_archive_name_one.aw", std::vector<uint8_t>(128));
+    tree.write("Banks/a_long_archive_name_two.aw", std::vector<uint8_t>(128));
+    const auto file =
+        zbtest::wave_system_file({WaveGroupLayout{"a_long_archive_name_one.aw", {wave(1, 0), wave(2, 64)}},
+                                  WaveGroupLayout{"a_long_archive_name_two.aw", {wave(3, 0)}}});
+    const zbtest::ChildResult r = heaptest::inChild([&file] {
+        QASWaveBankMgr::resetForTests();
+        QASWaveBankMgr::init(1);
+        QKRSolidHeap* heap = QKRSolidHeap::create(1u << 20, qastest::processRoot(), false);
+        heap->becomeCurrentHeap();
+        QASWSParser::setHeap(heap);
+        QASBasicWaveBank* bank = QASWSParser::createBasicWaveBank(file.data(), file.size());
+        HCHECK(bank != nullptr);
+        if (!bank) return;
+        for (int arc = 0; arc < 2; ++arc) HCHECK(bank->getWaveArc(arc) && bank->getWaveArc(arc)->getFileSize() == 128);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("cannot free"), std::string::npos) << r.out;
+}
+
+// A path longer than the archive's place for it names no file, with a line.
+TEST(QASWSParser, AnArchiveNameTooLongForItsPathNamesNoFile) {
+    zbtest::AssetsTree tree;
+    const std::string name(QASWaveArc::kPathBytes, 'n');
+    QASWaveBankMgr::resetForTests();
+    QASWaveArc arc;
+    testing::internal::CaptureStderr();
+    arc.setFileName(name.c_str());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("wave archive name too long"), std::string::npos);
+    EXPECT_EQ(arc.getEntry(), -1);
 }
 
 TEST(QASWSParser, TruncatedCorruptAndOversizedFilesAreRefused) {

@@ -1,6 +1,10 @@
 #include <cstdint>
+#include <new>
+#include <cstdio>
+#include <algorithm>
 #include <string>
 
+#include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -95,6 +99,58 @@ TEST(QKRSolidHeap, AdjustSizeShrinksItsBlock) {
         parent->becomeCurrentHeap();
     });
     EXPECT_CHILD_OK(r);
+}
+
+// A disposer that frees its own block of the heap when it goes, as a
+// manager deletes its members.
+struct FreesItsBlockWhenDisposed : QKRDisposer {
+    QKRHeap* heap;
+    void* block;
+    FreesItsBlockWhenDisposed(QKRHeap* h, void* b) : heap(h), block(b) {}
+    ~FreesItsBlockWhenDisposed() override { heap->free(block); }
+};
+
+// What a disposer frees in the part of the heap that ends goes with it,
+// without a line; a free of a block that stays is still refused with one.
+TEST(QKRSolidHeap, TheHeapsEndTakesWhatItsDisposersFreeThere) {
+    enum class End { Destroy, FreeAll, FreeTail };
+    struct Case {
+        const char* name;
+        End end;
+        int refusedLines; // "cannot free" lines the end prints
+    } const cases[] = {
+        {"destroy", End::Destroy, 0},
+        {"freeAll", End::FreeAll, 0},
+        {"freeTail: the tail's own block, and a head block that stays", End::FreeTail, 1},
+    };
+    for (const Case& c : cases) {
+        const zbtest::ChildResult r = inChild([&c] {
+            makeRoot();
+            QKRSolidHeap* heap = QKRSolidHeap::create(0x1000, nullptr, false);
+            const bool tail = c.end == End::FreeTail;
+            void* own = heap->alloc(32, tail ? -8 : 8);
+            new (heap->alloc(sizeof(FreesItsBlockWhenDisposed), tail ? -8 : 8)) FreesItsBlockWhenDisposed(heap, own);
+            if (tail) {
+                void* stays = heap->alloc(32, 8);
+                new (heap->alloc(sizeof(FreesItsBlockWhenDisposed), -8)) FreesItsBlockWhenDisposed(heap, stays);
+            }
+            std::printf("ending\n");
+            std::fflush(stdout);
+            switch (c.end) {
+            case End::Destroy: heap->destroy(); break;
+            case End::FreeAll: heap->freeAll(); break;
+            case End::FreeTail: heap->freeTail(); break;
+            }
+            std::fflush(stdout);
+        });
+        EXPECT_CHILD_OK(r) << c.name;
+        const std::string ending = r.out.substr(std::min(r.out.find("ending\n"), r.out.size()));
+        int lines = 0;
+        for (std::size_t at = ending.find("cannot free"); at != std::string::npos;
+             at = ending.find("cannot free", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.refusedLines) << c.name << "\n" << r.out;
+    }
 }
 
 TEST(QKRSolidHeap, SingleBlockOperationsReportAndRefuse) {

@@ -19,6 +19,7 @@
 #include "Controller.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
+#include "Radar.h"
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "Sys/DrawBuffer.h"
@@ -991,6 +992,30 @@ TEST(BaseGameSection, EachStageReadsItsGeneratorsKindsFromARegistryOfItsOwn) {
             HCHECK(Game::GenObjectFactory::factory == nullptr);
         }
         Game::generatorCache = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The radar lives as long as the section, its points' objects only as long
+// as their stage: the stage's end lets every point go, or the map screen of
+// the next stage (a cave floor's surface, the next day) walks objects the
+// last stage's heap took.
+TEST(BaseGameSection, TheStagesEndLetsTheRadarsPointsGo) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    auto r = inChild([] {
+        FixedStageSection<CourseSection> fixed;
+        CourseSection* section = fixed.section;
+        fixed.dropCaptains();
+        Radar::Mgr radar;
+        Radar::mgr = &radar;
+        section->setupFloatMemory();
+        auto* object = new DrDummy(Vector3f(0.0f, 0.0f, 0.0f));
+        Radar::Mgr::attach(object, 1, 0);
+        HCHECK(radar.activeCount() >= 1);
+        section->clearHeap();
+        HCHECK_EQ(radar.activeCount(), 0);
+        Radar::mgr = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }
