@@ -164,8 +164,6 @@ public:
     void getShadowParam(ShadowParam& out) override;
     bool needShadow() override;
     bool ignoreCollisionWith(Creature* other) override { return other && other == targetCreature; }
-    // Neither its nest nor anything while it is stone pushes it.
-    void collisionCallback(CollEvent& event) override;
     // Out of reach of the squad and of other enemies unless it is petrified.
     bool isHidingUnderground() override { return (statusFlags & Petrified) == 0; }
     bool acceptsCollision(int) override { return (statusFlags & Petrified) != 0; }

@@ -284,12 +284,6 @@ void Obj::holdPelletInMouth() {
     pellet->updateCapture(local);
 }
 
-void Obj::collisionCallback(CollEvent& event) {
-    auto* enemy = dynamic_cast<EnemyBase*>(event.other);
-    if ((enemy && enemy->getEnemyTypeID() == kNestType) || (statusFlags & Petrified)) acceleration = Vector3f();
-    EnemyBase::collisionCallback(event);
-}
-
 void Obj::simulate(float frameTime) {
     if (stickTarget) acceleration = Vector3f();
     if (retryTimer > 0 && tickDue()) --retryTimer;

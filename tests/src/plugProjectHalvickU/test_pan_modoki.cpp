@@ -2,8 +2,8 @@
 // coming back out, hanging from a pellet over higher ground, the tug of war
 // against the Zibbis' side of the carry arbitration, being dragged into an
 // Onion, another enemy on the pellet, the route search's retry, the stuck
-// thief's detour without a pellet search, the pushes its nest and its stone
-// form do not take, and the stops for a model without its joints. A thief runs on a model of the model-file writer in a child
+// thief's detour without a pellet search, and the stops for a model without
+// its joints. A thief runs on a model of the model-file writer in a child
 // process's heap.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "CollInfo.h"
 #include "FrameTiming.h"
 #include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
@@ -339,40 +338,6 @@ TEST(PanModoki, ThePulledLargeThiefCriesOnlyAtKeyZero) {
 
 // A petrified thief is in reach again; otherwise the squad and other
 // enemies pass it by.
-// Touching its nest, or any creature while it is stone, the thief keeps no
-// push of the creature collision; touching another enemy it is pushed.
-TEST(PanModoki, NeitherItsNestNorAnythingWhileItIsStonePushesIt) {
-    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
-        struct Toucher : EnemyBase {
-            explicit Toucher(int type_) : type(type_) {}
-            void setInitialSetting(void*) override {}
-            void doUpdate() override {}
-            int getEnemyTypeID() override { return type; }
-            int type;
-        };
-        const struct {
-            int other;
-            bool stone;
-            bool pushed;
-        } cases[] = {{PM::kNestType, false, false}, {28, false, true}, {28, true, false}};
-        for (const auto& c : cases) {
-            Small thief(data);
-            thief.walking();
-            if (c.stone) thief.statusFlags |= EnemyBase::Petrified;
-            Toucher other(c.other);
-            CollPart own, theirs;
-            own.type = theirs.type = COLLTYPE_SPHERE;
-            own.center = Vector3f(0.0f, 10.0f, 9.0f);
-            theirs.center = Vector3f(0.0f, 10.0f, 0.0f);
-            own.radius = own.baseRadius = theirs.radius = theirs.baseRadius = 5.5f;
-            thief.resolveContact(&other, &own, &theirs, Vector3f(0.0f, 0.0f, 2.0f));
-            HCHECK((thief.collisionPush.z > 0.0f) == c.pushed);
-            HCHECK(thief.collisionPush.x == 0.0f);
-            thief.statusFlags &= ~uint32_t(EnemyBase::Petrified);
-        }
-    }));
-}
-
 TEST(PanModoki, OnlyAPetrifiedThiefIsInReach) {
     EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
         Small thief(data);
