@@ -80,6 +80,10 @@ public:
         return pressCallBack(source, damage, part);
     }
     void doFinishStoneState() override;
+    // Falling at a drop birth the born effect is not drawn; it comes back
+    // when the Baby stands.
+    void doStartDrop() override { bornEffect.hide(); }
+    void startStationaryMode() override;
     void doStartMovie() override { bornEffect.hide(); }
     void doEndMovie() override { bornEffect.show(); }
 

@@ -102,6 +102,15 @@ public:
     void doStartFitState() override { fadeWhistleIfWhistling(); }
     void doFinishFitState() override { restartWhistleIfWhistling(); }
     void startCarcassMotion(SysShape::AnimInfo*) override { startMotion(kSpecialMotion, nullptr); }
+    // Falling at a drop birth and during cutscenes the ring and the notes
+    // are not drawn; they come back when it stands and when the cutscene
+    // ends.
+    void doStartDrop() override { hideWhistleEffects(); }
+    void startStationaryMode() override;
+    void doStartMovie() override { hideWhistleEffects(); }
+    void doEndMovie() override { showWhistleEffects(); }
+    // Hidden in the ground it leaves no ripple on the water.
+    void updateEffects() override;
 
     void setFSM(FSM* machine);
 
@@ -124,6 +133,8 @@ public:
     bool isTargetReached();
     bool hasFormation() const { return formationTimer > 0.0f; }
     bool isWhistling() const { return whistleGrowth > 0.0f; }
+    void hideWhistleEffects();
+    void showWhistleEffects();
 
     bool keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
     bool endEvent() const { return keyEvent(kEndEvent); }

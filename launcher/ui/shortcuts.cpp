@@ -188,7 +188,7 @@ std::string desktopEntryText(const fs::path& launcher, const fs::path& icon) {
     if (target.empty() || hasControlByte(target) || hasControlByte(iconText)) return {};
     std::string text =
         "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Project Brimwater 2\n"
-        "Comment=Play Project Brimwater 2: Zibbet 2 on the PC\n";
+        "Comment=Play Project Brimwater 2: Zibbet 2 in VR\n";
     text += "Exec=" + execValue(target) + "\n";
     text += "Path=" + escapeBackslashes(toUtf8(launcher.parent_path())) + "\n";
     if (!iconText.empty()) text += "Icon=" + escapeBackslashes(iconText) + "\n";

@@ -168,10 +168,10 @@ void warn_undecoded(uint32_t format, uint32_t width, uint32_t height) {
         if (g_format.warned & bit) return;
         g_format.warned |= bit;
     }
-    const char* reason = is_depth(format) ? "a depth format, whose copy from the frame is not made; drawn neutral"
-                                          : "drawn transparent instead of white";
-    pc_os_report("[PC GX Warning] texture format 0x%X (%dx%d) is not decoded: %s\n", format, int(width), int(height),
-                 reason);
+    const char* reason = is_depth(format) ? "formato Z, su origen (GXCopyTex) es un stub; se deja neutro"
+                                          : "se dibujará transparente en vez de blanco";
+    pc_os_report("[PC GX Warning] Formato de textura no decodificado 0x%X (%dx%d): %s\n", format, int(width),
+                 int(height), reason);
     std::fflush(stdout);
 }
 

@@ -443,8 +443,10 @@ void bind_step(uint64_t key, uint32_t map) {
     }
     if (switches().verbose && g_up.stats.never_uploaded_warnings < 8) {
         ++g_up.stats.never_uploaded_warnings;
-        std::printf("[PC GX Warning] texture %p was asked for on map %d but never uploaded; drawn transparent.\n",
-                    reinterpret_cast<void*>(key), int(map));
+        std::printf(
+            "[PC GX Warning] Se pidió la textura %p para el mapa %d, pero nunca se subió; se dibujará "
+            "transparente.\n",
+            reinterpret_cast<void*>(key), int(map));
         std::fflush(stdout);
     }
     g_up.maps.texture[map] = 0;

@@ -133,7 +133,7 @@ TEST(Shortcuts, DesktopEntryText) {
     const std::string text = desktopEntryText("/g/a b\"$`%\\x/ProjectBrimwater2", "/g/i\\c.png");
     EXPECT_EQ(text,
               "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Project Brimwater 2\n"
-              "Comment=Play Project Brimwater 2: Zibbet 2 on the PC\n"
+              "Comment=Play Project Brimwater 2: Zibbet 2 in VR\n"
               "Exec=\"/g/a b\\\\\"\\\\$\\\\`%%\\\\\\\\x/ProjectBrimwater2\"\n"
               "Path=/g/a b\"$`%\\\\x\n"
               "Icon=/g/i\\\\c.png\n"

@@ -147,7 +147,7 @@ TEST_F(TextureGl, NeverUploadedUnbindsTheMapQuietly) {
     int keys[10];
     testing::internal::CaptureStdout();
     for (int& k : keys) pc_gx_load_tex_obj(&k, 1);
-    EXPECT_EQ(log().find("never uploaded"), std::string::npos);
+    EXPECT_EQ(log().find("nunca se subió"), std::string::npos);
     EXPECT_FALSE(pc_gx_texture_map_loaded(1));
 }
 

@@ -1,12 +1,15 @@
 // The Queen's young: presses count only while it runs or bites, a bite
 // with nothing caught plays its empty bite, a thaw while hatching moves it
 // on, with nobody in view it stands, and its honey comes at the species'
-// rate over many seeded deaths.
+// rate over many seeded deaths, and its born effect is hidden from a drop
+// birth until it stands.
 #include <gtest/gtest.h>
 
 #include "Game/Baby.h"
+#include "Game/EnemyLifeCycle.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
+#include "tests/support/live_emitters.h"
 
 using namespace Game;
 using zbtest::BossWorld;
@@ -108,4 +111,23 @@ TEST(Baby, ItsHoneyComesAtTheSpeciesRate) {
     }
     b.parmSet.proper.fp11.value = 0.0f;
     for (int i = 0; i < 100; ++i) EXPECT_FALSE(b.honeyDrawn()) << "a chance of 0 never drops";
+}
+
+// Born to drop, its born effect is not drawn while it waits and falls; once
+// it stands it is again. A cutscene hides it and its end shows it.
+TEST(Baby, ItsBornEffectIsHiddenFromADropBirthUntilItStands) {
+    BossWorld world(kFrame30);
+    zbtest::effects::TestWorldEffects effects;
+    TestBaby b;
+    b.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    b.birthType = kBirthDrop;
+    b.init(nullptr);
+    ASSERT_EQ(b.getLifeStateID(), EnemyBaseFSM::BirthTypeDrop);
+    EXPECT_TRUE(zbtest::effects::isHidden(b.bornEffect)) << "hidden as the drop starts";
+    b.stateMachine->transit(&b, EnemyBaseFSM::Appear, nullptr);
+    EXPECT_FALSE(zbtest::effects::isHidden(b.bornEffect)) << "shown as it stands";
+    b.suspendEffects();
+    EXPECT_TRUE(zbtest::effects::isHidden(b.bornEffect));
+    b.resumeEffects();
+    EXPECT_FALSE(zbtest::effects::isHidden(b.bornEffect));
 }

@@ -1,7 +1,8 @@
 // The whistling insect: its manager and set, its surfacing and the whistle's
 // first call, escaping (time above ground before the formation, intruders
 // within the private distance), who the whistle calls, the growing ring,
-// presses and the struggle, the radar it jams, and the footmarks it leaves.
+// presses and the struggle, the radar it jams, the footmarks it leaves, its
+// effects hidden while it drops and during cutscenes, and its ripple.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,15 +11,19 @@
 #include "FrameTiming.h"
 #include "Game/EnemyFunc.h"
 #include "Game/Fuefuki.h"
+#include "Game/EnemyAnimatorBase.h"
+#include "Game/EnemyLifeCycle.h"
 #include "Game/Interaction.h"
 #include "Radar.h"
 #include "tests/src/plugProjectBrasselU/burrower_fixture.h"
 #include "tests/support/cell_filing.h"
+#include "tests/support/live_emitters.h"
 
 using namespace Game;
 using zbtest::BossWorld;
 using zbtest::kFrame30;
 using zbtest::kFrame90;
+using zbtest::effects::isHidden;
 
 namespace {
 
@@ -49,6 +54,11 @@ void standUp(TestFuefuki& f) {
     f.bear();
     f.transitTo(Fuefuki::kWait);
     f.position = f.homePosition = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool ringHidden(const TestFuefuki& f) {
+    const QPABaseEmitter* ring = f.whistleRing.mOneEmitter.mEmitter;
+    return ring && (ring->mStatus & QPABaseEmitter::kHidden) != 0;
 }
 
 } // namespace
@@ -285,4 +295,70 @@ TEST(Fuefuki, TheFormationRunsOutByTicks) {
     f.frame();
     EXPECT_EQ(f.formationTimer, 0.0f);
     EXPECT_FALSE(f.hasFormation());
+}
+
+// Born to drop, its notes are not drawn while it waits and falls; once it
+// stands they are again.
+TEST(Fuefuki, ItsNotesAreHiddenFromADropBirthUntilItStands) {
+    BossWorld world(kFrame30);
+    zbtest::FarCaptains captains;
+    zbtest::effects::TestWorldEffects effects;
+    TestFuefuki f;
+    f.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    f.birthType = kBirthDrop;
+    f.init(nullptr);
+    ASSERT_EQ(f.getLifeStateID(), EnemyBaseFSM::BirthTypeDrop);
+    EXPECT_TRUE(isHidden(f.noteEffect)) << "hidden as the drop starts";
+    f.stateMachine->transit(&f, EnemyBaseFSM::Appear, nullptr);
+    EXPECT_FALSE(isHidden(f.noteEffect)) << "shown as it stands";
+    TestFuefuki plain;
+    plain.bear();
+    EXPECT_FALSE(isHidden(plain.noteEffect)) << "a plain birth hides nothing";
+}
+
+// A cutscene hides the ring and the notes of a whistling Fuefuki, keeping
+// their emitters; its end shows them again.
+TEST(Fuefuki, ACutsceneHidesTheRingAndTheNotesAndItsEndShowsThem) {
+    BossWorld world(kFrame30);
+    zbtest::FarCaptains captains;
+    zbtest::effects::TestWorldEffects effects;
+    TestFuefuki f;
+    standUp(f);
+    f.startWhistleEffect();
+    f.emitWhistle();
+    ASSERT_NE(f.whistleRing.mOneEmitter.mEmitter, nullptr);
+    ASSERT_FALSE(ringHidden(f));
+    f.suspendEffects();
+    EXPECT_TRUE(ringHidden(f));
+    EXPECT_TRUE(isHidden(f.noteEffect));
+    EXPECT_NE(f.whistleRing.mOneEmitter.mEmitter, nullptr) << "kept, not killed";
+    f.resumeEffects();
+    EXPECT_FALSE(ringHidden(f));
+    EXPECT_FALSE(isHidden(f.noteEffect));
+}
+
+// In water the ripple follows it while it is above ground, and stays where
+// it was while it is hidden in the ground.
+TEST(Fuefuki, ItsRippleFollowsItOnlyAboveGround) {
+    BossWorld world(kFrame30);
+    zbtest::FarCaptains captains;
+    zbtest::effects::TestWorldEffects effects;
+    TestFuefuki f;
+    f.createEffects();
+    standUp(f);
+    f.position = Vector3f(-75.0f, 0.0f, 250.0f);
+    f.waterBox = world.map.water;
+    f.startWaterEffect();
+    ASSERT_NE(f.rippleNode, nullptr);
+    const Vector3f& ripple = f.rippleNode->effect.mPosition;
+    f.position = Vector3f(-70.0f, 0.0f, 255.0f);
+    f.updateWater();
+    EXPECT_EQ(ripple.x, -70.0f);
+    EXPECT_EQ(ripple.z, 255.0f);
+    f.statusFlags |= EnemyBase::Underground;
+    f.position = Vector3f(-60.0f, 0.0f, 260.0f);
+    f.updateWater();
+    EXPECT_EQ(ripple.x, -70.0f) << "no ripple from underground";
+    EXPECT_EQ(ripple.z, 255.0f);
+    f.waterBox = nullptr;
 }

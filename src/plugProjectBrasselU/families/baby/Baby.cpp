@@ -100,6 +100,11 @@ bool Obj::pressCallBack(Creature* source, float, CollPart*) {
     return true;
 }
 
+void Obj::startStationaryMode() {
+    EnemyBase::startStationaryMode();
+    bornEffect.show();
+}
+
 void Obj::doFinishStoneState() {
     if (getStateID() == kBorn) transitTo(kMove);
 }

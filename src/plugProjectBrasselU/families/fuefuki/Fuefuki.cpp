@@ -124,6 +124,26 @@ void Obj::clearTargetVelocity() {
     fadeWhistleIfWhistling();
 }
 
+void Obj::startStationaryMode() {
+    EnemyBase::startStationaryMode();
+    showWhistleEffects();
+}
+
+void Obj::updateEffects() {
+    if (!isUnderground()) EnemyBase::updateEffects();
+}
+
+// The effects keep their emitters; only their drawing stops and resumes.
+void Obj::hideWhistleEffects() {
+    whistleRing.mOneEmitter.hide();
+    noteEffect.hide();
+}
+
+void Obj::showWhistleEffects() {
+    whistleRing.mOneEmitter.show();
+    noteEffect.show();
+}
+
 void Obj::fadeWhistleEffects() {
     whistleRing.fade();
     noteEffect.fade();

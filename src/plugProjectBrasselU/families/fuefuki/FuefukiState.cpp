@@ -116,6 +116,7 @@ struct StateLand : State {
             f.statusFlags |= EnemyBase::LifeGauge;
             f.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
             f.createBounceEffect(f.position, 0.85f);
+            if (f.waterBox) f.updateEffects();
         }
         if (f.keyEvent(FuefukiKey::kSecond)) {
             f.statusFlags |= EnemyBase::ViewCulling;

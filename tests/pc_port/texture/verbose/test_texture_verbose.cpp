@@ -48,10 +48,12 @@ TEST(TextureVerbose, UndecodedCodesWarnOncePerCode) {
     pc_tex_decode_direct(src.data(), src.size(), 4, 4, 40, out.data());
     pc_tex_decode_direct(src.data(), src.size(), 4, 4, 50, out.data()); // shares the bit of 31 and above
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[PC GX Warning] texture format 0x13 (4x4) is not decoded: a depth format, whose copy from the frame "
-              "is not made; drawn neutral\n"
-              "[PC GX Warning] texture format 0x9 (4x4) is not decoded: drawn transparent instead of white\n"
-              "[PC GX Warning] texture format 0x28 (4x4) is not decoded: drawn transparent instead of white\n");
+              "[PC GX Warning] Formato de textura no decodificado 0x13 (4x4): formato Z, su origen (GXCopyTex) es "
+              "un stub; se deja neutro\n"
+              "[PC GX Warning] Formato de textura no decodificado 0x9 (4x4): se dibujará transparente en vez de "
+              "blanco\n"
+              "[PC GX Warning] Formato de textura no decodificado 0x28 (4x4): se dibujará transparente en vez de "
+              "blanco\n");
 }
 
 TEST(TextureVerbose, NeverUploadedWarnsAtMostEightTimes) {
@@ -62,8 +64,7 @@ TEST(TextureVerbose, NeverUploadedWarnsAtMostEightTimes) {
     testing::internal::CaptureStdout();
     for (int& k : keys) pc_gx_load_tex_obj(&k, 1);
     EXPECT_EQ(count(testing::internal::GetCapturedStdout(),
-                    "was asked for on map 1 but never uploaded; drawn "
-                    "transparent.\n"),
+                    " para el mapa 1, pero nunca se subió; se dibujará transparente.\n"),
               8u);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QSystem/QAudio/QAInterface.h"
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
@@ -39,6 +40,8 @@ TEST(QAudioUnimplemented, EachStubStopsWithItsMessage) {
         {"int QASTrack::getFreeMemCount()", [] { QASTrack().getFreeMemCount(); }},
         {"int QASTrack::getChannelCount() const", [] { QASTrack().getChannelCount(); }},
         {"int QASTrack::getReleaseChannelCount() const", [] { QASTrack().getReleaseChannelCount(); }},
+        {"void* QAInterface::getAudioThreadPointer()", [] { QAInterface::getAudioThreadPointer(); }},
+        {"void* QAInterface::getDvdThreadPointer()", [] { QAInterface::getDvdThreadPointer(); }},
     };
     for (const Stub& stub : stubs) {
         const zbtest::ChildResult r = zbtest::run_forked([&] {
