@@ -17,6 +17,7 @@
 namespace Z2DScreen {
 class Mgr_tuning;
 }
+class Q2DGrafContext;
 class Q2DPane;
 class Q2DPicture;
 class QKRArchive;
@@ -26,7 +27,7 @@ struct QUTImageHeader;
 namespace Halvick {
 
 // One player's handicap column as drawn: its creature icon is three
-// pictures (left, right and front layers) drawn once per slot, where the
+// layers (left, right and front) drawn once per slot, where the
 // slot's place and drop put it, and clipped to the column's box, so that an
 // icon out of the handicap sinks out of sight below it.
 struct TVsSelectHandicapColumn {
@@ -37,19 +38,19 @@ struct TVsSelectHandicapColumn {
     static constexpr float kClipHeight = 50.0f;
     static constexpr float kFrontNudge = -0.5f;
 
-    void bindPanes(Q2DPicture* left, Q2DPicture* right, Q2DPicture* front);
+    void bindPanes(Q2DPane* left, Q2DPane* right, Q2DPane* front);
     // The base positions again and the layers' offsets from the left one,
     // from their corners as the screen last placed them.
     void takeOffsets();
     void setAlpha(std::uint8_t alpha);
     // Every slot's icon in the orthographic port, inside the clip box.
-    void draw(const VsHandicapColumn& column, float zoom);
+    void draw(const VsHandicapColumn& column, float zoom, const Q2DGrafContext& port);
     // The clip box (x0, y0, x1, y1 in the 640 x 480 space): twelve slots
     // wide from half a slot left of the left layer's bottom-left corner,
     // and 50 up from it.
     void clipBox(float out[4]) const;
 
-    Q2DPicture* layers[kLayers] = {};
+    Q2DPane* layers[kLayers] = {};
     float rightOffset[2] = {};
     float frontOffset[2] = {};
 };

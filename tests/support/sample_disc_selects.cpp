@@ -466,21 +466,23 @@ std::vector<uint8_t> vsMainLayout() {
         scrollIcon};
     for (int i = 3; i <= 5; ++i)
         plates.push_back(messageBox("Tbmenu" + std::to_string(i), 300.0f, 10.0f + 14.0f * float(i), 200.0f, 14.0f));
+    // The select draws each layer where the left one stands, the right one
+    // by its top-right corner: the strip lies inside the icon's right edge.
+    constexpr const char* kLayerPlates[2][3] = {{"i1l", "i1r", "i1f"}, {"i2l", "i2r", "i2f"}};
+    for (int p = 0; p < 2; ++p) {
+        plates.push_back(heldPlate(kVsIconTags[p][0], kLayerPlates[p][0], kVsIconImages[p][0], kIconX, kIconY[p],
+                                   kIconWidth, kIconHeight));
+        plates.push_back(heldPlate(kVsIconTags[p][1], kLayerPlates[p][1], kVsIconImages[p][1],
+                                   kIconX + kIconWidth - 2.0f * kIconRimWidth, kIconY[p], kIconRimWidth, kIconHeight));
+        plates.push_back(heldPlate(kVsIconTags[p][2], kLayerPlates[p][2], kVsIconImages[p][2], kIconX,
+                                   kIconY[p] + kIconMarkY, kIconMarkSize, kIconMarkSize));
+    }
     constexpr const char* kLightTags[2][2] = {{"Pweligh2", "lit1"}, {"Pweligh", "lit2"}};
     for (int p = 0; p < 2; ++p)
         plates.push_back(heldPlate(kLightTags[p][0], kLightTags[p][1], kVsLightImages[p], 0.0f, 0.0f, kLandingLightSize,
                                    kLandingLightSize));
     std::vector<TexturedPicture> pictures = {
         {"PICT_075", "wemsy_icon.bti", kFrameX, kFrameY, kFrameWidth, kFrameHeight}};
-    // The select draws each layer where the left one stands, the right one
-    // by its top-right corner: the strip lies inside the icon's right edge.
-    for (int p = 0; p < 2; ++p) {
-        pictures.push_back({kVsIconTags[p][0], kVsIconImages[p][0], kIconX, kIconY[p], kIconWidth, kIconHeight, true});
-        pictures.push_back({kVsIconTags[p][1], kVsIconImages[p][1], kIconX + kIconWidth - 2.0f * kIconRimWidth,
-                            kIconY[p], kIconRimWidth, kIconHeight, true});
-        pictures.push_back({kVsIconTags[p][2], kVsIconImages[p][2], kIconX, kIconY[p] + kIconMarkY, kIconMarkSize,
-                            kIconMarkSize, true});
-    }
     constexpr const char* kDigitTags[2][2] = {{"Prp_f_l", "Prp_f_r"}, {"Prp_f_l1", "Prp_f_r1"}};
     for (int p = 0; p < 2; ++p)
         for (int place = 0; place < 2; ++place)

@@ -142,27 +142,19 @@ struct TexturedPicture {
     std::string tag;
     std::string image;
     float x = 0, y = 0, width = 16, height = 16;
-    // A picture the screen draws itself (a picture's own draw call, not its
-    // layout's) needs a texture coordinate generator for its image.
-    bool texGen = false;
 };
 
 inline void writeTexturedMaterials(ScrnWriter& w, const std::vector<TexturedPicture>& pictures) {
     std::vector<ResourceEntry> images;
     Mat1Writer materials;
-    bool anyTexGen = false;
     for (size_t i = 0; i < pictures.size(); ++i) {
         images.push_back({2, pictures[i].image});
         Mat1Record record;
         record.u16(mat1::kTexture, uint16_t(i), 0);
-        if (pictures[i].texGen) record.u8(mat1::kTexGenCountIndex, 0).u16(mat1::kTexGen, 0);
-        anyTexGen = anyTexGen || pictures[i].texGen;
         materials.records.push_back(record);
         materials.names.push_back(pictures[i].tag);
         materials.u16s(mat1::TexNumbers, {uint16_t(i)});
     }
-    // One generator: the first texture's coordinates through the identity.
-    if (anyTexGen) materials.bytes(mat1::TexGenCounts, {1}).bytes(mat1::TexGens, {1, 4, 60, 0});
     w.resources("TEX1", images);
     w.block(materials.build());
 }

@@ -10,7 +10,6 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
-#include "QSystem/QMath/QMath.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/ScreenSound.h"
@@ -58,6 +57,7 @@ constexpr std::uint8_t kFactorZero = 0;
 constexpr std::uint8_t kFactorOne = 1;
 constexpr std::uint8_t kFactorDstAlpha = 6;
 constexpr std::uint8_t kFactorInvDstAlpha = 7;
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 
 // Position and colour sent with every vertex, positions as 32-bit floats.
 void sendPositionColour() {
@@ -352,11 +352,14 @@ void THurryUp2D::setWhite(float w) {
 }
 
 void THurryUp2D::doDraw(Graphics& gfx) {
-    // The wipe writes and reads the frame's alpha.
-    if (testMode) GXSetPixelFormat(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    // The wipe writes and reads the frame's alpha, which the play's frame
+    // keeps none of: the format with it is asked for while the warning
+    // draws and given back after.
+    GXSetPixelFormat(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     gfx.perspGraph.setPort();
     screen->draw(gfx, gfx.perspGraph);
     if (phase == kPhaseWhite) drawGlowDisc();
+    if (!testMode) GXSetPixelFormat(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
 }
 
 // Round the wipe's edge: for each segment the triangle from the centre to
@@ -380,9 +383,8 @@ void THurryUp2D::drawGlowDisc() {
     const float cx = whitePane->edgeX - kDiscInset, cy = whitePane->edgeY;
     const Q2DBox& box = white->getBox();
     const auto rim = [&](int degrees) {
-        const int row = degrees * QMath::TSinCosTable::kSize / 360;
-        return std::to_array(
-            {cx + kDiscRadius * QMath::sSinCosTable.sinAt(row), cy - kDiscRadius * QMath::sSinCosTable.cosAt(row)});
+        const float turn = float(degrees) * kRadiansPerDegree;
+        return std::to_array({cx + kDiscRadius * std::sin(turn), cy - kDiscRadius * std::cos(turn)});
     };
     GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, kDiscVertices);
     for (int segment = 0; segment < kDiscSegments; ++segment) {

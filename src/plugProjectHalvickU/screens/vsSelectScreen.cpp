@@ -412,9 +412,9 @@ void TVsSelect::loadPanes() {
     }
     for (int p = 0; p < 2; ++p) {
         const char* const* layerTags = kHandicapLayerTags[p];
-        handicapColumns[p].bindPanes(requireVsPicture(mainScreen, layerTags[0]),
-                                     requireVsPicture(mainScreen, layerTags[1]),
-                                     requireVsPicture(mainScreen, layerTags[2]));
+        handicapColumns[p].bindPanes(requirePane(mainScreen, ::Screen::tag(layerTags[0]), kVsScreenSource),
+                                     requirePane(mainScreen, ::Screen::tag(layerTags[1]), kVsScreenSource),
+                                     requirePane(mainScreen, ::Screen::tag(layerTags[2]), kVsScreenSource));
         pods[p] = requirePane(podScreens[p], ::Screen::tag("Nyonyon"), kVsScreenSource);
         landingLights[p] = requirePane(mainScreen, ::Screen::tag(kLandingLightTags[p]), kVsScreenSource);
         landingLights[p]->setBasePosition(kCentreBase);
@@ -744,7 +744,7 @@ void TVsSelect::askQuit() {
     if (quit.ask(answer) == TQuitQuestion::Step::Answered) logic.answerQuit(answer);
 }
 
-void TVsSelectHandicapColumn::bindPanes(Q2DPicture* left, Q2DPicture* right, Q2DPicture* front) {
+void TVsSelectHandicapColumn::bindPanes(Q2DPane* left, Q2DPane* right, Q2DPane* front) {
     layers[kLeft] = left;
     layers[kRight] = right;
     layers[kFront] = front;
@@ -767,7 +767,7 @@ void TVsSelectHandicapColumn::takeOffsets() {
 }
 
 void TVsSelectHandicapColumn::setAlpha(std::uint8_t alpha) {
-    for (Q2DPicture* layer : layers) layer->setAlpha(alpha);
+    for (Q2DPane* layer : layers) layer->setAlpha(alpha);
 }
 
 void TVsSelectHandicapColumn::clipBox(float out[4]) const {
@@ -779,31 +779,53 @@ void TVsSelectHandicapColumn::clipBox(float out[4]) const {
     out[3] = corner.y;
 }
 
-void TVsSelectHandicapColumn::draw(const VsHandicapColumn& column, float zoom) {
+namespace {
+
+// A layer drawn as a pane of its screen at (x, y) of the 640 x 480 space,
+// its box scaled by the zoom: its own matrix is set so that, under its
+// parent's, its box's top-left lands there, then both its matrices are
+// given back.
+void drawLayerAt(Q2DPane* layer, float x, float y, float zoom, const Q2DGrafContext& port) {
+    const pc_mtx34& parent = layer->getParentPane()->getGlobalMtx();
+    const Q2DBox& box = layer->getBox();
+    pc_mtx34 kept, keptGlobal, placed;
+    pc_mtx_copy(layer->getMtx(), kept);
+    pc_mtx_copy(layer->getGlobalMtx(), keptGlobal);
+    pc_mtx_identity(placed);
+    placed[0][0] = zoom / parent[0][0];
+    placed[1][1] = zoom / parent[1][1];
+    placed[0][3] = (x - zoom * box.x0 - parent[0][3]) / parent[0][0];
+    placed[1][3] = (y - zoom * box.y0 - parent[1][3]) / parent[1][1];
+    layer->setMtx(placed);
+    layer->show();
+    layer->draw(0.0f, 0.0f, &port, false, true);
+    layer->hide();
+    // Its corners stay where its screen put it, for the offsets.
+    layer->setMtx(kept);
+    layer->setGlobalMtx(keptGlobal);
+}
+
+} // namespace
+
+void TVsSelectHandicapColumn::draw(const VsHandicapColumn& column, float zoom, const Q2DGrafContext& port) {
     float clip[4];
     clipBox(clip);
     setLayoutScissor(clip);
     pc_vec3 origin;
     layers[kLeft]->getGlobalCorner(&origin, 0);
-    const auto drawAt = [zoom](Q2DPicture* layer, float x, float y) {
-        const Q2DBox& box = layer->getBox();
-        layer->show();
-        layer->draw(x, y, box.width() * zoom, box.height() * zoom, false, false, false);
-        layer->hide();
-    };
     for (const VsHandicapColumn::Slot& slot : column.slots) {
         const float x = origin.x + slot.x * zoom;
         const float y = origin.y + slot.offset * zoom;
-        drawAt(layers[kLeft], x, y);
-        drawAt(layers[kRight], x - rightOffset[0], y - rightOffset[1]);
-        drawAt(layers[kFront], x + frontOffset[0] + kFrontNudge, y - frontOffset[1]);
+        drawLayerAt(layers[kLeft], x, y, zoom, port);
+        drawLayerAt(layers[kRight], x - rightOffset[0], y - rightOffset[1], zoom, port);
+        drawLayerAt(layers[kFront], x + frontOffset[0] + kFrontNudge, y - frontOffset[1], zoom, port);
     }
     setLayoutScissor(kWholeScreen);
 }
 
 void TVsSelect::drawColumns(Graphics& gfx) {
     gfx.orthoGraph.setPort();
-    for (int p = 0; p < 2; ++p) handicapColumns[p].draw(logic.columns[p], logic.zoom);
+    for (int p = 0; p < 2; ++p) handicapColumns[p].draw(logic.columns[p], logic.zoom, gfx.orthoGraph);
 }
 
 // A pod in flight is its screen's pod pane centred where it flies, at its

@@ -318,7 +318,7 @@ TEST(VsSelectScreen, AColumnDrawsEachIconsThreeLayersInsideItsBox) {
         screen.draw(gfx);
         screen.update();
         Halvick::TVsSelectHandicapColumn& column = screen.handicapColumns[0];
-        Q2DPicture* const* layers = column.layers;
+        Q2DPane* const* layers = column.layers;
         pc_vec3 left{}, right{}, front{}, foot{};
         layers[0]->getGlobalCorner(&left, 0);
         layers[1]->getGlobalCorner(&right, 1);
@@ -331,13 +331,14 @@ TEST(VsSelectScreen, AColumnDrawsEachIconsThreeLayersInsideItsBox) {
         slots.slots[2].offset = -10.0f;
         constexpr float kZoom = 1.5f;
         gxrec::clear();
-        column.draw(slots, kZoom);
+        column.draw(slots, kZoom, gfx.orthoGraph);
         const gxrec::Call* box = gxrec::find(gxrec::Fn::GXSetScissor);
         HCHECK(box && box->i[0] == std::int64_t(foot.x - 12.5f) && box->i[1] == std::int64_t(foot.y - 50.0f));
         HCHECK(box && box->i[2] == 150 && box->i[3] == 50);
         const gxrec::Call* open = gxrec::last(gxrec::Fn::GXSetScissor);
         HCHECK(open && open->i[0] == 0 && open->i[1] == 0 && open->i[2] == 640 && open->i[3] == 480);
-        // Each layer's quad: where its matrix puts it and how wide it is.
+        // Each layer's quad as it lands on the screen: its matrix applied to
+        // its first two corners.
         struct Quad {
             float x, y, width;
         };
@@ -348,10 +349,15 @@ TEST(VsSelectScreen, AColumnDrawsEachIconsThreeLayersInsideItsBox) {
             const gxrec::Call* matrix = nullptr;
             for (std::size_t m = k; m-- > 0 && !matrix;)
                 if (calls[m].fn == gxrec::Fn::GXLoadPositionMatrix) matrix = &calls[m];
-            const std::size_t second =
-                callAfter(callAfter(k, [](const gxrec::Call& c) { return c.fn == gxrec::Fn::GXPosition3f; }) + 1,
-                          [](const gxrec::Call& c) { return c.fn == gxrec::Fn::GXPosition3f; });
-            if (matrix && second < calls.size()) quads.push_back({matrix->f[3], matrix->f[7], calls[second].f[0]});
+            const auto position = [](const gxrec::Call& c) { return c.fn == gxrec::Fn::GXPosition3f; };
+            const std::size_t first = callAfter(k, position);
+            const std::size_t second = callAfter(first + 1, position);
+            if (!matrix || second >= calls.size()) continue;
+            const float* m = matrix->f;
+            const gxrec::Call& a = calls[first];
+            const gxrec::Call& b = calls[second];
+            quads.push_back(
+                {m[0] * a.f[0] + m[1] * a.f[1] + m[3], m[4] * a.f[0] + m[5] * a.f[1] + m[7], m[0] * (b.f[0] - a.f[0])});
         }
         HCHECK(quads.size() == 30u);
         if (quads.size() != 30u) return;
@@ -365,7 +371,7 @@ TEST(VsSelectScreen, AColumnDrawsEachIconsThreeLayersInsideItsBox) {
             for (int layer = 0; layer < 3; ++layer)
                 HCHECK(near(q[layer].width, layers[layer]->getBox().width() * kZoom));
         }
-        for (const Q2DPicture* layer : column.layers) HCHECK(!layer->isVisible());
+        for (const Q2DPane* layer : column.layers) HCHECK(!layer->isVisible());
     }));
 }
 
