@@ -183,6 +183,8 @@ std::string headsetText(const pcvr::ovr::SystemTable& system, std::int32_t prop)
     std::int32_t error = 0;
     const std::uint32_t length =
         system.GetStringTrackedDeviceProperty(pcvr::ovr::kHmd, prop, text, sizeof text, &error);
+    // A library that fills the whole buffer leaves no terminator of its own.
+    text[kTextSize - 1] = '\0';
     return error == 0 && length >= 2 ? std::string(text) : std::string();
 }
 
@@ -194,6 +196,7 @@ std::string overrideText(const pcvr::ovr::SettingsTable& settings, const char* s
     char text[kTextSize] = {};
     error = 0;
     settings.GetString(kAudioSection, key, text, sizeof text, &error);
+    text[kTextSize - 1] = '\0';
     return error == 0 ? std::string(text) : std::string();
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,6 +138,11 @@ std::uint32_t fakeProperty(pcvr::ovr::TrackedDeviceIndex device, std::int32_t pr
     const auto it = g_runtime.properties.find(prop);
     const std::string text = device == pcvr::ovr::kHmd && it != g_runtime.properties.end() ? it->second : "";
     *error = g_runtime.propertyError;
+    // A text as long as the buffer fills it with no terminator.
+    if (text.size() >= size) {
+        std::memcpy(buffer, text.data(), size);
+        return size;
+    }
     std::snprintf(buffer, size, "%s", text.c_str());
     return std::uint32_t(text.size() + 1);
 }
@@ -214,6 +220,8 @@ TEST_F(SteamVrAudioFixture, WhatTheRuntimeRefusesStaysEmpty) {
         {"no settings table", [] { g_runtime.settingsRefused = true; }, true, "{rec}", ""},
         {"a property read fails", [] { g_runtime.propertyError = 1; }, true, "", "{desk}"},
         {"an empty property", [] { g_runtime.properties[2301] = ""; }, true, "", "{desk}"},
+        {"a property that fills the buffer", [] { g_runtime.properties[2301] = std::string(600, 'x'); }, true, "511 x",
+         "{desk}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +230,8 @@ TEST_F(SteamVrAudioFixture, WhatTheRuntimeRefusesStaysEmpty) {
         c.script();
         const AudioDeviceInfo info = bw_audio_read_steamvr_audio();
         EXPECT_EQ(info.valid, c.valid);
-        EXPECT_EQ(info.recordingId, c.recordingId);
+        const std::string wanted = std::string(c.recordingId) == "511 x" ? std::string(511, 'x') : c.recordingId;
+        EXPECT_EQ(info.recordingId, wanted);
         EXPECT_EQ(info.recordingOverride, c.recordingOverride);
     }
 }
