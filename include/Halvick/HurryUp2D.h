@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Halvick/ScreenBase.h"
+#include "QSystem/Q2D/Q2DPictureEx.h"
 #include "Screen/DispMembers.h"
 
 namespace Z2DScreen {
@@ -20,6 +21,25 @@ class Mgr_tuning;
 class Q2DPane;
 
 namespace Halvick {
+
+// The wipe's mask under the glow group: it writes only destination alpha,
+// its picture's alpha over its box but none over the part of the box the
+// white has not reached yet, so that the white box drawn after it by the
+// destination alpha is seen up to the wipe's edge. It leaves that edge (the
+// box's vertical middle there, in its own space) for the glow disc.
+class THuWhitePaneSet final : public Q2DPictureEx {
+public:
+    static constexpr std::uint32_t kMaterialFlags = 0x1100000;
+    THuWhitePaneSet(const Q2DBox& box, const QUTImageHeader* image);
+    using Q2DPictureEx::drawSelf;
+    void drawSelf(float x, float y, const pc_mtx34& contextMtx) override;
+    // Where the wipe stands across the box: its left edge's x.
+    float wipeEdgeX() const;
+
+    std::uint8_t whiteAlpha = 0;
+    float edgeX = 0.0f;
+    float edgeY = 0.0f;
+};
 
 class THurryUp2D final : public TTestBase {
 public:
@@ -35,6 +55,12 @@ public:
     // The story flag of the first-sunset cutscene.
     static constexpr int kFirstSunsetFlag = 21;
     static constexpr const char* kFirstSunsetMovie = "g09_first_sunset";
+    // The glow disc: 36 segments of 10 degrees, each two triangles, round a
+    // centre this far left of the wipe's edge.
+    static constexpr int kDiscSegments = 36;
+    static constexpr int kDiscVertices = kDiscSegments * 6;
+    static constexpr float kDiscRadius = 80.0f;
+    static constexpr float kDiscInset = 56.0f;
 
     // A phase's alpha line: from alpha at from value to to alpha at to value.
     struct PhaseRecord {
@@ -55,12 +81,13 @@ public:
     ::dr::Screen::DispMemberHurryUp* record = nullptr;
     ::dr::Screen::DispMemberHurryUp ownRecord;
     Z2DScreen::Mgr_tuning* screen = nullptr;
-    Q2DPane* word = nullptr;     // 'hurr'
-    Q2DPane* sun = nullptr;      // 'sund'
-    Q2DPane* glow = nullptr;     // 'sunl'
-    Q2DPane* white = nullptr;    // 'sunw'
-    Q2DPane* wordEcho = nullptr; // 'hur2'
-    Q2DPane* sunEcho = nullptr;  // 'sun2'
+    Q2DPane* word = nullptr;              // 'hurr'
+    Q2DPane* sun = nullptr;               // 'sund'
+    Q2DPane* glow = nullptr;              // 'sunl'
+    Q2DPane* white = nullptr;             // 'sunw'
+    Q2DPane* wordEcho = nullptr;          // 'hur2'
+    Q2DPane* sunEcho = nullptr;           // 'sun2'
+    THuWhitePaneSet* whitePane = nullptr; // under 'sunl'
     float wordX = 0.0f, wordY = 0.0f, sunX = 0.0f, sunY = 0.0f;
 
     int phase = kPhaseReset;
@@ -88,6 +115,10 @@ private:
     void whiteStep(float frameTime);
     void finalStep(float frameTime);
     void playFirstSunset();
+    // The wipe's white, kept here and as the white pane's byte.
+    void setWhite(float w);
+    // The glow disc round the wipe's edge, in the white pane's space.
+    void drawGlowDisc();
 };
 
 // Scene 10030: the warning on its own.

@@ -17,6 +17,7 @@
 namespace Z2DScreen {
 class Mgr_tuning;
 }
+class Q2DGrafContext;
 class Q2DPane;
 class Q2DPicture;
 class QKRArchive;
@@ -24,6 +25,35 @@ class QUTTexture;
 struct QUTImageHeader;
 
 namespace Halvick {
+
+// One player's handicap column as drawn: its creature icon is three
+// layers (left, right and front) drawn once per slot, where the
+// slot's place and drop put it, and clipped to the column's box, so that an
+// icon out of the handicap sinks out of sight below it.
+struct TVsSelectHandicapColumn {
+    enum Layer : int { kLeft = 0, kRight = 1, kFront = 2, kLayers = 3 };
+    // The layers' base positions: top right, top left and centre.
+    static constexpr std::int32_t kBasePositions[kLayers] = {2, 0, 4};
+    static constexpr float kClipSlots = 12.0f;
+    static constexpr float kClipHeight = 50.0f;
+    static constexpr float kFrontNudge = -0.5f;
+
+    void bindPanes(Q2DPane* left, Q2DPane* right, Q2DPane* front);
+    // The base positions again and the layers' offsets from the left one,
+    // from their corners as the screen last placed them.
+    void takeOffsets();
+    void setAlpha(std::uint8_t alpha);
+    // Every slot's icon in the orthographic port, inside the clip box.
+    void draw(const VsHandicapColumn& column, float zoom, const Q2DGrafContext& port);
+    // The clip box (x0, y0, x1, y1 in the 640 x 480 space): twelve slots
+    // wide from half a slot left of the left layer's bottom-left corner,
+    // and 50 up from it.
+    void clipBox(float out[4]) const;
+
+    Q2DPane* layers[kLayers] = {};
+    float rightOffset[2] = {};
+    float frontOffset[2] = {};
+};
 
 // The main layout. Its stage name ('Tbmenu11') keeps a message callback of
 // its own and is moved under the course group ('Ncourse'); the panes drawn
@@ -196,9 +226,9 @@ public:
     Q2DPane* spotLight = nullptr;
     Q2DPane* listFrame = nullptr;
     float listClip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
-    // Each player's icon, drawn once per slot of the column, and the pod
-    // pane its screen moves.
-    Q2DPane* handicapIcons[2] = {};
+    // Each player's icon layers, drawn once per slot of the column, and the
+    // pod pane its screen moves.
+    TVsSelectHandicapColumn handicapColumns[2];
     Q2DPane* pods[2] = {};
     // Each pod's landing light, drawn where it has landed (hidden in its
     // layout otherwise).

@@ -16,6 +16,7 @@
 #include "pc_port/settings/menu_lists.h"
 #include "pc_port/settings/menu_pages.h"
 #include "pc_port/settings/menu_rows.h"
+#include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/menu_values.h"
 #include "pc_port/settings/menu_video_confirm.h"
@@ -247,6 +248,9 @@ MenuFooter f1menu_footer(uint64_t nowMs, bool pickerOpen, bool actionRow) {
         const Toast t = f1menu_toast();
         return MenuFooter{t.text, t.kind == ToastKind::Error ? kNoticeError : kNotice};
     }
+    // A fullscreen switch that failed stays said until one goes through.
+    const char* videoError = settings_push_calls().videoErrorText();
+    if (videoError && videoError[0]) return MenuFooter{std::string("Video error: ") + videoError, kNoticeError};
     if (pickerOpen) return MenuFooter{kHintsPicker, kHaze};
     return MenuFooter{actionRow ? kHintsAction : kHintsList, kHaze};
 }

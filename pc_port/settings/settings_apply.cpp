@@ -59,6 +59,7 @@ SettingsPushCalls real_calls() {
     c.setVsync = pc_video_set_vsync;
     c.setRenderScale = pc_gx_set_render_scale;
     c.setAspectMode = pc_gx_set_aspect_mode;
+    c.videoErrorText = pc_video_get_status_text;
     c.desktopSize = sdl_desktop_size;
     c.modeCount = sdl_mode_count;
     c.modeSize = sdl_mode_size;
@@ -162,6 +163,7 @@ void settings_set_push_calls(const SettingsPushCalls* given) {
     keep(c.setVsync, given->setVsync);
     keep(c.setRenderScale, given->setRenderScale);
     keep(c.setAspectMode, given->setAspectMode);
+    keep(c.videoErrorText, given->videoErrorText);
     keep(c.desktopSize, given->desktopSize);
     keep(c.modeCount, given->modeCount);
     keep(c.modeSize, given->modeSize);

@@ -27,6 +27,9 @@ struct SettingsPushCalls {
     void (*setVsync)(bool on);
     void (*setRenderScale)(float scale);
     void (*setAspectMode)(int mode);
+    // The window's last display error (a failed fullscreen switch), empty
+    // when the last switch went through.
+    const char* (*videoErrorText)();
     // The display's modes: the desktop's size (false when unknown), and
     // the modes in the order the system lists them.
     bool (*desktopSize)(int* width, int* height);

@@ -54,6 +54,9 @@ inline constexpr std::int32_t kPropTrackingSystemName = 1000;
 inline constexpr std::int32_t kPropModelNumber = 1001;
 inline constexpr std::int32_t kPropRenderModelName = 1003;
 inline constexpr std::int32_t kPropDisplayFrequency = 2002;
+// The headset's audio endpoints, which the microphone's choice reads.
+inline constexpr std::int32_t kPropAudioPlaybackDeviceId = 2300;
+inline constexpr std::int32_t kPropAudioRecordingDeviceId = 2301;
 
 // Compositor answers: 0 and 101 (no focus) count as success.
 inline constexpr std::int32_t kCompositorNone = 0;
@@ -241,10 +244,12 @@ struct ApplicationsTable {
     const char* (*GetApplicationsErrorNameFromEnum)(std::int32_t error);
 };
 
-// The settings interface: the game looks none of its operations up yet; the
-// table is named so that a library can hand it out.
+// "FnTable:IVRSettings_003": the runtime's own settings by section and key
+// (the microphone's choice reads the audio overrides from it).
 struct SettingsTable {
     const char* (*GetSettingsErrorNameFromEnum)(std::int32_t error);
+    bool (*GetBool)(const char* section, const char* key, std::int32_t* error);
+    void (*GetString)(const char* section, const char* key, char* buffer, std::uint32_t size, std::int32_t* error);
 };
 
 // The library's C entry points.

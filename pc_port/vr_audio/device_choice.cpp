@@ -11,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
@@ -18,14 +19,10 @@ namespace {
 
 constexpr size_t kEndpointCacheMost = 32;
 
-// This platform's audio endpoints have no friendly names to look up: SDL's
-// device names are the only names there are.
-std::string noFriendlyName(const std::string&) { return {}; }
-
 struct DeviceChoiceState {
     std::mutex endpointCacheLock;
     std::vector<std::pair<std::string, std::string>> endpointCache;
-    std::string (*lookup)(const std::string&) = noFriendlyName;
+    std::string (*lookup)(const std::string&) = bw_audio_endpoint_friendly_name;
     std::string lastWarned; // the worker thread's own
     std::mutex summaryLogLock;
     std::string lastSummary = "-";
@@ -52,6 +49,11 @@ pcvr::audio::MicChoice chosen(const std::string& name, bool byName, const char* 
 }
 
 } // namespace
+
+// The desktop system's endpoint store, whose friendly names are the names
+// the capture list uses, does not run here (a stand-in): an endpoint id has
+// no name.
+std::string bw_audio_endpoint_friendly_name(const std::string&) { return {}; }
 
 bool bw_audio_is_headset_name(const std::string& name) {
     std::string low = name;
@@ -157,6 +159,67 @@ std::string bw_audio_steamvr_mic_name(const std::vector<std::string>& list) {
     return bw_audio_steamvr_mic_checked(list, bw_audio_steamvr_devices().micName);
 }
 
+namespace {
+
+constexpr std::size_t kTableNameSize = 96;
+constexpr std::size_t kTextSize = 512;
+constexpr const char* kAudioSection = "audio";
+
+// A function table of the loaded runtime library, asked for as
+// "FnTable:<version>"; null when the library answers an error or none.
+void* runtimeTable(const pcvr::SteamVrHandles& h, const char* version) {
+    char name[kTableNameSize];
+    std::snprintf(name, sizeof name, "FnTable:%s", version);
+    std::int32_t error = 0;
+    void* table = h.getGenericInterface(name, &error);
+    return error == 0 ? table : nullptr;
+}
+
+// A string property of the headset: kept only without an error and with
+// at least one character before the terminator.
+std::string headsetText(const pcvr::ovr::SystemTable& system, std::int32_t prop) {
+    if (!system.GetStringTrackedDeviceProperty) return {};
+    char text[kTextSize] = {};
+    std::int32_t error = 0;
+    const std::uint32_t length =
+        system.GetStringTrackedDeviceProperty(pcvr::ovr::kHmd, prop, text, sizeof text, &error);
+    // A library that fills the whole buffer leaves no terminator of its own.
+    text[kTextSize - 1] = '\0';
+    return error == 0 && length >= 2 ? std::string(text) : std::string();
+}
+
+// An audio setting's text, read only while its switch is on.
+std::string overrideText(const pcvr::ovr::SettingsTable& settings, const char* switchKey, const char* key) {
+    if (!settings.GetBool || !settings.GetString) return {};
+    std::int32_t error = 0;
+    if (!settings.GetBool(kAudioSection, switchKey, &error) || error != 0) return {};
+    char text[kTextSize] = {};
+    error = 0;
+    settings.GetString(kAudioSection, key, text, sizeof text, &error);
+    text[kTextSize - 1] = '\0';
+    return error == 0 ? std::string(text) : std::string();
+}
+
+} // namespace
+
+// The library is the one the VR start loaded; it is never loaded here.
+AudioDeviceInfo bw_audio_read_steamvr_audio() {
+    AudioDeviceInfo info;
+    const pcvr::SteamVrHandles& h = *bw_vr_steamvr();
+    if (!h.library || !h.getGenericInterface) return info;
+    const auto* system = static_cast<const pcvr::ovr::SystemTable*>(runtimeTable(h, "IVRSystem_026"));
+    if (!system) return info;
+    const auto* settings = static_cast<const pcvr::ovr::SettingsTable*>(runtimeTable(h, "IVRSettings_003"));
+    info.valid = true;
+    info.recordingId = headsetText(*system, pcvr::ovr::kPropAudioRecordingDeviceId);
+    info.playbackId = headsetText(*system, pcvr::ovr::kPropAudioPlaybackDeviceId);
+    if (settings) {
+        info.recordingOverride = overrideText(*settings, "enableRecordingDeviceOverride", "recordingDeviceOverride");
+        info.playbackOverride = overrideText(*settings, "enablePlaybackDeviceOverride", "playbackDeviceOverride");
+    }
+    return info;
+}
+
 std::vector<std::string> bw_audio_list_capture_devices() {
     std::vector<std::string> names;
     const int n = SDL_GetNumAudioDevices(1);
@@ -165,9 +228,14 @@ std::vector<std::string> bw_audio_list_capture_devices() {
     return names;
 }
 
-// SDL here reports no default recording device: the choice takes the first
-// listed instead.
-std::string bw_audio_default_capture_name() { return {}; }
+std::string bw_audio_default_capture_name() {
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0 || !name) return {};
+    std::string chosen(name);
+    SDL_free(name);
+    return chosen;
+}
 
 std::string bw_audio_endpoint_name_cached(const std::string& id) {
     if (id.empty()) return {};
@@ -185,14 +253,14 @@ std::string bw_audio_endpoint_name_cached(const std::string& id) {
 }
 
 void bw_audio_set_endpoint_lookup_for_tests(std::string (*lookup)(const std::string&)) {
-    choice().lookup = lookup ? lookup : noFriendlyName;
+    choice().lookup = lookup ? lookup : bw_audio_endpoint_friendly_name;
 }
 
 void bw_audio_device_choice_reset_for_tests() {
     DeviceChoiceState& s = choice();
     std::lock_guard<std::mutex> lock(s.endpointCacheLock);
     s.endpointCache.clear();
-    s.lookup = noFriendlyName;
+    s.lookup = bw_audio_endpoint_friendly_name;
     s.lastWarned.clear();
     std::lock_guard<std::mutex> summary(s.summaryLogLock);
     s.lastSummary.assign(1, '-');

@@ -156,8 +156,8 @@ AudioDeviceInfo bw_audio_device_info() {
     return s.deviceInfo;
 }
 
-// The runtime library offers no audio interface here, so SteamVR's reading
-// stays invalid; the test variable stands in for it with any back end.
+// SteamVR's reading with the runtime library; the test variable stands in
+// for it with any other back end.
 void bw_audio_poll_device_overrides(bool vrActive) {
     TickState& s = tick();
     const double now = bw_audio_now();
@@ -170,7 +170,9 @@ void bw_audio_poll_device_overrides(bool vrActive) {
     }
     if (s.firstRun < 0.0) s.firstRun = now;
     AudioDeviceInfo info;
-    const BwTestAudioDevices* t = bw_vr_backend() == pcvr::Backend::SteamVr ? nullptr : testDevices(s);
+    const bool steamVr = bw_vr_backend() == pcvr::Backend::SteamVr;
+    const BwTestAudioDevices* t = steamVr ? nullptr : testDevices(s);
+    if (steamVr) info = bw_audio_read_steamvr_audio();
     if (t && now - s.firstRun >= t->after) info = testRecord(*t);
     bw_audio_publish_device_info(info);
 }

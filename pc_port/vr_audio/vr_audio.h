@@ -129,6 +129,8 @@ pcvr::audio::MicChoice bw_audio_choose_mic(const std::vector<std::string>& list,
 std::string bw_audio_steamvr_mic_checked(const std::vector<std::string>& list, const std::string& name);
 std::vector<std::string> bw_audio_list_capture_devices();
 std::string bw_audio_default_capture_name();
+// An endpoint id's friendly name from the system's endpoint store.
+std::string bw_audio_endpoint_friendly_name(const std::string& id);
 // An endpoint id's device name through the cache (33 pairs at most).
 std::string bw_audio_endpoint_name_cached(const std::string& id);
 // The endpoint lookup the cache asks (tests put a fake in; null restores it).
@@ -157,6 +159,10 @@ BwTestAudioDevices bw_audio_parse_test_devices(const std::string& text);
 // Every 3 s: SteamVR's devices (or the test's stand-in) published; VR off
 // forgets them.
 void bw_audio_poll_device_overrides(bool vrActive);
+// SteamVR's reading through the loaded runtime library: the headset's two
+// endpoint ids and the audio settings' overrides (invalid without the
+// library or its system table).
+AudioDeviceInfo bw_audio_read_steamvr_audio();
 void bw_audio_publish_device_info(const AudioDeviceInfo& info);
 void bw_audio_clear_device_info();
 AudioDeviceInfo bw_audio_device_info();

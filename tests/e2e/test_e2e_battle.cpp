@@ -1,7 +1,8 @@
 // The battle on the sample disc, from the title: down to the menu's battle
 // row and A start the battle section, whose captains screen A passes; the
 // stage select shows the stage rows, the cursor's stage in the picture
-// frame, both players' handicap columns with their creature counters and
+// frame, both players' handicap columns (each icon its three layers, those
+// out of the handicap sunk out of sight) with their creature counters and
 // the captains' even faces at no wins each;
 // Z opens the rules window with its first page's rule icons and Z closes
 // it; R gives player 1 one creature icon and five creatures more; A decides the stage and the two pods fly in over its picture;
@@ -71,11 +72,23 @@ double frame_share(const Picture& p, int stage) {
 }
 
 // The share of a player's colour along the band where the column's slot
-// `slot` stands.
+// `slot` stands: the icons go 12.5 apart on the screen from where the
+// column stands (a unit or two right of its layout place), so the band
+// inside a slot's place holds none of its neighbour's.
 double icon_share(const Picture& p, int player, int slot) {
     const double x = vl::kIconX + vl::kIconStep * slot;
-    return colour_share_in_2d_box(p, x - 2.0, vl::kIconY[player] + 2.0, vl::kIconWidth, vl::kIconHeight - 4.0,
+    return colour_share_in_2d_box(p, x + 1.0, vl::kIconY[player] + 2.0, vl::kIconWidth - 2.0, vl::kIconHeight - 4.0,
                                   sc::kVsIcons[player]);
+}
+
+// The share of a colour about slot `slot`'s icon of a player's column,
+// `below` units under the icons' line: the icon's three layers (its body,
+// the strip down its right edge and the mark on its left) stand there, and
+// an icon out of the handicap sinks below the column's box, out of sight.
+double layer_share(const Picture& p, int player, int slot, const sc::Rgb& colour, double below = 0.0) {
+    const double x = vl::kIconX + vl::kIconStep * slot;
+    return colour_share_in_2d_box(p, x - 1.0, vl::kIconY[player] + below, vl::kIconWidth + 2.0, vl::kIconHeight + 2.0,
+                                  colour);
 }
 
 // A counter's digit shows the digit's colour.
@@ -221,6 +234,13 @@ TEST_F(SampleDiscBattle, TheTitlesBattleRowLeadsToTheSelectItsHandicapsAndThePod
     for (int player = 0; player < 2; ++player) {
         EXPECT_GT(icon_share(s, player, 1), 0.3) << "player " << player + 1 << "'s second icon";
         EXPECT_LT(icon_share(s, player, 2), 0.05) << "player " << player + 1 << "'s handicap is two";
+        EXPECT_GT(layer_share(s, player, 1, sc::kVsIconRims[player]), 0.06)
+            << "player " << player + 1 << "'s second icon's right layer";
+        EXPECT_GT(layer_share(s, player, 1, sc::kVsIconMarks[player]), 0.02)
+            << "player " << player + 1 << "'s second icon's front layer";
+        for (int slot = 2; slot < 10; ++slot)
+            EXPECT_LT(layer_share(s, player, slot, sc::kVsIcons[player], 20.0), 0.02)
+                << "player " << player + 1 << "'s icon " << slot + 1 << " sunk out of the column's box";
         EXPECT_GT(digit_share(s, player, 0, 1), 0.6) << "player " << player + 1 << "'s ten creatures";
         EXPECT_GT(digit_share(s, player, 1, 0), 0.6) << "player " << player + 1 << "'s ten creatures";
         EXPECT_GT(colour_share_in_2d_box(s, vl::kWinsX + vl::kDigitStep + 3.0, vl::kIconY[player] + 5.0,

@@ -1,6 +1,7 @@
 // The surface HUD's sunset warning in the first area: the test boot's clock
 // set just before the warning's hour, the warning's word and sun come to
-// rest at their panes over play, and the first-sunset cutscene is asked for
+// rest at their panes over play, the white wipes across the sun from its
+// left, and the first-sunset cutscene is asked for
 // once as the warning ends. Jumped to the day's last seconds, the day's end is
 // counted down digit by digit in the count-down's pane.
 #include <array>
@@ -35,6 +36,20 @@ double sunset_share(const Picture& p, float left, float width, const sample_colo
     return share_in_2d_box(p, left + 4.0f, kHurryY + 4.0f, left + width - 4.0f, kHurryY + kHurrySize - 4.0f,
                            [&](const Px& c) { return near(c, colour, 12); });
 }
+
+// The white's wipe across the sun: the white box is seen left of the
+// wipe's edge only, while right of it the glow still warms the sun, and
+// the edge moves right as the white grows.
+double warm_share(const Picture& p, float left) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kHurrySunX + left, kHurryY + 8.0f, kHurrySunX + left + 8.0f, kHurryY + kHurrySize - 8.0f,
+                           [](const Px& c) { return c[0] >= 240 && c[1] >= 120 && c[2] <= 200; });
+}
+bool wipe_under_way(const Picture& p) {
+    using namespace hud_layout;
+    return warm_share(p, 4.0f) < 0.1 && warm_share(p, kHurrySize - 12.0f) > 0.9;
+}
+bool wipe_past_middle(const Picture& p) { return warm_share(p, hud_layout::kHurrySize / 2.0f - 4.0f) < 0.1; }
 
 class SampleDiscSunset : public TempDirTest {};
 
@@ -77,6 +92,18 @@ TEST_F(SampleDiscSunset, TheWarningsWordAndSunComeToTheirPanesAsTheSunSets) {
         }
     ASSERT_TRUE(both) << "no frame shows the warning's word and sun at their panes";
     keep_png(*both, "sunset_warning");
+    // The wipe: first with the sun's middle still warm, later past it.
+    const Shot* wipeStart = nullptr;
+    const Shot* wipeLater = nullptr;
+    for (const Shot& s : shots) {
+        if (!wipe_under_way(s.picture)) continue;
+        if (!wipeStart && !wipe_past_middle(s.picture)) wipeStart = &s;
+        if (wipeStart && wipe_past_middle(s.picture)) wipeLater = &s;
+    }
+    ASSERT_TRUE(wipeStart) << "no frame shows the wipe's edge on the sun's left half";
+    ASSERT_TRUE(wipeLater) << "the wipe's edge never passes the sun's middle";
+    keep_png(*wipeStart, "sunset_wipe_starts");
+    keep_png(*wipeLater, "sunset_wipe_later");
 }
 
 namespace {

@@ -445,17 +445,24 @@ std::vector<uint8_t> countDownLayout() {
     return layout(panes);
 }
 
-// The sunset warning: the word and the sun, the glow group with the white
-// box, and the echo copies at the word's and the sun's place.
+// The sunset warning: the echo copies at the word's and the sun's place,
+// the glow group over the sun, the white box after it, then the word and
+// the sun. The white box is a picture of its own material, whose blending
+// the warning sets: it shows where the glow group's white pane left alpha.
 std::vector<uint8_t> hurryUpLayout() {
-    return layout({
-        plate("sun2", "hurry_sun.bti", kHurrySunX, kHurryY, kHurrySize, kHurrySize),
-        plate("hur2", "hurry_word.bti", kHurryWordX, kHurryY, kHurryWordWidth, kHurrySize),
-        group("sunl", kHurrySunX, kHurryY, kHurrySize, kHurrySize,
-              {plate("sunw", "sunh_w.bti", 0.0f, 0.0f, kHurrySize, kHurrySize)}),
-        plate("sund", "hurry_sun.bti", kHurrySunX, kHurryY, kHurrySize, kHurrySize),
-        plate("hurr", "hurry_word.bti", kHurryWordX, kHurryY, kHurryWordWidth, kHurrySize),
-    });
+    LayoutPane whiteBox = at(picture("sunw"), kHurrySunX, kHurryY, kHurrySize, kHurrySize);
+    whiteBox.material = 0;
+    return layout(
+        {
+            plate("sun2", "hurry_sun.bti", kHurrySunX, kHurryY, kHurrySize, kHurrySize),
+            plate("hur2", "hurry_word.bti", kHurryWordX, kHurryY, kHurryWordWidth, kHurrySize),
+            group("sunl", kHurrySunX, kHurryY, kHurrySize, kHurrySize,
+                  {plate("glow", "hurry_glow.bti", 0.0f, 0.0f, kHurrySize, kHurrySize)}),
+            whiteBox,
+            plate("sund", "hurry_sun.bti", kHurrySunX, kHurryY, kHurrySize, kHurrySize),
+            plate("hurr", "hurry_word.bti", kHurryWordX, kHurryY, kHurryWordWidth, kHurrySize),
+        },
+        {{"sunw", "sunh_w.bti", kHurrySunX, kHurryY, kHurrySize, kHurrySize}});
 }
 
 // The black frame round the opening, the revealed pictures and the capsule
@@ -497,6 +504,7 @@ std::vector<uint8_t> hud_ground_rarc(WatchArt art) {
     timg.file("count_glow.bti", solidPicture(sample_colours::kCountGlow));
     timg.file("hurry_word.bti", solidPicture(sample_colours::kHurryWord));
     timg.file("hurry_sun.bti", solidPicture(sample_colours::kHurrySun));
+    timg.file("hurry_glow.bti", solidPicture(sample_colours::kHurryGlow));
     timg.file("sunh_w.bti", solidPicture(sample_colours::kHurryWhite));
     timg.file("sun_bar.bti", solidPicture(sample_colours::kHudSunBar));
     timg.file("sun_rays.bti", solidPicture(sample_colours::kHudSunRays));

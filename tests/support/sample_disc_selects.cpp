@@ -371,8 +371,10 @@ std::vector<LayoutPane> resultPlates() {
 constexpr const char* kVsStagePictures[10] = {"otegaru.bti", "ujyaujya.bti", "hirobiro.bti", "karakuchi.bti",
                                               "semai.bti",   "hiyahiya.bti", "nobinobi.bti", "kakukaku.bti",
                                               "meiro.bti",   "tile.bti"};
-constexpr const char* kVsIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
-constexpr const char* kVsIconImages[2] = {"icon_red.bti", "icon_blue.bti"};
+// Each player's icon layers: left, right and front.
+constexpr const char* kVsIconTags[2][3] = {{"Prp_l_00", "Prp_r_00", "Prp_f_00"}, {"Pbp_l_00", "Pbp_r_00", "Pbp_f_00"}};
+constexpr const char* kVsIconImages[2][3] = {{"icon_red.bti", "rim_red.bti", "mark_red.bti"},
+                                             {"icon_blue.bti", "rim_blue.bti", "mark_blue.bti"}};
 constexpr const char* kVsPodImages[2] = {"pod_red.bti", "pod_blue.bti"};
 constexpr const char* kVsLightImages[2] = {"light_red.bti", "light_blue.bti"};
 
@@ -464,14 +466,21 @@ std::vector<uint8_t> vsMainLayout() {
         scrollIcon};
     for (int i = 3; i <= 5; ++i)
         plates.push_back(messageBox("Tbmenu" + std::to_string(i), 300.0f, 10.0f + 14.0f * float(i), 200.0f, 14.0f));
+    // The select draws each layer where the left one stands, the right one
+    // by its top-right corner: the strip lies inside the icon's right edge.
+    constexpr const char* kLayerPlates[2][3] = {{"i1l", "i1r", "i1f"}, {"i2l", "i2r", "i2f"}};
+    for (int p = 0; p < 2; ++p) {
+        plates.push_back(heldPlate(kVsIconTags[p][0], kLayerPlates[p][0], kVsIconImages[p][0], kIconX, kIconY[p],
+                                   kIconWidth, kIconHeight));
+        plates.push_back(heldPlate(kVsIconTags[p][1], kLayerPlates[p][1], kVsIconImages[p][1],
+                                   kIconX + kIconWidth - 2.0f * kIconRimWidth, kIconY[p], kIconRimWidth, kIconHeight));
+        plates.push_back(heldPlate(kVsIconTags[p][2], kLayerPlates[p][2], kVsIconImages[p][2], kIconX,
+                                   kIconY[p] + kIconMarkY, kIconMarkSize, kIconMarkSize));
+    }
     constexpr const char* kLightTags[2][2] = {{"Pweligh2", "lit1"}, {"Pweligh", "lit2"}};
     for (int p = 0; p < 2; ++p)
         plates.push_back(heldPlate(kLightTags[p][0], kLightTags[p][1], kVsLightImages[p], 0.0f, 0.0f, kLandingLightSize,
                                    kLandingLightSize));
-    constexpr const char* kIconPlates[2] = {"ic1", "ic2"};
-    for (int p = 0; p < 2; ++p)
-        plates.push_back(
-            heldPlate(kVsIconTags[p], kIconPlates[p], kVsIconImages[p], kIconX, kIconY[p], kIconWidth, kIconHeight));
     std::vector<TexturedPicture> pictures = {
         {"PICT_075", "wemsy_icon.bti", kFrameX, kFrameY, kFrameWidth, kFrameHeight}};
     constexpr const char* kDigitTags[2][2] = {{"Prp_f_l", "Prp_f_r"}, {"Prp_f_l1", "Prp_f_r1"}};
@@ -582,7 +591,9 @@ std::vector<uint8_t> vs_select_rarc() {
     timg.file("wemsy_icon.bti", solidPicture(sample_colours::kSelectLight));
     addDigitPictures(timg);
     for (int p = 0; p < 2; ++p) {
-        timg.file(kVsIconImages[p], solidPicture(sample_colours::kVsIcons[p]));
+        timg.file(kVsIconImages[p][0], solidPicture(sample_colours::kVsIcons[p]));
+        timg.file(kVsIconImages[p][1], solidPicture(sample_colours::kVsIconRims[p]));
+        timg.file(kVsIconImages[p][2], solidPicture(sample_colours::kVsIconMarks[p]));
         timg.file(kVsPodImages[p], solidPicture(sample_colours::kVsPods[p]));
         timg.file(kVsLightImages[p], solidPicture(sample_colours::kVsLights[p]));
     }

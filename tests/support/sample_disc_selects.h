@@ -59,6 +59,10 @@ inline constexpr Rgb kResultSparkle = {120, 255, 250};
 // the ten stage pictures by stage number.
 inline constexpr Rgb kVsBack = {30, 30, 60};
 inline constexpr Rgb kVsIcons[2] = {{250, 90, 60}, {60, 160, 250}};
+// The icons' right layers (a strip down their right edge) and front
+// layers (a mark on their left), each player's own.
+inline constexpr Rgb kVsIconRims[2] = {{150, 20, 10}, {10, 50, 130}};
+inline constexpr Rgb kVsIconMarks[2] = {{240, 240, 40}, {40, 240, 200}};
 inline constexpr Rgb kVsPods[2] = {{220, 0, 40}, {0, 60, 220}};
 // The captains' five faces each, by the score (0 far behind .. 4 far ahead).
 inline constexpr Rgb vsFace(int player, int face) {
@@ -230,6 +234,11 @@ inline constexpr float kIconY[2] = {60.0f, 110.0f};
 inline constexpr float kIconWidth = 10.0f;
 inline constexpr float kIconHeight = 16.0f;
 inline constexpr float kIconStep = 12.5f;
+// The icon's right layer, a strip down its right edge, and its front
+// layer, a square mark on its left edge this far down.
+inline constexpr float kIconRimWidth = 3.0f;
+inline constexpr float kIconMarkSize = 4.0f;
+inline constexpr float kIconMarkY = 6.0f;
 // Each player's six portrait panes down the left, the second player's
 // beside the first's.
 inline constexpr float kPortraitX[2] = {20.0f, 60.0f};

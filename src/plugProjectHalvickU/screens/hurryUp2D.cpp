@@ -1,11 +1,15 @@
 #include "Halvick/HurryUp2D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "FrameTiming.h"
 #include "Graphics.h"
+#include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/ScreenSound.h"
@@ -45,6 +49,58 @@ constexpr THurryUp2D::PhaseRecord kResetRecords[THurryUp2D::kPhaseRecords] = {
     {0, 255, 0.0f, 1.0f}, {255, 0, 1.0f, 2.0f},   {0, 255, 0.0f, 1.0f},
 };
 
+// The white pane's picture and its blending: its picture replaces what is
+// under it; the white box shows by the alpha the pane left.
+const char* const kWhitePicture = "sunh_w.bti";
+constexpr std::uint8_t kBlendOn = 1;
+constexpr std::uint8_t kFactorZero = 0;
+constexpr std::uint8_t kFactorOne = 1;
+constexpr std::uint8_t kFactorDstAlpha = 6;
+constexpr std::uint8_t kFactorInvDstAlpha = 7;
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+
+// Position and colour sent with every vertex, positions as 32-bit floats.
+void sendPositionColour() {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+}
+
+// One stage passing the vertex colour, no texture.
+void passVertexColour() {
+    GXSetColorChannelCount(1);
+    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
+    GXSetTexCoordGenCount(0);
+    GXSetTevStageCount(1);
+    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
+    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
+}
+
+// Destination alpha 0 over the box of the matrix's space; colour writes
+// are the caller's (off).
+void clearAlphaOver(const pc_mtx34& m, float x0, float y0, float x1, float y1) {
+    GXLoadPositionMatrix(m, GX_PNMTX0);
+    GXSetCurrentMatrix(GX_PNMTX0);
+    passVertexColour();
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    sendPositionColour();
+    GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
+    const std::array<float, 2> corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const std::array<float, 2>& corner : corners) {
+        GXPosition3f(corner[0], corner[1], 0.0f);
+        GXColor4u8(0, 0, 0, 0);
+    }
+    GXEnd();
+}
+
+void setBlend(Q2DPane* pane, std::uint8_t source, std::uint8_t destination) {
+    Q2DMaterial* material =
+        pane->getTypeID() == Q2DPane::TypePicture ? static_cast<Q2DPicture*>(pane)->getMaterial() : nullptr;
+    if (material) material->getPEBlock()->setBlend(kBlendOn, source, destination, 0);
+}
+
 void restLook(Q2DPane* pane, float scale, std::uint8_t alpha, bool shown) {
     pane->setAlphaInherited(false, false);
     pane->setScale(scale, scale);
@@ -53,6 +109,28 @@ void restLook(Q2DPane* pane, float scale, std::uint8_t alpha, bool shown) {
 }
 
 } // namespace
+
+THuWhitePaneSet::THuWhitePaneSet(const Q2DBox& box, const QUTImageHeader* image)
+    : Q2DPictureEx(::Screen::tag("test"), box, image, kMaterialFlags) {}
+
+float THuWhitePaneSet::wipeEdgeX() const { return mBox.x1 - (255.0f - float(whiteAlpha)) / 255.0f * mBox.width(); }
+
+// Alpha only: none over the box, the picture's own, then none again over
+// the part the white has yet to reach (from the edge to the right).
+void THuWhitePaneSet::drawSelf(float x, float y, const pc_mtx34& contextMtx) {
+    pc_mtx34 m;
+    pc_mtx_concat(contextMtx, mGlobalMtx, m);
+    GXSetColorUpdate(0);
+    GXSetAlphaUpdate(1);
+    clearAlphaOver(m, mBox.x0, mBox.y0, mBox.x1, mBox.y1);
+    restoreAfterDirectDraw(false);
+    Q2DPictureEx::drawSelf(x, y, contextMtx);
+    edgeX = wipeEdgeX();
+    edgeY = (mBox.y0 + mBox.y1) / 2.0f;
+    clearAlphaOver(m, edgeX, mBox.y0, mBox.x1, mBox.y1);
+    restoreAfterDirectDraw(false);
+    GXSetColorUpdate(1);
+}
 
 THurryUp2D::THurryUp2D() : TTestBase("HurryUp2D") {
     ownRecord.ratio = ownRecord.warningPoint = kHurryTestStart;
@@ -73,6 +151,14 @@ void THurryUp2D::doCreate(QKRArchive* archive) {
     white = requirePane(screen, ::Screen::tag("sunw"), kHurryUpSource);
     wordEcho = requirePane(screen, ::Screen::tag("hur2"), kHurryUpSource);
     sunEcho = requirePane(screen, ::Screen::tag("sun2"), kHurryUpSource);
+    const Q2DBox& whiteBox = white->getBox();
+    const auto* whiteImage =
+        static_cast<const QUTImageHeader*>(QKRFileLoader::getGlobalResource(kWhitePicture, archive));
+    whitePane = new THuWhitePaneSet(Q2DBox{0.0f, 0.0f, whiteBox.width(), whiteBox.height()}, whiteImage);
+    whitePane->setAlphaInherited(false, false);
+    whitePane->setAlpha(0);
+    whitePane->whiteAlpha = 0;
+    glow->appendChild(whitePane);
     wordX = word->getTranslateX();
     wordY = word->getTranslateY();
     sunX = sun->getTranslateX();
@@ -90,7 +176,7 @@ void THurryUp2D::reset() {
     frames = 0.0f;
     lastNow = 0.0f;
     echoScale = kStartScale;
-    whiteAlpha = 0.0f;
+    setWhite(0.0f);
     wordSoundPlayed = false;
     word->setTranslation(wordX + kSlideDistance, wordY);
     sun->setTranslation(sunX - kSlideDistance, sunY);
@@ -100,6 +186,9 @@ void THurryUp2D::reset() {
     restLook(white, 1.0f, white->getAlpha(), false);
     restLook(wordEcho, kStartScale, kStartAlpha, false);
     restLook(sunEcho, kStartScale, kStartAlpha, false);
+    whitePane->show();
+    setBlend(whitePane, kFactorOne, kFactorZero);
+    setBlend(white, kFactorDstAlpha, kFactorInvDstAlpha);
     // Reopening the HUD mid-warning resumes it where the day's time is.
     const int f = getElapsedFrames();
     if (f < kSlideFrames)
@@ -121,7 +210,7 @@ void THurryUp2D::setPhase(int to, float count) {
     slope = (float(r.toAlpha) - float(r.fromAlpha)) / (r.toValue - r.fromValue);
     offset = float(r.toAlpha) - slope * r.toValue;
     switch (to) {
-    case kPhaseReset: whiteAlpha = 0.0f; break;
+    case kPhaseReset: setWhite(0.0f); break;
     case kPhaseSlide:
         word->show();
         sun->show();
@@ -199,10 +288,11 @@ void THurryUp2D::whiteStep(float frameTime) {
     // would never end.
     const float w = r.fromAlpha + kWhitePerSecond * frameTime * frames;
     if (w < r.toAlpha) {
-        whiteAlpha = w;
+        setWhite(w);
+        whitePane->setAlpha(255);
         glow->setAlpha(alphaByte(w * fadeAlpha));
     } else {
-        whiteAlpha = 255.0f;
+        setWhite(255.0f);
         setPhase(kPhaseFinal, 0.0f);
     }
     white->setAlpha(255);
@@ -216,7 +306,7 @@ void THurryUp2D::finalStep(float frameTime) {
     if (glow->getScaleX() < r.toValue) {
         const float s = std::min(r.toValue, frames * kFinalPerStep * kStepsPerSecond * frameTime + 1.0f);
         for (Q2DPane* pane : {wordEcho, sunEcho, glow, white}) pane->setAlpha(alphaByte(line(s) * fadeAlpha));
-        whiteAlpha = 0.0f;
+        whitePane->setAlpha(0);
         glow->setScale(s, s);
         return;
     }
@@ -256,9 +346,60 @@ bool THurryUp2D::doUpdate() {
     return false;
 }
 
+void THurryUp2D::setWhite(float w) {
+    whiteAlpha = w;
+    whitePane->whiteAlpha = alphaByte(w);
+}
+
 void THurryUp2D::doDraw(Graphics& gfx) {
+    // The wipe writes and reads the frame's alpha, which the play's frame
+    // keeps none of: the format with it is asked for while the warning
+    // draws and given back after.
+    GXSetPixelFormat(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     gfx.perspGraph.setPort();
     screen->draw(gfx, gfx.perspGraph);
+    if (phase == kPhaseWhite) drawGlowDisc();
+    if (!testMode) GXSetPixelFormat(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+}
+
+// Round the wipe's edge: for each segment the triangle from the centre to
+// its two rim points and the one from the white box's far corner to them,
+// in the white's half alpha.
+void THurryUp2D::drawGlowDisc() {
+    GXLoadPositionMatrix(whitePane->getGlobalMtx(), GX_PNMTX0);
+    GXSetCurrentMatrix(GX_PNMTX0);
+    GXSetColorChannelCount(1);
+    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
+    GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, GXColor{255, 255, 255, alphaByte(whiteAlpha / 2.0f * fadeAlpha)});
+    GXSetTexCoordGenCount(0);
+    GXSetTevStageCount(1);
+    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
+    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRC_ALPHA, GX_BL_INV_SRC_ALPHA, GX_LO_CLEAR);
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    const float cx = whitePane->edgeX - kDiscInset, cy = whitePane->edgeY;
+    const Q2DBox& box = white->getBox();
+    const auto rim = [&](int degrees) {
+        const float turn = float(degrees) * kRadiansPerDegree;
+        return std::to_array({cx + kDiscRadius * std::sin(turn), cy - kDiscRadius * std::cos(turn)});
+    };
+    GXBegin(GX_PRIM_TRIANGLES, GX_VTXFMT0, kDiscVertices);
+    for (int segment = 0; segment < kDiscSegments; ++segment) {
+        const auto a = rim(segment * 10), b = rim(segment * 10 + 10);
+        GXPosition3f(cx, cy, 0.0f);
+        GXPosition3f(a[0], a[1], 0.0f);
+        GXPosition3f(b[0], b[1], 0.0f);
+        GXPosition3f(box.width(), box.height(), -1.0f);
+        GXPosition3f(a[0], a[1], 0.0f);
+        GXPosition3f(b[0], b[1], 0.0f);
+    }
+    GXEnd();
+    pc_mtx34 identity;
+    pc_mtx_identity(identity);
+    GXLoadPositionMatrix(identity, GX_PNMTX0);
 }
 
 void THurryUpScene::doCreateObjects(QKRArchive* archive) { addObj(new THurryUp2D(), archive); }

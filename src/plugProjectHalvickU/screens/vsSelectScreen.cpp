@@ -29,8 +29,9 @@ namespace Halvick {
 namespace {
 
 const char* const kVsScreenSource = "vsSelect2D";
-// The players' icon (the front of its three layers) and pod panes.
-const char* const kHandicapIconTags[2] = {"Prp_f_00", "Pbp_f_00"};
+// The players' icon layers: left, right and front.
+const char* const kHandicapLayerTags[2][TVsSelectHandicapColumn::kLayers] = {{"Prp_l_00", "Prp_r_00", "Prp_f_00"},
+                                                                             {"Pbp_l_00", "Pbp_r_00", "Pbp_f_00"}};
 // The captains' portrait panes: player 1's, then player 2's.
 const char* const kPortraitTags[2][TVsSelect::kPortraitPanes] = {
     {"Pkebody0", "Pkebody1", "Pkebody2", "Ph_ke", "Pbke0", "Pbke1"},
@@ -49,6 +50,10 @@ const char* const kPodLayoutNames[2] = {"red_pod.blo", "blue_pod.blo"};
 const char* const kLandingLightTags[2] = {"Pweligh2", "Pweligh"};
 // A landed pod's light stands this far up and left of it.
 constexpr float kLandingLightInset = 30.0f;
+// A pod in flight is drawn between these scales: it shrinks as it dives
+// and is gone once it lands.
+constexpr float kPodLeastScale = 0.4f;
+constexpr float kPodMostScale = 1.25f;
 // A pod's dive burst stands this far up and left of it.
 constexpr float kDiveBurstInset = 16.0f;
 // The sparkle's size by the count it sits on: 1.5 below 10, 2 below 100.
@@ -406,8 +411,10 @@ void TVsSelect::loadPanes() {
         }
     }
     for (int p = 0; p < 2; ++p) {
-        handicapIcons[p] = requirePane(mainScreen, ::Screen::tag(kHandicapIconTags[p]), kVsScreenSource);
-        handicapIcons[p]->hide();
+        const char* const* layerTags = kHandicapLayerTags[p];
+        handicapColumns[p].bindPanes(requirePane(mainScreen, ::Screen::tag(layerTags[0]), kVsScreenSource),
+                                     requirePane(mainScreen, ::Screen::tag(layerTags[1]), kVsScreenSource),
+                                     requirePane(mainScreen, ::Screen::tag(layerTags[2]), kVsScreenSource));
         pods[p] = requirePane(podScreens[p], ::Screen::tag("Nyonyon"), kVsScreenSource);
         landingLights[p] = requirePane(mainScreen, ::Screen::tag(kLandingLightTags[p]), kVsScreenSource);
         landingLights[p]->setBasePosition(kCentreBase);
@@ -617,7 +624,7 @@ void TVsSelect::placeTexts() {
     main->stageName->setUserInfo(logic.cursorNameTag());
     main->stageName->move(0.0f, logic.nameSlide - 3.0f);
     for (Q2DPane* text : buttonTexts) text->setAlpha(255);
-    for (Q2DPane* icon : handicapIcons) icon->setAlpha(255);
+    for (TVsSelectHandicapColumn& column : handicapColumns) column.setAlpha(255);
     decoration->setAlpha(logic.dive == VsDiveState::Selecting ? 255 : alphaByte(logic.diveFade * 255.0f));
     cursorTextAlpha = cursorTextAlpha > kCursorTextFull ? 255 : std::uint8_t(cursorTextAlpha + kCursorTextStep);
     for (int row = 0; row < kRows; ++row) {
@@ -690,6 +697,7 @@ bool TVsSelect::doUpdate() {
     const PadWords words1 = opened && pad1 ? padWords(*pad1) : PadWords{};
     const PadWords words2 = opened && pad2 && pad2->isConnected() ? padWords(*pad2) : PadWords{};
     logic.frame(words1, words2, currentFrameStep());
+    for (TVsSelectHandicapColumn& column : handicapColumns) column.takeOffsets();
     askQuit();
     for (int p = 0; p < 2; ++p) shownCreatures[p] = std::uint32_t(logic.creatureCounts[p]);
     refreshRows();
@@ -736,23 +744,88 @@ void TVsSelect::askQuit() {
     if (quit.ask(answer) == TQuitQuestion::Step::Answered) logic.answerQuit(answer);
 }
 
-// A column's icons stand at the icon pane's place along the column; one
-// dropping out sinks by its offset, one out of the handicap is not drawn.
+void TVsSelectHandicapColumn::bindPanes(Q2DPane* left, Q2DPane* right, Q2DPane* front) {
+    layers[kLeft] = left;
+    layers[kRight] = right;
+    layers[kFront] = front;
+    for (int i = 0; i < kLayers; ++i) {
+        layers[i]->setBasePosition(kBasePositions[i]);
+        layers[i]->hide();
+    }
+}
+
+void TVsSelectHandicapColumn::takeOffsets() {
+    for (int i = 0; i < kLayers; ++i) layers[i]->setBasePosition(kBasePositions[i]);
+    pc_vec3 left, right, front;
+    layers[kLeft]->getGlobalCorner(&left, 0);
+    layers[kRight]->getGlobalCorner(&right, 1);
+    layers[kFront]->getGlobalCorner(&front, 0);
+    rightOffset[0] = left.x - right.x;
+    rightOffset[1] = left.y - right.y;
+    frontOffset[0] = left.x - front.x;
+    frontOffset[1] = left.y - front.y;
+}
+
+void TVsSelectHandicapColumn::setAlpha(std::uint8_t alpha) {
+    for (Q2DPane* layer : layers) layer->setAlpha(alpha);
+}
+
+void TVsSelectHandicapColumn::clipBox(float out[4]) const {
+    pc_vec3 corner;
+    layers[kLeft]->getGlobalCorner(&corner, 2);
+    out[0] = corner.x - VsHandicapColumn::kSpacing;
+    out[1] = corner.y - kClipHeight;
+    out[2] = out[0] + kClipSlots * VsHandicapColumn::kSpacing;
+    out[3] = corner.y;
+}
+
+namespace {
+
+// A layer drawn as a pane of its screen at (x, y) of the 640 x 480 space,
+// its box scaled by the zoom: its own matrix is set so that, under its
+// parent's, its box's top-left lands there, then both its matrices are
+// given back.
+void drawLayerAt(Q2DPane* layer, float x, float y, float zoom, const Q2DGrafContext& port) {
+    const pc_mtx34& parent = layer->getParentPane()->getGlobalMtx();
+    const Q2DBox& box = layer->getBox();
+    pc_mtx34 kept, keptGlobal, placed;
+    pc_mtx_copy(layer->getMtx(), kept);
+    pc_mtx_copy(layer->getGlobalMtx(), keptGlobal);
+    pc_mtx_identity(placed);
+    placed[0][0] = zoom / parent[0][0];
+    placed[1][1] = zoom / parent[1][1];
+    placed[0][3] = (x - zoom * box.x0 - parent[0][3]) / parent[0][0];
+    placed[1][3] = (y - zoom * box.y0 - parent[1][3]) / parent[1][1];
+    layer->setMtx(placed);
+    layer->show();
+    layer->draw(0.0f, 0.0f, &port, false, true);
+    layer->hide();
+    // Its corners stay where its screen put it, for the offsets.
+    layer->setMtx(kept);
+    layer->setGlobalMtx(keptGlobal);
+}
+
+} // namespace
+
+void TVsSelectHandicapColumn::draw(const VsHandicapColumn& column, float zoom, const Q2DGrafContext& port) {
+    float clip[4];
+    clipBox(clip);
+    setLayoutScissor(clip);
+    pc_vec3 origin;
+    layers[kLeft]->getGlobalCorner(&origin, 0);
+    for (const VsHandicapColumn::Slot& slot : column.slots) {
+        const float x = origin.x + slot.x * zoom;
+        const float y = origin.y + slot.offset * zoom;
+        drawLayerAt(layers[kLeft], x, y, zoom, port);
+        drawLayerAt(layers[kRight], x - rightOffset[0], y - rightOffset[1], zoom, port);
+        drawLayerAt(layers[kFront], x + frontOffset[0] + kFrontNudge, y - frontOffset[1], zoom, port);
+    }
+    setLayoutScissor(kWholeScreen);
+}
+
 void TVsSelect::drawColumns(Graphics& gfx) {
     gfx.orthoGraph.setPort();
-    for (int p = 0; p < 2; ++p) {
-        Q2DPane* icon = handicapIcons[p];
-        const float baseX = icon->getTranslateX();
-        const float baseY = icon->getTranslateY();
-        icon->show();
-        for (const VsHandicapColumn::Slot& slot : logic.columns[p].slots) {
-            if (slot.state == VsHandicapColumn::kOut) continue;
-            icon->move(baseX + slot.x, baseY + slot.offset);
-            icon->draw(0.0f, 0.0f, &gfx.orthoGraph, false, true);
-        }
-        icon->move(baseX, baseY);
-        icon->hide();
-    }
+    for (int p = 0; p < 2; ++p) handicapColumns[p].draw(logic.columns[p], logic.zoom, gfx.orthoGraph);
 }
 
 // A pod in flight is its screen's pod pane centred where it flies, at its
@@ -762,7 +835,7 @@ void TVsSelect::drawPods(Graphics& gfx) {
         const VsPod& pod = logic.pods[p];
         if (!pod.visible) continue;
         Q2DPane* body = pods[p];
-        const float scale = std::min(pod.scale(), 2.0f);
+        const float scale = std::clamp(pod.scale(), kPodLeastScale, kPodMostScale);
         body->setScale(scale, scale);
         body->move(pod.x - body->getBox().x0, pod.y - body->getBox().y0);
         gfx.orthoGraph.setPort();

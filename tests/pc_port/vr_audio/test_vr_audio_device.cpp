@@ -1,9 +1,15 @@
 // The microphone's device choice and the endpoint name cache.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
 namespace {
@@ -112,6 +118,147 @@ TEST_F(DeviceFixture, SteamVrIdsBecomeListedNamesLoggedOnce) {
 
     bw_audio_clear_device_info();
     EXPECT_EQ(bw_audio_steamvr_mic_name(kDevices), "") << "no SteamVR, no name";
+}
+
+// The loaded runtime library as the reading sees it: its two tables and
+// the answers a headset and its settings give.
+struct FakeRuntime {
+    bool systemRefused = false;
+    bool settingsRefused = false;
+    std::map<std::int32_t, std::string> properties;
+    std::int32_t propertyError = 0;
+    std::map<std::string, bool> switches;
+    std::map<std::string, std::string> texts;
+    std::vector<std::string> asked;
+};
+FakeRuntime g_runtime;
+
+std::uint32_t fakeProperty(pcvr::ovr::TrackedDeviceIndex device, std::int32_t prop, char* buffer, std::uint32_t size,
+                           std::int32_t* error) {
+    const auto it = g_runtime.properties.find(prop);
+    const std::string text = device == pcvr::ovr::kHmd && it != g_runtime.properties.end() ? it->second : "";
+    *error = g_runtime.propertyError;
+    // A text as long as the buffer fills it with no terminator.
+    if (text.size() >= size) {
+        std::memcpy(buffer, text.data(), size);
+        return size;
+    }
+    std::snprintf(buffer, size, "%s", text.c_str());
+    return std::uint32_t(text.size() + 1);
+}
+bool fakeGetBool(const char* section, const char* key, std::int32_t* error) {
+    g_runtime.asked.push_back(std::string(section) + "/" + key);
+    *error = 0;
+    return g_runtime.switches[key];
+}
+void fakeGetString(const char* section, const char* key, char* buffer, std::uint32_t size, std::int32_t* error) {
+    g_runtime.asked.push_back(std::string(section) + "/" + key);
+    *error = 0;
+    std::snprintf(buffer, size, "%s", g_runtime.texts[key].c_str());
+}
+pcvr::ovr::SystemTable g_fakeSystem = [] {
+    pcvr::ovr::SystemTable t{};
+    t.GetStringTrackedDeviceProperty = fakeProperty;
+    return t;
+}();
+pcvr::ovr::SettingsTable g_fakeSettings = {nullptr, fakeGetBool, fakeGetString};
+void* fakeInterface(const char* version, std::int32_t* error) {
+    const std::string name = version;
+    const bool system = name == "FnTable:IVRSystem_026", settings = name == "FnTable:IVRSettings_003";
+    const bool refused = (system && g_runtime.systemRefused) || (settings && g_runtime.settingsRefused);
+    *error = refused || (!system && !settings) ? 105 : 0;
+    if (*error) return nullptr;
+    return system ? static_cast<void*>(&g_fakeSystem) : static_cast<void*>(&g_fakeSettings);
+}
+
+struct SteamVrAudioFixture : DeviceFixture {
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        kept = *bw_vr_steamvr();
+        g_runtime = FakeRuntime{};
+        g_runtime.properties = {{2301, "{rec}"}, {2300, "{play}"}};
+        g_runtime.switches = {{"enableRecordingDeviceOverride", true}, {"enablePlaybackDeviceOverride", false}};
+        g_runtime.texts = {{"recordingDeviceOverride", "{desk}"}, {"playbackDeviceOverride", "{tv}"}};
+        bw_vr_steamvr()->library = &g_runtime;
+        bw_vr_steamvr()->getGenericInterface = fakeInterface;
+    }
+    void TearDown() override {
+        *bw_vr_steamvr() = kept;
+        DeviceFixture::TearDown();
+    }
+    pcvr::SteamVrHandles kept;
+};
+
+// The headset's two endpoint ids and the overrides whose switches are on;
+// a setting whose switch is off is not read.
+TEST_F(SteamVrAudioFixture, TheReadingTakesTheHeadsetsIdsAndTheSwitchedOnOverrides) {
+    const AudioDeviceInfo info = bw_audio_read_steamvr_audio();
+    EXPECT_TRUE(info.valid);
+    EXPECT_EQ(info.recordingId, "{rec}");
+    EXPECT_EQ(info.playbackId, "{play}");
+    EXPECT_EQ(info.recordingOverride, "{desk}");
+    EXPECT_EQ(info.playbackOverride, "") << "its switch is off";
+    EXPECT_EQ(g_runtime.asked,
+              (std::vector<std::string>{"audio/enableRecordingDeviceOverride", "audio/recordingDeviceOverride",
+                                        "audio/enablePlaybackDeviceOverride"}));
+    EXPECT_EQ(info.micName, "") << "names are resolved when the record is used";
+}
+
+// What the runtime refuses or lacks leaves its fields empty: no library
+// or no system table, no record at all; no settings table, ids only; a
+// failed or empty property, no id.
+TEST_F(SteamVrAudioFixture, WhatTheRuntimeRefusesStaysEmpty) {
+    const struct Case {
+        const char* name;
+        void (*script)();
+        bool valid;
+        const char* recordingId;
+        const char* recordingOverride;
+    } cases[] = {
+        {"no library loaded", [] { bw_vr_steamvr()->library = nullptr; }, false, "", ""},
+        {"no system table", [] { g_runtime.systemRefused = true; }, false, "", ""},
+        {"no settings table", [] { g_runtime.settingsRefused = true; }, true, "{rec}", ""},
+        {"a property read fails", [] { g_runtime.propertyError = 1; }, true, "", "{desk}"},
+        {"an empty property", [] { g_runtime.properties[2301] = ""; }, true, "", "{desk}"},
+        {"a property that fills the buffer", [] { g_runtime.properties[2301] = std::string(600, 'x'); }, true, "511 x",
+         "{desk}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.script();
+        const AudioDeviceInfo info = bw_audio_read_steamvr_audio();
+        EXPECT_EQ(info.valid, c.valid);
+        const std::string wanted = std::string(c.recordingId) == "511 x" ? std::string(511, 'x') : c.recordingId;
+        EXPECT_EQ(info.recordingId, wanted);
+        EXPECT_EQ(info.recordingOverride, c.recordingOverride);
+    }
+}
+
+// With SteamVR as the back end the poll publishes the runtime's reading.
+TEST_F(SteamVrAudioFixture, ThePollPublishesTheRuntimesReading) {
+    const pcvr::Backend was = bw_vr_backend();
+    bw_vr_set_backend(pcvr::Backend::SteamVr);
+    bw_audio_poll_device_overrides(true);
+    const AudioDeviceInfo seen = bw_audio_device_info();
+    bw_vr_set_backend(was);
+    EXPECT_TRUE(seen.valid);
+    EXPECT_EQ(seen.recordingOverride, "{desk}");
+    EXPECT_EQ(seen.playbackId, "{play}");
+}
+
+// A driver that names no default recording device (this machine's dummy
+// one) gives none: the choice falls to the first listed.
+TEST_F(DeviceFixture, WithoutADefaultRecordingDeviceTheNameIsEmpty) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    const bool driverNamesOne = SDL_GetDefaultAudioInfo(&name, &spec, 1) == 0 && name;
+    const std::string expected = driverNamesOne ? name : "";
+    SDL_free(name);
+    EXPECT_EQ(bw_audio_default_capture_name(), expected);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace

@@ -299,7 +299,18 @@ const char* appErrorName(std::int32_t code) {
 ApplicationsTable g_applications = {appAdd, appRemove, appInstalled, appIdentify, appErrorName};
 
 const char* setErrorName(std::int32_t) { return "None"; }
-SettingsTable g_settings = {setErrorName};
+// No setting of the scenario's is switched on, and none has a text.
+bool setGetBool(const char*, const char*, std::int32_t* error) {
+    record("GetBool");
+    if (error) *error = 0;
+    return false;
+}
+void setGetString(const char*, const char*, char* buffer, std::uint32_t size, std::int32_t* error) {
+    record("GetString");
+    if (error) *error = 0;
+    copyText("", buffer, size);
+}
+SettingsTable g_settings = {setErrorName, setGetBool, setGetString};
 
 struct NamedTable {
     const char* name;

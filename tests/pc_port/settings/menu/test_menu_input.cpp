@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_port/host/hooks/settings.h"
+#include "pc_port/host/pc_video.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/glass_batch.h"
 #include "pc_port/settings/menu_actions.h"
@@ -264,6 +265,31 @@ TEST(MenuMonitorPage, ANoticeGivesWayToTheHintsAfterSixSeconds) {
     EXPECT_EQ(f1menu_footer(at + 6000, true, false).text, "Up/Down: choose   A: apply   Left/B: back");
     EXPECT_EQ(f1menu_footer(at + 6000, false, true).text,
               "L/R: tab   Up/Down: move   A: select   B/Esc: save and close");
+}
+
+// The window's display error, as the fake window reports it.
+const char* g_videoError = "";
+
+TEST(MenuMonitorPage, AFailedFullscreenSwitchIsSaidUnderANoticeAndOverTheHints) {
+    SettingsPushCalls window{};
+    window.videoErrorText = [] { return g_videoError; };
+    settings_set_push_calls(&window);
+    f1menu_show_toast(ToastKind::Notice, "Saved.");
+    const uint64_t at = f1menu_toast().shownMs;
+    g_videoError = "fullscreen: no mode fits";
+    EXPECT_EQ(f1menu_footer(at + 10, false, false).text, "Saved.") << "a fresh notice comes first";
+    const struct Case { bool pickerOpen, actionRow; } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const Case& c : cases) {
+        const MenuFooter f = f1menu_footer(at + 6000, c.pickerOpen, c.actionRow);
+        EXPECT_EQ(f.text, "Video error: fullscreen: no mode fits") << c.pickerOpen << c.actionRow;
+        EXPECT_EQ(f.colour, menu_rgba(255, 150, 140));
+    }
+    g_videoError = "";
+    EXPECT_EQ(f1menu_footer(at + 6000, false, false).text,
+              "L/R: tab   Right: options   Up/Down: move   B/Esc: save and close")
+        << "a switch that went through clears it";
+    settings_set_push_calls(nullptr);
+    EXPECT_EQ(settings_push_calls().videoErrorText, &pc_video_get_status_text) << "the window's own text by default";
 }
 
 // The flush's vertex count, as the backend saw it.

@@ -4,15 +4,19 @@
 // shared fades and the pane-tag table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "FrameTiming.h"
+#include "Graphics.h"
 #include "Halvick/DayEndCount.h"
 #include "Halvick/HurryUp2D.h"
 #include "Halvick/ScreenBase.h"
+#include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Screen/DispMembers.h"
 #include "dr/hooks/halvick.h"
@@ -20,6 +24,7 @@
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/stand_in_system.h"
 
@@ -277,6 +282,93 @@ TEST(HalvickScreens, TheWipeEndsAtAnyDisplayRate) {
                 HCHECK(hurry.phase == Halvick::THurryUp2D::kPhaseFinal);
             }));
     }
+}
+
+// The blending a picture's material holds: mode, source, destination.
+bool blendsAs(Q2DPane* pane, int mode, int source, int destination) {
+    Q2DMaterial* m = static_cast<Q2DPicture*>(pane)->getMaterial();
+    const std::uint8_t* b = m ? m->getPEBlock()->getBlend() : nullptr;
+    return b && b[0] == mode && b[1] == source && b[2] == destination;
+}
+
+// The quad of the four recorded corners from the call at `from` on: its
+// left and right edges, and whether every corner writes alpha 0.
+struct NoAlphaQuad {
+    float left = 0.0f, right = 0.0f;
+    bool clear = false;
+};
+NoAlphaQuad quadAt(std::size_t from) {
+    const std::vector<gxrec::Call>& calls = gxrec::calls();
+    NoAlphaQuad q{1e9f, -1e9f, true};
+    int corners = 0;
+    for (std::size_t k = from; k < calls.size() && calls[k].fn != gxrec::Fn::GXEnd; ++k) {
+        if (calls[k].fn == gxrec::Fn::GXPosition3f) {
+            q.left = std::min(q.left, calls[k].f[0]);
+            q.right = std::max(q.right, calls[k].f[0]);
+            ++corners;
+        }
+        if (calls[k].fn == gxrec::Fn::GXColor4u8) q.clear = q.clear && calls[k].i[3] == 0;
+    }
+    q.clear = q.clear && corners == 4;
+    return q;
+}
+
+// In the white step the white pane under the glow group writes only alpha:
+// none over its box, its picture's, then none again right of the wipe's
+// edge, which stands at the white's share of the box from the left; the
+// white box shows by that alpha, and the glow disc is drawn round a centre
+// 56 left of the edge in half the white's alpha.
+TEST(HalvickScreens, TheWhitePaneMasksTheWipeUpToItsEdgeWhereTheDiscGlows) {
+    const DispMemberGround day = dayAt(0.8f, 0.5f);
+    EXPECT_CHILD_OK(withHudObj<Halvick::THurryUp2D>(
+        "HurryUp2D", 1.0f / 60.0f, &day, [](Halvick::THurryUp2D& hurry, DispMemberGround*) {
+            hurry.start(nullptr);
+            Halvick::THuWhitePaneSet* pane = hurry.whitePane;
+            HCHECK(pane && pane->getParentPane() == hurry.glow);
+            if (!pane) return;
+            HCHECK(pane->getBox().width() == hurry.white->getBox().width());
+            HCHECK(pane->getBox().height() == hurry.white->getBox().height());
+            HCHECK(blendsAs(pane, 1, 1, 0) && blendsAs(hurry.white, 1, 6, 7));
+            // The glow step shows the glow group; the white step follows.
+            hurry.setPhase(Halvick::THurryUp2D::kPhaseGlow, 0.0f);
+            hurry.setPhase(Halvick::THurryUp2D::kPhaseWhite, 30.0f);
+            frame(hurry, false);
+            HCHECK(pane->whiteAlpha == 60 && pane->getAlpha() == 255 && pane->isVisible());
+            Graphics gfx;
+            gxrec::clear();
+            hurry.draw(gfx);
+            const float width = pane->getBox().width();
+            const float edge = width - (255.0f - 60.0f) / 255.0f * width;
+            HCHECK(std::fabs(pane->edgeX - edge) < 1e-3f);
+            HCHECK(std::fabs(pane->edgeY - pane->getBox().height() / 2.0f) < 1e-3f);
+            // Colour writes off, the whole box cleared, the picture, the
+            // part right of the edge cleared, colour writes on.
+            const std::vector<gxrec::Call>& calls = gxrec::calls();
+            std::vector<std::size_t> quads;
+            std::size_t off = calls.size(), on = calls.size();
+            for (std::size_t k = 0; k < calls.size(); ++k) {
+                if (calls[k].fn == gxrec::Fn::GXSetColorUpdate && calls[k].i[0] == 0 && off == calls.size()) off = k;
+                if (calls[k].fn == gxrec::Fn::GXSetColorUpdate && calls[k].i[0] == 1 && off < k && on == calls.size())
+                    on = k;
+                if (calls[k].fn == gxrec::Fn::GXBegin && off < k && on == calls.size()) quads.push_back(k);
+            }
+            HCHECK(quads.size() == 3u);
+            if (quads.size() != 3u) return;
+            const NoAlphaQuad whole = quadAt(quads[0]), rest = quadAt(quads[2]);
+            HCHECK(whole.clear && whole.left == 0.0f && whole.right == width);
+            HCHECK(rest.clear && std::fabs(rest.left - edge) < 1e-3f && rest.right == width);
+            HCHECK(!quadAt(quads[1]).clear);
+            // The disc: 216 vertices, the first its centre.
+            const gxrec::Call* disc = gxrec::last(gxrec::Fn::GXBegin);
+            HCHECK(disc && disc->i[0] == GX_PRIM_TRIANGLES && disc->i[2] == 216);
+            const std::size_t begin = std::size_t(disc - calls.data());
+            const gxrec::Call& centre = calls[begin + 1];
+            HCHECK(centre.fn == gxrec::Fn::GXPosition3f && std::fabs(centre.f[0] - (edge - 56.0f)) < 1e-3f);
+            const gxrec::Call& corner = calls[begin + 4];
+            HCHECK(corner.f[0] == hurry.white->getBox().width() && corner.f[2] == -1.0f);
+            const gxrec::Call* colour = gxrec::last(gxrec::Fn::GXSetChannelMaterialColor);
+            HCHECK(colour && colour->i[4] == Halvick::alphaByte(30.0f * hurry.fadeAlpha));
+        }));
 }
 
 // The whole warning at 60 Hz with the day moving: it ends by asking for the

@@ -309,6 +309,90 @@ TEST(VsSelectScreen, ALandedPodsLightShowsWhereItWentIn) {
     }));
 }
 
+// Each slot's icon is its three layers, drawn at the slot's place along the
+// column and its drop, scaled by the zoom, inside the column's box: twelve
+// slots wide from half a slot left of the left layer's foot, 50 up from it.
+TEST(VsSelectScreen, AColumnDrawsEachIconsThreeLayersInsideItsBox) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        Graphics gfx;
+        screen.draw(gfx);
+        screen.update();
+        Halvick::TVsSelectHandicapColumn& column = screen.handicapColumns[0];
+        Q2DPane* const* layers = column.layers;
+        pc_vec3 left{}, right{}, front{}, foot{};
+        layers[0]->getGlobalCorner(&left, 0);
+        layers[1]->getGlobalCorner(&right, 1);
+        layers[2]->getGlobalCorner(&front, 0);
+        layers[0]->getGlobalCorner(&foot, 2);
+        // One icon in, one sinking, one bounced above its place.
+        Halvick::VsHandicapColumn slots;
+        slots.reset(2);
+        slots.slots[1].offset = 10.0f;
+        slots.slots[2].offset = -10.0f;
+        constexpr float kZoom = 1.5f;
+        gxrec::clear();
+        column.draw(slots, kZoom, gfx.orthoGraph);
+        const gxrec::Call* box = gxrec::find(gxrec::Fn::GXSetScissor);
+        HCHECK(box && box->i[0] == std::int64_t(foot.x - 12.5f) && box->i[1] == std::int64_t(foot.y - 50.0f));
+        HCHECK(box && box->i[2] == 150 && box->i[3] == 50);
+        const gxrec::Call* open = gxrec::last(gxrec::Fn::GXSetScissor);
+        HCHECK(open && open->i[0] == 0 && open->i[1] == 0 && open->i[2] == 640 && open->i[3] == 480);
+        // Each layer's quad as it lands on the screen: its matrix applied to
+        // its first two corners.
+        struct Quad {
+            float x, y, width;
+        };
+        std::vector<Quad> quads;
+        const std::vector<gxrec::Call>& calls = gxrec::calls();
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            if (calls[k].fn != gxrec::Fn::GXBegin) continue;
+            const gxrec::Call* matrix = nullptr;
+            for (std::size_t m = k; m-- > 0 && !matrix;)
+                if (calls[m].fn == gxrec::Fn::GXLoadPositionMatrix) matrix = &calls[m];
+            const auto position = [](const gxrec::Call& c) { return c.fn == gxrec::Fn::GXPosition3f; };
+            const std::size_t first = callAfter(k, position);
+            const std::size_t second = callAfter(first + 1, position);
+            if (!matrix || second >= calls.size()) continue;
+            const float* m = matrix->f;
+            const gxrec::Call& a = calls[first];
+            const gxrec::Call& b = calls[second];
+            quads.push_back(
+                {m[0] * a.f[0] + m[1] * a.f[1] + m[3], m[4] * a.f[0] + m[5] * a.f[1] + m[7], m[0] * (b.f[0] - a.f[0])});
+        }
+        HCHECK(quads.size() == 30u);
+        if (quads.size() != 30u) return;
+        const auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+        for (int i = 0; i < 10; ++i) {
+            const float x = left.x + slots.slots[i].x * kZoom, y = left.y + slots.slots[i].offset * kZoom;
+            const Quad* q = &quads[std::size_t(3 * i)];
+            HCHECK(near(q[0].x, x) && near(q[0].y, y));
+            HCHECK(near(q[1].x, x - (left.x - right.x)) && near(q[1].y, y - (left.y - right.y)));
+            HCHECK(near(q[2].x, x + (left.x - front.x) - 0.5f) && near(q[2].y, y - (left.y - front.y)));
+            for (int layer = 0; layer < 3; ++layer)
+                HCHECK(near(q[layer].width, layers[layer]->getBox().width() * kZoom));
+        }
+        for (const Q2DPane* layer : column.layers) HCHECK(!layer->isVisible());
+    }));
+}
+
+// A pod in flight is drawn at 0.4 over its power, held to 0.4 .. 1.25: a
+// weak pod is no bigger than 1.25, one diving in shrinks with its power.
+TEST(VsSelectScreen, APodIsDrawnBetweenItsLeastAndMostScale) {
+    EXPECT_CHILD_OK(withVsSelect([](VsSelectHolder&, Halvick::TVsSelect& screen, QKRArchive&, QKRArchive&) {
+        const struct Case {
+            float power, scale;
+        } cases[] = {{0.06f, 1.25f}, {0.2f, 1.25f}, {0.32f, 1.25f}, {0.5f, 0.8f}, {0.8f, 0.5f}};
+        Graphics gfx;
+        for (const Case& c : cases) {
+            screen.logic.pods[0].power = c.power;
+            screen.logic.pods[0].visible = true;
+            screen.draw(gfx);
+            HCHECK(std::abs(screen.pods[0]->getScaleX() - c.scale) < 1e-4f);
+            HCHECK(std::abs(screen.pods[0]->getScaleY() - c.scale) < 1e-4f);
+        }
+    }));
+}
+
 // While selecting nothing is composed; while zooming in the area is made
 // without silhouettes (no pod has landed yet).
 TEST(VsSelectScreen, TheDivesPictureIsMadeOnlyWhileADiveRuns) {
