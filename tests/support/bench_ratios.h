@@ -71,6 +71,37 @@ constexpr bool figuresTaken() {
 #endif
 }
 
+// The work a benchmark's time rests on, counted by the code it times (the
+// pairs a collision pass handed on, the creatures a frame updated, the
+// samples a mix wrote): a time of a frame that did none of that work says
+// nothing about the frame. `require_work` shows the count as the
+// benchmark's counter `what` and, when it is below `least` (or nothing at
+// all), ends the benchmark with an error naming the shortfall, so that no
+// figure is taken from it; the program's run then fails (run_and_print_ratios
+// returns `work_exit_code()`).
+inline int& work_shortfalls() {
+    static int count = 0;
+    return count;
+}
+inline bool require_work(benchmark::State& state, const std::string& what, double done, double least) {
+    state.counters[what] = done;
+    if (done > 0 && done >= least) return true;
+    ++work_shortfalls();
+    char message[200];
+    std::snprintf(message, sizeof message, "did too little of the work it times: %s %.2f, at least %.2f", what.c_str(),
+                  done, least);
+    state.SkipWithError(message);
+    return false;
+}
+// The exit status of a benchmark program: a failure when any benchmark did
+// less work than it names.
+inline int work_exit_code() {
+    if (work_shortfalls() == 0) return 0;
+    std::printf("%d benchmark runs did too little of the work they time (their errors above)\n", work_shortfalls());
+    std::fflush(stdout);
+    return 1;
+}
+
 // Seconds per iteration: the median over the repetitions of each benchmark,
 // by the benchmark's name as the table shows it (without "_median"). The
 // wall-clock time of benchmarks that ask for it (UseRealTime: other threads
@@ -92,6 +123,9 @@ public:
     // counter holds a time).
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            // A run that ended in an error (too little work among them)
+            // gives no figure.
+            if (run.error_occurred) continue;
             if (run.aggregate_name == "median" && run.iterations > 0)
                 keep(run, KeepAs::Median);
             else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1 && run.iterations > 0)
@@ -251,7 +285,7 @@ int run_and_print_ratios(int argc, char** argv, RatiosFn ratios, LimitsFn limits
     print_ratios(medians, ratios());
     print_limits(medians, limits());
     then(medians);
-    return 0;
+    return work_exit_code();
 }
 
 } // namespace zbbench
