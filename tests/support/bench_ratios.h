@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zbbench {
@@ -83,8 +84,15 @@ inline int& work_shortfalls() {
     static int count = 0;
     return count;
 }
+// The least of every count a benchmark of this program required, by the
+// counter's name (printed beside the figures after the run).
+inline std::map<std::string, double>& required_work() {
+    static std::map<std::string, double> least;
+    return least;
+}
 inline bool require_work(benchmark::State& state, const std::string& what, double done, double least) {
     state.counters[what] = done;
+    required_work()[what] = least;
     if (done > 0 && done >= least) return true;
     ++work_shortfalls();
     char message[200];
@@ -140,6 +148,18 @@ public:
     // Negative when the benchmark did not run (filtered out, or skipped). A
     // name may be a sum, "A + B" (a pass's own work with its peer's time in
     // the driver): negative when any term is missing.
+    // Every kept benchmark (by its name) that set the counter `key`, with
+    // the counter's value.
+    std::vector<std::pair<std::string, double>> with_counter(const std::string& key) const {
+        std::vector<std::pair<std::string, double>> found;
+        const std::string suffix = "#" + key;
+        for (const auto& [name, value] : medians_) {
+            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            found.emplace_back(name.substr(0, name.size() - suffix.size()), value);
+        }
+        return found;
+    }
     double seconds(const std::string& name) const {
         static const std::string kPlus = " + ";
         const std::size_t plus = name.find(kPlus);
@@ -250,6 +270,21 @@ inline int print_limits(const MedianRecorder& medians, const std::vector<Limit>&
     return missed;
 }
 
+// Prints "work of <benchmark>: <what> <count> (at least <least>), <time>"
+// for every count a benchmark required and did (its median), the one shape
+// the figures tool reads the work beside the times from.
+inline void print_work(const MedianRecorder& medians) {
+    for (const auto& [what, least] : required_work()) {
+        for (const auto& [name, done] : medians.with_counter(what)) {
+            const double time = medians.seconds(name);
+            if (time < 0) continue;
+            std::printf("work of %s: %s %.2f (at least %.2f), %s\n", name.c_str(), what.c_str(), done, least,
+                        human_time(time).c_str());
+        }
+    }
+    std::fflush(stdout);
+}
+
 // The whole main() of such a program: the benchmarks, then the ratios.
 // `ratios` is called after the run, so that it may name benchmarks made at
 // run time. Unless the command line says otherwise, the repetitions of all
@@ -285,6 +320,7 @@ int run_and_print_ratios(int argc, char** argv, RatiosFn ratios, LimitsFn limits
     print_ratios(medians, ratios());
     print_limits(medians, limits());
     then(medians);
+    print_work(medians);
     return work_exit_code();
 }
 

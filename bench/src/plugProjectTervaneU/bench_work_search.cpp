@@ -95,7 +95,7 @@ void BM_WorkSearchFrame(benchmark::State& state) {
         for (Game::Zibbi& z : w.zibbis) found += z.invokeAI(flags) ? 1 : 0;
         benchmark::DoNotOptimize(found);
     }
-    state.counters["found_per_frame"] = double(found) / double(state.iterations());
+    state.counters["found_a_frame"] = double(found) / double(state.iterations());
     int foundInATurn = 0;
     for (int slot = 0; slot < w.mgr.mUpdateMgr->mSlotCount; ++slot) {
         w.mgr.mUpdateMgr->update();
