@@ -56,8 +56,24 @@ World& world() {
     return w;
 }
 
+// The objects every query reaches, by a scan of them all.
+int scannedFound(const World& w) {
+    int found = 0;
+    for (const Sys::Sphere& q : w.queries) {
+        for (Game::CellObject* o : w.all) {
+            Sys::Sphere s;
+            o->getBoundingSphere(s);
+            const Vector3f p = o->getPosition();
+            const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + s.radius;
+            found += dx * dx + dz * dz <= reach * reach ? 1 : 0;
+        }
+    }
+    return found;
+}
+
 void IteratorQuery(benchmark::State& state) {
     World& w = world();
+    int lastFound = 0;
     for (auto _ : state) {
         int found = 0;
         for (const Sys::Sphere& q : w.queries) {
@@ -67,25 +83,16 @@ void IteratorQuery(benchmark::State& state) {
             for (it.first(); !it.isDone(); it.next()) ++found;
         }
         benchmark::DoNotOptimize(found);
+        lastFound = found;
     }
+    // The iterator meets every object the scan finds (and may meet more:
+    // its cells reach past the sphere).
+    zbbench::require_work(state, "found_a_round", double(lastFound), double(scannedFound(w)));
 }
 
 void LinearScan(benchmark::State& state) {
     World& w = world();
-    const std::vector<Game::CellObject*>& all = w.all;
-    for (auto _ : state) {
-        int found = 0;
-        for (const Sys::Sphere& q : w.queries) {
-            for (Game::CellObject* o : all) {
-                Sys::Sphere s;
-                o->getBoundingSphere(s);
-                const Vector3f p = o->getPosition();
-                const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + s.radius;
-                found += dx * dx + dz * dz <= reach * reach ? 1 : 0;
-            }
-        }
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(scannedFound(w));
 }
 
 // The floor of the queries: the cells the iterator must look at and every
@@ -102,6 +109,7 @@ void LegListsFloor(benchmark::State& state) {
 void RefileAndResolve(benchmark::State& state) {
     World& w = world();
     float step = 1.0f;
+    const uint64_t pairsBefore = Game::cellPyramidWork().pairs;
     for (auto _ : state) {
         for (Body& b : w.bodies) {
             b.sphere.center.x += step;
@@ -111,6 +119,8 @@ void RefileAndResolve(benchmark::State& state) {
         step = -step;
     }
     benchmark::DoNotOptimize(w.bodies[0].contacts);
+    zbbench::require_work(state, "pairs_a_frame",
+                          double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations()), 1.0);
 }
 
 void AllPairs(benchmark::State& state) {
