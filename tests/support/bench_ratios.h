@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,15 +85,18 @@ inline int& work_shortfalls() {
     static int count = 0;
     return count;
 }
-// The least of every count a benchmark of this program required, by the
-// counter's name (printed beside the figures after the run).
-inline std::map<std::string, double>& required_work() {
-    static std::map<std::string, double> least;
-    return least;
+// The counts the benchmarks of this program required, by the counter's name
+// (printed beside the figures after the run). Each benchmark's least goes
+// beside its count as the counter "<what> (least)".
+inline std::set<std::string>& required_work() {
+    static std::set<std::string> names;
+    return names;
 }
+inline std::string least_counter(const std::string& what) { return what + " (least)"; }
 inline bool require_work(benchmark::State& state, const std::string& what, double done, double least) {
     state.counters[what] = done;
-    required_work()[what] = least;
+    state.counters[least_counter(what)] = least;
+    required_work().insert(what);
     if (done > 0 && done >= least) return true;
     ++work_shortfalls();
     char message[200];
@@ -274,10 +278,10 @@ inline int print_limits(const MedianRecorder& medians, const std::vector<Limit>&
 // for every count a benchmark required and did (its median), the one shape
 // the figures tool reads the work beside the times from.
 inline void print_work(const MedianRecorder& medians) {
-    for (const auto& [what, least] : required_work()) {
-        for (const auto& [name, done] : medians.with_counter(what)) {
-            const double time = medians.seconds(name);
-            if (time < 0) continue;
+    for (const std::string& what : required_work()) {
+        for (const auto& [name, least] : medians.with_counter(least_counter(what))) {
+            const double time = medians.seconds(name), done = medians.seconds(name + "#" + what);
+            if (time < 0 || done < 0) continue;
             std::printf("work of %s: %s %.2f (at least %.2f), %s\n", name.c_str(), what.c_str(), done, least,
                         human_time(time).c_str());
         }
