@@ -31,7 +31,8 @@ void GaugesAndPopUpsThroughTheTranslator(benchmark::State& state) {
         f.gauges.draw(f.gfx);
         f.popUps.draw(f.gfx);
     });
-    state.counters["draws"] = double(pc_gx_batch_stats().draws);
+    // The boards reach GL: a pass that made no draw times nothing of it.
+    zbbench::require_work(state, "draws", double(pc_gx_batch_stats().draws), 1.0);
 }
 BENCHMARK(GaugesAndPopUpsThroughTheTranslator)->Repetitions(zbbench::repetitions(9));
 
