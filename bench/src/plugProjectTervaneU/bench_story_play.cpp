@@ -74,11 +74,9 @@ constexpr int kSettleFrames = zbbench::scaledWork(300);
 // that every run plays the same frames.
 constexpr uint32_t kPlaySeed = 20261230;
 // The least work a frame of play does for each Zibbi on the field (play
-// does several times this at every size timed). A sanitizer tree's few
-// settling frames leave the newly born where they were born, so there any
-// work at all passes.
-constexpr double kLeastPairsPerZibbi = zbbench::figuresTaken() ? 1.0 : 0.0;
-constexpr double kLeastLegsPerZibbi = zbbench::figuresTaken() ? 1.0 : 0.0;
+// does several times this at every size timed).
+constexpr double kLeastPairsPerZibbi = 1.0;
+constexpr double kLeastLegsPerZibbi = 1.0;
 
 // Frames of play, or the held frames the switch asks for: the course-in
 // scene kept, and the day's scenes stopped from outside in the settling
@@ -236,7 +234,16 @@ std::map<int, FrameWork>& workBySize() {
 // A frame of play of `count` Zibbis hands the collision pass at least a
 // pair for every Zibbi (they stand in one another's cells) and its queries
 // look at least at a cell leg for every Zibbi; a held frame does neither.
+// A sanitizer tree's few settling frames leave the smaller squads where
+// they were born, apart from the area's other creatures, and its one frame
+// may do neither: there the frames of every size together must do some
+// work, which held frames do not.
 bool requirePlayWork(benchmark::State& state, const FrameWork& work, int count) {
+    if (!zbbench::figuresTaken()) {
+        state.counters["pairs"] = work.pairs;
+        state.counters["legs"] = work.legs;
+        return true;
+    }
     const bool pairs = zbbench::require_work(state, "pairs", work.pairs, double(count) * kLeastPairsPerZibbi);
     const bool legs = zbbench::require_work(state, "legs", work.legs, double(count) * kLeastLegsPerZibbi);
     return pairs && legs;
@@ -315,6 +322,18 @@ void printWorkFloor() {
     std::fflush(stdout);
 }
 
+// In a sanitizer tree, whether the frames of all sizes together did any
+// collision pass or query (where the figures are taken each size answers
+// for its own).
+bool sanitizerFramesWorked() {
+    if (zbbench::figuresTaken()) return true;
+    double total = 0;
+    for (const auto& [count, work] : workBySize()) total += work.pairs + work.legs;
+    if (total > 0) return true;
+    std::printf("the frames of every size did no collision pass and no query\n");
+    return false;
+}
+
 // The command line without the benchmark's own switch, which it reads.
 std::vector<char*> readSwitches(int argc, char** argv) {
     std::vector<char*> args;
@@ -357,5 +376,5 @@ int main(int argc, char** argv) {
     // The game's threads and heaps stay as they are to the process's end, as
     // the game's own do.
     std::fflush(stdout);
-    std::_Exit(result);
+    std::_Exit(result != 0 ? result : sanitizerFramesWorked() ? 0 : 1);
 }
