@@ -56,6 +56,21 @@ World& world() {
     return w;
 }
 
+// The objects' touching pairs where they stand.
+int touchingPairs(const World& w) {
+    int contacts = 0;
+    for (size_t i = 0; i < w.all.size(); ++i) {
+        Sys::Sphere a;
+        w.all[i]->getBoundingSphere(a);
+        for (size_t j = i + 1; j < w.all.size(); ++j) {
+            Sys::Sphere b;
+            w.all[j]->getBoundingSphere(b);
+            contacts += a.intersect(b) ? 1 : 0;
+        }
+    }
+    return contacts;
+}
+
 // The objects every query reaches, by a scan of them all.
 int scannedFound(const World& w) {
     int found = 0;
@@ -119,26 +134,15 @@ void RefileAndResolve(benchmark::State& state) {
         step = -step;
     }
     benchmark::DoNotOptimize(w.bodies[0].contacts);
+    // At least the objects touching where they stand, which share a cell.
     zbbench::require_work(state, "pairs_a_frame",
-                          double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations()), 1.0);
+                          double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations()),
+                          double(touchingPairs(w)));
 }
 
 void AllPairs(benchmark::State& state) {
     World& w = world();
-    const std::vector<Game::CellObject*>& all = w.all;
-    for (auto _ : state) {
-        int contacts = 0;
-        for (size_t i = 0; i < all.size(); ++i) {
-            Sys::Sphere a;
-            all[i]->getBoundingSphere(a);
-            for (size_t j = i + 1; j < all.size(); ++j) {
-                Sys::Sphere b;
-                all[j]->getBoundingSphere(b);
-                contacts += a.intersect(b) ? 1 : 0;
-            }
-        }
-        benchmark::DoNotOptimize(contacts);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(touchingPairs(w));
 }
 
 BENCHMARK(IteratorQuery)->Repetitions(zbbench::repetitions(9));
