@@ -6,12 +6,19 @@ Each benchmark program prints its figures as lines of the shape
   <figure>: <a> against <b>, ratio <r> (target at most <t>): met
   <figure>: <time> (target at most <t>): NOT met
 
-("no target" lines are reported figures and are left out). This tool runs
+("no target" lines are reported figures and are left out), and the work
+behind a benchmark's time, where the program counts it, as
+
+  work of <benchmark>: <what> <count> (at least <least>), <time>
+
+This tool runs
 every bench_* program under the tree's bench/ folder (or only those named),
 each pinned to the given cores, keeps each run's output in a folder, and
 prints a Markdown table of every aim: its program, figure, the range of what
-the runs measured, the aim and whether every run met it. Programs that stop
-with an error are listed under the table.
+the runs measured, the aim and whether every run met it; then a table of the
+work counted: each benchmark's count, the least it requires and its time.
+Programs that stop with an error, and benchmarks that did too little of
+their work, are listed under the tables.
 
   tools/bench_figures.py run --tree build/gcc --out figures/ [--cores 0,1]
                          [--runs 2] [--repetitions 5] [program ...]
@@ -32,6 +39,9 @@ RATIO = re.compile(r"^(?P<figure>.+): (?P<a>.+?) against (?P<b>.+?), ratio (?P<v
                    r"\(target at most (?P<aim>[0-9.]+)\): (?P<met>met|NOT met)\s*$")
 LIMIT = re.compile(r"^(?P<figure>.+): (?P<value>[0-9.]+ [a-z]+) \(target at most (?P<aim>[0-9.]+ [a-z]+)\): "
                    r"(?P<met>met|NOT met)\s*$")
+WORK = re.compile(r"^work of (?P<bench>\S+): (?P<what>.+?) (?P<count>[0-9.e+-]+) \(at least (?P<least>[0-9.e+-]+)\), "
+                  r"(?P<time>[0-9.]+ [a-z]+)\s*$")
+SHORT = re.compile(r"^(?P<bench>\S+)\s+ERROR OCCURRED: 'did too little of the work it times: (?P<what>.+)'")
 COLOUR = re.compile(r"\x1b\[[0-9;]*m")
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -57,6 +67,55 @@ def aims_of(path):
     return found
 
 
+def work_of(path):
+    """(benchmark, what, count, least, time) for every work line of one output,
+    and (benchmark, shortfall) for every benchmark that did too little."""
+    found, short = [], []
+    with open(path, errors="replace") as f:
+        for line in f:
+            line = COLOUR.sub("", line).strip()
+            m = WORK.match(line)
+            if m:
+                found.append((m["bench"], m["what"], float(m["count"]), float(m["least"]), m["time"]))
+                continue
+            m = SHORT.match(line)
+            if m:
+                short.append((m["bench"], m["what"]))
+    return found, short
+
+
+def shown_range(values):
+    values = sorted(values)
+    return values[0][1] if values[0][1] == values[-1][1] else "%s to %s" % (values[0][1], values[-1][1])
+
+
+def count_text(value):
+    return ("%.0f" % value) if value == int(value) else ("%.2f" % value)
+
+
+def work_table(folder, names):
+    rows = OrderedDict()
+    short = []
+    for name in names:
+        program = program_of(name)
+        found, missed = work_of(os.path.join(folder, name))
+        for bench, what, count, least, time in found:
+            row = rows.setdefault((program, bench, what), {"counts": [], "times": [], "least": least})
+            row["counts"].append((count, count_text(count)))
+            row["times"].append((seconds(time), time))
+        short.extend("%s %s (%s)" % (program, bench, what) for bench, what in missed)
+    if not rows:
+        return
+    print("\n| program | benchmark | work counted | at least | time |")
+    print("|---|---|---|---|---|")
+    for (program, bench, what), row in rows.items():
+        print("| %s | %s | %s %s | %s | %s |" % (program, bench, what, shown_range(row["counts"]),
+                                               count_text(row["least"]), shown_range(row["times"])))
+    print("\n%d work counts." % len(rows))
+    if short:
+        print("Too little of the work they time: " + "; ".join(sorted(set(short))) + ".")
+
+
 def program_of(name):
     return re.sub(r"(\.run[0-9]+)?\.txt$", "", name)
 
@@ -64,9 +123,8 @@ def program_of(name):
 def table(folder):
     rows = OrderedDict()
     silent = []
-    for name in sorted(os.listdir(folder)):
-        if not name.startswith("bench_") or not name.endswith(".txt"):
-            continue
+    names = [n for n in sorted(os.listdir(folder)) if n.startswith("bench_") and n.endswith(".txt")]
+    for name in names:
         program = program_of(name)
         aims = aims_of(os.path.join(folder, name))
         if not aims:
@@ -87,6 +145,7 @@ def table(folder):
     print("\n%d aims, %d not met in every run." % (len(rows), missed))
     if silent:
         print("No aim printed (the program stopped, or prints none): " + ", ".join(silent) + ".")
+    work_table(folder, names)
 
 
 def run(args):

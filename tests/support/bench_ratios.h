@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zbbench {
@@ -71,6 +73,47 @@ constexpr bool figuresTaken() {
 #endif
 }
 
+// The work a benchmark's time rests on, counted by the code it times (the
+// pairs a collision pass handed on, the creatures a frame updated, the
+// samples a mix wrote): a time of a frame that did none of that work says
+// nothing about the frame. `require_work` shows the count as the
+// benchmark's counter `what` and, when it is below `least` (or nothing at
+// all), ends the benchmark with an error naming the shortfall, so that no
+// figure is taken from it; the program's run then fails (run_and_print_ratios
+// returns `work_exit_code()`).
+inline int& work_shortfalls() {
+    static int count = 0;
+    return count;
+}
+// The counts the benchmarks of this program required, by the counter's name
+// (printed beside the figures after the run). Each benchmark's least goes
+// beside its count as the counter "<what> (least)".
+inline std::set<std::string>& required_work() {
+    static std::set<std::string> names;
+    return names;
+}
+inline std::string least_counter(const std::string& what) { return what + " (least)"; }
+inline bool require_work(benchmark::State& state, const std::string& what, double done, double least) {
+    state.counters[what] = done;
+    state.counters[least_counter(what)] = least;
+    required_work().insert(what);
+    if (done > 0 && done >= least) return true;
+    ++work_shortfalls();
+    char message[200];
+    std::snprintf(message, sizeof message, "did too little of the work it times: %s %.2f, at least %.2f", what.c_str(),
+                  done, least);
+    state.SkipWithError(message);
+    return false;
+}
+// The exit status of a benchmark program: a failure when any benchmark did
+// less work than it names.
+inline int work_exit_code() {
+    if (work_shortfalls() == 0) return 0;
+    std::printf("%d benchmark runs did too little of the work they time (their errors above)\n", work_shortfalls());
+    std::fflush(stdout);
+    return 1;
+}
+
 // Seconds per iteration: the median over the repetitions of each benchmark,
 // by the benchmark's name as the table shows it (without "_median"). The
 // wall-clock time of benchmarks that ask for it (UseRealTime: other threads
@@ -92,6 +135,9 @@ public:
     // counter holds a time).
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            // A run that ended in an error (too little work among them)
+            // gives no figure.
+            if (run.error_occurred) continue;
             if (run.aggregate_name == "median" && run.iterations > 0)
                 keep(run, KeepAs::Median);
             else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1 && run.iterations > 0)
@@ -106,6 +152,18 @@ public:
     // Negative when the benchmark did not run (filtered out, or skipped). A
     // name may be a sum, "A + B" (a pass's own work with its peer's time in
     // the driver): negative when any term is missing.
+    // Every kept benchmark (by its name) that set the counter `key`, with
+    // the counter's value.
+    std::vector<std::pair<std::string, double>> with_counter(const std::string& key) const {
+        std::vector<std::pair<std::string, double>> found;
+        const std::string suffix = "#" + key;
+        for (const auto& [name, value] : medians_) {
+            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            found.emplace_back(name.substr(0, name.size() - suffix.size()), value);
+        }
+        return found;
+    }
     double seconds(const std::string& name) const {
         static const std::string kPlus = " + ";
         const std::size_t plus = name.find(kPlus);
@@ -216,6 +274,21 @@ inline int print_limits(const MedianRecorder& medians, const std::vector<Limit>&
     return missed;
 }
 
+// Prints "work of <benchmark>: <what> <count> (at least <least>), <time>"
+// for every count a benchmark required and did (its median), the one shape
+// the figures tool reads the work beside the times from.
+inline void print_work(const MedianRecorder& medians) {
+    for (const std::string& what : required_work()) {
+        for (const auto& [name, least] : medians.with_counter(least_counter(what))) {
+            const double time = medians.seconds(name), done = medians.seconds(name + "#" + what);
+            if (time < 0 || done < 0) continue;
+            std::printf("work of %s: %s %.2f (at least %.2f), %s\n", name.c_str(), what.c_str(), done, least,
+                        human_time(time).c_str());
+        }
+    }
+    std::fflush(stdout);
+}
+
 // The whole main() of such a program: the benchmarks, then the ratios.
 // `ratios` is called after the run, so that it may name benchmarks made at
 // run time. Unless the command line says otherwise, the repetitions of all
@@ -251,7 +324,8 @@ int run_and_print_ratios(int argc, char** argv, RatiosFn ratios, LimitsFn limits
     print_ratios(medians, ratios());
     print_limits(medians, limits());
     then(medians);
-    return 0;
+    print_work(medians);
+    return work_exit_code();
 }
 
 } // namespace zbbench

@@ -93,6 +93,9 @@ void BM_ProbeFrame(benchmark::State& state) {
         frame(probe, sounds, facts, world, {}, print);
     }
     benchmark::DoNotOptimize(lines);
+    // The crowd's changes reach the probe's lines: a frame that wrote none
+    // looked at nothing of the crowd.
+    zbbench::require_work(state, "bytes_a_frame", double(lines) / double(state.iterations()), 1.0);
 }
 BENCHMARK(BM_ProbeFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 

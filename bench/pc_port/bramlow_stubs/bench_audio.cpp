@@ -87,7 +87,8 @@ void BM_DspFrame64AdpcmVoices(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.planar.data());
     }
     state.counters["realtime_x"] = benchmark::Counter(0.0175 * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["voices_mixed"] = pc_dsp_voices_mixed();
+    // A frame that mixed fewer than its 64 voices times less than it names.
+    zbbench::require_work(state, "voices_mixed", double(pc_dsp_voices_mixed()), double(kPcDspChannels));
 }
 BENCHMARK(BM_DspFrame64AdpcmVoices)->Unit(benchmark::kMicrosecond);
 

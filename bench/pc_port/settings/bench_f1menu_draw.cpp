@@ -97,7 +97,12 @@ void menuFrames(benchmark::State& state, MenuShown shown) {
         f1menu_draw();
         glass_flush();
     }
-    state.counters["vertices/frame"] = double(g_drawBenchRecord.vertices) / double(state.iterations());
+    const double vertices = double(g_drawBenchRecord.vertices) / double(state.iterations());
+    // The open menu's frame draws its page; the closed one draws nothing.
+    if (shown == MenuShown::Open)
+        zbbench::require_work(state, "vertices/frame", vertices, 1.0);
+    else
+        state.counters["vertices/frame"] = vertices;
     removeDrawBenchWorld();
 }
 

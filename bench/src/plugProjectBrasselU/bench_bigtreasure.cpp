@@ -139,7 +139,10 @@ void BM_AttackSetUpdateInFullFlight(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["units"] = double(kUnits);
-    state.counters["interactions_per_update"] = double(f.rig.boss.attackSet.hits) / double(state.iterations());
+    // The units reach the creatures in their zones: an update that sent
+    // nothing tested no zone through.
+    zbbench::require_work(state, "interactions_per_update",
+                          double(f.rig.boss.attackSet.hits) / double(state.iterations()), 1.0);
     f.rig.boss.attackSet.hits = 0;
 }
 BENCHMARK(BM_AttackSetUpdateInFullFlight)->Repetitions(zbbench::repetitions(7));

@@ -118,7 +118,10 @@ void BM_BombBlast(benchmark::State& state) {
     state.counters["hits_of_first"] = double(field.creatures[1]->hits);
     // The query's own work: the cell legs it looked at in one blast. It
     // grows with the creatures, whatever the caches make of the time.
-    state.counters["legs_a_blast"] = double(Game::cellPyramidWork().queryLegs - before) / double(state.iterations());
+    // A blast looks at a leg for every creature it reaches at least.
+    zbbench::require_work(state, "legs_a_blast",
+                          double(Game::cellPyramidWork().queryLegs - before) / double(state.iterations()),
+                          double(state.range(0)));
 }
 BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbench::repetitions(7));
 

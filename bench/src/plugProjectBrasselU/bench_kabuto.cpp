@@ -215,7 +215,8 @@ void BM_FiftyKabutosFrame(benchmark::State& state) {
     }
     long searches = 0;
     for (int i = 0; i < kBeetles; ++i) searches += field.beetles[i].searches;
-    state.counters["searches_per_frame"] = double(searches) / double(state.iterations());
+    // A search a beetle a frame.
+    zbbench::require_work(state, "searches_per_frame", double(searches) / double(state.iterations()), double(kBeetles));
     state.counters["state_of_first"] = double(field.beetles[0].getStateID());
 }
 BENCHMARK(BM_FiftyKabutosFrame)->Repetitions(zbbench::repetitions(7));

@@ -1,6 +1,8 @@
 // 200 enemies through their update and simulation on a fake map trace,
 // against the same 200 trace calls made bare: what the enemy adds to the
-// trace (velocity step, guards, landing, water check, fall-out test).
+// trace (velocity step, guards, landing, water check, fall-out test). Both
+// sides fail unless every enemy traced its move every frame (the fake map
+// counts the traces).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -46,8 +48,14 @@ struct Field {
     std::vector<std::unique_ptr<WalkingEnemy>> enemies;
 };
 
+void requireTraces(benchmark::State& state, const Field& f, int before) {
+    const double aFrame = double(f.map.traces - before) / double(state.iterations());
+    zbbench::require_work(state, "traces_a_frame", aFrame, double(kEnemies));
+}
+
 void EnemyLife(benchmark::State& state) {
     Field f;
+    const int before = f.map.traces;
     for (auto _ : state) {
         for (auto& e : f.enemies) {
             e->update();
@@ -55,6 +63,7 @@ void EnemyLife(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(f.enemies[0]->position);
+    requireTraces(state, f, before);
 }
 
 void BareTrace(benchmark::State& state) {
@@ -65,6 +74,7 @@ void BareTrace(benchmark::State& state) {
         Game::MoveInfo info;
     };
     std::vector<Body> bodies(kEnemies);
+    const int before = f.map.traces;
     for (int i = 0; i < kEnemies; ++i) {
         Body& b = bodies[size_t(i)];
         b.sphere = Sys::Sphere(f.enemies[size_t(i)]->position + Vector3f(0.0f, 10.0f, 0.0f), 10.0f);
@@ -80,6 +90,7 @@ void BareTrace(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(bodies[0].sphere.center);
+    requireTraces(state, f, before);
 }
 
 BENCHMARK(EnemyLife)->Repetitions(zbbench::repetitions(9));

@@ -1,7 +1,9 @@
 // The six per-frame passes of a species manager over a pool of 600 enemies,
 // 200 of them alive, against a plain loop over the same objects making the
 // same virtual calls; and the passes held under 1 ms a frame. The enemies'
-// hooks only count, so the figure is the managers' own walking.
+// hooks only count, so the figure is the managers' own walking; both sides
+// fail unless every live enemy was called in each of the six passes (seven
+// calls a frame, the first pass's update and animation).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +16,9 @@
 namespace {
 
 constexpr int kPool = 600;
+constexpr int kAlive = kPool / 3;
+// The calls a frame makes on each live enemy.
+constexpr int kCallsAnEnemy = 7;
 
 class BenchObj final : public Game::EnemyBase {
 public:
@@ -61,8 +66,21 @@ Field& field() {
 
 bool alive(Game::EnemyBase& e) { return (e.statusFlags & Game::EnemyBase::Alive) != 0; }
 
+// The calls the enemies have had so far.
+long calls(const Field& f) {
+    long total = 0;
+    for (int i = 0; i < kPool; ++i) total += f.mgr.pool[i].work;
+    return total;
+}
+
+void requireCalls(benchmark::State& state, const Field& f, long before) {
+    const double aFrame = double(calls(f) - before) / double(state.iterations());
+    zbbench::require_work(state, "enemy_calls_a_frame", aFrame, double(kAlive * kCallsAnEnemy));
+}
+
 void ManagerPasses(benchmark::State& state) {
     Field& f = field();
+    const long before = calls(f);
     for (auto _ : state) {
         f.mgr.doAnimation();
         f.mgr.doEntry();
@@ -72,10 +90,12 @@ void ManagerPasses(benchmark::State& state) {
         f.mgr.doDirectDraw(f.gfx);
     }
     benchmark::DoNotOptimize(f.mgr.pool[0].work);
+    requireCalls(state, f, before);
 }
 
 void PlainLoop(benchmark::State& state) {
     Field& f = field();
+    const long before = calls(f);
     for (auto _ : state) {
         for (Game::EnemyBase* e : f.all)
             if (alive(*e)) {
@@ -94,6 +114,7 @@ void PlainLoop(benchmark::State& state) {
             if (alive(*e)) e->drawDirect(f.gfx);
     }
     benchmark::DoNotOptimize(f.mgr.pool[0].work);
+    requireCalls(state, f, before);
 }
 
 BENCHMARK(ManagerPasses)->Repetitions(zbbench::repetitions(9));

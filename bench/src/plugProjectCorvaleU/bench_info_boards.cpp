@@ -41,6 +41,12 @@ using infoboards::kGauges;
 using infoboards::kPopUps;
 using infoboards::kSegments;
 
+// The calls the last pass recorded: every board drawn, a call each at
+// least.
+void requireBoardCalls(benchmark::State& state) {
+    zbbench::require_work(state, "calls", double(gxrec::calls().size()), double(kGauges + kPopUps));
+}
+
 void drawBoards(Field& f) {
     gxrec::clear();
     f.gauges.draw(f.gfx);
@@ -51,7 +57,7 @@ void drawBoards(Field& f) {
 void GaugesAndPopUpsIntoTheRecorder(benchmark::State& state) {
     Field& f = field();
     for (auto _ : state) drawBoards(f);
-    state.counters["calls"] = double(gxrec::calls().size());
+    requireBoardCalls(state);
 }
 
 // The recorder keeps nothing for as long as a benchmark runs.
@@ -184,7 +190,7 @@ void SameVertexCallsBareIntoTheRecorder(benchmark::State& state) {
     Field& f = field();
     const int shown = f.gauges.mActive.next->gauge.shown;
     for (auto _ : state) sameVertexCallsBare(f, shown);
-    state.counters["calls"] = double(gxrec::calls().size());
+    requireBoardCalls(state);
 }
 
 // The API's floor without the recorder's records: the calls alone.

@@ -27,11 +27,14 @@ constexpr int kPassesAFrame = 1;
 
 void GaugesAndPopUpsThroughTheTranslator(benchmark::State& state) {
     infoboards::Field& f = infoboards::field();
+    const auto drawsBefore = pc_gx_batch_stats().draws;
     zbbench::translatorPasses(state, kPassesAFrame, [&f] {
         f.gauges.draw(f.gfx);
         f.popUps.draw(f.gfx);
     });
-    state.counters["draws"] = double(pc_gx_batch_stats().draws);
+    // The boards reach GL: a pass that made no draw times nothing of it.
+    const double passes = double(state.iterations()) * kPassesAFrame;
+    zbbench::require_work(state, "draws_a_pass", double(pc_gx_batch_stats().draws - drawsBefore) / passes, 1.0);
 }
 BENCHMARK(GaugesAndPopUpsThroughTheTranslator)->Repetitions(zbbench::repetitions(9));
 

@@ -3,7 +3,8 @@
 // recorder, against a plain loop that projects the same points onto the
 // map, writes the same pane fields (place, scale, turn, alpha) on as many
 // bare panes and draws them into the same recorder; and the page with
-// 7,000 points, of which it still shows 700 icons.
+// 7,000 points, of which it still shows 700 icons. Each frame fails unless
+// its draw recorded a call an icon shown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -143,6 +144,11 @@ MapPageWorld& mapPage(int points) {
     return *world;
 }
 
+// The calls the last frame's draw recorded: one an icon shown at least.
+void requireIcons(benchmark::State& state) {
+    zbbench::require_work(state, "gx_calls_a_frame", double(gxrec::calls().size()), double(kShownIcons));
+}
+
 void BM_MapPageFrame(benchmark::State& state) {
     MapPageWorld& world = mapPage(int(state.range(0)));
     if (!world.settled()) {
@@ -155,6 +161,7 @@ void BM_MapPageFrame(benchmark::State& state) {
         world.mgr->draw(world.gfx);
     }
     state.counters["icons"] = world.page()->iconCount;
+    requireIcons(state);
 }
 BENCHMARK(BM_MapPageFrame)->Arg(700)->Arg(7000)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 
@@ -201,6 +208,7 @@ void BM_PlainMapLoop(benchmark::State& state) {
         map.frame(rotation);
         rotation += 0.01f;
     }
+    requireIcons(state);
 }
 BENCHMARK(BM_PlainMapLoop)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 

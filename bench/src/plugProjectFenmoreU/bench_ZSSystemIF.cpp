@@ -3,7 +3,8 @@
 // sequences, against a loop making the same virtual calls on the same
 // objects; and the frame at 40 sequences, to read its growth. The audio
 // library's frame is left out: the interface is never set up, so the
-// library answers at once.
+// library answers at once. Each side fails unless every sequence ran its
+// frame in every frame timed.
 #include <memory>
 #include <vector>
 
@@ -64,11 +65,24 @@ public:
     static constexpr size_t kScenes = 3;
     std::unique_ptr<ZSSystem::Scene> scenes[kScenes];
     std::vector<FrameSeq*> seqs;
+
+    // The sequences' frames so far, all together.
+    uint64_t seqFrames() const {
+        uint64_t total = 0;
+        for (const FrameSeq* seq : seqs) total += seq->frames;
+        return total;
+    }
+    void requireEverySeq(benchmark::State& state, uint64_t before) const {
+        const double aFrame = double(seqFrames() - before) / double(state.iterations());
+        zbbench::require_work(state, "seq_frames_a_frame", aFrame, double(seqs.size()));
+    }
 };
 
 void SoundFrameOverScenes(benchmark::State& state) {
     SoundFrame frame(int(state.range(0)));
+    const uint64_t before = frame.seqFrames();
     for (auto _ : state) frame.sys.exec();
+    frame.requireEverySeq(state, before);
 }
 BENCHMARK(SoundFrameOverScenes)->Arg(4)->Arg(40)->Repetitions(zbbench::repetitions(9));
 
@@ -80,6 +94,7 @@ void PlainVirtualCalls(benchmark::State& state) {
     for (auto& scene : frame.scenes)
         for (QSULink<ZSSystem::SeqBase>* link = scene->seqMgr.getFirst(); link; link = link->getNext())
             order.push_back(link->getObject());
+    const uint64_t before = frame.seqFrames();
     for (auto _ : state) {
         for (ZSSystem::SeqBase* seq : order) {
             seq->exec();
@@ -88,6 +103,7 @@ void PlainVirtualCalls(benchmark::State& state) {
         for (ZSGame::SeDelayChecker& checker : frame.effects.delayCheckers) checker.exec();
         benchmark::ClobberMemory();
     }
+    frame.requireEverySeq(state, before);
 }
 BENCHMARK(PlainVirtualCalls)->Arg(4)->Arg(40)->Repetitions(zbbench::repetitions(9));
 

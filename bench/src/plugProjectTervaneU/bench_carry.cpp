@@ -144,7 +144,8 @@ void BM_CarryFrame(benchmark::State& state) {
     int following = 0;
     for (Game::Zibbi& z : w.carriers)
         following += transport(z).mRouteStarted && transport(z).mPathMove.mState != ZibbiAI::ActPathMove::kWaitRoute;
-    state.counters["carrying"] = float(moving);
+    // Every carrier carries: a frame of idle carriers times other work.
+    zbbench::require_work(state, "carrying", double(moving), double(kPellets * kPerPellet));
     state.counters["leaders on route"] = float(following);
     state.counters["put back"] = float(w.putBack);
 }

@@ -191,6 +191,14 @@ Crowd& crowdOf(int n) {
 
 void passFirstFrame() { Game::CellPyramid::setFirstPassDone(); }
 
+// The neighbours the grid finds for every creature where they stand.
+int gridFound(Crowd& c) {
+    c.grid.rebuild(c.bodies);
+    int found = 0;
+    for (Body& b : c.bodies) found += c.grid.query(Sys::Sphere(b.sphere.center, kQueryRadius));
+    return found;
+}
+
 void PyramidQueries(benchmark::State& state) {
     Crowd& c = crowdOf(int(state.range(0)));
     int found = 0;
@@ -208,7 +216,9 @@ void PyramidQueries(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
     }
-    state.counters["found"] = found;
+    // The queries meet every neighbour the grid finds (and may meet more:
+    // their cells reach past the sphere).
+    zbbench::require_work(state, "found", double(found), double(gridFound(c)));
     // The legs a query looks at, against the grid's candidates below.
     state.counters["legs"] =
         double(Game::cellPyramidWork().queryLegs - legsBefore) / (double(state.iterations()) * double(c.bodies.size()));
@@ -276,7 +286,9 @@ void PyramidPass(benchmark::State& state) {
     benchmark::DoNotOptimize(c.bodies[0].contacts);
     // The pairs a pass hands on, against the grid's pairs below: an object
     // filed in up to four cells meets a neighbour in each cell they share.
-    state.counters["pairs"] = double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations());
+    // A packed squad's pass that handed on none did no work.
+    zbbench::require_work(state, "pairs",
+                          double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations()), 1.0);
 }
 
 // Pairs of every cell over the packed spheres.

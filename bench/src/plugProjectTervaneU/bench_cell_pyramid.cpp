@@ -56,8 +56,39 @@ World& world() {
     return w;
 }
 
+// The objects' touching pairs where they stand.
+int touchingPairs(const World& w) {
+    int contacts = 0;
+    for (size_t i = 0; i < w.all.size(); ++i) {
+        Sys::Sphere a;
+        w.all[i]->getBoundingSphere(a);
+        for (size_t j = i + 1; j < w.all.size(); ++j) {
+            Sys::Sphere b;
+            w.all[j]->getBoundingSphere(b);
+            contacts += a.intersect(b) ? 1 : 0;
+        }
+    }
+    return contacts;
+}
+
+// The objects every query reaches, by a scan of them all.
+int scannedFound(const World& w) {
+    int found = 0;
+    for (const Sys::Sphere& q : w.queries) {
+        for (Game::CellObject* o : w.all) {
+            Sys::Sphere s;
+            o->getBoundingSphere(s);
+            const Vector3f p = o->getPosition();
+            const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + s.radius;
+            found += dx * dx + dz * dz <= reach * reach ? 1 : 0;
+        }
+    }
+    return found;
+}
+
 void IteratorQuery(benchmark::State& state) {
     World& w = world();
+    int lastFound = 0;
     for (auto _ : state) {
         int found = 0;
         for (const Sys::Sphere& q : w.queries) {
@@ -67,25 +98,16 @@ void IteratorQuery(benchmark::State& state) {
             for (it.first(); !it.isDone(); it.next()) ++found;
         }
         benchmark::DoNotOptimize(found);
+        lastFound = found;
     }
+    // The iterator meets every object the scan finds (and may meet more:
+    // its cells reach past the sphere).
+    zbbench::require_work(state, "found_a_round", double(lastFound), double(scannedFound(w)));
 }
 
 void LinearScan(benchmark::State& state) {
     World& w = world();
-    const std::vector<Game::CellObject*>& all = w.all;
-    for (auto _ : state) {
-        int found = 0;
-        for (const Sys::Sphere& q : w.queries) {
-            for (Game::CellObject* o : all) {
-                Sys::Sphere s;
-                o->getBoundingSphere(s);
-                const Vector3f p = o->getPosition();
-                const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + s.radius;
-                found += dx * dx + dz * dz <= reach * reach ? 1 : 0;
-            }
-        }
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(scannedFound(w));
 }
 
 // The floor of the queries: the cells the iterator must look at and every
@@ -102,6 +124,7 @@ void LegListsFloor(benchmark::State& state) {
 void RefileAndResolve(benchmark::State& state) {
     World& w = world();
     float step = 1.0f;
+    const uint64_t pairsBefore = Game::cellPyramidWork().pairs;
     for (auto _ : state) {
         for (Body& b : w.bodies) {
             b.sphere.center.x += step;
@@ -111,24 +134,15 @@ void RefileAndResolve(benchmark::State& state) {
         step = -step;
     }
     benchmark::DoNotOptimize(w.bodies[0].contacts);
+    // At least the objects touching where they stand, which share a cell.
+    zbbench::require_work(state, "pairs_a_frame",
+                          double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations()),
+                          double(touchingPairs(w)));
 }
 
 void AllPairs(benchmark::State& state) {
     World& w = world();
-    const std::vector<Game::CellObject*>& all = w.all;
-    for (auto _ : state) {
-        int contacts = 0;
-        for (size_t i = 0; i < all.size(); ++i) {
-            Sys::Sphere a;
-            all[i]->getBoundingSphere(a);
-            for (size_t j = i + 1; j < all.size(); ++j) {
-                Sys::Sphere b;
-                all[j]->getBoundingSphere(b);
-                contacts += a.intersect(b) ? 1 : 0;
-            }
-        }
-        benchmark::DoNotOptimize(contacts);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(touchingPairs(w));
 }
 
 BENCHMARK(IteratorQuery)->Repetitions(zbbench::repetitions(9));

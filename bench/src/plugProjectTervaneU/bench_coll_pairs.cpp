@@ -11,6 +11,7 @@
 // make (each pair of parts once, in the order the rules first come to it)
 // and the calls they hand on, bare from a list; the search's aim is 1.5x
 // that floor, and the line against all pairs prints for scale.
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ namespace {
 constexpr int kDepths[] = {1, 2, 4, 8, 16};
 
 struct Counter {
-    int pairs = 0;
+    int64_t pairs = 0;
     void onPair(CollPart*, CollPart*, Vector3f&) { ++pairs; }
 };
 
@@ -76,6 +77,13 @@ Pair& pairOf(int levels) {
     return made.emplace_back(levels);
 }
 
+// Each side hands on at least the pairs the rules hand on, every call.
+void requirePairs(benchmark::State& state, const Pair& p, const Counter& counter) {
+    double handedOn = 0;
+    for (const zbtest::CollPairStep& step : p.steps) handedOn += step.handedOn ? 1.0 : 0.0;
+    zbbench::require_work(state, "pairs_a_call", double(counter.pairs) / double(state.iterations()), handedOn);
+}
+
 void Search(benchmark::State& state) {
     Pair& p = pairOf(int(state.range(0)));
     Counter counter;
@@ -85,6 +93,7 @@ void Search(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(counter.pairs);
+    requirePairs(state, p, counter);
 }
 
 void AllPairs(benchmark::State& state) {
@@ -102,6 +111,7 @@ void AllPairs(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(counter.pairs);
+    requirePairs(state, p, counter);
 }
 
 // The floor: the pair tests the rules make, and the calls of the pairs they
@@ -119,6 +129,7 @@ void RulesTests(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(counter.pairs);
+    requirePairs(state, p, counter);
     state.counters["tests"] = double(p.steps.size());
     state.counters["all"] = double(p.one.all.size() * p.other.all.size());
 }

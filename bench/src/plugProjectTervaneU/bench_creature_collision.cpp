@@ -80,9 +80,32 @@ World& world() {
     return w;
 }
 
+// The creatures' touching pairs where they stand.
+int touchingPairs(World& w) {
+    int contacts = 0;
+    for (size_t i = 0; i < w.bodies.size(); ++i) {
+        Sys::Sphere a;
+        w.bodies[i]->getBoundingSphere(a);
+        for (size_t j = i + 1; j < w.bodies.size(); ++j) {
+            Sys::Sphere b;
+            w.bodies[j]->getBoundingSphere(b);
+            contacts += a.intersect(b) ? 1 : 0;
+        }
+    }
+    return contacts;
+}
+
+// The pairs the pass handed on a frame: at least the creatures touching
+// where they stand, which share a cell.
+void requirePairs(benchmark::State& state, uint64_t before) {
+    const double pairs = double(Game::cellPyramidWork().pairs - before) / double(state.iterations());
+    zbbench::require_work(state, "pairs_a_frame", pairs, double(touchingPairs(world())));
+}
+
 void RefileAndResolve(benchmark::State& state) {
     World& w = world();
     float step = 1.0f;
+    const uint64_t pairsBefore = Game::cellPyramidWork().pairs;
     for (auto _ : state) {
         for (auto& b : w.bodies) {
             b->moveTo(b->getPosition() + Vector3f(step, 0, 0));
@@ -93,23 +116,12 @@ void RefileAndResolve(benchmark::State& state) {
         step = -step;
     }
     benchmark::DoNotOptimize(w.bodies[0]->collisionPush);
+    requirePairs(state, pairsBefore);
 }
 
 void AllPairs(benchmark::State& state) {
     World& w = world();
-    for (auto _ : state) {
-        int contacts = 0;
-        for (size_t i = 0; i < w.bodies.size(); ++i) {
-            Sys::Sphere a;
-            w.bodies[i]->getBoundingSphere(a);
-            for (size_t j = i + 1; j < w.bodies.size(); ++j) {
-                Sys::Sphere b;
-                w.bodies[j]->getBoundingSphere(b);
-                contacts += a.intersect(b) ? 1 : 0;
-            }
-        }
-        benchmark::DoNotOptimize(contacts);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(touchingPairs(w));
 }
 
 BENCHMARK(RefileAndResolve)->Repetitions(zbbench::repetitions(9));

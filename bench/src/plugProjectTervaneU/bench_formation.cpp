@@ -105,7 +105,8 @@ void BM_FormationFrame(benchmark::State& state) {
     }
     int following = 0;
     for (Game::Zibbi& z : w.squad) following += z.mBrain->getCurrActionID() == ZibbiAI::ACT_Formation ? 1 : 0;
-    state.counters["in formation"] = float(following);
+    // A frame of a squad that fell out of formation times other work.
+    zbbench::require_work(state, "in formation", double(following), double(kSquad));
 }
 BENCHMARK(BM_FormationFrame);
 

@@ -113,7 +113,8 @@ void BM_PelletFrameRigidBody(benchmark::State& state) {
     }
     int active = 0;
     for (Game::Pellet& p : w.rigid->pellets) active += p.mDynamicsActive && p.mParticleCount == kParticles ? 1 : 0;
-    state.counters["rigid bodies"] = float(active);
+    // Every pellet on the rigid-body path with all its particles.
+    zbbench::require_work(state, "rigid bodies", double(active), double(kPellets));
     state.counters["put back"] = float(w.rigid->putBack);
     float lowest = 1e9f;
     for (Game::Pellet& p : w.rigid->pellets) lowest = std::min(lowest, p.getPosition().y);

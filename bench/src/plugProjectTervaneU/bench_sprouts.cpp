@@ -33,7 +33,7 @@ struct Field {
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         for (int i = 0; i < kSprouts; ++i) ticking.push_back(benchitems::makeTicking());
     }
-    // Nine in ten waiting; the rest burying or wilting, counting down.
+    // Eight in ten waiting; the rest burying or wilting, counting down.
     static void place(Sprout::Item& s, int i) {
         SysShape::KeyEvent event;
         event.type = 5;
@@ -59,6 +59,13 @@ Field& field() {
     return f;
 }
 
+// The sprouts in `id` now.
+int sproutsIn(Field& f, int id) {
+    int count = 0;
+    for (int i = 0; i < kSprouts; ++i) count += f.sprouts.getUsed(i)->getStateID() == id ? 1 : 0;
+    return count;
+}
+
 void SproutsAI(benchmark::State& state) {
     Field& f = field();
     for (auto _ : state) {
@@ -69,6 +76,11 @@ void SproutsAI(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
+    // The frames ran the mix they name: eight in ten waiting, a tenth each
+    // burying and wilting, none gone elsewhere.
+    zbbench::require_work(state, "waiting", double(sproutsIn(f, Sprout::kWait)), double(kSprouts) * 0.8);
+    zbbench::require_work(state, "burying", double(sproutsIn(f, Sprout::kBury)), double(kSprouts) * 0.1);
+    zbbench::require_work(state, "wilting", double(sproutsIn(f, Sprout::kSiore)), double(kSprouts) * 0.1);
 }
 
 void OneVirtualCallPerSprout(benchmark::State& state) {

@@ -3,6 +3,10 @@
 // pause menu, sunset and repay checks, the story timer) with the recording
 // 2D manager, sound scene and cutscene player, against the state machine's
 // exec alone on a state that does nothing.
+//
+// Each frame must be one of play: it sets the surface HUD's record and its
+// story timer runs (neither happens in a frame the state stops early, or
+// one the game holds paused or under a cutscene), else the benchmark fails.
 #include <benchmark/benchmark.h>
 
 #include "Game/BaseGameSection.h"
@@ -16,9 +20,14 @@
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/sysVTU/system_child.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
+
+// The story timer each frame starts from: low enough that a frame's step
+// shows in a float, high enough that it never runs out.
+constexpr float kTimerStart = 1000.0f;
 
 struct Story {
     Story() {
@@ -40,7 +49,7 @@ struct Story {
         section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);
         // A day in play: the clock held at noon, a timer that runs.
         system.mTimeMgr->mTime = 12.0f;
-        section.enableTimer(1.0e9f, 2);
+        section.enableTimer(kTimerStart, 2);
     }
     Game::SingleGameSection section;
     Game::GameSystem system{&section};
@@ -56,11 +65,19 @@ Story& story() {
 
 void BM_StoryFrame(benchmark::State& state) {
     Story& s = story();
+    const int recordsBefore = zbtest::fake::sysVTU::game2d().groundRecords;
+    int64_t timedFrames = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(s.section.doUpdate());
         s.system.mTimeMgr->mTime = 12.0f;
+        timedFrames += s.section.mStoryTimer < kTimerStart ? 1 : 0;
+        s.section.mStoryTimer = kTimerStart;
         benchmark::ClobberMemory();
     }
+    const double frames = double(state.iterations());
+    const double records = double(zbtest::fake::sysVTU::game2d().groundRecords - recordsBefore);
+    if (!zbbench::require_work(state, "hud_records_a_frame", records / frames, 1.0)) return;
+    zbbench::require_work(state, "timer_steps_a_frame", double(timedFrames) / frames, 1.0);
 }
 
 // The peer: the same machine's exec on a state that does nothing, in the

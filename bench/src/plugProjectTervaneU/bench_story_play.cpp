@@ -2,13 +2,25 @@
 // test boot reaches it (BRIMWATER_BOOT=0): the root menu makes the story
 // section, which starts as the game starts it; the file select starts the
 // test boot's new game, the load state loads the area from the sample disc's
-// files, and main play begins. The test squad the captain asks for once the
-// stage has settled stands around him; more are born the same way until 20,
-// 100 or 500 Zibbis stand in the area, they settle, and each iteration is
-// one frame of the section's update, without drawing.
+// files, and main play begins. The day's scenes play to their end; then
+// the captain's test births stand Zibbis around him until 20, 100 or 500
+// stand in the area, they settle, and each iteration is one frame of the
+// section's update, without drawing.
 //
-// The figure: at 100 Zibbis under 2 ms a frame (an eighth of a 60 Hz frame),
-// and 500 Zibbis at most 25 times 20 (no worse than linear).
+// The frames are frames of play: the area's course-in scene is left out of
+// the installation, as the end-to-end runs leave it out, so that it ends at
+// once (its window would hold the scene until A, which nothing here
+// presses), and the Zibbi supply's scene after it plays to its end. Each
+// size fails when its frames did no collision pass or no neighbour query: a
+// held frame does neither, and its time is not play's. The switch
+// --held_frames keeps the scene and stops the scenes from outside, as this
+// benchmark once did, to see that check fail.
+//
+// The figures: at 100 Zibbis under 2 ms a frame (an eighth of a 60 Hz
+// frame), and 500 Zibbis against 20 at most what the frame's work grows by,
+// the pairs the collision pass hands on and the cell legs the queries look
+// at, counted in the same run (the linear 25 is printed beside it, for
+// scale).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <thread>
@@ -43,6 +56,7 @@
 #include "tests/support/assets_tree.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_movie.h"
 
 namespace {
 
@@ -59,6 +73,17 @@ constexpr int kSettleFrames = zbbench::scaledWork(300);
 // many frames as the loader thread needs: play starts from this seed, so
 // that every run plays the same frames.
 constexpr uint32_t kPlaySeed = 20261230;
+// The least work a frame of play does for each Zibbi on the field (play
+// does several times this at every size timed).
+constexpr double kLeastPairsPerZibbi = 1.0;
+constexpr double kLeastLegsPerZibbi = 1.0;
+
+// Frames of play, or the held frames the switch asks for: the course-in
+// scene kept, and the day's scenes stopped from outside in the settling
+// frames, which leaves the game paused (the world stands, and the frames do
+// no collision pass and no query).
+enum class Frames { Play, Held };
+Frames frameKind = Frames::Play;
 
 struct StoryPlay {
     zbtest::AssetsTree tree;
@@ -93,20 +118,28 @@ void startFrame(Game::SingleGameSection& section) {
     if (stateOf(section) == SGS_Load) section.currState()->draw(&section, *section.graphics);
 }
 
-// A cutscene asked for at the day's start is skipped, as a player skips it.
-void skipCutscene(Game::SingleGameSection& section) {
-    if (!Game::moviePlays()) return;
+// The held frames' cutscene, stopped as soon as it plays.
+void stopCutscene(Game::SingleGameSection& section) {
+    if (frameKind != Frames::Held || !Game::moviePlays()) return;
     Game::MovieConfig config(Game::moviePlayer->mLastName);
     Game::moviePlayer->stop();
     section.onMovieDone(&config, 0, 0);
 }
 
+// The sample disc's files, without the course-in scene unless asked.
+void installDisc(zbtest::AssetsTree& tree) {
+    for (const zbtest::SampleDiscFile& f : zbtest::sample_disc_files()) {
+        if (frameKind == Frames::Play && f.path == zbtest::sample_course_in::kDiscPath) continue;
+        tree.write(f.path, f.bytes);
+    }
+}
+
 // The story made by the root menu and run from its file select into main
-// play, until the test squad has been born for the captain.
+// play, until the day's scenes have played.
 bool startStory(StoryPlay& play) {
     PcGameHeapScope gameHeaps;
     systest::useFakeFrameClocks();
-    for (const zbtest::SampleDiscFile& f : zbtest::sample_disc_files()) play.tree.write(f.path, f.bytes);
+    installDisc(play.tree);
     // The memory cards the system opens live in the install folder, not
     // beside the program.
     setenv("SAPPHEL_SAVE_DIR", (play.tree.root() / "save").c_str(), 0);
@@ -134,8 +167,11 @@ bool startStory(StoryPlay& play) {
         return false;
     }
     pc_srand(kPlaySeed);
+    // The day's scenes (the course-in, the Zibbi supply after it) play to
+    // their end in these frames, as they do in play: a scene stopped from
+    // outside would leave the game paused.
     for (int frame = 0; frame < kSettleFrames; ++frame) {
-        skipCutscene(section);
+        stopCutscene(section);
         updateFrame(section);
     }
     return Game::naviMgr && Game::naviMgr->getActiveNavi() && Game::zibbiMgr;
@@ -195,6 +231,24 @@ std::map<int, FrameWork>& workBySize() {
     return made;
 }
 
+// A frame of play of `count` Zibbis hands the collision pass at least a
+// pair for every Zibbi (they stand in one another's cells) and its queries
+// look at least at a cell leg for every Zibbi; a held frame does neither.
+// A sanitizer tree's few settling frames leave the smaller squads where
+// they were born, apart from the area's other creatures, and its one frame
+// may do neither: there the frames of every size together must do some
+// work, which held frames do not.
+bool requirePlayWork(benchmark::State& state, const FrameWork& work, int count) {
+    if (!zbbench::figuresTaken()) {
+        state.counters["pairs"] = work.pairs;
+        state.counters["legs"] = work.legs;
+        return true;
+    }
+    const bool pairs = zbbench::require_work(state, "pairs", work.pairs, double(count) * kLeastPairsPerZibbi);
+    const bool legs = zbbench::require_work(state, "legs", work.legs, double(count) * kLeastLegsPerZibbi);
+    return pairs && legs;
+}
+
 void BM_StoryPlay(benchmark::State& state) {
     StoryPlay* play = story();
     if (!play->ready) {
@@ -221,11 +275,10 @@ void BM_StoryPlay(benchmark::State& state) {
     const Game::CellPyramidWork& after = Game::cellPyramidWork();
     const double frames = double(state.iterations());
     FrameWork work{double(after.pairs - before.pairs) / frames, double(after.queryLegs - before.queryLegs) / frames};
-    workBySize()[count] = work;
-    state.counters["pairs"] = work.pairs;
-    state.counters["legs"] = work.legs;
     state.counters["zibbis"] = double(Game::zibbiMgr->fieldCount());
     state.counters["radius"] = squadRadius();
+    if (!requirePlayWork(state, work, count)) return;
+    workBySize()[count] = work;
 }
 
 // In growing squads: each size's repetitions run before the next size's
@@ -243,20 +296,54 @@ BENCHMARK(BM_StoryPlay)->Apply(squadSizes)->Repetitions(zbbench::repetitions(9))
 
 // How the work the design imposes grows from 20 to 500: the squad's births
 // stand the 500 more densely than the 20, so every creature has more
-// partners in its cell and more neighbours in its queries.
+// partners in its cell and more neighbours in its queries. Zero when either
+// size did not run (or did too little work to be kept).
+double workFloor() {
+    const auto& work = workBySize();
+    const auto small = work.find(20), large = work.find(500);
+    if (small == work.end() || large == work.end()) return 0.0;
+    const FrameWork& a = small->second;
+    const FrameWork& b = large->second;
+    return (b.pairs + b.legs) / (a.pairs + a.legs);
+}
+
 void printWorkFloor() {
     const auto& work = workBySize();
     const auto small = work.find(20), large = work.find(500);
-    if (small == work.end() || large == work.end() || small->second.pairs <= 0 || small->second.legs <= 0) return;
+    if (small == work.end() || large == work.end()) return;
     const FrameWork& a = small->second;
     const FrameWork& b = large->second;
     std::printf("the collision pass's pairs a frame: %.0f at 20, %.0f at 500, ratio %.2f (linear: 25)\n", a.pairs,
                 b.pairs, b.pairs / a.pairs);
     std::printf("the legs the queries look at a frame: %.0f at 20, %.0f at 500, ratio %.2f (linear: 25)\n", a.legs,
                 b.legs, b.legs / a.legs);
-    std::printf("the two together: %.0f at 20, %.0f at 500, ratio %.2f: the floor the frame's ratio is read against\n",
-                a.pairs + a.legs, b.pairs + b.legs, (b.pairs + b.legs) / (a.pairs + a.legs));
+    std::printf("the two together: %.0f at 20, %.0f at 500, ratio %.2f: the floor the frame's ratio is held to\n",
+                a.pairs + a.legs, b.pairs + b.legs, workFloor());
     std::fflush(stdout);
+}
+
+// In a sanitizer tree, whether the frames of all sizes together did any
+// collision pass or query (where the figures are taken each size answers
+// for its own).
+bool sanitizerFramesWorked() {
+    if (zbbench::figuresTaken()) return true;
+    double total = 0;
+    for (const auto& [count, work] : workBySize()) total += work.pairs + work.legs;
+    if (total > 0) return true;
+    std::printf("the frames of every size did no collision pass and no query\n");
+    return false;
+}
+
+// The command line without the benchmark's own switch, which it reads.
+std::vector<char*> readSwitches(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--held_frames") == 0)
+            frameKind = Frames::Held;
+        else
+            args.push_back(argv[i]);
+    }
+    return args;
 }
 
 } // namespace
@@ -264,17 +351,21 @@ void printWorkFloor() {
 int main(int argc, char** argv) {
     // The test boot's area, read once at the first question.
     setenv("BRIMWATER_BOOT", "0", 1);
-    // The squad the captain asks for is the smallest size timed.
-    setenv("BRIMWATER_BOOT_SQUAD", "20", 1);
+    // No test squad: the supply's scene and the area's own Zibbis stand
+    // on the field besides, so the captain's births make every size timed.
+    setenv("BRIMWATER_BOOT_SQUAD", "0", 1);
     pc_set_thread_uses_malloc(true);
-    std::vector<char*> args(argv, argv + argc);
+    std::vector<char*> args = readSwitches(argc, argv);
     static char inOrder[] = "--benchmark_enable_random_interleaving=false";
     args.insert(args.begin() + (argc > 0 ? 1 : 0), inOrder);
     const int result = zbbench::run_and_print_ratios(
         int(args.size()), args.data(),
         [] {
+            printWorkFloor();
             return std::vector<zbbench::Ratio>{
-                {"the play update at 500 Zibbis against 20 (linear: 25)", "BM_StoryPlay/500", "BM_StoryPlay/20", 25.0},
+                {"the play update at 500 Zibbis against 20 (linear: 25)", "BM_StoryPlay/500", "BM_StoryPlay/20", 0.0},
+                {"the play update at 500 Zibbis against 20, held to the growth of its pairs and legs",
+                 "BM_StoryPlay/500", "BM_StoryPlay/20", workFloor()},
             };
         },
         [] {
@@ -282,9 +373,8 @@ int main(int argc, char** argv) {
                 {"the play update at 100 Zibbis", "BM_StoryPlay/100", 2.0e-3},
             };
         });
-    printWorkFloor();
     // The game's threads and heaps stay as they are to the process's end, as
     // the game's own do.
     std::fflush(stdout);
-    std::_Exit(result);
+    std::_Exit(result != 0 ? result : sanitizerFramesWorked() ? 0 : 1);
 }

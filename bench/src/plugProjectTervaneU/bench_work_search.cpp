@@ -3,7 +3,10 @@
 // so only the Zibbis of the current update slot search, each over the cells
 // around it.
 // Held against every Zibbi testing every pellet with the same judgement
-// (at least 10 times faster), and against 0.5 ms.
+// (at least 10 times faster), and against 0.5 ms. Both sides fail unless
+// they find the work within reach: every Zibbi near a pellet finds it, in
+// the frame (over one turn of the update slots after the timed frames, as a
+// single frame's slot may hold none of them) and in the peer's pass.
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -25,6 +28,9 @@ constexpr int kZibbis = 100;
 constexpr int kPellets = 200;
 constexpr float kField = 2000.0f;
 constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kPelletRadius = 5.0f;
+// Every fourth Zibbi stands within reach of a pellet.
+constexpr int kZibbisNearWork = kZibbis / 4;
 
 // A pellet with a free slot, as an uncarried one has.
 struct FreePellet : Game::Pellet {
@@ -43,12 +49,19 @@ struct World {
             p.setAlive(true);
             p.mPosition = Vector3f(-950.0f + 100.0f * float(i % 20), 0, -950.0f + 200.0f * float(i / 20));
             p.baseMatrix.setTranslation(p.mPosition);
+            // The judgement measures to the pellet's sphere, which its own
+            // frame would keep where it stands.
+            p.mBoundingSphere = Sys::Sphere(p.mPosition, kPelletRadius);
             file(p);
         }
         for (int i = 0; i < kZibbis; ++i) {
             Game::Zibbi& z = zibbis[i];
             zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
             z.init(nullptr);
+            // A Zibbi joins the update slots of the game's Zibbi manager as
+            // it starts; these stand outside its pool, so they join this
+            // one's (without a slot a Zibbi never searches).
+            z.mUpdateContext.init(mgr.mUpdateMgr);
             float near = i % 4 == 0 ? 20.0f : 60.0f;
             z.position = Vector3f(-950.0f + 200.0f * float(i % 10) + near, 0, -950.0f + 200.0f * float(i / 10));
             z.boundingSphere.center = z.position;
@@ -82,7 +95,13 @@ void BM_WorkSearchFrame(benchmark::State& state) {
         for (Game::Zibbi& z : w.zibbis) found += z.invokeAI(flags) ? 1 : 0;
         benchmark::DoNotOptimize(found);
     }
-    state.counters["found per frame"] = benchmark::Counter(float(found), benchmark::Counter::kAvgIterations);
+    state.counters["found_a_frame"] = double(found) / double(state.iterations());
+    int foundInATurn = 0;
+    for (int slot = 0; slot < w.mgr.mUpdateMgr->mSlotCount; ++slot) {
+        w.mgr.mUpdateMgr->update();
+        for (Game::Zibbi& z : w.zibbis) foundInATurn += z.invokeAI(flags) ? 1 : 0;
+    }
+    zbbench::require_work(state, "found_in_a_turn", double(foundInATurn), double(kZibbisNearWork));
 }
 BENCHMARK(BM_WorkSearchFrame);
 
@@ -98,7 +117,8 @@ void BM_EveryPelletFromEveryZibbi(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
     }
-    state.counters["found per frame"] = benchmark::Counter(float(found), benchmark::Counter::kAvgIterations);
+    zbbench::require_work(state, "found_per_frame", double(found) / double(state.iterations()),
+                          double(kZibbisNearWork));
 }
 BENCHMARK(BM_EveryPelletFromEveryZibbi);
 

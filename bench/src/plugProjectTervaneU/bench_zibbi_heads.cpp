@@ -1,7 +1,8 @@
 // The Zibbi manager's head pass over 500 heads (every Zibbi wearing the bud,
 // its packet set up once) against 500 matrix products and their two matrix
 // loads, both through the recording graphics API, whose record is cleared
-// between passes.
+// between passes. Each side fails unless its last pass loaded a position
+// matrix a head.
 #include <memory>
 #include <vector>
 
@@ -54,12 +55,19 @@ Field& field() {
     return f;
 }
 
+// The position matrices the last pass loaded: one a head at least.
+void requireHeads(benchmark::State& state) {
+    zbbench::require_work(state, "matrices_a_pass", double(gxrec::count(gxrec::Fn::GXLoadPositionMatrix)),
+                          double(kZibbis));
+}
+
 void HeadPass(benchmark::State& state) {
     Field& f = field();
     for (auto _ : state) {
         gxrec::clear();
         f.mgr.doViewportDraw(&f.viewport);
     }
+    requireHeads(state);
 }
 
 void ConcatAndLoads(benchmark::State& state) {
@@ -73,6 +81,7 @@ void ConcatAndLoads(benchmark::State& state) {
             GXLoadNormalMatrix(placed.m, 0);
         }
     }
+    requireHeads(state);
 }
 
 BENCHMARK(HeadPass)->Repetitions(zbbench::repetitions(9));

@@ -59,12 +59,19 @@ Field& field() {
     return f;
 }
 
+// The passes ran over the whole pool alive: one that died or left the
+// field would take the manager's passes past it.
+void requireLive(benchmark::State& state, const Game::ZibbiMgr& mgr) {
+    zbbench::require_work(state, "on_the_field", double(mgr.fieldCount()), double(kZibbis));
+}
+
 void ManagerPasses(benchmark::State& state) {
     Game::ZibbiMgr& mgr = field().mgr;
     for (auto _ : state) {
         mgr.doAnimation();
         mgr.doEntry();
     }
+    requireLive(state, mgr);
 }
 
 void PlainLoop(benchmark::State& state) {
@@ -77,6 +84,7 @@ void PlainLoop(benchmark::State& state) {
         }
         for (int i = 0; i < kZibbis; ++i) mgr.objects[i].doEntry();
     }
+    requireLive(state, mgr);
 }
 
 BENCHMARK(ManagerPasses)->Repetitions(zbbench::repetitions(9));

@@ -63,13 +63,23 @@ struct Animators {
     }
 };
 
+// Every animator meets its four keys a loop, so a frame of the whole set
+// sends its listener about a loop's share of them; a frame with under half
+// that share (one frame alone scatters round it) skipped keys or animators.
+void requireEvents(benchmark::State& state, int events) {
+    const double least = double(kAnimators) * 4.0 / double(kKeyFrames[3] - kKeyFrames[0]) / 2.0;
+    zbbench::require_work(state, "events_a_frame", double(events) / double(state.iterations()), least);
+}
+
 void AnimatorStep(benchmark::State& state) {
     static Animators* a = new Animators;
+    const int before = a->listener.events;
     for (auto _ : state) {
         for (SysShape::Animator& animator : a->animators) animator.animate(1.0f);
         benchmark::DoNotOptimize(a->listener.events);
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
+    requireEvents(state, a->listener.events - before);
 }
 BENCHMARK(AnimatorStep)->Repetitions(zbbench::repetitions(9));
 
@@ -111,6 +121,7 @@ void PlainStepLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(shown.data());
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
+    requireEvents(state, counter.events);
 }
 BENCHMARK(PlainStepLoop)->Repetitions(zbbench::repetitions(9));
 

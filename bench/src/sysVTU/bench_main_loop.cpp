@@ -7,6 +7,9 @@
 //
 // Beside it, the host's retrace step alone (the part of every frame that is
 // the host's, not the loop's), so the table shows what the loop adds.
+//
+// Each frame must dispatch the section's draw and ask the frame-loop
+// services (the recording ones count their calls), else the benchmark fails.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -84,7 +87,11 @@ public:
         if (!mState.KeepRunning()) running = 0;
         return true;
     }
-    void doDraw(Graphics&) override { benchmark::ClobberMemory(); }
+    void doDraw(Graphics&) override {
+        ++draws;
+        benchmark::ClobberMemory();
+    }
+    long draws = 0;
 
 private:
     benchmark::State& mState;
@@ -98,11 +105,18 @@ void BM_MainLoopFrame(benchmark::State& state) {
     // The display's frame work is the framework's, not the loop's.
     QFWDisplay* display = sys->display;
     sys->display = nullptr;
+    const long callsBefore = gRecorded.calls;
     section->run();
     sys->display = display;
+    const long draws = section->draws;
     section->wipe = nullptr;
     section->exit();
     delete section;
+    // Counted once the section and its heap are gone: the counters' own
+    // blocks must not come from that heap.
+    const double frames = double(state.iterations());
+    if (zbbench::require_work(state, "draws_a_frame", double(draws) / frames, 1.0))
+        zbbench::require_work(state, "service_calls_a_frame", double(gRecorded.calls - callsBefore) / frames, 1.0);
 }
 BENCHMARK(BM_MainLoopFrame)->Repetitions(zbbench::repetitions(7));
 

@@ -1,7 +1,8 @@
 // Drawing a 300-pane tree (half of them pictures) into the recording fake,
 // against a plain recursion that does the same matrix products and issues the
 // same graphics calls; and measuring 1 KB of text against summing the font's
-// advances over the same bytes.
+// advances over the same bytes. Each draw fails unless its last pass
+// recorded a quad a picture.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -69,6 +70,11 @@ std::unique_ptr<Q2DPane> make_tree() {
     return root;
 }
 
+// The quads the last draw recorded: one a picture at least.
+void requirePictures(benchmark::State& state) {
+    zbbench::require_work(state, "quads_a_draw", double(gxrec::count(gxrec::Fn::GXBegin)), double(kPictures));
+}
+
 void BM_TreeDraw(benchmark::State& state) {
     auto root = make_tree();
     Q2DOrthoGraph ortho(0, 0, 640, 480, -1, 1);
@@ -77,6 +83,7 @@ void BM_TreeDraw(benchmark::State& state) {
         root->draw(0, 0, &ortho, false, true);
     }
     state.SetItemsProcessed(state.iterations() * kPanes);
+    requirePictures(state);
 }
 BENCHMARK(BM_TreeDraw)->Unit(benchmark::kMicrosecond);
 
@@ -157,6 +164,7 @@ void BM_PlainRecursion(benchmark::State& state) {
         plain_draw(tree, identity, identity, &texture);
     }
     state.SetItemsProcessed(state.iterations() * kPanes);
+    requirePictures(state);
 }
 BENCHMARK(BM_PlainRecursion)->Unit(benchmark::kMicrosecond);
 

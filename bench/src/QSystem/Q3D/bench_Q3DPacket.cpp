@@ -10,6 +10,7 @@
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DShapeMtx.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/gx_recorder.h"
 
 namespace {
@@ -47,7 +48,16 @@ void BM_DrawCachedShapePacket(benchmark::State& state) {
         if (++n % 256 == 0) gxrec::clear();
     }
     state.SetItemsProcessed(state.iterations());
+    // The packets since the record was last emptied (one more, untimed,
+    // when it was emptied just now) each loaded their matrices.
+    if (n % 256 == 0) packet.drawCached();
+    const double packets = double(n % 256 == 0 ? 1 : n % 256);
+    zbbench::require_work(state, "gx_calls_a_packet", double(gxrec::calls().size()) / packets, 2.0);
 }
 BENCHMARK(BM_DrawCachedShapePacket);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

@@ -25,6 +25,7 @@
 #include "QSystem/QAudio/QASSeqParser.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/pc_dsp.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/bank_file_writer.h"
@@ -159,15 +160,21 @@ void BM_SequencerMinute(benchmark::State& state) {
     const int requests = zbbench::scaledWork(kMinuteRequests);
     std::vector<double> times;
     times.reserve(size_t(requests));
+    uint32_t mostVoices = 0;
     for (auto _ : state) {
         for (int i = 0; i < requests; ++i) {
             const double t0 = threadSeconds();
             QASDriver::serveOutputRequest();
             times.push_back(threadSeconds() - t0);
+            mostVoices = std::max(mostVoices, pc_dsp_voices_mixed());
         }
     }
     gBlocks["minute"] = figuresOf(times);
     state.counters["channels_free"] = QASChannelPool::channels().count;
+    // The minute's music sounds on every voice at its fullest (a sanitizer
+    // tree's few blocks reach fewer; any voice passes there).
+    zbbench::require_work(state, "most_voices_mixed", double(mostVoices),
+                          zbbench::figuresTaken() ? double(QASDsp::kVoiceCount) : 1.0);
 }
 BENCHMARK(BM_SequencerMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
 

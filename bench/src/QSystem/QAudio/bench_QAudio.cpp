@@ -28,6 +28,7 @@
 #include "QSystem/QAudio/QASHost.h"
 #include "QSystem/QAudio/QASMem.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/pc_dsp.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/bench_ratios.h"
@@ -115,6 +116,8 @@ void BM_BlockEndToEnd(benchmark::State& state) {
     }
     gWorst[voices] = std::max(gWorst[voices], worst);
     state.counters["voices"] = voices;
+    // The host's DSP mixed every running voice in the last block's frame.
+    zbbench::require_work(state, "voices_mixed", double(pc_dsp_voices_mixed()), double(voices));
 }
 BENCHMARK(BM_BlockEndToEnd)->Arg(8)->Arg(32)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

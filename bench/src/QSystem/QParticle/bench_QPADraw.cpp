@@ -73,7 +73,8 @@ void drawOnce(Billboards& b) {
 void BM_DrawBillboards_2000(benchmark::State& state) {
     Billboards& b = pool(2000);
     for (auto _ : state) drawOnce(b);
-    state.counters["particles"] = double(b.emitters->mParticleCapacity - b.emitters->getFreeParticleCount());
+    zbbench::require_work(state, "particles",
+                          double(b.emitters->mParticleCapacity - b.emitters->getFreeParticleCount()), 2000.0);
 }
 
 // The recorder keeps nothing for as long as a benchmark runs.

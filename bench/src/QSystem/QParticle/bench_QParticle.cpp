@@ -90,10 +90,16 @@ System& system10x() {
     return *s;
 }
 
+// The tick's particles alive: the pool about full (the emitters renew what
+// dies), else the tick times a thinner pool than it names.
+void requireParticles(benchmark::State& state, System& s, std::uint32_t pool) {
+    zbbench::require_work(state, "particles", double(pool - s.emitters->getFreeParticleCount()), 0.9 * double(pool));
+}
+
 void BM_CalcAll_1x(benchmark::State& state) {
     System& s = system1x();
     for (auto _ : state) s.emitters->calcAll();
-    state.counters["particles"] = double(2000 - s.emitters->getFreeParticleCount());
+    requireParticles(state, s, 2000);
 }
 // Ten ticks, for the figure per particle against the 10x pools' one tick.
 void BM_CalcAll_1x_TenTicks(benchmark::State& state) {
@@ -104,7 +110,7 @@ void BM_CalcAll_1x_TenTicks(benchmark::State& state) {
 void BM_CalcAll_10x(benchmark::State& state) {
     System& s = system10x();
     for (auto _ : state) s.emitters->calcAll();
-    state.counters["particles"] = double(kParticles10x - s.emitters->getFreeParticleCount());
+    requireParticles(state, s, kParticles10x);
 }
 
 // ---- the naive peer ----

@@ -1,6 +1,7 @@
 // Drawing 2000 glyphs with the built-in console font into the recording
 // graphics fake, against a plain loop that sends the same quads (texture
-// load, vertex format, four vertices, end) with nothing looked up.
+// load, vertex format, four vertices, end) with nothing looked up. Each
+// side fails unless its last pass left a quad a glyph in the record.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "QSystem/QUtility/QUTResFont.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/gx_recorder.h"
 
 namespace {
@@ -28,6 +30,11 @@ QUTResFont& font() {
     return f;
 }
 
+// The quads the last pass recorded: one a glyph.
+void requireQuads(benchmark::State& state) {
+    zbbench::require_work(state, "quads_a_pass", double(gxrec::count(gxrec::Fn::GXBegin)), double(kGlyphs));
+}
+
 void BM_DrawString(benchmark::State& state) {
     QUTResFont& f = font();
     const std::string& t = text();
@@ -36,6 +43,7 @@ void BM_DrawString(benchmark::State& state) {
         benchmark::DoNotOptimize(f.drawString(0.0f, 20.0f, 12.0f, 12.0f, t.c_str(), kGlyphs, true));
     }
     state.SetItemsProcessed(state.iterations() * kGlyphs);
+    requireQuads(state);
 }
 BENCHMARK(BM_DrawString)->Unit(benchmark::kMicrosecond);
 
@@ -77,7 +85,12 @@ void BM_PlainQuads(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kGlyphs);
+    requireQuads(state);
 }
 BENCHMARK(BM_PlainQuads)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

@@ -70,7 +70,8 @@ void BM_TitleSceneFrame(benchmark::State& state) {
     }
     int swarming = 0;
     for (const auto& u : scene.flock.units) swarming += u.state == TUnit::kBoiding ? 1 : 0;
-    state.counters["swarming"] = float(swarming);
+    // Every creature swarms: a frame of creatures at rest times less.
+    zbbench::require_work(state, "swarming", double(swarming), double(state.range(0)));
     state.counters["visitor"] = scene.kogane.unit.isActive() ? 1.0f : 0.0f;
 }
 BENCHMARK(BM_TitleSceneFrame)->Arg(kGameFlock)->Arg(kLargeFlock)->Repetitions(zbbench::repetitions(9));

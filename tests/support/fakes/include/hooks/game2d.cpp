@@ -67,6 +67,7 @@ bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member) {
     if (!member.isID(dr::Screen::kDrmOwner, dr::Screen::DispMemberGround::kMember)) return false;
     game2d().ground = static_cast<const dr::Screen::DispMemberGround&>(member);
     game2d().groundShown = true;
+    ++game2d().groundRecords;
     return true;
 }
 bool game2d_is_hud_changing(int hudType) { return hudType != 0 && game2d().changingHud == hudType; }

@@ -19,6 +19,9 @@ struct Game2D {
     // only over their HUDs.
     int currentScene = 0;
     int groundOpens = 0;
+    // The surface HUD's records set (one a frame of ground play), for a
+    // benchmark that counts the frames it times.
+    int groundRecords = 0;
     // Another screen is open, or the day clock refuses: no menu, question or
     // pause menu opens. Opens are counted.
     bool refuses = false;
