@@ -1,7 +1,8 @@
 // The F1 menu's sub-pages on the monitor, reached from their rows and
 // driven by the scripted keyboard, mouse and virtual controllers: the
 // binding pages and their capture, the Resolution list, the Texture Packs
-// and HD Models pages with their restart prompts, and the model install.
+// and HD Models pages with their restart prompts (the model install, which
+// runs on a thread, is model_install/'s).
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,6 @@
 #include "pc_port/host/pc_input.h"
 #include "pc_port/settings/glass_batch.h"
 #include "pc_port/settings/menu_capture.h"
-#include "pc_port/settings/menu_model_install.h"
 #include "pc_port/settings/menu_pages.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_services.h"
@@ -299,24 +299,6 @@ TEST_F(MenuPagesTest, APackLeftUnfinishedSaysSo) {
     EXPECT_EQ(f1menu_pack_state_text("half"), "Inactive");
     zbtest::writeFile(tmp.path() / "Load/Textures/half/.incomplete", std::string_view());
     EXPECT_EQ(f1menu_pack_state_text("half"), "INCOMPLETE: install again");
-}
-
-TEST_F(MenuPagesTest, AModelInstallThatWritesNothingShowsItsMessageAndAsksNoRestart) {
-    setenv("ZIBBET_TEST_PICK_FILE", "models/kestor.zip", 1);
-    f1menu_open_page(kPageHdModels); // no row of the Graphics tab lists it
-    ASSERT_EQ(f1menu_flow_state().page, kPageHdModels);
-    tap(SDL_SCANCODE_DOWN);
-    g_world.nowMs = 5000;
-    tap(SDL_SCANCODE_RETURN);
-    f1menu_model_install_join();
-    step();
-    unsetenv("ZIBBET_TEST_PICK_FILE");
-    const ModelZipStatus status = f1menu_model_zip_status();
-    EXPECT_TRUE(status.failed);
-    EXPECT_EQ(status.text, "Not a readable .zip file.");
-    EXPECT_EQ(status.setMs, 5000u);
-    EXPECT_FALSE(f1menu_pages_state().hdRestartPrompt);
-    EXPECT_FALSE(hdmodels_install_running());
 }
 
 TEST_F(MenuPagesTest, TheHdRestartPromptsReturnShowsTheNotice) {
