@@ -23,7 +23,7 @@ namespace {
 
 CrashState g_state;
 std::atomic<void (*)()> g_report_hook{nullptr};
-std::atomic<void (*)(ReportStep, size_t)> g_step_hook{nullptr};
+std::atomic<void (*)(CrashFile, ReportStep, size_t)> g_step_hook{nullptr};
 
 char g_report[kReportBytes];
 char g_tail[kTailBytes];
@@ -298,19 +298,27 @@ void write_file(const char* path, const char* bytes, size_t n) {
     close(fd);
 }
 
-void step_done(ReportStep step, size_t bytes) {
-    if (auto hook = g_step_hook.load()) hook(step, bytes);
+void step_done(CrashFile file, ReportStep step, size_t bytes) {
+    if (auto hook = g_step_hook.load()) hook(file, step, bytes);
 }
 
-bool write_in_pieces(int fd, const char* bytes, size_t n) {
-    for (size_t done = 0; done < n;) {
-        const size_t piece = n - done < kReportPieceBytes ? n - done : kReportPieceBytes;
-        if (crash_write_all(fd, bytes + done, piece) != piece) return false;
-        done += piece;
-        step_done(ReportStep::WrotePiece, done);
+// A file on its way to its temporary name: what it holds so far.
+struct PieceWriter {
+    int fd;
+    CrashFile file;
+    size_t written = 0;
+
+    bool put(const char* bytes, size_t n) {
+        for (size_t done = 0; done < n;) {
+            const size_t piece = n - done < kReportPieceBytes ? n - done : kReportPieceBytes;
+            if (crash_write_all(fd, bytes + done, piece) != piece) return false;
+            done += piece;
+            written += piece;
+            step_done(file, ReportStep::WrotePiece, written);
+        }
+        return true;
     }
-    return true;
-}
+};
 
 // The rename is only on the disk once the folder's entries are.
 void sync_folder_of(const char* path) {
@@ -328,26 +336,29 @@ void sync_folder_of(const char* path) {
     close(fd);
 }
 
-// The new report goes to its temporary name, onto the disk, and then over the
+// The new file goes to its temporary name, onto the disk, and then over the
 // old one in one rename: a writer stopped at any moment (a second fault, a
-// kill, a full disk) leaves the old report or the new one, never a cut one.
-// The same steps as the game's other records, without their heap.
-bool replace_file(const char* path, const char* temporary, const char* bytes, size_t n) {
+// kill, a full disk) leaves the old file or the new one, never a cut one.
+// The same steps as the game's other records, without their heap: `write`
+// puts the contents through the PieceWriter it is given and says whether all
+// of it went.
+template <class Write>
+bool replace_file(const char* path, const char* temporary, CrashFile file, Write write) {
     if (!path[0] || !temporary[0]) return false;
-    int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    step_done(ReportStep::Opened, 0);
-    bool ok = write_in_pieces(fd, bytes, n);
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok) step_done(ReportStep::Synced, n);
-    // No removal of the old report first: a rename that fails must leave it.
+    PieceWriter out{open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file};
+    if (out.fd < 0) return false;
+    step_done(file, ReportStep::Opened, 0);
+    bool ok = write(out);
+    ok = fsync(out.fd) == 0 && ok;
+    ok = close(out.fd) == 0 && ok;
+    if (ok) step_done(file, ReportStep::Synced, out.written);
+    // No removal of the old file first: a rename that fails must leave it.
     if (!ok || rename(temporary, path) != 0) {
         unlink(temporary);
         return false;
     }
     sync_folder_of(path);
-    step_done(ReportStep::Renamed, n);
+    step_done(file, ReportStep::Renamed, out.written);
     return true;
 }
 
@@ -384,7 +395,7 @@ char g_dump_text[8192];
 char g_dump_stack[kDumpStackBytes];
 char g_dump_maps[4096];
 
-void dump_header(int fd, const DumpRequest& d) {
+bool dump_header(PieceWriter& out, const DumpRequest& d) {
     CrashText t(g_dump_text);
     line(t, "ZIBBET2-DUMP 1");
     crash_text_add(t, "signal: ");
@@ -404,27 +415,30 @@ void dump_header(int fd, const DumpRequest& d) {
         crash_text_add_char(t, '\n');
     }
     line(t, "maps:");
-    crash_write_all(fd, t.data, t.length);
+    return out.put(t.data, t.length);
 }
 
-void dump_maps(int fd) {
+// Maps that cannot be read leave the section empty; a write that fails ends
+// the dump.
+bool dump_maps(PieceWriter& out) {
+    bool ok = true;
     int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (maps >= 0) {
-        for (;;) {
+        while (ok) {
             ssize_t r = read(maps, g_dump_maps, sizeof g_dump_maps);
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) break;
-            crash_write_all(fd, g_dump_maps, size_t(r));
+            ok = out.put(g_dump_maps, size_t(r));
         }
         close(maps);
     }
     static const char kEnd[] = "end of maps\n";
-    crash_write_all(fd, kEnd, sizeof kEnd - 1);
+    return ok && out.put(kEnd, sizeof kEnd - 1);
 }
 
 // The stack from the stack pointer up, as far as it is mapped: the system
 // copies it and stops at the first page that is not there.
-void dump_stack(int fd, const DumpRequest& d) {
+bool dump_stack(PieceWriter& out, const DumpRequest& d) {
     uintptr_t sp = uintptr_t(d.context.uc_mcontext.gregs[REG_RSP]);
     iovec local{g_dump_stack, sizeof g_dump_stack};
     iovec remote{reinterpret_cast<void*>(sp), sizeof g_dump_stack};
@@ -436,22 +450,18 @@ void dump_stack(int fd, const DumpRequest& d) {
     crash_text_add_char(t, ' ');
     crash_text_add_dec(t, n);
     crash_text_add_char(t, '\n');
-    crash_write_all(fd, t.data, t.length);
-    crash_write_all(fd, g_dump_stack, n);
+    return out.put(t.data, t.length) && out.put(g_dump_stack, n);
 }
 
 void* dump_thread(void*) {
     pc_set_thread_uses_malloc(true);
     DumpRequest& d = g_state.dump;
     while (sem_wait(&d.start) != 0) {}
-    int fd = g_state.dump_path[0] ? open(g_state.dump_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
-    if (fd >= 0) {
-        dump_header(fd, d);
-        dump_maps(fd);
-        dump_stack(fd, d);
-        d.result.store(fsync(fd) == 0 ? 1 : 0);
-        close(fd);
-    }
+    const bool written =
+        replace_file(g_state.dump_path, g_state.dump_temporary_path, CrashFile::Dump, [](PieceWriter& out) {
+            return dump_header(out, g_state.dump) && dump_maps(out) && dump_stack(out, g_state.dump);
+        });
+    d.result.store(written ? 1 : 0);
     sem_post(&d.done);
     return nullptr;
 }
@@ -462,7 +472,7 @@ CrashState& crash_state() { return g_state; }
 
 void crash_set_report_hook_for_test(void (*hook)()) { g_report_hook.store(hook); }
 
-void crash_set_report_step_hook_for_test(void (*hook)(ReportStep, size_t)) { g_step_hook.store(hook); }
+void crash_set_report_step_hook_for_test(void (*hook)(CrashFile, ReportStep, size_t)) { g_step_hook.store(hook); }
 
 void crash_format_frame(CrashText& out, int number, uintptr_t address) {
     Dl_info info{};
@@ -526,7 +536,8 @@ void crash_write_report(const pcplat::CrashSignal* fault, const char* reason) {
     add_log_tail(report);
     add_closing(report);
     // The marker only for a report that is in place: the next start offers it.
-    if (replace_file(g_state.report_path, g_state.report_temporary_path, report.data, report.length))
+    if (replace_file(g_state.report_path, g_state.report_temporary_path, CrashFile::Report,
+                     [&report](PieceWriter& out) { return out.put(report.data, report.length); }))
         write_file(g_state.marker_path, "", 0);
 
     bool dumped = request_dump(fault);

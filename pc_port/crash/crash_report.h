@@ -53,6 +53,7 @@ struct CrashState {
     char report_temporary_path[PATH_MAX] = ""; // the report on its way, beside it
     char marker_path[PATH_MAX] = "";
     char dump_path[PATH_MAX] = "";
+    char dump_temporary_path[PATH_MAX] = ""; // the dump on its way, beside it
     char log_path[PATH_MAX] = "";
     char launcher[kLauncherChars] = "";
     std::atomic<int> once{0};
@@ -85,12 +86,14 @@ void crash_start_launcher(const char* launcher, const char* report);
 // Called at the start of every report, for a test that faults again there.
 void crash_set_report_hook_for_test(void (*hook)());
 
-// The steps of putting the report in place. The report is written in pieces
-// of kReportPieceBytes, each one a step, so a test can stop the game after
-// any of them and find the old report or the new one whole.
+// The steps of putting the report and the dump in place. Each is written in
+// pieces of kReportPieceBytes, each one a step, so a test can stop the game
+// after any of them and find the old file or the new one whole.
 enum class ReportStep { Opened, WrotePiece, Synced, Renamed };
+enum class CrashFile { Report, Dump };
 inline constexpr size_t kReportPieceBytes = 512;
-// Called after each step with the bytes the temporary file holds by then.
-void crash_set_report_step_hook_for_test(void (*hook)(ReportStep step, size_t bytes));
+// Called after each step with the file and the bytes its temporary file holds
+// by then (the dump's steps on the dump thread).
+void crash_set_report_step_hook_for_test(void (*hook)(CrashFile file, ReportStep step, size_t bytes));
 
 } // namespace zbcrash

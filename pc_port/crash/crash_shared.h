@@ -12,3 +12,5 @@ inline constexpr const char* kCrashReportName = "zibbet2_crash.log";
 inline constexpr const char* kCrashReportTemporaryName = "zibbet2_crash.log.tmp";
 inline constexpr const char* kCrashMarkerName = "zibbet2_crash.unseen";
 inline constexpr const char* kCrashDumpName = "zibbet2_crash.dmp";
+// The dump as it is written, before it is moved over the last one.
+inline constexpr const char* kCrashDumpTemporaryName = "zibbet2_crash.dmp.tmp";

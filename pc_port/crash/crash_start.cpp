@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -144,10 +145,12 @@ void crash_gamelog_init(const char* version, const char* commit, const std::stri
     g_startup.folder_text = g_startup.folder + "/";
     form_path(s.report_path, g_startup.folder, kCrashReportName);
     form_path(s.report_temporary_path, g_startup.folder, kCrashReportTemporaryName);
-    // What a run stopped while writing its report left: never a report.
-    if (s.report_temporary_path[0]) unlink(s.report_temporary_path);
     form_path(s.marker_path, g_startup.folder, kCrashMarkerName);
     form_path(s.dump_path, g_startup.folder, kCrashDumpName);
+    form_path(s.dump_temporary_path, g_startup.folder, kCrashDumpTemporaryName);
+    // What a run stopped while writing its report or dump left: never either.
+    for (const char* left : {s.report_temporary_path, s.dump_temporary_path})
+        if (left[0]) unlink(left);
     form_path(s.log_path, g_startup.folder, kGameLogName);
     read_test_crash();
     std::printf("[Brimwater 2] %s, commit %s, %s\n", kCrashVersionString, s.commit, kCrashPlatform);

@@ -38,7 +38,8 @@ public:
     // bounded by its header's file size and by the end of the heap holding
     // it. A refused image gives an unmounted archive that finds nothing;
     // `what` names the image in the refusal's line (the file it was read
-    // from), else its address does.
+    // from), else its address does. An archive over the same image on the
+    // same heap is reused (mount count + 1).
     static QKRArchive* mount(void* image, QKRHeap* heap, int direction);
     static QKRArchive* mount(void* image, uint32_t size, QKRHeap* heap, int direction, const char* what = nullptr);
     static QKRArchive* check_mount_already(int32_t entry, QKRHeap* heap);
@@ -85,6 +86,9 @@ public:
 
 protected:
     static QKRArchive* mountEntry(int32_t entry, int mode, QKRHeap* heap, int direction, const char* what);
+    // The first archive on the heap mounted over `image`, or (image null)
+    // over disc entry `entry`, its mount count raised; null when none is.
+    static QKRArchive* reuseMounted(const void* image, int32_t entry, QKRHeap* heap);
     const QKRArcFormat::Node* node(uint32_t index) const;
     // The node a directory path leads to from `start`, or null.
     const QKRArcFormat::Node* findDirectory(const char* path, uint32_t start) const;
@@ -108,6 +112,11 @@ protected:
     QKRHeap* mHeap;
     uint8_t mMountMode;
     int32_t mEntryNum;
+    // The image an archive was mounted over, null for a disc entry's. Its
+    // entry number is the image address's low 32 bits, which two images
+    // far apart in a 64-bit address space, or an image and a disc entry,
+    // can share: the reuse tests go by this instead.
+    const void* mMountedImage = nullptr;
     QKRArcFormat::InfoBlock* mInfo = nullptr;
     QKRArcFormat::Node* mNodes = nullptr;
     SDIFileEntry* mEntries = nullptr;

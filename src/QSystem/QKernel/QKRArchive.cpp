@@ -70,17 +70,20 @@ QKRArchive* QKRArchive::mount(void* image, QKRHeap* heap, int direction) { retur
 
 QKRArchive* QKRArchive::mount(void* image, uint32_t size, QKRHeap* heap, int direction, const char* what) {
     if (!heap) heap = QKRHeap::getCurrentHeap();
-    const auto entry = int32_t(uint32_t(reinterpret_cast<uintptr_t>(image)));
-    if (QKRArchive* found = check_mount_already(entry, heap)) return found;
+    if (QKRArchive* found = reuseMounted(image, 0, heap)) return found;
     return new (heap, direction == kMountHead ? 4 : -4) QKRMemArchive(image, size, false, what);
 }
 
-QKRArchive* QKRArchive::check_mount_already(int32_t entry, QKRHeap* heap) {
+QKRArchive* QKRArchive::check_mount_already(int32_t entry, QKRHeap* heap) { return reuseMounted(nullptr, entry, heap); }
+
+QKRArchive* QKRArchive::reuseMounted(const void* image, int32_t entry, QKRHeap* heap) {
     for (QSULink<QKRFileLoader>* link = volumeList.getFirst(); link; link = link->getNext()) {
         QKRFileLoader* loader = link->getObject();
         if (loader->getVolumeType() != kTypeArchive) continue;
         auto* archive = static_cast<QKRArchive*>(loader);
-        if (archive->mEntryNum == entry && archive->mHeap == heap) {
+        const bool same =
+            image ? archive->mMountedImage == image : !archive->mMountedImage && archive->mEntryNum == entry;
+        if (same && archive->mHeap == heap) {
             ++archive->mMountCount;
             return archive;
         }

@@ -62,6 +62,7 @@ QKRMemArchive::QKRMemArchive(int32_t entry, int direction, const char* what) : Q
 
 QKRMemArchive::QKRMemArchive(void* image, uint32_t size, bool owned, const char* what)
     : QKRArchive(int32_t(uint32_t(reinterpret_cast<uintptr_t>(image))), 1) {
+    mMountedImage = image;
     auto* bytes = static_cast<uint8_t*>(image);
     if (!bytes) {
         QKRLogf("[QKRArchive] %s refused: no image", what ? what : "archive image");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pc_port/crash/crash_report.h"
 #include "pc_port/crash/crash_start.h"
@@ -213,8 +214,8 @@ TEST_F(CrashReport, ASecondFaultWhileReportingEndsTheProcess) {
 // (0: never, and the child prints how many steps there were).
 int g_stop_at = 0;
 int g_steps = 0;
-void stopAtStep(zbcrash::ReportStep, size_t) {
-    if (++g_steps == g_stop_at) raise(SIGKILL);
+void stopAtStep(zbcrash::CrashFile file, zbcrash::ReportStep, size_t) {
+    if (file == zbcrash::CrashFile::Report && ++g_steps == g_stop_at) raise(SIGKILL);
 }
 
 // The report of a child whose log (written by the test: the child keeps no
@@ -289,6 +290,93 @@ TEST_F(CrashReport, AKillAtAnyStepOfTheWriteLeavesTheOldOrTheNewReportWhole) {
     EXPECT_TRUE(next.exited_with(0)) << next.err;
     EXPECT_FALSE(exists("zibbet2_crash.log.tmp"));
     EXPECT_EQ(read("zibbet2_crash.log"), last_report);
+}
+
+// The same for the dump, on the dump thread: the child stops itself at the
+// first `step` of the dump's write, or at its `piece`th piece (0: never, and
+// it prints how many pieces there were). The maps' length, and so the count
+// of pieces, is not the same from one run to the next.
+struct DumpStop {
+    zbcrash::ReportStep step = zbcrash::ReportStep::WrotePiece;
+    int piece = 0;
+};
+DumpStop g_dump_stop;
+int g_pieces = 0;
+void stopAtDumpStep(zbcrash::CrashFile file, zbcrash::ReportStep step, size_t) {
+    if (file != zbcrash::CrashFile::Dump) return;
+    if (step == zbcrash::ReportStep::WrotePiece) ++g_pieces;
+    if (step != g_dump_stop.step) return;
+    if (step != zbcrash::ReportStep::WrotePiece || g_pieces == g_dump_stop.piece) raise(SIGKILL);
+}
+
+int dumpStoppedAt(DumpStop stop) {
+    startGame();
+    g_dump_stop = stop;
+    g_pieces = 0;
+    zbcrash::crash_set_report_step_hook_for_test(stopAtDumpStep);
+    zbcrash::crash_write_report(nullptr, "a test report");
+    std::fprintf(stderr, "|pieces=%d|", g_pieces);
+    return 0;
+}
+
+// A whole dump ends with the stack its last text line announces.
+bool isWholeDump(const std::string& dump) {
+    const std::string stack_line = "\nend of maps\nstack: 0x";
+    const size_t at = dump.rfind(stack_line);
+    if (!dump.starts_with("ZIBBET2-DUMP 1\nsignal: ") || at == std::string::npos) return false;
+    const size_t space = dump.find(' ', at + stack_line.size());
+    const size_t end = dump.find('\n', at + stack_line.size());
+    if (space == std::string::npos || end == std::string::npos || space > end) return false;
+    const size_t bytes = std::strtoull(dump.c_str() + space + 1, nullptr, 10);
+    return bytes > 0 && dump.size() - (end + 1) == bytes;
+}
+
+TEST_F(CrashReport, AKillAtAnyStepOfTheDumpLeavesTheOldOrTheNewDumpWhole) {
+    using zbcrash::ReportStep;
+    const ChildOptions o = options({{"ZIBBET_GAME_LOG", "0"}});
+    ChildResult whole = run_forked([] { return dumpStoppedAt({}); }, o);
+    ASSERT_TRUE(whole.exited_with(0)) << whole.status << whole.err;
+    const std::string old_dump = read("zibbet2_crash.dmp");
+    ASSERT_TRUE(isWholeDump(old_dump)) << old_dump.substr(0, 200);
+    EXPECT_FALSE(exists("zibbet2_crash.dmp.tmp"));
+    const int pieces = std::atoi(whole.err.substr(whole.err.rfind("|pieces=") + 8).c_str());
+    ASSERT_GT(pieces, 20) << "the dump is written in pieces";
+
+    // The opening, pieces spread over nine tenths of the write (fewer than any
+    // run has), the sync and the rename.
+    std::vector<DumpStop> stops = {{ReportStep::Opened, 0}};
+    const int kills = killCount();
+    for (int i = 0; i < kills; ++i) stops.push_back({ReportStep::WrotePiece, 1 + i * (pieces * 9 / 10) / kills});
+    stops.push_back({ReportStep::Synced, 0});
+    stops.push_back({ReportStep::Renamed, 0});
+    for (const DumpStop& stop : stops) {
+        SCOPED_TRACE(testing::Message() << int(stop.step) << " " << stop.piece);
+        ChildResult r = run_forked([stop] { return dumpStoppedAt(stop); }, o);
+        ASSERT_TRUE(r.signaled && r.signal == SIGKILL) << r.status << r.err;
+        const std::string dump = read("zibbet2_crash.dmp");
+        if (stop.step != ReportStep::Renamed) {
+            EXPECT_EQ(dump, old_dump);
+            continue;
+        }
+        EXPECT_NE(dump, old_dump);
+        EXPECT_TRUE(isWholeDump(dump)) << dump.substr(0, 200);
+        EXPECT_FALSE(exists("zibbet2_crash.dmp.tmp"));
+    }
+    const std::string new_dump = read("zibbet2_crash.dmp");
+
+    // What a kill part-way left is gone at the next start.
+    ChildResult cut = run_forked([] { return dumpStoppedAt({ReportStep::WrotePiece, 2}); }, o);
+    ASSERT_TRUE(cut.signaled && cut.signal == SIGKILL);
+    ASSERT_TRUE(exists("zibbet2_crash.dmp.tmp"));
+    ChildResult next = run_forked(
+        [] {
+            startGame();
+            return 0;
+        },
+        o);
+    EXPECT_TRUE(next.exited_with(0)) << next.err;
+    EXPECT_FALSE(exists("zibbet2_crash.dmp.tmp"));
+    EXPECT_EQ(read("zibbet2_crash.dmp"), new_dump);
 }
 
 TEST_F(CrashReport, AHeldLogLockSkipsOnlyTheUnfinishedLines) {

@@ -258,9 +258,15 @@ int runSoundSystemFromSampleDisc() {
 }
 
 // In a fresh run of the program: the loose sequence's line comes once a run,
-// and an earlier case of this one may have had it.
+// and an earlier case of this one may have had it. The run ends without the
+// process's exit handlers: the library's audio thread still runs, and the
+// mixer's state it works on is one of the static objects they destroy.
 TEST(SeqRequestsOnTheSampleDisc, TheScenesLoadTheSequencesAndTheRootsEffectSequenceStartsItself) {
-    if (zbtest::is_child()) std::exit(runSoundSystemFromSampleDisc());
+    if (zbtest::is_child()) {
+        const int code = runSoundSystemFromSampleDisc();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     const zbtest::ChildResult r = zbtest::run_this_case();
     EXPECT_TRUE(r.exited_with(0)) << r.status << "\n" << r.out << r.err;
     EXPECT_NE(r.out.find("sound system ran"), std::string::npos) << r.out;

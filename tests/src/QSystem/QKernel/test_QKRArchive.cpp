@@ -1,6 +1,9 @@
 // Volumes, memory archives and their lookups, finders and the file cache.
 // Heaps exist only in forked children (heap_child.h); fixtures are built in
 // the parent.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -204,6 +207,39 @@ TEST(QKRArchive, NewestMountOfANameWinsAndUnsizedImages) {
         b->unmount();
         HCHECK(same(QKRFileLoader::getGlobalResource("/memory/top.txt"), "first"));
         a->unmount();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Two images 4 GiB apart share their addresses' low 32 bits, the entry
+// number an image's archive carries: each is still an archive of its own, and
+// only the same image mounted again on the same heap is the same archive.
+TEST(QKRArchive, AnImageIsReusedByItsOwnAddressOnly) {
+    const Bytes first = sampleArchive("first", "first");
+    const Bytes second = sampleArchive("second", "second");
+    auto r = inChild([&] {
+        QKRExpHeap* root = makeRoot(4u << 20);
+        constexpr size_t kApart = size_t(1) << 32;
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        void* span = mmap(nullptr, kApart + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        HCHECK(span != MAP_FAILED);
+        if (span == MAP_FAILED) return;
+        auto* low = static_cast<uint8_t*>(span);
+        uint8_t* high = low + kApart;
+        HCHECK(mprotect(low, page, PROT_READ | PROT_WRITE) == 0 && mprotect(high, page, PROT_READ | PROT_WRITE) == 0);
+        std::memcpy(low, first.data(), first.size());
+        std::memcpy(high, second.data(), second.size());
+
+        QKRArchive* a = QKRArchive::mount(low, uint32_t(first.size()), nullptr, 1);
+        QKRArchive* b = QKRArchive::mount(high, uint32_t(second.size()), nullptr, 1);
+        HCHECK(a && b && a != b && a->getEntryNum() == b->getEntryNum());
+        HCHECK(same(b->getResource("/top.txt"), "second"));
+        HCHECK(QKRArchive::mount(low, uint32_t(first.size()), nullptr, 1) == a);
+        HCHECK_EQ(a->getMountCount(), 2);
+        HCHECK_EQ(b->getMountCount(), 1);
+        QKRExpHeap* other = QKRExpHeap::create(0x10000, root, false);
+        QKRArchive* elsewhere = QKRArchive::mount(low, uint32_t(first.size()), other, 1);
+        HCHECK(elsewhere && elsewhere != a && elsewhere->getHeap() == other);
     });
     EXPECT_CHILD_OK(r);
 }
