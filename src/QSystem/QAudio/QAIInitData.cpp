@@ -339,8 +339,13 @@ const char* QAIBasic::findInitDataFault(const void* initData, uint32_t size, Ini
     const char* blockFault = nullptr;
     bool infoTable = false;
     bool streamNames = false;
+    // A list entry's first word places its bank or wave-system file in the
+    // data.
     const auto list = [&](uint32_t, uint32_t position) {
-        return skipList(data, uint32_t(view.size), position, nullptr);
+        const uint32_t next = skipList(data, uint32_t(view.size), position, nullptr);
+        for (uint32_t at = position; next <= view.size && at + 4 < next; at += kListEntryBytes)
+            if (view.u32(at) >= view.size && !blockFault) blockFault = "a list names a file outside it";
+        return next;
     };
     const auto block = [&](uint32_t command, uint32_t position) {
         if (!view.holds(view.u32(position + 4), view.u32(position + 8)) && !blockFault)

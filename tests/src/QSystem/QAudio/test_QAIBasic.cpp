@@ -183,6 +183,14 @@ TEST(InitDataSurvey, DamagedDataIsRefusedWithItsReasonAndWholeDataTaken) {
          "command cut short"},
         {"a block outside", outside, Needs::SoundAndStreamTables, "a block lies outside the file"},
         {"a list without its zero", listNoZero, Needs::WholeList, "list without its closing zero"},
+        {"a list naming a file past the data",
+         {0, 0, 0, 3, 0, 0, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         Needs::WholeList,
+         "a list names a file outside it"},
+        {"a list of files inside",
+         {0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         Needs::WholeList,
+         nullptr},
         {"empty", {}, Needs::WholeList, "ends without its end command"},
     };
     for (const Case& c : cases) {
