@@ -56,6 +56,9 @@ public:
     Node* load(Arg& arg);
     // load, then the data mounted as an archive in memory.
     Node* mountArchive(Arg& arg);
+    // The path a mounted archive of these nodes was loaded from, or null:
+    // a reader that refuses one of its files names the file on the disc.
+    const char* pathOf(const QKRArchive* archive) const;
 
     CNode aramRoot;
     CNode dvdRoot;

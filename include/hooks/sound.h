@@ -14,6 +14,10 @@ bool zs_sound_system_exists();
 // Builds the sound system from the init data image (valid while it is
 // read) over `heap`; false when it could not be built.
 bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size);
+// Why the init data image cannot build the sound system (damaged: its
+// command list cut, a block outside it, or no sound or stream table), or
+// null when it can.
+const char* zs_sound_data_fault(const void* initData, std::uint32_t size);
 // The sound layer's frame, once per rendered frame.
 void zs_sound_frame();
 // The reset's stop of every sound (a fade that shuts the output), and

@@ -1,5 +1,6 @@
 #include "dr/ScreenAnime.h"
 
+#include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/Q2D/Q2DScreen.h"
@@ -24,6 +25,15 @@ Q2DPane* searchPaneOrStop(Q2DScreen* screen, std::uint64_t tag) {
         QUTException::panic(kDrAnimeSource, __LINE__, "tag[%s] is not exist!!\n", text);
     }
     return pane;
+}
+
+// A name resource the archive lacks or the reader refuses: the archive's
+// file is damaged, and the stop names it when the archive was loaded by
+// path.
+[[noreturn]] void nameResourceStop(int line, const QKRArchive* archive, const char* name) {
+    const char* path = LoadResource::mgr ? LoadResource::mgr->pathOf(archive) : nullptr;
+    if (path) QUTException::panicMissingFile(kDrAnimeSource, line, path, "no name resource (%s) \n", name);
+    QUTException::panic(kDrAnimeSource, line, "no name resource (%s) \n", name);
 }
 
 } // namespace
@@ -51,10 +61,10 @@ void AnimBaseBase::loadResource(QKRArchive* archive, const char* name) {
         data = QKRFileLoader::getGlobalResource(name, nullptr);
         size = data ? QKRFileLoader::getGlobalResSize(data) : -1;
     }
-    if (!data) QUTException::panic(kDrAnimeSource, __LINE__, "no name resource (%s) \n", name);
+    if (!data) nameResourceStop(__LINE__, archive, name);
     // A file the reader refuses (cut, or of another kind) is named as well.
     animation = size > 0 ? Q2DAnmLoader::load(data, static_cast<std::uint32_t>(size)) : nullptr;
-    if (!animation) QUTException::panic(kDrAnimeSource, __LINE__, "no name resource (%s) \n", name);
+    if (!animation) nameResourceStop(__LINE__, archive, name);
     lastFrame = static_cast<float>(animation->getFrameMax() - 1);
     resetArea();
     hold = true;

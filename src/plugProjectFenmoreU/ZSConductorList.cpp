@@ -2,6 +2,7 @@
 // the conductor file of each of its floors, read as text tokens no further
 // than the loaded file.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,21 @@ constexpr const char kZSConductorListEnd[] = "endoffile";
 constexpr int kZSConductorListTailAlign = -32;
 
 [[noreturn]] void listStop(int line) { QUTException::panic(kZSConductorListSource, line, kZSConductorListAssert); }
+
+// A list whose counts run past its text: what lies past it (the zeroes
+// that round the image up) reads as empty entries and names, as the game
+// reads them, and the log says so once a read.
+struct ListEnd {
+    const char* path;
+    bool told = false;
+    void check(Stream& stream, uint8_t entry, uint8_t count) {
+        if (told || textTokenFollows(stream)) return;
+        told = true;
+        std::printf("[PC Port] Audio: %s ends inside its entry %u of the %u it counts: what it lacks reads as empty\n",
+                    path ? path : "a conductor list", unsigned(entry), unsigned(count));
+        std::fflush(stdout);
+    }
+};
 
 } // namespace
 
@@ -47,13 +63,16 @@ int32_t ConductorList::read(Stream& stream) {
     if (entries) listStop(140);
     entryCount = count;
     entries = new (kZSConductorListTailAlign) Entry[count];
+    ListEnd end{sourcePath()};
     for (uint8_t i = 0; i < count; ++i) {
         Entry& entry = entries[i];
+        end.check(stream, i, count);
         const uint8_t floors = stream.readByte();
         entry.floorCount = floors;
         if (floors == 0) continue;
         entry.names = new (kZSConductorListTailAlign) char[floors][kNameBytes];
         for (uint8_t floor = 0; floor < floors; ++floor) {
+            end.check(stream, i, count);
             stream.readString(entry.names[floor], kNameBytes - 1);
             checkName(entry.names[floor]);
         }

@@ -297,6 +297,15 @@ ZSSystem::SeqBase* ZibSceneMgr::initCaveBgm(const CaveFloorInfo& floor, uint8_t&
     return main;
 }
 
+// A list that lacks the cave or floor, or names no conductor family, is a
+// damaged list: its stop names the file.
+namespace {
+CaveBgmInfo caveBgmInfoNamingList(const ConductorList& list, uint8_t index, uint8_t floor) {
+    const QUTException::ReadingGameFile reading(list.sourcePath());
+    return getCaveBgmInfo(list, index, floor);
+}
+} // namespace
+
 // The list exists only while this floor's music is chosen: the "new"
 // family's name buffer is rewritten by the next lookup.
 ZSSystem::SeqBase* ZibSceneMgr::autoBgmFromList(const char* path, uint8_t index, uint8_t floor, uint8_t& waveScene) {
@@ -304,7 +313,7 @@ ZSSystem::SeqBase* ZibSceneMgr::autoBgmFromList(const char* path, uint8_t index,
     ConductorList* list = ConductorList::create();
     if (list->loadAndRead(path, ZSSystem::TextDataBase::Alloc::Tail) == 0) managerStop(challenge ? 1417 : 1601);
     if (!challenge) pc_os_report("caveID==%d\n", int(index));
-    const CaveBgmInfo bgm = getCaveBgmInfo(*list, index, floor);
+    const CaveBgmInfo bgm = caveBgmInfoNamingList(*list, index, floor);
     waveScene = bgm.waveScene;
     ZSSystem::SeqBase* main = newAutoBgm(bgm.conductor, bgm.sequence, kMusicInfo, nullptr);
     delete list;

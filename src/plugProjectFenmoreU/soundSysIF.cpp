@@ -2,6 +2,7 @@
 // and the game's scene manager.
 #include <cstdio>
 
+#include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -56,6 +57,10 @@ void makeGlobalScene(ZSGame::ZibSceneMgr& mgr) {
 } // namespace
 
 bool zs_sound_system_exists() { return ZSSystem::SysIF::get() != nullptr; }
+
+const char* zs_sound_data_fault(const void* initData, std::uint32_t size) {
+    return QAIBasic::findInitDataFault(initData, size, QAIBasic::InitDataNeeds::SoundAndStreamTables);
+}
 
 bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size) {
     ZSM::Factory factory;

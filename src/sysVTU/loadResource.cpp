@@ -93,6 +93,14 @@ Node* Mgr::load(Arg& arg) {
     return nullptr;
 }
 
+const char* Mgr::pathOf(const QKRArchive* archive) const {
+    if (!archive) return nullptr;
+    for (const CNode* root : {&aramRoot, &dvdRoot})
+        for (const CNode* n = root->child; n; n = n->next)
+            if (static_cast<const Node*>(n)->archive == archive) return n->name;
+    return nullptr;
+}
+
 Node* Mgr::mountArchive(Arg& arg) {
     Node* node = load(arg);
     // Missing stays null for the owner to decide; a file the disc holds that

@@ -152,7 +152,7 @@ void System::startLoadJob2() {
 }
 
 // Whether the sound archive can be used; when not, prints why: absent, or
-// present but empty or not readable into the cache.
+// present but empty, not readable into the cache or damaged.
 static bool soundArchiveUsable(QKRFileCache* cache) {
     int32_t length = -1;
     {
@@ -168,6 +168,8 @@ static bool soundArchiveUsable(QKRFileCache* cache) {
         why = "the file is empty";
     else if (!cache || !cache->getResource("ZSound.aaf"))
         why = "it could not be read into memory";
+    else
+        why = zs_sound_data_fault(cache->getResource("ZSound.aaf"), uint32_t(length));
     if (!why) return true;
     std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf refused: %s — sound system deferred (silent)\n", why);
     return false;

@@ -128,6 +128,13 @@ public:
     int loadInitFile();
     // False when the walk met bad data (it keeps what it read before).
     bool parseInitData();
+    // What the game's sound data must hold besides a whole command list.
+    enum class InitDataNeeds { WholeList, SoundAndStreamTables };
+    // Why init data cannot be used, read without acting on it: a command
+    // list that runs off its end, a list without its closing zero, a block
+    // outside the data, or a table the caller needs that is not there. Null
+    // when it can.
+    static const char* findInitDataFault(const void* data, uint32_t size, InitDataNeeds needs);
     void* copyInitBlock(const void* source, uint32_t size);
     static void* loadFileToTail(const char* path, uint32_t* size);
     void releaseInitFile();

@@ -155,6 +155,54 @@ void blockCommand(QAIBasic& basic, uint32_t command, const InitBlock& b) {
     }
 }
 
+struct InitWalkFault {
+    const char* what = nullptr;
+    uint32_t position = 0;
+};
+
+// The command list, word by word up to its end command: a list command is
+// handed to `list` (command, position after the word), which gives the
+// position after the list's closing zero (past the data's end when it has
+// none); a four-word block command to `block` (command, its position). The
+// fault that stopped the walk short of its end command, or none.
+template <typename List, typename Block>
+InitWalkFault walkInitCommands(const uint8_t* data, uint32_t size, const List& list, const Block& block) {
+    const QASFileView view{data, size};
+    uint32_t position = 0;
+    for (;;) {
+        if (!view.holds(position, 4)) return {"command list ends without its end command", position};
+        const uint32_t command = view.u32(position);
+        switch (command) {
+        case QAIBasic::kCmdEnd: return {};
+        case QAIBasic::kCmdBankList:
+        case QAIBasic::kCmdWaveList: {
+            const uint32_t next = list(command, position + 4);
+            if (next > size) return {"list without its closing zero", position};
+            position = next;
+            break;
+        }
+        case QAIBasic::kCmdInfoTable:
+        case QAIBasic::kCmdIgnored:
+        case QAIBasic::kCmdStreamNames:
+        case QAIBasic::kCmdCategoryTables:
+        case QAIBasic::kCmdDspLines:
+        case QAIBasic::kCmdKeptBlock:
+            if (!view.holds(position, kCommandBytes)) return {"command cut short", position};
+            if (command != QAIBasic::kCmdIgnored) block(command, position);
+            position += kCommandBytes;
+            break;
+        default: {
+            // An unknown command is skipped up to its next zero word.
+            uint32_t at = position + 4;
+            while (view.holds(at, 4) && view.u32(at) != 0) at += 4;
+            if (!view.holds(at, 4)) return {"unknown command without a closing zero", position};
+            position = at + 4;
+            break;
+        }
+        }
+    }
+}
+
 // On the audio thread: every line with a buffer is started in the DSP.
 int32_t startEffectLines(void*) {
     QAIRootState& r = qaiRoot();
@@ -267,55 +315,50 @@ bool QAIBasic::parseInitData() {
     QAIRootState& r = qaiRoot();
     const QAIParameters& p = QAIGlobalParameter::values();
     const auto* data = static_cast<const uint8_t*>(p.InitDataPointer);
-    InitWalk w{data, data ? p.InitDataSize : 0};
-    const QASFileView view{w.data, w.size};
-    for (;;) {
-        if (!view.holds(w.position, 4)) {
-            badData("command list ends without its end command", w.position);
-            return false;
-        }
-        const uint32_t command = view.u32(w.position);
-        switch (command) {
-        case kCmdEnd: r.initDataEndHook(); return true;
-        case kCmdBankList:
-        case kCmdWaveList: {
-            ListHandler handler = command == kCmdBankList ? r.bankListHandler : r.waveListHandler;
-            const uint32_t next = handler(w.data, w.size, w.position + 4);
-            if (next > w.size) {
-                badData("list without its closing zero", w.position);
-                return false;
-            }
-            w.position = next;
-            break;
-        }
-        case kCmdInfoTable:
-        case kCmdIgnored:
-        case kCmdStreamNames:
-        case kCmdCategoryTables:
-        case kCmdDspLines:
-        case kCmdKeptBlock: {
-            if (!view.holds(w.position, kCommandBytes)) {
-                badData("command cut short", w.position);
-                return false;
-            }
-            InitBlock b{};
-            if (command != kCmdIgnored && blockOf(w, &b)) blockCommand(*this, command, b);
-            w.position += kCommandBytes;
-            break;
-        }
-        default: {
-            // An unknown command is skipped up to its next zero word.
-            uint32_t at = w.position + 4;
-            while (view.holds(at, 4) && view.u32(at) != 0) at += 4;
-            if (!view.holds(at, 4)) {
-                badData("unknown command without a closing zero", w.position);
-                return false;
-            }
-            w.position = at + 4;
-            break;
-        }
-        }
+    const uint32_t size = data ? p.InitDataSize : 0;
+    const auto list = [&](uint32_t command, uint32_t position) {
+        ListHandler handler = command == kCmdBankList ? r.bankListHandler : r.waveListHandler;
+        return handler(data, size, position);
+    };
+    const auto block = [&](uint32_t command, uint32_t position) {
+        InitBlock b{};
+        if (blockOf(InitWalk{data, size, position}, &b)) blockCommand(*this, command, b);
+    };
+    const InitWalkFault fault = walkInitCommands(data, size, list, block);
+    if (fault.what) {
+        badData(fault.what, fault.position);
+        return false;
     }
+    r.initDataEndHook();
+    return true;
+}
+
+const char* QAIBasic::findInitDataFault(const void* initData, uint32_t size, InitDataNeeds needs) {
+    const auto* data = static_cast<const uint8_t*>(initData);
+    const QASFileView view{data, data ? size : 0};
+    const char* blockFault = nullptr;
+    bool infoTable = false;
+    bool streamNames = false;
+    // A list entry's first word places its bank or wave-system file in the
+    // data.
+    const auto list = [&](uint32_t, uint32_t position) {
+        const uint32_t next = skipList(data, uint32_t(view.size), position, nullptr);
+        for (uint32_t at = position; next <= view.size && at + 4 < next; at += kListEntryBytes)
+            if (view.u32(at) >= view.size && !blockFault) blockFault = "a list names a file outside it";
+        return next;
+    };
+    const auto block = [&](uint32_t command, uint32_t position) {
+        if (!view.holds(view.u32(position + 4), view.u32(position + 8)) && !blockFault)
+            blockFault = "a block lies outside the file";
+        infoTable = infoTable || command == kCmdInfoTable;
+        streamNames = streamNames || command == kCmdStreamNames;
+    };
+    const InitWalkFault fault = walkInitCommands(data, uint32_t(view.size), list, block);
+    if (fault.what) return fault.what;
+    if (blockFault) return blockFault;
+    if (needs == InitDataNeeds::SoundAndStreamTables && !(infoTable && streamNames))
+        return "it holds no sound table or no stream name table";
+    return nullptr;
 }
 
 // ---- Effect lines ----

@@ -1,5 +1,6 @@
 #include "QSystem/QAudio/QASWaveBank.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -122,6 +123,27 @@ QASWaveInfo waveInfoAt(const FileView& f, const GroupPlaces& g, uint32_t k) {
 
 const char* archiveName(const FileView& f, const GroupPlaces& g) {
     return reinterpret_cast<const char*>(f.data + g.archiveRecord);
+}
+
+// The bytes of its archive file a group's waves reach to.
+uint64_t waveReach(const FileView& f, const GroupPlaces& g) {
+    uint64_t reach = 0;
+    for (uint32_t k = 0; k < g.waveCount; ++k) {
+        const QASWaveInfo w = waveInfoAt(f, g, k);
+        reach = std::max(reach, uint64_t(w.offset) + w.size);
+    }
+    return reach;
+}
+
+// An archive file on the disc shorter than its waves is damaged: the waves
+// past its end are never played (addressIn), and the log says so once, as
+// the archive is named.
+void noteShortArchive(const QASWaveArc& arc, const char* name, uint64_t reach) {
+    if (arc.getEntry() < 0 || reach <= arc.getFileSize()) return;
+    std::fprintf(stderr,
+                 "[qaudio] wave archive %s%s is damaged: it holds %u bytes, its waves reach %llu; the waves past "
+                 "its end are not played\n",
+                 waveBanks().waveDir, name, arc.getFileSize(), static_cast<unsigned long long>(reach));
 }
 
 // Parser memory: the wave-bank heap when set, else the audio system heap;
@@ -252,8 +274,11 @@ void QASWaveArc::onDispose() {
 // ----------------------------------------------------------------- banks
 
 namespace {
+// None for a wave that lies past its archive file's end (a damaged file):
+// the note is dropped as for an archive not loaded.
 uint32_t addressIn(const QASWaveArc* arc, const QASWaveInfo& info) {
     if (!arc || !arc->getHeapNode().isPlaced()) return 0;
+    if (uint64_t(info.offset) + info.size > arc->getFileSize()) return 0;
     return uint32_t(arc->getHeapNode().getStart()) + info.offset;
 }
 } // namespace
@@ -350,6 +375,7 @@ QASBasicWaveBank* QASWSParser::createBasicWaveBank(const void* data, size_t size
             if (handles[k].waveId > highest) highest = handles[k].waveId;
         }
         group->setFileName(archiveName(f, g));
+        noteShortArchive(*group, archiveName(f, g), waveReach(f, g));
         groupArray[i] = group;
     }
     bank->mWaveTable = parserArray<QASBasicWaveBank::TWaveHandle*>(highest + 1);
@@ -386,6 +412,7 @@ QASSimpleWaveBank* QASWSParser::createSimpleWaveBank(const void* data, size_t si
     for (uint32_t i = 0; i < count; ++i) handles[i].arc = bank;
     for (uint32_t k = 0; k < g.waveCount; ++k) handles[waveIdAt(f, g, k)].info = waveInfoAt(f, g, k);
     bank->setFileName(archiveName(f, g));
+    noteShortArchive(*bank, archiveName(f, g), waveReach(f, g));
     return bank;
 }
 

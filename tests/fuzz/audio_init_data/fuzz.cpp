@@ -1,5 +1,5 @@
 // Fuzz harness for the audio init data: the input is the init data held in
-// memory. The command walk, the blocks it copies (info table, category
+// memory. The survey of the data, the command walk, the blocks it copies (info table, category
 // tables, effect lines, the kept block) and the sound-effect manager built
 // from them must stay inside the input; every id of the table is then looked
 // up and started once, and every stream of the table is named from the
@@ -61,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exactly the input's bytes, so that a read past them is seen.
     auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(bytes, data, size);
+    // The survey the game asks first reads the same bytes without acting.
+    for (QAIBasic::InitDataNeeds needs :
+         {QAIBasic::InitDataNeeds::WholeList, QAIBasic::InitDataNeeds::SoundAndStreamTables})
+        (void)QAIBasic::findInitDataFault(bytes, uint32_t(size), needs);
     QKRExpHeap* heap = QKRExpHeap::create(8u << 20, qastest::processRoot(), false);
     QASKernel::setup(heap, 8192);
     {

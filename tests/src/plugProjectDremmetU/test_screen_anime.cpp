@@ -1,11 +1,17 @@
 // The animation players' frame rules: the first step only applies, loops
 // wrap into the area, non-looping players stop at its ends, delays, the
 // time factor, and a group's area switch at a trigger frame.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
+#include "LoadResource.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "dr/ScreenAnime.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/rarc_writer.h"
 
 namespace {
 
@@ -140,6 +146,30 @@ TEST(AnimGroup, AnUnknownAnimationStops) {
             player.loadResource(nullptr, "missing.bck");
         },
         "no name resource (missing.bck) \n"));
+}
+
+// An archive loaded by path whose animation is refused (damaged) or absent:
+// the stop names the archive's file to the player.
+class AnimeArchive : public zbtest::AssetsTreeTest {};
+
+TEST_F(AnimeArchive, ARefusedOrMissingAnimationNamesTheArchivesFile) {
+    zbtest::RarcWriter writer("arc");
+    writer.root().dir("anm", "ANM ").file("spoilt.bck", std::vector<uint8_t>(64, 0x5A));
+    tree.write("new_screen/res_anime_test.arc", writer.build());
+    for (const char* name : {"spoilt.bck", "missing.bck"}) {
+        EXPECT_TRUE(stopsForGameFile(
+            [&] {
+                heaptest::makeRoot(4u << 20);
+                LoadResource::Mgr::create();
+                LoadResource::Arg arg("/new_screen/res_anime_test.arc");
+                LoadResource::Node* node = LoadResource::mgr->mountArchive(arg);
+                if (!node || !node->archive) std::_Exit(3);
+                dr::Screen::AnimScreen player;
+                player.loadResource(node->archive, name);
+            },
+            "res_anime_test.arc"))
+            << name;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "ZSGame/SysFactory.h"
 #include "ZSM/SceneMgr.h"
@@ -208,6 +209,39 @@ TEST(ConductorLists, RefusedNamesLookupsOutOfRangeAndShortListsStop) {
         });
         EXPECT_FALSE(r.exited_with(0)) << c.what;
         EXPECT_NE((r.out + r.err).find(c.line), std::string::npos) << c.what << "\n" << r.err;
+    }
+}
+
+// Counts that run past the text into the zeroes that round the image up
+// read as empty entries and names, as the game reads them; the log names
+// the list once.
+TEST(ConductorLists, CountsPastTheTextReadAsEmptyAndAreToldOnce) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int entry, floor; // the first read as empty
+    };
+    const std::string padding(32, '\0');
+    const std::vector<Case> cases = {
+        {"an entry more than the text", "3\n1 cavetile.cnd\n1 caveglass.cnd\n" + padding, 2, -1},
+        {"floors more than the text", "2\n1 cavetile.cnd\n3 caveglass.cnd\n" + padding, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const QUTException::ReadingGameFile reading("/user/Brannoc/BgmList_Test.txt");
+        ConductorListOver over(c.text);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(over.read(), 1) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string line = "[PC Port] Audio: /user/Brannoc/BgmList_Test.txt ends inside its entry " +
+                                 std::to_string(c.entry) + " of the " + std::to_string(over.list.entryCount) +
+                                 " it counts";
+        EXPECT_NE(out.find(line), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(out.find("[PC Port] Audio:", out.find(line) + 1), std::string::npos) << c.what << ": told once";
+        if (c.floor < 0) {
+            EXPECT_EQ(over.list.entries[c.entry].floorCount, 0) << c.what;
+        } else {
+            EXPECT_STREQ(over.list.getName(uint8_t(c.entry), uint8_t(c.floor)), "") << c.what;
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/WaveLoader.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/music_list_writer.h"
@@ -352,6 +353,31 @@ TEST_F(GameSceneMgr, RefusedDescriptionsStop) {
         return 0;
     });
     EXPECT_NE((again.out + again.err).find("2重にグローバルシーンを作成しようとした"), std::string::npos);
+}
+
+// A list that reads but lacks the cave, or names no conductor family, is
+// damaged: the stop names the list to the player.
+TEST_F(GameSceneMgr, ADamagedConductorListStopsNamingIt) {
+    struct Case {
+        const char* what;
+        std::string list;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"zeroed", std::string(64, '\0'), managerPanicAt(175)},
+        {"a name of no family", zbtest::conductorListText({{"cavemud_00_0.cnd"}}), managerPanicAt(289)},
+    };
+    const auto tutorialCave = [&] {
+        ZSGame::CaveFloorInfo floor;
+        floor.kind = 1;
+        floor.caveId = caveId("tst1");
+        mgr.newAndSetCurrentScene(floor);
+    };
+    for (const Case& c : cases) {
+        tree.write("user/Brannoc/BgmList_Tutorial.txt", c.list);
+        EXPECT_TRUE(stopsForGameFile(tutorialCave, "BgmList_Tutorial.txt")) << c.what;
+        EXPECT_TRUE(stopsForGameFile(tutorialCave, c.line)) << c.what;
+    }
 }
 
 TEST(CaveMusic, TheConductorNamesBeginningChoosesSequenceAndWaveScene) {

@@ -303,7 +303,7 @@ TEST(SystemObject, LoadJobAudioLines) {
     {
         zbtest::AssetsTree tree;
         zbtest::message_files::writeEnglishFiles(tree);
-        tree.write("AudioRes/ZSound.aaf", std::string(64, '\0'));
+        tree.write("AudioRes/ZSound.aaf", zbtest::sample_sound_init_data());
         zbtest::ChildOptions opt;
         opt.env["ZIBBET_NO_AUDIO"] = "1";
         auto r = inChild(runJobs, opt);
@@ -317,6 +317,14 @@ TEST(SystemObject, LoadJobAudioLines) {
     } present[] = {
         {0,
          "[PC Port] Audio: assets/AudioRes/ZSound.aaf refused: the file is empty — sound system deferred (silent)\n"},
+        // The end word alone: no sound table for the musics to start from.
+        {64,
+         "[PC Port] Audio: assets/AudioRes/ZSound.aaf refused: it holds no sound table or no stream name table — "
+         "sound system deferred (silent)\n"},
+        // Cut inside its command list.
+        {2,
+         "[PC Port] Audio: assets/AudioRes/ZSound.aaf refused: command list ends without its end command — "
+         "sound system deferred (silent)\n"},
     };
     for (const auto& c : present) {
         zbtest::AssetsTree tree;
@@ -328,12 +336,13 @@ TEST(SystemObject, LoadJobAudioLines) {
         EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("[PC Port] Audio: loadSoundResource skipped (no sound system)\n"), std::string::npos);
     }
-    // Init data of the end word alone builds the sound system: nothing to
-    // play, but its frame and its reset run.
+    // Init data of an empty sound table and stream name table builds the
+    // sound system: nothing to play, but its frame and its reset run.
     {
         zbtest::AssetsTree tree;
         zbtest::message_files::writeEnglishFiles(tree);
-        tree.write("AudioRes/ZSound.aaf", std::string(64, '\0'));
+        tree.write("AudioRes/ZSound.aaf",
+                   zbtest::InitDataWriter().infoTable(zbtest::SoundInfoTable{}).blockCommand(5, {0, 0, 0, 0}).bytes());
         tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
         writeSoundSystemFiles(tree);
         auto r = inChild(runJobs);

@@ -154,6 +154,57 @@ TEST_F(InterfaceSetUp, BadInitDataIsRefusedWithALogLine) {
     }
 }
 
+// The survey the game asks before it builds its sound system: damaged data
+// is refused with the reason, whole data is taken, and nothing is read
+// outside the data.
+TEST(InitDataSurvey, DamagedDataIsRefusedWithItsReasonAndWholeDataTaken) {
+    using Needs = QAIBasic::InitDataNeeds;
+    const std::vector<uint8_t> names = {0, 0, 0, 1, 0, 6, 'a', 0};
+    const std::vector<uint8_t> whole =
+        zbtest::InitDataWriter().infoTable(oneEffectTable()).blockCommand(5, names).bytes();
+    std::vector<uint8_t> outside = whole;
+    outside[4] = 0x7F; // the info table's offset far past the data
+    const std::vector<uint8_t> listNoZero = {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        Needs needs;
+        const char* fault; // null: taken
+    };
+    const Case cases[] = {
+        {"whole", whole, Needs::SoundAndStreamTables, nullptr},
+        {"the end word alone, as any data", std::vector<uint8_t>(4, 0), Needs::WholeList, nullptr},
+        {"zeroed", std::vector<uint8_t>(whole.size(), 0), Needs::SoundAndStreamTables, "no sound table"},
+        {"without its stream names", zbtest::InitDataWriter().infoTable(oneEffectTable()).bytes(),
+         Needs::SoundAndStreamTables, "no stream name table"},
+        {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)),
+         Needs::SoundAndStreamTables, "outside the file"},
+        {"cut in its commands", std::vector<uint8_t>(whole.begin(), whole.begin() + 10), Needs::WholeList,
+         "command cut short"},
+        {"a block outside", outside, Needs::SoundAndStreamTables, "a block lies outside the file"},
+        {"a list without its zero", listNoZero, Needs::WholeList, "list without its closing zero"},
+        {"a list naming a file past the data",
+         {0, 0, 0, 3, 0, 0, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         Needs::WholeList,
+         "a list names a file outside it"},
+        {"a list of files inside",
+         {0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         Needs::WholeList,
+         nullptr},
+        {"empty", {}, Needs::WholeList, "ends without its end command"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> copy = c.bytes;
+        const char* fault = QAIBasic::findInitDataFault(copy.data(), uint32_t(copy.size()), c.needs);
+        if (!c.fault) {
+            EXPECT_EQ(fault, nullptr) << c.name << ": " << fault;
+            continue;
+        }
+        ASSERT_NE(fault, nullptr) << c.name;
+        EXPECT_NE(std::string(fault).find(c.fault), std::string::npos) << c.name << ": " << fault;
+    }
+}
+
 TEST_F(InterfaceSetUp, ParametersWithSideEffects) {
     QAIGlobalParameter::setParamSeqSlotCount(5);
     EXPECT_EQ(QAIGlobalParameter::getParamSeqHandleCount(), 10u);

@@ -118,6 +118,44 @@ TEST_F(WaveBanks, OneGroupMakesASingleArchiveBankWhoseHandlesExistBeforeLoading)
     EXPECT_EQ(h->getWavePtr() % 32, 0u); // the archive starts on 32 bytes
 }
 
+// An archive file cut short of its waves is damaged: the log names it once
+// as the wave-system file is read, and a wave past its end has no address
+// (its notes are dropped) while the waves inside it play.
+TEST_F(WaveBanks, AnArchiveShorterThanItsWavesIsNamedOnceAndItsLostWavesHaveNoAddress) {
+    struct Case {
+        const char* name;
+        std::vector<WaveGroupLayout> groups;
+    };
+    const Case cases[] = {
+        {"one group", {WaveGroupLayout{"cut.aw", {wave(1, 0), wave(2, 64)}}}},
+        {"two groups",
+         {WaveGroupLayout{"cut.aw", {wave(1, 0), wave(2, 64)}}, WaveGroupLayout{"whole.aw", {wave(3, 0)}}}},
+    };
+    int bankIndex = 0;
+    for (const Case& c : cases) {
+        writeArchive("cut.aw", 96, 0);
+        writeArchive("whole.aw", 64, 0);
+        const auto file = zbtest::wave_system_file(c.groups);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(QASWaveBankMgr::registWaveBankWS(bankIndex, file.data(), file.size())) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string line =
+            "[qaudio] wave archive /Banks/cut.aw is damaged: it holds 96 bytes, its waves reach 128";
+        EXPECT_NE(err.find(line), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << c.name << ": told once";
+        EXPECT_EQ(err.find("whole.aw"), std::string::npos) << c.name << ": " << err;
+        ASSERT_TRUE(QASWaveBankMgr::loadWave(bankIndex, 0, nullptr)) << c.name;
+        waitForTaskThread();
+        QASWaveBank* bank = QASWaveBankMgr::getWaveBank(bankIndex);
+        ASSERT_NE(bank, nullptr);
+        ASSERT_NE(bank->getWaveHandle(1), nullptr) << c.name;
+        EXPECT_NE(bank->getWaveHandle(1)->getWavePtr(), 0u) << c.name;
+        ASSERT_NE(bank->getWaveHandle(2), nullptr) << c.name;
+        EXPECT_EQ(bank->getWaveHandle(2)->getWavePtr(), 0u) << c.name << ": past the file's end";
+        ++bankIndex;
+    }
+}
+
 TEST_F(WaveBanks, AFailedReadLeavesTheArchiveFreeToLoadAgain) {
     writeArchive("gone.aw", 96, 0);
     const auto file = zbtest::wave_system_file({WaveGroupLayout{"gone.aw", {wave(0, 0)}}});
