@@ -179,7 +179,8 @@ TEST(StoryPadHook, TheResultsPressesGoByThePlayClock) {
         }
         std::vector<int> pressedAt;
         for (size_t i = 0; i < r.pads.size(); ++i)
-            if ((r.pads[i].buttons & kPadA) && (i == 0 || !(r.pads[i - 1].buttons & kPadA))) pressedAt.push_back(int(i));
+            if ((r.pads[i].buttons & kPadA) && (i == 0 || !(r.pads[i - 1].buttons & kPadA)))
+                pressedAt.push_back(int(i));
         // 2.5 s of play is read 150; then one press each 0.6 s (36 reads) or more.
         ASSERT_GE(pressedAt.size(), 2u) << c.what;
         EXPECT_GE(pressedAt[0], 150) << c.what;
