@@ -51,7 +51,6 @@ struct PadHook {
     int resultsPresses = 0;
     double areaSelectEntered = -1.0;
     int landingStep = 0;
-    double landingStepTime = 0.0;
     double landingStepPlay = 0.0; // the step's start on the play clock
     int landingRetries = 0;
     int revealCaptures = 0;
@@ -76,11 +75,11 @@ void restoreMarks() {
     }
 }
 
-void reportFourthArea(double now) {
+void reportFourthArea(double now, double play) {
     if (!game().fourthAreaClosed() || g_pad.fourthAreaRevealed || !game().playData()) return;
     if (storyStateId() != kStateAreaSelect || !game().courseOpen(kFourthCourse)) return;
     g_pad.fourthAreaRevealed = true;
-    g_pad.revealTime = now;
+    g_pad.revealTime = play;
     game().print(
         test_boot_format("[story state] t=%.1f the area select: the Longing Heath is open now (closed before the "
                          "debt) - the map shows it appear\n",
@@ -119,27 +118,19 @@ double landingWait(bool withTour, bool revealedHere) {
 
 // The landing waits on the game: the map must have opened before its A, and
 // the Yes window takes A only 0.8 s of the game's time after it slid in. So
-// each wait runs on the hook's clock and on the play clock both: in an
-// unpaced run a starved machine's frames come seconds apart, and a wait on
-// the clock alone would press, or try again, before the game could answer.
-struct LandingClocks {
-    double now;  // the hook's clock
-    double play; // the play clock, in seconds
-};
+// each wait runs on the play clock (`play`, in seconds): in an unpaced run a
+// starved machine's frames come seconds apart and a quick one's many a
+// second, and the game answers after its own time, not the clock's.
+double sinceLandingStep(double play) { return play - g_pad.landingStepPlay; }
 
-double sinceLandingStep(const LandingClocks& at) {
-    return std::min(at.now - g_pad.landingStepTime, at.play - g_pad.landingStepPlay);
-}
-
-void startLandingStep(int step, const LandingClocks& at) {
+void startLandingStep(int step, double play) {
     g_pad.landingStep = step;
-    g_pad.landingStepTime = at.now;
-    g_pad.landingStepPlay = at.play;
+    g_pad.landingStepPlay = play;
 }
 
-void arriveAtAreaSelect(const LandingClocks& at) {
-    startLandingStep(0, at);
-    g_pad.areaSelectEntered = at.now;
+void arriveAtAreaSelect(double play) {
+    startLandingStep(0, play);
+    g_pad.areaSelectEntered = play;
     g_pad.landingRetries = 0;
     game().print("[story test] the area select (after the day's end): landing where its cursor stands\n");
 }
@@ -152,16 +143,16 @@ void captureReveal(double now, bool withTour, bool revealedHere) {
     }
 }
 
-void land(const LandingClocks& at) {
+void land(double play) {
     if (storyStateId() != kStateAreaSelect) {
         g_pad.areaSelectEntered = -1.0;
         return;
     }
-    if (g_pad.areaSelectEntered < 0.0) arriveAtAreaSelect(at);
+    if (g_pad.areaSelectEntered < 0.0) arriveAtAreaSelect(play);
     const bool withTour = storytest_tour_name() != nullptr;
     const bool revealedHere = g_pad.fourthAreaRevealed && g_pad.revealTime >= g_pad.areaSelectEntered - 0.5;
-    captureReveal(at.now, withTour, revealedHere);
-    const double since = sinceLandingStep(at);
+    captureReveal(play, withTour, revealedHere);
+    const double since = sinceLandingStep(play);
     const bool firstTry = g_pad.landingRetries == 0;
     switch (g_pad.landingStep) {
     case 0:
@@ -184,10 +175,10 @@ void land(const LandingClocks& at) {
         if (g_pad.landingRetries >= (withTour && revealedHere ? 8 : 3)) return;
         ++g_pad.landingRetries;
         game().print("[story test] still at the area select 8 s after Yes: again\n");
-        startLandingStep(0, at);
+        startLandingStep(0, play);
         return;
     }
-    startLandingStep(g_pad.landingStep + 1, at);
+    startLandingStep(g_pad.landingStep + 1, play);
 }
 
 bool isResults(int state) { return state == kStateDayResults || state == kStateCaveResults; }
@@ -309,16 +300,21 @@ void inject(pc_pad_status* pad, double now) {
 
 } // namespace
 
+// The hook's paces (its presses, the results' clicks and their limit, the
+// landing and the tours' menus) go by the play clock: in an unpaced run the
+// frames' game time, so that the same frames get the same presses however
+// long each took. The log lines keep the clock's time.
 void storytest_pad_hook(pc_pad_status* pad) {
     const double now = clock_seconds();
+    const double play = storytest_play_seconds();
     restoreMarks();
-    reportFourthArea(now);
+    reportFourthArea(now, play);
     if (!anyMode() || !pad) return;
-    if (newFileWanted()) storytest_new_file_menus(now, storytest_play_seconds());
-    if (landingWanted()) land(LandingClocks{now, storytest_play_seconds()});
-    if (tourIs("zukan")) storytest_zukan_menus(now);
-    if (tourIs("challenge") || tourIs("battle")) storytest_versus_tour(tourIs("battle"), now);
-    if (press().framesLeft <= 0) autoPress(now);
+    if (newFileWanted()) storytest_new_file_menus(now, play);
+    if (landingWanted()) land(play);
+    if (tourIs("zukan")) storytest_zukan_menus(play);
+    if (tourIs("challenge") || tourIs("battle")) storytest_versus_tour(tourIs("battle"), play);
+    if (press().framesLeft <= 0) autoPress(play);
     if (press().framesLeft > 0) inject(pad, now);
 }
 

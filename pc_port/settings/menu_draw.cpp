@@ -272,7 +272,7 @@ void f1menu_draw() {
     pc_gx_blur_region(l.panelLeft + 6, l.panelTop + 6, l.panelWidth - 12, l.panelHeight - 12, kBlurRadius);
     f1menu_draw_panel(l.panelLeft, l.panelTop, l.panelWidth, l.panelHeight, kPanelRadius);
     if (settings_changes_pending) {
-        f1menu_draw_video_confirm(pc_host_get_seams().ticks_ms());
+        f1menu_draw_video_confirm(f1menu_timer_ms());
     } else {
         // A sub-page takes the tabs' and rows' place; a restart prompt
         // draws over whatever shows.
@@ -286,6 +286,6 @@ void f1menu_draw() {
 // deadline whichever page shows, so an unanswered question always goes back
 // after its 10 s (the headset page's own step also reads its hold and Back).
 void f1menu_frame() {
-    f1menu_render_resolution_step(f1menu_clock_ms(), false, false);
+    f1menu_render_resolution_step(f1menu_timer_ms(), false, false);
     f1menu_draw();
 }

@@ -8,7 +8,6 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/hooks/vr_controls.h"
-#include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/settings/menu_capture.h"
 #include "pc_port/settings/menu_list_layout.h"
@@ -54,7 +53,7 @@ MenuInputFile& input_file() {
 MenuInputState& st() { return input_file().state; }
 const MenuInputCalls& calls() { return input_file().calls; }
 
-uint64_t now_ms() { return pc_host_get_seams().ticks_ms(); }
+uint64_t now_ms() { return f1menu_timer_ms(); }
 
 bool button_down(SDL_GameController* pad, SDL_GameControllerButton button) {
     return pad && SDL_GameControllerGetButton(pad, button) != 0;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/glass_text.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
@@ -130,7 +129,7 @@ void f1menu_draw_help_text(const char* text, uint32_t colour, int bottom) {
     if (!text || !*text) return;
     const std::vector<std::string> lines = f1menu_wrap_help(text, kHelpWidth);
     const int visible = std::max(1, (bottom - 90) / kHelpPitch);
-    const uint64_t now = pc_host_get_seams().ticks_ms();
+    const uint64_t now = f1menu_timer_ms();
     int first = 0;
     if (int(lines.size()) > visible) {
         if (g_help_scroller.shown != text) {

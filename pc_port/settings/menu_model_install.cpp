@@ -12,7 +12,6 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/hdmodel/hdmodels.h"
-#include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/glass_text.h"
 #include "pc_port/settings/menu_rows.h"
 #include "pc_port/settings/menu_toolkit.h"
@@ -84,7 +83,7 @@ void hdmodels_install_row(int row) {
     char title[96];
     std::snprintf(title, sizeof title, "Choose the zip of %s", f1menu_hd_model_name(row));
     if (!hdmodels_pick_file(title, "Model zip", "*.zip *.ZIP", path, sizeof path, message, sizeof message)) {
-        if (message[0] != '\0') set_status(message, true, pc_host_get_seams().ticks_ms());
+        if (message[0] != '\0') set_status(message, true, f1menu_timer_ms());
         return;
     }
     f1menu_model_install_join();
@@ -114,7 +113,7 @@ ModelZipStatus f1menu_model_zip_status() {
 
 void overlay_status_line(int cx, int y) {
     const ModelZipStatus s = f1menu_model_zip_status();
-    const uint64_t now = pc_host_get_seams().ticks_ms();
+    const uint64_t now = f1menu_timer_ms();
     if (s.text.empty() || now - s.setMs >= kModelZipStatusMs) return;
     const bool skinned = glass_font_ready() != 0;
     const int width = skinned ? f1menu_text_width(s.text.c_str(), 12) : int(s.text.size()) * kPlainCharacterWidth;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/glass_batch.h"
 #include "pc_port/settings/menu_actions.h"
 #include "pc_port/settings/menu_draw.h"
@@ -80,7 +79,7 @@ std::string row_value(int page, int row) {
 
 // The footer of a page: the fresh notice, centred.
 void page_footer(int cx, int y) {
-    const uint64_t now = pc_host_get_seams().ticks_ms();
+    const uint64_t now = f1menu_timer_ms();
     if (!f1menu_toast_visible(now)) return;
     const MenuFooter footer = f1menu_footer(now, false, false);
     const int x = cx - f1menu_text_width(footer.text.c_str(), kPageTextSize) / 2;

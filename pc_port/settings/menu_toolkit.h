@@ -24,6 +24,11 @@ enum class MenuSlot : int { Up = 0, Down = 1, Left = 2, Right = 3, Accept = 4, B
 
 // True on a new press and on each repeat (450 ms after it, then every
 // 175 ms while held); false for a slot above 11.
+// The clock the menu's timers read (its key repeat, test script, status lines
+// and the video question): the host's tick in play and the frames' game time
+// (the play clock) in an unpaced run, so that a scripted run's questions and
+// repeats run out at the same frame on any machine.
+uint64_t f1menu_timer_ms();
 bool f1menu_key_repeat(bool pressed, int slot, uint64_t now_ms);
 void f1menu_reset_key_repeat();
 

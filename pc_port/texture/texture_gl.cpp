@@ -97,6 +97,8 @@ void pc_tex_override_caps(const PcTexCaps& caps) {
     g_tex_gl.caps.probed = true;
 }
 
+void pc_tex_forget_caps() { g_tex_gl.caps = PcTexCaps{}; }
+
 bool pc_tex_has_extension(const char* name) {
     const std::string& all = extension_string();
     const size_t at = all.find(name);

@@ -36,6 +36,8 @@ struct PcTexCaps {
 const PcTexCaps& pc_tex_caps();
 // Tests: replaces the probed abilities (the probe runs first when it has not).
 void pc_tex_override_caps(const PcTexCaps& caps);
+// Tests: forgets the probed or replaced abilities; the next read probes again.
+void pc_tex_forget_caps();
 
 // True when the driver lists the extension: its first occurrence in the
 // extension string is followed by a blank or the end.

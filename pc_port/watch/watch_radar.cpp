@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/vr/hooks/watch.h"
 #include "pc_port/vr_render/eye_math.h"
 #include "pc_port/watch/watch_radar.h"
@@ -502,10 +503,18 @@ bool marksCount(const RadarMarks& list, const pcvr::FrameState& fs) {
     return list.frame + 1 >= int64_t(fs.frameNumber) || fs.time - list.time < kMarksFresh;
 }
 
+// The time the gap between builds is measured on: the headset's, or in an
+// unpaced run the play clock (the frames' game time), where a starved
+// machine's frames come far apart on the clock with the radar still in view.
+double buildTime(const pcvr::FrameState& fs) {
+    return pc_os_play_clock_by_frames() ? double(pc_os_play_nanos()) / 1e9 : fs.time;
+}
+
 float stepDt(RadarState& s, const pcvr::FrameState& fs) {
     float dt = fs.dt;
+    const double now = buildTime(fs);
     if (s.lastBuildTime >= 0) {
-        const double gap = fs.time - s.lastBuildTime;
+        const double gap = now - s.lastBuildTime;
         if (gap <= kBuildGap) {
             dt = float(gap);
         } else {
@@ -513,7 +522,7 @@ float stepDt(RadarState& s, const pcvr::FrameState& fs) {
             hide();
         }
     }
-    s.lastBuildTime = fs.time;
+    s.lastBuildTime = now;
     return std::clamp(dt, 0.0f, 0.1f);
 }
 

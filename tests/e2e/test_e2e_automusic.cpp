@@ -202,6 +202,8 @@ TEST_F(SampleDiscAutoMusic, ThePauseMenuDipsTheFloorsMusicAndClosingItRestoresIt
     EXPECT_LE(dipFrom - lastLoud, fade) << "the dip came slowly: " << levelText(levels);
     size_t loudAgain = dipTo;
     while (loudAgain < levels.size() && levels[loudAgain] < kRestoredShare * music) ++loudAgain;
+    std::printf("pause dip: fell over %zu windows, rose over %zu, %zu allowed each (the menu's span %zu)\n",
+                dipFrom - lastLoud, loudAgain - dipTo, fade, dipTo - lastLoud);
     EXPECT_LT(loudAgain, levels.size()) << "closing the menu did not restore the music: " << levelText(levels);
     EXPECT_LE(loudAgain - dipTo, fade) << levelText(levels);
     const double after = medianOf(

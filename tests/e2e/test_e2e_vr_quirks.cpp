@@ -199,6 +199,14 @@ ViewBox gaze_box() {
 // changes more than this; a still picture, less.
 constexpr double kMovedShare = 0.01;
 constexpr double kStillShare = 0.01;
+// Two boxes hold mostly still body and ground about a small moving part, and
+// their share sits near the one above: the showcased Zibbi's swinging arm
+// changes 0.0121 of its box, the Zibbi waving back 0.0165 of its own, the
+// same in every run (the pictures come by frames, and a still picture
+// differs in nothing). Half of each tells a wave from a still Zibbi with
+// room for a smaller swing.
+constexpr double kShowcaseWaveShare = 0.006;
+constexpr double kWaveBackShare = 0.008;
 
 class SampleDiscHeadsetCreatures : public TempDirTest {};
 
@@ -284,7 +292,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheAnimationTestCapturesTheWaveOfTheZibbiItPi
     const double moved = differing(first, third, zibbi, Where::Inside),
                  aside = differing(first, third, kGroundAside, Where::Inside);
     std::printf("wave: %.4f of the showcased Zibbi's box and %.4f of the ground beside it differ\n", moved, aside);
-    EXPECT_GT(moved, kMovedShare) << box_text(zibbi);
+    EXPECT_GT(moved, kShowcaseWaveShare) << box_text(zibbi);
     EXPECT_LT(aside, kStillShare) << box_text(kGroundAside);
 }
 
@@ -412,6 +420,9 @@ TEST_F(SampleDiscHeadsetCreatures, TheZibbiTheGazeRestsOnLooksUpAndNotWithTheQui
         3)
         << lines_with(out, "[VR quirks]");
     EXPECT_GE(noticed, 0) << notice;
+    // The notice reaches 3 m and its line gives a tenth: a Zibbi just inside
+    // the reach reads 3.0, and only one the notice should not have seen
+    // reads more.
     EXPECT_LE(metres, 3.0f) << notice;
     const int step = step_of_first_notice(out);
     ASSERT_GE(step, 0);
@@ -667,9 +678,11 @@ TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithThe
     ASSERT_TRUE(read_both(tmp, "headset-squad", "wave_answer", "headset_wave", wave))
         << lines_with(out, "[VR] capture");
     const double waveMoved = differing(wave.on.picture, wave.off.picture, waverBox, Where::Inside);
-    std::printf("wave: %.4f of the waving Zibbi's box differs from the run with the quirks off\n", waveMoved);
-    EXPECT_GT(waveMoved, kMovedShare) << box_text(waverBox) << "\n" << waves;
-    EXPECT_LT(differing_outside(wave.on.picture, wave.off.picture, answering), kStillShare) << box_text(waverBox);
+    const double waveStill = differing_outside(wave.on.picture, wave.off.picture, answering);
+    std::printf("wave: %.4f of the waving Zibbi's box differs from the run with the quirks off, %.4f outside\n",
+                waveMoved, waveStill);
+    EXPECT_GT(waveMoved, kWaveBackShare) << box_text(waverBox) << "\n" << waves;
+    EXPECT_LT(waveStill, kStillShare) << box_text(waverBox);
 
     // The high five: the hand offered, a Zibbi leaping for it and the slap
     // with its pulse (0.04 s at 180 Hz).

@@ -157,6 +157,39 @@ TEST(StoryPadHook, NoResultsPressOutsideTheResults) {
     }
 }
 
+// The results' first press waits 2.5 s and the presses come 0.6 s apart, on
+// the play clock: a starved unpaced run (a second of the clock a read) and a
+// quick one (a millisecond) press at the same reads as a paced run.
+TEST(StoryPadHook, TheResultsPressesGoByThePlayClock) {
+    struct Case {
+        const char* what;
+        double wallPerRead;
+    };
+    const Case cases[] = {{"paced", kRead}, {"starved", 1.0}, {"quick", 0.001}};
+    for (const Case& c : cases) {
+        FakeStory g;
+        g.switches({{"BRIMWATER_STORY_TEST", "1"}});
+        g.state = 7;
+        Reads r;
+        for (int i = 0; i < 60 * 5; ++i) {
+            pc_pad_status pad{};
+            storytest_pad_hook(&pad);
+            r.pads.push_back(pad);
+            g.advanceStarved(c.wallPerRead, kRead);
+        }
+        std::vector<int> pressedAt;
+        for (size_t i = 0; i < r.pads.size(); ++i)
+            if ((r.pads[i].buttons & kPadA) && (i == 0 || !(r.pads[i - 1].buttons & kPadA)))
+                pressedAt.push_back(int(i));
+        // 2.5 s of play is read 150; then one press each 0.6 s (36 reads) or more.
+        ASSERT_GE(pressedAt.size(), 2u) << c.what;
+        EXPECT_GE(pressedAt[0], 150) << c.what;
+        EXPECT_LE(pressedAt[0], 190) << c.what;
+        for (size_t k = 1; k < pressedAt.size(); ++k) EXPECT_GE(pressedAt[k] - pressedAt[k - 1], 36) << c.what;
+        EXPECT_LE(pressedAt.size(), 5u) << c.what << ": 2.5 s of play hold at most four or five presses";
+    }
+}
+
 TEST(StoryPadHook, WithoutASwitchMarksComeBackAndTheFourthAreaIsToldButNothingIsPressed) {
     FakeStory g;
     g.treasureBytes.assign(3, 6);

@@ -42,6 +42,11 @@ void startGame() {
 
 class CrashReport : public ::testing::Test {
 protected:
+    // A run of the case as the crashing game works in the parent's folder
+    // and ends without unwinding: the folder it made of its own goes now.
+    void SetUp() override {
+        if (is_child()) fs::remove_all(dir.path());
+    }
     TempDir dir;
     ChildOptions options(std::map<std::string, std::string> env = {}) {
         ChildOptions o;

@@ -52,10 +52,12 @@ protected:
     void SetUp() override {
         cwd_ = std::make_unique<zbtest::ScopedCwd>(tmp.path());
         pc_texpack_reset();
+        pc_tex_forget_caps();
         zbtest::fake::reset_all();
     }
     void TearDown() override {
         pc_texpack_reset();
+        pc_tex_forget_caps();
         cwd_.reset();
     }
     void put(const std::string& rel, const std::vector<uint8_t>& bytes = {1}) {
@@ -115,6 +117,9 @@ TEST_F(TexpackTest, BaseNamesCountsAndStatus) {
     put("Load/Textures/all/Tex1_skip_4.dds");
     put("Load/Textures/all/tex1_skip_4.txt");
     put("Load/Textures/all/tex1_skip_4.jpg");
+    PcTexCaps no_bc7;
+    no_bc7.s3tc = true;
+    pc_tex_override_caps(no_bc7); // whatever driver an earlier case probed
     const std::string out = start();
     ASSERT_TRUE(pc_texpack_paths("tex1_4x4_aa_4"));
     EXPECT_EQ(pc_texpack_paths("tex1_4x4_aa_4")->size(), 3u);

@@ -238,7 +238,7 @@ TEST(TexpackCodecs, FallbackFollowsTheDriverFlags) {
     shortimg.levels[1].bytes.pop_back();
     EXPECT_FALSE(pc_texpack_decompress_if_unsupported(shortimg));
     EXPECT_TRUE(shortimg.compressed);
-    pc_tex_override_caps(real);
+    pc_tex_forget_caps();
 }
 
 // Uploads `blocks` of one format as a 4 x 4 * n texture and reads llvmpipe's

@@ -37,6 +37,9 @@ protected:
         zbtest::fake::reset_all();
         g_gx = GXState{};
     }
+    // A case that replaces the driver's abilities leaves them to the next
+    // probe, not to the next case.
+    void TearDown() override { pc_tex_forget_caps(); }
     // The standard output since the test's own CaptureStdout.
     std::string log() { return testing::internal::GetCapturedStdout(); }
 };
@@ -320,7 +323,6 @@ TEST_F(TextureGl, AnisotropyClampsAndFallsBack) {
     pc_tex_override_caps(caps);
     pc_gx_set_texture_anisotropy(8);
     EXPECT_EQ(tex_param(t, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    pc_tex_override_caps(PcTexCaps{});
 }
 
 TEST_F(TextureGl, GameFilterPair) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "pc_port/vr/pcvr.h"
 #include "tests/pc_port/vr/vr_test_env.h"
@@ -23,7 +24,10 @@ protected:
         ASSERT_TRUE(started_) << out;
     }
     void TearDown() override {
-        library_.releaseShutdown(); // a worker left behind ends on its own
+        // A worker left behind ends once released; the next case's reset
+        // would block it again if it had not left the library yet.
+        library_.releaseShutdown();
+        while (library_.shutdownsRunning() > 0) std::this_thread::yield();
         zbtest::VrTest::TearDown();
     }
     void endSession(const char* reason) {

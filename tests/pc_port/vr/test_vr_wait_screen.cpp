@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "pc_port/platform/platform.h"
@@ -30,9 +31,13 @@ protected:
     void TearDown() override {
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
+        // The context an earlier case drew in is current again for the next.
+        if (context_) SDL_GL_MakeCurrent(earlier_window_, earlier_context_);
         zbtest::VrTest::TearDown();
     }
     void openWindow(int width, int height) {
+        earlier_window_ = SDL_GL_GetCurrentWindow();
+        earlier_context_ = SDL_GL_GetCurrentContext();
         window_ = SDL_CreateWindow("Open Sapphel 2", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         context_ = SDL_GL_CreateContext(window_);
@@ -49,6 +54,8 @@ protected:
     zbtest::TempDir dir_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    SDL_Window* earlier_window_ = nullptr;
+    SDL_GLContext earlier_context_ = nullptr;
 };
 
 constexpr std::array<int, 3> kBackground = {9, 11, 15};
@@ -108,7 +115,11 @@ TEST_F(VrWaitScreen, AStopSignalEndsTheWaitAsAClosedWindowDoes) {
             pcplat::catch_stop_signals();
             std::raise(SIGTERM);
             std::uint8_t done = 0; // SteamVR never comes
-            std::exit(bw_vr_wait_with_screen(&done, false) ? 0 : 1);
+            const bool ended = bw_vr_wait_with_screen(&done, false);
+            // The exit runs no destructor: the child's own folder goes first.
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_.path(), ignored);
+            std::exit(ended ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/watch/watch_radar.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/vr_runtime_fake.h"
@@ -260,6 +261,36 @@ TEST_F(WatchRadarRun, LookingAwayOrABusyLoaderPastHalfASecondHidesIt) {
     EXPECT_FALSE(bw_watch_radar_view().shown);
     EXPECT_FALSE(g_radarFakes.lastLooking);
     EXPECT_NE(log.find("[VR] radar: hidden\n"), std::string::npos) << log;
+}
+
+// Builds more than 0.25 s apart start the fade again from nothing. In an
+// unpaced run the gap is the play clock's: a starved machine's frames a
+// second apart on the clock, a 90th of a second of play each, fade on.
+TEST_F(WatchRadarRun, TheGapBetweenBuildsIsThePlayClocksInAnUnpacedRun) {
+    struct Case {
+        const char* what;
+        bool byFrames;
+        int framesFaded; // the frames the second build's alpha has faded in over
+    };
+    const Case cases[] = {{"paced: the headset's second", false, 1}, {"unpaced: a 90th of play", true, 2}};
+    bw_watch_radar_set_gl_lookup(noGlAtAll);
+    g_radarFakes.marks = {markAt(0, -5, kRadarSquad)};
+    for (const Case& c : cases) {
+        bw_watch_radar_forget_for_tests();
+        pc_os_set_play_clock_for_tests(c.byFrames);
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 2; ++i) {
+            zbtest::vrfake::advance(1.0);
+            zbtest::vrfake::runtime().frame.dt = 1.0f / 90; // the game's step
+            pc_os_advance_play_clock(1.0f / 90);
+            bw_watch_radar_frame();
+            bw_watch_radar_draw(kFlatView);
+            bw_watch_radar_draw(kFlatView);
+        }
+        testing::internal::GetCapturedStdout();
+        pc_os_set_play_clock_for_tests(false);
+        EXPECT_NEAR(bw_watch_radar_view().alpha, 1 - std::exp(-(float(c.framesFaded) / 90) / 0.08f), 1e-4f) << c.what;
+    }
 }
 
 TEST_F(WatchRadarRun, OutsidePlayTheListIsInvalidAndNothingIsRead) {

@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <stb_image.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include "pc_port/vr_render/eye_pass.h"
 #include "tests/pc_port/photo/photo_test_support.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -37,17 +37,13 @@ constexpr int kEye = 64;
 
 bool yes() { return true; }
 
-// The photo folder is chosen once a run: one temporary folder for the program.
+// The photo folder is chosen once a run: one temporary folder for the
+// program, removed when it ends.
 const std::filesystem::path& photoFolder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() /
-            ("photo_gl_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(p);
-        setenv("BRIMWATER_PHOTO_DIR", p.c_str(), 1);
-        return p;
-    }();
-    return folder;
+    static const zbtest::TempDir folder;
+    static const bool named = setenv("BRIMWATER_PHOTO_DIR", folder.path().c_str(), 1) == 0;
+    (void)named;
+    return folder.path();
 }
 
 // Entry points as the driver gives them, but for one name left out, and a

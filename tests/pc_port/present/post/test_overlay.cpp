@@ -105,6 +105,9 @@ TEST_F(Overlay, BarBandsAreTwoRowsHighAndTheLastOddRowIsOne) {
     fillScene(0, 0, 0);
     const std::vector<float> left = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
     const std::vector<float> right = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    // The bands come after the 2D screen, whose port covers the target; the
+    // port an earlier draw left (a smaller scene's) would clip the right bar.
+    pc_gl.glViewport(0, 0, 40, 16);
     gltest::install();
     gltest::clear();
     pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_framebuffer_);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/menu_toolkit.h"
 #include "pc_port/settings/settings_menu_state.h"
@@ -89,6 +90,25 @@ TEST_F(MenuToolkit, VirtualButtonsStandInWithoutAController) {
     clock() += 1;
     EXPECT_TRUE(f1menu_pad_down(nullptr)) << "the clock is the host seams' ticks";
     EXPECT_FALSE(f1menu_pad_action(nullptr, 0, 8));
+}
+
+// An unpaced run's held direction repeats after 450 ms of the frames' game
+// time (not before 447, by 452), however long the host's tick says the frames
+// took.
+TEST_F(MenuToolkit, InAnUnpacedRunTheRepeatGoesByThePlayClock) {
+    pc_os_set_play_clock_for_tests(true);
+    f1menu_virtual_buttons() = kMenuVirtualDown;
+    EXPECT_TRUE(f1menu_pad_down(nullptr));
+    clock() += 5000; // a starved frame on the host's tick
+    pc_os_advance_play_clock(0.447f);
+    const bool early = f1menu_pad_down(nullptr);
+    pc_os_advance_play_clock(0.005f);
+    const bool due = f1menu_pad_down(nullptr);
+    const uint64_t menuClock = f1menu_timer_ms(), playClock = pc_os_play_millis64();
+    pc_os_set_play_clock_for_tests(false);
+    EXPECT_FALSE(early);
+    EXPECT_TRUE(due);
+    EXPECT_EQ(menuClock, playClock) << "the play clock, not the host's tick";
 }
 
 TEST_F(MenuToolkit, AKeyHeldSinceTheLastStepIsNotPressed) {

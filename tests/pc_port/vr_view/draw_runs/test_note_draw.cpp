@@ -12,6 +12,8 @@
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view.h"
+#include "tests/support/child_process.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/top_view.h"
 
@@ -71,7 +73,15 @@ zbtest::Picture readEyeTarget() {
     return p;
 }
 
+// In a fresh run of the program: a context made in this process would pass,
+// without the rasteriser's threads, to the forked children the other cases
+// draw in.
 TEST(NoteDraw, ThePanelsBlockAndItsGlyphCellsInTheEye) {
+    if (!zbtest::is_child()) {
+        const zbtest::ChildResult r = zbtest::run_this_case();
+        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+        return;
+    }
     ASSERT_TRUE(zbtest::gl_context());
     zbtest::TempDir tmp;
     const std::string png = (tmp / "note.png").string();
