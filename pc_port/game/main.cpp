@@ -10,6 +10,14 @@
 #include "pc_port/host/pc_entry.h"
 #include "System.h"
 
+// The leak check at quit follows every block the GL driver's dynamic
+// thread-local storage hands out, and can read a slot the C library has
+// already given back and die there ("Tracer caught signal 11"): the game
+// leaves those blocks to the driver; its own memory is still checked.
+#if defined(ZB_ASAN)
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace {
 
 void* construct_system() { return new System(); }

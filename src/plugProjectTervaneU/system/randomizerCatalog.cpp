@@ -94,9 +94,20 @@ bool game_randomizer_read_initgen(const char* courseName) {
     // The catalog's generators are its own: no section's cache may keep them.
     Game::GeneratorCache* cache = Game::generatorCache;
     Game::generatorCache = nullptr;
-    Game::GeneratorMgr mgr;
-    RandomizerCatalogInitgen reader{&mgr, path};
-    const bool found = Game::loadTextFileInto(path, reader);
+    // Read before any stage (the new-game screen checks a seed), the
+    // manager makes the kinds' registry on the heap current here, which no
+    // stage's end takes along: the catalog gives back a registry it made.
+    const bool registryWasThere = Game::GenObjectFactory::factory != nullptr;
+    bool found = false;
+    {
+        Game::GeneratorMgr mgr;
+        RandomizerCatalogInitgen reader{&mgr, path};
+        found = Game::loadTextFileInto(path, reader);
+    }
+    if (!registryWasThere) {
+        delete Game::GenObjectFactory::factory;
+        Game::GenObjectFactory::clear();
+    }
     Game::generatorCache = cache;
     return found;
 }

@@ -20,6 +20,8 @@ struct Sound {
     const float* lastAt = nullptr;
     // zs_create_sound_system makes it exist when true.
     bool creatable = true;
+    // What the data check answers (null: the data can build the system).
+    const char* dataFault = nullptr;
     int frames = 0; // zs_sound_frame calls
     // Calls of zs_sound_reset_done that still answer "not done".
     int resetDoneAfter = 0;
