@@ -100,6 +100,10 @@ public:
     void init();
     void enqueueCommand(const MemoryCardMgrCommand& command);
     void enqueueType(std::uint32_t type);
+    // The main thread's way to queue: the worker holds the lock for a whole
+    // command, so a producer that found it busy queues nothing (false)
+    // instead of waiting that command out.
+    bool enqueueTypeUnlessBusy(std::uint32_t type);
     bool requestFormat(bool channel1);
     bool requestProbe();
     // The status of the table (0..10), or 11 while the worker holds the lock.

@@ -75,8 +75,11 @@ void restoreDayClock();
 
 // A job of a state on the section's loader command; run at once where no
 // loader thread runs (tools, tests).
-void queueStateJob(SingleGameSection* section, IDelegate* job);
+// True when the job went to the loader thread.
+bool queueStateJob(SingleGameSection* section, IDelegate* job);
 bool stateJobDone(SingleGameSection* section);
+// Waits until a job the loader thread took has ended.
+void waitStateJob(SingleGameSection* section);
 // File select and the world map run at one retrace a frame (60 frames a
 // second), the rest at two; nothing to pace without a display.
 void setRetracesPerFrame(int retraces);
@@ -104,6 +107,9 @@ public:
 
     bool mFirstFrame = false;
     bool mFileSelectStarted = false;
+    // The load job went to the loader thread and may still be loading into
+    // the state's heap.
+    bool mJobQueued = false;
     Controller mController{0};
     ScratchHeap mHeap;
     Delegate<FileState> mLoadJob{this, &FileState::loadJob};

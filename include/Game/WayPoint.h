@@ -16,6 +16,8 @@
 
 namespace Game {
 
+class MapMgr;
+
 struct WayPoint : public QKRDisposer {
     static constexpr uint8_t kBlocked = 0x01;
     static constexpr uint8_t kInWater = 0x02;
@@ -149,6 +151,12 @@ public:
     WayPoint* getNearestWayPoint(WPSearchArg& arg);
     bool getNearestEdge(WPEdgeSearchArg& arg);
 
+    // The map whose ground decides which links can be walked back and which
+    // waypoints stand in water: the floor a cave's rooms are building, which
+    // is not the global map yet; none means the global map.
+    MapMgr* groundMap() const;
+    void judgeOn(MapMgr* map) { mGroundMap = map; }
+
     uint8_t unknownByte = 0;
     uint16_t numWayPoints = 0;
 
@@ -160,6 +168,7 @@ protected:
 private:
     // A route's zero-length edges are told once, not on every search.
     bool mSingularReported = false;
+    MapMgr* mGroundMap = nullptr;
 };
 
 class GameRouteMgr : public RouteMgr {

@@ -44,6 +44,11 @@ unsigned long relative_site(uintptr_t site) {
 // The per-thread flag: set while the thread holds the interrupt lock.
 thread_local constinit bool pc_os_tls_interrupts_off = false;
 thread_local constinit uint32_t pc_os_tls_host_id = 0;
+namespace {
+thread_local constinit uint32_t t_lock_takes = 0;
+} // namespace
+
+uint32_t pc_os_interrupt_lock_takes() { return t_lock_takes; }
 
 uint32_t pc_os_assign_host_thread_id() {
     if (pc_os_tls_host_id == 0) pc_os_tls_host_id = g_next_host_id.fetch_add(1, std::memory_order_relaxed);
@@ -69,6 +74,7 @@ void pc_os_take_interrupt_lock(const void* code_address) {
         }
     }
     pc_os_tls_interrupts_off = true;
+    ++t_lock_takes;
     g_holder_site.store(reinterpret_cast<uintptr_t>(code_address), std::memory_order_relaxed);
     g_holder_thread.store(pc_os_host_thread_id(), std::memory_order_relaxed);
 }

@@ -75,6 +75,10 @@ inline uint32_t pc_os_host_thread_id() {
     return id ? id : pc_os_assign_host_thread_id();
 }
 
+// How many times the calling thread has taken the interrupt lock: lets a
+// test see that a step ran with interrupts off.
+uint32_t pc_os_interrupt_lock_takes();
+
 // The slow-wait threshold, 2000 ms unless a test changes it.
 void pc_os_set_interrupt_report_threshold_ms(uint32_t ms);
 

@@ -165,9 +165,11 @@ void Mgr::watchCard() { MemoryCardMgr::watchCard(); }
 
 // ---- requests -----------------------------------------------------------------
 
+// The main thread never waits for the lock: a worker inside a command holds
+// it for the whole command, so a request that finds it busy queues nothing.
 bool Mgr::queueRequest(const MemoryCardMgrCommand& command, bool withCheck) {
     if (calls.prepareFolder(0)) {
-        enqueueType(3);
+        if (!enqueueTypeUnlessBusy(3)) return false;
         saveCheck = kOk;
     }
     if (withCheck) {
@@ -192,7 +194,7 @@ MemoryCardMgrCommand commandOf(std::uint32_t type, int playerNo = 0) {
 
 bool Mgr::checkCard() {
     if (calls.prepareFolder(0)) {
-        enqueueType(3);
+        if (!enqueueTypeUnlessBusy(3)) return false;
         saveCheck = kOk;
     }
     return true;

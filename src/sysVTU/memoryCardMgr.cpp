@@ -187,17 +187,16 @@ void MemoryCardMgr::enqueueType(std::uint32_t type) {
     enqueueCommand(command);
 }
 
-bool MemoryCardMgr::requestFormat(bool channel1) {
+bool MemoryCardMgr::enqueueTypeUnlessBusy(std::uint32_t type) {
     if (!tryLock()) return false;
-    enqueueType(channel1 ? 2 : 1);
+    enqueueType(type);
     unlock();
     return true;
 }
 
-bool MemoryCardMgr::requestProbe() {
-    enqueueType(3);
-    return true;
-}
+bool MemoryCardMgr::requestFormat(bool channel1) { return enqueueTypeUnlessBusy(channel1 ? 2 : 1); }
+
+bool MemoryCardMgr::requestProbe() { return enqueueTypeUnlessBusy(3); }
 
 std::uint32_t MemoryCardMgr::getCardStatus() {
     if (!tryLock()) return kStatusBusy;
@@ -222,9 +221,9 @@ void MemoryCardMgr::watchCard() {
     if (status == kStatusBusy) return;
     const bool folder = calls.prepareFolder(0);
     if (folder && status == 0) {
-        if (getQueuedCount() == 0) enqueueType(3);
+        if (getQueuedCount() == 0) enqueueTypeUnlessBusy(3);
     } else if (!folder && status != 0) {
-        if (getQueuedCount() == 0) enqueueType(4);
+        if (getQueuedCount() == 0) enqueueTypeUnlessBusy(4);
     }
 }
 

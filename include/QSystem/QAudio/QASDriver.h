@@ -38,6 +38,7 @@ struct QASDriver {
     static void startOutput();
     static void stopOutput();
     static void serveOutputRequest();
+    static void handOverToCache(int16_t* block);
     static void fillOutputBlock(int16_t* block, uint32_t frames);
     static void runDspFrame();
     static void runSubframeWork();

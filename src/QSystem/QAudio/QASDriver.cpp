@@ -14,6 +14,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os_stubs.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 
 namespace {
@@ -143,8 +144,17 @@ void QASDriver::serveOutputRequest() {
         default: mixStereo(out, kFrames, d.hook); break;
         }
     }
+    handOverToCache(out);
     d.outputIndex = nextIndex(d.outputIndex);
     QASHost::pushBlock(out, kFrames);
+}
+
+// The finished block goes to the cache with interrupts off: a thread that
+// holds the interrupt lock (the game's port writes, the stream manager) never
+// sees the block half handed over.
+void QASDriver::handOverToCache(int16_t* block) {
+    PcInterruptsOff off;
+    pc_cache_stub_c(block, kBlockBytes);
 }
 
 void QASDriver::runOutputCallbacks() { driver().outputCallbacks.callback(); }

@@ -387,6 +387,7 @@ void RoomMapMgr::loadUnits() {
     char path[512];
     for (void* c = mUnitMgr.getStart(); c != mUnitMgr.getEnd(); c = mUnitMgr.getNext(c)) {
         MapUnit* unit = mUnitMgr.getObject(c);
+        if (unit->mRoute) unit->mRoute->judgeOn(this);
         std::snprintf(path, sizeof path, kUnitFolderFormat, unit->mUnitName);
         mUnitMgr.loadUnit(unit, path);
     }
@@ -395,6 +396,7 @@ void RoomMapMgr::loadUnits() {
 void RoomMapMgr::beginRooms() {
     delete route;
     route = new EditorRouteMgr();
+    route->judgeOn(this);
     prepareUnitGround();
 }
 

@@ -204,6 +204,8 @@ bool RouteMgr::linksKnown() {
     return true;
 }
 
+MapMgr* RouteMgr::groundMap() const { return mGroundMap ? mGroundMap : mapMgr; }
+
 void RouteMgr::makeBackLinks() {
     for (int a = 0; a < numWayPoints; ++a) {
         WayPoint* from = getWayPoint(int16_t(a));
@@ -221,14 +223,15 @@ void RouteMgr::makeBackLinks() {
 }
 
 bool RouteMgr::isWalkableLink(WayPoint* from, WayPoint* to) {
-    if (!mapMgr) return true;
+    MapMgr* map = groundMap();
+    if (!map) return true;
     float previous = from->position.y;
     float t = 0.0f;
     for (int i = 0; i < 10; ++i, t += 0.1f) {
         CurrTriInfo ground;
         ground.position = Vector3f(from->position.x + t * (to->position.x - from->position.x), from->position.y,
                                    from->position.z + t * (to->position.z - from->position.z));
-        mapMgr->getCurrTri(ground);
+        map->getCurrTri(ground);
         if (fabsf(previous - ground.highestHeight) > 25.0f) return false;
         previous = ground.highestHeight;
     }
@@ -236,13 +239,14 @@ bool RouteMgr::isWalkableLink(WayPoint* from, WayPoint* to) {
 }
 
 void RouteMgr::refreshWaterFlags() {
+    MapMgr* map = groundMap();
     for (void* c = getStart(); c != getEnd(); c = getNext(c)) {
         WayPoint* wp = getObject(c);
         wp->setInWater(false);
-        if (!mapMgr) continue;
+        if (!map) continue;
         Vector3f at = wp->position;
-        if (!wp->isFlag(WayPoint::kOnBridge)) at.y = mapMgr->getMinY(at);
-        WaterBox* box = mapMgr->findWater(Sys::Sphere(at, 4.0f));
+        if (!wp->isFlag(WayPoint::kOnBridge)) at.y = map->getMinY(at);
+        WaterBox* box = map->findWater(Sys::Sphere(at, 4.0f));
         if (box && (box->flag & 1)) wp->setInWater(true);
     }
 }

@@ -258,9 +258,12 @@ void BaseGameSection::buildCaveFloor() {
     Cave::EditMapSet* editMap = readEditMap();
     if (cave && adjustCaveEntries()) cave->zeroPelplantWeights();
 
+    // The map becomes the global one only once its rooms exist: a ground
+    // query through the global map before then would find no floor. The
+    // floor's route judges its links on the rooms it is building.
     auto* rooms = new RoomMapMgr(cave);
-    mapMgr = rooms;
     generateFloor(*rooms, caveFile, floor, editMap);
+    mapMgr = rooms;
     if (gameSystem) gameSystem->addObjectMgr(rooms);
     if (editMapMode()) addVsEnemies();
     makeRoomCells(*rooms);

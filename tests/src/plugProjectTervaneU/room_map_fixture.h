@@ -36,16 +36,21 @@ inline Game::RoomLink* makeLinks(const std::vector<std::pair<int, int>>& links) 
     return root;
 }
 
-// Runs in the child: the map is the current map manager.
+// When the floor's map becomes the global map: at its making, or as the cave
+// section makes it, once its rooms exist.
+enum class MapGlobal { AtOnce, AfterRooms };
+
+// Runs in the child: the map is the current map manager (from the start, or
+// once built).
 class Floor {
 public:
-    explicit Floor(const std::vector<zbtest::UnitRec>& units) {
+    explicit Floor(const std::vector<zbtest::UnitRec>& units, MapGlobal global = MapGlobal::AtOnce) : global(global) {
         const std::string text = zbtest::writeUnitList(units);
         RamStream s(const_cast<char*>(text.data()), int(text.size()));
         s.mode = STREAM_MODE_TEXT;
         Game::readUnitList(s, "units.txt", list);
         map = new Game::RoomMapMgr(nullptr);
-        Game::mapMgr = map;
+        Game::mapMgr = global == MapGlobal::AtOnce ? map : nullptr;
         map->setUnitDescriptions(list.units, list.count);
     }
 
@@ -58,8 +63,10 @@ public:
             map->receiveRoom(int(i), rooms[i].unit.c_str(), rooms[i].x, rooms[i].z, rooms[i].rotation,
                              makeLinks(rooms[i].links), rooms[i].objects);
         map->finishRooms();
+        Game::mapMgr = map;
     }
 
+    MapGlobal global;
     Game::UnitList list;
     Game::RoomMapMgr* map = nullptr;
 };

@@ -110,6 +110,53 @@ TEST_F(RoomMap, TwoRoomsShareTheirDoorWaypointAtHeightZero) {
     EXPECT_EQ(r.out.find("[Cave]"), std::string::npos) << r.out;
 }
 
+// A room standing 60 above its door: the door's link up into it is too steep
+// to walk, the link down is not. A floor whose map becomes the global one only
+// once its rooms exist judges its links on those rooms all the same: every
+// waypoint's height and every backward link as when the map was global from
+// the start.
+TEST_F(RoomMap, AFloorMadeGlobalAfterItsRoomsKeepsItsWaypointsAndOneWayLinks) {
+    zbtest::writeCaveUnit(tree, sideDoorUnit("room_a", 1, 60));
+    zbtest::writeCaveUnit(tree, sideDoorUnit("room_b", -1, 60));
+    auto r = inChild([] {
+        makeRoot(32u << 20);
+        struct Built {
+            std::vector<Vector3f> positions;
+            std::vector<std::vector<int16_t>> fromLinks;
+        };
+        auto build = [](roomtest::MapGlobal global) {
+            roomtest::Floor floor({oneDoorRoom("room_a", 1), oneDoorRoom("room_b", 3)}, global);
+            floor.build({{"room_a", 0.5f, 0.5f, 0, {{0, 1}}}, {"room_b", 1.5f, 0.5f, 0, {{0, 0}}}});
+            Built built;
+            Game::RouteMgr& route = *floor.map->route;
+            for (int i = 0; i < route.numWayPoints; ++i) {
+                Game::WayPoint* wp = route.getWayPoint(int16_t(i));
+                built.positions.push_back(wp->position);
+                built.fromLinks.emplace_back(wp->fromLinks, wp->fromLinks + wp->numFromLinks);
+            }
+            delete floor.map;
+            Game::mapMgr = nullptr;
+            return built;
+        };
+        const Built atOnce = build(roomtest::MapGlobal::AtOnce);
+        const Built afterRooms = build(roomtest::MapGlobal::AfterRooms);
+        HCHECK_EQ(int(atOnce.positions.size()), 3);
+        HCHECK(atOnce.positions.size() == afterRooms.positions.size());
+        for (size_t i = 0; i < atOnce.positions.size() && i < afterRooms.positions.size(); ++i) {
+            HCHECK(atOnce.positions[i].x == afterRooms.positions[i].x);
+            HCHECK(atOnce.positions[i].y == afterRooms.positions[i].y);
+            HCHECK(atOnce.positions[i].z == afterRooms.positions[i].z);
+            HCHECK(atOnce.fromLinks[i] == afterRooms.fromLinks[i]);
+        }
+        // Door 0 at height 0, the rooms' centres at 60: walked down to the
+        // door, never up from it.
+        HCHECK(afterRooms.positions.size() == 3 && afterRooms.positions[1].y == 60.0f);
+        HCHECK(afterRooms.fromLinks.size() == 3 && afterRooms.fromLinks[0].size() == 2);
+        HCHECK(afterRooms.fromLinks.size() == 3 && afterRooms.fromLinks[1].empty() && afterRooms.fromLinks[2].empty());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 TEST_F(RoomMap, ATurnedRoomTurnsItsWaypointsAndDoors) {
     zbtest::CaveUnitFolder unit = sideDoorUnit("room_a", 1, 0);
     unit.textureAnimations = 2;

@@ -4,7 +4,9 @@
 // listing and the options.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRThread.h"
 #include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/os_interrupt.h"
 #include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/modes/randomizer.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -574,6 +577,79 @@ TEST(CardWorker, StatusAnswersBusyAtOnceWhileTheWorkerHoldsTheLock) {
         return card.hasFile ? 0 : 7;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << r.err;
+}
+
+// A manager whose lock a test thread holds as the worker does inside a command.
+struct HeldCardMgr : mc::Mgr {
+    using mc::Mgr::Mgr;
+    using MemoryCardMgr::lock;
+    using MemoryCardMgr::release;
+};
+
+// One thread's step the other waits for, without a clock.
+struct Signal {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool set = false;
+    void raise() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            set = true;
+        }
+        cv.notify_all();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [this] { return set; });
+    }
+};
+
+// With the worker inside a command (the lock held for all of it) every
+// request of the main thread answers at once, queueing nothing. The main
+// thread asks with interrupts off; the holder looks only once it can take
+// them: a request that waited for the lock let them go in its wait, before
+// it had answered.
+TEST(CardWorker, AMainThreadRequestNeverWaitsForACommandInProgress) {
+    const struct {
+        const char* name;
+        bool (*request)(HeldCardMgr&);
+    } cases[] = {
+        {"createSaveFile", [](HeldCardMgr& m) { return m.createSaveFile(); }},
+        {"savePlayer", [](HeldCardMgr& m) { return m.savePlayer(0); }},
+        {"checkCard", [](HeldCardMgr& m) { return m.checkCard(); }},
+        {"requestProbe", [](HeldCardMgr& m) { return m.requestProbe(); }},
+        {"requestFormat", [](HeldCardMgr& m) { return m.requestFormat(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryCardImage card;
+        Game::CommonSaveData common;
+        HeldCardMgr mgr{&common};
+        card.attach(mgr);
+        mgr.init();
+        Signal held, asking;
+        std::atomic<bool> answered{false};
+        bool answeredBeforeTheHolderLooked = false;
+        std::thread worker([&] {
+            mgr.lock();
+            held.raise();
+            asking.wait();
+            const int level = pc_os_disable_interrupts();
+            answeredBeforeTheHolderLooked = answered.load();
+            pc_os_restore_interrupts(level);
+            mgr.release();
+        });
+        held.wait();
+        const int level = pc_os_disable_interrupts();
+        asking.raise();
+        const bool queued = c.request(mgr);
+        answered = true;
+        pc_os_restore_interrupts(level);
+        worker.join();
+        EXPECT_TRUE(answeredBeforeTheHolderLooked);
+        EXPECT_FALSE(queued);
+        EXPECT_EQ(mgr.getQueuedCount(), 0u);
+    }
 }
 
 // A run whose game time goes by frames never sees the worker mid-queue: each

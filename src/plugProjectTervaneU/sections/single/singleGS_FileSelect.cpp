@@ -147,7 +147,7 @@ void FileState::runFileSelect(SingleGameSection* section) {
 
 void FileState::firstFrame(SingleGameSection* section) {
     mHeap.take(section->heap);
-    queueStateJob(section, &mLoadJob);
+    mJobQueued = queueStateJob(section, &mLoadJob);
     overlays.challengeStart = speedrun_active() && speedrun_take_challenge_start();
     overlays.restart = speedrun_reset_was_taken();
     overlay_expedition_lost_open_pending();
@@ -314,8 +314,11 @@ void FileState::loadJob() {
     if (mHeap && test_boot_get_area() < 0 && !speedrun_active()) fe_file_select_create(mHeap.heap, &mController);
 }
 
-// Giving the heap back destroys the flow with it.
-void FileState::cleanup(SingleGameSection*) {
+// Giving the heap back destroys the flow with it. A load job still running
+// loads into that heap: it ends first.
+void FileState::cleanup(SingleGameSection* section) {
+    if (mJobQueued) waitStateJob(section);
+    mJobQueued = false;
     fe_file_select_reset();
     mFileSelectStarted = false;
     mHeap.giveBack();

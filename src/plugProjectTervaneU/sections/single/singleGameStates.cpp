@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "Camera.h"
+#include "DvdThread.h"
 #include "Game/GameSystem.h"
 #include "Game/IllustratedBook/ZukanState.h"
 #include "Game/MoviePlayer.h"
@@ -168,7 +169,11 @@ void restoreDayClock() {
     if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->setTime(playData().mCaveSaveData.mTime);
 }
 
-void queueStateJob(SingleGameSection* section, IDelegate* job) { section->queueLoadJob(job); }
+bool queueStateJob(SingleGameSection* section, IDelegate* job) { return section->queueLoadJob(job); }
+
+void waitStateJob(SingleGameSection* section) {
+    if (sys && sys->dvdThread) sys->dvdThread->sync(&section->mLoadCommand, false);
+}
 
 void setRetracesPerFrame(int retraces) {
     if (sys && sys->display) System::setFrameRate(retraces);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QASMem.h"
+#include "pc_port/bramlow_stubs/os_interrupt.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/platform/platform.h"
@@ -73,6 +74,25 @@ TEST_F(AudioFrame, AFullRingRendersNothing) {
     QASDriver::serveOutputRequest(); // the output takes one: the frame renders
     EXPECT_EQ(QASDriver::getDspWriteIndex(), 0);
     EXPECT_EQ(QASDriver::getOutputIndex(), 1);
+}
+
+// A request is its block's fill and DSP frame, then the block's hand-over
+// to the cache with interrupts off: one take of the lock more than the same
+// fill and frame run by hand, and the lock let go again.
+TEST_F(AudioFrame, EachOutputRequestHandsItsBlockOverWithInterruptsOff) {
+    std::vector<int16_t> out(2 * kN);
+    for (int request = 0; request < 3; ++request) {
+        const uint32_t start = pc_os_interrupt_lock_takes();
+        QASDriver::fillOutputBlock(out.data(), kN);
+        QASDriver::runDspFrame();
+        const uint32_t byHand = pc_os_interrupt_lock_takes() - start;
+        const int written = QASDriver::getDspWriteIndex();
+        const uint32_t before = pc_os_interrupt_lock_takes();
+        QASDriver::serveOutputRequest();
+        ASSERT_NE(QASDriver::getDspWriteIndex(), written) << request; // the request rendered a frame too
+        EXPECT_EQ(pc_os_interrupt_lock_takes() - before, byHand + 1) << request;
+        EXPECT_FALSE(pc_os_holds_interrupt_lock()) << request;
+    }
 }
 
 TEST_F(AudioFrame, AnEmptyRingRepeatsEachPlanesLastSample) {

@@ -22,6 +22,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"
+#include "pc_port/bramlow_stubs/os_interrupt.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
@@ -458,6 +459,70 @@ TEST_F(StoryStates, TheFileSelectMovesTheScreensSparklesOnAndItsDecisionClearsTh
         stateOf<FileState>(SGS_File).decideBySaveFlag(&section);
         HCHECK_EQ(stateId(), SGS_Movie);
         HCHECK_EQ(live(), 0u);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The file state's load job makes the flow in the state's heap on the loader
+// thread; the state left while the job runs gives that heap back only once
+// the job has ended. The test thread leaves the state with interrupts off,
+// the job waits for them before it looks at the heap: a state that waited
+// for the job let go of the lock in that wait, one that did not gave the heap
+// back first.
+struct FileJobMeeting {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool creating = false;
+    bool leaving = false;
+    FileState* state = nullptr;
+    bool heapKeptThroughTheJob = false;
+    void set(bool FileJobMeeting::*flag) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            this->*flag = true;
+        }
+        changed.notify_all();
+    }
+    void waitFor(bool FileJobMeeting::*flag) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return this->*flag; });
+    }
+};
+FileJobMeeting* fileJobMeeting = nullptr;
+
+TEST_F(StoryStates, LeavingTheFileSelectWhileItsJobLoadsKeepsTheStatesHeapUntilTheJobEnds) {
+    auto r = inChild([&] {
+        giveHeap(2u << 20);
+        sys = zbtest::standInSystem(1.0f / 60.0f);
+        sys->dvdThread = new DvdThread(0x8000, 16, 29);
+        FileJobMeeting meeting;
+        fileJobMeeting = &meeting;
+        FileState& file = stateOf<FileState>(SGS_File);
+        meeting.state = &file;
+        zbtest::fake::game::fileSelect().duringCreate = [](QKRHeap* heap) {
+            FileJobMeeting& m = *fileJobMeeting;
+            m.set(&FileJobMeeting::creating);
+            m.waitFor(&FileJobMeeting::leaving);
+            const int level = pc_os_disable_interrupts();
+            m.heapKeptThroughTheJob = m.state->mHeap.heap == heap && heap != nullptr;
+            if (m.heapKeptThroughTheJob) QKRHeap::free(QKRHeap::alloc(64, 4, heap), heap);
+            pc_os_restore_interrupts(level);
+        };
+        enter(SGS_File);
+        frames(1); // the job goes to the loader thread
+        meeting.waitFor(&FileJobMeeting::creating);
+        const int resetsBefore = zbtest::fake::game::fileSelect().resets;
+        const int level = pc_os_disable_interrupts();
+        meeting.set(&FileJobMeeting::leaving);
+        file.cleanup(&section);
+        pc_os_restore_interrupts(level);
+        sys->dvdThread->sync(&section.mLoadCommand, false);
+        HCHECK(meeting.heapKeptThroughTheJob);
+        HCHECK(!file.mHeap);
+        HCHECK(QKRHeap::getCurrentHeap() == section.heap);
+        HCHECK_EQ(zbtest::fake::game::fileSelect().resets, resetsBefore + 1);
+        zbtest::fake::game::fileSelect().duringCreate = nullptr;
+        sys = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }

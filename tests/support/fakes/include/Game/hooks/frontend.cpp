@@ -16,6 +16,7 @@ using zbtest::fake::game::fileSelect;
 void fe_file_select_create(QKRHeap* heap, QUTGamePad*) {
     ++fileSelect().creates;
     fileSelect().heap = heap;
+    if (fileSelect().duringCreate) fileSelect().duringCreate(heap);
 }
 void fe_file_select_start() { ++fileSelect().starts; }
 void fe_file_select_update() { ++fileSelect().updates; }

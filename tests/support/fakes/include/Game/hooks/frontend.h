@@ -13,6 +13,8 @@ struct FileSelect {
     int draws = 0;
     int resets = 0;
     QKRHeap* heap = nullptr;
+    // Run inside the create (on the thread that makes the flow), if set.
+    void (*duringCreate)(QKRHeap* heap) = nullptr;
     bool finished = false;
     int result = 0;
 };
