@@ -32,6 +32,7 @@
 #include "ObjectMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "Screen/Game2DMgr.h"
 #include "Viewport.h"
 #include "ZSM/ObjMgr.h"
@@ -135,7 +136,12 @@ void drawTheDay(const zbtest::AssetsTree& tree, const char* folder, const zbtest
         Game::GameSystem system(&section);
         Game::gameSystem = &system;
         system.startup();
+        // The first heap made under the root becomes the current one: the
+        // movie heap must not, or the section's states would live in the heap
+        // a cutscene's end empties.
+        QKRHeap* const heapBefore = QKRHeap::getCurrentHeap();
         Game::MoviePlayer movies;
+        heapBefore->becomeCurrentHeap();
         Screen::Game2DMgr screens;
         Screen::game2DMgr = &screens;
         Game::CourseInfo course;
