@@ -14,6 +14,7 @@
 
 #include "DvdThread.h"
 #include "Game/MovieList.h"
+#include "QSystem/QKernel/QKRDisposer.h"
 #include "Vector3.h"
 
 class Camera;
@@ -47,6 +48,8 @@ class Navi;
 namespace Z2QST {
 class ObjectSystem;
 }
+
+class MovieHeapEnd;
 
 struct MoviePlayArg {
     MoviePlayArg() : name(nullptr), angle(0.0f) {}
@@ -240,6 +243,11 @@ public:
     static constexpr uint32_t kHeapSize = 0x181000;
     QKRSolidHeap* heap = nullptr;
     uint32_t heapFreeAtCreate = 0;
+    // The movie's end inside its heap's own end (see MovieHeapEnd); null
+    // while no movie has filled the heap.
+    MovieHeapEnd* mHeapEnd = nullptr;
+    // The ended movie's objects, deleted with the heap's end.
+    Z2QST::ObjectSystem* mEndingObjects = nullptr;
     DvdThreadCommand loadCommand;
     Delegate<MoviePlayer> loadDelegate{this, &MoviePlayer::loadResource};
     // What the load job built in the movie heap; the main thread reads it
@@ -265,6 +273,9 @@ public:
 
     // The loader thread's job.
     void loadResource();
+    // Deletes what the ended movie made in its heap (the heap's end calls
+    // it, or the player itself for a movie that never filled the heap).
+    void endHeapObjects();
 
 private:
     void queueLoad();
@@ -284,10 +295,24 @@ private:
     void finishEnding();
     void startNextQueued();
     void endActiveMovie();
+    void armHeapEnd();
+    void emptyHeap();
     void forgetFocus();
     void enterEnding(float seconds);
     bool suspendedAtLastStep() const;
     bool skipDeferred() const;
+};
+
+// What a movie made in its heap (its objects, cameras, the cutscene's sound
+// scene) is deleted inside the heap's own end, as its first disposer: a
+// solid heap takes no block back before then, and each delete before it
+// would be refused.
+class MovieHeapEnd : public QKRDisposer {
+public:
+    explicit MovieHeapEnd(MoviePlayer* player) : player(player) {}
+    ~MovieHeapEnd() override;
+    // The player emptying the heap; null otherwise.
+    MoviePlayer* player;
 };
 
 // The current heap for a scope: through the system, which serialises heap

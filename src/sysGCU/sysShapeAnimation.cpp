@@ -105,7 +105,11 @@ bool AnimMgr::loadAnims(Stream& stream, Q3DModelData* modelData, QKRFileLoader* 
         void* resource = nullptr;
         int32_t length = -1;
         if (folder) {
-            if (archive) resource = archive->getResource(resourcePath(folder, info->name).c_str());
+            // On the stack: the lists are read in scene heaps, a solid one
+            // among them, that take no block back.
+            char path[256];
+            std::snprintf(path, sizeof path, "%s/%s", folder, info->name);
+            if (archive) resource = archive->getResource(path);
         } else {
             resource = QKRFileLoader::getGlobalResource(info->name, archive);
         }

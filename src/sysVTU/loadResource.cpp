@@ -7,6 +7,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 
@@ -17,6 +18,18 @@ CNode* findChild(CNode& root, const char* name) {
     for (CNode* n = root.child; n; n = n->next)
         if (n->name && std::strcmp(n->name, name) == 0) return n;
     return nullptr;
+}
+
+// A node neither source filled leaves nothing behind. A solid heap (a
+// cutscene's) takes no block back: there the node only ends, and its bytes
+// and its name's go with the heap's own end.
+void dropUnread(LoadResource::Node* node, QKRHeap* heap) {
+    if (heap->getHeapType() != QKRSolidHeap::kHeapType) {
+        delete node;
+        return;
+    }
+    node->name = nullptr;
+    node->~Node();
 }
 } // namespace
 
@@ -89,7 +102,7 @@ Node* Mgr::load(Arg& arg) {
             return node;
         }
     }
-    delete node;
+    dropUnread(node, arg.heap);
     return nullptr;
 }
 

@@ -312,6 +312,9 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     keep_text(out, "autopilot_day_one_log");
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
+    // Every cutscene's start and end over the day: what they made in their
+    // solid heaps goes with the heaps' ends, none freed before.
+    EXPECT_EQ(lines_with(out, "cannot free"), "");
     EXPECT_EQ(lines_with(out, "day-1 autopilot on"),
               "[story test] day-1 autopilot on (every cutscene skipped with Start; the switch by the game's Y)\n");
     // The first step finds the disc's wild reds on the new file's first

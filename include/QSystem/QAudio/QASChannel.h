@@ -70,6 +70,11 @@ public:
         mCallback = nullptr;
         mOwner = nullptr;
     }
+    // Envelope records lying in the owner's bytes [from, to) become the
+    // channel's own copies: the owner lets it go.
+    void keepEnvelopesOf(const void* from, const void* to) {
+        for (QASEnvelope& e : mEnvelopes) e.keepOwnRecord(from, to);
+    }
     void setPanWeights(float a, float b, float c);
     void setKeyPitch(int key, uint32_t steps);
 

@@ -39,8 +39,17 @@ public:
     // for ever otherwise, with the audio thread holding the interrupt lock.
     static constexpr int kStepRowLimit = 64;
 
+    // Rows of a table a record of its own keeps (a track's tables hold no
+    // more).
+    static constexpr uint32_t kOwnRows = 32;
+
     void clear();
     void init(const Data* data);
+    // The owner of the record followed lets the channel go while it still
+    // sounds (a closed track, whose record its next user rewrites): a record
+    // and table rows lying in [from, to) are copied into the envelope's own,
+    // so that it goes on as it would have.
+    void keepOwnRecord(const void* from, const void* to);
     float value() const;
     void advance();
     int release();
@@ -66,6 +75,8 @@ private:
     float output() const { return mCurrent * mData->width + mData->offset; }
 
     const Data* mData = nullptr;
+    Data mOwnData;
+    Entry mOwnRows[2][kOwnRows] = {};
     float mTimer = 0.0f;
     float mCurrent = 0.0f;
     float mTarget = 0.0f;

@@ -79,7 +79,7 @@ public:
     void setParentNode(std::uint32_t, const void*, std::uint32_t) override;
     void setRelationOn(std::uint32_t, const void*, std::uint32_t) override;
 
-    QPABaseEmitter* getEmitter() const { return mEmitter; }
+    QPABaseEmitter* getEmitter() const { return mEmitter.get(); }
     const TJPACallback_& getCallback() const { return mCallback; }
 
 private:
@@ -92,7 +92,10 @@ private:
     QStudio::TVariableValue mValues[kValueCount];
     TEmitterManager* mManager;
     QStage::TSystem* mSystem;
-    QPABaseEmitter* mEmitter = nullptr;
+    // The manager may free the emitter under the adaptor (a scene's reset
+    // kills every emitter, cutscene ones too) and give its record to
+    // another: the hold answers null then, and the adaptor lets it be.
+    QPAEmitterHold mEmitter;
     TJPACallback_ mCallback;
     QStudio_QStage::TRelation mRelation;
 };

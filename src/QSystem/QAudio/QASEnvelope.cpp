@@ -76,6 +76,35 @@ void QASEnvelope::init(const Data* data) {
     }
 }
 
+namespace {
+
+bool lies(const void* p, const void* from, const void* to) {
+    const auto* at = static_cast<const unsigned char*>(p);
+    return at >= static_cast<const unsigned char*>(from) && at < static_cast<const unsigned char*>(to);
+}
+
+// The table's rows copied into `rows` when they lie in the range; else the
+// table as it was.
+QASEnvelope::Table ownTable(const QASEnvelope::Table& table, QASEnvelope::Entry* rows, const void* from,
+                            const void* to) {
+    if (!table || !lies(table.entries, from, to)) return table;
+    const uint32_t n = table.count < QASEnvelope::kOwnRows ? table.count : QASEnvelope::kOwnRows;
+    for (uint32_t i = 0; i < n; ++i) rows[i] = table.entries[i];
+    return {rows, n};
+}
+
+} // namespace
+
+void QASEnvelope::keepOwnRecord(const void* from, const void* to) {
+    if (!mData || mData == &mOwnData || !lies(mData, from, to)) return;
+    const Data kept = *mData;
+    const bool shared = kept.release == kept.table;
+    mOwnData = kept;
+    mOwnData.table = ownTable(kept.table, mOwnRows[0], from, to);
+    mOwnData.release = shared ? mOwnData.table : ownTable(kept.release, mOwnRows[1], from, to);
+    mData = &mOwnData;
+}
+
 float QASEnvelope::value() const { return mState == kOff || !mData ? 1.0f : output(); }
 
 void QASEnvelope::advance() {

@@ -345,6 +345,9 @@ void QASTrack::close() {
         QASChannel* ch = link->getObject();
         ch->release(0);
         ch->detachOwner();
+        // Its envelopes may follow this track's records (a route); the next
+        // user of the track rewrites them.
+        ch->keepEnvelopesOf(this, this + 1);
         channelList.remove(link);
     }
     status = kFree;
@@ -355,6 +358,7 @@ void QASTrack::clearChannels() {
     PcInterruptsOff lock;
     while (QSULink<QASChannel>* link = channelList.getFirst()) {
         link->getObject()->release(0);
+        link->getObject()->keepEnvelopesOf(this, this + 1);
         channelList.remove(link);
     }
 }

@@ -147,6 +147,44 @@ MoviePlayer::~MoviePlayer() {
     if (moviePlayer == this) moviePlayer = nullptr;
 }
 
+MovieHeapEnd::~MovieHeapEnd() {
+    if (!player) return;
+    player->mHeapEnd = nullptr;
+    player->endHeapObjects();
+}
+
+// The heap's first disposer, made before anything of the movie: the heap's
+// end calls its disposers in order, so the movie's objects go before the
+// archives and the engine they were made from. It names the player only
+// while the player empties the heap: a section that ends under a movie
+// takes the heap, and the player with it, in no order.
+void MoviePlayer::armHeapEnd() {
+    if (!heap || mHeapEnd) return;
+    if (void* at = heap->alloc(sizeof(MovieHeapEnd), 4)) mHeapEnd = new (at) MovieHeapEnd(nullptr);
+}
+
+void MoviePlayer::endHeapObjects() {
+    if (Z2QST::ObjectSystem* objects = mEndingObjects) {
+        mEndingObjects = nullptr;
+        objects->release();
+    }
+    zs_demo_on_end();
+}
+
+// The heap's end deletes the movie's objects as it empties it; without its
+// disposer (no heap, or none made) they go first, the old way.
+void MoviePlayer::emptyHeap() {
+    if (!mHeapEnd) endHeapObjects();
+    if (!heap) return;
+    if (mHeapEnd) mHeapEnd->player = this;
+    heap->freeAll();
+    mHeapEnd = nullptr;
+    const uint32_t now = heap->getTotalFreeSize();
+    if (now != heapFreeAtCreate)
+        QUTException::panic(kMoviePlayerSourceFile, 1339, "curr=%d init=%d free invalid\n", int(now),
+                            int(heapFreeAtCreate));
+}
+
 int MoviePlayer::play(const MoviePlayArg& arg) {
     // The caller's name may be a formatted one on its stack.
     std::snprintf(mLastName, sizeof mLastName, "%s", arg.name ? arg.name : "");
@@ -276,6 +314,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
 // runs at once on this one.
 void MoviePlayer::queueLoad() {
     cannotPlay = false;
+    armHeapEnd();
     if (sys) {
         sys->queueDvdThreadCommand(&loadCommand, &loadDelegate);
     } else {
@@ -711,16 +750,13 @@ void MoviePlayer::endActiveMovie() {
     gMovie.coopSkip = false;
     mFlags &= ~(kCutscene | kArmed);
     rules_coop_set_cutscene(false);
-    if (mObjectSystem) {
-        mObjectSystem->endObjects();
-        mObjectSystem->release();
-    }
+    if (mObjectSystem) mObjectSystem->endObjects();
+    mEndingObjects = mObjectSystem;
     mObjectSystem = nullptr;
     if (particleResources) {
         if (particleMgr) particleMgr->clearCutsceneResource();
         particleResources = nullptr;
     }
-    zs_demo_on_end();
     // The archives mounted in the movie heap leave the loader's lists
     // before the heap is emptied under them.
     if (messageControl) messageControl->forgetMounts();
@@ -743,13 +779,7 @@ void MoviePlayer::endActiveMovie() {
         std::fprintf(stderr, "[MoviePlayer] camera %d still had mQstObject=%p after ObjectSystem::stop() - cleared\n",
                      i, static_cast<void*>(link));
     }
-    if (heap) {
-        heap->freeAll();
-        const uint32_t now = heap->getTotalFreeSize();
-        if (now != heapFreeAtCreate)
-            QUTException::panic(kMoviePlayerSourceFile, 1339, "curr=%d init=%d free invalid\n", int(now),
-                                int(heapFreeAtCreate));
-    }
+    emptyHeap();
     config = nullptr;
     forgetFocus();
 }

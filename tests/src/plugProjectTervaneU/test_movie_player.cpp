@@ -729,6 +729,36 @@ TEST_F(MoviePlayerTest, TheCameraComesBackAsBoundAndASkippedScriptStillRunsOut) 
     });
 }
 
+// The movie's objects lie in its solid heap, which takes no block back
+// before its end: the script's camera, with the game camera it made, and
+// its actors go inside that end, so that no free of theirs is refused.
+TEST_F(MoviePlayerTest, TheMoviesCameraAndActorsGoWithItsHeapsEndRefusingNoFree) {
+    writeCameraMovie(tree, "x03_find_red_onyon", 30, 20);
+    auto r = heaptest::inChild([] {
+        playerWorld({"x03_find_red_onyon"});
+        LookAtCamera camera;
+        camera.update();
+        MoviePlayer player;
+        // The archive's unpacking takes its buffers from the system heap, as
+        // in the game: the root's, not the movie heap just made of it.
+        QKRHeap::getRootHeap()->becomeSystemHeap();
+        player.focusCamera = &camera;
+        HCHECK_EQ(player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+        for (int i = 0; i < 8; ++i) {
+            player.update(nullptr, nullptr);
+            camera.update();
+        }
+        HCHECK(player.mObjectSystem != nullptr && player.mObjectSystem->cameraCount == 1);
+        runToIdle(player, nullptr, 2000, &camera);
+        HCHECK(camera.getCutsceneCamera() == nullptr);
+        HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
+        player.heap->destroy();
+        player.heap = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ((r.out + r.err).find("cannot free"), std::string::npos) << r.out << r.err;
+}
+
 // A camera a request named drives that request's movie only: the next
 // movie, asked for without one, leaves it alone (a captain's fall names his
 // camera, and the stage's later scenes are not his).

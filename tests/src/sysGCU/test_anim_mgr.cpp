@@ -11,6 +11,7 @@
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
 #include "Stream.h"
 #include "SysShape/AnimMgr.h"
 #include "pc_port/platform/bytes.h"
@@ -129,6 +130,31 @@ TEST(AnimMgr, ListsLoadInFileOrderWithTheirKeysAndCalculators) {
     });
     EXPECT_CHILD_OK(r);
     EXPECT_NE(r.err.find("run.bas is shorter than its entries"), std::string::npos) << r.err;
+}
+
+// A cutscene or a scene reads its lists in a solid heap, which takes no
+// block back: a path longer than a short string's own room is made without
+// a block of the heap to give back.
+TEST(AnimMgr, AListReadInASolidHeapUnderALongFolderRefusesNoFree) {
+    zbtest::RarcWriter w("arc");
+    w.root().file("list.txt", kList);
+    auto& anims = w.root().dir("animations_of_a_long_folder", "ANIM");
+    anims.file("walk.bck", keyAnimation(30)).file("run.bck", keyAnimation(20));
+    const std::vector<uint8_t> image = w.build();
+    auto r = heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(2u << 20);
+        QKRArchive* arc = mount(image, root);
+        HCHECK(arc != nullptr);
+        if (!arc) return;
+        QKRSolidHeap* solid = QKRSolidHeap::create(0x10000, root, false);
+        solid->becomeCurrentHeap();
+        Q3DModelData model;
+        AnimMgr* mgr = AnimMgr::load(arc, "/list.txt", &model, arc, "/animations_of_a_long_folder");
+        HCHECK(mgr != nullptr && mgr->count() == 2);
+        root->becomeCurrentHeap();
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ((r.out + r.err).find("cannot free"), std::string::npos) << r.out << r.err;
 }
 
 TEST(AnimMgr, SoundPathsReplaceFromTheFirstDotOfTheWholePath) {

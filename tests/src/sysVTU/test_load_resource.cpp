@@ -9,6 +9,7 @@
 
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"
@@ -47,6 +48,31 @@ TEST_F(LoadResourceMount, AWholeArchiveMountsAndAMissingOneIsNull) {
         LoadResource::Arg arg("/enemy/data/Mar/none.szs");
         HCHECK(LoadResource::mgr->mountArchive(arg) == nullptr);
     }));
+}
+
+// A cutscene asks for its archives on its solid heap: one the disc lacks
+// is null there too, refuses no free of the heap, and the heap's end later
+// ends no node of it.
+TEST_F(LoadResourceMount, AMissingArchiveOnASolidHeapLeavesNothingTheHeapRefuses) {
+    zbtest::ChildOptions o;
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+    const zbtest::ChildResult r = heaptest::inChild(
+        [] {
+            heaptest::makeRoot(4u << 20);
+            LoadResource::Mgr::create();
+            QKRSolidHeap* solid = QKRSolidHeap::create(0x10000, nullptr, false);
+            for (int direction : {1, 2}) {
+                LoadResource::Arg arg("/enemy/data/Mar/none.szs");
+                arg.heap = solid;
+                arg.direction = direction;
+                HCHECK(LoadResource::mgr->mountArchive(arg) == nullptr);
+            }
+            HCHECK(LoadResource::mgr->dvdRoot.child == nullptr);
+            solid->destroy();
+        },
+        o);
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("cannot free"), std::string::npos) << r.out;
 }
 
 TEST_F(LoadResourceMount, ADamagedArchiveStopsNamingIt) {

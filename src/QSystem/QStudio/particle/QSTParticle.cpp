@@ -59,7 +59,7 @@ void TAdaptor_particle::forgetEmitter() {
 }
 
 void TAdaptor_particle::deleteEmitter() {
-    if (mEmitter) mManager->deleteEmitter(mEmitter);
+    if (QPABaseEmitter* emitter = mEmitter.get()) mManager->deleteEmitter(emitter);
     forgetEmitter();
 }
 

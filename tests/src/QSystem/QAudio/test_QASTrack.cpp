@@ -270,6 +270,42 @@ TEST_F(Tracks, ANoteWithoutALengthWaitsUntilItsChannelEnds) {
     EXPECT_EQ(root->readRegArg(0), 1);
 }
 
+// A route hands the channel the track's own envelope record, whose later
+// changes reach it while the track lives. A closed track lets the channel
+// go as it releases; the track's next user rewrites the record, which the
+// channel no longer follows: it keeps a copy, rows and all.
+TEST_F(Tracks, AChannelAClosedTrackLetGoKeepsItsRoutedEnvelopeAsItWas) {
+    zbtest::SeqBuilder s;
+    s.u8(60).u8(0).u8(100).u8(100); // L = 0, S = 0: no length
+    s.wait(200).end();
+    play(s);
+    root->setSimpleEnvelope(10, 20, 30, 0x4000, 40);
+    root->envRoute[0] = 0; // the track's record 0 as the channel's envelope 0
+    tick();
+    QASChannel* ch = root->slots[0];
+    ASSERT_NE(ch, nullptr);
+    ASSERT_EQ(ch->getEnvelope(0).getData(), &root->envDefs[0]);
+
+    root->close();
+    const QASEnvelope::Data* kept = ch->getEnvelope(0).getData();
+    ASSERT_NE(kept, nullptr);
+    const auto* from = reinterpret_cast<const unsigned char*>(root);
+    const auto in_track = [&](const void* p) {
+        const auto* at = static_cast<const unsigned char*>(p);
+        return at >= from && at < from + sizeof(QASTrack);
+    };
+    EXPECT_FALSE(in_track(kept));
+    EXPECT_FALSE(in_track(kept->table.entries));
+    root->envTable[0].time = 999;
+    root->resetEnvDef(0, QASEnvelope::kPitch);
+    EXPECT_EQ(kept->target, QASEnvelope::kVolume);
+    ASSERT_EQ(kept->table.count, 4u);
+    EXPECT_EQ(kept->table.entries[0].time, 10);
+    EXPECT_EQ(kept->table.entries[2].value, 0x4000);
+    EXPECT_EQ(ch->getEnvelope(0).getState(), QASEnvelope::kRamping);
+    delete ch;
+}
+
 TEST_F(Tracks, TheCommandsThatWouldWriteOutOfBoundsAreIgnored) {
     zbtest::SeqBuilder s;
     for (int i = 0; i < 9; ++i) s.loopStart(2); // the ninth is past the stack

@@ -60,3 +60,53 @@ TEST(QStudioParticleLibrary, EmitterOfTheLibraryIsMadePlacedFadedAndDeleted) {
     });
     EXPECT_CHILD_OK(result);
 }
+
+// A scene's reset kills every emitter, the cutscene's among them, and the
+// freed record soon serves another effect: the adaptor neither answers the
+// record nor deletes the other's emitter when its fade-out of 0 comes.
+TEST(QStudioParticleLibrary, AnEmitterTheManagerFreedIsNeitherAnsweredNorDeletedAgain) {
+    auto result = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        QKRHeap* heap = QKRHeap::getCurrentHeap();
+        std::vector<uint8_t> archive = qpc::write({qpc::resource(5, qpc::emitter())});
+        auto* resources = new QPAResourceManager(archive.data(), uint32_t(archive.size()), heap);
+        // One emitter record: the other effect gets the cutscene's.
+        auto* manager = new QPAEmitterManager(64, 1, heap, 2, 1);
+        manager->registerResourceManager(resources, 0);
+        QStudio_QParticle::TEmitterManager_library library(manager);
+        RecordingStageSystem system;
+        QStudio::TControl control;
+        QStudio::TFactory factory;
+        QStudio_QParticle::TCreateObject creator(&library, &system);
+        control.setFactory(&factory);
+        control.fvb_referControl().setFactory(&factory.fvb_referFactory());
+        factory.addCreator(&creator);
+
+        StbParagraphs start;
+        start.u32s(68 * 32 + 0x19, {0x01000005}).f32s(46 * 32 + 2, {10});
+        StbParagraphs stop;
+        stop.f32s(47 * 32 + 2, {0});
+        std::vector<uint8_t> script =
+            StbWriter()
+                .object("QPTC", "fx", StbSequence().paragraphs(start).wait(3).paragraphs(stop).wait(5).end())
+                .build();
+        QStudio::TParse parser(&control);
+        HCHECK(parser.parse(script.data(), uint32_t(script.size()), 0));
+        control.advance(1);
+        auto* object = static_cast<QStudio::TObject*>(control.getFirstObject());
+        auto* fx = static_cast<QStudio_QParticle::TAdaptor_particle*>(object->getAdaptor());
+        HCHECK(fx->getEmitter() != nullptr);
+
+        manager->deleteAllEmitters();
+        HCHECK(fx->getEmitter() == nullptr);
+        QPABaseEmitter* other = manager->createEmitter(pc_vec3{0, 0, 0}, 5, 1, 0);
+        HCHECK(other != nullptr);
+        HCHECK(fx->getEmitter() == nullptr);
+        for (int frame = 0; frame < 4; ++frame) control.advance(1);
+        HCHECK_EQ(manager->getEmitterCount(1), 1u);
+        control.removeObject(object);
+        delete object;
+        HCHECK_EQ(manager->getEmitterCount(1), 1u);
+    });
+    EXPECT_CHILD_OK(result);
+}
