@@ -380,8 +380,10 @@ bool playAtGoal(Pellet* pellet, Creature* goal, const char* name, bool named, ui
     if (named) arg.objectName = pellet->getConfigName();
     arg.messageId = message;
     if (course) arg.course = playData().getCurrentCourse();
-    moviePlayer->play(arg);
-    return true;
+    // A scene the movie list lacks starts and ends at once, with no actors
+    // to carry the delivery through it: the delivery goes on as one without
+    // its cutscene, or the pellet would wait at the goal for good.
+    return moviePlayer->play(arg) != MoviePlayer::kNotInList;
 }
 
 uint32_t equipmentMessage(Pellet* pellet) { return pellet->getConfigIndex() < 8 ? 0xC001100Bu : 0xC001100Au; }
