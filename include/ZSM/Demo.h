@@ -100,7 +100,10 @@ public:
     bool startMusic = true;
     std::int32_t startSe = DemoMusic::kNoSe;
     DemoEndHook endHook = DemoEndHook::kNone;
-    char* name = nullptr;
+    // The scene's name, kept in the record itself: the record lives in the
+    // movie heap, whose end takes it without running its destructor.
+    static constexpr int kNameSize = 64;
+    char name[kNameSize] = {};
 
 private:
     void restoreListeners();

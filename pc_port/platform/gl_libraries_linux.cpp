@@ -5,7 +5,9 @@
 // (allocated by the driver itself, never by this program). Keeping every
 // loaded library mapped, and naming those two libraries, keeps the leak report
 // to real leaks. The X library keeps two small blocks of a window title set
-// while the window is hidden (the VR wait screen's), named too.
+// while the window is hidden (the VR wait screen's), named too. SDL keeps two
+// small blocks of its audio device's thread after SDL_Quit, which the check
+// the quick exit runs before leaving sees: its library is named as well.
 #include "pc_port/platform/platform.h"
 
 #if defined(ZB_ASAN)
@@ -13,7 +15,7 @@
 #include <link.h>
 
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libX11.so\n";
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libX11.so\nleak:libSDL2-2.0.so\n";
 }
 #endif
 

@@ -305,7 +305,6 @@ Demo::~Demo() {
     if (!scene) QUTException::panic("include/ZSSystem/ZSMainSide_Scene", 90, kZSMainSideDemoAssert);
     if (ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get()) mgr->ZSSystem::SceneMgr::deleteScene(scene);
     scene = nullptr;
-    std::free(name);
 }
 
 bool Demo::is(const char* text) const { return same(name, text); }
@@ -336,9 +335,7 @@ void Demo::start(const DemoListener& listener, const DemoSoundRecord& record) {
     info.cameraSecond[0] = listener.second;
     std::uint8_t waveScene = ZSSystem::Scene::kNoWaveScene;
     ZSSystem::SeqBase* music = chooseSeq(record, &waveScene);
-    const std::size_t length = std::strlen(record.name);
-    name = static_cast<char*>(std::malloc(length + 1));
-    std::memcpy(name, record.name, length + 1);
+    std::snprintf(name, sizeof name, "%s", record.name);
     // The scene owns its copy of the description; made, it hears the
     // cutscene camera.
     auto* cutscene = new Scene_Demo(waveScene, new ZSGame::SceneInfo(info));

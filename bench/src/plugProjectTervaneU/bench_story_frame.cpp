@@ -28,6 +28,8 @@ namespace {
 // The story timer each frame starts from: low enough that a frame's step
 // shows in a float, high enough that it never runs out.
 constexpr float kTimerStart = 1000.0f;
+// More than the frames a scene that cannot play takes to end.
+constexpr int kOpeningFrames = 8;
 
 struct Story {
     Story() {
@@ -47,6 +49,9 @@ struct Story {
         section.onInit();
         Game::SingleGame::GameArg arg(0);
         section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);
+        // The day's opening scene, which the empty movie list lacks, ends on
+        // the frames after its request: play begins once it has.
+        for (int frame = 0; frame < kOpeningFrames && movies.isPlaying(); ++frame) section.doUpdate();
         // A day in play: the clock held at noon, a timer that runs.
         system.mTimeMgr->mTime = 12.0f;
         section.enableTimer(kTimerStart, 2);

@@ -479,7 +479,20 @@ struct GoalStateTest : OnyonTest {
         OnyonTest::SetUp();
         Game::dynParticleMgr = &particles;
         system.mFlags = 0; // no movement of the pellet's own
+        // The deliveries' scenes are on the list: a delivery whose scene the
+        // list lacks goes on as one without its cutscene.
+        for (const char* folder : kDeliveryScenes) deliveryScenes.head.add(new Game::MovieConfig(folder));
+        Game::movieList = &deliveryScenes;
     }
+    void TearDown() override {
+        Game::movieList = nullptr;
+        OnyonTest::TearDown();
+    }
+    static constexpr const char* kDeliveryScenes[] = {
+        "x18_exp_pellet",      "s10_suck_treasure",    "s17_suck_equipment",    "suck_ufo",
+        "s11_dope_first_r",    "s11_dope_first_b",     "s11_dopebin_first_r",   "s11_dopebin_first_b",
+        "s22_cv_suck_treasure", "s22_cv_suck_equipment", "x08_cv_suck_carcass"};
+    Game::MovieList deliveryScenes{Game::MovieList::Empty{}};
     Game::PelletGoalState* goalState(Pellet& p) { return static_cast<Game::PelletGoalState*>(p.mCurrentState); }
     void suck(Pellet& p, Game::Creature& goal) {
         Game::InteractSuck suck(&goal);
