@@ -1,6 +1,5 @@
 #include "tests/support/sample_disc_enemy.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -211,39 +210,22 @@ std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIn
 constexpr const char* kLoopingMotionFile = "still_loop.bck";
 constexpr int kLoopStartKey = 0, kLoopEndKey = 1;
 
-namespace {
-
-std::string looping_motion_file(int frames) {
-    return frames == kLoopingMotionFrames ? kLoopingMotionFile : "still_loop_" + std::to_string(frames) + ".bck";
-}
-
-int looping_motion_frames(const std::vector<int>& frames, size_t index) {
-    return index < frames.size() ? frames[index] : kLoopingMotionFrames;
-}
-
-} // namespace
-
-std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping,
-                                      const std::vector<int>& frames) {
+std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping) {
     std::vector<AnimListEntry> entries;
-    for (size_t i = 0; i < tokens.size(); ++i)
-        entries.push_back({tokens[i],
-                           looping_motion_file(looping_motion_frames(frames, i)),
-                           {{kFirstEventFrame, kFirstEventKey}, {kSecondEventFrame, kSecondEventKey}}});
+    for (const char* token : tokens)
+        entries.push_back(
+            {token, kLoopingMotionFile, {{kFirstEventFrame, kFirstEventKey}, {kSecondEventFrame, kSecondEventKey}}});
     for (int index : looping) {
         std::vector<std::pair<int, int>>& keys = entries[size_t(index)].keys;
         keys.insert(keys.begin(), {0, kLoopStartKey});
-        keys.push_back({looping_motion_frames(frames, size_t(index)) - 2, kLoopEndKey});
+        keys.push_back({kLoopingMotionFrames - 2, kLoopEndKey});
     }
     return animListText(entries);
 }
 
-std::vector<uint8_t> enemy_looping_motion_archive(const std::vector<int>& frames) {
+std::vector<uint8_t> enemy_looping_motion_archive() {
     RarcWriter w("anim");
-    std::vector<int> lengths = {kLoopingMotionFrames};
-    for (int n : frames)
-        if (std::find(lengths.begin(), lengths.end(), n) == lengths.end()) lengths.push_back(n);
-    for (int n : lengths) w.root().file(looping_motion_file(n), still_key_animation(n));
+    w.root().file(kLoopingMotionFile, still_key_animation(kLoopingMotionFrames));
     return compressed_archive(w);
 }
 

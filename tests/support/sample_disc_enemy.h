@@ -62,13 +62,10 @@ std::vector<uint8_t> enemy_motion_archive();
 // events 2 and 3 early on; those at `looping` run from a loop start at their
 // first frame to a loop end at their last, so that they end (the
 // animator's end event) only once asked to stop, the others end at their
-// last frame. Its motions are in `enemy_looping_motion_archive`. `frames`
-// gives motions of other lengths by index (those past its end keep
-// kLoopingMotionFrames); the archive given the same holds them all.
+// last frame. Its motions are in `enemy_looping_motion_archive`.
 inline constexpr int kLoopingMotionFrames = 80;
-std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping,
-                                      const std::vector<int>& frames = {});
-std::vector<uint8_t> enemy_looping_motion_archive(const std::vector<int>& frames = {});
+std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping);
+std::vector<uint8_t> enemy_looping_motion_archive();
 // An enemy generator entry of the latest layout: one enemy of `type` on the
 // point (x, z), facing `face` degrees, carrying nothing, dropping no pellet
 // (its pellet information: colour 0 and the size given).

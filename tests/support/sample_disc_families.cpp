@@ -2,7 +2,6 @@
 
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/anm_file_writer.h"
@@ -181,11 +180,6 @@ bool parametersInSharedFolder(const FamilyLook* look) {
 }
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
-
-// The motions' lengths of the family, where it has them of its own.
-std::vector<int> motionFrames(const FamilyLook* look) {
-    return look == &kDeredeLook ? sample_derede_motion_frames() : std::vector<int>{};
-}
 
 // The single species on the families' walk: each a box of its own colour
 // on the disc's plain motions, with its parameters.
@@ -461,19 +455,12 @@ GeneratorRecord qurione_generator() {
 
 } // namespace
 
-std::vector<int> sample_derede_motion_frames() {
-    constexpr int kLong = kLoopingMotionFrames;
-    // attack, dead, flick, walk, sleep, carcass, lie, turn, miss
-    return {60, kLong, kLong, 50, kLong, kLong, kLong, 25, kLong};
-}
-
 std::vector<SampleDiscFile> sample_family_files() {
     std::vector<SampleDiscFile> files;
     for (const FamilyLook* look : kFamilyLooks) {
         files.push_back({data_folder(look->folder) + "model.szs", family_model_archive(*look)});
-        std::vector<uint8_t> motions =
-            loopingMotions(look) ? enemy_looping_motion_archive(motionFrames(look)) : enemy_motion_archive();
-        files.push_back({data_folder(look->folder) + "anim.szs", std::move(motions)});
+        files.push_back({data_folder(look->folder) + "anim.szs",
+                         loopingMotions(look) ? enemy_looping_motion_archive() : enemy_motion_archive()});
     }
     for (const KindLook& kind : kKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
@@ -537,7 +524,7 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
         RarcWriter::Dir& shared = root.dir(look->parmFolder, enemy_folder_type(look->parmFolder));
         const std::vector<int>* looping = loopingMotions(look);
         shared
-            .file("enemyanimmgr.txt", looping ? enemy_looping_motion_list(look->motions, *looping, motionFrames(look))
+            .file("enemyanimmgr.txt", looping ? enemy_looping_motion_list(look->motions, *looping)
                                               : enemy_motion_list(look->motions, look->deadMotion, MotionEnds::Every))
             .file("enemycoll.txt", enemy_body_collision(look->width / 2, look->height / 2));
         // The fire tank's and the red Deredes' own parameters lie in the

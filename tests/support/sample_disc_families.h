@@ -35,12 +35,6 @@ void add_family_parameter_folders(RarcWriter::Dir& root);
 // The course generators' entries of the four kinds.
 std::vector<GeneratorRecord> sample_family_generators();
 
-// The length in frames of each of the Deredes' shared motions, by the index
-// their states start them with. The yellow one's glow follows curves over
-// its motions that end at their last key (attack 60, flick 80, walk 50,
-// sleep 180, turn 25): no motion runs past its curve.
-std::vector<int> sample_derede_motion_frames();
-
 namespace sample_colours {
 inline constexpr Rgb kFireZudarur = {255, 65, 66};
 inline constexpr Rgb kElecZudarur = {198, 227, 33};

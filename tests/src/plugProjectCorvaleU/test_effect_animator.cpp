@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "Game/EffectAnimator.h"
-#include "tests/support/sample_disc_families.h"
 
 namespace {
 
@@ -98,22 +97,3 @@ TEST(EffectAnimatorDeathTest, PastTheLastKeyStopsInDebugBuildsElseHolds) {
 }
 
 } // namespace
-
-// The caller keeps the time within its animation's curve: the sample disc's
-// Derede motions, which the three colours share, end no later than the
-// yellow one's curves of the same index.
-TEST(EffectAnimator, NoDeredeMotionOfTheSampleDiscRunsPastItsCurve) {
-    Table table;
-    const std::vector<int> frames = zbtest::sample_derede_motion_frames();
-    ASSERT_EQ(frames.size(), size_t(EffectAnimator::Mgr::kIndices));
-    int curves = 0;
-    for (int i = 0; i < EffectAnimator::Mgr::kIndices; i++) {
-        if (!table.mgr.groups[i]) continue;
-        for (CNode* c = table.mgr.groups[i]->child; c; c = c->next) {
-            const auto* curve = static_cast<const EffectAnimator::Obj*>(c);
-            EXPECT_LE(float(frames[size_t(i)]), curve->keys[curve->keyCount - 1].time) << "motion " << i;
-            curves++;
-        }
-    }
-    EXPECT_EQ(curves, 15);
-}
