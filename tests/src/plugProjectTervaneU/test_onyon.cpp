@@ -489,8 +489,8 @@ struct GoalStateTest : OnyonTest {
         OnyonTest::TearDown();
     }
     static constexpr const char* kDeliveryScenes[] = {
-        "x18_exp_pellet",      "s10_suck_treasure",    "s17_suck_equipment",    "suck_ufo",
-        "s11_dope_first_r",    "s11_dope_first_b",     "s11_dopebin_first_r",   "s11_dopebin_first_b",
+        "x18_exp_pellet",       "s10_suck_treasure",     "s17_suck_equipment",  "suck_ufo",
+        "s11_dope_first_r",     "s11_dope_first_b",      "s11_dopebin_first_r", "s11_dopebin_first_b",
         "s22_cv_suck_treasure", "s22_cv_suck_equipment", "x08_cv_suck_carcass"};
     Game::MovieList deliveryScenes{Game::MovieList::Empty{}};
     Game::PelletGoalState* goalState(Pellet& p) { return static_cast<Game::PelletGoalState*>(p.mCurrentState); }
