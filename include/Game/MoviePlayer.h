@@ -309,7 +309,7 @@ private:
 // would be refused.
 class MovieHeapEnd : public QKRDisposer {
 public:
-    explicit MovieHeapEnd(MoviePlayer* player) : player(player) {}
+    explicit MovieHeapEnd(MoviePlayer* owner) : player(owner) {}
     ~MovieHeapEnd() override;
     // The player emptying the heap; null otherwise.
     MoviePlayer* player;

@@ -34,9 +34,11 @@ std::string resourcePath(const char* folder, const char* name) {
 // counts: "a.b" and "x.bck" give "a.bas").
 std::string soundPath(const char* folder, const char* name) {
     std::string path = resourcePath(folder, name);
-    const std::size_t dot = path.find('.');
-    if (dot != std::string::npos)
-        path.erase(dot + 1);
+    // Searched as a C string: g++ at -O3 reads the string's own search,
+    // inlined here, as one past any object's size.
+    const char* text = path.c_str();
+    if (const char* dot = std::strchr(text, '.'))
+        path.resize(std::size_t(dot - text) + 1);
     else
         path += '.';
     return path + "bas";
