@@ -230,8 +230,8 @@ std::vector<std::string> bw_audio_list_capture_devices() {
 
 std::string bw_audio_default_capture_name() {
     char* name = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0 || !name) return {};
+    SDL_AudioSpec format{};
+    if (SDL_GetDefaultAudioInfo(&name, &format, 1) != 0 || !name) return {};
     std::string chosen(name);
     SDL_free(name);
     return chosen;

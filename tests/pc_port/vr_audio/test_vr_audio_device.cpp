@@ -253,8 +253,8 @@ TEST_F(SteamVrAudioFixture, ThePollPublishesTheRuntimesReading) {
 TEST_F(DeviceFixture, WithoutADefaultRecordingDeviceTheNameIsEmpty) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     char* name = nullptr;
-    SDL_AudioSpec spec{};
-    const bool driverNamesOne = SDL_GetDefaultAudioInfo(&name, &spec, 1) == 0 && name;
+    SDL_AudioSpec format{};
+    const bool driverNamesOne = SDL_GetDefaultAudioInfo(&name, &format, 1) == 0 && name;
     const std::string expected = driverNamesOne ? name : "";
     SDL_free(name);
     EXPECT_EQ(bw_audio_default_capture_name(), expected);
