@@ -1,5 +1,7 @@
 #include "pc_port/host/pc_host_seams.h"
 
+#include "pc_port/bramlow_stubs/play_clock.h"
+
 #include <cerrno>
 #include <ctime>
 
@@ -71,6 +73,11 @@ constinit pc_host_seams g_seams = kDefaults;
 pc_host_seams pc_host_default_seams() { return kDefaults; }
 
 const pc_host_seams& pc_host_get_seams() { return g_seams; }
+
+uint64_t pc_host_screen_clock_ms() {
+    if (pc_os_play_clock_by_frames()) return pc_os_play_millis64();
+    return g_seams.ticks_ms();
+}
 
 void pc_host_set_seams(const pc_host_seams* seams) {
     const pc_host_seams& d = kDefaults;

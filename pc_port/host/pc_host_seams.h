@@ -29,3 +29,7 @@ const pc_host_seams& pc_host_get_seams();
 void pc_host_set_seams(const pc_host_seams* seams);
 // The defaults, for a test that replaces only a few entries.
 pc_host_seams pc_host_default_seams();
+// Milliseconds of the clock screens and pop-ups time themselves by: the
+// frames' game time (the play clock) in an unpaced run, so that they come at
+// the same frames on any machine, else the table's ticks.
+uint64_t pc_host_screen_clock_ms();

@@ -5,7 +5,6 @@
 
 #include "Game/hooks/settings.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/achievements_testing.h"
@@ -84,10 +83,9 @@ struct AchievementsState {
 constinit AchievementsState g_ach;
 AchievementsState& st() { return g_ach; }
 
-// An unpaced run goes by the frames' game time (the play clock), so that its
-// pop-ups come and go at the same frames on any machine; a paced one by the
-// host's tick.
-uint32_t now_ms() { return pc_os_play_clock_by_frames() ? pc_os_play_millis() : pc_host_get_seams().ticks_ms(); }
+// The screens' clock: the pop-ups come and go at the same frames on any
+// machine in an unpaced run.
+uint32_t now_ms() { return uint32_t(pc_host_screen_clock_ms()); }
 bool at_least_passed(uint32_t since, uint32_t ms) { return uint32_t(now_ms() - since) >= ms; }
 float age_seconds(uint32_t since) { return float(uint32_t(now_ms() - since)) / 1000.0f; }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/settings/glass_text.h"
@@ -79,10 +78,7 @@ bool pad_direction(SDL_GameController* c, MenuDirection d) {
 
 } // namespace
 
-uint64_t f1menu_timer_ms() {
-    if (pc_os_play_clock_by_frames()) return pc_os_play_millis64();
-    return pc_host_get_seams().ticks_ms();
-}
+uint64_t f1menu_timer_ms() { return pc_host_screen_clock_ms(); }
 
 // ---- Input ----
 
