@@ -13,6 +13,7 @@
 #include "pc_port/crash/crash_start.h"
 #include "pc_port/crash/crash_text.h"
 #include "pc_port/crash/gamelog_scrub.h"
+#include "pc_port/settings/hooks/crash.h"
 
 namespace fs = std::filesystem;
 

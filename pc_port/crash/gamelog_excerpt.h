@@ -4,11 +4,8 @@
 
 #include <string>
 
-// The file to copy: the last run's crash report when the last run crashed
-// and it is there, else this run's game log, else null. A bare name when the
-// game runs from its own folder, a full path otherwise. `crash_report` (may
-// be null) tells which. The text stays valid until the next call.
-const char* gamelog_copy_source_path(bool* crash_report);
+// gamelog_copy_source_path, the file Copy the Log copies.
+#include "pc_port/settings/hooks/crash.h"
 
 // The chosen file, cut to its last `line_budget` lines (a log) and to
 // `byte_budget` bytes, scrubbed, after one header line. `crash_report` and

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/settings/hooks/crash.h"
 #include "pc_port/settings/settings_file.h"
 #include "pc_port/settings/settings_menu_state.h"
 
@@ -31,14 +32,26 @@ struct LogSource {
     bool crash = false;
 };
 
+constexpr const char* kCrashDescription = "the last crash's report";
+constexpr const char* kCrashLabel = "The crash report";
+
 LogSource choose_source() {
     LogSource s;
     std::error_code ec;
     const fs::file_time_type written = fs::last_write_time("zibbet2_crash.log", ec);
     if (!ec && written <= g_start_time && g_start_time - written < kRecentCrash) {
         s.path = "zibbet2_crash.log";
-        s.description = "the last crash's report";
-        s.label = "The crash report";
+        s.description = kCrashDescription;
+        s.label = kCrashLabel;
+        s.crash = true;
+    }
+    // The game log's own file wins: this run's game-log.txt, or the crash
+    // report it announced at this start.
+    bool kept_report = false;
+    if (const char* kept = gamelog_copy_source_path(&kept_report)) s.path = kept;
+    if (kept_report) {
+        s.description = kCrashDescription;
+        s.label = kCrashLabel;
         s.crash = true;
     }
     return s;

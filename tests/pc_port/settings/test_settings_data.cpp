@@ -11,6 +11,8 @@
 #include "pc_port/settings/settings_data.h"
 #include "pc_port/settings/settings_file.h"
 #include "pc_port/settings/settings_menu_state.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/pc_port/settings/hooks/crash.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +37,9 @@ protected:
         settings_set_language(0);
         settings_apply_load_defaults(settings_store);
         settings_menu_copy = settings_store;
+        zbtest::fake::reset_all();
     }
+    void TearDown() override { zbtest::fake::reset_all(); }
     // The excerpt delivered by "Copy the Log", without its header line.
     std::string copyLog(std::string* header = nullptr) {
         testing::internal::CaptureStdout();
@@ -78,6 +82,26 @@ TEST_F(SettingsDataTest, ARecentCrashReportIsTakenWholeAndAnOldOneIsNot) {
     EXPECT_EQ(header, "Project Brimwater 2, the end of the game's log:");
     EXPECT_EQ(got.rfind("line 51.", 0), 0u); // the last 150 of 200 lines
     EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 150);
+}
+
+// The game log's own file is what the player means: this run's game-log.txt
+// over the console's "zibbet2.log", and a crash report it announced is taken
+// whole, under the crash's words.
+TEST_F(SettingsDataTest, TheGameLogsOwnFileIsCopiedBeforeTheConsolesLog) {
+    tmp.write("zibbet2.log", numberedLines(10));
+    tmp.write("game-log.txt", "this run\r\n");
+    auto& kept = zbtest::fake::settings::game_log_file();
+    kept.path = (tmp / "game-log.txt").string();
+    std::string header;
+    EXPECT_EQ(copyLog(&header), "this run\n");
+    EXPECT_EQ(header, "Project Brimwater 2, the end of the game's log:");
+
+    tmp.write("report.txt", numberedLines(200));
+    kept = {(tmp / "report.txt").string(), true};
+    const std::string got = copyLog(&header);
+    EXPECT_EQ(header, "Project Brimwater 2, the last crash's report:");
+    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 200); // no 150-line cut
+    EXPECT_EQ(f1menu_toast().text, "The crash report is copied (200 lines): paste it into the form.");
 }
 
 TEST_F(SettingsDataTest, AShortLogIsTakenWholeAndNoLogGivesTheErrorNotice) {
