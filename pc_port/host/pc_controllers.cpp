@@ -156,10 +156,12 @@ void pc_input_reset_key_bindings() {
     g_key2 = default_keys(false);
 }
 
+int pc_input_default_pad_control(int action) { return valid_action(action) ? kActions[action].control : -1; }
+
 int pc_input_get_pad_binding(int action) {
     if (!valid_action(action)) return -1;
     int stored = g_pad_binding[size_t(action)];
-    return stored == -1 ? kActions[action].control : stored;
+    return stored == -1 ? pc_input_default_pad_control(action) : stored;
 }
 void pc_input_set_pad_binding(int action, int code) {
     if (valid_action(action)) g_pad_binding[size_t(action)] = code;

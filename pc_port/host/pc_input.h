@@ -105,6 +105,9 @@ void pc_input_reset_key_bindings();
 // positive).
 int pc_input_get_pad_binding(int action);
 void pc_input_set_pad_binding(int action, int code);
+// The control an action takes while its binding is -1: -1 when it has none
+// (the sticks' directions read the sticks themselves) or the action is unknown.
+int pc_input_default_pad_control(int action);
 const char* pc_input_action_name(int action);
 const char* pc_input_key_name(int code);
 const char* pc_input_pad_control_name(int code);

@@ -126,7 +126,11 @@ int MenuServices::defaultKey(int action) { return pc_input_default_key1(action);
 int MenuServices::defaultSecondKey(int action) {
     return action >= 0 && action < kBindableActions ? kStaticSettings.key2[action] : 0;
 }
-const char* MenuServices::defaultPadControlName(int) { return nullptr; }
+// Null where the action has no default control: the row then says "None".
+const char* MenuServices::defaultPadControlName(int action) {
+    const int control = pc_input_default_pad_control(action);
+    return control >= 0 ? pc_input_pad_control_name(control) : nullptr;
+}
 
 std::string MenuServices::saveFolder() { return pc_card_save_folder_utf8(); }
 bool MenuServices::openUrl(const std::string& address) { return pcplat::open_with_desktop(address); }

@@ -55,6 +55,7 @@ TEST_F(Bindings, TwentyFiveActionsWithTheirNamesAndDefaults) {
         EXPECT_EQ(pc_input_get_key1(a), kTable[a].key1);
         EXPECT_EQ(pc_input_get_key2(a), kTable[a].key2);
         EXPECT_EQ(pc_input_get_pad_binding(a), kTable[a].control);
+        EXPECT_EQ(pc_input_default_pad_control(a), kTable[a].control);
         EXPECT_EQ(pc_input_default_key1(a), a <= 4 ? kTable[a].key1 : 0);
     }
     for (int bad : {-1, 25, 1000}) {
@@ -62,6 +63,7 @@ TEST_F(Bindings, TwentyFiveActionsWithTheirNamesAndDefaults) {
         EXPECT_EQ(pc_input_get_key1(bad), 0);
         EXPECT_EQ(pc_input_get_key2(bad), 0);
         EXPECT_EQ(pc_input_get_pad_binding(bad), -1);
+        EXPECT_EQ(pc_input_default_pad_control(bad), -1);
         pc_input_set_key1(bad, 5); // ignored, no write outside the table
         pc_input_set_pad_binding(bad, 5);
     }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "hooks/modes.h"
+#include "pc_port/host/pc_input.h"
 #include "pc_port/modes/randomizer.h"
 #include "pc_port/vr_cards/card_state.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
@@ -423,4 +424,29 @@ TEST(MenuServicesWelcomeCards, AskTheCardsOwnFirstStartState) {
     EXPECT_FALSE(services.cardsPending());
     live = saved;
     bw_comfort_reset_for_tests();
+}
+
+// A gamepad row left at its default names the control the default takes, so
+// the player sees which button to press; an action without one says so.
+TEST(MenuServicesPadDefaults, NameTheDefaultControlOfAnUnboundAction) {
+    MenuServices services;
+    struct Case {
+        int action;
+        const char* name;
+    } const cases[] = {{PC_ACTION_A, "A"},
+                       {PC_ACTION_START, "Start"},
+                       {PC_ACTION_L, "L Shoulder"},
+                       {PC_ACTION_LOCK_ON, "R Stick"},
+                       {PC_ACTION_R, nullptr},
+                       {PC_ACTION_STICK_UP, nullptr},
+                       {-1, nullptr},
+                       {PC_ACTION_COUNT, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const char* got = services.defaultPadControlName(c.action);
+        if (c.name)
+            EXPECT_STREQ(got, c.name);
+        else
+            EXPECT_EQ(got, nullptr);
+    }
 }
