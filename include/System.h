@@ -99,8 +99,9 @@ public:
     void requestReset(bool withoutVideoMode);
     void enableReset();
     bool isResetting() const;
-    // A disc error is never shown on this host.
-    bool isDiscError() const { return false; }
+    // True while the disc-status watcher shows its disc screen (this host's
+    // drive always answers ready, so only a watcher given a screen shows one).
+    bool isDiscError() const;
 
     // Per display frame, in this order.
     bool beginFrame();

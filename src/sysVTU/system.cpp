@@ -91,6 +91,8 @@ System::System() : deltaTime(1.0f / 60.0f), frameScale(1.0f) {
     titleFlags = 0;
 }
 
+bool System::isDiscError() const { return dvdStatus && dvdStatus->isError(); }
+
 void System::createSubsystems() {
     pc_srand(pc_os_start_seed());
     dvdThread = new DvdThread(0x8000, 16, 29);

@@ -7,6 +7,8 @@
 #include "QSystem/QAudio/QASDriver.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "DvdStatus.h"
+#include "QSystem/QUtility/QUTFader.h"
 #include "ResetManager.h"
 #include "System.h"
 #include "Z2QME/Mgr.h"
@@ -51,6 +53,26 @@ TEST(SystemObject, ConstructionBuildsHeapLoaderAndResetManager) {
         s->startLoadJob1(); // nothing to send it to
         HCHECK(s->isLoadJobDone(&s->loadCommand));
         HCHECK_EQ(s->getPendingLoadCount(), 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The sections hold their updates and the fade-in's clock while the watcher
+// shows its disc screen: the system answers what the watcher says.
+TEST(SystemObject, ADiscErrorIsTheWatchersScreen) {
+    auto r = inChild([] {
+        System* s = bareSystem();
+        HCHECK(s->dvdStatus != nullptr);
+        HCHECK(!s->isDiscError());
+        QUTFader screen(0, 0, 640, 480, GXColor{0, 0, 0, 255});
+        s->dvdStatus->fader = &screen;
+        HCHECK(s->isDiscError());
+        s->dvdStatus->fader = nullptr;
+        HCHECK(!s->isDiscError());
+        DvdStatus* watcher = s->dvdStatus;
+        s->dvdStatus = nullptr; // before the watcher is made
+        HCHECK(!s->isDiscError());
+        s->dvdStatus = watcher;
     });
     EXPECT_CHILD_OK(r);
 }
