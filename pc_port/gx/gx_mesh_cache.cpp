@@ -39,6 +39,7 @@ using AddressMap = std::unordered_map<const void*, V, std::hash<const void*>, st
 struct MeshCacheState {
     AddressMap<ResidentMesh> meshes;
     AddressMap<uint8_t> rejects; // stale finds per list, saturating at 255
+    uint64_t arenaResets = 0;    // times a filled arena started again empty
 };
 
 MeshCacheState g_mesh;
@@ -178,6 +179,7 @@ void pc_gx_mesh_cache_forget_all() {
     g_mesh.rejects.clear();
     GXBackend& b = g_gx_backend;
     if (!b.arena_ready || !pc_gl_loaded()) return;
+    if (b.arena_write_offset > 0) ++g_mesh.arenaResets;
     // Draws in flight may still read the old meshes: the arena gets a new
     // store before anything is written at offset 0 again.
     GLint previous = 0;
@@ -189,5 +191,7 @@ void pc_gx_mesh_cache_forget_all() {
 }
 
 size_t pc_gx_mesh_cache_entries() { return g_mesh.meshes.size(); }
+uint64_t pc_gx_mesh_cache_arena_bytes() { return g_gx_backend.arena_write_offset; }
+uint64_t pc_gx_mesh_cache_arena_resets() { return g_mesh.arenaResets; }
 
 void pc_gx_reset_mesh_cache() { g_mesh = MeshCacheState{}; }

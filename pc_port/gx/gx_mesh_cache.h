@@ -51,8 +51,11 @@ void pc_gx_mesh_cache_upload(ResidentMesh& mesh, const BatchVertexList& triangle
 // in place is forgotten by the owner.
 void pc_gx_mesh_cache_forget_all();
 void pc_gx_mesh_cache_forget(const void* list);
-// Meshes held now.
+// Meshes held now, the arena's bytes they fill, and how many times a filled
+// arena was emptied for a new section (the performance report's figures).
 size_t pc_gx_mesh_cache_entries();
+uint64_t pc_gx_mesh_cache_arena_bytes();
+uint64_t pc_gx_mesh_cache_arena_resets();
 
 // Puts another cache in place of the resident one (tests); null puts it back.
 void pc_gx_set_mesh_cache(const PcGxMeshCache* cache);

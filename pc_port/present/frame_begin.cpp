@@ -46,6 +46,7 @@ uint64_t steady_ns() {
 struct FoldedTotals {
     uint64_t draws = 0, vertices = 0, display_lists = 0, display_list_bytes = 0, texture_uploads = 0;
     uint64_t prims[7] = {};
+    uint64_t arena_resets = 0;
 };
 
 struct FrameBegin {
@@ -205,6 +206,7 @@ FoldedTotals current_totals() {
     t.display_list_bytes = dl.list_bytes;
     t.texture_uploads = texture_uploads();
     for (int i = 0; i < 7; ++i) t.prims[i] = pc_gx_submissions_by_kind()[i];
+    t.arena_resets = pc_gx_mesh_cache_arena_resets();
     return t;
 }
 
@@ -228,8 +230,10 @@ void fold_translator_counters() {
     g_perf.display_list_bytes += grown(now.display_list_bytes, last.display_list_bytes);
     g_perf.texture_uploads += grown(now.texture_uploads, last.texture_uploads);
     for (int i = 0; i < 7; ++i) g_perf.prims[i] += grown(now.prims[i], last.prims[i]);
+    g_perf.arena_resets += grown(now.arena_resets, last.arena_resets);
     g_frame.folded = now;
     g_perf.resident_meshes = pc_gx_mesh_cache_entries();
+    g_perf.arena_bytes = pc_gx_mesh_cache_arena_bytes();
     g_perf.programs_compiled = pc_gx_program_cache_stats().compiled;
     const VertexRing& ring = pc_gx_vertex_ring();
     g_perf.ring_bytes_frame = ring.in_flight;

@@ -170,9 +170,15 @@ TEST_F(GxMeshCache, DestroyedHeapForgetsEveryMesh) {
     GXCallDisplayList(list.data(), static_cast<uint32_t>(list.size()));
     pc_gx_flush_batch();
     ASSERT_EQ(pc_gx_mesh_cache_entries(), 1u);
+    const uint64_t resets = pc_gx_mesh_cache_arena_resets();
+    EXPECT_GT(pc_gx_mesh_cache_arena_bytes(), 0u);
     pc_gx_mesh_cache_forget_all(); // the section's heap went
     EXPECT_EQ(pc_gx_mesh_cache_entries(), 0u);
     EXPECT_EQ(g_gx_backend.arena_write_offset, 0u);
+    EXPECT_EQ(pc_gx_mesh_cache_arena_bytes(), 0u);
+    EXPECT_EQ(pc_gx_mesh_cache_arena_resets(), resets + 1);
+    pc_gx_mesh_cache_forget_all(); // an empty arena is not started again
+    EXPECT_EQ(pc_gx_mesh_cache_arena_resets(), resets + 1);
     const std::vector<uint8_t> other = screen_quad(0, 0, 250).bytes();
     std::copy(other.begin(), other.end(), list.begin());
     pc_gl.glClear(GL_COLOR_BUFFER_BIT);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/gx_dl.h"
@@ -146,7 +147,10 @@ TEST_F(FrameBegin, TranslatorTotalsFoldIntoTheReport) {
     dl.pnmtx_mask |= 0x5;
     dl.max_pnmtx = 2;
     pc_tex_registry().uploads += 4;
+    g_gx_backend.arena_write_offset = 3u << 20;
     pc_gx_frame_begin();
+    EXPECT_EQ(c.arena_bytes, 3u << 20) << "the resident meshes' share of the arena";
+    g_gx_backend.arena_write_offset = 0;
     EXPECT_EQ(c.display_lists - lists, 3u);
     EXPECT_EQ(c.display_list_bytes - bytes, 96u);
     EXPECT_EQ(c.texture_uploads - uploads, 4u);
