@@ -9,6 +9,11 @@
 
 namespace newScreen {
 
+namespace {
+// The 2D effect groups a scene's own effects play in.
+constexpr std::uint8_t kSceneEffectGroups[] = {0, 1};
+} // namespace
+
 std::uint8_t stepBgAlpha(std::uint8_t current, std::uint8_t wanted) {
     if (current < wanted) return static_cast<std::uint8_t>(current + (wanted - current) / 4 + 1);
     if (current > wanted) return static_cast<std::uint8_t>(current - (current - wanted) / 4 - 1);
@@ -34,9 +39,11 @@ void Mgr::setColorBG(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_
     return wn::Screen::createScene(id);
 }
 
-// The scenes' own 2D effects go with the scene.
+// The scenes' own 2D effects (groups 0 and 1) go with the scene; the other
+// groups' effects belong to who made them and play on.
 void Mgr::clearSceneEffects() {
-    if (particle2dMgr) particle2dMgr->killAll();
+    if (!particle2dMgr) return;
+    for (std::uint8_t group : kSceneEffectGroups) particle2dMgr->killGroup(group);
 }
 
 void Mgr::drawBG(Graphics& gfx) {

@@ -18,6 +18,7 @@
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/map_picture_disc.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_cave_result.h"
@@ -105,6 +106,25 @@ TEST(NewScreenMgr, ScenesReportTheirIdentifiersTagsAndArchives) {
             HCHECK_EQ(scene->usesBackupSceneInfo(), c.keepsBackup);
             HCHECK_EQ(scene->drawsDuringCutscene(), c.drawsDuringCutscene);
         }
+    });
+}
+
+// A scene switch takes the outgoing scene's 2D effects (groups 0 and 1) and
+// leaves the others' playing.
+TEST(NewScreenMgr, ASceneSwitchKillsOnlyTheScenesOwnEffectGroups) {
+    inHeapChild([] {
+        zbtest::MapPictureDisc disc;
+        static std::vector<uint8_t> effects = zbtest::effects::plainEmitters({1});
+        zbtest::effects::installScreenManager(effects);
+        for (std::uint8_t group : {0, 1, 2, 5})
+            HCHECK(particle2dMgr->create(1, Vector2<float>(0.0f, 0.0f), group, 0) != nullptr);
+        NewScreenTestMgr mgr;
+        switchTo(mgr, 10000);
+        std::vector<int> groups;
+        for (const zbtest::effects::LiveEmitter& e : zbtest::effects::liveEmitters(particle2dMgr->emitterMgr))
+            groups.push_back(e.group);
+        HCHECK(groups == (std::vector<int>{2, 5}));
+        TParticle2dMgr::deleteInstance();
     });
 }
 
