@@ -427,6 +427,9 @@ public:
     bool holdsWeapon() const;
     bool holdsWeapon(int weapon) const;
     int weaponCount() const;
+    // The first weapon, in weapon order, still on: its treasure carried and
+    // its collision part there to be hit; kNoWeapon when none is.
+    int firstWeaponOn() const;
     bool inPhaseTwo(int weapon) const { return treasureLife[weapon] <= kPhaseLife; }
     // The animation shown: a blend's target while it blends.
     int playingAnim() const;

@@ -6,6 +6,7 @@
 
 #include "CNode.h"
 #include "Game/BaseGameSection.h"
+#include "Game/BigTreasure.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/GameSystem.h"
@@ -35,6 +36,9 @@ using namespace cavetest;
 
 constexpr int kBossTypes[] = {30, 34, 40, 53, 56, 66, 69, 70, 71, 73, 94, 99, 101};
 constexpr float kRockDamage = 100000.0f;
+// The boss that carries four weapons, knocked off one at a time.
+constexpr int kWeaponBossType = 73;
+constexpr float kWeaponDamage = 100000.0f;
 constexpr float kPodShift = 70.0f;
 constexpr float kCaptainBesideTreasure = 45.0f;
 constexpr float kCarrierRing = 8.0f;
@@ -61,6 +65,14 @@ void eachLiveZibbi(F&& f) {
     }
 }
 
+// The weapon-carrying boss's first weapon still on, with its health.
+void readWeapon(Game::EnemyBase& e, Boss& b) {
+    if (b.type != kWeaponBossType) return;
+    const auto& boss = static_cast<const Game::BigTreasure::Obj&>(e);
+    b.weapon = boss.firstWeaponOn();
+    if (b.weapon != Game::BigTreasure::kNoWeapon) b.weaponHealth = boss.treasureLife[b.weapon];
+}
+
 // Every live enemy of every species counts: the visit answers true to go on
 // (false would end the species' walk at its first enemy, and a swarm of
 // butterflies counted as one).
@@ -84,6 +96,7 @@ void readEnemies(CaveFloor& f) {
             b.maxHealth = e.maxLife;
             b.state = int(e.getLifeStateID());
             b.invincible = (e.statusFlags & Game::EnemyBase::Invincible) != 0;
+            readWeapon(e, b);
             f.bosses.push_back(b);
             return true;
         });
@@ -190,14 +203,22 @@ public:
         h->rock->stimulate(attack);
         return true;
     }
-    // The weapon-carrying boss is not in the game yet: none of its weapons
-    // is ever on, so no blow is aimed at one.
-    bool attackWeapon(const void*, int) override { return false; }
+    bool attackWeapon(const void* boss, int weapon) override;
     int treasureRun(const void* treasure) override;
     bool treasureAlive(const void* treasure) override {
         return static_cast<Game::Pellet*>(const_cast<void*>(treasure))->isAlive();
     }
 };
+
+// The first live Zibbi's blow, aimed at the weapon's collision part.
+bool GameActions::attackWeapon(const void* boss, int weapon) {
+    Game::Zibbi* zibbi = firstLiveZibbi();
+    auto* b = static_cast<Game::BigTreasure::Obj*>(const_cast<void*>(boss));
+    if (!zibbi || weapon < 0 || weapon >= Game::BigTreasure::kWeaponCount || !b->treasureParts[weapon]) return false;
+    Game::InteractAttack attack(zibbi, kWeaponDamage, b->treasureParts[weapon]);
+    b->stimulate(attack);
+    return true;
+}
 
 int GameActions::treasureRun(const void* treasure) {
     Game::Onyon* pod = Game::ItemOnyon::mgr ? Game::ItemOnyon::mgr->getPod() : nullptr;

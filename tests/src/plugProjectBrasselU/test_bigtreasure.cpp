@@ -181,6 +181,7 @@ TEST_F(BigTreasureArmed, LossesSmokeReleaseFlickAndFinallyOpenTheBody) {
     rig.boss.collTree = &parts.tree;
     rig.bear();
     EXPECT_EQ(rig.boss.stageIndex(), 1);
+    EXPECT_EQ(rig.boss.firstWeaponOn(), bt::kElec);
     auto zibbi = zbtest::zibbiStub();
     CollPart* elec = parts.part("elec");
     rig.boss.damageCallBack(&zibbi, 2999.0f, elec);
@@ -203,6 +204,7 @@ TEST_F(BigTreasureArmed, LossesSmokeReleaseFlickAndFinallyOpenTheBody) {
     EXPECT_TRUE(elec->specialTag == makeID32("_t__"));
     EXPECT_EQ(elec->radius, 0.0f);
     EXPECT_EQ(rig.boss.treasureParts[bt::kElec], nullptr);
+    EXPECT_EQ(rig.boss.firstWeaponOn(), bt::kFire) << "the next in weapon order";
     EXPECT_EQ(rig.boss.stageIndex(), 8);
     EXPECT_EQ(rig.boss.signals.bgmRequests.back(), 8);
     EXPECT_TRUE(parts.part("tam1")->specialTag == makeID32("_t__"));
@@ -214,6 +216,7 @@ TEST_F(BigTreasureArmed, LossesSmokeReleaseFlickAndFinallyOpenTheBody) {
         rig.boss.updateTreasures();
     }
     EXPECT_FALSE(rig.boss.holdsWeapon());
+    EXPECT_EQ(rig.boss.firstWeaponOn(), bt::kNoWeapon);
     EXPECT_EQ(rig.boss.stageIndex(), 11);
     EXPECT_TRUE(parts.part("tam1")->specialTag == makeID32("st__"));
     EXPECT_TRUE(parts.part("tam2")->specialTag == makeID32("st__"));

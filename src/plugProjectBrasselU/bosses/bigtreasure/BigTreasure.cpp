@@ -77,6 +77,12 @@ int Obj::weaponCount() const {
     return n;
 }
 
+int Obj::firstWeaponOn() const {
+    for (int w = 0; w < kWeaponCount; ++w)
+        if (treasures[w] && treasureParts[w]) return w;
+    return kNoWeapon;
+}
+
 int Obj::stageIndex() const {
     const int n = weaponCount();
     return n == kWeaponCount ? 1 : 11 - n;
