@@ -349,6 +349,8 @@ void pc_input_set_control_mode(int mode) {
 
 int pc_input_get_control_mode() { return g_pump.control_mode; }
 
+bool pc_input_menu_owns_mouse() { return g_pump.menu_open; }
+
 void pc_input_set_menu_open(bool open) {
     g_pump.menu_open = open;
     clear_cursor();

@@ -23,6 +23,7 @@ void pc_input_set_control_mode(int mode); // 0 or 1; others are ignored
 int pc_input_get_control_mode();
 // An overlay menu owns the mouse while open (cursor shown, no capture).
 void pc_input_set_menu_open(bool open);
+bool pc_input_menu_owns_mouse();
 void pc_input_set_mouse_sensitivity(float value); // clamped to 0.1..10
 float pc_input_get_mouse_sensitivity();
 

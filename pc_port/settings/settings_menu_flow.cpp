@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pc_port/host/pc_input.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_menu_state.h"
 #include "pc_port/settings/settings_store.h"
@@ -15,10 +16,11 @@ namespace {
 
 // The headset page's pulse and sound (nothing on the monitor).
 void page_feedback(MenuFeedback kind) { vr_page_feedback(int(kind)); }
-void no_menu_mouse(bool) {}
 void no_cheat_unlocks(const char*) {}
 
-MenuFlowCalls standin_calls() { return MenuFlowCalls{page_feedback, no_menu_mouse, no_cheat_unlocks}; }
+// Whichever page closed the menu, the mouse goes back to the game: the
+// close from the headset page never passes the monitor's own close.
+MenuFlowCalls standin_calls() { return MenuFlowCalls{page_feedback, pc_input_set_menu_open, no_cheat_unlocks}; }
 
 struct FlowFile {
     MenuFlowState state;

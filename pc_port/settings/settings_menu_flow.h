@@ -30,9 +30,9 @@ struct MenuFlowState {
 };
 MenuFlowState& f1menu_flow_state();
 
-// The neighbours the closing tells, not built yet: the headset page's
-// haptic and sound feedback, the mouse handed back to the game, and the
-// cheats saved into the play data.
+// The neighbours the closing tells: the headset page's haptic and sound
+// feedback, the mouse handed back to the game (the input layer's), and the
+// cheats saved into the play data (the game program installs them).
 enum class MenuFeedback : int { Accept = 1, Back = 2 };
 struct MenuFlowCalls {
     void (*feedback)(MenuFeedback kind);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc_port/host/pc_input.h"
 #include "pc_port/settings/settings_apply.h"
 #include "pc_port/settings/settings_file.h"
 #include "pc_port/settings/settings_menu_flow.h"
@@ -229,4 +230,15 @@ TEST_F(MenuFlowTest, ClosingWithNothingOpenMakesNoDisplayCall) {
     EXPECT_FALSE(has(log, "Experience"));
     EXPECT_FALSE(has(log, "Render Resolution"));
     EXPECT_EQ(g_flowCalls, (std::vector<std::string>{"cheats: switched on in the settings", "menu mouse off"}));
+}
+
+// The close hands the mouse back to the game whichever page closed the menu:
+// the headset page's close never passes the monitor's own.
+TEST_F(MenuFlowTest, TheCloseGivesTheMouseBackToTheGame) {
+    f1menu_set_flow_calls(nullptr);
+    pc_input_set_menu_open(true);
+    testing::internal::CaptureStdout();
+    f1menu_close();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(pc_input_menu_owns_mouse());
 }
