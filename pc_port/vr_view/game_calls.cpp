@@ -37,6 +37,7 @@
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_view/vr_sound.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/headset_hold.h"
@@ -290,7 +291,7 @@ void cardsFrameAfter() {
         PcGameHeapScope heaps;
         settings_save_vr_changes();
     }
-    bw_comfort_take_button_sound();
+    bw_view_card_button_sound(bw_comfort_take_button_sound());
 }
 
 void drawCards(int eye, bool worldShown, const pcvr::Mat34& watchPose, float watchHalfWidth, float watchOpacity) {

@@ -186,6 +186,13 @@ void bw_view_menu_sound(int kind) {
     std::fflush(stdout);
 }
 
+void bw_view_card_button_sound(int32_t buttonSound) {
+    constexpr int32_t kTap = 1, kHold = 2;
+    constexpr int kCursorSound = 0, kDecideSound = 1;
+    if (buttonSound == kTap) bw_view_menu_sound(kCursorSound);
+    if (buttonSound == kHold) bw_view_menu_sound(kDecideSound);
+}
+
 bool bw_view_cutscene_name(char* buffer, size_t length) {
     const char* name = vrSoundTable().playingCutscene();
     if (length > 0 && buffer) std::snprintf(buffer, length, "%s", name ? name : "");

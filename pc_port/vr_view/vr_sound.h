@@ -42,6 +42,9 @@ float bw_view_music_gain();
 float bw_view_music_level();
 float bw_view_effects_gain();
 void bw_view_menu_sound(int kind);
+// The sound a card's button asked for (bw_comfort_take_button_sound): -1
+// none, 1 a tap (the cursor sound), 2 a 1 s hold (the decide sound).
+void bw_view_card_button_sound(int32_t buttonSound);
 bool bw_view_cutscene_name(char* buffer, size_t length);
 
 // The stand-in's count of menu sounds asked for and the last id.

@@ -122,6 +122,16 @@ TEST_F(SoundTest, PanelKindsPlayTheMenuSounds) {
         bw_view_menu_sound(static_cast<int>(r[0]));
         EXPECT_EQ(sound().lastSe, r[1]) << r[0];
     }
+    // A card's tap sounds the cursor, its 1 s hold the decide; no ask, none.
+    const uint32_t cards[][2] = {{1, 0x1802}, {2, 0x1800}};
+    for (const auto& c : cards) {
+        sound().lastSe = 0;
+        bw_view_card_button_sound(static_cast<int32_t>(c[0]));
+        EXPECT_EQ(sound().lastSe, c[1]) << c[0];
+    }
+    sound().lastSe = 0;
+    bw_view_card_button_sound(-1);
+    EXPECT_EQ(sound().lastSe, 0u);
     char name[8] = "x";
     EXPECT_FALSE(bw_view_cutscene_name(name, sizeof name));
     EXPECT_STREQ(name, "");
