@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "Game/hooks/vr_render.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shaders.h"
@@ -352,6 +353,11 @@ TEST_F(ServicesTest, TreasureWindowSolidOnlyInTheCanvasStage) {
         bw_render_treasure_solid(2);
         EXPECT_EQ(g_gx.dst_alpha_enabled, c.second);
         bw_render_treasure_solid(0);
+        EXPECT_FALSE(g_gx.dst_alpha_enabled);
+        // The treasure zoom's own phases reach the same switch.
+        bw_hud_treasure_solid(1);
+        EXPECT_EQ(g_gx.dst_alpha_enabled, c.first);
+        bw_hud_treasure_solid(0);
         EXPECT_FALSE(g_gx.dst_alpha_enabled);
         testing::internal::GetCapturedStdout();
         bw_render_clear_frame_flags();
