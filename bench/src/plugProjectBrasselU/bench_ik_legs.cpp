@@ -75,8 +75,7 @@ void BM_FourLegsUpdateAndSolve(benchmark::State& state) {
     state.counters["steps"] = double(feet.events);
     // Round the circle the legs keep stepping: a foot's event every
     // 30 frames at least.
-    zbbench::require_work(state, "foot_events_a_frame", double(feet.events) / double(frames),
-                          1.0 / 30.0);
+    zbbench::require_work(state, "foot_events_a_frame", double(feet.events) / double(frames), 1.0 / 30.0);
 }
 BENCHMARK(BM_FourLegsUpdateAndSolve)->Repetitions(zbbench::repetitions(7));
 
