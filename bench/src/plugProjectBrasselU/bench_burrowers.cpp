@@ -16,7 +16,7 @@
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "bench/src/plugProjectBrasselU/mouth_enemy_bench.h"
 #include "tests/support/bench_ratios.h"
-#include "bench/src/search_work.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 
 namespace {
 

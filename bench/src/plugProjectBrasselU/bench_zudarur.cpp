@@ -22,7 +22,7 @@
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/bench_ratios.h"
-#include "bench/src/search_work.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 
 namespace {
 

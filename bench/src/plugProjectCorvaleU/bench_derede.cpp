@@ -14,7 +14,7 @@
 
 #include "Game/EnemyFunc.h"
 #include "Game/ZibbiMgr.h"
-#include "bench/src/search_work.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
 #include "tests/support/bench_ratios.h"

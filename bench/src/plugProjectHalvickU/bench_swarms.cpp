@@ -25,7 +25,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
-#include "bench/src/search_work.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Game/UmiMushi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
-#include "bench/src/search_work.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
