@@ -90,7 +90,10 @@ struct BalloonField {
         }
     }
     void clearRecords() {
-        for (auto& b : bodies) winds += long(b->received.size()), b->forgetInteractions();
+        for (auto& b : bodies) {
+            winds += long(b->received.size());
+            b->forgetInteractions();
+        }
     }
     long gathers() const {
         long n = 0;

@@ -91,7 +91,10 @@ struct BeetleField {
             bugs[i].stateTimer = 0.0f;
             bugs[i].doUpdate();
         }
-        for (auto& b : bodies) shocks += long(b->received.size()), b->forgetInteractions();
+        for (auto& b : bodies) {
+            shocks += long(b->received.size());
+            b->forgetInteractions();
+        }
     }
     long gathers() const {
         long n = 0;
@@ -204,7 +207,10 @@ void BM_StonesRolling(benchmark::State& state) {
     }
     state.counters["state_of_first"] = double(field.stones[0].getStateID());
     long searches = 0, found = 0;
-    for (int i = 0; i < field.count; ++i) searches += field.stones[i].searches, found += field.stones[i].found;
+    for (int i = 0; i < field.count; ++i) {
+        searches += field.stones[i].searches;
+        found += field.stones[i].found;
+    }
     const double frames = double(state.iterations());
     // Each rolling stone looks for its prey each frame, and a Zibbi about
     // every place is in sight of its stones: each search finds one.
