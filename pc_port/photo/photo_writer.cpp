@@ -257,15 +257,17 @@ void photoWriterThread(std::shared_ptr<Job> job, std::shared_ptr<std::atomic<boo
     ended->store(true);
 }
 
-// Joins the writers that have ended, or every writer when `all` (each has
-// passed its count's end and is about to return).
+// Joins the writers that have ended, or every writer when `All` (each has
+// passed its count's end and is about to return). A writer never joins
+// itself (an exit reached on its own thread).
 enum class WhichWriters { Ended, All };
 void photoWriterJoin(WhichWriters which) {
     WriterState& s = photoWriterState();
     std::lock_guard<std::mutex> lock(s.threadsLock);
     auto& threads = s.threads;
     for (auto it = threads.begin(); it != threads.end();) {
-        if (which == WhichWriters::Ended && !it->second->load()) {
+        const bool self = it->first.get_id() == std::this_thread::get_id();
+        if (self || (which == WhichWriters::Ended && !it->second->load())) {
             ++it;
             continue;
         }
