@@ -104,4 +104,13 @@ float walkToPosition(EnemyBase* enemy, const Vector3f& target, float speed, floa
 // False when nothing started.
 bool playFirstTimeCutscene(const char* name, int demoFlag, const Vector3f& at, float facing);
 
+// The work every search of the Zibbi and captain managers has done since the
+// process started: the living candidates their walks looked at. A frame of
+// searching enemies is read against it (a search that never ran looks at
+// none).
+struct SearchWork {
+    uint64_t candidates = 0;
+};
+const SearchWork& searchWork();
+
 } // namespace Game::EnemyFunc

@@ -60,6 +60,13 @@ struct WriterState {
     std::mutex holdLock;
     std::condition_variable holdChanged;
     bool hold = false;
+    // The writers' threads not yet joined, each with its flag set as the
+    // last thing it does. They are joined once done (by the next photo, and
+    // by the wait below), so that a writer that has finished is gone, not a
+    // thread still ending beside the caller: a process that forks or counts
+    // its threads after the wait sees none of them.
+    std::mutex threadsLock;
+    std::vector<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> threads;
 };
 
 WriterState& photoWriterState() {
@@ -233,7 +240,7 @@ void photoWriterFailed(const Job& job) {
     } catch (...) {}
 }
 
-void photoWriterThread(std::shared_ptr<Job> job) {
+void photoWriterThread(std::shared_ptr<Job> job, std::shared_ptr<std::atomic<bool>> ended) {
     PcHostHeapScope hostHeap;
     try {
         photoWriterWriteJob(job);
@@ -247,6 +254,26 @@ void photoWriterThread(std::shared_ptr<Job> job) {
         s.inFlight.fetch_sub(1);
     }
     s.done.notify_all();
+    ended->store(true);
+}
+
+// Joins the writers that have ended, or every writer when `All` (each has
+// passed its count's end and is about to return). A writer never joins
+// itself (an exit reached on its own thread).
+enum class WhichWriters { Ended, All };
+void photoWriterJoin(WhichWriters which) {
+    WriterState& s = photoWriterState();
+    std::lock_guard<std::mutex> lock(s.threadsLock);
+    auto& threads = s.threads;
+    for (auto it = threads.begin(); it != threads.end();) {
+        const bool self = it->first.get_id() == std::this_thread::get_id();
+        if (self || (which == WhichWriters::Ended && !it->second->load())) {
+            ++it;
+            continue;
+        }
+        it->first.join();
+        it = threads.erase(it);
+    }
 }
 
 void photoWriterAtExit() { bw_photo_wait_for_writers(); }
@@ -270,9 +297,14 @@ bool savePhoto(std::vector<unsigned char>&& pixels, int width, int height, int n
     job->number = number;
     job->folder = bw_photo_folder_path();
     job->folderName = bw_photo_folder_name();
+    photoWriterJoin(WhichWriters::Ended);
     s.inFlight.fetch_add(1);
     try {
-        std::thread(photoWriterThread, job).detach();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::lock_guard<std::mutex> lock(s.threadsLock);
+        // Room first: once started, the thread must reach the list.
+        s.threads.reserve(s.threads.size() + 1);
+        s.threads.emplace_back(std::thread(photoWriterThread, job, ended), ended);
     } catch (...) {
         s.inFlight.fetch_sub(1);
         return false;
@@ -297,9 +329,15 @@ bool bw_photo_pop_note(pcvr::photo::Note* out) {
 }
 
 void bw_photo_wait_for_writers() {
+    using namespace pcvr::photo;
     auto& s = photoWriterState();
-    std::unique_lock<std::mutex> lock(s.doneLock);
-    s.done.wait_for(lock, pcvr::photo::kPhotoWriterExitWait, [&] { return s.inFlight.load() <= 0; });
+    bool allDone = false;
+    {
+        std::unique_lock<std::mutex> lock(s.doneLock);
+        allDone = s.done.wait_for(lock, kPhotoWriterExitWait, [&] { return s.inFlight.load() <= 0; });
+    }
+    // A writer still running when the wait gave up is left to the exit.
+    photoWriterJoin(allDone ? WhichWriters::All : WhichWriters::Ended);
 }
 
 void bw_photo_testing_set_clock(std::time_t (*now)()) { photoWriterState().clock.store(now); }

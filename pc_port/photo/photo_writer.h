@@ -1,6 +1,6 @@
 // The photo writer: a photo's pixels become a PNG file in the photo folder
-// on a detached thread of its own, at most three at a time, each with one log
-// line and a note card queued for the main thread.
+// on a thread of its own (joined once done), at most three at a time, each
+// with one log line and a note card queued for the main thread.
 #pragma once
 
 #include <cstdint>

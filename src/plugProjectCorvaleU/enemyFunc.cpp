@@ -24,13 +24,19 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegToRad = kPi / 180.0f;
 
+SearchWork g_searchWork;
+
 // The candidates of one search: the manager's living entries, in its order.
+// They are counted here and added once, not at every entry.
 template <typename T, typename Visit>
 void forEachLive(MonoObjectMgr<T>* mgr, Visit visit) {
+    uint64_t looked = 0;
     for (int i = 0; mgr && i < mgr->capacity; ++i) {
         if (mgr->freeFlags[i] != 0) continue;
-        if (!visit(mgr->objects[i])) return;
+        ++looked;
+        if (!visit(mgr->objects[i])) break;
     }
+    g_searchWork.candidates += looked;
 }
 
 // A Zibbi enemies may go for: targetable, alive and in no mouth.
@@ -119,6 +125,8 @@ float bringIntoTurn(float angle) {
 }
 
 } // namespace
+
+const SearchWork& searchWork() { return g_searchWork; }
 
 float frameFactor() { return Creature::frameTime() * 60.0f; }
 

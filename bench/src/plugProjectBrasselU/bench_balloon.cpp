@@ -47,7 +47,10 @@ struct BenchBalloon : Game::Mar::Obj {
         parmSet.general.fp22.value = kHitRange;
     }
     ~BenchBalloon() override { soundObj = nullptr; }
-    void gatherZibbis(std::vector<Game::Creature*>& out) override { out = *zibbis; }
+    void gatherZibbis(std::vector<Game::Creature*>& out) override {
+        ++gathers;
+        out = *zibbis;
+    }
     void gatherCaptains(std::vector<Game::Creature*>& out) override { out = *captains; }
     float floorBelow(const Vector3f&) override { return 0.0f; }
     bool jointPosition(const char*, Vector3f& out) override {
@@ -58,6 +61,7 @@ struct BenchBalloon : Game::Mar::Obj {
     Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
     std::vector<Game::Creature*>* zibbis = nullptr;
     std::vector<Game::Creature*>* captains = nullptr;
+    long gathers = 0;
 };
 
 // The balloons in a row 90 above the ground, facing +z; the Zibbis in a
@@ -86,7 +90,15 @@ struct BalloonField {
         }
     }
     void clearRecords() {
-        for (auto& b : bodies) b->forgetInteractions();
+        for (auto& b : bodies) {
+            winds += long(b->received.size());
+            b->forgetInteractions();
+        }
+    }
+    long gathers() const {
+        long n = 0;
+        for (int i = 0; i < count; ++i) n += balloons[i].gathers;
+        return n;
     }
     zbtest::BossWorld world;
     int count;
@@ -94,6 +106,7 @@ struct BalloonField {
     std::vector<Game::Creature*> zibbis;
     std::vector<Game::Creature*> captains;
     std::unique_ptr<BenchBalloon[]> balloons;
+    long winds = 0;
 };
 
 void BM_BalloonsBlowing(benchmark::State& state) {
@@ -103,6 +116,11 @@ void BM_BalloonsBlowing(benchmark::State& state) {
         field.clearRecords();
     }
     state.counters["balloons"] = double(field.count);
+    // Every balloon gathers the Zibbis each blow, and some 27 of them stand
+    // in each balloon's cone: ten a balloon at least.
+    const double frames = double(state.iterations());
+    zbbench::require_work(state, "gathers_a_frame", double(field.gathers()) / frames, double(field.count));
+    zbbench::require_work(state, "winds_a_frame", double(field.winds) / frames, 10.0 * double(field.count));
 }
 BENCHMARK(BM_BalloonsBlowing)->Arg(kFewBalloons)->Arg(kManyBalloons)->Repetitions(zbbench::repetitions(7));
 

@@ -16,6 +16,7 @@
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "bench/src/plugProjectBrasselU/mouth_enemy_bench.h"
 #include "tests/support/bench_ratios.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 
 namespace {
 
@@ -70,7 +71,12 @@ struct BurrowerField {
 
 void BM_BurrowersFrame(benchmark::State& state) {
     BurrowerField field(int(state.range(0)));
+    const uint64_t before = zbbench::searchCandidates();
     for (auto _ : state) field.frame();
+    // Every Armor's search walks every Zibbi each frame.
+    zbbench::require_work(state, "candidates_a_frame",
+                          double(zbbench::searchCandidates() - before) / double(state.iterations()),
+                          double(field.count * kFieldZibbis));
     state.counters["armor_state"] = double(field.armors[0].getStateID());
     state.counters["fuefuki_state"] = double(field.fuefukis[0].getStateID());
 }

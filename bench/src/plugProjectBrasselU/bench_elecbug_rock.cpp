@@ -24,6 +24,8 @@ constexpr int kManyBeetles = 100;
 constexpr int kFewStones = 30;
 constexpr int kManyStones = 300;
 constexpr int kFieldZibbis = 100;
+// The Zibbis standing in the first pair's band.
+constexpr double kFirstBandShocks = 63.0;
 
 QKRHeap* speciesBenchHeap() {
     static QKRHeap* heap = [] {
@@ -50,11 +52,13 @@ struct BenchBeetle : Game::ElecBug::Obj {
     }
     ~BenchBeetle() override { soundObj = nullptr; }
     void gatherShockCandidates(const Vector3f&, float) override {
+        ++gathers;
         for (Game::Creature* c : *around) addCandidate(c);
     }
     Game::ElecBug::Parms parmSet;
     Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
     std::vector<Game::Creature*>* around = nullptr;
+    long gathers = 0;
 };
 
 // Pairs 60 apart along x, a row of them every 40 along z; the Zibbis stand
@@ -87,19 +91,34 @@ struct BeetleField {
             bugs[i].stateTimer = 0.0f;
             bugs[i].doUpdate();
         }
-        for (auto& b : bodies) b->forgetInteractions();
+        for (auto& b : bodies) {
+            shocks += long(b->received.size());
+            b->forgetInteractions();
+        }
+    }
+    long gathers() const {
+        long n = 0;
+        for (int i = 0; i < count; ++i) n += bugs[i].gathers;
+        return n;
     }
     zbtest::BossWorld world;
     int count;
     std::vector<std::unique_ptr<zbtest::Body>> bodies;
     std::vector<Game::Creature*> around;
     std::unique_ptr<BenchBeetle[]> bugs;
+    long shocks = 0;
 };
 
 void BM_ElecBugPairs(benchmark::State& state) {
     BeetleField field(int(state.range(0)));
     for (auto _ : state) field.frame();
     state.counters["pairs"] = double(field.count / 2);
+    const double frames = double(state.iterations());
+    // Every discharging pair gathers the Zibbis near its line each frame,
+    // and the first pair's band holds 63 of them, whom it shocks (the other
+    // pairs' bands hold none): half of them at least.
+    zbbench::require_work(state, "gathers_a_frame", double(field.gathers()) / frames, double(field.count / 2));
+    zbbench::require_work(state, "shocks_a_frame", double(field.shocks) / frames, kFirstBandShocks / 2.0);
 }
 BENCHMARK(BM_ElecBugPairs)->Arg(kFewBeetles)->Arg(kManyBeetles)->Repetitions(zbbench::repetitions(7));
 
@@ -133,7 +152,15 @@ struct BenchStone : Game::Rock::Obj {
         type = Game::Rock::kStoneType;
     }
     ~BenchStone() override { soundObj = nullptr; }
+    Game::Creature* findHomingPrey() override {
+        Game::Creature* prey = Game::Rock::Obj::findHomingPrey();
+        ++searches;
+        found += prey != nullptr;
+        return prey;
+    }
     Game::Rock::Parms parmSet;
+    long searches = 0;
+    long found = 0;
     Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
 };
 
@@ -179,6 +206,16 @@ void BM_StonesRolling(benchmark::State& state) {
         benchmark::DoNotOptimize(field.stones[0].targetVelocity);
     }
     state.counters["state_of_first"] = double(field.stones[0].getStateID());
+    long searches = 0, found = 0;
+    for (int i = 0; i < field.count; ++i) {
+        searches += field.stones[i].searches;
+        found += field.stones[i].found;
+    }
+    const double frames = double(state.iterations());
+    // Each rolling stone looks for its prey each frame, and a Zibbi about
+    // every place is in sight of its stones: each search finds one.
+    zbbench::require_work(state, "searches_a_frame", double(searches) / frames, double(field.count));
+    zbbench::require_work(state, "prey_found_a_frame", double(found) / frames, double(field.count));
 }
 BENCHMARK(BM_StonesRolling)->Arg(kFewStones)->Arg(kManyStones)->Repetitions(zbbench::repetitions(7));
 

@@ -57,7 +57,7 @@ struct GrabberField {
         }
     }
     zbtest::BossWorld world;
-    Game::ZibbiMgr zibbis;
+    zbbench::VisitCountingZibbiMgr zibbis;
     Sys::Triangle floor;
     int count;
     std::unique_ptr<BenchSarai[]> sarais;
@@ -66,7 +66,16 @@ struct GrabberField {
 
 void BM_GrabbersFrame(benchmark::State& state) {
     GrabberField field(int(state.range(0)));
+    const uint64_t visitsBefore = field.zibbis.visits, candidatesBefore = zbbench::searchCandidates();
     for (auto _ : state) field.frame();
+    // Every waiting Sarai's search (through the manager) and following
+    // Ujinko's (the enemies' search) walks every Zibbi each frame.
+    const double frames = double(state.iterations());
+    zbbench::require_work(state, "sarai_visits_a_frame", double(field.zibbis.visits - visitsBefore) / frames,
+                          double(field.count * kFieldZibbis));
+    zbbench::require_work(state, "ujinko_candidates_a_frame",
+                          double(zbbench::searchCandidates() - candidatesBefore) / frames,
+                          double(field.count * kFieldZibbis));
     state.counters["sarai_state"] = double(field.sarais[0].getStateID());
     state.counters["ujinko_state"] = double(field.ujinko[0].getStateID());
 }

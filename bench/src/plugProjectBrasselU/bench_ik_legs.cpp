@@ -41,6 +41,10 @@ QKRHeap* benchHeap() {
     return heap;
 }
 
+// The frames over which a walk's steps are counted (a short run walks the
+// rest of them untimed).
+constexpr long kStepTurn = 120;
+
 // One frame of a boss walking round a circle: each cycle's target lies 50
 // ahead and 20 degrees to the side, so it keeps stepping and stays near the
 // origin.
@@ -64,7 +68,14 @@ void BM_FourLegsUpdateAndSolve(benchmark::State& state) {
     const uint32_t freeBefore = heap->getTotalFreeSize();
     for (auto _ : state) stepRoundCircle(rig);
     state.counters["heap_bytes_after_setup"] = double(freeBefore - heap->getTotalFreeSize());
+    // A short run's steps are counted over a whole turn: the frames it
+    // lacks are walked untimed.
+    long frames = long(state.iterations());
+    for (; frames < kStepTurn; ++frames) stepRoundCircle(rig);
     state.counters["steps"] = double(feet.events);
+    // Round the circle the legs keep stepping: a foot's event every
+    // 30 frames at least.
+    zbbench::require_work(state, "foot_events_a_frame", double(feet.events) / double(frames), 1.0 / 30.0);
 }
 BENCHMARK(BM_FourLegsUpdateAndSolve)->Repetitions(zbbench::repetitions(7));
 
@@ -150,10 +161,17 @@ void BM_BigFootFrame(benchmark::State& state) {
         rig.boss.calcModelMatrix();
         benchmark::DoNotOptimize(rig.boss.legPoints[0][3]);
     }
+    long frames = long(state.iterations());
+    for (; frames < kStepTurn; ++frames) rig.boss.doUpdate();
     long presses = 0;
     for (CountingZibbi& z : zibbis) presses += z.presses;
     state.counters["presses"] = double(presses);
-    state.counters["steps"] = steps + double(rig.boss.signals.sounds.size());
+    steps += double(rig.boss.signals.sounds.size());
+    state.counters["steps"] = steps;
+    // The walk keeps stepping, each step's sound kept: one every 20 to 30
+    // frames, half that at least (the stamp tests run on every frame, though
+    // the Zibbis here stand under no lowering foot: they press none).
+    zbbench::require_work(state, "step_sounds_a_frame", steps / double(frames), 1.0 / 60.0);
 }
 BENCHMARK(BM_BigFootFrame)->Repetitions(zbbench::repetitions(7));
 

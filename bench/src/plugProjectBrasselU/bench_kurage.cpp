@@ -17,6 +17,17 @@ namespace {
 
 constexpr int kZibbis = 100;
 
+// A Zibbi stub counting the looks at where it stands: a walk that reached it
+// looked.
+struct LookedAtBody : zbtest::Body {
+    using zbtest::Body::Body;
+    Vector3f getPosition() override {
+        ++looks;
+        return zbtest::Body::getPosition();
+    }
+    long looks = 0;
+};
+
 // Zibbis in a ring under the body, inside the sight but out of reach of the
 // suction and the below test, so every walk visits them all.
 struct Field {
@@ -24,15 +35,20 @@ struct Field {
         for (int i = 0; i < kZibbis; ++i) {
             const float a = float(i) * 0.37f;
             const float r = 100.0f + float(i % 9) * 10.0f;
-            bodies.push_back(std::make_unique<zbtest::Body>(Game::Creature::kTypeZibbi,
+            bodies.push_back(std::make_unique<LookedAtBody>(Game::Creature::kTypeZibbi,
                                                             Vector3f(r * std::sin(a), 0.0f, r * std::cos(a))));
             kurage.zibbis.push_back(bodies.back().get());
         }
         kurage.bear();
         kurage.parmSet.proper.fp12.value = 0.0f;
     }
+    long looks() const {
+        long n = 0;
+        for (const auto& b : bodies) n += b->looks;
+        return n;
+    }
     zbtest::BossWorld world;
-    std::vector<std::unique_ptr<zbtest::Body>> bodies;
+    std::vector<std::unique_ptr<LookedAtBody>> bodies;
     zbtest::TestKurage kurage;
 };
 
@@ -44,11 +60,16 @@ Field& field() {
 void BM_KurageWalks(benchmark::State& state) {
     Field& f = field();
     const float height = 100.0f;
+    const long before = f.looks();
     for (auto _ : state) {
         benchmark::DoNotOptimize(f.kurage.findTarget(height));
         benchmark::DoNotOptimize(f.kurage.isTargetBelow(height, nullptr));
         benchmark::DoNotOptimize(f.kurage.suckZibbis(height));
     }
+    // The target search and the below test look at every Zibbi (the
+    // suction's draw passes over them before it looks).
+    zbbench::require_work(state, "zibbis_looked_at_a_frame", double(f.looks() - before) / double(state.iterations()),
+                          double(2 * kZibbis));
 }
 BENCHMARK(BM_KurageWalks)->Repetitions(zbbench::repetitions(7));
 

@@ -56,10 +56,15 @@ Floor& floor() {
 
 void BM_Generate15RoomFloor(benchmark::State& state) {
     uint32_t seed = 1;
+    long rooms = 0;
     for (auto _ : state) {
         auto mgr = floor().generate(seed++);
         benchmark::DoNotOptimize(mgr->getNumRooms());
+        rooms += mgr->getNumRooms();
     }
+    // Every floor generated places its 15 rooms at least, with the
+    // corridors between them some 75 units.
+    zbbench::require_work(state, "units_placed_a_floor", double(rooms) / double(state.iterations()), double(kRooms));
 }
 BENCHMARK(BM_Generate15RoomFloor)->Unit(benchmark::kMillisecond);
 

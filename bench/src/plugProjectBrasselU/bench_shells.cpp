@@ -92,9 +92,20 @@ struct Field {
     Game::MiniHoudai::Obj minis[kMiniHoudai];
 };
 
+// The cell legs the shells' hit searches looked at a frame: over the
+// field's creatures the 25 searches look at some 370 (in flight) to 530
+// (the sweeps alone) between them; six a shell at least.
+constexpr double kShellLegsAFrame = 150.0;
+void requireLegs(benchmark::State& state, uint64_t before) {
+    zbbench::require_work(state, "legs_a_frame",
+                          double(Game::cellPyramidWork().queryLegs - before) / double(state.iterations()),
+                          kShellLegsAFrame);
+}
+
 // The sweeps of a frame: each shell 20 along its velocity.
 void BM_TwentyFiveShellSweeps(benchmark::State& state) {
     Field field;
+    const uint64_t before = Game::cellPyramidWork().queryLegs;
     for (auto _ : state) {
         for (CNode* n = field.houdai.boss.shotGun.flying.child; n; n = n->next) {
             auto* shell = static_cast<Game::Houdai::HoudaiShotGunNode*>(n);
@@ -107,6 +118,7 @@ void BM_TwentyFiveShellSweeps(benchmark::State& state) {
             }
         benchmark::DoNotOptimize(field.creatures[0]->hits);
     }
+    requireLegs(state, before);
 }
 BENCHMARK(BM_TwentyFiveShellSweeps)->Repetitions(zbbench::repetitions(7));
 
@@ -137,7 +149,9 @@ BENCHMARK(BM_TwentyFiveBareCellQueries)->Repetitions(zbbench::repetitions(7));
 // A whole frame of the 25 shells: trace, bursts and hits.
 void BM_ShellFrame(benchmark::State& state) {
     Field field;
+    const uint64_t before = Game::cellPyramidWork().queryLegs;
     for (auto _ : state) field.frame();
+    requireLegs(state, before);
     long hits = 0;
     for (auto& c : field.creatures) hits += c->hits;
     state.counters["hits_per_frame"] = double(hits) / double(state.iterations());

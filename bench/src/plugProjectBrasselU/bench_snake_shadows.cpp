@@ -41,13 +41,24 @@ bosstest::Rig<Snake, SpeciesParms>& surfacedSnake() {
     rig.boss.hidden = false;
     rig.boss.shadows.attach();
     rig.boss.calcModelMatrix();
+    // The floors are asked of this rig's own map, whose queries count them
+    // (the other snake's rig, made later, would have put in its own).
+    Game::mapMgr = &rig.world.map;
     return rig;
+}
+
+// Every shadow node (a tube and a sphere a joint) asks its floor each frame.
+template <class Rig>
+void requireFloorQueries(benchmark::State& state, const Rig& rig, int before, int nodes) {
+    zbbench::require_work(state, "floor_queries_a_frame",
+                          double(rig.world.map.groundQueries - before) / double(state.iterations()), double(nodes));
 }
 
 // Each iteration moves the snake a little so the placement changes.
 template <class Snake, class SpeciesParms, int kStates>
 void placeShadows(benchmark::State& state) {
     auto& rig = surfacedSnake<Snake, SpeciesParms, kStates>();
+    const int before = rig.world.map.groundQueries;
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.5f;
@@ -57,6 +68,7 @@ void placeShadows(benchmark::State& state) {
         benchmark::DoNotOptimize(rig.boss.shadows.tubes[0].mMatrix->m[1][1]);
     }
     state.counters["nodes"] = double(2 * rig.boss.table->jointCount);
+    requireFloorQueries(state, rig, before, 2 * rig.boss.table->jointCount);
 }
 
 // The floor under a point, raised by 2.5, asked of the map.
@@ -121,6 +133,7 @@ void floorLine(benchmark::State& state) {
         lanes.ax[i] = lanes.az[i] = lanes.bx[i] = lanes.bz[i] = float(i);
         lanes.r[i] = i + 1 < n ? table.tubeRadii[i] : table.beakRadius;
     }
+    const int before = rig.world.map.groundQueries;
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.5f;
@@ -158,6 +171,7 @@ void floorLine(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["nodes"] = double(2 * n);
+    requireFloorQueries(state, rig, before, 2 * n);
 }
 
 void BM_SnakeCrowFloorLine(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/bench_ratios.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 
 namespace {
 
@@ -95,10 +96,15 @@ struct BugField {
 
 void BM_ZudarurFrames(benchmark::State& state) {
     BugField field(int(state.range(0)));
+    const uint64_t before = zbbench::searchCandidates();
     for (auto _ : state) {
         for (int i = 0; i < field.count; ++i) field.bugs_[i].frame();
         benchmark::DoNotOptimize(field.bugs_[0].targetPosition);
     }
+    // Every waiting bug's search walks every Zibbi each frame.
+    zbbench::require_work(state, "candidates_a_frame",
+                          double(zbbench::searchCandidates() - before) / double(state.iterations()),
+                          double(field.count * kZibbis));
     state.counters["state_of_first"] = double(field.bugs_[0].getStateID());
 }
 BENCHMARK(BM_ZudarurFrames)->Arg(kFewBugs)->Arg(kManyBugs)->Repetitions(zbbench::repetitions(7));

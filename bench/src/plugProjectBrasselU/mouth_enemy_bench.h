@@ -9,6 +9,7 @@
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "Sys/Triangle.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 

@@ -14,6 +14,7 @@
 
 #include "Game/EnemyFunc.h"
 #include "Game/ZibbiMgr.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
 #include "tests/support/bench_ratios.h"
@@ -126,7 +127,12 @@ struct Herd {
 };
 
 // How many beasts chase (walk) at the end: the states that search each frame.
-void herdCounters(benchmark::State& state, Herd& herd) {
+// Every beast's prey search walks every Zibbi each frame: `beasts` is the
+// number a frame ran, both families.
+void herdCounters(benchmark::State& state, Herd& herd, uint64_t before, int beasts) {
+    zbbench::require_work(state, "candidates_a_frame",
+                          double(zbbench::searchCandidates() - before) / double(state.iterations()),
+                          double(beasts) * double(herd.zibbis.capacity));
     int walking = 0;
     for (int i = 0; i < herd.count; ++i) {
         walking += herd.big[i].getStateID() == Game::DeredeBase::kWalk;
@@ -137,8 +143,9 @@ void herdCounters(benchmark::State& state, Herd& herd) {
 
 void BM_DeredesFrame(benchmark::State& state) {
     Herd herd(int(state.range(0)), int(state.range(1)));
+    const uint64_t before = zbbench::searchCandidates();
     for (auto _ : state) herd.frame();
-    herdCounters(state, herd);
+    herdCounters(state, herd, before, 2 * herd.count);
 }
 BENCHMARK(BM_DeredesFrame)->Args({20, 100})->Args({200, 100})->Repetitions(zbbench::repetitions(7));
 
@@ -157,8 +164,9 @@ constexpr double kLinearGrowth = 11.0;
 
 void BM_DeredesFrameInTurn(benchmark::State& state) {
     Herd herd(int(state.range(0)), int(state.range(1)));
+    const uint64_t before = zbbench::searchCandidates();
     for (auto _ : state) herd.frameOf(herd.nextTurn(kTurnSize));
-    herdCounters(state, herd);
+    herdCounters(state, herd, before, 2 * kTurnSize);
 }
 BENCHMARK(BM_DeredesFrameInTurn)->Args({200, 100})->Repetitions(zbbench::repetitions(7));
 

@@ -61,6 +61,12 @@ void BM_FindLeader(benchmark::State& state) {
     for (auto _ : state)
         for (auto& follower : f.followers) follower->findLeader();
     benchmark::DoNotOptimize(f.followers.front()->getLeaderRelation());
+    // The followers stand among the leaders facing every way: the searches
+    // put every one of the 30 and 189 of the 300 under a leader in reach and
+    // in their angle; half of them at least.
+    int led = 0;
+    for (auto& follower : f.followers) led += follower->getLeaderRelation() != nullptr;
+    zbbench::require_work(state, "followers_led", double(led), double(f.followers.size()) * 0.5);
 }
 BENCHMARK(BM_FindLeader)->Args({30, 10})->Args({300, 100})->Repetitions(zbbench::repetitions(7));
 

@@ -66,6 +66,16 @@ struct SoundingCrowd {
         camera = QAICamera{&eye, &eye, view};
     }
 
+    // One more frame, untimed, with every sound's first camera record
+    // marked unwritten: the sounds whose records the frame wrote.
+    int soundsHeard() {
+        for (size_t n = 0; n < sounds.size(); ++n) records[n * 4].distance = -1.0f;
+        turn();
+        mgr.exec();
+        int heard = 0;
+        for (size_t n = 0; n < sounds.size(); ++n) heard += records[n * 4].distance >= 0.0f;
+        return heard;
+    }
     QAIBasic basic;
     ZSM::ObjMgr mgr;
     pc_vec3 eye{0.0f, 50.0f, 0.0f};
@@ -79,6 +89,12 @@ struct SoundingCrowd {
     std::vector<std::unique_ptr<ZSM::CreatureObj>> objects;
 };
 
+// Every sound of the crowd is still in the list at the end of the run: a
+// frame after it reaches each one.
+void requireEverySoundHeard(benchmark::State& state, SoundingCrowd& crowd) {
+    zbbench::require_work(state, "sounds_placed_a_frame", double(crowd.soundsHeard()), double(crowd.sounds.size()));
+}
+
 void BM_ObjMgrExec(benchmark::State& state) {
     SoundingCrowd crowd(int(state.range(0)));
     for (auto _ : state) {
@@ -86,6 +102,7 @@ void BM_ObjMgrExec(benchmark::State& state) {
         crowd.mgr.exec();
         benchmark::DoNotOptimize(crowd.records.data());
     }
+    requireEverySoundHeard(state, crowd);
 }
 BENCHMARK(BM_ObjMgrExec)->Arg(300)->Arg(3000)->Repetitions(zbbench::repetitions(5))->Unit(benchmark::kMicrosecond);
 
@@ -97,6 +114,7 @@ void BM_ObjMgrExecAmongQuiet(benchmark::State& state) {
         crowd.mgr.exec();
         benchmark::DoNotOptimize(crowd.records.data());
     }
+    requireEverySoundHeard(state, crowd);
 }
 BENCHMARK(BM_ObjMgrExecAmongQuiet)->Arg(300)->Repetitions(zbbench::repetitions(5))->Unit(benchmark::kMicrosecond);
 

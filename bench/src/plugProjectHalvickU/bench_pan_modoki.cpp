@@ -115,6 +115,11 @@ void BM_ThiefWalkFrames(benchmark::State& state) {
         benchmark::DoNotOptimize(field.thieves_[0].walkTarget);
     }
     state.counters["state_of_first"] = double(field.thieves_[0].getStateID());
+    // The frames timed are walks, each searching the pellets: a thief that
+    // left its walk timed something else.
+    int walking = 0;
+    for (int i = 0; i < field.count; ++i) walking += field.thieves_[i].getStateID() == Game::PanModokiBase::kWalk;
+    zbbench::require_work(state, "thieves_walking", double(walking), double(field.count));
 }
 BENCHMARK(BM_ThiefWalkFrames)->Arg(kFewThieves)->Arg(kManyThieves)->Repetitions(zbbench::repetitions(7));
 

@@ -25,6 +25,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 
 namespace {
 
@@ -176,9 +177,21 @@ struct SwarmField {
 
 void BM_SwarmsFrame(benchmark::State& state) {
     SwarmField field(int(state.range(0)), int(state.range(1)));
+    const uint64_t before = zbbench::searchCandidates();
     for (auto _ : state) field.frame();
     state.counters["flying"] = double(field.flying.size());
     state.counters["hidden"] = double(field.hidden.size());
+    // The hidden insects look for a Zibbi each frame, each walk over every
+    // Zibbi (the leaders' flight asks for none); the rest keep flying and
+    // walking.
+    zbbench::require_work(state, "candidates_a_frame",
+                          double(zbbench::searchCandidates() - before) / double(state.iterations()),
+                          double(field.hidden.size()) * double(kFieldZibbis));
+    int moving = 0;
+    for (SC::Obj* b : field.flying) moving += b->getStateID() == SC::kFly;
+    for (TM::Obj* t : field.walking) moving += t->getStateID() == TM::kWalk;
+    zbbench::require_work(state, "still_flying_or_walking", double(moving),
+                          double(field.flying.size() + field.walking.size()));
 }
 BENCHMARK(BM_SwarmsFrame)
     ->Args({kCaveButterflies, kCaveInsects})

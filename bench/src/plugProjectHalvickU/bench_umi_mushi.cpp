@@ -15,6 +15,7 @@
 #include "Game/UmiMushi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "bench/src/plugProjectCorvaleU/search_work.h"
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -122,8 +123,14 @@ struct SlugField {
 
 void BM_SeaSlugWalkFrame(benchmark::State& state) {
     SlugField field(int(state.range(0)));
+    const uint64_t before = zbbench::searchCandidates();
     for (auto _ : state) field.frame();
     state.counters["walking"] = double(field.slugs.size());
+    // Every walking slug's search for a Zibbi to flick walks every Zibbi
+    // each frame.
+    zbbench::require_work(state, "candidates_a_frame",
+                          double(zbbench::searchCandidates() - before) / double(state.iterations()),
+                          double(field.slugs.size()) * double(kSlugZibbis));
 }
 BENCHMARK(BM_SeaSlugWalkFrame)->Arg(kSlugPool)->Arg(10 * kSlugPool)->Repetitions(zbbench::repetitions(7));
 

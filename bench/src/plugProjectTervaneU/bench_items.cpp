@@ -29,8 +29,14 @@ constexpr int kPooled = 500;
 constexpr int kListed = 100;
 constexpr int kTransits = 1000000;
 
+// An item counting the passes that reached it.
 struct Swaying : Game::BaseItem {
     Swaying() : BaseItem(kTypeHoney) {}
+    void doAnimation() override {
+        ++animated;
+        BaseItem::doAnimation();
+    }
+    static inline long animated = 0;
 };
 
 struct Pool : Game::FixedSizeItemMgr<Swaying> {
@@ -89,10 +95,14 @@ Field& field() {
 void ItemsAnimationPass(benchmark::State& state) {
     Field& f = field();
     GenericObjectMgr* managers[] = {f.pool.get(), f.list.get()};
+    const long before = Swaying::animated;
     for (auto _ : state) {
         for (GenericObjectMgr* mgr : managers) mgr->doAnimation();
         benchmark::ClobberMemory();
     }
+    // Each pass animates every item of both managers.
+    zbbench::require_work(state, "items_animated_a_pass",
+                          double(Swaying::animated - before) / double(state.iterations()), double(kPooled + kListed));
 }
 
 void OneVirtualCallPerItem(benchmark::State& state) {

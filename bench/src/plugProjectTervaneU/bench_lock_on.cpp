@@ -39,10 +39,22 @@ constexpr int kLockables = 300;
 // 64 rings' vertices are 1.2 MB of the 16 MiB vertex store.
 constexpr int kRingsAFrame = 64;
 
+// A lockable counting the searches' questions of where it stands.
 struct Enemy : zbtest::TestEnemy {
     Enemy() : TestEnemy(5) {}
-    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), 12.0f); }
+    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(position, 12.0f); }
+    Vector3f getPosition() override {
+        ++asked;
+        return TestEnemy::getPosition();
+    }
+    static inline long asked = 0;
 };
+
+// Every search asks each of the lockables where it stands.
+void requireAsked(benchmark::State& state, long before) {
+    zbbench::require_work(state, "lockables_asked_a_search", double(Enemy::asked - before) / double(state.iterations()),
+                          double(kLockables));
+}
 
 struct World : zbbench::EnemySpiral<Enemy> {
     World() : EnemySpiral(kLockables, 20.0f, [](int i) { return float(i % 3) * 20.0f; }) {}
@@ -56,15 +68,26 @@ World& world() {
 void BM_TestLaserParts(benchmark::State& state) {
     world();
     float out[4];
+    const long before = Enemy::asked;
     for (auto _ : state)
         benchmark::DoNotOptimize(Game::Navi::testLaserParts(Vector3f(0, 30, 0), Vector3f(300, 30, 200), out));
+    requireAsked(state, before);
 }
 BENCHMARK(BM_TestLaserParts);
 
 void BM_FindLockTarget(benchmark::State& state) {
     world();
     Game::NaviLockOn record;
-    for (auto _ : state) benchmark::DoNotOptimize(Game::Navi::findLockTarget(record, Vector3f(101, 0, 57)));
+    const long before = Enemy::asked;
+    long found = 0;
+    for (auto _ : state) {
+        Game::Creature* target = Game::Navi::findLockTarget(record, Vector3f(101, 0, 57));
+        benchmark::DoNotOptimize(target);
+        found += target != nullptr;
+    }
+    requireAsked(state, before);
+    // A lockable stands under the cursor: every search finds it.
+    zbbench::require_work(state, "targets_found_a_search", double(found) / double(state.iterations()), 1.0);
 }
 BENCHMARK(BM_FindLockTarget);
 

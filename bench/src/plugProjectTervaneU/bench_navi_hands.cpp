@@ -67,10 +67,19 @@ World& world() {
     return *w;
 }
 
+// The cell legs a sweep's ball queries looked at: along the path they look
+// at 437 legs of the field's objects; nine tenths of them at least.
+void requireLegs(benchmark::State& state, uint64_t before) {
+    zbbench::require_work(state, "legs_a_sweep",
+                          double(Game::cellPyramidWork().queryLegs - before) / double(state.iterations()), 0.9 * 437.0);
+}
+
 void BM_SweepPunchBall(benchmark::State& state) {
     world();
     Game::PunchContact contact;
+    const uint64_t before = Game::cellPyramidWork().queryLegs;
     for (auto _ : state) benchmark::DoNotOptimize(Game::Navi::sweepPunchBall(kFist, kFistWay, kBall, kPath, contact));
+    requireLegs(state, before);
 }
 BENCHMARK(BM_SweepPunchBall);
 
@@ -79,6 +88,7 @@ BENCHMARK(BM_SweepPunchBall);
 void BM_CellQueries(benchmark::State& state) {
     world();
     const int n = int(kPath / (kBall * 0.5f)) + 1;
+    const uint64_t before = Game::cellPyramidWork().queryLegs;
     for (auto _ : state) {
         int seen = 0;
         for (int i = 0; i <= n; ++i) {
@@ -89,6 +99,7 @@ void BM_CellQueries(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(seen);
     }
+    requireLegs(state, before);
 }
 BENCHMARK(BM_CellQueries);
 

@@ -54,6 +54,8 @@ void BM_ShadowUpdate(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kShadows);
+    // Every body's shadow is among the baked ones.
+    zbbench::require_work(state, "shadows_active", double(s.mgr.getActiveCount()), double(kShadows));
 }
 
 // The peer: the products alone, one per shadow and view, written out plainly.

@@ -51,10 +51,14 @@ Squad& squad() {
 
 void BM_ChooseNextThrowZibbi(benchmark::State& state) {
     Squad& s = squad();
+    long chosen = 0;
     for (auto _ : state) {
         s.captain.chooseNextThrowZibbi();
         benchmark::DoNotOptimize(s.captain.nextThrowZibbi);
+        chosen += s.captain.nextThrowZibbi != nullptr;
     }
+    // Every one of the squad can be thrown: every frame's choice finds one.
+    zbbench::require_work(state, "chosen_a_frame", double(chosen) / double(state.iterations()), 1.0);
 }
 BENCHMARK(BM_ChooseNextThrowZibbi);
 

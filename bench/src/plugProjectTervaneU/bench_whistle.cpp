@@ -69,14 +69,25 @@ World& world() {
     return *w;
 }
 
+// The cell legs a frame's query looked at: the circle holds every Zibbi, so
+// a query meets each of them once at least.
+void requireLegs(benchmark::State& state, uint64_t before) {
+    zbbench::require_work(state, "legs_a_frame",
+                          double(Game::cellPyramidWork().queryLegs - before) / double(state.iterations()),
+                          double(kZibbis));
+}
+
 void BM_WhistleSweep(benchmark::State& state) {
     World& w = world();
+    const uint64_t before = Game::cellPyramidWork().queryLegs;
     for (auto _ : state) benchmark::DoNotOptimize(w.navi.whistleSweep());
+    requireLegs(state, before);
 }
 BENCHMARK(BM_WhistleSweep);
 
 void BM_CellQueryAlone(benchmark::State& state) {
     World& w = world();
+    const uint64_t before = Game::cellPyramidWork().queryLegs;
     int met = 0;
     for (auto _ : state) {
         Game::CellIteratorArg arg(Sys::Sphere(w.navi.whistle.worldPos, w.navi.whistle.radius));
@@ -85,6 +96,7 @@ void BM_CellQueryAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(met);
     }
     state.counters["met per frame"] = benchmark::Counter(float(met), benchmark::Counter::kAvgIterations);
+    requireLegs(state, before);
 }
 BENCHMARK(BM_CellQueryAlone);
 

@@ -107,7 +107,14 @@ BENCHMARK(BM_EmptyCall);
 void BM_CollectNearby(benchmark::State& state) {
     world();
     Game::BwNearbyZibbi out[16];
-    for (auto _ : state) benchmark::DoNotOptimize(Game::ZibbiMgr::collectNearbyZibbis(250.0f, 200.0f, 25.0f, out, 16));
+    long found = 0;
+    for (auto _ : state) {
+        const int n = Game::ZibbiMgr::collectNearbyZibbis(250.0f, 200.0f, 25.0f, out, 16);
+        benchmark::DoNotOptimize(n);
+        found += n;
+    }
+    // Every call finds the six inside the reach.
+    zbbench::require_work(state, "zibbis_found_a_call", double(found) / double(state.iterations()), 6.0);
 }
 BENCHMARK(BM_CollectNearby);
 

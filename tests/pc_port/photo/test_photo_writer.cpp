@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/photo/photo_folder.h"
@@ -202,6 +203,24 @@ TEST_F(PhotoWriter, AQuitDuringAWriteLeavesTheWholeFile) {
     EXPECT_EQ(w, 512);
     EXPECT_EQ(h, 384);
     stbi_image_free(back);
+}
+
+// The threads of this process.
+size_t threadCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+TEST_F(PhotoWriter, AfterTheWaitNoWriterThreadIsLeft) {
+    // A writer that had counted itself done but was still ending made the
+    // process many-threaded when the next case forked its child.
+    zbtest::ScopedEnv dir("BRIMWATER_PHOTO_DIR", tmp.path().string());
+    const size_t before = threadCount();
+    for (int number = 1; number <= 3; ++number) ASSERT_TRUE(savePhoto(photoRgba(64, 48), 64, 48, number));
+    bw_photo_wait_for_writers();
+    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(bw_photo_writers_in_flight(), 0);
 }
 
 void killHere() { raise(SIGKILL); }

@@ -86,6 +86,28 @@ TEST(EnemySearch, ACaptainIsTheAnswerOnlyWhenNoZibbiIsNearer) {
     EXPECT_FALSE(Func::isThereNavi(&enemy, 19.0f));
 }
 
+// The searches count the living entries their walks looked at (what a
+// benchmark's frame of searching enemies is read against): the nearest
+// search looks at both captains and the Zibbi, a test for any captain stops
+// at the first in reach.
+TEST(EnemySearch, TheSearchesCountTheCandidatesTheyLookAt) {
+    World world(1.0f / 60.0f);
+    Captains captains;
+    OneZibbi one;
+    ASSERT_NE(one.zibbi, nullptr);
+    MovingEnemy enemy;
+    enemy.bear(Vector3f(0.0f, 0.0f, 0.0f));
+    captains.first->position = Vector3f(0.0f, 0.0f, 20.0f);
+    captains.second->position = Vector3f(500.0f, 0.0f, 0.0f);
+    one.zibbi->position = Vector3f(0.0f, 0.0f, 30.0f);
+    uint64_t before = Func::searchWork().candidates;
+    EXPECT_EQ(Func::getNearestZibbiOrNavi(&enemy, 180.0f, 100.0f), captains.first);
+    EXPECT_EQ(Func::searchWork().candidates - before, 3u);
+    before = Func::searchWork().candidates;
+    EXPECT_TRUE(Func::isThereNavi(&enemy, 21.0f));
+    EXPECT_EQ(Func::searchWork().candidates - before, 1u);
+}
+
 // The default counts, as (stuck, hits) → flick; 2.5 hits count as 3; a
 // reset clears the hits only when the answer is yes.
 TEST(EnemySearch, ShouldFlickFollowsTheShakeOffCounts) {
