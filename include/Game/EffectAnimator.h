@@ -37,16 +37,13 @@ public:
 
     // Keeps the curve and counts its keys up to the negative time.
     void setKeys(const Key* keys);
-    // The curve's value at `time`. Past the last key a debug build stops;
-    // others hold the last key's value and say so once.
+    // The curve's value at `time`. Past the last key the last key's value
+    // holds (a creature's motion may run longer than its curve), said once.
     float getValue(float time) const;
     virtual void animate(Effect&, float) {}
 
     const Key* keys = nullptr;
     int keyCount = 0;
-
-    // Whether a time past the last key stops the program (debug builds).
-    static bool stopPastLastKey;
 };
 
 class VibrationObj : public Obj {

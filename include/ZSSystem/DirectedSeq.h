@@ -22,9 +22,9 @@ public:
 
     DirectedBgm(const char* seqName, const QAISoundInfo& soundInfo, DirectorMgrBase* directors)
         : BgmSeq(seqName, soundInfo), directorMgr(directors) {}
-    // The track objects stay: the audio side may still name them until the
-    // heap that holds them goes.
-    ~DirectedBgm() override = default;
+    // The track objects go with the music; the registry forgets them first,
+    // so a library track still naming one reads null.
+    ~DirectedBgm() override;
 
     // Prepared as a plain sequence, then its track objects made.
     void init() override;

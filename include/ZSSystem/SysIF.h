@@ -97,6 +97,9 @@ private:
 // run; null writes 0 and reads back null.
 void setTrackRegPointer(QASTrack* track, void* pointer, int reg);
 void* getTrackRegPointer(QASTrack* track, int reg);
+// The object is going: every register naming it reads null from now on (an
+// object made later at the same address gets an index of its own).
+void forgetTrackRegPointer(void* pointer);
 // Test-only: the registry empty.
 void resetTrackRegistryForTests();
 

@@ -37,6 +37,7 @@
 #include "sysMath.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/render_chains.h"
 
 namespace {
 
@@ -262,12 +263,11 @@ void drawCoopNotice(int layer, int eye, const float* viewProjection) {
 
 const bool g_coopNoticeInstalled = [] {
     VrRenderNeighbours n = bw_render_neighbours();
-    if (n.drawLayer != drawCoopNotice) g_coopNoticeLayer.previous = n.drawLayer;
-    n.drawLayer = drawCoopNotice;
     // The desktop window is player 2's while two play in the headset.
     n.coopPresentWindow = bw_coop_present_window;
     n.coopFinishWindow = bw_coop_finish_window;
     bw_render_set_neighbours(&n);
+    bw_render_chain_layer(VrLayerPlace::CoopNotice, drawCoopNotice, &g_coopNoticeLayer.previous);
     return true;
 }();
 

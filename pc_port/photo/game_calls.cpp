@@ -23,6 +23,7 @@
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/render_chains.h"
 #include "pc_port/vr_render/stream_view.h"
 #include "pc_port/vr_view/tabletop.h"
 
@@ -86,10 +87,10 @@ bool photoHandFrame(int hand, int throwingHand, bool busy, const float* grabTarg
     return bw_photo_hand_hook(hand, throwingHand, busy, grabTarget) != 0;
 }
 
-// The headset frame's hooks: the world pass's photo view (the tabletop's
-// cylinder wraps it when the view installs its own), the present's photo
-// frame, and the eye pass's hand camera layer; every other later layer stays
-// with whoever drew it before.
+// The headset frame's hooks: the world pass's photo view (after the
+// tabletop's cylinder, by their places), the present's photo frame, and the
+// eye pass's hand camera layer; every other later layer goes on along the
+// chain.
 struct PhotoRenderChain {
     void (*previousPassHook)(VrWorldPass*) = nullptr;
     void (*previousLayer)(int layer, int eye, const float* viewProjection) = nullptr;
@@ -116,12 +117,10 @@ void photoLayer(int layer, int eye, const float* viewProjection) {
 
 void installPhotoRender() {
     VrRenderNeighbours n = bw_render_neighbours();
-    if (n.worldPassHook != photoPassHook) g_photo_render.previousPassHook = n.worldPassHook;
-    n.worldPassHook = photoPassHook;
-    if (n.drawLayer != photoLayer) g_photo_render.previousLayer = n.drawLayer;
-    n.drawLayer = photoLayer;
     n.photoFrame = photoPresentFrame;
     bw_render_set_neighbours(&n);
+    bw_render_chain_pass_hook(VrPassPlace::HandCamera, photoPassHook, &g_photo_render.previousPassHook);
+    bw_render_chain_layer(VrLayerPlace::HandCamera, photoLayer, &g_photo_render.previousLayer);
 }
 
 const bool g_photo_installed = [] {

@@ -51,6 +51,7 @@ struct VrRenderNeighbours {
     int32_t (*colourMark)(int hand, uint32_t* colour);
     bool (*takeMarkIcon)(uint32_t colour, const uint8_t** pixels);
     // A later layer of the eye pass: draws it for the eye when it exists.
+    // The units' draws are entered by place (render_chains.h).
     void (*drawLayer)(int layer, int eye, const float* viewProjection);
     // The cards layer: the headset's cards, the comfort vignette and fade,
     // with whether the world is shown and the watch face's pose, half width
@@ -66,6 +67,7 @@ struct VrRenderNeighbours {
     int32_t (*backdropCourse)();
     float (*mapGroundY)(float x, float y, float z);
     void (*shrinkFades)(float* effectStart, float* effectEnd, float* wideStart, float* wideEnd);
+    // Entered by place, like the later layers' draw.
     void (*worldPassHook)(struct VrWorldPass* pass);
     // The tabletop's room and plinth, drawn into a world frame's eye right
     // after the world image with the eye's room-space view and projection
@@ -100,6 +102,7 @@ struct VrRenderNeighbours {
 // The table in use. Never null; its entries are never null.
 const VrRenderNeighbours& bw_render_neighbours();
 // Replaces the table (entries left null keep their defaults); null restores
-// the defaults.
+// the defaults. The later layers' draw and the world-pass hook are the
+// chains' whatever the table holds.
 void bw_render_set_neighbours(const VrRenderNeighbours* table);
 VrRenderNeighbours bw_render_default_neighbours();

@@ -11,6 +11,7 @@
 #include "pc_port/vr_render/glove_draw.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/render_chains.h"
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_render/world_switches.h"
 
@@ -131,7 +132,6 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.photoFrame, table->photoFrame);
         keep(n.gloveFitRunning, table->gloveFitRunning);
         keep(n.drawGloves, table->drawGloves);
-        keep(n.drawLayer, table->drawLayer);
         keep(n.drawCards, table->drawCards);
         keep(n.watchFaceReady, table->watchFaceReady);
         keep(n.takeWatchFacePixels, table->takeWatchFacePixels);
@@ -143,7 +143,6 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.backdropCourse, table->backdropCourse);
         keep(n.mapGroundY, table->mapGroundY);
         keep(n.shrinkFades, table->shrinkFades);
-        keep(n.worldPassHook, table->worldPassHook);
         keep(n.tableRoom, table->tableRoom);
         keep(n.submitLoadingFrame, table->submitLoadingFrame);
         keep(n.sectionFrame, table->sectionFrame);
@@ -156,5 +155,10 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.coopPresentWindow, table->coopPresentWindow);
         keep(n.coopFinishWindow, table->coopFinishWindow);
     }
+    // The later layers and the world-pass hook are the chains' alone: a
+    // table handed in cannot put its own there, so no unit's entry hangs on
+    // which start-up ran last.
+    if (const VrLayerDraw first = bw_render_first_layer()) n.drawLayer = first;
+    if (const VrPassHook first = bw_render_first_pass_hook()) n.worldPassHook = first;
     neighboursStandinState().table = n;
 }

@@ -34,6 +34,7 @@
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/render_chains.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/world_hooks.h"
@@ -347,10 +348,9 @@ void installRenderAnswers() {
     // A cave has no sky or surface fog; the surface's sky follows the clock.
     n.inCave = Game::isInCave;
     n.dayTime = Game::getTimeOfDay;
-    if (n.drawLayer != drawLayer) g_layers.previous = n.drawLayer;
-    n.drawLayer = drawLayer;
     n.drawCards = drawCards;
     bw_render_set_neighbours(&n);
+    bw_render_chain_layer(VrLayerPlace::ViewNotes, drawLayer, &g_layers.previous);
 }
 
 // What the tips read of the game: the live captains, the active captain's
@@ -446,12 +446,11 @@ void tablePassHook(VrWorldPass* pass) {
 
 void installRenderSteps() {
     VrRenderNeighbours n = bw_render_neighbours();
-    if (n.worldPassHook == tablePassHook) return;
-    g_render.previousPassHook = n.worldPassHook;
-    n.worldPassHook = tablePassHook;
+    if (bw_render_pass_hook_at(VrPassPlace::TableClip) == tablePassHook) return;
     n.switchFade = bw_view_switch_fade;
     n.tableRoom = bw_table_draw_room_and_plinth;
     bw_render_set_neighbours(&n);
+    bw_render_chain_pass_hook(VrPassPlace::TableClip, tablePassHook, &g_render.previousPassHook);
 }
 
 // Both tables are filled by more than one unit at start-up: ours go in

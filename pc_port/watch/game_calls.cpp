@@ -33,6 +33,7 @@
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/render_chains.h"
 #include "pc_port/coop/coop_session.h"
 #include "pc_port/watch/watch_canvas.h"
 #include "pc_port/watch/watch_chips.h"
@@ -277,9 +278,8 @@ const bool g_watchCallsInstalled = [] {
     n.takeWatchFacePixels = takeFacePixels;
     n.watchUpdate = bw_watch_update;
     n.takeMarkIcon = bw_watch_colour_mark;
-    if (n.drawLayer != drawWatchLayer) g_watchLayers.previous = n.drawLayer;
-    n.drawLayer = drawWatchLayer;
     bw_render_set_neighbours(&n);
+    bw_render_chain_layer(VrLayerPlace::Watch, drawWatchLayer, &g_watchLayers.previous);
     VrEyeNeighbours eye = bw_render_eye_neighbours();
     eye.drawMarkIcon = drawMarkIcon;
     bw_render_set_eye_neighbours(&eye);

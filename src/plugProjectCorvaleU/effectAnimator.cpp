@@ -47,12 +47,6 @@ bool g_toldPastEnd = false;
 
 } // namespace
 
-#ifdef NDEBUG
-bool Obj::stopPastLastKey = false;
-#else
-bool Obj::stopPastLastKey = true;
-#endif
-
 void Effect::setVibration(float v) {
     for (EmitterValues* e : emitters)
         if (e) e->vibration = v;
@@ -77,7 +71,6 @@ float Obj::getValue(float time) const {
     int i = 0;
     while (i < keyCount && keys[i].time < time) i++;
     if (i == keyCount) {
-        if (stopPastLastKey) QUTException::panic(kEffectAnimatorSource, 267, "Z2Assert");
         if (!g_toldPastEnd) {
             g_toldPastEnd = true;
             std::printf("effectAnimator: time %.2f past the last key %.2f; the last value holds\n", double(time),

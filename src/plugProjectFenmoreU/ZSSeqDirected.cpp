@@ -23,6 +23,17 @@ void seqDirectedCheck(bool holds, int line) {
 
 // ----------------------------------------------------------- directed music
 
+DirectedBgm::~DirectedBgm() {
+    for (SeqTrackChild*& child : children) {
+        forgetTrackRegPointer(child);
+        delete child;
+        child = nullptr;
+    }
+    forgetTrackRegPointer(root);
+    delete root;
+    root = nullptr;
+}
+
 void DirectedBgm::init() {
     BgmSeq::init();
     createTracks();

@@ -1,7 +1,9 @@
 // The track-pointer registry: an object pointer is kept in two 16-bit
 // registers of a sequence track as its 1-based index here. The track
 // callbacks read it on the audio thread and the automatic music writes it on
-// the main thread, so the array has its own host mutex.
+// the main thread, so the array has its own host mutex. An object that goes
+// is forgotten: its entry reads null from then on and is never given to
+// another object, so a register left naming it can only read null.
 #include <mutex>
 #include <vector>
 
@@ -49,6 +51,13 @@ void* getTrackRegPointer(QASTrack* track, int reg) {
     if (index == 0) return nullptr;
     std::lock_guard<std::mutex> lock(sTrackRegistry.mutex);
     return index <= sTrackRegistry.entries.size() ? sTrackRegistry.entries[index - 1] : nullptr;
+}
+
+void forgetTrackRegPointer(void* pointer) {
+    if (!pointer) return;
+    std::lock_guard<std::mutex> lock(sTrackRegistry.mutex);
+    for (void*& entry : sTrackRegistry.entries)
+        if (entry == pointer) entry = nullptr;
 }
 
 void resetTrackRegistryForTests() {

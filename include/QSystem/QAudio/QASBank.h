@@ -132,6 +132,11 @@ public:
     uint32_t getType() const override { return QASInst::kBasicTag; }
     QASWaveBank* waveBank = nullptr;
     QASInst* insts[kPrograms] = {};
+    // The blocks the bank was built in (itself among them), each led by a
+    // link to the one made before it, and the heap they came from: the bank
+    // goes by giving them back.
+    void* blocks = nullptr;
+    QKRHeap* heap = nullptr;
 };
 
 // Reads bank files. Every record is checked against the file's size before
@@ -139,6 +144,9 @@ public:
 // line and nothing is made.
 struct QASBankFileParser {
     static QASBasicBank* createBasicBank(const void* data, size_t size);
+    // Every block of a bank this parser built back to its heap; null does
+    // nothing.
+    static void destroyBasicBank(QASBasicBank* bank);
     static void setHeap(QKRHeap* heap);
     static uint32_t getUsedTotal();
 };

@@ -13,6 +13,7 @@
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/glove_model.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/render_chains.h"
 #include "pc_port/vr_view/tabletop.h"
 #include "pc_port/vr_view/view.h"
 
@@ -94,9 +95,8 @@ const bool g_netGameCallsInstalled = [] {
     calls.gloves = {bw_play_glove_model_ready, draw_glove};
     bw_coop_net_set_game_calls(&calls);
     VrRenderNeighbours n = bw_render_neighbours();
-    if (n.drawLayer != draw_friend_layer) g_netFriendLayer.previous = n.drawLayer;
-    n.drawLayer = draw_friend_layer;
     bw_render_set_neighbours(&n);
+    bw_render_chain_layer(VrLayerPlace::NetFriend, draw_friend_layer, &g_netFriendLayer.previous);
     return true;
 }();
 

@@ -154,9 +154,23 @@ struct Checker {
 
 // Builds from a file the checker passed; null from `alloc` when the heap is
 // full ends the build.
+// Each block a bank is built in is led by a link to the block made before
+// it; the head is large enough to keep the data as aligned as the block.
+constexpr uint32_t kBlockHead = 16;
+
+void freeBlocks(void* blocks, QKRHeap* heap) {
+    while (blocks) {
+        void* next = *static_cast<void**>(blocks);
+        QKRHeap::free(blocks, heap);
+        blocks = next;
+    }
+}
+
 struct Builder {
     const QASFileView& f;
     bool full = false;
+    QKRHeap* heap = bankState().parserHeap ? bankState().parserHeap : QASKernel::getSystemHeap();
+    void* blocks = nullptr;
     // Envelope records already built, by their offset in the file.
     struct SharedEnv {
         uint32_t offset;
@@ -167,14 +181,16 @@ struct Builder {
 
     void* alloc(size_t bytes) {
         if (full) return nullptr;
-        QKRHeap* heap = bankState().parserHeap ? bankState().parserHeap : QASKernel::getSystemHeap();
-        void* p = QKRHeap::alloc(uint32_t(bytes), 4, heap);
+        const uint32_t taken = uint32_t(bytes) + kBlockHead;
+        void* p = QKRHeap::alloc(taken, 4, heap);
         if (!p) {
             full = true;
             return nullptr;
         }
-        bankState().parserUsed += uint32_t(bytes);
-        return p;
+        bankState().parserUsed += taken;
+        *static_cast<void**>(p) = blocks;
+        blocks = p;
+        return static_cast<uint8_t*>(p) + kBlockHead;
     }
     template <class T>
     T* make() {
@@ -434,10 +450,17 @@ QASBasicBank* QASBankFileParser::createBasicBank(const void* data, size_t size) 
     Builder builder{f};
     QASBasicBank* bank = builder.bank();
     if (builder.full) {
+        freeBlocks(builder.blocks, builder.heap);
         refuse("no room for the bank");
         return nullptr;
     }
+    bank->blocks = builder.blocks;
+    bank->heap = builder.heap;
     return bank;
+}
+
+void QASBankFileParser::destroyBasicBank(QASBasicBank* bank) {
+    if (bank) freeBlocks(bank->blocks, bank->heap);
 }
 
 void QASBankFileParser::setHeap(QKRHeap* heap) { bankState().parserHeap = heap; }
@@ -476,6 +499,9 @@ bool QASBankMgr::registBankFile(int index, const void* data, size_t size) {
     }
     QASBasicBank* bank = QASBankFileParser::createBasicBank(data, size);
     if (!bank) return false;
+    // A bank registered again replaces the old one, which goes; a refused
+    // file keeps it.
+    QASBankFileParser::destroyBasicBank(static_cast<QASBasicBank*>(s.banks[index]));
     s.banks[index] = bank;
     return true;
 }

@@ -77,23 +77,26 @@ TEST(EffectAnimatorDeathTest, IndexNineStops) {
     EXPECT_DEATH(mgr.animate(9, out.effect, 0.0f), "Z2Assert");
 }
 
-TEST(EffectAnimatorDeathTest, PastTheLastKeyStopsInDebugBuildsElseHolds) {
+// A motion longer than its curve (the sample disc's Derede turns 30 frames
+// against a 25-frame curve) holds the last key's values in every build and
+// says so once.
+TEST(EffectAnimator, PastTheLastKeyTheLastValuesHoldAndALineSaysSoOnce) {
     Table table;
     EffectAnimator::Mgr& mgr = table.mgr;
     Applied out;
-    const bool stops = EffectAnimator::Obj::stopPastLastKey;
-    EffectAnimator::Obj::stopPastLastKey = true;
-    EXPECT_DEATH(mgr.animate(0, out.effect, 61.0f), "Z2Assert");
-    EffectAnimator::Obj::stopPastLastKey = false;
+    for (EmitterValues* e : {&out.a, &out.b}) *e = EmitterValues{9.0f, 9.0f, 9.0f};
     testing::internal::CaptureStdout();
-    mgr.animate(0, out.effect, 61.0f);
+    mgr.animate(7, out.effect, 30.0f);
+    EXPECT_FLOAT_EQ(out.a.vibration, 0.0f);
+    EXPECT_FLOAT_EQ(out.a.bristle, 0.25f);
     mgr.animate(2, out.effect, 95.0f);
-    const std::string said = testing::internal::GetCapturedStdout();
-    EffectAnimator::Obj::stopPastLastKey = stops;
+    EXPECT_FLOAT_EQ(out.a.vibration, 0.0f);
     EXPECT_FLOAT_EQ(out.a.bristle, 0.25f);
     EXPECT_FLOAT_EQ(out.a.length, 1.0f);
-    EXPECT_EQ(said.find("past the last key"), said.rfind("past the last key")) << said;
-    EXPECT_NE(said.find("past the last key"), std::string::npos) << said;
+    EXPECT_FLOAT_EQ(out.b.length, 1.0f);
+    mgr.animate(0, out.effect, 61.0f);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("past the last key"), said.rfind("past the last key")) << "at most once: " << said;
 }
 
 } // namespace

@@ -83,15 +83,8 @@ struct DirectorTestMusic {
         : music(new ZSSystem::JumpBgmSeq(name, QAISoundInfo{}, directors)) {
         music->createTracks();
     }
-    // The music leaves its track objects to the heap that holds them; here
-    // the test holds them.
-    ~DirectorTestMusic() {
-        delete music->root;
-        for (ZSSystem::SeqTrackChild* child : music->children) delete child;
-        music->root = nullptr;
-        for (ZSSystem::SeqTrackChild*& child : music->children) child = nullptr;
-        delete owned;
-    }
+    // The music frees its own track objects, wherever it is deleted.
+    ~DirectorTestMusic() { delete owned; }
     DirectorTestMusic(const DirectorTestMusic&) = delete;
     DirectorTestMusic& operator=(const DirectorTestMusic&) = delete;
     // Handed to a scene, which deletes it.

@@ -439,13 +439,9 @@ TEST_F(GameScenes, IdleVoicesWaitWhileTheBattleOrPresenceLayerPlays) {
             EXPECT_NEAR(allowed, 300, 60) << c.what;
         }
     }
-    // The track objects are the test's to free (the game leaves them to the
-    // scene's heap).
-    std::vector<ZSSystem::SeqTrackBase*> trackObjects(music->children, music->children + 16);
-    trackObjects.push_back(music->root);
+    // The music, and with it its track objects, goes with the scene.
     root.child = nullptr;
     scene.reset();
-    for (ZSSystem::SeqTrackBase* track : trackObjects) delete track;
     ZSSystem::resetInstRandForTests();
     pc_os_main_thread_record.priority = savedPriority;
 }

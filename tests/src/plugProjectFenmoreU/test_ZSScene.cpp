@@ -367,6 +367,27 @@ TEST(TrackRegistry, IndicesNullAndOutOfRange) {
     ZSSystem::resetTrackRegistryForTests();
 }
 
+// A forgotten object reads null from every register naming it, and the
+// same address stored again gets a fresh index rather than the old one.
+TEST(TrackRegistry, AForgottenPointerReadsNullAndIsNeverHandedOn) {
+    ZSSystem::resetTrackRegistryForTests();
+    QASTrack first, second, later;
+    int a = 0, b = 0;
+    ZSSystem::setTrackRegPointer(&first, &a, 18);
+    ZSSystem::setTrackRegPointer(&second, &a, 20);
+    ZSSystem::setTrackRegPointer(&first, &b, 20);
+    ZSSystem::forgetTrackRegPointer(&a);
+    ZSSystem::forgetTrackRegPointer(nullptr);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&first, 18), nullptr);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&second, 20), nullptr);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&first, 20), &b) << "other objects stay";
+    ZSSystem::setTrackRegPointer(&later, &a, 18);
+    EXPECT_EQ(later.readReg(19), 3) << "a new entry, not the forgotten one";
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&later, 18), &a);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(&first, 18), nullptr) << "the old register does not see the new object";
+    ZSSystem::resetTrackRegistryForTests();
+}
+
 // The audio thread reads while the main thread stores: each keeps its own
 // tracks, and every pointer reads back as stored.
 TEST(TrackRegistry, TwoThreadsStoreAndReadTheirOwnPointers) {

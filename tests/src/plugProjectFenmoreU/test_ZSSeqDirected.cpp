@@ -82,6 +82,51 @@ TEST_F(DirectedMusic, TracksAreMadeThenBoundAndTheirRegistersNameThem) {
     EXPECT_EQ(directors.frames, 1);
 }
 
+// Track objects that count how many of them are alive.
+struct LiveTracks {
+    int count = 0;
+};
+class CountedRoot : public ZSSystem::SeqTrackRoot {
+public:
+    explicit CountedRoot(LiveTracks& tracks) : live(tracks) { ++live.count; }
+    ~CountedRoot() override { --live.count; }
+    LiveTracks& live;
+};
+class CountedChild : public ZSSystem::SeqTrackChild {
+public:
+    explicit CountedChild(LiveTracks& tracks) : live(tracks) { ++live.count; }
+    ~CountedChild() override { --live.count; }
+    LiveTracks& live;
+};
+class CountedTracksMusic : public ZSSystem::DirectedBgm {
+public:
+    CountedTracksMusic(ZSSystem::DirectorMgrBase* directors, LiveTracks& tracks)
+        : DirectedBgm("n_forest.bms", QAISoundInfo{}, directors), live(tracks) {}
+    ZSSystem::SeqTrackRoot* newSeqTrackRoot() override { return new CountedRoot(live); }
+    ZSSystem::SeqTrackChild* newSeqTrackChild(int, ZSSystem::SeqTrackRoot*) override { return new CountedChild(live); }
+    LiveTracks& live;
+};
+
+TEST_F(DirectedMusic, TheTrackObjectsGoWithTheMusicAndTheirRegistersThenReadNull) {
+    LiveTracks live;
+    auto rootTrack = std::make_unique<QASTrack>();
+    auto childTrack = std::make_unique<QASTrack>();
+    {
+        CountedTracksMusic seq(&directors, live);
+        seq.createTracks();
+        EXPECT_EQ(live.count, 1 + ZSSystem::DirectedBgm::kChildTracks);
+        seq.setRootTrack(rootTrack.get());
+        seq.setChildTrack(childTrack.get(), 7);
+        ASSERT_EQ(ZSSystem::getTrackRegPointer(childTrack.get(), 18), seq.children[7]);
+    }
+    EXPECT_EQ(live.count, 0) << "the root and the 16 children are freed";
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(rootTrack.get(), 18), nullptr);
+    EXPECT_EQ(ZSSystem::getTrackRegPointer(childTrack.get(), 18), nullptr);
+
+    ZSSystem::DirectedBgm unprepared("n_forest.bms", QAISoundInfo{}, &directors); // no tracks: nothing to free
+    EXPECT_EQ(unprepared.root, nullptr);
+}
+
 TEST_F(DirectedMusic, AStopCancelsEachTracksCurrentThreadOnlyWhileASoundPlays) {
     auto seq = std::make_unique<ZSSystem::DirectedBgm>("n_forest.bms", QAISoundInfo{}, &directors);
     seq->createTracks();

@@ -6,6 +6,7 @@
 
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QAudio/QASDriver.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "pc_port/bramlow_stubs/pc_audio_stats.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/audio_channel_fixture.h"
@@ -162,6 +163,37 @@ TEST_F(Banks, BankNumbersOutsideTheMapAreKeptWithoutANumber) {
     EXPECT_EQ(QASBankMgr::getBankIndex(3), 1);
     EXPECT_FALSE(QASBankMgr::registBankFile(256, g.data(), g.size()));
     EXPECT_EQ(QASBankMgr::getBank(-1), nullptr);
+}
+
+// The system heap gives the bank's blocks: a bank registered again at the
+// same index takes no more of it than the first did, and a refused file
+// keeps the old bank and gives back what it had taken.
+TEST_F(Banks, ABankRegisteredAgainFreesTheOldOneAndARefusedFileKeepsIt) {
+    QASBank* first = QASBankMgr::getBank(1);
+    const uint32_t freeWithOne = kernel.heap->getTotalFreeSize();
+    // A freed run of blocks may lie apart from the free space after it: one
+    // block head's worth is the most that may stay behind.
+    constexpr uint32_t kOneBlockHead = 64;
+    for (int again = 0; again < 3; ++again) {
+        const uint32_t usedBefore = QASBankFileParser::getUsedTotal();
+        ASSERT_TRUE(QASBankMgr::registBankFile(1, file.data(), file.size()));
+        ASSERT_GT(QASBankFileParser::getUsedTotal() - usedBefore, 10 * kOneBlockHead) << "a bank takes far more";
+        EXPECT_GE(kernel.heap->getTotalFreeSize() + kOneBlockHead, freeWithOne) << "registered again " << again + 1;
+    }
+    EXPECT_NE(QASBankMgr::getBank(1), nullptr);
+    EXPECT_NE(QASBankMgr::getBank(1), first);
+
+    QASBank* kept = QASBankMgr::getBank(1);
+    auto* small = QKRExpHeap::create(4096, kernel.heap, false);
+    QASBankFileParser::setHeap(small);
+    const uint32_t smallFree = small->getTotalFreeSize();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(QASBankMgr::registBankFile(1, file.data(), file.size()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no room for the bank"), std::string::npos);
+    EXPECT_EQ(small->getTotalFreeSize(), smallFree) << "the blocks of the bank it could not finish are given back";
+    EXPECT_EQ(QASBankMgr::getBank(1), kept);
+    QASBankFileParser::setHeap(nullptr);
+    small->destroy();
 }
 
 TEST_F(Banks, TruncatedFilesAreRefusedWithALine) {
