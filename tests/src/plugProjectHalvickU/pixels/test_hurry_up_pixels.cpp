@@ -5,42 +5,25 @@
 // the sun beyond its edge.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <array>
+#include <cstdint>
 
 #include "FrameTiming.h"
 #include "Graphics.h"
 #include "Halvick/HurryUp2D.h"
-#include "Halvick/ScreenBase.h"
-#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Screen/DispMembers.h"
 #include "dr/hooks/halvick.h"
+#include "tests/src/plugProjectHalvickU/screens/ground_hud_scene.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/scene_pixels.h"
 
 namespace {
 
 using ::dr::Screen::DispMemberGround;
+using hudtest::HoldingScene;
+using hudtest::mountGroundHud;
 namespace hud = zbtest::hud_layout;
-
-// The scene that holds the warning and its member, as the HUD's would.
-class HoldingScene final : public Halvick::THIOScene {
-public:
-    int getSceneType() override { return 10000; }
-    std::uint64_t getMemberID() override { return ::Screen::tag("GROUND"); }
-    const char* getArchiveName() override { return ""; }
-    void doCreateObjects(QKRArchive*) override {}
-    void add(::Screen::ObjBase* obj, QKRArchive* archive) { addObj(obj, archive); }
-};
-
-QKRArchive* mountGroundHud(QKRHeap* heap) {
-    const std::vector<uint8_t> bytes = zbtest::hud_ground_rarc();
-    void* image = std::malloc(bytes.size());
-    std::memcpy(image, bytes.data(), bytes.size());
-    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
-}
 
 // The pixel at a share of the white box's width, in its middle row (the
 // hidden window has a pixel for every 10 x 7.5 of the layout).
