@@ -73,6 +73,9 @@ public:
     // Index 9 or more stops the program; an index without curves sets
     // vibration 0, bristle 0.25 and length 1.
     void animate(int index, Effect& effect, float time);
+    // The last key's time of the index's curves, which a caller keeps its
+    // time within; without curves (or without the table) there is no end.
+    float curveEnd(int index) const;
 
     CNode** groups = nullptr;
 };

@@ -494,10 +494,12 @@ public:
     uint8_t lastGoodValid = 0;
     // The creature's mass as the enemy sets it (its parameters' fp05, 0
     // while fixed or suspended): the weight the creature collision shares
-    // its pushes by, so that a fixed enemy is not pushed at all. Then the
-    // acceleration the enemy moves it by.
+    // its pushes by, so that a fixed enemy is not pushed at all.
     float& mass = inverseMass;
-    Vector3f acceleration;
+    // The creature collision's push: the trace adds it to the velocity for
+    // one step and clears it, so that a Zibbi or captain walking into an
+    // enemy shoves it by its share of the overlap.
+    Vector3f& acceleration = collisionPush;
 };
 
 // Test-only: the [VEL] and [NAN] lines count from 0 again.

@@ -164,6 +164,8 @@ public:
     void getShadowParam(ShadowParam& out) override;
     bool needShadow() override;
     bool ignoreCollisionWith(Creature* other) override { return other && other == targetCreature; }
+    // No creature pushes it: it keeps none of the creature collision's push.
+    void collisionCallback(CollEvent& event) override;
     // Out of reach of the squad and of other enemies unless it is petrified.
     bool isHidingUnderground() override { return (statusFlags & Petrified) == 0; }
     bool acceptsCollision(int) override { return (statusFlags & Petrified) != 0; }

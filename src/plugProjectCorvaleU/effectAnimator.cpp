@@ -2,7 +2,9 @@
 // the species applies at the animation's current frame.
 #include "Game/EffectAnimator.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "QSystem/QUtility/QUTException.h"
 
@@ -105,6 +107,17 @@ void Mgr::create() {
         }
         groups[i] = group;
     }
+}
+
+float Mgr::curveEnd(int index) const {
+    float end = std::numeric_limits<float>::infinity();
+    if (!groups || index < 0 || index >= kIndices || !groups[index]) return end;
+    end = 0.0f;
+    for (CNode* c = groups[index]->child; c; c = c->next) {
+        const auto* curve = static_cast<const Obj*>(c);
+        if (curve->keyCount > 0) end = std::max(end, curve->keys[curve->keyCount - 1].time);
+    }
+    return end;
 }
 
 void Mgr::animate(int index, Effect& effect, float time) {

@@ -577,8 +577,10 @@ void Obj::collisionCallback(CollEvent& event) {
         if (walkMode != kModeOnFoot) EnemyBase::collisionCallback(event);
         return;
     }
+    // Its hips reach round the tyre it rides: the tyre's touch leaves it no
+    // push, which would turn the velocity it hands its tyre.
     if (auto* enemy = dynamic_cast<EnemyBase*>(other); enemy && enemy->getEnemyTypeID() == kTyreType)
-        enemy->targetVelocity = Vector3f();
+        acceleration = Vector3f();
     if (walkMode != kModeOnFoot) EnemyBase::collisionCallback(event);
 }
 

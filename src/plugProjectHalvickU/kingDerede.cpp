@@ -239,8 +239,9 @@ void Obj::inWaterCallback(WaterBox* box) {
 }
 
 // Touches report nothing: only the mouth part ("kuti") counts, and the
-// states read the mouth slots themselves.
-void Obj::collisionCallback(CollEvent&) {}
+// states read the mouth slots themselves. No creature pushes the boss: the
+// push the creature collision gave before calling back is dropped.
+void Obj::collisionCallback(CollEvent&) { acceleration = Vector3f(); }
 
 void Obj::getShadowParam(ShadowParam& out) {
     out.position = jointPlace(waistJoint, position) - Vector3f(0.0f, 20.0f, 0.0f);

@@ -284,6 +284,13 @@ void Obj::holdPelletInMouth() {
     pellet->updateCapture(local);
 }
 
+// The creature collision has given the push before it calls back: dropping
+// it here keeps the thief where it is, at its hole or on its pellet.
+void Obj::collisionCallback(CollEvent& event) {
+    acceleration = Vector3f();
+    EnemyBase::collisionCallback(event);
+}
+
 void Obj::simulate(float frameTime) {
     if (stickTarget) acceleration = Vector3f();
     if (retryTimer > 0 && tickDue()) --retryTimer;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QSystem/Q2D/Q2DFlatDraw.h"
 #include "pc_port/gx/gx.h"
 
 namespace {
@@ -88,17 +89,8 @@ void LifeGauge::draw(float radius, float centreX, float centreY) const {
 }
 
 void LifeGauge::beginPlainDraw() {
-    GXClearVertexDesc();
-    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
-    GXSetColorChannelCount(1);
-    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
-    GXSetTexCoordGenCount(0);
-    GXSetTevStageCount(1);
-    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
-    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
+    q2d_send_position_colour();
+    q2d_pass_flat_colour(Q2DFlatColour::Vertex);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRC_ALPHA, GX_BL_INV_SRC_ALPHA, GX_LO_NOOP);
     GXSetZMode(0, GX_CMP_ALWAYS, 0);
     GXSetCullMode(GX_CULL_NONE);

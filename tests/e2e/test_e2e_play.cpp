@@ -43,17 +43,20 @@ namespace {
 // the ground by then. At 800 A plucks it (he walks up to it first); from 860
 // A is held for thirty retraces, which takes a Zibbi in his hand, and let go
 // it throws it at the cursor, on the frog; from 980 B blows the whistle.
-// By 1090 the squad stands round him again; from 1100 he throws five
+// By 1090 the squad stands round him again; from 1100 he throws six
 // Zibbis onto the frog, one each forty retraces, whose blows kill it (a
 // blow's damage is a tenth of its life or more, but for a white Zibbi's).
+// The pellet thief wandering beside it shoves the frog (creatures in touch
+// push each other by their weights' shares), so a Zibbi may land beside it
+// and strike it fewer times: the sixth throw makes up for it.
 // Every step is counted in retraces (a retrace a frame in play).
-constexpr int kPlayFrames = 1400;
+constexpr int kPlayFrames = 1460;
 constexpr int kBeforePluck = 790;
 constexpr int kAfterPluck = 850;
 constexpr int kThrowLands = 900; // the thrown Zibbi is on the frog after this
 constexpr int kWhistle = 980;
 constexpr int kWhistled = 1090;
-constexpr int kKillingThrows = 5;
+constexpr int kKillingThrows = 6;
 constexpr int kFirstKillingThrow = 1100;
 constexpr int kThrowEvery = 40;
 
@@ -533,12 +536,13 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
         }
     }
     // Killed where it sat all along: a calm frog does not walk, though the
-    // squad's and the passing thief's bodies may push it a few units.
+    // squad's and the passing thief's bodies push it: the thief, of the
+    // frog's weight, by half their overlap, which comes to a dozen units.
     float killedX = 0.0f, killedY = 0.0f, killedZ = 0.0f;
     ASSERT_EQ(std::sscanf(out.c_str() + killLine, "[Enemy] Frog: killed at (%f %f %f)", &killedX, &killedY, &killedZ),
               3)
         << killed;
-    constexpr float kPushedAtMost = 5.0f;
+    constexpr float kPushedAtMost = 15.0f;
     EXPECT_NEAR(killedX, sample_creatures::kFrogAt[0], kPushedAtMost) << killed;
     EXPECT_NEAR(killedZ, sample_creatures::kFrogAt[1], kPushedAtMost) << killed;
     const Box sat = bounds(whistled.picture, frog_teal);

@@ -1,9 +1,9 @@
 // The surface HUD's sunset warning in the first area: the test boot's clock
 // set just before the warning's hour, the warning's word and sun come to
 // rest at their panes over play, the white wipes across the sun from its
-// left, and the first-sunset cutscene is asked for
-// once as the warning ends. Jumped to the day's last seconds, the day's end is
-// counted down digit by digit in the count-down's pane.
+// left (white where it has reached), and the first-sunset cutscene is asked
+// for once as the warning ends. Jumped to the day's last seconds, the day's
+// end is counted down digit by digit in the count-down's pane.
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -44,6 +44,13 @@ double warm_share(const Picture& p, float left) {
     using namespace hud_layout;
     return share_in_2d_box(p, kHurrySunX + left, kHurryY + 8.0f, kHurrySunX + left + 8.0f, kHurryY + kHurrySize - 8.0f,
                            [](const Px& c) { return c[0] >= 240 && c[1] >= 120 && c[2] <= 200; });
+}
+// Where the wipe has reached, the white box shows its white (a box drawn
+// without its image would show black there).
+double white_share(const Picture& p, float left) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kHurrySunX + left, kHurryY + 8.0f, kHurrySunX + left + 8.0f, kHurryY + kHurrySize - 8.0f,
+                           [](const Px& c) { return c[0] >= 230 && c[1] >= 230 && c[2] >= 230; });
 }
 bool wipe_under_way(const Picture& p) {
     using namespace hud_layout;
@@ -102,6 +109,8 @@ TEST_F(SampleDiscSunset, TheWarningsWordAndSunComeToTheirPanesAsTheSunSets) {
     }
     ASSERT_TRUE(wipeStart) << "no frame shows the wipe's edge on the sun's left half";
     ASSERT_TRUE(wipeLater) << "the wipe's edge never passes the sun's middle";
+    EXPECT_GT(white_share(wipeStart->picture, 4.0f), 0.9) << "the wiped left is not white";
+    EXPECT_GT(white_share(wipeLater->picture, kHurrySize / 2.0f - 4.0f), 0.9) << "the wiped middle is not white";
     keep_png(*wipeStart, "sunset_wipe_starts");
     keep_png(*wipeLater, "sunset_wipe_later");
 }

@@ -45,11 +45,12 @@ inline pc_pad_status& scenePad() {
     return pad;
 }
 
-// The program's root heap, made once with room for the scene runs by
-// whichever case of the program asks first (the GL context stays in this
-// process, so no case makes its heaps in a child).
+// The program's root heap, made once by whichever case of the program asks
+// first (the GL context stays in this process, so no case makes its heaps in
+// a child), with room for a scene run's heap (kept for good) from each of a
+// dozen cases in any order.
 inline QKRHeap* programRootHeap() {
-    static QKRHeap* root = QKRHeap::getRootHeap() ? QKRHeap::getRootHeap() : heaptest::makeRoot(224u << 20);
+    static QKRHeap* root = QKRHeap::getRootHeap() ? QKRHeap::getRootHeap() : heaptest::makeRoot(352u << 20);
     return root;
 }
 

@@ -147,9 +147,20 @@ struct TexturedPicture {
 inline void writeTexturedMaterials(ScrnWriter& w, const std::vector<TexturedPicture>& pictures) {
     std::vector<ResourceEntry> images;
     Mat1Writer materials;
+    // Each draws its image as a picture given one image does: one colour
+    // channel, one texture-coordinate generator (the table's default, the
+    // first coordinates unchanged) and one stage of the image times the
+    // channel's colour. A material without them has neither coordinates nor
+    // a colour for its stage and draws black.
+    materials.bytes(mat1::ChannelCounts, {1});
+    materials.bytes(mat1::TexGenCounts, {1});
+    materials.bytes(mat1::TevOrders, {0, 0, 4, 0xFF});
+    materials.tevStage({15, 8, 10, 15, 0, 0, 0, 1, 0, 7, 4, 5, 7, 0, 0, 0, 1, 0});
     for (size_t i = 0; i < pictures.size(); ++i) {
         images.push_back({2, pictures[i].image});
         Mat1Record record;
+        record.u8(mat1::kChannelCountIndex, 0).u8(mat1::kTexGenCountIndex, 0);
+        record.u16(mat1::kTevOrder, 0).u16(mat1::kTevStage, 0);
         record.u16(mat1::kTexture, uint16_t(i), 0);
         materials.records.push_back(record);
         materials.names.push_back(pictures[i].tag);

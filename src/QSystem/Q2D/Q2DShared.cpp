@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "QSystem/Q2D/Q2DAnimation.h"
+#include "QSystem/Q2D/Q2DFlatDraw.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -53,6 +54,24 @@ void restore_passing_stage() {
     GXSetTevPresetOp(0, 4);
     GXSetTevOrder(0, 255, 255, 4);
     GXSetTevStageCount(1);
+}
+
+void q2d_pass_flat_colour(Q2DFlatColour source) {
+    const uint32_t material = source == Q2DFlatColour::Vertex ? GX_SRC_VTX : GX_SRC_REG;
+    GXSetColorChannelCount(1);
+    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, material, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
+    GXSetTexCoordGenCount(0);
+    GXSetTevStageCount(1);
+    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
+    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
+}
+
+void q2d_send_position_colour() {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
 }
 
 void vertex(float x, float y, GXColor c) {

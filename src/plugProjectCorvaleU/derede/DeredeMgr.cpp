@@ -1,6 +1,7 @@
 // The Derede colours' managers: one shared model and animation set between
 // the red, blue and yellow, whichever loads first; each colour's body and
 // swallow textures; and the yellow Derede's electric glow.
+#include <algorithm>
 #include <iterator>
 
 #include "Game/Derede.h"
@@ -188,7 +189,8 @@ void Obj::updateGlow() {
     driven.emitters[1] = &glowEmitters[2];
     const int motion = getCurrAnimIndex();
     if (motion < 0) return;
-    effectAnimations->animate(motion, driven, getMotionFrame());
+    // A motion longer than its curves holds their last values.
+    effectAnimations->animate(motion, driven, std::min(getMotionFrame(), effectAnimations->curveEnd(motion)));
     driveGlowRays(glowEmitters[1]);
 }
 

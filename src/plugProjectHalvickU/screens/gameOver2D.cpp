@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Graphics.h"
+#include "QSystem/Q2D/Q2DFlatDraw.h"
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPictureEx.h"
@@ -86,21 +87,12 @@ bool TGameOverBase::doFadeOut() { return testMode ? fadeStep(Fade::Out) : true; 
 
 // Destination alpha 255 - reveal over the band, colour left as it is.
 void TGameOverBase::writeBandAlpha(std::uint32_t top, std::uint32_t bottom, std::uint32_t width) {
-    GXSetColorChannelCount(1);
-    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
-    GXSetTexCoordGenCount(0);
-    GXSetTevStageCount(1);
-    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
-    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
+    q2d_pass_flat_colour(Q2DFlatColour::Vertex);
     GXSetColorUpdate(0);
     GXSetAlphaUpdate(1);
     GXSetDstAlpha(1, std::uint8_t(255 - revealAlpha));
     GXSetScissor(0, top, width, bottom);
-    GXClearVertexDesc();
-    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    q2d_send_position_colour();
     const float y0 = 0.0f, y1 = kLogicalHeight;
     GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
     GXPosition3f(0.0f, y0, 0.0f);

@@ -6,6 +6,7 @@
 
 #include "FrameTiming.h"
 #include "Graphics.h"
+#include "QSystem/Q2D/Q2DFlatDraw.h"
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -59,33 +60,14 @@ constexpr std::uint8_t kFactorDstAlpha = 6;
 constexpr std::uint8_t kFactorInvDstAlpha = 7;
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 
-// Position and colour sent with every vertex, positions as 32-bit floats.
-void sendPositionColour() {
-    GXClearVertexDesc();
-    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
-    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
-}
-
-// One stage passing the vertex colour, no texture.
-void passVertexColour() {
-    GXSetColorChannelCount(1);
-    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
-    GXSetTexCoordGenCount(0);
-    GXSetTevStageCount(1);
-    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
-    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
-}
-
 // Destination alpha 0 over the box of the matrix's space; colour writes
 // are the caller's (off).
 void clearAlphaOver(const pc_mtx34& m, float x0, float y0, float x1, float y1) {
     GXLoadPositionMatrix(m, GX_PNMTX0);
     GXSetCurrentMatrix(GX_PNMTX0);
-    passVertexColour();
+    q2d_pass_flat_colour(Q2DFlatColour::Vertex);
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-    sendPositionColour();
+    q2d_send_position_colour();
     GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
     const std::array<float, 2> corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     for (const std::array<float, 2>& corner : corners) {
@@ -368,13 +350,8 @@ void THurryUp2D::doDraw(Graphics& gfx) {
 void THurryUp2D::drawGlowDisc() {
     GXLoadPositionMatrix(whitePane->getGlobalMtx(), GX_PNMTX0);
     GXSetCurrentMatrix(GX_PNMTX0);
-    GXSetColorChannelCount(1);
-    GXSetChannelControl(GX_CHAN_COLOR0A0, 0, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NONE, GX_DF_NONE, GX_AF_NONE);
+    q2d_pass_flat_colour(Q2DFlatColour::Material);
     GXSetChannelMaterialColor(GX_CHAN_COLOR0A0, GXColor{255, 255, 255, alphaByte(whiteAlpha / 2.0f * fadeAlpha)});
-    GXSetTexCoordGenCount(0);
-    GXSetTevStageCount(1);
-    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_COLOR0A0);
-    GXSetTevPresetOp(0, GX_PRESET_PASS_COLOR);
     GXSetCullMode(GX_CULL_NONE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRC_ALPHA, GX_BL_INV_SRC_ALPHA, GX_LO_CLEAR);
     GXClearVertexDesc();

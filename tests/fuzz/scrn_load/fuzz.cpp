@@ -15,6 +15,7 @@
 #include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_quiet.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/present_2d_recorder.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/timg_writer.h"
 
@@ -62,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Q2DPane* found[4];
         (void)screen.gatherPanesByTag(found, 0, ~0ull, 4);
     }
+    // Both fakes keep what each input drew (the calls; the glyphs, holds and
+    // 2D factors): emptied here, or a long run grows without end.
     gxrec::clear();
+    present2drec::reset();
     arc->unmount();
     std::free(image);
     if (root->getTotalFreeSize() != freeBefore) __builtin_trap(); // something of the layout stayed

@@ -16,6 +16,7 @@
 #include "QSystem/QSupport/QSUInputStream.h"
 #include "tests/support/fuzz_quiet.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/present_2d_recorder.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Q2DOrthoGraph ortho(0, 0, 640, 480, -1, 1);
     root.draw(0, 0, &ortho, true, true);
     while (Q2DPane* child = root.getFirstChild()) delete child;
+    // Both fakes keep what each input drew (the calls; the glyphs, holds and
+    // 2D factors): emptied here, or a long run grows without end.
     gxrec::clear();
+    present2drec::reset();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The yellow Derede's effect curves: values between and at keys, an
-// animation without curves, an index out of the table, a time past the end.
+// animation without curves, where each animation's curves end, an index out
+// of the table, a time past the end.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "Game/EffectAnimator.h"
 
@@ -68,6 +71,19 @@ TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
     Applied none;
     mgr.animate(0, none.effect, 45.0f);
     EXPECT_FLOAT_EQ(none.a.bristle, 0.25f) << "no table, no curves";
+}
+
+// The curves end at 60, 80, 50, 180 and 25 frames; an index without curves
+// (or a table not made) has no end.
+TEST(EffectAnimator, EachIndexsCurvesEndAtTheirLastKey) {
+    Table table;
+    const struct {
+        int index;
+        float end;
+    } cases[] = {{0, 60.0f}, {2, 80.0f}, {3, 50.0f}, {4, 180.0f}, {7, 25.0f}};
+    for (const auto& c : cases) EXPECT_EQ(table.mgr.curveEnd(c.index), c.end) << c.index;
+    for (int index : {1, 5, 6, 8, 9, -1}) EXPECT_TRUE(std::isinf(table.mgr.curveEnd(index))) << index;
+    EXPECT_TRUE(std::isinf(EffectAnimator::Mgr().curveEnd(0)));
 }
 
 TEST(EffectAnimatorDeathTest, IndexNineStops) {

@@ -1,10 +1,13 @@
 // The enemy's movement: the velocity step, the map trace and its faults,
-// landing after a drop, water entry and exit, the guards with their line
-// limits and the fall out of the world; at 30 and 90 frames a second.
+// landing after a drop, the push of a Zibbi walking into it, water entry and
+// exit, the guards with their line limits and the fall out of the world; at
+// 30 and 90 frames a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "CollInfo.h"
 #include "Game/AIConstants.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "enemy_move_fixture.h"
@@ -23,6 +26,25 @@ int countOf(const std::string& text, const char* what) {
 }
 
 class EnemyMoveRates : public ::testing::TestWithParam<float> {};
+
+// A Zibbi's body: one sphere, standing where the test puts it.
+struct ZibbiBody : Game::Creature {
+    ZibbiBody(const Vector3f& at, float radius) {
+        typeID = kTypeZibbi;
+        position = at;
+        part.type = COLLTYPE_SPHERE;
+        part.center = at;
+        part.radius = part.baseRadius = radius;
+        tree.root = &part;
+        collTree = &tree;
+    }
+    ~ZibbiBody() override { collTree = nullptr; }
+    Vector3f getPosition() override { return position; }
+
+    Vector3f position;
+    CollPart part;
+    CollTree tree;
+};
 
 } // namespace
 
@@ -92,6 +114,44 @@ TEST_P(EnemyMoveRates, AnEnemyHoldingStillMovesOnlyWhenPushed) {
     enemy.simulate(dt);
     EXPECT_GT(enemy.position.x, 0.0f);
     EXPECT_TRUE(enemy.statusFlags & EnemyBase::Airborne);
+}
+
+// A Zibbi walked 5 into an enemy: the creature collision pushes each by its
+// mass's share of half the overlap a frame, and the enemy's next trace moves
+// it by its push and clears it. A fixed enemy (mass 0) is not moved and the
+// Zibbi takes the whole push, up to the longest push.
+TEST_P(EnemyMoveRates, AZibbiWalkingIntoAnEnemyPushesItByItsShare) {
+    const float dt = GetParam();
+    const struct {
+        float enemyMass;
+        float enemyShare;
+    } cases[] = {{100.0f, 0.5f}, {25.0f, 0.2f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        World world(dt);
+        MovingEnemy enemy;
+        enemy.parmSet.general.fp05.value = c.enemyMass;
+        enemy.bear(Vector3f(0.0f, 0.0f, 0.0f));
+        enemy.simulate(dt); // finds the floor
+        ASSERT_EQ(enemy.position.x, 0.0f);
+        CollPart body;
+        body.type = COLLTYPE_SPHERE;
+        body.center = Vector3f(0.0f, 10.0f, 0.0f);
+        body.radius = body.baseRadius = 10.0f;
+        CollTree tree;
+        tree.root = &body;
+        enemy.collTree = &tree;
+        ZibbiBody zibbi(Vector3f(15.0f, 10.0f, 0.0f), 10.0f);
+        zibbi.checkCollision(&enemy);
+        enemy.collTree = nullptr;
+        const float half = 5.0f * 0.5f / dt;
+        // A push is never longer than 200.
+        EXPECT_NEAR(zibbi.collisionPush.x, std::min(half * (1.0f - c.enemyShare), 200.0f), 1e-2f) << c.enemyMass;
+        EXPECT_NEAR(enemy.collisionPush.x, -half * c.enemyShare, 1e-2f) << c.enemyMass;
+        enemy.simulate(dt);
+        EXPECT_NEAR(enemy.position.x, -2.5f * c.enemyShare, 1e-3f) << c.enemyMass;
+        EXPECT_EQ(enemy.position.z, 0.0f);
+        EXPECT_EQ(enemy.collisionPush.x, 0.0f) << "one trace takes the push";
+    }
 }
 
 // A trace that loses the centre keeps the position and stops the enemy.

@@ -35,6 +35,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectHalvickU/enemy_world.h"
 #include "tests/src/plugProjectHalvickU/joint_model.h"
+#include "tests/src/plugProjectHalvickU/zibbi_touch.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
@@ -277,6 +278,23 @@ TEST(BlackMan, OnlyTheStoppedTyreTakesHarm) {
         man.hipdropCallBack(nullptr, 50.0f, nullptr);
         HCHECK(tyre.frameDamage == 0.0f);
         man.tyre = nullptr;
+    }));
+}
+
+// Its tyre's touch leaves the rider none of the creature collision's push,
+// while another creature's (here a pellet's) gives it its share.
+TEST(BlackMan, ItsTyreDoesNotPushIt) {
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
+        man.transitTo(BM::kWalk);
+        man.mass = 1.0f;
+        LooseTyre tyre;
+        tyre.mass = 1.0f;
+        zbtest::zibbiTouches(tyre, man);
+        HCHECK(man.collisionPush == Vector3f());
+        zbtest::InteractionStub pellet(Creature::kTypePellet);
+        pellet.flags |= Creature::kFlagAlive;
+        zbtest::zibbiTouches(pellet, man);
+        HCHECK(man.collisionPush.z < 0.0f);
     }));
 }
 

@@ -1,7 +1,7 @@
 // The giant Derede: born buried, its big form in its own cave, the rises,
 // the damage rules, the planted feet, being stuck and walking home, the
 // target search, the tongue lash with what it eats, the flop, the war cry
-// at death and the requests between giants.
+// at death, the requests between giants, and no creature pushing it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/bomb_fixture.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
+#include "tests/src/plugProjectHalvickU/zibbi_touch.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/live_emitters.h"
@@ -124,6 +125,19 @@ TEST(KingDerede, ItIsBornBuriedAndItsOwnCaveMakesItBig) {
     EXPECT_EQ(giant.lodSphere.radius, 1.5f * 80.0f);
     giant.setParameters();
     EXPECT_EQ(giant.parmSet.general.fp01.value, 60.0f) << "big mode's map collision radius";
+}
+
+// No creature pushes the giant: a Zibbi walking into it takes the whole
+// push of the creature collision.
+TEST(KingDerede, NoCreaturePushesIt) {
+    BossWorld world(kFrame30);
+    TestKing king;
+    king.bear();
+    king.mass = 100.0f;
+    Near zibbi(Creature::kTypeZibbi, Vector3f(0.0f, 10.0f, 9.0f));
+    zbtest::zibbiTouches(zibbi, king);
+    EXPECT_EQ(king.collisionPush, Vector3f());
+    EXPECT_GT(zibbi.collisionPush.z, 0.0f);
 }
 
 // The first rise of a life comes as soon as prey is within fp02 x scale; a

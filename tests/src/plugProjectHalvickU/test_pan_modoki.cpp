@@ -2,9 +2,9 @@
 // coming back out, hanging from a pellet over higher ground, the tug of war
 // against the Zibbis' side of the carry arbitration, being dragged into an
 // Onion, another enemy on the pellet, the route search's retry, the stuck
-// thief's detour without a pellet search, and the stops for a model without
-// its joints. A thief runs on a model of the model-file writer in a child
-// process's heap.
+// thief's detour without a pellet search, no creature pushing it, and the
+// stops for a model without its joints. A thief runs on a model of the
+// model-file writer in a child process's heap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +31,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectHalvickU/enemy_world.h"
 #include "tests/src/plugProjectHalvickU/joint_model.h"
+#include "tests/src/plugProjectHalvickU/zibbi_touch.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
@@ -333,6 +334,41 @@ TEST(PanModoki, ThePulledLargeThiefCriesOnlyAtKeyZero) {
         thief.frame(0);
         HCHECK_EQ(sound.lastSound, 0x598Bu);
         thief.soundObj = nullptr;
+    }));
+}
+
+// No creature pushes the thief, whether its nest, another enemy or a Zibbi
+// touches it, stone or not: the one that touched it takes the whole push.
+TEST(PanModoki, NoCreaturePushesIt) {
+    EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
+        struct Toucher : EnemyBase {
+            explicit Toucher(int type_) : type(type_) {}
+            void setInitialSetting(void*) override {}
+            void doUpdate() override {}
+            int getEnemyTypeID() override { return type; }
+            int type;
+        };
+        struct Zibbi : Creature {
+            Zibbi() { typeID = kTypeZibbi; }
+        };
+        const struct {
+            int toucher; // an enemy's type, or -1 for a Zibbi
+            bool stone;
+        } cases[] = {{PM::kNestType, false}, {28, false}, {-1, false}, {28, true}, {-1, true}};
+        for (const auto& c : cases) {
+            Small thief(data);
+            thief.walking();
+            thief.mass = 100.0f;
+            if (c.stone) thief.statusFlags |= EnemyBase::Petrified;
+            Toucher enemy(c.toucher);
+            enemy.mass = 100.0f;
+            Zibbi zibbi;
+            Creature& toucher = c.toucher < 0 ? static_cast<Creature&>(zibbi) : enemy;
+            zbtest::zibbiTouches(toucher, thief);
+            HCHECK(thief.collisionPush == Vector3f());
+            HCHECK(toucher.collisionPush.z > 0.0f);
+            thief.statusFlags &= ~uint32_t(EnemyBase::Petrified);
+        }
     }));
 }
 

@@ -392,6 +392,12 @@ TEST(Derede, TheYellowGlowFallsBelowHalfLifeClimbsAboveAndRearmsFrom246) {
             HCHECK_EQ(e->mGlobalScale.y, 1.5f);
         }
         HCHECK_EQ(y.glow.mItems[0].mEmitter->mGlobalScale.y, 1.0f);
+        // A motion played past its curves' end (at 25 frames for motion 7)
+        // holds their last values, in a debug build too.
+        y.startMotion(7, nullptr);
+        y.animator->getAnimator().frame = 40.0f;
+        y.updateGlow();
+        HCHECK_EQ(y.glow.mItems[1].mEmitter->mSpeedFromCentre, 0.25f);
     }));
 }
 

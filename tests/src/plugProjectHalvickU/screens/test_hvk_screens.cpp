@@ -21,6 +21,7 @@
 #include "Screen/DispMembers.h"
 #include "dr/hooks/halvick.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectHalvickU/screens/ground_hud_scene.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
@@ -31,25 +32,10 @@
 namespace {
 
 using ::dr::Screen::DispMemberGround;
+using hudtest::HoldingScene;
+using hudtest::mountGroundHud;
 using ::Screen::ObjBase;
 using zbtest::fake::sysVTU::sound;
-
-// The scene that holds the objects and their member, as the HUD's would.
-class HoldingScene final : public Halvick::THIOScene {
-public:
-    int getSceneType() override { return 10000; }
-    std::uint64_t getMemberID() override { return ::Screen::tag("GROUND"); }
-    const char* getArchiveName() override { return ""; }
-    void doCreateObjects(QKRArchive*) override {}
-    void add(ObjBase* obj, QKRArchive* archive) { addObj(obj, archive); }
-};
-
-QKRArchive* mountGroundHud(QKRHeap* heap) {
-    const std::vector<uint8_t> bytes = zbtest::hud_ground_rarc();
-    void* image = std::malloc(bytes.size());
-    std::memcpy(image, bytes.data(), bytes.size());
-    return QKRArchive::mount(image, std::uint32_t(bytes.size()), heap, 1);
-}
 
 // The object of the name, made as the HUD makes it, in a scene holding the
 // member (none: the scene's own dummy).
