@@ -355,7 +355,7 @@ constexpr std::string_view kCourseList =
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
     "1 day1.txt 0 0 -1 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range "
     "files (name, first day, last day, day limit), caves (id, treasures, definition), counter limit\n"
-    "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
+    "name second folder user/Tervane/map/second yovan_folder user/Yovan/second route route.txt end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
 std::string course_list() { return std::string(kCourseList) + std::string(kLaterAreasCourseList); }
 static_assert(kCourseList.find(sample_day_one::kOneOffFile) != std::string_view::npos);

@@ -81,6 +81,7 @@ void add_area_files(std::vector<SampleDiscFile>& files, const LaterArea& area) {
     files.push_back({yovan + "/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))});
     files.push_back({yovan + "/initgen.txt", bytes_of(generatorFileText("v0.1", {}))});
     files.push_back({yovan + "/light.ini", bytes_of(later_area_light(area))});
+    files.push_back({yovan + "/route.txt", bytes_of(routeFile(sample_course_route()))});
     // The banner that names the area as its landing starts.
     files.push_back({"new_screen/eng/res_course_name0" + std::to_string(area.index) + ".szs",
                      yaz0_compress(hud_course_name_rarc(area.index))});
@@ -91,10 +92,39 @@ void add_area_files(std::vector<SampleDiscFile>& files, const LaterArea& area) {
 std::vector<SampleDiscFile> sample_later_area_files() {
     std::vector<SampleDiscFile> files;
     for (const LaterArea& area : kLaterAreas) add_area_files(files, area);
+    files.push_back({"user/Yovan/second/route.txt", bytes_of(routeFile(sample_course_route()))});
     const std::string cave = sample_plain_cave_definition(kLaterAreaCaveFloors);
     for (const LaterAreaCave& c : kLaterAreaCaves)
         files.push_back({std::string("user/Dorrit/mapunits/caveinfo/") + c.definition, bytes_of(cave)});
     return files;
+}
+
+namespace {
+
+// The explorer items' pellet manager among the pellet kinds.
+constexpr int kItemMgrId = 4;
+
+std::vector<SampleTreasureLook> explorer_items() {
+    std::vector<SampleTreasureLook> items;
+    for (int i = 0; i < kFirstGlobeItem; ++i) items.push_back(sample_treasure_look("sample_item_" + std::to_string(i)));
+    items.push_back(sample_treasure_look("map01"));
+    items.push_back(sample_treasure_look(kSecondGlobe));
+    return items;
+}
+
+GeneratorRecord second_globe_generator() {
+    TextFileWriter fields;
+    fields.num(kSecondGlobeItem).comment("config index");
+    return pellet_generator(kSecondGlobe, kSecondGlobeAt[0], kSecondGlobeAt[1], kItemMgrId, fields.str());
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_globe_road_files() {
+    return {
+        {kPelletListPath, sample_pellet_list({}, explorer_items())},
+        {"user/Yovan/second/day/0.txt", bytes_of(generatorFileText("v0.1", {second_globe_generator()}))},
+    };
 }
 
 } // namespace zbtest

@@ -20,12 +20,12 @@ inline constexpr Rgb kFourthGround = {170, 110, 60};
 inline constexpr Rgb kFourthBackdrop = {60, 90, 50};
 } // namespace sample_colours
 
-// The course list's records of the third and fourth areas (their folders,
-// no day-range files, their two caves each, no counter limit).
+// The course list's records of the third and fourth areas (their folders
+// and routes, no day-range files, their two caves each, no counter limit).
 inline constexpr std::string_view kLaterAreasCourseList =
-    "name third folder user/Tervane/map/third yovan_folder user/Yovan/third end\n"
+    "name third folder user/Tervane/map/third yovan_folder user/Yovan/third route route.txt end\n"
     "0 0 2 y_01 0 weavers_keep.txt y_02 0 gorgers_larder.txt 0 # day-range files, caves, counter limit\n"
-    "name fourth folder user/Tervane/map/fourth yovan_folder user/Yovan/fourth end\n"
+    "name fourth folder user/Tervane/map/fourth yovan_folder user/Yovan/fourth route route.txt end\n"
     "0 0 2 l_01 0 turmoil_grotto.txt l_02 0 champions_pit.txt 0 # day-range files, caves, counter limit\n";
 
 // The caves' ids and definitions, by area (2 the third, 3 the fourth).
@@ -42,8 +42,25 @@ inline constexpr LaterAreaCave kLaterAreaCaves[] = {
 };
 inline constexpr int kLaterAreaCaveFloors = 2;
 
-// Both areas' map archives, generators and lights, and their caves'
-// definitions, by path below the disc root.
+// Both areas' map archives, generators, routes and lights, their caves'
+// definitions, and the second area's route, by path below the disc root.
+// Each route is the first course's, from the ship past the Onions, which
+// stand in the same places: a carry needs a route to go home by.
 std::vector<SampleDiscFile> sample_later_area_files();
+
+// The story's globes: the explorer items at these config indexes open the
+// second and the third area as they come aboard.
+inline constexpr int kFirstGlobeItem = 10, kSecondGlobeItem = 11;
+inline constexpr const char* kSecondGlobe = "map02";
+// Where the second globe lies on the second area's course (x, z): before
+// the ship, nearer its beam than anything else a squad could carry.
+inline constexpr float kSecondGlobeAt[2] = {60.0f, -60.0f};
+
+// The road to the third area over a run's installation: the pellet list
+// with the explorer items (the globes at their indexes, the items before
+// them in the treasures' look), and the second area's first-day file, which
+// lays the second globe there. (On the shared disc the globe would lie in
+// every run of the second area, and the items fill the treasure book.)
+std::vector<SampleDiscFile> sample_globe_road_files();
 
 } // namespace zbtest
