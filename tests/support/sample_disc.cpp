@@ -391,8 +391,6 @@ CourseMapLook sample_course_look() {
     return look;
 }
 
-namespace {
-
 // The course's own generators: the three Onions (blue, red, yellow, booted)
 // in a row before the captain's start, each an item entry of kind "onyn",
 // the ship beside them, the treasure by the fire treasure bug, a loose one
@@ -404,8 +402,6 @@ std::vector<GeneratorRecord> onyons_and_ship() {
     records.push_back(sample_ship_generator());
     return records;
 }
-
-} // namespace
 
 std::string sample_course_generators(const SproutPlaces& sprouts) {
     std::vector<GeneratorRecord> records = onyons_and_ship();

@@ -44,15 +44,9 @@ CourseMapLook later_area_look(const LaterArea& area) {
     return look;
 }
 
-// The Onions (each booted) and the ship where the first course has them:
-// the captains land beside them as they do there.
-std::string later_area_generators() {
-    std::vector<GeneratorRecord> records;
-    for (int colour = 0; colour < 3; ++colour)
-        records.push_back(onyon_generator(colour, sample_onions::kAt[colour][0], sample_onions::kAt[colour][1]));
-    records.push_back(sample_ship_generator());
-    return generatorFileText("v0.1", records);
-}
+// The Onions and the ship where the first course has them: the captains
+// land beside them as they do there.
+std::string later_area_generators() { return generatorFileText("v0.1", onyons_and_ship()); }
 
 // A sun light: the sun far and high, each time of day in the area's
 // daylight but the night's, dimmer; the fog far beyond the course's edge, so
