@@ -39,9 +39,14 @@ inline std::string pause_menu_day_end(int from) {
     return at(0, "S") + at(70, "R") + at(160, "D") + at(230, "A") + at(300, "U") + at(kPauseDayEndPresses, "A");
 }
 
-// The switches of the first area's boot whose day ends.
+// The switches of the first area's boot whose day ends, with the first two
+// areas open (a test boot opens all four): the map the day ends on reveals
+// the second alone.
 inline std::map<std::string, std::string> day_end_env() {
-    return {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_DAYEND", kDayEndAfter}, {"BRIMWATER_LOG_SCENES", "1"}};
+    return {{"BRIMWATER_BOOT", "0"},
+            {"BRIMWATER_BOOT_COURSES", "2"},
+            {"BRIMWATER_DAYEND", kDayEndAfter},
+            {"BRIMWATER_LOG_SCENES", "1"}};
 }
 
 } // namespace zbtest::e2e::day_end_script

@@ -582,6 +582,17 @@ inline std::map<std::string, std::string> second_area_lacks() {
     return lacks;
 }
 
+// What a landing on the third or fourth area (the course folder `course`,
+// "third" or "fourth") asks for beyond the first area's set-up: the day's
+// own file, which a landing reads only when it exists.
+inline std::map<std::string, std::string> later_area_lacks(const std::string& course) {
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    for (int day = 0; day < 3; ++day)
+        lacks["user/Yovan/" + course + "/day/" + std::to_string(day) + ".txt"] =
+            "the day's file is loaded with the day modulo 30 when it exists";
+    return lacks;
+}
+
 // The files a cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.
 inline const std::map<std::string, std::string> kCaveFloorLacks = {

@@ -186,6 +186,16 @@ inline bool shows_world_map(const Picture& p) {
     return day_end_screens::colour_share(p, 4.0f, 200.0f, 30.0f, 60.0f, sample_colours::kWorldMapSea) > 0.8;
 }
 
+// The rocket above an area's landing mark, where it waits (it stands up to
+// 5% nearer the top left corner than the mark: see the area select's run).
+inline bool rocket_over(const Picture& p, int area) {
+    namespace wl = world_map_layout;
+    const float x = wl::kLandingX[area], y = wl::kLandingY[area] - wl::kHoverRise;
+    const float x0 = 0.95f * x - 15.0f, y0 = 0.95f * y - 22.0f;
+    return day_end_screens::colour_share(p, x0, y0, x + 5.0f - x0, y + 2.0f - y0, sample_colours::kWorldMapRocket) >
+           0.2;
+}
+
 // An area's lit ground over most of the picture.
 inline bool shows_area_ground(const Picture& p) {
     return share(p, [](const Px& c) { return near(c, sample_colours::kGround, 30); }) > 0.3;

@@ -1,8 +1,8 @@
 // The achievements in the game in play: the test boot of the first area
 // (BRIMWATER_BOOT=0) opens every area and marks every colour met, so the
-// play tick's first check unlocks the five colours and the Morning Thicket
-// at once (the sample disc's course list has no later area). The
-// log names them in the table's order, the achievements file beside the
+// play tick's first check unlocks the five colours and the three later
+// areas (the Morning Thicket, the Puzzling Mere and the Longing Heath) at
+// once. The log names them in the table's order, the achievements file beside the
 // game holds their ids, and the pop-up "Achievement unlocked" shows in the
 // top right corner of the picture.
 #include <string>
@@ -46,7 +46,8 @@ bool popup_title_ink(const Px& c) { return c[0] > 100 && c[2] < 185 && c[0] + 40
 // reads "Achievement unlocked" (the achievements' names, drawn in white
 // below it, being the other words it might read as).
 const std::vector<std::string> kAchievementNames = {"Red Zibbet",    "Yellow Zibbet", "Blue Zibbet",
-                                                    "Purple Zibbet", "White Zibbet",  "Morning Thicket"};
+                                                    "Purple Zibbet", "White Zibbet",  "Morning Thicket",
+                                                    "Puzzling Mere", "Longing Heath"};
 bool corner_reads_title(const Picture& p) {
     return shows_word(ink_in_2d_box(p, 440, 20, 640, 60, popup_title_ink), "Achievement unlocked", kAchievementNames,
                       drawn_font::messageGlyphs());
@@ -79,15 +80,17 @@ TEST_F(SampleDiscAchievements, TheAreaBootsMetColoursUnlockTheFirstAchievementsW
         << "the sample disc lacks these";
 
     // Unlocked in the table's order, each once.
-    EXPECT_TRUE(
-        in_order(out, {"[Achievements] Unlocked: Red Zibbet\n", "[Achievements] Unlocked: Yellow Zibbet\n",
-                       "[Achievements] Unlocked: Blue Zibbet\n", "[Achievements] Unlocked: Purple Zibbet\n",
-                       "[Achievements] Unlocked: White Zibbet\n", "[Achievements] Unlocked: Morning Thicket\n"}))
+    EXPECT_TRUE(in_order(out, {"[Achievements] Unlocked: Red Zibbet\n", "[Achievements] Unlocked: Yellow Zibbet\n",
+                               "[Achievements] Unlocked: Blue Zibbet\n", "[Achievements] Unlocked: Purple Zibbet\n",
+                               "[Achievements] Unlocked: White Zibbet\n", "[Achievements] Unlocked: Morning Thicket\n",
+                               "[Achievements] Unlocked: Puzzling Mere\n", "[Achievements] Unlocked: Longing Heath\n"}))
         << lines_with(out, "[Achievements]");
-    EXPECT_EQ(count_of(out, "[Achievements] Unlocked: "), 6u) << lines_with(out, "[Achievements]");
+    // The test boot opens the disc's four areas: the three later ones each
+    // unlock their own.
+    EXPECT_EQ(count_of(out, "[Achievements] Unlocked: "), 8u) << lines_with(out, "[Achievements]");
     EXPECT_EQ(lines_with(out, "[Achievements] Failed"), "");
     EXPECT_EQ(TempDir::read(inst / "zibbet2_achievements.txt"),
-              "# Sapphel (Zibbet 2) achievements (unlocked ids)\n0\n1\n2\n3\n4\n5\n");
+              "# Sapphel (Zibbet 2) achievements (unlocked ids)\n0\n1\n2\n3\n4\n5\n6\n7\n");
     EXPECT_FALSE(fs::exists(inst / "zibbet2_achievements.txt.tmp"));
 
     const std::vector<Shot> shots = read_shots(run.dumps, kAchievementFrames, kDumpFrom);

@@ -4,8 +4,9 @@
 // player 1's pad by the pad hook, hands control to the other captain; a tour
 // it does not know ends at once, and with the quit switch the game closes
 // 3 s later as a closed window closes it. The day's end tour carries the
-// area's loose treasure to the ship, lets the day end by the game's own
-// clock, presses through the day's end and lands on the next morning. On
+// second area's globe to the ship, lets the day end by the game's own
+// clock, presses through the day's end and lands on the next morning in the
+// third area, which the globe opened. On
 // the sample disc (only the island of ground under the second captain's
 // opening place laid over it) the day-1 autopilot takes the title to a new
 // file and plays the whole first day.
@@ -25,6 +26,7 @@
 #include "tests/e2e/e2e_screens.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_areas.h"
 #include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/save_image.h"
@@ -41,6 +43,9 @@ constexpr int kLabFrames = 900;
 // Far more than the run needs: the tour's quit ends it first.
 constexpr int kQuitFrames = 3000;
 constexpr int kDayendFrames = 12000;
+// The day-end tour's frames are dumped this often: the map and the landing
+// each stand for seconds.
+constexpr int kDayendDumpEvery = 30;
 // The menus take some 2300 frames, the first day's steps some 3000, its end
 // and the landing on the next morning most of the rest; the next day's end,
 // two minutes of daylight later, lies beyond them.
@@ -239,25 +244,39 @@ TEST_F(SampleDiscAutopilot, AnUnknownTourEndsAndTheQuitSwitchClosesTheGame) {
     EXPECT_EQ(out.find("ZIBBET_TEST_FRAMES"), std::string::npos);
 }
 
+// The story's road from the second area to the third: the test boot lands
+// on the second area with the first two areas open (as after the first
+// globe), where the second globe lies before the ship; the tour carries it
+// aboard, which opens the third area, and ends the day. The area select
+// after the day's end reveals the new area and its cursor stands on it, so
+// the next morning lands there.
 TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNextMorning) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
-    const GameRun run = play(tmp, inst, "autopilot-dayend",
-                             autopilotRun(kDayendFrames, {{"BRIMWATER_STORY_TOUR", "dayend"},
-                                                          {"BRIMWATER_STORY_TEST_SKIP", "0"},
-                                                          {"BRIMWATER_STORY_TOUR_QUIT", "1"}}));
+    lay_over_assets(inst, sample_globe_road_files());
+    PlayOptions options = autopilotRun(kDayendFrames, {{"BRIMWATER_STORY_TOUR", "dayend"},
+                                                       {"BRIMWATER_STORY_TEST_SKIP", "0"},
+                                                       {"BRIMWATER_STORY_TOUR_QUIT", "1"},
+                                                       {"BRIMWATER_BOOT_COURSES", "2"},
+                                                       {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDayendDumpEvery)}});
+    options.env["BRIMWATER_BOOT"] = "1";
+    options.dumps = FrameDumps::Kept;
+    const GameRun run = play(tmp, inst, "autopilot-dayend", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, " FAIL "), "") << out;
     // Each line carries the step it moves to.
     const std::vector<std::string> steps = {
+        "[Brimwater] test boot: only the first 2 area(s) open (BRIMWATER_BOOT_COURSES)",
         " dayend step 1: day 2; a treasure to the ship",
+        std::string(": ") + kSecondGlobe + " (needs ",
         " dayend step 2: the treasure is aboard",
         " dayend step 2: the clock to ",
+        "[Brimwater] world map: the rocket waits at Nwait2\n",
         " dayend step 3: a new day: the next morning's landing",
         " dayend step 4: the next morning's play",
         " dayend step 4: DONE: a day's end with a treasure (",
@@ -266,10 +285,24 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
     EXPECT_TRUE(in_order(out, steps)) << out;
     EXPECT_EQ(lines_with(out, "the game closes"), "[story tour] the game closes (BRIMWATER_STORY_TOUR_QUIT)\n");
     EXPECT_EQ(out.find("ZIBBET_TEST_FRAMES"), std::string::npos);
-    // The landing takes the area the map's cursor stands on: the second,
+    // The landing takes the area the map's cursor stands on: the third,
     // which the day opened.
-    EXPECT_EQ(missing_beyond(run.disc_log, second_area_lacks()), std::vector<std::string>{})
-        << "the sample disc lacks these";
+    EXPECT_NE(run.disc_log.find("found user/Yovan/third/defaultgen.txt\n"), std::string::npos) << run.disc_log;
+    std::map<std::string, std::string> lacks = second_area_lacks();
+    lacks.merge(later_area_lacks("third"));
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+
+    // The map offering the new area, then the landing on its ground.
+    const std::vector<Shot> shots = read_shots(run.dumps, kDayendFrames);
+    const Shot* offered = first_shot_between(shots, 0, kDayendFrames,
+                                             [](const Picture& p) { return shows_world_map(p) && rocket_over(p, 2); });
+    ASSERT_TRUE(offered) << "no frame shows the rocket over the third area";
+    keep_png(*offered, "autopilot_dayend_world_map_third_area");
+    const Shot* landed = first_shot_between(shots, offered->frame, kDayendFrames + 1, [](const Picture& p) {
+        return share(p, [](const Px& c) { return near(c, sample_colours::kThirdGround, 30); }) > 0.3;
+    });
+    ASSERT_TRUE(landed) << "the third area's ground never shows after the map";
+    keep_png(*landed, "autopilot_dayend_third_area_landing");
 }
 
 // The day-1 autopilot from the real start on the sample disc, with no input

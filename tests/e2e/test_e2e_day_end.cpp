@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-namespace wl = world_map_layout;
 namespace sc = sample_colours;
 
 using day_end_script::kFirstPress;
@@ -53,14 +52,6 @@ using day_end_screens::colour_share;
 bool shows_mail_paper(const Picture& p) {
     using namespace day_end_layout;
     return colour_share(p, kPaperX + 4.0f, kPaperY + 4.0f, 40.0f, kPaperHeight - 8.0f, sc::kDayEndMailPaper) > 0.8;
-}
-
-// The rocket above an area's landing mark, where it waits (it stands up to
-// 5% nearer the top left corner than the mark: see the area select's run).
-bool rocket_over(const Picture& p, int area) {
-    const float x = wl::kLandingX[area], y = wl::kLandingY[area] - wl::kHoverRise;
-    const float x0 = 0.95f * x - 15.0f, y0 = 0.95f * y - 22.0f;
-    return colour_share(p, x0, y0, x + 5.0f - x0, y + 2.0f - y0, sc::kWorldMapRocket) > 0.2;
 }
 
 class SampleDiscDayEnd : public TempDirTest {};

@@ -54,7 +54,9 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
     options.padScript =
         std::to_string(kBackAt) + ":<," + std::to_string(kLandAt) + ":A," + std::to_string(kYesAt) + ":A";
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "4"}};
+    // The first two areas open (a test boot opens all four): the map
+    // reveals the second alone.
+    options.env = {{"BRIMWATER_BOOT", "4"}, {"BRIMWATER_BOOT_COURSES", "2"}};
     // A player who has every achievement already: the area's load raises no
     // pop-up (what follows the landing is not this run's).
     writeFile(inst / "zibbet2_achievements.txt", every_achievement_unlocked());
@@ -62,7 +64,10 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    EXPECT_EQ(lines_with(out, "[Brimwater] test boot"), "[Brimwater] test boot: the area select (BRIMWATER_BOOT=4)\n");
+    EXPECT_EQ(
+        lines_with(out, "[Brimwater] test boot"),
+        "[Brimwater] test boot: the area select (BRIMWATER_BOOT=4)\n[Brimwater] test boot: only the first 2 area(s) "
+        "open (BRIMWATER_BOOT_COURSES)\n");
     // The game flow starts the story game, not the title.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection"),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");

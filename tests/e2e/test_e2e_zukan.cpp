@@ -170,7 +170,9 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
                         std::to_string(kWindowAt) + ":Y," + std::to_string(kCloseWindowAt) + ":R," +
                         held_key_script('D', kSlideAt, kSlideEntries) + "," + std::to_string(kZoomAt) + ":A";
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "4"}, {"BRIMWATER_STORY_STATE", "postgame"}};
+    // The first two areas open (a test boot opens all four): the map's
+    // reveal of the second alone is over before L.
+    options.env = {{"BRIMWATER_BOOT", "4"}, {"BRIMWATER_BOOT_COURSES", "2"}, {"BRIMWATER_STORY_STATE", "postgame"}};
     const GameRun run = play(tmp, inst, "zukan", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);

@@ -8,7 +8,7 @@ if(TARGET sample_disc)
   return()
 endif()
 set(sample_dir ${CMAKE_CURRENT_LIST_DIR})
-add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}/sample_disc_cave.cpp
+add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}/sample_disc_areas.cpp ${sample_dir}/sample_disc_cave.cpp
   ${sample_dir}/sample_disc_pellets.cpp ${sample_dir}/sample_disc_enemy.cpp ${sample_dir}/sample_disc_families.cpp
   ${sample_dir}/sample_disc_thieves.cpp
   ${sample_dir}/sample_disc_spider.cpp

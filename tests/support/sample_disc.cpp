@@ -28,6 +28,7 @@
 #include "tests/support/movie_list_text.h"
 #include "tests/support/message_files.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_areas.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_families.h"
@@ -344,17 +345,19 @@ std::vector<uint8_t> onion_archive() {
     return compressed_archive(w);
 }
 
-// The start-up's course list: two courses (a new game with every area open
-// needs a second course to open; the second holds the creatures whose
-// flight would move the first's runs). The first has its caves and the
-// first day's one-off file (days 0 to 0, no day limit).
+// The start-up's course list: the four areas (a new game with every area
+// open needs a second course to open; the second holds the creatures whose
+// flight would move the first's runs; the third and fourth are
+// sample_disc_areas.h's). The first has its caves and the first day's
+// one-off file (days 0 to 0, no day limit).
 constexpr std::string_view kCourseList =
-    "2 # courses\n"
+    "4 # courses\n"
     "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
     "1 day1.txt 0 0 -1 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range "
     "files (name, first day, last day, day limit), caves (id, treasures, definition), counter limit\n"
-    "name second folder user/Tervane/map/second yovan_folder user/Yovan/second end\n"
+    "name second folder user/Tervane/map/second yovan_folder user/Yovan/second route route.txt end\n"
     "0 0 0 0 # day-range files, caves, counter limit\n";
+std::string course_list() { return std::string(kCourseList) + std::string(kLaterAreasCourseList); }
 static_assert(kCourseList.find(sample_day_one::kOneOffFile) != std::string_view::npos);
 
 // The projected shadows' texture: a soft dark disc in a clear square. The
@@ -388,8 +391,6 @@ CourseMapLook sample_course_look() {
     return look;
 }
 
-namespace {
-
 // The course's own generators: the three Onions (blue, red, yellow, booted)
 // in a row before the captain's start, each an item entry of kind "onyn",
 // the ship beside them, the treasure by the fire treasure bug, a loose one
@@ -401,8 +402,6 @@ std::vector<GeneratorRecord> onyons_and_ship() {
     records.push_back(sample_ship_generator());
     return records;
 }
-
-} // namespace
 
 std::string sample_course_generators(const SproutPlaces& sprouts) {
     std::vector<GeneratorRecord> records = onyons_and_ship();
@@ -652,7 +651,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/item/plantParms.txt", bytes_of(sample_plant_parms())},
              {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
-             {"user/Yovan/stages.txt", bytes_of(kCourseList)},
+             {"user/Yovan/stages.txt", bytes_of(course_list())},
              // The start-up's movie list: the cutscenes the test boots' areas
              // and floors ask for as they start. None has its script on the
              // disc, so each starts and ends at once and play goes on as
@@ -683,6 +682,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
             a.path != "new_screen/eng/res_challengeSelect.szs")
             files.push_back({a.path, yaz0_compress(a.rarc)});
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_later_area_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_plant_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));

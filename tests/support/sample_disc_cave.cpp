@@ -116,8 +116,9 @@ CaveRooms sproutingRooms() {
 // ten), the last a swarm and a Miulin (at a hard spot): their butterflies
 // draw the shared random numbers every frame, so they live here, where no
 // run but their own plays. Both floors share one unit list.
+constexpr const char* kSproutingUnits = "sprouting_units.txt";
 SampleCave sproutingGrotto() {
-    constexpr const char* kUnitList = "sprouting_units.txt";
+    constexpr const char* kUnitList = kSproutingUnits;
     using Game::Cave::TekiInfo;
     return {"sprouting_grotto.txt", // as the course list names it
             {{kUnitList,
@@ -395,6 +396,16 @@ std::vector<SampleDiscFile> sample_cave_files() {
     addCave(files, bossCave(), written);
     addCaveSharedArchives(files);
     return files;
+}
+
+std::string sample_plain_cave_definition(int floors) {
+    const CaveRooms rooms = sproutingRooms();
+    SampleCave cave{"", std::vector<CaveFloor>(size_t(floors))};
+    for (CaveFloor& floor : cave.floors) {
+        floor.unitList = kSproutingUnits;
+        floor.rooms = rooms;
+    }
+    return caveDefinition(cave);
 }
 
 } // namespace zbtest

@@ -29,6 +29,11 @@ namespace zbtest {
 // disc root.
 std::vector<SampleDiscFile> sample_cave_files();
 
+// The definition of a cave of `floors` floors that holds no enemies, laid
+// out from the first cave's unit list (which sample_cave_files writes): the
+// later areas' caves, whose floors show the rooms and corridors alone.
+std::string sample_plain_cave_definition(int floors);
+
 namespace sample_colours {
 inline constexpr Rgb kCaveRoom = {40, 160, 150};
 inline constexpr Rgb kCaveCorridor = {120, 170, 255};

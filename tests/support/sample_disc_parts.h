@@ -53,4 +53,8 @@ GeneratorRecord item_generator(const std::string& name, const char* itemId, floa
 // ship (type 4) standing at (x, z), there from the start.
 GeneratorRecord onyon_generator(int type, float x, float z);
 
+// The three Onions (booted) and the ship where the first course has them,
+// which every course's captains land beside.
+std::vector<GeneratorRecord> onyons_and_ship();
+
 } // namespace zbtest
