@@ -19,6 +19,7 @@
 #include "Game/KumaDerede.h"
 #include "Game/KumaKoderede.h"
 #include "Game/Kurage.h"
+#include "Game/MiniHoudai.h"
 #include "Game/Pom.h"
 #include "Game/Qurione.h"
 #include "Game/Tadpole.h"
@@ -60,6 +61,7 @@ void registerEnemyMgrCreators() {
     Hana::registerCreators();
     KumaDerede::registerCreators();
     KumaKoderede::registerCreators();
+    MiniHoudai::registerCreators();
 }
 
 namespace {

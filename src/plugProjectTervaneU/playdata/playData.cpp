@@ -341,6 +341,9 @@ void PlayData::reset() {
 void PlayData::setAllOpen(bool on, bool allDemosSeen) {
     mAllOpen = on;
     if (!on) return;
+    // Outside the story (the challenge and battle runs, the developer boot)
+    // the stages' ordinary Zibbi generators people the field.
+    mFieldZibbiFlag = 1;
     setAllCourses(true);
     setAllOnionAndMeetFlags();
     mDemoFlags.setAll();

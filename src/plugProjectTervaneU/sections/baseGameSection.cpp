@@ -11,6 +11,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/hooks/vr_render.h"
 #include "Game/GameSystem.h"
+#include "Game/Generator.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/movieInterp.h"
@@ -134,8 +135,11 @@ BaseGameSection::~BaseGameSection() {
     ParticleMgr::deleteInstance();
     forgetFixManagers();
     // A section left in the middle of a stage (a speedrun's reset) never
-    // cleared it: the cache must not keep the stage's generators.
+    // cleared it: the cache must not keep the stage's generators, nor the
+    // generators' kind registry point into the stage's heap (the new-game
+    // screen's catalog reads before any stage makes another).
     releaseCachedGenerators();
+    GenObjectFactory::clear();
     // The rest lived in the section's heap, which the game flow destroys;
     // the game system's particle manager and constants went with it, so the
     // next section's start must not free them again.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Game/EnemyMgrCreators.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/MiniHoudai.h"
 #include "Game/WayPoint.h"
@@ -319,6 +321,23 @@ TEST(MiniHoudai, TheFixedKindNeverMoves) {
         rig.boss.machine.exec(&rig.boss);
         const float speed = std::hypot(rig.boss.targetVelocity.x, rig.boss.targetVelocity.z);
         EXPECT_EQ(speed, type == mh::kFixType ? 0.0f : 80.0f) << type;
+    }
+}
+
+// The general enemy manager makes each kind's own manager, as the game
+// program enters the creators before main(): not a pool of plain enemies.
+TEST(MiniHoudaiMgr, TheGeneralEnemyManagerMakesEachKindsOwnManager) {
+    struct Case {
+        int type;
+        const char* name;
+    } cases[] = {{mh::kNormType, "ノーマルチビホウダイマネージャ"}, {mh::kFixType, "固定チビホウダイマネージャ"}};
+    Game::registerEnemyMgrCreators();
+    for (const Case& c : cases) {
+        std::unique_ptr<Game::EnemyMgrBase> made(Game::GeneralEnemyMgr::mgrCreator(c.type)(c.type, 2, 1));
+        ASSERT_NE(dynamic_cast<Game::MiniHoudai::Mgr*>(made.get()), nullptr) << c.type;
+        EXPECT_EQ(made->getEnemyTypeID(), c.type);
+        EXPECT_EQ(made->getMaxObjects(), 2);
+        EXPECT_EQ(std::string(made->name), c.name);
     }
 }
 

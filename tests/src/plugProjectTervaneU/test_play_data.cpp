@@ -291,6 +291,19 @@ TEST_F(PlayDataTest, SetAllOpenOpensEveryCourseAndKeepsFiveCutscenesUnlessAllWer
     EXPECT_TRUE(play().isDemoFlag(50));
 }
 
+// Opening every course (the challenge and battle runs, the developer boot)
+// lets the stages' ordinary Zibbi generators people the field; closing
+// them again leaves the flag to whoever set it.
+TEST_F(PlayDataTest, OpeningEveryCourseSetsTheFieldZibbiFlag) {
+    EXPECT_EQ(play().mFieldZibbiFlag, 0);
+    play().setAllOpen(false, true);
+    EXPECT_EQ(play().mFieldZibbiFlag, 0);
+    play().setupDebugStart(true, false);
+    EXPECT_EQ(play().mFieldZibbiFlag, 1);
+    play().setAllOpen(false, true);
+    EXPECT_EQ(play().mFieldZibbiFlag, 1);
+}
+
 TEST_F(PlayDataTest, IndexChecksStopTheProgram) {
     EXPECT_TRUE(stopsWith([&] { play().hasContainer(5); }, "Z2Assert"));
     EXPECT_TRUE(stopsWith([&] { play().hasBootContainer(5); }, "Z2Assert"));

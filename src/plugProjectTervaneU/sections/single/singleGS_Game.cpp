@@ -158,6 +158,10 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     if (gameSystem) gameSystem->mFlags |= GAMESYS_ACTIVE_PLAY;
     mRepayOpen = mSaveQuestionOpen = mNeedSupply = false;
     playData().setCurrentCourse(section->courseIndex());
+    // An open-all run before the story (a challenge, the developer boot)
+    // set the field-Zibbi flag for the stages it opened: the story's days
+    // grow no Zibbis from ordinary generators.
+    playData().mFieldZibbiFlag = 0;
     restoreLives();
     if (!arg) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "Z2Assert");
     const uint16_t type = static_cast<GameArg*>(arg)->type;

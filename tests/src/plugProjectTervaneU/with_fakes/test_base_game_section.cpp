@@ -996,6 +996,23 @@ TEST(BaseGameSection, EachStageReadsItsGeneratorsKindsFromARegistryOfItsOwn) {
     EXPECT_CHILD_OK(r);
 }
 
+// A section left in the middle of a stage (a speedrun's reset) never
+// clears it: the registry its stage made goes with the stage's heap, and
+// the new-game screen's catalog must not find it there.
+TEST(BaseGameSection, ASectionLeftInTheMiddleOfAStageKeepsNoKindRegistry) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    auto r = inChild([] {
+        FixedStageSection<CourseSection> fixed;
+        fixed.dropCaptains();
+        fixed.section->setupFloatMemory();
+        HCHECK(Game::GenObjectFactory::factory != nullptr);
+        delete fixed.section;
+        HCHECK(Game::GenObjectFactory::factory == nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // The radar lives as long as the section, its points' objects only as long
 // as their stage: the stage's end lets every point go, or the map screen of
 // the next stage (a cave floor's surface, the next day) walks objects the

@@ -242,6 +242,18 @@ TEST_F(StoryTest, FirstVisitOfTheThirdCoursePlaysItsCourseIn) {
     EXPECT_STREQ(movies.mLastName, "s00_coursein");
 }
 
+// An open-all run before the story (a challenge, the developer boot) set
+// the field-Zibbi flag for its own stages: the story's play takes it down,
+// whichever way its day starts.
+TEST_F(StoryTest, TheMainPlayTakesDownTheFieldZibbiFlagOfAnOpenAllRun) {
+    for (uint16_t type : {0, 2}) {
+        playData().setAllOpen(true, true);
+        ASSERT_EQ(playData().mFieldZibbiFlag, 1);
+        enterPlay(type);
+        EXPECT_EQ(playData().mFieldZibbiFlag, 0) << type;
+    }
+}
+
 TEST_F(StoryTest, TypeTwoGoesStraightToTheDayEndWithBothCaptainsDown) {
     RecordingState& dayEnd = recordAt(SGS_DayEnd);
     enterPlay(2);

@@ -9,6 +9,9 @@
 
 #include "Controller.h"
 #include "Delegate.h"
+#include "Game/GameStat.h"
+#include "Game/GenObjects.h"
+#include "Game/Generator.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
@@ -649,6 +652,40 @@ TEST(VsSectionStart, ARunsResetStoresFullHealthForBothCaptains) {
     EXPECT_FLOAT_EQ(Game::playData().mKestorDownPos[0], full);
     EXPECT_FLOAT_EQ(Game::playData().mKestorDownPos[1], full);
     Game::naviMgr = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = Game::PlayDataShape{};
+}
+
+// The run's reset opens every course: from then on a stage's ordinary
+// Zibbi generators people its field, where the story's play data before it
+// let them make none.
+TEST(VsSectionStart, AfterTheRunsResetAStagesOrdinaryZibbiGeneratorsMakeTheirZibbis) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = playtest::smallShape();
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; i++) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    {
+        Game::ZibbiMgr zibbis(8);
+        Game::Generator generator;
+        auto* group = new Game::GenObjectZibbi;
+        group->mColour.value = Game::Zibbi::Red;
+        group->mCount.value = 3;
+        generator.payload = group;
+        generator.generate();
+        EXPECT_EQ(zibbis.liveCount, 0);
+        VsGameSection section(true);
+        section.resetPlayData();
+        generator.generate();
+        ASSERT_EQ(zibbis.liveCount, 3);
+        for (int i = 0; i < zibbis.liveCount; ++i) {
+            EXPECT_EQ(zibbis.getAt(i)->mKind, Game::Zibbi::Red);
+            EXPECT_FALSE(zibbis.getAt(i)->isMarked());
+        }
+    }
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
+    Game::GameStat::clearAll();
     Game::PlayData::destroyGlobalForTest();
     Game::playDataShape() = Game::PlayDataShape{};
 }
