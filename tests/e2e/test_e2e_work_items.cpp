@@ -53,7 +53,10 @@ TEST_F(SampleDiscWorkItems, TheDismissedSquadBreaksTheGateBuildsABridgeAndPullsT
     options.frames = kWorkFrames;
     options.padScript = kDismiss;
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "cave"}, {"BRIMWATER_LOG_WORK", "1"}};
+    options.env = {{"BRIMWATER_BOOT", "0"},
+                   {"BRIMWATER_WARP", "cave"},
+                   {"BRIMWATER_LOG_WORK", "1"},
+                   {"BRIMWATER_LOG_SQUAD", "1"}};
     const GameRun run = play(tmp, inst, "work-items", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -64,7 +67,11 @@ TEST_F(SampleDiscWorkItems, TheDismissedSquadBreaksTheGateBuildsABridgeAndPullsT
               "[Brimwater] work items: 1 gate(s), 1 electric gate(s), bridges: s_bridge slope_u l_bridge, 1 blight "
               "rock(s), 1 cave entrance(s)\n")
         << out;
-    EXPECT_NE(out.find("[Brimwater] warp: the captain stands 50 units from it (20 "), std::string::npos) << out;
+    // The squad is dismissed where the warp put it (a stall of a loaded
+    // machine restarts the stage's clock, and with it the warp, later).
+    EXPECT_TRUE(in_order(out, {"[Brimwater] warp: the captain stands 50 units from it (20 0 -385)\n",
+                               "[Brimwater] squad: 0 Zibbet follow the captain\n"}))
+        << lines_with(out, "[Brimwater]");
     // Each item's change, in its order.
     EXPECT_TRUE(in_order(out, {"[Brimwater] work: gate at (20 -250): 1 of 3 segments down\n",
                                "[Brimwater] work: gate at (20 -250): 2 of 3 segments down\n",
