@@ -53,10 +53,8 @@ TEST_F(SampleDiscWorkItems, TheDismissedSquadBreaksTheGateBuildsABridgeAndPullsT
     options.frames = kWorkFrames;
     options.padScript = kDismiss;
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"},
-                   {"BRIMWATER_WARP", "cave"},
-                   {"BRIMWATER_LOG_WORK", "1"},
-                   {"BRIMWATER_LOG_SQUAD", "1"}};
+    options.env = {
+        {"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "cave"}, {"BRIMWATER_LOG_WORK", "1"}, {"BRIMWATER_LOG_SQUAD", "1"}};
     const GameRun run = play(tmp, inst, "work-items", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);

@@ -271,7 +271,8 @@ std::vector<SampleDiscFile> sample_work_item_files() {
 std::vector<GeneratorRecord> sample_work_item_generators() {
     std::vector<GeneratorRecord> records = {
         item_generator("gate", "gate", kGateAt[0], kGateAt[1], life_field(kGateLife)),
-        item_generator("electric gate", "dgat", kElectricGateAt[0], kElectricGateAt[1], life_field(kGateLife)),
+        item_generator("electric gate", "dgat", kElectricGateAt[0], kElectricGateAt[1], life_field(kGateLife),
+                       kElectricGateTurn),
         item_generator("blight rock", "rock", kRockAt[0], kRockAt[1], ""),
         cave_entrance_generator(),
     };

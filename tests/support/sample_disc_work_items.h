@@ -53,10 +53,12 @@ namespace sample_work_items {
 inline constexpr float kCaveAt[2] = {20, -385};
 inline constexpr const char* kCaveId = "t_02";
 inline constexpr float kGateAt[2] = {20, -250};
-inline constexpr float kElectricGateAt[2] = {-230, -290};
+inline constexpr float kElectricGateAt[2] = {-175, -290};
+// The electric gate faces +x: its width runs along the course's edge.
+inline constexpr float kElectricGateTurn = 90;
 inline constexpr float kRockAt[2] = {-55, -350};
 // s_bridge faces +x (it is built from its west end), the others +z.
-inline constexpr float kBridgesAt[3][2] = {{95, -355}, {200, -340}, {300, -250}};
+inline constexpr float kBridgesAt[3][2] = {{95, -355}, {200, -340}, {-250, -395}};
 inline constexpr float kBridgesTurn[3] = {90, 0, 0};
 inline constexpr const char* kBridgeKinds[3] = {"s_bridge", "slope_u", "l_bridge"};
 // Each of a gate's three segments falls after this much of the squad's
