@@ -30,6 +30,7 @@
 #include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/cavetest.h"
 #include "pc_port/automation/test_boot_warp.h"
+#include "pc_port/automation/test_boot_work.h"
 #include "pc_port/vr_view/headset_hold.h"
 
 namespace {
@@ -354,6 +355,7 @@ void test_boot_frame() {
     }
     sproutsStep();
     warpStep(inCave);
+    test_boot_work_step(g_driver.stageKey);
     cavetest_update(g_driver.stageClock);
     dayEndStep(inCave, dt);
 }

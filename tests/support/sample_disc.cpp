@@ -56,6 +56,7 @@
 #include "tests/support/sample_disc_result.h"
 #include "tests/support/sample_disc_zukan.h"
 #include "tests/support/sample_disc_title.h"
+#include "tests/support/sample_disc_work_items.h"
 #include "tests/support/stage_parm_files.h"
 #include "tests/support/thp_writer.h"
 #include "tests/support/timg_writer.h"
@@ -408,6 +409,7 @@ std::string sample_course_generators(const SproutPlaces& sprouts) {
     records.push_back(sample_treasure_generator());
     records.push_back(sample_loose_treasure_generator());
     for (GeneratorRecord& creature : sample_creature_generators(sprouts)) records.push_back(std::move(creature));
+    for (GeneratorRecord& item : sample_work_item_generators()) records.push_back(std::move(item));
     return generatorFileText("v0.1", records);
 }
 
@@ -568,8 +570,8 @@ std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, 
     return buildModelFile(s).bytes;
 }
 
-GeneratorRecord item_generator(const std::string& name, const char* itemId, float x, float z,
-                               const std::string& fields) {
+GeneratorRecord item_generator(const std::string& name, const char* itemId, float x, float z, const std::string& fields,
+                               float turn) {
     GeneratorRecord g;
     g.kind = "item";
     g.payloadVersion = "0002";
@@ -578,7 +580,7 @@ GeneratorRecord item_generator(const std::string& name, const char* itemId, floa
     g.position[2] = z;
     TextFileWriter entry;
     entry.id(itemId).comment("item id");
-    entry.real(0).real(0).real(0).comment("rotation");
+    entry.real(0).real(turn).real(0).comment("rotation");
     entry.id("0001").comment("item local version");
     g.params = entry.str() + fields + ParamTextWriter().begin("object type").end().str();
     return g;
@@ -647,9 +649,9 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/second/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
              {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},
-             {"user/Yovan/item/bridgeParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/bridgeParms.txt", bytes_of(sample_bridge_parms())},
              {"user/Yovan/item/plantParms.txt", bytes_of(sample_plant_parms())},
-             {"user/Yovan/item/rockParms.txt", bytes_of(empty_parameter_groups(2))},
+             {"user/Yovan/item/rockParms.txt", bytes_of(sample_rock_parms())},
              {"user/Yovan/item/treasureParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/stages.txt", bytes_of(course_list())},
              // The start-up's movie list: the cutscenes the test boots' areas
@@ -702,6 +704,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_world_map_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_work_item_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     add_japanese_files(files);

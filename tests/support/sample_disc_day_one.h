@@ -75,7 +75,7 @@ inline constexpr const char* kOwnTreasure = "denchi_1_red";
 inline constexpr float kOwnTreasureAt[2] = {240, 160};
 } // namespace sample_day_one
 
-// The course's route with the bag's own waypoint.
+// The course's route with the bag's own waypoint and the work items' own.
 std::vector<RouteRecord> sample_day_one_route();
 
 // The first day's files, each in the place of the disc's file of its path

@@ -43,11 +43,11 @@ std::vector<uint8_t> jointed_box_model(sample_colours::Rgb colour, float width, 
                                        const std::vector<BoxJoint>& joints);
 
 // An item generator's entry at (x, z), there from the start: the item
-// kind's id, no turn, the kind's local version "0001", then the kind's own
-// fields (`fields`, as its generator read takes them) and the object's
-// empty parameter list.
-GeneratorRecord item_generator(const std::string& name, const char* itemId, float x, float z,
-                               const std::string& fields);
+// kind's id, its turn about y (`turn` degrees), the kind's local version
+// "0001", then the kind's own fields (`fields`, as its generator read takes
+// them) and the object's empty parameter list.
+GeneratorRecord item_generator(const std::string& name, const char* itemId, float x, float z, const std::string& fields,
+                               float turn = 0.0f);
 
 // The course generators' entry of an onion (type 0-2, its colour) or the
 // ship (type 4) standing at (x, z), there from the start.
