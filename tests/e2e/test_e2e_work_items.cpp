@@ -1,4 +1,5 @@
-// The work items on the sample disc's first area: BRIMWATER_BOOT=0 plays it,
+// The work items on the sample disc's first area, laid over the run's own copy of the
+// course (the shared disc holds their folders): BRIMWATER_BOOT=0 plays it,
 // BRIMWATER_WARP=cave puts the captain and his squad 50 units north of the
 // cave entrance facing it, and X dismisses the squad there. Its Zibbis go to
 // the work round them: the gate behind them falls segment by segment and
@@ -48,6 +49,7 @@ TEST_F(SampleDiscWorkItems, TheDismissedSquadBreaksTheGateBuildsABridgeAndPullsT
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
+    lay_over_assets(inst, sample_work_item_course());
 
     PlayOptions options;
     options.frames = kWorkFrames;

@@ -404,12 +404,12 @@ std::vector<GeneratorRecord> onyons_and_ship() {
     return records;
 }
 
-std::string sample_course_generators(const SproutPlaces& sprouts) {
+std::string sample_course_generators(const SproutPlaces& sprouts, const std::vector<GeneratorRecord>& more) {
     std::vector<GeneratorRecord> records = onyons_and_ship();
     records.push_back(sample_treasure_generator());
     records.push_back(sample_loose_treasure_generator());
     for (GeneratorRecord& creature : sample_creature_generators(sprouts)) records.push_back(std::move(creature));
-    for (GeneratorRecord& item : sample_work_item_generators()) records.push_back(std::move(item));
+    records.insert(records.end(), more.begin(), more.end());
     return generatorFileText("v0.1", records);
 }
 

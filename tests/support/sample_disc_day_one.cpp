@@ -1,5 +1,4 @@
 #include "tests/support/sample_disc_day_one.h"
-#include "tests/support/sample_disc_work_items.h"
 
 #include <algorithm>
 #include <string>
@@ -139,7 +138,6 @@ std::vector<RouteRecord> sample_day_one_route() {
                      0.0f,
                      sample_day_one::kBagAt[1],
                      kSampleRouteWidth});
-    for (RouteRecord& own : sample_work_item_waypoints(int(route.size()))) route.push_back(std::move(own));
     return route;
 }
 

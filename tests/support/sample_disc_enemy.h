@@ -32,8 +32,8 @@ std::vector<GeneratorRecord> sample_creature_generators(const SproutPlaces& spro
 
 // The first course's generator file ("user/Yovan/sample/defaultgen.txt",
 // written with the disc): its Onions, ship, treasures and creatures, its
-// sprouts at `sprouts`.
-std::string sample_course_generators(const SproutPlaces& sprouts);
+// sprouts at `sprouts`, then the `more` a run lays over its own copy.
+std::string sample_course_generators(const SproutPlaces& sprouts, const std::vector<GeneratorRecord>& more = {});
 
 // The pieces every placed species is made of.
 // A parameter value as the parameter texts write it.

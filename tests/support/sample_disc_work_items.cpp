@@ -12,6 +12,8 @@
 #include "tests/support/param_file_writer.h"
 #include "tests/support/plat_attacher_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_day_one.h"
+#include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/yaz_writer.h"
@@ -280,6 +282,16 @@ std::vector<GeneratorRecord> sample_work_item_generators() {
         records.push_back(item_generator(kBridgeKinds[k], "brdg", kBridgesAt[k][0], kBridgesAt[k][1],
                                          TextFileWriter().num(k).comment("bridge kind").str(), kBridgesTurn[k]));
     return records;
+}
+
+std::vector<SampleDiscFile> sample_work_item_course() {
+    std::vector<RouteRecord> route = sample_day_one_route();
+    for (RouteRecord& own : sample_work_item_waypoints(int(route.size()))) route.push_back(std::move(own));
+    const std::string routeText = routeFile(route);
+    const std::string generators =
+        sample_course_generators(sample_creatures::kSproutsAt, sample_work_item_generators());
+    return {{kSampleRoutePath, {routeText.begin(), routeText.end()}},
+            {"user/Yovan/sample/defaultgen.txt", {generators.begin(), generators.end()}}};
 }
 
 std::vector<RouteRecord> sample_work_item_waypoints(int first) {

@@ -30,6 +30,14 @@ std::vector<SampleDiscFile> sample_work_item_files();
 // The course generators' entries of the work items.
 std::vector<GeneratorRecord> sample_work_item_generators();
 
+// The first course with its work items, laid over a run's own installation:
+// its generator file with the items' entries and its route with their
+// waypoints. The shared disc holds the items' folders but places none on
+// the course: each item born draws on the game's one random source, and the
+// other runs' fights and throws are laid out on the course's stream without
+// them.
+std::vector<SampleDiscFile> sample_work_item_course();
+
 // A gate and a bridge each take the waypoints nearest them, move them onto
 // themselves and close them: on the course's route alone those would be
 // the route's own, and carries home would end at the work items. These
