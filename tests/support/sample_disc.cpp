@@ -37,6 +37,7 @@
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_swarms.h"
+#include "tests/support/sample_disc_work_items_b.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_contena.h"
@@ -409,6 +410,7 @@ std::string sample_course_generators(const SproutPlaces& sprouts) {
     records.push_back(sample_treasure_generator());
     records.push_back(sample_loose_treasure_generator());
     for (GeneratorRecord& creature : sample_creature_generators(sprouts)) records.push_back(std::move(creature));
+    for (GeneratorRecord& item : sample_work_items_b_generators()) records.push_back(std::move(item));
     return generatorFileText("v0.1", records);
 }
 
@@ -646,7 +648,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/sample/defaultgen.txt", bytes_of(sample_course_generators(sample_creatures::kSproutsAt))},
              {"user/Yovan/second/defaultgen.txt", bytes_of(second_course_generators())},
              {"user/Yovan/second/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
-             {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},
              {"user/Yovan/item/bridgeParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/plantParms.txt", bytes_of(sample_plant_parms())},
@@ -685,6 +686,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_cave_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_plant_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_work_items_b_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_title_files()) files.push_back(std::move(f));
