@@ -7,6 +7,9 @@
 #include "Camera.h"
 #include "Game/flockMgr.h"
 #include "Graphics.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "Viewport.h"
@@ -74,6 +77,28 @@ TEST(FlockDraw, LiveElementsOfEachKindInTheFirstTwoViewports) {
         patch.visible[2] = 1;
         patch.directDraw(&viewport, shapes, 2);
         if (gxrec::count(gxrec::Fn::GXLoadPositionMatrix) != 0) return 4;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
+}
+
+// The kind's model, not the last one drawn, gives the vertices and colours
+// its shapes are drawn from.
+TEST(FlockDraw, EachKindDrawsFromItsOwnModelsVertexArrays) {
+    const auto r = zbtest::run_forked([] {
+        SysShape::Model shape(gcutest::loadModelData(zbtest::oneTriangleModel()), 0, 1);
+        SysShape::Model* shapes[1] = {&shape};
+        Patch patch;
+        patch.alloc(1);
+        patch.birth();
+        Viewport viewport;
+        patch.visible[0] = 1;
+        static char lastDrawn[16];
+        q3dSys.positionArray = q3dSys.colorArray = lastDrawn;
+        patch.directDraw(&viewport, shapes, 1);
+        const Q3DModelData& own = *shape.q3dModel->modelData;
+        if (q3dSys.positionArray != own.vertexData.positions) return 1;
+        if (q3dSys.colorArray != own.vertexData.colors[0]) return 2;
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
