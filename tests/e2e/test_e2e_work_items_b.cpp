@@ -6,7 +6,7 @@
 // gone from the pictures); a step to the left, he throws more at the weed
 // patch, and a step down, at the bug swarm: the Zibbis that land in either
 // take to clearing it (the once-a-second Zibbi trace: the flock action,
-// where each lies).
+// where each lies), and the swarm thins out in the pictures.
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -50,6 +50,8 @@ constexpr const char* kBurstSound = "[qaudio] object sound id=0000586b ";
 
 bool barrel_brown(const Px& c) { return near(c, sample_colours::kBarrel, kColourTolerance); }
 bool bag_paper(const Px& c) { return near(c, sample_day_one::kBagColour, kColourTolerance); }
+bool weed_green(const Px& c) { return near(c, sample_colours::kWeed, kColourTolerance); }
+bool bug_violet(const Px& c) { return near(c, sample_colours::kBug, kColourTolerance); }
 
 std::string throws_between(int from, int to) {
     std::string script;
@@ -136,5 +138,16 @@ TEST_F(SampleDiscWorkItemsB, TheSquadBurstsTheBarrelSinksTheDownFloorClearsTheWe
     ASSERT_NE(standing, nullptr) << "the barrel never shows before the throws";
     keep_png(*standing, "work-items-b-barrel");
     EXPECT_EQ(share(shots.back().picture, barrel_brown), 0.0) << "the barrel still stands at the end";
+    // The weeds and the bugs in their own colours before the throws at
+    // them; of the bugs, far fewer once the squad has been at them.
+    const Shot* weeds = last_shot_between(shots, kWalkFrom, kWeedThrowsFrom,
+                                          [](const Picture& p) { return share(p, weed_green) > kLeastShare; });
+    ASSERT_NE(weeds, nullptr) << "the weeds never show before the throws";
+    keep_png(*weeds, "work-items-b-weeds");
+    const Shot* bugs = last_shot_between(shots, kWalkFrom, kBugThrowsFrom,
+                                         [](const Picture& p) { return share(p, bug_violet) > kLeastShare; });
+    ASSERT_NE(bugs, nullptr) << "the bugs never show before the throws";
+    keep_png(*bugs, "work-items-b-bugs");
+    EXPECT_LT(share(shots.back().picture, bug_violet), share(bugs->picture, bug_violet) / 2) << "the swarm stays whole";
     keep_png(shots.back(), "work-items-b-after");
 }

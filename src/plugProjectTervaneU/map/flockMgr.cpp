@@ -49,7 +49,9 @@ void drawKind(BaseFlockMgr& mgr, const Matrix34f& view, SysShape::Model* model, 
     for (uint16_t m = 0; m < materials.count; ++m) {
         Q3DMaterial* material = materials.getMaterial(m);
         if (!material || !material->shape) continue;
-        material->load();
+        // The kinds' models are never calculated for a view of their own:
+        // their colours come from the lists their model data shares.
+        material->loadSharedDisplayList();
         material->shape->loadVertexSetup();
         for (int i = 0; i < mgr.getMaxObjects(); ++i) {
             if (!drawsElement(mgr, i, kind)) continue;
