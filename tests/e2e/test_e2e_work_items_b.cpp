@@ -16,7 +16,6 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
-#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_work_items_b.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,9 +32,9 @@ constexpr int kRunFrames = 1400;
 constexpr int kWalkFrom = 700;
 constexpr int kWalkRetraces = 26;
 constexpr int kBarrelThrowsFrom = 770, kBarrelThrowsTo = 950;
-constexpr int kWeedStepFrom = 960, kWeedThrowsFrom = 990, kWeedThrowsTo = 1130;
-constexpr int kBugStepFrom = 1150, kBugThrowsFrom = 1200, kBugThrowsTo = 1340;
-constexpr int kStepRetraces = 12;
+constexpr int kWeedStepFrom = 960, kWeedThrowsFrom = 1000, kWeedThrowsTo = 1140;
+constexpr int kBugStepFrom = 1150, kBugThrowsFrom = 1190, kBugThrowsTo = 1330;
+constexpr int kStepRetraces = 24, kBugStepRetraces = 12;
 constexpr int kThrowEvery = 36;
 constexpr int kColourTolerance = 12;
 constexpr double kLeastShare = 0.002;
@@ -49,7 +48,7 @@ constexpr int kFlockAction = 9;
 constexpr const char* kBurstSound = "[qaudio] object sound id=0000586b ";
 
 bool barrel_brown(const Px& c) { return near(c, sample_colours::kBarrel, kColourTolerance); }
-bool bag_paper(const Px& c) { return near(c, sample_day_one::kBagColour, kColourTolerance); }
+bool floor_olive(const Px& c) { return near(c, sample_colours::kPlainDownFloor, kColourTolerance); }
 bool weed_green(const Px& c) { return near(c, sample_colours::kWeed, kColourTolerance); }
 bool bug_violet(const Px& c) { return near(c, sample_colours::kBug, kColourTolerance); }
 
@@ -61,8 +60,8 @@ std::string throws_between(int from, int to) {
 
 std::string work_script() {
     return held_from(kWalkFrom, kWalkRetraces, "D<") + throws_between(kBarrelThrowsFrom, kBarrelThrowsTo) + "," +
-           held_from(kWeedStepFrom, kStepRetraces, "<") + throws_between(kWeedThrowsFrom, kWeedThrowsTo) + "," +
-           held_from(kBugStepFrom, kStepRetraces, "D") + throws_between(kBugThrowsFrom, kBugThrowsTo);
+           held_from(kWeedStepFrom, kStepRetraces, "D") + throws_between(kWeedThrowsFrom, kWeedThrowsTo) + "," +
+           held_from(kBugStepFrom, kBugStepRetraces, "<") + throws_between(kBugThrowsFrom, kBugThrowsTo);
 }
 
 struct Worker {
@@ -106,6 +105,7 @@ TEST_F(SampleDiscWorkItemsB, TheSquadBurstsTheBarrelSinksTheDownFloorClearsTheWe
     const GameRun run = play(tmp, inst, "work-items-b", options);
     const std::string& out = run.result.out;
     const std::string& err = run.result.err;
+    keep_text(out + "\n---- error stream\n" + err, "work-items-b-log");
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
@@ -130,7 +130,7 @@ TEST_F(SampleDiscWorkItemsB, TheSquadBurstsTheBarrelSinksTheDownFloorClearsTheWe
     const std::vector<Shot> shots = read_shots(run.dumps, kRunFrames);
     ASSERT_FALSE(shots.empty());
     const Shot* floor = last_shot_between(shots, kWalkFrom, kBarrelThrowsFrom,
-                                          [](const Picture& p) { return share(p, bag_paper) > kLeastShare; });
+                                          [](const Picture& p) { return share(p, floor_olive) > kLeastShare; });
     ASSERT_NE(floor, nullptr) << "the down floor never shows on the walk";
     keep_png(*floor, "work-items-b-down-floor");
     const Shot* standing = last_shot_between(shots, kWalkFrom, kBarrelThrowsTo,

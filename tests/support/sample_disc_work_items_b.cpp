@@ -5,6 +5,7 @@
 #include "tests/support/down_floor_files.h"
 #include "tests/support/item_files.h"
 #include "tests/support/param_file_writer.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_parts.h"
 
 namespace zbtest {
@@ -102,6 +103,15 @@ std::vector<SampleDiscFile> sample_work_items_b_files() {
             {std::string(kWeedFolder) + "arc.szs", weed_archive()},
             {std::string(kBugFolder) + "arc.szs", bug_archive()},
             {std::string(kBugFolder) + "texts.szs", bug_texts_archive()}};
+}
+
+std::vector<uint8_t> sample_plain_down_floor_model() {
+    return box_model(sample_colours::kPlainDownFloor, sample_day_one::kBagSide, sample_day_one::kBagHeight);
+}
+
+RouteRecord sample_down_floor_way_point() {
+    constexpr float kWayPointRadius = 10.0f;
+    return {at::kDownFloorWayPoint, {}, at::kDownFloorAt[0], 0.0f, at::kDownFloorAt[1], kWayPointRadius};
 }
 
 std::vector<GeneratorRecord> sample_work_items_b_generators() {
