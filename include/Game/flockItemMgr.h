@@ -3,6 +3,7 @@
 // and each viewport's flocks drawn item by item through those models.
 #pragma once
 
+#include "Game/WorkItemResources.h"
 #include "Game/itemMgr.h"
 #include "SysShape/Model.h"
 
@@ -43,14 +44,15 @@ public:
     }
 
     // The archive's models by file name, each with its model flags, as
-    // model data and drawing models; false (nothing loaded) without the
-    // archive.
+    // model data with the display lists the item kinds share (the members
+    // are drawn through them) and drawing models; false (nothing loaded)
+    // without the archive.
     bool loadShapes(const char* const (&files)[Models], const uint32_t (&flags)[Models]) {
         openArchive("arc.szs");
         if (!mArchive) return false;
         allocModelData(Models);
         for (int i = 0; i < Models; ++i) {
-            loadModelData(files[i], i, flags[i]);
+            loadKindModel(*this, files[i], i, flags[i], SharedLists::kMade);
             shapes[i] = new SysShape::Model(mModelData[i], flags[i], 2);
         }
         return true;

@@ -26,8 +26,9 @@ struct DownFloorFiles {
     // A plain key, neither of the loop's marks (0 and 1), which would ask
     // for a loop the motion does not have.
     static constexpr int32_t kActionKey = 2;
-    // Every kind's model.
+    // Every kind's model, and the first (plain) kind's own where given.
     std::vector<uint8_t> model = buildModelFile(oneTriangleModel()).bytes;
+    std::vector<uint8_t> plainModel;
     // Each kind's platform: a square of this side, this high over the
     // floor's foot.
     std::array<float, kDownFloorKinds> platformSides = {100, 140, 180};
@@ -41,7 +42,8 @@ struct DownFloorFiles {
 inline std::vector<uint8_t> downFloorMainSzs(const DownFloorFiles& f) {
     constexpr const char* kModels[kDownFloorKinds] = {"down_floor_1.bmd", "down_floor_2.bmd", "down_floor_3.bmd"};
     RarcWriter w("arc");
-    for (const char* name : kModels) w.root().file(name, f.model);
+    for (const char* name : kModels)
+        w.root().file(name, name == kModels[0] && !f.plainModel.empty() ? f.plainModel : f.model);
     for (const ItemAnim& a : f.anims) w.root().file(a.file, itemKeyAnimation(a.frames));
     return yaz0_compress(w.build());
 }

@@ -20,6 +20,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_umi_mushi.cpp
   ${sample_dir}/sample_disc_burrowers.cpp
   ${sample_dir}/sample_disc_plants.cpp
+  ${sample_dir}/sample_disc_work_items_b.cpp
   ${sample_dir}/sample_disc_title.cpp
   ${sample_dir}/sample_disc_memory_card.cpp ${sample_dir}/sample_disc_file_select.cpp
   ${sample_dir}/sample_disc_ana_demo.cpp ${sample_dir}/sample_disc_smenu.cpp ${sample_dir}/sample_disc_contena.cpp ${sample_dir}/sample_disc_hud.cpp ${sample_dir}/sample_disc_selects.cpp ${sample_dir}/sample_disc_movie.cpp

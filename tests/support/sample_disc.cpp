@@ -38,6 +38,7 @@
 #include "tests/support/sample_disc_sound.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_swarms.h"
+#include "tests/support/sample_disc_work_items_b.h"
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_contena.h"
@@ -647,7 +648,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
              {"user/Yovan/sample/defaultgen.txt", bytes_of(sample_course_generators(sample_creatures::kSproutsAt))},
              {"user/Yovan/second/defaultgen.txt", bytes_of(second_course_generators())},
              {"user/Yovan/second/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
-             {"user/Yovan/item/barrelParms.txt", bytes_of(empty_parameter_groups(2))},
              {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},
              {"user/Yovan/item/bridgeParms.txt", bytes_of(sample_bridge_parms())},
              {"user/Yovan/item/plantParms.txt", bytes_of(sample_plant_parms())},
@@ -687,6 +687,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_later_area_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_pellet_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_plant_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_work_items_b_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_enemy_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : demo_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_title_files()) files.push_back(std::move(f));

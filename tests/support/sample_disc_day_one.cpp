@@ -14,6 +14,7 @@
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_work_items_b.h"
 
 namespace zbtest {
 
@@ -63,10 +64,12 @@ std::vector<uint8_t> day_one_route() {
     return {text.begin(), text.end()};
 }
 
-// The down floors' folder: every kind the bag's box, its top walkable.
+// The down floors' folder: every kind the bag's box, its top walkable; the
+// plain kind in its own colour.
 void add_down_floor_folder(std::vector<SampleDiscFile>& files) {
     DownFloorFiles floors;
     floors.model = box_model(sample_day_one::kBagColour, sample_day_one::kBagSide, sample_day_one::kBagHeight);
+    floors.plainModel = sample_plain_down_floor_model();
     floors.platformSides.fill(sample_day_one::kBagSide);
     floors.platformHeight = sample_day_one::kBagHeight;
     writeDownFloorFolder(

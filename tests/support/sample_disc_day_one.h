@@ -63,12 +63,13 @@ inline constexpr int kBagWeight = 15;
 inline constexpr float kBagSide = 60.0f;
 inline constexpr float kBagHeight = 6.0f;
 inline constexpr sample_colours::Rgb kBagColour = {230, 200, 140};
-// The bag's own waypoint, after the course's route: a plain down floor takes
+// The bag's own waypoint, after the course's route (whose last is the
+// course's down floor's, sample_disc_work_items_b.h): a plain down floor takes
 // the waypoint nearest it, whatever it is, and moves it onto itself; on the
 // course's route alone that is waypoint 0, the ship's own, and every carry
 // to the ship would then end at the bag. Linked to none, no route leads
 // through it and no carry starts at it.
-inline constexpr int kBagWayPoint = 3;
+inline constexpr int kBagWayPoint = 4;
 // Day 1's own treasure and where it lies (x, z), between the bag and the
 // ship.
 inline constexpr const char* kOwnTreasure = "denchi_1_red";

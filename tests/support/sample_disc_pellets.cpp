@@ -12,6 +12,7 @@
 #include "tests/support/route_file_writer.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_plants.h"
+#include "tests/support/sample_disc_work_items_b.h"
 
 namespace zbtest {
 
@@ -135,6 +136,7 @@ std::vector<RouteRecord> sample_course_route() {
         {0, {1}, sample_ship::kAt[0], 0.0f, 100.0f, kSampleRouteWidth},
         {1, {0, 2}, 40.0f, 0.0f, 95.0f, kSampleRouteWidth},
         {2, {1}, 0.0f, 0.0f, 120.0f, kSampleRouteWidth},
+        sample_down_floor_way_point(),
     };
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_work_items_b.h"
 #include "tests/support/yaz_writer.h"
 
 namespace zbtest {

@@ -30,8 +30,9 @@ std::vector<SampleDiscFile> sample_work_item_files();
 // The course generators' entries of the work items.
 std::vector<GeneratorRecord> sample_work_item_generators();
 
-// The first course with its work items, laid over a run's own installation:
-// its generator file with the items' entries and its route with their
+// The first course with its work items (these and those of
+// sample_disc_work_items_b.h), laid over a run's own installation: its
+// generator file with the items' entries and its route with their
 // waypoints. The shared disc holds the items' folders but places none on
 // the course: each item born draws on the game's one random source, and the
 // other runs' fights and throws are laid out on the course's stream without

@@ -40,11 +40,18 @@ bool drawsElement(BaseFlockMgr& mgr, int index, int kind) {
 void drawKind(BaseFlockMgr& mgr, const Matrix34f& view, SysShape::Model* model, int kind) {
     Q3DModel* instance = model->q3dModel;
     q3dSys.currentModel = instance;
+    // The shapes take their array bases and textures from the system's
+    // current ones, which the last model drawn left at its own: without
+    // this the members drew that model's vertices in its colours.
+    instance->modelData->useOwnVertexArrays();
+    q3dSys.textureTable = instance->modelData->materialTable.texture;
     Q3DMaterialTable& materials = instance->modelData->materialTable;
     for (uint16_t m = 0; m < materials.count; ++m) {
         Q3DMaterial* material = materials.getMaterial(m);
         if (!material || !material->shape) continue;
-        material->load();
+        // The kinds' models are never calculated for a view of their own:
+        // their colours come from the lists their model data shares.
+        material->loadSharedDisplayList();
         material->shape->loadVertexSetup();
         for (int i = 0; i < mgr.getMaxObjects(); ++i) {
             if (!drawsElement(mgr, i, kind)) continue;

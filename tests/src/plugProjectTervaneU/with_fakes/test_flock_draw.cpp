@@ -7,6 +7,11 @@
 #include "Camera.h"
 #include "Game/flockMgr.h"
 #include "Graphics.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DSwapDisplayList.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "Viewport.h"
@@ -75,6 +80,36 @@ TEST(FlockDraw, LiveElementsOfEachKindInTheFirstTwoViewports) {
         patch.directDraw(&viewport, shapes, 2);
         if (gxrec::count(gxrec::Fn::GXLoadPositionMatrix) != 0) return 4;
         return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
+}
+
+// The kind's model, not the last one drawn, gives the vertices and colours
+// its shapes are drawn from: its own arrays, and its materials' shared lists.
+TEST(FlockDraw, EachKindDrawsFromItsOwnModelsVertexArraysAndSharedLists) {
+    const auto r = zbtest::run_forked([] {
+        Q3DModelData* data = gcutest::loadModelData(zbtest::oneTriangleModel());
+        data->createSharedDisplayLists(0x40000);
+        data->makeSharedDisplayLists();
+        SysShape::Model shape(data, 0, 1);
+        SysShape::Model* shapes[1] = {&shape};
+        Patch patch;
+        patch.alloc(1);
+        patch.birth();
+        Viewport viewport;
+        patch.visible[0] = 1;
+        static char lastDrawn[16];
+        q3dSys.positionArray = q3dSys.colorArray = lastDrawn;
+        gxrec::reset();
+        patch.directDraw(&viewport, shapes, 1);
+        const Q3DModelData& own = *shape.q3dModel->modelData;
+        if (q3dSys.positionArray != own.vertexData.positions) return 1;
+        if (q3dSys.colorArray != own.vertexData.colors[0]) return 2;
+        const Q3DSwapDisplayList* shared = own.materialTable.getMaterial(0)->sharedDisplayList;
+        if (!shared) return 3;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXCallDisplayList && c.p == shared->front) return 0;
+        return 4;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
 }
