@@ -1,5 +1,5 @@
 // The first area's barrel, down floor, weeds and bug swarm (laid over the run's own copy
-// of the course with the other work items) worked by the
+// of the course) worked by the
 // squad (BRIMWATER_BOOT=0). The captain walks down and left from his start
 // with his squad at his heels, over the down floor, which sinks under him
 // (ZIBBET_BAG_TRACE: its pressed flag); he stops with the barrel before him
@@ -17,7 +17,6 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/sample_disc.h"
-#include "tests/support/sample_disc_work_items.h"
 #include "tests/support/sample_disc_work_items_b.h"
 #include "tests/support/temp_dir.h"
 
@@ -98,7 +97,7 @@ TEST_F(SampleDiscWorkItemsB, TheSquadBurstsTheBarrelSinksTheDownFloorClearsTheWe
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
-    lay_over_assets(inst, sample_work_item_course());
+    lay_over_assets(inst, sample_work_items_b_course());
     PlayOptions options;
     options.frames = kRunFrames;
     options.padScript = work_script();

@@ -16,7 +16,6 @@
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
-#include "tests/support/sample_disc_work_items_b.h"
 #include "tests/support/yaz_writer.h"
 
 namespace zbtest {
@@ -285,14 +284,19 @@ std::vector<GeneratorRecord> sample_work_item_generators() {
     return records;
 }
 
-std::vector<SampleDiscFile> sample_work_item_course() {
+std::vector<SampleDiscFile> sample_first_course_with(const std::vector<GeneratorRecord>& items,
+                                                     const std::vector<RouteRecord>& waypoints) {
     std::vector<RouteRecord> route = sample_day_one_route();
-    for (RouteRecord& own : sample_work_item_waypoints(int(route.size()))) route.push_back(std::move(own));
+    route.insert(route.end(), waypoints.begin(), waypoints.end());
     const std::string routeText = routeFile(route);
-    const std::string generators =
-        sample_course_generators(sample_creatures::kSproutsAt, sample_work_item_generators());
+    const std::string generators = sample_course_generators(sample_creatures::kSproutsAt, items);
     return {{kSampleRoutePath, {routeText.begin(), routeText.end()}},
             {"user/Yovan/sample/defaultgen.txt", {generators.begin(), generators.end()}}};
+}
+
+std::vector<SampleDiscFile> sample_work_item_course() {
+    return sample_first_course_with(sample_work_item_generators(),
+                                    sample_work_item_waypoints(int(sample_day_one_route().size())));
 }
 
 std::vector<RouteRecord> sample_work_item_waypoints(int first) {

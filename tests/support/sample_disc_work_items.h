@@ -30,13 +30,15 @@ std::vector<SampleDiscFile> sample_work_item_files();
 // The course generators' entries of the work items.
 std::vector<GeneratorRecord> sample_work_item_generators();
 
-// The first course with its work items (these and those of
-// sample_disc_work_items_b.h), laid over a run's own installation: its
-// generator file with the items' entries and its route with their
-// waypoints. The shared disc holds the items' folders but places none on
-// the course: each item born draws on the game's one random source, and the
+// The first course with `items` placed and `waypoints` added to its route,
+// laid over a run's own installation (its generator file and its route).
+// The shared disc holds the work items' folders but places none on the
+// course: each item born draws on the game's one random source, and the
 // other runs' fights and throws are laid out on the course's stream without
 // them.
+std::vector<SampleDiscFile> sample_first_course_with(const std::vector<GeneratorRecord>& items,
+                                                     const std::vector<RouteRecord>& waypoints);
+// The first course with these work items and their waypoints.
 std::vector<SampleDiscFile> sample_work_item_course();
 
 // A gate and a bridge each take the waypoints nearest them, move them onto

@@ -1,4 +1,5 @@
 #include "tests/support/sample_disc_work_items_b.h"
+#include "tests/support/sample_disc_work_items.h"
 
 #include <string>
 
@@ -121,6 +122,10 @@ std::vector<GeneratorRecord> sample_work_items_b_generators() {
                            downFloorEntryText(at::kDownFloorWeight, kPlainDownFloor)),
             item_generator("weeds", "weed", at::kWeedAt[0], at::kWeedAt[1], weed_entry_text(at::kWeeds)),
             item_generator("bugs", "ujms", at::kBugAt[0], at::kBugAt[1], bug_entry_text(at::kBugs))};
+}
+
+std::vector<SampleDiscFile> sample_work_items_b_course() {
+    return sample_first_course_with(sample_work_items_b_generators(), {});
 }
 
 } // namespace zbtest

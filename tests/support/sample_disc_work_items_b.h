@@ -55,6 +55,9 @@ std::vector<SampleDiscFile> sample_work_items_b_files();
 
 // Their generator entries on the first course, the down floor's among them.
 std::vector<GeneratorRecord> sample_work_items_b_generators();
+// The first course with them, laid over a run's own installation (see
+// sample_first_course_with in sample_disc_work_items.h).
+std::vector<SampleDiscFile> sample_work_items_b_course();
 
 // The plain down floor's model (the down floors' folder's first kind).
 std::vector<uint8_t> sample_plain_down_floor_model();
