@@ -74,6 +74,13 @@ public:
     // more often, played in his voice type's variant (port 10); walking,
     // he lets his held line go first. Null in a run without sound.
     QAISound* startVariantVoice(uint32_t base, int index);
+    // The whistle, asked for every frame he blows: started when it is not
+    // already playing on him, so that it runs on instead of restarting.
+    static constexpr uint32_t kWhistle = 0x802;
+    // His call as he dismisses his squad.
+    static constexpr uint32_t kDismissCall = 0x804;
+    QAISound* startWhistle();
+    QAISound* startDismissCall() { return startSound(kDismissCall, 0); }
     // His frame (the manager places his sounds).
     void frameStep() { frameWork(); }
     // Once a frame from his control step: the swarm sound follows the

@@ -200,6 +200,7 @@ protected:
     void releaseEnvSounds();
     void startMusic();
     void applyModeFactor();
+    void shareFrameCount();
     void releaseDippedMusic();
     void stepEndingBosses();
     // The bosses registered with the fader still in battle, and the boss

@@ -118,6 +118,12 @@ QAISound* Navi::startFootstep(uint32_t id, int attribute) {
     return startSound(id, 0);
 }
 
+// A slot holds its sound until the sound ends.
+QAISound* Navi::startWhistle() {
+    if (QAISound* running = audio.getSlot(audio.getSlotIndexById(kWhistle))) return running;
+    return startSound(kWhistle, 0);
+}
+
 QAISound* Navi::startTypeSe() {
     static constexpr uint32_t kTypeSe[3] = {7, 159, 160};
     return startSound(kTypeSe[getVoiceType()], 0);

@@ -247,7 +247,10 @@ Scene_Game::Scene_Game(uint8_t waveScene, ZSGame::SceneInfo* description)
 }
 
 Scene_Game::~Scene_Game() {
-    if (ZSSystem::sceneMgr && ZSSystem::sceneMgr->gameScene == this) ZSSystem::sceneMgr->gameScene = nullptr;
+    if (ZSSystem::sceneMgr && ZSSystem::sceneMgr->gameScene == this) {
+        ZSSystem::sceneMgr->gameScene = nullptr;
+        ZSSystem::sceneMgr->sceneFrame = 0;
+    }
     // The fader belongs to the stage, which ends with its scene.
     delete BossBgmFader::mgr;
     BossBgmFader::mgr = nullptr;
@@ -318,9 +321,16 @@ void Scene_Game::exec() {
     if (envSeList) envSeList->exec();
     Scene_Objects::exec();
     if (frameCount != kNotCounting) ++frameCount;
+    shareFrameCount();
     stepEndingBosses();
     applyModeFactor();
     releaseDippedMusic();
+}
+
+// The stage's objects read the playing game scene's counter through the
+// manager (the ship's hum rises with it), so it is kept there too.
+void Scene_Game::shareFrameCount() {
+    if (ZSSystem::sceneMgr && ZSSystem::sceneMgr->gameScene == this) ZSSystem::sceneMgr->sceneFrame = frameCount;
 }
 
 void Scene_Game::applyModeFactor() {
@@ -372,12 +382,14 @@ void Scene_Game::startMainSeq() {
     startObjectSounds();
     if (envSeList) envSeList->onAll();
     frameCount = 0;
+    shareFrameCount();
 }
 
 // No music: the first day's comes with its cutscenes.
 ZSSystem::EnvSeMgr* Scene_Game::startFirstDay() {
     startObjectSounds();
     frameCount = 0;
+    shareFrameCount();
     return envSeList;
 }
 

@@ -8,8 +8,8 @@
 // round the whistle's point); then he throws a handful of Zibbis onto the
 // frog, whose blows kill it (it bursts where it sat). The log (its squad,
 // pluck, throw, enemy life and kill lines) and the kept frames show each
-// step; the disk audio driver's capture holds the throw's sound from its
-// traced start on.
+// step; the disk audio driver's capture holds the throw's and the whistle's
+// sounds from their traced starts on.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +236,8 @@ constexpr unsigned kThrowSound = 2054;
 constexpr unsigned kWhistledAnswer = 10241;
 // The sound a Zibbi hanging in the captain's hand starts at him.
 constexpr unsigned kHoldSound = 10242;
+// The captain's whistle, started at him as he blows.
+constexpr unsigned kWhistleSound = 0x802;
 constexpr double kCaptureRate = 32000.0;
 // Fifty milliseconds of the tone; the most the device's clock may drift
 // from the game's between two sounds (seconds).
@@ -351,6 +353,13 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     ASSERT_TRUE(hold.traced) << trace;
     EXPECT_LT(double(hold.heard) - hold.at, kDrift * kCaptureRate)
         << "the hold is heard late or not at all: frame " << hold.heard << " for " << hold.at << "\n"
+        << trace;
+    // The whistle itself sounds at the captain from the moment he blows.
+    EXPECT_NE(objectStarts.find("id=00000802 cast=15 listener=0 started=1\n"), std::string::npos) << objectStarts;
+    const HeardStart whistle = heard_start(starts, kWhistleSound, firstHeard, samples);
+    ASSERT_TRUE(whistle.traced) << trace;
+    EXPECT_LT(double(whistle.heard) - whistle.at, kDrift * kCaptureRate)
+        << "the whistle is heard late or not at all: frame " << whistle.heard << " for " << whistle.at << "\n"
         << trace;
     const HeardStart answer = heard_start(starts, kWhistledAnswer, firstHeard, samples);
     ASSERT_TRUE(answer.traced) << trace;

@@ -489,7 +489,9 @@ bool Navi::disband() {
         ZibbiState* state = zibbi->getCurrState();
         if (!state || state->dismissable()) collected[count++] = zibbi;
     }
-    if (count == 0) return result;
+    if (count == 0 && !result) return false;
+    if (soundObj) soundObj->startDismissCall();
+    if (count == 0) return true;
 
     DismissGroup groups[kDismissGroups];
     for (int i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
+#include "ZSM/Director.h"
 
 namespace Game {
 
@@ -40,11 +41,12 @@ float Navi::damageAmount(float raw) {
     return damage;
 }
 
-// The hurt effect at his head and the sound; the sound scene's reaction has
-// no maker yet.
+// The hurt effect at his head, the sound and the music's wobble (the sound
+// scene's damage director; none in a silent run or a scene without one).
 void Navi::hurtShow() {
     effects->createDamage(&headMtx);
     if (soundObj) soundObj->startSound(kSoundHurt, 0);
+    if (ZSSystem::DirectorBase* damage = ZSM::findDamageDirector()) damage->turnOn();
 }
 
 // A hit also shakes his player's camera and pad.

@@ -106,6 +106,23 @@ TEST_F(ActorVoices, AHeldLineIsCutShortByTheCallsThatFollowIt) {
     captain.getSoundObject().stopAll();
 }
 
+// The whistle is asked for every frame he blows: a whistle already playing
+// runs on; once it has ended the next ask starts it again.
+TEST_F(ActorVoices, TheWhistleRunsOnWhileItPlaysAndStartsAgainOnceEnded) {
+    ZSM::Navi captain(actorOwner(0), &where);
+    QAISound* whistle = captain.startWhistle();
+    ASSERT_NE(whistle, nullptr);
+    EXPECT_EQ(whistle->id, ZSM::Navi::kWhistle);
+    const int asked = captain.sounds;
+    EXPECT_EQ(captain.startWhistle(), whistle);
+    EXPECT_EQ(captain.sounds, asked) << "not started again";
+    captain.getSoundObject().stopAll();
+    QAISound* again = captain.startWhistle();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(captain.sounds, asked + 1);
+    captain.getSoundObject().stopAll();
+}
+
 TEST_F(ActorVoices, TheTypedLineFollowsTheCaptainOrHisCreatureModel) {
     struct Case {
         const char* what;

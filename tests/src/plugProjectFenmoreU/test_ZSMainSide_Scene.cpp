@@ -153,6 +153,24 @@ TEST_F(GameScenes, TheFirstDayStartsTheObjectSoundsAndAnswersTheEnvironment) {
     root.child = nullptr;
 }
 
+// The playing game scene's frame counter is the manager's: the stage's
+// objects read it there (the ship's hum rises with it) from the start of
+// the music on, and a scene that ends takes it back to 0.
+TEST_F(GameScenes, TheManagersFrameCounterFollowsThePlayingGameScene) {
+    std::unique_ptr<ZSGame::ZibScene> scene(make(ground(2)));
+    auto& field = dynamic_cast<ZSM::Scene_Ground&>(*scene);
+    field.appendSeq(new SceneSeq("forest.bms", 0));
+    mgr.sceneFrame = 77;
+    field.startMainSeq();
+    EXPECT_EQ(mgr.sceneFrame, 0) << "the music's start";
+    for (int i = 0; i < 400; ++i) field.exec();
+    EXPECT_EQ(mgr.sceneFrame, 400);
+    EXPECT_EQ(mgr.sceneFrame, field.frameCount);
+    root.child = nullptr;
+    scene.reset();
+    EXPECT_EQ(mgr.sceneFrame, 0) << "no game scene plays";
+}
+
 TEST_F(GameScenes, TheWorldMapMakesItsRocketAndHearsItsCreaturesAtTheFlatVolume) {
     std::unique_ptr<ZSGame::ZibScene> scene(make(ground(11)));
     auto& map = dynamic_cast<ZSM::Scene_WorldMap&>(*scene);

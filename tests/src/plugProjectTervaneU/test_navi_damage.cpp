@@ -9,6 +9,7 @@
 #include "hooks/modes.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
+#include "tests/support/directed_scene.h"
 #include "tests/support/live_emitters.h"
 #include "pc_port/modes/rules.h"
 
@@ -51,6 +52,17 @@ TEST_F(NaviDamage, TheHurtEffectStandsOnHisHead) {
     first->antennaMtx.setTranslation(Vector3f(3.0f, 24.0f, -7.0f));
     first->updateHeadMtx();
     EXPECT_EQ(first->headMtx.getTranslation().y, 24.0f);
+}
+
+// A hit wobbles the music: the sound scene's damage director comes on.
+TEST_F(NaviDamage, AHitSwitchesOnTheMusicsDamageDirector) {
+    first->transit(NSID_Follow, nullptr);
+    zbtest::DirectedScene music;
+    ZSSystem::DirectorBase& damage = *music.director(ZSM::DirectorMgr_Scene::kDamage);
+    ASSERT_EQ(ZSM::findDamageDirector(), &damage);
+    EXPECT_FALSE(damage.isOn());
+    first->takeHit(10.0f);
+    EXPECT_TRUE(damage.isOn());
 }
 
 // Hard mode, as a loaded save sets it, makes every hit half as much again.

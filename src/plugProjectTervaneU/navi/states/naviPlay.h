@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "Controller.h"
+#include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/hooks/coop.h"
 #include "Game/Navi.h"
+#include "ZSM/ActorSound.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "src/plugProjectTervaneU/navi/naviTime.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
@@ -58,6 +60,21 @@ inline void startBoth(Navi& navi, int motion, SysShape::MotionListener* listener
 // Restarts the walk animator's walk motion, likewise.
 inline void restartWalk(Navi& navi) {
     if (navi.lowerAnimator.manager) navi.resetWalkMotion();
+}
+
+// The voice type of the model he is played with, which his sound object
+// keeps from his birth (not his index: the first captain may be played
+// with the second's model).
+inline int voiceIndex(const Navi& navi) { return navi.soundObj ? ZSM::getCaptainVoiceType(*navi.soundObj) : 0; }
+// While the game is frozen his motions' voices keep quiet.
+inline bool gameFrozen() { return gameSystem && gameSystem->mIsFrozen; }
+// The voice keyed in his idle motion 50 (first captain, second, any other
+// voice), by whichever state plays it.
+constexpr int kMotionKeyedVoice = 50;
+constexpr uint32_t kMotion50Voice[3] = {2167, 2168, 2169};
+inline void playMotionKeyVoice(Navi& navi, const SysShape::KeyEvent& event) {
+    if (event.type == kKeyVoice && navi.isMotion(kMotionKeyedVoice) && !gameFrozen())
+        navi.startPlaySound(kMotion50Voice[voiceIndex(navi)]);
 }
 
 using navi_peers::otherCaptain;

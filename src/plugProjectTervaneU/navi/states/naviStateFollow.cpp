@@ -36,6 +36,22 @@ bool leaderThrows(int state) { return state == NSID_Throw || state == NSID_Throw
 
 void startOwnMotion(Navi* navi, int id) { navi_play::startBoth(*navi, id, navi); }
 void startPlain(Navi* navi, int id) { navi_play::startBoth(*navi, id, nullptr); }
+
+// The voices by voice type (first captain, second, any other).
+constexpr uint32_t kGreetingVoices[3] = {2197, 2198, 2204};
+struct IdleVoice {
+    int motion;
+    uint32_t sounds[3];
+};
+constexpr IdleVoice kIdleVoices[] = {
+    {0, {2173, 2174, 2175}}, {3, {2182, 2183, 2184}}, {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}}};
+
+void greet(Navi* navi) { navi->startPlaySound(kGreetingVoices[navi_play::voiceIndex(*navi)]); }
+void idleVoice(Navi* navi, int motion) {
+    if (navi_play::gameFrozen()) return;
+    for (const IdleVoice& voice : kIdleVoices)
+        if (voice.motion == motion) navi->startPlaySound(voice.sounds[navi_play::voiceIndex(*navi)]);
+}
 } // namespace
 
 void NaviFollowState::init(Navi* navi, StateArg* arg) {
@@ -43,6 +59,7 @@ void NaviFollowState::init(Navi* navi, StateArg* arg) {
     if (follow && follow->flag != 0) {
         startOwnMotion(navi, kMotionGreet);
         followMode = kGreeting;
+        greet(navi);
     } else {
         followMode = kFollowing;
         startPlain(navi, kMotionFollow);
@@ -54,6 +71,7 @@ void NaviFollowState::init(Navi* navi, StateArg* arg) {
 }
 
 void NaviFollowState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
+    navi_play::playMotionKeyVoice(*navi, event);
     if (event.type != SysShape::KeyEvent::kAnimEnd) return;
     if (followMode == kGreeting) {
         followMode = kFollowing;
@@ -155,6 +173,7 @@ bool NaviFollowState::execBesideLeader(Navi* navi, bool& leaderMoving) {
         idleMotion = uint8_t(kIdleMotions[pick]);
         startOwnMotion(navi, idleMotion);
         followMode = kIdling;
+        idleVoice(navi, idleMotion);
     }
     return true;
 }

@@ -50,18 +50,10 @@ constexpr IdleVoice kIdleVoices[] = {
     {0, {2173, 2174, 2175}},  {11, {2176, 2177, 2178}}, {13, {2179, 2180, 2181}},
     {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}},
 };
-constexpr uint32_t kMotion50Voice[3] = {2167, 2168, 2169};
 constexpr uint32_t kChangeJingles[3] = {6285, 6286, 6287};
 constexpr uint32_t kChangeVoices[3] = {2214, 2215, 2216};
 constexpr int kControlledIdles[4] = {0, 11, 54, 13};
 constexpr int kUncontrolledIdles[4] = {0, 11, 54, 50};
-
-// The voice type of the model he is played with, which his sound object
-// keeps from his birth (not his index: the first captain may be played
-// with the second's model).
-int voiceIndex(const Navi& navi) { return navi.soundObj ? ZSM::getCaptainVoiceType(*navi.soundObj) : 0; }
-
-bool gameFrozen() { return gameSystem && gameSystem->mIsFrozen; }
 
 // The distance from the captain to the surface of the creature's sphere.
 float toSurface(Navi& navi, Creature& target) {
@@ -91,8 +83,7 @@ void NaviWalkState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
         idleMode = kStanding;
         startBoth(*navi, kMotionStanding, nullptr);
     }
-    if (event.type == kKeyVoice && navi->isMotion(50) && !gameFrozen())
-        navi->startPlaySound(kMotion50Voice[voiceIndex(*navi)]);
+    playMotionKeyVoice(*navi, event);
 }
 
 void NaviWalkState::onWallHit(Navi*, Vector3f&) {

@@ -23,6 +23,7 @@ void NaviGatherState::init(Navi* navi, StateArg*) {
 
 void NaviGatherState::exec(Navi* navi) {
     if (!navi->mController) return;
+    if (navi->soundObj) navi->soundObj->startWhistle();
     navi->control();
     navi->whistleSweep();
     navi->effects->updateCursor(navi->whistle.worldPos, navi->whistle.radius);

@@ -166,8 +166,10 @@ TEST_F(NaviControl, DismissingWithOnlyTheOtherCaptainFollowingMovesNobody) {
     EXPECT_EQ(second->getStateID(), NSID_Walk); // the dismissal sent him walking
     EXPECT_EQ(first->dismissTimer, 0);
     EXPECT_TRUE(freeStarts.empty());
+    EXPECT_EQ(first->soundObj->recentStarts(ZSM::Navi::kDismissCall), 1) << "he calls the follower off";
     // Nobody following and nobody to dismiss: nothing at all.
     EXPECT_FALSE(first->disband());
+    EXPECT_EQ(first->soundObj->recentStarts(ZSM::Navi::kDismissCall), 1) << "no call";
 }
 
 TEST_F(NaviControl, DismissedZibbisGatherByColourInCirclesKeptClearOfTheCaptains) {
@@ -176,6 +178,7 @@ TEST_F(NaviControl, DismissedZibbisGatherByColourInCirclesKeptClearOfTheCaptains
     recordFreeStarts(red);
     ASSERT_TRUE(first->disband());
     EXPECT_EQ(first->dismissTimer, 60);
+    EXPECT_EQ(first->soundObj->recentStarts(ZSM::Navi::kDismissCall), 1) << "his dismiss call";
     ASSERT_EQ(freeStarts.size(), 5u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(freeStarts[i].radius, 12.5f); // 6.25 x the square root of 4

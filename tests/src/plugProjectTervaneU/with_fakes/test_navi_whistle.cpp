@@ -1,7 +1,9 @@
 // The whistle: its circle's growth, colour and log lines, the cursor at the
 // rim, the whistle state's B, the sweep over the circle (and its bound), and
 // the following captain's bands.
+#include <array>
 #include <cmath>
+#include <map>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "tests/support/rumble_curve_writer.h"
 #include "tests/support/rumble_recorder.h"
 #include "Rect.h"
+#include "ZSM/ActorSound.h"
 #include "Stream.h"
 #include "System.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
@@ -166,6 +169,20 @@ TEST_F(NaviWhistleTest, ReleasingBStopsTheWhistleAndHeAndTheRumbleGoBackToWalkin
     EXPECT_EQ(first->whistle.whistleState, NaviWhistle::kFading);
 }
 
+// Every frame he blows, his sound object is asked for the whistle (in this
+// silent run nothing plays, so each frame asks again).
+TEST_F(NaviWhistleTest, TheWhistleSoundsOnHisSoundObjectWhileHeBlows) {
+    first->transit(NSID_Gather, nullptr);
+    EXPECT_EQ(first->soundObj->recentStarts(ZSM::Navi::kWhistle), 0);
+    stateFrame(true);
+    EXPECT_EQ(first->soundObj->recentStarts(ZSM::Navi::kWhistle), 1);
+    stateFrame(true);
+    EXPECT_EQ(first->soundObj->recentStarts(ZSM::Navi::kWhistle), 2);
+    first->mController = nullptr;
+    first->currState()->exec(first);
+    EXPECT_EQ(first->soundObj->recentStarts(ZSM::Navi::kWhistle), 2) << "without a pad he does nothing";
+}
+
 // The whistle's rumble runs on his player's channel for as long as he
 // whistles, however the whistle ends.
 TEST_F(NaviWhistleTest, LeavingTheWhistleStopsItsRumble) {
@@ -311,6 +328,26 @@ TEST_F(NaviFollowTest, BesideAStandingLeaderWhoThrowsHeKeepsToTheSide) {
     const Vector3f run = followFrom(Vector3f()) - Vector3f(5, 0, 0);
     EXPECT_NEAR(run.x, side.x / 30.0f * 80.0f, 1e-2f);
     EXPECT_NEAR(run.z, side.z / 30.0f * 80.0f, 1e-2f);
+}
+
+// Whistled over, the follower greets his leader in his own voice; waiting
+// beside him standing, he voices the idle motion he picks.
+TEST_F(NaviFollowTest, TheFollowerGreetsHisLeaderAndVoicesHisIdles) {
+    const int voice = ZSM::getCaptainVoiceType(*second->soundObj);
+    const uint32_t greetings[3] = {2197, 2198, 2204};
+    NaviFollowArg greeting(1);
+    second->transit(NSID_Follow, &greeting);
+    EXPECT_TRUE(second->playSounds.played(greetings[voice]));
+
+    const std::map<int, std::array<uint32_t, 3>> idles = {
+        {0, {2173, 2174, 2175}}, {3, {2182, 2183, 2184}}, {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}}};
+    NaviFollowArg plain(0);
+    second->transit(NSID_Follow, &plain);
+    auto* state = static_cast<NaviFollowState*>(second->currState());
+    for (int i = 0; i < 200 && state->followMode != NaviFollowState::kIdling; ++i) followFrom(Vector3f(20, 0, 0));
+    ASSERT_EQ(state->followMode, NaviFollowState::kIdling);
+    ASSERT_EQ(idles.count(state->idleMotion), 1u) << int(state->idleMotion);
+    EXPECT_TRUE(second->playSounds.played(idles.at(state->idleMotion)[size_t(voice)])) << int(state->idleMotion);
 }
 
 TEST_F(NaviFollowTest, AControllerEndsFollowingOnHisNextFrame) {
