@@ -346,8 +346,13 @@ TEST_F(SampleDiscCarry, ATreasureWarpEndsInTheShipsAppraisalWithTheValueAndTheTo
 
     for (const char* found :
          {"found /new_screen/eng/res_kantei.szs\n", "found /user/Dorrit/movie/s10_suck_treasure/demo.szs\n",
-          "found user/Tervane/ufo/texts.szs\n"})
+          "found user/Tervane/ufo/texts.szs\n", "found user/Yovan/sample/light.ini\n",
+          "found user/Yovan/sample/initgen.txt\n", "found user/Yovan/sample/day/", "found user/Tervane/mizu.bti\n",
+          "found /user/Tervane/aiConstants.txt\n", "found /user/Brassel/Shadow/shadowParms.txt\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+    // The creatures' constants name their gravity: the stage takes no
+    // fallback for it.
+    EXPECT_EQ(lines_with(run.result.out, "[AIConstants]"), "");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

@@ -34,6 +34,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_zukan.cpp
   ${sample_dir}/sample_disc_day_one.cpp
   ${sample_dir}/sample_disc_onion.cpp
+  ${sample_dir}/sample_disc_course_files.cpp
   ${sample_dir}/sample_disc_save.cpp)
 target_include_directories(sample_disc_files PUBLIC ${ZB_ROOT} ${ZB_ROOT}/include)
 # The disc's glyphs, drawn by stb_truetype from the system's free sans faces;

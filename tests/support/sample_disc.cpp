@@ -40,6 +40,7 @@
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_contena.h"
+#include "tests/support/sample_disc_course_files.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
@@ -702,6 +703,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_world_map_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_course_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     add_japanese_files(files);
