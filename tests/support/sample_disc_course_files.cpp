@@ -21,7 +21,8 @@ constexpr LightColour kDiffuse = {200, 200, 200, 255};
 constexpr LightColour kSpecular = {255, 255, 255, 255};
 constexpr LightColour kAmbient = {32, 32, 32, 255};
 constexpr LightColour kFog = {127, 127, 127, 255};
-constexpr LightColour kShadow = {32, 32, 32, 128};
+constexpr LightColour kShadow = {sample_course_extras::kLightShadow[0], sample_course_extras::kLightShadow[1],
+                                 sample_course_extras::kLightShadow[2], sample_course_extras::kLightShadow[3]};
 constexpr float kFogStart = 1000.0f, kFogEnd = 15000.0f;
 constexpr int kTimesOfDay = 5; // night, morning, day, evening, cutscene
 

@@ -1,9 +1,10 @@
 // The courses' own files beyond their maps and generators, and the shared
 // parameter files every stage reads:
 //  - each course's light ("light.ini"): the sun type with the light
-//    manager's own values in every time of day, so that the file is read
-//    without moving the colours the runs check on the ground, the
-//    creatures and their shadows;
+//    manager's own values in every time of day but the shadow's colour,
+//    a blue of its own (the disc's models are unlit, so the lights leave
+//    their colours as they were; the creatures' shadows on the ground take
+//    the blue);
 //  - each course's first-visit file ("initgen.txt") and its day files
 //    ("day/0.txt", "day/2.txt"), each placing a loose treasure of its own
 //    (the cup's look) by the far edge behind the Onions, away from the
@@ -17,10 +18,12 @@
 //  - the shadows' parameters ("shadowParms.txt"): both drawers on, the
 //    volume drawer, a colour of its own (the light's shadow colour stands
 //    over it on a stage with lights);
-//  - the still water's picture ("mizu.bti"): a light blue the pond draws
-//    with.
+//  - the still water's picture ("mizu.bti"): a light blue, for the water
+//    model's placeholder texture (the disc's square water model is one
+//    untextured colour and has none, so the pond keeps its own blue).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "tests/support/sample_disc.h"
@@ -36,6 +39,16 @@ namespace sample_course_extras {
 inline constexpr float kFirstVisitCupAt[2] = {20, 385};
 inline constexpr float kDayZeroCupAt[2] = {50, 385};
 inline constexpr float kDayTwoCupAt[2] = {80, 385};
+// The shadow colour of the courses' light (red, green, blue, alpha): the
+// ground under a creature's shadow is its own colour blended with it by
+// its alpha.
+inline constexpr int kLightShadow[4] = {32, 32, 112, 128};
+constexpr sample_colours::Rgb shadowed(const sample_colours::Rgb& ground) {
+    const auto blend = [](int under, int shadow) {
+        return uint8_t(float(under) + float(shadow - under) * float(kLightShadow[3]) / 255.0f + 0.5f);
+    };
+    return {blend(ground[0], kLightShadow[0]), blend(ground[1], kLightShadow[1]), blend(ground[2], kLightShadow[2])};
+}
 // The still water's picture colour.
 inline constexpr sample_colours::Rgb kWater = {70, 150, 230};
 } // namespace sample_course_extras
