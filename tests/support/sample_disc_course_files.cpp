@@ -6,7 +6,6 @@
 #include "tests/support/course_files.h"
 #include "tests/support/light_file_writer.h"
 #include "tests/support/param_file_writer.h"
-#include "tests/support/sample_disc_pellets.h"
 #include "tests/support/tag_list_writer.h"
 #include "tests/support/timg_writer.h"
 
@@ -40,18 +39,16 @@ std::string light_text() {
     return w.str();
 }
 
-// A loose treasure of the disc's first look (the cup) lying at (x, z).
-std::string one_treasure(const char* name, const float (&at)[2]) {
-    constexpr int kCupConfig = 0;
-    return generatorFileText("v0.1", {treasure_generator(name, at[0], at[1], kCupConfig)});
-}
+// A generator file that places nothing: every object born at a course's
+// start draws from the random numbers (a pellet its growth, a sprout its
+// colour), and a test boot is a first visit of its day, so anything placed
+// here would change what every test boot plays.
+std::string places_nothing() { return generatorFileText("v0.1", {}); }
 
 void add_course_files(std::vector<SampleDiscFile>& files, const std::string& folder) {
-    namespace c = sample_course_extras;
     files.push_back({folder + "light.ini", bytes_of(light_text())});
-    files.push_back({folder + "initgen.txt", bytes_of(one_treasure("first visit cup", c::kFirstVisitCupAt))});
-    files.push_back({folder + "day/0.txt", bytes_of(one_treasure("day 0 cup", c::kDayZeroCupAt))});
-    files.push_back({folder + "day/2.txt", bytes_of(one_treasure("day 2 cup", c::kDayTwoCupAt))});
+    for (const char* file : {"initgen.txt", "day/0.txt", "day/2.txt"})
+        files.push_back({folder + file, bytes_of(places_nothing())});
 }
 
 // Gravity at the value the throws are tuned to (written: without it the
@@ -88,19 +85,6 @@ std::vector<uint8_t> water_picture() {
                           return tex::Rgba{c[0], c[1], c[2], 255};
                       }));
 }
-
-// Each course treasure lies farther from the ship than the loose bell, which
-// the treasure warp takes as the one nearest the ship.
-constexpr float squared_distance_to_ship(const float (&at)[2]) {
-    const float dx = at[0] - sample_ship::kAt[0], dz = at[1] - sample_ship::kAt[1];
-    return dx * dx + dz * dz;
-}
-static_assert(squared_distance_to_ship(sample_course_extras::kDayTwoCupAt) >
-              squared_distance_to_ship(sample_loose_treasure::kAt));
-static_assert(squared_distance_to_ship(sample_course_extras::kDayZeroCupAt) >
-              squared_distance_to_ship(sample_loose_treasure::kAt));
-static_assert(squared_distance_to_ship(sample_course_extras::kFirstVisitCupAt) >
-              squared_distance_to_ship(sample_loose_treasure::kAt));
 
 } // namespace
 

@@ -6,11 +6,11 @@
 //    their colours as they were; the creatures' shadows on the ground take
 //    the blue);
 //  - each course's first-visit file ("initgen.txt") and its day files
-//    ("day/0.txt", "day/2.txt"), each placing a loose treasure of its own
-//    (the cup's look) by the far edge behind the Onions, away from the
-//    squads' walks and farther from the ship than the loose bell, which the
-//    treasure warp and the runs' carries take as the nearest (placing one
-//    draws no random number; a number pellet would be the pellet warp's);
+//    ("day/0.txt", "day/2.txt"), read and placing nothing: every object
+//    born at a course's start draws from the random numbers, and a test
+//    boot is a first visit of its day, so an object placed there would
+//    change what every test boot plays (a run of a new file lays its own
+//    first-visit file over its installation);
 //  - the creatures' constants ("aiConstants.txt"): gravity written (the
 //    format has no default of its own for it, so a stage without the file
 //    logs the fallback it takes), the others at the values play is tuned
@@ -33,12 +33,6 @@ namespace zbtest {
 std::vector<SampleDiscFile> sample_course_files();
 
 namespace sample_course_extras {
-// The first-visit, day 0 and day 2 treasures (x, z), the same on both
-// courses: along the far edge behind the Onions, each farther from the
-// ship (sample_ship) than the loose bell (sample_loose_treasure).
-inline constexpr float kFirstVisitCupAt[2] = {20, 385};
-inline constexpr float kDayZeroCupAt[2] = {50, 385};
-inline constexpr float kDayTwoCupAt[2] = {80, 385};
 // The shadow colour of the courses' light (red, green, blue, alpha): the
 // ground under a creature's shadow is its own colour blended with it by
 // its alpha.
