@@ -537,13 +537,6 @@ inline void without_course_in_scene(const fs::path& inst) { fs::remove(inst / "a
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {
-    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
-    {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
-    {"user/Yovan/sample/day/0.txt", "the first day places nothing of its own"},
-    {"user/Yovan/sample/initgen.txt", "the first landing places nothing of its own"},
-    {"user/Yovan/sample/day/2.txt", "the day after a test boot's day 2 places nothing of its own"},
-    {"user/Yovan/sample/light.ini", "the course keeps the built-in light"},
     {"/user/Dorrit/movie/s00_coursein/demo.szs", "a run without the course-in's scene: it ends at once"},
 };
 
@@ -561,15 +554,8 @@ inline std::map<std::string, std::string> first_day_lacks() {
 }
 
 // What the second area asks for and the disc does not hold: what the first
-// lacks, and its own light and first day, as the first's.
-inline std::map<std::string, std::string> second_area_lacks() {
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks["user/Yovan/second/day/0.txt"] = "the first day places nothing of its own";
-    lacks["user/Yovan/second/initgen.txt"] = "the first landing places nothing of its own";
-    lacks["user/Yovan/second/day/2.txt"] = "the day after a test boot's day 2 places nothing of its own";
-    lacks["user/Yovan/second/light.ini"] = "the course keeps the built-in light";
-    return lacks;
-}
+// lacks (its light, first visit and days are on the disc, as the first's).
+inline std::map<std::string, std::string> second_area_lacks() { return kFirstAreaLacks; }
 
 // What a landing on the third or fourth area (the course folder `course`,
 // "third" or "fourth") asks for beyond the first area's set-up: the day's
@@ -585,10 +571,6 @@ inline std::map<std::string, std::string> later_area_lacks(const std::string& co
 // The files a cave's floor asks for and the disc does not hold, each with
 // the reason the game goes on without it.
 inline const std::map<std::string, std::string> kCaveFloorLacks = {
-    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
-    {"user/Tervane/mizu.bti", "the water draws without its texture"},
-    {"user/Tervane/ufo/texts.szs", "the ship stands without its motions and collision"},
     {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
 };
 

@@ -138,6 +138,27 @@ double count_share_over(const Picture& p, const Spot& pellet) {
     return share_in(p, int(pellet.x) - side, int(pellet.y) - above, int(pellet.x) + side, int(pellet.y), count_cell);
 }
 
+// The Onions' top in a picture: the first row holding a few of their cyan
+// pixels, or -1 where none shows.
+int onion_top(const Picture& p) {
+    const int least = std::max(2, int(in_picture(p, 3.0)));
+    for (int y = 0; y < p.height; ++y) {
+        int row = 0;
+        for (int x = 0; x < p.width; ++x) row += near(p.at(x, y), sample_colours::kOnion, 12) ? 1 : 0;
+        if (row >= least) return y;
+    }
+    return -1;
+}
+
+// Once the pellet is in, the Red Onion takes it in and spits its seeds, its
+// body stretched upwards by its motions: within this many frames of the
+// last picture of the carry some picture shows the Onions' top this many
+// pixels higher (of a 480-high picture), and the last picture shows it back
+// where it stood.
+constexpr int kOnionMotionFrames = 240;
+constexpr double kLeastStretchRise = 6.0;
+constexpr double kSettledWithin = 2.0;
+
 class SampleDiscCarry : public TempDirTest {};
 
 } // namespace
@@ -195,6 +216,25 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     if (counted != carried.end()) {
         keep_png(*counted->shot, "carry-count");
     }
+    // The Red Onion's own motions: its body rises as it takes the pellet in
+    // and spits the seeds, and stands as before once they are out.
+    const Shot& lastCarried = *carried.back().shot;
+    const int restingTop = onion_top(lastCarried.picture);
+    ASSERT_GE(restingTop, 0) << "no picture of the carry shows the Onions";
+    const Shot* stretched = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame > lastCarried.frame && s.frame <= lastCarried.frame + kOnionMotionFrames &&
+            (!stretched || onion_top(s.picture) < onion_top(stretched->picture)))
+            stretched = &s;
+    ASSERT_NE(stretched, nullptr) << "no picture after the carry";
+    keep_png(lastCarried, "onion-before-take-in");
+    keep_png(*stretched, "onion-stretched");
+    EXPECT_GE(restingTop - onion_top(stretched->picture), in_picture(stretched->picture, kLeastStretchRise))
+        << "the Onions' top at frame " << lastCarried.frame << ": " << restingTop << ", at frame " << stretched->frame
+        << ": " << onion_top(stretched->picture);
+    EXPECT_LE(std::abs(onion_top(shots.back().picture) - restingTop), in_picture(shots.back().picture, kSettledWithin))
+        << "the Onions' top at the last frame " << shots.back().frame << ": " << onion_top(shots.back().picture);
+    EXPECT_NE(run.disc_log.find("found user/Tervane/onyon/texts.szs\n"), std::string::npos) << run.disc_log;
     if (!warpedAgain) {
         EXPECT_LT(spotOf(shots.back().picture, sample_colours::kNumberPellet).count,
                   pixels_in_picture(shots.back().picture, kLeastPelletPixels))
@@ -346,8 +386,13 @@ TEST_F(SampleDiscCarry, ATreasureWarpEndsInTheShipsAppraisalWithTheValueAndTheTo
 
     for (const char* found :
          {"found /new_screen/eng/res_kantei.szs\n", "found /user/Dorrit/movie/s10_suck_treasure/demo.szs\n",
-          "found user/Tervane/ufo/texts.szs\n"})
+          "found user/Tervane/ufo/texts.szs\n", "found user/Yovan/sample/light.ini\n",
+          "found user/Yovan/sample/initgen.txt\n", "found user/Yovan/sample/day/", "found user/Tervane/mizu.bti\n",
+          "found /user/Tervane/aiConstants.txt\n", "found /user/Brassel/Shadow/shadowParms.txt\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
+    // The creatures' constants name their gravity: the stage takes no
+    // fallback for it.
+    EXPECT_EQ(lines_with(run.result.out, "[AIConstants]"), "");
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

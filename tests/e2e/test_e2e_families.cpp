@@ -45,6 +45,7 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_course_files.h"
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_thieves.h"
@@ -160,9 +161,9 @@ int squad_before(const std::string& out, size_t at) {
     return last == std::string::npos ? kSquadAtStart : std::atoi(out.c_str() + last + mark.size());
 }
 
-// The ground under a creature's shadow (the shadow texture's darkening of
-// the course's green).
-constexpr sample_colours::Rgb kShadowedGround = {46, 96, 46};
+// The ground under a creature's shadow: the course's green blended with
+// the shadow colour of the course's light.
+constexpr sample_colours::Rgb kShadowedGround = sample_course_extras::shadowed(sample_colours::kGround);
 constexpr int kShadowTolerance = 6;
 // The least plain ground between a hovering flier and its shadow: rows no
 // creature standing on the ground leaves.

@@ -35,6 +35,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_zukan.cpp
   ${sample_dir}/sample_disc_day_one.cpp
   ${sample_dir}/sample_disc_onion.cpp
+  ${sample_dir}/sample_disc_course_files.cpp
   ${sample_dir}/sample_disc_save.cpp
   ${sample_dir}/sample_disc_work_items.cpp)
 target_include_directories(sample_disc_files PUBLIC ${ZB_ROOT} ${ZB_ROOT}/include)

@@ -42,6 +42,7 @@
 #include "tests/support/sample_disc_ana_demo.h"
 #include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_contena.h"
+#include "tests/support/sample_disc_course_files.h"
 #include "tests/support/sample_disc_smenu.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_memory_card.h"
@@ -340,13 +341,6 @@ std::vector<SampleDiscFile> captain_files() {
 }
 
 // The Onions' shared model: a tall box of the Onions' colour.
-std::vector<uint8_t> onion_archive() {
-    RarcWriter w("arc");
-    w.root().file("goal.bmd", box_model(sample_colours::kOnion, 20.0f, 40.0f));
-    for (const char* look : {"kidou_blue.brk", "kidou_red.brk", "kidou_yellow.brk"}) w.root().file(look, still_look());
-    return compressed_archive(w);
-}
-
 // The start-up's course list: the four areas (a new game with every area
 // open needs a second course to open; the second holds the creatures whose
 // flight would move the first's runs; the third and fourth are
@@ -639,7 +633,6 @@ std::vector<SampleDiscFile> sample_disc_files() {
         files.push_back({path, std::move(bytes)});
     for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/second", second_course_look()))
         if (path.starts_with("user/Tervane/map/second/")) files.push_back({path, std::move(bytes)});
-    files.push_back({"user/Tervane/onyon/arc.szs", onion_archive()});
     for (SampleDiscFile& f : sample_onion_files()) files.push_back(std::move(f));
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
@@ -706,6 +699,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_zukan_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_cutscene_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_work_item_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_course_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
     add_japanese_files(files);

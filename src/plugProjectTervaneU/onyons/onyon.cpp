@@ -605,10 +605,22 @@ void Onyon::endOfAnimation() {
     startWaitMotion();
 }
 
+namespace {
+
+// The animator's stop flag: the motion no longer turns back at its loop end
+// and runs on to its own end (the spit once no seed waits, the pod as it
+// closes); the next motion started clears it.
+void stopAtItsEnd(Onyon& onyon) {
+    onyon.stopAtEnd = true;
+    onyon.mAnimator.flags |= SysShape::Animator::kFinishing;
+}
+
+} // namespace
+
 // Half of the waiting seeds (at least one) leave on this key.
 void Onyon::spitWaitingSeeds() {
     if (seedsToSpit == 0) {
-        stopAtEnd = true;
+        stopAtItsEnd(*this);
         return;
     }
     int n = seedsToSpit / 2;
@@ -700,7 +712,7 @@ void Onyon::stepShip() {
 
 void Onyon::closePod() {
     if (mAnimator.manager) mAnimator.setFrameByKeyType(kKeySecond);
-    stopAtEnd = true;
+    stopAtItsEnd(*this);
     mAnimSpeed = 30.0f;
     effects.ufoPodOpenSuck.fade();
     playAt(*this, isGolden() ? kSoundPodCloseGold : kSoundPodClose);

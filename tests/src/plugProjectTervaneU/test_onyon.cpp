@@ -254,6 +254,52 @@ TEST_F(OnyonTest, FiveWaitingSeedsLeaveAsTwoOneOneOneThenTheAnimationStops) {
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), 130.0f, 1e-3f);
 }
 
+// The spit played by the animator itself: its key 1 is also its loop's
+// end, so it turns back to key 0 while seeds wait; once none does, the
+// stop flag lets it run on to its end, and the idle follows.
+TEST_F(OnyonTest, TheSpitLoopsWhileSeedsWaitThenRunsToItsEndAndTheIdleFollows) {
+    Onyon& onyon = onyonOf(0);
+    zbtest::Anims anims;
+    constexpr int16_t kIdle = 30, kSpit = 40;
+    anims.add(kIdle, {{kIdle - 1, 1000}});                  // empty idle
+    anims.add(kSpit, {{0, 0}, {20, 1}, {kSpit - 1, 1000}}); // spit
+    for (int i = Onyon::AnimBreathing; i <= Onyon::AnimBoot; ++i) anims.add(kIdle, {{kIdle - 1, 1000}});
+    onyon.mAnimator.manager = &anims.mgr;
+    onyon.seedsToSpit = 2;
+    onyon.startAnim(Onyon::AnimSpit, true);
+    int framesInSpit = 0;
+    for (int frame = 0; frame < 4 * kSpit && onyon.currentAnim == Onyon::AnimSpit; ++frame) {
+        onyon.mAnimator.animate(1.0f);
+        ++framesInSpit;
+    }
+    EXPECT_EQ(usedSprouts(), 2);
+    EXPECT_EQ(onyon.seedsToSpit, 0);
+    EXPECT_NE(onyon.currentAnim, Onyon::AnimSpit) << "the spit never ended";
+    // Two turns back (a seed each), then the third pass to the end.
+    EXPECT_EQ(framesInSpit, 2 * 21 + kSpit);
+}
+
+// The pod's motion turns back from key 1 to key 0 while it stays open;
+// closing seeks key 1 and runs on to the end, which closes the ship.
+TEST_F(OnyonTest, TheClosingPodRunsPastItsLoopToItsEnd) {
+    Game::dynParticleMgr = &particles;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    zbtest::Anims anims;
+    constexpr int16_t kPod = 40;
+    anims.add(kPod, {{10, 0}, {25, 1}, {kPod - 1, 1000}});
+    for (int i = 0; i < Onyon::kPropellers; ++i) anims.add(kPod);
+    ship.mAnimator.manager = &anims.mgr;
+    EXPECT_FALSE(ship.isSuckReady());
+    ship.onKeyEvent(0);
+    deliver(ship, pelletOf(Pellet::KindTreasure, 0));
+    ship.onKeyEvent(1);
+    ASSERT_EQ(ship.shipState, Onyon::ShipHolding);
+    for (int i = 0; i < 91 && ship.shipState == Onyon::ShipHolding; ++i) ship.doAI();
+    ASSERT_EQ(ship.shipState, Onyon::ShipClosing);
+    for (int frame = 0; frame < 2 * kPod && ship.shipState == Onyon::ShipClosing; ++frame) ship.mAnimator.animate(1.0f);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+}
+
 TEST_F(OnyonTest, WithTheFieldFullSeedsBecomeStoredLeafZibbisAndTheCutscenePlaysOnce) {
     Game::MoviePlayer player;
     // No room on the field for one more sprout.

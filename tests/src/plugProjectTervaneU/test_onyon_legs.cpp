@@ -26,10 +26,10 @@ using zbtest::RarcWriter;
 
 class OnyonLegs : public zbtest::AssetsTreeTest {
 protected:
+    // The sample's model archive (its motions are what the sample's texts
+    // list) beside these texts.
     void writeOnion(const std::vector<uint8_t>& texts) {
-        RarcWriter arc("arc");
-        arc.root().file("goal.bmd", zbtest::buildModelFile(zbtest::boxModel({0, 220, 220, 255})).bytes);
-        tree.write("user/Tervane/onyon/arc.szs", zbtest::yaz0_compress(arc.build()));
+        tree.write("user/Tervane/onyon/arc.szs", zbtest::onion_archive());
         tree.write("user/Tervane/onyon/texts.szs", texts);
     }
 };
