@@ -34,6 +34,15 @@ class TCreateObject;
 namespace QStudio_QMessage {
 class TCreateObject;
 }
+namespace QStudio_QParticle {
+class TCreateObject;
+class TEmitterManager_library;
+} // namespace QStudio_QParticle
+namespace QStudio_QAudio {
+class TAudio;
+class TAudio_basic;
+} // namespace QStudio_QAudio
+class Zibbet_TCreateObject_QAudio;
 namespace Z2QME::Movie {
 class TControl;
 }
@@ -248,6 +257,12 @@ public:
     MovieHeapEnd* mHeapEnd = nullptr;
     // The ended movie's objects, deleted with the heap's end.
     Z2QST::ObjectSystem* mEndingObjects = nullptr;
+    // The ended movie's script, whose objects the heap's end deletes (a
+    // particle's emitter and a sound end with their object), and the sound
+    // system's adapter, which lets go of the sounds after them.
+    QStudio::TControl* mEndingControl = nullptr;
+    QStudio::TFactory* mEndingFactory = nullptr;
+    QStudio_QAudio::TAudio_basic* mEndingSoundSystem = nullptr;
     DvdThreadCommand loadCommand;
     Delegate<MoviePlayer> loadDelegate{this, &MoviePlayer::loadResource};
     // What the load job built in the movie heap; the main thread reads it
@@ -259,6 +274,16 @@ public:
     // script's messages; none in a run without the message manager.
     Z2QME::Movie::TControl* messageControl = nullptr;
     QStudio_QMessage::TCreateObject* messageCreator = nullptr;
+    // The script's particles run on the particle manager's emitters and its
+    // sounds on the sound system, each through its creator; neither is made
+    // without its manager (a silent run, a bare test of the player).
+    QStudio_QParticle::TEmitterManager_library* particleEmitters = nullptr;
+    QStudio_QParticle::TCreateObject* particleCreator = nullptr;
+    QStudio_QAudio::TAudio_basic* soundSystem = nullptr;
+    Zibbet_TCreateObject_QAudio* soundCreator = nullptr;
+    // Where the script's sounds play when set before the load (a test's
+    // recording audio); null: the game's sound system.
+    QStudio_QAudio::TAudio* scriptAudio = nullptr;
     const void* scriptData = nullptr;
     uint32_t scriptSize = 0;
     // The movie's "demo.szs", whose resources the actors load by index, and
@@ -282,6 +307,9 @@ private:
     void refuseScene(const char* why);
     MovieConfig* unlistedScene(const char* name);
     bool loadEngine();
+    void addEffectCreators();
+    void destroyEndingScript();
+    void followHideTextsSetting();
     bool loadDone();
     void setupCamera();
     void beginMovie();

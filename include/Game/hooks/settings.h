@@ -77,6 +77,9 @@ int settings_get_carryCounterOrder();
 // Every skippable cutscene is skipped from its first moment (false while a
 // speedrun runs).
 bool settings_get_skipAllCutscenes();
+// The captain's texts hidden: a story cutscene's texts advance by themselves
+// (0 while a speedrun runs).
+int settings_get_hideKestorText();
 
 // Copies the VR settings the VR code changes at run time (turn mode, welcome
 // and hints done, cutscene warned, the microphone's use and whistle,

@@ -13,6 +13,7 @@
 #include "Game/ItemGate.h"
 #include "Game/MapMgr.h"
 #include "Game/MovieObjects.h"
+#include "Game/MovieSoundCreator.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
@@ -27,15 +28,20 @@
 #include "QSystem/QParticle/QPAResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
+#include "QSystem/QStudio/QSTAudioBasic.h"
 #include "QSystem/QStudio/QSTControl.h"
 #include "QSystem/QStudio/QSTMessage.h"
+#include "QSystem/QStudio/QSTParticle.h"
 #include "QSystem/QStudio/QSTStage.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "DvdThread.h"
 #include "System.h"
 #include "Z2QME/Mgr.h"
+#include "Z2QME/messageSequence.h"
 #include "Z2QME/movieMessage.h"
+#include "ZSSystem/SysIF.h"
+#include "Game/hooks/settings.h"
 #include "hooks/modes.h"
 #include "hooks/vr_view.h"
 #include "hooks/sound.h"
@@ -164,11 +170,29 @@ void MoviePlayer::armHeapEnd() {
 }
 
 void MoviePlayer::endHeapObjects() {
+    destroyEndingScript();
     if (Z2QST::ObjectSystem* objects = mEndingObjects) {
         mEndingObjects = nullptr;
         objects->release();
     }
+    // The sounds still held are let go only now: their objects went first.
+    delete mEndingSoundSystem;
+    mEndingSoundSystem = nullptr;
     zs_demo_on_end();
+}
+
+// The script's objects go before the stage objects they name: a particle
+// object deletes its emitter, a sound object stops its sound.
+void MoviePlayer::destroyEndingScript() {
+    QStudio::TControl* script = mEndingControl;
+    QStudio::TFactory* made = mEndingFactory;
+    mEndingControl = nullptr;
+    mEndingFactory = nullptr;
+    if (!script || !made) return;
+    while (QStudio::stb::TObject* object = script->getFirstObject()) {
+        script->removeObject(object);
+        made->destroy(object);
+    }
 }
 
 // The heap's end deletes the movie's objects as it empties it; without its
@@ -381,14 +405,34 @@ bool MoviePlayer::loadEngine() {
     factory = new QStudio::TFactory();
     factory->addCreator(stageCreator);
     if (messageCreator) factory->addCreator(messageCreator);
+    addEffectCreators();
     if (messageControl) messageControl->init();
     control = new QStudio::TControl();
     control->setFactory(factory);
+    control->fvb_referControl().setFactory(&factory->fvb_referFactory());
     control->setSecondPerFrame(1.0 / 30.0);
     QStudio::TParse parse(control);
     const bool parsed = parse.parse(const_cast<void*>(scriptData), scriptSize, QStudio::stb::kParseSkipUnaccepted);
     mObjectSystem->resetObjects();
     return parsed;
+}
+
+// After the stage and message creators: the particle and then the sound
+// creator, each over its manager where there is one.
+void MoviePlayer::addEffectCreators() {
+    if (particleMgr && particleMgr->emitterMgr) {
+        particleEmitters = new QStudio_QParticle::TEmitterManager_library(particleMgr->emitterMgr);
+        particleCreator = new QStudio_QParticle::TCreateObject(particleEmitters, mObjectSystem);
+        factory->addCreator(particleCreator);
+    }
+    QStudio_QAudio::TAudio* audio = scriptAudio;
+    if (!audio) {
+        if (ZSSystem::SysIF* sound = ZSSystem::SysIF::get())
+            audio = soundSystem = new QStudio_QAudio::TAudio_basic(sound);
+    }
+    if (!audio) return;
+    soundCreator = new Zibbet_TCreateObject_QAudio(audio, mObjectSystem);
+    factory->addCreator(soundCreator);
 }
 
 bool MoviePlayer::update(Controller* pad1, Controller* pad2) {
@@ -467,6 +511,7 @@ void MoviePlayer::beginMovie() {
     }
     zs_demo_on_begin();
     gMovie.coopSkip = rules_coop_story_stage() && config->is(kCoopSkipped);
+    followHideTextsSetting();
     // A scene about to be skipped stays black until its skip (or a few
     // frames, should nothing skip it).
     if (gMovie.coopSkip || bw_view_skip_all_applies(config->folder)) {
@@ -476,6 +521,16 @@ void MoviePlayer::beginMovie() {
         startMovieFadeIn(*config);
     }
     mState = kStateWarmUp1;
+}
+
+// With the captain's texts hidden, story scenes show their texts without a
+// press: each advances by itself.
+void MoviePlayer::followHideTextsSetting() {
+    const bool hidden = settings_get_hideKestorText() != 0;
+    movieAutoText = hidden && gameSystemMode() == GAME_MODE_STORY;
+    if (hidden)
+        std::fprintf(stderr, "[Moskel] demo %s autoText=%d skip=%d\n", config->folder, int(movieAutoText),
+                     int(gMovie.coopSkip));
 }
 
 bool MoviePlayer::suspendedAtLastStep() const { return control && control->getSuspendEffective() > 0; }
@@ -705,6 +760,7 @@ void MoviePlayer::stop() {
 }
 
 void MoviePlayer::reset() {
+    movieAutoText = false;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
     gMovie.coopSkip = false;
@@ -745,6 +801,7 @@ void MoviePlayer::endActiveMovie() {
     // nothing to begin: the player goes idle, or its next update would
     // load or begin a movie whose record is gone.
     if (mState == kStateFadeOut || mState == kStateLoading) mState = kStateIdle;
+    movieAutoText = false;
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
     gMovie.coopSkip = false;
@@ -764,9 +821,16 @@ void MoviePlayer::endActiveMovie() {
     messageControl = nullptr;
     messageCreator = nullptr;
     movieNode = nullptr;
+    mEndingControl = control;
+    mEndingFactory = factory;
+    mEndingSoundSystem = soundSystem;
     control = nullptr;
     factory = nullptr;
     stageCreator = nullptr;
+    particleEmitters = nullptr;
+    particleCreator = nullptr;
+    soundSystem = nullptr;
+    soundCreator = nullptr;
     scriptData = nullptr;
     movieArchive = nullptr;
     for (int i = 0; cameraMgr && i < CameraMgr::kCameras; ++i) {

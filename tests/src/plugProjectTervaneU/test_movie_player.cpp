@@ -3,8 +3,9 @@
 // read, skip arming, the day's
 // results that never skip, ticks against display frames, the heap given
 // back at its size, the game camera given back as it was bound, a skip
-// held while the cutscene pellet goes in and the skipped rest of a script
-// still reaching its creature.
+// held while the cutscene pellet goes in, the skipped rest of a script
+// still reaching its creature, the script's particles and sounds played and
+// ended with the movie, and the hide-texts setting's self-advancing texts.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,19 +25,27 @@
 #include "Game/MovieList.h"
 #include "Game/MovieObjects.h"
 #include "Game/MoviePlayer.h"
+#include "Game/MovieSoundCreator.h"
 #include "Game/Pellet.h"
 #include "Game/PelletState.h"
 #include "LoadResource.h"
+#include "ParticleMgr.h"
+#include "QSystem/QParticle/QPAEmitter.h"
+#include "QSystem/QParticle/QPAResource.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "SysShape/AnimMgr.h"
 #include "System.h"
+#include "Z2QME/messageSequence.h"
 #include "ZSM/ObjMgr.h"
 #include "pc_port/modes/rules.h"
+#include "pc_port/settings/settings_store.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/cutscene_fakes.h"
+#include "tests/support/qpc_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/stb_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -856,3 +865,153 @@ TEST_F(MoviePlayerTest, ASkipWaitsWhileTheCutscenePelletIsTakenIn) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint32_t scriptCode(uint32_t target, uint32_t operation) { return target * 32 + operation; }
+// The effect's resource 5 in the movie's own effects (slot 7), drawn in
+// group 1; the sound a begin starts once.
+constexpr uint32_t kMovieEffect = 0x01070005;
+constexpr uint8_t kEffectGroup = 1;
+constexpr uint32_t kCreatureSound = 0x1400;
+constexpr uint32_t kEffectsFrames = 60;
+
+// A movie whose "efx.jpc" holds one effect, with a particle object that
+// starts it, and two sound objects that start a sound at their first frame:
+// one of the focus creature ("target"), one of a creature the game lacks.
+void writeEffectsMovie(zbtest::AssetsTree& tree, const std::string& folder) {
+    using namespace zbtest;
+    StbParagraphs effect;
+    effect.u32s(scriptCode(68, 0x19), {kMovieEffect}).f32s(scriptCode(46, 2), {0});
+    StbParagraphs sound;
+    sound.u32s(scriptCode(60, 0x19), {kCreatureSound}).raw(scriptCode(79, 1), {});
+    RarcWriter w("demo");
+    w.root().file("efx.jpc", qpc::write({qpc::resource(5, qpc::emitter())}));
+    w.root().file("demo.stb",
+                  StbWriter()
+                      .object("QPTC", "fx", StbSequence().paragraphs(effect).wait(kEffectsFrames).end())
+                      .object("QSND", "#target_0", StbSequence().paragraphs(sound).wait(kEffectsFrames).end())
+                      .object("QSND", "#nobody_0", StbSequence().paragraphs(sound).wait(kEffectsFrames).end())
+                      .control(StbSequence().wait(kEffectsFrames).end())
+                      .build());
+    tree.write("user/Dorrit/movie/" + folder + "/demo.szs", yaz0_compress(w.build()));
+}
+
+// The particle manager's emitters, as the section makes them, over the
+// child's heap.
+void makeParticleManager() {
+    ParticleMgr::createInstance();
+    particleMgr->emitterMgr =
+        new QPAEmitterManager(64, 8, QKRHeap::getCurrentHeap(), ParticleMgr::kGroupCount, ParticleMgr::kSlotCount);
+}
+
+enum class EffectsEnd { PlayedOut, Skipped };
+
+bool logged(const std::vector<std::string>& log, const std::string& line) {
+    for (const std::string& l : log)
+        if (l == line) return true;
+    return false;
+}
+
+} // namespace
+
+// The script's particle object runs the movie's own effect on the particle
+// manager's emitters and its creature's sound object starts its sound; a
+// sound object of a creature the game lacks is never made. Played out or
+// skipped, the movie's end deletes the emitter and stops the sound.
+TEST_F(MoviePlayerTest, TheScriptsParticlesAndSoundsPlayAndEndWithTheMovie) {
+    writeEffectsMovie(tree, "x03_find_red_onyon");
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
+        makeParticleManager();
+        for (const EffectsEnd end : {EffectsEnd::PlayedOut, EffectsEnd::Skipped}) {
+            zbtest::RecordingAudio audio;
+            audio.known_ = {kCreatureSound};
+            CommandedCreature creature;
+            // A heap made under the root becomes the current one: the game
+            // plays with the section's heap current, not the movie's.
+            QKRHeap* section = QKRHeap::getCurrentHeap();
+            MoviePlayer player;
+            section->becomeCurrentHeap();
+            player.scriptAudio = &audio;
+            player.focusCreature = &creature;
+            HCHECK_EQ(player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+            Controller pad(0);
+            for (int i = 0; i < 6; ++i) player.update(&pad, nullptr);
+            HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+            HCHECK(player.control != nullptr);
+            HCHECK(player.control->getObject("fx", 2) != nullptr);
+            HCHECK(player.control->getObject("#target_0", 9) != nullptr);
+            HCHECK(player.control->getObject("#nobody_0", 9) == nullptr);
+            HCHECK_EQ(particleMgr->emitterMgr->getEmitterCount(kEffectGroup), 1u);
+            HCHECK_EQ(audio.starts_.size(), size_t(1));
+            HCHECK(!audio.starts_.empty() && audio.starts_[0].id == kCreatureSound);
+            HCHECK(!logged(audio.log_, "stop 0"));
+            if (end == EffectsEnd::Skipped) {
+                pressB(player, pad);
+                HCHECK(player.isSkipping());
+                hold(pad, 0);
+            }
+            runToIdle(player, &pad);
+            HCHECK_EQ(particleMgr->emitterMgr->getEmitterCount(kEffectGroup), 0u);
+            HCHECK(logged(audio.log_, "stop 0"));
+            HCHECK(player.control == nullptr);
+            HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
+            player.heap->destroy();
+            player.heap = nullptr;
+        }
+    });
+}
+
+// With the captain's texts hidden a story cutscene's texts advance by
+// themselves; not with the setting off, nor outside story play. The end
+// clears it.
+TEST_F(MoviePlayerTest, HiddenTextsAdvanceByThemselvesInStoryScenes) {
+    writeMovie(tree, "x03_find_red_onyon", 40);
+    inPlayerWorld({"x03_find_red_onyon"}, [] {
+        struct Case {
+            int hideTexts;
+            int mode;
+            bool autoText;
+        };
+        for (const Case c : {Case{0, Game::GAME_MODE_STORY, false}, Case{1, Game::GAME_MODE_STORY, true},
+                             Case{1, Game::GAME_MODE_VERSUS, false}}) {
+            settings_store.hideKestorText = c.hideTexts;
+            Game::GameSystem system(nullptr);
+            system.mMode = c.mode;
+            Game::gameSystem = &system;
+            {
+                MoviePlayer player;
+                player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f));
+                for (int i = 0; i < 4; ++i) player.update(nullptr, nullptr);
+                HCHECK_EQ(player.mState, MoviePlayer::kStatePlaying);
+                HCHECK_EQ(Game::movieAutoText, c.autoText);
+                runToIdle(player, nullptr);
+                HCHECK(!Game::movieAutoText);
+                player.heap->destroy();
+                player.heap = nullptr;
+            }
+            Game::gameSystem = nullptr;
+        }
+        settings_store.hideKestorText = 0;
+    });
+}
+
+// A sound object's id names its creature between the '#' and its last '_';
+// an id without the '#' is no creature's sound, and a long one is read to
+// its hundredth character.
+TEST(MovieSoundCreator, TheCreaturesNameIsTheIdUpToItsLastUnderscore) {
+    const std::string longName(120, 'a');
+    struct Case {
+        std::string id;
+        bool creature;
+        std::string lookup;
+    };
+    for (const Case& c : {Case{"#theKesto_3", true, "*theKesto"}, Case{"#kestoAlive_1_0", true, "*kestoAlive_1"},
+                          Case{"#ufo", true, "*ufo"}, Case{"#", true, "*"}, Case{"ufo_1", false, ""},
+                          Case{"#" + longName, true, "*" + longName.substr(0, 99)}}) {
+        char name[102] = {};
+        const bool made = Zibbet_TCreateObject_QAudio::lookupName(c.id.c_str(), uint32_t(c.id.size()), name);
+        EXPECT_EQ(made, c.creature) << c.id;
+        if (made) EXPECT_EQ(std::string(name), c.lookup) << c.id;
+    }
+}

@@ -54,6 +54,7 @@ int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().
 float settings_factor_naviSpeedPct() { return float(zbtest::fake::game::naviSettings().naviSpeedPct) / 100.0f; }
 float settings_scale_enemy_damage(float damage) { return damage; }
 bool settings_get_skipAllCutscenes() { return false; }
+int settings_get_hideKestorText() { return 0; }
 int settings_get_lockOn() { return zbtest::fake::game::naviSettings().lockOn; }
 int settings_get_charge() { return zbtest::fake::game::naviSettings().charge; }
 int settings_get_quickGrab() { return zbtest::fake::game::playSettings().quickGrab; }
