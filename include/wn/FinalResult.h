@@ -23,7 +23,8 @@ class Mgr_tuning;
 
 namespace dr::Screen {
 class CallBack_CounterRV;
-}
+struct FrameClock;
+} // namespace dr::Screen
 
 namespace wn::Screen {
 
@@ -36,6 +37,15 @@ struct FinalResultPlayTime {
     bool blank = true;
 };
 FinalResultPlayTime finalResultPlayTime(std::int32_t minutes);
+
+// The highlight of the player's value and new ranks at a phase of 0..4: it
+// runs from the first key to the second, the third, the second and back to
+// the first, linearly per channel.
+struct FinalResultColor {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const FinalResultColor&) const = default;
+};
+FinalResultColor finalResultHighlight(float phase);
 
 // The sixteen statistics' picture panels, "result_final_image00.blo" ..
 // "result_final_image15.blo" of the common image archive, built into the
@@ -69,6 +79,13 @@ public:
     static constexpr std::uint32_t kSaveOpen = 1u << 2;
     static constexpr std::uint32_t kTurnSoundPending = 1u << 3;
     static constexpr std::uint32_t kPageTurnSound = 6161;
+    // The two blinking parts of the title: "Ntitle", then "Nmain".
+    enum Blink : int { kBlinkTitle = 0, kBlinkMain = 1, kBlinkCount = 2 };
+    static constexpr float kBlinkEnd[kBlinkCount] = {40.0f, 49.0f};
+    static constexpr std::int32_t kBlinkWaitBase = 30;
+    static constexpr std::int32_t kBlinkWaitSpread = 100;
+    static constexpr float kHighlightStep = 0.05f;
+    static constexpr float kHighlightCycle = 4.0f;
 
     ObjFinalResult() : ObjBase("ObjFinalResult") {}
 
@@ -76,6 +93,15 @@ public:
     Z2DScreen::Mgr_tuning* screen = nullptr;
     Q2DAnmBase* animations[2] = {};
     float frames[2] = {};
+    // Each blinking part runs its own copy of the transform animation once,
+    // then rests a random while before the next blink.
+    Q2DAnmBase* blinkAnimations[kBlinkCount] = {};
+    float blinkFrames[kBlinkCount] = {};
+    std::int32_t blinkWaits[kBlinkCount] = {};
+    std::int32_t blinkCount[kBlinkCount] = {};
+    float highlightPhase = 0.0f;
+    FinalResultColor highlight = finalResultHighlight(0.0f);
+    FinalResultColor laidOutDark;
     std::int32_t page = 0;
     std::int32_t pageState = kAutomatic;
     std::int32_t scrollStep = 1;
@@ -105,6 +131,8 @@ private:
     const FinalResultImage* imageAt(int index) const;
     void initCounters(QKRArchive* archive);
     void animate();
+    void blink(const ::dr::Screen::FrameClock& clock);
+    void tintPage(int shownPage);
     void browse();
     void scroll();
     void autoAdvance();

@@ -6,6 +6,7 @@
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -14,9 +15,11 @@
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
 #include "dr/ScreenCallBack.h"
+#include "dr/ScreenColor.h"
 #include "dr/ScreenUtil.h"
 #include "dr/hooks/frontend.h"
 #include "hooks/sound.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "wn/ScreenUtil.h"
 
 namespace wn::Screen {
@@ -41,6 +44,13 @@ constexpr int kSaveBackedOut = 1;
 constexpr int kValuePlaces = 9;
 constexpr int kTimePlaces = 2;
 constexpr std::uint8_t kOtherPageMarkAlpha = 80;
+
+// The highlight's keys: red, then green, then blue (alpha 0 throughout).
+constexpr GXColor kHighlightKeys[3] = {{255, 0, 64, 0}, {255, 255, 0, 0}, {255, 48, 80, 0}};
+// The pairs of keys each quarter of the cycle runs between.
+constexpr int kHighlightLegs[4][2] = {{0, 1}, {1, 2}, {2, 1}, {1, 0}};
+// The blinking parts' panes, in the order of ObjFinalResult::Blink.
+constexpr const char* kBlinkPanes[ObjFinalResult::kBlinkCount] = {"Ntitle", "Nmain"};
 
 // Panel p's counters: the value, then the first, second and third best.
 constexpr std::uint64_t kPanelCounters[2][4] = {
@@ -71,6 +81,16 @@ Q2DPane* pageMark(Z2DScreen::Mgr_tuning* screen, int page) {
     return ::dr::Screen::searchPane(screen, wnUtilTagNumber(::Screen::tag("Nsel00"), page));
 }
 
+// Every digit of the counter takes the colour as its dark end. The example
+// takes it too, since the counter copies the example's colours to its
+// digits when it lays them out.
+void tintCounter(::dr::Screen::CallBack_CounterRV* counter, const GXColor& color) {
+    if (!counter || !counter->firstExample) return;
+    counter->firstExample->setBlack(color);
+    for (std::uint16_t i = 0; i < counter->placeCount; ++i)
+        if (Q2DPicture* digit = counter->places[i] ? counter->places[i]->picture : nullptr) digit->setBlack(color);
+}
+
 void showCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
     if (!counter) return;
     if (shown)
@@ -84,6 +104,15 @@ void showCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
 FinalResultPlayTime finalResultPlayTime(std::int32_t minutes) {
     if (minutes < 0) return {};
     return {std::uint32_t(minutes / 60), std::uint32_t(minutes % 60), false};
+}
+
+FinalResultColor finalResultHighlight(float phase) {
+    const float held = phase < 0.0f ? 0.0f : phase;
+    const int leg = held >= ObjFinalResult::kHighlightCycle ? 3 : int(held);
+    GXColor out{};
+    ::dr::Screen::blendColor(kHighlightKeys[kHighlightLegs[leg][0]], kHighlightKeys[kHighlightLegs[leg][1]],
+                             held - float(leg), out);
+    return {out.r, out.g, out.b, out.a};
 }
 
 void makeFinalResultImages(FinalResultImageSet& set) {
@@ -140,6 +169,11 @@ void ObjFinalResult::initCounters(QKRArchive* archive) {
             ::dr::Screen::setCallBack_CounterRV(screen, kHourDigits[i][0], kHourDigits[i][1], kHourDigits[i][1],
                                                 &shownHours[i], kTimePlaces, 1, false, archive);
     }
+    // The ranks the highlight leaves go back to the digits' laid-out colour.
+    if (const Q2DPicture* example = counters[0][1] ? counters[0][1]->firstExample : nullptr) {
+        const GXColor c = example->getBlack();
+        laidOutDark = {c.r, c.g, c.b, c.a};
+    }
 }
 
 void ObjFinalResult::doCreate(QKRArchive* archive) {
@@ -149,6 +183,12 @@ void ObjFinalResult::doCreate(QKRArchive* archive) {
         animations[i] = wnUtilLoadAnimation(archive, kFinalAnims[i], kWnFinalResultSource, __LINE__);
         screen->setAnimation(animations[i]);
         animations[i]->bindMaterials(screen);
+    }
+    // The blinking parts run their own copies, set after the whole screen's
+    // so theirs win on those panes.
+    for (int i = 0; i < kBlinkCount; ++i) {
+        blinkAnimations[i] = wnUtilLoadAnimation(archive, kFinalAnims[0], kWnFinalResultSource, __LINE__);
+        wnUtilSetAnimationAll(finalPane(screen, kBlinkPanes[i]), blinkAnimations[i]);
     }
     for (int i = 0; i <= kLastPage; ++i) pageMark(screen, i)->setAlpha(kOtherPageMarkAlpha);
     ::dr::Screen::setCallBack_Message(screen);
@@ -169,9 +209,31 @@ void ObjFinalResult::animate() {
         frames[i] += clock.factor;
         if (frames[i] >= float(animations[i]->getFrameMax())) frames[i] = 0.0f;
     }
+    blink(clock);
+    highlight = finalResultHighlight(highlightPhase);
+    highlightPhase += kHighlightStep * clock.factor;
+    if (highlightPhase >= kHighlightCycle) highlightPhase -= kHighlightCycle;
     screen->animate();
     // The counters follow their values in the screen's update.
     screen->update();
+}
+
+// A blink runs its part's animation to its end once, then the part rests
+// 30 to 130 ticks before the next; the parts draw their waits apart, so
+// they fall out of step.
+void ObjFinalResult::blink(const ::dr::Screen::FrameClock& clock) {
+    for (int i = 0; i < kBlinkCount; ++i) {
+        if (blinkAnimations[i]) blinkAnimations[i]->setFrame(blinkFrames[i]);
+        if (blinkWaits[i] > 0) {
+            if (clock.tick) --blinkWaits[i];
+            continue;
+        }
+        blinkFrames[i] += clock.factor;
+        if (blinkFrames[i] < kBlinkEnd[i]) continue;
+        blinkFrames[i] = 0.0f;
+        blinkWaits[i] = kBlinkWaitBase + std::int32_t(pc_rand_fraction() * float(kBlinkWaitSpread));
+        ++blinkCount[i];
+    }
 }
 
 // Opening: from nearly black, 10 lighter an update, clear once below 10.
@@ -339,7 +401,32 @@ void ObjFinalResult::drawPictures(Graphics& gfx, int shownPage) {
     }
 }
 
+// The player's value and the new rank of each panel take the highlight;
+// the other ranks keep the layout's colour. The last page's second panel
+// is the play time, whose digit pairs of the new rank take it too.
+void ObjFinalResult::tintPage(int shownPage) {
+    const GXColor color{highlight.r, highlight.g, highlight.b, highlight.a};
+    const GXColor plain{laidOutDark.r, laidOutDark.g, laidOutDark.b, laidOutDark.a};
+    for (::dr::Screen::CallBack_CounterRV* counter :
+         {counters[0][0], counters[1][0], minuteCounters[0], hourCounters[0]})
+        tintCounter(counter, color);
+    for (int panel = 0; panel < 2; ++panel) {
+        const int index = 2 * shownPage + panel;
+        const FinalResultImage* image = imageAt(index);
+        const std::int32_t rank = image ? image->newRank : -1;
+        const bool time = index == FinalResultImageSet::kPlayTime;
+        for (int r = 0; r < 3; ++r) {
+            const GXColor& tint = r == rank ? color : plain;
+            tintCounter(counters[panel][1 + r], tint);
+            if (!time) continue;
+            tintCounter(minuteCounters[1 + r], tint);
+            tintCounter(hourCounters[1 + r], tint);
+        }
+    }
+}
+
 void ObjFinalResult::drawPage(Graphics& gfx, int shownPage, float offset) {
+    tintPage(shownPage);
     Q2DPane* panels = finalPane(screen, "Npage");
     const float baseY = panels->getTranslateY();
     panels->setTranslation(panels->getTranslateX(), baseY + offset);

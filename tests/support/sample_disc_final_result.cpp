@@ -65,6 +65,8 @@ std::vector<uint8_t> finalLayout() {
     for (int i = 0; i < 8; ++i)
         panes.push_back(at(plain("Nsel0" + std::to_string(i)), 610, 80 + 20 * float(i), 12, 12));
     for (const char* title : {"Ntitl_fi", "Ntitl_co"}) panes.push_back(at(plain(title), 40, 20, 300, 40));
+    // The title's two blinking parts.
+    for (const char* part : {"Ntitle", "Nmain"}) panes.push_back(at(plain(part), 40, 20, 300, 40));
     panes.push_back(at(plain("Nsetp_c"), 0, 440, 640, 40));
     panes.push_back(group("Nsetp_d", {plate("Pfooter", "fr_footer.bti", 0, 0, 640, 40)}, 0, 440, 640, 40));
     return layout(panes);

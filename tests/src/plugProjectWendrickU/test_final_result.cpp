@@ -1,17 +1,24 @@
 // The final result on the sample disc's archive, opened through the facade
 // over the HUD with the synchronous loader, at 30 and 60 frames a second and
-// a scripted pad: the opening fade, the automatic run through the pages to
+// a scripted pad: the title's blinks, the highlight, the opening fade, the automatic run through the pages to
 // the last, the play time's digits, blank ranks, up and down, the save
 // flow's answers and the member's and archive's stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "Graphics.h"
 #include "LoadResource.h"
+#include "QSystem/Q2D/Q2DAnimation.h"
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
+#include "dr/Counter.h"
+#include "dr/ScreenUtil.h"
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -76,6 +83,8 @@ struct FinalRig {
         QUTGamePad::read();
         facade.update();
     }
+    // The scene manager's draw of a frame, through the graphics recorder.
+    void draw() { facade.drawScreen(gfx); }
     ObjFinalResult* screen() {
         ::Screen::SceneBase* scene = mgr->getCurrentScene();
         if (!scene || mgr->getCurrentSceneType() != 20006) return nullptr;
@@ -108,6 +117,7 @@ struct FinalRig {
     FinalResultMgr* mgr;
     FinalResultImageSet images = sampleImages();
     DispFinalResult member;
+    Graphics gfx;
 };
 
 class FinalResult : public zbtest::AssetsTreeTest {
@@ -137,6 +147,112 @@ TEST(FinalResultPlayTime, HoursAndMinutes) {
         EXPECT_EQ(t.minutes, c.shownMinutes) << c.minutes;
         EXPECT_EQ(t.blank, c.blank) << c.minutes;
     }
+}
+
+// The highlight runs red to green to blue to green and back to red over a
+// cycle of 4, linearly between the keys.
+TEST(FinalResultHighlight, TheCycleRunsThroughTheKeys) {
+    using wn::Screen::FinalResultColor;
+    struct Case {
+        float phase;
+        FinalResultColor color;
+    };
+    for (const Case& c : {Case{0.0f, {255, 0, 64, 0}}, Case{1.0f, {255, 255, 0, 0}}, Case{2.0f, {255, 48, 80, 0}},
+                          Case{3.0f, {255, 255, 0, 0}}, Case{3.999f, {255, 0, 64, 0}}, Case{0.5f, {255, 127, 32, 0}},
+                          Case{2.5f, {255, 151, 40, 0}}}) {
+        const FinalResultColor got = wn::Screen::finalResultHighlight(c.phase);
+        EXPECT_NEAR(got.g, c.color.g, 1) << c.phase;
+        EXPECT_NEAR(got.b, c.color.b, 1) << c.phase;
+        EXPECT_EQ(got.r, c.color.r) << c.phase;
+        EXPECT_EQ(got.a, c.color.a) << c.phase;
+    }
+}
+
+// Each blinking part of the title runs its own animation, bound to its
+// panes: "Ntitle" to frame 40 and "Nmain" to 49, then back to 0, resting
+// 30 to 130 ticks between blinks with the frame held at 0; at 30 and at 60
+// frames a second a blink takes the same ticks.
+TEST_F(FinalResult, TheTitleBlinksAndRests) {
+    for (float rate : kFinalRates) {
+        inFinalChild([&] {
+            FinalRig rig(rate);
+            ObjFinalResult* o = rig.openSample();
+            HCHECK(o != nullptr);
+            if (!o) return;
+            Q2DPane* panes[2] = {::dr::Screen::searchPane(o->screen, ::Screen::tag("Ntitle")),
+                                 ::dr::Screen::searchPane(o->screen, ::Screen::tag("Nmain"))};
+            for (int b = 0; b < ObjFinalResult::kBlinkCount; ++b) {
+                HCHECK(panes[b] && o->blinkAnimations[b]);
+                if (!panes[b]) return;
+                HCHECK(static_cast<Q2DAnmBase*>(panes[b]->getTransformAnimation()) == o->blinkAnimations[b]);
+                HCHECK(o->blinkAnimations[b] != o->animations[0]);
+            }
+            const int perTick = rate < 1.0f / 45.0f ? 2 : 1;
+            // "Nmain" ends its first blink after "Ntitle", which by then rests.
+            float highest[2] = {};
+            for (int frames = 0; o->blinkCount[ObjFinalResult::kBlinkMain] == 0 && frames < 400; ++frames) {
+                for (int b = 0; b < ObjFinalResult::kBlinkCount; ++b)
+                    if (o->blinkCount[b] == 0) highest[b] = std::max(highest[b], o->blinkFrames[b]);
+                rig.frame();
+            }
+            std::int32_t waits[2] = {};
+            for (int b = 0; b < ObjFinalResult::kBlinkCount; ++b) {
+                HCHECK_EQ(o->blinkCount[b], 1);
+                HCHECK(highest[b] < ObjFinalResult::kBlinkEnd[b]);
+                HCHECK(highest[b] >= ObjFinalResult::kBlinkEnd[b] - 1.0f);
+                HCHECK_EQ(o->blinkFrames[b], 0.0f);
+                waits[b] = o->blinkWaits[b];
+                HCHECK(waits[b] >= 20 && waits[b] < 130);
+            }
+            HCHECK(o->blinkWaits[ObjFinalResult::kBlinkMain] >= 30);
+            // Resting: the frame stays at 0 and the wait runs down, at most a
+            // tick an update.
+            for (int i = 0; i < 5 * perTick; ++i) rig.frame();
+            for (int b = 0; b < ObjFinalResult::kBlinkCount; ++b) {
+                HCHECK_EQ(o->blinkFrames[b], 0.0f);
+                HCHECK(o->blinkWaits[b] < waits[b] && o->blinkWaits[b] >= waits[b] - 5 * perTick);
+                HCHECK_EQ(o->blinkAnimations[b]->getFrame(), 0.0f);
+            }
+        });
+    }
+}
+
+// Drawn, the player's values and the new rank's counters take the
+// highlight as their digits' dark end, the other ranks keep the layout's;
+// the highlight moves on with the updates.
+TEST_F(FinalResult, TheValuesAndNewRanksTakeTheHighlight) {
+    inFinalChild([&] {
+        FinalRig rig(1.0f / 30.0f);
+        rig.images.images[1].newRank = 2;
+        ObjFinalResult* o = rig.openSample();
+        HCHECK(o != nullptr);
+        if (!o) return;
+        const auto dark = [](const ::dr::Screen::CallBack_CounterRV* counter, int place) {
+            const GXColor c = counter->places[place]->picture->getBlack();
+            return wn::Screen::FinalResultColor{c.r, c.g, c.b, c.a};
+        };
+        const wn::Screen::FinalResultColor laidOut = dark(o->counters[0][2], 0);
+        rig.frame();
+        rig.draw();
+        const wn::Screen::FinalResultColor lit = o->highlight;
+        HCHECK(!(lit == laidOut));
+        // The first digit of each counter is the one the sample disc's
+        // digits carry colours on.
+        HCHECK(dark(o->counters[0][0], 0) == lit);
+        HCHECK(dark(o->counters[1][0], 0) == lit);
+        HCHECK(dark(o->minuteCounters[0], 0) == lit);
+        HCHECK(dark(o->hourCounters[0], 0) == lit);
+        // Statistic 0 is new first, statistic 1 new third.
+        HCHECK(dark(o->counters[0][1], 0) == lit);
+        HCHECK(dark(o->counters[0][2], 0) == laidOut);
+        HCHECK(dark(o->counters[0][3], 0) == laidOut);
+        HCHECK(dark(o->counters[1][1], 0) == laidOut);
+        HCHECK(dark(o->counters[1][3], 0) == lit);
+        for (int i = 0; i < 5; ++i) rig.frame();
+        rig.draw();
+        HCHECK(!(o->highlight == lit));
+        HCHECK(dark(o->counters[0][0], 0) == o->highlight);
+    });
 }
 
 // The screen fades in from nearly black, 10 lighter an update down to 16
