@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "QSystem/Q2D/Q2DGrafContext.h"
 #include "Screen/DispMembers.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
@@ -18,8 +19,9 @@ class Q2DAnmBase;
 class Q2DPane;
 
 namespace Z2DScreen {
+class Mgr;
 class Mgr_tuning;
-}
+} // namespace Z2DScreen
 
 namespace dr::Screen {
 class CallBack_CounterRV;
@@ -37,6 +39,9 @@ struct FinalResultPlayTime {
     bool blank = true;
 };
 FinalResultPlayTime finalResultPlayTime(std::int32_t minutes);
+
+// The message of statistic k's title, "8452_00" .. "8467_00".
+std::uint64_t finalResultTitle(int statistic);
 
 // The highlight of the player's value and new ranks at a phase of 0..4: it
 // runs from the first key to the second, the third, the second and back to
@@ -102,6 +107,10 @@ public:
     float highlightPhase = 0.0f;
     FinalResultColor highlight = finalResultHighlight(0.0f);
     FinalResultColor laidOutDark;
+    // The window the pages are clipped to while drawn, and the page draws
+    // of the last frame.
+    Q2DBox clip{};
+    int pageDraws = 0;
     std::int32_t page = 0;
     std::int32_t pageState = kAutomatic;
     std::int32_t scrollStep = 1;
@@ -133,6 +142,13 @@ private:
     void animate();
     void blink(const ::dr::Screen::FrameClock& clock);
     void tintPage(int shownPage);
+    // The three draws of the layout: what stands behind the pages, a page,
+    // and what stands in front of them.
+    enum Pass : int { kBeforePages = 0, kAfterPages = 1, kPages = 2 };
+    void drawPass(Graphics& gfx, Pass pass);
+    void preparePage(int shownPage);
+    void refreshCounters();
+    void drawClipped(Graphics& gfx, Z2DScreen::Mgr* layout);
     void browse();
     void scroll();
     void autoAdvance();

@@ -1,6 +1,9 @@
 #include "wn/FinalResult.h"
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "Graphics.h"
 #include "LoadResource.h"
@@ -44,6 +47,8 @@ constexpr int kSaveBackedOut = 1;
 constexpr int kValuePlaces = 9;
 constexpr int kTimePlaces = 2;
 constexpr std::uint8_t kOtherPageMarkAlpha = 80;
+// Statistic k's title is message k after this one.
+constexpr int kFirstTitle = 8452;
 
 // The highlight's keys: red, then green, then blue (alpha 0 throughout).
 constexpr GXColor kHighlightKeys[3] = {{255, 0, 64, 0}, {255, 255, 0, 0}, {255, 48, 80, 0}};
@@ -76,9 +81,28 @@ Q2DPane* finalPane(Z2DScreen::Mgr_tuning* screen, const char* paneTag) {
     return ::dr::Screen::searchPane(screen, ::Screen::tag(paneTag));
 }
 
-// Page i's mark "Nsel0i".
-Q2DPane* pageMark(Z2DScreen::Mgr_tuning* screen, int page) {
-    return ::dr::Screen::searchPane(screen, wnUtilTagNumber(::Screen::tag("Nsel00"), page));
+// Page i's marks "Nsel0i" and its icon "Nicon0i" share an alpha: opaque for
+// the page shown, faint for the others.
+void setPageMarkAlpha(Z2DScreen::Mgr_tuning* screen, int page, std::uint8_t alpha) {
+    for (const char* stem : {"Nsel00", "Nicon00"})
+        ::dr::Screen::searchPane(screen, wnUtilTagNumber(::Screen::tag(stem), page))->setAlpha(alpha);
+}
+
+// The panes of each panel's title and its shadow.
+constexpr const char* kTitlePanes[2][2] = {{"Ttitl0", "Ttitl0s"}, {"Ttitle1", "Ttitle1s"}};
+
+// The clip of the sliding pages: the window of "Nmask", its top rounded.
+// Taken from the layout's translations, so it holds before the first draw
+// lays out the global boxes.
+Q2DBox maskBox(Z2DScreen::Mgr_tuning* screen) {
+    const Q2DPane* mask = finalPane(screen, "Nmask");
+    Q2DBox window = mask->getBox();
+    for (const Q2DPane* pane = mask; pane && pane != screen; pane = pane->getParentPane()) {
+        window.x0 += pane->getTranslateX(), window.x1 += pane->getTranslateX();
+        window.y0 += pane->getTranslateY(), window.y1 += pane->getTranslateY();
+    }
+    const float top = std::round(window.y0);
+    return Q2DBox{window.x0, top, window.x1, top + window.height()};
 }
 
 // Every digit of the counter takes the colour as its dark end. The example
@@ -104,6 +128,12 @@ void showCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
 FinalResultPlayTime finalResultPlayTime(std::int32_t minutes) {
     if (minutes < 0) return {};
     return {std::uint32_t(minutes / 60), std::uint32_t(minutes % 60), false};
+}
+
+std::uint64_t finalResultTitle(int statistic) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%04d_00", kFirstTitle + statistic);
+    return ::Screen::tag(id);
 }
 
 FinalResultColor finalResultHighlight(float phase) {
@@ -190,7 +220,7 @@ void ObjFinalResult::doCreate(QKRArchive* archive) {
         blinkAnimations[i] = wnUtilLoadAnimation(archive, kFinalAnims[0], kWnFinalResultSource, __LINE__);
         wnUtilSetAnimationAll(finalPane(screen, kBlinkPanes[i]), blinkAnimations[i]);
     }
-    for (int i = 0; i <= kLastPage; ++i) pageMark(screen, i)->setAlpha(kOtherPageMarkAlpha);
+    for (int i = 0; i <= kLastPage; ++i) setPageMarkAlpha(screen, i, kOtherPageMarkAlpha);
     ::dr::Screen::setCallBack_Message(screen);
     initCounters(archive);
     fe_save_prepare(QKRHeap::getCurrentHeap());
@@ -296,7 +326,7 @@ void ObjFinalResult::autoAdvance() {
     scrollOffset = -pageSpacing * float(scrollStep) / float(kScrollSteps);
     if (scrollStep <= kScrollSteps) return;
     if (page == kLastPage) {
-        pageMark(screen, kLastPage)->setAlpha(255);
+        setPageMarkAlpha(screen, kLastPage, 255);
         pageState = kBrowsing;
     } else {
         ++page;
@@ -322,8 +352,8 @@ void ObjFinalResult::browse() {
     } else {
         return;
     }
-    pageMark(screen, from)->setAlpha(kOtherPageMarkAlpha);
-    pageMark(screen, page)->setAlpha(255);
+    setPageMarkAlpha(screen, from, kOtherPageMarkAlpha);
+    setPageMarkAlpha(screen, page, 255);
     scrollStep = 0;
     zs_play_system_se(kPageTurnSound);
     showPage(page);
@@ -331,7 +361,9 @@ void ObjFinalResult::browse() {
 
 void ObjFinalResult::scroll() {
     ++scrollStep;
-    const float towards = pageState == kScrollUp ? 1.0f : -1.0f;
+    // Down brings the next page up from below, as the automatic run does;
+    // up brings the one before down from above.
+    const float towards = pageState == kScrollUp ? -1.0f : 1.0f;
     scrollOffset = towards * pageSpacing * float(kScrollSteps - scrollStep) / float(kScrollSteps);
     if (scrollStep < kScrollSteps) return;
     scrollOffset = 0.0f;
@@ -369,6 +401,9 @@ void ObjFinalResult::showPanel(int panel, const FinalResultImage* image) {
 void ObjFinalResult::showPage(int shownPage) {
     showPanel(0, imageAt(2 * shownPage));
     showPanel(1, imageAt(2 * shownPage + 1));
+    for (int panel = 0; panel < 2; ++panel)
+        for (const char* title : kTitlePanes[panel])
+            finalPane(screen, title)->setUserInfo(finalResultTitle(2 * shownPage + panel));
     const bool last = shownPage == kLastPage;
     finalPane(screen, "Nsetp_c")->setVisible(!last);
     finalPane(screen, "Nsetp_d")->setVisible(last);
@@ -397,7 +432,7 @@ void ObjFinalResult::drawPictures(Graphics& gfx, int shownPage) {
         place->getGlobalCorner(&corner, 0);
         picture->setTranslation(corner.x, corner.y);
         gfx.orthoGraph.setPort();
-        image->screen->draw(gfx, gfx.orthoGraph);
+        drawClipped(gfx, image->screen);
     }
 }
 
@@ -426,19 +461,81 @@ void ObjFinalResult::tintPage(int shownPage) {
 }
 
 void ObjFinalResult::drawPage(Graphics& gfx, int shownPage, float offset) {
-    tintPage(shownPage);
+    if (shownPage < 0 || shownPage > kLastPage) return;
+    preparePage(shownPage);
     Q2DPane* panels = finalPane(screen, "Npage");
     const float baseY = panels->getTranslateY();
     panels->setTranslation(panels->getTranslateX(), baseY + offset);
-    gfx.orthoGraph.setPort();
-    screen->draw(gfx, gfx.orthoGraph);
+    drawPass(gfx, kPages);
     panels->setTranslation(panels->getTranslateX(), baseY);
     drawPictures(gfx, shownPage);
+    ++pageDraws;
 }
 
+// The layout's parts under "Npre" draw before the pages and those under
+// "Naft" after them, both unclipped; the pages' draws show neither.
+void ObjFinalResult::drawPass(Graphics& gfx, Pass pass) {
+    Q2DPane* parts[2] = {finalPane(screen, "Npre"), finalPane(screen, "Naft")};
+    std::vector<std::pair<Q2DPane*, bool>> kept;
+    for (Q2DPane* child = screen->getFirstChild(); child; child = child->getNextSibling()) {
+        kept.emplace_back(child, child->isVisible());
+        const bool inPass =
+            pass == kPages ? child != parts[kBeforePages] && child != parts[kAfterPages] : child == parts[pass];
+        child->setVisible(kept.back().second && inPass);
+    }
+    gfx.orthoGraph.setPort();
+    if (pass == kPages)
+        drawClipped(gfx, screen);
+    else
+        screen->draw(gfx, gfx.orthoGraph);
+    for (const auto& [child, visible] : kept) child->setVisible(visible);
+}
+
+// The counters, titles and highlight of the page, laid out for its draw.
+void ObjFinalResult::preparePage(int shownPage) {
+    showPage(shownPage);
+    refreshCounters();
+    tintPage(shownPage);
+}
+
+void ObjFinalResult::refreshCounters() {
+    for (auto& panel : counters)
+        for (::dr::Screen::CallBack_CounterRV* counter : panel)
+            if (counter) counter->update();
+    for (int i = 0; i < 4; ++i) {
+        if (hourCounters[i]) hourCounters[i]->update();
+        if (minuteCounters[i]) minuteCounters[i]->update();
+    }
+}
+
+// The layout's own per-pane scissor would widen the window again, so it is
+// off while the window clips.
+void ObjFinalResult::drawClipped(Graphics& gfx, Z2DScreen::Mgr* layout) {
+    Q2DGrafContext& port = gfx.orthoGraph;
+    port.setScissorBox(clip);
+    port.applyScissor();
+    const bool ownScissor = layout->getScissor();
+    layout->setScissor(false);
+    layout->draw(gfx, port);
+    layout->setScissor(ownScissor);
+}
+
+// While a page slides its neighbour slides with it, one page spacing away
+// on the side it comes from or goes to; both are clipped to the window.
 void ObjFinalResult::doDraw(Graphics& gfx) {
     checkedMember(__LINE__);
+    Q2DGrafContext& port = gfx.orthoGraph;
+    const Q2DBox kept = port.scissor();
+    clip = maskBox(screen);
+    drawPass(gfx, kBeforePages);
+    pageDraws = 0;
     drawPage(gfx, page, scrollOffset);
+    if (scrollOffset < 0.0f) drawPage(gfx, page + 1, scrollOffset + pageSpacing);
+    if (scrollOffset > 0.0f) drawPage(gfx, page - 1, scrollOffset - pageSpacing);
+    if (pageDraws > 1) preparePage(page);
+    port.setScissorBox(kept);
+    port.applyScissor();
+    drawPass(gfx, kAfterPages);
     if (overlayAlpha > 0) {
         gfx.orthoGraph.setPort();
         gfx.orthoGraph.setColor(GXColor{0, 0, 0, std::uint8_t(overlayAlpha)});

@@ -38,7 +38,9 @@ LayoutPane panel(int p) {
     children.push_back(plate("Ppanel" + n, "fr_panel" + n + ".bti", 0, 0, kPanelWidth, kPanelHeight));
     const std::string stems[4] = {p == 0 ? "Ptokyop" : "Ptomadp", "P1st" + n + "_", "P2nd" + n + "_", "P3rd" + n + "_"};
     for (int r = 0; r < 4; ++r) digits(children, stems[r], 9, kOnesX - kPanelX, 4 + kRowStep * float(r));
-    children.push_back(at(plain("Ttitl" + n), 8, 4, 200, 20));
+    // The title and its shadow.
+    const std::string title = p == 0 ? "Ttitl0" : "Ttitle1";
+    for (const std::string& t : {title, title + "s"}) children.push_back(at(plain(t), 8, 4, 200, 20));
     children.push_back(at(plain("Ppict" + n), kPictureX, kPictureY, kPictureSize, kPictureSize));
     return group("Nsetp" + n, std::move(children), kPanelX, kPanelY[p], kPanelWidth, kPanelHeight);
 }
@@ -56,19 +58,26 @@ void playTime(std::vector<LayoutPane>& into) {
     }
 }
 
+// Behind the pages the backdrop; the pages in their window "Nmask"; in
+// front the page marks, the titles and the footer.
 std::vector<uint8_t> finalLayout() {
     std::vector<LayoutPane> panes;
-    panes.push_back(plate("Pbg", "fr_bg.bti", 0, 0, 640, 480));
+    panes.push_back(group("Npre", {plate("Pbg", "fr_bg.bti", 0, 0, 640, 480)}, 0, 0, 640, 480));
     std::vector<LayoutPane> page = {panel(0), panel(1)};
     playTime(page);
     panes.push_back(group("Npage", std::move(page), 0, 0, 640, 480));
-    for (int i = 0; i < 8; ++i)
-        panes.push_back(at(plain("Nsel0" + std::to_string(i)), 610, 80 + 20 * float(i), 12, 12));
-    for (const char* title : {"Ntitl_fi", "Ntitl_co"}) panes.push_back(at(plain(title), 40, 20, 300, 40));
+    panes.push_back(at(plain("Nmask"), 0, kWindowTop, 640, kWindowBottom - kWindowTop));
+    std::vector<LayoutPane> front;
+    for (int i = 0; i < 8; ++i) {
+        front.push_back(at(plain("Nsel0" + std::to_string(i)), 610, 80 + 20 * float(i), 12, 12));
+        front.push_back(at(plain("Nicon0" + std::to_string(i)), 590, 80 + 20 * float(i), 12, 12));
+    }
+    for (const char* title : {"Ntitl_fi", "Ntitl_co"}) front.push_back(at(plain(title), 40, 20, 300, 40));
     // The title's two blinking parts.
-    for (const char* part : {"Ntitle", "Nmain"}) panes.push_back(at(plain(part), 40, 20, 300, 40));
-    panes.push_back(at(plain("Nsetp_c"), 0, 440, 640, 40));
-    panes.push_back(group("Nsetp_d", {plate("Pfooter", "fr_footer.bti", 0, 0, 640, 40)}, 0, 440, 640, 40));
+    for (const char* part : {"Ntitle", "Nmain"}) front.push_back(at(plain(part), 40, 20, 300, 40));
+    front.push_back(at(plain("Nsetp_c"), 0, 440, 640, 40));
+    front.push_back(group("Nsetp_d", {plate("Pfooter", "fr_footer.bti", 0, 0, 640, 40)}, 0, 440, 640, 40));
+    panes.push_back(group("Naft", std::move(front), 0, 0, 640, 480));
     return layout(panes);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Graphics.h"
@@ -27,6 +28,7 @@
 #include "tests/support/fakes/include/dr/hooks/frontend.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/sample_disc_final_result.h"
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
@@ -131,6 +133,17 @@ void inFinalChild(Body body) {
         heaptest::makeRoot(16u << 20);
         body();
     }));
+}
+
+// The body run on the screen opened with the sample statistics, in a child.
+template <typename Body>
+void onOpenedSample(float rate, Body body) {
+    inFinalChild([&] {
+        FinalRig rig(rate);
+        ObjFinalResult* o = rig.openSample();
+        HCHECK(o != nullptr);
+        if (o) body(rig, *o);
+    });
 }
 
 // Hours and minutes of a play time; an empty one shows nothing.
@@ -252,6 +265,60 @@ TEST_F(FinalResult, TheValuesAndNewRanksTakeTheHighlight) {
         rig.draw();
         HCHECK(!(o->highlight == lit));
         HCHECK(dark(o->counters[0][0], 0) == o->highlight);
+    });
+}
+
+// Each panel's title and its shadow name the statistic's message, page by
+// page; the shown page's mark and icon are opaque, the others faint.
+TEST_F(FinalResult, TitlesAndPageMarksFollowThePage) {
+    onOpenedSample(1.0f / 30.0f, [](FinalRig& rig, ObjFinalResult& screen) {
+        ObjFinalResult* o = &screen;
+        HCHECK_EQ(wn::Screen::finalResultTitle(0), ::Screen::tag("8452_00"));
+        HCHECK_EQ(wn::Screen::finalResultTitle(15), ::Screen::tag("8467_00"));
+        const auto pane = [&](const char* tag) { return ::dr::Screen::searchPane(o->screen, ::Screen::tag(tag)); };
+        const auto titlesName = [&](int page) {
+            return pane("Ttitl0")->getUserInfo() == wn::Screen::finalResultTitle(2 * page) &&
+                   pane("Ttitl0s")->getUserInfo() == wn::Screen::finalResultTitle(2 * page) &&
+                   pane("Ttitle1")->getUserInfo() == wn::Screen::finalResultTitle(2 * page + 1) &&
+                   pane("Ttitle1s")->getUserInfo() == wn::Screen::finalResultTitle(2 * page + 1);
+        };
+        HCHECK(titlesName(0));
+        for (int i = 0; i < 8; ++i) HCHECK_EQ(pane(("Nicon0" + std::to_string(i)).c_str())->getAlpha(), 80);
+        rig.runToBrowsing(*o);
+        HCHECK(titlesName(7));
+        HCHECK_EQ(pane("Nicon07")->getAlpha(), 255);
+        HCHECK_EQ(pane("Nsel07")->getAlpha(), 255);
+        rig.frame(kPadUp);
+        HCHECK(titlesName(6));
+        HCHECK_EQ(pane("Nicon06")->getAlpha(), 255);
+        HCHECK_EQ(pane("Nicon07")->getAlpha(), 80);
+    });
+}
+
+// A quarter into a slide both pages draw, clipped to the window "Nmask",
+// between the unclipped parts behind ("Npre") and in front ("Naft").
+TEST_F(FinalResult, ASlideDrawsBothPagesInTheWindow) {
+    onOpenedSample(1.0f / 30.0f, [](FinalRig& rig, ObjFinalResult& screen) {
+        ObjFinalResult* o = &screen;
+        for (int i = 0; i < 400 && o->scrollStep != 4; ++i) rig.frame();
+        HCHECK_EQ(o->pageState, ObjFinalResult::kAutomatic);
+        gxrec::clear();
+        rig.draw();
+        HCHECK_EQ(o->pageDraws, 2);
+        namespace fl = zbtest::final_result_layout;
+        HCHECK_EQ(o->clip.y0, fl::kWindowTop);
+        HCHECK_EQ(o->clip.y1, fl::kWindowBottom);
+        // The draws under each scissor in turn (its top and height).
+        std::vector<std::pair<std::int64_t, int>> runs;
+        for (const gxrec::Call& call : gxrec::calls()) {
+            if (call.fn == gxrec::Fn::GXSetScissor) runs.emplace_back(call.i[1] * 10000 + call.i[3], 0);
+            if (call.fn == gxrec::Fn::GXBegin && !runs.empty()) ++runs.back().second;
+        }
+        int windowDraws = 0;
+        for (const auto& [scissor, draws] : runs)
+            if (scissor == std::int64_t(fl::kWindowTop) * 10000 + std::int64_t(fl::kWindowBottom - fl::kWindowTop))
+                windowDraws += draws;
+        HCHECK(windowDraws > 0);
     });
 }
 
