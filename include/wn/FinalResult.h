@@ -31,6 +31,7 @@ struct FrameClock;
 namespace wn::Screen {
 
 class DispFinalResult;
+class wnUtilFadePane;
 
 // A play time in minutes as the screen shows it.
 struct FinalResultPlayTime {
@@ -89,6 +90,9 @@ public:
     static constexpr float kBlinkEnd[kBlinkCount] = {40.0f, 49.0f};
     static constexpr std::int32_t kBlinkWaitBase = 30;
     static constexpr std::int32_t kBlinkWaitSpread = 100;
+    // The fades of the arrows up and down, the 3D icon and the A button.
+    enum Fade : int { kFadeUp = 0, kFadeDown = 1, kFadeIcon = 2, kFadeButton = 3, kFadeCount = 4 };
+    static constexpr std::uint8_t kFadeStep = 16;
     static constexpr float kHighlightStep = 0.05f;
     static constexpr float kHighlightCycle = 4.0f;
 
@@ -104,6 +108,7 @@ public:
     float blinkFrames[kBlinkCount] = {};
     std::int32_t blinkWaits[kBlinkCount] = {};
     std::int32_t blinkCount[kBlinkCount] = {};
+    wnUtilFadePane* fades[kFadeCount] = {};
     float highlightPhase = 0.0f;
     FinalResultColor highlight = finalResultHighlight(0.0f);
     FinalResultColor laidOutDark;
@@ -150,6 +155,7 @@ private:
     void refreshCounters();
     void drawClipped(Graphics& gfx, Z2DScreen::Mgr* layout);
     void browse();
+    void fadeBrowsingMarks();
     void scroll();
     void autoAdvance();
     void startSave();

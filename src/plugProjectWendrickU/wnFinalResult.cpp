@@ -54,6 +54,9 @@ constexpr int kFirstTitle = 8452;
 constexpr GXColor kHighlightKeys[3] = {{255, 0, 64, 0}, {255, 255, 0, 0}, {255, 48, 80, 0}};
 // The pairs of keys each quarter of the cycle runs between.
 constexpr int kHighlightLegs[4][2] = {{0, 1}, {1, 2}, {2, 1}, {1, 0}};
+// The faded panes, in the order of ObjFinalResult::Fade; the icon's fade
+// takes its 3D part "N_3d" too.
+constexpr const char* kFadePanes[ObjFinalResult::kFadeCount] = {"Nyame_u", "Nyame_l", "ota3dl", "Nabtn"};
 // The blinking parts' panes, in the order of ObjFinalResult::Blink.
 constexpr const char* kBlinkPanes[ObjFinalResult::kBlinkCount] = {"Ntitle", "Nmain"};
 
@@ -222,6 +225,12 @@ void ObjFinalResult::doCreate(QKRArchive* archive) {
     }
     for (int i = 0; i <= kLastPage; ++i) setPageMarkAlpha(screen, i, kOtherPageMarkAlpha);
     ::dr::Screen::setCallBack_Message(screen);
+    // The arrows, icon and button start hidden; browsing fades them in.
+    for (int i = 0; i < kFadeCount; ++i) {
+        fades[i] = wnUtilFadePane::create(screen, ::Screen::tag(kFadePanes[i]), kFadeStep);
+        fades[i]->fadeOut();
+    }
+    fades[kFadeIcon]->addPane(finalPane(screen, "N_3d"));
     initCounters(archive);
     fe_save_prepare(QKRHeap::getCurrentHeap());
     fe_save_setup(getGamePad(), kSaveGame, true, false);
@@ -340,6 +349,7 @@ void ObjFinalResult::autoAdvance() {
 
 // Held up or down turns a page.
 void ObjFinalResult::browse() {
+    fadeBrowsingMarks();
     QUTGamePad* pad = getGamePad();
     const std::uint32_t held = pad ? pad->getButton() : 0;
     const int from = page;
@@ -357,6 +367,21 @@ void ObjFinalResult::browse() {
     scrollStep = 0;
     zs_play_system_se(kPageTurnSound);
     showPage(page);
+}
+
+// The arrow of a way that leads nowhere fades out; the A button, which
+// opens the save, shows on the last page only.
+void ObjFinalResult::fadeBrowsingMarks() {
+    const auto fade = [this](Fade which, bool in) {
+        if (in)
+            fades[which]->fadeIn();
+        else
+            fades[which]->fadeOut();
+    };
+    fade(kFadeUp, page > 0);
+    fade(kFadeDown, page < kLastPage);
+    fade(kFadeButton, page == kLastPage);
+    fade(kFadeIcon, true);
 }
 
 void ObjFinalResult::scroll() {

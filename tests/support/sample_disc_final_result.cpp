@@ -75,6 +75,9 @@ std::vector<uint8_t> finalLayout() {
     for (const char* title : {"Ntitl_fi", "Ntitl_co"}) front.push_back(at(plain(title), 40, 20, 300, 40));
     // The title's two blinking parts.
     for (const char* part : {"Ntitle", "Nmain"}) front.push_back(at(plain(part), 40, 20, 300, 40));
+    // The arrows, the 3D icon with its part and the A button.
+    for (const char* mark : {"Nyame_u", "Nyame_l", "ota3dl", "N_3d", "Nabtn"})
+        front.push_back(at(plain(mark), 560, 400, 40, 40));
     front.push_back(at(plain("Nsetp_c"), 0, 440, 640, 40));
     front.push_back(group("Nsetp_d", {plate("Pfooter", "fr_footer.bti", 0, 0, 640, 40)}, 0, 440, 640, 40));
     panes.push_back(group("Naft", std::move(front), 0, 0, 640, 480));

@@ -295,6 +295,33 @@ TEST_F(FinalResult, TitlesAndPageMarksFollowThePage) {
     });
 }
 
+// Browsing fades in the arrows of the ways that lead on and the icon; the
+// A button shows on the last page only. Up brings the page before down
+// from above.
+TEST_F(FinalResult, BrowsingFadesTheArrowsAndButton) {
+    onOpenedSample(1.0f / 30.0f, [](FinalRig& rig, ObjFinalResult& o) {
+        const auto alpha = [&](const char* tag) {
+            return ::dr::Screen::searchPane(o.screen, ::Screen::tag(tag))->getAlpha();
+        };
+        for (const char* tag : {"Nyame_u", "Nyame_l", "ota3dl", "N_3d", "Nabtn"}) HCHECK_EQ(alpha(tag), 0);
+        rig.runToBrowsing(o);
+        for (int i = 0; i < 20; ++i) rig.frame();
+        HCHECK_EQ(alpha("Nyame_u"), 255);
+        HCHECK_EQ(alpha("Nyame_l"), 0);
+        HCHECK_EQ(alpha("ota3dl"), 255);
+        HCHECK_EQ(alpha("N_3d"), 255);
+        HCHECK_EQ(alpha("Nabtn"), 255);
+        rig.frame(kPadUp);
+        rig.frame();
+        HCHECK(o.scrollOffset < 0.0f);
+        for (int i = 0; i < ObjFinalResult::kScrollSteps + 20; ++i) rig.frame();
+        HCHECK_EQ(o.page, 6);
+        HCHECK_EQ(alpha("Nyame_u"), 255);
+        HCHECK_EQ(alpha("Nyame_l"), 255);
+        HCHECK_EQ(alpha("Nabtn"), 0);
+    });
+}
+
 // A quarter into a slide both pages draw, clipped to the window "Nmask",
 // between the unclipped parts behind ("Npre") and in front ("Naft").
 TEST_F(FinalResult, ASlideDrawsBothPagesInTheWindow) {
