@@ -100,8 +100,21 @@ public:
 
     DispFinalResult* member = nullptr;
     Z2DScreen::Mgr_tuning* screen = nullptr;
-    Q2DAnmBase* animations[2] = {};
-    float frames[2] = {};
+    // The looping parts, each on its own copy of the transform or colour
+    // animation: the stars, the icon, the meter, the button and the page
+    // marks' selection.
+    enum Loop : int {
+        kStarMotion = 0,
+        kIconMotion,
+        kMeterMotion,
+        kButtonMotion,
+        kStarColour,
+        kSelectColour,
+        kButtonColour,
+        kLoopCount
+    };
+    Q2DAnmBase* loops[kLoopCount] = {};
+    float loopFrames[kLoopCount] = {};
     // Each blinking part runs its own copy of the transform animation once,
     // then rests a random while before the next blink.
     Q2DAnmBase* blinkAnimations[kBlinkCount] = {};
@@ -145,6 +158,7 @@ private:
     const FinalResultImage* imageAt(int index) const;
     void initCounters(QKRArchive* archive);
     void animate();
+    void runLoops(const ::dr::Screen::FrameClock& clock);
     void blink(const ::dr::Screen::FrameClock& clock);
     void tintPage(int shownPage);
     // The three draws of the layout: what stands behind the pages, a page,

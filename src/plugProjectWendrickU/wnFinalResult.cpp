@@ -54,6 +54,21 @@ constexpr int kFirstTitle = 8452;
 constexpr GXColor kHighlightKeys[3] = {{255, 0, 64, 0}, {255, 255, 0, 0}, {255, 48, 80, 0}};
 // The pairs of keys each quarter of the cycle runs between.
 constexpr int kHighlightLegs[4][2] = {{0, 1}, {1, 2}, {2, 1}, {1, 0}};
+// Where a loop starts over: at its own length, at a fixed frame, or at
+// the length of the button's colour animation (both button loops keep step).
+enum class LoopEnd { OwnLength, At99, At59, ButtonColour };
+struct LoopPart {
+    const char* pane;
+    int animation; // index into kFinalAnims
+    LoopEnd end;
+};
+// In the order of ObjFinalResult::Loop.
+constexpr LoopPart kLoopParts[ObjFinalResult::kLoopCount] = {
+    {"Nstar", 0, LoopEnd::At99},         {"NICON", 0, LoopEnd::At59}, {"Nmeter", 0, LoopEnd::OwnLength},
+    {"Nabtn", 0, LoopEnd::ButtonColour}, {"Nstar", 1, LoopEnd::At99}, {"Nselect", 1, LoopEnd::At59},
+    {"Nabtn", 1, LoopEnd::ButtonColour},
+};
+
 // The faded panes, in the order of ObjFinalResult::Fade; the icon's fade
 // takes its 3D part "N_3d" too.
 constexpr const char* kFadePanes[ObjFinalResult::kFadeCount] = {"Nyame_u", "Nyame_l", "ota3dl", "Nabtn"};
@@ -212,13 +227,14 @@ void ObjFinalResult::initCounters(QKRArchive* archive) {
 void ObjFinalResult::doCreate(QKRArchive* archive) {
     DispFinalResult& m = checkedMember(__LINE__);
     screen = wnUtilLoadLayout(archive, "result_final.blo", kFinalLayoutFlags, kWnFinalResultSource, __LINE__);
-    for (int i = 0; i < 2; ++i) {
-        animations[i] = wnUtilLoadAnimation(archive, kFinalAnims[i], kWnFinalResultSource, __LINE__);
-        screen->setAnimation(animations[i]);
-        animations[i]->bindMaterials(screen);
+    for (int i = 0; i < kLoopCount; ++i) {
+        const LoopPart& part = kLoopParts[i];
+        loops[i] = wnUtilLoadAnimation(archive, kFinalAnims[part.animation], kWnFinalResultSource, __LINE__);
+        loops[i]->bindMaterials(screen);
+        wnUtilSetAnimationAll(finalPane(screen, part.pane), loops[i]);
     }
-    // The blinking parts run their own copies, set after the whole screen's
-    // so theirs win on those panes.
+    wnUtilSetAlphaInheritedAll(finalPane(screen, "NICON"));
+    // The blinking parts of the title run their own copies too.
     for (int i = 0; i < kBlinkCount; ++i) {
         blinkAnimations[i] = wnUtilLoadAnimation(archive, kFinalAnims[0], kWnFinalResultSource, __LINE__);
         wnUtilSetAnimationAll(finalPane(screen, kBlinkPanes[i]), blinkAnimations[i]);
@@ -243,11 +259,7 @@ void ObjFinalResult::doCreate(QKRArchive* archive) {
 // The looping animations, every update of every phase.
 void ObjFinalResult::animate() {
     const ::dr::Screen::FrameClock clock = ::dr::Screen::frameClock();
-    for (int i = 0; i < 2; ++i) {
-        animations[i]->setFrame(frames[i]);
-        frames[i] += clock.factor;
-        if (frames[i] >= float(animations[i]->getFrameMax())) frames[i] = 0.0f;
-    }
+    runLoops(clock);
     blink(clock);
     highlight = finalResultHighlight(highlightPhase);
     highlightPhase += kHighlightStep * clock.factor;
@@ -255,6 +267,22 @@ void ObjFinalResult::animate() {
     screen->animate();
     // The counters follow their values in the screen's update.
     screen->update();
+}
+
+void ObjFinalResult::runLoops(const ::dr::Screen::FrameClock& clock) {
+    const float buttonEnd = float(loops[kButtonColour]->getFrameMax());
+    for (int i = 0; i < kLoopCount; ++i) {
+        loops[i]->setFrame(loopFrames[i]);
+        loopFrames[i] += clock.factor;
+        float end = float(loops[i]->getFrameMax());
+        switch (kLoopParts[i].end) {
+        case LoopEnd::OwnLength: break;
+        case LoopEnd::At99: end = 99.0f; break;
+        case LoopEnd::At59: end = 59.0f; break;
+        case LoopEnd::ButtonColour: end = buttonEnd; break;
+        }
+        if (loopFrames[i] >= end) loopFrames[i] = 0.0f;
+    }
 }
 
 // A blink runs its part's animation to its end once, then the part rests

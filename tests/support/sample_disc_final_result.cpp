@@ -75,6 +75,8 @@ std::vector<uint8_t> finalLayout() {
     for (const char* title : {"Ntitl_fi", "Ntitl_co"}) front.push_back(at(plain(title), 40, 20, 300, 40));
     // The title's two blinking parts.
     for (const char* part : {"Ntitle", "Nmain"}) front.push_back(at(plain(part), 40, 20, 300, 40));
+    // The looping stars, icon, meter and selection.
+    for (const char* part : {"Nstar", "NICON", "Nmeter", "Nselect"}) front.push_back(at(plain(part), 40, 400, 40, 40));
     // The arrows, the 3D icon with its part and the A button.
     for (const char* mark : {"Nyame_u", "Nyame_l", "ota3dl", "N_3d", "Nabtn"})
         front.push_back(at(plain(mark), 560, 400, 40, 40));

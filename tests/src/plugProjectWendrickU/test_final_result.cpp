@@ -198,7 +198,7 @@ TEST_F(FinalResult, TheTitleBlinksAndRests) {
                 HCHECK(panes[b] && o->blinkAnimations[b]);
                 if (!panes[b]) return;
                 HCHECK(static_cast<Q2DAnmBase*>(panes[b]->getTransformAnimation()) == o->blinkAnimations[b]);
-                HCHECK(o->blinkAnimations[b] != o->animations[0]);
+                for (const Q2DAnmBase* loop : o->loops) HCHECK(o->blinkAnimations[b] != loop);
             }
             const int perTick = rate < 1.0f / 45.0f ? 2 : 1;
             // "Nmain" ends its first blink after "Ntitle", which by then rests.
@@ -265,6 +265,47 @@ TEST_F(FinalResult, TheValuesAndNewRanksTakeTheHighlight) {
         rig.draw();
         HCHECK(!(o->highlight == lit));
         HCHECK(dark(o->counters[0][0], 0) == o->highlight);
+    });
+}
+
+// Each looping part runs its own copy, bound to its panes, and starts over
+// where it should: the stars at 99, the icon and the selection at 59, the
+// meter and both button loops at their animations' lengths.
+TEST_F(FinalResult, EachLoopStartsOverAtItsEnd) {
+    onOpenedSample(1.0f / 30.0f, [](FinalRig& rig, ObjFinalResult& o) {
+        namespace fl = zbtest::final_result_layout;
+        struct Case {
+            ObjFinalResult::Loop loop;
+            const char* pane;
+            float end;
+        };
+        const Case cases[] = {
+            {ObjFinalResult::kStarMotion, "Nstar", 99.0f},
+            {ObjFinalResult::kIconMotion, "NICON", 59.0f},
+            {ObjFinalResult::kMeterMotion, "Nmeter", fl::kFrames},
+            {ObjFinalResult::kButtonMotion, "Nabtn", fl::kFrames},
+            {ObjFinalResult::kStarColour, "Nstar", 99.0f},
+            {ObjFinalResult::kSelectColour, "Nselect", 59.0f},
+            {ObjFinalResult::kButtonColour, "Nabtn", fl::kFrames},
+        };
+        float highest[ObjFinalResult::kLoopCount] = {};
+        bool wrapped[ObjFinalResult::kLoopCount] = {};
+        for (int i = 0; i < 240; ++i) {
+            float before[ObjFinalResult::kLoopCount];
+            for (int l = 0; l < ObjFinalResult::kLoopCount; ++l) before[l] = o.loopFrames[l];
+            rig.frame();
+            for (int l = 0; l < ObjFinalResult::kLoopCount; ++l) {
+                highest[l] = std::max(highest[l], o.loopFrames[l]);
+                wrapped[l] = wrapped[l] || o.loopFrames[l] < before[l];
+            }
+        }
+        for (const Case& c : cases) {
+            HCHECK(wrapped[c.loop]);
+            HCHECK(highest[c.loop] < c.end && highest[c.loop] >= c.end - 1.0f);
+        }
+        const Q2DPane* star = ::dr::Screen::searchPane(o.screen, ::Screen::tag("Nstar"));
+        HCHECK(static_cast<const void*>(star->getTransformAnimation()) == o.loops[ObjFinalResult::kStarMotion]);
+        HCHECK(o.loops[ObjFinalResult::kStarMotion] != o.loops[ObjFinalResult::kIconMotion]);
     });
 }
 
