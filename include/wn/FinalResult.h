@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "QSystem/Q2D/Q2DGrafContext.h"
+#include "dr/ScreenCallBack.h"
 #include "Screen/DispMembers.h"
 #include "Screen/ObjBase.h"
 #include "Screen/SceneBase.h"
@@ -122,6 +123,9 @@ public:
     std::int32_t blinkWaits[kBlinkCount] = {};
     std::int32_t blinkCount[kBlinkCount] = {};
     wnUtilFadePane* fades[kFadeCount] = {};
+    // The turning 3D icon: its first stretch on the first page, its second
+    // on the last, the whole turn between.
+    ::dr::Screen::IconAnimCtrl icon;
     float highlightPhase = 0.0f;
     FinalResultColor highlight = finalResultHighlight(0.0f);
     FinalResultColor laidOutDark;

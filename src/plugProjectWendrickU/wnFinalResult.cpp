@@ -241,6 +241,7 @@ void ObjFinalResult::doCreate(QKRArchive* archive) {
     }
     for (int i = 0; i <= kLastPage; ++i) setPageMarkAlpha(screen, i, kOtherPageMarkAlpha);
     ::dr::Screen::setCallBack_Message(screen);
+    icon.set(::dr::Screen::setAnim3DIcon(archive, screen, ::Screen::tag("ota3dl")));
     // The arrows, icon and button start hidden; browsing fades them in.
     for (int i = 0; i < kFadeCount; ++i) {
         fades[i] = wnUtilFadePane::create(screen, ::Screen::tag(kFadePanes[i]), kFadeStep);
@@ -397,7 +398,8 @@ void ObjFinalResult::browse() {
     showPage(page);
 }
 
-// The arrow of a way that leads nowhere fades out; the A button, which
+// The arrow of a way that leads nowhere fades out, and the icon turns the
+// stretch of its page; the A button, which
 // opens the save, shows on the last page only.
 void ObjFinalResult::fadeBrowsingMarks() {
     const auto fade = [this](Fade which, bool in) {
@@ -410,6 +412,12 @@ void ObjFinalResult::fadeBrowsingMarks() {
     fade(kFadeDown, page < kLastPage);
     fade(kFadeButton, page == kLastPage);
     fade(kFadeIcon, true);
+    if (page == 0)
+        icon.setState2();
+    else if (page == kLastPage)
+        icon.setState1();
+    else
+        icon.setState3();
 }
 
 void ObjFinalResult::scroll() {

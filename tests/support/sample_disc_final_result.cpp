@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/screen_layout_writer.h"
@@ -90,10 +91,14 @@ std::vector<uint8_t> finalLayout() {
 
 std::vector<uint8_t> result_final_rarc() {
     RarcWriter w("result_final");
-    w.root().dir("scrn", "SCRN").file("result_final.blo", finalLayout());
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("result_final.blo", finalLayout());
+    // The 3D icon on "ota3dl", with a still loop: the flat icon needs no more.
+    scrn.file("tga_3d_anim_otah.blo", layout({plain("Nroot"), plain("ota3dl")}));
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
     anim.file("result_final.bck", still_transform_anm(kFrames));
     anim.file("result_final.bpk", still_colours_anm(kFrames));
+    anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("fr_bg.bti", solidPicture(sample_colours::kFinalResultBackdrop));
     for (int p = 0; p < 2; ++p)

@@ -336,8 +336,9 @@ TEST_F(FinalResult, TitlesAndPageMarksFollowThePage) {
     });
 }
 
-// Browsing fades in the arrows of the ways that lead on and the icon; the
-// A button shows on the last page only. Up brings the page before down
+// Browsing fades in the arrows of the ways that lead on and the icon, which
+// turns its second stretch on the last page, its first on the first and
+// the whole turn between; the A button shows on the last page only. Up brings the page before down
 // from above.
 TEST_F(FinalResult, BrowsingFadesTheArrowsAndButton) {
     onOpenedSample(1.0f / 30.0f, [](FinalRig& rig, ObjFinalResult& o) {
@@ -352,6 +353,8 @@ TEST_F(FinalResult, BrowsingFadesTheArrowsAndButton) {
         HCHECK_EQ(alpha("ota3dl"), 255);
         HCHECK_EQ(alpha("N_3d"), 255);
         HCHECK_EQ(alpha("Nabtn"), 255);
+        HCHECK(o.icon.picture != nullptr);
+        HCHECK_EQ(o.icon.state, ::dr::Screen::IconAnimCtrl::kSecondStretch);
         rig.frame(kPadUp);
         rig.frame();
         HCHECK(o.scrollOffset < 0.0f);
@@ -360,6 +363,13 @@ TEST_F(FinalResult, BrowsingFadesTheArrowsAndButton) {
         HCHECK_EQ(alpha("Nyame_u"), 255);
         HCHECK_EQ(alpha("Nyame_l"), 255);
         HCHECK_EQ(alpha("Nabtn"), 0);
+        HCHECK_EQ(o.icon.state, ::dr::Screen::IconAnimCtrl::kWhole);
+        for (int p = 6; p > 0; --p) {
+            rig.frame(kPadUp);
+            for (int i = 0; i < ObjFinalResult::kScrollSteps + 1; ++i) rig.frame();
+        }
+        HCHECK_EQ(o.page, 0);
+        HCHECK_EQ(o.icon.state, ::dr::Screen::IconAnimCtrl::kFirstStretch);
     });
 }
 
