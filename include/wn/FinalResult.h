@@ -103,7 +103,8 @@ public:
     Z2DScreen::Mgr_tuning* screen = nullptr;
     // The looping parts, each on its own copy of the transform or colour
     // animation: the stars, the icon, the meter, the button and the page
-    // marks' selection.
+    // marks' selection; the texture and register colour animations run
+    // over the whole screen.
     enum Loop : int {
         kStarMotion = 0,
         kIconMotion,
@@ -112,6 +113,8 @@ public:
         kStarColour,
         kSelectColour,
         kButtonColour,
+        kTextureMotion,
+        kRegisterColour,
         kLoopCount
     };
     Q2DAnmBase* loops[kLoopCount] = {};

@@ -32,7 +32,7 @@ namespace {
 const char* const kWnFinalResultSource = "wnFinalResult";
 constexpr const char* kFinalArchive = "result_final.szs";
 constexpr std::uint32_t kFinalLayoutFlags = 0x1040000;
-constexpr const char* kFinalAnims[2] = {"result_final.bck", "result_final.bpk"};
+constexpr const char* kFinalAnims[4] = {"result_final.bck", "result_final.bpk", "result_final.btk", "result_final.brk"};
 constexpr const char* kImageArchive = "/new_screen/cmn/result_final_image.szs";
 
 // Pad bits as the screen reads them.
@@ -58,15 +58,15 @@ constexpr int kHighlightLegs[4][2] = {{0, 1}, {1, 2}, {2, 1}, {1, 0}};
 // the length of the button's colour animation (both button loops keep step).
 enum class LoopEnd { OwnLength, At99, At59, ButtonColour };
 struct LoopPart {
-    const char* pane;
-    int animation; // index into kFinalAnims
+    const char* pane; // null: the whole screen
+    int animation;    // index into kFinalAnims
     LoopEnd end;
 };
 // In the order of ObjFinalResult::Loop.
 constexpr LoopPart kLoopParts[ObjFinalResult::kLoopCount] = {
-    {"Nstar", 0, LoopEnd::At99},         {"NICON", 0, LoopEnd::At59}, {"Nmeter", 0, LoopEnd::OwnLength},
-    {"Nabtn", 0, LoopEnd::ButtonColour}, {"Nstar", 1, LoopEnd::At99}, {"Nselect", 1, LoopEnd::At59},
-    {"Nabtn", 1, LoopEnd::ButtonColour},
+    {"Nstar", 0, LoopEnd::At99},         {"NICON", 0, LoopEnd::At59},      {"Nmeter", 0, LoopEnd::OwnLength},
+    {"Nabtn", 0, LoopEnd::ButtonColour}, {"Nstar", 1, LoopEnd::At99},      {"Nselect", 1, LoopEnd::At59},
+    {"Nabtn", 1, LoopEnd::ButtonColour}, {nullptr, 2, LoopEnd::OwnLength}, {nullptr, 3, LoopEnd::OwnLength},
 };
 
 // The faded panes, in the order of ObjFinalResult::Fade; the icon's fade
@@ -231,7 +231,10 @@ void ObjFinalResult::doCreate(QKRArchive* archive) {
         const LoopPart& part = kLoopParts[i];
         loops[i] = wnUtilLoadAnimation(archive, kFinalAnims[part.animation], kWnFinalResultSource, __LINE__);
         loops[i]->bindMaterials(screen);
-        wnUtilSetAnimationAll(finalPane(screen, part.pane), loops[i]);
+        if (part.pane)
+            wnUtilSetAnimationAll(finalPane(screen, part.pane), loops[i]);
+        else
+            screen->setAnimation(loops[i]);
     }
     wnUtilSetAlphaInheritedAll(finalPane(screen, "NICON"));
     // The blinking parts of the title run their own copies too.

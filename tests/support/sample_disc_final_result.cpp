@@ -99,6 +99,8 @@ std::vector<uint8_t> result_final_rarc() {
     anim.file("result_final.bck", still_transform_anm(kFrames));
     anim.file("result_final.bpk", still_colours_anm(kFrames));
     anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
+    anim.file("result_final.btk", loopingTexMtxAnimation());
+    anim.file("result_final.brk", tevColourAnimation(kFrames));
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("fr_bg.bti", solidPicture(sample_colours::kFinalResultBackdrop));
     for (int p = 0; p < 2; ++p)

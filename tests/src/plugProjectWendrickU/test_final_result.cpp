@@ -270,23 +270,25 @@ TEST_F(FinalResult, TheValuesAndNewRanksTakeTheHighlight) {
 
 // Each looping part runs its own copy, bound to its panes, and starts over
 // where it should: the stars at 99, the icon and the selection at 59, the
-// meter and both button loops at their animations' lengths.
+// meter, both button loops and the whole screen's texture and register
+// colour loops at their animations' lengths.
 TEST_F(FinalResult, EachLoopStartsOverAtItsEnd) {
     onOpenedSample(1.0f / 30.0f, [](FinalRig& rig, ObjFinalResult& o) {
         namespace fl = zbtest::final_result_layout;
         struct Case {
             ObjFinalResult::Loop loop;
-            const char* pane;
             float end;
         };
         const Case cases[] = {
-            {ObjFinalResult::kStarMotion, "Nstar", 99.0f},
-            {ObjFinalResult::kIconMotion, "NICON", 59.0f},
-            {ObjFinalResult::kMeterMotion, "Nmeter", fl::kFrames},
-            {ObjFinalResult::kButtonMotion, "Nabtn", fl::kFrames},
-            {ObjFinalResult::kStarColour, "Nstar", 99.0f},
-            {ObjFinalResult::kSelectColour, "Nselect", 59.0f},
-            {ObjFinalResult::kButtonColour, "Nabtn", fl::kFrames},
+            {ObjFinalResult::kStarMotion, 99.0f},
+            {ObjFinalResult::kIconMotion, 59.0f},
+            {ObjFinalResult::kMeterMotion, fl::kFrames},
+            {ObjFinalResult::kButtonMotion, fl::kFrames},
+            {ObjFinalResult::kStarColour, 99.0f},
+            {ObjFinalResult::kSelectColour, 59.0f},
+            {ObjFinalResult::kButtonColour, fl::kFrames},
+            {ObjFinalResult::kTextureMotion, float(o.loops[ObjFinalResult::kTextureMotion]->getFrameMax())},
+            {ObjFinalResult::kRegisterColour, fl::kFrames},
         };
         float highest[ObjFinalResult::kLoopCount] = {};
         bool wrapped[ObjFinalResult::kLoopCount] = {};
