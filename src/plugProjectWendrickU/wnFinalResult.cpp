@@ -1,11 +1,15 @@
 #include "wn/FinalResult.h"
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -14,9 +18,11 @@
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/Counter.h"
 #include "dr/ScreenCallBack.h"
+#include "dr/ScreenColor.h"
 #include "dr/ScreenUtil.h"
 #include "dr/hooks/frontend.h"
 #include "hooks/sound.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "wn/ScreenUtil.h"
 
 namespace wn::Screen {
@@ -26,7 +32,7 @@ namespace {
 const char* const kWnFinalResultSource = "wnFinalResult";
 constexpr const char* kFinalArchive = "result_final.szs";
 constexpr std::uint32_t kFinalLayoutFlags = 0x1040000;
-constexpr const char* kFinalAnims[2] = {"result_final.bck", "result_final.bpk"};
+constexpr const char* kFinalAnims[4] = {"result_final.bck", "result_final.bpk", "result_final.btk", "result_final.brk"};
 constexpr const char* kImageArchive = "/new_screen/cmn/result_final_image.szs";
 
 // Pad bits as the screen reads them.
@@ -41,6 +47,33 @@ constexpr int kSaveBackedOut = 1;
 constexpr int kValuePlaces = 9;
 constexpr int kTimePlaces = 2;
 constexpr std::uint8_t kOtherPageMarkAlpha = 80;
+// Statistic k's title is message k after this one.
+constexpr int kFirstTitle = 8452;
+
+// The highlight's keys: red, then green, then blue (alpha 0 throughout).
+constexpr GXColor kHighlightKeys[3] = {{255, 0, 64, 0}, {255, 255, 0, 0}, {255, 48, 80, 0}};
+// The pairs of keys each quarter of the cycle runs between.
+constexpr int kHighlightLegs[4][2] = {{0, 1}, {1, 2}, {2, 1}, {1, 0}};
+// Where a loop starts over: at its own length, at a fixed frame, or at
+// the length of the button's colour animation (both button loops keep step).
+enum class LoopEnd { OwnLength, At99, At59, ButtonColour };
+struct LoopPart {
+    const char* pane; // null: the whole screen
+    int animation;    // index into kFinalAnims
+    LoopEnd end;
+};
+// In the order of ObjFinalResult::Loop.
+constexpr LoopPart kLoopParts[ObjFinalResult::kLoopCount] = {
+    {"Nstar", 0, LoopEnd::At99},         {"NICON", 0, LoopEnd::At59},      {"Nmeter", 0, LoopEnd::OwnLength},
+    {"Nabtn", 0, LoopEnd::ButtonColour}, {"Nstar", 1, LoopEnd::At99},      {"Nselect", 1, LoopEnd::At59},
+    {"Nabtn", 1, LoopEnd::ButtonColour}, {nullptr, 2, LoopEnd::OwnLength}, {nullptr, 3, LoopEnd::OwnLength},
+};
+
+// The faded panes, in the order of ObjFinalResult::Fade; the icon's fade
+// takes its 3D part "N_3d" too.
+constexpr const char* kFadePanes[ObjFinalResult::kFadeCount] = {"Nyame_u", "Nyame_l", "ota3dl", "Nabtn"};
+// The blinking parts' panes, in the order of ObjFinalResult::Blink.
+constexpr const char* kBlinkPanes[ObjFinalResult::kBlinkCount] = {"Ntitle", "Nmain"};
 
 // Panel p's counters: the value, then the first, second and third best.
 constexpr std::uint64_t kPanelCounters[2][4] = {
@@ -66,9 +99,38 @@ Q2DPane* finalPane(Z2DScreen::Mgr_tuning* screen, const char* paneTag) {
     return ::dr::Screen::searchPane(screen, ::Screen::tag(paneTag));
 }
 
-// Page i's mark "Nsel0i".
-Q2DPane* pageMark(Z2DScreen::Mgr_tuning* screen, int page) {
-    return ::dr::Screen::searchPane(screen, wnUtilTagNumber(::Screen::tag("Nsel00"), page));
+// Page i's marks "Nsel0i" and its icon "Nicon0i" share an alpha: opaque for
+// the page shown, faint for the others.
+void setPageMarkAlpha(Z2DScreen::Mgr_tuning* screen, int page, std::uint8_t alpha) {
+    for (const char* stem : {"Nsel00", "Nicon00"})
+        ::dr::Screen::searchPane(screen, wnUtilTagNumber(::Screen::tag(stem), page))->setAlpha(alpha);
+}
+
+// The panes of each panel's title and its shadow.
+constexpr const char* kTitlePanes[2][2] = {{"Ttitl0", "Ttitl0s"}, {"Ttitle1", "Ttitle1s"}};
+
+// The clip of the sliding pages: the window of "Nmask", its top rounded.
+// Taken from the layout's translations, so it holds before the first draw
+// lays out the global boxes.
+Q2DBox maskBox(Z2DScreen::Mgr_tuning* screen) {
+    const Q2DPane* mask = finalPane(screen, "Nmask");
+    Q2DBox window = mask->getBox();
+    for (const Q2DPane* pane = mask; pane && pane != screen; pane = pane->getParentPane()) {
+        window.x0 += pane->getTranslateX(), window.x1 += pane->getTranslateX();
+        window.y0 += pane->getTranslateY(), window.y1 += pane->getTranslateY();
+    }
+    const float top = std::round(window.y0);
+    return Q2DBox{window.x0, top, window.x1, top + window.height()};
+}
+
+// Every digit of the counter takes the colour as its dark end. The example
+// takes it too, since the counter copies the example's colours to its
+// digits when it lays them out.
+void tintCounter(::dr::Screen::CallBack_CounterRV* counter, const GXColor& color) {
+    if (!counter || !counter->firstExample) return;
+    counter->firstExample->setBlack(color);
+    for (std::uint16_t i = 0; i < counter->placeCount; ++i)
+        if (Q2DPicture* digit = counter->places[i] ? counter->places[i]->picture : nullptr) digit->setBlack(color);
 }
 
 void showCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
@@ -84,6 +146,21 @@ void showCounter(::dr::Screen::CallBack_CounterRV* counter, bool shown) {
 FinalResultPlayTime finalResultPlayTime(std::int32_t minutes) {
     if (minutes < 0) return {};
     return {std::uint32_t(minutes / 60), std::uint32_t(minutes % 60), false};
+}
+
+std::uint64_t finalResultTitle(int statistic) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%04d_00", kFirstTitle + statistic);
+    return ::Screen::tag(id);
+}
+
+FinalResultColor finalResultHighlight(float phase) {
+    const float held = phase < 0.0f ? 0.0f : phase;
+    const int leg = held >= ObjFinalResult::kHighlightCycle ? 3 : int(held);
+    GXColor out{};
+    ::dr::Screen::blendColor(kHighlightKeys[kHighlightLegs[leg][0]], kHighlightKeys[kHighlightLegs[leg][1]],
+                             held - float(leg), out);
+    return {out.r, out.g, out.b, out.a};
 }
 
 void makeFinalResultImages(FinalResultImageSet& set) {
@@ -140,18 +217,40 @@ void ObjFinalResult::initCounters(QKRArchive* archive) {
             ::dr::Screen::setCallBack_CounterRV(screen, kHourDigits[i][0], kHourDigits[i][1], kHourDigits[i][1],
                                                 &shownHours[i], kTimePlaces, 1, false, archive);
     }
+    // The ranks the highlight leaves go back to the digits' laid-out colour.
+    if (const Q2DPicture* example = counters[0][1] ? counters[0][1]->firstExample : nullptr) {
+        const GXColor c = example->getBlack();
+        laidOutDark = {c.r, c.g, c.b, c.a};
+    }
 }
 
 void ObjFinalResult::doCreate(QKRArchive* archive) {
     DispFinalResult& m = checkedMember(__LINE__);
     screen = wnUtilLoadLayout(archive, "result_final.blo", kFinalLayoutFlags, kWnFinalResultSource, __LINE__);
-    for (int i = 0; i < 2; ++i) {
-        animations[i] = wnUtilLoadAnimation(archive, kFinalAnims[i], kWnFinalResultSource, __LINE__);
-        screen->setAnimation(animations[i]);
-        animations[i]->bindMaterials(screen);
+    for (int i = 0; i < kLoopCount; ++i) {
+        const LoopPart& part = kLoopParts[i];
+        loops[i] = wnUtilLoadAnimation(archive, kFinalAnims[part.animation], kWnFinalResultSource, __LINE__);
+        loops[i]->bindMaterials(screen);
+        if (part.pane)
+            wnUtilSetAnimationAll(finalPane(screen, part.pane), loops[i]);
+        else
+            screen->setAnimation(loops[i]);
     }
-    for (int i = 0; i <= kLastPage; ++i) pageMark(screen, i)->setAlpha(kOtherPageMarkAlpha);
+    wnUtilSetAlphaInheritedAll(finalPane(screen, "NICON"));
+    // The blinking parts of the title run their own copies too.
+    for (int i = 0; i < kBlinkCount; ++i) {
+        blinkAnimations[i] = wnUtilLoadAnimation(archive, kFinalAnims[0], kWnFinalResultSource, __LINE__);
+        wnUtilSetAnimationAll(finalPane(screen, kBlinkPanes[i]), blinkAnimations[i]);
+    }
+    for (int i = 0; i <= kLastPage; ++i) setPageMarkAlpha(screen, i, kOtherPageMarkAlpha);
     ::dr::Screen::setCallBack_Message(screen);
+    icon.set(::dr::Screen::setAnim3DIcon(archive, screen, ::Screen::tag("ota3dl")));
+    // The arrows, icon and button start hidden; browsing fades them in.
+    for (int i = 0; i < kFadeCount; ++i) {
+        fades[i] = wnUtilFadePane::create(screen, ::Screen::tag(kFadePanes[i]), kFadeStep);
+        fades[i]->fadeOut();
+    }
+    fades[kFadeIcon]->addPane(finalPane(screen, "N_3d"));
     initCounters(archive);
     fe_save_prepare(QKRHeap::getCurrentHeap());
     fe_save_setup(getGamePad(), kSaveGame, true, false);
@@ -164,14 +263,48 @@ void ObjFinalResult::doCreate(QKRArchive* archive) {
 // The looping animations, every update of every phase.
 void ObjFinalResult::animate() {
     const ::dr::Screen::FrameClock clock = ::dr::Screen::frameClock();
-    for (int i = 0; i < 2; ++i) {
-        animations[i]->setFrame(frames[i]);
-        frames[i] += clock.factor;
-        if (frames[i] >= float(animations[i]->getFrameMax())) frames[i] = 0.0f;
-    }
+    runLoops(clock);
+    blink(clock);
+    highlight = finalResultHighlight(highlightPhase);
+    highlightPhase += kHighlightStep * clock.factor;
+    if (highlightPhase >= kHighlightCycle) highlightPhase -= kHighlightCycle;
     screen->animate();
     // The counters follow their values in the screen's update.
     screen->update();
+}
+
+void ObjFinalResult::runLoops(const ::dr::Screen::FrameClock& clock) {
+    const float buttonEnd = float(loops[kButtonColour]->getFrameMax());
+    for (int i = 0; i < kLoopCount; ++i) {
+        loops[i]->setFrame(loopFrames[i]);
+        loopFrames[i] += clock.factor;
+        float end = float(loops[i]->getFrameMax());
+        switch (kLoopParts[i].end) {
+        case LoopEnd::OwnLength: break;
+        case LoopEnd::At99: end = 99.0f; break;
+        case LoopEnd::At59: end = 59.0f; break;
+        case LoopEnd::ButtonColour: end = buttonEnd; break;
+        }
+        if (loopFrames[i] >= end) loopFrames[i] = 0.0f;
+    }
+}
+
+// A blink runs its part's animation to its end once, then the part rests
+// 30 to 130 ticks before the next; the parts draw their waits apart, so
+// they fall out of step.
+void ObjFinalResult::blink(const ::dr::Screen::FrameClock& clock) {
+    for (int i = 0; i < kBlinkCount; ++i) {
+        if (blinkAnimations[i]) blinkAnimations[i]->setFrame(blinkFrames[i]);
+        if (blinkWaits[i] > 0) {
+            if (clock.tick) --blinkWaits[i];
+            continue;
+        }
+        blinkFrames[i] += clock.factor;
+        if (blinkFrames[i] < kBlinkEnd[i]) continue;
+        blinkFrames[i] = 0.0f;
+        blinkWaits[i] = kBlinkWaitBase + std::int32_t(pc_rand_fraction() * float(kBlinkWaitSpread));
+        ++blinkCount[i];
+    }
 }
 
 // Opening: from nearly black, 10 lighter an update, clear once below 10.
@@ -234,7 +367,7 @@ void ObjFinalResult::autoAdvance() {
     scrollOffset = -pageSpacing * float(scrollStep) / float(kScrollSteps);
     if (scrollStep <= kScrollSteps) return;
     if (page == kLastPage) {
-        pageMark(screen, kLastPage)->setAlpha(255);
+        setPageMarkAlpha(screen, kLastPage, 255);
         pageState = kBrowsing;
     } else {
         ++page;
@@ -248,6 +381,7 @@ void ObjFinalResult::autoAdvance() {
 
 // Held up or down turns a page.
 void ObjFinalResult::browse() {
+    fadeBrowsingMarks();
     QUTGamePad* pad = getGamePad();
     const std::uint32_t held = pad ? pad->getButton() : 0;
     const int from = page;
@@ -260,16 +394,40 @@ void ObjFinalResult::browse() {
     } else {
         return;
     }
-    pageMark(screen, from)->setAlpha(kOtherPageMarkAlpha);
-    pageMark(screen, page)->setAlpha(255);
+    setPageMarkAlpha(screen, from, kOtherPageMarkAlpha);
+    setPageMarkAlpha(screen, page, 255);
     scrollStep = 0;
     zs_play_system_se(kPageTurnSound);
     showPage(page);
 }
 
+// The arrow of a way that leads nowhere fades out, and the icon turns the
+// stretch of its page; the A button, which
+// opens the save, shows on the last page only.
+void ObjFinalResult::fadeBrowsingMarks() {
+    const auto fade = [this](Fade which, bool in) {
+        if (in)
+            fades[which]->fadeIn();
+        else
+            fades[which]->fadeOut();
+    };
+    fade(kFadeUp, page > 0);
+    fade(kFadeDown, page < kLastPage);
+    fade(kFadeButton, page == kLastPage);
+    fade(kFadeIcon, true);
+    if (page == 0)
+        icon.setState2();
+    else if (page == kLastPage)
+        icon.setState1();
+    else
+        icon.setState3();
+}
+
 void ObjFinalResult::scroll() {
     ++scrollStep;
-    const float towards = pageState == kScrollUp ? 1.0f : -1.0f;
+    // Down brings the next page up from below, as the automatic run does;
+    // up brings the one before down from above.
+    const float towards = pageState == kScrollUp ? -1.0f : 1.0f;
     scrollOffset = towards * pageSpacing * float(kScrollSteps - scrollStep) / float(kScrollSteps);
     if (scrollStep < kScrollSteps) return;
     scrollOffset = 0.0f;
@@ -307,6 +465,9 @@ void ObjFinalResult::showPanel(int panel, const FinalResultImage* image) {
 void ObjFinalResult::showPage(int shownPage) {
     showPanel(0, imageAt(2 * shownPage));
     showPanel(1, imageAt(2 * shownPage + 1));
+    for (int panel = 0; panel < 2; ++panel)
+        for (const char* title : kTitlePanes[panel])
+            finalPane(screen, title)->setUserInfo(finalResultTitle(2 * shownPage + panel));
     const bool last = shownPage == kLastPage;
     finalPane(screen, "Nsetp_c")->setVisible(!last);
     finalPane(screen, "Nsetp_d")->setVisible(last);
@@ -335,23 +496,110 @@ void ObjFinalResult::drawPictures(Graphics& gfx, int shownPage) {
         place->getGlobalCorner(&corner, 0);
         picture->setTranslation(corner.x, corner.y);
         gfx.orthoGraph.setPort();
-        image->screen->draw(gfx, gfx.orthoGraph);
+        drawClipped(gfx, image->screen);
+    }
+}
+
+// The player's value and the new rank of each panel take the highlight;
+// the other ranks keep the layout's colour. The last page's second panel
+// is the play time, whose digit pairs of the new rank take it too.
+void ObjFinalResult::tintPage(int shownPage) {
+    const GXColor color{highlight.r, highlight.g, highlight.b, highlight.a};
+    const GXColor plain{laidOutDark.r, laidOutDark.g, laidOutDark.b, laidOutDark.a};
+    for (::dr::Screen::CallBack_CounterRV* counter :
+         {counters[0][0], counters[1][0], minuteCounters[0], hourCounters[0]})
+        tintCounter(counter, color);
+    for (int panel = 0; panel < 2; ++panel) {
+        const int index = 2 * shownPage + panel;
+        const FinalResultImage* image = imageAt(index);
+        const std::int32_t rank = image ? image->newRank : -1;
+        const bool time = index == FinalResultImageSet::kPlayTime;
+        for (int r = 0; r < 3; ++r) {
+            const GXColor& tint = r == rank ? color : plain;
+            tintCounter(counters[panel][1 + r], tint);
+            if (!time) continue;
+            tintCounter(minuteCounters[1 + r], tint);
+            tintCounter(hourCounters[1 + r], tint);
+        }
     }
 }
 
 void ObjFinalResult::drawPage(Graphics& gfx, int shownPage, float offset) {
+    if (shownPage < 0 || shownPage > kLastPage) return;
+    preparePage(shownPage);
     Q2DPane* panels = finalPane(screen, "Npage");
     const float baseY = panels->getTranslateY();
     panels->setTranslation(panels->getTranslateX(), baseY + offset);
-    gfx.orthoGraph.setPort();
-    screen->draw(gfx, gfx.orthoGraph);
+    drawPass(gfx, kPages);
     panels->setTranslation(panels->getTranslateX(), baseY);
     drawPictures(gfx, shownPage);
+    ++pageDraws;
 }
 
+// The layout's parts under "Npre" draw before the pages and those under
+// "Naft" after them, both unclipped; the pages' draws show neither.
+void ObjFinalResult::drawPass(Graphics& gfx, Pass pass) {
+    Q2DPane* parts[2] = {finalPane(screen, "Npre"), finalPane(screen, "Naft")};
+    std::vector<std::pair<Q2DPane*, bool>> kept;
+    for (Q2DPane* child = screen->getFirstChild(); child; child = child->getNextSibling()) {
+        kept.emplace_back(child, child->isVisible());
+        const bool inPass =
+            pass == kPages ? child != parts[kBeforePages] && child != parts[kAfterPages] : child == parts[pass];
+        child->setVisible(kept.back().second && inPass);
+    }
+    gfx.orthoGraph.setPort();
+    if (pass == kPages)
+        drawClipped(gfx, screen);
+    else
+        screen->draw(gfx, gfx.orthoGraph);
+    for (const auto& [child, visible] : kept) child->setVisible(visible);
+}
+
+// The counters, titles and highlight of the page, laid out for its draw.
+void ObjFinalResult::preparePage(int shownPage) {
+    showPage(shownPage);
+    refreshCounters();
+    tintPage(shownPage);
+}
+
+void ObjFinalResult::refreshCounters() {
+    for (auto& panel : counters)
+        for (::dr::Screen::CallBack_CounterRV* counter : panel)
+            if (counter) counter->update();
+    for (int i = 0; i < 4; ++i) {
+        if (hourCounters[i]) hourCounters[i]->update();
+        if (minuteCounters[i]) minuteCounters[i]->update();
+    }
+}
+
+// The layout's own per-pane scissor would widen the window again, so it is
+// off while the window clips.
+void ObjFinalResult::drawClipped(Graphics& gfx, Z2DScreen::Mgr* layout) {
+    Q2DGrafContext& port = gfx.orthoGraph;
+    port.setScissorBox(clip);
+    port.applyScissor();
+    const bool ownScissor = layout->getScissor();
+    layout->setScissor(false);
+    layout->draw(gfx, port);
+    layout->setScissor(ownScissor);
+}
+
+// While a page slides its neighbour slides with it, one page spacing away
+// on the side it comes from or goes to; both are clipped to the window.
 void ObjFinalResult::doDraw(Graphics& gfx) {
     checkedMember(__LINE__);
+    Q2DGrafContext& port = gfx.orthoGraph;
+    const Q2DBox kept = port.scissor();
+    clip = maskBox(screen);
+    drawPass(gfx, kBeforePages);
+    pageDraws = 0;
     drawPage(gfx, page, scrollOffset);
+    if (scrollOffset < 0.0f) drawPage(gfx, page + 1, scrollOffset + pageSpacing);
+    if (scrollOffset > 0.0f) drawPage(gfx, page - 1, scrollOffset - pageSpacing);
+    if (pageDraws > 1) preparePage(page);
+    port.setScissorBox(kept);
+    port.applyScissor();
+    drawPass(gfx, kAfterPages);
     if (overlayAlpha > 0) {
         gfx.orthoGraph.setPort();
         gfx.orthoGraph.setColor(GXColor{0, 0, 0, std::uint8_t(overlayAlpha)});

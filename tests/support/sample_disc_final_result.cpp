@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_cave_result.h"
 #include "tests/support/screen_layout_writer.h"
@@ -38,7 +39,9 @@ LayoutPane panel(int p) {
     children.push_back(plate("Ppanel" + n, "fr_panel" + n + ".bti", 0, 0, kPanelWidth, kPanelHeight));
     const std::string stems[4] = {p == 0 ? "Ptokyop" : "Ptomadp", "P1st" + n + "_", "P2nd" + n + "_", "P3rd" + n + "_"};
     for (int r = 0; r < 4; ++r) digits(children, stems[r], 9, kOnesX - kPanelX, 4 + kRowStep * float(r));
-    children.push_back(at(plain("Ttitl" + n), 8, 4, 200, 20));
+    // The title and its shadow.
+    const std::string title = p == 0 ? "Ttitl0" : "Ttitle1";
+    for (const std::string& t : {title, title + "s"}) children.push_back(at(plain(t), 8, 4, 200, 20));
     children.push_back(at(plain("Ppict" + n), kPictureX, kPictureY, kPictureSize, kPictureSize));
     return group("Nsetp" + n, std::move(children), kPanelX, kPanelY[p], kPanelWidth, kPanelHeight);
 }
@@ -56,17 +59,31 @@ void playTime(std::vector<LayoutPane>& into) {
     }
 }
 
+// Behind the pages the backdrop; the pages in their window "Nmask"; in
+// front the page marks, the titles and the footer.
 std::vector<uint8_t> finalLayout() {
     std::vector<LayoutPane> panes;
-    panes.push_back(plate("Pbg", "fr_bg.bti", 0, 0, 640, 480));
+    panes.push_back(group("Npre", {plate("Pbg", "fr_bg.bti", 0, 0, 640, 480)}, 0, 0, 640, 480));
     std::vector<LayoutPane> page = {panel(0), panel(1)};
     playTime(page);
     panes.push_back(group("Npage", std::move(page), 0, 0, 640, 480));
-    for (int i = 0; i < 8; ++i)
-        panes.push_back(at(plain("Nsel0" + std::to_string(i)), 610, 80 + 20 * float(i), 12, 12));
-    for (const char* title : {"Ntitl_fi", "Ntitl_co"}) panes.push_back(at(plain(title), 40, 20, 300, 40));
-    panes.push_back(at(plain("Nsetp_c"), 0, 440, 640, 40));
-    panes.push_back(group("Nsetp_d", {plate("Pfooter", "fr_footer.bti", 0, 0, 640, 40)}, 0, 440, 640, 40));
+    panes.push_back(at(plain("Nmask"), 0, kWindowTop, 640, kWindowBottom - kWindowTop));
+    std::vector<LayoutPane> front;
+    for (int i = 0; i < 8; ++i) {
+        front.push_back(at(plain("Nsel0" + std::to_string(i)), 610, 80 + 20 * float(i), 12, 12));
+        front.push_back(at(plain("Nicon0" + std::to_string(i)), 590, 80 + 20 * float(i), 12, 12));
+    }
+    for (const char* title : {"Ntitl_fi", "Ntitl_co"}) front.push_back(at(plain(title), 40, 20, 300, 40));
+    // The title's two blinking parts.
+    for (const char* part : {"Ntitle", "Nmain"}) front.push_back(at(plain(part), 40, 20, 300, 40));
+    // The looping stars, icon, meter and selection.
+    for (const char* part : {"Nstar", "NICON", "Nmeter", "Nselect"}) front.push_back(at(plain(part), 40, 400, 40, 40));
+    // The arrows, the 3D icon with its part and the A button.
+    for (const char* mark : {"Nyame_u", "Nyame_l", "ota3dl", "N_3d", "Nabtn"})
+        front.push_back(at(plain(mark), 560, 400, 40, 40));
+    front.push_back(at(plain("Nsetp_c"), 0, 440, 640, 40));
+    front.push_back(group("Nsetp_d", {plate("Pfooter", "fr_footer.bti", 0, 0, 640, 40)}, 0, 440, 640, 40));
+    panes.push_back(group("Naft", std::move(front), 0, 0, 640, 480));
     return layout(panes);
 }
 
@@ -74,10 +91,16 @@ std::vector<uint8_t> finalLayout() {
 
 std::vector<uint8_t> result_final_rarc() {
     RarcWriter w("result_final");
-    w.root().dir("scrn", "SCRN").file("result_final.blo", finalLayout());
+    RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
+    scrn.file("result_final.blo", finalLayout());
+    // The 3D icon on "ota3dl", with a still loop: the flat icon needs no more.
+    scrn.file("tga_3d_anim_otah.blo", layout({plain("Nroot"), plain("ota3dl")}));
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
     anim.file("result_final.bck", still_transform_anm(kFrames));
     anim.file("result_final.bpk", still_colours_anm(kFrames));
+    anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
+    anim.file("result_final.btk", loopingTexMtxAnimation());
+    anim.file("result_final.brk", tevColourAnimation(kFrames));
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("fr_bg.bti", solidPicture(sample_colours::kFinalResultBackdrop));
     for (int p = 0; p < 2; ++p)

@@ -21,6 +21,9 @@ inline constexpr float kPanelY[2] = {80.0f, 200.0f};
 inline constexpr float kOnesX = 560.0f, kRowStep = 22.0f, kDigitStep = 16.0f;
 inline constexpr float kTimeY = 330.0f, kMinutesX = 560.0f, kHoursX = 500.0f;
 inline constexpr int kFrames = 40;
+// The window the pages slide in, from the first panel's top to below the
+// play time.
+inline constexpr float kWindowTop = 70.0f, kWindowBottom = 430.0f;
 // Each panel's statistic picture: its place in the panel.
 inline constexpr float kPictureX = 300.0f, kPictureY = 40.0f, kPictureSize = 40.0f;
 } // namespace final_result_layout

@@ -35,6 +35,15 @@ public:
 };
 using ScriptedRun = zbtest::scene_pixels::SceneRun<ScriptedRunMgr>;
 
+// A digit of the colour as the final result's highlight shows it: the
+// highlight is the digit's dark end, so each channel runs from it to full.
+sc::Rgb highlighted(sc::Rgb c, wn::Screen::FinalResultColor h) {
+    const auto channel = [](std::uint8_t dark, std::uint8_t tex) {
+        return std::uint8_t(dark + (255 - dark) * tex / 255);
+    };
+    return {channel(h.r, c[0]), channel(h.g, c[1]), channel(h.b, c[2])};
+}
+
 } // namespace
 
 // The game over, revealed through its opening: the back picture fills the
@@ -72,7 +81,8 @@ TEST(ScriptedScenePixels, TheHighScoreListShowsItsRows) {
             << "row " << row << "'s bar";
 }
 
-// The final result run to its last page (its layout drawn as laid out):
+// The final result run to its last page (its layout drawn as laid out),
+// the next page sliding in with the first on the way:
 // the backdrop, both panels with their statistics' pictures, the last page's footer, the last statistic's
 // value with its one best and its empty ranks blank, and the play time of
 // 125 minutes as 2 and 05.
@@ -101,6 +111,14 @@ TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
             screen = static_cast<wn::Screen::ObjFinalResult*>(scene->findObj("ObjFinalResult"));
     }
     ASSERT_NE(screen, nullptr);
+    // A quarter into the first slide (60 up): the next page's first panel
+    // has come in below the second.
+    for (int i = 0; i < 3000 && screen->scrollStep != 4; ++i) run.frame();
+    ASSERT_EQ(screen->pageState, wn::Screen::ObjFinalResult::kAutomatic);
+    run.draw();
+    EXPECT_TRUE(boxShows(fl::kPanelX + 60.0f, fl::kPanelY[0] + 2.0f * (fl::kPanelY[1] - fl::kPanelY[0]) - 50.0f, 200.0f,
+                         30.0f, sc::kFinalResultPanel[0]))
+        << "the next page slides in";
     for (int i = 0; i < 3000 && screen->pageState != wn::Screen::ObjFinalResult::kBrowsing; ++i) run.frame();
     ASSERT_EQ(screen->page, 7);
     run.frames(10);
@@ -110,10 +128,13 @@ TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
         EXPECT_TRUE(boxShows(fl::kPanelX + 60.0f, fl::kPanelY[p] + 40.0f, 200.0f, 40.0f, sc::kFinalResultPanel[p]))
             << "panel " << p;
     EXPECT_TRUE(boxShows(100.0f, 450.0f, 200.0f, 20.0f, sc::kFinalResultFooter)) << "the last page's footer";
-    EXPECT_TRUE(boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f, 14.0f, 20.0f, sc::finalResultDigit(7)))
+    // The player's values and the new rank take the highlight.
+    const wn::Screen::FinalResultColor lit = screen->highlight;
+    EXPECT_TRUE(boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f, 14.0f, 20.0f, highlighted(sc::finalResultDigit(7), lit)))
         << "the last statistic's value";
-    EXPECT_TRUE(boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f + fl::kRowStep, 14.0f, 20.0f, sc::finalResultDigit(9)))
-        << "its best value";
+    EXPECT_TRUE(boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f + fl::kRowStep, 14.0f, 20.0f,
+                         highlighted(sc::finalResultDigit(9), lit)))
+        << "its best value, new first";
     EXPECT_TRUE(
         boxShows(fl::kOnesX, fl::kPanelY[0] + 4.0f + 2.0f * fl::kRowStep, 14.0f, 20.0f, sc::kFinalResultPanel[0]))
         << "an empty rank shows no digits";
@@ -121,8 +142,11 @@ TEST(ScriptedScenePixels, TheFinalResultEndsOnItsLastPage) {
         EXPECT_TRUE(boxShows(fl::kPanelX + fl::kPictureX + 5.0f, fl::kPanelY[p] + fl::kPictureY + 5.0f, 30.0f, 30.0f,
                              sc::finalResultImage(14 + p)))
             << "statistic " << 14 + p << "'s picture";
-    EXPECT_TRUE(boxShows(fl::kHoursX, fl::kTimeY, 14.0f, 20.0f, sc::finalResultDigit(2))) << "the hours";
-    EXPECT_TRUE(boxShows(fl::kMinutesX - fl::kDigitStep, fl::kTimeY, 14.0f, 20.0f, sc::finalResultDigit(0)))
+    EXPECT_TRUE(boxShows(fl::kHoursX, fl::kTimeY, 14.0f, 20.0f, highlighted(sc::finalResultDigit(2), lit)))
+        << "the hours";
+    EXPECT_TRUE(
+        boxShows(fl::kMinutesX - fl::kDigitStep, fl::kTimeY, 14.0f, 20.0f, highlighted(sc::finalResultDigit(0), lit)))
         << "the minutes' leading zero";
-    EXPECT_TRUE(boxShows(fl::kMinutesX, fl::kTimeY, 14.0f, 20.0f, sc::finalResultDigit(5))) << "the minutes";
+    EXPECT_TRUE(boxShows(fl::kMinutesX, fl::kTimeY, 14.0f, 20.0f, highlighted(sc::finalResultDigit(5), lit)))
+        << "the minutes";
 }
