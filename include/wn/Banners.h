@@ -59,11 +59,7 @@ public:
 
     int copyCount = 1;
     BannerCopy copies[2];
-    // Where each copy's go effect was started (logged: no 2D effects of
-    // its kind exist yet).
     bool goEffectStarted[2] = {};
-    float goEffectX[2] = {};
-    float goEffectY[2] = {};
     bool goPassed = false;
     bool sectionTold = false;
 
