@@ -95,8 +95,9 @@ public:
 
     ObjFinalFloor() : ObjBase("ObjFinalFloor") {}
 
-    // A cutscene starts and ends over the banner: its jingle stops and,
-    // while less than three quarters have played, starts again.
+    // A cutscene starts and ends over the banner: its held sound and its
+    // jingle stop and, while less than three quarters have played, start
+    // again.
     void pauseSound();
     void resumeSound();
 
