@@ -37,6 +37,9 @@ void zs_play_system_se(std::uint32_t id);
 // A system sound asked for every frame it should sound: started once and
 // renewed through the caller's handle (an opaque holder, null at first).
 void zs_hold_system_se(std::uint32_t id, void** handle);
+// The sound held in `handle` stopped at once, if any, and the handle
+// emptied.
+void zs_stop_held_se(void** handle);
 // The boot's sound scene: whether its stream still sounds, and the start of
 // a stream on it (the greeting).
 bool zs_boot_stream_busy();

@@ -59,11 +59,7 @@ public:
 
     int copyCount = 1;
     BannerCopy copies[2];
-    // Where each copy's go effect was started (logged: no 2D effects of
-    // its kind exist yet).
     bool goEffectStarted[2] = {};
-    float goEffectX[2] = {};
-    float goEffectY[2] = {};
     bool goPassed = false;
     bool sectionTold = false;
 
@@ -99,8 +95,9 @@ public:
 
     ObjFinalFloor() : ObjBase("ObjFinalFloor") {}
 
-    // A cutscene starts and ends over the banner: its jingle stops and,
-    // while less than three quarters have played, starts again.
+    // A cutscene starts and ends over the banner: its held sound and its
+    // jingle stop and, while less than three quarters have played, start
+    // again.
     void pauseSound();
     void resumeSound();
 

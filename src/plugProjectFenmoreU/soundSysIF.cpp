@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "QSystem/QAudio/QAIBasic.h"
+#include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -104,6 +105,13 @@ void zs_sensor_state_beeps(int state, float flashRatio) {
 
 void zs_hold_system_se(std::uint32_t id, void** handle) {
     ZSSystem::SysIF::startSystemSe(id, reinterpret_cast<QAISound**>(handle), 0);
+}
+
+void zs_stop_held_se(void** handle) {
+    QAISound* sound = *reinterpret_cast<QAISound**>(handle);
+    if (!sound) return;
+    sound->stop(0);
+    sound->releaseHolder();
 }
 
 void zs_set_bgm_volume(float volume) {

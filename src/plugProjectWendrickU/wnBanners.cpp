@@ -13,6 +13,7 @@
 #include "dr/ScreenUtil.h"
 #include "dr/hooks/halvick.h"
 #include "dr/newScreen.h"
+#include "efx/T2DGo.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
 #include "wn/ScreenUtil.h"
@@ -39,6 +40,14 @@ constexpr std::uint32_t kChallengeReadyGoSound = 6183;
 constexpr std::uint32_t kBattleReadyGoMusic = 0xC0011022;
 constexpr std::uint32_t kChallengeReadyGoMusic = 0xC0011023;
 constexpr int kMainBgmFadeFrames = 30;
+
+// The last-floor banner's sound is held here, not in the banner: the
+// banner goes with its scene's heap, and a sound still playing would empty
+// a handle in freed memory. One such banner shows at a time.
+struct BannersState {
+    void* floorSound = nullptr;
+};
+BannersState banners;
 
 template <class Member>
 Member& bannerMember(::Screen::SceneBase* scene, int line) {
@@ -114,15 +123,20 @@ bool ObjReadyGo::doFadeIn() {
     return true;
 }
 
-// The go effect of a battle or a challenge, at the copy's "NALL" pane.
+// The go burst of a battle or a challenge, at the copy's "NALL" pane.
 void ObjReadyGo::startGoEffect(int copy) {
     goEffectStarted[copy] = true;
     Q2DPane* all = copies[copy].screen->search(::Screen::tag("NALL"));
-    goEffectX[copy] = (all ? wnUtilGetPaneCenterX(all) : 320.0f) + kGoEffectDX;
-    goEffectY[copy] = (all ? wnUtilGetPaneCenterY(all) : 240.0f) + kGoEffectDY + copies[copy].offsetY;
+    if (!all) return;
+    efx2d::Arg at(Vector2<float>(wnUtilGetPaneCenterX(all) + kGoEffectDX, wnUtilGetPaneCenterY(all) + kGoEffectDY));
     const bool battle = bannerMember<DispReadyGo>(getOwner(), __LINE__).challenge == 0;
-    std::printf("[Screen] go effect %s at (%.1f, %.1f)\n", battle ? "T2DGoBatl" : "T2DGoChal", goEffectX[copy],
-                goEffectY[copy]);
+    if (battle) {
+        efx2d::T2DGoBatl burst;
+        burst.create(&at);
+    } else {
+        efx2d::T2DGoChal burst;
+        burst.create(&at);
+    }
 }
 
 bool ObjReadyGo::doUpdate() {
@@ -189,7 +203,7 @@ void ObjFinalFloor::doCreate(QKRArchive* archive) {
 }
 
 bool ObjFinalFloor::doFadeIn() {
-    zs_play_system_se(kBannerSound);
+    zs_hold_system_se(kBannerSound, &banners.floorSound);
     return true;
 }
 
@@ -242,13 +256,14 @@ void ObjFinalFloor::doDraw(Graphics& gfx) {
 }
 
 void ObjFinalFloor::pauseSound() {
+    zs_stop_held_se(&banners.floorSound);
     zs_stop_scene_sub_seq();
     jingleOn = false;
 }
 
 void ObjFinalFloor::resumeSound() {
     if (copies[0].transformFrame > lengthOf(copies[0].transform) * 0.75f) return;
-    zs_play_system_se(kBannerSound);
+    zs_hold_system_se(kBannerSound, &banners.floorSound);
     zs_play_scene_sub_seq(kJinglePart);
     jingleOn = true;
 }

@@ -74,6 +74,12 @@ inline constexpr EffectId kChangeSmoke = {7, 0, 200, 200, 210};
 inline constexpr EffectId kChallengeDiveGlow = {13, 0, 255, 220, 120};
 inline constexpr EffectId kChallengeDiveEnd = {14, 0, 255, 150, 40};
 
+// The ready / go banner's burst over "go": a battle's three, a
+// challenge's two.
+inline constexpr EffectId kGoBurst[] = {
+    {41, 0, 255, 240, 60}, {42, 0, 255, 180, 40}, {43, 0, 255, 255, 200}, {44, 0, 120, 255, 120}, {45, 0, 60, 200, 255},
+};
+
 // The appraisal's sparkle behind a treasure with a description: five ids
 // from 29, one colour.
 inline constexpr uint16_t kAppraisalSparkleFirst = 29;
@@ -134,12 +140,14 @@ inline const std::vector<EffectId>& gameIds() {
 
 inline const std::vector<EffectId>& screenIds() {
     // The cursor sparkles (0, 1), the battle's spray set (34, 35), the
-    // appraisal's sparkle (29-33), the screens' change smoke (7) and the
-    // challenge select's dive glow and end (13, 14).
+    // appraisal's sparkle (29-33), the screens' change smoke (7), the
+    // challenge select's dive glow and end (13, 14) and the ready / go
+    // banner's burst (41-45).
     static const std::vector<EffectId> ids = [] {
         std::vector<EffectId> all = {{0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {34, 0, 255, 120, 80},
                                      {35, 0, 255, 60, 60},  kChangeSmoke,        kChallengeDiveGlow,
                                      kChallengeDiveEnd};
+        all.insert(all.end(), std::begin(kGoBurst), std::end(kGoBurst));
         for (uint16_t id = kAppraisalSparkleFirst; id < kAppraisalSparkleFirst + kAppraisalSparkles; ++id)
             all.push_back({id, 0, kAppraisalSparkle[0], kAppraisalSparkle[1], kAppraisalSparkle[2]});
         return all;

@@ -13,6 +13,7 @@
 #include "ZSSystem/SysIF.h"
 #include "hooks/sound.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_disc_sound.h"
 
@@ -45,6 +46,20 @@ TEST_F(NoSoundSystem, EveryEntryPointDoesNothingOrAnswersNull) {
     zs_delete_current_scene();
     EXPECT_TRUE(zs_sound_reset_done());
     EXPECT_EQ(zs_music_volume(), 1.0f);
+}
+
+// A held sound's stop ends it at once and empties its holder, so that the
+// sound no longer writes to it; an empty handle stops nothing.
+TEST(HeldSystemSound, TheStopEndsItAtOnceAndLetsTheHandleGo) {
+    zbtest::sound::RecordingSound sound;
+    void* handle = &sound;
+    sound.holder = reinterpret_cast<QAISound**>(&handle);
+    zs_stop_held_se(&handle);
+    EXPECT_EQ(sound.stops, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(sound.holder, nullptr);
+    zs_stop_held_se(&handle);
+    EXPECT_EQ(sound.stops.size(), 1u);
 }
 
 TEST_F(NoSoundSystem, TheFrameWaitsForTheReadyFlag) {

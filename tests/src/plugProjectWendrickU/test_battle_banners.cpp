@@ -6,21 +6,27 @@
 // factory's identifiers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "Graphics.h"
+#include "ParticleMgr.h"
+#include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
 #include "Screen/SceneBase.h"
 #include "Z2DScreen/Z2DScreen.h"
+#include "efx/T2DGo.h"
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/hooks/game.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/sample_disc_banners.h"
 #include "tests/support/screen_loader.h"
 #include "wn/Banners.h"
@@ -103,6 +109,10 @@ wn::Screen::DispReadyGo readyGoOf(bool twoPlayers, bool toFinalFloor, int challe
     return m;
 }
 
+std::vector<zbtest::effects::LiveEmitter> screenEmitters() {
+    return zbtest::effects::liveEmitters(particle2dMgr->emitterMgr);
+}
+
 int logged(const char* line) { return zbtest::fake::sysVTU::sound().log.count(line); }
 
 } // namespace
@@ -135,6 +145,69 @@ TEST(ReadyGoBanner, GoesAtFrame78AndTellsTheSectionOnce) {
     });
 }
 
+namespace {
+
+// Where a copy's burst belongs: 12 left of and 22 above the middle of its
+// "NALL" as last drawn.
+Vector2<float> goBurstPlace(ObjReadyGo& banner, int copy) {
+    Q2DPane* all = banner.copies[copy].screen->search(::Screen::tag("NALL"));
+    Vector2<float> middle(0.0f, 0.0f);
+    for (std::uint8_t corner = 0; corner < 4; ++corner) {
+        pc_vec3 p{};
+        all->getGlobalCorner(&p, corner);
+        middle.x += p.x / 4.0f;
+        middle.y += p.y / 4.0f;
+    }
+    return Vector2<float>(middle.x - 12.0f, middle.y - 22.0f);
+}
+
+} // namespace
+
+// The go burst is a battle's three emitters or a challenge's two, made
+// once per copy as its frame passes 60, at the copy's "NALL" as drawn (a
+// split screen's copies 120 above and below the middle).
+TEST(ReadyGoBanner, TheGoBurstIsTheModesAtEachCopysMiddle) {
+    struct Case {
+        bool twoPlayers;
+        int challenge;
+        std::vector<uint16_t> ids;
+    };
+    const std::vector<uint16_t> battle(std::begin(efx2d::T2DGoBatl::kEmitterIds),
+                                       std::end(efx2d::T2DGoBatl::kEmitterIds));
+    const std::vector<uint16_t> challenge(std::begin(efx2d::T2DGoChal::kEmitterIds),
+                                          std::end(efx2d::T2DGoChal::kEmitterIds));
+    const Case cases[] = {{false, 0, battle}, {true, 0, battle}, {false, 1, challenge}};
+    for (const Case& c : cases) {
+        inBannerChild([&] {
+            std::vector<uint8_t> effects = zbtest::effects::plainEmitters({41, 42, 43, 44, 45});
+            zbtest::effects::installScreenManager(effects, 256, 16);
+            BannerRig rig;
+            Graphics gfx;
+            rig.open(wn::Screen::SceneReadyGo::kSceneType, readyGoOf(c.twoPlayers, false, c.challenge));
+            auto* banner = rig.obj<ObjReadyGo>("ObjReadyGo");
+            HCHECK(banner != nullptr);
+            while (!banner->goEffectStarted[0]) {
+                HCHECK(screenEmitters().empty());
+                rig.facade.update();
+                rig.facade.drawScreen(gfx);
+            }
+            for (int i = 0; i < 5; ++i) rig.facade.update(); // no second burst
+            std::vector<std::pair<uint16_t, float>> expected, made;
+            for (int copy = 0; copy < banner->copyCount; ++copy) {
+                const Vector2<float> at = goBurstPlace(*banner, copy);
+                for (uint16_t id : c.ids) expected.push_back({id, at.y});
+                for (const zbtest::effects::LiveEmitter& e : screenEmitters()) HCHECK_EQ(e.position.x, at.x);
+            }
+            for (const zbtest::effects::LiveEmitter& e : screenEmitters()) made.push_back({e.id, e.position.y});
+            std::sort(expected.begin(), expected.end());
+            std::sort(made.begin(), made.end());
+            HCHECK(made == expected);
+            if (c.twoPlayers) HCHECK(goBurstPlace(*banner, 1).y - goBurstPlace(*banner, 0).y > 200.0f);
+            TParticle2dMgr::deleteInstance();
+        });
+    }
+}
+
 // With the last-floor byte the banner leads to the last floor, which alone
 // tells the section (as it closes); split screen has two copies of each,
 // 120 above and below the middle.
@@ -155,7 +228,7 @@ TEST(ReadyGoBanner, TheLastFloorFollowsInBothHalves) {
         HCHECK(floor && floor->copyCount == 2);
         HCHECK(floor->copies[0].offsetY == -120.0f && floor->copies[1].offsetY == 120.0f);
         HCHECK_EQ(logged("sub_seq 0xC0011025"), 1);
-        HCHECK_EQ(logged("se 0x1824"), 1); // 6180
+        HCHECK_EQ(logged("held se 0x1824"), 1); // 6180
         for (int i = 0; i < 200 && rig.current() == 20002; ++i) rig.facade.update();
         HCHECK_EQ(zbtest::fake::game::game().bannerEnds, 1);
         HCHECK_EQ(rig.current(), BannerRig::kVsHud);
@@ -163,8 +236,8 @@ TEST(ReadyGoBanner, TheLastFloorFollowsInBothHalves) {
 }
 
 // A cutscene that starts after three quarters of the banner ends it; one
-// that starts earlier hides it and rewinds it, and as the cutscene ends
-// the banner's sound and jingle start again.
+// that starts earlier hides it and rewinds it; the cutscene stops the
+// banner's held sound and its jingle, and as it ends both start again.
 TEST(FinalFloorBanner, ACutsceneLateEndsItEarlyRewindsIt) {
     struct Case {
         int framesBefore; // updates before the cutscene (0.8 frames each)
@@ -182,6 +255,7 @@ TEST(FinalFloorBanner, ACutsceneLateEndsItEarlyRewindsIt) {
             zbtest::fake::game::game().cutscenePlays = true;
             rig.facade.stopFinalFloorJingle();
             HCHECK(!floor->jingleOn);
+            HCHECK_EQ(logged("stop held se"), 1);
             HCHECK_EQ(logged("stop_sub_seq"), 1);
             rig.facade.update();
             if (c.ends) {
@@ -196,7 +270,7 @@ TEST(FinalFloorBanner, ACutsceneLateEndsItEarlyRewindsIt) {
             rig.facade.restartFinalFloorJingle();
             HCHECK(floor->jingleOn);
             HCHECK_EQ(logged("sub_seq 0xC0011025"), 2);
-            HCHECK_EQ(logged("se 0x1824"), 2);
+            HCHECK_EQ(logged("held se 0x1824"), 2);
             rig.facade.update();
             HCHECK(root->isVisible());
         });

@@ -25,7 +25,17 @@ bool zs_sound_reset_done() { return sound().resetDoneAfter-- <= 0; }
 void zs_set_bgm_volume(float v) { sound().bgm = v; }
 void zs_set_se_volume(float v) { sound().se = v; }
 void zs_play_system_se(std::uint32_t id) { sound().log.add("se 0x%x", unsigned(id)); }
-void zs_hold_system_se(std::uint32_t id, void**) { sound().log.add("held se 0x%x", unsigned(id)); }
+// A held sound fills its handle, so that its stop can be told from a stop
+// of nothing.
+void zs_hold_system_se(std::uint32_t id, void** handle) {
+    sound().log.add("held se 0x%x", unsigned(id));
+    static int token;
+    *handle = &token;
+}
+void zs_stop_held_se(void** handle) {
+    if (*handle) sound().log.add("stop held se");
+    *handle = nullptr;
+}
 void zs_start_se_at(std::uint32_t id, const float* position) {
     sound().log.add("se_at 0x%x", unsigned(id));
     sound().lastAt = position;
