@@ -146,8 +146,7 @@ constexpr double kHoldForTheRadar = 1.0;
 // full (the load over and the fade into play done), however long the load
 // takes, and at each "frames" wait until that many headset frames went by.
 // The markers between the waits are a hundredth of a second apart, so each
-// runs in the frame its wait ends. (The mode word cannot be waited on: it
-// says play from the boot on while the game's own mode is not wired.)
+// runs in the frame its wait ends.
 // The F1 page, opened by ZIBBET_F1_AT at a retrace after the wrist steps:
 // the script waits for the play mode word the open page gives (4), then the
 // eye capture; the right hand comes onto the page over the quick bar's
@@ -1454,8 +1453,9 @@ bool white_block(const Picture& p) {
 // A normal start in the emulated headset: the boot's screens show on the
 // screen floating before the head as the monitor shows them, the maker's
 // logo red with its letters cut out (not a plain box), no white box on the
-// screen from the sound mark into the title's load, and the player's
-// terminal gets no headset reports without their switch.
+// screen from the sound mark into the title's load, the player's terminal
+// gets no headset reports without their switch, and the boot and the title
+// are not play: the mode word goes to menus (1) and no further.
 TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoes) {
     const fs::path script = tmp / "boot.txt";
     const fs::path captures = tmp / "captures";
@@ -1471,6 +1471,9 @@ TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoe
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     for (const char* report : {"[VR perf]", "[VR dt]", "[VR render]"}) EXPECT_EQ(lines_with(out, report), "") << report;
+    // The title's menu is up for the last captures: menus (1) all along.
+    EXPECT_NE(lines_with(out, "[PC Port] Title: menu fit"), "") << "the run reaches the title";
+    EXPECT_EQ(lines_with(out, "[VR] mode "), "[VR] mode 0 -> 1\n");
 
     std::vector<Shot> eyes;
     for (int i = 0; i < kBootCaptures; ++i) {
