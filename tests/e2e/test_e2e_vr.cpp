@@ -681,12 +681,18 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_EQ(lines_with(out, "[Net]"), "[Net] hosting on 127.0.0.1:" + friendPort +
                                             " (loopback only), protocol 1, room key the built-in loopback test key "
                                             "(set BRIMWATER_NET_KEY for a private room), up to 90 poses/s\n");
-    // The day's name screen: its black across the whole view, taken by the
-    // headset once the section's 3D frame has ended the world pass.
+    // The game's own mode reaches the headset: the load is menus (1), the
+    // day's opening cutscenes are a cutscene (3), then play (2).
+    const std::string modes = lines_with(out, "[VR] mode ");
+    EXPECT_EQ(modes.rfind("[VR] mode 0 -> 1\n[VR] mode 1 -> 3\n[VR] mode 3 -> 2\n", 0), 0u) << modes;
+    // The day's name screen comes and goes before play, over the load and
+    // the opening cutscene: no world pass is open from the head then, so
+    // its black goes into the flat picture the headset shows, and the
+    // headset never darkens a whole view of play with it.
     EXPECT_EQ(count_of(out,
                        "[VR] a name screen's black (an area's, a cave floor's): across the whole view under the "
                        "HUD canvas ("),
-              1u)
+              0u)
         << lines_with(out, "[VR] a name screen");
     // The script saw play and did not give up waiting for it.
     EXPECT_NE(out.find("[VR script 0.00s] sync: the world shown after "), std::string::npos)
@@ -1332,7 +1338,8 @@ INSTANTIATE_TEST_SUITE_P(Source, SampleDiscHeadsetMicrophone,
 namespace {
 
 // The wrist raised once play shows in full, with no first-start cards (the
-// script keeps the welcome away, the settings the controls card).
+// script keeps the welcome away, the settings the controls card and the
+// motion warning, which would come up as play begins).
 std::string plain_watch_script() {
     const std::string idle = std::string(kRightHandIdle) + "\n" + kLeftHandIdle;
     const std::string watch = std::string(kRightHandIdle) + "\n" + kLeftHandWatch;
@@ -1367,7 +1374,7 @@ TEST_F(SampleDiscHeadset, WithoutTheWatchArtTheWristShowsThePlainWatchFace) {
     const fs::path script = tmp / "plain-watch.txt";
     const fs::path captures = tmp / "captures";
     writeFile(script, plain_watch_script());
-    writeFile(ownInst / "zibbet_settings.conf", "vr_supersample = 0.75\nvr_controlsCard = 0\n");
+    writeFile(ownInst / "zibbet_settings.conf", "vr_supersample = 0.75\nvr_controlsCard = 0\nvr_cutsceneWarned = 1\n");
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";

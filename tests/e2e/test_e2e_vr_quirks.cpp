@@ -340,7 +340,10 @@ GameRun quirks_run(const TempDir& tmp, const std::string& name, const std::strin
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
-    writeFile(inst / "zibbet_settings.conf", std::string("vr_supersample = ") + kSupersample + "\n");
+    // The motion warning, which comes up as play begins, was seen before: it
+    // would stand before the squad and hold the hands' buttons.
+    writeFile(inst / "zibbet_settings.conf",
+              std::string("vr_supersample = ") + kSupersample + "\nvr_cutsceneWarned = 1\n");
     const fs::path script = tmp / (name + ".txt");
     writeFile(script, scriptText);
     PlayOptions o = headset_options(script, tmp / name / "captures");
