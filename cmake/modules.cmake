@@ -115,17 +115,19 @@ endfunction()
 # The modules the end-to-end runs spend most of their time in, compiled at -O1
 # in the address sanitizer's tree: the graphics translator, the console
 # library's stand-ins (matrices, the GX calls), the 2D and 3D libraries, the
-# kernel's heaps and lists, the present and the texture upload. In a day's
-# end run at -O0 they were half of the game's own processor time, which was
-# half of the run's, and they are a seventh of the modules' compiling; the
-# game modules above them (a fifth of the game's time, most of the modules'
-# compiling, each at some four times its -O0 cost) stay unoptimised. The
-# sanitizers keep their checks at -O1. clang drops a null check after a plain
-# new-expression once it optimises, which the kernel's full heap answers
-# null to: -fno-delete-null-pointer-checks keeps such checks, as -O0 did.
+# particles, the audio library, the kernel's heaps and lists, the present and
+# the texture upload. At -O0 they were about half of the game's own processor
+# time in a run (the game was half of a run's, the software rasteriser most
+# of the rest), and they are a sixth of the modules' compiling; at -O1 each
+# compiles in some four times its -O0 time. The game modules above them (a
+# fifth of the game's time, most of the modules' compiling) stay unoptimised,
+# as do the test programs. The sanitizers keep their checks at -O1. clang
+# drops a null check after a plain new-expression once it optimises, which the
+# kernel's full heap answers null to: -fno-delete-null-pointer-checks keeps
+# such checks, as -O0 did.
 set(_zb_optimised_default "")
 if(SANITIZE)
-  set(_zb_optimised_default gx bramlow_stubs Q2D Q3D QKernel QSupport present texture)
+  set(_zb_optimised_default gx bramlow_stubs Q2D Q3D QKernel QSupport QParticle QAudio present texture)
 endif()
 set(ZB_OPTIMISED_MODULES "${_zb_optimised_default}" CACHE STRING
     "Module libraries a Debug tree compiles at -O1 (the address sanitizer's tree: those the game spends its time in)")
