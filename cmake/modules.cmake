@@ -69,18 +69,28 @@ endfunction()
 # source keeps compiling with its own includes alone. The header is made
 # with the fuzzer's coverage flag where a tree has one (ZB_FUZZ), so a program
 # that reuses it takes that flag too.
+# An OPTIMISED target (a module library of ZB_OPTIMISED_MODULES) reuses
+# a header made at its own level: an optimised unit refuses a header built
+# without __OPTIMIZE__.
 option(ZB_MODULE_PCH "Share one precompiled header of standard headers among the module libraries" OFF)
 function(_zb_module_pch target)
+  cmake_parse_arguments(P "OPTIMISED" "" "" ${ARGN})
   if(NOT ZB_MODULE_PCH)
     return()
   endif()
-  if(NOT TARGET zb_module_pch)
-    add_library(zb_module_pch OBJECT ${ZB_ROOT}/cmake/module_pch.cpp)
-    target_compile_options(zb_module_pch PRIVATE ${ZB_FUZZ_COVERAGE})
-    target_precompile_headers(zb_module_pch PRIVATE ${ZB_ROOT}/cmake/module_pch.h)
+  set(pch zb_module_pch)
+  set(level "")
+  if(P_OPTIMISED)
+    set(pch zb_module_pch_optimised)
+    set(level ${ZB_MODULE_OPTIMISATION})
   endif()
-  target_precompile_headers(${target} REUSE_FROM zb_module_pch)
-  target_compile_options(${target} PRIVATE ${ZB_FUZZ_COVERAGE})
+  if(NOT TARGET ${pch})
+    add_library(${pch} OBJECT ${ZB_ROOT}/cmake/module_pch.cpp)
+    target_compile_options(${pch} PRIVATE ${ZB_FUZZ_COVERAGE} ${level})
+    target_precompile_headers(${pch} PRIVATE ${ZB_ROOT}/cmake/module_pch.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+  target_compile_options(${target} PRIVATE ${ZB_FUZZ_COVERAGE} ${level})
 endfunction()
 
 # _zb_module_sources(<folder> <out_var>)
@@ -102,6 +112,27 @@ function(_zb_module_sources folder out_var)
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
 
+# The modules the end-to-end runs spend most of their time in, compiled at -O1
+# in the address sanitizer's tree: the graphics translator, the console
+# library's stand-ins (matrices, the GX calls), the 2D and 3D libraries, the
+# particles, the audio library, the kernel's heaps and lists, the present and
+# the texture upload. At -O0 they were about half of the game's own processor
+# time in a run (the game was half of a run's, the software rasteriser most
+# of the rest), and they are a sixth of the modules' compiling; at -O1 each
+# compiles in some four times its -O0 time. The game modules above them (a
+# fifth of the game's time, most of the modules' compiling) stay unoptimised,
+# as do the test programs. The sanitizers keep their checks at -O1. clang
+# drops a null check after a plain new-expression once it optimises, which the
+# kernel's full heap answers null to: -fno-delete-null-pointer-checks keeps
+# such checks, as -O0 did.
+set(_zb_optimised_default "")
+if(SANITIZE)
+  set(_zb_optimised_default gx bramlow_stubs Q2D Q3D QKernel QSupport QParticle QAudio present texture)
+endif()
+set(ZB_OPTIMISED_MODULES "${_zb_optimised_default}" CACHE STRING
+    "Module libraries a Debug tree compiles at -O1 (the address sanitizer's tree: those the game spends its time in)")
+set(ZB_MODULE_OPTIMISATION "$<$<CONFIG:Debug>:-O1>" "$<$<CONFIG:Debug>:-fno-delete-null-pointer-checks>")
+
 # zb_module(<name> [HOT] [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
 #           [PROVIDES <hooks headers...>])
 # One module is one folder with its subject subfolders, and one library: every
@@ -116,7 +147,8 @@ endfunction()
 # puts the module into the hook_providers group. HOT marks a module whose
 # tests spend their time in its own pixel or sample loops (the card painters):
 # the Debug and sanitizer trees compile it at -O1, which the sanitizers keep
-# their checks under, instead of running those loops unoptimised.
+# their checks under, instead of running those loops unoptimised (as
+# ZB_OPTIMISED_MODULES, above).
 function(zb_module name)
   cmake_parse_arguments(M "HOT" "" "DEPS;PRIVATE_DEPS;PROVIDES" ${ARGN})
   file(RELATIVE_PATH rel ${ZB_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -147,10 +179,15 @@ function(zb_module name)
     add_library(${name} STATIC ${sources})
     # The fuzzers link the same archives as the tests (ZB_FUZZ, root CMakeLists.txt).
     target_compile_options(${name} PRIVATE ${ZB_FUZZ_COVERAGE})
-    if(M_HOT)
+    if(name IN_LIST ZB_OPTIMISED_MODULES)
+      _zb_module_pch(${name} OPTIMISED)
+      if(NOT ZB_MODULE_PCH)
+        target_compile_options(${name} PRIVATE ${ZB_MODULE_OPTIMISATION})
+      endif()
+    elseif(M_HOT)
       # The shared precompiled header is built unoptimised, and a header built
       # without __OPTIMIZE__ is refused by an optimised unit.
-      target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
+      target_compile_options(${name} PRIVATE ${ZB_MODULE_OPTIMISATION})
     else()
       _zb_module_pch(${name})
     endif()
