@@ -64,17 +64,26 @@ TEST(EnemySearch, TheNearestCaptainIsFoundUnderTheAngleAndTheBound) {
     EXPECT_EQ(Func::getNearestNavi(&enemy, 180.0f, 100.0f), nullptr);
 }
 
-// A captain is answered only when no Zibbi is nearer.
-TEST(EnemySearch, ACaptainIsTheAnswerOnlyWhenNoZibbiIsNearer) {
-    World world(1.0f / 60.0f);
+// An enemy at the origin, the first captain 20 ahead of it, the second far
+// off and one Zibbi 30 ahead.
+struct CaptainAheadOfZibbi {
+    World world{1.0f / 60.0f};
     Captains captains;
     OneZibbi one;
-    ASSERT_NE(one.zibbi, nullptr);
     MovingEnemy enemy;
-    enemy.bear(Vector3f(0.0f, 0.0f, 0.0f));
-    captains.first->position = Vector3f(0.0f, 0.0f, 20.0f);
-    captains.second->position = Vector3f(500.0f, 0.0f, 0.0f);
-    one.zibbi->position = Vector3f(0.0f, 0.0f, 30.0f);
+    CaptainAheadOfZibbi() {
+        enemy.bear(Vector3f(0.0f, 0.0f, 0.0f));
+        captains.first->position = Vector3f(0.0f, 0.0f, 20.0f);
+        captains.second->position = Vector3f(500.0f, 0.0f, 0.0f);
+        if (one.zibbi) one.zibbi->position = Vector3f(0.0f, 0.0f, 30.0f);
+    }
+};
+
+// A captain is answered only when no Zibbi is nearer.
+TEST(EnemySearch, ACaptainIsTheAnswerOnlyWhenNoZibbiIsNearer) {
+    CaptainAheadOfZibbi scene;
+    ASSERT_NE(scene.one.zibbi, nullptr);
+    auto& [world, captains, one, enemy] = scene;
     float d = 0.0f;
     d = 1e9f;
     EXPECT_EQ(Func::getNearestZibbiOrNavi(&enemy, 180.0f, 100.0f, &d), captains.first);
@@ -91,15 +100,9 @@ TEST(EnemySearch, ACaptainIsTheAnswerOnlyWhenNoZibbiIsNearer) {
 // search looks at both captains and the Zibbi, a test for any captain stops
 // at the first in reach.
 TEST(EnemySearch, TheSearchesCountTheCandidatesTheyLookAt) {
-    World world(1.0f / 60.0f);
-    Captains captains;
-    OneZibbi one;
-    ASSERT_NE(one.zibbi, nullptr);
-    MovingEnemy enemy;
-    enemy.bear(Vector3f(0.0f, 0.0f, 0.0f));
-    captains.first->position = Vector3f(0.0f, 0.0f, 20.0f);
-    captains.second->position = Vector3f(500.0f, 0.0f, 0.0f);
-    one.zibbi->position = Vector3f(0.0f, 0.0f, 30.0f);
+    CaptainAheadOfZibbi scene;
+    ASSERT_NE(scene.one.zibbi, nullptr);
+    auto& [world, captains, one, enemy] = scene;
     uint64_t before = Func::searchWork().candidates;
     EXPECT_EQ(Func::getNearestZibbiOrNavi(&enemy, 180.0f, 100.0f), captains.first);
     EXPECT_EQ(Func::searchWork().candidates - before, 3u);
