@@ -541,18 +541,18 @@ void ObjFinalResult::drawPage(Graphics& gfx, int shownPage, float offset) {
 void ObjFinalResult::drawPass(Graphics& gfx, Pass pass) {
     Q2DPane* parts[2] = {finalPane(screen, "Npre"), finalPane(screen, "Naft")};
     std::vector<std::pair<Q2DPane*, bool>> kept;
-    for (Q2DPane* child = screen->getFirstChild(); child; child = child->getNextSibling()) {
-        kept.emplace_back(child, child->isVisible());
+    for (Q2DPane* pane = screen->getFirstChild(); pane; pane = pane->getNextSibling()) {
+        kept.emplace_back(pane, pane->isVisible());
         const bool inPass =
-            pass == kPages ? child != parts[kBeforePages] && child != parts[kAfterPages] : child == parts[pass];
-        child->setVisible(kept.back().second && inPass);
+            pass == kPages ? pane != parts[kBeforePages] && pane != parts[kAfterPages] : pane == parts[pass];
+        pane->setVisible(kept.back().second && inPass);
     }
     gfx.orthoGraph.setPort();
     if (pass == kPages)
         drawClipped(gfx, screen);
     else
         screen->draw(gfx, gfx.orthoGraph);
-    for (const auto& [child, visible] : kept) child->setVisible(visible);
+    for (const auto& [pane, visible] : kept) pane->setVisible(visible);
 }
 
 // The counters, titles and highlight of the page, laid out for its draw.
