@@ -33,6 +33,9 @@ void setUpOnce() {
         QASKernel::setup(h, 8192);
         zbtest::make_channel_pool();
         QASBankMgr::init(4);
+        // One heap for every input's bank: a bank registered again gives
+        // its blocks back to it, so it never fills.
+        QASBankFileParser::setHeap(QKRExpHeap::create(4u << 20, qastest::processRoot(), false));
         return true;
     }();
     (void)done;
@@ -58,13 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exactly the input's bytes, so that a read past them is seen.
     auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(bytes, data, size);
-    QKRExpHeap* banks = QKRExpHeap::create(4u << 20, qastest::processRoot(), false);
-    QASBankFileParser::setHeap(banks);
+    // Slot 0 keeps the last taken file's bank; the next taken one frees it.
     if (QASBankMgr::registBankFile(0, bytes, size)) playEveryProgram();
-    QASBankFileParser::setHeap(nullptr);
-    // Slot 0 keeps a bank of this heap; only the next taken file's notes
-    // read the slot, and a taken file replaces it first.
-    banks->destroy();
     std::free(bytes);
     return 0;
 }
