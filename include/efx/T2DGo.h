@@ -9,9 +9,11 @@
 
 namespace efx2d {
 
+// Their ids stand apart from the world map's (40 to 50), which the same
+// screens' archive holds.
 class T2DGoBatl : public TSimple3 {
 public:
-    static constexpr std::uint16_t kEmitterIds[3] = {41, 42, 43};
+    static constexpr std::uint16_t kEmitterIds[3] = {60, 61, 62};
     T2DGoBatl() {
         for (int i = 0; i < 3; ++i) mEffectIds[i] = kEmitterIds[i];
     }
@@ -19,7 +21,7 @@ public:
 
 class T2DGoChal : public TSimple2 {
 public:
-    static constexpr std::uint16_t kEmitterIds[2] = {44, 45};
+    static constexpr std::uint16_t kEmitterIds[2] = {63, 64};
     T2DGoChal() {
         for (int i = 0; i < 2; ++i) mEffectIds[i] = kEmitterIds[i];
     }

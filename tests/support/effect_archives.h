@@ -77,7 +77,7 @@ inline constexpr EffectId kChallengeDiveEnd = {14, 0, 255, 150, 40};
 // The ready / go banner's burst over "go": a battle's three, a
 // challenge's two.
 inline constexpr EffectId kGoBurst[] = {
-    {41, 0, 255, 240, 60}, {42, 0, 255, 180, 40}, {43, 0, 255, 255, 200}, {44, 0, 120, 255, 120}, {45, 0, 60, 200, 255},
+    {60, 0, 255, 240, 60}, {61, 0, 255, 180, 40}, {62, 0, 255, 255, 200}, {63, 0, 120, 255, 120}, {64, 0, 60, 200, 255},
 };
 
 // The appraisal's sparkle behind a treasure with a description: five ids
@@ -142,7 +142,7 @@ inline const std::vector<EffectId>& screenIds() {
     // The cursor sparkles (0, 1), the battle's spray set (34, 35), the
     // appraisal's sparkle (29-33), the screens' change smoke (7), the
     // challenge select's dive glow and end (13, 14) and the ready / go
-    // banner's burst (41-45).
+    // banner's burst (60-64).
     static const std::vector<EffectId> ids = [] {
         std::vector<EffectId> all = {{0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {34, 0, 255, 120, 80},
                                      {35, 0, 255, 60, 60},  kChangeSmoke,        kChallengeDiveGlow,

@@ -179,7 +179,7 @@ TEST(ReadyGoBanner, TheGoBurstIsTheModesAtEachCopysMiddle) {
     const Case cases[] = {{false, 0, battle}, {true, 0, battle}, {false, 1, challenge}};
     for (const Case& c : cases) {
         inBannerChild([&] {
-            std::vector<uint8_t> effects = zbtest::effects::plainEmitters({41, 42, 43, 44, 45});
+            std::vector<uint8_t> effects = zbtest::effects::plainEmitters({60, 61, 62, 63, 64});
             zbtest::effects::installScreenManager(effects, 256, 16);
             BannerRig rig;
             Graphics gfx;
