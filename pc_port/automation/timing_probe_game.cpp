@@ -18,6 +18,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
@@ -76,19 +77,14 @@ double wallSeconds() {
     return f ? double(SDL_GetPerformanceCounter()) / double(f) : 0.0;
 }
 
-// The play-mode classifier's answer as the probe needs it: 2 while a game
-// section plays with a controlled captain.
-int playMode() {
-    if (!Game::gameSystem || !Game::naviMgr) return 0;
-    return Game::naviMgr->getActiveNavi() ? 2 : 1;
-}
-
 FrameFacts readFacts() {
     FrameFacts f;
     f.counted = !frameHeld && !skipUpdate;
     f.frameTime = sys ? sys->deltaTime : 0.0f;
     f.consoleTick = frame_timing::tickDue();
-    f.mode = playMode();
+    // The mode the player's input drives, the headset's own: the title,
+    // menus, movies and cutscenes are not play.
+    f.mode = Game::getStoryInputState();
     f.managers = Game::gameSystem && Game::naviMgr && Game::zibbiMgr;
     f.retrace = pc_vi_get_retrace_count();
     f.wallSeconds = wallSeconds();

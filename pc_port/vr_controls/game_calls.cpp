@@ -226,8 +226,11 @@ float punchProbe(const float from[3], const float dir[3], float radius, float le
     return d;
 }
 
-// The game's side of the hand play's questions about the world: the captain
-// it controls, a cave and the clock.
+// The game's side of the hand play's questions about the world: its mode
+// (so the title, menus, the opening movie and cutscenes are not play), the
+// captain it controls, a cave and the clock.
+int32_t gameMode() { return Game::getStoryInputState(); }
+
 int32_t activeCaptain() {
     GameHeapCall heaps;
     return Game::getActiveNaviIndex();
@@ -253,6 +256,7 @@ void requestSettingsOpen() {
 
 const bool g_installed = [] {
     PlayNeighbours t = bw_play_neighbours(); // keeps what other units put in before
+    t.gameMode = gameMode;
     t.activeCaptain = activeCaptain;
     t.inCave = inCave;
     t.timeOfDay = timeOfDay;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Game/hooks/vr_controls.h"
+#include "hooks/vr_controls.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/vr/vr_input.h"

@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/hooks/sysVTU.h"
 #include "System.h"
 #include "frameTimingState.h"
+#include "hooks/vr_controls.h"
 #include "pc_port/host/hooks/system.h"
 #include "pc_port/host/pc_video.h"
 
@@ -36,8 +37,12 @@ int frameTimingMonitorRate() {
     return std::clamp(rate, 30, 360);
 }
 
-// VR is not part of this program yet: the flat display's rate by fpsMode.
+// The rate the game's ticks and the audio pump are paced by: the headset's
+// while VR runs (rounded, never below 1 so that a period exists), else the
+// flat display's by fpsMode.
 int System::getDisplayRate() {
+    const float headset = bw_play_headset_hz();
+    if (headset > 0.0f) return std::max(1, int(headset + 0.5f));
     switch (gFrameTiming.fpsMode) {
     case 2: return 120;
     case 3: return frameTimingMonitorRate();

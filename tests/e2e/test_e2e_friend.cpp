@@ -130,8 +130,10 @@ FriendCopy make_copy(const TempDir& tmp, const std::string& name, const std::str
     c.captures = tmp / (name + "-captures");
     writeFile(c.script, script);
     // Eye images at half the headset's size each way: the software
-    // rasteriser's work is most of a run, and two run at once.
-    writeFile(c.inst / "zibbet_settings.conf", "vr_supersample = 0.5\n" + settings);
+    // rasteriser's work is most of a run, and two run at once. The motion
+    // warning, which comes up as play begins, was seen before: it would
+    // stand before the friend.
+    writeFile(c.inst / "zibbet_settings.conf", "vr_supersample = 0.5\nvr_cutsceneWarned = 1\n" + settings);
     c.options.frames = kFriendFrames;
     c.options.padScript = "";
     c.options.dumps = FrameDumps::None;

@@ -146,8 +146,7 @@ constexpr double kHoldForTheRadar = 1.0;
 // full (the load over and the fade into play done), however long the load
 // takes, and at each "frames" wait until that many headset frames went by.
 // The markers between the waits are a hundredth of a second apart, so each
-// runs in the frame its wait ends. (The mode word cannot be waited on: it
-// says play from the boot on while the game's own mode is not wired.)
+// runs in the frame its wait ends.
 // The F1 page, opened by ZIBBET_F1_AT at a retrace after the wrist steps:
 // the script waits for the play mode word the open page gives (4), then the
 // eye capture; the right hand comes onto the page over the quick bar's
@@ -682,12 +681,18 @@ TEST_F(SampleDiscHeadset, TheAreaBootInTheEmulatedHeadsetShowsTheCourseFromTheCa
     EXPECT_EQ(lines_with(out, "[Net]"), "[Net] hosting on 127.0.0.1:" + friendPort +
                                             " (loopback only), protocol 1, room key the built-in loopback test key "
                                             "(set BRIMWATER_NET_KEY for a private room), up to 90 poses/s\n");
-    // The day's name screen: its black across the whole view, taken by the
-    // headset once the section's 3D frame has ended the world pass.
+    // The game's own mode reaches the headset: the load is menus (1), the
+    // day's opening cutscenes are a cutscene (3), then play (2).
+    const std::string modes = lines_with(out, "[VR] mode ");
+    EXPECT_EQ(modes.rfind("[VR] mode 0 -> 1\n[VR] mode 1 -> 3\n[VR] mode 3 -> 2\n", 0), 0u) << modes;
+    // The day's name screen comes and goes before play, over the load and
+    // the opening cutscene: no world pass is open from the head then, so
+    // its black goes into the flat picture the headset shows, and the
+    // headset never darkens a whole view of play with it.
     EXPECT_EQ(count_of(out,
                        "[VR] a name screen's black (an area's, a cave floor's): across the whole view under the "
                        "HUD canvas ("),
-              1u)
+              0u)
         << lines_with(out, "[VR] a name screen");
     // The script saw play and did not give up waiting for it.
     EXPECT_NE(out.find("[VR script 0.00s] sync: the world shown after "), std::string::npos)
@@ -1333,7 +1338,8 @@ INSTANTIATE_TEST_SUITE_P(Source, SampleDiscHeadsetMicrophone,
 namespace {
 
 // The wrist raised once play shows in full, with no first-start cards (the
-// script keeps the welcome away, the settings the controls card).
+// script keeps the welcome away, the settings the controls card and the
+// motion warning, which would come up as play begins).
 std::string plain_watch_script() {
     const std::string idle = std::string(kRightHandIdle) + "\n" + kLeftHandIdle;
     const std::string watch = std::string(kRightHandIdle) + "\n" + kLeftHandWatch;
@@ -1368,7 +1374,7 @@ TEST_F(SampleDiscHeadset, WithoutTheWatchArtTheWristShowsThePlainWatchFace) {
     const fs::path script = tmp / "plain-watch.txt";
     const fs::path captures = tmp / "captures";
     writeFile(script, plain_watch_script());
-    writeFile(ownInst / "zibbet_settings.conf", "vr_supersample = 0.75\nvr_controlsCard = 0\n");
+    writeFile(ownInst / "zibbet_settings.conf", "vr_supersample = 0.75\nvr_controlsCard = 0\nvr_cutsceneWarned = 1\n");
     PlayOptions options;
     options.frames = kVrFrames;
     options.padScript = "";
@@ -1454,8 +1460,9 @@ bool white_block(const Picture& p) {
 // A normal start in the emulated headset: the boot's screens show on the
 // screen floating before the head as the monitor shows them, the maker's
 // logo red with its letters cut out (not a plain box), no white box on the
-// screen from the sound mark into the title's load, and the player's
-// terminal gets no headset reports without their switch.
+// screen from the sound mark into the title's load, the player's terminal
+// gets no headset reports without their switch, and the boot and the title
+// are not play: the mode word goes to menus (1) and no further.
 TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoes) {
     const fs::path script = tmp / "boot.txt";
     const fs::path captures = tmp / "captures";
@@ -1471,6 +1478,9 @@ TEST_F(SampleDiscHeadset, TheBootInTheEmulatedHeadsetShowsTheLogoAsTheMonitorDoe
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result) << TempDir::read(inst / "zibbet2_crash.log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     for (const char* report : {"[VR perf]", "[VR dt]", "[VR render]"}) EXPECT_EQ(lines_with(out, report), "") << report;
+    // The title's menu is up for the last captures: menus (1) all along.
+    EXPECT_NE(lines_with(out, "[PC Port] Title: menu fit"), "") << "the run reaches the title";
+    EXPECT_EQ(lines_with(out, "[VR] mode "), "[VR] mode 0 -> 1\n");
 
     std::vector<Shot> eyes;
     for (int i = 0; i < kBootCaptures; ++i) {

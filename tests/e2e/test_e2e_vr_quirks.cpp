@@ -340,7 +340,10 @@ GameRun quirks_run(const TempDir& tmp, const std::string& name, const std::strin
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
-    writeFile(inst / "zibbet_settings.conf", std::string("vr_supersample = ") + kSupersample + "\n");
+    // The motion warning, which comes up as play begins, was seen before: it
+    // would stand before the squad and hold the hands' buttons.
+    writeFile(inst / "zibbet_settings.conf",
+              std::string("vr_supersample = ") + kSupersample + "\nvr_cutsceneWarned = 1\n");
     const fs::path script = tmp / (name + ".txt");
     writeFile(script, scriptText);
     PlayOptions o = headset_options(script, tmp / name / "captures");
@@ -519,6 +522,8 @@ constexpr int kFramesBetweenFiveCaptures = 8;
 // A Zibbi leaps for the palm from within 0.8 m of it; its body in the leap
 // stays below half a metre above the ground at that reach.
 constexpr double kLeapReach = 0.8, kLeapBoxTop = 0.45;
+// More than the emulator's gap after which it logs a hand's pulses.
+constexpr double kPulseLogGapSeconds = 0.2;
 
 std::string squad_script() {
     const std::string head = head_pose(kSquadYaw, kSquadPitch);
@@ -541,6 +546,10 @@ std::string squad_script() {
         s.add("frames " + std::to_string(kFramesBetweenFiveCaptures) + "\n" + kFiveHand);
         s.add("capture five_" + std::to_string(i) + "\n" + kFiveHand);
     }
+    s.add("frames 2");
+    // The emulator logs a hand's pulses once 0.15 s of its clock went by
+    // after them: the slap's too, should it come with the last captures.
+    s.t += kPulseLogGapSeconds;
     s.add("frames 2");
     s.add("quit");
     return s.text;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/TimeMgr.h"
@@ -69,6 +70,27 @@ TEST(VrGameAnswers, WithoutAGameNoCaveNoClockAndNoCaptain) {
     EXPECT_LT(bw_play_neighbours().timeOfDay(), 0.0f);
     EXPECT_LT(bw_render_neighbours().dayTime(), 0.0f);
     EXPECT_EQ(bw_play_neighbours().activeCaptain(), -1);
+}
+
+// The hand play's mode is the game's own rather than play from the boot on:
+// without a game (the title and its menus) nothing is play, and a cutscene
+// outside the story is a cutscene.
+TEST(VrGameAnswers, TheHandPlaysModeIsTheGamesOwn) {
+    ASSERT_EQ(Game::gameSystem, nullptr);
+    EXPECT_EQ(bw_play_neighbours().gameMode(), 1) << "the title";
+
+    Game::BaseGameSection section;
+    World world(false, 12.0f);
+    world.system.mSection = &section;
+    world.system.mMode = Game::GAME_MODE_CHALLENGE_1P;
+    EXPECT_EQ(bw_play_neighbours().gameMode(), 1) << "no captains to drive";
+    Game::MoviePlayer player;
+    player.mPlayingCount = 1;
+    player.mState = Game::MoviePlayer::kStatePlaying;
+    EXPECT_EQ(bw_play_neighbours().gameMode(), 3) << "a cutscene";
+    player.mPlayingCount = 0;
+    player.mState = Game::MoviePlayer::kStateIdle;
+    world.system.mSection = nullptr;
 }
 
 // The stand-ins say no port menu ever holds the input; the game's table asks

@@ -1,6 +1,7 @@
-// The system object meets the VR runtime in two places: the frame's begin
-// runs the VR tick, and the frame timing takes the game's step from the VR
-// runtime's rule while a back end runs.
+// The system object meets the VR runtime in three places: the frame's begin
+// runs the VR tick, the frame timing takes the game's step from the VR
+// runtime's rule while a back end runs, and the display rate the ticks are
+// counted against is the headset's.
 #include <cstdint>
 #include <cstring>
 
@@ -47,6 +48,58 @@ TEST(SystemVrHooks, TheGamesStepFollowsTheHeadsetWhileVrRuns) {
         // The display-locked step: the commonest count of recent frames, 1.
         HCHECK_EQ(floatBits(sys->deltaTime), floatBits(float(1.0 / 90.0)));
         HCHECK_EQ(floatBits(sys->frameScale), floatBits(float(1.0 / 90.0) * 60.0f));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// One second of headset frames at its rate, each a display period long as
+// the runtime counts it: the game ticks it gives.
+int ticksInAHeadsetSecond(int hz) {
+    int ticks = 0;
+    for (int i = 0; i < hz; ++i) {
+        bw_vr_frame_timing().n = 1;
+        bw_vr_frame_timing().newFrame = true;
+        System::updateFrameTiming();
+        if (frame_timing::tickDue()) ++ticks;
+    }
+    return ticks;
+}
+
+// Whatever the headset's rate, a game tick falls once per nominal game
+// frame of its time: the counters that step once a tick keep the console's
+// pace (60 a second for one retrace a frame, 30 for two). Counted against
+// the flat display's 60 Hz, each 90 Hz frame would be a whole period and
+// every frame (or every second one) a tick.
+TEST(SystemVrHooks, TheTicksAreCountedAgainstTheHeadsetsRate) {
+    struct Case {
+        float hz;
+        int retraces;
+        int displayRate;
+        int ticks;
+    } cases[] = {{90.0f, 1, 90, 60}, {90.0f, 2, 90, 30}, {120.0f, 1, 120, 60}, {144.4f, 2, 144, 30}};
+    for (const Case& c : cases) {
+        auto r = inChild([c] {
+            systest::startSystem();
+            frame_timing::resetForTest();
+            bw_vr_set_backend(pcvr::Backend::SteamVr);
+            bw_vr_frame()->refreshHz = c.hz;
+            bw_vr_frame_timing_reset();
+            System::setFrameRate(c.retraces);
+            HCHECK_EQ(System::getDisplayRate(), c.displayRate);
+            HCHECK_EQ(ticksInAHeadsetSecond(c.displayRate), c.ticks);
+            HCHECK(System::getTickFraction() >= 0.0f && System::getTickFraction() < 1.0f);
+        });
+        EXPECT_CHILD_OK(r) << c.hz << " Hz, " << c.retraces << " retraces";
+    }
+}
+
+TEST(SystemVrHooks, FlatPlayKeepsTheDisplaysOwnRate) {
+    auto r = inChild([] {
+        systest::startSystem();
+        frame_timing::resetForTest();
+        bw_vr_frame()->refreshHz = 90.0f; // a headset's figure, but no back end runs
+        frame_timing::setFpsMode(2);
+        HCHECK_EQ(System::getDisplayRate(), 120);
     });
     EXPECT_CHILD_OK(r);
 }

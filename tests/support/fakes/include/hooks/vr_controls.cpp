@@ -1,0 +1,14 @@
+#include "tests/support/fakes/include/hooks/vr_controls.h"
+
+#include "hooks/vr_controls.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::sysVTU {
+namespace {
+Headset g_headset;
+const ResetRegistration g_reset([] { g_headset = Headset{}; });
+} // namespace
+Headset& headset() { return g_headset; }
+} // namespace zbtest::fake::sysVTU
+
+float bw_play_headset_hz() { return zbtest::fake::sysVTU::headset().hz; }
