@@ -16,6 +16,23 @@
 
 namespace zbbench {
 
+// The touching pairs of the objects where they stand, each pair tested once:
+// what a frame's collision pass is read against. Pointers or owners alike.
+template <class Objects>
+int touchingPairs(const Objects& objects) {
+    int contacts = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        Sys::Sphere a;
+        objects[i]->getBoundingSphere(a);
+        for (std::size_t j = i + 1; j < objects.size(); ++j) {
+            Sys::Sphere b;
+            objects[j]->getBoundingSphere(b);
+            contacts += a.intersect(b) ? 1 : 0;
+        }
+    }
+    return contacts;
+}
+
 template <std::size_t Rest>
 class CellBody final : public Game::CellObject {
 public:

@@ -56,21 +56,6 @@ World& world() {
     return w;
 }
 
-// The objects' touching pairs where they stand.
-int touchingPairs(const World& w) {
-    int contacts = 0;
-    for (size_t i = 0; i < w.all.size(); ++i) {
-        Sys::Sphere a;
-        w.all[i]->getBoundingSphere(a);
-        for (size_t j = i + 1; j < w.all.size(); ++j) {
-            Sys::Sphere b;
-            w.all[j]->getBoundingSphere(b);
-            contacts += a.intersect(b) ? 1 : 0;
-        }
-    }
-    return contacts;
-}
-
 // The objects every query reaches, by a scan of them all.
 int scannedFound(const World& w) {
     int found = 0;
@@ -137,12 +122,12 @@ void RefileAndResolve(benchmark::State& state) {
     // At least the objects touching where they stand, which share a cell.
     zbbench::require_work(state, "pairs_a_frame",
                           double(Game::cellPyramidWork().pairs - pairsBefore) / double(state.iterations()),
-                          double(touchingPairs(w)));
+                          double(zbbench::touchingPairs(w.all)));
 }
 
 void AllPairs(benchmark::State& state) {
     World& w = world();
-    for (auto _ : state) benchmark::DoNotOptimize(touchingPairs(w));
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::touchingPairs(w.all));
 }
 
 BENCHMARK(IteratorQuery)->Repetitions(zbbench::repetitions(9));

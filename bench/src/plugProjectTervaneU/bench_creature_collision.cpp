@@ -14,6 +14,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/Creature.h"
 #include "System.h"
+#include "bench_cell_body.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
@@ -80,26 +81,11 @@ World& world() {
     return w;
 }
 
-// The creatures' touching pairs where they stand.
-int touchingPairs(World& w) {
-    int contacts = 0;
-    for (size_t i = 0; i < w.bodies.size(); ++i) {
-        Sys::Sphere a;
-        w.bodies[i]->getBoundingSphere(a);
-        for (size_t j = i + 1; j < w.bodies.size(); ++j) {
-            Sys::Sphere b;
-            w.bodies[j]->getBoundingSphere(b);
-            contacts += a.intersect(b) ? 1 : 0;
-        }
-    }
-    return contacts;
-}
-
 // The pairs the pass handed on a frame: at least the creatures touching
 // where they stand, which share a cell.
 void requirePairs(benchmark::State& state, uint64_t before) {
     const double pairs = double(Game::cellPyramidWork().pairs - before) / double(state.iterations());
-    zbbench::require_work(state, "pairs_a_frame", pairs, double(touchingPairs(world())));
+    zbbench::require_work(state, "pairs_a_frame", pairs, double(zbbench::touchingPairs(world().bodies)));
 }
 
 void RefileAndResolve(benchmark::State& state) {
@@ -121,7 +107,7 @@ void RefileAndResolve(benchmark::State& state) {
 
 void AllPairs(benchmark::State& state) {
     World& w = world();
-    for (auto _ : state) benchmark::DoNotOptimize(touchingPairs(w));
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::touchingPairs(w.bodies));
 }
 
 BENCHMARK(RefileAndResolve)->Repetitions(zbbench::repetitions(9));

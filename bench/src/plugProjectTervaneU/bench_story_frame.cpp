@@ -17,6 +17,8 @@
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/gameStages.h"
+#include "DvdThread.h"
+#include "System.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/sysVTU/system_child.h"
@@ -50,8 +52,13 @@ struct Story {
         Game::SingleGame::GameArg arg(0);
         section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);
         // The day's opening scene, which the empty movie list lacks, ends on
-        // the frames after its request: play begins once it has.
-        for (int frame = 0; frame < kOpeningFrames && movies.isPlaying(); ++frame) section.doUpdate();
+        // the frames after its request: play begins once it has. The scene's
+        // load job runs on the loader thread, so each frame first waits for
+        // it, else a busy machine spends every frame here still loading.
+        for (int frame = 0; frame < kOpeningFrames && movies.isPlaying(); ++frame) {
+            if (sys && sys->dvdThread) sys->dvdThread->syncAll(false);
+            section.doUpdate();
+        }
         // A day in play: the clock held at noon, a timer that runs.
         system.mTimeMgr->mTime = 12.0f;
         section.enableTimer(kTimerStart, 2);
