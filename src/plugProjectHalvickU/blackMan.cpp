@@ -13,6 +13,7 @@
 
 #include "FrameTiming.h"
 #include "Game/BaseGameSection.h"
+#include "Game/BossFrame.h"
 #include "Game/CameraMgr.h"
 #include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
@@ -22,6 +23,7 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/RumbleMgr.h"
@@ -40,11 +42,14 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Radar.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx_phantom.h"
 #include "pc_port/texture/texture_registry.h"
+#include "ZSM/EnemySound.h"
+#include "efx/TEnemyBoss.h"
 #include "src/plugProjectHalvickU/routeCandidates.h"
 #include "sysMath.h"
 
@@ -76,6 +81,8 @@ constexpr uint32_t kRideSound = 20852;
 constexpr int kStoryFlagCutscene = 50;
 constexpr int kPurple = 3;
 constexpr const char* kCutscene = "x20_blackman";
+constexpr const char* kSpecies = "BlackMan";
+constexpr RGBA8 kWhite = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr const char* kJointNames[6] = {"waist", "chest", "handLend", "handRend", "footL", "footR"};
 // The limbs that follow a hand or a foot, in the order of `Limb`.
 constexpr const char* kLimbNames[] = {"legBL", "legTL", "clouchL",   "legBR", "legTR", "clouchR",
@@ -288,12 +295,18 @@ void Obj::onInit(CreatureInitArg* arg) {
         tyre->setPosition(position, false);
     }
     takeStartWayPoint();
+    if (isBossFloor())
+        setEnemyAppear(false);
+    else if (tyre)
+        hideTreasureFromRadar();
     colourA = colourB = {0xB5, 0xC0, 0xAE, 0xFF};
     colourC = {0x30, 0x3F, 0x57, 0x00};
     colourFade = 1.0f;
     Q3DModelData* data = model->q3dModel->modelData;
     kageMaterial = data->materialTable.names ? QUTNameTab(data->materialTable.names).getIndex("kage_mat") : -1;
     if (encyclopedia()) appearTimer = 0.0f;
+    SysShape::Joint* chest = model->getJoint(kJointNames[1]);
+    deadEffect.setMtxPtr(chest ? reinterpret_cast<Matrix34f*>(chest->getWorldMatrix()) : nullptr);
     fsm->start(this, first, nullptr);
 }
 
@@ -476,6 +489,19 @@ void Obj::calcModelMatrix() {
         EnemyBase::calcModelMatrix();
     }
     if (tyre) tyre->hidden = isAttackable() ? 0 : 1;
+    const RGBA8 c = effectColour();
+    moveEffect.setPrmColor(c.r, c.g, c.b, c.a);
+    runEffect.setPrmColor(c.r, c.g, c.b, c.a);
+    deadEffect.setPrmColor(c.r, c.g, c.b, c.a);
+    if (!encyclopedia()) {
+        if (soundObj) requireMidBossSound(soundObj, kSpecies);
+        bossFaderVote(soundObj, signals, true);
+    }
+}
+
+RGBA8 Obj::effectColour() const {
+    if (stage2 && tyre) return RGBA8{colourA.r, colourA.g, colourA.b, 0xFF};
+    return kWhite;
 }
 
 // --- the see-through body ----------------------------------------------------------------
@@ -662,11 +688,83 @@ void Obj::restartTyre() {
 }
 
 void Obj::startTyreLandEffect() {
-    if (tyre) tyre->createLandingEffect(handsMidpoint);
+    if (!tyre) return;
+    tyre->createLandingEffect(handsMidpoint);
+    tyre->updateEffects();
 }
 
+// --- the effects -------------------------------------------------------------------------
+
+void Obj::startMoveEffect() {
+    if (tyre)
+        moveEffect.create(nullptr);
+    else
+        runEffect.create(nullptr);
+}
+
+void Obj::fadeMoveEffect() {
+    moveEffect.fade();
+    runEffect.fade();
+}
+
+void Obj::startFlickEffect() {
+    flickLeft.create(nullptr);
+    flickRight.create(nullptr);
+}
+
+void Obj::fadeFlickEffect() {
+    flickLeft.fade();
+    flickRight.fade();
+}
+
+void Obj::startBendEffect() {
+    // A model without its head has nowhere to show it.
+    SysShape::Joint* head = model ? model->getJoint("head") : nullptr;
+    if (!head) return;
+    efx::TKageBend1 bend(reinterpret_cast<Matrix34f*>(head->getWorldMatrix()));
+    bend.create(nullptr);
+}
+
+// Lifting a stone tyre it does not lift it off the water.
+void Obj::startTyreUpEffect() {
+    if (!isPetrified() && tyre && (tyre->statusFlags & Petrified)) return;
+    if (tyre) tyre->finishWaterEffect();
+    tyreUpEffect.create(nullptr);
+}
+
+void Obj::startDeadEffect() { deadEffect.create(nullptr); }
+
 // Its treasure comes out here, not when it is killed.
-void Obj::startDeathEffects() { EnemyBase::throwupItem(); }
+void Obj::startDeathEffects() {
+    createEnemyBombEffect();
+    EnemyBase::throwupItem();
+    if (soundObj) soundObj->startDeadSe(position);
+    efx::ArgPrmColor white(chestPosition, kWhite.r, kWhite.g, kWhite.b, kWhite.a);
+    efx::TKageDead2().create(&white);
+}
+
+// --- the boss music ----------------------------------------------------------------------
+
+bool Obj::soundAppeared() {
+    if (!soundObj) return true;
+    requireMidBossSound(soundObj, kSpecies);
+    auto* boss = static_cast<ZSM::EnemyBoss*>(soundObj->sound());
+    return !boss || boss->appeared;
+}
+
+void Obj::jumpBossBgm(int part) {
+    if (soundAppeared()) bossRequestBgm(soundObj, signals, part);
+}
+
+void Obj::setEnemyAppear(bool shown) {
+    if (soundObj) requireMidBossSound(soundObj, kSpecies);
+    bossAppear(soundObj, signals, shown);
+}
+
+void Obj::hideTreasureFromRadar() {
+    const PelletCode carried(treasureCode);
+    if (treasureCode != 0 && !carried.isCollected() && Radar::mgr) Radar::Mgr::detach(this);
+}
 
 void Obj::shake(int cameraType, int rumbleType) {
     CameraMgr::startVibration(cameraType, position, 2);
