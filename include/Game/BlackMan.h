@@ -33,6 +33,7 @@ namespace Game {
 namespace Tyre {
 class Obj;
 }
+struct RouteCandidates;
 
 namespace BlackMan {
 
@@ -240,6 +241,13 @@ public:
     bool updatePath();
     void releasePath();
     bool advanceAlongPath();
+    // The candidate index of its walk mode (`tookPrevious`: the way back was
+    // among those weighed, near prey with U-turns allowed).
+    int pickRouteCandidate(const RouteCandidates& candidates, bool& tookPrevious);
+    int nearPreyCandidate(const RouteCandidates& candidates, bool& tookPrevious);
+    int awayFromCaptainCandidate(const RouteCandidates& candidates);
+    int sidewaysCandidate(const RouteCandidates& candidates);
+    static int randomCandidate(int count);
     // The speed on foot after this frame's smoothing towards `wanted`.
     static float smoothSpeed(float smoothed, float wanted, float ratio);
 

@@ -30,6 +30,7 @@
 #include "Game/Tyre.h"
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/Cave/CaveInfo.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -50,6 +51,7 @@
 #include "pc_port/texture/texture_registry.h"
 #include "ZSM/EnemySound.h"
 #include "efx/TEnemyBoss.h"
+#include "src/plugProjectHalvickU/liveObjects.h"
 #include "src/plugProjectHalvickU/routeCandidates.h"
 #include "sysMath.h"
 
@@ -953,34 +955,11 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
         routeTarget = here->position;
         return;
     }
-    int pick = int(pc_rand_fraction() * float(count));
-    if (walkMode == kModeNearPrey || walkMode == kModeOnFoot) {
-        float d2 = FLT_MAX;
-        Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2);
-        int best = -1;
-        if (captain) {
-            float bestD = walkMode == kModeOnFoot ? 1000000.0f : general(*this).fp14.value * general(*this).fp14.value;
-            for (int i = 0; i < count; ++i) {
-                if (candidates[i]->index == previousWayPoint) continue;
-                const Vector3f d = candidates[i]->position - captain->getPosition();
-                const float dd = walkMode == kModeOnFoot ? d.x * d.x + d.y * d.y + d.z * d.z : d.x * d.x + d.z * d.z;
-                if (dd < bestD) bestD = dd, best = i;
-            }
-            if (walkMode == kModeNearPrey && best >= 0) pick = best;
-            if (walkMode == kModeOnFoot && best >= 0 && count >= 3)
-                for (int tries = 0; tries < 10 && pick == best; ++tries) pick = int(pc_rand_fraction() * float(count));
-        }
-        // Near prey with none close enough (no captain, or none within the
-        // search distance), the random pick is drawn again while it is the
-        // way back.
-        if (walkMode == kModeNearPrey && best < 0)
-            for (int tries = 0; tries < 100 && candidates[pick < count ? pick : count - 1]->index == previousWayPoint;
-                 ++tries)
-                pick = int(pc_rand_fraction() * float(count));
-    }
+    bool tookPrevious = false;
+    int pick = pickRouteCandidate(candidates, tookPrevious);
     if (pick >= count) pick = count - 1;
     WayPoint* chosen = candidates[pick];
-    if (count == 1) {
+    if (count == 1 || tookPrevious) {
         uTurned = chosen->index == previousWayPoint;
         previousWayPoint = currentWayPoint;
         currentWayPoint = chosen->index;
@@ -992,6 +971,93 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
         here = chosen;
     }
     routeTarget = here->position;
+}
+
+int Obj::randomCandidate(int count) { return int(pc_rand_fraction() * float(count)); }
+
+int Obj::pickRouteCandidate(const RouteCandidates& candidates, bool& tookPrevious) {
+    const int count = candidates.count;
+    switch (walkMode) {
+    case kModeNearPrey: return nearPreyCandidate(candidates, tookPrevious);
+    case kModeOnFoot: return awayFromCaptainCandidate(candidates);
+    case kModeSideways: return sidewaysCandidate(candidates);
+    default: return randomCandidate(count);
+    }
+}
+
+// The candidate nearest on the ground to a Zibbi stuck to a creature or to
+// the nearest captain, within the search distance; the way back only where
+// U-turns are allowed and it did not just make one. With none close enough
+// a random one, drawn again while it is the way back.
+int Obj::nearPreyCandidate(const RouteCandidates& candidates, bool& tookPrevious) {
+    const int count = candidates.count;
+    const bool considerPrevious = manParms().uTurnsAllowed && !uTurned;
+    const float reach = general(*this).fp14.value;
+    float bestD = reach * reach;
+    int best = -1;
+    auto offer = [&](const Vector3f& prey) {
+        for (int i = 0; i < count; ++i) {
+            if (!considerPrevious && candidates[i]->index == previousWayPoint) continue;
+            const float dx = candidates[i]->position.x - prey.x, dz = candidates[i]->position.z - prey.z;
+            if (dx * dx + dz * dz < bestD) bestD = dx * dx + dz * dz, best = i;
+        }
+    };
+    forEachLive(zibbiMgr, [&](Zibbi& z) {
+        if (z.isAlive() && z.isStickTo()) offer(z.getPosition());
+    });
+    float d2 = FLT_MAX;
+    if (Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2)) offer(captain->getPosition());
+    tookPrevious = considerPrevious;
+    if (best >= 0) return best;
+    int pick = randomCandidate(count);
+    for (int tries = 0; tries < 100 && candidates[pick < count ? pick : count - 1]->index == previousWayPoint; ++tries)
+        pick = randomCandidate(count);
+    return pick;
+}
+
+// On foot it shuns the candidate nearest the nearest captain (the way back
+// aside) when it has three or more to choose from.
+int Obj::awayFromCaptainCandidate(const RouteCandidates& candidates) {
+    const int count = candidates.count;
+    int pick = randomCandidate(count);
+    float d2 = FLT_MAX;
+    Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2);
+    if (!captain) return pick;
+    float bestD = 1000000.0f;
+    int shunned = -1;
+    for (int i = 0; i < count; ++i) {
+        if (candidates[i]->index == previousWayPoint) continue;
+        const Vector3f d = candidates[i]->position - captain->getPosition();
+        const float dd = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (dd < bestD) bestD = dd, shunned = i;
+    }
+    if (shunned >= 0 && count >= 3)
+        for (int tries = 0; tries < 10 && pick == shunned; ++tries) pick = randomCandidate(count);
+    return pick;
+}
+
+// Sideways: the candidate (not the way back) lying most to the side of its
+// travel from the previous waypoint to the current one, up crossed with the
+// travel; a random one when none lies to that side.
+int Obj::sidewaysCandidate(const RouteCandidates& candidates) {
+    const int count = candidates.count;
+    RouteMgr* r = routes();
+    WayPoint* from = r ? r->getWayPoint(previousWayPoint) : nullptr;
+    WayPoint* to = r ? r->getWayPoint(currentWayPoint) : nullptr;
+    Vector3f travel = from && to ? to->position - from->position : Vector3f();
+    travel.y = 0.0f;
+    if (travel.length() > 0.0f) travel.normalise();
+    const Vector3f side = Vector3f(0.0f, 1.0f, 0.0f).cross(travel);
+    float bestDot = 0.0f;
+    int best = -1;
+    for (int i = 0; i < count; ++i) {
+        if (candidates[i]->index == previousWayPoint) continue;
+        Vector3f d = candidates[i]->position - position;
+        if (d.length() > 0.0f) d.normalise();
+        const float dot = d.dot(side);
+        if (dot > bestDot) bestDot = dot, best = i;
+    }
+    return best >= 0 ? best : randomCandidate(count);
 }
 
 bool Obj::advanceAlongPath() {

@@ -29,6 +29,7 @@
 #include "SysShape/Model.h"
 #include "efx/TEnemyBoss.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "src/plugProjectHalvickU/liveObjects.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -72,12 +73,6 @@ void rotateX(pc_mtx34 m, float angle) {
     r[1][1] = std::cos(angle), r[1][2] = -std::sin(angle);
     r[2][1] = std::sin(angle), r[2][2] = std::cos(angle);
     pc_mtx_concat(m, r, m);
-}
-
-template <typename T, typename Visit>
-void forEachLive(MonoObjectMgr<T>* mgr, Visit visit) {
-    for (int i = 0; mgr && i < mgr->capacity; ++i)
-        if (mgr->freeFlags[i] == 0) visit(mgr->objects[i]);
 }
 
 template <typename Visit>

@@ -27,6 +27,7 @@
 #include "Game/Tyre.h"
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/pathfinder.h"
 #include "Game/seaMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -103,13 +104,14 @@ zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body
     });
 }
 
-// A BlackMan born `x` along the straight route of three waypoints (0, 200
-// and 400 along x), walking, in a child process's heap.
-zbtest::ChildResult inChildWalkingTheRoute(float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body) {
-    return heaptest::inChild([x, &body] {
+// A BlackMan born `x` along a route (by default the straight one of three
+// waypoints, 0, 200 and 400 along x), walking, in a child process's heap.
+zbtest::ChildResult inChildWalkingTheRoute(float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body,
+                                           const std::vector<zbtest::RouteRecord>& records = carrytest::straightRoute()) {
+    return heaptest::inChild([x, &body, &records] {
         heaptest::makeRoot(8u << 20);
         halvicktest::EnemyWorld world;
-        carrytest::RouteWorld route(carrytest::straightRoute());
+        carrytest::RouteWorld route(records);
         HCHECK(route.loaded);
         TestMan man(halvicktest::jointModel(kJoints));
         man.bear(Vector3f(x, 0.0f, 0.0f));
@@ -1296,5 +1298,113 @@ TEST(Tyre, ItKeepsBothEndsOfItsFrontWheel) {
         HCHECK(closeTo(tyre.frontLeft.x, left[0][3], 1e-4f));
         HCHECK(closeTo(tyre.frontRight.x, right[0][3], 1e-4f));
         HCHECK(!closeTo(tyre.frontLeft.x, tyre.frontRight.x, 1.0f));
+    }));
+}
+
+namespace {
+
+// A crossing: waypoint 1 at (200, 0) links 0 (west), 2 (east), 3 (200
+// south, +z) and 4 (200 north, -z).
+std::vector<zbtest::RouteRecord> crossingRoute() {
+    return {{0, {1}, 0, 0, 0, 40},
+            {1, {0, 2, 3, 4}, 200, 0, 0, 40},
+            {2, {1}, 400, 0, 0, 40},
+            {3, {1}, 200, 0, 200, 40},
+            {4, {1}, 200, 0, -200, 40}};
+}
+
+// One Zibbi of the game's manager, standing where told.
+struct OneZibbi {
+    explicit OneZibbi(const Vector3f& at) : pool(1) {
+        zibbiMgr = &pool;
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        zibbi = pool.birth(nullptr);
+        zibbi->init(nullptr);
+        zibbi->setPosition(at, false);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+    }
+    ~OneZibbi() {
+        zibbi->stickTarget = nullptr;
+        zibbiMgr = nullptr;
+    }
+    OneZibbi(const OneZibbi&) = delete;
+    OneZibbi& operator=(const OneZibbi&) = delete;
+    ZibbiMgr pool;
+    Zibbi* zibbi = nullptr;
+};
+
+} // namespace
+
+// Sideways it takes the way lying most to the side of its travel (up
+// crossed with it: north going east, south going west), and with none to
+// that side any but the way back.
+TEST(BlackMan, SidewaysItTurnsToTheSideOfItsTravel) {
+    struct Case {
+        int cameFrom;
+        int goesTo;
+    };
+    const Case cases[] = {{0, 4}, {2, 3}, {3, 0}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildWalkingTheRoute(
+            200.0f,
+            [c](TestMan& man, carrytest::RouteWorld&) {
+                man.walkMode = BM::kModeSideways;
+                man.previousWayPoint = int16_t(c.cameFrom);
+                man.currentWayPoint = 1;
+                man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+                HCHECK_EQ(int(man.currentWayPoint), c.goesTo);
+                HCHECK_EQ(int(man.previousWayPoint), 1);
+            },
+            crossingRoute()))
+            << c.cameFrom;
+}
+
+// Looking for prey it heads for the way nearest a Zibbi stuck to a creature
+// (here, to a tyre) before the captain's; a Zibbi standing free draws it
+// nowhere.
+TEST(BlackMan, ItHeadsForTheZibbisStuckToACreature) {
+    enum class Zibbi { Stuck, Free };
+    struct Case {
+        Zibbi zibbi;
+        int goesTo;
+    };
+    const Case cases[] = {{Zibbi::Stuck, 4}, {Zibbi::Free, 3}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildWalkingTheRoute(
+            200.0f,
+            [c](TestMan& man, carrytest::RouteWorld&) {
+                zbtest::Captains captains;
+                captains.first->position = Vector3f(200.0f, 0.0f, 300.0f);
+                captains.second->position = Vector3f(200.0f, 0.0f, 5000.0f);
+                LooseTyre tyre;
+                OneZibbi prey(Vector3f(210.0f, 0.0f, -190.0f));
+                if (c.zibbi == Zibbi::Stuck) prey.zibbi->stickTarget = &tyre;
+                man.previousWayPoint = 0;
+                man.currentWayPoint = 1;
+                man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+                HCHECK_EQ(int(man.currentWayPoint), c.goesTo);
+            },
+            crossingRoute()))
+            << int(c.zibbi);
+}
+
+// With U-turns allowed, near prey the way back counts too, once: it turns
+// back towards a captain behind it, and after that U-turn goes on.
+TEST(BlackMan, WithUTurnsAllowedItTurnsBackToItsPreyOnce) {
+    EXPECT_CHILD_OK(inChildWalkingTheRoute(200.0f, [](TestMan& man, carrytest::RouteWorld&) {
+        zbtest::Captains captains;
+        captains.first->position = Vector3f(10.0f, 0.0f, 0.0f);
+        captains.second->position = Vector3f(10.0f, 0.0f, 5000.0f);
+        man.parmSet.uTurnsAllowed = true;
+        man.previousWayPoint = 0;
+        man.currentWayPoint = 1;
+        man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+        HCHECK_EQ(int(man.currentWayPoint), 0);
+        HCHECK(man.uTurned);
+        man.previousWayPoint = 0;
+        man.currentWayPoint = 1;
+        man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+        HCHECK_EQ(int(man.currentWayPoint), 2);
+        HCHECK(!man.uTurned);
     }));
 }
