@@ -5,19 +5,15 @@
 
 #include "CNode.h"
 
+class QPABaseEmitter;
+
 namespace EffectAnimator {
 
-// What one emitter of the effect takes.
-struct EmitterValues {
-    float vibration = 0.0f;
-    float bristle = 0.0f;
-    float length = 0.0f;
-};
-
 // The effect the curves drive: its two emitters, either of which may be
-// missing (null).
+// missing (null). The vibration spreads an emitter's particles, the bristle
+// sends them out from its centre, the length stretches them.
 struct Effect {
-    EmitterValues* emitters[2] = {nullptr, nullptr};
+    QPABaseEmitter* emitters[2] = {nullptr, nullptr};
 
     void setVibration(float v);
     void setBristle(float v);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "QSystem/QParticle/QPAEmitter.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace EffectAnimator {
@@ -50,16 +51,16 @@ bool g_toldPastEnd = false;
 } // namespace
 
 void Effect::setVibration(float v) {
-    for (EmitterValues* e : emitters)
-        if (e) e->vibration = v;
+    for (QPABaseEmitter* e : emitters)
+        if (e) e->mSpread = v;
 }
 void Effect::setBristle(float v) {
-    for (EmitterValues* e : emitters)
-        if (e) e->bristle = v;
+    for (QPABaseEmitter* e : emitters)
+        if (e) e->mSpeedFromCentre = v;
 }
 void Effect::setLength(float v) {
-    for (EmitterValues* e : emitters)
-        if (e) e->length = v;
+    for (QPABaseEmitter* e : emitters)
+        if (e) e->mGlobalParticleScale[1] = v;
 }
 
 void Obj::setKeys(const Key* curve) {

@@ -1,15 +1,21 @@
-// The yellow Derede's effect curves: values between and at keys, an
-// animation without curves, where each animation's curves end, an index out
-// of the table, a time past the end.
+// The yellow Derede's effect curves: values between and at keys set on both
+// emitters (the vibration as their spread, the bristle as their speed from
+// the centre, the length as their particles' height), an animation without
+// curves, where each animation's curves end, an index out of the table, a
+// time past the end.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Game/EffectAnimator.h"
+#include "QSystem/QParticle/QPAEmitter.h"
 
 namespace {
 
-using EffectAnimator::EmitterValues;
+// What the curves set on one emitter.
+struct EmitterValues {
+    float vibration, bristle, length;
+};
 
 // The species' table made for the case. In play it lives in the species
 // heap, which goes as a whole; here the case gives its nodes back.
@@ -35,8 +41,19 @@ struct Table {
     CNode** kept = nullptr;
 };
 
+// Two emitters of a particle system, every value the curves set at 0.
+struct TestEmitter : QPABaseEmitter {
+    TestEmitter() { set(EmitterValues{0.0f, 0.0f, 0.0f}); }
+    void set(const EmitterValues& v) {
+        mSpread = v.vibration;
+        mSpeedFromCentre = v.bristle;
+        mGlobalParticleScale[0] = mGlobalParticleScale[1] = v.length;
+    }
+    EmitterValues values() const { return {mSpread, mSpeedFromCentre, mGlobalParticleScale[1]}; }
+};
+
 struct Applied {
-    EmitterValues a, b;
+    TestEmitter a, b;
     EffectAnimator::Effect effect;
     Applied() { effect.emitters[0] = &a, effect.emitters[1] = &b; }
 };
@@ -55,22 +72,24 @@ TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
     for (const Case& c : cases) {
         Applied out;
         mgr.animate(c.index, out.effect, c.time);
-        for (const EmitterValues* e : {&out.a, &out.b}) {
-            EXPECT_NEAR(e->vibration, c.vibration, 1e-5f) << c.index << " at " << c.time;
-            EXPECT_NEAR(e->bristle, c.bristle, 1e-5f) << c.index << " at " << c.time;
-            EXPECT_NEAR(e->length, c.length, 1e-5f) << c.index << " at " << c.time;
+        for (const TestEmitter* emitter : {&out.a, &out.b}) {
+            const EmitterValues e = emitter->values();
+            EXPECT_NEAR(e.vibration, c.vibration, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_NEAR(e.bristle, c.bristle, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_NEAR(e.length, c.length, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_EQ(emitter->mGlobalParticleScale[0], 0.0f) << "the particles' width is not the curves'";
         }
     }
     // A missing emitter is skipped.
     Applied one;
     one.effect.emitters[1] = nullptr;
     mgr.animate(0, one.effect, 45.0f);
-    EXPECT_FLOAT_EQ(one.a.vibration, 0.3f);
-    EXPECT_FLOAT_EQ(one.b.vibration, 0.0f);
+    EXPECT_FLOAT_EQ(one.a.values().vibration, 0.3f);
+    EXPECT_FLOAT_EQ(one.b.values().vibration, 0.0f);
     table.clear();
     Applied none;
     mgr.animate(0, none.effect, 45.0f);
-    EXPECT_FLOAT_EQ(none.a.bristle, 0.25f) << "no table, no curves";
+    EXPECT_FLOAT_EQ(none.a.values().bristle, 0.25f) << "no table, no curves";
 }
 
 // The curves end at 60, 80, 50, 180 and 25 frames; an index without curves
@@ -100,16 +119,16 @@ TEST(EffectAnimator, PastTheLastKeyTheLastValuesHoldAndALineSaysSoOnce) {
     Table table;
     EffectAnimator::Mgr& mgr = table.mgr;
     Applied out;
-    for (EmitterValues* e : {&out.a, &out.b}) *e = EmitterValues{9.0f, 9.0f, 9.0f};
+    for (TestEmitter* e : {&out.a, &out.b}) e->set(EmitterValues{9.0f, 9.0f, 9.0f});
     testing::internal::CaptureStdout();
     mgr.animate(7, out.effect, 30.0f);
-    EXPECT_FLOAT_EQ(out.a.vibration, 0.0f);
-    EXPECT_FLOAT_EQ(out.a.bristle, 0.25f);
+    EXPECT_FLOAT_EQ(out.a.values().vibration, 0.0f);
+    EXPECT_FLOAT_EQ(out.a.values().bristle, 0.25f);
     mgr.animate(2, out.effect, 95.0f);
-    EXPECT_FLOAT_EQ(out.a.vibration, 0.0f);
-    EXPECT_FLOAT_EQ(out.a.bristle, 0.25f);
-    EXPECT_FLOAT_EQ(out.a.length, 1.0f);
-    EXPECT_FLOAT_EQ(out.b.length, 1.0f);
+    EXPECT_FLOAT_EQ(out.a.values().vibration, 0.0f);
+    EXPECT_FLOAT_EQ(out.a.values().bristle, 0.25f);
+    EXPECT_FLOAT_EQ(out.a.values().length, 1.0f);
+    EXPECT_FLOAT_EQ(out.b.values().length, 1.0f);
     mgr.animate(0, out.effect, 61.0f);
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(said.find("past the last key"), said.rfind("past the last key")) << "at most once: " << said;
