@@ -5,15 +5,18 @@
 
 #include "CNode.h"
 
-class QPABaseEmitter;
+namespace efx {
+struct TKederedeTest;
+}
 
 namespace EffectAnimator {
 
-// The effect the curves drive: its two emitters, either of which may be
-// missing (null). The vibration spreads an emitter's particles, the bristle
-// sends them out from its centre, the length stretches them.
+// The effect the curves drive: the yellow Derede's glow, whose two rays take
+// the values (a ray that is not there is skipped). The vibration spreads a
+// ray's particles, the bristle sends them out from its centre, the length
+// stretches them.
 struct Effect {
-    QPABaseEmitter* emitters[2] = {nullptr, nullptr};
+    efx::TKederedeTest* glow = nullptr;
 
     void setVibration(float v);
     void setBristle(float v);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "QSystem/QParticle/QPAEmitter.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "efx/TEnemy.h"
 
 namespace EffectAnimator {
 
@@ -51,16 +51,13 @@ bool g_toldPastEnd = false;
 } // namespace
 
 void Effect::setVibration(float v) {
-    for (QPABaseEmitter* e : emitters)
-        if (e) e->mSpread = v;
+    if (glow) glow->setRaySpread(v);
 }
 void Effect::setBristle(float v) {
-    for (QPABaseEmitter* e : emitters)
-        if (e) e->mSpeedFromCentre = v;
+    if (glow) glow->setRayOmniSpeed(v);
 }
 void Effect::setLength(float v) {
-    for (QPABaseEmitter* e : emitters)
-        if (e) e->mGlobalParticleScale[1] = v;
+    if (glow) glow->setRayParticleScaleY(v);
 }
 
 void Obj::setKeys(const Key* curve) {

@@ -184,9 +184,7 @@ void Obj::updateGlow() {
     glow.setRayScale(Vector3f(scaleFactor, scaleFactor, scaleFactor));
     if (!effectAnimations) return;
     // The curves drive the glow's rays, its second and third emitters.
-    EffectAnimator::Effect driven;
-    driven.emitters[0] = glow.mItems[1].mEmitter;
-    driven.emitters[1] = glow.mItems[2].mEmitter;
+    EffectAnimator::Effect driven{&glow};
     const int motion = getCurrAnimIndex();
     if (motion < 0) return;
     // A motion longer than its curves holds their last values.

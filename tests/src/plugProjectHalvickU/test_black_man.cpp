@@ -106,8 +106,9 @@ zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body
 
 // A BlackMan born `x` along a route (by default the straight one of three
 // waypoints, 0, 200 and 400 along x), walking, in a child process's heap.
-zbtest::ChildResult inChildWalkingTheRoute(float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body,
-                                           const std::vector<zbtest::RouteRecord>& records = carrytest::straightRoute()) {
+zbtest::ChildResult inChildWalkingTheRoute(
+    float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body,
+    const std::vector<zbtest::RouteRecord>& records = carrytest::straightRoute()) {
     return heaptest::inChild([x, &body, &records] {
         heaptest::makeRoot(8u << 20);
         halvicktest::EnemyWorld world;
@@ -1137,27 +1138,25 @@ TEST(BlackMan, ItsModelsFrameVotesForTheBossTrackOutsideTheEncyclopedia) {
 TEST(BlackMan, OnTheBossFloorItShowsItselfAsItLiftsItsTyre) {
     enum class Floor { First, Boss };
     for (const Floor floor : {Floor::First, Floor::Boss})
-        EXPECT_CHILD_OK(inChildOnFloor(GAME_MODE_STORY, makeID32("y_04"), 1,
-                                       [floor](halvicktest::EnemyWorld& world, PlayOnFloor& play) {
-                                           Cave::CaveInfo cave;
-                                           cave.mParms.mFloorCount.value = 3;
-                                           play.section.floor = floor == Floor::Boss ? 2 : 0;
-                                           RoomMapMgr rooms(&cave);
-                                           mapMgr = &rooms;
-                                           TestMan man(halvicktest::jointModel(kJoints));
-                                           man.bear();
-                                           HCHECK(man.getTyre() != nullptr);
-                                           const std::vector<bool> hidden = {false};
-                                           HCHECK(man.signals.appear ==
-                                                  (floor == Floor::Boss ? hidden : std::vector<bool>{}));
-                                           man.transitTo(BM::kRecover);
-                                           man.frame(5);
-                                           mapMgr = &world.map;
-                                           const std::vector<bool> shown = {false, true};
-                                           HCHECK(man.signals.appear ==
-                                                  (floor == Floor::Boss ? shown : std::vector<bool>{}));
-                                           man.tyre = nullptr;
-                                       }));
+        EXPECT_CHILD_OK(inChildOnFloor(
+            GAME_MODE_STORY, makeID32("y_04"), 1, [floor](halvicktest::EnemyWorld& world, PlayOnFloor& play) {
+                Cave::CaveInfo cave;
+                cave.mParms.mFloorCount.value = 3;
+                play.section.floor = floor == Floor::Boss ? 2 : 0;
+                RoomMapMgr rooms(&cave);
+                mapMgr = &rooms;
+                TestMan man(halvicktest::jointModel(kJoints));
+                man.bear();
+                HCHECK(man.getTyre() != nullptr);
+                const std::vector<bool> hidden = {false};
+                HCHECK(man.signals.appear == (floor == Floor::Boss ? hidden : std::vector<bool>{}));
+                man.transitTo(BM::kRecover);
+                man.frame(5);
+                mapMgr = &world.map;
+                const std::vector<bool> shown = {false, true};
+                HCHECK(man.signals.appear == (floor == Floor::Boss ? shown : std::vector<bool>{}));
+                man.tyre = nullptr;
+            }));
 }
 
 // Born on its tyre away from the boss floor, a treasure it carries leaves
