@@ -764,8 +764,9 @@ void Obj::setEnemyAppear(bool shown) {
 }
 
 void Obj::hideTreasureFromRadar() {
-    const PelletCode carried(treasureCode);
-    if (treasureCode != 0 && !carried.isCollected() && Radar::mgr) Radar::Mgr::detach(this);
+    // Without the pellets no treasure it carries went on the radar.
+    if (treasureCode == 0 || !pelletMgr || !Radar::mgr) return;
+    if (!PelletCode(treasureCode).isCollected()) Radar::Mgr::detach(this);
 }
 
 void Obj::shake(int cameraType, int rumbleType) {
