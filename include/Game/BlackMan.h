@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "Game/BossSignals.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
@@ -20,6 +21,7 @@
 #include "Matrix34f.h"
 #include "Parameters.h"
 #include "Sys/MatAnimation.h"
+#include "efx/TEnemyCatalogue.h"
 
 class Q3DJoint;
 class Q3DMaterial;
@@ -31,6 +33,7 @@ namespace Game {
 namespace Tyre {
 class Obj;
 }
+struct RouteCandidates;
 
 namespace BlackMan {
 
@@ -70,6 +73,14 @@ inline constexpr int kWalkNearPod = 12;
 inline constexpr int kFall = 13;
 inline constexpr int kCount = 14;
 } // namespace Motion
+
+// The parts of the boss music its states jump to.
+namespace BossBgm {
+inline constexpr int kRecover = 3;
+inline constexpr int kFlickOnTyre = 4;
+inline constexpr int kEscape = 11;
+inline constexpr int kFlickOnFoot = 12;
+} // namespace BossBgm
 
 // How it picks its next waypoint.
 enum WalkMode : int {
@@ -230,6 +241,13 @@ public:
     bool updatePath();
     void releasePath();
     bool advanceAlongPath();
+    // The candidate index of its walk mode (`tookPrevious`: the way back was
+    // among those weighed, near prey with U-turns allowed).
+    int pickRouteCandidate(const RouteCandidates& candidates, bool& tookPrevious);
+    int nearPreyCandidate(const RouteCandidates& candidates, bool& tookPrevious);
+    int awayFromCaptainCandidate(const RouteCandidates& candidates);
+    int sidewaysCandidate(const RouteCandidates& candidates);
+    static int randomCandidate(int count);
     // The speed on foot after this frame's smoothing towards `wanted`.
     static float smoothSpeed(float smoothed, float wanted, float ratio);
 
@@ -242,14 +260,26 @@ public:
     void holdTyre();
     void slamTyre();
     void restartTyre();
-    void startMoveEffect() {}
-    void fadeMoveEffect() {}
-    void startFlickEffect() {}
-    void fadeFlickEffect() {}
-    void startBendEffect() {}
-    void startTyreUpEffect() {}
+    void startMoveEffect();
+    void fadeMoveEffect();
+    void startFlickEffect();
+    void fadeFlickEffect();
+    void startBendEffect();
+    void startTyreUpEffect();
     void startTyreLandEffect();
+    void startDeadEffect();
     void startDeathEffects();
+    // The move, run and dead effects' colour: its body colour in stage 2 on
+    // the tyre, else white.
+    RGBA8 effectColour() const;
+
+    // --- the boss music (its sound object is a middle boss's) ---
+    // A jump of the boss music, sent only once its sound object showed it.
+    void jumpBossBgm(int part);
+    void setEnemyAppear(bool shown);
+    bool soundAppeared();
+    // Off the boss floor a treasure it carries is not shown on the radar.
+    void hideTreasureFromRadar();
     void notifyCutsceneLanding() { cutscenePending = false; }
     void shake(int cameraType, int rumbleType);
 
@@ -321,6 +351,15 @@ public:
     PhantomTrace trace;
     // The animation whose end the walk waits for before starting the next.
     int wantedWalkMotion = -1;
+
+    efx::TKageMove moveEffect{&chestPosition, &faceDir};
+    efx::TKageRun runEffect{&chestPosition, &faceDir};
+    efx::TKageTyreup tyreUpEffect{&handsMidpoint, &faceDir};
+    efx::TKageDead1 deadEffect;
+    efx::TKageFlick flickLeft{&leftHand};
+    efx::TKageFlick flickRight{&rightHand};
+    // What it asked of its sound object's boss music, in order.
+    BossSignals signals;
 };
 
 class Mgr : public EnemyMgrBase {

@@ -269,11 +269,8 @@ public:
     // petrification.
     void updateGlow();
     static uint8_t nextGlowAlpha(uint8_t alpha, bool petrified, bool belowHalf, bool& armed, bool& burst);
-    void driveGlowRays(const EffectAnimator::EmitterValues& values);
 
     efx::TKederedeTest glow;
-    // What the effect curves give the glow's second and third emitters.
-    EffectAnimator::EmitterValues glowEmitters[3];
     uint8_t glowAlpha = 255;
     bool glowArmed = true;
     EffectAnimator::Mgr* effectAnimations = nullptr;

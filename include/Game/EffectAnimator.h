@@ -5,19 +5,18 @@
 
 #include "CNode.h"
 
+namespace efx {
+struct TKederedeTest;
+}
+
 namespace EffectAnimator {
 
-// What one emitter of the effect takes.
-struct EmitterValues {
-    float vibration = 0.0f;
-    float bristle = 0.0f;
-    float length = 0.0f;
-};
-
-// The effect the curves drive: its two emitters, either of which may be
-// missing (null).
+// The effect the curves drive: the yellow Derede's glow, whose two rays take
+// the values (a ray that is not there is skipped). The vibration spreads a
+// ray's particles, the bristle sends them out from its centre, the length
+// stretches them.
 struct Effect {
-    EmitterValues* emitters[2] = {nullptr, nullptr};
+    efx::TKederedeTest* glow = nullptr;
 
     void setVibration(float v);
     void setBristle(float v);

@@ -2,7 +2,9 @@
 // rider births it, steers it by its own movement, tells it when to roll and
 // when it lands, and lets go of it when it is spent. On its own the tyre
 // lands, waits frozen, rolls, presses what it runs over, hops over pellets
-// and freezes in an earthquake. It casts two box shadows along its tubes.
+// and freezes in an earthquake. It smokes as it rolls out of water, rings
+// the water under its back wheel, raises dust or a splash where it lands
+// and bursts where it dies. It casts two box shadows along its tubes.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include "Game/ShadowMgr.h"
 #include "Matrix34f.h"
 #include "Parameters.h"
+#include "efx/TEnemyCatalogue.h"
+#include "efx/TEnemyGeneral.h"
 
 class Q3DJoint;
 
@@ -114,6 +118,8 @@ public:
     void drawDirect(Graphics&) override {}
     bool isHidingUnderground() override { return hidden != 0; }
     void collisionCallback(CollEvent& event) override;
+    void inWaterCallback(WaterBox* box) override;
+    void outWaterCallback() override;
     void getShadowParam(ShadowParam& out) override;
     bool needShadow() override { return true; }
     void setInitialSetting(void*) override {}
@@ -144,6 +150,12 @@ public:
     void setClingable(bool on);
     void shakeOffClingers();
     void pressCreature(Creature& c);
+    // Both smokes, which trail it while it rolls out of water.
+    void startSmokes();
+    void fadeSmokes();
+    // The ring on the water under the back wheel standing at `at`.
+    void followWater(const Vector3f& at);
+    void createDeathEffects();
     void frontWheelCallback(pc_mtx34& joint);
     void backWheelCallback(pc_mtx34& joint);
     StateID getStateID() { return currentStateOf<StateID>(fsm, this); }
@@ -181,6 +193,15 @@ public:
     int freezeTicks = 0;
     EnemyProperAnimator properAnimator;
     TyreTubeShadowSet shadows;
+    // The front wheel's two ends ("tyreFL", "TyreFR").
+    int16_t frontLeftJoint = -1;
+    int16_t frontRightJoint = -1;
+    // The back wheel on the water surface, and the water it rings.
+    Vector3f ripplePosition;
+    WaterBox* rippleWater = nullptr;
+    efx::TKageTyresmoke smokes[2] = {efx::TKageTyresmoke(&position, &faceDir),
+                                     efx::TKageTyresmoke(&position, &faceDir)};
+    efx::TEnemyHamonChasePos ripple{&ripplePosition};
 };
 
 class Mgr : public EnemyMgrBase {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "QSystem/QUtility/QUTException.h"
+#include "efx/TEnemy.h"
 
 namespace EffectAnimator {
 
@@ -50,16 +51,13 @@ bool g_toldPastEnd = false;
 } // namespace
 
 void Effect::setVibration(float v) {
-    for (EmitterValues* e : emitters)
-        if (e) e->vibration = v;
+    if (glow) glow->setRaySpread(v);
 }
 void Effect::setBristle(float v) {
-    for (EmitterValues* e : emitters)
-        if (e) e->bristle = v;
+    if (glow) glow->setRayOmniSpeed(v);
 }
 void Effect::setLength(float v) {
-    for (EmitterValues* e : emitters)
-        if (e) e->length = v;
+    if (glow) glow->setRayParticleScaleY(v);
 }
 
 void Obj::setKeys(const Key* curve) {

@@ -13,6 +13,7 @@
 
 #include "FrameTiming.h"
 #include "Game/BaseGameSection.h"
+#include "Game/BossFrame.h"
 #include "Game/CameraMgr.h"
 #include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
@@ -22,12 +23,14 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/RumbleMgr.h"
 #include "Game/Tyre.h"
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/Cave/CaveInfo.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -40,11 +43,15 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Radar.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx_phantom.h"
 #include "pc_port/texture/texture_registry.h"
+#include "ZSM/EnemySound.h"
+#include "efx/TEnemyBoss.h"
+#include "src/plugProjectHalvickU/liveObjects.h"
 #include "src/plugProjectHalvickU/routeCandidates.h"
 #include "sysMath.h"
 
@@ -76,6 +83,8 @@ constexpr uint32_t kRideSound = 20852;
 constexpr int kStoryFlagCutscene = 50;
 constexpr int kPurple = 3;
 constexpr const char* kCutscene = "x20_blackman";
+constexpr const char* kSpecies = "BlackMan";
+constexpr RGBA8 kWhite = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr const char* kJointNames[6] = {"waist", "chest", "handLend", "handRend", "footL", "footR"};
 // The limbs that follow a hand or a foot, in the order of `Limb`.
 constexpr const char* kLimbNames[] = {"legBL", "legTL", "clouchL",   "legBR", "legTR", "clouchR",
@@ -288,12 +297,18 @@ void Obj::onInit(CreatureInitArg* arg) {
         tyre->setPosition(position, false);
     }
     takeStartWayPoint();
+    if (isBossFloor())
+        setEnemyAppear(false);
+    else if (tyre)
+        hideTreasureFromRadar();
     colourA = colourB = {0xB5, 0xC0, 0xAE, 0xFF};
     colourC = {0x30, 0x3F, 0x57, 0x00};
     colourFade = 1.0f;
     Q3DModelData* data = model->q3dModel->modelData;
     kageMaterial = data->materialTable.names ? QUTNameTab(data->materialTable.names).getIndex("kage_mat") : -1;
     if (encyclopedia()) appearTimer = 0.0f;
+    SysShape::Joint* chest = model->getJoint(kJointNames[1]);
+    deadEffect.setMtxPtr(chest ? reinterpret_cast<Matrix34f*>(chest->getWorldMatrix()) : nullptr);
     fsm->start(this, first, nullptr);
 }
 
@@ -476,6 +491,19 @@ void Obj::calcModelMatrix() {
         EnemyBase::calcModelMatrix();
     }
     if (tyre) tyre->hidden = isAttackable() ? 0 : 1;
+    const RGBA8 c = effectColour();
+    moveEffect.setPrmColor(c.r, c.g, c.b, c.a);
+    runEffect.setPrmColor(c.r, c.g, c.b, c.a);
+    deadEffect.setPrmColor(c.r, c.g, c.b, c.a);
+    if (!encyclopedia()) {
+        if (soundObj) requireMidBossSound(soundObj, kSpecies);
+        bossFaderVote(soundObj, signals, true);
+    }
+}
+
+RGBA8 Obj::effectColour() const {
+    if (stage2 && tyre) return RGBA8{colourA.r, colourA.g, colourA.b, 0xFF};
+    return kWhite;
 }
 
 // --- the see-through body ----------------------------------------------------------------
@@ -662,11 +690,84 @@ void Obj::restartTyre() {
 }
 
 void Obj::startTyreLandEffect() {
-    if (tyre) tyre->createLandingEffect(handsMidpoint);
+    if (!tyre) return;
+    tyre->createLandingEffect(handsMidpoint);
+    tyre->updateEffects();
 }
 
+// --- the effects -------------------------------------------------------------------------
+
+void Obj::startMoveEffect() {
+    if (tyre)
+        moveEffect.create(nullptr);
+    else
+        runEffect.create(nullptr);
+}
+
+void Obj::fadeMoveEffect() {
+    moveEffect.fade();
+    runEffect.fade();
+}
+
+void Obj::startFlickEffect() {
+    flickLeft.create(nullptr);
+    flickRight.create(nullptr);
+}
+
+void Obj::fadeFlickEffect() {
+    flickLeft.fade();
+    flickRight.fade();
+}
+
+void Obj::startBendEffect() {
+    // A model without its head has nowhere to show it.
+    SysShape::Joint* head = model ? model->getJoint("head") : nullptr;
+    if (!head) return;
+    efx::TKageBend1 bend(reinterpret_cast<Matrix34f*>(head->getWorldMatrix()));
+    bend.create(nullptr);
+}
+
+// Lifting a stone tyre it does not lift it off the water.
+void Obj::startTyreUpEffect() {
+    if (!isPetrified() && tyre && (tyre->statusFlags & Petrified)) return;
+    if (tyre) tyre->finishWaterEffect();
+    tyreUpEffect.create(nullptr);
+}
+
+void Obj::startDeadEffect() { deadEffect.create(nullptr); }
+
 // Its treasure comes out here, not when it is killed.
-void Obj::startDeathEffects() { EnemyBase::throwupItem(); }
+void Obj::startDeathEffects() {
+    createEnemyBombEffect();
+    EnemyBase::throwupItem();
+    if (soundObj) soundObj->startDeadSe(position);
+    efx::ArgPrmColor white(chestPosition, kWhite.r, kWhite.g, kWhite.b, kWhite.a);
+    efx::TKageDead2().create(&white);
+}
+
+// --- the boss music ----------------------------------------------------------------------
+
+bool Obj::soundAppeared() {
+    if (!soundObj) return true;
+    requireMidBossSound(soundObj, kSpecies);
+    auto* boss = static_cast<ZSM::EnemyBoss*>(soundObj->sound());
+    return !boss || boss->appeared;
+}
+
+void Obj::jumpBossBgm(int part) {
+    if (soundAppeared()) bossRequestBgm(soundObj, signals, part);
+}
+
+void Obj::setEnemyAppear(bool shown) {
+    if (soundObj) requireMidBossSound(soundObj, kSpecies);
+    bossAppear(soundObj, signals, shown);
+}
+
+void Obj::hideTreasureFromRadar() {
+    // Without the pellets no treasure it carries went on the radar.
+    if (treasureCode == 0 || !pelletMgr || !Radar::mgr) return;
+    if (!PelletCode(treasureCode).isCollected()) Radar::Mgr::detach(this);
+}
 
 void Obj::shake(int cameraType, int rumbleType) {
     CameraMgr::startVibration(cameraType, position, 2);
@@ -855,34 +956,11 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
         routeTarget = here->position;
         return;
     }
-    int pick = int(pc_rand_fraction() * float(count));
-    if (walkMode == kModeNearPrey || walkMode == kModeOnFoot) {
-        float d2 = FLT_MAX;
-        Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2);
-        int best = -1;
-        if (captain) {
-            float bestD = walkMode == kModeOnFoot ? 1000000.0f : general(*this).fp14.value * general(*this).fp14.value;
-            for (int i = 0; i < count; ++i) {
-                if (candidates[i]->index == previousWayPoint) continue;
-                const Vector3f d = candidates[i]->position - captain->getPosition();
-                const float dd = walkMode == kModeOnFoot ? d.x * d.x + d.y * d.y + d.z * d.z : d.x * d.x + d.z * d.z;
-                if (dd < bestD) bestD = dd, best = i;
-            }
-            if (walkMode == kModeNearPrey && best >= 0) pick = best;
-            if (walkMode == kModeOnFoot && best >= 0 && count >= 3)
-                for (int tries = 0; tries < 10 && pick == best; ++tries) pick = int(pc_rand_fraction() * float(count));
-        }
-        // Near prey with none close enough (no captain, or none within the
-        // search distance), the random pick is drawn again while it is the
-        // way back.
-        if (walkMode == kModeNearPrey && best < 0)
-            for (int tries = 0; tries < 100 && candidates[pick < count ? pick : count - 1]->index == previousWayPoint;
-                 ++tries)
-                pick = int(pc_rand_fraction() * float(count));
-    }
+    bool tookPrevious = false;
+    int pick = pickRouteCandidate(candidates, tookPrevious);
     if (pick >= count) pick = count - 1;
     WayPoint* chosen = candidates[pick];
-    if (count == 1) {
+    if (count == 1 || tookPrevious) {
         uTurned = chosen->index == previousWayPoint;
         previousWayPoint = currentWayPoint;
         currentWayPoint = chosen->index;
@@ -894,6 +972,93 @@ void Obj::chooseNextRoutePoint(RouteChoice why) {
         here = chosen;
     }
     routeTarget = here->position;
+}
+
+int Obj::randomCandidate(int count) { return int(pc_rand_fraction() * float(count)); }
+
+int Obj::pickRouteCandidate(const RouteCandidates& candidates, bool& tookPrevious) {
+    const int count = candidates.count;
+    switch (walkMode) {
+    case kModeNearPrey: return nearPreyCandidate(candidates, tookPrevious);
+    case kModeOnFoot: return awayFromCaptainCandidate(candidates);
+    case kModeSideways: return sidewaysCandidate(candidates);
+    default: return randomCandidate(count);
+    }
+}
+
+// The candidate nearest on the ground to a Zibbi stuck to a creature or to
+// the nearest captain, within the search distance; the way back only where
+// U-turns are allowed and it did not just make one. With none close enough
+// a random one, drawn again while it is the way back.
+int Obj::nearPreyCandidate(const RouteCandidates& candidates, bool& tookPrevious) {
+    const int count = candidates.count;
+    const bool considerPrevious = manParms().uTurnsAllowed && !uTurned;
+    const float reach = general(*this).fp14.value;
+    float bestD = reach * reach;
+    int best = -1;
+    auto offer = [&](const Vector3f& prey) {
+        for (int i = 0; i < count; ++i) {
+            if (!considerPrevious && candidates[i]->index == previousWayPoint) continue;
+            const float dx = candidates[i]->position.x - prey.x, dz = candidates[i]->position.z - prey.z;
+            if (dx * dx + dz * dz < bestD) bestD = dx * dx + dz * dz, best = i;
+        }
+    };
+    forEachLive(zibbiMgr, [&](Zibbi& z) {
+        if (z.isAlive() && z.isStickTo()) offer(z.getPosition());
+    });
+    float d2 = FLT_MAX;
+    if (Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2)) offer(captain->getPosition());
+    tookPrevious = considerPrevious;
+    if (best >= 0) return best;
+    int pick = randomCandidate(count);
+    for (int tries = 0; tries < 100 && candidates[pick < count ? pick : count - 1]->index == previousWayPoint; ++tries)
+        pick = randomCandidate(count);
+    return pick;
+}
+
+// On foot it shuns the candidate nearest the nearest captain (the way back
+// aside) when it has three or more to choose from.
+int Obj::awayFromCaptainCandidate(const RouteCandidates& candidates) {
+    const int count = candidates.count;
+    int pick = randomCandidate(count);
+    float d2 = FLT_MAX;
+    Navi* captain = EnemyFunc::getNearestNavi(this, 180.0f, -1.0f, &d2);
+    if (!captain) return pick;
+    float bestD = 1000000.0f;
+    int shunned = -1;
+    for (int i = 0; i < count; ++i) {
+        if (candidates[i]->index == previousWayPoint) continue;
+        const Vector3f d = candidates[i]->position - captain->getPosition();
+        const float dd = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (dd < bestD) bestD = dd, shunned = i;
+    }
+    if (shunned >= 0 && count >= 3)
+        for (int tries = 0; tries < 10 && pick == shunned; ++tries) pick = randomCandidate(count);
+    return pick;
+}
+
+// Sideways: the candidate (not the way back) lying most to the side of its
+// travel from the previous waypoint to the current one, up crossed with the
+// travel; a random one when none lies to that side.
+int Obj::sidewaysCandidate(const RouteCandidates& candidates) {
+    const int count = candidates.count;
+    RouteMgr* r = routes();
+    WayPoint* from = r ? r->getWayPoint(previousWayPoint) : nullptr;
+    WayPoint* to = r ? r->getWayPoint(currentWayPoint) : nullptr;
+    Vector3f travel = from && to ? to->position - from->position : Vector3f();
+    travel.y = 0.0f;
+    if (travel.length() > 0.0f) travel.normalise();
+    const Vector3f side = Vector3f(0.0f, 1.0f, 0.0f).cross(travel);
+    float bestDot = 0.0f;
+    int best = -1;
+    for (int i = 0; i < count; ++i) {
+        if (candidates[i]->index == previousWayPoint) continue;
+        Vector3f d = candidates[i]->position - position;
+        if (d.length() > 0.0f) d.normalise();
+        const float dot = d.dot(side);
+        if (dot > bestDot) bestDot = dot, best = i;
+    }
+    return best >= 0 ? best : randomCandidate(count);
 }
 
 bool Obj::advanceAlongPath() {

@@ -64,6 +64,7 @@ struct StateDead : EnemyState<StateID> {
         Obj& o = man(e);
         stopAll(o);
         o.startMotion(Motion::kDead, nullptr);
+        o.startDeadEffect();
         o.becomeCarcass();
         EnemyFunc::noteFirstDeath(&o);
     }
@@ -147,6 +148,7 @@ struct StateEscape : EnemyState<StateID> {
         Obj& o = man(e);
         o.startMotion(Motion::kEscape, nullptr);
         o.clearBodyStickable();
+        o.jumpBossBgm(BossBgm::kEscape);
     }
     void exec(EnemyBase* e) override {
         Obj& o = man(e);
@@ -192,7 +194,9 @@ struct StateFlick : EnemyState<StateID> {
     StateFlick() : EnemyState(kFlick, "flick") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = man(e);
-        o.startMotion(o.hasTyre() && o.walkMode != kModeOnFoot ? Motion::kFlickTyre : Motion::kFlickFoot, nullptr);
+        const bool onTyre = o.hasTyre() && o.walkMode != kModeOnFoot;
+        o.startMotion(onTyre ? Motion::kFlickTyre : Motion::kFlickFoot, nullptr);
+        o.jumpBossBgm(onTyre ? BossBgm::kFlickOnTyre : BossBgm::kFlickOnFoot);
         o.startFlickEffect();
     }
     void exec(EnemyBase* e) override {
@@ -211,6 +215,8 @@ struct StateRecover : EnemyState<StateID> {
     StateRecover() : EnemyState(kRecover, "recover") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = man(e);
+        // Coming down from the fall it has not been heard yet.
+        if (o.getCurrAnimIndex() != Motion::kFall) o.jumpBossBgm(BossBgm::kRecover);
         o.startMotion(Motion::kRecover, nullptr);
         o.flickAll();
         o.startTyreUpEffect();
@@ -228,6 +234,7 @@ struct StateRecover : EnemyState<StateID> {
             o.slamTyre();
         }
         if (o.keyEvent(4)) o.startTyreLandEffect();
+        if (o.keyEvent(5) && isBossFloor()) o.setEnemyAppear(true);
         if (o.endEvent()) {
             o.restartTyre();
             o.transitTo(kWalk);

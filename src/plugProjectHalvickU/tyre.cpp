@@ -1,6 +1,7 @@
 // The rolling tyre: its states (move, land, freeze, dead), the steering and
 // wheel spin in its joint callbacks, the hop over a pellet, the landing's
-// press, what it does to what it runs over, and its two tube shadows.
+// press, what it does to what it runs over, its smokes, ripple, landing and
+// death effects, and its two tube shadows.
 #include "Game/Tyre.h"
 
 #include <cmath>
@@ -19,13 +20,16 @@
 #include "Game/RumbleMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/seaMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
+#include "efx/TEnemyBoss.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "src/plugProjectHalvickU/liveObjects.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -41,6 +45,7 @@ constexpr float kWheelSink = 5.0f;
 constexpr float kWheelHold = 50.0f;
 constexpr float kBombStrength = 10000.0f;
 constexpr uint32_t kLandingSound = 22902;
+constexpr float kSplashScale = 0.8f;
 constexpr const char* kTubeFront = "tyrefront";
 constexpr const char* kTubeBack = "tyreback";
 
@@ -68,12 +73,6 @@ void rotateX(pc_mtx34 m, float angle) {
     r[1][1] = std::cos(angle), r[1][2] = -std::sin(angle);
     r[2][1] = std::sin(angle), r[2][2] = std::cos(angle);
     pc_mtx_concat(m, r, m);
-}
-
-template <typename T, typename Visit>
-void forEachLive(MonoObjectMgr<T>* mgr, Visit visit) {
-    for (int i = 0; mgr && i < mgr->capacity; ++i)
-        if (mgr->freeFlags[i] == 0) visit(mgr->objects[i]);
 }
 
 template <typename Visit>
@@ -208,12 +207,15 @@ void Obj::onInit(CreatureInitArg* arg) {
     backJoint = int16_t(model->getJointIndex(kTubeBack));
     if (SysShape::Joint* j = model->getJoint(kTubeFront); j && j->q3dJoint) j->q3dJoint->callback = frontCallback;
     if (SysShape::Joint* j = model->getJoint(kTubeBack); j && j->q3dJoint) j->q3dJoint->callback = backCallback;
+    frontLeftJoint = int16_t(model->getJointIndex("tyreFL"));
+    frontRightJoint = int16_t(model->getJointIndex("TyreFR"));
     referenceHeading = faceDir;
     steering = wheelAngle = wheelSpeed = bounceSpeed = 0.0f;
     bounceTicks = 0;
     groundHeight = position.y;
     damageEnabled = 0;
     held = false;
+    ripplePosition = position;
     shadows.init();
     fsm->start(this, kLand, nullptr);
 }
@@ -255,8 +257,59 @@ void Obj::landingPress() {
     EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
 }
 
-void Obj::createLandingEffect(const Vector3f&) {
+void Obj::createLandingEffect(const Vector3f& at) {
     if (soundObj) soundObj->startSound(kLandingSound);
+    const bool wet = waterBox || (mapMgr && mapMgr->findWater(Sys::Sphere(at, kLandingSphere)));
+    if (!wet) {
+        efx::Arg dust(at);
+        efx::TKageRecov().create(&dust);
+        return;
+    }
+    efx::ArgRotYScale splash(at, faceDir, kSplashScale);
+    efx::TKchApWat().create(&splash);
+}
+
+void Obj::startSmokes() {
+    for (efx::TKageTyresmoke& smoke : smokes) smoke.create(nullptr);
+}
+
+void Obj::fadeSmokes() {
+    for (efx::TKageTyresmoke& smoke : smokes) smoke.fade();
+}
+
+void Obj::inWaterCallback(WaterBox* box) {
+    EnemyBase::inWaterCallback(box);
+    fadeSmokes();
+}
+
+void Obj::outWaterCallback() {
+    // The framework lets go of its water box after this call.
+    EnemyBase::outWaterCallback();
+    if (getStateID() == kMove) startSmokes();
+}
+
+void Obj::followWater(const Vector3f& at) {
+    ripplePosition = at;
+    if (!mapMgr) return;
+    WaterBox* found = mapMgr->findWater(Sys::Sphere(at, kLandingSphere));
+    if (rippleWater) {
+        if (!found) ripple.fade();
+        rippleWater = found;
+        return;
+    }
+    if (!found) return;
+    rippleWater = found;
+    efx::ArgEnemyType ring(ripplePosition, kType, scaleFactor);
+    ripple.create(&ring);
+    ripplePosition.y = found->getSeaLevel();
+}
+
+void Obj::createDeathEffects() {
+    for (const char* wheel : {kTubeBack, kTubeFront}) {
+        const Matrix34f* m = worldMatrixOf(model, wheel);
+        efx::Arg at(m ? Vector3f(m->m[0][3], m->m[1][3], m->m[2][3]) : position);
+        efx::TKageTyredead().create(&at);
+    }
 }
 
 void Obj::growShadow() { shadowScale = std::fmin(shadowScale + Creature::frameTime(), 1.0f); }
@@ -322,7 +375,11 @@ void Obj::frontWheelCallback(pc_mtx34& m) {
         m[0][3] = gripPosition.x, m[1][3] = gripPosition.y, m[2][3] = gripPosition.z;
     }
     steering = steerStep(tyreParms(), steering, angleDifference(faceDir, referenceHeading));
-    frontLeft = frontRight = Vector3f(m[0][3], m[1][3], m[2][3]);
+    for (auto [joint, end] : {std::pair{frontLeftJoint, &frontLeft}, std::pair{frontRightJoint, &frontRight}})
+        if (joint >= 0 && Q3DMtxCalc::sMtxBuffer) {
+            const pc_mtx34& at = Q3DMtxCalc::sMtxBuffer->jointMatrices[joint];
+            *end = Vector3f(at[0][3], at[1][3], at[2][3]);
+        }
     rotateY(m, steering);
     rotateX(m, wheelAngle);
     pc_mtx_copy(m, Q3DMtxCalc::sCurrentMtx);
@@ -342,6 +399,7 @@ void Obj::backWheelCallback(pc_mtx34& m) {
         createLandingEffect(Vector3f(m[0][3], g, m[2][3]));
         landingPending = 0;
     }
+    if (floorTriangle) followWater(Vector3f(m[0][3], g, m[2][3]));
     float lift = groundHeight - position.y;
     lift = lift < -kWheelHold ? -kWheelHold : lift > kWheelHold ? kWheelHold : lift;
     m[1][3] += lift;
@@ -386,11 +444,13 @@ void Obj::clearTargetVelocity() {
     drivingSpeed = 0.0f;
     statusFlags &= ~uint32_t(Underground);
     setClingable(true);
+    fadeSmokes();
 }
 
 void Obj::doFinishStoneState() {
     setClingable(false);
     shakeOffClingers();
+    if (getStateID() == kMove && !waterBox) startSmokes();
 }
 
 // --- the states ------------------------------------------------------------------------
@@ -406,8 +466,10 @@ struct StateMove : EnemyState<StateID> {
         t.startMotion(0, nullptr);
         t.setClingable(false);
         t.shakeOffClingers();
+        if (!t.waterBox) t.startSmokes();
     }
     void exec(EnemyBase* e) override { tyreOf(e).spinWheels(); }
+    void cleanup(EnemyBase* e) override { tyreOf(e).fadeSmokes(); }
 };
 
 struct StateLand : EnemyState<StateID> {
@@ -460,6 +522,7 @@ struct StateDead : EnemyState<StateID> {
         Obj& t = tyreOf(e);
         t.startMotion(1, nullptr);
         t.becomeCarcass();
+        t.createDeathEffects();
         t.shadowOn = 0;
     }
     void exec(EnemyBase* e) override {

@@ -9,7 +9,8 @@
 // lashes its tongue at him and his squad. The last floor holds a swarm and
 // a Miulin among its butterflies, each shown to the captain warped beside;
 // the Miulin bites at him. Warped beside the BlackMan with his squad
-// whistled up, the captain sees it ride through the squad on its tyre and
+// whistled up, the captain sees it ride through the squad on its tyre (the
+// tyre trailing its smoke) and
 // flick a Zibbi away; warped beside the first floor's spider, he sees it
 // surface at its hole and lunge.
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_banners.h"
 #include "tests/support/sample_disc_black_man.h"
@@ -66,6 +68,9 @@ bool cap_red(const Px& c) { return near(c, sample_colours::kCaveCap, 8); }
 bool giant_violet(const Px& c) { return near(c, sample_colours::kKingDerede, 8); }
 bool phantom_pink(const Px& c) { return near(c, sample_colours::kBlackMan, 8); }
 bool tyre_cyan(const Px& c) { return near(c, sample_colours::kTyre, 8); }
+bool tyre_smoke(const Px& c) {
+    return near(c, {effects::kTyreSmoke.r, effects::kTyreSmoke.g, effects::kTyreSmoke.b}, 12);
+}
 
 const Shot* caveShotAt(const std::vector<Shot>& shots, int frame) {
     for (const Shot& s : shots)
@@ -179,7 +184,8 @@ double final_floor_share(const Picture& p) {
 
 // The BlackMan, hung before the captain as the warp took place, drops in
 // on its tyre: none of its colours before, then its body upright on the
-// tyre (above it, over its middle), then both ridden off along the route.
+// tyre (above it, over its middle), then both ridden off along the route,
+// the rolling tyre trailing its smoke.
 void checkPhantomDropsIn(const std::string& out, const std::string& discLog, const std::vector<Shot>& shots) {
     EXPECT_EQ(lines_with(out, "test Drench Phantom"),
               "[Brimwater] test Drench Phantom: drops in 0 s (the floor's timer had 53 s left)\n"
@@ -202,6 +208,7 @@ void checkPhantomDropsIn(const std::string& out, const std::string& discLog, con
     keep_png(*riding, "cave_phantom_riding");
     EXPECT_EQ(share(before->picture, phantom_pink), 0.0) << "the BlackMan before it dropped";
     EXPECT_EQ(share(before->picture, tyre_cyan), 0.0) << "the tyre before it dropped";
+    EXPECT_EQ(share(before->picture, tyre_smoke), 0.0) << "the tyre's smoke before it dropped";
     const Blot body = blotOf(down->picture, phantom_pink);
     const Blot tyre = blotOf(down->picture, tyre_cyan);
     EXPECT_GT(double(body.count), 0.01 * down->picture.width * down->picture.height) << "no BlackMan's body";
@@ -211,6 +218,7 @@ void checkPhantomDropsIn(const std::string& out, const std::string& discLog, con
     const Blot rodeOn = blotOf(riding->picture, phantom_pink);
     EXPECT_GT(rodeOn.count, 0u) << "the BlackMan left the picture";
     EXPECT_GT(std::abs(rodeOn.x - body.x), 0.05 * riding->picture.width) << "the BlackMan did not ride on";
+    EXPECT_GT(share(riding->picture, tyre_smoke), 0.0) << "the rolling tyre trails no smoke";
 }
 
 class SampleDiscCave : public TempDirTest {};

@@ -65,6 +65,10 @@ inline constexpr EffectId kTankFire[5] = {{432, 0, 90, 255, 255},
                                           {435, 0, 90, 255, 255},
                                           {436, 0, 90, 255, 255}};
 
+// The smoke the BlackMan's tyre trails (two emitters of one id) while it
+// rolls out of water, in a colour of its own; it emits while the tyre rolls.
+inline constexpr EffectId kTyreSmoke = {672, 0, 200, 255, 0};
+
 // The screens' puff of smoke where something changes at once (a completed
 // category of the encyclopedia, a picture swapped), in a grey of its own.
 inline constexpr EffectId kChangeSmoke = {7, 0, 200, 200, 210};
@@ -131,6 +135,7 @@ inline const std::vector<EffectId>& gameIds() {
         all.insert(all.end(), std::begin(kWhistleRing), std::end(kWhistleRing));
         all.insert(all.end(), std::begin(kShipSpotActivity), std::end(kShipSpotActivity));
         all.insert(all.end(), std::begin(kTankFire), std::end(kTankFire));
+        all.push_back(kTyreSmoke);
         for (const auto& onion : kActiveLightColumns) all.insert(all.end(), std::begin(onion), std::end(onion));
         for (uint16_t id : kCreatureIds) all.push_back(creatureColour(id));
         return all;
@@ -172,7 +177,7 @@ inline qpc::Resource flatBillboard(const EffectId& e) {
 }
 
 // Those that emit for as long as their effect keeps them: the breath, the
-// Onions' glows, the snow and the screens' cursor sparkle of the screens
+// Onions' glows, the snow, the tyre's smoke and the screens' cursor sparkle of the screens
 // that run at 60 frames a second (the save window's answer, the world
 // map's questions), which stands at the chosen answer for as long as a
 // question shows. The 30-frame screens' cursor (0) lasts its five frames,
@@ -186,7 +191,7 @@ inline bool emitsWhileKept(uint16_t id) {
         if (e.id == id) return true;
     for (uint16_t kept : kWorldMapKept)
         if (kept == id) return true;
-    return id == kTutorialSnow.id;
+    return id == kTutorialSnow.id || id == kTyreSmoke.id;
 }
 
 // The world map's archive stands in for the screens' one while the map is

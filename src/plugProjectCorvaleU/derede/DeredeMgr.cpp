@@ -183,23 +183,12 @@ void Obj::updateGlow() {
     glow.setAlpha(glowAlpha);
     glow.setRayScale(Vector3f(scaleFactor, scaleFactor, scaleFactor));
     if (!effectAnimations) return;
-    // The curves drive the second and third emitters.
-    EffectAnimator::Effect driven;
-    driven.emitters[0] = &glowEmitters[1];
-    driven.emitters[1] = &glowEmitters[2];
+    // The curves drive the glow's rays, its second and third emitters.
+    EffectAnimator::Effect driven{&glow};
     const int motion = getCurrAnimIndex();
     if (motion < 0) return;
     // A motion longer than its curves holds their last values.
     effectAnimations->animate(motion, driven, std::min(getMotionFrame(), effectAnimations->curveEnd(motion)));
-    driveGlowRays(glowEmitters[1]);
-}
-
-// Both rays take the same curves: their length stretches the particles,
-// the bristle sends them out from the centre, the vibration spreads them.
-void Obj::driveGlowRays(const EffectAnimator::EmitterValues& values) {
-    glow.setRayParticleScaleY(values.length);
-    glow.setRayOmniSpeed(values.bristle);
-    glow.setRaySpread(values.vibration);
 }
 
 } // namespace Game::YellowDerede

@@ -1,4 +1,6 @@
-// The yellow Derede's effect curves: values between and at keys, an
+// The yellow Derede's effect curves: values between and at keys set on both
+// rays of its glow (the vibration as their spread, the bristle as their
+// speed from the centre, the length as their particles' height), an
 // animation without curves, where each animation's curves end, an index out
 // of the table, a time past the end.
 #include <gtest/gtest.h>
@@ -6,10 +8,17 @@
 #include <cmath>
 
 #include "Game/EffectAnimator.h"
+#include "Matrix34f.h"
+#include "QSystem/QParticle/QPAEmitter.h"
+#include "efx/TEnemy.h"
+#include "tests/support/live_emitters.h"
 
 namespace {
 
-using EffectAnimator::EmitterValues;
+// What the curves set on one emitter.
+struct EmitterValues {
+    float vibration, bristle, length;
+};
 
 // The species' table made for the case. In play it lives in the species
 // heap, which goes as a whole; here the case gives its nodes back.
@@ -35,10 +44,30 @@ struct Table {
     CNode** kept = nullptr;
 };
 
+// One emitter's values the curves set.
+EmitterValues valuesOf(const QPABaseEmitter& e) { return {e.mSpread, e.mSpeedFromCentre, e.mGlobalParticleScale[1]}; }
+
+void setValues(QPABaseEmitter& e, const EmitterValues& v) {
+    e.mSpread = v.vibration;
+    e.mSpeedFromCentre = v.bristle;
+    e.mGlobalParticleScale[0] = e.mGlobalParticleScale[1] = v.length;
+}
+
+// A yellow Derede's glow made in the tests' particle world, every value the
+// curves set at 0 on its three emitters: the core (a) and the two rays (b,
+// c) the curves drive.
 struct Applied {
-    EmitterValues a, b;
-    EffectAnimator::Effect effect;
-    Applied() { effect.emitters[0] = &a, effect.emitters[1] = &b; }
+    Applied() {
+        mtx.makeIdentity();
+        glow.create(nullptr);
+        for (efx::TChaseMtx& item : glow.mItems) setValues(*item.mEmitter, EmitterValues{0.0f, 0.0f, 0.0f});
+    }
+    const QPABaseEmitter& core() const { return *glow.mItems[0].mEmitter; }
+    QPABaseEmitter& ray(int i) { return *glow.mItems[1 + i].mEmitter; }
+    zbtest::effects::TestWorldEffects world;
+    Matrix34f mtx;
+    efx::TKederedeTest glow{&mtx};
+    EffectAnimator::Effect effect{&glow};
 };
 
 TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
@@ -55,22 +84,27 @@ TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
     for (const Case& c : cases) {
         Applied out;
         mgr.animate(c.index, out.effect, c.time);
-        for (const EmitterValues* e : {&out.a, &out.b}) {
-            EXPECT_NEAR(e->vibration, c.vibration, 1e-5f) << c.index << " at " << c.time;
-            EXPECT_NEAR(e->bristle, c.bristle, 1e-5f) << c.index << " at " << c.time;
-            EXPECT_NEAR(e->length, c.length, 1e-5f) << c.index << " at " << c.time;
+        for (int ray : {0, 1}) {
+            const EmitterValues e = valuesOf(out.ray(ray));
+            EXPECT_NEAR(e.vibration, c.vibration, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_NEAR(e.bristle, c.bristle, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_NEAR(e.length, c.length, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_EQ(out.ray(ray).mGlobalParticleScale[0], 0.0f) << "the particles' width is not the curves'";
         }
+        const EmitterValues core = valuesOf(out.core());
+        EXPECT_TRUE(core.vibration == 0.0f && core.bristle == 0.0f && core.length == 0.0f) << "the core is not a ray";
     }
-    // A missing emitter is skipped.
+    // A ray that is not there is skipped.
     Applied one;
-    one.effect.emitters[1] = nullptr;
+    QPABaseEmitter* second = one.glow.mItems[2].mEmitter;
+    one.glow.mItems[2].mEmitter = nullptr;
     mgr.animate(0, one.effect, 45.0f);
-    EXPECT_FLOAT_EQ(one.a.vibration, 0.3f);
-    EXPECT_FLOAT_EQ(one.b.vibration, 0.0f);
+    EXPECT_FLOAT_EQ(valuesOf(one.ray(0)).vibration, 0.3f);
+    EXPECT_FLOAT_EQ(valuesOf(*second).vibration, 0.0f);
     table.clear();
     Applied none;
     mgr.animate(0, none.effect, 45.0f);
-    EXPECT_FLOAT_EQ(none.a.bristle, 0.25f) << "no table, no curves";
+    EXPECT_FLOAT_EQ(valuesOf(none.ray(0)).bristle, 0.25f) << "no table, no curves";
 }
 
 // The curves end at 60, 80, 50, 180 and 25 frames; an index without curves
@@ -100,16 +134,16 @@ TEST(EffectAnimator, PastTheLastKeyTheLastValuesHoldAndALineSaysSoOnce) {
     Table table;
     EffectAnimator::Mgr& mgr = table.mgr;
     Applied out;
-    for (EmitterValues* e : {&out.a, &out.b}) *e = EmitterValues{9.0f, 9.0f, 9.0f};
+    for (int ray : {0, 1}) setValues(out.ray(ray), EmitterValues{9.0f, 9.0f, 9.0f});
     testing::internal::CaptureStdout();
     mgr.animate(7, out.effect, 30.0f);
-    EXPECT_FLOAT_EQ(out.a.vibration, 0.0f);
-    EXPECT_FLOAT_EQ(out.a.bristle, 0.25f);
+    EXPECT_FLOAT_EQ(valuesOf(out.ray(0)).vibration, 0.0f);
+    EXPECT_FLOAT_EQ(valuesOf(out.ray(0)).bristle, 0.25f);
     mgr.animate(2, out.effect, 95.0f);
-    EXPECT_FLOAT_EQ(out.a.vibration, 0.0f);
-    EXPECT_FLOAT_EQ(out.a.bristle, 0.25f);
-    EXPECT_FLOAT_EQ(out.a.length, 1.0f);
-    EXPECT_FLOAT_EQ(out.b.length, 1.0f);
+    EXPECT_FLOAT_EQ(valuesOf(out.ray(0)).vibration, 0.0f);
+    EXPECT_FLOAT_EQ(valuesOf(out.ray(0)).bristle, 0.25f);
+    EXPECT_FLOAT_EQ(valuesOf(out.ray(0)).length, 1.0f);
+    EXPECT_FLOAT_EQ(valuesOf(out.ray(1)).length, 1.0f);
     mgr.animate(0, out.effect, 61.0f);
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(said.find("past the last key"), said.rfind("past the last key")) << "at most once: " << said;

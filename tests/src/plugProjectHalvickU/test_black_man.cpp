@@ -3,8 +3,10 @@
 // order once, the trace's rhythm, the tyre's steering and hop, the tube
 // shadows, the damage rules (only the stopped tyre takes harm), the two
 // stages, its birth on its tyre or on foot, its first-time cutscene, the
-// stuck check on the routes and the stops for a model without its parts. A BlackMan runs on a
-// model of the model-file writer in a child process's heap.
+// stuck check on the routes and the stops for a model without its parts,
+// the effects its states and its tyre's start and end, its boss music and
+// its treasure kept off the radar. A BlackMan runs on a model of the
+// model-file writer in a child process's heap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,10 +27,13 @@
 #include "Game/Tyre.h"
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/pathfinder.h"
+#include "Game/seaMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Radar.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -37,9 +42,11 @@
 #include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/src/plugProjectHalvickU/zibbi_touch.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/captain_pool.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
@@ -84,7 +91,7 @@ struct LooseTyre : Tyre::Obj {
 
 bool closeTo(float a, float b, float eps) { return std::fabs(a - b) < eps; }
 
-const std::vector<const char*> kJoints = {"waist", "chest", "handLend", "handRend", "footL", "footR"};
+const std::vector<const char*> kJoints = {"waist", "chest", "handLend", "handRend", "footL", "footR", "head"};
 
 // Most cases start from a BlackMan born in its world, in a child process's heap.
 zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body) {
@@ -97,13 +104,15 @@ zbtest::ChildResult inChildWithBornMan(const std::function<void(TestMan&)>& body
     });
 }
 
-// A BlackMan born `x` along the straight route of three waypoints (0, 200
-// and 400 along x), walking, in a child process's heap.
-zbtest::ChildResult inChildWalkingTheRoute(float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body) {
-    return heaptest::inChild([x, &body] {
+// A BlackMan born `x` along a route (by default the straight one of three
+// waypoints, 0, 200 and 400 along x), walking, in a child process's heap.
+zbtest::ChildResult inChildWalkingTheRoute(
+    float x, const std::function<void(TestMan&, carrytest::RouteWorld&)>& body,
+    const std::vector<zbtest::RouteRecord>& records = carrytest::straightRoute()) {
+    return heaptest::inChild([x, &body, &records] {
         heaptest::makeRoot(8u << 20);
         halvicktest::EnemyWorld world;
-        carrytest::RouteWorld route(carrytest::straightRoute());
+        carrytest::RouteWorld route(records);
         HCHECK(route.loaded);
         TestMan man(halvicktest::jointModel(kJoints));
         man.bear(Vector3f(x, 0.0f, 0.0f));
@@ -1000,5 +1009,401 @@ TEST(BlackMan, ATouchingZibbiIsFlickedAwayUnlessItIsStopped) {
             man.statusFlags &= ~uint32_t(EnemyBase::Petrified);
         }
         man.tyre = nullptr;
+    }));
+}
+
+namespace fx = zbtest::effects;
+
+// Its effects as its states come and go: on the tyre the walk trails the
+// move smoke, on foot the run smoke, each let go as the walk ends; the
+// flick holds one on each hand until it ends; the bend bursts from its
+// head; lifting the tyre raises the tyre-up effect; dying it keeps its dead
+// glow and at the fifth key bursts white at its chest.
+TEST(BlackMan, ItsStatesStartAndEndTheirEffects) {
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
+        fx::TestWorldEffects effects;
+        LooseTyre tyre;
+        man.tyre = &tyre;
+        man.transitTo(BM::kWalk);
+        HCHECK_EQ(fx::keptWithId(665), 1);
+        HCHECK_EQ(fx::liveWithId(668), 0);
+        man.transitTo(BM::kFlick);
+        HCHECK_EQ(fx::fadingWithId(665), 1);
+        HCHECK_EQ(fx::keptWithId(686), 2);
+        man.transitTo(BM::kBend);
+        HCHECK_EQ(fx::fadingWithId(686), 2);
+        man.startBendEffect();
+        HCHECK(fx::liveWithId(661) == 1 && fx::liveWithId(662) == 1);
+        man.transitTo(BM::kRecover);
+        HCHECK_EQ(fx::keptWithId(673), 1);
+        man.tyre = nullptr;
+        effects.clear();
+        man.walkMode = BM::kModeOnFoot;
+        man.transitTo(BM::kWalk);
+        HCHECK_EQ(fx::keptWithId(668), 1);
+        HCHECK_EQ(fx::liveWithId(665), 0);
+        man.transitTo(BM::kDead);
+        HCHECK_EQ(fx::keptWithId(663), 1);
+        HCHECK_EQ(fx::liveWithId(664), 0);
+        man.frame(5);
+        HCHECK_EQ(fx::liveWithId(664), 1);
+        HCHECK(fx::liveOfId(664).position.y == man.chestPosition.y);
+    }));
+}
+
+// Lifting a stone tyre it is not petrified itself: no tyre-up effect.
+TEST(BlackMan, LiftingAStoneTyreRaisesNoTyreUpEffect) {
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
+        fx::TestWorldEffects effects;
+        LooseTyre tyre;
+        tyre.statusFlags |= EnemyBase::Petrified;
+        man.tyre = &tyre;
+        man.startTyreUpEffect();
+        HCHECK_EQ(fx::liveWithId(673), 0);
+        man.statusFlags |= EnemyBase::Petrified;
+        man.startTyreUpEffect();
+        HCHECK_EQ(fx::keptWithId(673), 1);
+        man.tyre = nullptr;
+    }));
+}
+
+// The move, run and dead effects take its body colour (alpha full) in stage
+// 2 on its tyre, white otherwise.
+TEST(BlackMan, ItsEffectsTakeItsColourInStageTwoOnTheTyre) {
+    EXPECT_CHILD_OK(inChildWithBornMan([](TestMan& man) {
+        LooseTyre tyre;
+        man.colourA = {0x10, 0x20, 0x30, 0x40};
+        struct Case {
+            bool tyred;
+            int stage2;
+            BM::RGBA8 colour;
+        };
+        const Case cases[] = {{true, 1, {0x10, 0x20, 0x30, 0xFF}},
+                              {true, 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+                              {false, 1, {0xFF, 0xFF, 0xFF, 0xFF}}};
+        for (const Case& c : cases) {
+            man.tyre = c.tyred ? &tyre : nullptr;
+            man.stage2 = c.stage2;
+            const BM::RGBA8 got = man.effectColour();
+            HCHECK(got.r == c.colour.r && got.g == c.colour.g && got.b == c.colour.b && got.a == c.colour.a);
+        }
+        man.tyre = nullptr;
+    }));
+}
+
+// Its boss music: the flick jumps to part 4 on its tyre and 12 on foot, the
+// escape to 11, lifting the tyre to 3 unless it comes down from its fall.
+TEST(BlackMan, ItsStatesJumpTheBossMusic) {
+    struct Case {
+        const char* what;
+        bool tyred;
+        BM::StateID from;
+        BM::StateID to;
+        std::vector<int> parts;
+    };
+    const Case cases[] = {
+        {"flick on the tyre", true, BM::kWalk, BM::kFlick, {BM::BossBgm::kFlickOnTyre}},
+        {"flick on foot", false, BM::kWalk, BM::kFlick, {BM::BossBgm::kFlickOnFoot}},
+        {"escape", false, BM::kWalk, BM::kEscape, {BM::BossBgm::kEscape}},
+        {"recover", true, BM::kWalk, BM::kRecover, {BM::BossBgm::kRecover}},
+        {"recover from the fall", true, BM::kFall, BM::kRecover, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildWithBornMan([&c](TestMan& man) {
+            LooseTyre tyre;
+            man.tyre = c.tyred ? &tyre : nullptr;
+            man.transitTo(c.from);
+            man.signals.clearLog();
+            man.transitTo(c.to);
+            HCHECK(man.signals.bgmRequests == c.parts);
+            man.tyre = nullptr;
+        })) << c.what;
+}
+
+// Each frame of its model votes for the boss track, but in the
+// encyclopedia view.
+TEST(BlackMan, ItsModelsFrameVotesForTheBossTrackOutsideTheEncyclopedia) {
+    for (const int mode : {GAME_MODE_STORY, GAME_MODE_ENCYCLOPEDIA})
+        EXPECT_CHILD_OK(inChildOnFloor(mode, makeID32("t_01"), 0, [mode](halvicktest::EnemyWorld&, PlayOnFloor&) {
+            TestMan man(halvicktest::jointModel(kJoints));
+            man.bear();
+            man.calcModelMatrix();
+            HCHECK_EQ(man.signals.faderVotes.size(), mode == GAME_MODE_ENCYCLOPEDIA ? 0u : 1u);
+            if (!man.signals.faderVotes.empty()) HCHECK(man.signals.faderVotes[0]);
+        })) << mode;
+}
+
+// On the boss floor it is born hidden from the boss music and shows itself
+// at the fifth key of lifting its tyre; elsewhere it never hides.
+TEST(BlackMan, OnTheBossFloorItShowsItselfAsItLiftsItsTyre) {
+    enum class Floor { First, Boss };
+    for (const Floor floor : {Floor::First, Floor::Boss})
+        EXPECT_CHILD_OK(inChildOnFloor(
+            GAME_MODE_STORY, makeID32("y_04"), 1, [floor](halvicktest::EnemyWorld& world, PlayOnFloor& play) {
+                Cave::CaveInfo cave;
+                cave.mParms.mFloorCount.value = 3;
+                play.section.floor = floor == Floor::Boss ? 2 : 0;
+                RoomMapMgr rooms(&cave);
+                mapMgr = &rooms;
+                TestMan man(halvicktest::jointModel(kJoints));
+                man.bear();
+                HCHECK(man.getTyre() != nullptr);
+                const std::vector<bool> hidden = {false};
+                HCHECK(man.signals.appear == (floor == Floor::Boss ? hidden : std::vector<bool>{}));
+                man.transitTo(BM::kRecover);
+                man.frame(5);
+                mapMgr = &world.map;
+                const std::vector<bool> shown = {false, true};
+                HCHECK(man.signals.appear == (floor == Floor::Boss ? shown : std::vector<bool>{}));
+                man.tyre = nullptr;
+            }));
+}
+
+// Born on its tyre away from the boss floor, a treasure it carries leaves
+// the radar; on foot (no tyre to be born on) it stays.
+TEST(BlackMan, OnItsTyreItsTreasureLeavesTheRadar) {
+    for (const int tyres : {1, 0})
+        EXPECT_CHILD_OK(inChildOnFloor(GAME_MODE_STORY, makeID32("t_01"), tyres,
+                                       [tyres](halvicktest::EnemyWorld&, PlayOnFloor& play) {
+                                           pellettest::ScopedPelletMgrs pellets;
+                                           gameSystem = &play.system;
+                                           Radar::Mgr radar;
+                                           Radar::mgr = &radar;
+                                           TestMan man(halvicktest::jointModel(kJoints));
+                                           man.onBirth(Vector3f(), 0.0f);
+                                           man.setTreasureCode(0x300);
+                                           HCHECK(radar.find(&man) != nullptr);
+                                           man.init(nullptr);
+                                           HCHECK_EQ(radar.find(&man) == nullptr, tyres == 1);
+                                           Radar::mgr = nullptr;
+                                           man.tyre = nullptr;
+                                       }))
+            << tyres;
+}
+
+namespace {
+
+// A tyre born on the model whose front wheel's two ends stand 20 to either
+// side, in a child's heap.
+zbtest::ChildResult inChildWithBornTyre(const std::function<void(BornTyre&, halvicktest::EnemyWorld&)>& body) {
+    return heaptest::inChild([&body] {
+        heaptest::makeRoot(8u << 20);
+        halvicktest::EnemyWorld world;
+        zbtest::ModelFileContents contents = halvicktest::jointModelContents(kTyreJoints);
+        // The joints nest in their order: "tyreFL" (3) below the back wheel,
+        // "TyreFR" (4) below "tyreFL".
+        contents.joints[3].translation[0] = 20.0f;
+        contents.joints[4].translation[0] = -40.0f;
+        BornTyre tyre(halvicktest::loadModel(contents));
+        tyre.bear();
+        body(tyre, world);
+    });
+}
+
+BoundBox pondAround(float surface) {
+    BoundBox b;
+    b.min = Vector3f(-500.0f, -100.0f, -500.0f);
+    b.max = Vector3f(500.0f, surface, 500.0f);
+    return b;
+}
+
+} // namespace
+
+// Rolling out of water both smokes trail it; in water, stopped or turned to
+// stone they are let go, and leaving the water or the stone while it rolls
+// starts them again.
+TEST(Tyre, ItSmokesWhileItRollsOutOfWater) {
+    EXPECT_CHILD_OK(inChildWithBornTyre([](BornTyre& tyre, halvicktest::EnemyWorld&) {
+        fx::TestWorldEffects effects;
+        tyre.transitTo(Tyre::kMove);
+        HCHECK_EQ(fx::keptWithId(672), 2);
+        tyre.transitTo(Tyre::kFreeze);
+        HCHECK_EQ(fx::fadingWithId(672), 2);
+        effects.clear();
+        // The framework holds the water box from before the call into the
+        // water to after the call out of it.
+        AABBWaterBox pond(pondAround(50.0f));
+        tyre.waterBox = &pond;
+        tyre.inWaterCallback(&pond);
+        tyre.transitTo(Tyre::kMove);
+        HCHECK_EQ(fx::liveWithId(672), 0);
+        tyre.outWaterCallback();
+        tyre.waterBox = nullptr;
+        HCHECK_EQ(fx::keptWithId(672), 2);
+        tyre.clearTargetVelocity();
+        HCHECK_EQ(fx::fadingWithId(672), 2);
+        effects.clear();
+        tyre.doFinishStoneState();
+        HCHECK_EQ(fx::keptWithId(672), 2);
+    }));
+}
+
+// Where it lands it raises dust on dry ground and a splash at its facing in
+// water or over a water box of the map.
+TEST(Tyre, ItLandsInDustOrASplash) {
+    enum class Ground { Dry, InWater, OverAPond };
+    struct Case {
+        Ground ground;
+        std::vector<uint16_t> ids;
+    };
+    const Case cases[] = {{Ground::Dry, {666, 667}},
+                          {Ground::InWater, {529, 530, 531, 532, 533}},
+                          {Ground::OverAPond, {529, 530, 531, 532, 533}}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildWithBornTyre([&c](BornTyre& tyre, halvicktest::EnemyWorld& world) {
+            fx::TestWorldEffects effects;
+            AABBWaterBox pond(pondAround(50.0f));
+            if (c.ground == Ground::InWater) tyre.waterBox = &pond;
+            if (c.ground == Ground::OverAPond) world.map.seaMgr->addBox(pondAround(50.0f));
+            tyre.createLandingEffect(Vector3f(0.0f, 0.0f, 0.0f));
+            HCHECK(fx::liveIds() == c.ids);
+            tyre.waterBox = nullptr;
+        }));
+}
+
+// Dying it bursts at its back wheel and at its front wheel.
+TEST(Tyre, ItBurstsAtBothWheelsAsItDies) {
+    EXPECT_CHILD_OK(inChildWithBornTyre([](BornTyre& tyre, halvicktest::EnemyWorld&) {
+        fx::TestWorldEffects effects;
+        tyre.calcModelMatrix();
+        tyre.transitTo(Tyre::kDead);
+        for (uint16_t id : {669, 670, 671}) HCHECK_EQ(fx::liveWithId(id), 2);
+    }));
+}
+
+// Over a water box of the map its back wheel rings the water at its surface;
+// rolled off the water the ring is let go.
+TEST(Tyre, ItsBackWheelRingsTheWaterUnderIt) {
+    EXPECT_CHILD_OK(inChildWithBornTyre([](BornTyre& tyre, halvicktest::EnemyWorld& world) {
+        fx::TestWorldEffects effects;
+        world.map.seaMgr->addBox(pondAround(30.0f));
+        tyre.followWater(Vector3f(10.0f, 0.0f, 20.0f));
+        HCHECK(fx::keptWithId(efx::TEnemyHamon::kID) >= 1);
+        HCHECK(closeTo(tyre.ripplePosition.y, 30.0f, 1e-4f));
+        HCHECK(closeTo(tyre.ripplePosition.x, 10.0f, 1e-4f) && closeTo(tyre.ripplePosition.z, 20.0f, 1e-4f));
+        tyre.followWater(Vector3f(2000.0f, 0.0f, 0.0f));
+        HCHECK_EQ(fx::keptWithId(efx::TEnemyHamon::kID), 0);
+        HCHECK(fx::fadingWithId(efx::TEnemyHamon::kID) >= 1);
+    }));
+}
+
+// The front wheel's two ends are kept apart: each the place of its own joint.
+TEST(Tyre, ItKeepsBothEndsOfItsFrontWheel) {
+    EXPECT_CHILD_OK(inChildWithBornTyre([](BornTyre& tyre, halvicktest::EnemyWorld&) {
+        tyre.calcModelMatrix();
+        tyre.calcModelMatrix();
+        const pc_mtx34& left = *tyre.model->getJoint("tyreFL")->getWorldMatrix();
+        const pc_mtx34& right = *tyre.model->getJoint("TyreFR")->getWorldMatrix();
+        HCHECK(closeTo(tyre.frontLeft.x, left[0][3], 1e-4f));
+        HCHECK(closeTo(tyre.frontRight.x, right[0][3], 1e-4f));
+        HCHECK(!closeTo(tyre.frontLeft.x, tyre.frontRight.x, 1.0f));
+    }));
+}
+
+namespace {
+
+// A crossing: waypoint 1 at (200, 0) links 0 (west), 2 (east), 3 (200
+// south, +z) and 4 (200 north, -z).
+std::vector<zbtest::RouteRecord> crossingRoute() {
+    return {{0, {1}, 0, 0, 0, 40},
+            {1, {0, 2, 3, 4}, 200, 0, 0, 40},
+            {2, {1}, 400, 0, 0, 40},
+            {3, {1}, 200, 0, 200, 40},
+            {4, {1}, 200, 0, -200, 40}};
+}
+
+// One Zibbi of the game's manager, standing where told.
+struct OneZibbi {
+    explicit OneZibbi(const Vector3f& at) : pool(1) {
+        zibbiMgr = &pool;
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        zibbi = pool.birth(nullptr);
+        zibbi->init(nullptr);
+        zibbi->setPosition(at, false);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+    }
+    ~OneZibbi() {
+        zibbi->stickTarget = nullptr;
+        zibbiMgr = nullptr;
+    }
+    OneZibbi(const OneZibbi&) = delete;
+    OneZibbi& operator=(const OneZibbi&) = delete;
+    ZibbiMgr pool;
+    Zibbi* zibbi = nullptr;
+};
+
+} // namespace
+
+// Sideways it takes the way lying most to the side of its travel (up
+// crossed with it: north going east, south going west), and with none to
+// that side any but the way back.
+TEST(BlackMan, SidewaysItTurnsToTheSideOfItsTravel) {
+    struct Case {
+        int cameFrom;
+        int goesTo;
+    };
+    const Case cases[] = {{0, 4}, {2, 3}, {3, 0}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildWalkingTheRoute(
+            200.0f,
+            [c](TestMan& man, carrytest::RouteWorld&) {
+                man.walkMode = BM::kModeSideways;
+                man.previousWayPoint = int16_t(c.cameFrom);
+                man.currentWayPoint = 1;
+                man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+                HCHECK_EQ(int(man.currentWayPoint), c.goesTo);
+                HCHECK_EQ(int(man.previousWayPoint), 1);
+            },
+            crossingRoute()))
+            << c.cameFrom;
+}
+
+// Looking for prey it heads for the way nearest a Zibbi stuck to a creature
+// (here, to a tyre) before the captain's; a Zibbi standing free draws it
+// nowhere.
+TEST(BlackMan, ItHeadsForTheZibbisStuckToACreature) {
+    enum class Zibbi { Stuck, Free };
+    struct Case {
+        Zibbi zibbi;
+        int goesTo;
+    };
+    const Case cases[] = {{Zibbi::Stuck, 4}, {Zibbi::Free, 3}};
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildWalkingTheRoute(
+            200.0f,
+            [c](TestMan& man, carrytest::RouteWorld&) {
+                zbtest::Captains captains;
+                captains.first->position = Vector3f(200.0f, 0.0f, 300.0f);
+                captains.second->position = Vector3f(200.0f, 0.0f, 5000.0f);
+                LooseTyre tyre;
+                OneZibbi prey(Vector3f(210.0f, 0.0f, -190.0f));
+                if (c.zibbi == Zibbi::Stuck) prey.zibbi->stickTarget = &tyre;
+                man.previousWayPoint = 0;
+                man.currentWayPoint = 1;
+                man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+                HCHECK_EQ(int(man.currentWayPoint), c.goesTo);
+            },
+            crossingRoute()))
+            << int(c.zibbi);
+}
+
+// With U-turns allowed, near prey the way back counts too, once: it turns
+// back towards a captain behind it, and after that U-turn goes on.
+TEST(BlackMan, WithUTurnsAllowedItTurnsBackToItsPreyOnce) {
+    EXPECT_CHILD_OK(inChildWalkingTheRoute(200.0f, [](TestMan& man, carrytest::RouteWorld&) {
+        zbtest::Captains captains;
+        captains.first->position = Vector3f(10.0f, 0.0f, 0.0f);
+        captains.second->position = Vector3f(10.0f, 0.0f, 5000.0f);
+        man.parmSet.uTurnsAllowed = true;
+        man.previousWayPoint = 0;
+        man.currentWayPoint = 1;
+        man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+        HCHECK_EQ(int(man.currentWayPoint), 0);
+        HCHECK(man.uTurned);
+        man.previousWayPoint = 0;
+        man.currentWayPoint = 1;
+        man.chooseNextRoutePoint(BM::RouteChoice::Onward);
+        HCHECK_EQ(int(man.currentWayPoint), 2);
+        HCHECK(!man.uTurned);
     }));
 }

@@ -392,6 +392,14 @@ TEST(Derede, TheYellowGlowFallsBelowHalfLifeClimbsAboveAndRearmsFrom246) {
             HCHECK_EQ(e->mGlobalScale.y, 1.5f);
         }
         HCHECK_EQ(y.glow.mItems[0].mEmitter->mGlobalScale.y, 1.0f);
+        // Motion 0's curves at frame 45: both rays spread 0.3; the core
+        // keeps its own spread.
+        const float coreSpread = y.glow.mItems[0].mEmitter->mSpread;
+        y.startMotion(0, nullptr);
+        y.animator->getAnimator().frame = 45.0f;
+        y.updateGlow();
+        for (int ray : {1, 2}) HCHECK(std::fabs(y.glow.mItems[ray].mEmitter->mSpread - 0.3f) < 1e-5f);
+        HCHECK_EQ(y.glow.mItems[0].mEmitter->mSpread, coreSpread);
         // A motion played past its curves' end (at 25 frames for motion 7)
         // holds their last values, in a debug build too.
         y.startMotion(7, nullptr);
