@@ -71,8 +71,7 @@ public:
         geyser->startMotion(Item::kOpenAnim, false);
         geyser->mAnimSpeed = BaseItem::kAnimSpeed;
         geyser->setAlive(false);
-        geyser->spouting = true;
-        ++geyser->spoutStarts;
+        geyser->startSpout();
         // A geyser opened during the floor's set-up (the story's) is silent.
         if (!gameSystem || (gameSystem->mFlags & kSetUpDone) == 0) return;
         geyser->mWorkDelay.finish();
@@ -195,6 +194,18 @@ void Item::joinWorkSound(int line) {
 
 void Item::leaveWorkSound(int line) {
     if (ZSM::WorkItem* sound = workSound(this, line)) sound->leaveWorkEvent();
+}
+
+void Item::startSpout() {
+    spouting = true;
+    ++spoutStarts;
+    efx::Arg at(position);
+    spout.create(&at);
+}
+
+void Item::fadeEffects() {
+    spouting = false;
+    spout.fade();
 }
 
 void Item::makeTrMatrix() {
