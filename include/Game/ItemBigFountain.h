@@ -94,6 +94,7 @@ public:
     // The spout, started where the geyser stands; faded when the escape
     // cutscene starts.
     void startSpout();
+    void placeSpout();
     void fadeEffects();
     // The work sphere and the text of its visibility and life.
     void drawDirect(Graphics& gfx) override;

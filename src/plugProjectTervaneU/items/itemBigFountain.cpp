@@ -203,6 +203,15 @@ void Item::startSpout() {
     spout.create(&at);
 }
 
+// A geyser born open (no life) opens before it is placed: its spout is
+// made again where it now stands.
+void Item::placeSpout() {
+    if (!spouting) return;
+    spout.forceKill();
+    efx::Arg at(position);
+    spout.create(&at);
+}
+
 void Item::fadeEffects() {
     spouting = false;
     spout.fade();
@@ -278,6 +287,7 @@ void Item::onPositionSet() {
     poseWayModel(*this);
     auto* kind = static_cast<Mgr*>(mMgr);
     if (kind) addWayPlatform(*this, platformInstance, makeID32("foun"), kind->platform, 0.0f);
+    placeSpout();
 }
 
 void Item::drawDirect(Graphics& gfx) {

@@ -223,6 +223,19 @@ TEST_F(CaveWays, AnOpenedGeyserSpoutsWhereItStandsUntilFaded) {
     EXPECT_FALSE(g.spouting);
 }
 
+// A geyser born without life opens before it is placed; its spout stands
+// where it is placed, once.
+TEST_F(CaveWays, AGeyserBornOpenSpoutsWhereItIsPlaced) {
+    zbtest::effects::TestWorldEffects effects;
+    geysers.parms.parms.life.value = 0.0f;
+    Game::ItemBigFountain::Item& g = geyser();
+    ASSERT_TRUE(g.isOpen());
+    const Vector3f at(-40.0f, 0.0f, 25.0f);
+    g.setPosition(at, false);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{127, 128, 129}));
+    EXPECT_TRUE(zbtest::effects::allLiveAt(at));
+}
+
 // An open hole's swirl takes the open way's rates (index 0, switch off) and
 // is hidden in the frames the hole is drawn in no view.
 TEST_F(CaveWays, AnOpenWaysSwirlTakesTheOpenRatesAndFollowsItsVisibility) {
