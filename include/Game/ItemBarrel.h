@@ -84,8 +84,8 @@ public:
     float maxLife = 100.0f;
     float pendingDamage = 0.0f;
     float bodyRadius = kBodyRadius;
-    // What the effects and animations were asked for, as no effect or model
-    // is made yet.
+    // The bursts it made (its burst effect with each) and the animations it
+    // was asked for.
     int burstEffects = 0;
     int motionIndex = -1;
     bool motionKeyed = false;

@@ -12,6 +12,7 @@
 #include "Game/WarpItems.h"
 #include "Game/itemMgr.h"
 #include "Parameters.h"
+#include "efx/TObject.h"
 
 namespace Game {
 namespace ItemBigFountain {
@@ -66,6 +67,8 @@ public:
     static constexpr int kOpenAnim = 1;
 
     Item();
+    // Its spout's emitters end with it.
+    ~Item() override { spout.forceKill(); }
 
     bool isOpen() const { return state == kOut; }
 
@@ -88,7 +91,11 @@ public:
     void doUpdateState() override;
     void onPositionSet() override;
     void onMovieCommand(int command);
-    void fadeEffects() { spouting = false; }
+    // The spout, started where the geyser stands; faded when the escape
+    // cutscene starts.
+    void startSpout();
+    void placeSpout();
+    void fadeEffects();
     // The work sphere and the text of its visibility and life.
     void drawDirect(Graphics& gfx) override;
 
@@ -103,8 +110,9 @@ public:
     float depth = 0.0f;
     float life = 1000.0f;
     float riseTimer = 0.0f;
-    // What the effect and animations were asked for, as no effect or model
-    // is made yet.
+    efx::TGeyserAct spout;
+    // Whether the spout runs (started and not faded), and how often it was
+    // started.
     bool spouting = false;
     int spoutStarts = 0;
     int motionIndex = -1;

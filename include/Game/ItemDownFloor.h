@@ -69,6 +69,8 @@ public:
     static constexpr uint8_t kPopUpColour = 6;
     // Seesaw roles: a plain floor, and the two sides of a pair.
     enum Role : uint8_t { kPlain = 0, kSideOne = 1, kSideTwo = 2 };
+    // The puffs it makes, by what it does.
+    enum Puff { kPuffWobble = 0, kPuffDown = 1, kPuffUp = 2, kPuffCount };
     // Animations by index.
     enum Anim { kAnimUp = 0, kAnimWobble = 1, kAnimDown = 2, kAnimComeUp = 3 };
 
@@ -103,6 +105,10 @@ public:
     // --- what the states do ------------------------------------------------
     void startMotion(int index, bool keyed);
     void crush();
+    // Its kind's puff of `which` on its model matrix: the water one where
+    // water lies just below it.
+    void puff(Puff which);
+    bool standsInWater();
 
     // What its weight pop-up shows: the weight on it and the weight needed,
     // 50 above it.

@@ -2,9 +2,10 @@
 // enemy of its own, with its pool and collision, but inert: it neither
 // animates, thinks, moves nor casts a shadow. Its owner births it at its own
 // place and tells it its type, which picks one of the manager's two models.
-// Every nest is drawn through its model; the manager steps the fade once per
-// viewport drawn, once its owner started it: the nest stays solid 80 ticks,
-// then loses alpha draw by draw and is killed.
+// The manager draws every nest itself, once per viewport drawn, with the
+// alpha of its fade in a TEV colour register; once its owner started the
+// fade the nest stays solid 80 ticks, then loses alpha draw by draw and is
+// killed.
 #pragma once
 
 #include <cstdint>
@@ -85,8 +86,9 @@ public:
     void makeModelData(QKRArchive* archive) override;
     void loadAnimData() override {}
 
-    // Every nest alive and seen, its fade stepped once for this view. The
-    // pool is walked by index: a step may kill the nest it steps.
+    // Every nest alive and seen, its fade stepped once for this view and
+    // its shapes drawn with the alpha the step answers. The pool is walked
+    // by index: a step may kill the nest it steps.
     void drawNests(const Matrix34f& view);
     Q3DModelData* modelFor(const Obj& nest) const { return nest.useOwnModel ? modelData : houseModelData; }
 

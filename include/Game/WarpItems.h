@@ -1,7 +1,7 @@
 // What the ways between floors share: the cave entrance, the hole and the
 // geyser. A living barrel standing on one is its lid; the warp zone is the
-// swirl drawn over an open way (what it was asked for is kept beside it); a
-// way that opens under pellets lifts them clear of it.
+// swirl drawn over an open way; a way that opens under pellets lifts them
+// clear of it.
 #pragma once
 
 #include <cstdint>
@@ -96,21 +96,21 @@ void loadDungeonHole(BaseItemMgr& mgr, bool sharedLists, int sideSlip, CapAndSid
 void placeCapAndSide(BaseItem& way, const CapAndSide& platforms, PlacedCapAndSide& placed);
 
 // The swirl over an open way: created with the way's placement, started at
-// the way (a start while it swirls makes nothing new), given its visibility
-// bits every frame. Its emitters end with the way.
+// the way (a start while it swirls makes nothing new) at the open way's
+// rates, shown while the way is drawn in some view and hidden otherwise.
+// Its emitters end with the way.
 struct WarpZone {
+    // The ways swirl only while open (their state 0), whose rates these are.
+    static constexpr int kOpenRateIndex = 0;
+
     WarpZone() = default;
     WarpZone(const WarpZone&) = delete;
     WarpZone& operator=(const WarpZone&) = delete;
     ~WarpZone() { swirl.forceKill(); }
     void create() { created = true; }
-    void start(const Vector3f& at) {
-        running = true;
-        origin = at;
-        ++starts;
-        efx::Arg arg(at);
-        swirl.create(&arg);
-    }
+    void start(const Vector3f& at);
+    // The way's visibility bits of this frame.
+    void setVisibility(unsigned char bits);
     efx::WarpZone swirl;
     bool created = false;
     bool running = false;

@@ -1,7 +1,8 @@
 // The effects of the world's objects that their owners make: a treasure
 // coming out of the ground, a plant's growth, a honey drop's landing, and
 // the work items' effects (a rock's level glow, hits and dust, a gate's
-// fall, a bridge's new stage).
+// fall, a bridge's new stage, a geyser's spout, a down floor's puffs, a
+// barrel's burst).
 #pragma once
 
 #include <cstdint>
@@ -124,6 +125,58 @@ public:
     static constexpr int kRateIndices = 3;
     WarpZone() : TForever4({175, 176, 177, 178}) {}
     void setRate(int index, Switch onOff);
+};
+
+// A geyser's spout: three kept emitters standing where it opened.
+struct TGeyserAct : TForever3 {
+    TGeyserAct() : TForever3({127, 128, 129}) {}
+};
+
+// A down floor's puffs on its model matrix as it wobbles, sinks and rises,
+// by kind (0, 1, and the paper bag 2), dry or in water.
+struct TDownf1On : TSimpleMtx1 {
+    TDownf1On() : TSimpleMtx1(55) {}
+};
+struct TDownf1Updown : TSimpleMtx1 {
+    TDownf1Updown() : TSimpleMtx1(56) {}
+};
+struct TDownf1WOn : TSimpleMtx1 {
+    TDownf1WOn() : TSimpleMtx1(57) {}
+};
+struct TDownf1WUpdown : TSimpleMtx1 {
+    TDownf1WUpdown() : TSimpleMtx1(58) {}
+};
+struct TDownf2On : TSimpleMtx1 {
+    TDownf2On() : TSimpleMtx1(59) {}
+};
+struct TDownf2Updown : TSimpleMtx1 {
+    TDownf2Updown() : TSimpleMtx1(60) {}
+};
+struct TDownf2WOn : TSimpleMtx1 {
+    TDownf2WOn() : TSimpleMtx1(61) {}
+};
+struct TDownf2WUpdown : TSimpleMtx1 {
+    TDownf2WUpdown() : TSimpleMtx1(62) {}
+};
+struct TDownf3Updown : TSimpleMtx1 {
+    TDownf3Updown() : TSimpleMtx1(64) {}
+};
+struct TDownf3WOn : TSimpleMtx1 {
+    TDownf3WOn() : TSimpleMtx1(65) {}
+};
+struct TDownf3WUpdown : TSimpleMtx1 {
+    TDownf3WUpdown() : TSimpleMtx1(66) {}
+};
+struct TPbagOn : TSimpleMtx2 {
+    TPbagOn() : TSimpleMtx2(652, 653) {}
+};
+struct TPbagDown : TSimpleMtx3 {
+    TPbagDown() : TSimpleMtx3(649, 650, 651) {}
+};
+
+// A barrel bursting, at its point.
+struct TBarrelDead : TSimple3 {
+    TBarrelDead() : TSimple3(5, 6, 7) {}
 };
 
 // A bridge's stage built, at the stage's point turned to the bridge's face.

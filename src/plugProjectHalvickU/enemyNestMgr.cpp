@@ -1,6 +1,7 @@
 // The nest's manager and object: the two models (the nest type's own and the
 // spider's house), one shared model and collision template for the pool,
-// and the draw that fades a nest out and removes it.
+// and the draw that fades a nest out and removes it: the manager draws each
+// nest's shapes itself, its alpha in a TEV colour register.
 #include "Game/Nest.h"
 
 #include "CollInfo.h"
@@ -58,6 +59,31 @@ void checkModel(const Q3DModelData& data) {
     if (!data.jointTree.joints[0]->materials) QUTException::panic(kSource, 137, "Z2Assert");
 }
 
+// The register whose alpha the nest's material blends with: the draw sets
+// it to the nest's alpha (GX_TEVREG0, register id 1).
+constexpr uint32_t kAlphaRegister = GX_TEVREG0;
+
+// The first joint's shapes of the model data, drawn straight on matrix slot
+// 0 as view x `placed`, with the alpha in the TEV colour register.
+void drawNestShapes(const Q3DModelData& data, const Matrix34f& view, const Matrix34f& placed, int16_t alpha) {
+    Matrix34f viewed;
+    pc_mtx_concat(view.m, placed.m, viewed.m);
+    GXLoadPositionMatrix(viewed.m, 0);
+    GXLoadNormalMatrix(viewed.m, 0);
+    data.applySysFlags();
+    data.useOwnVertexArrays();
+    q3dSys.textureTable = data.materialTable.texture;
+    q3dSys.currentModel = nullptr;
+    for (Q3DMaterial* material = data.jointTree.joints[0]->materials; material; material = material->next) {
+        if (!material->shape) continue;
+        material->loadSharedDisplayList();
+        material->shape->loadVertexSetup();
+        material->calc(placed.m);
+        GXSetTevColorSigned(kAlphaRegister, GXColorS10{255, 255, 255, alpha});
+        material->shape->drawWithoutMatrices();
+    }
+}
+
 } // namespace
 
 // --- the nest ----------------------------------------------------------------------------
@@ -82,7 +108,9 @@ void Obj::onInit(CreatureInitArg* arg) {
     fadeCounter = 0;
     homePosition = position;
     statusFlags &= ~kNestClearedFlags;
-    statusFlags |= StoneDeferred;
+    // The manager draws the nests itself, with their alpha: their models
+    // stay out of the draw lists.
+    statusFlags |= StoneDeferred | NoDraw;
     setBattleStateCalm();
     Matrix34f placed;
     place(placed);
@@ -176,14 +204,19 @@ void Mgr::doViewportDraw(Viewport* viewport) {
     if (viewport) drawNests(*viewport->getMatrix(true));
 }
 
-void Mgr::drawNests(const Matrix34f&) {
+void Mgr::drawNests(const Matrix34f& view) {
     const bool tickFrame = frame_timing::tickDue();
     for (int i = 0; i < maxObjects; ++i) {
         Obj* nest = static_cast<Obj*>(getEnemy(i));
         if (!nest) QUTException::panic(kSource, 111, "Z2Assert");
         if (!nest->isAlive() || !nest->isViewCalcNeeded()) continue;
-        if (const Q3DModelData* data = modelFor(*nest)) checkModel(*data);
-        nest->stepFade(tickFrame);
+        Matrix34f placed;
+        placed.makeSR(nest->scale, Vector3f());
+        placed.setTranslation(nest->homePosition);
+        const Q3DModelData* data = modelFor(*nest);
+        if (data) checkModel(*data);
+        const int16_t alpha = nest->stepFade(tickFrame);
+        if (data) drawNestShapes(*data, view, placed, alpha);
     }
 }
 

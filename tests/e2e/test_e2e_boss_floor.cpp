@@ -3,7 +3,7 @@
 // holding the cup. The cave test puts the captain beside it, so that it
 // rises, and its timed blow fells it; the cup it lets fall is found, set
 // beside the pod and carried in by two of the squad, and the captain is put
-// beside the running geyser.
+// beside the running geyser, which spouts where it stands.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/temp_dir.h"
@@ -38,6 +39,10 @@ constexpr double kLeastGeyserShare = 0.002;
 constexpr double kBesideInPixels = 120.0;
 
 bool geyser_green(const Px& c) { return near(c, sample_colours::kCaveGeyser, 8); }
+bool spout_colour(const Px& c) {
+    const effects::EffectId& e = effects::kGeyserSpout[0];
+    return near(c, {e.r, e.g, e.b}, 12);
+}
 
 // Each of `lines`, in this order, in `out`.
 void expectInOrder(const std::string& out, const std::vector<std::string>& lines) {
@@ -113,5 +118,10 @@ TEST_F(SampleDiscBossFloor, TheBossFallsItsTreasureGoesIntoThePodAndTheCaptainSt
     const Blot geyser = blotOf(beside.picture, geyser_green);
     EXPECT_LT(std::hypot(captain.x - geyser.x, captain.y - geyser.y), kBesideInPixels)
         << "captain at (" << captain.x << ", " << captain.y << "), geyser at (" << geyser.x << ", " << geyser.y << ")";
+    // The open geyser's spout stands on it.
+    ASSERT_GT(share(beside.picture, spout_colour), 0.0) << "the open geyser does not spout";
+    const Blot spout = blotOf(beside.picture, spout_colour);
+    EXPECT_LT(std::hypot(spout.x - geyser.x, spout.y - geyser.y), kBesideInPixels)
+        << "spout at (" << spout.x << ", " << spout.y << "), geyser at (" << geyser.x << ", " << geyser.y << ")";
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
 }

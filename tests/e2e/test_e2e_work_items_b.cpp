@@ -1,10 +1,11 @@
 // The first area's barrel, down floor, weeds and bug swarm (laid over the run's own copy
 // of the course) worked by the
 // squad (BRIMWATER_BOOT=0). The captain walks down and left from his start
-// with his squad at his heels, over the down floor, which sinks under him
-// (ZIBBET_BAG_TRACE: its pressed flag); he stops with the barrel before him
-// and throws Zibbis at it until it bursts (its burst sound, and its brown
-// gone from the pictures); a step to the left, he throws more at the weed
+// with his squad at his heels, over the down floor, which puffs as it
+// wobbles and sinks under him (ZIBBET_BAG_TRACE: its pressed flag); he stops
+// with the barrel before him and throws Zibbis at it until it bursts (its
+// burst sound, its burst effect, and its brown gone from the pictures); a
+// step to the left, he throws more at the weed
 // patch, and a step down, at the bug swarm: the Zibbis that land in either
 // take to clearing it (the once-a-second Zibbi trace: the flock action,
 // where each lies).
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_work_items_b.h"
 #include "tests/support/temp_dir.h"
@@ -39,6 +41,9 @@ constexpr int kStepRetraces = 24, kBugStepRetraces = 12;
 constexpr int kThrowEvery = 36;
 constexpr int kColourTolerance = 12;
 constexpr double kLeastShare = 0.002;
+// A puff stands on its floor: within this many pixels of the floor's
+// middle.
+constexpr double kPuffOnTheFloor = 80.0;
 // The patch's and the swarm's reach (their bounding radii): a Zibbi
 // working a flock stands within it.
 constexpr float kWeedReach = 75.0f;
@@ -52,6 +57,9 @@ bool barrel_brown(const Px& c) { return near(c, sample_colours::kBarrel, kColour
 bool floor_olive(const Px& c) { return near(c, sample_colours::kPlainDownFloor, kColourTolerance); }
 bool weed_green(const Px& c) { return near(c, sample_colours::kWeed, kColourTolerance); }
 bool bug_violet(const Px& c) { return near(c, sample_colours::kBug, kColourTolerance); }
+bool effect_colour(const Px& c, const effects::EffectId& e) { return near(c, {e.r, e.g, e.b}, kColourTolerance); }
+bool floor_puff(const Px& c) { return effect_colour(c, effects::kDownFloorPuffs[0]); }
+bool barrel_burst(const Px& c) { return effect_colour(c, effects::kBarrelBurst[0]); }
 
 std::string throws_between(int from, int to) {
     std::string script;
@@ -135,6 +143,25 @@ TEST_F(SampleDiscWorkItemsB, TheSquadBurstsTheBarrelSinksTheDownFloorClearsTheWe
                                           [](const Picture& p) { return share(p, floor_olive) > kLeastShare; });
     ASSERT_NE(floor, nullptr) << "the down floor never shows on the walk";
     keep_png(*floor, "work-items-b-down-floor");
+    // The floor puffs where it lies as it wobbles and sinks, and only then:
+    // the last picture, long after, shows no puff. The barrel's burst comes
+    // only with the throws at it.
+    const auto puffs = [](const Picture& p) { return share(p, floor_puff) > 0.0; };
+    const auto bursts = [](const Picture& p) { return share(p, barrel_burst) > 0.0; };
+    const Shot* puffed = first_shot_between(shots, 0, kBarrelThrowsTo, puffs);
+    ASSERT_NE(puffed, nullptr) << "the down floor never puffs";
+    keep_png(*puffed, "work-items-b-floor-puffs");
+    ASSERT_GT(share(puffed->picture, floor_olive), 0.0) << "a puff without the floor, frame " << puffed->frame;
+    const Blot puff = blotOf(puffed->picture, floor_puff);
+    const Blot olive = blotOf(puffed->picture, floor_olive);
+    EXPECT_LT(std::hypot(puff.x - olive.x, puff.y - olive.y), kPuffOnTheFloor)
+        << "puff at (" << puff.x << ", " << puff.y << "), floor at (" << olive.x << ", " << olive.y << "), frame "
+        << puffed->frame;
+    EXPECT_EQ(share(shots.back().picture, floor_puff), 0.0) << "the floor still puffs at the end";
+    EXPECT_EQ(last_shot_between(shots, 0, kBarrelThrowsFrom, bursts), nullptr) << "a burst before the throws";
+    const Shot* burst = first_shot_between(shots, kBarrelThrowsFrom, kRunFrames + 1, bursts);
+    ASSERT_NE(burst, nullptr) << "the barrel bursts without its effect";
+    keep_png(*burst, "work-items-b-barrel-burst");
     const Shot* standing = last_shot_between(shots, kWalkFrom, kBarrelThrowsTo,
                                              [](const Picture& p) { return share(p, barrel_brown) > kLeastShare; });
     ASSERT_NE(standing, nullptr) << "the barrel never shows before the throws";

@@ -69,6 +69,15 @@ inline constexpr EffectId kTankFire[5] = {{432, 0, 90, 255, 255},
 // rolls out of water, in a colour of its own; it emits while the tyre rolls.
 inline constexpr EffectId kTyreSmoke = {672, 0, 200, 255, 0};
 
+// The work items' effects that the end-to-end runs look for, each in a
+// colour of its own: a plain down floor's puffs as it wobbles and sinks
+// (dry and in water), a barrel's burst, and a geyser's spout, which emits
+// for as long as the geyser keeps it.
+inline constexpr EffectId kDownFloorPuffs[4] = {
+    {55, 0, 10, 255, 140}, {56, 0, 10, 255, 140}, {57, 0, 10, 255, 140}, {58, 0, 10, 255, 140}};
+inline constexpr EffectId kBarrelBurst[3] = {{5, 0, 255, 40, 255}, {6, 0, 255, 40, 255}, {7, 0, 255, 40, 255}};
+inline constexpr EffectId kGeyserSpout[3] = {{127, 0, 180, 255, 255}, {128, 0, 180, 255, 255}, {129, 0, 180, 255, 255}};
+
 // The screens' puff of smoke where something changes at once (a completed
 // category of the encyclopedia, a picture swapped), in a grey of its own.
 inline constexpr EffectId kChangeSmoke = {7, 0, 200, 200, 210};
@@ -115,7 +124,7 @@ inline EffectId creatureColour(uint16_t id) {
 }
 
 // The one list: the fights' sparks, the courses' ambient effects, the
-// sprouts' glows and the creatures' effects.
+// sprouts' glows, the work items' effects and the creatures' effects.
 inline const std::vector<EffectId>& gameIds() {
     static const std::vector<EffectId> ids = [] {
         std::vector<EffectId> all = {
@@ -136,6 +145,9 @@ inline const std::vector<EffectId>& gameIds() {
         all.insert(all.end(), std::begin(kShipSpotActivity), std::end(kShipSpotActivity));
         all.insert(all.end(), std::begin(kTankFire), std::end(kTankFire));
         all.push_back(kTyreSmoke);
+        all.insert(all.end(), std::begin(kDownFloorPuffs), std::end(kDownFloorPuffs));
+        all.insert(all.end(), std::begin(kBarrelBurst), std::end(kBarrelBurst));
+        all.insert(all.end(), std::begin(kGeyserSpout), std::end(kGeyserSpout));
         for (const auto& onion : kActiveLightColumns) all.insert(all.end(), std::begin(onion), std::end(onion));
         for (uint16_t id : kCreatureIds) all.push_back(creatureColour(id));
         return all;
@@ -177,7 +189,7 @@ inline qpc::Resource flatBillboard(const EffectId& e) {
 }
 
 // Those that emit for as long as their effect keeps them: the breath, the
-// Onions' glows, the snow, the tyre's smoke and the screens' cursor sparkle of the screens
+// Onions' glows, the geyser's spout, the snow, the tyre's smoke and the screens' cursor sparkle of the screens
 // that run at 60 frames a second (the save window's answer, the world
 // map's questions), which stands at the chosen answer for as long as a
 // question shows. The 30-frame screens' cursor (0) lasts its five frames,
@@ -188,6 +200,8 @@ inline bool emitsWhileKept(uint16_t id) {
     for (const EffectId& e : kTankFire)
         if (e.id == id) return true;
     for (const EffectId& e : kOnionGlows)
+        if (e.id == id) return true;
+    for (const EffectId& e : kGeyserSpout)
         if (e.id == id) return true;
     for (uint16_t kept : kWorldMapKept)
         if (kept == id) return true;

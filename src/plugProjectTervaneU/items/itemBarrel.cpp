@@ -17,6 +17,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/WorkItem.h"
+#include "efx/TObject.h"
 
 namespace Game {
 namespace ItemBarrel {
@@ -64,6 +65,8 @@ public:
         ZSM::playSystemSe(Item::kBrokenSystemSound);
         barrel->playSound(Item::kBurstSound, 0);
         ++barrel->burstEffects;
+        efx::Arg at(barrel->position);
+        efx::TBarrelDead().create(&at);
     }
     void onKeyEvent(Item* barrel, const SysShape::KeyEvent&) override {
         if (barrel->removed) return;

@@ -71,8 +71,7 @@ public:
         geyser->startMotion(Item::kOpenAnim, false);
         geyser->mAnimSpeed = BaseItem::kAnimSpeed;
         geyser->setAlive(false);
-        geyser->spouting = true;
-        ++geyser->spoutStarts;
+        geyser->startSpout();
         // A geyser opened during the floor's set-up (the story's) is silent.
         if (!gameSystem || (gameSystem->mFlags & kSetUpDone) == 0) return;
         geyser->mWorkDelay.finish();
@@ -197,6 +196,27 @@ void Item::leaveWorkSound(int line) {
     if (ZSM::WorkItem* sound = workSound(this, line)) sound->leaveWorkEvent();
 }
 
+void Item::startSpout() {
+    spouting = true;
+    ++spoutStarts;
+    efx::Arg at(position);
+    spout.create(&at);
+}
+
+// A geyser born open (no life) opens before it is placed: its spout is
+// made again where it now stands.
+void Item::placeSpout() {
+    if (!spouting) return;
+    spout.forceKill();
+    efx::Arg at(position);
+    spout.create(&at);
+}
+
+void Item::fadeEffects() {
+    spouting = false;
+    spout.fade();
+}
+
 void Item::makeTrMatrix() {
     Vector3f at = position;
     at.y -= depth;
@@ -267,6 +287,7 @@ void Item::onPositionSet() {
     poseWayModel(*this);
     auto* kind = static_cast<Mgr*>(mMgr);
     if (kind) addWayPlatform(*this, platformInstance, makeID32("foun"), kind->platform, 0.0f);
+    placeSpout();
 }
 
 void Item::drawDirect(Graphics& gfx) {

@@ -207,7 +207,7 @@ void Item::onPositionSet() {
 }
 
 void Item::doAI() {
-    warpZone.visibility = lodFlags;
+    warpZone.setVisibility(lodFlags);
     mFsm->exec(this);
     if (link && !link->isAlive()) {
         link = nullptr;

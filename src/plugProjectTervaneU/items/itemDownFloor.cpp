@@ -9,6 +9,7 @@
 
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -24,6 +25,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "ZSM/WorkItem.h"
+#include "efx/TObject.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
@@ -66,6 +68,34 @@ BagTrace& bagTrace() {
 
 ZSM::WorkItem* workSound(Item* item) { return static_cast<ZSM::WorkItem*>(item->mSoundCreature); }
 
+// The puffs of each kind (the paper bag's its own) as the floor wobbles,
+// goes down and comes up, dry and in water; each sits on the floor's model
+// matrix.
+template <class Effect>
+void puffOn(const Matrix34f& at) {
+    Effect effect;
+    effect.mMtx = &at;
+    effect.create(nullptr);
+}
+using PuffMaker = void (*)(const Matrix34f&);
+struct DryAndWet {
+    PuffMaker dry;
+    PuffMaker wet;
+};
+constexpr DryAndWet kPuffs[kKindCount][Item::kPuffCount] = {
+    {{puffOn<efx::TDownf1On>, puffOn<efx::TDownf1WOn>},
+     {puffOn<efx::TDownf1Updown>, puffOn<efx::TDownf1WUpdown>},
+     {puffOn<efx::TDownf1Updown>, puffOn<efx::TDownf1WUpdown>}},
+    {{puffOn<efx::TDownf2On>, puffOn<efx::TDownf2WOn>},
+     {puffOn<efx::TDownf2Updown>, puffOn<efx::TDownf2WUpdown>},
+     {puffOn<efx::TDownf2Updown>, puffOn<efx::TDownf2WUpdown>}},
+    {{puffOn<efx::TPbagOn>, puffOn<efx::TDownf3WOn>},
+     {puffOn<efx::TPbagDown>, puffOn<efx::TDownf3WUpdown>},
+     {puffOn<efx::TDownf3Updown>, puffOn<efx::TDownf3WUpdown>}},
+};
+// The water is looked for this far below the floor.
+constexpr float kWaterProbeDepth = 20.0f;
+
 // The partner is lighter: this side goes down.
 bool outweighsPartner(Item* floor) { return floor->partner && floor->partner->weight < floor->weight; }
 
@@ -91,6 +121,7 @@ public:
         floor->startMotion(Item::kAnimWobble, true);
         if (floor->mSoundCreature)
             floor->mSoundCreature->startSound(floor->kind == kPaperBag ? Item::kBagWobbleSound : Item::kWobbleSound, 0);
+        floor->puff(Item::kPuffWobble);
         keyed = false;
     }
     void exec(Item* floor) override {
@@ -109,6 +140,7 @@ public:
         floor->startMotion(Item::kAnimDown, true);
         if (floor->mSoundCreature)
             floor->playSound(floor->kind == kPaperBag ? Item::kBagDownSound : Item::kDownSound, 0);
+        floor->puff(Item::kPuffDown);
         if (floor->partner) floor->partner->mFsm->transit(floor->partner, FSM::kUp, nullptr);
     }
     void onKeyEvent(Item* floor, const SysShape::KeyEvent&) override {
@@ -124,7 +156,10 @@ public:
 class UpState : public State {
 public:
     UpState() : State(FSM::kUp) {}
-    void init(Item* floor, StateArg*) override { floor->startMotion(Item::kAnimComeUp, true); }
+    void init(Item* floor, StateArg*) override {
+        floor->startMotion(Item::kAnimComeUp, true);
+        floor->puff(Item::kPuffUp);
+    }
     void onKeyEvent(Item* floor, const SysShape::KeyEvent&) override {
         floor->isDown = 0;
         transit(floor, FSM::kWait, nullptr);
@@ -178,6 +213,18 @@ void Item::startMotion(int index, bool keyed) {
     motionIndex = index;
     if (mAnimator.manager && index < mAnimator.manager->count()) mAnimator.startAnim(index, keyed ? this : nullptr);
     mAnimSpeed = kAnimSpeed;
+}
+
+bool Item::standsInWater() {
+    if (!mapMgr) return false;
+    Vector3f probe = position;
+    probe.y -= kWaterProbeDepth;
+    return mapMgr->findWater(Sys::Sphere(probe, 0.0f)) != nullptr;
+}
+
+void Item::puff(Puff which) {
+    const DryAndWet& puffs = kPuffs[kind >= 0 && kind < kKindCount ? kind : 0][which];
+    (standsInWater() ? puffs.wet : puffs.dry)(baseMatrix);
 }
 
 void Item::leaveWorkSound() {

@@ -135,7 +135,7 @@ void Item::onPositionSet() {
 }
 
 void Item::doAI() {
-    warpZone.visibility = lodFlags;
+    warpZone.setVisibility(lodFlags);
     CFSMItem::doAI();
     if (link && !link->isAlive()) {
         link = nullptr;

@@ -119,6 +119,23 @@ void loadDungeonHole(BaseItemMgr& mgr, bool sharedLists, int sideSlip, CapAndSid
     mgr.closeTextArchive();
 }
 
+void WarpZone::start(const Vector3f& at) {
+    running = true;
+    origin = at;
+    ++starts;
+    efx::Arg arg(at);
+    swirl.create(&arg);
+    swirl.setRate(kOpenRateIndex, efx::WarpZone::Switch::Off);
+}
+
+void WarpZone::setVisibility(unsigned char bits) {
+    visibility = bits;
+    if (bits & BaseItem::kLODEveryView)
+        swirl.show();
+    else
+        swirl.hide();
+}
+
 void placeCapAndSide(BaseItem& way, const CapAndSide& platforms, PlacedCapAndSide& placed) {
     addWayPlatform(way, placed.cap, makeID32("futa"), platforms.cap, kWayPlatformCellRadius);
     addWayPlatform(way, placed.side, makeID32("side"), platforms.side, kWayPlatformCellRadius);

@@ -29,6 +29,7 @@
 #include "tests/support/captain_pool.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
+#include "pc_port/gx/gx_state.h"
 
 using namespace Game;
 namespace JG = Game::Jigumo;
@@ -403,4 +404,36 @@ TEST(Nest, OwnerModelsFadeAndDrawsPerView) {
     nests.drawNests(view);
     EXPECT_EQ(hidden.fadeCounter, 3);
     frame_timing::resetForTest();
+}
+
+// The manager draws each nest's shapes itself with its alpha in TEV colour
+// register 1 (the draw lists never take its model): 245 while solid, then
+// what the fade leaves of it.
+TEST(Nest, IsDrawnWithItsFadingAlphaInTheTevRegister) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        frame_timing::setForTest(1.0f, true);
+        Nests nests(1);
+        nests.modelData = halvicktest::jointModel({"nest"});
+        HCHECK(nests.modelData != nullptr);
+        nests.modelData->createSharedDisplayLists(0x40000);
+        nests.modelData->makeSharedDisplayLists();
+        Nest::Obj& n = nests.nest(0);
+        n.onBirth(Vector3f(5.0f, 0.0f, 5.0f), 0.0f);
+        n.init(nullptr);
+        HCHECK((n.statusFlags & EnemyBase::NoDraw) != 0); // its model stays out of the draw lists
+        n.lodFlags = Creature::kLODVisible;
+        const Matrix34f view;
+        auto drawnAlpha = [&] {
+            g_gx.tev_regs[GX_TEVREG0][3] = -1.0f;
+            nests.drawNests(view);
+            return int(std::lround(g_gx.tev_regs[GX_TEVREG0][3] * 255.0f));
+        };
+        HCHECK_EQ(drawnAlpha(), 245);
+        n.startFade();
+        for (int draw = 1; draw < Nest::kSolidTicks; ++draw) drawnAlpha();
+        HCHECK_EQ(drawnAlpha(), 245); // the 80th tick: the stored alpha becomes 245
+        HCHECK_EQ(drawnAlpha(), 235);
+        HCHECK_EQ(drawnAlpha(), 225);
+    }));
 }

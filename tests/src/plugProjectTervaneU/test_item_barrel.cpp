@@ -1,4 +1,5 @@
-// Barrels: only a life below 0 bursts one, a captain's punch does nothing,
+// Barrels: only a life below 0 bursts one (with its burst effect where it
+// stands), a captain's punch does nothing,
 // the burst drains the pool it stands in during play only, the work sound
 // follows the blows, and a barrel saved broken comes back broken with its
 // pool sinking at once.
@@ -13,6 +14,7 @@
 #include "ZSM/WorkItem.h"
 #include "gtest/gtest.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/null_map.h"
 
 namespace {
@@ -81,6 +83,20 @@ struct ItemBarrelTest : ::testing::Test {
     std::vector<Item*> dropped;
     std::vector<CNode*> nodes;
 };
+
+// The burst's three emitters stand where the barrel stood; the blows
+// before it make none.
+TEST_F(ItemBarrelTest, ABurstPlaysItsEffectWhereTheBarrelStands) {
+    zbtest::effects::TestWorldEffects effects;
+    const Vector3f at(40.0f, 5.0f, -20.0f);
+    Item& barrel = make(at);
+    hit(barrel, 100.0f);
+    EXPECT_TRUE(zbtest::effects::liveIds().empty());
+    hit(barrel, 0.5f);
+    ASSERT_EQ(barrel.getStateID(), FSM::kDead);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{5, 6, 7}));
+    EXPECT_TRUE(zbtest::effects::allLiveAt(barrel.position));
+}
 
 TEST_F(ItemBarrelTest, ALifeOfExactlyZeroStandsTheNextHitBursts) {
     Item& barrel = make();

@@ -1,8 +1,9 @@
 // The ways between floors: a hole rises after the key's cutscene or opens at
 // once when it is skipped, lifting the pellets on it; a geyser is worked
 // open by attacks totalling its life, is open and silent in story play, and
-// can still be worked after a skipped cutscene; a barrel on a hole is its
-// lid until it dies, a rock its plug until it breaks.
+// can still be worked after a skipped cutscene, and spouts where it stands
+// once open; a barrel on a hole is its lid until it dies, a rock its plug
+// until it breaks; an open way swirls at the open rates while it is drawn.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,6 +20,7 @@
 #include "ZSM/WorkItem.h"
 #include "node_items.h"
 #include "pellet_mgr_fixture.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
 
@@ -201,6 +203,58 @@ TEST_F(CaveWays, AttacksTotallingTheLifeOpenAGeyserWithOneSound) {
     EXPECT_FALSE(g.isAlive());
     EXPECT_TRUE(g.spouting);
     EXPECT_EQ(systemSounds(0x181C), 1);
+}
+
+// The spout's three emitters stand where the geyser opened and are kept
+// until the escape cutscene fades them.
+TEST_F(CaveWays, AnOpenedGeyserSpoutsWhereItStandsUntilFaded) {
+    zbtest::effects::TestWorldEffects effects;
+    Game::ItemBigFountain::Item& g = geyser();
+    const Vector3f at(30.0f, 0.0f, -10.0f);
+    g.setPosition(at, false);
+    EXPECT_TRUE(zbtest::effects::liveIds().empty()) << "a closed geyser does not spout";
+    hit(g, g.life);
+    ASSERT_TRUE(g.isOpen());
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{127, 128, 129}));
+    EXPECT_TRUE(zbtest::effects::allLiveAt(at));
+    for (uint16_t id : {127, 128, 129}) EXPECT_EQ(zbtest::effects::keptWithId(id), 1) << id;
+    g.fadeEffects();
+    for (uint16_t id : {127, 128, 129}) EXPECT_EQ(zbtest::effects::keptWithId(id), 0) << id;
+    EXPECT_FALSE(g.spouting);
+}
+
+// A geyser born without life opens before it is placed; its spout stands
+// where it is placed, once.
+TEST_F(CaveWays, AGeyserBornOpenSpoutsWhereItIsPlaced) {
+    zbtest::effects::TestWorldEffects effects;
+    geysers.parms.parms.life.value = 0.0f;
+    Game::ItemBigFountain::Item& g = geyser();
+    ASSERT_TRUE(g.isOpen());
+    const Vector3f at(-40.0f, 0.0f, 25.0f);
+    g.setPosition(at, false);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{127, 128, 129}));
+    EXPECT_TRUE(zbtest::effects::allLiveAt(at));
+}
+
+// An open hole's swirl takes the open way's rates (index 0, switch off) and
+// is hidden in the frames the hole is drawn in no view.
+TEST_F(CaveWays, AnOpenWaysSwirlTakesTheOpenRatesAndFollowsItsVisibility) {
+    zbtest::effects::TestWorldEffects effects;
+    Game::ItemHole::Item& h = hole(HoleFSM::kNormal);
+    h.setupDependencies();
+    ASSERT_TRUE(h.warpZone.running);
+    std::vector<float> rates;
+    for (const efx::TForever& member : h.warpZone.swirl.mItems) {
+        ASSERT_NE(member.mEmitter.get(), nullptr);
+        rates.push_back(member.mEmitter->mRate);
+    }
+    EXPECT_EQ(rates, (std::vector<float>{0.3f, 0.06f, 0.225f, 0.1f}));
+    h.lodFlags = 0;
+    h.doAI();
+    EXPECT_TRUE(zbtest::effects::isHidden(h.warpZone.swirl));
+    h.lodFlags = Game::Creature::kLODVisible;
+    h.doAI();
+    EXPECT_FALSE(zbtest::effects::isHidden(h.warpZone.swirl));
 }
 
 TEST_F(CaveWays, HitsDuringTheShakeDoNotRestartIt) {

@@ -1,6 +1,7 @@
 // Down floors and seesaws: weight counted once per creature and frame, the
 // wobble that judges it, the crushed floor's waypoint and flag, the seesaw's
-// balance, generator entries and saved state.
+// balance, the puffs of each kind dry and in water, generator entries and
+// saved state.
 #include <cstdlib>
 #include <utility>
 #include <string>
@@ -17,11 +18,14 @@
 #include "Game/WayPoint.h"
 #include "SysShape/AnimMgr.h"
 #include "ZSM/WorkItem.h"
+#include "Game/seaMgr.h"
 #include "gtest/gtest.h"
 #include "pellet_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/child_process.h"
 #include "tests/support/down_floor_writer.h"
+#include "tests/support/live_emitters.h"
+#include "tests/support/null_map.h"
 #include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_pellets.h"
 
@@ -293,6 +297,64 @@ TEST_F(ItemDownFloorTest, SeesawSidesPairAndTheHeavierGoesDown) {
     RamStream out(bytes.data(), 4);
     a.saveState(out);
     EXPECT_EQ(out.position, 0) << "a seesaw side is not saved";
+}
+
+// Each kind's puff as it wobbles, goes down and comes up, dry and with water
+// 20 below it, on the floor's model matrix.
+TEST_F(ItemDownFloorTest, EachKindPuffsItsOwnWayDryAndInWater) {
+    zbtest::effects::TestWorldEffects effects;
+    zbtest::NullMap map;
+    Game::mapMgr = &map;
+    map.seaMgr->addBox(BoundBox({-100, -50, -100}, {100, -10, 100}));
+    using P = Item::Puff;
+    struct Case {
+        int kind;
+        P puff;
+        std::vector<uint16_t> dry, wet;
+    } cases[] = {
+        {0, P::kPuffWobble, {55}, {57}},       {0, P::kPuffDown, {56}, {58}},
+        {0, P::kPuffUp, {56}, {58}},           {1, P::kPuffWobble, {59}, {61}},
+        {1, P::kPuffDown, {60}, {62}},         {1, P::kPuffUp, {60}, {62}},
+        {2, P::kPuffWobble, {652, 653}, {65}}, {2, P::kPuffDown, {649, 650, 651}, {66}},
+        {2, P::kPuffUp, {64}, {66}},
+    };
+    Item& wet = make(10, 0, makeID32("none"), Vector3f(0, 0, 0));
+    Item& dry = make(10, 0, makeID32("none"), Vector3f(500, 0, 500));
+    for (const Case& c : cases) {
+        for (Item* floor : {&dry, &wet}) {
+            effects.clear();
+            floor->kind = int16_t(c.kind);
+            floor->puff(c.puff);
+            EXPECT_EQ(zbtest::effects::liveIds(), floor == &wet ? c.wet : c.dry) << c.kind << " " << int(c.puff);
+            EXPECT_TRUE(zbtest::effects::allLiveAt(floor->position)) << c.kind;
+        }
+    }
+    Game::mapMgr = nullptr;
+}
+
+// The states make the puffs: the wobble as weight lands, going down once it
+// is enough, a seesaw's other side coming up.
+TEST_F(ItemDownFloorTest, TheFloorPuffsAsItWobblesSinksAndRises) {
+    zbtest::effects::TestWorldEffects effects;
+    Item& floor = make(1);
+    frame(floor, 1);
+    ASSERT_EQ(floor.getStateID(), FSM::kWobble);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{55}));
+    effects.clear();
+    key(floor);
+    frame(floor, 1);
+    ASSERT_EQ(floor.getStateID(), FSM::kDown);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{56}));
+
+    Item& a = make(10, 1, makeID32("ss02"));
+    Item& b = make(10, 1, makeID32("ss02"));
+    a.setupDependencies();
+    b.setupDependencies();
+    b.kind = Game::ItemDownFloor::kPaperBag;
+    effects.clear();
+    a.mFsm->transit(&a, FSM::kDown, nullptr);
+    ASSERT_EQ(b.getStateID(), FSM::kUp);
+    EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{56, 64}));
 }
 
 TEST_F(ItemDownFloorTest, ASeesawSideWithoutPartnerStops) {
