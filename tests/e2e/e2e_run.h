@@ -531,7 +531,8 @@ inline void lay_over_assets(const fs::path& inst, const std::vector<SampleDiscFi
 // scene ends at once, as it does on a disc without its script, and play
 // starts as the area's load ends. The scene's window holds play until A
 // answers it, which a run about something else neither waits for nor
-// presses.
+// presses; a scene of a few frames' script in its place would still end
+// with the played scene's fade, some two seconds of the run's frames.
 inline void without_course_in_scene(const fs::path& inst) { fs::remove(inst / "assets" / sample_course_in::kDiscPath); }
 
 // The files the story section asks for in the first area and the disc does

@@ -15,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/e2e_text.h"
+#include "tests/support/audio_capture.h"
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_movie.h"
+#include "tests/support/sample_disc_sound.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -74,6 +77,12 @@ constexpr int kCourseInLastSecond = 60;
 constexpr double kCourseInPan = 0.1;
 // The least sum of a pixel's channels counted as lit (not the fade's black).
 constexpr int kCourseInLit = 60;
+// The boot's greeting, the first sound of a run: its stream and tone.
+constexpr unsigned kGreetingStream = 0xC001101F;
+constexpr double kGreetingHz = 523.0;
+// The least share of the picture the course-in's spark covers while the
+// window holds the scene.
+constexpr double kCourseInSparkShare = 0.001;
 // The second day's run: the boot, the course-in and the day's first seconds.
 constexpr int kSecondDayFrames = 800;
 
@@ -321,22 +330,25 @@ TEST_F(SampleDiscCutscene, ThePlainSecondDaysCourseInEndsIntoTheDaysMusic) {
 }
 
 // The area boot's own day-start scene, the course-in on the shared disc:
-// its camera pans across the Onion, its window opens at one second on the
+// its camera pans across the Onion, its script starts the Red Onion's sound
+// and a spark of its own effects, its window opens at one second on the
 // sample message and holds the scene until A; then the scene runs out and
-// hands play back, the HUD up and the stage's music on.
+// hands play back, the spark gone with it, the HUD up and the stage's music
+// on.
 TEST_F(SampleDiscCutscene, TheAreaBootsCourseInPansAcrossTheOnionAndHoldsOnItsWindowUntilA) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    fs::create_directories(kOutput);
+    const fs::path capture = kOutput / "course-in-sound-capture.raw";
     PlayOptions options;
     options.frames = kCourseInRunFrames;
     options.padScript = std::to_string(kCutsceneFirstA) + ":A," + first_area_steps(kCourseInStepsLater);
-    options.env = {{"BRIMWATER_BOOT", "0"},
-                   {"ZIBBET_SOUND_TRACE", "1"},
-                   {"BRIMWATER_LOG_SCENES", "1"},
-                   {"BRIMWATER_LOG_SQUAD", "1"},
-                   {"BRIMWATER_LOG_WHISTLE", "1"}};
+    options.env = {
+        {"BRIMWATER_BOOT", "0"},       {"SDL_AUDIODRIVER", "disk"},   {"SDL_DISKAUDIOFILE", capture.string()},
+        {"ZIBBET_SOUND_TRACE", "1"},   {"BRIMWATER_LOG_SCENES", "1"}, {"BRIMWATER_LOG_SQUAD", "1"},
+        {"BRIMWATER_LOG_WHISTLE", "1"}};
     const GameRun run = play(tmp, inst, "course-in", options);
     const std::string& out = run.result.out;
     const std::string& err = run.result.err;
@@ -355,6 +367,21 @@ TEST_F(SampleDiscCutscene, TheAreaBootsCourseInPansAcrossTheOnionAndHoldsOnItsWi
               std::string::npos)
         << lines_with(out, "[story]");
 
+    // The script's sound is heard: the trace's first start after the boot's
+    // greeting is the scene's sound at the Red Onion, a third of a second
+    // into the scene, before any of the area's own sounds, and the disk
+    // driver's capture sounds after the greeting with the sample disc's tone
+    // at the bank's pitch.
+    const std::vector<TracedStart> starts = traced_starts(err);
+    ASSERT_GE(starts.size(), 2u) << lines_with(err, "[sound]");
+    EXPECT_EQ(starts[0].id, kGreetingStream) << lines_with(err, "[sound]");
+    EXPECT_EQ(starts[1].id, sample_course_in::kSound) << lines_with(err, "[sound]");
+    const std::vector<int16_t> samples = read_capture(capture.string());
+    const size_t greeting = first_steady_tone(samples, kGreetingHz);
+    ASSERT_LT(greeting, samples.size() / 2) << "no greeting in the capture";
+    EXPECT_LT(first_steady_tone(samples, kSampleToneHz, greeting + kSampleGreetingFrames), samples.size() / 2)
+        << "nothing sounds after the greeting";
+
     const std::vector<Shot> shots = read_shots(run.dumps, kCourseInRunFrames);
     ASSERT_FALSE(shots.empty());
     const auto shows_window = [](const Shot& s) {
@@ -371,6 +398,11 @@ TEST_F(SampleDiscCutscene, TheAreaBootsCourseInPansAcrossTheOnionAndHoldsOnItsWi
     }
     ASSERT_TRUE(held);
     keep_png(*held, "course_in_window_held");
+    // The script's spark burns where the camera looks while the window holds
+    // the scene, and is gone once the scene has ended.
+    const auto spark = [](const Px& c) { return near(c, sample_course_in::kSparkColour, 12); };
+    EXPECT_GT(share(held->picture, spark), kCourseInSparkShare) << "no spark in the held scene, frame " << held->frame;
+    EXPECT_EQ(share(shots.back().picture, spark), 0.0) << "the spark outlived the scene, frame " << shots.back().frame;
     EXPECT_TRUE(cutscene_window_reads_message(held->picture))
         << "no \"Hello Zibbet\" in the held window, frame " << held->frame;
     EXPECT_EQ(hud::pie_share(held->picture), 0.0) << "the HUD over the scene, frame " << held->frame;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_run.h"
+#include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/e2e_text.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/effect_archives.h"
@@ -198,39 +199,6 @@ const Shot* shot_at(const std::vector<Shot>& shots, int frame) {
 
 class SampleDiscPlay : public TempDirTest {};
 
-// The sound trace's starts: the seconds the game's clock showed and the id.
-struct TracedStart {
-    double seconds;
-    unsigned id;
-};
-
-std::vector<TracedStart> traced_starts(const std::string& err) {
-    std::vector<TracedStart> starts;
-    std::istringstream lines(lines_with(err, "[sound] t="));
-    std::string line;
-    while (std::getline(lines, line)) {
-        TracedStart t{};
-        if (std::sscanf(line.c_str(), "[sound] t=%lfs id=%x", &t.seconds, &t.id) == 2) starts.push_back(t);
-    }
-    return starts;
-}
-
-// The first frame at or after `from` that begins `run` frames of sound in
-// which no 16 frames running are silent (a device that runs short on a
-// loaded machine plays short gaps into an effect); the frame count when
-// there is none.
-size_t first_steady_stretch(const std::vector<int16_t>& stereo, size_t from, size_t run) {
-    const size_t total = stereo.size() / 2;
-    size_t start = from, quiet = 0;
-    for (size_t i = from; i < total; ++i) {
-        const bool silent = stereo[2 * i] == 0 && stereo[2 * i + 1] == 0;
-        quiet = silent ? quiet + 1 : 0;
-        if (quiet) start = i + 1;
-        if (!silent && i + 1 - start >= run) return start;
-    }
-    return total;
-}
-
 constexpr unsigned kThrowSound = 2054;
 // A whistled Zibbi's answer as it looks up.
 constexpr unsigned kWhistledAnswer = 10241;
@@ -238,30 +206,6 @@ constexpr unsigned kWhistledAnswer = 10241;
 constexpr unsigned kHoldSound = 10242;
 // The captain's whistle, started at him as he blows.
 constexpr unsigned kWhistleSound = 0x802;
-constexpr double kCaptureRate = 32000.0;
-// Fifty milliseconds of the tone; the most the device's clock may drift
-// from the game's between two sounds (seconds).
-constexpr size_t kToneFrames = 1600;
-constexpr double kDrift = 0.5;
-
-// A traced start's moment in the capture (the first traced start and the
-// capture's first sound taken as one moment) and the first steady sound
-// from half a drift before it; `traced` false when the trace lacks the id.
-struct HeardStart {
-    bool traced = false;
-    double at = 0.0;
-    size_t heard = 0;
-};
-HeardStart heard_start(const std::vector<TracedStart>& starts, unsigned id, size_t firstHeard,
-                       const std::vector<int16_t>& samples) {
-    HeardStart h;
-    const auto start = std::find_if(starts.begin(), starts.end(), [id](const TracedStart& t) { return t.id == id; });
-    if (start == starts.end()) return h;
-    h.traced = true;
-    h.at = double(firstHeard) + (start->seconds - starts.front().seconds) * kCaptureRate;
-    h.heard = first_steady_stretch(samples, size_t(std::max(0.0, h.at - kDrift * kCaptureRate)), kToneFrames);
-    return h;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/anm_file_writer.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/layout_record_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/screen_layout_writer.h"
@@ -31,6 +32,12 @@ constexpr uint32_t kActorCommand = 58 * 32 + 0x19;
 constexpr uint32_t kSupplySeed = 100;
 // The game's command channel's ask for the appraisal screen.
 constexpr uint32_t kAppraisalCommand = 201;
+// A particle or sound object's codes: the resource or sound it plays (an
+// object index), where it stands and how large, and its begin.
+constexpr uint32_t kObjectIndex = 0x19, kOperationNone = 1;
+constexpr uint32_t kEffectResource = 68 * 32 + kObjectIndex, kSoundId = 60 * 32 + kObjectIndex;
+constexpr uint32_t kEffectTranslation = 12, kEffectScaling = 20;
+constexpr uint32_t kBegin = 79 * 32 + kOperationNone;
 
 StbParagraphs cameraTargetAt(float x) {
     StbParagraphs p;
@@ -232,6 +239,46 @@ std::vector<uint8_t> sample_day_results_script() {
         .build();
 }
 
+namespace {
+
+// The course-in's spark, emitting for as long as the scene keeps it.
+std::vector<uint8_t> courseInEffects() {
+    namespace ci = sample_course_in;
+    qpc::Resource spark =
+        effects::flatBillboard({ci::kSparkId, 0, ci::kSparkColour[0], ci::kSparkColour[1], ci::kSparkColour[2]});
+    spark.blocks[0].s16(qpc::kMaxFrame, 0);
+    return qpc::write({spark}, {qpc::Texture{"flat"}});
+}
+
+StbSequence courseInSpark() {
+    namespace ci = sample_course_in;
+    StbParagraphs start;
+    start.u32s(kEffectResource, {ci::kSparkResource})
+        .target(kEffectTranslation, kSetValues, {ci::kSparkAt[0], ci::kSparkAt[1], ci::kSparkAt[2]})
+        .target(kEffectScaling, kSetValues, {ci::kSparkScale, ci::kSparkScale, ci::kSparkScale})
+        .raw(kBegin, {});
+    return StbSequence().wait(ci::kEffectsFrame).paragraphs(start).wait(kScriptFrames - ci::kEffectsFrame).end();
+}
+
+StbSequence courseInSound() {
+    namespace ci = sample_course_in;
+    StbParagraphs start;
+    start.u32s(kSoundId, {ci::kSound}).raw(kBegin, {});
+    return StbSequence().wait(ci::kEffectsFrame).paragraphs(start).wait(kScriptFrames - ci::kEffectsFrame).end();
+}
+
+} // namespace
+
+std::vector<uint8_t> sample_course_in_script() {
+    return StbWriter()
+        .control(StbSequence().wait(kMessageFrame).suspend(1).wait(kScriptFrames - kMessageFrame).end())
+        .object("QCMR", "MyCamera", cameraPan())
+        .object("QMSG", "message", message())
+        .object("QPTC", "spark", courseInSpark())
+        .object("QSND", sample_course_in::kSoundObject, courseInSound())
+        .build();
+}
+
 SampleDiscFile sample_short_course_in_file() {
     RarcWriter courseIn("demo");
     courseIn.root().file(
@@ -249,6 +296,8 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
     treasure.root().file("demo.stb", sample_treasure_cutscene_script());
     RarcWriter results("demo");
     results.root().file("demo.stb", sample_day_results_script());
+    RarcWriter courseIn("demo");
+    courseIn.root().file("demo.stb", sample_course_in_script()).file("efx.jpc", courseInEffects());
     const std::vector<uint8_t> pod = podArchive();
     const std::vector<uint8_t> opening = yaz0_compress(demo.build());
     return {
@@ -256,7 +305,7 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
         {"new_screen/cmn/message_window.szs", windowArchive()},
         {"new_screen/cmn/pod_for_message_window.szs", pod},
         {std::string("user/Dorrit/movie/") + kFolder + "/demo.szs", opening},
-        {sample_course_in::kDiscPath, opening},
+        {sample_course_in::kDiscPath, yaz0_compress(courseIn.build())},
         {std::string("user/Dorrit/movie/") + sample_supply::kFolder + "/demo.szs", yaz0_compress(supply.build())},
         {std::string("user/Dorrit/movie/") + sample_treasure_cutscene::kFolder + "/demo.szs",
          yaz0_compress(treasure.build())},

@@ -41,8 +41,10 @@ inline constexpr float kTextX = 20, kTextY = 20, kTextWidth = 360, kTextHeight =
 
 // An area's course-in, the plain day-start scene of a day that has no
 // scene of its own (the test boots' area day: their story has seen the
-// first visit's scene): the opening scene's script, its camera panning
-// across the Onion and the sample message that waits for A at one second.
+// first visit's scene): the opening scene's camera pan across the Onion and
+// the sample message that waits for A at one second, and before the window
+// the Red Onion's sound and a spark of the scene's own effects, which burns
+// where the camera looks while the window holds the scene and ends with it.
 // B skips it (the record's any-button skip). A run that plays a plain day's
 // scene without the window puts a few frames' script into its own
 // installation instead.
@@ -52,6 +54,23 @@ inline constexpr const char* kDiscPath = "user/Dorrit/movie/s00_coursein/demo.sz
 inline constexpr int kScriptFrames = sample_cutscene::kScriptFrames;
 inline constexpr int kMessageFrame = sample_cutscene::kMessageFrame;
 inline constexpr int kShortScriptFrames = 2;
+// The frame the spark and the sound begin.
+inline constexpr int kEffectsFrame = 10;
+// The sound, started at the Red Onion's sound object: a system sound of
+// the disc's table that nothing else starts.
+inline constexpr const char* kSoundObject = "#onyon_R_0";
+inline constexpr uint32_t kSound = 0x1030;
+// The spark: resource 5 of the scene's own effects (slot 7), drawn in group
+// 1, in a colour no other effect or model of the course has, three times its
+// resource's size, where the camera's target stands while the window holds.
+inline constexpr uint32_t kSparkResource = 0x01070005;
+inline constexpr uint16_t kSparkId = 5;
+inline constexpr sample_colours::Rgb kSparkColour = {30, 255, 200};
+inline constexpr float kSparkScale = 3;
+inline constexpr float kSparkAt[3] = {
+    sample_cutscene::kTargetFromX + (sample_cutscene::kTargetToX - sample_cutscene::kTargetFromX) *
+                                        float(sample_cutscene::kMessageFrame) / float(sample_cutscene::kScriptFrames),
+    60, sample_cutscene::kTargetZ};
 } // namespace sample_course_in
 
 // The Zibbi supply that follows an area's course-in while a found Onion's
@@ -92,6 +111,7 @@ MovieRecord sample_cutscene_record();
 std::vector<uint8_t> sample_cutscene_script();
 MovieRecord sample_supply_record();
 MovieRecord sample_course_in_record();
+std::vector<uint8_t> sample_course_in_script();
 std::vector<uint8_t> sample_supply_script();
 std::vector<SampleDiscFile> sample_cutscene_files();
 // A listed cutscene on the sample course whose folder holds no script: it
