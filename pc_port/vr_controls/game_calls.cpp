@@ -195,6 +195,17 @@ const void* nearestSprout(float x, float y, float z, float radius, const void* e
     return found;
 }
 
+bool sproutLeaf(const void* sprout, float out[3]) {
+    GameHeapCall heaps;
+    Game::ItemZibbihead::Item* s = Game::Navi::asSprout(sproutOf(sprout));
+    if (!s) return false;
+    const Vector3f at = Game::Navi::getSproutGrabPoint(s);
+    out[0] = at.x;
+    out[1] = at.y;
+    out[2] = at.z;
+    return true;
+}
+
 int32_t stepUp(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius) {
     GameHeapCall heaps;
     return bw_stepup_update_hand(hand, keep, handX, handZ, headX, headZ, kind, radius);
@@ -281,6 +292,7 @@ const bool g_installed = [] {
     t.pullCue = pullCue;
     t.pluckByHand = pluckByHand;
     t.nearestSprout = nearestSprout;
+    t.sproutLeaf = sproutLeaf;
     t.stepUp = stepUp;
     t.punch = punch;
     t.punchProbe = punchProbe;
