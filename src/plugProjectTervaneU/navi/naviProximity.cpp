@@ -15,7 +15,6 @@
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
-#include "Game/hooks/coop.h"
 #include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "hooks/automation.h"
@@ -112,8 +111,7 @@ ItemZibbihead::Item* nearestSprout(const Navi& navi, float radius, const ItemZib
 // tabletop view is on (there the pad's A is the player's own again): else
 // the Onion's A the hand pulses beside a sprout would start a walk-up.
 bool headsetPlucks(const Navi& navi) {
-    return bw_play_in_play() && navi.mController && bw_coop_headset_owns_captain(navi.mController->getPort()) &&
-           !bw_view_tabletop_on();
+    return bw_play_in_play() && navi_peers::headsetOwns(navi) && !bw_view_tabletop_on();
 }
 } // namespace
 
