@@ -195,6 +195,32 @@ const void* nearestSprout(float x, float y, float z, float radius, const void* e
     return found;
 }
 
+// The Quick Throw's target: the aerial part of a lockable object nearest
+// the start along the laser (its fourth value, the part's radius, is not
+// needed here).
+bool quickThrowLockOn(const float origin[3], const float point[3], float out[3]) {
+    GameHeapCall heaps;
+    float hit[4];
+    if (!Game::Navi::testLaserParts(Vector3f(origin[0], origin[1], origin[2]), Vector3f(point[0], point[1], point[2]),
+                                    hit))
+        return false;
+    out[0] = hit[0];
+    out[1] = hit[1];
+    out[2] = hit[2];
+    return true;
+}
+
+bool sproutLeaf(const void* sprout, float out[3]) {
+    GameHeapCall heaps;
+    Game::ItemZibbihead::Item* s = Game::Navi::asSprout(sproutOf(sprout));
+    if (!s) return false;
+    const Vector3f at = Game::Navi::getSproutGrabPoint(s);
+    out[0] = at.x;
+    out[1] = at.y;
+    out[2] = at.z;
+    return true;
+}
+
 int32_t stepUp(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius) {
     GameHeapCall heaps;
     return bw_stepup_update_hand(hand, keep, handX, handZ, headX, headZ, kind, radius);
@@ -281,6 +307,8 @@ const bool g_installed = [] {
     t.pullCue = pullCue;
     t.pluckByHand = pluckByHand;
     t.nearestSprout = nearestSprout;
+    t.sproutLeaf = sproutLeaf;
+    t.quickThrowLockOn = quickThrowLockOn;
     t.stepUp = stepUp;
     t.punch = punch;
     t.punchProbe = punchProbe;

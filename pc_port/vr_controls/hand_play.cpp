@@ -131,6 +131,14 @@ pcvr::Vec3 bw_play_room_to_world(pcvr::Vec3 room) {
     return bw_play_room_dir_to_world(room * bw_play_world_units()) + m.origin;
 }
 
+pcvr::Vec3 bw_play_world_to_room(pcvr::Vec3 world) {
+    const pcvr::WorldMapping& m = *bw_vr_world_mapping();
+    const pcvr::Vec3 d = world - m.origin;
+    const float c = std::cos(m.yaw), s = std::sin(m.yaw);
+    const pcvr::Vec3 turned{d.x * c - d.z * s, d.y, d.x * s + d.z * c};
+    return turned * (1.0f / bw_play_world_units());
+}
+
 pcvr::Vec3 bw_play_head_world() { return bw_play_room_to_world(pcvr::position(bw_vr_frame()->head.pose)); }
 
 pcvr::Vec3 bw_play_rotate(pcvr::Vec3 v, float qx, float qy, float qz, float qw) {

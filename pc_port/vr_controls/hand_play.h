@@ -219,6 +219,8 @@ bool bw_play_grab_uses_grip();
 pcvr::Vec3 bw_play_hand_point(const pcvr::HandState& hand, int index, pcvr::Vec3 local);
 // The room's point in the game world, 15.6 units a metre while unmapped.
 pcvr::Vec3 bw_play_room_to_world(pcvr::Vec3 room);
+// A world point back in the room, in metres.
+pcvr::Vec3 bw_play_world_to_room(pcvr::Vec3 world);
 // The head's position in the world, tracked or not.
 pcvr::Vec3 bw_play_head_world();
 // A room direction into the world (the mapping's turn alone).

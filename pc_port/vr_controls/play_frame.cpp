@@ -29,8 +29,13 @@ struct FrameSwitches {
     int assistProbe = -1; // BRIMWATER_TEST_ASSIST_PROBE, read on first use
     double firstPlayTime = -1.0;
     bool assistProbeRan = false;
+    int sproutLog = -1; // BRIMWATER_LOG_SPROUTS, read on first use
+    double lastSproutLog = -1.0;
 };
 FrameSwitches g_switches;
+
+// The sprout log's search reaches over the whole course.
+constexpr float kAnySproutRadius = 1.0e9f;
 
 // Step 2: the game's mode through the co-op, presence and settings-page filters.
 int32_t frameMode() {
@@ -419,6 +424,28 @@ void assistProbe(double now) {
     bw_play_neighbours().probeAssist(a < 0.0f ? 0.0f : 18.0f * std::fmin(a, 1.0f));
 }
 
+// Step 18: where the nearest sprout stands beside the right fist, in the
+// room, so that a test can place a hand on a stem.
+void sproutLog(const pcvr::FrameState& frame, double now) {
+    FrameSwitches& s = g_switches;
+    if (s.sproutLog < 0) s.sproutLog = std::getenv("BRIMWATER_LOG_SPROUTS") != nullptr;
+    if (!s.sproutLog || !bw_play_hand_tracked(frame.hands[1])) return;
+    if (s.lastSproutLog >= 0.0 && now - s.lastSproutLog < 1.0) return;
+    const PlayNeighbours& n = bw_play_neighbours();
+    const pcvr::Vec3 fist = bw_play_fist_sphere(1, bw_play_hand(1).punch.reachDir).centre;
+    const pcvr::Vec3 at = bw_play_room_to_world(fist);
+    const void* sprout = n.nearestSprout(at.x, at.y, at.z, kAnySproutRadius, nullptr);
+    float leaf[3], foot[3];
+    if (!sprout || !n.sproutLeaf(sprout, leaf) || !n.sproutGround(sprout, foot)) return;
+    s.lastSproutLog = now;
+    const pcvr::Vec3 l = bw_play_world_to_room(pcvr::Vec3::of(leaf));
+    const pcvr::Vec3 f = bw_play_world_to_room(pcvr::Vec3::of(foot));
+    bw_play_log(
+        "[VR] test: nearest sprout: leaf at tracking (%.2f %.2f %.2f), foot (%.2f %.2f %.2f); right fist at "
+        "(%.2f %.2f %.2f)\n",
+        l.x, l.y, l.z, f.x, f.y, f.z, fist.x, fist.y, fist.z);
+}
+
 // Step 20: the stick holds, or One-Handed the colour wheel.
 void stickStep(const pcvr::FrameState& frame, double now) {
     const int throwing = bw_play_throwing_hand();
@@ -473,6 +500,7 @@ void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
     }
     for (int hand = 0; hand < 2; ++hand) nearSquadProbe(hand, frame);
     assistProbe(now);
+    sproutLog(frame, now);
     bw_play_whistles(frame);
     stickStep(frame, now);
     bw_play_update_lasers();

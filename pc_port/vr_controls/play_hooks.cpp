@@ -197,7 +197,7 @@ void bw_play_head_camera() {
     bw_play_draw_hand_overlays();
 }
 
-int32_t bw_play_wheel_colour() { return playMode() ? bw_play_state().wheelColour : -1; }
+int bw_play_wheel_colour() { return playMode() ? bw_play_state().wheelColour : -1; }
 
 // The hand play's swarm, or the tabletop's (the tabletop merely being on does
 // not swarm).

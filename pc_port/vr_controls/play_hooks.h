@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/hooks/vr_controls.h"
 #include "pc_port/vr/pcvr.h"
 
 bool bw_play_is_playing();
@@ -17,14 +18,10 @@ float bw_play_day_time();
 float bw_play_headset_hz();
 bool bw_play_plain_play();
 int bw_play_game_throwing_hand();
-float bw_play_cursor_scale();
 float bw_play_limit_walk_speed(float speed, float distance, float factor);
-bool bw_play_whistle_point(float x, float y, float z, float* outX, float* outZ);
 bool bw_play_skip_update(double period);
 void bw_play_cutscene_fade(int flag);
 void bw_play_head_camera();
-int32_t bw_play_wheel_colour();
-bool bw_play_swarm_active();
 void bw_play_rumble(bool silent, float strength);
 bool bw_play_place_spray_smoke(float position[3], const float direction[3]);
 int32_t bw_play_colour_mark(int hand, uint32_t* rgba);

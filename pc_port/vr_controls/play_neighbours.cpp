@@ -46,6 +46,7 @@ void noRaise(const void*, float) {}
 void noCue(const void*) {}
 bool noPluck(const void*, int, float, float) { return false; }
 const void* noNearestSprout(float, float, float, float, const void*) { return nullptr; }
+bool noSproutLeaf(const void*, float*) { return false; }
 int32_t noStepUp(int, int, float, float, float, float, int, float) { return 0; }
 bool noHandPose(int) { return false; }
 int32_t noPunch(const float*, const float*, float, float, float, float, float*) { return 0; }
@@ -141,6 +142,7 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.pullCue = noCue;
     t.pluckByHand = noPluck;
     t.nearestSprout = noNearestSprout;
+    t.sproutLeaf = noSproutLeaf;
     t.stepUp = noStepUp;
     t.highFivePose = noHandPose;
     t.recentWave = noHandPose;
@@ -222,6 +224,7 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.pullCue, given->pullCue);
     keep(t.pluckByHand, given->pluckByHand);
     keep(t.nearestSprout, given->nearestSprout);
+    keep(t.sproutLeaf, given->sproutLeaf);
     keep(t.stepUp, given->stepUp);
     keep(t.highFivePose, given->highFivePose);
     keep(t.recentWave, given->recentWave);

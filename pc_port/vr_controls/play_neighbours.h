@@ -72,6 +72,8 @@ struct PlayNeighbours {
     // The nearest pluckable sprout within the radius (25 units in height)
     // other than the excluded one.
     const void* (*nearestSprout)(float x, float y, float z, float radius, const void* excluded);
+    // A sprout's leaf, the point a hand plucks it by.
+    bool (*sproutLeaf)(const void* sprout, float out[3]);
     // The step up under a hand: keep on calls or keeps one (1 coming, 2
     // there, 0 none), keep off sends it back.
     int32_t (*stepUp)(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius);

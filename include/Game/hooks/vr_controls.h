@@ -21,6 +21,18 @@ float bw_play_units_per_metre();
 // palm: false when VR is off or that hand is not tracked.
 bool bw_play_grab_hand_point(float* x, float* y, float* z);
 
+// The scale of the captain's cursor models while the headset plays him: 1
+// outside its play or on the tabletop, 0.4 in it, 0.001 while it hides the
+// cursor.
+float bw_play_cursor_scale();
+// The ground point the headset's aim gives for a captain standing at
+// (x, y, z): false when it gives none (then the pad steers the cursor).
+bool bw_play_whistle_point(float x, float y, float z, float* outX, float* outZ);
+// The colour chosen on the headset's colour wheel, -1 when none.
+int bw_play_wheel_colour();
+// The headset asks the squad to swarm (its swarm mode or the tabletop's).
+bool bw_play_swarm_active();
+
 // The head camera's step, asked by the section once for each view before
 // that view is drawn: only in VR play it opens the world pass from the head
 // (and its photo and hand-overlay steps).

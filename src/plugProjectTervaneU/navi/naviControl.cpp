@@ -22,6 +22,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
+#include "Game/hooks/vr_controls.h"
 #include "ZSM/ActorSound.h"
 #include "hooks/modes.h"
 #include "naviPeers.h"
@@ -133,6 +134,17 @@ void holdCursorOnTarget(Navi& navi, NaviLockOn& record) {
     record.savedCursor2 = navi.whistle.offset = onTarget;
 }
 
+// The headset player aims the cursor with his hand: where its ray meets the
+// ground (or the tabletop's or the whistle-round-you point) replaces what
+// the pad moved.
+void aimCursorFromHeadset(Navi& navi) {
+    if (!navi_peers::headsetOwns(navi)) return;
+    float x = 0.0f, z = 0.0f;
+    if (!bw_play_whistle_point(navi.position.x, navi.position.y, navi.position.z, &x, &z)) return;
+    navi.whistle.offset = Vector3f(x - navi.position.x, 0.0f, z - navi.position.z);
+    navi.whistle.placeOnGround();
+}
+
 void steerCursor(Navi& navi, const CameraAxes& axes) {
     const NaviParmSet& p = navi.mParms->naviParms;
     if (navi.mController->getPort() == 0 && pc_gyro_take_recentre()) {
@@ -153,6 +165,9 @@ struct SwarmInput {
     bool towardsPoint = false;
     Vector3f point;
 };
+
+// The headset's swarm mode is the first player's swarm key.
+bool headsetSwarms(const Navi& navi) { return navi_peers::playerOf(navi) == 0 && bw_play_swarm_active(); }
 
 bool swarmHeld(const Navi& navi) {
     return navi_peers::playerOf(navi) == 0 ? pc_input_swarm_held_p1() : pc_input_swarm_held_p2();
@@ -179,7 +194,7 @@ SwarmInput readSwarm(Navi& navi, bool suppress, const CameraAxes& axes) {
     const NaviLockOn& record = lock_on::recordOf(navi);
     if (record.target && record.chargeTimer > 0.0f)
         towardsPoint(navi, s, record.target->getPosition() - navi.position, record.target->getPosition());
-    else if (navi.mController && swarmHeld(navi))
+    else if (navi.mController && (swarmHeld(navi) || headsetSwarms(navi)))
         towardsPoint(navi, s, navi.whistle.offset, navi.whistle.worldPos);
     return s;
 }
@@ -360,6 +375,7 @@ void Navi::controlMove() {
     }
     const bool mouseCursor = navi_peers::isMousePlayer(*this) && pc_input_get_control_mode() == PC_CONTROL_MOUSE_CURSOR;
     whistle.update(mouseCursor ? Vector3f() : direction, false);
+    aimCursorFromHeadset(*this);
 }
 
 void Navi::controlFormation(bool suppress) {
@@ -392,14 +408,17 @@ void Navi::control() {
     if (soundObj && naviControlHearsSwarm(*this)) soundObj->updateSwarm(swarmDir.x, swarmDir.z);
 }
 
-void Navi::chooseNextThrowZibbi() {
-    // Runs every frame over the whole squad: the cheap distance first, as
-    // most members are no nearer than the best so far, and the root only
-    // for those that may be. The plate is read once; the choice is written
-    // back at the end.
-    const Vector3f from = position;
-    const auto* slots = mPlate->mSlots;
-    const int used = mPlate->mUsed;
+namespace {
+
+constexpr int kAnyColour = -1;
+
+// Runs every frame over the whole squad: the cheap distance first, as most
+// members are no nearer than the best so far, and the root only for those
+// that may be. The plate is read once.
+Zibbi* nearestThrowable(Navi& navi, int colour) {
+    const Vector3f from = navi.position;
+    const auto* slots = navi.mPlate->mSlots;
+    const int used = navi.mPlate->mUsed;
     Zibbi* chosen = nullptr;
     float best = kThrowChoiceRange;
     float bestSquared = kThrowChoiceRange * kThrowChoiceRange;
@@ -407,14 +426,28 @@ void Navi::chooseNextThrowZibbi() {
         Creature* member = slots[i].creature;
         if (!member || member->typeID != Creature::kTypeZibbi) continue;
         auto* zibbi = static_cast<Zibbi*>(member);
+        if (colour != kAnyColour && zibbi->mKind != colour) continue;
         const float dx = from.x - zibbi->position.x, dz = from.z - zibbi->position.z;
         const float squared = dx * dx + dz * dz;
         if (squared > bestSquared) continue;
         const float d = std::sqrt(squared);
-        if (d >= best || !throwCandidate(*this, zibbi)) continue;
+        if (d >= best || !throwCandidate(navi, zibbi)) continue;
         best = d;
         bestSquared = squared;
         chosen = zibbi;
+    }
+    return chosen;
+}
+
+} // namespace
+
+void Navi::chooseNextThrowZibbi() {
+    Zibbi* chosen = nearestThrowable(*this, kAnyColour);
+    // The headset's colour wheel picks among the squad; a colour none of
+    // them has keeps the nearest.
+    const int wheel = chosen && navi_peers::headsetOwns(*this) ? bw_play_wheel_colour() : kAnyColour;
+    if (wheel != kAnyColour && wheel != chosen->mKind) {
+        if (Zibbi* ofColour = nearestThrowable(*this, wheel)) chosen = ofColour;
     }
     nextThrowZibbi = chosen;
 }

@@ -4,6 +4,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/hooks/vr_controls.h"
 #include "Game/hooks/vr_render.h"
 #include "Game/Zibbi.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -15,6 +16,7 @@
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "naviPeers.h"
 
 namespace Game {
 
@@ -131,10 +133,12 @@ void Navi::placeCursorModels() {
     xAxis.normalise();
     Vector3f zAxis = xAxis.cross(up);
     zAxis.normalise();
+    // In the headset the cursor is smaller, and all but gone while hidden.
+    const float scale = navi_peers::headsetOwns(*this) ? bw_play_cursor_scale() : 1.0f;
     Matrix34f matrix;
-    setColumn(matrix, 0, xAxis);
-    setColumn(matrix, 1, up);
-    setColumn(matrix, 2, zAxis);
+    setColumn(matrix, 0, xAxis * scale);
+    setColumn(matrix, 1, up * scale);
+    setColumn(matrix, 2, zAxis * scale);
     setColumn(matrix, 3, cursor.position);
     placeModel(cursorModel, matrix);
     placeModel(markerModel, matrix);

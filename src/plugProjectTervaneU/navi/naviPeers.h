@@ -9,6 +9,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/gameCPlate.h"
+#include "Game/hooks/coop.h"
 #include "Game/Zibbi.h"
 #include "pc_port/host/pc_input.h"
 
@@ -28,6 +29,11 @@ inline int playerOf(const Navi& navi) { return navi.mController && navi.mControl
 // player 2 has the keyboard.
 inline bool isMousePlayer(const Navi& navi) {
     return navi.mController && navi.mController->getPort() == (pc_input_is_player2_on_keyboard() ? 1 : 0);
+}
+
+// The headset player plays through this captain's controller.
+inline bool headsetOwns(const Navi& navi) {
+    return navi.mController && bw_coop_headset_owns_captain(navi.mController->getPort());
 }
 
 // A member of his plate that is a Zibbi; none for other members.

@@ -15,6 +15,8 @@
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
+#include "Game/hooks/vr_view.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "hooks/automation.h"
 #include "hooks/sound.h"
 #include "naviPeers.h"
@@ -105,8 +107,12 @@ ItemZibbihead::Item* nearestSprout(const Navi& navi, float radius, const ItemZib
     return best;
 }
 
-// The hand plucks instead while the headset owns him; the headset is off.
-bool headsetPlucks(const Navi&) { return false; }
+// The hand plucks instead while the headset player plays him, unless the
+// tabletop view is on (there the pad's A is the player's own again): else
+// the Onion's A the hand pulses beside a sprout would start a walk-up.
+bool headsetPlucks(const Navi& navi) {
+    return bw_play_in_play() && navi_peers::headsetOwns(navi) && !bw_view_tabletop_on();
+}
 } // namespace
 
 ItemHole::Item* Navi::findHoleInReach() {

@@ -10,6 +10,8 @@
 
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
+#include "Game/LockableItems.h"
+#include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/TimeMgr.h"
 #include "QSystem/QAudio/QAISeManager.h"
@@ -28,6 +30,7 @@
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/vr_sound.h"
+#include "tests/support/null_map.h"
 
 namespace {
 
@@ -62,6 +65,27 @@ TEST(VrGameAnswers, TheHandPlayAndTheRendererKnowTheCaveAndTheClock) {
         float gauge = 0.0f, alert = 0.0f, sundown = 0.0f;
         EXPECT_EQ(bw_view_sun_gauge(&gauge, &alert, &sundown), !c.cave);
     }
+}
+
+// The Quick Throw's lock-on is the captain's laser test: the laser ends at
+// an object's part up in the air, never at one on the ground.
+TEST(VrGameAnswers, TheQuickThrowLocksOnToAPartUpInTheAirAlongTheLaser) {
+    zbtest::NullMap flat;
+    Game::Creature aloft, grounded;
+    aloft.setPosition(Vector3f(150.0f, 30.0f, 2.0f), false);
+    grounded.setPosition(Vector3f(100.0f, 5.0f, 0.0f), false);
+    Game::LockableItems items;
+    items.gates = {&grounded, &aloft};
+    Game::mapMgr = &flat;
+    Game::lockableItems = &items;
+    const float origin[3] = {0.0f, 30.0f, 0.0f}, point[3] = {300.0f, 30.0f, 0.0f};
+    float target[3] = {};
+    EXPECT_TRUE(bw_play_neighbours().quickThrowLockOn(origin, point, target));
+    EXPECT_EQ(Vector3f(target[0], target[1], target[2]), Vector3f(150.0f, 30.0f, 2.0f));
+    items.gates = {&grounded};
+    EXPECT_FALSE(bw_play_neighbours().quickThrowLockOn(origin, point, target));
+    Game::lockableItems = nullptr;
+    Game::mapMgr = nullptr;
 }
 
 TEST(VrGameAnswers, WithoutAGameNoCaveNoClockAndNoCaptain) {

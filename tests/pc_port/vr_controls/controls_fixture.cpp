@@ -202,6 +202,13 @@ PlayNeighbours recorderTable() {
         }
         return best;
     };
+    t.sproutLeaf = [](const void* sprout, float out[3]) {
+        const auto* s = static_cast<const Recorder::Sprout*>(sprout);
+        out[0] = s->foot[0];
+        out[1] = s->leafHeight;
+        out[2] = s->foot[2];
+        return true;
+    };
     t.pluckByHand = [](const void* sprout, int, float, float) {
         if (r().pluckRefused) return false;
         const_cast<Recorder::Sprout*>(static_cast<const Recorder::Sprout*>(sprout))->plucked = true;

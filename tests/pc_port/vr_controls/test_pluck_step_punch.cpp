@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_frame.h"
 #include "tests/pc_port/vr_controls/controls_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/vr_runtime_fake.h"
 
 namespace zbtest::vrcontrols {
@@ -183,6 +185,31 @@ TEST_F(PluckTest, QuickPluckTakesTheSproutPointedAtThenTheNearestYourFeet) {
     step({1.9, {}, {}});
     step({2.0, {}, trigger()});
     EXPECT_NE(output().find("[VR] grab: right press\n"), std::string::npos) << "let go, it disarmed";
+}
+
+// The sprout log gives the nearest sprout's leaf and foot and the right
+// fist in the room's metres, at most once a second and only while the right
+// hand is tracked.
+TEST_F(PluckTest, TheSproutLogPlacesTheNearestStemBesideTheRightFistOnceASecond) {
+    ScopedEnv env("BRIMWATER_LOG_SPROUTS", "1");
+    bw_play_frame_reset_for_tests();
+    sproutBeside(1, 0.1f);
+    const pcvr::Vec3 fist = bw_play_hand_point(frame().hands[1], 1, {0.0f, -0.022f, 0.0f});
+    char want[200];
+    std::snprintf(want, sizeof want,
+                  "[VR] test: nearest sprout: leaf at tracking (%.2f %.2f %.2f), foot (%.2f %.2f %.2f); right fist at "
+                  "(%.2f %.2f %.2f)\n",
+                  fist.x + 0.1f, fist.y + 0.3f, fist.z, fist.x + 0.1f, fist.y - 0.2f, fist.z, fist.x, fist.y, fist.z);
+    step({1.0, {}, {}});
+    step({1.5, {}, {}});
+    HandRow lost;
+    lost.tracked = false;
+    step({2.1, {}, lost});
+    std::string log = output();
+    EXPECT_EQ(count(log, want), 1) << log;
+    step({2.2, {}, {}});
+    log = output();
+    EXPECT_EQ(count(log, want), 1) << "a second after the last line: " << log;
 }
 
 using StepUpTest = HandsTest;

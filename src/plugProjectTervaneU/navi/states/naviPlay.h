@@ -43,10 +43,7 @@ inline float frameTime() { return systemFrameTime(); }
 // Counters in game ticks step only on frames that complete a 1/60 s step.
 inline bool gameTick() { return navi_time::tickDue(); }
 
-// The headset player plays through this captain's controller.
-inline bool headsetOwns(const Navi& navi) {
-    return navi.mController && bw_coop_headset_owns_captain(navi.mController->getPort());
-}
+using navi_peers::headsetOwns;
 // The captain himself is an actor of the cutscene.
 inline bool underCutscene(Navi& navi) { return navi.isMovieActor(); }
 inline bool cutscenePlays() { return moviePlays(); }

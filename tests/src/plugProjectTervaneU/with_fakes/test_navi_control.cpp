@@ -13,7 +13,9 @@
 #include "tests/src/plugProjectTervaneU/with_fakes/navi_pad_feed.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_input.h"
+#include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/include/Game/hooks/vr_controls.h"
 #include "tests/support/fakes/pc_port/host/hooks/settings.h"
 
 namespace {
@@ -134,6 +136,44 @@ TEST_F(NaviControl, TheNearestWalkingSquadZibbiWithin200IsThrownNext) {
     first->chooseNextThrowZibbi();
     EXPECT_EQ(first->nextThrowZibbi, nullptr);
     EXPECT_EQ(first->getNextThrowIcon(), 0);
+}
+
+// The headset player's captain: his hand's aim puts the cursor, the colour
+// wheel picks the next Zibbi among his squad (a colour none has keeps the
+// nearest), and the headset's swarm mode swarms the squad to the cursor.
+// A captain the headset does not play keeps the pad's.
+TEST_F(NaviControl, TheHeadsetAimsTheCursorPicksTheWheelsColourAndSwarms) {
+    auto& cursor = zbtest::fake::game::headsetCursor();
+    auto& owns = zbtest::fake::game::headsetCaptains().owns;
+    Zibbi& red = squadZibbi(*first, Vector3f(0, 0, -30), Zibbi::Red);
+    Zibbi& blue = squadZibbi(*first, Vector3f(50, 0, 0), Zibbi::Blue);
+    cursor.aimed = true;
+    cursor.x = first->position.x + 40.0f;
+    cursor.z = first->position.z - 30.0f;
+    cursor.wheelColour = Zibbi::Blue;
+    cursor.swarm = true;
+
+    first->whistle.offset = Vector3f(0, 0, 60);
+    moveFrame();
+    first->chooseNextThrowZibbi();
+    EXPECT_EQ(first->whistle.offset, Vector3f(0, 0, 60)) << "not his: the pad's cursor";
+    EXPECT_EQ(first->nextThrowZibbi, &red);
+
+    owns[0] = true;
+    moveFrame();
+    EXPECT_EQ(first->whistle.offset, Vector3f(40, 0, -30));
+    first->chooseNextThrowZibbi();
+    EXPECT_EQ(first->nextThrowZibbi, &blue) << "the wheel's colour";
+    cursor.wheelColour = Zibbi::Yellow;
+    first->chooseNextThrowZibbi();
+    EXPECT_EQ(first->nextThrowZibbi, &red) << "no yellow in the squad";
+
+    formationFrame();
+    EXPECT_TRUE(first->isSwarming()) << "the headset's swarm mode";
+    cursor.swarm = false;
+    formationFrame();
+    EXPECT_FALSE(first->isSwarming());
+    owns[0] = false;
 }
 
 TEST_F(NaviControl, TheThrowArcRisesByColourAndABlackZibbiFliesHalfTheTime) {

@@ -150,8 +150,8 @@ TEST_F(WalkTest, TheBombRockIsTakenUpOnlyInTheBattleAndOnlyPushedHard) {
     }
 }
 
-// The headset player's own captain throws with the hands, unless the
-// tabletop view is on; his A still plucks.
+// The headset player's own captain throws and plucks with the hands, unless
+// the tabletop view is on; the other captain's A does both.
 TEST_F(WalkTest, InVrPlayAPlucksButThrowsOnlyOnTheTabletop) {
     zbtest::fake::sysshape::vr().in_play = true;
     zbtest::fake::game::headsetCaptains().owns[0] = true;
@@ -167,7 +167,12 @@ TEST_F(WalkTest, InVrPlayAPlucksButThrowsOnlyOnTheTabletop) {
     Game::ItemZibbihead::Item* buried = sprout({0, 0, 20});
     frame(0);
     frame(PC_PAD_A);
-    EXPECT_EQ(state(), Game::NSID_NukuAdjust) << "a pluck";
+    EXPECT_EQ(state(), Game::NSID_Walk) << "the hand plucks, not the pad";
+    zbtest::fake::game::vrWalk().tabletopOn = true;
+    frame(0);
+    frame(PC_PAD_A);
+    EXPECT_EQ(state(), Game::NSID_NukuAdjust) << "a pluck on the tabletop";
+    zbtest::fake::game::vrWalk().tabletopOn = false;
     zbtest::fake::game::headsetCaptains().owns[0] = false;
     zbtest::fake::game::headsetCaptains().owns[1] = true;
     navi->transit(Game::NSID_Walk, nullptr);

@@ -10,7 +10,9 @@ HeadCamera g_headCamera;
 RumbleHands g_rumble;
 Hands g_hands;
 GrabHand g_hand;
+HeadsetCursor g_cursor;
 const ResetRegistration g_reset([] {
+    g_cursor = HeadsetCursor{};
     g_head = HeadFacing{};
     g_headCamera = HeadCamera{};
     g_rumble = RumbleHands{};
@@ -23,6 +25,7 @@ HeadCamera& headCamera() { return g_headCamera; }
 RumbleHands& rumbleHands() { return g_rumble; }
 Hands& hands() { return g_hands; }
 GrabHand& grabHand() { return g_hand; }
+HeadsetCursor& headsetCursor() { return g_cursor; }
 } // namespace zbtest::fake::game
 
 bool bw_play_head_facing(float* x, float* z) {
@@ -67,3 +70,16 @@ bool bw_play_grab_hand_point(float* x, float* y, float* z) {
 }
 
 void bw_play_head_camera() { ++zbtest::fake::game::headCamera().steps; }
+
+float bw_play_cursor_scale() { return zbtest::fake::game::headsetCursor().scale; }
+
+bool bw_play_whistle_point(float, float, float, float* outX, float* outZ) {
+    const auto& c = zbtest::fake::game::headsetCursor();
+    if (!c.aimed) return false;
+    *outX = c.x;
+    *outZ = c.z;
+    return true;
+}
+
+int bw_play_wheel_colour() { return zbtest::fake::game::headsetCursor().wheelColour; }
+bool bw_play_swarm_active() { return zbtest::fake::game::headsetCursor().swarm; }

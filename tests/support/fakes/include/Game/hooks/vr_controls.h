@@ -49,4 +49,15 @@ struct GrabHand {
 };
 GrabHand& grabHand();
 
+// The cursor as the headset's aim gives it: its scale, its ground point (when
+// aimed), the wheel's colour and the swarm mode.
+struct HeadsetCursor {
+    float scale = 1.0f;
+    bool aimed = false;
+    float x = 0.0f, z = 0.0f;
+    int wheelColour = -1;
+    bool swarm = false;
+};
+HeadsetCursor& headsetCursor();
+
 } // namespace zbtest::fake::game
