@@ -172,6 +172,9 @@ void zs_play_scene_sub_seq(std::uint32_t part) {
 void zs_stop_scene_sub_seq() {
     if (globalSceneExists()) ZSM::stopSceneSubSeq();
 }
+void zs_reset_scene_idle_counter() {
+    if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->resetIdleCounter();
+}
 void zs_stop_all_seq(int fadeFrames) {
     if (ZSSystem::Scene* scene = currentScene()) scene->stopAllSeq(uint32_t(fadeFrames > 0 ? fadeFrames : 0));
 }

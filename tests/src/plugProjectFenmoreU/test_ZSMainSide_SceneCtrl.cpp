@@ -244,6 +244,21 @@ TEST_F(SceneControls, TheResultStreamStopsThePlaysMusicAndMutesTheEffects) {
     EXPECT_EQ(ZSM::getFarmSoundRange(), 300.0f);
 }
 
+// The last-floor banner lets a scene of play's held-back object sounds
+// through; a scene already counting its object frames keeps its count.
+TEST_F(SceneControls, TheBannersIdleCounterHookStartsOnlyAHeldBackScene) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    ASSERT_EQ(field.objectFrames, ZSM::Scene_Objects::kNotStarted);
+    zs_reset_scene_idle_counter();
+    EXPECT_EQ(field.started, 1);
+    EXPECT_EQ(field.objectFrames, 0);
+    field.objectFrames = 37;
+    zs_reset_scene_idle_counter();
+    EXPECT_EQ(field.objectFrames, 37);
+    ZSSystem::sceneMgr = nullptr;
+    zs_reset_scene_idle_counter(); // a silent run: nothing to tell
+}
+
 // The battle HUD's and the banners' calls once the sound system runs: the
 // jingle in the global stream slot, every sequence of the scene of play
 // stopped, its main music silenced until a screen moves it back; without a
