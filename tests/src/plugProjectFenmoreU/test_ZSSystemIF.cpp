@@ -122,8 +122,10 @@ TEST(MessageVoices, AWindowsVoiceStartsAsASystemSoundOfItsFamily) {
         record.priority = 60;
         record.volume = 100;
         table.slots[1].assign(0x870, record);
-        std::vector<uint8_t> data =
-            zbtest::InitDataWriter().infoTable(table).categoryTables(zbtest::category_tables({{{1, 1}, {4, 4}}})).bytes();
+        std::vector<uint8_t> data = zbtest::InitDataWriter()
+                                        .infoTable(table)
+                                        .categoryTables(zbtest::category_tables({{{1, 1}, {4, 4}}}))
+                                        .bytes();
         ZSSystem::SysIF::Setup setup;
         setup.audioHeap = heap;
         setup.driverSize = 0x200000;
