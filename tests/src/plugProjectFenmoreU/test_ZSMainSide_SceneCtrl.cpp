@@ -97,6 +97,13 @@ protected:
         game.envSeList = new ZSSystem::EnvSeMgr;
         for (uint32_t id : ids) game.envSeList->append(new ZSSystem::EnvSeBase(id, 1.0f));
     }
+    // The field's main music, sounding through `sound`.
+    static CtrlSeq& fieldMusic(ZSM::Scene_Game& field, RecordingSound& sound) {
+        auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
+        music->handle = &sound;
+        field.appendSeq(music);
+        return *music;
+    }
     static std::vector<ZSSystem::EnvSeBase*> ambientOf(ZSM::Scene_Game& game) {
         std::vector<ZSSystem::EnvSeBase*> out;
         for (QSULink<ZSSystem::EnvSeBase>* l = game.envSeList->list.getFirst(); l; l = l->getNext())
@@ -149,10 +156,8 @@ TEST_F(SceneControls, TheSunsetFadeTakesThreeTimesAsLongForALevel) {
     } cases[] = {{0.0f, 20, 20}, {0.5f, 20, 60}};
     for (const Case& c : cases) {
         ZSM::Scene_Game& field = make(ctrlGround());
-        auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
         RecordingSound sound;
-        music->handle = &sound;
-        field.appendSeq(music);
+        CtrlSeq* music = &fieldMusic(field, sound);
         ctrlAmbient(field, {16431});
         field.fadeForSunset(c.volume, c.frames, ZSM::Scene_Game::kSunsetFade);
         const zbtest::sound::Move* move = sound.lastMove("volume", 2);
@@ -267,10 +272,8 @@ TEST_F(SceneControls, TheScreensJingleCallsReachTheStreamSlotAndTheScenesMusic) 
     auto* stream = new CtrlStream;
     root->appendSeq(stream);
     ZSM::Scene_Game& field = make(ctrlGround());
-    auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
     RecordingSound musicSound;
-    music->handle = &musicSound;
-    field.appendSeq(music);
+    CtrlSeq* music = &fieldMusic(field, musicSound);
     ctrlAmbient(field, {16431});
     ambientOf(field)[0]->on = 1;
     factory.root = root.get();
