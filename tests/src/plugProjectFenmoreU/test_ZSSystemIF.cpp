@@ -116,12 +116,12 @@ TEST(SoundSystemBanks, TheBankManagerMakesTheSoundDatasBanksAsTheSystemIsBuilt) 
 TEST(MessageVoices, AWindowsVoiceStartsAsASystemSoundOfItsFamily) {
     const zbtest::ChildResult r = zbtest::run_forked([] {
         QKRExpHeap* heap = QKRExpHeap::create(12u << 20, qastest::processRoot(), false);
-        // Category 1 up to the chatter family's last voice (6253).
+        // Category 1 up to the chatter family's last voice (6253, index 0x6D).
         zbtest::SoundInfoTable table;
         zbtest::SoundInfoRecord record;
         record.priority = 60;
         record.volume = 100;
-        table.slots[1].assign(0x870, record);
+        table.slots[1].assign(0x6E, record);
         std::vector<uint8_t> data = zbtest::InitDataWriter()
                                         .infoTable(table)
                                         .categoryTables(zbtest::category_tables({{{1, 1}, {4, 4}}}))
