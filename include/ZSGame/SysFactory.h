@@ -43,12 +43,16 @@ public:
     uint32_t soundHeapSize = kSoundHeapSize;
     QKRSolidHeap* soundHeap = nullptr;
 
+    // Each category with effects in the library's table played at its
+    // record's near volume, and the library's distance range from the
+    // farthest of their curves.
+    static void applyCategoryVolumes();
+
 private:
     QKRSolidHeap* makeWorkHeap();
     void makeSoundHeap(QKRSolidHeap& work);
     ZSSystem::SysIF* makeInterface();
     void makeSceneMgr();
-    static void applyCategoryVolumes();
     static void mountArchives();
 };
 

@@ -55,13 +55,10 @@ struct SoundStartArg {
 // when none started) with the volume and distance record last given to it
 // (volume, the three distance values, then a spare 0).
 struct SoundHandle {
-    void setDistance(float volume_, float near_, float falloff_, float far_) {
-        volume = volume_;
-        distance[0] = near_;
-        distance[1] = falloff_;
-        distance[2] = far_;
-        distance[3] = 0.0f;
-    }
+    // Kept here and given to the started effect as its own distance curve:
+    // the volume near the listener, the middle distance and its volume, and
+    // the distance where it falls silent.
+    void setDistance(float volume_, float near_, float falloff_, float far_);
     uint32_t id = 0;
     QAISound* sound = nullptr;
     float volume = 1.0f;

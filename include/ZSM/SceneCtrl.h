@@ -22,6 +22,10 @@ void scenePauseOff();
 // The global effect sequence silenced or back at once.
 void muteGlobalSeSeq();
 void unmuteGlobalSeSeq();
+// The current scene's main music silenced at once, in the volume slot the
+// day's end and the screens' restore move, so that a later move to 1.0
+// brings it back.
+void muteSceneMainBgm();
 // The win/lose result's stream: the current game scene's music stops.
 void playResultStream();
 // Which of the two-player marble layers, switched on or off.

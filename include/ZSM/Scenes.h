@@ -104,6 +104,9 @@ public:
     float getCameraVolume(uint8_t listener) override { return cameraMgr->getFactor(listener); }
     bool isSePlayable(Creature*, uint32_t) override { return started != 0; }
     virtual void startObjectSounds();
+    // The last-floor banner's hook: a scene whose object sounds are still
+    // held back lets them through from now on, its frame count from 0.
+    void resetIdleCounter() { Scene_Objects::startObjectSounds(); }
     // The creature sound object manager steps this scene's objects: the
     // instance must exist. Its destructor detaches the scene again.
     void attachObjMgr();

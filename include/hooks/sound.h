@@ -56,6 +56,9 @@ void zs_seq_start(int index);
 void zs_seq_stop(int index, int fadeFrames);
 // Stops the current scene's second BGM slot with a 30-frame fade.
 void zs_stop_scene_sub_seq();
+// The last-floor banner tells the current game scene to let its object
+// sounds through if they are still held back. Nothing in a silent run.
+void zs_reset_scene_idle_counter();
 // The movie's mixing parameters (row 0..11).
 void zs_select_movie_sound_parm(int row);
 // The cutscene sound of a scripted movie: started with the movie's folder,

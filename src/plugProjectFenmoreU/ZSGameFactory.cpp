@@ -4,6 +4,7 @@
 
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAIObject.h"
+#include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -117,7 +118,10 @@ void SysFactory::applyCategoryVolumes() {
     for (uint8_t i = 0; i < count; ++i) {
         if (QAISoundTable::getEntryCount(i) == 0) continue;
         if (!categories) factoryStop(kZSGameFactoryGameHeader, 93);
-        farthest = std::max(farthest, categories->record(i).farDistance);
+        const SoundTable::CategoryPrm& prm = categories->record(i);
+        // The effects manager scales every effect of the category by this.
+        if (i < QAISeManager::kCategories) QAISeManager::volumeFactors()[i] = prm.nearVolume;
+        farthest = std::max(farthest, prm.farDistance);
     }
     QAIGlobalParameter::setParamMaxDistance(farthest);
     QAIGlobalParameter::setParamVolumeFloor(kZSGameFactoryFarVolume);

@@ -103,6 +103,10 @@ void stopSceneSubSeq() {
 void muteGlobalSeSeq() { setGlobalSeVolume(0.0f); }
 void unmuteGlobalSeSeq() { setGlobalSeVolume(1.0f); }
 
+void muteSceneMainBgm() {
+    if (ZSSystem::SeqBase* music = ctrlCurrentScene().seqMgr.getFirstSeq()) ctrlSeqSlot(*music, 0.0f, 0, kDayEndSlot);
+}
+
 // ------------------------------------------------------ the current scene
 
 void scenePauseOn() {

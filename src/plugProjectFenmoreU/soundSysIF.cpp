@@ -30,6 +30,11 @@ ZSSystem::Scene* currentScene() {
     return mgr && mgr->root ? mgr->root->child : nullptr;
 }
 
+bool globalSceneExists() {
+    ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
+    return mgr && mgr->root;
+}
+
 ZSSystem::SeqBase* currentSeq(int index) {
     ZSSystem::Scene* scene = currentScene();
     return scene && index >= 0 ? scene->seqMgr.getSeq(uint32_t(index)) : nullptr;
@@ -159,7 +164,23 @@ void zs_seq_stop(int index, int fadeFrames) {
     if (ZSSystem::SeqBase* seq = currentSeq(index)) seq->stopSeq(uint32_t(fadeFrames > 0 ? fadeFrames : 0));
 }
 
-void zs_stop_scene_sub_seq() { zs_seq_stop(1, 30); }
+// The screens' jingles play in the global scene's stream slot; the movie
+// player stops that same slot, so a jingle never outlives its screen.
+void zs_play_scene_sub_seq(std::uint32_t part) {
+    if (globalSceneExists()) ZSM::playSceneSubSeq(part);
+}
+void zs_stop_scene_sub_seq() {
+    if (globalSceneExists()) ZSM::stopSceneSubSeq();
+}
+void zs_reset_scene_idle_counter() {
+    if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->resetIdleCounter();
+}
+void zs_stop_all_seq(int fadeFrames) {
+    if (ZSSystem::Scene* scene = currentScene()) scene->stopAllSeq(uint32_t(fadeFrames > 0 ? fadeFrames : 0));
+}
+void zs_mute_scene_main_bgm() {
+    if (currentScene()) ZSM::muteSceneMainBgm();
+}
 void zs_select_movie_sound_parm(int row) { ZSM::CreaturePrm::runInstance().selectMovieCurve(row); }
 void zs_create_obj_mgr() {
     if (ZSM::objMgr) QUTException::panic("include/ZSSystem/ZSCommon", 118, "Z2Assert");
@@ -185,9 +206,6 @@ void zs_scene_pause_off() {
 void zs_switch_jump_bgm(int part) {
     if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->enterHurryUp(uint8_t(part));
 }
-void zs_play_scene_sub_seq(std::uint32_t) {}
-void zs_stop_all_seq(int) {}
-void zs_mute_scene_main_bgm() {}
 void zs_world_map_rocket_update(float x, float y) {
     if (ZSM::WorldMapRocket* rocket = ZSM::getWorldMapRocket()) rocket->update(x, y);
 }

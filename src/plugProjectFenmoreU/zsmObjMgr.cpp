@@ -223,6 +223,15 @@ void CreatureObj::noteAsked(uint32_t id, uint32_t info) {
     lastFlag = info;
 }
 
+void SoundHandle::setDistance(float volume_, float near_, float falloff_, float far_) {
+    volume = volume_;
+    distance[0] = near_;
+    distance[1] = falloff_;
+    distance[2] = far_;
+    distance[3] = 0.0f;
+    if (auto* se = dynamic_cast<SeSound*>(sound)) se->setDistanceParm({volume, near_, falloff_, far_, 0.0f, 0, 0});
+}
+
 SoundHandle* CreatureObj::startSound(uint32_t id, uint32_t info) {
     noteAsked(id, info);
     handle.id = uint32_t(sounds);

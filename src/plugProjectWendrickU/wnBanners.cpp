@@ -199,6 +199,7 @@ void ObjFinalFloor::doCreate(QKRArchive* archive) {
     for (int i = 0; i < copyCount; ++i)
         copies[i] = loadCopy(archive, kFiles, kBannerLoadFlags, copyOffset(copyCount, i));
     zs_play_scene_sub_seq(kJinglePart);
+    zs_reset_scene_idle_counter();
     jingleOn = true;
 }
 
@@ -265,6 +266,7 @@ void ObjFinalFloor::resumeSound() {
     if (copies[0].transformFrame > lengthOf(copies[0].transform) * 0.75f) return;
     zs_hold_system_se(kBannerSound, &banners.floorSound);
     zs_play_scene_sub_seq(kJinglePart);
+    zs_reset_scene_idle_counter();
     jingleOn = true;
 }
 

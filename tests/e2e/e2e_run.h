@@ -80,6 +80,24 @@ inline std::string lines_with(const std::string& text, const std::string& word) 
     return out;
 }
 
+// The sound trace's starts (ZIBBET_SOUND_TRACE: each id's first start once):
+// the seconds the game's clock showed and the id.
+struct TracedStart {
+    double seconds;
+    unsigned id;
+};
+
+inline std::vector<TracedStart> traced_starts(const std::string& err) {
+    std::vector<TracedStart> starts;
+    std::istringstream lines(lines_with(err, "[sound] t="));
+    std::string line;
+    while (std::getline(lines, line)) {
+        TracedStart t{};
+        if (std::sscanf(line.c_str(), "[sound] t=%lfs id=%x", &t.seconds, &t.id) == 2) starts.push_back(t);
+    }
+    return starts;
+}
+
 // Whether a buzz of the right controller the emulated runtime logged spans
 // the frequency.
 inline bool right_hand_buzz_at(const std::string& out, float hertz) {

@@ -14,23 +14,6 @@
 
 namespace zbtest::e2e {
 
-// The sound trace's starts: the seconds the game's clock showed and the id.
-struct TracedStart {
-    double seconds;
-    unsigned id;
-};
-
-inline std::vector<TracedStart> traced_starts(const std::string& err) {
-    std::vector<TracedStart> starts;
-    std::istringstream lines(lines_with(err, "[sound] t="));
-    std::string line;
-    while (std::getline(lines, line)) {
-        TracedStart t{};
-        if (std::sscanf(line.c_str(), "[sound] t=%lfs id=%x", &t.seconds, &t.id) == 2) starts.push_back(t);
-    }
-    return starts;
-}
-
 // The first frame at or after `from` that begins `run` frames of sound in
 // which no 16 frames running are silent (a device that runs short on a
 // loaded machine plays short gaps into an effect); the frame count when

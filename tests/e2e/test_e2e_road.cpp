@@ -2,6 +2,7 @@
 // a second, in the order the README names them, each pressed again where a
 // player sees nothing happen yet. The keys are not timed to the screens:
 // the same presses, come a little sooner or later, walk the same road.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,6 +179,8 @@ constexpr const char* kGoOnKeys = "SSSSS.A.AAAAAA.......A";
 constexpr int kPlateKey = kFirstKey + 8 * kPace;
 constexpr int kLastGoOnKey = kFirstKey + 13 * kPace;
 constexpr int kGoOnFrames = 2200;
+// The message windows' voices: the murmur, mumble and chatter families.
+constexpr unsigned kFirstWindowVoice = 6214, kLastWindowVoice = 6253;
 
 class SampleDiscSavedGame : public TempDirTest {};
 
@@ -214,8 +217,13 @@ TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     second.frames = kGoOnFrames;
     second.scene = SceneSize::Small;
     second.padScript = player_keys_of(kGoOnKeys, 0);
-    second.env = {
-        {"ZIBBET_NO_AUDIO", "1"}, {"BRIMWATER_LOG_SCENES", "1"}, {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kFirstKey)}};
+    // The sound system runs (through the disk driver) and traces its starts,
+    // so that the course-in scene's message window is heard.
+    second.env = {{"SDL_AUDIODRIVER", "disk"},
+                  {"SDL_DISKAUDIOFILE", (tmp / "going-capture.raw").string()},
+                  {"ZIBBET_SOUND_TRACE", "1"},
+                  {"BRIMWATER_LOG_SCENES", "1"},
+                  {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kFirstKey)}};
     const GameRun going = play(tmp, inst, "going", second);
     ASSERT_TRUE(going.result.exited_with(0)) << exit_report(going.result);
     const std::string& out = going.result.out;
@@ -237,6 +245,14 @@ TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     ASSERT_TRUE(map) << "no frame after the A on file 1 shows the world map";
     const Shot* area = keep_first(shots, kLastGoOnKey, kGoOnFrames + 1, shows_area_ground, "going_next_day");
     ASSERT_TRUE(area) << "no frame after the landing shows the area";
+
+    // The course-in scene's message window blips its voices as its text
+    // reveals: the audio library starts voices of the windows' families.
+    const std::vector<TracedStart> starts = traced_starts(going.result.err);
+    const auto voices = std::count_if(starts.begin(), starts.end(), [](const TracedStart& t) {
+        return t.id >= kFirstWindowVoice && t.id <= kLastWindowVoice;
+    });
+    EXPECT_GT(voices, 0) << "no message window voice started\n" << lines_with(going.result.err, "[sound]");
 }
 
 namespace {

@@ -94,9 +94,10 @@ inline std::vector<uint8_t> sample_wave_archive() {
     return pcm16_tone(kSampleToneSamples, kSampleToneHz, 32000.0, 8000);
 }
 
-// Category 1 holds the system sounds (0x1000-0x103F: the menus' 0x1800 and
-// 0x1801, the Onion's 4123); category 0 a few object sounds; sequence 0 is
-// the sound-effect sequence (0x80000800), archive entry 0.
+// Category 1 holds the system sounds (0x1000-0x106D: the menus' 0x1800 and
+// 0x1801, the Onion's 4123, up to the message windows' voices 6214 to
+// 6253); category 0 a few object sounds; sequence 0 is the sound-effect
+// sequence (0x80000800), archive entry 0.
 inline std::vector<uint8_t> sample_sound_init_data() {
     SoundInfoTable table;
     table.seFlags = 0x0C;
@@ -106,7 +107,7 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         r.volume = 100;
         table.slots[0].push_back(r);
     }
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 0x6E; ++i) {
         SoundInfoRecord r;
         r.priority = 120;
         r.volume = 110;

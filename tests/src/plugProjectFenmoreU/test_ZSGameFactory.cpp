@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QAIGlobalParameter.h"
+#include "QSystem/QAudio/QAISeManager.h"
+#include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -15,6 +17,7 @@
 #include "ZSM/SceneMgr.h"
 #include "ZSSystem/SysIF.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
+#include "tests/support/audio_init_data_writer.h"
 #include "tests/support/child_process.h"
 #include "tests/support/music_list_writer.h"
 
@@ -126,6 +129,34 @@ TEST_F(Categories, ASilentRecordAnswersNothingAndAResetRestoresTheCurve) {
     mgr->records[0]->middleDistance = 1.0f;
     mgr->resetCategory(0);
     EXPECT_EQ(mgr->records[0]->middleDistance, 700.0f);
+}
+
+// The library scales each category that holds effects by the record's near
+// volume and hears no farther than the farthest of their curves; a
+// category without effects keeps the library's own factor.
+TEST_F(Categories, TheLibrarysCategoryVolumesAreTheRecordsNearVolumes) {
+    zbtest::SoundInfoTable table;
+    for (const int category : {0, 2, 4}) table.slots[category].resize(3);
+    std::vector<uint8_t> chunk = table.bytes();
+    QAISoundTable::resetForTests();
+    QAISoundTable::init(chunk.data(), uint32_t(chunk.size()));
+    float* factors = QAISeManager::volumeFactors();
+    std::fill(factors, factors + QAISeManager::kCategories, 1.0f);
+    factors[1] = 0.25f;
+    mgr->records[2]->nearVolume = 0.5f;
+    mgr->records[1]->nearVolume = 0.75f;
+    mgr->records[1]->farDistance = 9000.0f;
+
+    ZSGame::SysFactory::applyCategoryVolumes();
+    EXPECT_EQ(factors[0], 1.0f);
+    EXPECT_EQ(factors[1], 0.25f) << "no effects of category 1";
+    EXPECT_EQ(factors[2], 0.5f);
+    EXPECT_EQ(factors[4], 1.0f);
+    EXPECT_EQ(QAIGlobalParameter::values().MaxDistance, 4012.5f) << "category 4's far end";
+    EXPECT_EQ(QAIGlobalParameter::getParamVolumeFloor(), 0.0f);
+
+    std::fill(factors, factors + QAISeManager::kCategories, 1.0f);
+    QAISoundTable::resetForTests();
 }
 
 TEST_F(Categories, AModeAboveSevenOrACategoryBeyondSixStops) {

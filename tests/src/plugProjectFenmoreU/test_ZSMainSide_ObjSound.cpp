@@ -16,6 +16,7 @@
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SceneMgr.h"
 #include "ZSM/Scenes.h"
+#include "ZSM/SeSound.h"
 #include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/src/plugProjectFenmoreU/game_effects_root.h"
@@ -297,6 +298,27 @@ TEST_F(CreatureSounds, TheManagersFramePlacesTheSoundsOfObjectsThatHaveAny) {
     EXPECT_FLOAT_EQ(quiet.audio.getDistance(), 0.0f) << "nothing to place";
     EXPECT_FALSE(mgr.contains(&quiet));
     sounding.audio.stopAll();
+}
+
+// A distance record given to a started sound becomes the effect's own
+// curve: the ship's hum at a quarter of its volume near the listener, and
+// silent beyond its far distance.
+TEST_F(CreatureSounds, ADistanceRecordOnTheHandleIsTheStartedEffectsOwnCurve) {
+    ZSM::CreatureObj ship(objSoundOwner(0), 0, &where, 2);
+    ZSM::SoundHandle* handle = ship.startSound(objSoundId(0), 0);
+    auto* effect = dynamic_cast<ZSM::SeSound*>(handle->sound);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->distanceParmOwn.ownCurve, 0) << "the category's curve until a record is given";
+    handle->setDistance(0.25f, 300.0f, 0.5f, 1000.0f);
+    EXPECT_EQ(effect->distanceParmOwn.ownCurve, 1);
+    EXPECT_EQ(effect->distanceParmOwn.nearVolume, 0.25f);
+    EXPECT_EQ(effect->distanceParmOwn.middleDistance, 300.0f);
+    EXPECT_EQ(effect->distanceParmOwn.middleVolume, 0.5f);
+    EXPECT_EQ(effect->distanceParmOwn.farDistance, 1000.0f);
+    EXPECT_EQ(effect->distanceParmOwn.shortDistance, 0.0f);
+    EXPECT_FLOAT_EQ(effect->distanceParmOwn.calcVolume(50.0f, 0), 0.25f);
+    EXPECT_EQ(handle->volume, 0.25f);
+    ship.audio.stopAll();
 }
 
 // An object is in the list while it has sounds: its first start puts it

@@ -16,6 +16,8 @@
 #include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/EnvSe.h"
 #include "ZSSystem/Scene.h"
+#include "ZSSystem/SysIF.h"
+#include "hooks/sound.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"
 
@@ -95,6 +97,13 @@ protected:
         game.envSeList = new ZSSystem::EnvSeMgr;
         for (uint32_t id : ids) game.envSeList->append(new ZSSystem::EnvSeBase(id, 1.0f));
     }
+    // The field's main music, sounding through `sound`.
+    static CtrlSeq& fieldMusic(ZSM::Scene_Game& field, RecordingSound& sound) {
+        auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
+        music->handle = &sound;
+        field.appendSeq(music);
+        return *music;
+    }
     static std::vector<ZSSystem::EnvSeBase*> ambientOf(ZSM::Scene_Game& game) {
         std::vector<ZSSystem::EnvSeBase*> out;
         for (QSULink<ZSSystem::EnvSeBase>* l = game.envSeList->list.getFirst(); l; l = l->getNext())
@@ -147,10 +156,8 @@ TEST_F(SceneControls, TheSunsetFadeTakesThreeTimesAsLongForALevel) {
     } cases[] = {{0.0f, 20, 20}, {0.5f, 20, 60}};
     for (const Case& c : cases) {
         ZSM::Scene_Game& field = make(ctrlGround());
-        auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);
         RecordingSound sound;
-        music->handle = &sound;
-        field.appendSeq(music);
+        CtrlSeq* music = &fieldMusic(field, sound);
         ctrlAmbient(field, {16431});
         field.fadeForSunset(c.volume, c.frames, ZSM::Scene_Game::kSunsetFade);
         const zbtest::sound::Move* move = sound.lastMove("volume", 2);
@@ -240,6 +247,73 @@ TEST_F(SceneControls, TheResultStreamStopsThePlaysMusicAndMutesTheEffects) {
     ASSERT_EQ(stream->stops.size(), 1u);
     EXPECT_EQ(stream->stops[0], 30);
     EXPECT_EQ(ZSM::getFarmSoundRange(), 300.0f);
+}
+
+// The last-floor banner lets a scene of play's held-back object sounds
+// through; a scene already counting its object frames keeps its count.
+TEST_F(SceneControls, TheBannersIdleCounterHookStartsOnlyAHeldBackScene) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    ASSERT_EQ(field.objectFrames, ZSM::Scene_Objects::kNotStarted);
+    zs_reset_scene_idle_counter();
+    EXPECT_EQ(field.started, 1);
+    EXPECT_EQ(field.objectFrames, 0);
+    field.objectFrames = 37;
+    zs_reset_scene_idle_counter();
+    EXPECT_EQ(field.objectFrames, 37);
+    ZSSystem::sceneMgr = nullptr;
+    zs_reset_scene_idle_counter(); // a silent run: nothing to tell
+}
+
+// The battle HUD's and the banners' calls once the sound system runs: the
+// jingle in the global stream slot, every sequence of the scene of play
+// stopped, its main music silenced until a screen moves it back; without a
+// sound system they do nothing.
+TEST_F(SceneControls, TheScreensJingleCallsReachTheStreamSlotAndTheScenesMusic) {
+    auto* stream = new CtrlStream;
+    root->appendSeq(stream);
+    ZSM::Scene_Game& field = make(ctrlGround());
+    RecordingSound musicSound;
+    CtrlSeq* music = &fieldMusic(field, musicSound);
+    ctrlAmbient(field, {16431});
+    ambientOf(field)[0]->on = 1;
+    factory.root = root.get();
+    factory.endScene = scene.get();
+    // Unpublished again however the test ends; the fixture's manager back.
+    struct Published {
+        ZSSystem::SysIF sys;
+        Published() { ZSSystem::SysIF::resetForTests(); }
+        ~Published() { ZSSystem::SysIF::resetForTests(); }
+    } published;
+    ZSSystem::sceneMgr = &factory;
+    const auto screenCalls = [] {
+        zs_play_scene_sub_seq(0xC0011043u);
+        zs_stop_all_seq(2);
+        zs_mute_scene_main_bgm();
+    };
+
+    screenCalls();
+    zs_stop_scene_sub_seq();
+    EXPECT_EQ(stream->starts, 0) << "a silent run plays no jingle";
+    EXPECT_TRUE(stream->stops.empty());
+    EXPECT_TRUE(music->stops.empty());
+    EXPECT_EQ(musicSound.lastMove("volume", 2), nullptr);
+
+    published.sys.publish();
+    ZSSystem::sceneMgr = &factory;
+    screenCalls();
+    EXPECT_EQ(stream->streamId, 0xC0011043u);
+    EXPECT_EQ(stream->starts, 1);
+    EXPECT_EQ(music->stops, std::vector<int>{2});
+    EXPECT_EQ(ambientOf(field)[0]->on, 0) << "the scene of play's ambient goes with its music";
+    const zbtest::sound::Move* mute = musicSound.lastMove("volume", 2);
+    ASSERT_NE(mute, nullptr);
+    EXPECT_EQ(mute->value, 0.0f);
+    EXPECT_EQ(mute->frames, 0u) << "at once";
+    zs_change_main_bgm_volume(1.0f, 30, 0);
+    EXPECT_EQ(musicSound.last("volume", 2), 1.0f) << "the screen's restore brings it back";
+    zs_stop_scene_sub_seq();
+    EXPECT_EQ(stream->stops, std::vector<int>{30}) << "the jingle's slot, not the scene's";
+    music->handle = nullptr;
 }
 
 } // namespace

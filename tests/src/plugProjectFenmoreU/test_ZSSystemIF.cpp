@@ -7,6 +7,7 @@
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "ZSGame/SeMgr.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSSystem/BankMgr.h"
 #include "ZSSystem/Scene.h"
@@ -106,6 +107,38 @@ TEST(SoundSystemBanks, TheBankManagerMakesTheSoundDatasBanksAsTheSystemIsBuilt) 
         if (!mgr || !mgr->hooksInstalled || !mgr->banksInitialised) return 3;
         if (mgr->bankCount != 1 || mgr->waveBankCount != 1) return 4;
         return QASBankMgr::getBank(0) ? 0 : 5;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+}
+
+// A message window's voice plays through the sound-effect manager as a
+// system sound of its family, into the manager's voice handle.
+TEST(MessageVoices, AWindowsVoiceStartsAsASystemSoundOfItsFamily) {
+    const zbtest::ChildResult r = zbtest::run_forked([] {
+        QKRExpHeap* heap = QKRExpHeap::create(12u << 20, qastest::processRoot(), false);
+        // Category 1 up to the chatter family's last voice (6253, index 0x6D).
+        zbtest::SoundInfoTable table;
+        zbtest::SoundInfoRecord record;
+        record.priority = 60;
+        record.volume = 100;
+        table.slots[1].assign(0x6E, record);
+        std::vector<uint8_t> data = zbtest::InitDataWriter()
+                                        .infoTable(table)
+                                        .categoryTables(zbtest::category_tables({{{1, 1}, {4, 4}}}))
+                                        .bytes();
+        ZSSystem::SysIF::Setup setup;
+        setup.audioHeap = heap;
+        setup.driverSize = 0x200000;
+        setup.soundData = data.data();
+        setup.soundDataSize = uint32_t(data.size());
+        ZSSystem::SysIF* sys = ZSSystem::SysIF::construct(setup);
+        if (!sys) return 2;
+        sys->publish();
+        ZSGame::SeMgr::create();
+        zs_play_message_voice(ZSGame::SeMgr::kVoiceChatter, false);
+        QAISound* voice = ZSGame::seMgr->voiceHandle;
+        if (!voice) return 3;
+        return voice->id >= 6239 && voice->id <= 6253 ? 0 : 4;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }

@@ -228,6 +228,7 @@ TEST(ReadyGoBanner, TheLastFloorFollowsInBothHalves) {
         HCHECK(floor && floor->copyCount == 2);
         HCHECK(floor->copies[0].offsetY == -120.0f && floor->copies[1].offsetY == 120.0f);
         HCHECK_EQ(logged("sub_seq 0xC0011025"), 1);
+        HCHECK_EQ(logged("idle_counter"), 1);
         HCHECK_EQ(logged("held se 0x1824"), 1); // 6180
         for (int i = 0; i < 200 && rig.current() == 20002; ++i) rig.facade.update();
         HCHECK_EQ(zbtest::fake::game::game().bannerEnds, 1);
@@ -270,6 +271,7 @@ TEST(FinalFloorBanner, ACutsceneLateEndsItEarlyRewindsIt) {
             rig.facade.restartFinalFloorJingle();
             HCHECK(floor->jingleOn);
             HCHECK_EQ(logged("sub_seq 0xC0011025"), 2);
+            HCHECK_EQ(logged("idle_counter"), 2);
             HCHECK_EQ(logged("held se 0x1824"), 2);
             rig.facade.update();
             HCHECK(root->isVisible());

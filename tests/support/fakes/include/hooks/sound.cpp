@@ -50,6 +50,7 @@ void zs_delete_current_scene() { sound().log.add("delete_scene"); }
 void zs_seq_start(int index) { sound().log.add("seq_start %d", index); }
 void zs_seq_stop(int index, int frames) { sound().log.add("seq_stop %d %d", index, frames); }
 void zs_stop_scene_sub_seq() { sound().log.add("stop_sub_seq"); }
+void zs_reset_scene_idle_counter() { sound().log.add("idle_counter"); }
 void zs_select_movie_sound_parm(int row) { sound().log.add("movie_parm %d", row); }
 void zs_demo_start(const char* folder, std::uint64_t, std::uint32_t, const ZSDemoListener*) {
     sound().log.add("demo_start %s", folder);
