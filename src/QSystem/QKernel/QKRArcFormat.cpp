@@ -1,9 +1,11 @@
 #include "QSystem/QKernel/QKRArcFormat.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "QSystem/QKernel/QKRLog.h"
 
@@ -49,6 +51,19 @@ bool refuse(const char* what, const char* format, ...) {
     va_end(args);
     QKRLogf("[QKRArchive] %s refused: %s", what, text);
     return false;
+}
+
+// The file entries no directory node lists: no lookup reaches them. A count
+// enlarged by damage reads the bytes after the table as such entries.
+uint64_t looseEntries(const Reader& r, uint64_t nodes, uint64_t numNodes, uint64_t numEntries) {
+    std::vector<bool> listed(numEntries, false);
+    for (uint64_t n = 0; n < numNodes; ++n) {
+        const uint64_t at = nodes + n * sizeof(Node);
+        const uint64_t first = r.u32(at + 12);
+        const uint64_t count = r.u16(at + 10);
+        for (uint64_t e = first; e < first + count; ++e) listed[e] = true;
+    }
+    return uint64_t(std::count(listed.begin(), listed.end(), false));
 }
 
 } // namespace
@@ -152,6 +167,9 @@ bool check(const void* image, uint32_t size, const char* what) {
                         offset, (unsigned long long)length, (unsigned long long)dataSize);
         }
     }
+    if (const uint64_t loose = looseEntries(r, nodes, numNodes, numEntries))
+        QKRLogf("[QKRArchive] %s: %llu of its %llu file entries lie in no directory; ignored", what,
+                (unsigned long long)loose, (unsigned long long)numEntries);
     return true;
 #undef fail
 }

@@ -161,7 +161,26 @@ TEST(ArcFormat, CorruptImagesAreRefusedWithALogLine) {
     }
     // The root's ".." leads to no node and is accepted.
     Image img(good);
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(check(img.data(), img.size, "good"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a sound image is checked without a word";
+}
+
+// An entry that no directory lists is read by no lookup: the image is kept
+// and one line names the file and what is ignored.
+TEST(ArcFormat, EntriesInNoDirectoryAreNamedAndKept) {
+    auto w = sampleWriter();
+    Bytes bad = w.build();
+    const auto lay = w.layout();
+    const uint32_t rootCount = lay.nodes + 10;
+    bad[rootCount + 1] = uint8_t(bad[rootCount + 1] - 1); // the root lists one entry fewer
+    Image img(bad);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(check(img.data(), img.size, "/user/x/arc.szs"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "[QKRArchive] /user/x/arc.szs: 1 of its " + std::to_string(lay.num_entries) +
+                             " file entries lie in no directory; ignored\n";
+    EXPECT_EQ(log, line);
 }
 
 } // namespace
