@@ -66,6 +66,29 @@ uint64_t looseEntries(const Reader& r, uint64_t nodes, uint64_t numNodes, uint64
     return uint64_t(std::count(listed.begin(), listed.end(), false));
 }
 
+// What a checked image holds that no lookup uses as it is: entries that no
+// directory lists, entries whose hash is not their name's (a lookup by name
+// passes them by), entries marked neither file nor folder or both.
+struct Oddities {
+    uint64_t loose = 0, hashes = 0, kinds = 0;
+};
+
+void noteOddities(const char* what, const Oddities& odd, uint64_t numEntries) {
+    if (odd.loose)
+        QKRLogf("[QKRArchive] %s: %llu of its %llu file entries lie in no directory; ignored", what,
+                (unsigned long long)odd.loose, (unsigned long long)numEntries);
+    if (odd.hashes)
+        QKRLogf(
+            "[QKRArchive] %s: %llu of its %llu file entries have a hash that is not their name's; lookups by name "
+            "pass them by",
+            what, (unsigned long long)odd.hashes, (unsigned long long)numEntries);
+    if (odd.kinds)
+        QKRLogf(
+            "[QKRArchive] %s: %llu of its %llu file entries are marked neither file nor folder, or both; read as "
+            "marked",
+            what, (unsigned long long)odd.kinds, (unsigned long long)numEntries);
+}
+
 } // namespace
 
 bool isConverted(const void* image) {
@@ -151,6 +174,7 @@ bool check(const void* image, uint32_t size, const char* what) {
         if (!terminated(table, uint32_t(stringSize), nameOffset))
             return fail("node %llu has its name outside the string table", (unsigned long long)n);
     }
+    Oddities odd;
     for (uint64_t e = 0; e < numEntries; ++e) {
         const uint64_t at = entries + e * sizeof(FileEntry);
         const uint32_t flagsName = r.u32(at + 4);
@@ -166,10 +190,13 @@ bool check(const void* image, uint32_t size, const char* what) {
             return fail("file entry %llu (0x%x + 0x%llx) runs past the data block (0x%llx)", (unsigned long long)e,
                         offset, (unsigned long long)length, (unsigned long long)dataSize);
         }
+        const char* name = reinterpret_cast<const char*>(table) + (flagsName & 0x00FFFFFF);
+        if (r.u16(at + 2) != hashName(name, std::strlen(name))) ++odd.hashes;
+        const uint32_t kind = (flagsName >> 24) & (kFlagFile | kFlagDirectory);
+        if (kind == 0 || kind == (kFlagFile | kFlagDirectory)) ++odd.kinds;
     }
-    if (const uint64_t loose = looseEntries(r, nodes, numNodes, numEntries))
-        QKRLogf("[QKRArchive] %s: %llu of its %llu file entries lie in no directory; ignored", what,
-                (unsigned long long)loose, (unsigned long long)numEntries);
+    odd.loose = looseEntries(r, nodes, numNodes, numEntries);
+    noteOddities(what, odd, numEntries);
     return true;
 #undef fail
 }

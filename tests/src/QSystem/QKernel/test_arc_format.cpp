@@ -166,21 +166,35 @@ TEST(ArcFormat, CorruptImagesAreRefusedWithALogLine) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a sound image is checked without a word";
 }
 
-// An entry that no directory lists is read by no lookup: the image is kept
-// and one line names the file and what is ignored.
-TEST(ArcFormat, EntriesInNoDirectoryAreNamedAndKept) {
+// What no lookup uses as it is (an entry no directory lists, a hash that is
+// not the name's, an entry neither file nor folder) keeps the image and is
+// said in one line naming the file.
+TEST(ArcFormat, EntriesNoLookupUsesAreNamedAndKept) {
     auto w = sampleWriter();
-    Bytes bad = w.build();
+    const Bytes good = w.build();
     const auto lay = w.layout();
-    const uint32_t rootCount = lay.nodes + 10;
-    bad[rootCount + 1] = uint8_t(bad[rootCount + 1] - 1); // the root lists one entry fewer
-    Image img(bad);
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(check(img.data(), img.size, "/user/x/arc.szs"));
-    const std::string log = testing::internal::GetCapturedStdout();
-    const std::string line = "[QKRArchive] /user/x/arc.szs: 1 of its " + std::to_string(lay.num_entries) +
-                             " file entries lie in no directory; ignored\n";
-    EXPECT_EQ(log, line);
+    const uint32_t fileEntry = lay.entries + 20 * lay.entry_index.at("Dir/file.bin");
+    const std::string of = " of its " + std::to_string(lay.num_entries) + " file entries ";
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> spoil;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"root lists one fewer", [&](Bytes& b) { --b[lay.nodes + 11]; }, "1" + of + "lie in no directory; ignored"},
+        {"hash", [&](Bytes& b) { b[fileEntry + 3] ^= 1; },
+         "1" + of + "have a hash that is not their name's; lookups by name pass them by"},
+        {"neither file nor folder", [&](Bytes& b) { b[fileEntry + 4] = 0; },
+         "1" + of + "are marked neither file nor folder, or both; read as marked"},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = good;
+        c.spoil(bad);
+        Image img(bad);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(check(img.data(), img.size, "/user/x/arc.szs")) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "[QKRArchive] /user/x/arc.szs: " + c.line + "\n") << c.name;
+    }
 }
 
 } // namespace
