@@ -18,6 +18,10 @@ public:
     static SeqDataList* create();
     // The volume of the named sequence; a name the list lacks is fatal.
     uint8_t getVolume(const char* name);
+    // The base's load, then one walk of the whole list as the lookups read
+    // it: a list without its end or with values that hold no number is named
+    // in one line.
+    bool loadFile(const char* file, Alloc alloc);
 };
 
 class StreamDataList : public TextDataBase, public SingletonBase<StreamDataList> {
@@ -27,6 +31,8 @@ public:
     static StreamDataList* create();
     // The volume of the stream whose number is the id's low 12 bits.
     uint8_t getVolume(uint32_t streamId);
+    // As the sequence list's.
+    bool loadFile(const char* file, Alloc alloc);
 };
 
 } // namespace ZSSystem

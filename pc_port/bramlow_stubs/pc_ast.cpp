@@ -176,7 +176,6 @@ void follow_clock(Player& p) {
     advance(p, double(elapsed) / 1000.0 * p.rate);
 }
 
-
 // What a damaged stream file loses, in one line per load naming the file.
 void note_damage(int entry, const PcAstStream& stream) {
     if (stream.unread_bytes)

@@ -37,6 +37,28 @@ RamStream textStreamOver(const TextDataBase& list) {
 
 bool isListEnd(const char* token) { return std::strncmp(token, kZSSeqListEnd, sizeof kZSSeqListEnd - 1) == 0; }
 
+// Walks a list of names each followed by `numbers` values, as its lookups
+// read it, up to its end.
+void noteListFaults(const TextDataBase& list, int numbers) {
+    if (!list.image) return;
+    RamStream stream = textStreamOver(list);
+    char token[SeqDataList::kNameBytes];
+    bool ended = false;
+    while (!ended && textTokenFollows(stream)) {
+        const int32_t at = stream.position;
+        stream.readString(token, SeqDataList::kNameBytes - 1);
+        if (stream.position == at) break; // nothing more it can read
+        ended = isListEnd(token);
+        for (int i = 0; !ended && i < numbers && textTokenFollows(stream); ++i) stream.readInt();
+    }
+    if (!ended)
+        std::printf("[PC Port] Audio: %s ends without its \"%s\": a name it lacks stops the game when asked for\n",
+                    list.sourcePath(), kZSSeqListEnd);
+    else if (stream.numberlessTokens)
+        std::printf("[PC Port] Audio: %s: %d values that hold no number are read as 0\n", list.sourcePath(),
+                    int(stream.numberlessTokens));
+}
+
 // The root track's status bits that say it still plays.
 constexpr uint8_t kZSSeqBusyMask = 0xFD;
 
@@ -340,6 +362,12 @@ SeqDataList* SeqDataList::create() {
     return new SeqDataList;
 }
 
+bool SeqDataList::loadFile(const char* file, Alloc alloc) {
+    if (!TextDataBase::loadFile(file, alloc)) return false;
+    noteListFaults(*this, 1);
+    return true;
+}
+
 uint8_t SeqDataList::getVolume(const char* name) {
     if (!image) QUTException::panic(kZSSeqSource, 36, kZSSeqAssert);
     const QUTException::ReadingGameFile reading(sourcePath());
@@ -356,6 +384,12 @@ uint8_t SeqDataList::getVolume(const char* name) {
 StreamDataList* StreamDataList::create() {
     checkNone();
     return new StreamDataList;
+}
+
+bool StreamDataList::loadFile(const char* file, Alloc alloc) {
+    if (!TextDataBase::loadFile(file, alloc)) return false;
+    noteListFaults(*this, 2);
+    return true;
 }
 
 uint8_t StreamDataList::getVolume(uint32_t streamId) {

@@ -1,11 +1,9 @@
 #include "QSystem/QKernel/QKRArcFormat.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "QSystem/QKernel/QKRLog.h"
 
@@ -53,17 +51,14 @@ bool refuse(const char* what, const char* format, ...) {
     return false;
 }
 
-// The file entries no directory node lists: no lookup reaches them. A count
-// enlarged by damage reads the bytes after the table as such entries.
+// The file entries no directory node lists, at the least: no lookup reaches
+// them. A count enlarged by damage reads the bytes after the table as such
+// entries. Counted without a heap block: the check runs on whatever heap is
+// current, where a free may be refused.
 uint64_t looseEntries(const Reader& r, uint64_t nodes, uint64_t numNodes, uint64_t numEntries) {
-    std::vector<bool> listed(numEntries, false);
-    for (uint64_t n = 0; n < numNodes; ++n) {
-        const uint64_t at = nodes + n * sizeof(Node);
-        const uint64_t first = r.u32(at + 12);
-        const uint64_t count = r.u16(at + 10);
-        for (uint64_t e = first; e < first + count; ++e) listed[e] = true;
-    }
-    return uint64_t(std::count(listed.begin(), listed.end(), false));
+    uint64_t listed = 0;
+    for (uint64_t n = 0; n < numNodes; ++n) listed += r.u16(nodes + n * sizeof(Node) + 10);
+    return listed < numEntries ? numEntries - listed : 0;
 }
 
 // What a checked image holds that no lookup uses as it is: entries that no
