@@ -323,8 +323,8 @@ bool readBlock(ResourceBuild& build, std::uint32_t blockTag, std::uint8_t* b, st
 // without, and a volume function for its volume kind.
 bool finishResource(QPAResource* res, const char* source) {
     if (!res->mEmitter || !res->mBaseShape) {
-        std::fprintf(stderr, "[QPA] %s, resource %u: no %s block; not registered\n", source,
-                     unsigned(res->mUserIndex), res->mEmitter ? "BSP1" : "BEM1");
+        std::fprintf(stderr, "[QPA] %s, resource %u: no %s block; not registered\n", source, unsigned(res->mUserIndex),
+                     res->mEmitter ? "BSP1" : "BEM1");
         return false;
     }
     if (res->mEmitter->volumeKind() >= QPAEmitterBlock::kVolumeCount)
