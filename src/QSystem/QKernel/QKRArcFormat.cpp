@@ -51,22 +51,40 @@ bool refuse(const char* what, const char* format, ...) {
     return false;
 }
 
-// The file entries no directory node lists, at the least: no lookup reaches
-// them. A count enlarged by damage reads the bytes after the table as such
-// entries. Counted without a heap block: the check runs on whatever heap is
-// current, where a free may be refused.
-uint64_t looseEntries(const Reader& r, uint64_t nodes, uint64_t numNodes, uint64_t numEntries) {
-    uint64_t listed = 0;
-    for (uint64_t n = 0; n < numNodes; ++n) listed += r.u16(nodes + n * sizeof(Node) + 10);
-    return listed < numEntries ? numEntries - listed : 0;
-}
-
-// What a checked image holds that no lookup uses as it is: entries that no
-// directory lists, entries whose hash is not their name's (a lookup by name
-// passes them by), entries marked neither file nor folder or both.
+// What a checked image holds that no lookup uses as it is: file entries
+// that no directory lists (at the least: a count enlarged by damage reads the
+// bytes after the table as such entries), and among the listed ones those
+// whose hash is not their name's (a lookup by name passes them by) or that
+// are marked neither file nor folder, or both.
 struct Oddities {
     uint64_t loose = 0, hashes = 0, kinds = 0;
 };
+
+void noteListedEntry(const Reader& r, const uint8_t* strings, uint64_t at, Oddities& odd) {
+    const uint32_t flagsName = r.u32(at + 4);
+    const char* name = reinterpret_cast<const char*>(strings) + (flagsName & 0x00FFFFFF);
+    if (r.u16(at + 2) != hashName(name, std::strlen(name))) ++odd.hashes;
+    const uint32_t kind = (flagsName >> 24) & (kFlagFile | kFlagDirectory);
+    if (kind == 0 || kind == (kFlagFile | kFlagDirectory)) ++odd.kinds;
+}
+
+// Walked without a heap block: the check runs on whatever heap is current,
+// where a free may be refused.
+Oddities findOddities(const Reader& r, const uint8_t* strings, uint64_t nodes, uint64_t numNodes, uint64_t entries,
+                      uint64_t numEntries) {
+    Oddities odd;
+    uint64_t listed = 0;
+    for (uint64_t n = 0; n < numNodes; ++n) {
+        const uint64_t at = nodes + n * sizeof(Node);
+        const uint64_t first = r.u32(at + 12);
+        const uint64_t count = r.u16(at + 10);
+        listed += count;
+        for (uint64_t e = first; e < first + count; ++e)
+            noteListedEntry(r, strings, entries + e * sizeof(FileEntry), odd);
+    }
+    odd.loose = listed < numEntries ? numEntries - listed : 0;
+    return odd;
+}
 
 void noteOddities(const char* what, const Oddities& odd, uint64_t numEntries) {
     if (odd.loose)
@@ -79,8 +97,8 @@ void noteOddities(const char* what, const Oddities& odd, uint64_t numEntries) {
             what, (unsigned long long)odd.hashes, (unsigned long long)numEntries);
     if (odd.kinds)
         QKRLogf(
-            "[QKRArchive] %s: %llu of its %llu file entries are marked neither file nor folder, or both; read as "
-            "marked",
+            "[QKRArchive] %s: %llu of its %llu file entries are marked neither file nor folder, or both; each "
+            "is read as a folder when marked one, else as a file",
             what, (unsigned long long)odd.kinds, (unsigned long long)numEntries);
 }
 
@@ -169,7 +187,6 @@ bool check(const void* image, uint32_t size, const char* what) {
         if (!terminated(table, uint32_t(stringSize), nameOffset))
             return fail("node %llu has its name outside the string table", (unsigned long long)n);
     }
-    Oddities odd;
     for (uint64_t e = 0; e < numEntries; ++e) {
         const uint64_t at = entries + e * sizeof(FileEntry);
         const uint32_t flagsName = r.u32(at + 4);
@@ -185,13 +202,8 @@ bool check(const void* image, uint32_t size, const char* what) {
             return fail("file entry %llu (0x%x + 0x%llx) runs past the data block (0x%llx)", (unsigned long long)e,
                         offset, (unsigned long long)length, (unsigned long long)dataSize);
         }
-        const char* name = reinterpret_cast<const char*>(table) + (flagsName & 0x00FFFFFF);
-        if (r.u16(at + 2) != hashName(name, std::strlen(name))) ++odd.hashes;
-        const uint32_t kind = (flagsName >> 24) & (kFlagFile | kFlagDirectory);
-        if (kind == 0 || kind == (kFlagFile | kFlagDirectory)) ++odd.kinds;
     }
-    odd.loose = looseEntries(r, nodes, numNodes, numEntries);
-    noteOddities(what, odd, numEntries);
+    noteOddities(what, findOddities(r, table, nodes, numNodes, entries, numEntries), numEntries);
     return true;
 #undef fail
 }

@@ -182,10 +182,18 @@ TEST(ArcFormat, EntriesNoLookupUsesAreNamedAndKept) {
     };
     const Case cases[] = {
         {"root lists one fewer", [&](Bytes& b) { --b[lay.nodes + 11]; }, "1" + of + "lie in no directory; ignored"},
+        {"an entry no directory lists is named once, whatever it holds",
+         [&](Bytes& b) {
+             const uint32_t last = get32(b, lay.nodes + 12) + b[lay.nodes + 11] - 1;
+             --b[lay.nodes + 11];
+             b[lay.entries + 20 * last + 3] ^= 1;
+         },
+         "1" + of + "lie in no directory; ignored"},
         {"hash", [&](Bytes& b) { b[fileEntry + 3] ^= 1; },
          "1" + of + "have a hash that is not their name's; lookups by name pass them by"},
         {"neither file nor folder", [&](Bytes& b) { b[fileEntry + 4] = 0; },
-         "1" + of + "are marked neither file nor folder, or both; read as marked"},
+         "1" + of +
+             "are marked neither file nor folder, or both; each is read as a folder when marked one, else as a file"},
     };
     for (const Case& c : cases) {
         Bytes bad = good;
