@@ -172,6 +172,9 @@ TEST_F(TextData, ListsWithoutTheirEndOrWithNumberlessValuesAreNamed) {
         {"streams cut", kBgm, kStreams.substr(0, kStreams.size() / 2),
          "[PC Port] Audio: /user/Brannoc/StreamList.txt ends without its \"endoffile\": a name it lacks stops the "
          "game when asked for\n"},
+        {"music with a long name", "se.bms 127\n" + std::string(40, 'n') + ".bms 90\nendoffile\n", kStreams,
+         "[PC Port] Audio: /user/Brannoc/BgmList.txt holds a name too long for a lookup: a lookup that reaches it "
+         "stops the game\n"},
         {"music numberless", numberless, kStreams,
          "[PC Port] Audio: /user/Brannoc/BgmList.txt: 1 values that hold no number are read as 0\n"},
     };
