@@ -71,8 +71,13 @@ public:
     int32_t tokenLength; // bytes in tokenBuffer, terminator included
     char tokenBuffer[TOKEN_BUFFER_SIZE];
     int32_t tabDepth; // tabs in front of a line of the text writer
+    // Text tokens read as numbers that hold none (each read as 0): a reader
+    // that knows its file's name says so once it is done.
+    int32_t numberlessTokens = 0;
 
 private:
+    // The next token of a text value, counted when it holds no number.
+    const char* nextNumberToken();
     // First character of the next token; -1 when the stream ends first.
     int skipToToken();
     void storeTokenChar(char c);

@@ -14,6 +14,10 @@ namespace Game {
 void readTextFile(const char* path, const void* text, std::size_t size, void (*reader)(Stream& stream, void* user),
                   void* user);
 
+// Once a file's text is read: one line naming `path` when values read as
+// numbers held none (each read as 0).
+void noteNumberlessValues(const char* path, const Stream& stream);
+
 // Whether a name a text file gives for another file of the disc is a plain
 // file name (letters, digits, '_', '-' and '.', at least one): a byte damaged
 // in one would send the game to a file the disc never held, and the stop

@@ -18,6 +18,12 @@ public:
     static SeqDataList* create();
     // The volume of the named sequence; a name the list lacks is fatal.
     uint8_t getVolume(const char* name);
+    // The base's load, then noteFaults.
+    bool loadFile(const char* file, Alloc alloc);
+    // One walk of the whole list as the lookups read it, stopping nowhere: a
+    // list without its end, with a name too long for a lookup or with values
+    // that hold no number is named in one line.
+    void noteFaults() const;
 };
 
 class StreamDataList : public TextDataBase, public SingletonBase<StreamDataList> {
@@ -27,6 +33,9 @@ public:
     static StreamDataList* create();
     // The volume of the stream whose number is the id's low 12 bits.
     uint8_t getVolume(uint32_t streamId);
+    // As the sequence list's.
+    bool loadFile(const char* file, Alloc alloc);
+    void noteFaults() const;
 };
 
 } // namespace ZSSystem

@@ -86,8 +86,8 @@ bool pc_ast_parse(const uint8_t* data, size_t size, PcAstStream* out, std::strin
 
     uint64_t counted = 0;
     uint32_t s = 0;
-    for (size_t offset = kHeaderSize; block_at(data, size, offset, channels, &s);
-         offset += kBlockHeader + size_t(channels) * s)
+    size_t blocks_end = kHeaderSize;
+    for (; block_at(data, size, blocks_end, channels, &s); blocks_end += kBlockHeader + size_t(channels) * s)
         counted += block_frames(format, s);
     if (counted == 0) return fail(why, "no complete block");
 
@@ -101,7 +101,9 @@ bool pc_ast_parse(const uint8_t* data, size_t size, PcAstStream* out, std::strin
     }
     uint32_t frames = uint32_t(std::min<size_t>(left.size(), 0xFFFFFFFFu));
     const uint32_t limit = pcplat::read_be32(data + 0x14);
+    out->missing_frames = limit > frames ? limit - frames : 0;
     if (limit) frames = std::min(frames, limit);
+    out->unread_bytes = size - blocks_end;
 
     out->format = format;
     out->channels = channels;
@@ -174,6 +176,16 @@ void follow_clock(Player& p) {
     advance(p, double(elapsed) / 1000.0 * p.rate);
 }
 
+// What a damaged stream file loses, in one line per load naming the file.
+void note_damage(int entry, const PcAstStream& stream) {
+    if (stream.unread_bytes)
+        std::fprintf(stderr, "[PC AST] %s: the %llu bytes after its last whole block are not played\n",
+                     pc_dvd_entry_host_path(entry).c_str(), (unsigned long long)stream.unread_bytes);
+    else if (stream.missing_frames)
+        std::fprintf(stderr, "[PC AST] %s: its header counts %u frames more than its blocks hold; ignored\n",
+                     pc_dvd_entry_host_path(entry).c_str(), stream.missing_frames);
+}
+
 } // namespace
 
 int pc_ast_load(int entry) {
@@ -181,10 +193,13 @@ int pc_ast_load(int entry) {
     pc_ast_stop();
     std::vector<uint8_t> bytes;
     PcAstStream stream;
-    if (!read_entry(entry, bytes) || !pc_ast_parse(bytes.data(), bytes.size(), &stream)) {
-        std::fprintf(stderr, "[PC AST] no se pudo cargar el stream (entry %d)\n", entry);
+    std::string why = "it could not be read";
+    if (!read_entry(entry, bytes) || !pc_ast_parse(bytes.data(), bytes.size(), &stream, &why)) {
+        std::fprintf(stderr, "[PC AST] no se pudo cargar el stream %s (entry %d): %s\n",
+                     pc_dvd_entry_host_path(entry).c_str(), entry, why.c_str());
         return 0;
     }
+    note_damage(entry, stream);
     Player& p = player();
     std::lock_guard<std::mutex> lock(p.mutex);
     p.samples = std::move(stream.samples);

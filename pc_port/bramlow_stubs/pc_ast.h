@@ -18,6 +18,10 @@ struct PcAstStream {
     uint32_t loop_start = 0, loop_end = 0;
     std::vector<int16_t> samples; // interleaved stereo
     uint32_t frames = 0;
+    // What of a damaged file is not played: the bytes after its last whole
+    // block, and the frames its header counts beyond those the blocks hold.
+    uint64_t unread_bytes = 0;
+    uint32_t missing_frames = 0;
 };
 
 // Reads a stream file from memory; false (with the reason) when it is not one

@@ -363,6 +363,15 @@ bool DVDOpen(const char* disc_path, pc_dvd_file_record* file) {
     return true;
 }
 
+std::string pc_dvd_entry_host_path(int entry) {
+    PcHostHeapScope heap;
+    {
+        std::lock_guard lock(g_mutex);
+        if (entry >= 0 && size_t(entry) < g_entries.size()) return g_entries[size_t(entry)];
+    }
+    return "entry " + std::to_string(entry);
+}
+
 int pc_dvd_open_entry(int entry, pc_dvd_file_record* file) {
     bw_render_frame_while_loading();
     PcHostHeapScope heap;

@@ -68,6 +68,9 @@ uint64_t pc_dvd_folder_listing_count();
 
 // The entry number of a regular file (handed out on first use), or -1.
 int pc_dvd_path_to_entry(const char* disc_path);
+// The installed file an entry number stands for ("assets/..."), so that a
+// reader given only the number can name it; "entry <n>" for a bad number.
+std::string pc_dvd_entry_host_path(int entry);
 
 bool DVDOpen(const char* disc_path, pc_dvd_file_record* file);
 // 1 when the entry opened, 0 for a bad number or a missing file.

@@ -37,6 +37,33 @@ RamStream textStreamOver(const TextDataBase& list) {
 
 bool isListEnd(const char* token) { return std::strncmp(token, kZSSeqListEnd, sizeof kZSSeqListEnd - 1) == 0; }
 
+// Walks a list of names each followed by `numbers` values as its lookups
+// read it, up to its end, without stopping where a lookup would: one line
+// names a list that lacks its end, holds a name too long for a lookup, or
+// values that hold no number.
+void noteListFaults(const TextDataBase& list, int numbers) {
+    if (!list.image) return;
+    RamStream stream = textStreamOver(list);
+    const char* fault = "ends without its \"endoffile\": a name it lacks stops the game when asked for";
+    while (textTokenFollows(stream)) {
+        const char* name = stream.getNextToken();
+        if (stream.tokenLength - 1 > SeqDataList::kNameBytes - 1) {
+            fault = "holds a name too long for a lookup: a lookup that reaches it stops the game";
+            break;
+        }
+        if (isListEnd(name)) {
+            fault = nullptr;
+            break;
+        }
+        for (int i = 0; i < numbers && textTokenFollows(stream); ++i) stream.readInt();
+    }
+    if (fault)
+        std::printf("[PC Port] Audio: %s %s\n", list.sourcePath(), fault);
+    else if (stream.numberlessTokens)
+        std::printf("[PC Port] Audio: %s: %d values that hold no number are read as 0\n", list.sourcePath(),
+                    int(stream.numberlessTokens));
+}
+
 // The root track's status bits that say it still plays.
 constexpr uint8_t kZSSeqBusyMask = 0xFD;
 
@@ -340,6 +367,14 @@ SeqDataList* SeqDataList::create() {
     return new SeqDataList;
 }
 
+bool SeqDataList::loadFile(const char* file, Alloc alloc) {
+    if (!TextDataBase::loadFile(file, alloc)) return false;
+    noteFaults();
+    return true;
+}
+
+void SeqDataList::noteFaults() const { noteListFaults(*this, 1); }
+
 uint8_t SeqDataList::getVolume(const char* name) {
     if (!image) QUTException::panic(kZSSeqSource, 36, kZSSeqAssert);
     const QUTException::ReadingGameFile reading(sourcePath());
@@ -357,6 +392,14 @@ StreamDataList* StreamDataList::create() {
     checkNone();
     return new StreamDataList;
 }
+
+bool StreamDataList::loadFile(const char* file, Alloc alloc) {
+    if (!TextDataBase::loadFile(file, alloc)) return false;
+    noteFaults();
+    return true;
+}
+
+void StreamDataList::noteFaults() const { noteListFaults(*this, 2); }
 
 uint8_t StreamDataList::getVolume(uint32_t streamId) {
     if (!image) QUTException::panic(kZSSeqSource, 76, kZSSeqAssert);

@@ -75,8 +75,12 @@ void Mgr::loadTexData() {
     LoadResource::Node* node = LoadResource::mgr->load(arg);
     if (!node || !node->data) QUTException::panicMissingFile(kMgrSource, 91, kBodyAnimation, "Z2Assert");
     texAnimation = new Sys::MatTexAnimation();
-    // Bounded by the loaded length, an empty file's 0 among them.
-    texAnimation->connect(node->data, modelData, int32_t(node->size));
+    // Bounded by the loaded length, an empty file's 0 among them; the
+    // reader's lines name the file.
+    {
+        QUTException::ReadingGameFile reading(kBodyAnimation);
+        texAnimation->connect(node->data, modelData, int32_t(node->size));
+    }
     // Another kind of animation in the file was said by its loader: the
     // body then stays unscrolled.
     if (!texAnimation->animation) {

@@ -53,7 +53,7 @@ void TParticle2dMgr::createMgr(const char* path, std::uint32_t maxParticles, std
     if (!archive)
         QUTException::panicMissingFile(kParticle2dMgrSource, __LINE__, path, "ParticleResource (%s) not found\n", path);
     before = effectHeap->becomeCurrentHeap();
-    resourceMgr = new QPAResourceManager(archive, size, effectHeap);
+    resourceMgr = new QPAResourceManager(archive, size, effectHeap, path);
     emitterMgr = new QPAEmitterManager(maxParticles, maxEmitters, effectHeap, kGroupCount, kSlotCount);
     before->becomeCurrentHeap();
     emitterMgr->registerResourceManager(resourceMgr, 0);
@@ -124,7 +124,7 @@ TParticle2dMgr::OwnEffects TParticle2dMgr::loadOwnEffects(const char* path, QKRH
     std::uint32_t size = 0;
     void* archive = QKRDvdRipper::loadToMainRAM(path, nullptr, 0, 0, heap, 1, 0, nullptr, &size);
     if (!archive) return own;
-    own.resources = new (heap, 4) QPAResourceManager(archive, size, heap);
+    own.resources = new (heap, 4) QPAResourceManager(archive, size, heap, path);
     own.emitters = new (heap, 4) QPAEmitterManager(maxParticles, maxEmitters, heap, kOwnGroups, kOwnSlots);
     return own;
 }

@@ -86,7 +86,7 @@ void ParticleMgr::createMgr(const char* path, std::uint32_t maxParticles, std::u
     if (!archive)
         QUTException::panicMissingFile(kParticleMgrSource, __LINE__, path, "ParticleResource (%s) not found\n", path);
     QKRHeap* before = effectHeap->becomeCurrentHeap();
-    resourceMgr = new QPAResourceManager(archive, size, effectHeap);
+    resourceMgr = new QPAResourceManager(archive, size, effectHeap, path);
     emitterMgr = new QPAEmitterManager(maxParticles, maxEmitters, effectHeap, kGroupCount, kSlotCount);
     before->becomeCurrentHeap();
     emitterMgr->registerResourceManager(resourceMgr, kGameSlot);

@@ -28,6 +28,14 @@ float tokenToFloat(const char* token) {
     return std::strtof(token, nullptr);
 }
 
+// A token that does not begin with a number.
+bool holdsNoNumber(const char* token) {
+    if (!token) return false;
+    char* end = nullptr;
+    std::strtod(token, &end);
+    return end == token;
+}
+
 } // namespace
 
 Stream::Stream() : endian(1), position(0), mode(STREAM_MODE_BINARY), tokenLength(0), tokenBuffer{}, tabDepth(0) {}
@@ -96,27 +104,33 @@ void Stream::writeValue(const void* src, int width) {
     write(b, width);
 }
 
+const char* Stream::nextNumberToken() {
+    const char* token = getNextToken();
+    if (holdsNoNumber(token)) ++numberlessTokens;
+    return token;
+}
+
 uint8_t Stream::readByte() {
-    if (isTextMode()) return uint8_t(tokenToInt(getNextToken()));
+    if (isTextMode()) return uint8_t(tokenToInt(nextNumberToken()));
     return readRawByte();
 }
 
 int16_t Stream::readShort() {
-    if (isTextMode()) return int16_t(uint16_t(tokenToInt(getNextToken())));
+    if (isTextMode()) return int16_t(uint16_t(tokenToInt(nextNumberToken())));
     int16_t v;
     readValue(&v, 2);
     return v;
 }
 
 int32_t Stream::readInt() {
-    if (isTextMode()) return tokenToInt(getNextToken());
+    if (isTextMode()) return tokenToInt(nextNumberToken());
     int32_t v;
     readValue(&v, 4);
     return v;
 }
 
 float Stream::readFloat() {
-    if (isTextMode()) return tokenToFloat(getNextToken());
+    if (isTextMode()) return tokenToFloat(nextNumberToken());
     float v;
     readValue(&v, 4);
     return v;

@@ -84,6 +84,7 @@ struct FoundPicture {
     QUTTexture* texture = nullptr;
     const char* name = nullptr;    // where it was found
     const char* refusal = nullptr; // why it is not used
+    const char* archive = nullptr; // the archive that held it, if one did
 };
 
 FoundPicture pictureOf(void* resource, std::uint32_t size, const char* name) {
@@ -91,10 +92,13 @@ FoundPicture pictureOf(void* resource, std::uint32_t size, const char* name) {
     return {texture, name, texture ? nullptr : "its image does not fit the file"};
 }
 
-// A picture from the archive, else from the disc file.
-FoundPicture loadPicture(QKRArchive* archive, const char* archiveName, const char* discPath) {
-    if (void* r = archive->getResource(archiveName))
-        return pictureOf(r, std::uint32_t(archive->getResSize(r)), archiveName);
+// A picture from the archive (`archivePath`), else from the disc file.
+FoundPicture loadPicture(QKRArchive* archive, const char* archivePath, const char* archiveName, const char* discPath) {
+    if (void* r = archive->getResource(archiveName)) {
+        FoundPicture found = pictureOf(r, std::uint32_t(archive->getResSize(r)), archiveName);
+        found.archive = archivePath;
+        return found;
+    }
     if (pc_dvd_path_to_entry(discPath) < 0) return {};
     std::uint32_t size = 0;
     void* r = QKRDvdRipper::loadToMainRAM(discPath, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
@@ -117,7 +121,10 @@ void say(const char* line) {
 
 // The line for a boot picture that is not used: missing, or refused and why.
 void sayPictureUnused(const char* what, const FoundPicture& p) {
-    if (p.refusal)
+    if (p.refusal && p.archive)
+        std::printf("[PC Port] Boot: %s BTI %s in %s refused: %s — continuing silent\n", what, p.name, p.archive,
+                    p.refusal);
+    else if (p.refusal)
         std::printf("[PC Port] Boot: %s BTI %s refused: %s — continuing silent\n", what, p.name, p.refusal);
     else
         std::printf("[PC Port] Boot: %s BTI missing — continuing silent\n", what);
@@ -352,14 +359,15 @@ void BootSection::loadBootResources() {
         return;
     }
     archive->becomeCurrent("/");
-    const FoundPicture logo = loadPicture(archive, "timg/velmora_376x104.bti", "/data/timg/velmora_376x104.bti");
+    const FoundPicture logo =
+        loadPicture(archive, archivePath, "timg/velmora_376x104.bti", "/data/timg/velmora_376x104.bti");
     logoPicture = logo.texture;
     if (!logoPicture) {
         sayPictureUnused("velmora logo", logo);
         return;
     }
     mLogo = new Q2DPicture(logoPicture);
-    const FoundPicture dolby = loadPicture(archive, "timg/dolby_mark.bti", "/data/timg/dolby_mark.bti");
+    const FoundPicture dolby = loadPicture(archive, archivePath, "timg/dolby_mark.bti", "/data/timg/dolby_mark.bti");
     dolbyPicture = dolby.texture;
     if (!dolbyPicture) {
         sayPictureUnused("dolby mark", dolby);

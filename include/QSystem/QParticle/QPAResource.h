@@ -406,8 +406,9 @@ public:
 class QPAResourceManager {
 public:
     // Converts the archive of `size` bytes in place (once) and reads it. The
-    // buffer must stay alive and writable while the manager lives.
-    QPAResourceManager(void* archive, std::uint32_t size, QKRHeap* heap);
+    // buffer must stay alive and writable while the manager lives. `source`
+    // (the file's path) names the archive in the lines of what it lacks.
+    QPAResourceManager(void* archive, std::uint32_t size, QKRHeap* heap, const char* source = nullptr);
 
     QPAResource* getResource(std::uint16_t userIndex) const;
     std::uint32_t getResourceUserValue(std::int16_t userIndex) const;
@@ -419,6 +420,7 @@ public:
     std::uint16_t getResourceCount() const { return mResourceCount; }
     std::uint16_t getTextureCount() const { return mTextureCount; }
     QKRHeap* getHeap() const { return mHeap; }
+    const char* getSource() const { return mSource; }
 
     QKRHeap* mHeap;
     QPAResource** mResources = nullptr;
@@ -427,6 +429,7 @@ public:
     std::uint16_t mResourceCount = 0;
     std::uint16_t mTextureCapacity = 0;
     std::uint16_t mTextureCount = 0;
+    char mSource[96] = "archive";
 };
 
 namespace QPAResourceLoader {

@@ -6,6 +6,7 @@
 
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DTypes.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {
@@ -311,9 +312,32 @@ bool isAnimationFile(const uint8_t* file) {
     return std::memcmp(file, "Q3D1", 4) == 0;
 }
 
+// The line names the game file being read on this thread, else the
+// resource's address.
 void report(const void* file, const char* what) {
-    std::printf("[PC Port] animation file %p: %s\n", file, what);
+    if (const char* path = QUTException::ReadingGameFile::current())
+        std::printf("[PC Port] animation file %s: %s\n", path, what);
+    else
+        std::printf("[PC Port] animation file %p: %s\n", file, what);
     std::fflush(stdout);
+}
+
+// Where the walk of the blocks stopped short of the count the header gives.
+void reportShortWalk(const void* file, uint32_t block, uint32_t blocks, const char* how) {
+    char what[128];
+    std::snprintf(what, sizeof what, "block %u of the %u it counts %s; the rest is not read", unsigned(block + 1),
+                  unsigned(blocks), how);
+    report(file, what);
+}
+
+// A header that claims more bytes than were loaded: the loaded ones are read.
+void noteClaimedSize(const uint8_t* file, uint32_t length) {
+    const uint32_t claimed = pcplat::read_be32(file + 8);
+    if (claimed <= length) return;
+    char what[112];
+    std::snprintf(what, sizeof what, "its header's size of %u bytes exceeds the %u there are; ignored",
+                  unsigned(claimed), unsigned(length));
+    report(file, what);
 }
 
 // ---- reading ----
@@ -552,12 +576,15 @@ void Q3DAnmLoader::walk(Q3DAnmBase* anm, const uint8_t* file, uint32_t length) {
     const uint32_t blocks = Q3DRead32(file + 12);
     uint32_t pos = kHeaderSize;
     for (uint32_t i = 0; i < blocks; i++) {
-        if (length - pos < 8) break;
         const uint8_t* b = file + pos;
+        if (length - pos < 8 || Q3DRead32(b + 4) > length - pos)
+            return reportShortWalk(file, i, blocks, "runs past the file's end");
         const uint32_t size = Q3DRead32(b + 4);
-        if (size > length - pos) break;
         readBlock(anm, Q3DRead32(b), b, size);
-        if (size < 8) break;
+        if (size < 8) {
+            if (i + 1 < blocks) reportShortWalk(file, i, blocks, "is shorter than its header");
+            return;
+        }
         pos += size;
     }
 }
@@ -573,6 +600,7 @@ Q3DAnmBase* Q3DAnmLoader::load(void* resource, uint32_t length) {
         report(resource, "not a 3D animation; not loaded");
         return nullptr;
     }
+    noteClaimedSize(file, length);
     bool key = false;
     Q3DAnmBase* anm = createForKind(Q3DRead32(file + 4), &key);
     if (!anm) {

@@ -51,6 +51,57 @@ bool refuse(const char* what, const char* format, ...) {
     return false;
 }
 
+// What a checked image holds that no lookup uses as it is: file entries
+// that no directory lists (at the least: a count enlarged by damage reads the
+// bytes after the table as such entries), and among the listed ones those
+// whose hash is not their name's (a lookup by name passes them by) or that
+// are marked neither file nor folder, or both.
+struct Oddities {
+    uint64_t loose = 0, hashes = 0, kinds = 0;
+};
+
+void noteListedEntry(const Reader& r, const uint8_t* strings, uint64_t at, Oddities& odd) {
+    const uint32_t flagsName = r.u32(at + 4);
+    const char* name = reinterpret_cast<const char*>(strings) + (flagsName & 0x00FFFFFF);
+    if (r.u16(at + 2) != hashName(name, std::strlen(name))) ++odd.hashes;
+    const uint32_t kind = (flagsName >> 24) & (kFlagFile | kFlagDirectory);
+    if (kind == 0 || kind == (kFlagFile | kFlagDirectory)) ++odd.kinds;
+}
+
+// Walked without a heap block: the check runs on whatever heap is current,
+// where a free may be refused.
+Oddities findOddities(const Reader& r, const uint8_t* strings, uint64_t nodes, uint64_t numNodes, uint64_t entries,
+                      uint64_t numEntries) {
+    Oddities odd;
+    uint64_t listed = 0;
+    for (uint64_t n = 0; n < numNodes; ++n) {
+        const uint64_t at = nodes + n * sizeof(Node);
+        const uint64_t first = r.u32(at + 12);
+        const uint64_t count = r.u16(at + 10);
+        listed += count;
+        for (uint64_t e = first; e < first + count; ++e)
+            noteListedEntry(r, strings, entries + e * sizeof(FileEntry), odd);
+    }
+    odd.loose = listed < numEntries ? numEntries - listed : 0;
+    return odd;
+}
+
+void noteOddities(const char* what, const Oddities& odd, uint64_t numEntries) {
+    if (odd.loose)
+        QKRLogf("[QKRArchive] %s: %llu of its %llu file entries lie in no directory; ignored", what,
+                (unsigned long long)odd.loose, (unsigned long long)numEntries);
+    if (odd.hashes)
+        QKRLogf(
+            "[QKRArchive] %s: %llu of its %llu file entries have a hash that is not their name's; lookups by name "
+            "pass them by",
+            what, (unsigned long long)odd.hashes, (unsigned long long)numEntries);
+    if (odd.kinds)
+        QKRLogf(
+            "[QKRArchive] %s: %llu of its %llu file entries are marked neither file nor folder, or both; each "
+            "is read as a folder when marked one, else as a file",
+            what, (unsigned long long)odd.kinds, (unsigned long long)numEntries);
+}
+
 } // namespace
 
 bool isConverted(const void* image) {
@@ -152,6 +203,7 @@ bool check(const void* image, uint32_t size, const char* what) {
                         offset, (unsigned long long)length, (unsigned long long)dataSize);
         }
     }
+    noteOddities(what, findOddities(r, table, nodes, numNodes, entries, numEntries), numEntries);
     return true;
 #undef fail
 }

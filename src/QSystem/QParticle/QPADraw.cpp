@@ -82,11 +82,11 @@ ColorSource parentColorSource(const QPAResource& res) {
     return ColorSource{primaryAnimated || alphaAnimated, primaryAnimated, !perEmitter && bsp.envAnimated()};
 }
 
-void noteBadTexture(QPAResource& res, unsigned local) {
+void noteBadTexture(const QPAResourceManager* manager, QPAResource& res, unsigned local) {
     if (res.mTextureFault) return;
     res.mTextureFault = 1;
-    std::printf("[QPA] resource %u: texture %u is not in its tables; drawn without one\n", unsigned(res.mUserIndex),
-                local);
+    std::printf("[QPA] %s, resource %u: texture %u is not in its tables; drawn without one\n",
+                manager ? manager->getSource() : "archive", unsigned(res.mUserIndex), local);
 }
 
 // Loads the texture of a local index into a map; a local index outside the
@@ -97,7 +97,7 @@ void loadTexture(QPAWorkRecord* work, QPAResource& res, unsigned local, std::uin
     if (res.mTextureTable && local < res.mTextureTableCount && work->mResourceManager)
         texture = work->mResourceManager->getTexture(res.mTextureTable[local]);
     if (!texture) {
-        noteBadTexture(res, local);
+        noteBadTexture(work->mResourceManager, res, local);
         GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP_NONE, GX_CHAN_NONE);
         return;
     }

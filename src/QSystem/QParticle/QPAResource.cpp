@@ -10,7 +10,9 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QParticle/QPAField.h"
 
-QPAResourceManager::QPAResourceManager(void* archive, std::uint32_t size, QKRHeap* heap) : mHeap(heap) {
+QPAResourceManager::QPAResourceManager(void* archive, std::uint32_t size, QKRHeap* heap, const char* source)
+    : mHeap(heap) {
+    if (source) std::snprintf(mSource, sizeof mSource, "%s", source);
     QPAResourceLoader::load(this, static_cast<std::uint8_t*>(archive), size);
 }
 

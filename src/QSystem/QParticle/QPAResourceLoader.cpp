@@ -35,10 +35,12 @@ constexpr std::uint32_t kTagFLD1 = tag("FLD1");
 constexpr std::uint32_t kTagKFA1 = tag("KFA1");
 constexpr std::uint32_t kTagTDB1 = tag("TDB1");
 
-// The walk's position: the archive and its loaded size.
+// The walk's position: the archive, its loaded size and the name its lines
+// give it.
 struct Archive {
     std::uint8_t* data;
     std::uint32_t size;
+    const char* source;
 
     bool has(std::uint32_t offset, std::uint32_t length) const { return offset <= size && length <= size - offset; }
 };
@@ -151,8 +153,8 @@ bool convertBlock(std::uint32_t blockTag, std::uint8_t* b, std::uint32_t size) {
     return true;
 }
 
-void reportStop(const char* what, std::uint32_t offset) {
-    std::fprintf(stderr, "[QPA] archive: %s at offset 0x%x; the rest is not read\n", what, unsigned(offset));
+void reportStop(const char* source, const char* what, std::uint32_t offset) {
+    std::fprintf(stderr, "[QPA] %s: %s at offset 0x%x; the rest is not read\n", source, what, unsigned(offset));
 }
 
 // The resources' walk: calls `onBlock(offset, tag, size)` for each block of
@@ -165,8 +167,8 @@ enum class Walk { kConvert, kRead };
 template <class OnResource, class OnBlock, class OnResourceEnd>
 void walkResources(const Archive& a, std::uint16_t count, Walk walk, OnResource onResource, OnBlock onBlock,
                    OnResourceEnd onResourceEnd) {
-    auto stop = [walk](const char* what, std::uint32_t offset) {
-        if (walk == Walk::kRead) reportStop(what, offset);
+    auto stop = [walk, &a](const char* what, std::uint32_t offset) {
+        if (walk == Walk::kRead) reportStop(a.source, what, offset);
     };
     std::uint32_t offset = kHeaderSize;
     for (std::uint16_t r = 0; r < count; ++r) {
@@ -194,8 +196,8 @@ void walkResources(const Archive& a, std::uint16_t count, Walk walk, OnResource 
 // The texture entries' walk, with the same rules.
 template <class OnEntry>
 void walkTextures(const Archive& a, std::uint32_t offset, std::uint16_t count, Walk walk, OnEntry onEntry) {
-    auto stop = [walk](const char* what, std::uint32_t at) {
-        if (walk == Walk::kRead) reportStop(what, at);
+    auto stop = [walk, &a](const char* what, std::uint32_t at) {
+        if (walk == Walk::kRead) reportStop(a.source, what, at);
     };
     for (std::uint16_t i = 0; i < count; ++i) {
         constexpr std::uint32_t kMinimum = kTextureImageOffset + sizeof(QUTImageHeader);
@@ -319,18 +321,18 @@ bool readBlock(ResourceBuild& build, std::uint32_t blockTag, std::uint8_t* b, st
 
 // Whether a resource read whole can be used: one of each block it cannot do
 // without, and a volume function for its volume kind.
-bool finishResource(QPAResource* res) {
+bool finishResource(QPAResource* res, const char* source) {
     if (!res->mEmitter || !res->mBaseShape) {
-        std::fprintf(stderr, "[QPA] resource %u: no %s block; not registered\n", unsigned(res->mUserIndex),
+        std::fprintf(stderr, "[QPA] %s, resource %u: no %s block; not registered\n", source, unsigned(res->mUserIndex),
                      res->mEmitter ? "BSP1" : "BEM1");
         return false;
     }
     if (res->mEmitter->volumeKind() >= QPAEmitterBlock::kVolumeCount)
-        std::fprintf(stderr, "[QPA] resource %u: volume kind %u has no shape; particles start at the origin\n",
-                     unsigned(res->mUserIndex), unsigned(res->mEmitter->volumeKind()));
+        std::fprintf(stderr, "[QPA] %s, resource %u: volume kind %u has no shape; particles start at the origin\n",
+                     source, unsigned(res->mUserIndex), unsigned(res->mEmitter->volumeKind()));
     for (std::uint8_t i = 0; i < res->mFieldCount; ++i) {
         if (!res->mFields[i]->mField) {
-            std::fprintf(stderr, "[QPA] resource %u: field kind %u is not known; no field made\n",
+            std::fprintf(stderr, "[QPA] %s, resource %u: field kind %u is not known; no field made\n", source,
                          unsigned(res->mUserIndex), unsigned(res->mFields[i]->kind()));
             break;
         }
@@ -343,7 +345,7 @@ bool finishResource(QPAResource* res) {
 void qpaChooseVolume(QPAEmitterBlock* block);
 
 bool QPAResourceLoader::convert(std::uint8_t* archive, std::uint32_t size) {
-    const Archive a{archive, size};
+    const Archive a{archive, size, "archive"};
     if (!a.has(0, kHeaderSize) || readBE32(archive) != kMagic) return false;
     if (isConverted(archive)) return true;
     swap32(archive, 4);
@@ -368,7 +370,7 @@ bool QPAResourceLoader::convert(std::uint8_t* archive, std::uint32_t size) {
 }
 
 void QPAResourceLoader::loadArchive(QPAResourceManager* manager, std::uint8_t* archive, std::uint32_t size) {
-    const Archive a{archive, size};
+    const Archive a{archive, size, manager->getSource()};
     QKRHeap* heap = manager->getHeap();
     const std::uint16_t resources = qpaRead<std::uint16_t>(archive, 8);
     const std::uint16_t textures = qpaRead<std::uint16_t>(archive, 10);
@@ -400,11 +402,11 @@ void QPAResourceLoader::loadArchive(QPAResourceManager* manager, std::uint8_t* a
         [&](std::uint16_t) {
             QPAResource* res = build.resource;
             if (build.extraFields && !extraBlocksNoted) {
-                std::fprintf(stderr, "[QPA] resource %u: more field or key blocks than its header counts\n",
-                             unsigned(res->mUserIndex));
+                std::fprintf(stderr, "[QPA] %s, resource %u: more field or key blocks than its header counts\n",
+                             a.source, unsigned(res->mUserIndex));
                 extraBlocksNoted = true;
             }
-            if (!finishResource(res)) return;
+            if (!finishResource(res, a.source)) return;
             qpaChooseVolume(res->mEmitter);
             res->init(heap);
             manager->registerResource(res);
@@ -418,13 +420,14 @@ void QPAResourceLoader::loadArchive(QPAResourceManager* manager, std::uint8_t* a
 
 void QPAResourceLoader::load(QPAResourceManager* manager, std::uint8_t* archive, std::uint32_t size) {
     if (!archive || size < kHeaderSize) {
-        std::fprintf(stderr, "[QPA] archive: shorter than its header\n");
+        std::fprintf(stderr, "[QPA] %s: shorter than its header; no effect of it is read\n", manager->getSource());
         return;
     }
     convert(archive, size);
     // Only this version reads as converted; another is swapped but not read.
     if (!isConverted(archive)) {
-        std::fprintf(stderr, "[QPA] archive: not a particle archive of version 2-10\n");
+        std::fprintf(stderr, "[QPA] %s: not a particle archive of version 2-10; no effect of it is read\n",
+                     manager->getSource());
         return;
     }
     loadArchive(manager, archive, size);

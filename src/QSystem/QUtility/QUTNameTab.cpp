@@ -1,7 +1,9 @@
 #include "QSystem/QUtility/QUTNameTab.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTReport.h"
 
 namespace {
@@ -10,6 +12,15 @@ std::uint16_t qUTNameTabRd16(const std::uint8_t* p) {
     std::uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
+}
+
+// Names the game file being read on this thread, when there is one.
+void noteOutside() {
+    const char* path = QUTException::ReadingGameFile::current();
+    if (!path) return QUTWarningString("QUTNameTab: name table outside its resource\n");
+    char text[256];
+    std::snprintf(text, sizeof text, "QUTNameTab: %s: name table outside its resource; its names are not read\n", path);
+    QUTWarningString(text);
 }
 
 } // namespace
@@ -32,7 +43,7 @@ bool QUTNameTab::setResource(const void* resource, std::uint32_t size) {
         }
     }
     if (!fits) {
-        QUTWarningString("QUTNameTab: name table outside its resource\n");
+        noteOutside();
         setResource(nullptr);
         return false;
     }

@@ -51,8 +51,11 @@ void loadBossMatAnimation(Q3DModelData* data, const char* path, Sys::MatBaseAnim
     if (!node || !node->data)
         QUTException::panicMissingFile(source, line, path, "Z2Assert: %s cannot be loaded\n", path);
     // The loader knows the file's length, an empty file's 0 among them: the
-    // animation's reader is bounded by it.
-    animation.connect(node->data, data, int32_t(length));
+    // animation's reader is bounded by it, and its lines name the file.
+    {
+        QUTException::ReadingGameFile reading(path);
+        animation.connect(node->data, data, int32_t(length));
+    }
     if (!animation.getAnimation())
         QUTException::panicMissingFile(source, line, path, "Z2Assert: %s holds no animation\n", path);
 }

@@ -241,6 +241,10 @@ void GeneratorMgr::clearGenerators() {
 void GeneratorMgr::read(Stream& stream, const char* fileName) {
     clearGenerators();
     storedVersion.read(stream);
+    // Any other version reads as the first, without a start direction.
+    if (storedVersion != kV01 && storedVersion != kV00)
+        std::printf("[PC Port] generator file %s: version {%s} is not one of its own; read without a start direction\n",
+                    fileName ? fileName : "(unnamed)", storedVersion.getStr());
     startPosition.read(stream);
     if (storedVersion == kV01) startDirection = stream.readFloat();
     const int count = stream.readInt();

@@ -7,6 +7,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/RumbleMgr.h"
+#include "Game/TextFileLoad.h"
 #include "ID32.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -75,7 +76,10 @@ void readFile(const char* path, int line, const char* missing, Read&& read) {
     RamStream stream(file, int(size));
     stream.mode = STREAM_MODE_TEXT;
     stream.tabDepth = 0;
-    if (!read(stream)) std::printf("[Rumble] \"%s\" is cut short or damaged\n", path);
+    if (!read(stream))
+        std::printf("[Rumble] \"%s\" is cut short or damaged\n", path);
+    else
+        noteNumberlessValues(path, stream);
     QKRHeap::free(file, nullptr);
 }
 

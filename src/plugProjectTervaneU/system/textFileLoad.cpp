@@ -22,6 +22,13 @@ void readTextFile(const char* path, const void* text, std::size_t size, void (*r
     stream.mode = STREAM_MODE_TEXT;
     stream.tabDepth = 0;
     reader(stream, user);
+    noteNumberlessValues(path, stream);
+}
+
+void noteNumberlessValues(const char* path, const Stream& stream) {
+    if (stream.numberlessTokens == 0) return;
+    std::printf("[TextFile] %s: %d values that hold no number are read as 0\n", path, int(stream.numberlessTokens));
+    std::fflush(stdout);
 }
 
 bool loadTextFile(const char* path, void (*reader)(Stream& stream, void* user), void* user) {

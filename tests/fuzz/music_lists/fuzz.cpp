@@ -1,9 +1,10 @@
 // Fuzz target of the two music lists: the input is taken as the sequence
-// list and as the stream list, and looked through for a listed name, an
-// unlisted one and two stream numbers. The program defines the assertion
-// sink itself, one that throws, so that a list refused (a name not found, a
-// token too long, the data's end before "endoffile") ends the lookup for
-// that input instead of the process.
+// list and as the stream list, walked whole for what it lacks (a walk that
+// stops nowhere), and looked through for a listed name, an unlisted one and
+// two stream numbers. The program defines the assertion sink itself, one
+// that throws, so that a list refused (a name not found, a token too long,
+// the data's end before "endoffile") ends the lookup for that input instead
+// of the process.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,7 @@ void lookUp(std::vector<uint8_t>& bytes, Key key) {
     List list;
     list.image = bytes.data(); // not the heap's: the list must not free it
     list.imageSize = uint32_t(bytes.size());
+    list.noteFaults(); // stops nowhere
     try {
         (void)list.getVolume(key);
     } catch (const FuzzPanic&) {}

@@ -101,7 +101,12 @@ TEST_F(AstTest, TruncatedLastBlockIsNeitherCountedNorDecoded) {
     s.block_frames = 100;
     s.channels = {pattern(300, 1)};
     s.truncate_last = true;
+    testing::internal::CaptureStderr();
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(".strm: the "), std::string::npos) << log;
+    EXPECT_NE(log.find(" bytes after its last whole block are not played\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[PC AST]"), log.rfind("[PC AST]")) << "one line\n" << log;
     pc_ast_start();
     mix(200);
     EXPECT_TRUE(pc_ast_is_playing());
@@ -211,8 +216,10 @@ TEST_F(AstTest, DamagedFilesAreRefused) {
     }
     testing::internal::CaptureStderr();
     EXPECT_EQ(load(with(0, {'X'})), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("[PC AST] no se pudo cargar el stream (entry"),
-              std::string::npos);
+    const std::string refused = testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("[PC AST] no se pudo cargar el stream assets/stream"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(".strm (entry "), std::string::npos) << refused;
+    EXPECT_NE(refused.find("): no STRM magic\n"), std::string::npos) << refused;
     pc_ast_start();
     EXPECT_FALSE(pc_ast_is_playing());
 }
@@ -227,6 +234,13 @@ TEST_F(AstTest, HeaderSampleCountAndLoopEndLimitTheStream) {
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
     pc_ast_start();
     const auto out = mix(151);
+    // A count beyond the blocks' frames is named with the file.
+    s.sample_count = 500;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(load(zbtest::strm_file(s)), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(".strm: its header counts 100 frames more than its blocks hold; ignored\n"), std::string::npos)
+        << log;
     EXPECT_EQ(out[2 * 150], s.channels[0][100]) << "wrapped at 150 to 100";
 }
 

@@ -156,4 +156,40 @@ TEST_F(TextData, AFileIsReadWithinItsLoadedSize) {
     EXPECT_EQ(ZSSystem::SeqDataList::getInstance(), nullptr);
 }
 
+// A list the lookups would run off, or whose numbers hold none, is named in
+// one line as it is loaded; a whole one says nothing.
+TEST_F(TextData, ListsWithoutTheirEndOrWithNumberlessValuesAreNamed) {
+    struct Case {
+        const char* name;
+        std::string bgm, streams, line;
+    };
+    const std::string numberless = "se.bms \x10\nm_boss.bms 90\nendoffile\n";
+    const Case cases[] = {
+        {"whole", kBgm, kStreams, ""},
+        {"music cut", kBgm.substr(0, kBgm.size() / 2), kStreams,
+         "[PC Port] Audio: /user/Brannoc/BgmList.txt ends without its \"endoffile\": a name it lacks stops the game "
+         "when asked for\n"},
+        {"streams cut", kBgm, kStreams.substr(0, kStreams.size() / 2),
+         "[PC Port] Audio: /user/Brannoc/StreamList.txt ends without its \"endoffile\": a name it lacks stops the "
+         "game when asked for\n"},
+        {"music with a long name", "se.bms 127\n" + std::string(40, 'n') + ".bms 90\nendoffile\n", kStreams,
+         "[PC Port] Audio: /user/Brannoc/BgmList.txt holds a name too long for a lookup: a lookup that reaches it "
+         "stops the game\n"},
+        {"music numberless", numberless, kStreams,
+         "[PC Port] Audio: /user/Brannoc/BgmList.txt: 1 values that hold no number are read as 0\n"},
+    };
+    for (const Case& c : cases) {
+        tree.write("user/Brannoc/BgmList.txt", c.bgm);
+        tree.write("user/Brannoc/StreamList.txt", c.streams);
+        testing::internal::CaptureStdout();
+        ZSSystem::SeqDataList* music = ZSSystem::SeqDataList::create();
+        EXPECT_TRUE(music->loadFile("/user/Brannoc/BgmList.txt", ZSSystem::TextDataBase::Alloc::Head)) << c.name;
+        ZSSystem::StreamDataList* streams = ZSSystem::StreamDataList::create();
+        EXPECT_TRUE(streams->loadFile("/user/Brannoc/StreamList.txt", ZSSystem::TextDataBase::Alloc::Head)) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.name;
+        delete streams;
+        delete music;
+    }
+}
+
 } // namespace

@@ -72,6 +72,15 @@ TEST_F(Generators, ManagerVersionDecidesTheStartDirection) {
     EXPECT_FLOAT_EQ(withDirection.startDirection, 1.5f);
     EXPECT_EQ(withDirection.genCount, 1);
     EXPECT_STREQ(withDirection.firstGen->genName, "enemy spot");
+
+    // A version of no file of its own reads as the first, and says so.
+    testing::internal::CaptureStdout();
+    read(generatorFileText("v9.9", {record("v0.3", 0)}), "sample/plantsgen.txt");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "[PC Port] generator file sample/plantsgen.txt: version {v9.9} is not one of its own; read without a "
+              "start direction\n");
+    EXPECT_EQ(mgr.genCount, 1);
 }
 
 TEST_F(Generators, RevivalDaysByRecordVersion) {

@@ -81,12 +81,15 @@ TEST(StreamText, NumberConversions) {
         EXPECT_EQ(in.s.readInt(), c.asInt) << c.token;
         EXPECT_EQ(in.s.readByte(), c.asByte) << c.token;
         EXPECT_EQ(in.s.readShort(), c.asShort) << c.token;
+        // Only a token that begins with no number is counted as holding none.
+        EXPECT_EQ(in.s.numberlessTokens, std::string(c.token) == "abc" ? 3 : 0) << c.token;
     }
     TextIn floats("17.5 -0.25 x 1e3 ");
     EXPECT_EQ(floats.s.readFloat(), 17.5f);
     EXPECT_EQ(floats.s.readFloat(), -0.25f);
     EXPECT_EQ(floats.s.readFloat(), 0.0f);
     EXPECT_EQ(floats.s.readFloat(), 1000.0f);
+    EXPECT_EQ(floats.s.numberlessTokens, 1);
 }
 
 TEST(StreamText, WritersEndEachValueWithABlank) {

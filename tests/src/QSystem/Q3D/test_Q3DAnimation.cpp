@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DAnmLoader.h"
 #include "QSystem/Q3D/Q3DTypes.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "tests/support/anm_file_writer.h"
 
 using namespace zbtest;
@@ -328,6 +330,44 @@ TEST(Q3DAnmLoader, ASizeFourBlockEndsTheConversionWalk) {
     // The block behind stays in file order.
     EXPECT_EQ(std::memcmp(a.bytes() + 32 + 8, "ANF1", 4), 0);
     EXPECT_EQ(Q3DRead32(a.bytes() + 32 + 4), 4u);
+}
+
+// What the loader leaves unread of a damaged file is said in one line naming
+// the game file being read.
+TEST(Q3DAnmLoader, WhatADamagedFileLosesIsNamed) {
+    const Bytes good = anfFile({1, 2, 3});
+    Bytes bigger = good;
+    bigger[11] = uint8_t(bigger[11] + 1);
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"cut", Bytes(good.begin(), good.end() - 4),
+         ("[PC Port] animation file /enemy/e.btk: its header's size of " + std::to_string(good.size()) +
+          " bytes exceeds the " + std::to_string(good.size() - 4) +
+          " there are; ignored\n[PC Port] animation file /enemy/e.btk: block 1 of the 1 it counts runs past the "
+          "file's end; the rest is not read\n")},
+        {"one block more", anmFile("bca1", {AnfBlock{}.bytes()}, 2),
+         "[PC Port] animation file /enemy/e.btk: block 2 of the 2 it counts runs past the file's end; the rest is not "
+         "read\n"},
+        {"size enlarged", bigger,
+         ("[PC Port] animation file /enemy/e.btk: its header's size of " + std::to_string(good.size() + 1) +
+          " bytes exceeds the " + std::to_string(good.size()) + " there are; ignored\n")},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        {
+            QUTException::ReadingGameFile reading("/enemy/e.btk");
+            Loaded<Q3DAnmTransformFull> a(c.file);
+            EXPECT_NE(a.get(), nullptr) << c.name;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.name;
+    }
+    testing::internal::CaptureStdout();
+    Loaded<Q3DAnmTransformFull> whole(good);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a sound file is read without a word";
 }
 
 TEST(Q3DAnmLoader, ARotationTablePastItsBlockIsLeftAndAbsent) {

@@ -161,7 +161,48 @@ TEST(ArcFormat, CorruptImagesAreRefusedWithALogLine) {
     }
     // The root's ".." leads to no node and is accepted.
     Image img(good);
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(check(img.data(), img.size, "good"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a sound image is checked without a word";
+}
+
+// What no lookup uses as it is (an entry no directory lists, a hash that is
+// not the name's, an entry neither file nor folder) keeps the image and is
+// said in one line naming the file.
+TEST(ArcFormat, EntriesNoLookupUsesAreNamedAndKept) {
+    auto w = sampleWriter();
+    const Bytes good = w.build();
+    const auto lay = w.layout();
+    const uint32_t fileEntry = lay.entries + 20 * lay.entry_index.at("Dir/file.bin");
+    const std::string of = " of its " + std::to_string(lay.num_entries) + " file entries ";
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> spoil;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"root lists one fewer", [&](Bytes& b) { --b[lay.nodes + 11]; }, "1" + of + "lie in no directory; ignored"},
+        {"an entry no directory lists is named once, whatever it holds",
+         [&](Bytes& b) {
+             const uint32_t last = get32(b, lay.nodes + 12) + b[lay.nodes + 11] - 1;
+             --b[lay.nodes + 11];
+             b[lay.entries + 20 * last + 3] ^= 1;
+         },
+         "1" + of + "lie in no directory; ignored"},
+        {"hash", [&](Bytes& b) { b[fileEntry + 3] ^= 1; },
+         "1" + of + "have a hash that is not their name's; lookups by name pass them by"},
+        {"neither file nor folder", [&](Bytes& b) { b[fileEntry + 4] = 0; },
+         "1" + of +
+             "are marked neither file nor folder, or both; each is read as a folder when marked one, else as a file"},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = good;
+        c.spoil(bad);
+        Image img(bad);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(check(img.data(), img.size, "/user/x/arc.szs")) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "[QKRArchive] /user/x/arc.szs: " + c.line + "\n") << c.name;
+    }
 }
 
 } // namespace

@@ -233,6 +233,35 @@ TEST(QPAResourceArchive, BadArchivesKeepEarlierResources) {
     }
 }
 
+// Each line of what a loaded archive lacks names the file it came from.
+TEST(QPAResourceArchive, LinesNameTheFile) {
+    const std::vector<uint8_t> good = write({resource(1, emitter()), resource(2, emitter())});
+    std::vector<uint8_t> version = good;
+    version[4] ^= 1;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"empty", {}, "[QPA] user/e/game.qpc: shorter than its header; no effect of it is read\n"},
+        {"other version", version, "[QPA] user/e/game.qpc: not a particle archive of version 2-10"},
+        {"cut", std::vector<uint8_t>(good.begin(), good.begin() + 0x30),
+         "[QPA] user/e/game.qpc: block past the end at offset 0x18; the rest is not read\n"},
+        {"no emitter", write({resource(4, Block("ZZZ9", 12))}),
+         "[QPA] user/e/game.qpc, resource 4: no BEM1 block; not registered\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = inHeap([&] {
+            std::vector<uint8_t> bytes = c.bytes;
+            new QPAResourceManager(bytes.data(), uint32_t(bytes.size()), QKRHeap::getCurrentHeap(), "user/e/game.qpc");
+        });
+        EXPECT_CHILD_OK(r) << c.name;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.find("[QPA]"), r.err.rfind("[QPA]")) << c.name << ": one line\n" << r.err;
+    }
+}
+
 TEST(QPAResourceArchive, UnknownVolumeAndFieldKinds) {
     auto r = inHeap([] {
         Block bem = emitter(0, 7);

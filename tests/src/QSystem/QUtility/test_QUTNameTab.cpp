@@ -9,6 +9,7 @@
 
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QSupport/QSUInputStream.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "QSystem/QUtility/QUTResourceRef.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -74,6 +75,13 @@ TEST(QUTNameTab, SizedTablesRefuseEntriesAndNamesOutsideThem) {
     }
     QUTNameTab fromSized(table.data(), size);
     EXPECT_EQ(fromSized.getIndex("body"), 0);
+
+    // While a game file is read, the line names it.
+    QUTException::ReadingGameFile reading("/enemy/e.brk");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(tab.setResource(table.data(), 3));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "QUTNameTab: /enemy/e.brk: name table outside its resource; its names are not read\n");
 }
 
 TEST(QUTResourceRef, ResolvesEachKindThroughTheArchives) {

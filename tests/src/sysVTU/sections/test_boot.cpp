@@ -401,8 +401,8 @@ TEST(Boot, PicturesFromTheArchiveAndTheDisc) {
     } cases[] = {
         {false, true, nullptr, false},
         {true, true,
-         "[PC Port] Boot: velmora logo BTI timg/velmora_376x104.bti refused: its image does not fit the file — "
-         "continuing silent\n",
+         "[PC Port] Boot: velmora logo BTI timg/velmora_376x104.bti in /user/corvale/arc/boot_us.szs refused: its "
+         "image does not fit the file — continuing silent\n",
          false},
         {false, false, "/data/timg/warning.bti", true},
     };
