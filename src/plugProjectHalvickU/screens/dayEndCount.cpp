@@ -38,8 +38,7 @@ constexpr float kGlowWhiteUpTo = 100.0f;
 // The digit's corners sway this far (in texture coordinate units) and turn
 // twice as its alpha ramps to the maximum.
 constexpr float kWobbleReach = 5.0f;
-constexpr float kWobbleTurns = 2.0f;
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kWobbleAngle = 2.0f * kTwoPi;
 
 constexpr GXColor kWhite = {255, 255, 255, 255};
 constexpr GXColor kChallengeDigit = {255, 100, 0, 255};
@@ -174,7 +173,7 @@ void TDayEndCount::placeDigit(float w) {
 // The top corners move against the wave pair, the bottom ones with it, at
 // an angle that follows the digit's alpha.
 void TDayEndCount::wobbleCorners() {
-    const float angle = digitAlpha / float(g_shared.alphaMax) * kWobbleTurns * kTwoPi;
+    const float angle = digitAlpha / float(g_shared.alphaMax) * kWobbleAngle;
     const float ds = kWobbleReach * tableSin(angle);
     const float dt = kWobbleReach * tableCos(angle);
     std::int16_t corners[8];
