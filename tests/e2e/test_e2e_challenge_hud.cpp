@@ -78,8 +78,9 @@ bool seconds_in_red(const Picture& p) { return seconds_red_share(p) > 0.3; }
 constexpr double kBurstMargin = 60.0;
 double burst_share(const Picture& p, const effects::EffectId& e) {
     using namespace banner_layout;
-    return colour_share_in_2d_box(p, kBandX + kBandWidth / 2.0 - kBurstMargin, kBandY + kBandHeight / 2.0 - kBurstMargin,
-                                  2.0 * kBurstMargin, 2.0 * kBurstMargin, {e.r, e.g, e.b}, 16);
+    return colour_share_in_2d_box(p, kBandX + kBandWidth / 2.0 - kBurstMargin,
+                                  kBandY + kBandHeight / 2.0 - kBurstMargin, 2.0 * kBurstMargin, 2.0 * kBurstMargin,
+                                  {e.r, e.g, e.b}, 16);
 }
 bool go_burst_shown(const Picture& p) {
     return burst_share(p, effects::kGoBurst[3]) + burst_share(p, effects::kGoBurst[4]) > 0.002;
