@@ -14,6 +14,7 @@
 #include "Screen/SceneBase.h"
 #include "System.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/present/overlay.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -113,6 +114,10 @@ constexpr float kDetailShown = 0.2f;
 constexpr float kDetailGone = 0.1f;
 constexpr float kDetailFall = 0.75f;
 constexpr float kDetailRise = 0.04f;
+// The widescreen edges are filled from the layout's rows 0 to 448, from a
+// strip 6 wide at each side.
+constexpr float kSideBarBottom = 448.0f;
+constexpr float kSideBarStrip = 6.0f;
 const char* const kValueGroups[2] = {"he", "ot"};
 const char* const kRanks[3] = {"1st", "2nd", "3rd"};
 
@@ -357,11 +362,13 @@ void THiScore::doFadeOutDone() {
 }
 
 // The fade: a black veil over the whole frame buffer, drawn with alpha
-// writes off so the frame's destination alpha stays as the screens left it.
+// writes off so the frame's destination alpha stays as the screens left it,
+// after the widescreen edges are filled (the veil darkens them too).
 void THiScore::doDraw(Graphics& gfx) {
     gfx.orthoGraph.setPort();
     listScreen->draw(gfx);
     mainScreen->draw(gfx);
+    pc_gx_extend_side_bars(0.0f, kSideBarBottom, kSideBarStrip);
     const pc_render_mode* mode = System::getRenderMode();
     const float width = mode ? float(mode->fb_width) : 640.0f;
     const float height = mode ? float(mode->efb_height) : 480.0f;

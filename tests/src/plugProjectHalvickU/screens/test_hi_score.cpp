@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Game/GamePlayCommonData.h"
+#include "Graphics.h"
 #include "Halvick/HiScore.h"
 #include "Screen/DispMember.h"
 #include "QSystem/QUtility/QUTGamePad.h"
@@ -23,6 +24,7 @@
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/present_2d_recorder.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
@@ -218,6 +220,19 @@ TEST(HiScoreList, OpensOnTheFirstCategoryAndLeavesWithB) {
         HCHECK_EQ(sounds("se 0x1801"), 1);
         for (int i = 0; i < 40 && list.state != ::Screen::ObjBase::kIdle; ++i) rig.frame();
         HCHECK_EQ(int(list.member->flag), 1);
+    });
+}
+
+// The draw fills the widescreen edges once, before the fade's veil.
+TEST(HiScoreList, TheDrawFillsTheWidescreenEdges) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list != nullptr);
+        if (!rig.list) return;
+        const int before = present2drec::record().sideBarExtends;
+        Graphics gfx;
+        rig.list->draw(gfx);
+        HCHECK_EQ(present2drec::record().sideBarExtends, before + 1);
     });
 }
 
