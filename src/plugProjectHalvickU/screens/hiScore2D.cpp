@@ -1,5 +1,6 @@
 #include "Halvick/HiScore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -143,6 +144,45 @@ std::uint64_t placeTag(int value, int place) {
 
 } // namespace
 
+void THiScoreListScreen::create(const char* layoutName, std::uint32_t flags) {
+    TScreenBase::create(layoutName, flags);
+    clipList();
+}
+
+namespace {
+// The pane's box on the layout as the first draw will lay it out, from the
+// translations of the pane and its parents below the screen.
+Q2DBox layoutBox(const Q2DPane* screen, const Q2DPane* pane) {
+    Q2DBox box = pane->getBox();
+    for (const Q2DPane* p = pane; p && p != screen; p = p->getParentPane()) {
+        box.x0 += p->getTranslateX(), box.x1 += p->getTranslateX();
+        box.y0 += p->getTranslateY(), box.y1 += p->getTranslateY();
+    }
+    return box;
+}
+} // namespace
+
+void THiScoreListScreen::clipList() {
+    Q2DPane* list = screen->search(::Screen::tag("Nlist1"));
+    Q2DPane* before = screen->search(::Screen::tag("Pmap_l"));
+    if (!list || !before) return;
+    const Q2DBox box = layoutBox(screen, list);
+    const float rect[4] = {box.x0 * kClipScale, (box.y0 - kClipWiden) * kClipScale, (box.x1 + kClipWiden) * kClipScale,
+                           box.y1 * kClipScale};
+    std::copy(rect, rect + 4, listClip.rect);
+    screen->addCallBackPane(list, &listClip);
+    listPane = new TScissorPane();
+    std::copy(rect, rect + 4, listPane->rect);
+    before->appendChild(listPane);
+    fullPane = new TScissorPane();
+    list->appendChild(fullPane);
+    if (Q2DPane* last = screen->search(::Screen::tag("Tmenu04"))) screen->addCallBackPane(last, &fullClip);
+}
+
+void THiScoreListScreen::update() {
+    if (screen) screen->update();
+}
+
 THiScore::THiScore() : TScrollList("hiscore") {}
 
 void THiScore::doCreate(QKRArchive* archive) {
@@ -160,7 +200,7 @@ void THiScore::doCreate(QKRArchive* archive) {
     timeGroups[1] = required(mainScreen->screen, ::Screen::tag("Notten"), __LINE__);
     if (Q2DPane* total = mainScreen->screen->search(::Screen::tag("Tot3rds")))
         total->setUserInfo(::Screen::tag("8472_00"));
-    listScreen = new TListScreen(archive, 0);
+    listScreen = new THiScoreListScreen(archive, 0);
     listScreen->create("hi_score_list.blo", kLoadFlags);
     buildRows();
     buildCounters(archive);

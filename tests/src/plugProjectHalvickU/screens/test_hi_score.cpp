@@ -4,7 +4,10 @@
 // and the buzzer at the list's ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Game/GamePlayCommonData.h"
 #include "Graphics.h"
@@ -24,6 +27,7 @@
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 
@@ -233,6 +237,41 @@ TEST(HiScoreList, TheDrawFillsTheWidescreenEdges) {
         Graphics gfx;
         rig.list->draw(gfx);
         HCHECK_EQ(present2drec::record().sideBarExtends, before + 1);
+    });
+}
+
+// The rows are clipped to the list's box (widened by 5 up and right, at
+// the tuned screen's 0.95): the frame's scissor pane narrows drawing before
+// the rows, the list's last child opens it to the whole screen after them.
+TEST(HiScoreList, TheRowsAreClippedToTheListsBox) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list != nullptr);
+        if (!rig.list) return;
+        namespace hl = zbtest::hiscore_layout;
+        const Halvick::THiScoreListScreen& screen = *rig.list->listScreen;
+        const float want[4] = {hl::kListX * 0.95f, (hl::kListY - 5.0f) * 0.95f,
+                               (hl::kListX + hl::kListWidth + 5.0f) * 0.95f, (hl::kListY + hl::kListHeight) * 0.95f};
+        HCHECK(screen.listPane && screen.fullPane);
+        if (!screen.listPane || !screen.fullPane) return;
+        for (int i = 0; i < 4; ++i) {
+            HCHECK(std::abs(screen.listPane->rect[i] - want[i]) < 1e-3f);
+            HCHECK(std::abs(screen.listClip.rect[i] - want[i]) < 1e-3f);
+        }
+        HCHECK(screen.listPane->getParentPane() == screen.screen->search(::Screen::tag("Pmap_l")));
+        HCHECK(screen.fullPane->getParentPane() == screen.screen->search(::Screen::tag("Nlist1")));
+        HCHECK(screen.fullPane->rect[2] == 640.0f && screen.fullPane->rect[3] == 480.0f);
+        // Drawn: the list's scissor, later the whole screen's again.
+        gxrec::clear();
+        Graphics gfx;
+        rig.list->draw(gfx);
+        std::vector<std::int64_t> heights;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXSetScissor) heights.push_back(c.i[3]);
+        const std::int64_t listHeight = std::int64_t(want[3] - want[1]);
+        const auto narrowed = std::find(heights.begin(), heights.end(), listHeight);
+        HCHECK(narrowed != heights.end());
+        HCHECK(std::find(narrowed, heights.end(), std::int64_t(480)) != heights.end());
     });
 }
 
