@@ -127,6 +127,16 @@ public:
     TScaleUpCounter* valueCounters[kHiScoreValues] = {};
     TScaleUpCounter* minuteCounters[kHiScoreValues] = {};
     TScaleUpCounter* secondCounters[kHiScoreValues] = {};
+    // The row selector: 'Nselicon' with its four corners (upper left, upper
+    // right, lower left, lower right), breathing about the cursor row.
+    static constexpr float kSelectorStep = 0.25f;
+    static constexpr float kSelectorWave = 0.02f;
+    static constexpr float kSelectorRest = 0.85f;
+    static constexpr float kSelectorOut = 20.0f;
+    Q2DPane* selector = nullptr;
+    Q2DPane* selectorCorners[4] = {};
+    float selectorPhase = 0.0f;
+    float selectorScale = kSelectorRest;
     TScrollRow ringRows[kRowCount];
     TScrollMotion ownMotion;
     dr::Screen::ScaleMgr pops[kRowCount];
@@ -146,6 +156,8 @@ private:
     void hideWrappedRows(int entry);
     void readPad();
     void fadeDetail();
+    void findSelector();
+    void placeSelector();
 };
 
 class THiScoreScene final : public THIOScene {

@@ -71,6 +71,15 @@ std::vector<uint8_t> listLayout() {
     }
     LayoutPane list = sized(plain("Nlist1"), kListX, kListY, kListWidth, kListHeight);
     list.children = rows;
+    // The selector over the cursor row (the middle one), its four corners.
+    LayoutPane selector =
+        sized(plain("Nselicon"), kRowX - kListX, kRowTop - kListY + 2.0f * kRowPitch, kRowWidth, kRowHeight);
+    for (const char* corner : {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"}) {
+        LayoutPane c = sized(plain(corner), 0.0f, 0.0f, kCornerSize, kCornerSize);
+        c.children = {plate("Pcor", "hi_corner.bti", 0.0f, 0.0f, kCornerSize, kCornerSize)};
+        selector.children.push_back(c);
+    }
+    list.children.push_back(selector);
     // (A picture's tag in these layouts has at most four letters: the frame
     // is a plain pane holding its plate.)
     LayoutPane frame = sized(plain("Pmap_l"), kListX, kListY, kListWidth, kListHeight);
@@ -92,6 +101,7 @@ std::vector<uint8_t> hiscore_rarc() {
     for (int n = 0; n < 16; ++n) timg.file(categoryPicture(n), solidPicture(sample_colours::hiScoreCategory(n)));
     timg.file("hi_row.bti", solidPicture(sample_colours::kHiScoreRow));
     timg.file("hi_frame.bti", solidPicture(sample_colours::kHiScoreFrame));
+    timg.file("hi_corner.bti", solidPicture(sample_colours::kHiScoreCorner));
     for (int d = 0; d < 10; ++d) timg.file(std::to_string(d) + "_32.bti", solidPicture(sample_colours::hudDigit(d)));
     timg.file("h_32.bti", solidPicture(sample_colours::kHudMark));
     return w.build();

@@ -16,6 +16,7 @@
 #include "System.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/present/overlay.h"
+#include "sysMath.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -202,6 +203,7 @@ void THiScore::doCreate(QKRArchive* archive) {
         total->setUserInfo(::Screen::tag("8472_00"));
     listScreen = new THiScoreListScreen(archive, 0);
     listScreen->create("hi_score_list.blo", kLoadFlags);
+    findSelector();
     buildRows();
     buildCounters(archive);
     setupRows();
@@ -225,6 +227,32 @@ void THiScore::loadPictures(QKRArchive* source) {
         std::snprintf(file, sizeof file, "timg/hi_score_%02d.bti", n);
         pictures[n] = source ? static_cast<const QUTImageHeader*>(source->getResource(file)) : nullptr;
         if (!pictures[n]) QUTException::panic(kHiScoreSource, __LINE__, "Z2Assert");
+    }
+}
+
+// The corners are required once the layout has the selector.
+void THiScore::findSelector() {
+    Z2DScreen::Mgr* screen = listScreen->screen;
+    selector = screen->search(::Screen::tag("Nselicon"));
+    if (!selector) return;
+    const char* const corners[4] = {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"};
+    for (int c = 0; c < 4; ++c) selectorCorners[c] = required(screen, ::Screen::tag(corners[c]), __LINE__);
+}
+
+// Each corner at the matching corner of the cursor row's box times the
+// selector's breathing scale, 20 out to its side.
+void THiScore::placeSelector() {
+    if (!selector) return;
+    selectorPhase += kSelectorStep;
+    if (selectorPhase > kTwoPi) selectorPhase -= kTwoPi;
+    selectorScale = kSelectorRest + kSelectorWave * tableSin(selectorPhase);
+    const Q2DBox& box = rows[cursor].pane->getBox();
+    for (int c = 0; c < 4; ++c) {
+        const bool right = c % 2 == 1;
+        const bool lower = c >= 2;
+        const float x = (right ? box.x1 : box.x0) * selectorScale + (right ? kSelectorOut : -kSelectorOut);
+        const float y = (lower ? box.y1 : box.y0) * selectorScale;
+        selectorCorners[c]->setTranslation(x, y);
     }
 }
 
@@ -394,6 +422,7 @@ bool THiScore::doUpdate() {
         const float s = pops[r].calc();
         rows[r].pane->setScale(s, s);
     }
+    placeSelector();
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "Halvick/HiScore.h"
 #include "Screen/DispMember.h"
+#include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
@@ -20,6 +21,7 @@
 #include "dr/hooks/halvick.h"
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
+#include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
@@ -272,6 +274,33 @@ TEST(HiScoreList, TheRowsAreClippedToTheListsBox) {
         const auto narrowed = std::find(heights.begin(), heights.end(), listHeight);
         HCHECK(narrowed != heights.end());
         HCHECK(std::find(narrowed, heights.end(), std::int64_t(480)) != heights.end());
+    });
+}
+
+// The row selector breathes about the cursor row: each corner at the
+// matching corner of the row's box times 0.85 + 0.02 sin(phase), 20 out to
+// its side, the phase a quarter on each frame.
+TEST(HiScoreList, TheSelectorsCornersBreatheAboutTheCursorRow) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list != nullptr && rig.list->selector != nullptr);
+        if (!rig.list || !rig.list->selector) return;
+        Halvick::THiScore& list = *rig.list;
+        float scales[2];
+        for (float& scale : scales) {
+            rig.frame();
+            scale = 0.85f + 0.02f * tableSin(list.selectorPhase);
+            HCHECK(std::abs(list.selectorScale - scale) < 1e-5f);
+            const Q2DBox& box = list.rows[list.cursor].pane->getBox();
+            const float xs[4] = {box.x0 * scale - 20.0f, box.x1 * scale + 20.0f, box.x0 * scale - 20.0f,
+                                 box.x1 * scale + 20.0f};
+            const float ys[4] = {box.y0 * scale, box.y0 * scale, box.y1 * scale, box.y1 * scale};
+            for (int c = 0; c < 4; ++c) {
+                HCHECK(std::abs(list.selectorCorners[c]->getTranslateX() - xs[c]) < 1e-3f);
+                HCHECK(std::abs(list.selectorCorners[c]->getTranslateY() - ys[c]) < 1e-3f);
+            }
+        }
+        HCHECK(scales[0] != scales[1]);
     });
 }
 
