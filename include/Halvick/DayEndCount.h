@@ -48,6 +48,9 @@ public:
     // The shown digit's scale and alpha before the fade and the class scale.
     float digitScale = 0.0f;
     float digitAlpha = 0.0f;
+    // The corners' texture coordinates of digit 10 as laid out: every digit
+    // wobbles about them.
+    std::int16_t restCorners[8] = {};
 
 protected:
     bool doStart(const ::Screen::StartSceneArg* arg) override;
@@ -61,6 +64,7 @@ private:
     void showDigit(int next);
     void placeDigit(float w);
     void tintGlow(float alpha);
+    void wobbleCorners();
 
     CountDownLook look;
     int digit = -1;

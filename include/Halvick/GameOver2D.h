@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Halvick/ScreenBase.h"
+#include "dr/ScreenAnime.h"
 #include "hooks/game.h"
 
 namespace Z2DScreen {
@@ -24,10 +25,13 @@ namespace Halvick {
 
 class TGXSetPane;
 
-// What a class of the family draws.
+// What a class of the family draws: its layout and the animations played
+// over it, in order (the game over has three, the others two).
 struct GameOverLook {
+    static constexpr int kMaxAnims = 3;
     const char* objName;
     const char* layout;
+    const char* anims[kMaxAnims];
 };
 
 class TGameOverBase : public TTestBase {
@@ -54,6 +58,8 @@ public:
     TGXSetPane* mask = nullptr;
     Q2DPane* pictures[3] = {}; // 'back', 'efect_00', 'efect_01'
     Q2DPane* capsule = nullptr;
+    ::dr::Screen::AnimScreen anims[GameOverLook::kMaxAnims];
+    int animCount = 0;
 
 protected:
     void doCreate(QKRArchive* archive) override;
@@ -62,21 +68,24 @@ protected:
     void doDraw(Graphics& gfx) override;
 
 private:
+    void loadAnims(QKRArchive* archive);
     void writeBandAlpha(std::uint32_t top, std::uint32_t bottom, std::uint32_t width);
     GameOverLook look;
 };
 
-#define HVK_GAME_OVER_CLASS(Class, ObjName, Layout)              \
-    class Class final : public TGameOverBase {                   \
-    public:                                                      \
-        static constexpr GameOverLook kLook = {ObjName, Layout}; \
-        Class() : TGameOverBase(kLook) {}                        \
+#define HVK_GAME_OVER_CLASS(Class, ObjName, Layout, ...)                        \
+    class Class final : public TGameOverBase {                                  \
+    public:                                                                     \
+        static constexpr GameOverLook kLook = {ObjName, Layout, {__VA_ARGS__}}; \
+        Class() : TGameOverBase(kLook) {}                                       \
     };
-HVK_GAME_OVER_CLASS(TGameOver2D, "GameOver", "gameover_gameover.blo")
-HVK_GAME_OVER_CLASS(TKestoDown2D, "KestoDown", "gameover_kesto.blo")
-HVK_GAME_OVER_CLASS(TWemmuDown2D, "WemmuDown", "gameover_wemmet.blo")
-HVK_GAME_OVER_CLASS(TPresidentDown2D, "PresidentDown", "gameover_president.blo")
-HVK_GAME_OVER_CLASS(TZibbetDown2D, "ZibbetDown", "gameover_zibbet.blo")
+HVK_GAME_OVER_CLASS(TGameOver2D, "GameOver", "gameover_gameover.blo", "gameover_gameover.bck", "gameover_gameover.btk",
+                    "gameover_gameover_02.btk")
+HVK_GAME_OVER_CLASS(TKestoDown2D, "KestoDown", "gameover_kesto.blo", "gameover_kesto.btk", "gameover_kesto_02.btk")
+HVK_GAME_OVER_CLASS(TWemmuDown2D, "WemmuDown", "gameover_wemmet.blo", "gameover_wemmet.btk", "gameover_wemmet_02.btk")
+HVK_GAME_OVER_CLASS(TPresidentDown2D, "PresidentDown", "gameover_president.blo", "gameover_president.btk",
+                    "gameover_president_02.btk")
+HVK_GAME_OVER_CLASS(TZibbetDown2D, "ZibbetDown", "gameover_zibbet.blo", "gameover_zibbet.btk", "gameover_zibbet_02.btk")
 #undef HVK_GAME_OVER_CLASS
 
 // The scenes: each makes its one object over the member (`HVHV`, 'GOVER2D').

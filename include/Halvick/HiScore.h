@@ -62,6 +62,32 @@ struct THiScoreBuzzer {
     std::uint8_t count = 0;
 };
 
+// The list screen, its rows clipped to the list's box: a scissor pane in
+// 'Pmap_l' (drawn before the rows) narrows drawing to 'Nlist1''s box, one
+// as the last child of 'Nlist1' opens it to the whole screen again, and two
+// callbacks on 'Nlist1' and 'Tmenu04' set the same two. A layout without
+// 'Nlist1' or 'Pmap_l' draws its rows unclipped.
+class THiScoreListScreen final : public TListScreen {
+public:
+    // 'Nlist1''s box widened by 5 upward and to the right, in the tuned
+    // screen's 0.95 scale.
+    static constexpr float kClipWiden = 5.0f;
+    static constexpr float kClipScale = 0.95f;
+
+    using TListScreen::TListScreen;
+    void create(const char* layoutName, std::uint32_t flags) override;
+    // The panes' callbacks only: the list moves its rows itself.
+    void update() override;
+
+    TCallbackScissor listClip;
+    TCallbackScissor fullClip;
+    TScissorPane* listPane = nullptr;
+    TScissorPane* fullPane = nullptr;
+
+private:
+    void clipList();
+};
+
 // The list: five rows over the 16 categories, the cursor row in the
 // middle; the cursor category's picture and its six values (as minutes and
 // seconds in the last category). Up and down move it, B ends the scene
@@ -86,7 +112,7 @@ public:
     DispMemberHighScore* member = nullptr;
     DispMemberHighScore ownMember;
     TScreenBase* mainScreen = nullptr;
-    TListScreen* listScreen = nullptr;
+    THiScoreListScreen* listScreen = nullptr;
     Q2DPicture* bigPicture = nullptr;
     float bigPictureY = 0.0f;
     Q2DPane* timeGroups[2] = {}; // 'Nheten', 'Notten'
@@ -101,6 +127,16 @@ public:
     TScaleUpCounter* valueCounters[kHiScoreValues] = {};
     TScaleUpCounter* minuteCounters[kHiScoreValues] = {};
     TScaleUpCounter* secondCounters[kHiScoreValues] = {};
+    // The row selector: 'Nselicon' with its four corners (upper left, upper
+    // right, lower left, lower right), breathing about the cursor row.
+    static constexpr float kSelectorStep = 0.25f;
+    static constexpr float kSelectorWave = 0.02f;
+    static constexpr float kSelectorRest = 0.85f;
+    static constexpr float kSelectorOut = 20.0f;
+    Q2DPane* selector = nullptr;
+    Q2DPane* selectorCorners[4] = {};
+    float selectorPhase = 0.0f;
+    float selectorScale = kSelectorRest;
     TScrollRow ringRows[kRowCount];
     TScrollMotion ownMotion;
     dr::Screen::ScaleMgr pops[kRowCount];
@@ -120,6 +156,8 @@ private:
     void hideWrappedRows(int entry);
     void readPad();
     void fadeDetail();
+    void findSelector();
+    void placeSelector();
 };
 
 class THiScoreScene final : public THIOScene {

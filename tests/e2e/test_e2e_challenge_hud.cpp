@@ -2,7 +2,8 @@
 // to the first stage's only floor (as in the challenge mode's own run), whose
 // HUD shows the seconds left in the warning's red, the money and the
 // creatures lost at their places in the money panel, while the floor's time
-// runs out.
+// runs out. The floor opens with ready / go, whose "go" bursts in the
+// challenge's two colours over the banner's middle.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "tests/e2e/e2e_card.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/support/challenge_records_writer.h"
+#include "tests/support/effect_archives.h"
 #include "tests/support/sample_disc.h"
+#include "tests/support/sample_disc_banners.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,6 +72,20 @@ double seconds_own_share(const Picture& p) {
 }
 bool seconds_in_red(const Picture& p) { return seconds_red_share(p) > 0.3; }
 
+// The go burst: a challenge's two emitters (the last two of the banner's
+// five ids) spark round the banner band's middle, a little up and left of
+// it, in colours no banner, HUD or floor picture shows.
+constexpr double kBurstMargin = 60.0;
+double burst_share(const Picture& p, const effects::EffectId& e) {
+    using namespace banner_layout;
+    return colour_share_in_2d_box(p, kBandX + kBandWidth / 2.0 - kBurstMargin,
+                                  kBandY + kBandHeight / 2.0 - kBurstMargin, 2.0 * kBurstMargin, 2.0 * kBurstMargin,
+                                  {e.r, e.g, e.b}, 16);
+}
+bool go_burst_shown(const Picture& p) {
+    return burst_share(p, effects::kGoBurst[3]) + burst_share(p, effects::kGoBurst[4]) > 0.002;
+}
+
 class SampleDiscChallengeHud : public TempDirTest {};
 
 } // namespace
@@ -103,6 +120,13 @@ TEST_F(SampleDiscChallengeHud, TheFloorShowsItsSecondsInRedWithTheMoneyPanel) {
     EXPECT_LT(seconds_own_share(h), 0.05) << "no seconds in their own colours";
     EXPECT_GT(place_share(h, cl::kMoneyX, cl::kMoneyY, sc::hudDigit(0)), 0.6) << "the money";
     EXPECT_GT(place_share(h, cl::kLostX, cl::kLostY, sc::hudDigit(0)), 0.6) << "the creatures lost";
+    // Ready / go opens the floor: its go bursts in the challenge's colours
+    // and never in the battle's.
+    const Shot* burst = last_shot_between(shots, 0, kFloorFrames + 1, go_burst_shown);
+    ASSERT_TRUE(burst) << "no frame shows the go burst over the banner";
+    keep_png(*burst, "challenge_go_burst");
+    for (int battle = 0; battle < 3; ++battle)
+        EXPECT_LT(burst_share(burst->picture, effects::kGoBurst[battle]), 0.0005) << "the battle's emitter " << battle;
     // Every frame of the floor that shows its seconds shows them in red.
     for (const Shot& s : shots) {
         if (s.frame > kFloorFrom) {

@@ -572,8 +572,16 @@ void expect_settings_menu_over_play(const GameRun& run, const std::vector<Shot>&
 // button given on two steps in a row is one held press: "pause" (a name the
 // script does not know, so it does nothing) lets go between two presses of
 // one button.
-constexpr const char* kAspectScript = "0:open,0:down,0:pause,0:down,0:right,0:down,0:a,6:pause,6:a,6.5:close";
-constexpr int kAspectFrames = 240; // 8 s at the least, at 30 a second
+//
+// At 7 s the menu opens again: three tabs on to Controls, down its rows to
+// Controller Bindings (the last of its 19), and A opens the gamepad page.
+std::string aspect_script() {
+    std::string script =
+        "0:open,0:down,0:pause,0:down,0:right,0:down,0:a,6:pause,6:a,6.5:close,7:open,7:r,7:pause,7:r,7:pause,7:r";
+    for (int row = 1; row < 19; ++row) script += ",7:down,7:pause";
+    return script + ",7:a";
+}
+constexpr int kAspectFrames = 330; // 11 s at the least, at 30 a second
 constexpr double kKeepAt = 6.0;
 // Frames dumped every third up to the closing's frame at the latest.
 constexpr int kAspectDumpEvery = 3;
@@ -593,6 +601,38 @@ bool confirm_title_shown(const Picture& p) {
            share_in_2d_box(p, 320, 90, 520, 112, confirm_title) > kConfirmTitleInk;
 }
 
+// The gamepad page, in the menu canvas's 640 x 480 space: its title in the
+// tabs' orange over the panel, and a row per action 24 apart from the
+// first's middle at 135, each value from x 330 in the rows' light grey
+// (with the letters' softened edges).
+// Unbound, each action names its default control: Z's "R Shoulder" runs
+// far wider than R's "None" (R has no default).
+bool page_title(const Px& c) { return c[0] > 150 && c[0] > c[2] + 40; }
+bool row_letter(const Px& c) { return c[0] > 110 && c[1] > 120 && c[2] > 140; }
+constexpr double kFirstRowMiddle = 135.0, kRowStep = 24.0, kValueX = 330.0;
+constexpr int kZRow = 4, kRRow = 7;
+int value_ink_width(const Picture& p, int row) {
+    const double y = kFirstRowMiddle + kRowStep * row;
+    const InkMask m = ink_in_2d_box(p, kValueX, y - 10.0, 560.0, y + 10.0, row_letter);
+    int left = m.width, right = -1;
+    for (int x = 0; x < m.width; ++x)
+        for (int yy = 0; yy < m.height; ++yy)
+            if (m.at(x, yy)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+void expect_gamepad_page_names_defaults(const Shot& page) {
+    keep_png(page, "play_gamepad_page");
+    const Picture& p = page.picture;
+    EXPECT_GT(share_in_2d_box(p, 260, 90, 380, 106, page_title), 0.05) << "the page's title";
+    const int z = value_ink_width(p, kZRow), r = value_ink_width(p, kRRow);
+    EXPECT_GT(r, 0) << "R's \"None\"";
+    EXPECT_GT(z, 2 * r) << "Z's default control is not named (" << z << " against " << r << ")";
+}
+
 // The seconds of the script's first A (the pick), or a negative number.
 double pick_seconds(const std::string& out) {
     const size_t at = out.find("[PC Settings] test: a at ");
@@ -609,7 +649,7 @@ void set_four_by_three(const TempDir& tmp, const fs::path& inst) {
     options.frames = kAspectFrames;
     options.padScript.clear();
     options.env = {{"ZIBBET_FPS", "30"},
-                   {"ZIBBET_F1_TEST", kAspectScript},
+                   {"ZIBBET_F1_TEST", aspect_script()},
                    {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kAspectDumpEvery)},
                    {"ZIBBET_RENDER_SCALE", "0.5"}};
     const GameRun run = play(tmp, inst, "aspect", options);
@@ -636,6 +676,7 @@ void set_four_by_three(const TempDir& tmp, const fs::path& inst) {
         if (!asked && confirm_title_shown(s.picture)) asked = &s;
     }
     ASSERT_GT(shots, 0) << "no frame dumped";
+    expect_gamepad_page_names_defaults(frames.back());
     // The question stands from the pick to the keep, both on the menu
     // script's wall clock, while the dumps go by frames: a loaded machine
     // that starts the boot slowly picks late (seen: 4.3 s) and may draw no
@@ -749,7 +790,8 @@ TEST_F(SampleDiscPlay, TheSquadWalkingBehindTheCaptainChimesIn) {
 // The settings tool, run as another program runs it (no display, SDL's
 // dummy video driver), sets the Cheats tab's Enemy Health to its option 8,
 // Insta Kill; a boot with the F1 menu's test script keeps 4:3 and saves it
-// beside the tool's change; in the next boot of the area the first Zibbi
+// beside the tool's change, then opens the gamepad page, whose unbound rows
+// name their default controls; in the next boot of the area the first Zibbi
 // thrown onto the frog kills it with its first blow, and its death burst
 // shows where it sat, in a 4:3 picture. The texture pack the tool installed
 // and made active before that boot paints the course's ground.

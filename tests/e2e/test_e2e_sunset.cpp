@@ -1,7 +1,8 @@
 // The surface HUD's sunset warning in the first area: the test boot's clock
 // set just before the warning's hour, the warning's word and sun come to
 // rest at their panes over play, the white wipes across the sun from its
-// left (white where it has reached), and the first-sunset cutscene is asked
+// left (white where it has reached, its glow lightening the sun ahead of
+// it), and the first-sunset cutscene is asked
 // for once as the warning ends. Jumped to the day's last seconds, the day's
 // end is counted down digit by digit in the count-down's pane.
 #include <array>
@@ -51,6 +52,14 @@ double white_share(const Picture& p, float left) {
     using namespace hud_layout;
     return share_in_2d_box(p, kHurrySunX + left, kHurryY + 8.0f, kHurrySunX + left + 8.0f, kHurryY + kHurrySize - 8.0f,
                            [](const Px& c) { return c[0] >= 230 && c[1] >= 230 && c[2] >= 230; });
+}
+// The glow over the sun where the white has yet to reach: the sun's orange
+// lightened towards the glow's pale yellow (the sun alone has no blue, the
+// white is white through).
+double glow_share(const Picture& p, float left) {
+    using namespace hud_layout;
+    return share_in_2d_box(p, kHurrySunX + left, kHurryY + 8.0f, kHurrySunX + left + 8.0f, kHurryY + kHurrySize - 8.0f,
+                           [](const Px& c) { return c[0] >= 240 && c[1] >= 160 && c[2] >= 50 && c[2] < 220; });
 }
 bool wipe_under_way(const Picture& p) {
     using namespace hud_layout;
@@ -111,6 +120,9 @@ TEST_F(SampleDiscSunset, TheWarningsWordAndSunComeToTheirPanesAsTheSunSets) {
     ASSERT_TRUE(wipeLater) << "the wipe's edge never passes the sun's middle";
     EXPECT_GT(white_share(wipeStart->picture, 4.0f), 0.9) << "the wiped left is not white";
     EXPECT_GT(white_share(wipeLater->picture, kHurrySize / 2.0f - 4.0f), 0.9) << "the wiped middle is not white";
+    // Right of the edge the glow has come up over the sun as the white grew.
+    EXPECT_GT(glow_share(wipeLater->picture, kHurrySize - 12.0f), 0.9) << "no glow over the sun ahead of the wipe";
+    EXPECT_LT(glow_share(both->picture, kHurrySize - 12.0f), 0.1) << "the sun glows before the warning reaches it";
     keep_png(*wipeStart, "sunset_wipe_starts");
     keep_png(*wipeLater, "sunset_wipe_later");
 }

@@ -53,7 +53,8 @@ std::vector<uint8_t> mainLayout() {
     return w.build();
 }
 
-// Five rows, each a group holding its label over a bar.
+// The list's frame (a plate the clip starts in), then the list group of
+// five rows, each a group holding its label over a bar.
 std::vector<uint8_t> listLayout() {
     std::vector<LayoutPane> rows;
     for (int i = 0; i < 5; ++i) {
@@ -63,11 +64,27 @@ std::vector<uint8_t> listLayout() {
         LayoutPane bar = plate("Prow", "hi_row.bti", 0.0f, 0.0f, kRowWidth, kRowHeight);
         LayoutPane text = sized(plain(label), 0.0f, 0.0f, kRowWidth, kRowHeight);
         text.children = {bar};
-        LayoutPane group = sized(plain(row), kRowX, kRowTop + kRowPitch * float(i), kRowWidth, kRowHeight);
+        LayoutPane group =
+            sized(plain(row), kRowX - kListX, kRowTop - kListY + kRowPitch * float(i), kRowWidth, kRowHeight);
         group.children = {text};
         rows.push_back(group);
     }
-    return layout(rows);
+    LayoutPane list = sized(plain("Nlist1"), kListX, kListY, kListWidth, kListHeight);
+    list.children = rows;
+    // The selector over the cursor row (the middle one), its four corners.
+    LayoutPane selector =
+        sized(plain("Nselicon"), kRowX - kListX, kRowTop - kListY + 2.0f * kRowPitch, kRowWidth, kRowHeight);
+    for (const char* corner : {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"}) {
+        LayoutPane c = sized(plain(corner), 0.0f, 0.0f, kCornerSize, kCornerSize);
+        c.children = {plate("Pcor", "hi_corner.bti", 0.0f, 0.0f, kCornerSize, kCornerSize)};
+        selector.children.push_back(c);
+    }
+    list.children.push_back(selector);
+    // (A picture's tag in these layouts has at most four letters: the frame
+    // is a plain pane holding its plate.)
+    LayoutPane frame = sized(plain("Pmap_l"), kListX, kListY, kListWidth, kListHeight);
+    frame.children = {plate("Pfrm", "hi_frame.bti", 0.0f, 0.0f, kListWidth, kListHeight)};
+    return layout({frame, list});
 }
 
 } // namespace
@@ -83,6 +100,8 @@ std::vector<uint8_t> hiscore_rarc() {
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     for (int n = 0; n < 16; ++n) timg.file(categoryPicture(n), solidPicture(sample_colours::hiScoreCategory(n)));
     timg.file("hi_row.bti", solidPicture(sample_colours::kHiScoreRow));
+    timg.file("hi_frame.bti", solidPicture(sample_colours::kHiScoreFrame));
+    timg.file("hi_corner.bti", solidPicture(sample_colours::kHiScoreCorner));
     for (int d = 0; d < 10; ++d) timg.file(std::to_string(d) + "_32.bti", solidPicture(sample_colours::hudDigit(d)));
     timg.file("h_32.bti", solidPicture(sample_colours::kHudMark));
     return w.build();

@@ -15,6 +15,11 @@ namespace zbtest {
 namespace hiscore_layout {
 inline constexpr float kPictureX = 40.0f, kPictureY = 120.0f, kPictureWidth = 200.0f, kPictureHeight = 150.0f;
 inline constexpr float kRowX = 280.0f, kRowTop = 100.0f, kRowPitch = 40.0f, kRowWidth = 120.0f, kRowHeight = 30.0f;
+// The list's box round the rows (the rows are clipped to it) and its frame
+// behind them.
+inline constexpr float kListX = 270.0f, kListY = 90.0f, kListWidth = 150.0f, kListHeight = 240.0f;
+// The row selector's corner pieces.
+inline constexpr float kCornerSize = 8.0f;
 // Value v's digit places: the ones at kOnesX, the others 16 apart to the
 // left, the rows kValuePitch apart from kValueTop.
 inline constexpr float kOnesX = 580.0f, kValueTop = 120.0f, kValuePitch = 40.0f;
@@ -22,6 +27,8 @@ inline constexpr float kOnesX = 580.0f, kValueTop = 120.0f, kValuePitch = 40.0f;
 
 namespace sample_colours {
 inline constexpr Rgb kHiScoreRow = {60, 140, 220};
+inline constexpr Rgb kHiScoreFrame = {30, 40, 70};
+inline constexpr Rgb kHiScoreCorner = {250, 230, 60};
 // Category n's picture.
 inline constexpr Rgb hiScoreCategory(int n) { return {uint8_t(40 + 13 * n), uint8_t(220 - 11 * n), uint8_t(90)}; }
 } // namespace sample_colours

@@ -481,9 +481,22 @@ std::vector<uint8_t> gameOverLayout() {
     });
 }
 
+// The layout's animations after its name: the game over's screen transform
+// and every screen's two texture animations (the layouts name no material
+// they move, so the pictures stand still while the animations run).
+namespace {
+void gameOverAnimations(RarcWriter::Dir& anim, const std::string& layoutName) {
+    const std::string base = layoutName.substr(0, layoutName.size() - std::string(".blo").size());
+    if (base == "gameover_gameover") anim.file(base + ".bck", stillBannerTransform());
+    anim.file(base + ".btk", loopingTexMtxAnimation());
+    anim.file(base + "_02.btk", loopingTexMtxAnimation());
+}
+} // namespace
+
 std::vector<uint8_t> hud_game_over_rarc(const char* root, const char* layoutName) {
     RarcWriter w(root);
     w.root().dir("scrn", "SCRN").file(layoutName, gameOverLayout());
+    gameOverAnimations(w.root().dir("anim", "ANIM"), layoutName);
     RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
     timg.file("go_back.bti", solidPicture(sample_colours::kGameOverBack));
     timg.file("go_effect.bti", solidPicture(sample_colours::kGameOverEffect));

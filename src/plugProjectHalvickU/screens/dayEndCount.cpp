@@ -10,6 +10,7 @@
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/ScreenSound.h"
 #include "dr/ScreenUtil.h"
+#include "sysMath.h"
 
 namespace Halvick {
 
@@ -34,6 +35,10 @@ constexpr float kScreenScale = 0.95f;
 // The glow stays white up to this digit alpha and takes the full colour of
 // the digit's band at twice it.
 constexpr float kGlowWhiteUpTo = 100.0f;
+// The digit's corners sway this far (in texture coordinate units) and turn
+// twice as its alpha ramps to the maximum.
+constexpr float kWobbleReach = 5.0f;
+constexpr float kWobbleAngle = 2.0f * kTwoPi;
 
 constexpr GXColor kWhite = {255, 255, 255, 255};
 constexpr GXColor kChallengeDigit = {255, 100, 0, 255};
@@ -54,8 +59,16 @@ GXColor bandColour(int digit) {
     return {255, 100, 0, 255};
 }
 
+Q2DPicture* asPicture(Q2DPane* pane) {
+    return pane->getTypeID() == Q2DPane::TypePicture ? static_cast<Q2DPicture*>(pane) : nullptr;
+}
+
 void tint(Q2DPane* pane, GXColor colour) {
-    if (pane->getTypeID() == Q2DPane::TypePicture) static_cast<Q2DPicture*>(pane)->setWhite(colour);
+    if (Q2DPicture* picture = asPicture(pane)) picture->setWhite(colour);
+}
+
+void setCorners(Q2DPane* pane, const std::int16_t corners[8]) {
+    if (Q2DPicture* picture = asPicture(pane)) picture->setTexCoords(corners);
 }
 
 } // namespace
@@ -98,6 +111,7 @@ void TDayEndCount::doCreate(QKRArchive* archive) {
     ten->setAlphaInherited(false, false);
     restX = ten->getTranslateX();
     restY = ten->getTranslateY() + kRestDrop;
+    if (Q2DPicture* picture = asPicture(ten)) std::copy_n(picture->getTexCoords(), 8, restCorners);
     reset();
 }
 
@@ -115,6 +129,7 @@ void TDayEndCount::reset() {
         digitPanes[d]->setAlpha(0);
     }
     current = ten;
+    setCorners(ten, restCorners);
     digit = -1;
     digitScale = digitAlpha = 0.0f;
     newDigit = false;
@@ -155,6 +170,21 @@ void TDayEndCount::placeDigit(float w) {
     }
 }
 
+// The top corners move against the wave pair, the bottom ones with it, at
+// an angle that follows the digit's alpha.
+void TDayEndCount::wobbleCorners() {
+    const float angle = digitAlpha / float(g_shared.alphaMax) * kWobbleAngle;
+    const float ds = kWobbleReach * tableSin(angle);
+    const float dt = kWobbleReach * tableCos(angle);
+    std::int16_t corners[8];
+    for (int c = 0; c < 4; ++c) {
+        const float side = c < 2 ? -1.0f : 1.0f;
+        corners[2 * c] = static_cast<std::int16_t>(restCorners[2 * c] + side * ds);
+        corners[2 * c + 1] = static_cast<std::int16_t>(restCorners[2 * c + 1] + side * dt);
+    }
+    setCorners(current, corners);
+}
+
 void TDayEndCount::tintGlow(float alpha) {
     const GXColor target = bandColour(digit);
     g_shared.glowColour = target;
@@ -190,6 +220,7 @@ bool TDayEndCount::doUpdate() {
     placeDigit(1.0f - (v - shown));
     const float glowAlpha = std::max(digitAlpha, kGlowWhiteUpTo);
     tintGlow(digitAlpha);
+    wobbleCorners();
     if (look.challengeColour) tint(current, kChallengeDigit);
     current->setTranslation(restX, restY + look.offsetY);
     current->setScale(digitScale * look.scale, digitScale * look.scale);

@@ -62,6 +62,13 @@ void TGameOverBase::doCreate(QKRArchive* archive) {
             material->getPEBlock()->setBlend(kBlendMode, kInverseDstAlpha, kDstAlpha, 0);
     }
     capsule = moveToEnd(screen, "capsule");
+    loadAnims(archive);
+}
+
+void TGameOverBase::loadAnims(QKRArchive* archive) {
+    animCount = 0;
+    for (const char* name : look.anims)
+        if (name) anims[animCount++].init(archive, screen, name);
 }
 
 void TGameOverBase::setScreenOffsetY(float y) {
@@ -70,6 +77,8 @@ void TGameOverBase::setScreenOffsetY(float y) {
 }
 
 void TGameOverBase::revealStep() {
+    for (int i = 0; i < animCount; ++i) anims[i].update();
+    screen->animate();
     screen->update();
     const float shown = counter < length ? float(counter) / float(length) * 255.0f : 255.0f;
     revealAlpha = alphaByte(shown * fadeAlpha);
@@ -114,6 +123,9 @@ void TGameOverBase::doDraw(Graphics& gfx) {
     std::uint32_t top = 0, bottom = height;
     if (screenPart == kTopHalf) bottom = height / 2;
     if (screenPart == kBottomHalf) top = height / 2;
+    // A screen tried on its own asks for the frame format that keeps the
+    // destination alpha the reveal writes.
+    if (testMode) GXSetPixelFormat(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     // The whole band's quad, cut to the band by the scissor.
     gfx.orthoGraph.setPort();
     writeBandAlpha(top, bottom, width);

@@ -1,5 +1,6 @@
 #include "Halvick/HiScore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,8 @@
 #include "Screen/SceneBase.h"
 #include "System.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/present/overlay.h"
+#include "sysMath.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -113,6 +116,10 @@ constexpr float kDetailShown = 0.2f;
 constexpr float kDetailGone = 0.1f;
 constexpr float kDetailFall = 0.75f;
 constexpr float kDetailRise = 0.04f;
+// The widescreen edges are filled from the layout's rows 0 to 448, from a
+// strip 6 wide at each side.
+constexpr float kSideBarBottom = 448.0f;
+constexpr float kSideBarStrip = 6.0f;
 const char* const kValueGroups[2] = {"he", "ot"};
 const char* const kRanks[3] = {"1st", "2nd", "3rd"};
 
@@ -138,6 +145,45 @@ std::uint64_t placeTag(int value, int place) {
 
 } // namespace
 
+void THiScoreListScreen::create(const char* layoutName, std::uint32_t flags) {
+    TScreenBase::create(layoutName, flags);
+    clipList();
+}
+
+namespace {
+// The pane's box on the layout as the first draw will lay it out, from the
+// translations of the pane and its parents below the screen.
+Q2DBox layoutBox(const Q2DPane* screen, const Q2DPane* pane) {
+    Q2DBox box = pane->getBox();
+    for (const Q2DPane* p = pane; p && p != screen; p = p->getParentPane()) {
+        box.x0 += p->getTranslateX(), box.x1 += p->getTranslateX();
+        box.y0 += p->getTranslateY(), box.y1 += p->getTranslateY();
+    }
+    return box;
+}
+} // namespace
+
+void THiScoreListScreen::clipList() {
+    Q2DPane* list = screen->search(::Screen::tag("Nlist1"));
+    Q2DPane* before = screen->search(::Screen::tag("Pmap_l"));
+    if (!list || !before) return;
+    const Q2DBox box = layoutBox(screen, list);
+    const float rect[4] = {box.x0 * kClipScale, (box.y0 - kClipWiden) * kClipScale, (box.x1 + kClipWiden) * kClipScale,
+                           box.y1 * kClipScale};
+    std::copy(rect, rect + 4, listClip.rect);
+    screen->addCallBackPane(list, &listClip);
+    listPane = new TScissorPane();
+    std::copy(rect, rect + 4, listPane->rect);
+    before->appendChild(listPane);
+    fullPane = new TScissorPane();
+    list->appendChild(fullPane);
+    if (Q2DPane* last = screen->search(::Screen::tag("Tmenu04"))) screen->addCallBackPane(last, &fullClip);
+}
+
+void THiScoreListScreen::update() {
+    if (screen) screen->update();
+}
+
 THiScore::THiScore() : TScrollList("hiscore") {}
 
 void THiScore::doCreate(QKRArchive* archive) {
@@ -155,8 +201,9 @@ void THiScore::doCreate(QKRArchive* archive) {
     timeGroups[1] = required(mainScreen->screen, ::Screen::tag("Notten"), __LINE__);
     if (Q2DPane* total = mainScreen->screen->search(::Screen::tag("Tot3rds")))
         total->setUserInfo(::Screen::tag("8472_00"));
-    listScreen = new TListScreen(archive, 0);
+    listScreen = new THiScoreListScreen(archive, 0);
     listScreen->create("hi_score_list.blo", kLoadFlags);
+    findSelector();
     buildRows();
     buildCounters(archive);
     setupRows();
@@ -180,6 +227,32 @@ void THiScore::loadPictures(QKRArchive* source) {
         std::snprintf(file, sizeof file, "timg/hi_score_%02d.bti", n);
         pictures[n] = source ? static_cast<const QUTImageHeader*>(source->getResource(file)) : nullptr;
         if (!pictures[n]) QUTException::panic(kHiScoreSource, __LINE__, "Z2Assert");
+    }
+}
+
+// The corners are required once the layout has the selector.
+void THiScore::findSelector() {
+    Z2DScreen::Mgr* screen = listScreen->screen;
+    selector = screen->search(::Screen::tag("Nselicon"));
+    if (!selector) return;
+    const char* const corners[4] = {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"};
+    for (int c = 0; c < 4; ++c) selectorCorners[c] = required(screen, ::Screen::tag(corners[c]), __LINE__);
+}
+
+// Each corner at the matching corner of the cursor row's box times the
+// selector's breathing scale, 20 out to its side.
+void THiScore::placeSelector() {
+    if (!selector) return;
+    selectorPhase += kSelectorStep;
+    if (selectorPhase > kTwoPi) selectorPhase -= kTwoPi;
+    selectorScale = kSelectorRest + kSelectorWave * tableSin(selectorPhase);
+    const Q2DBox& box = rows[cursor].pane->getBox();
+    for (int c = 0; c < 4; ++c) {
+        const bool right = c % 2 == 1;
+        const bool lower = c >= 2;
+        const float x = (right ? box.x1 : box.x0) * selectorScale + (right ? kSelectorOut : -kSelectorOut);
+        const float y = (lower ? box.y1 : box.y0) * selectorScale;
+        selectorCorners[c]->setTranslation(x, y);
     }
 }
 
@@ -349,6 +422,7 @@ bool THiScore::doUpdate() {
         const float s = pops[r].calc();
         rows[r].pane->setScale(s, s);
     }
+    placeSelector();
     return false;
 }
 
@@ -357,11 +431,13 @@ void THiScore::doFadeOutDone() {
 }
 
 // The fade: a black veil over the whole frame buffer, drawn with alpha
-// writes off so the frame's destination alpha stays as the screens left it.
+// writes off so the frame's destination alpha stays as the screens left it,
+// after the widescreen edges are filled (the veil darkens them too).
 void THiScore::doDraw(Graphics& gfx) {
     gfx.orthoGraph.setPort();
     listScreen->draw(gfx);
     mainScreen->draw(gfx);
+    pc_gx_extend_side_bars(0.0f, kSideBarBottom, kSideBarStrip);
     const pc_render_mode* mode = System::getRenderMode();
     const float width = mode ? float(mode->fb_width) : 640.0f;
     const float height = mode ? float(mode->efb_height) : 480.0f;

@@ -89,6 +89,31 @@ TEST(GameOverScreens, TheRevealFollowsItsCounterBothWays) {
     }));
 }
 
+// The game over plays its three animations over its layout, in the order
+// of its files, each a frame further on every step of the reveal; a screen
+// tried on its own asks for the frame format that keeps destination alpha.
+TEST(GameOverScreens, TheLayoutsAnimationsPlayWithTheReveal) {
+    EXPECT_CHILD_OK(withGameOver([](Halvick::TGameOver2D& screen) {
+        const char* const files[] = {"gameover_gameover.bck", "gameover_gameover.btk", "gameover_gameover_02.btk"};
+        HCHECK(screen.animCount == 3);
+        if (screen.animCount != 3) return;
+        // From their first frame at one game tick a step.
+        for (int i = 0; i < 3; ++i) {
+            HCHECK(screen.anims[i].animation != nullptr);
+            HCHECK(screen.anims[i].resourceName && std::strcmp(screen.anims[i].resourceName, files[i]) == 0);
+            screen.anims[i].frame = 0.0f;
+            screen.anims[i].timeFactor = 1.0f;
+        }
+        screen.update();
+        for (int i = 0; i < 3; ++i) HCHECK(screen.anims[i].frame > 0.0f && screen.anims[i].frame < 2.0f);
+        gxrec::clear();
+        Graphics gfx;
+        screen.draw(gfx);
+        const gxrec::Call* format = gxrec::find(gxrec::Fn::GXSetPixelFormat, 0);
+        HCHECK(format && format->i[0] == GX_PF_RGBA6_Z24);
+    }));
+}
+
 // The top half: destination alpha is written with colour writes off, and
 // both the band's quad and the screen are clipped to the frame buffer's
 // upper half; then the scissor is the whole frame again.

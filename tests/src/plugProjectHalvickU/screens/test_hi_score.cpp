@@ -4,11 +4,16 @@
 // and the buzzer at the list's ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Game/GamePlayCommonData.h"
+#include "Graphics.h"
 #include "Halvick/HiScore.h"
 #include "Screen/DispMember.h"
+#include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
@@ -16,6 +21,7 @@
 #include "dr/hooks/halvick.h"
 #include "newScreen/Facade.h"
 #include "newScreen/Mgr.h"
+#include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
@@ -23,6 +29,8 @@
 #include "tests/support/screen_loader.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_recorder.h"
+#include "tests/support/present_2d_recorder.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
@@ -218,6 +226,81 @@ TEST(HiScoreList, OpensOnTheFirstCategoryAndLeavesWithB) {
         HCHECK_EQ(sounds("se 0x1801"), 1);
         for (int i = 0; i < 40 && list.state != ::Screen::ObjBase::kIdle; ++i) rig.frame();
         HCHECK_EQ(int(list.member->flag), 1);
+    });
+}
+
+// The draw fills the widescreen edges once, before the fade's veil.
+TEST(HiScoreList, TheDrawFillsTheWidescreenEdges) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list != nullptr);
+        if (!rig.list) return;
+        const int before = present2drec::record().sideBarExtends;
+        Graphics gfx;
+        rig.list->draw(gfx);
+        HCHECK_EQ(present2drec::record().sideBarExtends, before + 1);
+    });
+}
+
+// The rows are clipped to the list's box (widened by 5 up and right, at
+// the tuned screen's 0.95): the frame's scissor pane narrows drawing before
+// the rows, the list's last child opens it to the whole screen after them.
+TEST(HiScoreList, TheRowsAreClippedToTheListsBox) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list != nullptr);
+        if (!rig.list) return;
+        namespace hl = zbtest::hiscore_layout;
+        const Halvick::THiScoreListScreen& screen = *rig.list->listScreen;
+        const float want[4] = {hl::kListX * 0.95f, (hl::kListY - 5.0f) * 0.95f,
+                               (hl::kListX + hl::kListWidth + 5.0f) * 0.95f, (hl::kListY + hl::kListHeight) * 0.95f};
+        HCHECK(screen.listPane && screen.fullPane);
+        if (!screen.listPane || !screen.fullPane) return;
+        for (int i = 0; i < 4; ++i) {
+            HCHECK(std::abs(screen.listPane->rect[i] - want[i]) < 1e-3f);
+            HCHECK(std::abs(screen.listClip.rect[i] - want[i]) < 1e-3f);
+        }
+        HCHECK(screen.listPane->getParentPane() == screen.screen->search(::Screen::tag("Pmap_l")));
+        HCHECK(screen.fullPane->getParentPane() == screen.screen->search(::Screen::tag("Nlist1")));
+        HCHECK(screen.fullPane->rect[2] == 640.0f && screen.fullPane->rect[3] == 480.0f);
+        // Drawn: the list's scissor, later the whole screen's again.
+        gxrec::clear();
+        Graphics gfx;
+        rig.list->draw(gfx);
+        std::vector<std::int64_t> heights;
+        for (const gxrec::Call& c : gxrec::calls())
+            if (c.fn == gxrec::Fn::GXSetScissor) heights.push_back(c.i[3]);
+        const std::int64_t listHeight = std::int64_t(want[3] - want[1]);
+        const auto narrowed = std::find(heights.begin(), heights.end(), listHeight);
+        HCHECK(narrowed != heights.end());
+        HCHECK(std::find(narrowed, heights.end(), std::int64_t(480)) != heights.end());
+    });
+}
+
+// The row selector breathes about the cursor row: each corner at the
+// matching corner of the row's box times 0.85 + 0.02 sin(phase), 20 out to
+// its side, the phase a quarter on each frame.
+TEST(HiScoreList, TheSelectorsCornersBreatheAboutTheCursorRow) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list != nullptr && rig.list->selector != nullptr);
+        if (!rig.list || !rig.list->selector) return;
+        Halvick::THiScore& list = *rig.list;
+        float scales[2];
+        for (float& scale : scales) {
+            rig.frame();
+            scale = 0.85f + 0.02f * tableSin(list.selectorPhase);
+            HCHECK(std::abs(list.selectorScale - scale) < 1e-5f);
+            const Q2DBox& box = list.rows[list.cursor].pane->getBox();
+            const float xs[4] = {box.x0 * scale - 20.0f, box.x1 * scale + 20.0f, box.x0 * scale - 20.0f,
+                                 box.x1 * scale + 20.0f};
+            const float ys[4] = {box.y0 * scale, box.y0 * scale, box.y1 * scale, box.y1 * scale};
+            for (int c = 0; c < 4; ++c) {
+                HCHECK(std::abs(list.selectorCorners[c]->getTranslateX() - xs[c]) < 1e-3f);
+                HCHECK(std::abs(list.selectorCorners[c]->getTranslateY() - ys[c]) < 1e-3f);
+            }
+        }
+        HCHECK(scales[0] != scales[1]);
     });
 }
 

@@ -166,6 +166,40 @@ TEST(HalvickScreens, TheCountDownShowsTheDigitOfTheTimeLeft) {
     }
 }
 
+// The shown digit's corners sway about digit 10's laid-out texture
+// coordinates by 5 along the wave pair of its alpha's share turned twice:
+// the top two corners against it, the bottom two with it. Digit 5 (start
+// 0.8) holding at full alpha (angle 4 pi), swelling at 3/4 of it (3 pi) and
+// at 5/8 (5 pi / 2).
+TEST(HalvickScreens, TheCountDownsDigitWobblesItsCornersByItsAlpha) {
+    struct Row {
+        float now;
+        int ds, dt; // the bottom corners' move; the top ones' is the opposite
+    };
+    const Row rows[] = {{0.9f, 0, 5}, {0.905f, 0, -5}, {0.9056818f, 5, 0}};
+    for (const Row& row : rows) {
+        const DispMemberGround day = dayAt(0.8f, row.now);
+        EXPECT_CHILD_OK(withHudObj<Halvick::TDayEndCount>(
+            "DayEndCount", 0.6f, &day, [&](Halvick::TDayEndCount& count, DispMemberGround*) {
+                auto* ten = static_cast<Q2DPicture*>(count.digitPanes[10]);
+                std::int16_t laid[8];
+                std::copy_n(ten->getTexCoords(), 8, laid);
+                count.start(nullptr);
+                frame(count);
+                frame(count);
+                HCHECK(count.currentDigit() == 5);
+                const std::int16_t* corners = static_cast<Q2DPicture*>(count.digitPanes[5])->getTexCoords();
+                for (int c = 0; c < 4; ++c) {
+                    const int side = c < 2 ? -1 : 1;
+                    HCHECK(std::abs(corners[2 * c] - (laid[2 * c] + side * row.ds)) <= 1);
+                    HCHECK(std::abs(corners[2 * c + 1] - (laid[2 * c + 1] + side * row.dt)) <= 1);
+                }
+                // Digit 10 keeps its own layout.
+                HCHECK(std::equal(laid, laid + 8, ten->getTexCoords()));
+            }));
+    }
+}
+
 // Every digit plays its sound once as it reaches full size; the split
 // screen's bottom half plays none, so the two halves make one per digit.
 TEST(HalvickScreens, EachDigitSoundsOnceAndTheBottomHalfIsSilent) {
