@@ -37,7 +37,29 @@ namespace zbtest::e2e {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kDownload = ZB_DOWNLOAD_FOLDER;
+// The game the cases install and play: ./play's own (the Release tree's,
+// when the tree was configured with it) for most, so that the runs play what
+// a player plays and take about half the time; the sanitizer tree's own for
+// the cases below, which keep the game's main road under the sanitizers.
+inline const fs::path kOwnDownload = ZB_DOWNLOAD_FOLDER;
+inline const fs::path kPlayDownload = ZB_PLAY_DOWNLOAD_FOLDER;
+// The boot and title, a new file's first day, the day's end and the next
+// morning, a cave floor; and the randomizer's run, whose pad script lands on
+// other screens where the loader thread's jobs take fewer frames.
+inline const std::vector<std::string> kSanitizedPlay = {
+    "SampleDiscGame.BootAndTitleRunFromTheInstallation",
+    "SampleDiscAutopilot.TheDayOneAutopilotPlaysANewFileFromTheTitle",
+    "SampleDiscDayEnd.TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNextDay",
+    "SampleDiscGame.ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSavedSeed",
+};
+inline const fs::path& download_folder() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test) return kPlayDownload;
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (const std::string& sanitized : kSanitizedPlay)
+        if (name == sanitized) return kOwnDownload;
+    return kPlayDownload;
+}
 inline const fs::path kOutput = ZB_E2E_OUTPUT;
 
 // Boot (warning, logo, sound mark: about 440 frames of game time) and the
@@ -143,7 +165,7 @@ inline ChildResult install_with_launcher(const TempDir& tmp, const fs::path& ins
              {"HOME", (tmp / "home").string()}};
     o.cwd = tmp.path().string();
     o.timeout_ms = 300000;
-    return run_program({(kDownload / "ProjectBrimwater2").string(), "--game", copy.string(), "--install-dir",
+    return run_program({(download_folder() / "ProjectBrimwater2").string(), "--game", copy.string(), "--install-dir",
                         inst.string(), "--extract-only"},
                        o);
 }
@@ -191,8 +213,9 @@ inline std::string installation_key() {
     const fs::path program = fs::read_symlink("/proc/self/exe");
     uint64_t h = fnv1a(0xcbf29ce484222325ull, file_stamp(program, program.parent_path()) + "\n");
     std::vector<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(kDownload))
-        if (e.is_regular_file()) files.push_back(file_stamp(e.path(), kDownload));
+    const fs::path& download = download_folder();
+    for (const auto& e : fs::recursive_directory_iterator(download))
+        if (e.is_regular_file()) files.push_back(file_stamp(e.path(), download));
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) h = fnv1a(h, f + "\n");
     char name[32];
