@@ -29,6 +29,7 @@
 #include "hooks/modes.h"
 #include "hooks/sound.h"
 #include "singleGameStory.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 
 #include <cstdio>
 
@@ -107,8 +108,13 @@ ItemDownFloor::Item* joinGuideFloor() {
     return nullptr;
 }
 
-// The enemies' cutscene mode comes with the enemy managers' pass over them.
-void allZibbisIntoCutscene() {
+// The new game's opening scene holds every enemy and every Zibbi of the
+// course.
+void everyoneIntoCutscene() {
+    walkEnemies(-1, [](Creature* enemy) {
+        enemy->startMovie(false);
+        return true;
+    });
     if (!zibbiMgr) return;
     for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c))
         zibbiMgr->get(c)->startMovie(false);
@@ -198,7 +204,7 @@ void GameState::beginDay(SingleGameSection* section, uint16_t type) {
         break;
     case 5:
         setStoryFlag(kNewGameFlag);
-        allZibbisIntoCutscene();
+        everyoneIntoCutscene();
         playCourseMovie(section, "x01_gamestart", true);
         startDayClock();
         break;
