@@ -46,6 +46,8 @@ constexpr int kJoinGuideZibbis = 14;
 constexpr float kJoinGuideSeconds = 180.0f;
 constexpr int kRedOnyon = 1;
 constexpr int kLastRepayLevel = 9;
+// The play data's ship flag of the golden ship.
+constexpr std::uint8_t kShipGolden = 1;
 constexpr float kTreasureSearchRange = 128000.0f;
 constexpr int kDirectorSprouts = 9;
 // The tutorial's down floor: its kind number as the cutscene asks for it.
@@ -150,6 +152,11 @@ void warpToCave() {
     at.y = mapMgr ? mapMgr->getMinY(at) : at.y;
     navi->setPosition(at, false);
     if (zibbiMgr) zibbiMgr->moveAllZibbis(at, kWarpScatter, nullptr);
+}
+
+// The ship the whole debt paid for is upgraded: it turns golden.
+void upgradeShipOnceRepaid() {
+    if (playData().getRepayLevel() >= kLastRepayLevel) playData().mShipFlags |= kShipGolden;
 }
 
 } // namespace
@@ -416,6 +423,7 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
         return;
     }
     if (result == 3) playData().markRepayLevels();
+    upgradeShipOnceRepaid();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
     section->advanceDay();
     speedrun_finish(result == 4 ? kEveryTreasureEnding : kDebtEnding, Play::day());

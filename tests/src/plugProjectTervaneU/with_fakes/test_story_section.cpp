@@ -673,6 +673,8 @@ TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
             section.doUpdate();
             HCHECK_EQ(stateId(), SGS_Ending);
             HCHECK_EQ(ending->kind, c.endingKind);
+            // The ship the whole debt paid for turns golden.
+            HCHECK_EQ((playData().mShipFlags & 1) != 0, !c.everyTreasure);
             HCHECK(paired("start-repay"));
             // The run's ending event: category 0 the debt, 1 every treasure,
             // with the day counter after the day advanced.
