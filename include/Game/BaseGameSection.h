@@ -186,8 +186,9 @@ public:
     virtual void onClearHeap() {}
 
     // Hooks of the play objects that the story section answers.
-    // The captain the section treats as current.
-    virtual int getCurrentNaviIndex() { return 0; }
+    // The captain the section treats as current: the one under control, else
+    // the first.
+    virtual int getCurrentNaviIndex();
     // The story mode the section plays in; the first meeting with red
     // Zibbis switches it to 4.
     virtual int getStoryMode() { return 0; }

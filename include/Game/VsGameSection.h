@@ -169,6 +169,7 @@ public:
     void resetCherryTimer();
     void updateCherries();
     void spawnCherry(float lo, float hi);
+    void cherryAppears(Pellet& cherry, const Vector3f& at);
     Pellet* findDeadCherry();
     void placeYellowMarbles(int count);
     void placeTeamMarbles();
@@ -232,9 +233,7 @@ public:
     // The last battle's winner: 0 player 1, 1 player 2, -1 none or a draw.
     int lastWinner = -1;
     int yellowSucked[2] = {};
-    // What the effects were asked for, as none is made yet: the smoke of
-    // each cherry that came; the chance of the last dug treasure's enemies.
-    int cherrySmokes = 0;
+    // The chance of the last dug treasure's enemies.
     float lastTreasureChance = 0.0f;
 
 private:

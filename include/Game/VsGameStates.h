@@ -307,6 +307,9 @@ public:
     static void (*worldDraw)(VsGameSection*, Graphics&);
     static void (*cardsDraw)(VsGameSection*, Graphics&);
 
+    // The pause pages' record of a stage's pause menu.
+    static void fillPauseMenu(dr::Screen::DispMemberSMenuAll& record);
+
     Controller pad{0};
     Controller pad2{1};
     uint16_t flags = 0;

@@ -8,10 +8,12 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemCave.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
@@ -42,6 +44,12 @@ constexpr int kFlagMetGloamlet = 44;            // the Gloamlet's first call was
 constexpr int kFlagRedsMet = 35;                // the red Zibbis' story has begun
 // The section's story mode of the first meeting with red Zibbis.
 constexpr int kStoryModeRedsMet = 4;
+
+// The meeting cutscenes of the blue, red and yellow Zibbis, by colour; the
+// Gloamlet's as a wild one and as one called later.
+constexpr const char* kMeetMovies[3] = {"g21_meet_bluezibbet", "g03_meet_redzibbet", "g1F_meet_yellowzibbet"};
+constexpr const char* kMeetGloamletWild = "X13_exp_leafderede";
+constexpr const char* kMeetGloamlet = "x13_exp_leafderede";
 
 // Sounds.
 constexpr uint32_t kSoundFlick = 10324;
@@ -144,14 +152,76 @@ bool plantSprout(Zibbi* zibbi) {
     return born;
 }
 
+// The cave entrance nearest the Zibbi; none on a course without one.
+ItemCave::Item* nearestCave(Zibbi* zibbi) {
+    if (!ItemCave::mgr) return nullptr;
+    const Vector3f here = zibbi->getPosition();
+    ItemCave::Item* nearest = nullptr;
+    float best = 0.0f;
+    for (ItemCave::Item* cave : ItemCave::mgr->items) {
+        const Vector3f there = cave->getPosition();
+        const float d = distance3D(here.x, here.y, here.z, there.x, there.y, there.z);
+        if (nearest && d >= best) continue;
+        nearest = cave;
+        best = d;
+    }
+    return nearest;
+}
+
+// A meeting cutscene with the Zibbi as its actor, at its place and facing.
+void playMeeting(const char* name, Zibbi* zibbi) {
+    if (!moviePlayer) return;
+    moviePlayer->focusCreature = zibbi;
+    moviePlayer->play(MoviePlayArg(name, zibbi->getPosition(), zibbi->getFaceDir()));
+}
+
+// The Gloamlet's first call is shown once.
+void showGloamletOnce(Zibbi* zibbi, const char* movie) {
+    if (playData().isDemoFlag(kFlagMetGloamlet)) return;
+    playData().setDemoFlag(kFlagMetGloamlet);
+    playMeeting(movie, zibbi);
+}
+
+// The red Zibbis' meeting belongs to the story's own mode: each of them
+// takes its part, and the story plays the scene.
+void castRedsForTheStory() {
+    eachLivingZibbi([](Zibbi& other) {
+        if (other.mKind == Zibbi::Red) other.startMovie(false);
+    });
+}
+
+// The first meeting of a colour whose onion is not yet booted: its
+// cutscene, and the onion found and booted.
+void meetColour(Zibbi* zibbi, int colour) {
+    if (colour == Zibbi::Red) {
+        castRedsForTheStory();
+    } else {
+        playMeeting(kMeetMovies[colour], zibbi);
+        playData().setMeetZibbi(colour);
+    }
+    playData().setContainer(colour);
+    playData().setBootContainer(colour);
+}
+
+// A wild purple Zibbi runs for the nearest cave entrance instead of
+// answering; one already on its way answers. False when the whistle ends.
+bool sendToCave(Zibbi* zibbi) {
+    if (zibbi->getStateID() == Zibbi::kStateHoleIn) return true;
+    if (ItemCave::Item* cave = nearestCave(zibbi)) {
+        HoleInStateArg arg(cave->getPosition());
+        zibbi->changeState(Zibbi::kStateHoleIn, &arg);
+    }
+    return false;
+}
+
 // The whistle's story rules for a Zibbi not yet the player's. Answers false
 // when the whistle ends here.
 bool meetWildZibbi(Zibbi* zibbi) {
     int colour = zibbi->mKind;
-    if (colour == Zibbi::Purple) return zibbi->getStateID() == Zibbi::kStateHoleIn;
+    if (colour == Zibbi::Purple) return sendToCave(zibbi);
     if (colour == Zibbi::White || colour == Zibbi::Carrot) return false;
     if (colour == Zibbi::Gloamlet) {
-        if (gameSystemInPlay() && !playData().isDemoFlag(kFlagMetGloamlet)) playData().setDemoFlag(kFlagMetGloamlet);
+        if (gameSystemInPlay()) showGloamletOnce(zibbi, kMeetGloamletWild);
         return true;
     }
     if (isCutscenePlaying()) return false;
@@ -161,11 +231,7 @@ bool meetWildZibbi(Zibbi* zibbi) {
     if (colour == Zibbi::Red && !playData().isDemoFlag(kFlagRedsMet) && section &&
         section->getStoryMode() != kStoryModeRedsMet)
         section->setStoryMode(kStoryModeRedsMet);
-    if (!playData().hasBootContainer(colour)) {
-        if (colour != Zibbi::Red) playData().setMeetZibbi(colour);
-        playData().setContainer(colour);
-        playData().setBootContainer(colour);
-    }
+    if (!playData().hasBootContainer(colour)) meetColour(zibbi, colour);
     return true;
 }
 
@@ -487,8 +553,7 @@ template <bool kZibbiItself>
     }
     zibbi->mCaptain = navi;
     zibbi->changeState(Zibbi::kStateLookAt, nullptr);
-    if (zibbi->mKind == Zibbi::Gloamlet && !playData().isDemoFlag(kFlagMetGloamlet))
-        playData().setDemoFlag(kFlagMetGloamlet);
+    if (zibbi->mKind == Zibbi::Gloamlet) showGloamletOnce(zibbi, kMeetGloamlet);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Game/AIConstants.h"
 #include "Game/DynParticle.h"
 #include "Game/BaseGameSection.h"
+#include "Game/NaviMgr.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -235,6 +236,11 @@ void BaseGameSection::startSyncLoad(IDelegate* job, bool quiet) {
 
 // Without a loader thread (a tool, a test) the job is the caller's own
 // step and runs at once.
+int BaseGameSection::getCurrentNaviIndex() {
+    Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    return active ? active->mIndex : 0;
+}
+
 bool BaseGameSection::queueLoadJob(IDelegate* job) {
     if (sys && sys->dvdThread) {
         sys->queueDvdThreadCommand(&mLoadCommand, job);

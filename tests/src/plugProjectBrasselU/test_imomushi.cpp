@@ -12,6 +12,8 @@
 #include "Game/GameSystem.h"
 #include "Game/Imomushi.h"
 #include "Game/ItemPlant.h"
+#include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "tests/src/plugProjectBrasselU/burrower_fixture.h"
 
 using namespace Game;
@@ -189,6 +191,30 @@ TEST(Imomushi, TheTopOfTheLastTubeLeadsToTheMeal) {
     EXPECT_EQ(o.nextState, Imomushi::kAttack);
     o.frame(kImoEnd);
     EXPECT_EQ(o.state(), Imomushi::kAttack);
+}
+
+// Its bite's effect tells the berry's ripeness: one still growing in on its
+// stem is not ripe yet, a grown one is.
+TEST(Imomushi, TheBitesEffectTellsTheBerrysRipeness) {
+    BossWorld world(kFrame30);
+    struct Case {
+        PelletStateID berry;
+        uint16_t effect;
+    } const cases[] = {{PelletStateID::Normal, 182}, {PelletStateID::Appear, 183}, {PelletStateID::ScaleAppear, 183}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.berry));
+        ImoStem stem(1);
+        Pellet berry;
+        berry.mStateID = c.berry;
+        stem.on.slots[0].pellet = &berry;
+        TestImomushi o;
+        o.bear();
+        o.targetCreature = &stem.on;
+        o.eatEffect.mEffectID = 0;
+        o.eat();
+        EXPECT_EQ(o.eatEffect.mEffectID, c.effect);
+        stem.on.slots[0].pellet = nullptr;
+    }
 }
 
 // A drop makes it fall only from the top ("wait", "attack") while it clings.

@@ -12,11 +12,15 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemCave.h"
 #include "Game/ItemZibbihead.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiAI/ActFormation.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiStateArgs.h"
+#include "Game/ZibbiState.h"
 #include "Sys/Triangle.h"
 #include "brain_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -308,6 +312,117 @@ TEST_F(WhistleTest, WildZibbisByColour) {
             EXPECT_TRUE(Game::playData().hasBootContainer(colour));
         }
     }
+}
+
+// A wild purple Zibbi whistled runs for the nearest cave entrance and is not
+// taken; without an entrance on the course it stays where it is.
+TEST_F(WhistleTest, WildPurpleRunsForTheNearestCave) {
+    Game::playData().setDemoFlag(39);
+    for (bool withCaves : {true, false}) {
+        SCOPED_TRACE(withCaves ? "two entrances" : "no entrance");
+        Game::ItemCave::Mgr caves;
+        Game::ItemCave::Item near, far;
+        near.setPosition(Vector3f(100, 0, 0), false);
+        far.setPosition(Vector3f(-300, 0, 0), false);
+        if (withCaves) caves.items = {&far, &near};
+        Game::ItemCave::mgr = &caves;
+        Zibbi z;
+        birth(z, Zibbi::Purple);
+        z.setPosition(Vector3f(0, 0, 0), false);
+        z.moverFlags |= Game::FakeZibbi::kMarked;
+        Game::InteractFue fue(&first, false, false);
+        EXPECT_FALSE(z.stimulate(fue));
+        EXPECT_TRUE(z.isMarked());
+        EXPECT_EQ(z.getStateID(), withCaves ? Zibbi::kStateHoleIn : Zibbi::kStateWalk);
+        if (withCaves) {
+            auto* run = static_cast<Game::ZibbiHoleinState*>(z.getCurrState());
+            EXPECT_GT(run->mDirection.x, 0.99f) << "heads for the nearer entrance";
+            EXPECT_EQ(z.mCaptain, nullptr);
+        }
+        caves.items.clear();
+        Game::ItemCave::mgr = nullptr;
+    }
+}
+
+// The first meeting of a colour whose onion is not booted: blue and yellow
+// play their scene with the Zibbi as its actor and are met; the reds all
+// take their parts and leave the scene to the story; a booted colour plays
+// nothing.
+TEST_F(WhistleTest, WildZibbisMeetingCutscenes) {
+    Game::playData().setDemoFlag(39);
+    struct Case {
+        int colour;
+        bool booted;
+        const char* movie;
+    } const cases[] = {{Zibbi::Blue, false, "g21_meet_bluezibbet"},
+                       {Zibbi::Yellow, false, "g1F_meet_yellowzibbet"},
+                       {Zibbi::Red, false, nullptr},
+                       {Zibbi::Blue, true, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "colour " << c.colour << (c.booted ? ", booted" : ""));
+        Game::PlayData::destroyGlobalForTest();
+        Game::playData().setDemoFlag(39);
+        if (c.booted) Game::playData().setBootContainer(c.colour);
+        Game::MoviePlayer movies;
+        Game::moviePlayer = &movies;
+        Game::ZibbiMgr pool(2);
+        Game::zibbiMgr = &pool;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Zibbi* reds[2];
+        for (Zibbi*& red : reds) {
+            red = pool.birth(nullptr);
+            zbtest::giveMotions(*red, Game::FakeZibbi::animMgr);
+            red->changeShape(Zibbi::Red);
+        }
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        Zibbi z;
+        birth(z, c.colour);
+        z.setPosition(Vector3f(30, 0, -40), false);
+        z.moverFlags |= Game::FakeZibbi::kMarked;
+        Game::InteractFue fue(&first, false, false);
+        EXPECT_TRUE(z.stimulate(fue));
+        if (c.movie) {
+            EXPECT_STREQ(movies.mLastRequest, c.movie);
+            EXPECT_EQ(movies.focusCreature, &z);
+            EXPECT_EQ(movies.mLastOrigin.x, 30.0f);
+            EXPECT_EQ(movies.mLastOrigin.z, -40.0f);
+        } else {
+            EXPECT_EQ(movies.mRequests, 0);
+        }
+        EXPECT_EQ(Game::playData().hasMeetZibbi(c.colour), c.movie != nullptr);
+        EXPECT_TRUE(Game::playData().hasBootContainer(c.colour));
+        const bool cast = c.colour == Zibbi::Red && !c.booted;
+        for (Zibbi* red : reds) EXPECT_EQ(red->isMovieActor(), cast);
+        Game::zibbiMgr = nullptr;
+        Game::moviePlayer = nullptr;
+    }
+}
+
+// The Gloamlet's first call in story play shows its scene once, with the
+// Gloamlet as its actor.
+TEST_F(WhistleTest, WildGloamletsScenePlaysOnce) {
+    Game::playData().setDemoFlag(39);
+    Game::GameSystem system(nullptr);
+    system.mFlags |= Game::GAMESYS_ACTIVE_PLAY;
+    Game::gameSystem = &system;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Game::MoviePlayer movies;
+        Game::moviePlayer = &movies;
+        Zibbi z;
+        birth(z, Zibbi::Gloamlet);
+        z.moverFlags |= Game::FakeZibbi::kMarked;
+        Game::InteractFue fue(&first, false, false);
+        z.stimulate(fue);
+        EXPECT_TRUE(Game::playData().isDemoFlag(44));
+        EXPECT_EQ(movies.mRequests, round == 0 ? 1 : 0);
+        if (round == 0) {
+            EXPECT_STREQ(movies.mLastRequest, "X13_exp_leafderede");
+            EXPECT_EQ(movies.focusCreature, &z);
+        }
+        Game::moviePlayer = nullptr;
+    }
+    Game::gameSystem = nullptr;
 }
 
 // A second gust from the same sender does not flick a captain again while

@@ -9,6 +9,8 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/ItemPlant.h"
+#include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "ID32.h"
 #include "Sys/Tube.h"
 #include "SysShape/Model.h"
@@ -21,10 +23,17 @@ namespace Game::Imomushi {
 
 namespace {
 
-// The eating effect's kind for a ripe fruit.
+// The eating effect's kinds for a ripe fruit and one still growing in.
 constexpr std::int32_t kRipeFruit = 1;
+constexpr std::int32_t kUnripeFruit = 0;
 constexpr float kWanderNear = 50.0f;
 constexpr float kWanderSpread = 150.0f;
+
+// A berry is ripe once it has grown in on its stem.
+bool fruitRipe(const Pellet& fruit) {
+    const PelletStateID state = fruit.getStateID();
+    return state != PelletStateID::Appear && state != PelletStateID::ScaleAppear;
+}
 
 Vector3f normalised(const Vector3f& v) {
     const float length = v.length();
@@ -218,9 +227,8 @@ void Obj::circleOnTop() {
 void Obj::eat() {
     if (!plantEdible()) return;
     ItemPlant::Plant* plant = targetPlant();
-    if (plant->getNearestFruit(position)) {
-        // The plants tell no ripeness yet: a fruit on offer is taken as ripe.
-        efx::ArgImoEat at(position, kRipeFruit);
+    if (Pellet* fruit = plant->getNearestFruit(position)) {
+        efx::ArgImoEat at(position, fruitRipe(*fruit) ? kRipeFruit : kUnripeFruit);
         eatEffect.create(&at);
     }
     if (stateTimer <= proper().biteInterval.value) return;

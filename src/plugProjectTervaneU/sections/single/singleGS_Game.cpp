@@ -29,6 +29,7 @@
 #include "hooks/modes.h"
 #include "hooks/sound.h"
 #include "singleGameStory.h"
+#include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 
 #include <cstdio>
 
@@ -45,6 +46,8 @@ constexpr int kJoinGuideZibbis = 14;
 constexpr float kJoinGuideSeconds = 180.0f;
 constexpr int kRedOnyon = 1;
 constexpr int kLastRepayLevel = 9;
+// The play data's ship flag of the golden ship.
+constexpr std::uint8_t kShipGolden = 1;
 constexpr float kTreasureSearchRange = 128000.0f;
 constexpr int kDirectorSprouts = 9;
 // The tutorial's down floor: its kind number as the cutscene asks for it.
@@ -107,8 +110,13 @@ ItemDownFloor::Item* joinGuideFloor() {
     return nullptr;
 }
 
-// The enemies' cutscene mode comes with the enemy managers' pass over them.
-void allZibbisIntoCutscene() {
+// The new game's opening scene holds every enemy and every Zibbi of the
+// course.
+void everyoneIntoCutscene() {
+    walkEnemies(-1, [](Creature* enemy) {
+        enemy->startMovie(false);
+        return true;
+    });
     if (!zibbiMgr) return;
     for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c))
         zibbiMgr->get(c)->startMovie(false);
@@ -144,6 +152,11 @@ void warpToCave() {
     at.y = mapMgr ? mapMgr->getMinY(at) : at.y;
     navi->setPosition(at, false);
     if (zibbiMgr) zibbiMgr->moveAllZibbis(at, kWarpScatter, nullptr);
+}
+
+// The ship the whole debt paid for is upgraded: it turns golden.
+void upgradeShipOnceRepaid() {
+    if (playData().getRepayLevel() >= kLastRepayLevel) playData().mShipFlags |= kShipGolden;
 }
 
 } // namespace
@@ -198,7 +211,7 @@ void GameState::beginDay(SingleGameSection* section, uint16_t type) {
         break;
     case 5:
         setStoryFlag(kNewGameFlag);
-        allZibbisIntoCutscene();
+        everyoneIntoCutscene();
         playCourseMovie(section, "x01_gamestart", true);
         startDayClock();
         break;
@@ -410,6 +423,7 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
         return;
     }
     if (result == 3) playData().markRepayLevels();
+    upgradeShipOnceRepaid();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
     section->advanceDay();
     speedrun_finish(result == 4 ? kEveryTreasureEnding : kDebtEnding, Play::day());

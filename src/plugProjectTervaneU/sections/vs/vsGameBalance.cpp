@@ -20,6 +20,8 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
+#include "efx/Arg.h"
+#include "efx/TEnemyGeneral.h"
 
 namespace Game {
 
@@ -28,6 +30,8 @@ namespace {
 constexpr float kHeldShare = 0.1f;
 constexpr float kNearTreasure = 20.0f;
 constexpr float kCherryDrop = 140.0f;
+// The enemy type whose appear smoke a cherry comes in.
+constexpr int kCherrySmokeType = 1;
 constexpr float kCherrySpread = 20.0f;
 constexpr float kSquadSpread = 10.0f;
 constexpr int kZibbisPerHandicap = 5;
@@ -82,6 +86,17 @@ Band calmBand(float c, bool aBelow0) {
     return {lowEdge, 0.6f};
 }
 
+// Each captain is the foe of his rival's Zibbis: the first leads the reds,
+// so the blues take him for one, and the second the other way round.
+void markCaptainsFoes() {
+    if (!naviMgr) return;
+    const int foes[2] = {Zibbi::Blue, Zibbi::Red};
+    for (void* c = naviMgr->getStart(); c != naviMgr->getEnd(); c = naviMgr->getNext(c)) {
+        Navi* captain = naviMgr->get(c);
+        if (captain->mIndex == 0 || captain->mIndex == 1) captain->battleColour = foes[captain->mIndex];
+    }
+}
+
 } // namespace
 
 void VsGameSection::createFallZibbets(ZibbiContainer& zibbis, int) {
@@ -114,6 +129,7 @@ void VsGameSection::createFallZibbets(ZibbiContainer& zibbis, int) {
 void VsGameSection::setupVsStart() {
     Onyon* onions[2] = {onion(0), onion(1)};
     if (!onions[0] || !onions[1]) QUTException::panic(kVsGameBalanceSource, __LINE__, "Z2Assert");
+    markCaptainsFoes();
     floorZibbis = ZibbiContainer();
     floorZibbis.getCount(Zibbi::Red, 0) = handicaps[0] * kZibbisPerHandicap;
     floorZibbis.getCount(Zibbi::Blue, 0) = handicaps[1] * kZibbisPerHandicap;
@@ -228,8 +244,17 @@ void VsGameSection::spawnCherry(float lo, float hi) {
     if (!cherry) return;
     at.y += kCherryDrop;
     cherry->setPosition(at, false);
-    ++cherrySmokes;
+    cherryAppears(*cherry, at);
     ++liveCherries;
+}
+
+// A cherry comes in a puff of smoke, turned at random about the vertical.
+void VsGameSection::cherryAppears(Pellet& cherry, const Vector3f& at) {
+    efx::ArgEnemyType smoke(at, kCherrySmokeType, 1.0f);
+    efx::TEnemyApsmoke().create(&smoke);
+    Matrix34f turned;
+    turned.makeTR(at, Vector3f(0.0f, kTwoPi * pc_rand_fraction(), 0.0f));
+    cherry.setOrientation(turned);
 }
 
 Pellet* VsGameSection::findDeadCherry() {

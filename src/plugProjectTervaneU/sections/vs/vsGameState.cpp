@@ -48,6 +48,8 @@ constexpr float kNear = 1.0f;
 constexpr float kFar = 12800.0f;
 // The Zibbis' emotion of a success.
 constexpr int kCheerEmotion = 1;
+// The pause map's five colours, in the order of its rows.
+constexpr int kMapColours[5] = {1, 2, 0, 4, 3};
 
 void worldUpdateDefault(VsGameSection* section) { section->BaseGameSection::doUpdate(); }
 
@@ -536,6 +538,22 @@ void GameState::allZibbisLostCheck(VsGameSection* section) {
     if (Screen::game2DMgr) Screen::game2DMgr->openGameOver(4);
 }
 
+// The pause pages of a stage: the battle's own page in the battle; the map
+// over the play's radar, centred on the displayed captain (left clear, the
+// map page would add its fixed test points to the radar at every opening),
+// on a cave floor, with his squad and the Zibbis in none.
+void GameState::fillPauseMenu(dr::Screen::DispMemberSMenuAll& record) {
+    record.menuMode = battle() ? dr::Screen::DispMemberSMenuAll::kBattle : dr::Screen::DispMemberSMenuAll::kStory;
+    dr::Screen::DispMemberSMenuMap& map = record.map;
+    map.fromHUD = 1;
+    map.inCave = 1;
+    Navi* shown = naviMgr ? naviMgr->getDisplayNavi() : nullptr;
+    const int captain = shown && shown->mIndex < 2 ? shown->mIndex : 0;
+    map.counts.first = captain;
+    for (int i = 0; i < 5; ++i) map.counts.onField[i] = GameStat::mFormationTable[captain].count(kMapColours[i]);
+    map.counts.free = GameStat::mFormationTable[GameStat::kNoLeaderRow].total();
+}
+
 // The pause menu: opened by a Start press while nothing else holds play;
 // true when its quit left this state.
 bool GameState::pauseMenu(VsGameSection* section) {
@@ -548,7 +566,7 @@ bool GameState::pauseMenu(VsGameSection* section) {
         if (!(pad.getTrigger() & LoadState::kStartButton) && !second) return false;
         screens->setGamePad(second ? &pad2 : &pad);
         dr::Screen::DispMemberSMenuAll record;
-        record.menuMode = gameSystem && gameSystem->isVersusMode() ? 1 : 0;
+        fillPauseMenu(record);
         if (screens->openSMenuIfAllowed(record)) pause(true, "open-sm", 3);
         return false;
     }

@@ -27,6 +27,8 @@
 #include "efx/TCourseAmbient.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
+#include "tests/support/enemy_lists.h"
+#include "tests/support/test_enemy.h"
 
 // What the game core handed the 2D scenes, and the answers they give.
 using zbtest::fake::sysVTU::game2d;
@@ -240,6 +242,18 @@ TEST_F(StoryTest, FirstVisitOfTheThirdCoursePlaysItsCourseIn) {
     // A second visit plays the plain course-in.
     enterPlay(0);
     EXPECT_STREQ(movies.mLastName, "s00_coursein");
+}
+
+// A new game's opening scene holds the course's enemies, of every manager,
+// as it holds the Zibbis.
+TEST_F(StoryTest, ANewGamesOpeningHoldsEveryEnemy) {
+    zbtest::EnemyLists enemies;
+    zbtest::TestEnemy a(1), b(2), c(2);
+    enemies.addMgr(1, {&a});
+    enemies.addMgr(2, {&b, &c});
+    enterPlay(5);
+    EXPECT_TRUE(playData().isDemoFlag(31));
+    for (zbtest::TestEnemy* enemy : {&a, &b, &c}) EXPECT_TRUE(enemy->isMovieActor());
 }
 
 // An open-all run before the story (a challenge, the developer boot) set
@@ -659,6 +673,8 @@ TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
             section.doUpdate();
             HCHECK_EQ(stateId(), SGS_Ending);
             HCHECK_EQ(ending->kind, c.endingKind);
+            // The ship the whole debt paid for turns golden.
+            HCHECK_EQ((playData().mShipFlags & 1) != 0, !c.everyTreasure);
             HCHECK(paired("start-repay"));
             // The run's ending event: category 0 the debt, 1 every treasure,
             // with the day counter after the day advanced.

@@ -35,6 +35,7 @@
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
+#include "tests/support/live_emitters.h"
 
 // What the game core handed the 2D scenes, and the answers they give.
 using zbtest::fake::sysVTU::game2d;
@@ -213,10 +214,25 @@ TEST_F(VsSection, TheBattleStartSetsTheSquadsByHandicapAndWithoutOnionsStops) {
     Game::ItemOnyon::mgr = &onyons;
     section.handicaps[0] = 3;
     section.handicaps[1] = 1;
+    Game::NaviMgr navis;
+    navis.alloc(2);
+    Game::naviMgr = &navis;
+    Game::Navi* captains[2];
+    for (int i = 0; i < 2; ++i) {
+        captains[i] = navis.birth();
+        captains[i]->mIndex = i;
+    }
     section.setupVsStart();
     EXPECT_EQ(section.floorZibbis.getCount(Game::Zibbi::Red, 0), 15);
     EXPECT_EQ(section.floorZibbis.getCount(Game::Zibbi::Blue, 0), 5);
     EXPECT_EQ(section.floorZibbis.getTotalSum(), 20);
+    // The first captain leads the reds, so the blues take him for a foe;
+    // the second the other way round.
+    EXPECT_EQ(captains[0]->battleColour, Game::Zibbi::Blue);
+    EXPECT_EQ(captains[1]->battleColour, Game::Zibbi::Red);
+    Game::naviMgr = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
     Game::ItemOnyon::mgr = nullptr;
 }
 
@@ -311,12 +327,20 @@ TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
     section.openKanketuMenu(&geyser, 0);
     game2d().kanketuAnswer = 1;
     section.mMovieStartCallback = &escapeStart;
+    Game::GameSystem system(&section);
+    Game::gameSystem = &system;
+    Delegate3<Game::BaseGameSection, Game::MovieConfig*, uint32_t, uint32_t> escapeDone(
+        &section, &Game::BaseGameSection::onMovieDoneCallback);
+    section.mMovieDoneCallback = &escapeDone;
     EXPECT_TRUE(section.checkKanketuMenu());
     EXPECT_EQ(section.questionFlags, 0);
     EXPECT_STREQ(movies.mLastName, "s0C_cv_escape");
-    // The section hears of the escape's start.
+    // The section hears of the escape's start and of its end.
     EXPECT_EQ(movies.mLastStartCallback, section.mMovieStartCallback);
+    EXPECT_EQ(movies.endCallback, &escapeDone);
     section.mMovieStartCallback = nullptr;
+    section.mMovieDoneCallback = nullptr;
+    Game::gameSystem = nullptr;
     // The answer stays with the 2D facade: the next test starts undecided.
     game2d().kanketuAnswer = Screen::Game2DMgr::kUndecided;
 }
@@ -357,7 +381,9 @@ TEST_F(VsSection, ACaptainsPromptOpensTheQuestionForHisPad) {
     section.mControllers[0] = section.mControllers[1] = nullptr;
 }
 
+// A cherry comes back in the appear smoke where it falls from.
 TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
+    zbtest::effects::TestWorldEffects effects;
     section.createCherries();
     ASSERT_EQ(section.cherryCapacity, 10);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(section.cherries[i]->isAlive());
@@ -365,6 +391,12 @@ TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
     EXPECT_EQ(section.liveCherries, 1);
     EXPECT_TRUE(section.cherries[0]->isAlive());
     EXPECT_EQ(section.cherries[0]->getPosition().y, 140.0f);
+    const auto smoke = zbtest::effects::liveEmitters();
+    ASSERT_FALSE(smoke.empty()) << "the cherry comes in a puff";
+    for (const auto& e : smoke) {
+        EXPECT_TRUE(e.id == 687 || e.id == 688) << e.id;
+        EXPECT_EQ(e.position.y, 140.0f);
+    }
     section.clearStageObjects();
     EXPECT_EQ(section.cherryCapacity, 0);
     EXPECT_EQ(section.cherries, nullptr);
@@ -373,12 +405,13 @@ TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
 }
 
 TEST_F(VsSection, AFailedCherryBirthIsSkipped) {
+    zbtest::effects::TestWorldEffects effects;
     section.createCherries();
     for (int i = 0; i < 10; ++i) section.cherries[i]->setAlive(true);
     section.liveCherries = 10;
     section.spawnCherry(0.4f, 0.6f);
     EXPECT_EQ(section.liveCherries, 10);
-    EXPECT_EQ(section.cherrySmokes, 0);
+    EXPECT_TRUE(zbtest::effects::liveEmitters().empty()) << "no smoke without a cherry";
 }
 
 // The timer's pace by the balance: B = |A|, A = threat difference less

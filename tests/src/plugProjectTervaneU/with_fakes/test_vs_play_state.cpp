@@ -135,6 +135,53 @@ TEST_F(PlayState, ABattleFrameScoresTheMarblesAndRunsTheCherries) {
     EXPECT_LT(section.cherryTimer, 25.0f);
 }
 
+// The pause menu of a stage: the battle's own page in the battle, the story's
+// in the challenge; its map over the play's own radar (never the map's test
+// points), on a cave floor, with the shown captain's squad by the map's rows
+// and the Zibbis of no squad.
+TEST_F(PlayState, ThePauseMenusPagesShowTheStage) {
+    Game::Zibbi red, blue;
+    red.mKind = Game::Zibbi::Red;
+    blue.mKind = Game::Zibbi::Blue;
+    Game::GameStat::tableInc(Game::GameStat::mFormationTable, red, 0);
+    Game::GameStat::tableInc(Game::GameStat::mFormationTable, blue, -1);
+    struct Case {
+        int mode;
+        int menuMode;
+    } const cases[] = {{Game::GAME_MODE_VERSUS, dr::Screen::DispMemberSMenuAll::kBattle},
+                       {Game::GAME_MODE_CHALLENGE_1P, dr::Screen::DispMemberSMenuAll::kStory}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        setMode(c.mode);
+        dr::Screen::DispMemberSMenuAll record;
+        GameState::fillPauseMenu(record);
+        EXPECT_EQ(record.menuMode, c.menuMode);
+        EXPECT_EQ(record.map.fromHUD, 1);
+        EXPECT_EQ(record.map.inCave, 1);
+        EXPECT_EQ(record.map.counts.first, 0);
+        EXPECT_EQ(record.map.counts.onField[0], 1) << "the red row";
+        EXPECT_EQ(record.map.counts.onField[2], 0) << "the blue row";
+        EXPECT_EQ(record.map.counts.free, 1);
+    }
+}
+
+// The section's current captain, which the Zibbis' brains follow, is the one
+// under control; the first when none is.
+TEST_F(PlayState, TheSectionsCurrentCaptainIsTheOneUnderControl) {
+    VsGameSection section(true);
+    Controller pad(0);
+    struct Case {
+        int controlled;
+        int current;
+    } const cases[] = {{-1, 0}, {0, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.controlled);
+        for (int i = 0; i < 2; ++i) captains[i]->mController = i == c.controlled ? &pad : nullptr;
+        EXPECT_EQ(section.getCurrentNaviIndex(), c.current);
+    }
+    for (Game::Navi* captain : captains) captain->mController = nullptr;
+}
+
 // The geyser question holds the frame until it is answered: "no" lets play
 // go on, "yes" starts the escape at the geyser.
 TEST_F(PlayState, TheGeyserQuestionHoldsPlayUntilAnswered) {
