@@ -67,8 +67,8 @@ void TGameOverBase::doCreate(QKRArchive* archive) {
 
 void TGameOverBase::loadAnims(QKRArchive* archive) {
     animCount = 0;
-    for (const char* name : look.anims)
-        if (name) anims[animCount++].init(archive, screen, name);
+    for (const char* animName : look.anims)
+        if (animName) anims[animCount++].init(archive, screen, animName);
 }
 
 void TGameOverBase::setScreenOffsetY(float y) {

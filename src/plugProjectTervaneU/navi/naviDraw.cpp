@@ -134,11 +134,11 @@ void Navi::placeCursorModels() {
     Vector3f zAxis = xAxis.cross(up);
     zAxis.normalise();
     // In the headset the cursor is smaller, and all but gone while hidden.
-    const float scale = navi_peers::headsetOwns(*this) ? bw_play_cursor_scale() : 1.0f;
+    const float cursorScale = navi_peers::headsetOwns(*this) ? bw_play_cursor_scale() : 1.0f;
     Matrix34f matrix;
-    setColumn(matrix, 0, xAxis * scale);
-    setColumn(matrix, 1, up * scale);
-    setColumn(matrix, 2, zAxis * scale);
+    setColumn(matrix, 0, xAxis * cursorScale);
+    setColumn(matrix, 1, up * cursorScale);
+    setColumn(matrix, 2, zAxis * cursorScale);
     setColumn(matrix, 3, cursor.position);
     placeModel(cursorModel, matrix);
     placeModel(markerModel, matrix);
