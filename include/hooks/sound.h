@@ -18,6 +18,10 @@ bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size);
 // command list cut, a block outside it, or no sound or stream table), or
 // null when it can.
 const char* zs_sound_data_fault(const void* initData, std::uint32_t size);
+// The current scene (the global scene until a game scene is made) loads its
+// wave areas and sequences on the current heap and waits for them; it stops
+// with an assertion when the sound system has no scene.
+void zs_load_current_scene_resources();
 // The sound layer's frame, once per rendered frame.
 void zs_sound_frame();
 // The reset's stop of every sound (a fade that shuts the output), and

@@ -24,6 +24,7 @@
 #include "pc_port/settings/hooks/coop.h"
 #include "pc_port/settings/settings_menu_flow.h"
 #include "pc_port/settings/settings_menu_state.h"
+#include "pc_port/settings/settings_packs.h"
 #include "pc_port/settings/settings_store.h"
 #include "pc_port/settings/menu_focus.h"
 #include "pc_port/settings/vr_page_frame.h"
@@ -482,6 +483,7 @@ bool f1menu_script_take(const std::string& script, std::size_t* cursor, double s
 
 void f1menu_input_step() {
     if (f1menu_model_install_poll(now_ms())) f1menu_pages_state().hdRestartPrompt = true;
+    settings_texture_pack_poll();
     run_test_script();
     read_vr_buttons();
     read_console_pad();

@@ -50,6 +50,8 @@ constexpr MenuRow kGraphicsRows[] = {
     {K::Graphics, 10, "Texture Packs",
      "Replacement textures made by the community. Install one from its zip or switch between them. Changes "
      "need a restart."},
+    {K::Graphics, 11, "HD Models",
+     "Higher-detail models for the captains and creatures. Install each from its zip. Changes need a restart."},
 };
 
 constexpr const char* kBindingsHelp =

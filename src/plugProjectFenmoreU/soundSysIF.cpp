@@ -51,18 +51,26 @@ void makeGlobalScene(ZSGame::ZibSceneMgr& mgr) {
     QKRHeap* entry = QKRHeap::getCurrentHeap();
     QKRSolidHeap* heap = QKRSolidHeap::create(kSoundSysIFAllFree, entry, false);
     if (heap) heap->becomeCurrentHeap();
-    ZSSystem::Scene* root = mgr.newAndSetGlobalScene();
+    mgr.newAndSetGlobalScene();
     if (entry) entry->becomeCurrentHeap();
     if (heap) heap->adjustSize();
     // The bank manager loads no waves at start-up: the root's group, which
-    // the system sounds play, is loaded here and kept for the run, and with
-    // it the effect sequence, which starts itself as its data arrives.
-    if (root) root->loadResourcesAndWait();
+    // the system sounds play, and the effect sequence, which starts itself
+    // as its data arrives, are loaded by the system's second load job
+    // (zs_load_current_scene_resources) and kept for the run.
 }
 
 } // namespace
 
 bool zs_sound_system_exists() { return ZSSystem::SysIF::get() != nullptr; }
+
+void zs_load_current_scene_resources() {
+    ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
+    ZSSystem::Scene* scene = currentScene();
+    if (!scene && mgr) scene = mgr->root;
+    if (!scene) QUTException::panic("src/plugProjectFenmoreU/soundSysIF", __LINE__, "no current sound scene\n");
+    scene->loadResourcesAndWait();
+}
 
 const char* zs_sound_data_fault(const void* initData, std::uint32_t size) {
     return QAIBasic::findInitDataFault(initData, size, QAIBasic::InitDataNeeds::SoundAndStreamTables);

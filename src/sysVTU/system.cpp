@@ -23,6 +23,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRFileCache.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
@@ -45,6 +46,8 @@
 namespace {
 
 constexpr const char* kSystemSource = "src/sysVTU/system";
+// A heap size that asks for all the space its parent can give.
+constexpr std::uint32_t kAllFreeSpace = 0xFFFFFFFFu;
 
 // The sound system is not part of this program yet: its lines are printed
 // and the game stays silent.
@@ -207,8 +210,24 @@ void System::loadJob1() {
     entry->becomeCurrentHeap();
 }
 
+// The current sound scene's waves and sequences, on a solid heap that takes
+// what is free and is then cut down to what they hold.
+static void loadSoundResource() {
+    if (!gSoundSystemReady) {
+        std::printf("[PC Port] Audio: loadSoundResource skipped (no sound system)\n");
+        return;
+    }
+    QKRHeap* entry = QKRHeap::getCurrentHeap();
+    QKRSolidHeap* heap = QKRSolidHeap::create(kAllFreeSpace, entry, false);
+    if (!heap) QUTException::panic(kSystemSource, __LINE__, "loadSoundResource: no heap for the scene\n");
+    heap->becomeCurrentHeap();
+    zs_load_current_scene_resources();
+    if (entry) entry->becomeCurrentHeap();
+    heap->adjustSize();
+}
+
 void System::loadJob2() {
-    if (!gSoundSystemReady) std::printf("[PC Port] Audio: loadSoundResource skipped (no sound system)\n");
+    loadSoundResource();
     std::fflush(stdout);
     requireExpandingCurrentHeap(__LINE__);
     QKRHeap* entry = systemHeap->becomeCurrentHeap();

@@ -23,7 +23,10 @@ protected:
         f1menu_show_toast(ToastKind::Notice, "");
         ::unsetenv("ZIBBET_TEST_PICK_FILE");
     }
-    void TearDown() override { f1menu_pack_state() = PackState{}; }
+    void TearDown() override {
+        settings_texture_pack_join();
+        f1menu_pack_state() = PackState{};
+    }
     void act(int row) {
         testing::internal::CaptureStdout();
         settings_texture_pack_action(row, packs);
@@ -70,10 +73,32 @@ TEST_F(TexturePackRowTest, NoSwitchWhileAnInstallRunsNorToAFolderNameTheRulesRef
 TEST_F(TexturePackRowTest, TheInstallRowPicksAZipAndTellsWhatTheInstallSaid) {
     ::setenv("ZIBBET_TEST_PICK_FILE", "", 1);
     act(0); // the dialog cancelled, no message: nothing shown
+    EXPECT_FALSE(f1menu_pack_state().installing);
     EXPECT_EQ(f1menu_toast().text, "");
     ::setenv("ZIBBET_TEST_PICK_FILE", "/tmp/pack.zip", 1);
     act(0);
+    settings_texture_pack_join();
+    EXPECT_FALSE(f1menu_pack_state().installing);
     EXPECT_EQ(f1menu_toast().text, "Not a readable .zip file.");
     EXPECT_EQ(f1menu_toast().kind, ToastKind::Error); // nothing installed
     EXPECT_STREQ(settings_store.texturePack, "");
+}
+
+// The install runs on a worker: the row says so until the main thread has
+// taken the worker's end, whenever the worker itself finishes.
+TEST_F(TexturePackRowTest, TheInstallRunsOffTheMainThreadUntilThePollTakesItsEnd) {
+    ::setenv("ZIBBET_TEST_PICK_FILE", "/tmp/pack.zip", 1);
+    act(0);
+    EXPECT_TRUE(f1menu_pack_state().installing) << "the row shows \"Installing...\"";
+    EXPECT_EQ(f1menu_toast().text, "") << "the result shows once taken";
+    act(0); // a second press while it runs starts nothing
+    act(1);
+    EXPECT_EQ(f1menu_toast().text, "Wait: the pack is still being installed.");
+    settings_texture_pack_join();
+    EXPECT_FALSE(f1menu_pack_state().installing);
+    EXPECT_EQ(f1menu_toast().text, "Not a readable .zip file.");
+    settings_texture_pack_poll(); // nothing left to take
+    EXPECT_EQ(f1menu_toast().text, "Not a readable .zip file.");
+    act(1);
+    EXPECT_STREQ(settings_store.texturePack, "Crisp") << "the packs switch again";
 }

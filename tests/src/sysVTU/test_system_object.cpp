@@ -12,10 +12,14 @@
 #include "ResetManager.h"
 #include "System.h"
 #include "Z2QME/Mgr.h"
+#include "ZSGame/ZibSceneMgr.h"
+#include "ZSSystem/Scene.h"
+#include "ZSSystem/Seq.h"
 #include "hooks/sound.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/message_files.h"
+#include "tests/support/movie_list_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_disc_sound.h"
 
@@ -374,8 +378,23 @@ TEST(SystemObject, LoadJobAudioLines) {
     }
 }
 
-// The sample disc's init data builds the sound system with its effect line;
-// a system sound then starts through it.
+namespace {
+
+// The bytes of sequence data the global scene holds.
+std::uint32_t globalSceneSeqBytes() {
+    const ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
+    HCHECK(mgr && mgr->root);
+    std::uint32_t bytes = 0;
+    for (std::uint32_t i = 0; const ZSSystem::SeqBase* seq = mgr->root->seqMgr.getSeq(i); ++i)
+        if (seq->heap) bytes += seq->heap->loadedSize;
+    return bytes;
+}
+
+} // namespace
+
+// The sample disc's init data builds the sound system with its effect line
+// in job 1; job 2 loads the global scene's sequences. A system sound then
+// starts through it.
 TEST(SystemObject, LoadJob1BuildsTheSoundSystemFromTheSampleDisc) {
     auto runJobs = [] {
         systest::useFakeFrameClocks();
@@ -383,6 +402,11 @@ TEST(SystemObject, LoadJob1BuildsTheSoundSystemFromTheSampleDisc) {
         s->startLoadJob1();
         while (!s->isLoadJobDone(&s->loadCommand)) {}
         HCHECK(zs_sound_system_exists());
+        HCHECK(globalSceneSeqBytes() == 0);
+        s->startLoadJob2();
+        while (!s->isLoadJobDone(&s->loadCommand)) {}
+        HCHECK(globalSceneSeqBytes() > 0);
+        HCHECK(QKRHeap::getCurrentHeap() == QKRHeap::getRootHeap());
         zs_play_system_se(4123);
         zs_sound_frame();
         std::printf("system sound asked\n");
@@ -391,6 +415,7 @@ TEST(SystemObject, LoadJob1BuildsTheSoundSystemFromTheSampleDisc) {
     zbtest::message_files::writeEnglishFiles(tree);
     tree.write("AudioRes/ZSound.aaf", zbtest::sample_sound_init_data());
     tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
+    tree.write("user/Dorrit/movie/demos.txt", zbtest::movieListText({})); // job 2 reads it
     writeSoundSystemFiles(tree);
     auto r = inChild(runJobs);
     EXPECT_CHILD_OK(r);
@@ -398,6 +423,7 @@ TEST(SystemObject, LoadJob1BuildsTheSoundSystemFromTheSampleDisc) {
     EXPECT_NE(r.out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("system sound asked"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("loadSoundResource skipped"), std::string::npos) << r.out;
 }
 
 // Load job 2 makes the message manager from the disc's files; without the

@@ -41,6 +41,7 @@ int row_of_kind(int tab, RowKind kind, int id = -1) {
 }
 constexpr int kResolutionRowId = 1;
 constexpr int kTexturePacksRowId = 10;
+constexpr int kHdModelsRowId = 11;
 
 class MenuPagesTest : public MenuInputTest {
 protected:
@@ -299,6 +300,16 @@ TEST_F(MenuPagesTest, APackLeftUnfinishedSaysSo) {
     EXPECT_EQ(f1menu_pack_state_text("half"), "Inactive");
     zbtest::writeFile(tmp.path() / "Load/Textures/half/.incomplete", std::string_view());
     EXPECT_EQ(f1menu_pack_state_text("half"), "INCOMPLETE: install again");
+}
+
+TEST_F(MenuPagesTest, TheGraphicsTabsHdModelsRowCountsTheFilesAndOpensThePage) {
+    const int row = row_of_kind(kTabGraphics, RowKind::Graphics, kHdModelsRowId);
+    ASSERT_GE(row, 0) << "the Graphics tab lists the HD Models row";
+    EXPECT_EQ(row, row_of_kind(kTabGraphics, RowKind::Graphics, kTexturePacksRowId) + 1) << "under Texture Packs";
+    EXPECT_EQ(f1menu_row_value(kTabGraphics, row), "0 / 11 files  >");
+    openFromRow(kTabGraphics, row);
+    EXPECT_EQ(f1menu_flow_state().page, kPageHdModels);
+    EXPECT_EQ(f1menu_pages_state().hdCursor, 0);
 }
 
 TEST_F(MenuPagesTest, TheHdRestartPromptsReturnShowsTheNotice) {

@@ -78,7 +78,7 @@ TEST_F(SettingsCliTest, TheDumpHoldsEveryTabsRows) {
     const JsonValue* groups = doc.member("groups", JsonType::Array);
     ASSERT_TRUE(groups);
     ASSERT_EQ(groups->elements.size(), 10u);
-    const std::size_t counts[] = {7, 13, 19, 5, 9, 14, 4, 17, 68, 9};
+    const std::size_t counts[] = {7, 14, 19, 5, 9, 14, 4, 17, 68, 9};
     for (int g = 0; g < 10; ++g) {
         const JsonValue& group = groups->elements[std::size_t(g)];
         EXPECT_EQ(group.member("name")->text, f1menu_tab_name(g));
@@ -90,6 +90,7 @@ TEST_F(SettingsCliTest, TheDumpHoldsEveryTabsRows) {
     EXPECT_EQ(enemy.member("options")->elements.size(), 9u);
     EXPECT_EQ(enemy.member("options")->elements[8].text, "Insta Kill");
     EXPECT_EQ(row(doc, kTabDisplay, 0).member("section")->text, "DISPLAY");
+    EXPECT_EQ(row(doc, kTabGraphics, 13).member("label")->text, "HD Models");
     EXPECT_EQ(doc.member("messageError")->boolean, false);
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / kSettingsFileName)) << "a dump writes nothing";
 }

@@ -19,6 +19,7 @@ bool zs_create_sound_system(QKRHeap*, void*, std::uint32_t size) {
     return sound().exists = sound().creatable;
 }
 const char* zs_sound_data_fault(const void*, std::uint32_t) { return sound().dataFault; }
+void zs_load_current_scene_resources() { sound().log.add("load_scene"); }
 void zs_sound_frame() { ++sound().frames; }
 void zs_stop_all_sound() { sound().log.add("stop_all"); }
 bool zs_sound_reset_done() { return sound().resetDoneAfter-- <= 0; }
