@@ -105,11 +105,22 @@ inline bool require_work(benchmark::State& state, const std::string& what, doubl
     state.SkipWithError(message);
     return false;
 }
+// A benchmark whose own check of what it timed failed (a wrong answer
+// against its peer, lines lost, a merge that did not happen): like too
+// little work, it ends with the error and no figure, and the program's run
+// fails, where a bare SkipWithError would leave the run passing. A skip for
+// what the machine lacks (no display, no program binaries) stays a skip.
+inline void fail_check(benchmark::State& state, const char* what) {
+    ++work_shortfalls();
+    state.SkipWithError(what);
+}
+
 // The exit status of a benchmark program: a failure when any benchmark did
-// less work than it names.
+// less work than it names or failed its own check.
 inline int work_exit_code() {
     if (work_shortfalls() == 0) return 0;
-    std::printf("%d benchmark runs did too little of the work they time (their errors above)\n", work_shortfalls());
+    std::printf("%d benchmark runs did too little of the work they time or failed their checks (their errors above)\n",
+                work_shortfalls());
     std::fflush(stdout);
     return 1;
 }

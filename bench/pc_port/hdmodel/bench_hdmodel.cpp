@@ -80,11 +80,11 @@ const ZipCase& zipCase() {
 void BM_ZipMember(benchmark::State& state) {
     const ZipCase& c = zipCase();
     ZipSource source;
-    if (!source.open(c.zip)) state.SkipWithError("the zip does not open");
+    if (!source.open(c.zip)) zbbench::fail_check(state, "the zip does not open");
     for (auto _ : state) {
         const std::vector<std::uint8_t> bytes = source.read("big.dae");
         benchmark::DoNotOptimize(bytes.data());
-        if (bytes.size() != c.data.size()) state.SkipWithError("wrong size");
+        if (bytes.size() != c.data.size()) zbbench::fail_check(state, "wrong size");
     }
 }
 BENCHMARK(BM_ZipMember)
