@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -124,6 +126,30 @@ inline int work_exit_code() {
     std::fflush(stdout);
     return 1;
 }
+
+// A folder of the program's own in the temporary folder ("<prefix>-XXXXXX"),
+// removed with everything in it when the object goes. Kept in a function's
+// static, it goes when the program ends: its removal belongs to its own
+// destructor, since a handler of the exit registered while the static was
+// still being made would run after the static was gone and remove nothing.
+class TempFolder {
+public:
+    explicit TempFolder(const char* prefix) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // Seconds per iteration: the median over the repetitions of each benchmark,
 // by the benchmark's name as the table shows it (without "_median"). The

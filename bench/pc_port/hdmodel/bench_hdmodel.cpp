@@ -31,16 +31,8 @@ using namespace hdmodels;
 namespace {
 
 const fs::path& benchFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "zb-bench-hdmodel-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(benchFolder(), ec);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const zbbench::TempFolder folder("zb-bench-hdmodel");
+    return folder.path();
 }
 
 // Text-like bytes: words from a small vocabulary, so deflate has work at a

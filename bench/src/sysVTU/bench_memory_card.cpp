@@ -77,15 +77,12 @@ void BM_UncontendedMutex(benchmark::State& state) {
 }
 BENCHMARK(BM_UncontendedMutex);
 
+// The card's folder of this run, removed when the run ends.
 std::filesystem::path saveFolder() {
-    static const std::filesystem::path dir = [] {
-        char pattern[] = "/tmp/zbbench-card-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        std::filesystem::path p = made ? made : "/tmp/zbbench-card";
-        setenv("SAPPHEL_SAVE_DIR", p.c_str(), 1);
-        return p;
-    }();
-    return dir;
+    static const zbbench::TempFolder dir("zbbench-card");
+    static const bool named = setenv("SAPPHEL_SAVE_DIR", dir.path().c_str(), 1) == 0;
+    (void)named;
+    return dir.path();
 }
 
 void BM_FullSave(benchmark::State& state) {
