@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -105,14 +107,49 @@ inline bool require_work(benchmark::State& state, const std::string& what, doubl
     state.SkipWithError(message);
     return false;
 }
+// A benchmark whose own check of what it timed failed (a wrong answer
+// against its peer, lines lost, a merge that did not happen): like too
+// little work, it ends with the error and no figure, and the program's run
+// fails, where a bare SkipWithError would leave the run passing. A skip for
+// what the machine lacks (no display, no program binaries) stays a skip.
+inline void fail_check(benchmark::State& state, const char* what) {
+    ++work_shortfalls();
+    state.SkipWithError(what);
+}
+
 // The exit status of a benchmark program: a failure when any benchmark did
-// less work than it names.
+// less work than it names or failed its own check.
 inline int work_exit_code() {
     if (work_shortfalls() == 0) return 0;
-    std::printf("%d benchmark runs did too little of the work they time (their errors above)\n", work_shortfalls());
+    std::printf("%d benchmark runs did too little of the work they time or failed their checks (their errors above)\n",
+                work_shortfalls());
     std::fflush(stdout);
     return 1;
 }
+
+// A folder of the program's own in the temporary folder ("<prefix>-XXXXXX"),
+// removed with everything in it when the object goes. Kept in a function's
+// static, it goes when the program ends: its removal belongs to its own
+// destructor, since a handler of the exit registered while the static was
+// still being made would run after the static was gone and remove nothing.
+class TempFolder {
+public:
+    explicit TempFolder(const char* prefix) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // Seconds per iteration: the median over the repetitions of each benchmark,
 // by the benchmark's name as the table shows it (without "_median"). The

@@ -140,7 +140,7 @@ void BM_Sha256_Ours(benchmark::State& state) {
     const fs::path& image = hashImage();
     timed(state, [&](benchmark::State& s) {
         std::string hex, err;
-        if (!hashDiscImage(image, hex, err, [](unsigned) {})) s.SkipWithError(err.c_str());
+        if (!hashDiscImage(image, hex, err, [](unsigned) {})) zbbench::fail_check(s, err.c_str());
         benchmark::DoNotOptimize(hex);
     });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kHashBytes));
@@ -159,7 +159,7 @@ void BM_Extract_Ours(benchmark::State& state) {
         state,
         [&](benchmark::State& s) {
             std::string err;
-            if (!extractDiscFilesFromImage(image, out, err, {}, true)) s.SkipWithError(err.c_str());
+            if (!extractDiscFilesFromImage(image, out, err, {}, true)) zbbench::fail_check(s, err.c_str());
         },
         [&] { fs::remove_all(out); });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kExtractBytes));

@@ -12,6 +12,7 @@
 
 #include "launcher/steam/steam_shortcut.h"
 #include "launcher/steam/vdf_binary.h"
+#include "tests/support/bench_ratios.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
@@ -56,7 +57,8 @@ void BM_AddToSteamShortcuts(benchmark::State& state) {
         state.PauseTiming();
         f.reset();
         state.ResumeTiming();
-        if (addToSteamShortcuts(f.steam, false, s).status != SteamAddStatus::Added) state.SkipWithError("not added");
+        if (addToSteamShortcuts(f.steam, false, s).status != SteamAddStatus::Added)
+            zbbench::fail_check(state, "not added");
     }
 }
 
@@ -80,4 +82,6 @@ void BM_PlainFileWork(benchmark::State& state) {
 
 BENCHMARK(BM_AddToSteamShortcuts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileWork)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

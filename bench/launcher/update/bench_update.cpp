@@ -106,7 +106,7 @@ void BM_FileSha256Hex(benchmark::State& state) {
     timed(state, "sha-ours", [&](benchmark::State& s) {
         std::string err;
         std::string hex = fileSha256Hex(file, err);
-        if (hex.empty()) s.SkipWithError(err.c_str());
+        if (hex.empty()) zbbench::fail_check(s, err.c_str());
         benchmark::DoNotOptimize(hex);
     });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigMiB * kMiB));
@@ -124,7 +124,7 @@ void BM_ZipPreCheck(benchmark::State& state) {
         ArchiveSummary summary;
         std::string reason;
         if (!readZipDirectory(zip, summary, reason) || summary.entries != uint64_t(kEntries))
-            s.SkipWithError(reason.c_str());
+            zbbench::fail_check(s, reason.c_str());
         benchmark::DoNotOptimize(summary);
     });
 }
@@ -159,5 +159,5 @@ int main(int argc, char** argv) {
     ratio("ZIP pre-check of 5,000 entries against bsdtar -tf", "zip-ours", "zip-tool", 10.0, Aim::speedUpAtLeast);
     std::error_code ec;
     fs::remove_all(workDir(), ec);
-    return 0;
+    return zbbench::work_exit_code();
 }

@@ -80,7 +80,7 @@ bool card_ready(benchmark::State& state) {
         pc_card_close(&h);
         return ok;
     }();
-    if (!made) state.SkipWithError("no save file on the folder card");
+    if (!made) zbbench::fail_check(state, "no save file on the folder card");
     return made;
 }
 
@@ -133,7 +133,7 @@ void run_saves(benchmark::State& state, bool set_status) {
     std::uint32_t generation = 0;
     for (auto _ : state) {
         if (!game_save(image, ++generation, set_status)) {
-            state.SkipWithError("the save failed");
+            zbbench::fail_check(state, "the save failed");
             return;
         }
     }
@@ -165,7 +165,7 @@ void BM_PieceSave(benchmark::State& state) {
     std::uint32_t generation = 0;
     for (auto _ : state) {
         if (!piece_save(++generation)) {
-            state.SkipWithError("the save failed");
+            zbbench::fail_check(state, "the save failed");
             return;
         }
     }
@@ -183,12 +183,12 @@ void BM_DurableWrite(benchmark::State& state) {
     for (auto _ : state) {
         bytes[0x6000] = char(++generation);
         if (!pcplat::write_file_synced(temp, bytes.data(), bytes.size())) {
-            state.SkipWithError("cannot write the peer's file");
+            zbbench::fail_check(state, "cannot write the peer's file");
             return;
         }
         fs::rename(temp, file, ec);
         if (ec || !pcplat::sync_folder(folder)) {
-            state.SkipWithError("cannot replace the peer's file");
+            zbbench::fail_check(state, "cannot replace the peer's file");
             return;
         }
     }

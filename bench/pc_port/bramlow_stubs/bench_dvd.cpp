@@ -83,7 +83,7 @@ void BM_pc_dvd_read_1MiB(benchmark::State& state) {
     tree();
     pc_dvd_file_record file;
     if (!DVDOpen("/bench.bin", &file)) {
-        state.SkipWithError("open failed");
+        zbbench::fail_check(state, "open failed");
         return;
     }
     std::vector<char> buf(kReadSize);
@@ -102,7 +102,7 @@ void BM_fread_1MiB(benchmark::State& state) {
     tree();
     std::FILE* f = std::fopen("assets/bench.bin", "rb");
     if (!f) {
-        state.SkipWithError("open failed");
+        zbbench::fail_check(state, "open failed");
         return;
     }
     std::vector<char> buf(kReadSize);
@@ -169,7 +169,7 @@ void path_to_entry(benchmark::State& state, int files, Spelling s) {
     const std::string path = disc_path(files, s);
     const bool want = s != Spelling::Missing;
     if ((pc_dvd_path_to_entry(path.c_str()) >= 0) != want) {
-        state.SkipWithError("unexpected answer");
+        zbbench::fail_check(state, "unexpected answer");
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(pc_dvd_path_to_entry(path.c_str()));
@@ -181,7 +181,7 @@ void open_close(benchmark::State& state, int files, Spelling s) {
     QuietStdout quiet;
     pc_dvd_file_record file{};
     if (DVDOpen(path.c_str(), &file) != (s != Spelling::Missing)) {
-        state.SkipWithError("unexpected answer");
+        zbbench::fail_check(state, "unexpected answer");
         return;
     }
     pc_dvd_close(&file);

@@ -84,7 +84,7 @@ void BM_MessageQueueRoundTrip(benchmark::State& state) {
     pc_os_init_message_queue(&g_from_partner, g_from_slots, 4);
     pc_os_thread_record t;
     if (pc_os_create_thread(&t, partner, nullptr, nullptr, 0, 16, 0) != 1) {
-        state.SkipWithError("no thread");
+        zbbench::fail_check(state, "no thread");
         return;
     }
     pc_os_resume_thread(&t);

@@ -76,7 +76,7 @@ void BM_Print(benchmark::State& state, Log log) {
         if (pid == 0) _exit(run_child(log, folder));
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the child failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) zbbench::fail_check(state, "the child failed");
     }
     if (log == Log::On) {
         // The banner and the capture note besides the printed lines. The full
@@ -89,7 +89,7 @@ void BM_Print(benchmark::State& state, Log log) {
         state.counters["lines_in_log"] = double(got);
         if (got != size_t(kLines) + 2) {
             std::printf("the log holds %zu lines of %d\n", got, kLines + 2);
-            state.SkipWithError("lines were lost");
+            zbbench::fail_check(state, "lines were lost");
         }
     }
     if (!std::getenv("ZB_BENCH_KEEP_LOG")) fs::remove_all(folder);

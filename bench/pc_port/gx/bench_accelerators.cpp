@@ -65,10 +65,11 @@ void BM_ProgramChoiceUnchangedKey(benchmark::State& state) {
     if (!started()) return state.SkipWithError("no GL context");
     model_set_up();
     pc_gx_choose_program();
-    if (g_gx.bound_program == g_gx_backend.ubershader_program) return state.SkipWithError("no specialised program");
+    if (g_gx.bound_program == g_gx_backend.ubershader_program)
+        return zbbench::fail_check(state, "no specialised program");
     const uint32_t bound = g_gx.bound_program;
     for (auto _ : state) pc_gx_choose_program();
-    if (g_gx.bound_program != bound) state.SkipWithError("the program changed");
+    if (g_gx.bound_program != bound) zbbench::fail_check(state, "the program changed");
 }
 
 void BM_ProgramChoicePeer_KeyMemcmp(benchmark::State& state) {
@@ -97,7 +98,8 @@ void BM_ProgramFromBinaryCache(benchmark::State& state) {
         const uint32_t program = pc_gx_create_tev_program(key);
         pc_gl.glDeleteProgram(program);
     }
-    if (g_gx_backend.binary_cache_hits - hits != state.iterations()) state.SkipWithError("not every run was a hit");
+    if (g_gx_backend.binary_cache_hits - hits != state.iterations())
+        zbbench::fail_check(state, "not every run was a hit");
 }
 
 void BM_ProgramFromBinaryCachePeer_CompileAndLink(benchmark::State& state) {
@@ -120,7 +122,7 @@ void BM_ProgramFromBinaryCachePeer_CompileAndLink(benchmark::State& state) {
         pc_gl.glLinkProgram(program);
         GLint linked = 0;
         pc_gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) state.SkipWithError("the program did not link");
+        if (!linked) zbbench::fail_check(state, "the program did not link");
         pc_gl.glDeleteShader(fs);
         pc_gl.glDeleteProgram(program);
     }
@@ -190,8 +192,8 @@ void run_big_list(benchmark::State& state, bool cached) {
     pc_gl.glFinish();
     const uint64_t drawn = pc_gx_dl_stats().cached_draws - cached_before;
     if (cached && drawn != static_cast<uint64_t>(state.iterations()))
-        state.SkipWithError("the list was not drawn from the arena");
-    if (!cached && drawn != 0) state.SkipWithError("the list was drawn from the arena");
+        zbbench::fail_check(state, "the list was not drawn from the arena");
+    if (!cached && drawn != 0) zbbench::fail_check(state, "the list was drawn from the arena");
     g_gx_backend.mesh_cache = g_gx_backend.arena_ready;
 }
 

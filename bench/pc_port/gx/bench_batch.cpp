@@ -73,7 +73,7 @@ void BM_MergedQuad(benchmark::State& state) {
         // Keep the batch open without drawing it: only the merge is timed.
         if (++n % 4096 == 0) b.vertices.resize(6);
     }
-    if (b.merged_count < 2) state.SkipWithError("the quads did not merge");
+    if (b.merged_count < 2) zbbench::fail_check(state, "the quads did not merge");
     pc_gx_flush_batch();
 }
 
@@ -158,7 +158,7 @@ void BM_UbershaderCompileAndLink(benchmark::State& state) {
         pc_gl.glLinkProgram(program);
         GLint linked = 0;
         pc_gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) state.SkipWithError("the ubershader did not link");
+        if (!linked) zbbench::fail_check(state, "the ubershader did not link");
         pc_gl.glDeleteProgram(program);
         pc_gl.glDeleteShader(vs);
         pc_gl.glDeleteShader(fs);

@@ -31,16 +31,8 @@ using namespace hdmodels;
 namespace {
 
 const fs::path& benchFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "zb-bench-hdmodel-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(benchFolder(), ec);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const zbbench::TempFolder folder("zb-bench-hdmodel");
+    return folder.path();
 }
 
 // Text-like bytes: words from a small vocabulary, so deflate has work at a
@@ -80,11 +72,11 @@ const ZipCase& zipCase() {
 void BM_ZipMember(benchmark::State& state) {
     const ZipCase& c = zipCase();
     ZipSource source;
-    if (!source.open(c.zip)) state.SkipWithError("the zip does not open");
+    if (!source.open(c.zip)) zbbench::fail_check(state, "the zip does not open");
     for (auto _ : state) {
         const std::vector<std::uint8_t> bytes = source.read("big.dae");
         benchmark::DoNotOptimize(bytes.data());
-        if (bytes.size() != c.data.size()) state.SkipWithError("wrong size");
+        if (bytes.size() != c.data.size()) zbbench::fail_check(state, "wrong size");
     }
 }
 BENCHMARK(BM_ZipMember)

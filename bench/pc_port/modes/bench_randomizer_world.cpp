@@ -33,7 +33,7 @@ void BM_FailingBuild(benchmark::State& state) {
                         w);
         benchmark::DoNotOptimize(w.manifest);
     }
-    if (w.success || w.attempts != kRndBuildAttempts) state.SkipWithError("the build did not fail 64 times");
+    if (w.success || w.attempts != kRndBuildAttempts) zbbench::fail_check(state, "the build did not fail 64 times");
     state.SetLabel(std::to_string(slots.size()) + " slots");
 }
 BENCHMARK(BM_FailingBuild)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(9));

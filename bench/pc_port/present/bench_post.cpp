@@ -274,7 +274,7 @@ void buffer_sub_data_and_draw(benchmark::State& state, bool leave_out_draw) {
     const std::vector<PcGxUiVertex>& v = ui_vertices();
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(v.size() * sizeof(PcGxUiVertex));
     const PeerDraw d = make_peer_draw(bytes);
-    if (!d.program) return state.SkipWithError("no program");
+    if (!d.program) return zbbench::fail_check(state, "no program");
     {
         const DrawLeftOut no_draw(leave_out_draw);
         for (auto _ : state) {

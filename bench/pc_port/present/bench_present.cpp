@@ -234,7 +234,7 @@ double median_of(std::vector<double> v) {
 void BM_SwapInCall(benchmark::State& state) {
     if (!window().ok) return state.SkipWithError("no GL context");
     static const bool ready = prepare_pack();
-    if (!ready) return state.SkipWithError("no pack");
+    if (!ready) return zbbench::fail_check(state, "no pack");
     std::vector<std::string> names;
     for (int i = 0; i < kPackTextures; ++i) {
         names.push_back("tex1_b_" + std::to_string(i) + "_6");

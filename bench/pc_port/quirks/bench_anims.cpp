@@ -51,7 +51,7 @@ void BM_AnimsUpdate(benchmark::State& state) {
         benchmark::DoNotOptimize(bw_anims_drawn_count());
     }
     if (bw_anims_slot_count() != (creatures < kBwAnimSlots ? creatures : kBwAnimSlots))
-        state.SkipWithError("the creatures did not all get a slot");
+        zbbench::fail_check(state, "the creatures did not all get a slot");
 }
 BENCHMARK(BM_AnimsUpdate)->Arg(100)->Arg(kBwAnimSlots)->Unit(benchmark::kMicrosecond);
 
@@ -146,7 +146,7 @@ void BM_PoseZibbi(benchmark::State& state) {
         bw_anims_pose_model(0);
         benchmark::DoNotOptimize(zbtest::fakeAnimGame().zibbis[0].joints);
     }
-    if (bw_anims_drawn_count() != 1) state.SkipWithError("the Zibbi was not drawn posed");
+    if (bw_anims_drawn_count() != 1) zbbench::fail_check(state, "the Zibbi was not drawn posed");
 }
 BENCHMARK(BM_PoseZibbi)->Unit(benchmark::kNanosecond);
 

@@ -40,7 +40,7 @@ void BM_QuirksFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(bw_quirks_state().censusCount);
     }
     const int expected = creatures < kQuirkCensusMax ? creatures : kQuirkCensusMax;
-    if (bw_quirks_state().censusCount != expected) state.SkipWithError("the census missed Zibbis");
+    zbbench::require_work(state, "zibbis_in_the_census", double(bw_quirks_state().censusCount), double(expected));
 }
 BENCHMARK(BM_QuirksFrame)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 

@@ -29,14 +29,21 @@ void rebuildWidgets(benchmark::State& state, bool headset, int rows) {
     f1menu_set_services(&services);
     settings_set_language(0);
     settings_apply_load_defaults(settings_menu_copy);
+    int built = 0;
     for (auto _ : state) {
         f1menu_widget_cache_clear(); // what a change does
         for (int row = 0; row < rows; ++row) {
             int knob = -1, count = 0;
             benchmark::DoNotOptimize(f1menu_row_widget(kTabVr, row, &knob, &count));
         }
+        built = f1menu_widget_cache_size();
     }
     f1menu_set_services(nullptr);
+    // Each row's widget is built again after the change and kept: a pass
+    // that built none (a tab of no rows, a cache that was not emptied)
+    // timed nothing of the rebuild. Headings and notes have no widget, so
+    // most rows, not all, are built (9 of the headset's 13, 61 of the 68).
+    zbbench::require_work(state, "rows_built", double(built), 0.6 * double(rows));
 }
 
 void BM_HeadsetVrTabWidgets(benchmark::State& state) { rebuildWidgets(state, true, kHeadsetVisibleRows); }

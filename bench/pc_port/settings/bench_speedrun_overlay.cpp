@@ -65,6 +65,7 @@ void frame(benchmark::State& state, int splits, int shown) {
         counts().counter += 60'000;
         speedrun_split_day_end(unsigned(i % 4));
     }
+    const long fills = counts().fills, texts = counts().texts;
     for (auto _ : state) {
         counts().counter += 16;
         counts().ticks += 16;
@@ -72,6 +73,12 @@ void frame(benchmark::State& state, int splits, int shown) {
         speedrun_draw_overlay();
     }
     benchmark::DoNotOptimize(counts().fills + counts().texts);
+    // A frame whose overlay is off, or whose run never began, draws nothing:
+    // every frame draws at least a line of each split shown, and the keys'
+    // boxes.
+    const double frames = double(state.iterations());
+    if (zbbench::require_work(state, "texts_a_frame", double(counts().texts - texts) / frames, double(shown)))
+        zbbench::require_work(state, "boxes_a_frame", double(counts().fills - fills) / frames, 1.0);
     speedrun_reset_state(false);
     speedrun_overlay_set_draw(nullptr);
     speedrun_overlay_set_input(nullptr);

@@ -43,7 +43,11 @@ pcvr::Mat34 looking(pcvr::Vec3 at, pcvr::Vec3 forward) {
     return m;
 }
 
-void no_draw(const PcGxUiVertex*, int32_t, int32_t, int32_t, const uint8_t*, int32_t, int32_t) {}
+// The vertices the overlay handed on: the backend draws nothing but counts.
+std::int64_t g_bench_vertices = 0;
+void no_draw(const PcGxUiVertex*, int32_t count, int32_t, int32_t, const uint8_t*, int32_t, int32_t) {
+    g_bench_vertices += count;
+}
 void no_atlas(const uint8_t*, int32_t, int32_t, int32_t) {}
 
 // The menu open in the headset with both hands on the page.
@@ -116,10 +120,15 @@ void BM_VrPageFocusLaser(benchmark::State& state) {
 
 void BM_VrPageDraw(benchmark::State& state) {
     PageBench page;
+    const std::int64_t before = g_bench_vertices;
     for (auto _ : state) {
         f1menu_draw_vr_page(&glass_canvas());
         glass_flush();
     }
+    // A page that drew nothing (closed, another tab, no rows) costs nothing:
+    // its dozen rows of some twenty glyphs each are six vertices a glyph.
+    zbbench::require_work(state, "vertices_a_draw", double(g_bench_vertices - before) / double(state.iterations()),
+                          12.0 * 20.0 * 6.0);
 }
 
 void BM_VrPageWholeFrame(benchmark::State& state) {

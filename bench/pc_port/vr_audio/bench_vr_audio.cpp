@@ -41,6 +41,15 @@ BenchVoices makeVoices(int count) {
     return v;
 }
 
+// The samples of the block the voices reached, in either ear: a kernel
+// that mixed no voice in leaves the block silent. The input is a sine, so
+// only the few samples at its zero crossings stay silent.
+int samplesSounding(const BenchVoices& v) {
+    int n = 0;
+    for (int k = 0; k < kBenchBlock; ++k) n += v.left[k] != 0 || v.right[k] != 0 ? 1 : 0;
+    return n;
+}
+
 void BM_SpatialKernelBlock(benchmark::State& state) {
     BenchVoices v = makeVoices(int(state.range(0)));
     for (auto _ : state) {
@@ -53,6 +62,7 @@ void BM_SpatialKernelBlock(benchmark::State& state) {
         benchmark::DoNotOptimize(v.left);
         benchmark::ClobberMemory();
     }
+    zbbench::require_work(state, "samples_sounding", double(samplesSounding(v)), 0.9 * double(kBenchBlock));
 }
 
 void BM_PlainStereoMixBlock(benchmark::State& state) {

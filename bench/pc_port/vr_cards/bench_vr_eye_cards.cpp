@@ -54,13 +54,14 @@ void BM_EyeCardsAllCurrent(benchmark::State& state) {
     benchAllCardsUp();
     benchWarmUp();
     zbtest::cardgl::record().drawnTextures.clear();
-    bw_comfort_draw_eye(0, true, pcvr::kIdentity34, 0.04f, 1.0f);
-    // The welcome card, the question, the prompt and the warning at least.
-    if (zbtest::cardgl::record().drawnTextures.size() < 4) state.SkipWithError("the cards were not drawn");
+    double drawn = 0;
     for (auto _ : state) {
         bw_comfort_draw_eye(0, true, pcvr::kIdentity34, 0.04f, 1.0f);
+        drawn += double(zbtest::cardgl::record().drawnTextures.size());
         zbtest::cardgl::record().drawnTextures.clear();
     }
+    // The welcome card, the question, the prompt and the warning at least.
+    zbbench::require_work(state, "cards_a_pass", drawn / double(state.iterations()), 4.0);
 }
 BENCHMARK(BM_EyeCardsAllCurrent)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 

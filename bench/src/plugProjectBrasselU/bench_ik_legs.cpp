@@ -142,6 +142,11 @@ void BM_BigFootFrame(benchmark::State& state) {
         rig.boss.machine.transit(&rig.boss, Game::BigFoot::kWalk, nullptr);
         rig.boss.walkTime = 1e9f;
     }
+    // The rig's world is the game's again for this run: the legs' benchmark
+    // makes a world of its own for each of its runs and, ending it, leaves
+    // no map and no system, under which the boss's frames step no more.
+    sys = zbtest::standInSystem(zbtest::kFrame30);
+    Game::mapMgr = &rig.world.map;
     StampedZibbis stamped;
     std::vector<CountingZibbi>& zibbis = stamped.zibbis;
     // The rig keeps every sound the boss makes: a long run would fill the

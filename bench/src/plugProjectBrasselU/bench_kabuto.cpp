@@ -112,7 +112,7 @@ VisibleBeetles& visible() {
 
 void BM_OverlayAndListRewrite30Beetles(benchmark::State& state) {
     VisibleBeetles& b = visible();
-    if (!b.data) return state.SkipWithError("the model did not load");
+    if (!b.data) return zbbench::fail_check(state, "the model did not load");
     for (auto _ : state) {
         for (int i = 0; i < kVisibleBeetles; ++i)
             Game::FamilyTexOverlay::apply(*b.data, b.models[size_t(i)].get(), b.kindOf(i));
@@ -127,7 +127,7 @@ BENCHMARK(BM_OverlayAndListRewrite30Beetles)->Repetitions(zbbench::repetitions(7
 // writer with its packet current, without the texture overlay.
 void BM_MaterialListRewrites(benchmark::State& state) {
     VisibleBeetles& b = visible();
-    if (!b.data) return state.SkipWithError("the model did not load");
+    if (!b.data) return zbbench::fail_check(state, "the model did not load");
     q3dSys.textureTable = b.data->materialTable.texture;
     for (auto _ : state) {
         for (const auto& model : b.models) {

@@ -74,6 +74,16 @@ void BM_FieldVtxColorPass(benchmark::State& state) {
         mgr.calc(&buffer);
         benchmark::ClobberMemory();
     }
+    // The passes walked every circle's links and moved its level towards
+    // its target: circles that linked no vertex, or passes that did not
+    // animate, fade nothing.
+    int links = 0, moving = 0;
+    for (const auto* c : circles) {
+        for (const auto* l = c->links; l; l = l->next) ++links;
+        moving += c->currentLevel != 1.0f ? 1 : 0;
+    }
+    if (zbbench::require_work(state, "links", double(links), 2.0 * kRadius * kCircles))
+        zbbench::require_work(state, "circles_fading", double(moving), double(kCircles));
 }
 BENCHMARK(BM_FieldVtxColorPass);
 

@@ -152,7 +152,7 @@ void requireIcons(benchmark::State& state) {
 void BM_MapPageFrame(benchmark::State& state) {
     MapPageWorld& world = mapPage(int(state.range(0)));
     if (!world.settled()) {
-        state.SkipWithError("the map page did not open");
+        zbbench::fail_check(state, "the map page did not open");
         return;
     }
     for (auto _ : state) {

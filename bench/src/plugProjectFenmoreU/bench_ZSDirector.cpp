@@ -84,12 +84,24 @@ public:
     std::vector<std::unique_ptr<ZSM::DirectorListLink>> links;
 };
 
+// The creatures the layers' lists still hear after the frames: a frame
+// that let them go (or directors that never built) decides on nothing.
+int creaturesHeard(const DirectedField& field) {
+    int n = 0;
+    for (const auto& link : field.links) n += link->isListed() ? 1 : 0;
+    return n;
+}
+
 void BM_EightDirectorsFrame(benchmark::State& state) {
     DirectedField field;
     for (auto _ : state) {
         field.directors->runFrame();
         benchmark::DoNotOptimize(field.directors->directors[0]->state);
     }
+    if (!zbbench::require_work(state, "directors_run", double(field.directors->count),
+                               double(ZSM::DirectorMgr_Scene::kDirectors)))
+        return;
+    zbbench::require_work(state, "creatures_heard", double(creaturesHeard(field)), double(3 * kListed));
 }
 BENCHMARK(BM_EightDirectorsFrame)->Repetitions(zbbench::repetitions(5))->Unit(benchmark::kMicrosecond);
 

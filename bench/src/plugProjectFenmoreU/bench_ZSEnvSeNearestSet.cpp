@@ -49,6 +49,11 @@ void BM_NearestSetUpdate(benchmark::State& state) {
         set.updateFrom(field.x, field.z);
         benchmark::DoNotOptimize(set.entries[0]);
     }
+    // A set that gathered no placed sound chooses none, at no cost: the
+    // field has sounds a kilometre apart, so three are always in reach.
+    int chosen = 0;
+    for (const auto* entry : set.entries) chosen += entry ? 1 : 0;
+    zbbench::require_work(state, "sounds_chosen", double(chosen), double(ZSM::EnvSeNearestSet::kEntries));
 }
 BENCHMARK(BM_NearestSetUpdate)
     ->Arg(1600)

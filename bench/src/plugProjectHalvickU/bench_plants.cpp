@@ -73,6 +73,14 @@ struct PlantField {
     zbtest::NullMap map;
 };
 
+// The plants the manager's frames still hold alive: a frame over a pool
+// whose births failed, or whose plants died in it, asks nothing of them.
+int plantsAlive(PlantField& field) {
+    int alive = 0;
+    for (int i = 0; i < field.mgr.maxObjects; ++i) alive += field.mgr.getEnemy(i)->isAlive() ? 1 : 0;
+    return alive;
+}
+
 void BM_PlantManagerFrame(benchmark::State& state) {
     PlantField field(int(state.range(0)));
     for (auto _ : state) {
@@ -81,6 +89,7 @@ void BM_PlantManagerFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(field.mgr.objects[0].isShaking);
     }
     state.counters["shaking"] = double(field.mgr.objects[0].isShaking);
+    zbbench::require_work(state, "plants_alive", double(plantsAlive(field)), double(state.range(0)));
 }
 BENCHMARK(BM_PlantManagerFrame)
     ->Arg(kSomePlants)

@@ -91,6 +91,16 @@ void callbackTick(benchmark::State& state, int count) {
         benchmark::DoNotOptimize(fire.mHitEffect.mCount);
         resetTick(fire, set);
     }
+    // One tick more, counted, shows what each timed one did: every fifth
+    // particle is past the breath and ends, the first ten of them queued as
+    // bursts (a stream whose callback is not the fire's ends none).
+    tankTick(jet, set);
+    int ended = 0;
+    for (const QPABaseParticle& p : set) ended += p.mStatus & QPABaseParticle::kDeleteNext ? 1 : 0;
+    const int bursts = fire.mHitEffect.mCount;
+    resetTick(fire, set);
+    if (zbbench::require_work(state, "particles_ended", double(ended), double(count / 5)))
+        zbbench::require_work(state, "bursts_queued", double(bursts), 10.0);
 }
 
 // The peer: the world position, the distance to the emitter's point, the

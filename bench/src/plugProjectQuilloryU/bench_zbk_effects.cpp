@@ -112,22 +112,34 @@ void detachCrowd(Crowd& c) {
 
 // The manager's pass: the requests of a frame, both kinds' after-pass hooks
 // and the pool's reset; the particles made go back to the pool each time.
-void managerFrame(benchmark::State& state, int zibbis) {
-    Crowd& c = crowd(zibbis);
-    attachCrowd(c);
+// Gives the particles the pass made: one a glowing Zibbi and one a puff,
+// since every emitter's rate is 1 (a pass whose Zibbis were never attached
+// makes none of the chase's).
+std::uint32_t managerPass(const Crowd& c) {
     efx::TZbkEffectMgr* mgr = efx::TZbkEffectMgr::current();
     efx::TOneEmitterChasePos* kourin = mgr->mChase[efx::TZbkEffectMgr::kChaseKourin0];
     efx::TZbkOneEmitterSimple* dead = mgr->mQueued[efx::TZbkEffectMgr::kQueueDead0];
-    for (auto _ : state) {
-        for (const Vector3f& at : c.puffs) efx::TZbkEffectMgr::queueDead(at, 0);
-        kourin->executeAfter(kourin->mEmitter);
-        dead->executeAfter(dead->mEmitter);
-        mgr->clear();
-        benchmark::DoNotOptimize(kourin->mEmitter->mParticles.mCount);
-        kourin->mEmitter->deleteAllParticles();
-        dead->mEmitter->deleteAllParticles();
-    }
+    for (const Vector3f& at : c.puffs) efx::TZbkEffectMgr::queueDead(at, 0);
+    kourin->executeAfter(kourin->mEmitter);
+    dead->executeAfter(dead->mEmitter);
+    mgr->clear();
+    const std::uint32_t made = kourin->mEmitter->mParticles.mCount + dead->mEmitter->mParticles.mCount;
+    benchmark::DoNotOptimize(made);
+    kourin->mEmitter->deleteAllParticles();
+    dead->mEmitter->deleteAllParticles();
+    return made;
+}
+
+// `passes` passes an iteration over a crowd of `zibbis`.
+void managerFrames(benchmark::State& state, int zibbis, int passes) {
+    Crowd& c = crowd(zibbis);
+    attachCrowd(c);
+    double made = 0;
+    for (auto _ : state)
+        for (int f = 0; f < passes; ++f) made += double(managerPass(c));
     detachCrowd(c);
+    zbbench::require_work(state, "particles_a_pass", made / double(state.iterations()) / double(passes),
+                          double(zibbis + kQueued));
 }
 
 // The peer: the same births, one loop over the positions calling the
@@ -150,28 +162,11 @@ void plainLoopFrame(benchmark::State& state, int zibbis) {
     }
 }
 
-void BM_ZbkManagerFrame_100(benchmark::State& state) { managerFrame(state, 100); }
+void BM_ZbkManagerFrame_100(benchmark::State& state) { managerFrames(state, 100, 1); }
 void BM_PlainBirthLoop_100(benchmark::State& state) { plainLoopFrame(state, 100); }
-void BM_ZbkManagerFrame_1000(benchmark::State& state) { managerFrame(state, 1000); }
+void BM_ZbkManagerFrame_1000(benchmark::State& state) { managerFrames(state, 1000, 1); }
 // Ten frames of 100, for the figure per Zibbi against one frame of 1000.
-void BM_ZbkManagerFrame_100_Ten(benchmark::State& state) {
-    Crowd& c = crowd(100);
-    attachCrowd(c);
-    efx::TZbkEffectMgr* mgr = efx::TZbkEffectMgr::current();
-    efx::TOneEmitterChasePos* kourin = mgr->mChase[efx::TZbkEffectMgr::kChaseKourin0];
-    efx::TZbkOneEmitterSimple* dead = mgr->mQueued[efx::TZbkEffectMgr::kQueueDead0];
-    for (auto _ : state) {
-        for (int f = 0; f < 10; ++f) {
-            for (const Vector3f& at : c.puffs) efx::TZbkEffectMgr::queueDead(at, 0);
-            kourin->executeAfter(kourin->mEmitter);
-            dead->executeAfter(dead->mEmitter);
-            mgr->clear();
-            kourin->mEmitter->deleteAllParticles();
-            dead->mEmitter->deleteAllParticles();
-        }
-    }
-    detachCrowd(c);
-}
+void BM_ZbkManagerFrame_100_Ten(benchmark::State& state) { managerFrames(state, 100, 10); }
 
 BENCHMARK(BM_ZbkManagerFrame_100)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainBirthLoop_100)->Repetitions(zbbench::repetitions(kRepetitions))->ReportAggregatesOnly(true);

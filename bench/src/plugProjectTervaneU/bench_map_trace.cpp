@@ -100,14 +100,21 @@ Game::MoveInfo request(Mover& m) {
 void BM_TraceMoveGrid(benchmark::State& state) {
     const std::vector<Mover> start = startingMovers();
     Game::ShapeMapMgr& map = ground().map;
+    // The movers whose trace met the ground: each starts touching it and
+    // falling, so a trace that found no triangle (an empty grid) did none of
+    // the collision work the frame is timed for.
+    int touched = 0;
     for (auto _ : state) {
         std::vector<Mover> movers = start;
+        touched = 0;
         for (Mover& m : movers) {
             Game::MoveInfo info = request(m);
             map.traceMove(info, kFrame);
+            touched += info.floorTriangle || info.wallTriangle ? 1 : 0;
         }
         benchmark::DoNotOptimize(movers.data());
     }
+    zbbench::require_work(state, "movers_on_the_ground", double(touched), 0.9 * double(kMovers));
 }
 BENCHMARK(BM_TraceMoveGrid);
 

@@ -94,6 +94,15 @@ struct Engine {
     QStudio::TControl control;
 };
 
+// The actors the script made in the game's object system: a parse that
+// skipped every actor block (no creator took the kind) still succeeds, and
+// a tick over no actors updates nothing.
+int actorsOf(const Game::Z2QST::ObjectSystem& objects) {
+    int n = 0;
+    for (const Game::Z2QST::ObjectActor* a = objects.first; a; a = a->next) ++n;
+    return n;
+}
+
 std::vector<std::uint8_t>& parseScript() {
     static std::vector<std::uint8_t> script = keyedScript(kParseActors, kParseKeys);
     return script;
@@ -101,13 +110,16 @@ std::vector<std::uint8_t>& parseScript() {
 
 void BM_ParseScript(benchmark::State& state) {
     std::vector<std::uint8_t>& script = parseScript();
+    int made = 0;
     for (auto _ : state) {
         Engine engine;
-        if (!engine.parse(script)) state.SkipWithError("the script did not parse");
+        if (!engine.parse(script)) zbbench::fail_check(state, "the script did not parse");
+        made = actorsOf(engine.objects);
         engine.objects.resetObjects();
         benchmark::DoNotOptimize(engine.objects.first);
     }
     state.counters["bytes"] = double(script.size());
+    zbbench::require_work(state, "actors_made", double(made), double(kParseActors));
 }
 BENCHMARK(BM_ParseScript)
     ->Unit(benchmark::kMillisecond)
@@ -143,18 +155,21 @@ void BM_PlayTick(benchmark::State& state) {
     std::vector<std::uint8_t> script = loopingScript(int(state.range(0)));
     Engine engine;
     if (!engine.parse(script)) {
-        state.SkipWithError("the script did not parse");
+        zbbench::fail_check(state, "the script did not parse");
         return;
     }
     engine.objects.resetObjects();
     engine.objects.beginObjects();
+    std::int64_t running = 0;
     for (auto _ : state) {
-        const bool running = engine.control.advance(1);
+        running += engine.control.advance(1) ? 1 : 0;
         engine.objects.updateObjects();
         engine.objects.entryObjects();
         benchmark::DoNotOptimize(running);
     }
     engine.objects.endObjects();
+    if (!zbbench::require_work(state, "ticks_running", double(running) / double(state.iterations()), 1.0)) return;
+    zbbench::require_work(state, "actors_ticked", double(actorsOf(engine.objects)), double(state.range(0)));
 }
 BENCHMARK(BM_PlayTick)
     ->Arg(200)

@@ -113,7 +113,7 @@ void BM_InBetweenFrame(benchmark::State& state) {
         restoreMovieFrameAll();
         benchmark::DoNotOptimize(set);
     }
-    if (!interpolateMovieFrame(0.5f)) state.SkipWithError("no frame was blended");
+    if (!interpolateMovieFrame(0.5f)) zbbench::fail_check(state, "no frame was blended");
     restoreMovieFrameAll();
 }
 BENCHMARK(BM_InBetweenFrame)

@@ -80,10 +80,28 @@ void startAll(Game::Pathfinder& finder, std::vector<uint32_t>& handles) {
     }
 }
 
+int plainAStar(Game::RouteMgr& mgr, int16_t start, int16_t goal, std::vector<float>& cost, std::vector<int>& parent,
+               std::vector<uint8_t>& closed);
+
+// The searches of the list that have a way at all, by the plain A*: the
+// least the path finder must find (a graph that did not read finds none).
+int searchesWithAWay() {
+    static const int n = [] {
+        std::vector<float> cost;
+        std::vector<int> parent;
+        std::vector<uint8_t> closed;
+        int ways = 0;
+        for (const Pair& p : pairs()) ways += plainAStar(route(), p.start, p.goal, cost, parent, closed) > 0 ? 1 : 0;
+        return ways;
+    }();
+    return n;
+}
+
 void BM_PathfinderConcurrent(benchmark::State& state) {
     Game::Pathfinder finder;
     finder.create(kSearches, &route());
     std::vector<uint32_t> handles;
+    int searchesFound = 0;
     for (auto _ : state) {
         startAll(finder, handles);
         for (bool running = true; running;) {
@@ -92,15 +110,18 @@ void BM_PathfinderConcurrent(benchmark::State& state) {
             for (uint32_t h : handles) running = running || finder.check(h) == Game::PathfindContext::kSearching;
         }
         int found = 0;
+        searchesFound = 0;
         for (uint32_t h : handles) {
             if (finder.check(h) == Game::PathfindContext::kFound) {
                 Game::PathNode* first = nullptr;
                 found += finder.getResultPath(h, first);
+                ++searchesFound;
             }
             finder.release(h);
         }
         benchmark::DoNotOptimize(found);
     }
+    zbbench::require_work(state, "searches_found", double(searchesFound), double(searchesWithAWay()));
 }
 BENCHMARK(BM_PathfinderConcurrent)->Repetitions(zbbench::repetitions(5));
 
@@ -111,6 +132,9 @@ void BM_PathfinderFrameUpdate(benchmark::State& state) {
     std::vector<uint32_t> handles;
     int frames = 0;
     startAll(finder, handles);
+    // The searches the timed frames kept at work or brought to their end:
+    // handles the finder refused fail at once and cost it nothing.
+    int kept = 0;
     for (auto _ : state) {
         finder.update();
         // Searches restart after 200 frames, so the cost is that of busy
@@ -123,7 +147,11 @@ void BM_PathfinderFrameUpdate(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    for (uint32_t h : handles) finder.release(h);
+    for (uint32_t h : handles) {
+        kept += finder.check(h) != Game::PathfindContext::kFailed ? 1 : 0;
+        finder.release(h);
+    }
+    zbbench::require_work(state, "searches_kept", double(kept), double(searchesWithAWay()));
 }
 BENCHMARK(BM_PathfinderFrameUpdate)->Repetitions(zbbench::repetitions(5));
 

@@ -252,12 +252,12 @@ bool requirePlayWork(benchmark::State& state, const FrameWork& work, int count) 
 void BM_StoryPlay(benchmark::State& state) {
     StoryPlay* play = story();
     if (!play->ready) {
-        state.SkipWithError("the story did not start on the sample disc");
+        zbbench::fail_check(state, "the story did not start on the sample disc");
         return;
     }
     const int count = int(state.range(0));
     if (!standSquad(*play->section, count)) {
-        state.SkipWithError("the field does not hold the squad asked for");
+        zbbench::fail_check(state, "the field does not hold the squad asked for");
         return;
     }
     Game::SingleGameSection& section = *play->section;

@@ -5,6 +5,8 @@
 // must stay under 0.2 ms.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "Game/ItemUjamushi.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -39,21 +41,29 @@ Swarm& swarm(int slots) {
     return slots == 1 ? everyFrame : sliced;
 }
 
-void SwarmUpdate(benchmark::State& state) {
-    Swarm& s = swarm(Uja::UjaMgr::kUpdateSlots);
-    for (auto _ : state) {
-        s.flock.update();
-        benchmark::ClobberMemory();
-    }
+// The members a run of frames moved: a frame of a swarm no viewport sees
+// steps none of them, and its time says nothing of the searches. Some
+// members rest or dig at any time, so most, not all, move in a frame.
+int membersMoved(const Uja::UjaMgr& flock, const std::vector<Vector3f>& before) {
+    int moved = 0;
+    for (int i = 0; i < flock.capacity; ++i)
+        if (!flock.freeFlags[i] && flock.objects[i].position != before[size_t(i)]) ++moved;
+    return moved;
 }
 
-void EveryMemberSearchesEveryFrame(benchmark::State& state) {
-    Swarm& s = swarm(1);
+void timeFrames(benchmark::State& state, Swarm& s) {
+    std::vector<Vector3f> before;
+    for (int i = 0; i < s.flock.capacity; ++i) before.push_back(s.flock.objects[i].position);
     for (auto _ : state) {
         s.flock.update();
         benchmark::ClobberMemory();
     }
+    zbbench::require_work(state, "members_moved", double(membersMoved(s.flock, before)), 0.5 * double(kMembers));
 }
+
+void SwarmUpdate(benchmark::State& state) { timeFrames(state, swarm(Uja::UjaMgr::kUpdateSlots)); }
+
+void EveryMemberSearchesEveryFrame(benchmark::State& state) { timeFrames(state, swarm(1)); }
 
 BENCHMARK(SwarmUpdate)->Repetitions(zbbench::repetitions(9));
 BENCHMARK(EveryMemberSearchesEveryFrame)->Repetitions(zbbench::repetitions(9));

@@ -12,6 +12,7 @@
 #include "Sys/OBBTree.h"
 #include "Sys/TriDivider.h"
 #include "sysMath.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void BruteForceGetHeight(benchmark::State& state) {
     Terrain& t = terrain();
     // Same answers as the grid.
     for (const Vector3f& p : t.points)
-        if (bruteHeight(t.tt, p) != t.grid.getHeight(p)) state.SkipWithError("brute force and grid disagree");
+        if (bruteHeight(t.tt, p) != t.grid.getHeight(p)) zbbench::fail_check(state, "brute force and grid disagree");
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(bruteHeight(t.tt, t.points[i++ & 1023]));
 }
@@ -137,7 +138,8 @@ bool treeFindsEveryTouchedTriangle(Terrain& t) {
 
 void TreeTraceMove(benchmark::State& state) {
     Terrain& t = terrain();
-    if (!treeFindsEveryTouchedTriangle(t)) state.SkipWithError("the tree misses triangles the brute force touches");
+    if (!treeFindsEveryTouchedTriangle(t))
+        zbbench::fail_check(state, "the tree misses triangles the brute force touches");
     const Matrix34f identity;
     size_t i = 0;
     for (auto _ : state) {
@@ -211,3 +213,7 @@ void StdAtan2(benchmark::State& state) {
 BENCHMARK(StdAtan2);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

@@ -63,7 +63,7 @@ void BM_CardStatusWhileBusy(benchmark::State& state) {
         status = busy->mgr.getCardStatus();
         benchmark::DoNotOptimize(status);
     }
-    if (status != 11) state.SkipWithError("the worker did not hold the lock");
+    if (status != 11) zbbench::fail_check(state, "the worker did not hold the lock");
 }
 BENCHMARK(BM_CardStatusWhileBusy);
 
@@ -77,15 +77,12 @@ void BM_UncontendedMutex(benchmark::State& state) {
 }
 BENCHMARK(BM_UncontendedMutex);
 
+// The card's folder of this run, removed when the run ends.
 std::filesystem::path saveFolder() {
-    static const std::filesystem::path dir = [] {
-        char pattern[] = "/tmp/zbbench-card-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        std::filesystem::path p = made ? made : "/tmp/zbbench-card";
-        setenv("SAPPHEL_SAVE_DIR", p.c_str(), 1);
-        return p;
-    }();
-    return dir;
+    static const zbbench::TempFolder dir("zbbench-card");
+    static const bool named = setenv("SAPPHEL_SAVE_DIR", dir.path().c_str(), 1) == 0;
+    (void)named;
+    return dir.path();
 }
 
 void BM_FullSave(benchmark::State& state) {
@@ -99,14 +96,14 @@ void BM_FullSave(benchmark::State& state) {
         return mgr.getCardStatus() == 2;
     }();
     if (!ready) {
-        state.SkipWithError("no save file on the folder card");
+        zbbench::fail_check(state, "no save file on the folder card");
         return;
     }
     for (auto _ : state) {
         mgr.savePlayer(1);
         mgr.runQueued();
     }
-    if (mgr.getCardStatus() != 2) state.SkipWithError("the save failed");
+    if (mgr.getCardStatus() != 2) zbbench::fail_check(state, "the save failed");
 }
 BENCHMARK(BM_FullSave)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -117,7 +114,7 @@ void BM_StdioWriteRename(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* f = std::fopen(temp.c_str(), "wb");
         if (!f) {
-            state.SkipWithError("cannot write the peer's file");
+            zbbench::fail_check(state, "cannot write the peer's file");
             return;
         }
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -138,7 +135,7 @@ void BM_StdioWriteSyncRename(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* f = std::fopen(temp.c_str(), "wb");
         if (!f) {
-            state.SkipWithError("cannot write the peer's file");
+            zbbench::fail_check(state, "cannot write the peer's file");
             return;
         }
         std::fwrite(bytes.data(), 1, bytes.size(), f);

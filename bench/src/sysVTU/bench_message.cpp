@@ -19,6 +19,8 @@ namespace {
 constexpr int kRepetitions = 5;
 
 // 1000 characters in 20 lines of 49 and their line feeds.
+constexpr int kCharacters = 1000;
+constexpr int kLines = 20;
 std::string thousandCharacters() {
     std::string text;
     while (text.size() < 1000) {
@@ -47,6 +49,11 @@ void BM_MeasureAndDraw(benchmark::State& state) {
     p.setFont(&font);
     p.setTextBox(2000.0f, 2000.0f);
     for (auto _ : state) p.drawMessage(1, 0);
+    // One draw more, recorded, shows what each timed one drew: a message the
+    // parse left out, or a box that takes no line, draws no glyph at all.
+    font.record = true;
+    p.drawMessage(1, 0);
+    zbbench::require_work(state, "glyphs_drawn", double(font.glyphs.size()), double(kCharacters - kLines));
 }
 
 void BM_WidthLookupsFloor(benchmark::State& state) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "pc_port/bramlow_stubs/pc_adpcm.h"
 #include "tests/support/adpcm_encoder.h"
@@ -162,6 +163,7 @@ uint64_t run_scene(bool filter) {
         hash_state(f, ch);
         disturb(ch, rng);
     }
+    pc_audio_close(); // the frames' mix opened the output device
     return f.h;
 }
 

@@ -130,6 +130,12 @@ protected:
     void TearDown() override {
         zs_demo_on_end();
         delete categories;
+        // A scene does not delete its child: the game scene goes first, and
+        // with it the listener calculation it made, which a later case's
+        // own calculation would otherwise replace unfreed.
+        root->child = nullptr;
+        delete game;
+        game = nullptr;
         delete root;
         delete ZSM::objMgr;
         ZSM::objMgr = nullptr;

@@ -15,6 +15,8 @@
 #include "Controller.h"
 #include "FrameTiming.h"
 #include "Game/BaseGameSection.h"
+#include "Game/BirthDeathMgr.h"
+#include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/Navi.h"
@@ -75,6 +77,10 @@ protected:
         zibbis.clear();
         Game::ItemZibbihead::mgr = nullptr;
         NaviPoolTest::TearDown();
+        // The squad's Zibbis go uncounted by a death: the field's counts
+        // forget them with the game system, for the next case.
+        Game::GameStat::clearAll();
+        Game::DeathMgr::clear();
         Game::gameSystem = nullptr;
         Game::FakeZibbi::animMgr = nullptr;
         Game::PlayData::destroyGlobalForTest();

@@ -86,6 +86,10 @@ protected:
         Game::FakeZibbi::animMgr = nullptr;
         sys = nullptr;
         zbtest::fake::reset_all();
+        // The next case's pad reads the ports when it is made, before its
+        // set-up: it must find them at rest, not with this case's stick.
+        QUTGamePad::resetClassState();
+        g_pad = pc_pad_status{};
     }
     // The pad as it reads on the next frame.
     void pads(uint16_t buttons, int8_t stickX = 0, int8_t stickY = 0) {

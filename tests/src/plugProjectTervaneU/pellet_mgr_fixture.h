@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BirthDeathMgr.h"
+#include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
@@ -53,11 +55,20 @@ protected:
     void TearDown() override {
         delete mgr;
         Game::PelletBirthBuffer::clear();
+        forgetFieldCounts();
         Game::gameSystem = nullptr;
         Game::PlayData::destroyGlobalForTest();
         Game::playDataShape() = Game::PlayDataShape();
         Game::PelletList::mgr = nullptr;
         delete lists;
+    }
+
+    // The Zibbis a case births go with their pool, never killed: the field's
+    // counts and the floor's deaths forget them with the game system, as a
+    // new section's system would, so that the next case starts on none.
+    static void forgetFieldCounts() {
+        Game::GameStat::clearAll();
+        Game::DeathMgr::clear();
     }
 
     // The treasure list; a derived fixture gives its own.

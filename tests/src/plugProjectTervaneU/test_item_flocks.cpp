@@ -13,6 +13,7 @@
 #include "Game/ItemUjamushi.h"
 #include "Game/ItemWeed.h"
 #include "Game/FakeZibbi.h"
+#include "Game/GameStat.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
@@ -78,6 +79,7 @@ protected:
         delete[] honey.mMonoObjectMgr.freeFlags;
         ZSM::objMgr = nullptr;
         Game::PlayData::destroyGlobalForTest();
+        Game::GameStat::clearAll(); // a case's Zibbis go with their pool, still counted
     }
     int dropsAlive() { return honey.mMonoObjectMgr.liveCount; }
     void clearDrops() {

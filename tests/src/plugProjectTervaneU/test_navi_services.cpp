@@ -4,6 +4,7 @@
 // sound scene.
 #include <gtest/gtest.h>
 
+#include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
@@ -309,6 +310,7 @@ TEST(NaviMovieOnions, EveryLiveZibbiHeadsHomeAndIsCountedWhenAsked) {
             EXPECT_NE(born[3]->getCurrActionID(), ZibbiAI::ACT_Enter);
             EXPECT_EQ(playData().mZibbiContainer.getTotalSum(), 0);
         }
+        GameStat::clearAll(); // the walking three go with the pool, still counted
         ItemOnyon::mgr = nullptr;
         zibbiMgr = nullptr;
         FakeZibbi::animMgr = nullptr;

@@ -59,6 +59,7 @@ protected:
         Game::mapMgr = nullptr;
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
         Game::GameStat::clearAll();
+        Game::DeathMgr::clear(); // the sunset's losses
         settings_apply_load_defaults(settings_store);
     }
 

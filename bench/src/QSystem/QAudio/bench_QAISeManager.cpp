@@ -119,6 +119,15 @@ private:
     }
 };
 
+// The effects the categories hold for the ranking: a frame that dropped
+// them (or never took the requests) ranks nothing, however fast.
+int effectsRanked() {
+    int n = 0;
+    for (int c = 0; c < kCategories; ++c)
+        for (auto* l = QAISeManager::pool(uint32_t(c)).activeList.getFirst(); l; l = l->getNext()) ++n;
+    return n;
+}
+
 void BM_SeManagerFrame(benchmark::State& state) {
     EffectScene scene(int(state.range(0)));
     for (auto _ : state) {
@@ -126,6 +135,7 @@ void BM_SeManagerFrame(benchmark::State& state) {
         QAISeManager::processFrame();
         QASPortCmd::execAllCommand();
     }
+    zbbench::require_work(state, "effects_ranked", double(effectsRanked()), double(kCategories * scene.perCat));
 }
 BENCHMARK(BM_SeManagerFrame)->Arg(20)->Arg(200)->Repetitions(zbbench::repetitions(5))->Unit(benchmark::kMicrosecond);
 

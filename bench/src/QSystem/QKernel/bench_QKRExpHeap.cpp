@@ -129,7 +129,7 @@ QKRExpHeap* benchHeap() {
 }
 
 void checkHeap(benchmark::State& state, QKRExpHeap* heap) {
-    if (!heap->check() || heap->getUsedListHead()) state.SkipWithError("heap check failed");
+    if (!heap->check() || heap->getUsedListHead()) zbbench::fail_check(state, "heap check failed");
 }
 
 auto heapAlloc(QKRExpHeap* heap) {

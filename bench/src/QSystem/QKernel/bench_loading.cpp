@@ -202,7 +202,7 @@ constexpr int kRepetitions = 9;
 
 // Output bytes per second, and the corpus's compression ratio in the format.
 void finishRun(benchmark::State& state, const Bytes& out, const Corpus& c, size_t compressed) {
-    if (out != c.plain) state.SkipWithError("wrong output");
+    if (out != c.plain) zbbench::fail_check(state, "wrong output");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.plain.size()));
     state.counters["ratio"] = double(c.plain.size()) / double(compressed);
 }
@@ -213,7 +213,7 @@ void BM_Yaz0Expand_4MiB(benchmark::State& state, CorpusKind kind) {
     for (auto _ : state) {
         const QKRDecoder::Result r =
             QKRDecoder::decodeSZS(c.szs.data(), uint32_t(c.szs.size()), out.data(), uint32_t(out.size()), 0);
-        if (!r.ok() || r.written != out.size()) state.SkipWithError("expansion failed");
+        if (!r.ok() || r.written != out.size()) zbbench::fail_check(state, "expansion failed");
         benchmark::ClobberMemory();
     }
     finishRun(state, out, c, c.szs.size());
@@ -225,7 +225,7 @@ void BM_Lz4Decode_4MiB(benchmark::State& state, CorpusKind kind) {
     for (auto _ : state) {
         const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(c.lz4.data()),
                                           reinterpret_cast<char*>(out.data()), int(c.lz4.size()), int(out.size()));
-        if (n != int(out.size())) state.SkipWithError("LZ4 decoding failed");
+        if (n != int(out.size())) zbbench::fail_check(state, "LZ4 decoding failed");
         benchmark::ClobberMemory();
     }
     finishRun(state, out, c, c.lz4.size());
@@ -237,7 +237,7 @@ void BM_ZlibInflate_4MiB(benchmark::State& state, CorpusKind kind) {
     for (auto _ : state) {
         uLongf len = uLongf(out.size());
         if (uncompress(out.data(), &len, c.zlib.data(), uLong(c.zlib.size())) != Z_OK || len != out.size())
-            state.SkipWithError("inflate failed");
+            zbbench::fail_check(state, "inflate failed");
         benchmark::ClobberMemory();
     }
     finishRun(state, out, c, c.zlib.size());
@@ -296,7 +296,7 @@ void BM_Yaz0Streamed_4MiB(benchmark::State& state) {
         const bool right = first && std::memcmp(first, payload().data(), kPayload) == 0;
         QKRHeap::free(first, heap);
         if (!right) {
-            state.SkipWithError("wrong output");
+            zbbench::fail_check(state, "wrong output");
             return;
         }
     }
@@ -305,7 +305,7 @@ void BM_Yaz0Streamed_4MiB(benchmark::State& state) {
         auto* out = static_cast<uint8_t*>(
             QKRDvdRipper::loadToMainRAM("/payload.szs", nullptr, 1, 0, heap, 1, 0, nullptr, &size));
         if (!out || size != kPayload) {
-            state.SkipWithError("load failed");
+            zbbench::fail_check(state, "load failed");
             break;
         }
         benchmark::ClobberMemory();
@@ -326,7 +326,7 @@ void BM_PlainLoad_16MiB(benchmark::State& state) {
         uint32_t size = 0;
         void* out = QKRDvdRipper::loadToMainRAM("/plain.bin", nullptr, 1, 0, heap, 1, 0, nullptr, &size);
         if (!out || size != kPlain) {
-            state.SkipWithError("load failed");
+            zbbench::fail_check(state, "load failed");
             break;
         }
         benchmark::ClobberMemory();
@@ -341,7 +341,7 @@ void BM_Fread_16MiB(benchmark::State& state) {
     Bytes out(kPlain);
     for (auto _ : state) {
         std::FILE* f = std::fopen("assets/plain.bin", "rb");
-        if (!f || std::fread(out.data(), 1, out.size(), f) != out.size()) state.SkipWithError("fread failed");
+        if (!f || std::fread(out.data(), 1, out.size(), f) != out.size()) zbbench::fail_check(state, "fread failed");
         if (f) std::fclose(f);
         benchmark::ClobberMemory();
     }

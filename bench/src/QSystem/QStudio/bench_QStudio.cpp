@@ -23,13 +23,18 @@ constexpr int kRepetitions = 5;
 constexpr int kCurves = 12;
 constexpr int kKeys = 100;
 
-// An actor that keeps only what it was last sent.
+// An actor that keeps only what it was last sent, and how often it was
+// placed (every tick that runs its curves places it once).
 class QuietActor : public QStage::TActor {
 public:
     pc_vec3 t{0, 0, 0}, r{0, 0, 0}, s{1, 1, 1};
     float frame = 0, transition = 0;
+    std::int64_t placed = 0;
     void getTranslation(pc_vec3* v) const override { *v = t; }
-    void setTranslation(const pc_vec3& v) override { t = v; }
+    void setTranslation(const pc_vec3& v) override {
+        t = v;
+        ++placed;
+    }
     void getRotation(pc_vec3* v) const override { *v = r; }
     void setRotation(const pc_vec3& v) override { r = v; }
     void getScaling(pc_vec3* v) const override { *v = s; }
@@ -101,10 +106,22 @@ struct LargeCutscene {
     }
 };
 
+// The placements the actors took: a tick whose actors the parse left out,
+// or whose sequences stopped, evaluates no curve.
+std::int64_t placements(const PoolSystem& system) {
+    std::int64_t n = 0;
+    for (const auto& actor : system.actors) n += actor->placed;
+    return n;
+}
+
 void BM_CutsceneTick(benchmark::State& state) {
     LargeCutscene cutscene(int(state.range(0)));
+    const std::int64_t before = placements(cutscene.system);
     for (auto _ : state) benchmark::DoNotOptimize(cutscene.control.advance(1));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    zbbench::require_work(state, "actors_placed_a_tick",
+                          double(placements(cutscene.system) - before) / double(state.iterations()),
+                          double(state.range(0)));
 }
 
 struct Curve {
