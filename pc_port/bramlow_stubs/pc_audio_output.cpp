@@ -49,11 +49,24 @@ struct Output {
     uint32_t submits = 0;
     uint32_t nonzero = 0;
     WavDump wav;
+    void (*quit_notes[kPcAudioQuitNotes])() = {};
+    int quit_note_count = 0;
 };
 
 Output& output() {
     static Output o;
     return o;
+}
+
+// Taken off the list before each runs, so a shutdown called again from a
+// note runs none twice.
+void run_quit_notes(Output& o) {
+    while (o.quit_note_count > 0) {
+        void (*note)() = o.quit_notes[0];
+        std::copy(o.quit_notes + 1, o.quit_notes + o.quit_note_count, o.quit_notes);
+        o.quit_notes[--o.quit_note_count] = nullptr;
+        note();
+    }
 }
 
 void put_u32(uint8_t* p, uint32_t v) {
@@ -327,10 +340,18 @@ void pc_audio_close() {
     close_device(o);
 }
 
-void pc_audio_shutdown() {
-    bw_audio_shutdown();
+bool pc_audio_add_quit_note(void (*note)()) {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    if (!note || o.quit_note_count >= kPcAudioQuitNotes) return false;
+    o.quit_notes[o.quit_note_count++] = note;
+    return true;
+}
+
+void pc_audio_shutdown() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    run_quit_notes(o);
     // The DMA path never submits an empty buffer, so the dump is finished here
     // or it would keep its zero header.
     wav_finish(o.wav);

@@ -46,5 +46,10 @@ int pc_audio_get_counts(uint64_t* submitted, uint64_t* played);
 // The device rate while open, else 0.
 int pc_audio_device_rate();
 void pc_audio_close();
-// Called by the quit path: the VR audio, the WAV dump, the device, SDL audio.
+// Called by the quit path: the quit notes, the WAV dump, the device, SDL audio.
 void pc_audio_shutdown();
+// A step the audio's shutdown runs first, once, in the order given (a layer
+// above stops what it feeds the audio from: the microphone's capture). At
+// most kPcAudioQuitNotes; false when there is no room.
+inline constexpr int kPcAudioQuitNotes = 4;
+bool pc_audio_add_quit_note(void (*note)());

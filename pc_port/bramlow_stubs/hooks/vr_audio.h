@@ -22,8 +22,6 @@ void bw_audio_voice_spatialize(uint32_t voice, uint32_t frames, int32_t* main_le
 // The output buffer about to be queued on the device, and what was queued
 // before it; the layer may still add to it (the parrot's squeak).
 void bw_audio_after_output_push(int16_t* buffer, uint32_t frames, int rate, uint32_t queued_before);
-// Stops the microphone capture worker.
-void bw_audio_shutdown();
 // True while 3D Sound placed a voice less than one second ago: the audio
 // library then reads a stored mono output mode as stereo.
 bool bw_audio_3d_live();

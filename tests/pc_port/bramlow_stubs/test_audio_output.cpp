@@ -334,6 +334,29 @@ TEST(AudioOutput, WithoutADeviceOneLineSaysTheGamePlaysSilent) {
     }
 }
 
+// What the quit notes did, in their order; B shuts the audio down again.
+std::string g_quitNotes;
+void quitNoteA() { g_quitNotes += 'A'; }
+void quitNoteB() {
+    g_quitNotes += 'B';
+    pc_audio_shutdown();
+}
+
+TEST(AudioOutput, TheShutdownRunsEachQuitNoteOnceInItsOrderChild) {
+    CHILD_ONLY();
+    g_quitNotes.clear();
+    EXPECT_FALSE(pc_audio_add_quit_note(nullptr));
+    for (void (*note)() : {quitNoteA, quitNoteB, quitNoteA, quitNoteA}) ASSERT_TRUE(pc_audio_add_quit_note(note));
+    EXPECT_FALSE(pc_audio_add_quit_note(quitNoteA)) << "the list holds " << kPcAudioQuitNotes;
+    pc_audio_shutdown();
+    EXPECT_EQ(g_quitNotes, "ABAA");
+    pc_audio_shutdown();
+    EXPECT_EQ(g_quitNotes, "ABAA") << "each runs once";
+}
+TEST(AudioOutput, TheShutdownRunsEachQuitNoteOnceInItsOrder) {
+    run_child("AudioOutput.TheShutdownRunsEachQuitNoteOnceInItsOrderChild", {{"SDL_AUDIODRIVER", "dummy"}});
+}
+
 // The dump holds what the game mixed, before the stream is added; an empty
 // buffer (or the shutdown) finishes it.
 TEST(AudioOutput, WavDumpChild) {
@@ -354,8 +377,10 @@ TEST(AudioOutput, WavDumpChild) {
     EXPECT_EQ(pc_audio_frames_submitted(), 1120u);
     const bool by_shutdown = std::getenv("ZBTEST_BY_SHUTDOWN") != nullptr;
     if (by_shutdown) {
+        g_quitNotes.clear();
+        ASSERT_TRUE(pc_audio_add_quit_note(quitNoteA));
         pc_audio_shutdown();
-        EXPECT_EQ(zbtest::fake::bramlow_stubs::vr_audio().shutdowns, 1u);
+        EXPECT_EQ(g_quitNotes, "A");
     } else {
         pc_audio_submit(buf.data(), 0);
     }

@@ -12,7 +12,6 @@ VrAudio g_vr_audio;
 const ResetRegistration g_reset([] {
     g_vr_audio.queue_target = 0;
     g_vr_audio.pushes = 0;
-    g_vr_audio.shutdowns = 0;
     g_vr_audio.mix_passes = 0;
     g_vr_audio.spatial_voice = -1;
     g_vr_audio.left.clear();
@@ -46,5 +45,4 @@ void bw_audio_center_pan(int32_t* ls, int32_t* le, int32_t* rs, int32_t* re) {
 }
 void bw_audio_voice_spatialize(uint32_t, uint32_t, int32_t*, int32_t*) { ++vr_audio().spatialized; }
 void bw_audio_after_output_push(int16_t*, uint32_t, int, uint32_t) { ++vr_audio().pushes; }
-void bw_audio_shutdown() { ++vr_audio().shutdowns; }
 bool bw_audio_3d_live() { return vr_audio().spatial_live; }

@@ -1,6 +1,6 @@
 // Fake of pc_port/bramlow_stubs/hooks/vr_audio.h: the queue target the test
-// sets, the pushes and the shutdown it counts, an optional 3D voice and
-// whether 3D Sound counts as live.
+// sets, the pushes it counts, an optional 3D voice and whether 3D Sound
+// counts as live.
 #pragma once
 
 #include <atomic>
@@ -13,7 +13,6 @@ namespace zbtest::fake::bramlow_stubs {
 struct VrAudio {
     std::atomic<int> queue_target{0}; // 0: answer the minimum
     std::atomic<uint32_t> pushes{0};
-    std::atomic<uint32_t> shutdowns{0};
     std::atomic<uint32_t> mix_passes{0};
     // Voice index placed in 3D (-1: none); its buffers are kept here.
     int spatial_voice = -1;
