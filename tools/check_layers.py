@@ -472,8 +472,7 @@ for fake in files:
 # automation every frame; the lists only shrink.
 CLOSED_REACHES = [
     ("pc_port/bramlow_stubs/", "pc_port/vr_audio",
-     {"pc_port/bramlow_stubs/pc_ai.cpp", "pc_port/bramlow_stubs/pc_audio_output.cpp",
-      "pc_port/bramlow_stubs/pc_dsp_mix.cpp"}),
+     {"pc_port/bramlow_stubs/pc_ai.cpp", "pc_port/bramlow_stubs/pc_audio_output.cpp"}),
     ("src/", "pc_port/automation",
      {"src/QSystem/QAudio/QAIBasic.cpp", "src/plugProjectQuilloryU/frontend/qilSave.cpp",
       "src/plugProjectTervaneU/navi/naviFrame.cpp", "src/plugProjectTervaneU/navi/naviProximity.cpp",
