@@ -471,8 +471,7 @@ for fake in files:
 # called the VR audio layer per voice, and the game called the developer
 # automation every frame; the lists only shrink.
 CLOSED_REACHES = [
-    ("pc_port/bramlow_stubs/", "pc_port/vr_audio",
-     {"pc_port/bramlow_stubs/pc_ai.cpp", "pc_port/bramlow_stubs/pc_audio_output.cpp"}),
+    ("pc_port/bramlow_stubs/", "pc_port/vr_audio", set()),
     ("src/", "pc_port/automation",
      {"src/QSystem/QAudio/QAIBasic.cpp", "src/plugProjectQuilloryU/frontend/qilSave.cpp",
       "src/plugProjectTervaneU/navi/naviFrame.cpp", "src/plugProjectTervaneU/navi/naviProximity.cpp",

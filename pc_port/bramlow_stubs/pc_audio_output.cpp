@@ -10,7 +10,6 @@
 #include <string>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
 #include "pc_port/bramlow_stubs/pc_ast.h"
@@ -49,6 +48,7 @@ struct Output {
     uint32_t submits = 0;
     uint32_t nonzero = 0;
     WavDump wav;
+    pc_audio_output_tap tap = nullptr;
     void (*quit_notes[kPcAudioQuitNotes])() = {};
     int quit_note_count = 0;
 };
@@ -233,7 +233,7 @@ int pc_audio_queue(const int16_t* buffer, uint32_t frames) {
     pc_thp_mix_into_output(o.scratch, frames, o.rate);
     pc_audio_level_add_block(kTapFinal, o.scratch, frames);
     const uint32_t queued_before = SDL_GetQueuedAudioSize(o.device) / 4;
-    bw_audio_after_output_push(o.scratch, frames, o.rate, queued_before);
+    if (o.tap) o.tap(o.scratch, frames, o.rate, queued_before);
     if (SDL_QueueAudio(o.device, o.scratch, frames * 4) != 0) return 0;
     o.submitted += frames;
     return 1;
@@ -338,6 +338,12 @@ void pc_audio_close() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     close_device(o);
+}
+
+void pc_audio_set_output_tap(pc_audio_output_tap tap) {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    o.tap = tap;
 }
 
 bool pc_audio_add_quit_note(void (*note)()) {

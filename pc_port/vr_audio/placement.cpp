@@ -18,7 +18,6 @@
 #include "QSystem/QAudio/QASTrack.h"
 #include "QSystem/QAudio/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/vr_audio.h"

@@ -1,6 +1,6 @@
 // The VR audio unit's own records and operations beside the hooks the audio
-// path calls (pc_port/bramlow_stubs/hooks/vr_audio.h,
-// include/QSystem/QAudio/hooks/vr_audio.h): the audio clock, the placement
+// library calls (include/QSystem/QAudio/hooks/vr_audio.h): the audio clock,
+// the tap it sets on the finished output, the placement
 // it pushes down to the 3D Sound mix (pc_port/bramlow_stubs/pc_dsp_spatial.h),
 // the distance falloff, the output queue's target and the microphone's
 // device choice.
@@ -70,6 +70,14 @@ void bw_audio_queue_decay();
 // The tick's part of the queue: armed in play; VR off resets the target.
 void bw_audio_queue_tick(bool vrOn, bool inPlay);
 int bw_audio_queue_target_now();
+// The larger of `minimum` and the queue target (in 560-frame blocks) raised
+// after underruns; the target is the word the audio pump reads
+// (pc_ai_raised_queue_target).
+int bw_audio_queue_target(int minimum);
+// The tap on the output (pc_audio_set_output_tap): the buffer about to be
+// queued on the device and what was queued before it; the parrot's squeak
+// is added to it, and an empty queue after a full one is an underrun.
+void bw_audio_after_output_push(int16_t* buffer, uint32_t frames, int rate, uint32_t queuedBefore);
 // The 3D statistics line every ZIBBET_VR_AUDIO_STATS seconds (default 10)
 // while VR is on.
 void bw_audio_stats_tick(bool vrOn, bool spatial);
