@@ -1,9 +1,11 @@
 // What a section's frame loop asks of the subsystems around it: the VR
 // runtime and its pacing, the movie player, the cutscene interpolation, the
-// game section, the frame copies and the sound system. Until those are built
-// the loop runs on the stand-in answers of sectionFrameLoopStandIns() (VR off,
-// no movie player, nothing to interpolate, no sound system); tests script
-// their own.
+// game section, the frame copies, the sound system and the developer
+// automation. Until those are built the loop runs on the stand-in answers of
+// sectionFrameLoopStandIns() (VR off, no movie player, nothing to
+// interpolate, no sound system, no automation); tests script their own. An
+// installer copies the services current before it and changes only its own
+// entries, so what an earlier one put in stays.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,10 @@ struct FrameLoopServices {
     bool (*fadeOutSoundScene)(std::uint16_t frames);
     // The host movie player's busy byte.
     bool (*movieBusy)();
+    // The developer automation's steps at the end of a story play state's
+    // update, once the state is still current: the test boot's, then the
+    // story test's.
+    void (*playStateDrivers)();
 };
 
 const FrameLoopServices& sectionFrameLoopStandIns();

@@ -13,7 +13,11 @@ folder above it with a CMakeLists.txt), and each of these fails with file:line:
   - a cycle among the modules' declared dependencies;
   - a hooks header without exactly one providing module (PROVIDES) or without
     its fake in tests/support/fakes/, and a provider that never includes the
-    hooks header it names.
+    hooks header it names;
+  - a file of a folder that must not call a module (CLOSED_REACHES) including
+    a hooks header that module provides, unless the file is one of those
+    still waiting for its calls to move, and a waiting file that no longer
+    does (it comes off the list).
 
   tools/check_layers.py [root]      exit status 1 on any finding
 """
@@ -458,6 +462,48 @@ for fake in files:
         part_of = stem.rsplit("_", 1)[0] if "_" in stem.rsplit("/", 1)[-1] else stem
         if stem + ".h" not in hooks_headers and part_of + ".h" not in hooks_headers:
             finding(fake, 1, "fake of a hooks header that does not exist")
+
+
+# ---- reaches that once closed a circle of calls ------------------------------
+
+# (folder of the callers, the module they must not call through its hooks
+# headers, the files that still do until their calls move). The audio mixer
+# called the VR audio layer per voice, and the game called the developer
+# automation every frame; the lists only shrink.
+CLOSED_REACHES = [
+    ("pc_port/bramlow_stubs/", "pc_port/vr_audio", set()),
+    ("src/", "pc_port/automation",
+     {"src/QSystem/QAudio/QAIBasic.cpp", "src/plugProjectQuilloryU/frontend/qilSave.cpp",
+      "src/plugProjectTervaneU/navi/naviFrame.cpp", "src/plugProjectTervaneU/navi/naviProximity.cpp",
+      "src/plugProjectTervaneU/sections/single/singleGS_FileSelect.cpp", "src/sysVTU/bootSection.cpp",
+      "src/sysVTU/frameTiming.cpp", "src/sysVTU/gameFlow.cpp"}),
+]
+
+
+def hooks_included(path):
+    """(line, header) of each hooks header a file includes."""
+    with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    for m in INCLUDE.finditer(text):
+        header = resolve(path, m.group(1), m.group(2))
+        if header in provided_by:
+            yield text.count("\n", 0, m.start()) + 1, header
+
+
+for callers, callee, waiting in CLOSED_REACHES:
+    reaching = set()
+    for path in files:
+        if not path.startswith(callers):
+            continue
+        for line, header in hooks_included(path):
+            if callee not in provided_by[header]:
+                continue
+            reaching.add(path)
+            if path not in waiting:
+                finding(path, line, f'include of "{header}": {callers} does not call {callee}; '
+                                    "let the caller be told what it needs (a table it is handed, a value pushed down)")
+    for path in sorted(waiting - reaching):
+        finding("tools/check_layers.py", 1, f"{path} no longer calls {callee}: take it off CLOSED_REACHES")
 
 for line in findings:
     print(line)

@@ -1,8 +1,10 @@
 // What the system layer and the game ask of the developer automation
 // (pc_port/automation): the test boot chosen at start-up from the
 // environment (BRIMWATER_BOOT and its companions), the presets it applies
-// to the fresh game, the squad it births beside the captain, and the
-// per-frame steps of the test boot and the story test.
+// to the fresh game, the squad it births beside the captain and the timing
+// probe's frame. The story play states reach the test boot's and the story
+// test's frame steps through the frame loop's services, which the
+// automation fills.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +46,6 @@ int test_boot_make_room_for_squad();
 // The timing probe's frame: first of all in the system's frame timing step,
 // so it accounts the frame that just ended.
 void timing_probe_frame();
-
-// The story section's play states' per-frame steps, in this order.
-void test_boot_frame();
-void storytest_frame();
 
 // The story state preset of BRIMWATER_STORY_STATE: 0 none, 1 debt,
 // 2 longing, 3 slumberhollow, 4 ending, 5 postgame.

@@ -397,6 +397,10 @@ void reset_for_tests();
 
 } // namespace storytest
 
+// The autopilot's frame, from the story play states through the frame
+// loop's services (frame_services.cpp).
+void storytest_frame();
+
 // Tests only: the pad hook's state back to its start.
 void storytest_pad_reset_for_tests();
 

@@ -20,7 +20,17 @@ namespace {
 constexpr int kStoryRow = 0;
 
 // The screens the way passes, told apart by what the game shows.
-enum class Screen { None, Warning, PressStart, TitleMenu, Captains, CardQuestion, CardMessage, FilePlates, NewGame };
+enum class NewFileStep {
+    None,
+    Warning,
+    PressStart,
+    TitleMenu,
+    Captains,
+    CardQuestion,
+    CardMessage,
+    FilePlates,
+    NewGame
+};
 
 // How long a screen stands before its first press and between presses
 // while it stays (the New Game screen's two: its Up and its A after).
@@ -44,7 +54,7 @@ constexpr double kTitleMenuAAgain = 3.0;
 constexpr int kMostPresses = 12;
 
 struct NewFile {
-    Screen screen = Screen::None;
+    NewFileStep screen = NewFileStep::None;
     double sincePlay = 0.0; // the screen's first sight, on the play clock
     double lastPressPlay = 0.0;
     int presses = 0;
@@ -66,35 +76,37 @@ struct Clocks {
 double stood(const Clocks& at) { return at.play - g_newFile.sincePlay; }
 double sinceLastPress(const Clocks& at) { return at.play - g_newFile.lastPressPlay; }
 
-Screen titleScreen() {
+NewFileStep titleScreen() {
     StoryGame& g = game();
-    if (g.atBoot()) return Screen::Warning;
-    if (!g.atTitle()) return Screen::None;
+    if (g.atBoot()) return NewFileStep::Warning;
+    if (!g.atTitle()) return NewFileStep::None;
     const int state = g.titleScreenState();
-    return state == kTitlePressStart ? Screen::PressStart : state == kTitleMenu ? Screen::TitleMenu : Screen::None;
+    return state == kTitlePressStart ? NewFileStep::PressStart
+           : state == kTitleMenu     ? NewFileStep::TitleMenu
+                                     : NewFileStep::None;
 }
 
-Screen screenOf(const FrontView& front) {
+NewFileStep screenOf(const FrontView& front) {
     switch (front.screen) {
-    case FrontScreen::Captains: return Screen::Captains;
-    case FrontScreen::CardQuestion: return Screen::CardQuestion;
-    case FrontScreen::CardMessage: return Screen::CardMessage;
-    case FrontScreen::FilePlates: return Screen::FilePlates;
-    case FrontScreen::NewGame: return Screen::NewGame;
-    default: return Screen::None;
+    case FrontScreen::Captains: return NewFileStep::Captains;
+    case FrontScreen::CardQuestion: return NewFileStep::CardQuestion;
+    case FrontScreen::CardMessage: return NewFileStep::CardMessage;
+    case FrontScreen::FilePlates: return NewFileStep::FilePlates;
+    case FrontScreen::NewGame: return NewFileStep::NewGame;
+    default: return NewFileStep::None;
     }
 }
 
-const char* screenName(Screen s) {
+const char* screenName(NewFileStep s) {
     switch (s) {
-    case Screen::Warning: return "the warning screen";
-    case Screen::PressStart: return "the title's press start";
-    case Screen::TitleMenu: return "the title menu";
-    case Screen::Captains: return "the Captains screen";
-    case Screen::CardQuestion: return "the card's question: make the save file?";
-    case Screen::CardMessage: return "the card's message";
-    case Screen::FilePlates: return "the file plates";
-    case Screen::NewGame: return "the New Game screen";
+    case NewFileStep::Warning: return "the warning screen";
+    case NewFileStep::PressStart: return "the title's press start";
+    case NewFileStep::TitleMenu: return "the title menu";
+    case NewFileStep::Captains: return "the Captains screen";
+    case NewFileStep::CardQuestion: return "the card's question: make the save file?";
+    case NewFileStep::CardMessage: return "the card's message";
+    case NewFileStep::FilePlates: return "the file plates";
+    case NewFileStep::NewGame: return "the New Game screen";
     default: return "none";
     }
 }
@@ -103,13 +115,13 @@ void logLine(const Clocks& at, const char* what) {
     game().print(test_boot_format("[story test] t=%.1f new file: %s\n", at.now, what));
 }
 
-void enter(Screen s, const Clocks& at) {
+void enter(NewFileStep s, const Clocks& at) {
     g_newFile.screen = s;
     g_newFile.sincePlay = at.play;
     g_newFile.lastPressPlay = at.play;
     g_newFile.presses = 0;
     g_newFile.upDone = false;
-    if (s != Screen::None) logLine(at, screenName(s));
+    if (s != NewFileStep::None) logLine(at, screenName(s));
 }
 
 // Whether the screen's next press is due by its pace.
@@ -159,22 +171,22 @@ void newGame(const Clocks& at) {
 
 // The screens a plain A answers, at their pace.
 struct PlainA {
-    Screen screen;
+    NewFileStep screen;
     const Pace& pace;
     const char* label;
 };
 constexpr PlainA kPlainA[] = {
-    {Screen::Warning, kWarningPace, "the warning screen: A"},
-    {Screen::PressStart, kPressStartPace, "the title: Press Start (A)"},
-    {Screen::Captains, kCaptainsPace, "the Captains screen: Start (A)"},
-    {Screen::CardMessage, kMessagePace, "the card's message: read on (A)"},
-    {Screen::FilePlates, kPlatesPace, "the file plates: file 1 (A)"},
+    {NewFileStep::Warning, kWarningPace, "the warning screen: A"},
+    {NewFileStep::PressStart, kPressStartPace, "the title: Press Start (A)"},
+    {NewFileStep::Captains, kCaptainsPace, "the Captains screen: Start (A)"},
+    {NewFileStep::CardMessage, kMessagePace, "the card's message: read on (A)"},
+    {NewFileStep::FilePlates, kPlatesPace, "the file plates: file 1 (A)"},
 };
 
-void pressFor(Screen s, const FrontView& front, const Clocks& at) {
-    if (s == Screen::TitleMenu) return titleMenu(at);
-    if (s == Screen::CardQuestion) return cardQuestion(front, at);
-    if (s == Screen::NewGame) return newGame(at);
+void pressFor(NewFileStep s, const FrontView& front, const Clocks& at) {
+    if (s == NewFileStep::TitleMenu) return titleMenu(at);
+    if (s == NewFileStep::CardQuestion) return cardQuestion(front, at);
+    if (s == NewFileStep::NewGame) return newGame(at);
     for (const PlainA& plain : kPlainA)
         if (plain.screen == s && due(plain.pace, at)) pressNow(kPadA, plain.label, at);
 }
@@ -191,13 +203,13 @@ void storytest_new_file_menus(double now, double play) {
     }
     const Clocks at{now, play};
     const FrontView front = g.frontScreen();
-    Screen s = titleScreen();
-    if (s == Screen::None) s = screenOf(front);
+    NewFileStep s = titleScreen();
+    if (s == NewFileStep::None) s = screenOf(front);
     if (s != f.screen) enter(s, at);
-    if (s == Screen::None || press().framesLeft > 0) return;
+    if (s == NewFileStep::None || press().framesLeft > 0) return;
     // The boot's later screens take no key: its presses end there without
     // ending the way.
-    if (s == Screen::Warning && f.presses >= kMostPresses) return;
+    if (s == NewFileStep::Warning && f.presses >= kMostPresses) return;
     if (f.presses >= kMostPresses) {
         f.gaveUp = true;
         logLine(at,

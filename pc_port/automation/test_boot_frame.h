@@ -1,8 +1,8 @@
-// The test boot's frame driver (`test_boot_frame`, include/hooks/automation.h):
-// a clock per stage (an overworld day or a cave floor) and the presets that
-// fire at points of it: money in the cave, the time of day, the stage's
-// music, the warp, the Drench Phantom's drop, the jump to the day's end and
-// the cave automation. Main thread only.
+// The test boot's frame driver (`test_boot_frame`): a clock per stage (an
+// overworld day or a cave floor) and the presets that fire at points of it:
+// money in the cave, the time of day, the stage's music, the warp, the Drench
+// Phantom's drop, the jump to the day's end and the cave automation. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,10 @@ struct TestBootFrameCalls {
     // Starts the child scene's first sequence.
     void (*startSceneMusic)();
 };
+// The driver's frame, from the story play states through the frame loop's
+// services (frame_services.cpp), before the story test's.
+void test_boot_frame();
+
 const TestBootFrameCalls& test_boot_frame_calls();
 void test_boot_set_frame_calls(const TestBootFrameCalls* table);
 

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/play_clock.h"
 
@@ -44,6 +43,7 @@ struct Ai {
     PcEnvSwitch byPlayClock{"ZIBBET_AUDIO_FRAME_CLOCK", PcEnvRule::FirstIsOne};
     int64_t lastPlayNanos = -1; // the play clock at the last retrace fed by it
     bool droppedOnce = false;
+    std::atomic<int32_t> raisedQueueTarget{0};
 };
 
 Ai& ai() {
@@ -51,7 +51,14 @@ Ai& ai() {
     return a;
 }
 
+// The queue's target now, in frames.
+uint32_t queueTargetFrames(Ai& a) {
+    return uint32_t(std::max(a.queueBlocks, int(a.raisedQueueTarget.load()))) * kPcAiDmaFrames;
+}
+
 } // namespace
+
+std::atomic<int32_t>& pc_ai_raised_queue_target() { return ai().raisedQueueTarget; }
 
 pc_ai_dma_callback pc_ai_register_dma_callback(pc_ai_dma_callback callback) { return ai().callback.exchange(callback); }
 
@@ -165,9 +172,9 @@ void pc_ai_pump(int display_rate_hz) {
     if (pc_audio_is_open()) {
         // Keep the device queue near its target; the callback only posts to the
         // library's audio thread, so the queue grows after this retrace.
-        uint32_t target = uint32_t(bw_audio_queue_target(a.queueBlocks)) * kPcAiDmaFrames;
+        uint32_t target = queueTargetFrames(a);
         raiseFloorAfterUnderrun(a, pc_audio_frames_queued(), target);
-        target = uint32_t(bw_audio_queue_target(a.queueBlocks)) * kPcAiDmaFrames;
+        target = queueTargetFrames(a);
         for (int i = 0; i < kMaxCallbacksPerRetrace; ++i) {
             if (pc_audio_frames_queued() >= target) break;
             callback();

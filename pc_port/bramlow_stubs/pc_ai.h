@@ -7,6 +7,7 @@
 // more, up to twelve (210 ms).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 using pc_ai_dma_callback = void (*)();
@@ -35,6 +36,12 @@ int32_t pc_link_get_status(int32_t channel, uint8_t* status);
 int32_t pc_link_read(int32_t channel, void* buffer, uint8_t* status);
 int32_t pc_link_write(int32_t channel, const void* buffer, uint8_t* status);
 void pc_link_init();
+
+// The queue target in 560-frame blocks that a layer above raises after the
+// device ran dry and lowers again (0 while it asks nothing): the pump keeps
+// the larger of it and its own floor queued. The word itself, so that the
+// layer's raise and its decay stay one atomic step each.
+std::atomic<int32_t>& pc_ai_raised_queue_target();
 
 // Run by the retrace wait once per retrace, with the display rate frame timing
 // uses. Does nothing while DMA is stopped or no callback is registered.

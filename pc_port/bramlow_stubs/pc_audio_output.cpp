@@ -10,7 +10,6 @@
 #include <string>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
 #include "pc_port/bramlow_stubs/pc_ast.h"
@@ -49,11 +48,25 @@ struct Output {
     uint32_t submits = 0;
     uint32_t nonzero = 0;
     WavDump wav;
+    pc_audio_output_tap tap = nullptr;
+    void (*quit_notes[kPcAudioQuitNotes])() = {};
+    int quit_note_count = 0;
 };
 
 Output& output() {
     static Output o;
     return o;
+}
+
+// Taken off the list before each runs, so a shutdown called again from a
+// note runs none twice.
+void run_quit_notes(Output& o) {
+    while (o.quit_note_count > 0) {
+        void (*note)() = o.quit_notes[0];
+        std::copy(o.quit_notes + 1, o.quit_notes + o.quit_note_count, o.quit_notes);
+        o.quit_notes[--o.quit_note_count] = nullptr;
+        note();
+    }
 }
 
 void put_u32(uint8_t* p, uint32_t v) {
@@ -220,7 +233,7 @@ int pc_audio_queue(const int16_t* buffer, uint32_t frames) {
     pc_thp_mix_into_output(o.scratch, frames, o.rate);
     pc_audio_level_add_block(kTapFinal, o.scratch, frames);
     const uint32_t queued_before = SDL_GetQueuedAudioSize(o.device) / 4;
-    bw_audio_after_output_push(o.scratch, frames, o.rate, queued_before);
+    if (o.tap) o.tap(o.scratch, frames, o.rate, queued_before);
     if (SDL_QueueAudio(o.device, o.scratch, frames * 4) != 0) return 0;
     o.submitted += frames;
     return 1;
@@ -327,10 +340,24 @@ void pc_audio_close() {
     close_device(o);
 }
 
-void pc_audio_shutdown() {
-    bw_audio_shutdown();
+void pc_audio_set_output_tap(pc_audio_output_tap tap) {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    o.tap = tap;
+}
+
+bool pc_audio_add_quit_note(void (*note)()) {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    if (!note || o.quit_note_count >= kPcAudioQuitNotes) return false;
+    o.quit_notes[o.quit_note_count++] = note;
+    return true;
+}
+
+void pc_audio_shutdown() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    run_quit_notes(o);
     // The DMA path never submits an empty buffer, so the dump is finished here
     // or it would keep its zero header.
     wav_finish(o.wav);

@@ -46,5 +46,15 @@ int pc_audio_get_counts(uint64_t* submitted, uint64_t* played);
 // The device rate while open, else 0.
 int pc_audio_device_rate();
 void pc_audio_close();
-// Called by the quit path: the VR audio, the WAV dump, the device, SDL audio.
+// Called by the quit path: the quit notes, the WAV dump, the device, SDL audio.
 void pc_audio_shutdown();
+// What sees each output buffer just before it is queued on the device, and
+// may still add to it: the buffer, its frames, the device rate and what was
+// queued before it. One at a time; null takes it off.
+using pc_audio_output_tap = void (*)(int16_t* buffer, uint32_t frames, int rate, uint32_t queued_before);
+void pc_audio_set_output_tap(pc_audio_output_tap tap);
+// A step the audio's shutdown runs first, once, in the order given (a layer
+// above stops what it feeds the audio from: the microphone's capture). At
+// most kPcAudioQuitNotes; false when there is no room.
+inline constexpr int kPcAudioQuitNotes = 4;
+bool pc_audio_add_quit_note(void (*note)());

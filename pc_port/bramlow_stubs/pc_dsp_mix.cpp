@@ -10,7 +10,7 @@
 #endif
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "pc_port/bramlow_stubs/pc_dsp_spatial.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_dsp_internal.h"

@@ -1,6 +1,6 @@
 // Where each playing sound effect sits round the head: the main thread
-// stages one entry per effect track slot each frame and publishes the
-// changed ones; the mixer copies the published table at each pass. Also the
+// stages one entry per effect track slot each frame, publishes the changed
+// ones and pushes the table down to the mix, which copies it at each pass. Also the
 // headset's distance falloff on the game's own distance volume, and the Mono
 // option played as stereo while 3D Sound is live.
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include "QSystem/QAudio/QASTrack.h"
 #include "QSystem/QAudio/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/vr_audio.h"
@@ -27,7 +26,7 @@ namespace {
 
 using pcvr::audio::Placement;
 
-constexpr int kSlots = 256;
+constexpr int kSlots = pcvr::audio::kPlacementSlots;
 constexpr float kDefaultScale = 15.6f;
 // Closer than this (in metres, horizontally) a sound is heard where the
 // player stands: placing it would swing it from ear to ear.
@@ -57,7 +56,6 @@ struct PlacementState {
     Placement published[kSlots];
     uint32_t generation = 0;
     std::mutex placementMutex;
-    std::atomic<bool> placementOn{false};
     std::atomic<double> liveStamp{-1e9};
     MonoNote monoNote = MonoNote::Nothing;
     bool monoTestRead = false;
@@ -214,20 +212,10 @@ BwCaptainSounds bw_audio_own_captain() {
 
 void bw_audio_set_captain_lookup(BwCaptainSounds (*lookup)()) { placement().captainLookup = lookup; }
 
-BwAudioCounters& bw_audio_counters() {
-    static BwAudioCounters c;
-    return c;
-}
-
-void bw_audio_raise_to(std::atomic<int32_t>& word, int32_t value) {
-    int32_t seen = word.load(std::memory_order_relaxed);
-    while (seen < value && !word.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
-}
-
 void bw_audio_placement_begin(bool on) {
     PlacementState& s = placement();
     for (Placement& e : s.staging) e.placed = 0;
-    s.placementOn.store(on, std::memory_order_release);
+    bw_audio_mix_set_placing(on);
 }
 
 void bw_audio_placement_set(uint32_t slot, float x, float y, float z, float scale, bool own) {
@@ -258,14 +246,7 @@ void bw_audio_placement_publish() {
         out.placed = in.placed;
         out.generation = nextGeneration(s);
     }
-}
-
-bool bw_audio_placement_on() { return placement().placementOn.load(std::memory_order_acquire); }
-
-void bw_audio_placement_copy(Placement* out) {
-    PlacementState& s = placement();
-    std::lock_guard<std::mutex> lock(s.placementMutex);
-    std::copy(std::begin(s.published), std::end(s.published), out);
+    bw_audio_mix_take_placements(s.published);
 }
 
 Placement bw_audio_placement_published(uint32_t slot) {
@@ -355,7 +336,8 @@ void bw_audio_placement_reset_for_tests() {
     std::lock_guard<std::mutex> lock(s.placementMutex);
     for (int i = 0; i < kSlots; ++i) s.staging[i] = s.published[i] = Placement{};
     s.generation = 0;
-    s.placementOn = false;
+    bw_audio_mix_set_placing(false);
+    bw_audio_mix_take_placements(s.published);
     s.liveStamp = -1e9;
     s.monoNote = MonoNote::Nothing;
     s.monoTestRead = false;

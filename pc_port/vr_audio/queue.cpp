@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "pc_port/bramlow_stubs/pc_ai.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/parrot.h"
@@ -36,7 +37,8 @@ struct PerfEntry {
 };
 
 struct QueueState {
-    std::atomic<int32_t> queueTarget{0};
+    // The pump's own word: raised here after underruns, lowered by the tick.
+    std::atomic<int32_t>& queueTarget = pc_ai_raised_queue_target();
     std::atomic<double> lastUnderrun{-1e9};
     std::atomic<bool> adaptiveArmed{false};
     bool prevQueued = false; // the audio thread's own
@@ -213,6 +215,11 @@ void bw_audio_after_output_push(int16_t* block, uint32_t frames, int rate, uint3
     }
     q.prevQueued = !empty;
 }
+
+namespace {
+// Every output buffer passes the tap from the program's start.
+const bool g_outputTapped = (pc_audio_set_output_tap(bw_audio_after_output_push), true);
+} // namespace
 
 void bw_audio_queue_tick(bool vrOn, bool inPlay) {
     QueueState& q = queue();

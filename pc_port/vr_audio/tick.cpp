@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_audio/audio_counters.h"
@@ -281,7 +281,10 @@ void bw_audio_tick(int32_t vrMode) {
     bw_audio_test_distance();
 }
 
-void bw_audio_shutdown() { bw_audio_mic_stop(); }
+namespace {
+// The microphone's capture stops before the audio output closes at quit.
+const bool g_micStopAtQuit = pc_audio_add_quit_note(bw_audio_mic_stop);
+} // namespace
 
 void bw_audio_reset_for_tests() {
     TickState& s = tick();

@@ -1,52 +1,20 @@
 // The VR audio unit's own records and operations beside the hooks the audio
-// path calls (pc_port/bramlow_stubs/hooks/vr_audio.h,
-// include/QSystem/QAudio/hooks/vr_audio.h): the audio clock, the 3D Sound
-// kernel and its placement tables, the distance falloff, the output queue's
-// target and the microphone's device choice.
+// library calls (include/QSystem/QAudio/hooks/vr_audio.h): the audio clock,
+// the tap it sets on the finished output, the placement
+// it pushes down to the 3D Sound mix (pc_port/bramlow_stubs/pc_dsp_spatial.h),
+// the distance falloff, the output queue's target and the microphone's
+// device choice.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pc_port/bramlow_stubs/pc_dsp_spatial.h"
+
 class QAISound;
 
 namespace pcvr::audio {
-
-// One effect slot's place round the head: a unit direction in head space
-// (+x right, +y up, -z ahead) and its distance over the placement scale.
-struct Placement {
-    float x = 0.0f, y = 0.0f, z = -1.0f;
-    float ratio = 1.0f;
-    uint32_t generation = 0;
-    uint8_t placed = 0;
-};
-
-// What the kernel needs of a direction: the interaural delay in samples at
-// 32000 Hz (positive to the right), the per-ear level and head-shadow gains
-// and the high-band tilt.
-struct SpatialParams {
-    float itd = 0.0f;
-    float gainL = 1.0f, gainR = 1.0f;
-    float shadowL = 1.0f, shadowR = 1.0f;
-    float highBand = 1.0f;
-};
-
-constexpr int kSpatialBlock = 80;
-constexpr int kSpatialHistory = 32;
-
-// One voice's kernel state; lives for the run, reset on a new sound.
-struct SpatialState {
-    float history[kSpatialHistory + kSpatialBlock] = {};
-    float preLow = 0.0f;
-    float earLow[2] = {};
-    float itd = 0.0f;
-    float gain[2] = {1.0f, 1.0f};
-    float shadow[2] = {1.0f, 1.0f};
-    float highBand = 1.0f;
-    float delay[2] = {2.0f, 2.0f};
-    uint8_t initialised = 0;
-};
 
 // Which microphone to open, and why.
 struct MicChoice {
@@ -58,30 +26,19 @@ struct MicChoice {
 
 } // namespace pcvr::audio
 
-enum class BwResetBlock : uint8_t { Keep = 0, Reset = 1 };
-
 // Seconds since the first call, on the steady clock.
 double bw_audio_now();
 // A test's clock in place of the steady clock (null: the steady clock again).
 void bw_audio_set_clock_for_tests(double (*clock)());
 
-pcvr::audio::SpatialParams bw_audio_spatial_params(float x, float y, float z, float ratio);
-// Adds one block (at most 80 samples; more are cut) of a mono voice, placed
-// by `p`, into the left and right sums.
-void bw_audio_spatialize_block_s16(pcvr::audio::SpatialState& state, const int32_t* mono, int count,
-                                   const pcvr::audio::SpatialParams& p, float masterStart, float masterEnd,
-                                   BwResetBlock reset, int32_t* left, int32_t* right);
-
-// Placement (main thread once a frame, then published for the mixer).
+// Placement (main thread once a frame, then pushed down to the mix).
 // Once a frame: every playing sound effect staged, then published.
 void bw_audio_place_sounds(bool on);
 void bw_audio_placement_begin(bool on);
 void bw_audio_placement_set(uint32_t slot, float x, float y, float z, float scale, bool own);
 void bw_audio_placement_publish();
-bool bw_audio_placement_on();
 // The published entry of a slot (tests and the self-tests read it).
 pcvr::audio::Placement bw_audio_placement_published(uint32_t slot);
-void bw_audio_voice_set_slot(uint32_t voice, int32_t slot);
 
 // The captains 3D Sound tells apart: the one the headset player plays
 // (index 0 or 1, -1 none) with the owner record his sounds carry, and the
@@ -113,6 +70,14 @@ void bw_audio_queue_decay();
 // The tick's part of the queue: armed in play; VR off resets the target.
 void bw_audio_queue_tick(bool vrOn, bool inPlay);
 int bw_audio_queue_target_now();
+// The larger of `minimum` and the queue target (in 560-frame blocks) raised
+// after underruns; the target is the word the audio pump reads
+// (pc_ai_raised_queue_target).
+int bw_audio_queue_target(int minimum);
+// The tap on the output (pc_audio_set_output_tap): the buffer about to be
+// queued on the device and what was queued before it; the parrot's squeak
+// is added to it, and an empty queue after a full one is an underrun.
+void bw_audio_after_output_push(int16_t* buffer, uint32_t frames, int rate, uint32_t queuedBefore);
 // The 3D statistics line every ZIBBET_VR_AUDIO_STATS seconds (default 10)
 // while VR is on.
 void bw_audio_stats_tick(bool vrOn, bool spatial);
@@ -283,16 +248,3 @@ struct BwDistanceNeighbours {
 };
 // The game program puts in its answers; null restores the stand-ins.
 void bw_audio_set_distance_neighbours(const BwDistanceNeighbours* neighbours);
-
-// What the mix measures for the self-tests: the effect slot the orbit
-// follows (-1 none) and its result table asked for (printed at the next
-// mix pass); the distance test's slots (the first four, the rest -1) and
-// the step measured (-1 none, or above 15).
-void bw_audio_orbit_follow_voice(int voice);
-void bw_audio_orbit_request_result();
-void bw_audio_distance_follow_voices(const int32_t* voices, int count);
-void bw_audio_distance_set_step(unsigned step);
-// One sound's levels at one step, in dB against 16-bit full scale (-200
-// for none); false when nothing was measured there.
-bool bw_audio_distance_measurement(unsigned sound, unsigned step, double* peak, double* mean, double* left,
-                                   double* right, uint64_t* samples);

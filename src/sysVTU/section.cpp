@@ -61,8 +61,8 @@ void stopTimer(const char* name) {
 // ---------------------------------------------------------------- services
 
 // Stand-ins until the VR renderer's pacing, the movie player, the cutscene
-// interpolation and the sound scenes are built: none of them is there, so no
-// frame asks for a copy either. Whether VR runs is the VR runtime's answer.
+// interpolation, the sound scenes and the automation are built: none of them
+// is there, so no frame asks for a copy either. Whether VR runs is the VR runtime's answer.
 bool answerNo() { return false; }
 bool answerNoFor(float) { return false; }
 int noMoviePlayer() { return -1; }
@@ -90,6 +90,7 @@ constexpr FrameLoopServices kStandIns = {
     .soundReady = answerNo,
     .fadeOutSoundScene = noSoundScene,
     .movieBusy = answerNo,
+    .playStateDrivers = doNothing,
 };
 const FrameLoopServices* gServices = &kStandIns;
 

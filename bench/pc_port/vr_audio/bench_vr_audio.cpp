@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr_audio/vr_audio.h"
 #include "tests/support/bench_ratios.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "QSystem/QAudio/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/pc_ai.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
 #include "pc_port/bramlow_stubs/pc_ast.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameLoopServices.h"
 #include "Game/BaseGameSection.h"
 #include "Game/BlackMan.h"
 #include "Game/EnemyMgrBase.h"
@@ -317,6 +318,23 @@ TEST_F(TestBootFrame, NothingRunsWithoutATestBootOrAMoviePlayer) {
     frames(3);
     EXPECT_FLOAT_EQ(test_boot_stage_clock(), 0.0f);
     EXPECT_EQ(test_boot_stage_key(), -1000);
+}
+
+// The story play states reach the driver only through the frame loop's
+// services, which the automation fills while the program starts.
+int g_bootKindAsked = 0;
+int countedNoBoot() {
+    ++g_bootKindAsked;
+    return -1;
+}
+
+TEST(TestBootFrameServices, TheFrameLoopsPlayStateStepRunsTheDriver) {
+    g_bootKindAsked = 0;
+    const TestBootFrameCalls calls = {nullptr, countedNoBoot, nullptr, nullptr, nullptr};
+    test_boot_set_frame_calls(&calls);
+    sectionFrameLoopServices().playStateDrivers();
+    test_boot_set_frame_calls(nullptr);
+    EXPECT_EQ(g_bootKindAsked, 1);
 }
 
 } // namespace

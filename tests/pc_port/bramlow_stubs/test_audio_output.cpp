@@ -22,7 +22,6 @@
 #include "tests/support/audio_library.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
-#include "tests/support/fakes/pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "tests/support/strm_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,7 +108,7 @@ TEST(AudioPump, DeviceQueueChild) {
     pc_ai_pump(60);
     EXPECT_EQ(g_calls, 0) << "already more than 4 x 560 queued";
 
-    zbtest::fake::bramlow_stubs::vr_audio().queue_target = 20; // the VR layer raised it
+    pc_ai_raised_queue_target() = 20; // the VR layer raised it
     pc_ai_pump(60);
     EXPECT_GT(g_calls, 0);
     pc_ai_stop_dma();
@@ -334,6 +333,65 @@ TEST(AudioOutput, WithoutADeviceOneLineSaysTheGamePlaysSilent) {
     }
 }
 
+// The tap sees each buffer just before the device queue takes it, with what
+// was queued before; what it adds is what is queued.
+struct Tapped {
+    std::vector<uint32_t> frames, queuedBefore;
+    int rate = 0;
+};
+Tapped g_tapped;
+void tapAndAddOne(int16_t* buffer, uint32_t frames, int rate, uint32_t queuedBefore) {
+    g_tapped.frames.push_back(frames);
+    g_tapped.queuedBefore.push_back(queuedBefore);
+    g_tapped.rate = rate;
+    buffer[0] = int16_t(buffer[0] + 1);
+}
+
+TEST(AudioOutput, TheTapSeesEachBufferBeforeTheDeviceQueueChild) {
+    CHILD_ONLY();
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_is_open());
+    pc_audio_pause();
+    g_tapped = Tapped{};
+    pc_audio_set_output_tap(tapAndAddOne);
+    std::vector<int16_t> buf(2 * 560, 0);
+    ASSERT_EQ(pc_audio_queue(buf.data(), 560), 1);
+    ASSERT_EQ(pc_audio_queue(buf.data(), 560), 1);
+    pc_audio_set_output_tap(nullptr);
+    ASSERT_EQ(pc_audio_queue(buf.data(), 560), 1);
+    EXPECT_EQ(g_tapped.frames, (std::vector<uint32_t>{560, 560}));
+    EXPECT_EQ(g_tapped.queuedBefore, (std::vector<uint32_t>{0, 560}));
+    EXPECT_EQ(g_tapped.rate, pc_audio_device_rate());
+    EXPECT_EQ(buf[0], 0) << "the caller's buffer is not written";
+    pc_audio_shutdown();
+}
+TEST(AudioOutput, TheTapSeesEachBufferBeforeTheDeviceQueue) {
+    run_child("AudioOutput.TheTapSeesEachBufferBeforeTheDeviceQueueChild", {{"SDL_AUDIODRIVER", "dummy"}});
+}
+
+// What the quit notes did, in their order; B shuts the audio down again.
+std::string g_quitNotes;
+void quitNoteA() { g_quitNotes += 'A'; }
+void quitNoteB() {
+    g_quitNotes += 'B';
+    pc_audio_shutdown();
+}
+
+TEST(AudioOutput, TheShutdownRunsEachQuitNoteOnceInItsOrderChild) {
+    CHILD_ONLY();
+    g_quitNotes.clear();
+    EXPECT_FALSE(pc_audio_add_quit_note(nullptr));
+    for (void (*note)() : {quitNoteA, quitNoteB, quitNoteA, quitNoteA}) ASSERT_TRUE(pc_audio_add_quit_note(note));
+    EXPECT_FALSE(pc_audio_add_quit_note(quitNoteA)) << "the list holds " << kPcAudioQuitNotes;
+    pc_audio_shutdown();
+    EXPECT_EQ(g_quitNotes, "ABAA");
+    pc_audio_shutdown();
+    EXPECT_EQ(g_quitNotes, "ABAA") << "each runs once";
+}
+TEST(AudioOutput, TheShutdownRunsEachQuitNoteOnceInItsOrder) {
+    run_child("AudioOutput.TheShutdownRunsEachQuitNoteOnceInItsOrderChild", {{"SDL_AUDIODRIVER", "dummy"}});
+}
+
 // The dump holds what the game mixed, before the stream is added; an empty
 // buffer (or the shutdown) finishes it.
 TEST(AudioOutput, WavDumpChild) {
@@ -354,8 +412,10 @@ TEST(AudioOutput, WavDumpChild) {
     EXPECT_EQ(pc_audio_frames_submitted(), 1120u);
     const bool by_shutdown = std::getenv("ZBTEST_BY_SHUTDOWN") != nullptr;
     if (by_shutdown) {
+        g_quitNotes.clear();
+        ASSERT_TRUE(pc_audio_add_quit_note(quitNoteA));
         pc_audio_shutdown();
-        EXPECT_EQ(zbtest::fake::bramlow_stubs::vr_audio().shutdowns, 1u);
+        EXPECT_EQ(g_quitNotes, "A");
     } else {
         pc_audio_submit(buf.data(), 0);
     }

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_status.h"
+#include "QSystem/QAudio/hooks/vr_audio.h"
 #include "pc_port/vr_audio/vr_audio.h"
 #include "tests/support/scoped_env.h"
 

@@ -13,9 +13,9 @@
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QAudio/hooks/vr_audio.h"
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/mic_choice.h"
+#include "pc_port/bramlow_stubs/pc_ai.h"
 #include "pc_port/vr_audio/vr_audio.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/scoped_env.h"
@@ -161,6 +161,18 @@ TEST_F(PlaceFixture, MonoPlaysAsStereoWhileThreeDSoundIsLiveAndAsMonoAgainOnce) 
     bw_audio_mono_note(false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "stereo chosen: nothing to say";
     QASDriver::resetForTests();
+}
+
+// The raised target is the audio pump's own word: what the underruns and
+// the tick set is what the pump reads.
+TEST_F(PlaceFixture, TheRaisedTargetIsThePumpsOwnWord) {
+    std::vector<int16_t> block(2 * 560, 0);
+    bw_audio_queue_tick(true, true);
+    bw_audio_after_output_push(block.data(), 560, 32000, kQueued);
+    bw_audio_after_output_push(block.data(), 560, 32000, 0);
+    EXPECT_EQ(pc_ai_raised_queue_target().load(), 5);
+    bw_audio_queue_tick(false, false);
+    EXPECT_EQ(pc_ai_raised_queue_target().load(), 0) << "VR off resets it";
 }
 
 TEST_F(PlaceFixture, TheQueueGrowsAfterUnderrunsAndShrinksAfter30Seconds) {

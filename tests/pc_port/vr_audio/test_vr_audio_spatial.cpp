@@ -1,4 +1,4 @@
-// 3D Sound's parameters, its kernel and the mixer's hooks round it.
+// 3D Sound's parameters, its kernel and the mix round it beside the software DSP.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/vr_audio.h"
 

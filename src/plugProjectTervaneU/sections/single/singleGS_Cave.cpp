@@ -23,7 +23,7 @@
 #include "Game/hooks/plugProjectHalvickU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "singleGameStory.h"
 
@@ -162,8 +162,7 @@ void CaveState::exec(SingleGameSection* section) {
     section->BaseGameSection::doUpdate();
     if (section->mCurrentState != this) return;
     revealCaptainsRooms();
-    test_boot_frame();
-    storytest_frame();
+    sectionFrameLoopServices().playStateDrivers();
     rnd_debug_keys(1);
     if (speedrun_debug_cave_exit_requested()) {
         resetSoundMarks();

@@ -24,7 +24,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "hooks/game2d.h"
 #include "hooks/modes.h"
 #include "hooks/sound.h"
@@ -286,8 +286,7 @@ void GameState::exec(SingleGameSection* section) {
 void GameState::update(SingleGameSection* section) {
     section->BaseGameSection::doUpdate();
     if (section->mCurrentState != this) return;
-    test_boot_frame();
-    storytest_frame();
+    sectionFrameLoopServices().playStateDrivers();
     if (!takeSpeedrunRequests(section)) return;
     section->updateGroundHud();
 

@@ -12,7 +12,7 @@
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/platform/platform.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
-#include "tests/support/fakes/pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "tests/support/fakes/include/QSystem/QAudio/hooks/vr_audio.h"
 
 namespace {
 
@@ -186,13 +186,13 @@ TEST(QASAudioThread, AStopAskedOnItsOwnThreadWithAFullQueueEndsTheLoop) {
 // ---------------------------------------------------------------- settings
 
 TEST(QASDriverSettings, StoredMonoReadsAsStereoWhileThreeDSoundIsLive) {
-    auto& vr = zbtest::fake::bramlow_stubs::vr_audio();
+    auto& live = zbtest::fake::QAudio::spatial_live();
     QASDriver::resetForTests();
     EXPECT_EQ(QASDriver::getOutputMode(), QASDriver::kStereo);
     QASDriver::setOutputMode(QASDriver::kMono);
-    vr.spatial_live = true;
+    live.live = true;
     EXPECT_EQ(QASDriver::getOutputMode(), QASDriver::kStereo);
-    vr.spatial_live = false;
+    live.live = false;
     EXPECT_EQ(QASDriver::getOutputMode(), QASDriver::kMono);
     QASDriver::setOutputMode(QASDriver::kSurround);
     EXPECT_EQ(QASDriver::getOutputMode(), QASDriver::kSurround);

@@ -29,6 +29,4 @@ int test_boot_make_room_for_squad() {
     automation().testBootSquad = 0;
     return squad;
 }
-void storytest_frame() { ++automation().storyFrames; }
-void test_boot_frame() { ++automation().testBootFrames; }
 void timing_probe_frame() { ++automation().timingFrames; }

@@ -1,6 +1,6 @@
 // Fake of include/hooks/automation.h: the test boot's kind, area (-1 none),
-// cave and floor, the presets and the cave squad counted, and the frame
-// steps counted.
+// cave and floor, the presets and the cave squad counted, and the timing
+// probe's frames counted.
 #pragma once
 
 namespace zbtest::fake::sysVTU {
@@ -12,11 +12,8 @@ struct Automation {
     int testBootSublevel = 0;
     int presetsApplied = 0;
     int caveSquadsFilled = 0;
-    bool startTaken = false; // test_boot_take_start answered true once
-    int testBootSquad = 0;   // given once
-    // The frame steps the story's main play state runs, counted.
-    int storyFrames = 0;
-    int testBootFrames = 0;
+    bool startTaken = false;    // test_boot_take_start answered true once
+    int testBootSquad = 0;      // given once
     int timingFrames = 0;       // the timing probe's frames
     bool forbidsSaving = false; // test_boot_forbids_saving's answer
 };

@@ -7,13 +7,16 @@ namespace zbtest::fake::QAudio {
 namespace {
 VoiceOwner g_owner;
 Falloff g_falloff;
+SpatialLive g_live;
 const ResetRegistration g_reset([] {
     g_owner = VoiceOwner{};
     g_falloff = Falloff{};
+    g_live = SpatialLive{};
 });
 } // namespace
 VoiceOwner& voice_owner() { return g_owner; }
 Falloff& falloff() { return g_falloff; }
+SpatialLive& spatial_live() { return g_live; }
 } // namespace zbtest::fake::QAudio
 
 void bw_audio_voice_owner(const QASDsp::TChannel* voice, const void* track) {
@@ -22,6 +25,8 @@ void bw_audio_voice_owner(const QASDsp::TChannel* voice, const void* track) {
     r.last_voice = voice;
     r.last_track = track;
 }
+
+bool bw_audio_3d_live() { return zbtest::fake::QAudio::spatial_live().live; }
 
 float Game::calcSoundFalloff(const QAISound*) {
     auto& r = zbtest::fake::QAudio::falloff();

@@ -1,5 +1,6 @@
 // Fake of include/QSystem/QAudio/hooks/vr_audio.h: counts the voices told
-// and keeps the last voice and track; the distance factor the test sets.
+// and keeps the last voice and track; the distance factor the test sets and
+// whether 3D Sound counts as live.
 #pragma once
 
 namespace zbtest::fake::QAudio {
@@ -17,5 +18,11 @@ struct Falloff {
     int calls = 0;
 };
 Falloff& falloff();
+
+// What the 3D-Sound-live question answers.
+struct SpatialLive {
+    bool live = false;
+};
+SpatialLive& spatial_live();
 
 } // namespace zbtest::fake::QAudio

@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "pc_port/vr_audio/audio_counters.h"
-#include "pc_port/vr_audio/vr_audio.h"
+#include "pc_port/bramlow_stubs/pc_dsp_spatial.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // scratch buffers and then written into the main sums binaurally, with an
 // interaural delay, per-ear level and head-shadow gains and a high-band tilt
 // for sounds above, below and behind. Everything here runs on the audio
-// thread except the parameter function, which the parrot shares.
+// thread except the parameter function, which the parrot shares, and the
+// placements the VR audio layer pushes down once a frame.
+#include "pc_port/bramlow_stubs/pc_dsp_spatial.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
-#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
-#include "pc_port/vr_audio/audio_counters.h"
-#include "pc_port/vr_audio/vr_audio.h"
+#include <mutex>
 
 namespace {
 
@@ -21,7 +21,7 @@ using pcvr::audio::SpatialParams;
 using pcvr::audio::SpatialState;
 
 constexpr int kVoices = 64;
-constexpr int kSlots = 256;
+constexpr int kSlots = pcvr::audio::kPlacementSlots;
 constexpr uint32_t kMaxPassFrames = 1024;
 // A slot told more than this many passes ago no longer counts.
 constexpr uint64_t kSlotPassesValid = 2;
@@ -63,6 +63,19 @@ SpatialMix& mix() {
     return m;
 }
 
+// What the VR audio layer pushed down: the main thread writes it, each mix
+// pass copies it.
+struct PushedPlacements {
+    std::mutex mutex;
+    Placement slots[kSlots];
+    std::atomic<bool> placing{false};
+};
+
+PushedPlacements& pushed() {
+    static PushedPlacements p;
+    return p;
+}
+
 uint64_t steadyNs() {
     return uint64_t(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -89,16 +102,20 @@ float catmullRom(const float* h, float t) {
                      t * ((hm - 2.5f * h0 + 2.0f * h1 - 0.5f * h2) + t * (1.5f * (h0 - h1) + 0.5f * (h2 - hm))));
 }
 
-void resetState(SpatialState& s, const SpatialParams& p, const float targets[2]) {
-    std::fill(std::begin(s.history), std::end(s.history), 0.0f);
-    s.preLow = 0.0f;
-    s.earLow[0] = s.earLow[1] = 0.0f;
+void takeParams(SpatialState& s, const SpatialParams& p) {
     s.itd = p.itd;
     s.gain[0] = p.gainL;
     s.gain[1] = p.gainR;
     s.shadow[0] = p.shadowL;
     s.shadow[1] = p.shadowR;
     s.highBand = p.highBand;
+}
+
+void resetState(SpatialState& s, const SpatialParams& p, const float targets[2]) {
+    std::fill(std::begin(s.history), std::end(s.history), 0.0f);
+    s.preLow = 0.0f;
+    s.earLow[0] = s.earLow[1] = 0.0f;
+    takeParams(s, p);
     s.delay[0] = targets[0];
     s.delay[1] = targets[1];
     s.initialised = 1;
@@ -156,15 +173,6 @@ void renderEar(SpatialState& s, int ear, float target, const EarRamp& r, int n, 
         sum[k] += roundAway(out);
     }
     low = flushDenormal(low);
-}
-
-void takeParams(SpatialState& s, const SpatialParams& p) {
-    s.itd = p.itd;
-    s.gain[0] = p.gainL;
-    s.gain[1] = p.gainR;
-    s.shadow[0] = p.shadowL;
-    s.shadow[1] = p.shadowR;
-    s.highBand = p.highBand;
 }
 
 bool slotUsable(const SpatialMix& m, uint32_t voice, uint32_t frames) {
@@ -332,6 +340,32 @@ void bw_audio_voice_set_slot(uint32_t voice, int32_t slot) {
     SpatialMix& m = mix();
     m.voiceSlot[voice] = int16_t(slot);
     m.voiceSlotPass[voice] = m.pass;
+}
+
+void bw_audio_mix_set_placing(bool on) { pushed().placing.store(on, std::memory_order_release); }
+
+bool bw_audio_placement_on() { return pushed().placing.load(std::memory_order_acquire); }
+
+void bw_audio_mix_take_placements(const Placement* slots) {
+    PushedPlacements& p = pushed();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    std::copy(slots, slots + kSlots, p.slots);
+}
+
+void bw_audio_placement_copy(Placement* out) {
+    PushedPlacements& p = pushed();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    std::copy(std::begin(p.slots), std::end(p.slots), out);
+}
+
+BwAudioCounters& bw_audio_counters() {
+    static BwAudioCounters c;
+    return c;
+}
+
+void bw_audio_raise_to(std::atomic<int32_t>& word, int32_t value) {
+    int32_t seen = word.load(std::memory_order_relaxed);
+    while (seen < value && !word.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {}
 }
 
 void bw_audio_spatial_reset_for_tests() { mix() = SpatialMix{}; }
