@@ -1,9 +1,10 @@
 // What a section's frame loop asks of the subsystems around it: the VR
 // runtime and its pacing, the movie player, the cutscene interpolation, the
-// game section, the frame copies and the sound system. Until those are built
-// the loop runs on the stand-in answers of sectionFrameLoopStandIns() (VR off,
-// no movie player, nothing to interpolate, no sound system); tests script
-// their own.
+// game section, the frame copies and the sound system. Where no section
+// installs its own the loop runs on sectionFrameLoopStandIns(): the VR
+// runtime's and the VR view's answers (VR on, the headset-off hold, the
+// immersive cutscene and its fade), no movie player, nothing to interpolate,
+// no sound system; tests script their own.
 #pragma once
 
 #include <cstdint>

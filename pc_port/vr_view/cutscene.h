@@ -18,7 +18,7 @@ bool bw_view_in_captain_place();
 bool bw_view_scene_camera_active();
 bool bw_view_lead_in_running();
 bool bw_view_keep_world_image();
-bool bw_view_wipe_round_you();
+// The screen's wipes fade the headset (bw_view_headset_fades, hooks/vr_view.h).
 
 // ---- views: a 3x4 view matrix into `out`; false draws the game camera's own
 bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]);

@@ -253,6 +253,8 @@ bool moviePlaying() { return Game::moviePlayer && Game::moviePlayer->isInPlaying
 uint8_t moviePlayingFlag() { return Game::moviePlayer && Game::moviePlayer->getPlayingFlag() ? 1 : 0; }
 int32_t movieSkipState() { return Game::moviePlayer ? Game::moviePlayer->getMovieSkipState() : 0; }
 bool inPlay() { return bw_play_state().inPlay; }
+// The play-mode classifier kept this frame as play while a cutscene runs.
+bool cutsceneUnderPlay() { return Game::getStoryInputStateCached() != 0; }
 bool cinemaUp() { return bw_render_present_view().cinemaPlaced; }
 void* glLookup(const char* name) { return bw_render_gl_lookup()(name); }
 
@@ -395,6 +397,8 @@ void installCutsceneCalls() {
     const HoldCalls hold{Game::getTimeOfDay, Game::getSunGauge, setClock};
     bw_view_set_hold_calls(&hold);
     CutsceneCalls c{};
+    c.sectionAllows = Game::isStoryPlayFree;
+    c.underPlay = cutsceneUnderPlay;
     c.playerPlaying = moviePlaying;
     c.playingFlag = moviePlayingFlag;
     c.inPlay = inPlay;
