@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_view.h"
 #include "hooks/vr_view.h"
 #include "pc_port/vr/pcvr.h"
