@@ -1,11 +1,12 @@
 // What a section's frame loop asks of the subsystems around it: the VR
 // runtime and its pacing, the movie player, the cutscene interpolation, the
 // game section, the frame copies, the sound system and the developer
-// automation. Until those are built the loop runs on the stand-in answers of
-// sectionFrameLoopStandIns() (VR off, no movie player, nothing to
-// interpolate, no sound system, no automation); tests script their own. An
-// installer copies the services current before it and changes only its own
-// entries, so what an earlier one put in stays.
+// automation. Where no section installs its own the loop runs on
+// sectionFrameLoopStandIns(): the VR runtime's and the VR view's answers (VR
+// on, the headset-off hold, the immersive cutscene and its fade), no movie
+// player, nothing to interpolate, no sound system, no automation; tests
+// script their own. An installer copies the services current before it and
+// changes only its own entries, so what an earlier one put in stays.
 #pragma once
 
 #include <cstdint>

@@ -81,6 +81,14 @@ public:
     void loadAnimation();
     // Whether the movie playing is being skipped: nothing more is loaded.
     bool movieSkipped() const;
+    // The headset's leave-out rule at the draw entry: hides the shapes it
+    // names; true when the whole actor is left out this frame.
+    bool leftOutRoundYou();
+    const char* sceneName() const;
+    // The script's switch of the actor: on while its shot runs.
+    bool shotEnabled() const;
+    // The game creature the actor plays, if any.
+    virtual const void* boundCreature() const { return nullptr; }
 
     char name[64] = {};
     std::uint32_t flags = 0;
@@ -144,6 +152,7 @@ public:
     void setSecondID(std::uint32_t value) override;
     std::uint32_t findNode(const char* jointName) const override;
     bool getNodeMatrix(std::uint32_t node, pc_mtx34 out) const override;
+    const void* boundCreature() const override { return creature; }
 
     // With a model: a sphere of radius 20 at the joint last asked for, and
     // a smaller one at a captain's feet.

@@ -26,6 +26,7 @@
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/overlays.h"
+#include "pc_port/vr_render/own_shadow.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/stream_view.h"
 #include "pc_port/vr_render/stream_window.h"
@@ -50,7 +51,6 @@ struct PresentState {
     bool keptLast = false;
     PresentRequest savedRequest{};
     bool savedRequestValid = false;
-    bool keptShadowUsed = false;
     int32_t flatFrameCount = 0, repeatedFrameCount = 0;
     double flatSince = -1.0;
     bool leadInNoted = false, leadInKeepCanvas = false, leadInBlack = false;
@@ -118,7 +118,7 @@ void note_second_present(PresentState& s, const pcvr::FrameState& f, const Prese
     s.lastPresentedFrame = f.frameNumber;
 }
 
-void keep_world(PresentState& s, const PresentRequest& copy) {
+void keep_world(PresentState& s, const PresentRequest& copy, uint64_t frame) {
     const bool keep = bw_render_neighbours().keepWorldImage();
     if (!keep && s.keptLast) {
         if (copy.worldDrawn) s.view.presentFade = 1.0f;
@@ -126,10 +126,11 @@ void keep_world(PresentState& s, const PresentRequest& copy) {
     } else {
         s.keptLast = keep;
     }
-    s.keptShadowUsed = false;
+    s.view.keptShadow = false;
     if (!copy.worldDrawn) return;
-    // The shadow map of this frame stands for the shadow begun in it.
-    s.savedRequestValid = copy.shadowMapTexture != 0;
+    // Only a shadow begun in this very frame may stand in for later flat
+    // frames: a map left from an earlier one would cast a stale shadow.
+    s.savedRequestValid = copy.shadowMapTexture != 0 && bw_render_own_shadow_begun_frame() == frame;
     if (s.savedRequestValid) s.savedRequest = copy;
 }
 
@@ -144,7 +145,7 @@ void world_or_not(PresentState& s, PresentRequest& copy, double now) {
         std::memcpy(reinterpret_cast<uint8_t*>(&copy) + kShadowBytesFrom,
                     reinterpret_cast<const uint8_t*>(&s.savedRequest) + kShadowBytesFrom,
                     sizeof(PresentRequest) - kShadowBytesFrom);
-        s.keptShadowUsed = true;
+        s.view.keptShadow = true;
     }
     if (!n.frameHasStereoWorld()) {
         copy.canvasTexture = 0;
@@ -534,7 +535,7 @@ void bw_render_present(const PresentRequest* request) {
     bw_render_note_present_thread();
     note_second_present(s, f, *request);
     PresentRequest copy = *request;
-    keep_world(s, copy);
+    keep_world(s, copy, f.frameNumber);
     world_or_not(s, copy, f.time);
     lead_in(s, copy);
     s.lastMode = bw_vr_mode();

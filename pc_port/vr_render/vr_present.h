@@ -26,6 +26,9 @@ struct VrPresentView {
     pcvr::Mat34 steadyViewPose = pcvr::kIdentity34;
     uint32_t secondPresentCount = 0;
     bool presentHasRun = false;
+    // A flat frame of an immersive cutscene drew the shadow kept from the
+    // last world frame.
+    bool keptShadow = false;
 };
 const VrPresentView& bw_render_present_view();
 

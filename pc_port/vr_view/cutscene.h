@@ -18,16 +18,15 @@ bool bw_view_in_captain_place();
 bool bw_view_scene_camera_active();
 bool bw_view_lead_in_running();
 bool bw_view_keep_world_image();
-bool bw_view_wipe_round_you();
+// The screen's wipes fade the headset (bw_view_headset_fades, hooks/vr_view.h).
 
 // ---- views: a 3x4 view matrix into `out`; false draws the game camera's own
 bool bw_view_scene_camera_view(const float camera[3][4], float out[3][4]);
 bool bw_view_lead_in_view(float out[3][4]);
 bool bw_view_tail_view(float x, float y, float z, float facing, float out[3][4]);
 
-// ---- shots left out round the player (cutscene_view.cpp)
-bool bw_view_leave_out_shot(const char* scene, const char* actor, const char* shape, bool actorFlag);
-void bw_view_note_left_out_creature(const void* creature);
+// ---- shots left out round the player (cutscene_view.cpp; the actors ask
+// bw_view_leave_out_shot, Game/hooks/vr_view.h)
 bool bw_view_creature_left_out(const void* creature);
 
 // ---- skip rules and the story record (skip_rules.cpp)

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_view.h"
+#include "hooks/vr_view.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
@@ -274,7 +276,7 @@ bool bw_view_lead_in_running() {
     return bw_view_immersive_applies() && g_cut.leadIn && !g_cut.twoDInFront;
 }
 
-bool bw_view_wipe_round_you() {
+bool bw_view_headset_fades() {
     if (!bw_vr_active()) return false;
     if (phaseBuiltThisFrame() || bw_view_immersive_applies()) return true;
     const CutsceneCalls& c = bw_view_cutscene_calls();

@@ -5,6 +5,7 @@
 // the game's heaps.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "CollInfo.h"
@@ -24,8 +25,12 @@
 #include "Game/hooks/vr_view.h"
 #include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
+#include "Game/SectionDrawPasses.h"
+#include "System.h"
+#include "Wipe.h"
 #include "Sys/MoveQuery.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr/vr_frame.h"
 #include "pc_port/vr_cards/card_neighbours.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/hand_play.h"
@@ -253,6 +258,8 @@ bool moviePlaying() { return Game::moviePlayer && Game::moviePlayer->isInPlaying
 uint8_t moviePlayingFlag() { return Game::moviePlayer && Game::moviePlayer->getPlayingFlag() ? 1 : 0; }
 int32_t movieSkipState() { return Game::moviePlayer ? Game::moviePlayer->getMovieSkipState() : 0; }
 bool inPlay() { return bw_play_state().inPlay; }
+// The play-mode classifier kept this frame as play while a cutscene runs.
+bool cutsceneUnderPlay() { return Game::getStoryInputStateCached() != 0; }
 bool cinemaUp() { return bw_render_present_view().cinemaPlaced; }
 void* glLookup(const char* name) { return bw_render_gl_lookup()(name); }
 
@@ -335,9 +342,37 @@ bool captainFacing(const void* captain, float* yaw) {
 
 // The headset frame's table, like the hand play's, may be replaced whole by
 // a later start-up: ours goes in again whenever it is missing.
+// The map's ground under a point, as the hand play measures it.
+float mapGroundY(float x, float y, float z) { return bw_play_neighbours().groundY(x, y, z); }
+uint64_t sectionFrame() { return gameFrameCounter; }
+bool submitLoadingFrame(uint32_t left, uint32_t right, const float headPose[12]) {
+    pcvr::Mat34 pose;
+    std::memcpy(pose.m, headPose, sizeof pose.m);
+    return bw_vr_loading_frame(left, right, pose);
+}
+
+// The eye's own questions of the view and the system layer: the peek view
+// and the display fader.
+void installEyeAnswers() {
+    VrEyeNeighbours eye = bw_render_eye_neighbours();
+    eye.peekActive = bw_view_peek_active;
+    eye.fadeLevel = System::getFadeLevel;
+    bw_render_set_eye_neighbours(&eye);
+}
+
 void installRenderAnswers() {
     if (bw_render_neighbours().immersiveCutscene == bw_view_immersive_cutscene) return;
+    installEyeAnswers();
     VrRenderNeighbours n = bw_render_neighbours();
+    // The screen's wipes and fades reach the eyes; the system layer's tick
+    // and frame drive the particles' in-between.
+    n.takeWipeLevel = wipe_take_vr_fade;
+    n.tickFraction = System::getTickFraction;
+    n.sectionFrame = sectionFrame;
+    n.backdropCourse = Game::getHiddenBackdropCourse;
+    n.mapGroundY = mapGroundY;
+    n.submitLoadingFrame = submitLoadingFrame;
+    n.colourMark = bw_play_colour_mark;
     n.immersiveCutscene = bw_view_immersive_cutscene;
     n.keepWorldImage = bw_view_keep_world_image;
     n.leadInActive = bw_view_lead_in_running;
@@ -395,6 +430,8 @@ void installCutsceneCalls() {
     const HoldCalls hold{Game::getTimeOfDay, Game::getSunGauge, setClock};
     bw_view_set_hold_calls(&hold);
     CutsceneCalls c{};
+    c.sectionAllows = Game::isStoryPlayFree;
+    c.underPlay = cutsceneUnderPlay;
     c.playerPlaying = moviePlaying;
     c.playingFlag = moviePlayingFlag;
     c.inPlay = inPlay;

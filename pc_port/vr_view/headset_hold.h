@@ -4,6 +4,8 @@
 // switch that sets the game's clock at given moments of play. Main thread.
 #pragma once
 
+#include "hooks/vr_view.h"
+
 // What the hold and the buzz ask of the game: its time of day, the sun
 // gauge with the alert and sundown points as fractions of the day, and the
 // clock's setter. Null entries keep the stand-ins (no clock, no sun).
@@ -16,7 +18,6 @@ struct HoldCalls {
 const HoldCalls& bw_view_hold_calls();
 void bw_view_set_hold_calls(const HoldCalls* table);
 
-bool bw_view_headset_off_hold();
 bool bw_view_headset_just_back();
 bool bw_view_sun_gauge(float* gauge, float* alert, float* sundown);
 void bw_view_set_clock(float hours);

@@ -12,6 +12,7 @@
 #include "FrameLoopServices.h"
 #include "FrameTiming.h"
 #include "hooks/vr.h"
+#include "hooks/vr_view.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -19,6 +20,7 @@
 #include "QSystem/QUtility/hooks/Q2D.h"
 #include "SysTimers.h"
 #include "System.h"
+#include "Wipe.h"
 #include "frameTimingState.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/play_clock.h"
@@ -60,14 +62,15 @@ void stopTimer(const char* name) {
 
 // ---------------------------------------------------------------- services
 
-// Stand-ins until the VR renderer's pacing, the movie player, the cutscene
-// interpolation, the sound scenes and the automation are built: none of them
-// is there, so no frame asks for a copy either. Whether VR runs is the VR runtime's answer.
+// The loop's own answers where no section installs its own: whether VR runs,
+// the headset-off hold, the immersive cutscene and its fade are the VR
+// runtime's and the VR view's; no movie player, no interpolation, no frame
+// copy, no automation, and no sound scene to fade out (so the loop asks for
+// no sound).
 bool answerNo() { return false; }
 bool answerNoFor(float) { return false; }
 int noMoviePlayer() { return -1; }
 void doNothing() {}
-void noVrFade(float) {}
 bool noSoundScene(std::uint16_t) { return false; }
 
 constexpr FrameLoopServices kStandIns = {
@@ -75,7 +78,7 @@ constexpr FrameLoopServices kStandIns = {
     .movieState = noMoviePlayer,
     .sectionAllowsMovieInterpolation = answerNo,
     .vrRepeatsFrame = answerNoFor,
-    .headsetOffHold = answerNo,
+    .headsetOffHold = bw_view_headset_off_hold,
     .interpolate = answerNoFor,
     .interpolationHeldDraw = doNothing,
     .interpolationTickDraw = doNothing,
@@ -85,8 +88,8 @@ constexpr FrameLoopServices kStandIns = {
     .heldFrame = doNothing,
     .keepFrame = answerNo,
     .showKeptFrame = answerNo,
-    .immersiveCutscene = answerNo,
-    .raiseVrFade = noVrFade,
+    .immersiveCutscene = bw_view_immersive_cutscene,
+    .raiseVrFade = wipe_raise_vr_fade,
     .soundReady = answerNo,
     .fadeOutSoundScene = noSoundScene,
     .movieBusy = answerNo,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hooks/vr_view.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view.h"
@@ -58,7 +59,7 @@ void BM_CutsceneQueries(benchmark::State& state) {
         benchmark::DoNotOptimize(bw_view_in_captain_place());
         benchmark::DoNotOptimize(bw_view_lead_in_running());
         benchmark::DoNotOptimize(bw_view_keep_world_image());
-        benchmark::DoNotOptimize(bw_view_wipe_round_you());
+        benchmark::DoNotOptimize(bw_view_headset_fades());
         benchmark::DoNotOptimize(bw_view_creature_left_out(&creature));
     }
     bw_view_set_cutscene_calls(nullptr);

@@ -1,6 +1,7 @@
-// What the walking body and the captain's walk ask of the VR view (pc_port/vr_view): the headset's
-// head-driven walking, which may write a captain's velocity itself, and the
-// player's real steps in the room.
+// What the walking body, the captain's walk and the cutscene actors ask of
+// the VR view (pc_port/vr_view): the headset's head-driven walking, which may
+// write a captain's velocity itself, the player's real steps in the room, and
+// the shots left out round the player.
 #pragma once
 
 #include <cstdint>
@@ -53,3 +54,10 @@ bool bw_view_refuse_skip(const char* scene);
 bool bw_view_skip_all_applies(const char* scene);
 bool bw_view_skip_all_at_start(const char* scene, uint32_t frame);
 void bw_view_log_cutscene(int kind, const char* scene, uint32_t frame);
+
+// The headset's leave-out rule for a cutscene's actors: true when the shot
+// of that actor (shape null: the whole actor) or that shape of it is left out
+// round the player this frame; the actor's flag is on while its shot runs.
+// The creature bound to an actor just left out is named back to the view.
+bool bw_view_leave_out_shot(const char* scene, const char* actor, const char* shape, bool actorFlag);
+void bw_view_note_left_out_creature(const void* creature);

@@ -18,6 +18,7 @@
 #include "Game/MovieObjects.h"
 #include "Game/MoviePlayer.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/vr_view.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
 #include "QSystem/Q3D/Q3DAnimation.h"
@@ -28,6 +29,7 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
+#include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QMath/QMath.h"
@@ -292,8 +294,37 @@ void ObjectActor::widenBackground(Matrix34f& base) {
 
 float ObjectActor::backgroundStretch(float displayAspect) { return displayAspect / kClassicAspect; }
 
+// The scene the actor plays in: its player's current cutscene.
+const char* ObjectActor::sceneName() const { return owner && owner->config ? owner->config->folder : nullptr; }
+
+bool ObjectActor::shotEnabled() const { return (flags & QStage::kFlagEnabled) != 0; }
+
+// The headset leaves some of a scene's shots out round the player, where the
+// scene was framed for the flat screen only: a shape asked by its name is
+// hidden for this frame (and shown again once the answer changes); an actor
+// bound to a creature ('*') is asked as a whole.
+bool ObjectActor::leftOutRoundYou() {
+    const char* scene = sceneName();
+    if (name[0] == '*') {
+        if (!bw_view_leave_out_shot(scene, name, nullptr, shotEnabled())) return false;
+        bw_view_note_left_out_creature(boundCreature());
+        return true;
+    }
+    if (!modelData || !modelData->shapeTable.names) return false;
+    const QUTNameTab shapeNames(modelData->shapeTable.names);
+    for (std::uint16_t i = 0; i < modelData->shapeTable.count && i < shapeNames.getNameCount(); ++i) {
+        Q3DShape* shape = modelData->shapeTable.getShape(i);
+        if (!shape) continue;
+        if (bw_view_leave_out_shot(scene, name, shapeNames.getName(i), shotEnabled()))
+            shape->flags |= Q3DShape::kHidden;
+        else
+            shape->flags &= ~Q3DShape::kHidden;
+    }
+    return false;
+}
+
 void ObjectActor::entryActor() {
-    if (!model) return;
+    if (leftOutRoundYou() || !model) return;
     BaseGameSection* section = currentSection();
     if (section) section->setDrawBuffer(BaseGameSection::kMapBuffer);
     model->entry();

@@ -387,6 +387,19 @@ TEST_F(PresentTest, ImmersiveCutsceneKeepsTheLastWorld) {
     EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f) << "a repeated frame fades back in";
 }
 
+// A shadow map the own shadow did not begin in its frame is not kept for the
+// flat frames after it: they would cast a shadow from an older frame.
+TEST_F(PresentTest, AFlatCutsceneFrameKeepsNoShadowThatWasNotBegunInItsFrame) {
+    VrRenderNeighbours n{};
+    n.immersiveCutscene = [] { return true; };
+    bw_render_set_neighbours(&n);
+    PresentRequest shadowed = world();
+    shadowed.shadowMapTexture = 5;
+    for (int i = 0; i < 3; ++i) frame(shadowed, 0.02);
+    frame(no_world(), 0.02);
+    EXPECT_FALSE(bw_render_present_view().keptShadow);
+}
+
 int32_t g_mark[2] = {};
 std::vector<uint8_t> g_icon(96 * 96 * 4, 200), g_face(768 * 960 * 4, 90);
 int g_iconTakes = 0;

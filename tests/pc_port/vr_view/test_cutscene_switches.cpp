@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/hooks/vr_view.h"
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/vr_sound.h"
 #include "tests/pc_port/vr_view/cutscene_fixture.h"

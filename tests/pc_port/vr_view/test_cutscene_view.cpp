@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/hooks/vr_view.h"
+#include "hooks/vr_view.h"
 #include "tests/pc_port/vr_view/cutscene_fixture.h"
 
 namespace zbtest::vrview {
@@ -182,13 +183,13 @@ TEST_F(CutsceneTest, TheModeFollowsTheSettingAndTheSection) {
     frame().head.tracked = true;
     zbtest::vrfake::runtime().backend = pcvr::Backend::Flat;
     EXPECT_FALSE(bw_view_immersive_cutscene());
-    EXPECT_FALSE(bw_view_wipe_round_you());
+    EXPECT_FALSE(bw_view_headset_fades());
     zbtest::vrfake::runtime().backend = pcvr::Backend::Emulated;
     zbtest::vrfake::runtime().mode = 2;
-    EXPECT_FALSE(bw_view_wipe_round_you());
+    EXPECT_FALSE(bw_view_headset_fades());
     movie().inPlay = true;
     movie().playingFlag = 1;
-    EXPECT_TRUE(bw_view_wipe_round_you());
+    EXPECT_TRUE(bw_view_headset_fades());
 }
 
 TEST_F(CutsceneTest, TheWorldImageIsKeptFor300MsOfACutsceneUnderPlay) {

@@ -11,6 +11,7 @@
 #include "Game/SingleGameSection.h"
 #include "Game/SingleGameStates.h"
 #include "Game/TimeMgr.h"
+#include "Game/VsGameSection.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/gameStages.h"
@@ -314,11 +315,43 @@ bool getStoryMenuState() {
     return static_cast<SingleGame::GameState*>(section->mCurrentState)->mSaveQuestionOpen;
 }
 
+namespace {
+
+// A cutscene of kind 1 is staged for the flat screen and never plays round
+// the headset player.
+constexpr uint32_t kFlatScreenCutscene = 1;
+
+// The story's play states while no question holds play: the main play's
+// save question, the cave's hole question.
+bool storyStateFree() {
+    SingleGameSection* section = storySection();
+    const int id = storyStateId();
+    if (id == SingleGame::SGS_Game) return !getStoryMenuState();
+    if (id == SingleGame::SGS_Cave) return !static_cast<SingleGame::CaveState*>(section->mCurrentState)->mHoleSaveOpen;
+    return id == SingleGame::SGS_DayEnd || id == SingleGame::SGS_CaveDayEnd;
+}
+
+// The two-view and challenge sections: only while a battle or challenge
+// runs, never on their title, load or result.
+bool vsStateFree() {
+    auto* section = static_cast<VsGameSection*>(gameSystem->mSection);
+    if (!section->mCurrentState) return false;
+    const int id = section->mCurrentState->mId;
+    return id == VsGame::kGame || id == VsGame::kVS;
+}
+
+} // namespace
+
 bool isStoryPlayFree() {
     if (!gameSystem || !gameSystem->mSection || !moviePlayer) return false;
-    if (gameSystem->mMode != GAME_MODE_STORY) return true;
-    const int id = storyStateId();
-    return id >= SingleGame::SGS_Game && id <= SingleGame::SGS_CaveDayEnd && !getStoryMenuState();
+    if (moviePlayer->mCutsceneFlags == kFlatScreenCutscene) return false;
+    switch (gameSystem->mMode) {
+    case GAME_MODE_STORY: return storyStateFree();
+    case GAME_MODE_VERSUS:
+    case GAME_MODE_CHALLENGE_1P:
+    case GAME_MODE_CHALLENGE_2P: return vsStateFree();
+    default: return true;
+    }
 }
 
 } // namespace Game

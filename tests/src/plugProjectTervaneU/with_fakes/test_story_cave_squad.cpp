@@ -16,6 +16,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/SingleGameStates.h"
+#include "Game/VsGameSection.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/anim_list_fixture.h"
@@ -180,6 +181,79 @@ TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
     Game::SingleGame::MovieArg opening(0);
     section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, &opening);
     EXPECT_EQ(Game::getStoryInputState(), 5);
+}
+
+// The cave state without its stage: only its hole question is asked here.
+struct QuietCave : Game::SingleGame::CaveState {
+    void init(Game::SingleGameSection*, Game::StateArg*) override {}
+};
+
+// Round the headset player only in the story's play states while no question
+// holds play, and never for a cutscene staged for the flat screen.
+TEST_F(CaveSquadTest, ACutscenePlaysRoundThePlayerOnlyInFreePlay) {
+    using namespace Game::SingleGame;
+    QuietCave& cave = install(new QuietCave);
+    recordAt(SGS_DayEnd);
+    recordAt(SGS_CaveDayEnd);
+    recordAt(SGS_MainResult);
+    recordAt(SGS_Load);
+    struct Case {
+        StateID state;
+        bool question;
+        uint32_t cutsceneFlags;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {SGS_Game, false, 0, true},        {SGS_Game, true, 0, false},       {SGS_Game, false, 1, false},
+        {SGS_Game, false, 2, true},        {SGS_Cave, false, 0, true},       {SGS_Cave, true, 0, false},
+        {SGS_DayEnd, false, 0, true},      {SGS_CaveDayEnd, false, 0, true}, {SGS_CaveDayEnd, false, 1, false},
+        {SGS_MainResult, false, 0, false}, {SGS_Load, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " question " << c.question << " flags "
+                                        << c.cutsceneFlags);
+        if (c.state == SGS_Game)
+            enterPlay(0);
+        else
+            section.mFsm->transit(&section, c.state, nullptr);
+        play().mSaveQuestionOpen = c.state == SGS_Game && c.question;
+        cave.mHoleSaveOpen = c.state == SGS_Cave && c.question;
+        movies.mCutsceneFlags = c.cutsceneFlags;
+        EXPECT_EQ(Game::isStoryPlayFree(), c.allowed);
+    }
+    Game::moviePlayer = nullptr;
+    EXPECT_FALSE(Game::isStoryPlayFree());
+    Game::moviePlayer = &movies;
+}
+
+// The battle and challenge sections allow it while their battle runs.
+TEST_F(CaveSquadTest, ATwoViewSectionAllowsItOnlyWhileItsBattleRuns) {
+    Game::VsGameSection battle(true);
+    Game::BaseGameSection* story = system.mSection;
+    system.mSection = &battle;
+    struct Case {
+        int mode;
+        Game::VsGame::StateID state;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {Game::GAME_MODE_VERSUS, Game::VsGame::kGame, true},
+        {Game::GAME_MODE_VERSUS, Game::VsGame::kVS, true},
+        {Game::GAME_MODE_CHALLENGE_2P, Game::VsGame::kTitle, false},
+        {Game::GAME_MODE_CHALLENGE_1P, Game::VsGame::kResult, false},
+        {Game::GAME_MODE_CHALLENGE_1P, Game::VsGame::kGame, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " state " << c.state);
+        system.mMode = c.mode;
+        Game::VsGame::State state(c.state);
+        battle.mCurrentState = &state;
+        EXPECT_EQ(Game::isStoryPlayFree(), c.allowed);
+        battle.mCurrentState = nullptr;
+    }
+    EXPECT_FALSE(Game::isStoryPlayFree());
+    system.mMode = Game::GAME_MODE_STORY;
+    system.mSection = story;
 }
 
 } // namespace

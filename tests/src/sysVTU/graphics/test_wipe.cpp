@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "FrameLoopServices.h"
 #include "tests/src/sysVTU/graphics/graphics_test.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/fakes/include/hooks/vr_view.h"
 
 namespace {
@@ -161,6 +163,22 @@ TEST_F(Wipes, HeadsetTakesTheStrongestFadeOfTheFrameInsteadOfABox) {
     w.active = 1;
     frame(w, false);
     EXPECT_FLOAT_EQ(wipe_take_vr_fade(), 127.0f / 255.0f);
+}
+
+// Where no section installs its own, the frame loop asks the VR view whether
+// the headset is off and whether a cutscene plays round the player, and its
+// black hold goes to this headset fade.
+TEST_F(Wipes, TheFrameLoopsOwnAnswersComeFromTheVrView) {
+    const FrameLoopServices& s = sectionFrameLoopStandIns();
+    EXPECT_FALSE(s.headsetOffHold());
+    EXPECT_FALSE(s.immersiveCutscene());
+    vrView().headsetOffHold = true;
+    zbtest::fake::sysshape::vr().immersive_cutscene = true;
+    EXPECT_TRUE(s.headsetOffHold());
+    EXPECT_TRUE(s.immersiveCutscene());
+    s.raiseVrFade(0.4f);
+    s.raiseVrFade(0.2f);
+    EXPECT_FLOAT_EQ(wipe_take_vr_fade(), 0.4f);
 }
 
 TEST_F(Wipes, SquaredSwitchBendsTheHeadsetFade) {

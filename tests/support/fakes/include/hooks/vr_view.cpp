@@ -13,3 +13,4 @@ VrView& vrView() { return g_vrView; }
 
 bool bw_view_headset_fades() { return zbtest::fake::sysVTU::vrView().headsetFades; }
 float bw_view_music_gain() { return zbtest::fake::sysVTU::vrView().musicGain; }
+bool bw_view_headset_off_hold() { return zbtest::fake::sysVTU::vrView().headsetOffHold; }

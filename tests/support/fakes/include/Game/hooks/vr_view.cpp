@@ -9,8 +9,10 @@ VrWalk g_vrWalk;
 CaptainHeadView g_headView;
 ImmersiveViews g_immersive;
 CutsceneSkipRules g_skipRules;
+LeaveOutShots g_leaveOut;
 const ResetRegistration g_reset([] {
     g_skipRules = CutsceneSkipRules{};
+    g_leaveOut = LeaveOutShots{};
     g_vrWalk = VrWalk{};
     g_headView = CaptainHeadView{};
     g_immersive = ImmersiveViews{};
@@ -20,6 +22,7 @@ VrWalk& vrWalk() { return g_vrWalk; }
 CaptainHeadView& captainHeadView() { return g_headView; }
 ImmersiveViews& immersiveViews() { return g_immersive; }
 CutsceneSkipRules& cutsceneSkipRules() { return g_skipRules; }
+LeaveOutShots& leaveOutShots() { return g_leaveOut; }
 } // namespace zbtest::fake::game
 
 int vr_walk_velocity_hook(Game::FakeZibbi*, Vector3f& velocity, const Vector3f&, const Vector3f&, const Vector3f&,
@@ -85,4 +88,16 @@ bool bw_view_skip_all_at_start(const char* scene, uint32_t frame) {
 void bw_view_log_cutscene(int kind, const char* scene, uint32_t frame) {
     zbtest::fake::game::cutsceneSkipRules().events.push_back(std::to_string(kind) + ":" + (scene ? scene : "") + ":" +
                                                              std::to_string(frame));
+}
+
+bool bw_view_leave_out_shot(const char* scene, const char* actor, const char* shape, bool actorFlag) {
+    auto& f = zbtest::fake::game::leaveOutShots();
+    const std::string part = shape ? shape : "";
+    f.asked.push_back(std::string(scene ? scene : "") + ":" + actor + ":" + part + ":" + (actorFlag ? "1" : "0"));
+    for (const std::string& s : f.leftOut)
+        if (s == part) return true;
+    return false;
+}
+void bw_view_note_left_out_creature(const void* creature) {
+    zbtest::fake::game::leaveOutShots().creatures.push_back(creature);
 }

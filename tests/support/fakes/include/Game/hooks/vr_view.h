@@ -1,6 +1,6 @@
 // Fake of include/Game/hooks/vr_view.h: what the head-driven walk and the
-// room step answer, how often they were asked, and whether the tabletop
-// view is on.
+// room step answer, how often they were asked, whether the tabletop view is
+// on, and the cutscene actors' leave-out rule.
 #pragma once
 
 #include <string>
@@ -53,5 +53,14 @@ struct CutsceneSkipRules {
     std::vector<std::string> events;
 };
 CutsceneSkipRules& cutsceneSkipRules();
+
+// The leave-out rule: the answers by shape name ("" for a whole actor), and
+// each question as "scene:actor:shape:flag"; the creatures named back.
+struct LeaveOutShots {
+    std::vector<std::string> leftOut;
+    std::vector<std::string> asked;
+    std::vector<const void*> creatures;
+};
+LeaveOutShots& leaveOutShots();
 
 } // namespace zbtest::fake::game
