@@ -178,6 +178,11 @@ void EndingState::openFinalResult(Screen::Game2DMgr* screens, bool complete) {
     screens->openFinalResult(record);
 }
 
+// The result's music starts with its screen (or with the final message of
+// an ending saved afterwards), after the movies' own sound; which part of it
+// the screen asks for is not told, so it plays from its start.
+void EndingState::startResultMusic() { ZSGame::currentSceneOrStop().startMainSeq(); }
+
 void EndingState::openFinalMessage(Screen::Game2DMgr* screens) {
     if (screens) screens->openFinalMessage(dr::Screen::DispMemberFinalMessage{});
 }
@@ -203,7 +208,7 @@ void EndingState::exec(SingleGameSection* section) {
         if (!stateJobDone(section)) return;
         if (mFlags & kEndingPlayed) {
             openFinalMessage(screens);
-            ZSGame::currentSceneOrStop().startMainSeq();
+            startResultMusic();
             mPhase = 6;
         } else {
             mPhase = 2;
@@ -221,6 +226,7 @@ void EndingState::exec(SingleGameSection* section) {
     case 4:
         if (!movieEnded()) return;
         openFinalResult(screens, false);
+        startResultMusic();
         if (data.courseCount() > 3 && data.courseOpen(2)) data.openCourse(3);
         data.mClearFlags |= PlayData::kDebtRepaid;
         data.mSaved = 4;
@@ -250,6 +256,7 @@ void EndingState::exec(SingleGameSection* section) {
     case 8:
         if (!movieEnded()) return;
         openFinalResult(screens, true);
+        startResultMusic();
         data.mClearFlags |= PlayData::kFinalEnding;
         data.mSaved = 1;
         clearCavePosition(data);
