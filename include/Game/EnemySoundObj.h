@@ -90,7 +90,8 @@ public:
     virtual void startDeadSe(const Vector3f& at);
     virtual void stopHook() { ++stops; }
     virtual void deathHook();
-    // The enemy died or was killed: a boss's battle ends.
+    // The enemy died or was killed (or a floater entered its dead state):
+    // a boss's battle ends.
     void battleCountOver();
     bool isBoss() const { return kind == kBoss || kind == kBigBoss; }
     // The object's kind as the sound layer numbers its objects (the value
@@ -111,6 +112,7 @@ public:
     int deadSounds = 0;
     int stops = 0;
     int deathHooks = 0;
+    int battleCountOvers = 0;
     bool battleMusic = false;
     int battleHooks = 0;
     int battleLinkHooks = 0;

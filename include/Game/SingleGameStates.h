@@ -410,6 +410,7 @@ private:
     void playMovie(int index, uint8_t next);
     bool movieEnded();
     void openFinalResult(Screen::Game2DMgr* screens, bool complete);
+    void startResultMusic();
     void openFinalMessage(Screen::Game2DMgr* screens);
 };
 

@@ -34,6 +34,10 @@ public:
     // reads the voice type from.
     static constexpr float kFirstVariantWeight = 0.7f;
     static constexpr uint8_t kVoiceTypePort = 10;
+    // The port a footstep's sequence reads the floor's surface attribute
+    // from, as the variant voices read the voice type: its track picks the
+    // step of that ground (water, metal, ...) where the effect data has one.
+    static constexpr uint8_t kSurfacePort = 11;
 
     // The sounds follow `position`, the captain's sound position.
     explicit Navi(Game::Creature* owner_, const Vector3f* position = nullptr);
@@ -64,7 +68,8 @@ public:
     QAISound* startCreatureSound(const SoundStartArg& arg) override;
     void stopSound(uint32_t id) { audio.stopById(id, 0); }
     void stopHeldVoice();
-    // A footstep on the floor's surface attribute (4 in water).
+    // A footstep on the floor's surface attribute (4 in water), told to the
+    // started sound's surface port.
     QAISound* startFootstep(uint32_t id, int attribute);
     // The captain's own sound and voice of his voice type: 7, 159 or 160;
     // 2056, 2209 or 2210.

@@ -160,6 +160,7 @@ void EnemySoundObj::deathHook() {
 }
 
 void EnemySoundObj::battleCountOver() {
+    ++battleCountOvers;
     if (object) object->onBattleCountOver();
 }
 

@@ -115,7 +115,9 @@ QAISound* Navi::startFootstep(uint32_t id, int attribute) {
     lastFootstep = id;
     lastSurface = attribute;
     ++footsteps;
-    return startSound(id, 0);
+    QAISound* sound = startSound(id, 0);
+    if (sound) sound->setPortData(kSurfacePort, uint16_t(attribute));
+    return sound;
 }
 
 // A slot holds its sound until the sound ends.

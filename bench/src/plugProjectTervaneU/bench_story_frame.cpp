@@ -49,6 +49,11 @@ struct Story {
         // out, as the story's tests leave it out.
         Game::BaseGameSection::sFixSetup = [](Game::BaseGameSection*) {};
         section.onInit();
+        // The file select lets its sound scene go as it ends; the load this
+        // frame skips makes the stage's.
+        section.mCurrentState->cleanup(&section);
+        section.mCurrentState = nullptr;
+        ZSGame::ZibSceneMgr::resetForTest();
         Game::SingleGame::GameArg arg(0);
         section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);
         // The day's opening scene, which the empty movie list lacks, ends on

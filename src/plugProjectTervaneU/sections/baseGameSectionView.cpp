@@ -239,10 +239,11 @@ void BaseGameSection::fillCameraInfo(ZSGame::SceneInfo& info) {
     }
 }
 
-// Until the game's sound scenes hand their cameras over themselves, the
-// stage does: both play cameras become the audio library's listeners, so
-// the captains' and creatures' sounds are measured from the view the
-// player sees.
+// Both play cameras become the audio library's listeners as soon as they
+// exist, so the sounds of the set-up are measured from the view the player
+// sees before the stage's sound scene hands the same cameras over; a
+// cutscene's sound takes listener 0 for its camera and gives the scene's
+// back as it ends.
 void BaseGameSection::hearThroughPlayCameras() {
     if (!mPlayCameras[0] || !mPlayCameras[1]) return;
     ZSGame::SceneInfo info;

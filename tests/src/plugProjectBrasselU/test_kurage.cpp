@@ -246,6 +246,9 @@ TEST(Kurage, TheDeathsHireLifetimeFallsToOneFrameAndStaysThere) {
             }
             EXPECT_EQ(k.hireFx.mItems[0].mEffectID, 231);
             EXPECT_EQ(o.hireFx.mItems[0].mEffectID, 216);
+            // Entering the dead state ended each one's battle once.
+            EXPECT_EQ(k.sound.battleCountOvers, 1);
+            EXPECT_EQ(o.sound.battleCountOvers, 1);
         }
     }
 }

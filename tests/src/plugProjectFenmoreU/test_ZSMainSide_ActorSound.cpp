@@ -240,6 +240,19 @@ TEST_F(ActorVoices, TheCaptainsTypedSoundsFollowHisVoiceTypeAndHisFootstepsPlay)
     captain.getSoundObject().stopAll();
 }
 
+// Each footstep tells its sound the ground it falls on, so the effect data
+// can play the step of water, metal or earth.
+TEST_F(ActorVoices, AFootstepTellsItsSoundTheSurface) {
+    ZSM::Navi captain(actorOwner(0), &where);
+    for (int surface : {0, 4, 9}) {
+        auto* step = dynamic_cast<QAISe*>(captain.startFootstep(2080, surface));
+        ASSERT_NE(step, nullptr) << surface;
+        EXPECT_EQ(step->portValues[ZSM::Navi::kSurfacePort], surface);
+        EXPECT_TRUE(step->pendingPortMask & (1u << ZSM::Navi::kSurfacePort));
+        captain.getSoundObject().stopAll();
+    }
+}
+
 // One of the two variants, the first more often, in the captain's voice
 // type's variant; walking, he lets his held line go; without the sound-effect
 // manager (a silent run) nothing starts.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Matrix34f.h"
 #include "ZSGame/SysFactory.h"
 #include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/Demo.h"
@@ -18,6 +19,7 @@
 #include "ZSSystem/Scene.h"
 #include "ZSSystem/SysIF.h"
 #include "hooks/sound.h"
+#include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/ZSSystem/hooks/game.h"
@@ -360,6 +362,65 @@ TEST_F(DemoSound, TheCutsceneSceneHearsOnlyItsActors) {
         zs_demo_on_end();
     }
     zbtest::fake::sound::game().movieCreatures.clear();
+}
+
+// The audio library hears a cutscene through its camera: listener 0 follows
+// the cutscene camera from the cutscene's construction, listener 1 keeps the
+// second play camera, and the end gives listener 0 back to the first.
+class DemoListeners : public DemoSound {
+protected:
+    // The game's sound interface is the audio library's: it holds the
+    // listeners.
+    void SetUp() override {
+        qaitest::Interface::resetInterface();
+        DemoSound::SetUp();
+        QAIGlobalParameter::setParamCameraCount(2);
+        QAIGlobalParameter::setParamInitDataPointer(initData.data(), uint32_t(initData.size()));
+        sys->initInterface();
+        ZSGame::SceneInfo& info = *game->info;
+        info.cameraCount = 2;
+        for (int i = 0; i < 2; ++i) {
+            info.cameraFirst[i] = &play[i];
+            info.cameraFirstAgain[i] = &play[i];
+            info.cameraSecond[i] = &playView[i];
+        }
+        info.setCamInfo();
+    }
+    void TearDown() override {
+        DemoSound::TearDown();
+        qaitest::Interface::resetInterface();
+    }
+    bool hears(uint32_t listener, const Vector3f& position, const Matrix34f& view) const {
+        const QAICamera& camera = sys->getCamera(listener);
+        return camera.position == ZSM::soundPositionOf(&position) && camera.view == view.m;
+    }
+    qastest::AudioKernel kernel;
+    std::vector<uint8_t> initData = zbtest::InitDataWriter().bytes();
+    Vector3f play[2] = {{0.0f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}};
+    Matrix34f playView[2];
+    Vector3f cutscene{0.0f, 50.0f, 0.0f};
+    Matrix34f cutsceneView;
+};
+
+TEST_F(DemoListeners, TheCutsceneCameraIsHeardWhileItPlays) {
+    ASSERT_TRUE(hears(0, play[0], playView[0]));
+    const ZSDemoListener heard{&cutscene, &cutsceneView};
+    zs_demo_start("x02_watch_red_zibbet", 0, 0, &heard);
+    EXPECT_TRUE(hears(0, cutscene, cutsceneView));
+    zs_demo_on_begin();
+    EXPECT_TRUE(hears(0, cutscene, cutsceneView));
+    EXPECT_TRUE(hears(1, play[1], playView[1]));
+    zs_demo_on_end();
+    EXPECT_TRUE(hears(0, play[0], playView[0]));
+    EXPECT_TRUE(hears(1, play[1], playView[1]));
+}
+
+// A movie without a camera of its own is heard where the game was.
+TEST_F(DemoListeners, AMovieWithoutItsCameraKeepsThePlayCameras) {
+    startMovie("x02_watch_red_zibbet");
+    EXPECT_TRUE(hears(0, play[0], playView[0]));
+    zs_demo_on_end();
+    EXPECT_TRUE(hears(0, play[0], playView[0]));
 }
 
 // A cutscene needs a scene of play below it.

@@ -611,7 +611,9 @@ struct StateDead : State {
         o.setFlying(true);
         o.createEnemyBombEffect();
         o.startDeadEffects();
+        // The dying floater's battle ends here, before the burst kills it.
         if (o.soundObj) {
+            o.soundObj->battleCountOver();
             o.soundObj->startDeadSe(o.position);
             o.soundObj->deathHook();
         }

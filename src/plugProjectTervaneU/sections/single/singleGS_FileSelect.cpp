@@ -9,6 +9,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
+#include "Game/ZibSceneMgr.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/frontend.h"
@@ -306,10 +307,11 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
     }
 }
 
-// The job readies the play data for a new game and makes the file-select
-// flow on the state's heap with its screens (a test boot plays no file
-// select, a speedrun none either). The flow's sound scene comes with the sound layer.
+// The job starts the file select's music, readies the play data for a new
+// game and makes the file-select flow on the state's heap with its screens
+// (a test boot plays no file select, a speedrun none either).
 void FileState::loadJob() {
+    ZSGame::ZibSceneMgr::createScene(ZSGame::ZibSceneMgr::kFileSelect).startMainSeq();
     playData().reset();
     if (mHeap && test_boot_get_area() < 0 && !speedrun_active()) fe_file_select_create(mHeap.heap, &mController);
 }
@@ -319,6 +321,7 @@ void FileState::loadJob() {
 void FileState::cleanup(SingleGameSection* section) {
     if (mJobQueued) waitStateJob(section);
     mJobQueued = false;
+    ZSGame::ZibSceneMgr::deleteScene();
     fe_file_select_reset();
     mFileSelectStarted = false;
     mHeap.giveBack();

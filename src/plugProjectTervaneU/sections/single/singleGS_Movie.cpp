@@ -8,6 +8,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
+#include "Game/ZibSceneMgr.h"
 #include "Game/gameStages.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
@@ -27,6 +28,8 @@ constexpr int kClosing = 1;
 constexpr int kEnding = 2;
 constexpr int kCompleteEnding = 3;
 constexpr int kStaffRoll = 4;
+// The ending's music fades as the closing movie follows the final message.
+constexpr uint32_t kFinalMessageMusicFade = 30;
 
 // The game's movie player in its own heap inside the current one.
 class ThpStoryMovie : public StoryMovie {
@@ -118,9 +121,12 @@ void EndingState::init(SingleGameSection* section, StateArg* arg) {
     data.mKestorDown = 0;
 }
 
-// The ending's sound and high-score entry come with the sound layer and the
-// common save data; the state's own hook runs.
-void EndingState::loadJob() { onLoadJob(); }
+// The ending's music waits in its scene for the screens that start it.
+void EndingState::loadJob() {
+    ZSGame::ZibSceneMgr::createScene((mFlags & kEndingComplete) ? ZSGame::ZibSceneMgr::kCompleteEnding
+                                                                : ZSGame::ZibSceneMgr::kFinalEnding);
+    onLoadJob();
+}
 
 void EndingState::playMovie(int index, uint8_t next) {
     mPlayer->load(index);
@@ -172,6 +178,11 @@ void EndingState::openFinalResult(Screen::Game2DMgr* screens, bool complete) {
     screens->openFinalResult(record);
 }
 
+// The result's music starts with its screen (or with the final message of
+// an ending saved afterwards), after the movies' own sound; which part of it
+// the screen asks for is not told, so it plays from its start.
+void EndingState::startResultMusic() { ZSGame::currentSceneOrStop().startMainSeq(); }
+
 void EndingState::openFinalMessage(Screen::Game2DMgr* screens) {
     if (screens) screens->openFinalMessage(dr::Screen::DispMemberFinalMessage{});
 }
@@ -197,6 +208,7 @@ void EndingState::exec(SingleGameSection* section) {
         if (!stateJobDone(section)) return;
         if (mFlags & kEndingPlayed) {
             openFinalMessage(screens);
+            startResultMusic();
             mPhase = 6;
         } else {
             mPhase = 2;
@@ -214,6 +226,7 @@ void EndingState::exec(SingleGameSection* section) {
     case 4:
         if (!movieEnded()) return;
         openFinalResult(screens, false);
+        startResultMusic();
         if (data.courseCount() > 3 && data.courseOpen(2)) data.openCourse(3);
         data.mClearFlags |= PlayData::kDebtRepaid;
         data.mSaved = 4;
@@ -229,6 +242,7 @@ void EndingState::exec(SingleGameSection* section) {
     case 6: {
         const int answer = screens ? screens->getFinalMessageState() : 0;
         if (answer == Screen::Game2DMgr::kFinalMessageGoOn) {
+            ZSGame::currentSceneOrStop().stopAllSeq(kFinalMessageMusicFade);
             playMovie(kClosing, 7);
         } else if (answer == Screen::Game2DMgr::kFinalMessageQuit) {
             mPhase = 11;
@@ -242,6 +256,7 @@ void EndingState::exec(SingleGameSection* section) {
     case 8:
         if (!movieEnded()) return;
         openFinalResult(screens, true);
+        startResultMusic();
         data.mClearFlags |= PlayData::kFinalEnding;
         data.mSaved = 1;
         clearCavePosition(data);
@@ -256,6 +271,7 @@ void EndingState::exec(SingleGameSection* section) {
 }
 
 void EndingState::cleanup(SingleGameSection*) {
+    ZSGame::ZibSceneMgr::deleteScene();
     if (mPlayer) mPlayer->stop();
     delete mPlayer;
     mPlayer = nullptr;

@@ -19,6 +19,7 @@
 #include "Game/hooks/overlays.h"
 #include "Game/NaviMgr.h"
 #include "Game/SingleGameStates.h"
+#include "Game/ZibSceneMgr.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"
@@ -109,6 +110,7 @@ StoryMovie* makeScripted() { return new ScriptedMovie; }
 
 class StoryStates : public StoryTest {
 protected:
+    FileSelect fileSelect() const override { return FileSelect::Real; }
     void SetUp() override {
         zbtest::fake::reset_all();
         StoryTest::SetUp();
@@ -416,6 +418,9 @@ TEST_F(StoryStates, ANewGameFromFileSelectPlaysTheOpening) {
         frames(2);
         HCHECK_EQ(zbtest::fake::game::fileSelect().creates, 1);
         HCHECK_EQ(zbtest::fake::game::fileSelect().starts, 1);
+        // The file select plays in its own sound scene.
+        const ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+        HCHECK(scene && scene->kind == ZSGame::ZibSceneMgr::kFileSelect);
         frames(1);
         HCHECK_EQ(zbtest::fake::game::fileSelect().updates, 1);
         HCHECK_EQ(stateId(), SGS_File);
@@ -429,6 +434,7 @@ TEST_F(StoryStates, ANewGameFromFileSelectPlaysTheOpening) {
         HCHECK_EQ(Play::day(), 0u);
         // Leaving the state resets the flow before its heap goes.
         HCHECK_EQ(zbtest::fake::game::fileSelect().resets, resetsBefore + 1);
+        HCHECK(ZSGame::ZibSceneMgr::getCurrentScene() == nullptr);
     });
     EXPECT_CHILD_OK(r);
 }
@@ -1476,6 +1482,32 @@ TEST_F(StoryStates, AnEndingSavedAfterwardsGoesStraightToTheFinalMessage) {
         HCHECK_EQ(select.inits, 1);
     });
     EXPECT_CHILD_OK(r);
+}
+
+// The ending's sound scene is the complete ending's or the other one, made by
+// its loader job and gone with the state.
+TEST_F(StoryStates, TheEndingPlaysInItsOwnSoundScene) {
+    const struct Case {
+        uint8_t flags;
+        int kind;
+    } cases[] = {{0, ZSGame::ZibSceneMgr::kFinalEnding},
+                 {kEndingPlayed, ZSGame::ZibSceneMgr::kFinalEnding},
+                 {kEndingComplete, ZSGame::ZibSceneMgr::kCompleteEnding}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.flags));
+        auto r = inChild([&] {
+            giveHeap();
+            captureAt(SGS_Select);
+            EndingArg arg(c.flags);
+            enter(SGS_Ending, &arg);
+            frames(3);
+            const ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+            HCHECK(scene && scene->kind == c.kind);
+            enter(SGS_Select);
+            HCHECK(ZSGame::ZibSceneMgr::getCurrentScene() == nullptr);
+        });
+        EXPECT_CHILD_OK(r);
+    }
 }
 
 TEST_F(StoryStates, TheOrdinaryEndingPlaysItsMoviesAndQuittingEndsTheStory) {

@@ -61,6 +61,7 @@ protected:
         fixSetups = 0;
         Game::BaseGameSection::sFixSetup = [](Game::BaseGameSection*) { ++fixSetups; };
         section.onInit();
+        if (fileSelect() == FileSelect::StoodIn) standInForTheFileSelect();
     }
     void TearDown() override {
         Game::BaseGameSection::sFixSetup = fixSetupBefore;
@@ -82,6 +83,16 @@ protected:
         section.mFsm->mStates[state->mId] = state;
         state->mStateMachine = section.mFsm;
         return *state;
+    }
+    // The cases start where the file select hands over, without it (its
+    // own cases run on the loader thread and keep it): its end lets its
+    // sound scene go, and the load these cases skip makes the stage's.
+    enum class FileSelect { Real, StoodIn };
+    virtual FileSelect fileSelect() const { return FileSelect::StoodIn; }
+    void standInForTheFileSelect() {
+        section.mCurrentState->cleanup(&section);
+        ZSGame::ZibSceneMgr::resetForTest();
+        section.mCurrentState = &recordAt(Game::SingleGame::SGS_File);
     }
     // Play from before the end of the scene it opens with: the list here
     // lacks every scene, and each would end on the player's next frames.
