@@ -11,6 +11,7 @@
 #include "Halvick/ScreenParts.h"
 #include "Halvick/ScrollList.h"
 #include "Screen/DispMembers.h"
+#include "pc_port/gx/gx.h"
 
 namespace Game {
 class GamePlayCommonData;
@@ -105,6 +106,7 @@ public:
     int getItemCount() override { return kHiScoreCategories; }
     std::uint64_t getItemMessage(int index) override { return hiScoreLabel(index); }
     void onRowRefilled(int row, int index) override;
+    void onRowMoved(int row) override;
 
     // The value source of this run.
     HiScoreSource source() const { return testMode ? HiScoreSource::Test : HiScoreSource::Records; }
@@ -137,6 +139,18 @@ public:
     Q2DPane* selectorCorners[4] = {};
     float selectorPhase = 0.0f;
     float selectorScale = kSelectorRest;
+    // The cursor row's label pulses from the top row's colours (the
+    // highlight) toward the bottom row's (the normal ones) while the list
+    // rests; every other label shows the normal colours. A label's two
+    // colour registers are its text box's black and white.
+    struct LabelColours {
+        GXColor black{};
+        GXColor white{};
+    };
+    static constexpr float kLabelPulseStep = 0.1f;
+    float labelPhase = 0.0f;
+    LabelColours highlightColours;
+    LabelColours normalColours;
     TScrollRow ringRows[kRowCount];
     TScrollMotion ownMotion;
     dr::Screen::ScaleMgr pops[kRowCount];

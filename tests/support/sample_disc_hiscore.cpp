@@ -54,15 +54,19 @@ std::vector<uint8_t> mainLayout() {
 }
 
 // The list's frame (a plate the clip starts in), then the list group of
-// five rows, each a group holding its label over a bar.
+// five rows, each a group holding its label (a text box with a material of
+// its own) over a bar.
 std::vector<uint8_t> listLayout() {
     std::vector<LayoutPane> rows;
+    std::vector<std::string> labels;
     for (int i = 0; i < 5; ++i) {
         char row[9], label[9];
         std::snprintf(row, sizeof row, "Nmenu%02d", i);
         std::snprintf(label, sizeof label, "Tmenu%02d", i);
         LayoutPane bar = plate("Prow", "hi_row.bti", 0.0f, 0.0f, kRowWidth, kRowHeight);
-        LayoutPane text = sized(plain(label), 0.0f, 0.0f, kRowWidth, kRowHeight);
+        LayoutPane text = textBox(label, 0.0f, 0.0f, kRowWidth, kRowHeight);
+        text.material = uint16_t(i);
+        labels.push_back(label);
         text.children = {bar};
         LayoutPane group =
             sized(plain(row), kRowX - kListX, kRowTop - kListY + kRowPitch * float(i), kRowWidth, kRowHeight);
@@ -84,7 +88,14 @@ std::vector<uint8_t> listLayout() {
     // is a plain pane holding its plate.)
     LayoutPane frame = sized(plain("Pmap_l"), kListX, kListY, kListWidth, kListHeight);
     frame.children = {plate("Pfrm", "hi_frame.bti", 0.0f, 0.0f, kListWidth, kListHeight)};
-    return layout({frame, list});
+    // Each label has a material of its own, whose colours the list pulses.
+    ScrnWriter w;
+    w.inf1(640, 480, {0, 0, 0, 0});
+    writePlainMaterials(w, labels);
+    writePane(w, frame);
+    writePane(w, list);
+    w.mark("EXT1");
+    return w.build();
 }
 
 } // namespace

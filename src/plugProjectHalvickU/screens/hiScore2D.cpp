@@ -8,6 +8,7 @@
 #include "Game/GamePlayCommonData.h"
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
@@ -111,6 +112,25 @@ constexpr std::uint32_t kPadUp = 0x8;
 constexpr std::uint32_t kPadB = 0x200;
 constexpr int kStickShift = 24;
 constexpr float kCursorWindow = 10.0f;
+
+// A label's two colour registers: its text box's black and white (a label
+// that is no text box has none: the defaults, and nothing to set).
+THiScore::LabelColours labelColours(Q2DPane* label) {
+    const auto* box = dynamic_cast<Q2DTextBox*>(label);
+    return box ? THiScore::LabelColours{box->getBlack(), box->getWhite()} : THiScore::LabelColours{};
+}
+
+void setLabelColours(Q2DPane* label, const THiScore::LabelColours& colours) {
+    if (auto* box = dynamic_cast<Q2DTextBox*>(label)) box->setBlackWhite(colours.black, colours.white);
+}
+
+// (1 - g) of `from` and g of `to`, a channel at a time.
+GXColor mixColour(GXColor from, GXColor to, float g) {
+    const auto channel = [g](std::uint8_t a, std::uint8_t b) {
+        return std::uint8_t(std::lround((1.0f - g) * float(a) + g * float(b)));
+    };
+    return GXColor{channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a)};
+}
 constexpr float kBigPictureRise = 8.0f;
 constexpr float kDetailShown = 0.2f;
 constexpr float kDetailGone = 0.1f;
@@ -301,8 +321,25 @@ void THiScore::buildCounters(QKRArchive* archive) {
 
 void THiScore::setupRows() {
     bigPicture->replaceTexture(pictures[0], 0);
+    highlightColours = labelColours(rows[top].label);
+    normalColours = labelColours(rows[bottom].label);
     windowLow = rows[cursor].baseY - kCursorWindow;
     windowHigh = rows[cursor].baseY + kCursorWindow;
+}
+
+void THiScore::onRowMoved(int row) {
+    Q2DPane* pane = rows[row].pane;
+    const float y = pane->getTranslateY();
+    const bool resting = motion->direction == TScrollMotion::kIdle;
+    if (!resting || y < windowLow || y > windowHigh) {
+        setLabelColours(rows[row].label, normalColours);
+        return;
+    }
+    labelPhase += kLabelPulseStep * ::dr::Screen::frameClock().factor;
+    if (labelPhase > kTwoPi) labelPhase -= kTwoPi;
+    const float g = std::max(0.0f, tableCos(labelPhase));
+    setLabelColours(rows[row].label, {mixColour(highlightColours.black, normalColours.black, g),
+                                      mixColour(highlightColours.white, normalColours.white, g)});
 }
 
 void THiScore::onRowRefilled(int row, int index) {
