@@ -16,6 +16,9 @@
 namespace Game {
 class GamePlayCommonData;
 }
+namespace dr::Screen {
+class CallBack_Picture;
+}
 class Q2DPicture;
 struct QUTImageHeader;
 
@@ -135,6 +138,10 @@ public:
     static constexpr float kSelectorWave = 0.02f;
     static constexpr float kSelectorRest = 0.85f;
     static constexpr float kSelectorOut = 20.0f;
+    // The selector's animated 3D icon on the main screen's 'ota3dl', its
+    // animations at twice their rate.
+    static constexpr float kSelectorIconSpeed = 2.0f;
+    ::dr::Screen::CallBack_Picture* selectorIcon = nullptr;
     Q2DPane* selector = nullptr;
     Q2DPane* selectorCorners[4] = {};
     float selectorPhase = 0.0f;

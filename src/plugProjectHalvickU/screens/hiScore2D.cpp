@@ -15,6 +15,8 @@
 #include "Screen/DispMember.h"
 #include "Screen/SceneBase.h"
 #include "System.h"
+#include "dr/ScreenAnime.h"
+#include "dr/ScreenCallBack.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/present/overlay.h"
 #include "sysMath.h"
@@ -215,6 +217,8 @@ void THiScore::doCreate(QKRArchive* archive) {
     mainScreen->create("hi_score_main.blo", kLoadFlags);
     mainScreen->addAnim("hi_score_main.bck");
     mainScreen->addAnim("hi_score_main.bpk");
+    selectorIcon = ::dr::Screen::setAnim3DIcon32(archive, mainScreen->screen, ::Screen::tag("ota3dl"));
+    if (selectorIcon->group) selectorIcon->group->setSpeed(kSelectorIconSpeed);
     bigPicture = static_cast<Q2DPicture*>(required(mainScreen->screen, ::Screen::tag("PICT_001"), __LINE__));
     bigPictureY = bigPicture->getTranslateY();
     timeGroups[0] = required(mainScreen->screen, ::Screen::tag("Nheten"), __LINE__);
