@@ -114,6 +114,17 @@ constexpr std::uint32_t kPadUp = 0x8;
 constexpr std::uint32_t kPadB = 0x200;
 constexpr int kStickShift = 24;
 constexpr float kCursorWindow = 10.0f;
+constexpr float kBigPictureRise = 8.0f;
+constexpr float kDetailShown = 0.2f;
+constexpr float kDetailGone = 0.1f;
+constexpr float kDetailFall = 0.75f;
+constexpr float kDetailRise = 0.04f;
+// The widescreen edges are filled from the layout's rows 0 to 448, from a
+// strip 6 wide at each side.
+constexpr float kSideBarBottom = 448.0f;
+constexpr float kSideBarStrip = 6.0f;
+const char* const kValueGroups[2] = {"he", "ot"};
+const char* const kRanks[3] = {"1st", "2nd", "3rd"};
 
 // A label's two colour registers: its text box's black and white (a label
 // that is no text box has none: the defaults, and nothing to set).
@@ -133,17 +144,6 @@ GXColor mixColour(GXColor from, GXColor to, float g) {
     };
     return GXColor{channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a)};
 }
-constexpr float kBigPictureRise = 8.0f;
-constexpr float kDetailShown = 0.2f;
-constexpr float kDetailGone = 0.1f;
-constexpr float kDetailFall = 0.75f;
-constexpr float kDetailRise = 0.04f;
-// The widescreen edges are filled from the layout's rows 0 to 448, from a
-// strip 6 wide at each side.
-constexpr float kSideBarBottom = 448.0f;
-constexpr float kSideBarStrip = 6.0f;
-const char* const kValueGroups[2] = {"he", "ot"};
-const char* const kRanks[3] = {"1st", "2nd", "3rd"};
 
 const Game::GamePlayCommonData* commonData() { return sys ? sys->getCommonSaveData() : nullptr; }
 
