@@ -11,9 +11,13 @@
 #include "Halvick/ScreenParts.h"
 #include "Halvick/ScrollList.h"
 #include "Screen/DispMembers.h"
+#include "pc_port/gx/gx.h"
 
 namespace Game {
 class GamePlayCommonData;
+}
+namespace dr::Screen {
+class CallBack_Picture;
 }
 class Q2DPicture;
 struct QUTImageHeader;
@@ -105,6 +109,7 @@ public:
     int getItemCount() override { return kHiScoreCategories; }
     std::uint64_t getItemMessage(int index) override { return hiScoreLabel(index); }
     void onRowRefilled(int row, int index) override;
+    void onRowMoved(int row) override;
 
     // The value source of this run.
     HiScoreSource source() const { return testMode ? HiScoreSource::Test : HiScoreSource::Records; }
@@ -133,10 +138,26 @@ public:
     static constexpr float kSelectorWave = 0.02f;
     static constexpr float kSelectorRest = 0.85f;
     static constexpr float kSelectorOut = 20.0f;
+    // The selector's animated 3D icon on the main screen's 'ota3dl', its
+    // animations at twice their rate.
+    static constexpr float kSelectorIconSpeed = 2.0f;
+    ::dr::Screen::CallBack_Picture* selectorIcon = nullptr;
     Q2DPane* selector = nullptr;
     Q2DPane* selectorCorners[4] = {};
     float selectorPhase = 0.0f;
     float selectorScale = kSelectorRest;
+    // The cursor row's label pulses from the top row's colours (the
+    // highlight) toward the bottom row's (the normal ones) while the list
+    // rests; every other label shows the normal colours. A label's two
+    // colour registers are its text box's black and white.
+    struct LabelColours {
+        GXColor black{};
+        GXColor white{};
+    };
+    static constexpr float kLabelPulseStep = 0.1f;
+    float labelPhase = 0.0f;
+    LabelColours highlightColours;
+    LabelColours normalColours;
     TScrollRow ringRows[kRowCount];
     TScrollMotion ownMotion;
     dr::Screen::ScaleMgr pops[kRowCount];

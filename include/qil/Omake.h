@@ -15,6 +15,10 @@
 class QKRArchive;
 class QUTGamePad;
 
+namespace Halvick {
+class TCallbackScrollMsg;
+}
+
 namespace qil::Screen {
 
 // The three unlock flags the flow reads from the common play data.
@@ -104,19 +108,6 @@ private:
     void setTopAlpha(float ratio);
 };
 
-// The scroll message of the connect screen's explanation. It stands in for
-// the challenge screens' scrolling text until that is built: it keeps its
-// two layout values, never scrolls and reads as the top.
-struct TScrollMessage : public E2DCallBack_Base {
-    void reset() { ratio = 0.0f; }
-    void scroll(float) {}
-    float getScrollRatio() const { return ratio; }
-
-    float lineHeight = 0.0f;
-    float margin = 0.0f;
-    float ratio = 0.0f;
-};
-
 class TOmakeCardTs : public TScreenBase {
 public:
     enum SubState : std::int32_t { kReading = 0, kHelpShown = 1, kHelpClosing = 2, kHelpOpening = 3 };
@@ -142,7 +133,8 @@ public:
     E2DCallBack_AnmBase helpAnim;
     E2DCallBack_AnmBase colourLoop;
     E2DCallBack_CalcAnimation animStep;
-    TScrollMessage message;
+    // Made with the layout in the screen's heap, and gone with it.
+    Halvick::TCallbackScrollMsg* message = nullptr;
     std::int32_t subState = kReading;
 
 private:

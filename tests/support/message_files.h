@@ -95,14 +95,18 @@ inline std::vector<uint8_t> discTable() {
 
 // The Japanese table: what the card reader answers when no handheld is on
 // the link ("4825_00": a pane names its message by group and index, and the
-// table is the one group). The game's description ("4800_00") has no group
+// table is the one group), and the connect screen's explanation. The game's description ("4800_00") has no group
 // here and draws nothing, so the answer shows alone in the message box.
 constexpr uint16_t kNoHandheldGroup = 4825;
 inline constexpr std::string_view kNoHandheldText = "No handheld";
+// The connect screen's explanation ("4825_01"), longer than its box so that
+// the player scrolls it.
+inline constexpr std::string_view kConnectText = "Link\nthe\nhandheld\nto\nthe\nreader\nand\nturn\nit\non";
 inline std::vector<uint8_t> japaneseTable() {
     return BmgWriter()
         .group(kNoHandheldGroup)
         .message(std::string(kNoHandheldText), 0, uint32_t(kNoHandheldGroup) << 8)
+        .message(std::string(kConnectText), 0, (uint32_t(kNoHandheldGroup) << 8) + 1)
         .ids(0, 1)
         .build();
 }

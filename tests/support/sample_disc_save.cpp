@@ -203,7 +203,15 @@ std::vector<uint8_t> connectLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
     screen_layout::writePane(w, screen_layout::plate("Ptun", "omake_connect.bti", 100, 60, 440, 360));
-    w.block(plain_text("Tset", 120, 100));
+    // The explanation's box holds three of its lines, 20 px apart.
+    Tbx2Fields explanation;
+    explanation.pane.tag = "Tset";
+    explanation.pane.userInfo = user_info_word(omake_layout::kConnectMessage);
+    explanation.pane.x = 120, explanation.pane.y = 100, explanation.pane.width = 240, explanation.pane.height = 60;
+    explanation.lineSpacing = 20;
+    explanation.charColor = explanation.gradColor = {240, 240, 240, 255};
+    explanation.text = "";
+    w.block(write_tbx2(explanation));
     w.block(plain_text("Tset_s", 122, 102));
     w.block(plain_pane("yaji01", 300, 80, 16, 16));
     w.block(plain_pane("yaji02", 300, 380, 16, 16));

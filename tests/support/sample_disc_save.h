@@ -68,6 +68,9 @@ inline constexpr uint8_t kLockedText[4] = {90, 90, 90, 255};
 // their cells), drawn in the entry's colours. The text box sits 10 px in and
 // 4 px down on its entry, its letters 16 px high.
 inline constexpr const char* kEntryMessage = "4844_00";
+// The connect screen's explanation on 'Tset': a message of the Japanese
+// table, longer than its one-line box, which the player scrolls.
+inline constexpr const char* kConnectMessage = "4825_01";
 inline constexpr float kEntryTextX = kEntryX + 10.0f, kEntryTextY = 4.0f;
 // The card reader's game choice: its message box, whose text (light grey
 // blocks of the sample font, 16 wide a letter) is the game's description or

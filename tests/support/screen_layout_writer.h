@@ -28,7 +28,8 @@ struct LayoutPane {
     float x = 0, y = 0, width = 40, height = 20;
     uint64_t userInfo = 0; // a plain pane's
     // A picture without an image may name a material of the layout's
-    // (`layout` with materials): one whose colours the screen can map.
+    // (`layout` with materials): one whose colours the screen can map; a
+    // text box one of plain materials (writePlainMaterials).
     uint16_t material = 0xFFFF;
     // A plain pane's joint in the layout's transform animations (none by
     // default).
@@ -103,6 +104,7 @@ inline void writePane(ScrnWriter& w, const LayoutPane& p) {
         f.pane.x = p.x, f.pane.y = p.y, f.pane.width = p.width, f.pane.height = p.height;
         f.pane.userInfo = p.userInfo;
         f.charColor = f.gradColor = p.textColour;
+        f.material = p.material;
         f.text = "";
         w.block(write_tbx2(f));
     } else if (p.picture && !p.image.empty()) {
@@ -167,6 +169,17 @@ inline void writeTexturedMaterials(ScrnWriter& w, const std::vector<TexturedPict
         materials.u16s(mat1::TexNumbers, {uint16_t(i)});
     }
     w.resources("TEX1", images);
+    w.block(materials.build());
+}
+
+// Materials of every default, one per name, for text boxes whose colour
+// registers the screen sets (a text box without a material has none).
+inline void writePlainMaterials(ScrnWriter& w, const std::vector<std::string>& names) {
+    Mat1Writer materials;
+    for (const std::string& name : names) {
+        materials.records.push_back(Mat1Record{});
+        materials.names.push_back(name);
+    }
     w.block(materials.build());
 }
 

@@ -8,12 +8,15 @@
 #include "Game/GamePlayCommonData.h"
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMember.h"
 #include "Screen/SceneBase.h"
 #include "System.h"
+#include "dr/ScreenAnime.h"
+#include "dr/ScreenCallBack.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/present/overlay.h"
 #include "sysMath.h"
@@ -123,6 +126,25 @@ constexpr float kSideBarStrip = 6.0f;
 const char* const kValueGroups[2] = {"he", "ot"};
 const char* const kRanks[3] = {"1st", "2nd", "3rd"};
 
+// A label's two colour registers: its text box's black and white (a label
+// that is no text box has none: the defaults, and nothing to set).
+THiScore::LabelColours labelColours(Q2DPane* label) {
+    const auto* box = dynamic_cast<Q2DTextBox*>(label);
+    return box ? THiScore::LabelColours{box->getBlack(), box->getWhite()} : THiScore::LabelColours{};
+}
+
+void setLabelColours(Q2DPane* label, const THiScore::LabelColours& colours) {
+    if (auto* box = dynamic_cast<Q2DTextBox*>(label)) box->setBlackWhite(colours.black, colours.white);
+}
+
+// (1 - g) of `from` and g of `to`, a channel at a time.
+GXColor mixColour(GXColor from, GXColor to, float g) {
+    const auto channel = [g](std::uint8_t a, std::uint8_t b) {
+        return std::uint8_t(std::lround((1.0f - g) * float(a) + g * float(b)));
+    };
+    return GXColor{channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a)};
+}
+
 const Game::GamePlayCommonData* commonData() { return sys ? sys->getCommonSaveData() : nullptr; }
 
 bool recordsExist() {
@@ -195,6 +217,8 @@ void THiScore::doCreate(QKRArchive* archive) {
     mainScreen->create("hi_score_main.blo", kLoadFlags);
     mainScreen->addAnim("hi_score_main.bck");
     mainScreen->addAnim("hi_score_main.bpk");
+    selectorIcon = ::dr::Screen::setAnim3DIcon32(archive, mainScreen->screen, ::Screen::tag("ota3dl"));
+    if (selectorIcon->group) selectorIcon->group->setSpeed(kSelectorIconSpeed);
     bigPicture = static_cast<Q2DPicture*>(required(mainScreen->screen, ::Screen::tag("PICT_001"), __LINE__));
     bigPictureY = bigPicture->getTranslateY();
     timeGroups[0] = required(mainScreen->screen, ::Screen::tag("Nheten"), __LINE__);
@@ -301,8 +325,25 @@ void THiScore::buildCounters(QKRArchive* archive) {
 
 void THiScore::setupRows() {
     bigPicture->replaceTexture(pictures[0], 0);
+    highlightColours = labelColours(rows[top].label);
+    normalColours = labelColours(rows[bottom].label);
     windowLow = rows[cursor].baseY - kCursorWindow;
     windowHigh = rows[cursor].baseY + kCursorWindow;
+}
+
+void THiScore::onRowMoved(int row) {
+    Q2DPane* pane = rows[row].pane;
+    const float y = pane->getTranslateY();
+    const bool resting = motion->direction == TScrollMotion::kIdle;
+    if (!resting || y < windowLow || y > windowHigh) {
+        setLabelColours(rows[row].label, normalColours);
+        return;
+    }
+    labelPhase += kLabelPulseStep * ::dr::Screen::frameClock().factor;
+    if (labelPhase > kTwoPi) labelPhase -= kTwoPi;
+    const float g = std::max(0.0f, tableCos(labelPhase));
+    setLabelColours(rows[row].label, {mixColour(highlightColours.black, normalColours.black, g),
+                                      mixColour(highlightColours.white, normalColours.white, g)});
 }
 
 void THiScore::onRowRefilled(int row, int index) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Graphics.h"
+#include "Halvick/ScrollMsg.h"
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTGamePad.h"
@@ -75,9 +76,9 @@ void TOmakeCardTs::doSetup(QKRArchive* archive_) {
     shadow->setUserInfo(0);
     E2DSetCallBackMessage(screen, screen);
     text->setUserInfo(kept);
-    message.lineHeight = 42.0f;
-    message.margin = 30.0f;
-    screen->addCallBackPane(text, &message);
+    message = new Halvick::TCallbackScrollMsg;
+    screen->addCallBackPane(text, message);
+    message->setTextBox();
     dr::Screen::setAnim3DIcon(archive_, screen, tag("P3dsa"));
     for (E2DCallBack_AnmBase* anim : {&openAnim, &loopAnim, &closeAnim, &helpAnim, &colourLoop})
         screen->addCallBackPane(screen, anim);
@@ -93,7 +94,7 @@ void TOmakeCardTs::doOpen(ArgOpen*) {
     subState = kReading;
     openAnim.play(animRate(), Q3DFrameCtrl::kOnce, true);
     colourLoop.play(animRate(), Q3DFrameCtrl::kRepeat, true);
-    message.reset();
+    message->reset();
     arrows[0]->setAlpha(0);
     arrows[1]->setAlpha(255);
     screen->update();
@@ -119,8 +120,8 @@ bool TOmakeCardTs::doUpdateClosing() {
 // At the top of the explanation the upper arrow fades out and the lower in,
 // at the bottom the reverse, in between both show.
 void TOmakeCardTs::fadeArrows() {
-    if (controller) message.scroll(controller->getMainStick().y);
-    const float p = message.getScrollRatio();
+    if (controller) message->scroll(controller->getMainStick().y);
+    const float p = message->getScrollRatio();
     const float s = kArrowFadePerSecond * dr::Screen::frameTime();
     const float up = p <= 0.0f ? -s : s;
     const float down = p >= 1.0f ? -s : s;

@@ -79,6 +79,10 @@ TEST(ScriptedScenePixels, TheHighScoreListShowsItsRows) {
         EXPECT_TRUE(
             boxShows(hl::kRowX + 20.0f, hl::kRowTop + float(row) * hl::kRowPitch + 6.0f, 80.0f, 18.0f, sc::kHiScoreRow))
             << "row " << row << "'s bar";
+    // The selector's 3D icon stands on its pane below the big picture.
+    EXPECT_TRUE(
+        boxShows(hl::kIconX + 4.0f, hl::kIconY + 4.0f, hl::kIconSize - 8.0f, hl::kIconSize - 8.0f, sc::kHiScoreIcon))
+        << "the selector's icon";
 }
 
 // The final result run to its last page (its layout drawn as laid out),

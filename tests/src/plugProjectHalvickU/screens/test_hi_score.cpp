@@ -14,6 +14,7 @@
 #include "Halvick/HiScore.h"
 #include "Screen/DispMember.h"
 #include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMembers.h"
 #include "Screen/SceneArg.h"
@@ -301,6 +302,57 @@ TEST(HiScoreList, TheSelectorsCornersBreatheAboutTheCursorRow) {
             }
         }
         HCHECK(scales[0] != scales[1]);
+    });
+}
+
+// The cursor row's label pulses from the top row's colours toward the
+// bottom row's while the list rests: g = max(0, cos(phase)) of the bottom
+// row's, the phase a tenth further each frame; every other label, and every
+// label while the list moves, shows the bottom row's colours.
+TEST(HiScoreList, TheCursorRowsLabelPulsesWhileTheListRests) {
+    inHiScoreChild([] {
+        HiScoreRig rig;
+        HCHECK(rig.list != nullptr);
+        if (!rig.list) return;
+        Halvick::THiScore& list = *rig.list;
+        auto* topLabel = dynamic_cast<Q2DTextBox*>(list.rows[list.top].label);
+        auto* bottomLabel = dynamic_cast<Q2DTextBox*>(list.rows[list.bottom].label);
+        HCHECK(topLabel != nullptr && bottomLabel != nullptr);
+        if (!topLabel || !bottomLabel) return;
+        const GXColor highlight[2] = {{200, 40, 0, 255}, {255, 220, 120, 255}};
+        const GXColor normal[2] = {{0, 0, 0, 255}, {240, 240, 240, 255}};
+        topLabel->setBlackWhite(highlight[0], highlight[1]);
+        bottomLabel->setBlackWhite(normal[0], normal[1]);
+        list.setupRows();
+        const auto mix = [](GXColor a, GXColor b, float g) {
+            const auto c = [g](std::uint8_t x, std::uint8_t y) {
+                return std::uint8_t(std::lround((1.0f - g) * float(x) + g * float(y)));
+            };
+            return GXColor{c(a.r, b.r), c(a.g, b.g), c(a.b, b.b), c(a.a, b.a)};
+        };
+        const auto same = [](GXColor a, GXColor b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+        const auto labelOf = [&list](int row) { return dynamic_cast<Q2DTextBox*>(list.rows[row].label); };
+        bool blended = false;
+        float lastPhase = list.labelPhase;
+        // Past a whole turn of the phase.
+        for (int f = 0; f < 70; ++f) {
+            rig.frame();
+            HCHECK(list.labelPhase != lastPhase);
+            lastPhase = list.labelPhase;
+            const float g = std::max(0.0f, tableCos(list.labelPhase));
+            const GXColor black = mix(highlight[0], normal[0], g), white = mix(highlight[1], normal[1], g);
+            Q2DTextBox* cursorLabel = labelOf(list.cursor);
+            HCHECK(same(cursorLabel->getBlack(), black) && same(cursorLabel->getWhite(), white));
+            blended = blended || (g > 0.0f && g < 1.0f);
+            for (int r = 0; r < list.rowCount; ++r)
+                if (r != list.cursor) HCHECK(same(labelOf(r)->getBlack(), normal[0]));
+        }
+        HCHECK(blended);
+        // Moving, the cursor's label too shows the normal colours.
+        rig.frame(PC_PAD_DOWN);
+        HCHECK(list.motion->direction != Halvick::TScrollMotion::kIdle);
+        for (int r = 0; r < list.rowCount; ++r)
+            HCHECK(same(labelOf(r)->getBlack(), normal[0]) && same(labelOf(r)->getWhite(), normal[1]));
     });
 }
 

@@ -2,7 +2,8 @@
 // at 60 frames a second with the host's link ports (no handheld): the
 // cursor passing over locked entries, the card-reader entry only in
 // Japanese, a movie entry fading out and back on the same entry, the
-// card-reader offer ending in its no-handheld message and returning, and
+// card-reader explanation scrolled by the stick, the card-reader offer
+// ending in its no-handheld message and returning, and
 // the closing mark.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "FrameTiming.h"
+#include "Halvick/ScrollMsg.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -19,13 +21,16 @@
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "Screen/DispMember.h"
 #include "System.h"
+#include "Z2QME/Mgr.h"
 #include "ZSM/WorkItem.h"
 #include "qil/CardTessel.h"
 #include "qil/Omake.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysVTU/message/message_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/message_files.h"
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/stand_in_system.h"
@@ -87,6 +92,12 @@ zbtest::ChildResult withExtras(int language, Body body) {
         frame_timing::setForTest(1.0f, true);
         sys = zbtest::standInSystem(1.0f / 60.0f);
         sys->language = language;
+        // The connect screen's explanation reads the game's message tables.
+        auto* tables = new msgtest::Tables{{zbtest::message_files::japaneseTable()}};
+        auto* messages = new Z2QME::Mgr{Z2QME::Mgr::Empty{}};
+        messages->reference = &tables->reference;
+        messages->container = &tables->container;
+        Z2QME::mgr = messages;
         auto* rig = new OmakeRig;
         rig->flow = new om::TMgr;
         rig->flow->unlocks = testUnlocks;
@@ -189,6 +200,17 @@ TEST(ExtrasFlow, TheCardReaderOfferFindsNoHandheld) {
         for (int i = 0; i < 60 && rig.flow->getStateID() != om::kCardTsScreen; ++i) rig.frame();
         HCHECK(rig.flow->getStateID() == om::kCardTsScreen);
         for (int i = 0; i < 60 && !rig.flow->connect.isWaiting(); ++i) rig.frame();
+        // The explanation is longer than its box: at its top the upper arrow
+        // stays out; the stick held down scrolls it to its end, which brings
+        // that arrow in and takes the lower one out.
+        Halvick::TCallbackScrollMsg* explanation = rig.flow->connect.message;
+        HCHECK(explanation->messageTag == ::Screen::tag(zbtest::omake_layout::kConnectMessage));
+        HCHECK(explanation->getScrollRatio() == 0.0f && rig.flow->connect.arrows[0]->getAlpha() == 0);
+        gOmakePad.stick_y = -127;
+        rig.frames(60);
+        gOmakePad.stick_y = 0;
+        HCHECK(explanation->getScrollRatio() == 1.0f);
+        HCHECK(rig.flow->connect.arrows[0]->getAlpha() == 255 && rig.flow->connect.arrows[1]->getAlpha() == 0);
         rig.press(PC_PAD_A);
         for (int i = 0; i < 60 && rig.flow->getStateID() != om::kSelectGame; ++i) rig.frame();
         for (int i = 0; i < 60 && !(rig.flow->games.isWaiting() && rig.flow->games.cursorWindow.count == 0); ++i)
