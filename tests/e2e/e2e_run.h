@@ -209,11 +209,10 @@ inline std::string file_stamp(const fs::path& file, const fs::path& root) {
 // case of a build installs. With it, for every file of the download, its
 // path, size and time: a rebuilt launcher or game gets an installation of
 // its own.
-inline std::string installation_key() {
+inline std::string installation_key(const fs::path& download) {
     const fs::path program = fs::read_symlink("/proc/self/exe");
     uint64_t h = fnv1a(0xcbf29ce484222325ull, file_stamp(program, program.parent_path()) + "\n");
     std::vector<std::string> files;
-    const fs::path& download = download_folder();
     for (const auto& e : fs::recursive_directory_iterator(download))
         if (e.is_regular_file()) files.push_back(file_stamp(e.path(), download));
     std::sort(files.begin(), files.end());
@@ -246,7 +245,7 @@ private:
 inline ChildResult shared_installation(const TempDir& tmp, fs::path& shared) {
     const fs::path root = kOutput / "installations";
     fs::create_directories(root);
-    const std::string key = installation_key();
+    const std::string key = installation_key(download_folder());
     shared = root / key;
     const fs::path made = root / (key + ".made");
     const FileLock lock(root / ".lock");
@@ -260,8 +259,16 @@ inline ChildResult shared_installation(const TempDir& tmp, fs::path& shared) {
         result.status = 0;
         return result;
     }
-    for (const auto& e : fs::directory_iterator(root))
-        if (e.path().filename() != ".lock") fs::remove_all(e.path());
+    // This build's other installation (of the other download) stays: cases
+    // playing it run beside this one.
+    const bool twoDownloads = kOwnDownload != kPlayDownload;
+    const std::string other =
+        twoDownloads ? installation_key(kOwnDownload == download_folder() ? kPlayDownload : kOwnDownload) : "";
+    for (const auto& e : fs::directory_iterator(root)) {
+        const std::string name = e.path().filename().string();
+        const bool kept = twoDownloads && (name == other || name == other + ".made");
+        if (name != ".lock" && !kept) fs::remove_all(e.path());
+    }
     result = install_with_launcher(tmp, shared);
     if (!result.exited_with(0)) return result;
     for (const auto& e : fs::recursive_directory_iterator(shared))
