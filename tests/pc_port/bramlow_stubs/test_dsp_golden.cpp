@@ -162,6 +162,7 @@ uint64_t run_scene(bool filter) {
         hash_state(f, ch);
         disturb(ch, rng);
     }
+    zbtest::close_mixed_device();
     return f.h;
 }
 
@@ -202,6 +203,7 @@ uint64_t run_steady_scene(int16_t level, int16_t spread, uint16_t sixth) {
         f.add(planar.data(), planar.size() * sizeof(int16_t));
         hash_state(f, ch);
     }
+    zbtest::close_mixed_device();
     return f.h;
 }
 
