@@ -39,6 +39,8 @@ public:
     void* soundData = nullptr;
     // The image's size: the interface reads no further.
     uint32_t soundDataSize = 0;
+    // The file the image was read from, for the library's lines (may be null).
+    const char* soundDataName = nullptr;
     ZSSystem::SysIF::SeFactory effectHook = nullptr;
     uint32_t soundHeapSize = kSoundHeapSize;
     QKRSolidHeap* soundHeap = nullptr;

@@ -39,6 +39,7 @@ public:
         uint32_t driverSize = 0;
         void* soundData = nullptr;
         uint32_t soundDataSize = 0;
+        const char* soundDataName = nullptr; // the file it was read from
     };
 
     SysIF();

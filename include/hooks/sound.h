@@ -12,8 +12,9 @@ struct Matrix34f;
 // system layer is skipped without it.
 bool zs_sound_system_exists();
 // Builds the sound system from the init data image (valid while it is
-// read) over `heap`; false when it could not be built.
-bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size);
+// read) over `heap`; false when it could not be built. `name` is the file the
+// image was read from, named in the sound library's lines about its damage.
+bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size, const char* name);
 // Why the init data image cannot build the sound system (damaged: its
 // command list cut, a block outside it, or no sound or stream table), or
 // null when it can.

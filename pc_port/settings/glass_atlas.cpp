@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QSystem/QKernel/QKRArcFormat.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
 
@@ -149,13 +150,11 @@ void decode_texel(uint8_t format, const uint8_t* tile, int32_t i, uint8_t rgba[4
 
 void log_missing(const char* name, const char* archive) { std::printf("[F1 glass] falta %s en %s\n", name, archive); }
 
-bool is_rarc(const uint8_t* data, size_t size) { return size >= 4 && std::memcmp(data, "RARC", 4) == 0; }
-
 // Places and decodes one picture of a loaded archive into its slot.
 void place_picture(const uint8_t* archive, size_t size, const char* archivePath, const char* name, GlassSlot slot) {
     GlassAtlasState& s = g_atlas_state;
     GlassPictureHeader header;
-    const GlassBytes file = is_rarc(archive, size) ? glass_rarc_find(archive, size, name) : GlassBytes{};
+    const GlassBytes file = glass_rarc_find(archive, size, name);
     if (!file.data || !glass_read_picture_header(file.data, file.size, &header)) {
         log_missing(name, archivePath);
         return;
@@ -186,6 +185,10 @@ void build_pictures() {
             std::printf("[F1 glass] no se pudo leer %s\n", row.archive);
             continue;
         }
+        if (!glass_rarc_check(archive, size, row.archive)) { // its line names the file
+            s.files.release(archive);
+            continue;
+        }
         for (int i = 0; i < 4 && row.names[i]; ++i)
             place_picture(archive, size, row.archive, row.names[i], row.slots[i]);
         s.files.release(archive);
@@ -196,8 +199,9 @@ void build_font() {
     GlassAtlasState& s = g_atlas_state;
     uint32_t size = 0;
     auto* archive = static_cast<uint8_t*>(s.files.load(kFontArchive, &size));
-    const GlassBytes file =
-        archive && is_rarc(archive, size) ? glass_rarc_find(archive, size, kFontFile) : GlassBytes{};
+    const GlassBytes file = archive && glass_rarc_check(archive, size, kFontArchive)
+                                ? glass_rarc_find(archive, size, kFontFile)
+                                : GlassBytes{};
     if (!file.data || file.size < 8 || std::memcmp(file.data, "FONTbfn1", 8) != 0)
         std::printf("[F1 glass] no se pudo leer la fuente zibbet2main.bfn\n");
     else
@@ -246,6 +250,10 @@ void glass_atlas_reset() {
 // Only the entry table is read (the directory tree is not): the first file
 // entry of that exact name wins. Its bytes end at its recorded size or at the
 // end of the archive, whichever comes first.
+bool glass_rarc_check(const uint8_t* archive, size_t size, const char* what) {
+    return archive && size <= UINT32_MAX && QKRArcFormat::check(archive, uint32_t(size), what);
+}
+
 GlassBytes glass_rarc_find(const uint8_t* archive, size_t size, const char* name) {
     uint32_t dataOffset = 0, entries = 0, entryTable = 0, nameTable = 0;
     if (!archive || !name || !atlas_read_u32(archive, size, 12, &dataOffset) ||

@@ -63,12 +63,16 @@ GlassAtlas* glass_atlas_get();
 bool glass_atlas_available(const GlassAtlas& atlas);
 const GlassPicture& glass_picture(const GlassAtlas& atlas, GlassSlot slot);
 
-// A file of a RARC archive held in memory: its data and its size, cut at the
-// end of what was loaded.
+// An archive held in memory (4-byte aligned, as loaded) is put to the
+// kernel's check once before any lookup, so its damage is told in the line
+// every archive of the game uses, naming `what` (its disc path): false when
+// refused. A file of it: its data and its size, cut at the end of what was
+// loaded.
 struct GlassBytes {
     const uint8_t* data = nullptr;
     size_t size = 0;
 };
+bool glass_rarc_check(const uint8_t* archive, size_t size, const char* what);
 GlassBytes glass_rarc_find(const uint8_t* archive, size_t size, const char* name);
 
 // The header of a console picture (".bti"), read only when its 32 bytes and

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "QSystem/QAudio/QAIBasic.h"
+#include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QAudio/QASWaveBank.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -49,6 +50,9 @@ const uint8_t* entryData(const BankMgr& mgr, const char* what, uint32_t index, u
                 mgr.imageSize);
     return nullptr;
 }
+
+// The banks lie in the sound data: their refusals name its file.
+const char* soundDataName() { return QAIGlobalParameter::values().InitDataName; }
 
 } // namespace
 
@@ -155,7 +159,7 @@ void BankMgr::createWaveBanks() {
         const uint32_t offset = waveBankTable[k].offset;
         if (offset == 0) continue;
         if (const uint8_t* data = entryData(*this, "wave bank", k, offset))
-            QASWaveBankMgr::registWaveBankWS(int(k), data, imageSize - offset);
+            QASWaveBankMgr::registWaveBankWS(int(k), data, imageSize - offset, soundDataName());
     }
 }
 
@@ -164,7 +168,7 @@ void BankMgr::createBanks() {
         const uint32_t offset = bankTable[k].offset;
         if (offset == 0) continue;
         if (const uint8_t* data = entryData(*this, "bank", k, offset))
-            QASBankMgr::registBankFile(int(k), data, imageSize - offset);
+            QASBankMgr::registBankFile(int(k), data, imageSize - offset, soundDataName());
     }
     for (uint32_t i = 0; i < bankCount && bankTable[i].offset != 0; ++i)
         QASBankMgr::assignWaveBank(int(i), int(bankTable[i].waveBank));

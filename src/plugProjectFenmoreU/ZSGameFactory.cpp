@@ -100,6 +100,7 @@ ZSSystem::SysIF* SysFactory::makeInterface() {
     setup.driverSize = driverSize;
     setup.soundData = soundData;
     setup.soundDataSize = soundDataSize;
+    setup.soundDataName = soundDataName;
     ZSSystem::SysIF::setSeFactory(effectHook);
     check(!ZSSystem::SysIF::constructed(), 769);
     return ZSSystem::SysIF::construct(setup);

@@ -4,7 +4,10 @@
 // end-of-data stop); every entry is read and checked whole before its name
 // is compared, so a bad earlier entry stops the program even when the
 // wanted one follows.
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -59,6 +62,35 @@ bool readTrackMapName(Stream& stream, TrackMapRecord& record) {
     stream.readString(record.name, TrackMapRecord::kNameLength - 1);
     record.name[TrackMapRecord::kNameLength - 1] = '\0';
     return std::strcmp(record.name, kZSMainSideTrackMapEnd) != 0;
+}
+
+// The track maps told of in this run: a map is read at every music start,
+// and each fault is told once.
+struct TrackMapNotes {
+    std::vector<std::string> told;
+};
+TrackMapNotes g_trackMapNotes;
+
+bool trackMapToldBefore(const char* path) {
+    std::vector<std::string>& told = g_trackMapNotes.told;
+    for (const std::string& p : told)
+        if (p == path) return true;
+    told.emplace_back(path);
+    return false;
+}
+
+// Reads on past the entry found to the file's end, stopping nowhere: a file
+// cut before its "endoffile" is played from what it holds, and named once,
+// as a name it lacks stops the game when asked for.
+void noteTrackMapEnd(Stream& stream, const char* path) {
+    constexpr int kValues = TrackMapRecord::kGroups + TrackMapRecord::kSquadFlags + TrackMapRecord::kMaskFlags;
+    while (textTokenFollows(stream)) {
+        if (std::strcmp(stream.getNextToken(), kZSMainSideTrackMapEnd) == 0) return;
+        for (int v = 0; v < kValues && textTokenFollows(stream); ++v) stream.readByte();
+    }
+    if (trackMapToldBefore(path)) return;
+    std::printf("[PC Port] Audio: %s ends without its \"endoffile\": a name it lacks stops the game when asked for\n",
+                path);
 }
 
 bool trackMapStartsWith(const char* name, const char* prefix) {
@@ -127,7 +159,9 @@ TrackMapRecord BgmTrackMapFile::findEntry(const char* key) const {
         if (!readTrackMapName(stream, record))
             QUTException::panic(kZSMainSideTrackMapSource, 130, "not find\ntrack map\n(%s)", key);
         readTrackMapValues(stream, record, TrackMapReport{key, entry});
-        if (std::strcmp(record.name, key) == 0) return record;
+        if (std::strcmp(record.name, key) != 0) continue;
+        noteTrackMapEnd(stream, sourcePath());
+        return record;
     }
     QUTException::panic(kZSMainSideTrackMapSource, 160, "file num over\ntrack map\n(%s)", key);
 }

@@ -129,7 +129,7 @@ SysIF* SysIF::construct(const Setup& setup) {
     // The bank-random fades move one randomizer, made with the first system
     // and kept for the run.
     makeInstRand();
-    QAIGlobalParameter::setParamInitDataPointer(setup.soundData, setup.soundDataSize);
+    QAIGlobalParameter::setParamInitDataPointer(setup.soundData, setup.soundDataSize, setup.soundDataName);
     // The sound data's banks and wave banks are the bank manager's: the
     // scenes' wave loaders bring their waves in.
     BankMgr::newInstance()->installHooks();

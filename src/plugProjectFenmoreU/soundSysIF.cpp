@@ -76,12 +76,13 @@ const char* zs_sound_data_fault(const void* initData, std::uint32_t size) {
     return QAIBasic::findInitDataFault(initData, size, QAIBasic::InitDataNeeds::SoundAndStreamTables);
 }
 
-bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size) {
+bool zs_create_sound_system(QKRHeap* heap, void* initData, std::uint32_t size, const char* name) {
     ZSM::Factory factory;
     factory.parentHeap = heap;
     factory.driverSize = ZSM::Factory::kDriverSize;
     factory.soundData = initData;
     factory.soundDataSize = size;
+    factory.soundDataName = name;
     factory.effectHook = &ZSM::SeSound::create;
     factory.newSoundSystem();
     ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();

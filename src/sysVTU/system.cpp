@@ -197,7 +197,8 @@ static void createSoundSystem() {
     }
     void* image = cache->getResource("ZSound.aaf");
     const int32_t size = cache->getResSize(image);
-    gSoundSystemReady = zs_create_sound_system(QKRHeap::getCurrentHeap(), image, uint32_t(size > 0 ? size : 0));
+    gSoundSystemReady =
+        zs_create_sound_system(QKRHeap::getCurrentHeap(), image, uint32_t(size > 0 ? size : 0), "/AudioRes/ZSound.aaf");
     if (!gSoundSystemReady) std::printf("[PC Port] Audio: the sound system could not read its init data — silent\n");
 }
 

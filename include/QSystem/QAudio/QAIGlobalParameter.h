@@ -59,6 +59,9 @@ struct QAIParameters {
     void* InitDataPointer = nullptr;
     // The init data's size: the command walk never reads past it.
     uint32_t InitDataSize = 0;
+    // The file the init data was read from, named in the lines about its
+    // damage; null for data of no file.
+    const char* InitDataName = nullptr;
     // The pan law of the handles; no accessors.
     float PanScale = 2.4f;
     float PanEdgeScale = 12.0f;
@@ -85,8 +88,9 @@ public:
     static void setParamSoundOutputMode(uint32_t mode);
     static void setParamSurroundCenter(uint8_t value) { values().SurroundCenter = float(value); }
     static float getParamSurroundCenter() { return values().SurroundCenter; }
-    // Also switches the interface to init data held in memory.
-    static void setParamInitDataPointer(void* data, uint32_t size);
+    // Also switches the interface to init data held in memory; `name` is the
+    // file it was read from, if any.
+    static void setParamInitDataPointer(void* data, uint32_t size, const char* name = nullptr);
     static void setParamInterfaceHeapSize(uint32_t size) { values().InterfaceHeapSize = size; }
     static void setParamFlag4(bool on);
     static uint8_t getParamSeCategoryCount();

@@ -68,7 +68,8 @@ public:
     static constexpr uint32_t kRecordsStart = 80;
 
     // The chunk is already in the interface heap; it is converted in place.
-    static void init(void* chunk, uint32_t size);
+    // `what` names the file it came from in the lines about its damage.
+    static void init(void* chunk, uint32_t size, const char* what = nullptr);
     static QAISoundInfo* getInfoPointer(uint32_t id);
     static uint8_t getKindFlags(uint32_t id);
     static uint8_t getCategoryCount();

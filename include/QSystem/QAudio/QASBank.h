@@ -143,7 +143,8 @@ public:
 // anything is built: a file whose records lie outside it is refused with one
 // line and nothing is made.
 struct QASBankFileParser {
-    static QASBasicBank* createBasicBank(const void* data, size_t size);
+    // `what` names the file the data came from in a refusal's line.
+    static QASBasicBank* createBasicBank(const void* data, size_t size, const char* what = nullptr);
     // Every block of a bank this parser built back to its heap; null does
     // nothing.
     static void destroyBasicBank(QASBasicBank* bank);
@@ -156,7 +157,7 @@ struct QASBankMgr {
     static constexpr int kFirstNoWaveProgram = 240;
 
     static void init(int count);
-    static bool registBankFile(int index, const void* data, size_t size);
+    static bool registBankFile(int index, const void* data, size_t size, const char* what = nullptr);
     static QASBank* getBank(int index);
     static int getBankIndex(int number);
     static void setBankIndex(int number, int index);

@@ -137,8 +137,10 @@ private:
 struct QASWSParser {
     // The group count, or -1 for a file too short or corrupt.
     static int getGroupCount(const void* data, size_t size);
-    static QASBasicWaveBank* createBasicWaveBank(const void* data, size_t size);
-    static QASSimpleWaveBank* createSimpleWaveBank(const void* data, size_t size);
+    // `what` names the file the data came from in a refusal's line (null:
+    // unnamed).
+    static QASBasicWaveBank* createBasicWaveBank(const void* data, size_t size, const char* what = nullptr);
+    static QASSimpleWaveBank* createSimpleWaveBank(const void* data, size_t size, const char* what = nullptr);
     static void setHeap(QKRHeap* heap);
     static uint32_t getUsedTotal();
     [[noreturn]] static uint32_t getUsedHeapSize();
@@ -149,7 +151,7 @@ struct QASWaveBankMgr {
 
     static void init(int count);
     static QASWaveBank* getWaveBank(int index);
-    static bool registWaveBankWS(int index, const void* data, size_t size);
+    static bool registWaveBankWS(int index, const void* data, size_t size, const char* what = nullptr);
     static QASWaveArc* getWaveArc(int bank, int arcIndex);
     static bool loadWave(int bank, int arcIndex, QASHeap* heap);
     static bool loadWaveTail(int bank, int arcIndex, QASHeap* heap);

@@ -3,7 +3,7 @@
 #pragma once
 
 // The formatted text (it carries its own bracketed tag) and a line end go to
-// standard output, flushed at once.
+// standard output in one write, flushed at once (text past 510 bytes is cut).
 void QKRLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes "[PC Port] unimplemented (unused in original) function reached: "

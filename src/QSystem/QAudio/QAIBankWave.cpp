@@ -151,7 +151,8 @@ void BankWave::registerBanks() {
         const uint32_t n = entriesToRegister(s.waveEntries, "wave-system");
         for (uint32_t i = 0; i < n; ++i) {
             const QAIWaveRecord& r = s.waveList[i];
-            if (r.data) QASWaveBankMgr::registWaveBankWS(int(i), r.data, r.room);
+            if (r.data)
+                QASWaveBankMgr::registWaveBankWS(int(i), r.data, r.room, QAIGlobalParameter::values().InitDataName);
             if (s.loadedGroup && i < count) {
                 s.loadedGroup[i] = -1;
                 s.loadStatus[i].store(kNotLoaded, std::memory_order_release);

@@ -23,9 +23,10 @@ void QAIGlobalParameter::setParamSoundOutputMode(uint32_t mode) {
     QASDriver::setOutputMode(mode == 0 ? QASDriver::kMono : mode == 2 ? QASDriver::kSurround : QASDriver::kStereo);
 }
 
-void QAIGlobalParameter::setParamInitDataPointer(void* data, uint32_t size) {
+void QAIGlobalParameter::setParamInitDataPointer(void* data, uint32_t size, const char* name) {
     sValues.InitDataPointer = data;
     sValues.InitDataSize = size;
+    sValues.InitDataName = name;
     qaiStoreInitMode(QAIBasic::kInitInMemory);
 }
 

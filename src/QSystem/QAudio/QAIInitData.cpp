@@ -34,7 +34,11 @@ constexpr uint32_t kMaxLineUnits = 0xFFFF;
 QASLog::Limit sBadDataLines{16};
 
 void badData(const char* what, uint32_t position) {
-    if (sBadDataLines.take()) std::fprintf(stderr, "[qaudio] init data: %s at %u\n", what, position);
+    if (!sBadDataLines.take()) return;
+    if (const char* name = QAIGlobalParameter::values().InitDataName)
+        std::fprintf(stderr, "[qaudio] %s: init data: %s at %u\n", name, what, position);
+    else
+        std::fprintf(stderr, "[qaudio] init data: %s at %u\n", what, position);
 }
 
 // The default list handlers record where their list starts and step over
@@ -129,7 +133,8 @@ void blockCommand(QAIBasic& basic, uint32_t command, const InitBlock& b) {
     QAIRootState& r = qaiRoot();
     switch (command) {
     case QAIBasic::kCmdInfoTable:
-        if (void* copy = basic.copyInitBlock(b.bytes, b.size)) QAISoundTable::init(copy, b.size);
+        if (void* copy = basic.copyInitBlock(b.bytes, b.size))
+            QAISoundTable::init(copy, b.size, QAIGlobalParameter::values().InitDataName);
         break;
     case QAIBasic::kCmdStreamNames:
         r.streamNameTable = basic.copyInitBlock(b.bytes, b.size);
@@ -289,6 +294,7 @@ void QAIBasic::releaseInitFile() {
     // The block is gone: nothing may read it through the pointer again.
     p.InitDataPointer = nullptr;
     p.InitDataSize = 0;
+    p.InitDataName = nullptr;
 }
 
 int QAIBasic::loadInitFile() {
@@ -306,6 +312,7 @@ int QAIBasic::loadInitFile() {
     if (!block) return 0;
     p.InitDataPointer = block;
     p.InitDataSize = size;
+    p.InitDataName = p.InitFileName;
     parseInitData();
     releaseInitFile();
     return 1;

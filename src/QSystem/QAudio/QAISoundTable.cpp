@@ -64,10 +64,14 @@ int slotOf(uint32_t id) {
 
 } // namespace
 
-void QAISoundTable::init(void* chunk, uint32_t size) {
+void QAISoundTable::init(void* chunk, uint32_t size, const char* what) {
+    // The file's name leads each line, when it is known.
+    const char* name = what ? what : "";
+    const char* colon = what ? ": " : "";
     if (!chunk || size < kRecordsStart) {
         if (sBadTableLines.take())
-            std::fprintf(stderr, "[qaudio] sound info table of %u bytes is shorter than its header: no table\n", size);
+            std::fprintf(stderr, "[qaudio] %s%ssound info table of %u bytes is shorter than its header: no table\n",
+                         name, colon, size);
         return;
     }
     uint8_t* bytes = static_cast<uint8_t*>(chunk);
@@ -82,8 +86,8 @@ void QAISoundTable::init(void* chunk, uint32_t size) {
         const uint16_t first = hostU16(bytes + 8 + 4 * i);
         const uint16_t inside = recordsInside(first, count, size);
         if (inside != count && sBadTableLines.take())
-            std::fprintf(stderr, "[qaudio] sound info table slot %d: %u records past the table's end ignored\n", i,
-                         unsigned(count - inside));
+            std::fprintf(stderr, "[qaudio] %s%ssound info table slot %d: %u records past the table's end ignored\n",
+                         name, colon, i, unsigned(count - inside));
         sTable.counts[i] = inside;
         sTable.records[i] = reinterpret_cast<QAISoundInfo*>(bytes + kRecordsStart + 16u * first);
         if (i < kEffectSlots && count != 0) highest = i;

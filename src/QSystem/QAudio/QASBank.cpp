@@ -52,7 +52,12 @@ QASChannel* dropped(uint32_t cause) {
     return nullptr;
 }
 
-void refuse(const char* why) { std::fprintf(stderr, "[qaudio] bank file refused: %s\n", why); }
+void refuse(const char* what, const char* why) {
+    if (what)
+        std::fprintf(stderr, "[qaudio] bank file in %s refused: %s\n", what, why);
+    else
+        std::fprintf(stderr, "[qaudio] bank file refused: %s\n", why);
+}
 
 // ----------------------------------------------------------- file layout
 
@@ -437,21 +442,21 @@ bool QASDrumSet::getParam(int key, int velocity, QASInstParam* param) const {
 
 // ---------------------------------------------------------------- parser
 
-QASBasicBank* QASBankFileParser::createBasicBank(const void* data, size_t size) {
+QASBasicBank* QASBankFileParser::createBasicBank(const void* data, size_t size, const char* what) {
     if (!data) {
-        refuse("no data");
+        refuse(what, "no data");
         return nullptr;
     }
     const QASFileView f{static_cast<const uint8_t*>(data), size};
     if (!Checker{f}.file()) {
-        refuse("a record lies outside the file");
+        refuse(what, "a record lies outside the file");
         return nullptr;
     }
     Builder builder{f};
     QASBasicBank* bank = builder.bank();
     if (builder.full) {
         freeBlocks(builder.blocks, builder.heap);
-        refuse("no room for the bank");
+        refuse(what, "no room for the bank");
         return nullptr;
     }
     bank->blocks = builder.blocks;
@@ -485,7 +490,7 @@ void QASBankMgr::init(int count) {
     }
 }
 
-bool QASBankMgr::registBankFile(int index, const void* data, size_t size) {
+bool QASBankMgr::registBankFile(int index, const void* data, size_t size, const char* what) {
     BankState& s = bankState();
     if (index < 0 || index >= s.count) return false;
     const QASFileView f{static_cast<const uint8_t*>(data), data ? size : 0};
@@ -497,7 +502,7 @@ bool QASBankMgr::registBankFile(int index, const void* data, size_t size) {
             std::fprintf(stderr, "[qaudio] bank file %d: bank number %u is past the map, kept without one\n", index,
                          number);
     }
-    QASBasicBank* bank = QASBankFileParser::createBasicBank(data, size);
+    QASBasicBank* bank = QASBankFileParser::createBasicBank(data, size, what);
     if (!bank) return false;
     // A bank registered again replaces the old one, which goes; a refused
     // file keeps it.

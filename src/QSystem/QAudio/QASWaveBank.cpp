@@ -58,7 +58,12 @@ struct GroupPlaces {
     uint32_t waveCount;
 };
 
-void refuse(const char* why) { std::fprintf(stderr, "[qaudio] wave-system file refused: %s\n", why); }
+void refuse(const char* what, const char* why) {
+    if (what)
+        std::fprintf(stderr, "[qaudio] wave-system file in %s refused: %s\n", what, why);
+    else
+        std::fprintf(stderr, "[qaudio] wave-system file refused: %s\n", why);
+}
 
 bool checkGroup(const FileView& f, uint32_t archiveList, uint32_t groupList, uint32_t i, GroupPlaces& out) {
     const uint32_t group = f.u32(groupList + kGroupEntries + 4ull * i);
@@ -340,17 +345,17 @@ int QASWSParser::getGroupCount(const void* data, size_t size) {
     return checkFile(FileView{static_cast<const uint8_t*>(data), size});
 }
 
-QASBasicWaveBank* QASWSParser::createBasicWaveBank(const void* data, size_t size) {
+QASBasicWaveBank* QASWSParser::createBasicWaveBank(const void* data, size_t size, const char* what) {
     const int groups = getGroupCount(data, size);
     if (groups < 0) {
-        refuse("a record lies outside the file");
+        refuse(what, "a record lies outside the file");
         return nullptr;
     }
     const FileView f{static_cast<const uint8_t*>(data), size};
     void* memory = parserAlloc(sizeof(QASBasicWaveBank));
     auto* groupArray = memory ? parserArray<QASBasicWaveBank::TWaveGroup*>(uint32_t(groups)) : nullptr;
     if (!groupArray) {
-        refuse("no room for the bank");
+        refuse(what, "no room for the bank");
         return nullptr;
     }
     auto* bank = new (memory) QASBasicWaveBank();
@@ -362,7 +367,7 @@ QASBasicWaveBank* QASWSParser::createBasicWaveBank(const void* data, size_t size
         auto* group = parserArray<QASBasicWaveBank::TWaveGroup>(1);
         auto* handles = group ? parserArray<QASBasicWaveBank::TWaveHandle>(g.waveCount) : nullptr;
         if (!handles) {
-            refuse("no room for a group");
+            refuse(what, "no room for a group");
             return nullptr;
         }
         group->bank = bank;
@@ -380,17 +385,17 @@ QASBasicWaveBank* QASWSParser::createBasicWaveBank(const void* data, size_t size
     }
     bank->mWaveTable = parserArray<QASBasicWaveBank::TWaveHandle*>(highest + 1);
     if (!bank->mWaveTable) {
-        refuse("no room for the wave table");
+        refuse(what, "no room for the wave table");
         return nullptr;
     }
     bank->mWaveTableSize = highest + 1;
     return bank;
 }
 
-QASSimpleWaveBank* QASWSParser::createSimpleWaveBank(const void* data, size_t size) {
+QASSimpleWaveBank* QASWSParser::createSimpleWaveBank(const void* data, size_t size, const char* what) {
     const int groups = getGroupCount(data, size);
     if (groups < 0) {
-        refuse("a record lies outside the file");
+        refuse(what, "a record lies outside the file");
         return nullptr;
     }
     if (groups != 1) return nullptr;
@@ -403,7 +408,7 @@ QASSimpleWaveBank* QASWSParser::createSimpleWaveBank(const void* data, size_t si
     void* memory = parserAlloc(sizeof(QASSimpleWaveBank));
     auto* handles = memory ? parserArray<QASSimpleWaveBank::TWaveHandle>(count) : nullptr;
     if (!handles) {
-        refuse("no room for the bank");
+        refuse(what, "no room for the bank");
         return nullptr;
     }
     auto* bank = new (memory) QASSimpleWaveBank();
@@ -434,15 +439,15 @@ QASWaveBank* QASWaveBankMgr::getWaveBank(int index) {
     return s.banks[index];
 }
 
-bool QASWaveBankMgr::registWaveBankWS(int index, const void* data, size_t size) {
+bool QASWaveBankMgr::registWaveBankWS(int index, const void* data, size_t size, const char* what) {
     WaveBankState& s = waveBanks();
     if (index < 0 || index >= s.bankCount) return false;
     const int groups = QASWSParser::getGroupCount(data, size);
     QASWaveBank* bank = nullptr;
     if (groups == 1)
-        bank = QASWSParser::createSimpleWaveBank(data, size);
+        bank = QASWSParser::createSimpleWaveBank(data, size, what);
     else
-        bank = QASWSParser::createBasicWaveBank(data, size);
+        bank = QASWSParser::createBasicWaveBank(data, size, what);
     if (!bank) return false;
     s.banks[index] = bank;
     return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_dsp.h"
 #include "pc_port/bramlow_stubs/pc_dsp_level.h"
 
@@ -64,5 +65,9 @@ inline void reset_dsp() {
     const int16_t none[8] = {};
     for (uint32_t b = 0; b < 4; ++b) pc_dsp_set_aux_bus(b, 0, 0, 0, 0, 0, 0, none);
 }
+
+// A mixed frame opens the game's sound device, as in play: a case that mixes
+// frames closes it when done, so a later case finds no device open.
+inline void close_mixed_device() { pc_audio_close(); }
 
 } // namespace zbtest

@@ -163,7 +163,7 @@ uint64_t run_scene(bool filter) {
         hash_state(f, ch);
         disturb(ch, rng);
     }
-    pc_audio_close(); // the frames' mix opened the output device
+    zbtest::close_mixed_device();
     return f.h;
 }
 
@@ -204,6 +204,7 @@ uint64_t run_steady_scene(int16_t level, int16_t spread, uint16_t sixth) {
         f.add(planar.data(), planar.size() * sizeof(int16_t));
         hash_state(f, ch);
     }
+    zbtest::close_mixed_device();
     return f.h;
 }
 

@@ -37,9 +37,7 @@ PanGains pan_gains(uint16_t word) {
 class MixTest : public ::testing::Test {
 protected:
     void SetUp() override { zbtest::reset_dsp(); }
-    // A frame's mix opens the game's output device when none is open: the
-    // next case starts without one, as a process does.
-    void TearDown() override { pc_audio_close(); }
+    void TearDown() override { zbtest::close_mixed_device(); }
     // A voice of constant samples: constant mode needs no sample data.
     QASDsp::TChannel& constant_voice(int i, int16_t value) {
         zbtest::start_voice(ch[i], 5, 0, 0);

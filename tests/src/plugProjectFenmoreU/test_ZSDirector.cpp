@@ -4,6 +4,7 @@
 // game's kinds (volumes by distance, the encyclopedia, the cave's ground,
 // votes), the track maps and the managers' layouts and lookups. The game's
 // captains and creature places are the sound hooks' fakes.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -631,6 +632,35 @@ TEST(TrackMaps, BadEntriesAndCountsStopTheProgram) {
         });
         EXPECT_FALSE(r.exited_with(0)) << c.name;
         EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.name << "\n" << r.out << r.err;
+    }
+}
+
+// A map cut after the entry looked for plays that entry; it is named once in
+// the run however often a music start reads it.
+TEST(TrackMaps, AMapCutAfterTheEntryIsNamedOncePerRun) {
+    const zbtest::TrackMapEntry good{"forest.bms", {2, 1, 1, 2, 1, 1}, {0}, {}};
+    const zbtest::TrackMapEntry later{"later.bms", {1, 0, 0, 0, 0, 0}, {}, {}};
+    struct Case {
+        const char* path;
+        std::string text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"/test/trackMap_whole.txt", zbtest::trackMapText({good, later}), 0},
+        {"/test/trackMap_cut.txt", zbtest::trackMapText({good, later}, false), 1},
+        {"/test/trackMap_cutInLater.txt",
+         zbtest::trackMapText({good, later}, false).substr(0, zbtest::trackMapText({good, later}, false).size() - 9),
+         1},
+    };
+    for (const Case& c : cases) {
+        HeldTrackMap map(c.text);
+        std::snprintf(map.file.path, sizeof map.file.path, "%s", c.path);
+        testing::internal::CaptureStdout();
+        for (int start = 0; start < 3; ++start) EXPECT_EQ(map.file.findEntry("forest.bms").counts[0], 2) << c.path;
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string line = std::string("[PC Port] Audio: ") + c.path +
+                                 " ends without its \"endoffile\": a name it lacks stops the game when asked for\n";
+        EXPECT_EQ(out, c.lines ? line : "") << c.path;
     }
 }
 

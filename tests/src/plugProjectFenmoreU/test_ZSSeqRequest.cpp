@@ -212,7 +212,7 @@ int runSoundSystemFromSampleDisc() {
     if (!heap) return 10;
     heap->becomeCurrentHeap();
     static std::vector<uint8_t> init = zbtest::sample_sound_init_data();
-    if (!zs_create_sound_system(heap, init.data(), uint32_t(init.size()))) return 11;
+    if (!zs_create_sound_system(heap, init.data(), uint32_t(init.size()), "/AudioRes/ZSound.aaf")) return 11;
     zs_load_current_scene_resources(); // the system's second load job
     ZSSystem::SysIF* sys = ZSSystem::SysIF::get();
     ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();

@@ -126,7 +126,14 @@ TEST_F(GlassAtlasBuild, EachFailureLogsItsLine) {
         {"archive missing", [](zbtest::GlassRecord& r) { r.disc.erase(kUfo); },
          "[F1 glass] no se pudo leer /new_screen/eng/res_ufo.szs\n", true, true},
         {"no RARC", [](zbtest::GlassRecord& r) { r.disc[kUfo][0] = 'X'; },
-         "[F1 glass] falta dot_32.bti en /new_screen/eng/res_ufo.szs\n", true, true},
+         "[QKRArchive] /new_screen/eng/res_ufo.szs refused: not a RARC archive\n", true, true},
+        {"one entry more than the table", [](zbtest::GlassRecord& r) { ++r.disc[kUfo][43]; },
+         "[QKRArchive] /new_screen/eng/res_ufo.szs: 1 of its 3 file entries lie in no directory; ignored\n", true,
+         true},
+        {"font archive cut", [](zbtest::GlassRecord& r) { r.disc[kFont].resize(40); },
+         "[QKRArchive] /message/font_foreign.szs refused: the header's file size 12800 exceeds the 40 bytes there "
+         "are\n[F1 glass] no se pudo leer la fuente zibbet2main.bfn\n",
+         true, false},
         {"picture missing",
          [](zbtest::GlassRecord& r) {
              r.disc[kUfo] = glass::archiveOf("res_ufo", {{"dot_33.bti", {}}});

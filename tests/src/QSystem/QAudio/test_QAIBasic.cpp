@@ -154,6 +154,38 @@ TEST_F(InterfaceSetUp, BadInitDataIsRefusedWithALogLine) {
     }
 }
 
+// Init data handed over in memory with the name of its file: each line about
+// its damage names the file, as the player's log has no other way to tell
+// which file is damaged.
+TEST_F(InterfaceSetUp, LinesAboutNamedInitDataNameItsFile) {
+    std::vector<uint8_t> table = oneEffectTable().bytes();
+    table[6 + 4 * 1] = 0x03; // category 1 claims 0x301 records
+    const std::vector<uint8_t> counted = zbtest::InitDataWriter().blockCommand(QAIBasic::kCmdInfoTable, table).bytes();
+    const std::vector<uint8_t> good = zbtest::InitDataWriter().infoTable(oneEffectTable()).bytes();
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + 10);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"count enlarged", counted,
+         "[qaudio] /AudioRes/ZSound.aaf: sound info table slot 1: 768 records past the table's end ignored\n"},
+        {"cut", cut, "[qaudio] /AudioRes/ZSound.aaf: init data: command cut short at 0\n"},
+    };
+    for (const Case& c : cases) {
+        qaitest::Interface::resetInterface();
+        QAIBasic basic;
+        std::vector<uint8_t> copy = c.bytes;
+        QAIGlobalParameter::setParamInitDataPointer(copy.data(), uint32_t(copy.size()), "/AudioRes/ZSound.aaf");
+        testing::internal::CaptureStderr();
+        basic.parseInitData();
+        const std::string err = testing::internal::GetCapturedStderr();
+        QAIGlobalParameter::setParamInitDataPointer(nullptr, 0);
+        EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+    }
+}
+
 // The survey the game asks before it builds its sound system: damaged data
 // is refused with the reason, whole data is taken, and nothing is read
 // outside the data.

@@ -203,6 +203,12 @@ TEST_F(Banks, TruncatedFilesAreRefusedWithALine) {
         EXPECT_EQ(QASBankFileParser::createBasicBank(cut.data(), cut.size()), nullptr) << n;
         EXPECT_NE(testing::internal::GetCapturedStderr().find("[qaudio] bank file refused"), std::string::npos) << n;
     }
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + 40);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QASBankFileParser::createBasicBank(cut.data(), cut.size(), "/AudioRes/ZSound.aaf"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[qaudio] bank file in /AudioRes/ZSound.aaf refused: "),
+              std::string::npos)
+        << "the file the bank came from is named";
 }
 
 TEST_F(Banks, CorruptOffsetsAndEndlessTablesAreRefused) {

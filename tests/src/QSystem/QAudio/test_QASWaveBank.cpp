@@ -260,6 +260,12 @@ TEST(QASWSParser, TruncatedCorruptAndOversizedFilesAreRefused) {
         EXPECT_NE(testing::internal::GetCapturedStderr().find("[qaudio] wave-system file refused"), std::string::npos)
             << d.name;
         EXPECT_EQ(QASWaveBankMgr::getWaveBank(0), nullptr) << d.name;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(QASWaveBankMgr::registWaveBankWS(0, bad.data(), bad.size(), "/AudioRes/ZSound.aaf")) << d.name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                      "[qaudio] wave-system file in /AudioRes/ZSound.aaf refused: a record lies outside the file\n"),
+                  std::string::npos)
+            << d.name << ": the file it came from is named";
     }
 }
 

@@ -12,6 +12,14 @@ namespace {
 
 constexpr std::uint16_t kUntouched = 0x7777;
 
+// The printer is one for the program: a case that changes it puts it back as
+// made (white, no frame buffer), so the next case does not draw its colour or
+// into its freed pixels.
+void restorePrinter(QUTFrameBufferPrinter* printer) {
+    printer->setColor(255, 255, 255);
+    printer->setFrameBuffer(nullptr, 0, 0);
+}
+
 struct Buffer {
     Buffer(std::uint16_t w, std::uint16_t h)
         : width(w), stride((w + 15) & ~15), pixels(size_t(stride) * h, kUntouched) {
@@ -19,6 +27,9 @@ struct Buffer {
         printer->setColor(255, 255, 255);
         printer->setFrameBuffer(pixels.data(), w, h);
     }
+    ~Buffer() { restorePrinter(printer); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
     std::uint16_t at(int x, int y) const { return pixels[size_t(y) * stride + size_t(x)]; }
     int luma(int x, int y) const { return at(x, y) >> 8; }
     // The luma row of a glyph cell as '#' (235) and '.' (0), other values '?'.
@@ -54,6 +65,7 @@ TEST(QUTFrameBufferPrinter, ColourIsKeptInYuv) {
     EXPECT_EQ(p->getBufferSize(), 608u * 448 * 2);
     p->setFrameBuffer(nullptr, 600, 10);
     EXPECT_EQ(p->getStride(), 608);
+    restorePrinter(p);
 }
 
 TEST(QUTFrameBufferPrinter, GlyphPixelsAndChroma) {

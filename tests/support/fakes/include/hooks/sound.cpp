@@ -14,7 +14,7 @@ Sound& sound() { return g_sound; }
 using zbtest::fake::sysVTU::sound;
 
 bool zs_sound_system_exists() { return sound().exists; }
-bool zs_create_sound_system(QKRHeap*, void*, std::uint32_t size) {
+bool zs_create_sound_system(QKRHeap*, void*, std::uint32_t size, const char*) {
     sound().log.add("create %u", unsigned(size));
     return sound().exists = sound().creatable;
 }
