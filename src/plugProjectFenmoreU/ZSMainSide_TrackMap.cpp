@@ -88,9 +88,11 @@ void noteTrackMapEnd(Stream& stream, const char* path) {
         if (std::strcmp(stream.getNextToken(), kZSMainSideTrackMapEnd) == 0) return;
         for (int v = 0; v < kValues && textTokenFollows(stream); ++v) stream.readByte();
     }
-    if (trackMapToldBefore(path)) return;
+    // A map handed over in memory has no path: it is named by what it is.
+    const char* name = path ? path : "a track map read from memory";
+    if (trackMapToldBefore(name)) return;
     std::printf("[PC Port] Audio: %s ends without its \"endoffile\": a name it lacks stops the game when asked for\n",
-                path);
+                name);
 }
 
 bool trackMapStartsWith(const char* name, const char* prefix) {
