@@ -16,7 +16,7 @@
 #include "efx/TEnemyGeneral.h"
 #include "efx/TSwarms.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "src/plugProjectHalvickU/swarmDrops.h"
+#include "src/plugProjectHalvickU/species/swarmDrops.h"
 #include "sysMath.h"
 
 namespace Game::Egg {

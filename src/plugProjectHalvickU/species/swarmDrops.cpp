@@ -1,4 +1,4 @@
-#include "src/plugProjectHalvickU/swarmDrops.h"
+#include "src/plugProjectHalvickU/species/swarmDrops.h"
 
 #include "Game/EnemyDrops.h"
 #include "Game/ItemHoney.h"

@@ -20,7 +20,7 @@
 #include "SysShape/Model.h"
 #include "efx/TEnemyGeneral.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "src/plugProjectHalvickU/swarmDrops.h"
+#include "src/plugProjectHalvickU/species/swarmDrops.h"
 #include "sysMath.h"
 
 namespace Game::TamagoMushi {

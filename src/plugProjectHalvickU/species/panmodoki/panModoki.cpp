@@ -33,7 +33,7 @@
 #include "SysShape/Model.h"
 #include "efx/Arg.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "src/plugProjectHalvickU/routeCandidates.h"
+#include "src/plugProjectHalvickU/species/routeCandidates.h"
 #include "sysMath.h"
 
 namespace Game::PanModokiBase {

@@ -52,7 +52,7 @@
 #include "ZSM/EnemySound.h"
 #include "efx/TEnemyBoss.h"
 #include "src/plugProjectHalvickU/liveObjects.h"
-#include "src/plugProjectHalvickU/routeCandidates.h"
+#include "src/plugProjectHalvickU/species/routeCandidates.h"
 #include "sysMath.h"
 
 namespace Game::BlackMan {
