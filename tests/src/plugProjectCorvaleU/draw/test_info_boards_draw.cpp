@@ -26,7 +26,7 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/present/screen_map.h"
-#include "src/plugProjectCorvaleU/infoBoard.h"
+#include "src/plugProjectCorvaleU/enemy/infoBoard.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/console_texture_writer.h"
