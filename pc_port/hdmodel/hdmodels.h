@@ -20,7 +20,7 @@ int hdmodels_install_texture_pack(const char* zipPath, char* message, std::size_
 int hdmodels_install_model_zip(const char* zipPath, int index, char* message, std::size_t messageSize);
 // Whether a row's mesh files all exist, and how many of the list's 11 files
 // do. (The settings menu runs an install through the dialog and
-// `hdmodels_install_model_zip`: pc_port/settings/menu_model_install.h.)
+// `hdmodels_install_model_zip`: pc_port/settings/menu/menu_model_install.h.)
 bool hdmodels_row_installed(int row);
 int hdmodels_files_present();
 // Converts every archive and folder dropped into Load/Models whose files

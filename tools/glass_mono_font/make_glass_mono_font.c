@@ -1,11 +1,11 @@
-/* Writes pc_port/settings/glass_mono_font.cpp: the overlay's built-in font,
+/* Writes pc_port/settings/glass/glass_mono_font.cpp: the overlay's built-in font,
  * the codes 32..127 as anti-aliased 12 x 16 cells, 16 columns by 6 rows in one
  * 192 x 96 coverage bitmap (0 empty, 255 full ink), rendered from the system's
  * DejaVu Sans Mono. Run once when the font is to change:
  *
  *   cc -O1 -o /tmp/make_glass_mono_font tools/glass_mono_font/make_glass_mono_font.c -lm
  *   /tmp/make_glass_mono_font /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
- *       > pc_port/settings/glass_mono_font.cpp
+ *       > pc_port/settings/glass/glass_mono_font.cpp
  */
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     printf("// The overlay's built-in font: codes 32..127 as 12 x 16 coverage cells,\n");
     printf("// code c at column c %% 16, row c / 16 - 2 of a 192 x 96 bitmap. Written by\n");
     printf("// tools/glass_mono_font/make_glass_mono_font.c from DejaVu Sans Mono; do not edit.\n");
-    printf("#include \"pc_port/settings/glass_text.h\"\n\n");
+    printf("#include \"pc_port/settings/glass/glass_text.h\"\n\n");
     printf(
         "namespace {\n// clang-format off\nconst uint8_t kGlassMonoFontCells[kGlassMonoFontWidth * "
         "kGlassMonoFontHeight] = {\n");

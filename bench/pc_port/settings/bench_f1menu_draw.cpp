@@ -8,15 +8,15 @@
 #include <SDL.h>
 
 #include "pc_port/host/pc_host_seams.h"
-#include "pc_port/settings/glass_batch.h"
-#include "pc_port/settings/menu_draw.h"
-#include "pc_port/settings/menu_input.h"
-#include "pc_port/settings/menu_open.h"
-#include "pc_port/settings/menu_rows.h"
-#include "pc_port/settings/settings_apply.h"
-#include "pc_port/settings/settings_menu_flow.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/glass/glass_batch.h"
+#include "pc_port/settings/menu/menu_draw.h"
+#include "pc_port/settings/menu/menu_input.h"
+#include "pc_port/settings/menu/menu_open.h"
+#include "pc_port/settings/menu/menu_rows.h"
+#include "pc_port/settings/file/settings_apply.h"
+#include "pc_port/settings/menu/settings_menu_flow.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pc_port/settings/glass_atlas.h"
-#include "pc_port/settings/glass_batch.h"
-#include "pc_port/settings/glass_text.h"
+#include "pc_port/settings/glass/glass_atlas.h"
+#include "pc_port/settings/glass/glass_batch.h"
+#include "pc_port/settings/glass/glass_text.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/glass_archives.h"
 

@@ -5,11 +5,11 @@
 // of 68 rows is its peer.
 #include <benchmark/benchmark.h>
 
-#include "pc_port/settings/menu_lists.h"
-#include "pc_port/settings/menu_rows.h"
-#include "pc_port/settings/menu_services.h"
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/menu/menu_lists.h"
+#include "pc_port/settings/menu/menu_rows.h"
+#include "pc_port/settings/menu/menu_services.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

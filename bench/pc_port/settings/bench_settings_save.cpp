@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pc_port/settings/settings_file.h"
+#include "pc_port/settings/file/settings_file.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

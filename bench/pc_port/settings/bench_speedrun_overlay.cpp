@@ -10,8 +10,8 @@
 #include "hooks/modes.h"
 #include "Game/hooks/modes.h"
 #include "pc_port/modes/speedrun.h"
-#include "pc_port/settings/settings_store.h"
-#include "pc_port/settings/speedrun_overlay.h"
+#include "pc_port/settings/file/settings_store.h"
+#include "pc_port/settings/overlays/speedrun_overlay.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

@@ -5,17 +5,17 @@
 // together, must stay well inside a 90 Hz frame (11.1 ms): under 1 ms.
 #include <benchmark/benchmark.h>
 
-#include "pc_port/settings/glass_batch.h"
-#include "pc_port/settings/menu_focus.h"
-#include "pc_port/settings/menu_rows.h"
-#include "pc_port/settings/menu_services.h"
-#include "pc_port/settings/menu_toolkit.h"
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/settings_store.h"
-#include "pc_port/settings/vr_page_draw.h"
-#include "pc_port/settings/vr_page_frame.h"
-#include "pc_port/settings/vr_page_quality.h"
+#include "pc_port/settings/glass/glass_batch.h"
+#include "pc_port/settings/menu/menu_focus.h"
+#include "pc_port/settings/menu/menu_rows.h"
+#include "pc_port/settings/menu/menu_services.h"
+#include "pc_port/settings/menu/menu_toolkit.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/file/settings_store.h"
+#include "pc_port/settings/vr_pages/vr_page_draw.h"
+#include "pc_port/settings/vr_pages/vr_page_frame.h"
+#include "pc_port/settings/vr_pages/vr_page_quality.h"
 #include "pc_port/vr/pcvr.h"
 #include "tests/support/bench_ratios.h"
 

@@ -24,7 +24,7 @@
 #include "Graphics.h"
 #include "Sys/Sphere.h"
 #include "Viewport.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/support/bench_enemy_spiral.h"
 #include "tests/support/bench_lockable_floor.h"
 #include "tests/support/bench_nearest_scan.h"

@@ -50,7 +50,7 @@
 #include "hooks/game.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc_port/settings/glass_atlas.h"
+#include "pc_port/settings/glass/glass_atlas.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {

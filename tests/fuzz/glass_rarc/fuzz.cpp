@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "pc_port/settings/glass_atlas.h"
+#include "pc_port/settings/glass/glass_atlas.h"
 #include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

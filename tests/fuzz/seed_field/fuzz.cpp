@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pc_port/modes/randomizer.h"
-#include "pc_port/settings/overlay_screens.h"
+#include "pc_port/settings/overlays/overlay_screens.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {

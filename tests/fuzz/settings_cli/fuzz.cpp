@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "launcher/update/json_reader.h"
-#include "pc_port/settings/menu_services.h"
-#include "pc_port/settings/settings_cli.h"
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/menu/menu_services.h"
+#include "pc_port/settings/file/settings_cli.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {

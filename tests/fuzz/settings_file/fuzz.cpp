@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "pc_port/settings/settings_data.h"
-#include "pc_port/settings/settings_file.h"
+#include "pc_port/settings/file/settings_data.h"
+#include "pc_port/settings/file/settings_file.h"
 #include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

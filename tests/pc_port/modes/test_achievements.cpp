@@ -17,7 +17,7 @@
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/achievements_testing.h"
 #include "pc_port/modes/speedrun.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;

@@ -6,9 +6,9 @@
 
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
-#include "pc_port/settings/settings_accessors.h"
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_vr.h"
+#include "pc_port/settings/file/settings_accessors.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/file/settings_vr.h"
 #include "pc_port/vr/hooks/settings.h"
 #include "pc_port/vr/pcvr.h"
 #include "tests/support/fakes/pc_port/host/hooks/modes.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/settings/settings_data.h"
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_menu_state.h"
+#include "pc_port/settings/file/settings_data.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/settings/hooks/crash.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/settings/settings_file.h"
+#include "pc_port/settings/file/settings_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/settings/settings_menu_state.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
 
 TEST(MenuNotice, IsCutTo255BytesAndShowsForSixSeconds) {
     f1menu_show_toast(ToastKind::Error, std::string(300, 'x').c_str());

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/settings_packs.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/file/settings_packs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Game/NaviLockOn.h"
 #include "Game/Pellet.h"
 #include "Game/ScopeTimer.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
 #include "tests/support/null_map.h"

@@ -7,7 +7,7 @@
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"

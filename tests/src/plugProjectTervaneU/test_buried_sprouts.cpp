@@ -28,7 +28,7 @@
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
 #include "efx/TZbkEffect.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"

@@ -12,7 +12,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Matrix34f.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/null_map.h"
 

@@ -7,7 +7,7 @@
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/hooks/settings.h"
 #include "Game/seaMgr.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/support/null_map.h"
 

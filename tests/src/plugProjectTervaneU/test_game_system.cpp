@@ -15,7 +15,7 @@
 #include "Game/updateMgr.h"
 #include "SysShape/Model.h"
 #include "hooks/game.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/tag_list_writer.h"

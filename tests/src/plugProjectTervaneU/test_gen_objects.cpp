@@ -19,7 +19,7 @@
 #include "Game/itemMgr.h"
 #include "Stream.h"
 #include "generator_fixture.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/course_files.h"

@@ -38,7 +38,7 @@
 #include "Z2QME/messageSequence.h"
 #include "ZSM/ObjMgr.h"
 #include "pc_port/modes/rules.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

@@ -45,7 +45,7 @@
 #include "tests/support/assets_tree.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/model_file_writer.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/live_emitters.h"

@@ -18,7 +18,7 @@
 #include "Matrix34f.h"
 #include "ModelMgr.h"
 #include "SysShape/Model.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/anim_list_fixture.h"

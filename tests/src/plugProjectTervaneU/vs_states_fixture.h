@@ -15,7 +15,7 @@
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "Game/hooks/overlays.h"
-#include "pc_port/settings/overlay_screens.h"
+#include "pc_port/settings/overlays/overlay_screens.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"

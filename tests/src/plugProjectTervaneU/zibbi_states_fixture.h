@@ -27,7 +27,7 @@
 #include "Game/ZibbiStateArgs.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 

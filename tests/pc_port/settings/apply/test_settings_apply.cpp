@@ -8,8 +8,8 @@
 
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
-#include "pc_port/settings/settings_apply.h"
-#include "pc_port/settings/settings_file.h"
+#include "pc_port/settings/file/settings_apply.h"
+#include "pc_port/settings/file/settings_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "pc_port/host/pc_input.h"
-#include "pc_port/settings/settings_apply.h"
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_menu_flow.h"
-#include "pc_port/settings/settings_menu_state.h"
+#include "pc_port/settings/file/settings_apply.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/menu/settings_menu_flow.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
 #include "pc_port/vr/pcvr.h"
 #include "tests/support/temp_dir.h"
 

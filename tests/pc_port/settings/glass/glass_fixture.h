@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/settings/glass_atlas.h"
-#include "pc_port/settings/glass_batch.h"
-#include "pc_port/settings/glass_text.h"
+#include "pc_port/settings/glass/glass_atlas.h"
+#include "pc_port/settings/glass/glass_batch.h"
+#include "pc_port/settings/glass/glass_text.h"
 #include "tests/support/glass_archives.h"
 
 namespace zbtest {

@@ -16,7 +16,7 @@ bool rules_hard_active() { return false; }
 void frame_timing::setFpsMode(int) {}
 void System::reapplyFrameRate() {}
 
-// The F1 menu's services (pc_port/settings/menu_services.cpp) come in with the
+// The F1 menu's services (pc_port/settings/menu/menu_services.cpp) come in with the
 // menu's drawing, which the retrace's frame step reaches; their neighbours in
 // the game answer as a flat run with nothing unlocked.
 bool Game::isInCave() { return false; }

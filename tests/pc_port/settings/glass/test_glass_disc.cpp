@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/settings/glass_atlas.h"
-#include "pc_port/settings/glass_text.h"
+#include "pc_port/settings/glass/glass_atlas.h"
+#include "pc_port/settings/glass/glass_text.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/glass_archives.h"

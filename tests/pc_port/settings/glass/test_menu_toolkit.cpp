@@ -9,9 +9,9 @@
 
 #include "pc_port/bramlow_stubs/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"
-#include "pc_port/settings/menu_toolkit.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/menu/menu_toolkit.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/pc_port/settings/glass/glass_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/settings/menu_toolkit.h"
-#include "pc_port/settings/overlay_widgets.h"
-#include "pc_port/settings/quickbar_icons.h"
+#include "pc_port/settings/menu/menu_toolkit.h"
+#include "pc_port/settings/overlays/overlay_widgets.h"
+#include "pc_port/settings/vr_pages/quickbar_icons.h"
 #include "tests/pc_port/settings/glass/glass_fixture.h"
 
 namespace {

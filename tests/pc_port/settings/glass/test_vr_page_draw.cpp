@@ -1,14 +1,14 @@
 // The headset page's drawing and its two questions through the recording
 // backend: what was laid (tab boxes), which colours reached the canvas
 // where, and the questions' countdown and hold bar.
-#include "pc_port/settings/menu_dialogs.h"
-#include "pc_port/settings/menu_focus.h"
-#include "pc_port/settings/menu_rows.h"
-#include "pc_port/settings/menu_toolkit.h"
-#include "pc_port/settings/settings_menu_flow.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/vr_page_draw.h"
-#include "pc_port/settings/vr_page_layout.h"
+#include "pc_port/settings/menu/menu_dialogs.h"
+#include "pc_port/settings/menu/menu_focus.h"
+#include "pc_port/settings/menu/menu_rows.h"
+#include "pc_port/settings/menu/menu_toolkit.h"
+#include "pc_port/settings/menu/settings_menu_flow.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/vr_pages/vr_page_draw.h"
+#include "pc_port/settings/vr_pages/vr_page_layout.h"
 #include "pc_port/vr/pcvr.h"
 #include "tests/pc_port/settings/glass/glass_fixture.h"
 

@@ -11,14 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "pc_port/host/pc_input.h"
-#include "pc_port/settings/glass_batch.h"
-#include "pc_port/settings/menu_capture.h"
-#include "pc_port/settings/menu_pages.h"
-#include "pc_port/settings/menu_rows.h"
-#include "pc_port/settings/menu_services.h"
-#include "pc_port/settings/menu_values.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/glass/glass_batch.h"
+#include "pc_port/settings/menu/menu_capture.h"
+#include "pc_port/settings/menu/menu_pages.h"
+#include "pc_port/settings/menu/menu_rows.h"
+#include "pc_port/settings/menu/menu_services.h"
+#include "pc_port/settings/menu/menu_values.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/pc_port/settings/menu/menu_input_fixture.h"
 #include "tests/support/files.h"
 

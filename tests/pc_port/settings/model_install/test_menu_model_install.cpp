@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/settings/menu_model_install.h"
-#include "pc_port/settings/menu_pages.h"
-#include "pc_port/settings/settings_menu_flow.h"
+#include "pc_port/settings/menu/menu_model_install.h"
+#include "pc_port/settings/menu/menu_pages.h"
+#include "pc_port/settings/menu/settings_menu_flow.h"
 #include "tests/pc_port/settings/menu/menu_input_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "Game/hooks/overlays.h"
 #include "pc_port/modes/randomizer.h"
-#include "pc_port/settings/menu_rows.h"
-#include "pc_port/settings/overlay_screens.h"
+#include "pc_port/settings/menu/menu_rows.h"
+#include "pc_port/settings/overlays/overlay_screens.h"
 #include "tests/pc_port/settings/menu/menu_input_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_port/modes/randomizer.h"
-#include "pc_port/settings/menu_rows.h"
+#include "pc_port/settings/menu/menu_rows.h"
 #include "tests/pc_port/settings/overlays/overlay_fixture.h"
 
 namespace {

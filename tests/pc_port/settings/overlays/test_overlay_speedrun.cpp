@@ -9,8 +9,8 @@
 #include "hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_input.h"
-#include "pc_port/settings/glass_text.h"
-#include "pc_port/settings/overlay_widgets.h"
+#include "pc_port/settings/glass/glass_text.h"
+#include "pc_port/settings/overlays/overlay_widgets.h"
 #include "tests/pc_port/settings/overlays/overlay_fixture.h"
 
 namespace {

@@ -10,17 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/settings/menu_actions.h"
-#include "pc_port/settings/menu_lists.h"
-#include "pc_port/settings/menu_rows.h"
-#include "pc_port/settings/menu_services.h"
-#include "pc_port/settings/menu_values.h"
-#include "pc_port/settings/settings_apply.h"
-#include "pc_port/settings/settings_cli.h"
-#include "pc_port/settings/settings_file.h"
-#include "pc_port/settings/settings_menu_flow.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/menu/menu_actions.h"
+#include "pc_port/settings/menu/menu_lists.h"
+#include "pc_port/settings/menu/menu_rows.h"
+#include "pc_port/settings/menu/menu_services.h"
+#include "pc_port/settings/menu/menu_values.h"
+#include "pc_port/settings/file/settings_apply.h"
+#include "pc_port/settings/file/settings_cli.h"
+#include "pc_port/settings/file/settings_file.h"
+#include "pc_port/settings/menu/settings_menu_flow.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "pc_port/vr/pcvr.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,14 +1,14 @@
 // The headset page's focus and laser step on the rows' fake: the clock is
 // the fake's, the laser point and press are scripted as the VR page would
 // hand them over.
-#include "pc_port/settings/menu_focus.h"
-#include "pc_port/settings/menu_input.h"
-#include "pc_port/settings/menu_list_layout.h"
-#include "pc_port/settings/menu_pages.h"
-#include "pc_port/settings/menu_toolkit.h"
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/vr_page_frame.h"
-#include "pc_port/settings/vr_page_layout.h"
+#include "pc_port/settings/menu/menu_focus.h"
+#include "pc_port/settings/menu/menu_input.h"
+#include "pc_port/settings/menu/menu_list_layout.h"
+#include "pc_port/settings/menu/menu_pages.h"
+#include "pc_port/settings/menu/menu_toolkit.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/vr_pages/vr_page_frame.h"
+#include "pc_port/settings/vr_pages/vr_page_layout.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
 
 using namespace rowstest;

@@ -1,9 +1,9 @@
 // The headset page's hit test and shared geometry on the rows' fake, with
 // the page's layout and the tab boxes as its drawing would lay them.
-#include "pc_port/settings/menu_hit_test.h"
-#include "pc_port/settings/menu_list_layout.h"
-#include "pc_port/settings/menu_toolkit.h"
-#include "pc_port/settings/vr_page_layout.h"
+#include "pc_port/settings/menu/menu_hit_test.h"
+#include "pc_port/settings/menu/menu_list_layout.h"
+#include "pc_port/settings/menu/menu_toolkit.h"
+#include "pc_port/settings/vr_pages/vr_page_layout.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
 
 using namespace rowstest;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "pc_port/settings/row_self_test.h"
+#include "pc_port/settings/menu/row_self_test.h"
 #include "tests/pc_port/settings/rows/rows_fake.h"
 
 using namespace rowstest;

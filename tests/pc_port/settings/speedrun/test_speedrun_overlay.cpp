@@ -14,8 +14,8 @@
 #include "pc_port/host/hooks/modes.h"
 #include "pc_port/modes/speedrun.h"
 #include "pc_port/modes/speedrun_livesplit.h"
-#include "pc_port/settings/settings_store.h"
-#include "pc_port/settings/speedrun_overlay.h"
+#include "pc_port/settings/file/settings_store.h"
+#include "pc_port/settings/overlays/speedrun_overlay.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc_port/settings/vr_page_quality.h"
+#include "pc_port/settings/vr_pages/vr_page_quality.h"
 #include "pc_port/vr/pcvr.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/settings/settings_menu_state.h"
-#include "pc_port/settings/vr_page_frame.h"
-#include "pc_port/settings/vr_page_quality.h"
+#include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/settings/vr_pages/vr_page_frame.h"
+#include "pc_port/settings/vr_pages/vr_page_quality.h"
 #include "pc_port/vr/pcvr.h"
 
 namespace vrpagetest {

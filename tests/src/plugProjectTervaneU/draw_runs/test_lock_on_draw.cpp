@@ -16,7 +16,7 @@
 #include "Game/hooks/modes.h"
 #include "Graphics.h"
 #include "Viewport.h"
-#include "pc_port/settings/settings_store.h"
+#include "pc_port/settings/file/settings_store.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/support/gl_fixture.h"
