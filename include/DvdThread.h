@@ -9,8 +9,8 @@
 #include "Delegate.h"
 #include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
-#include "pc_port/bramlow_stubs/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
 
 class QKRHeap;
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/os_mutex.h"
-#include "pc_port/bramlow_stubs/pc_card.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
+#include "pc_port/bramlow_stubs/card/pc_card.h"
 
 class QKRHeap;
 class QKRTask;

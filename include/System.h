@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "DvdThread.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 #include "pc_port/host/pc_vi.h"
 
 class DvdStatus;

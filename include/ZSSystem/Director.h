@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "QSystem/QAudio/QAIObject.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 class QASTrack;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 namespace ZSSystem {
 

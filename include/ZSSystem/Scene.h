@@ -9,7 +9,7 @@
 #include "QSystem/QSupport/QSUPtrList.h"
 #include "ZSGame/SceneInfo.h"
 #include "ZSSystem/Seq.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 namespace ZSM {
 class Scene_Game;

@@ -10,7 +10,7 @@
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QAISoundTable.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 class QASTrack;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "QSystem/QAudio/QAIBasic.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 class QKRHeap;
 class QASTrack;

@@ -29,7 +29,7 @@
 #include "gameFlow.h"
 #include "hooks/automation.h"
 #include "hooks/frontend.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/hooks/vr_controls.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"

@@ -26,7 +26,7 @@
 #include "System.h"
 #include "hooks/automation.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/cavetest.h"
 #include "pc_port/automation/test_boot_warp.h"

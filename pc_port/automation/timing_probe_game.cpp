@@ -32,7 +32,7 @@
 #include "hooks/automation.h"
 #include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/timing_probe.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/pc_vi.h"
 #include "pc_port/vr_view/view.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_render/eye_math.h"
 #include "pc_port/vr_render/glove_model.h"

@@ -8,7 +8,7 @@
 
 #include <SDL.h>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/coop/coop_log.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_emulated.h"

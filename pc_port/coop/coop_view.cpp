@@ -4,7 +4,7 @@
 // measure and whether the view is due. Every call then routes viewport 1
 // into the monitor target or skips it; viewport 0 ends a stretch in the
 // monitor target, so the headset's drawing never lands there.
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/coop/coop_log.h"
 #include "pc_port/coop/coop_view.h"
 #include "pc_port/vr/pcvr.h"

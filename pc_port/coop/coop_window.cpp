@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/coop/coop_log.h"
 #include "pc_port/coop/coop_notes.h"
 #include "pc_port/coop/coop_script.h"

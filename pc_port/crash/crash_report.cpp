@@ -13,7 +13,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/crash/crash_shared.h"
 #include "pc_port/crash/gamelog.h"
 #include "pc_port/crash/gamelog_scrub.h"

@@ -12,7 +12,7 @@
 #include <SDL.h>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/crash/crash_report.h"
 #include "pc_port/crash/crash_shared.h"
 #include "pc_port/crash/gamelog.h"

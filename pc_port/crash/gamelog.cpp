@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/crash/crash_shared.h"
 #include "pc_port/crash/crash_text.h"
 #include "pc_port/crash/gamelog_scrub.h"

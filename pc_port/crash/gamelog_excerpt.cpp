@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/crash/crash_report.h"
 #include "pc_port/crash/crash_shared.h"
 #include "pc_port/crash/crash_start.h"

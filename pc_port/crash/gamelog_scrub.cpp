@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "gameFlow.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "pc_port/host/pc_entry.h"
 #include "System.h"
 

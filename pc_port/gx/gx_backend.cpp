@@ -14,7 +14,7 @@
 #include <string>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_binary_cache.h"

@@ -17,7 +17,7 @@
 #include "pc_port/gx/gx_submit.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/vr_render.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 
 namespace {
 

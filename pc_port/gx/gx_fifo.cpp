@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_dl.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cstdio>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 
 PcGlEntryPoints pc_gl;
 

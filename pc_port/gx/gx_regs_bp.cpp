@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_fixed.h"
 #include "pc_port/gx/gx_host_alloc.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_state.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"

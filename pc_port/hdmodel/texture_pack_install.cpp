@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/hdmodel/installer_source.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/hooks/modes.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/hooks/vr_controls.h"

@@ -1,6 +1,6 @@
 #include "pc_port/host/pc_host_seams.h"
 
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 
 #include <cerrno>
 #include <ctime>

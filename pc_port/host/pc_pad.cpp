@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/hooks/automation.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/hooks/vr_controls.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/pc_gyro.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <SDL.h>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
-#include "pc_port/bramlow_stubs/pc_ai.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
+#include "pc_port/bramlow_stubs/audio/pc_ai.h"
 #include "pc_port/host/hooks/modes.h"
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/host/hooks/settings.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Game/hooks/settings.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/achievements_testing.h"

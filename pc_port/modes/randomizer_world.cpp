@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/modes/randomizer.h"
 #include "pc_port/modes/randomizer_world.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/modes/hooks/settings.h"
 #include "pc_port/modes/speedrun.h"
 #include "pc_port/modes/speedrun_livesplit.h"

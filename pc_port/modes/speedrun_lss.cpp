@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/modes/speedrun.h"
 
 std::string speedrun_lss_time(uint64_t ms) {

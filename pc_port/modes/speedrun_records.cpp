@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Game/hooks/modes.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/pc_save_folder.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/card/pc_save_folder.h"
 #include "pc_port/modes/file_replace.h"
 #include "pc_port/modes/speedrun.h"
 

@@ -13,7 +13,7 @@
 #include "System.h"
 #include "Viewport.h"
 #include "ZSSystem/SysIF.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/photo/camera_overlays.h"
 #include "pc_port/photo/hand_camera.h"
 #include "pc_port/photo/photo_capture.h"

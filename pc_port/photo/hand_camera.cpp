@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/photo/photo_writer.h"
 #include "pc_port/vr/vr_input.h"
 

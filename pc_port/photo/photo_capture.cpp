@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/photo/camera_gl.h"
 #include "pc_port/photo/camera_overlays.h"
 #include "pc_port/photo/hand_camera.h"

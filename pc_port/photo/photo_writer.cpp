@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/photo.h"
 #include "pc_port/photo/note_card.h"
 #include "pc_port/photo/photo_folder.h"

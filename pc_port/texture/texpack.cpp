@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/gx/hooks/texture.h"
 #include "pc_port/texture/texture_gl.h"
 

@@ -21,7 +21,7 @@
 #include <unordered_map>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texpack_async.h"

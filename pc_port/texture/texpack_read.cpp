@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/platform/bytes.h"
 #include "pc_port/texture/texpack.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/texture/hooks/vr_render.h"
 #include "pc_port/texture/texpack.h"
 

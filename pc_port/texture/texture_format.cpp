@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {

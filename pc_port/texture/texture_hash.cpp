@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/platform/bytes.h"
 #include "pc_port/texture/texture_format.h"
 

@@ -12,7 +12,7 @@
 
 #include "hooks/vr.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/hooks/vr.h"
 #include "pc_port/vr/hooks/coop.h"
 #include "pc_port/vr/hooks/vr_controls.h"

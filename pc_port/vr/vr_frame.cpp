@@ -14,7 +14,7 @@
 
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_status.h"
 

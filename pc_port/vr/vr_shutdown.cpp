@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_start_internal.h"
 

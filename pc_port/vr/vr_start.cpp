@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/platform/platform.h"
 #include "pc_port/platform/process.h"
 #include "pc_port/vr/pcvr.h"

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_folder.h"
 

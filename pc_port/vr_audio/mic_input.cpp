@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/platform/bytes.h"
 #include "pc_port/vr_audio/mic_input.h"
 #include "pc_port/vr_audio/mic_state.h"

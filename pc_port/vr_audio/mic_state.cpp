@@ -8,7 +8,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/mic_choice.h"
 #include "pc_port/vr_audio/mic_input.h"

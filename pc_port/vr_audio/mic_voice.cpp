@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/hooks/vr_quirks.h"
 #include "pc_port/vr_audio/mic_input.h"
 #include "pc_port/vr_audio/mic_state.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/mic_whistle.h"
 

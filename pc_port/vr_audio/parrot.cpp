@@ -13,7 +13,7 @@
 #include <random>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/vr_audio/mic_whistle.h"

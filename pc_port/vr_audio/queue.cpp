@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc_port/bramlow_stubs/pc_ai.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_ai.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/mic_state.h"
 #include "pc_port/vr_audio/parrot.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_audio/audio_counters.h"

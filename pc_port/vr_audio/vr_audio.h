@@ -1,7 +1,7 @@
 // The VR audio unit's own records and operations beside the hooks the audio
 // library calls (include/QSystem/QAudio/hooks/vr_audio.h): the audio clock,
 // the tap it sets on the finished output, the placement
-// it pushes down to the 3D Sound mix (pc_port/bramlow_stubs/pc_dsp_spatial.h),
+// it pushes down to the 3D Sound mix (pc_port/bramlow_stubs/audio/pc_dsp_spatial.h),
 // the distance falloff, the output queue's target and the microphone's
 // device choice.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_dsp_spatial.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_spatial.h"
 
 class QAISound;
 

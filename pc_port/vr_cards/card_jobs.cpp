@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_cards/card_font.h"
 #include "pc_port/vr_cards/comfort_gl.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr_cards/card_draw.h"
 #include "pc_port/vr_cards/card_neighbours.h"
 #include "pc_port/vr_cards/comfort_gl.h"

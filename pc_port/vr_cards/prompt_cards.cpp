@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr_cards/card_font.h"
 #include "pc_port/vr_cards/card_text.h"
 

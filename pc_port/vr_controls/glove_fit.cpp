@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/glove_frame.h"

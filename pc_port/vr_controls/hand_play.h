@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_vec3.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"

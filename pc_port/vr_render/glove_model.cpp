@@ -17,7 +17,7 @@
 
 #include <SDL.h>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 
 namespace {
 

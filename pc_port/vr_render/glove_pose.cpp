@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr_render/glove_model.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/eye_math.h"
 #include "pc_port/vr_render/eye_neighbours.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_fixed.h"
 #include "pc_port/gx/gx_gl.h"

@@ -11,7 +11,7 @@
 #include "Game/hooks/vr_render.h"
 #include "Sys/Sphere.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/popin.h"
 #include "pc_port/vr_render/popin_maths.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/captures.h"

@@ -12,7 +12,7 @@
 #include "Graphics.h"
 #include "System.h"
 #include "Viewport.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr_render/view_calls.h"
 
 namespace {

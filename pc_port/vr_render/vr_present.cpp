@@ -12,7 +12,7 @@
 #include <string>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/vr_frame.h"

@@ -13,7 +13,7 @@
 #include "Game/hooks/vr_render.h"
 #include "dr/hooks/vr_render.h"
 #include "QSystem/Q3D/hooks/vr_render.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/vr_render.h"
 #include "pc_port/gx/gx_fixed.h"
 #include "pc_port/host/pc_video.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QSystem/QParticle/hooks/vr_render.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_fixed.h"

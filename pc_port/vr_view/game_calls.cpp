@@ -29,7 +29,7 @@
 #include "System.h"
 #include "Wipe.h"
 #include "Sys/MoveQuery.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/vr_cards/card_neighbours.h"
 #include "pc_port/vr_cards/comfort.h"

@@ -10,7 +10,7 @@
 
 #include "QSystem/QKernel/QKRArcFormat.h"
 #include "QSystem/QKernel/QKRDecoder.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/platform/bytes.h"
 #include "pc_port/platform/paths.h"
 #include "pc_port/texture/texpack.h"

@@ -16,7 +16,7 @@
 #include "QSystem/Q2D/hooks/watch.h"
 #include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_cards/card_font.h"
 #include "pc_port/vr_cards/card_frame.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/watch/watch_art.h"
 #include "pc_port/watch/watch_canvas.h"

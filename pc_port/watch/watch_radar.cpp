@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/vr/hooks/watch.h"
 #include "pc_port/vr_render/eye_math.h"
 #include "pc_port/watch/watch_radar.h"

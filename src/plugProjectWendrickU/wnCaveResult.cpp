@@ -19,7 +19,7 @@
 #include "dr/hooks/frontend.h"
 #include "efx/efx2dBase.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "wn/ResultRowScroll.h"
 #include "wn/ScreenUtil.h"
 

@@ -22,7 +22,7 @@
 #include "dr/ScreenUtil.h"
 #include "dr/hooks/frontend.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "wn/ScreenUtil.h"
 
 namespace wn::Screen {

@@ -1,6 +1,6 @@
 #include "Node.h"
 
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 namespace {
 Node* nodeOf(QSUPtrLink* link) { return static_cast<Node*>(static_cast<CoreNode*>(link->getObjectPtr())); }

@@ -10,8 +10,8 @@
 #include "Stream.h"
 #include "System.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysDraw.h"
 
 namespace Demo {

@@ -1,7 +1,7 @@
 #include "DvdStatus.h"
 
 #include "QSystem/QUtility/QUTFader.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 DvdStatus::DvdStatus() = default;
 

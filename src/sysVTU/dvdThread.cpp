@@ -7,8 +7,8 @@
 #include "QSystem/QKernel/QKRDvdFile.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "frameTimingState.h"
 #include "hooks/automation.h"
 #include "hooks/vr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/pc_video.h"
 
 namespace {

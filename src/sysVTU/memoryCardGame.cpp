@@ -14,8 +14,8 @@
 #include "System.h"
 #include "hooks/game.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/platform/bytes.h"
 
 namespace Game::MemoryCard {

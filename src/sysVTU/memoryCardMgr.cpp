@@ -14,11 +14,11 @@
 #include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
-#include "pc_port/bramlow_stubs/pc_card_store.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
+#include "pc_port/bramlow_stubs/card/pc_card_store.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {

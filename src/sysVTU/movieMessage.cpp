@@ -13,7 +13,7 @@
 #include "System.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/host/pc_vi.h"
 

@@ -10,11 +10,11 @@
 #include "QSystem/QUtility/hooks/Q2D.h"
 #include "System.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
-#include "pc_port/bramlow_stubs/pc_movie_session.h"
-#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
+#include "pc_port/bramlow_stubs/movie/pc_movie_session.h"
+#include "pc_port/bramlow_stubs/movie/pc_thp.h"
 
 ResetManager::ResetManager(float holdSeconds) {
     QUTGamePad::setResetHoldTime(std::uint64_t(float(pc_os_bus_clock / 4) * holdSeconds));

@@ -23,7 +23,7 @@
 #include "Wipe.h"
 #include "frameTimingState.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 
 std::uint8_t frameHeld = 0;

@@ -37,11 +37,11 @@
 #include "gameFlow.h"
 #include "hooks/game.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/pc_card.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/card/pc_card.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 namespace {
 

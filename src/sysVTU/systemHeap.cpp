@@ -4,7 +4,7 @@
 #include "System.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 namespace {
 constexpr const char* kSystemHeapSource = "src/sysVTU/system";

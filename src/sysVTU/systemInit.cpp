@@ -11,8 +11,8 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "hooks/game2d.h"
 #include "hooks/screen.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysDraw.h"
 
 // The program's code: from the start of the image to the end of its text.

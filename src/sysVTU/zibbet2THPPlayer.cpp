@@ -14,8 +14,8 @@
 #include "System.h"
 #include "hooks/sound.h"
 #include "hooks/vr_view.h"
-#include "pc_port/bramlow_stubs/pc_movie_session.h"
-#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/bramlow_stubs/movie/pc_movie_session.h"
+#include "pc_port/bramlow_stubs/movie/pc_thp.h"
 #include "sysDraw.h"
 
 namespace Game {

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_adpcm.h"
-#include "pc_port/bramlow_stubs/pc_ai.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
-#include "pc_port/bramlow_stubs/pc_dsp.h"
+#include "pc_port/bramlow_stubs/audio/pc_adpcm.h"
+#include "pc_port/bramlow_stubs/audio/pc_ai.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp.h"
 
 namespace zbtest {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 
 namespace zbbench {
 

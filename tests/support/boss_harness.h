@@ -23,7 +23,7 @@
 #include "Game/seaMgr.h"
 #include "Stream.h"
 #include "Sys/Triangle.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/null_map.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/stand_in_system.h"

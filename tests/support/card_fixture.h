@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_card.h"
-#include "pc_port/bramlow_stubs/pc_save_folder.h"
+#include "pc_port/bramlow_stubs/card/pc_card.h"
+#include "pc_port/bramlow_stubs/card/pc_save_folder.h"
 #include "tests/support/card_sidecar.h"
 #include "tests/support/fakes/pc_port/bramlow_stubs/hooks/modes.h"
 #include "tests/support/files.h"

@@ -14,7 +14,7 @@
 #include "ZSM/DirectorMgr.h"
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 
 namespace zbtest {
 

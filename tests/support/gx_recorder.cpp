@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 #include "pc_port/present/probes.h"
 

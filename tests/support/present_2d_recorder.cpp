@@ -1,6 +1,6 @@
 #include "tests/support/present_2d_recorder.h"
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/present/efb_copy.h"
 #include "pc_port/present/overlay.h"
 #include "pc_port/present/post.h"

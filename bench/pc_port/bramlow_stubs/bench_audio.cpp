@@ -17,11 +17,11 @@
 #include <random>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_adpcm.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
-#include "pc_port/bramlow_stubs/pc_dsp.h"
-#include "pc_port/bramlow_stubs/pc_dsp_level.h"
-#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/bramlow_stubs/audio/pc_adpcm.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_level.h"
+#include "pc_port/bramlow_stubs/movie/pc_thp.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/dsp_resample_table.h"

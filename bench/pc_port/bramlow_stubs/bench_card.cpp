@@ -25,7 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "pc_port/bramlow_stubs/pc_card.h"
+#include "pc_port/bramlow_stubs/card/pc_card.h"
 #include "pc_port/platform/platform.h"
 #include "tests/support/bench_ratios.h"
 

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pc_port/bramlow_stubs/os_queue.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/Kurage.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/support/bench_ratios.h"

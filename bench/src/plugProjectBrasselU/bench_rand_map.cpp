@@ -14,7 +14,7 @@
 #include "Game/Cave/RandMapMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/cave_floor_fixture.h"

@@ -11,7 +11,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/Houdai.h"
 #include "Game/MiniHoudai.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/cannon_rig.h"
 #include "tests/support/bench_ratios.h"

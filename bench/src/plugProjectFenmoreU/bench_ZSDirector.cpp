@@ -13,7 +13,7 @@
 #include "ZSM/ObjCalc.h"
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"

@@ -17,7 +17,7 @@
 #include "Game/ZibbiMgr.h"
 #include "bench/src/plugProjectCorvaleU/search_work.h"
 #include "Sys/Triangle.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"

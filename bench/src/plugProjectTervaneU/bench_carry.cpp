@@ -19,7 +19,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"

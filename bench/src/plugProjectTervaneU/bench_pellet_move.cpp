@@ -17,7 +17,7 @@
 #include "Game/MapMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/map_grid_fixture.h"
 #include "tests/support/stand_in_system.h"

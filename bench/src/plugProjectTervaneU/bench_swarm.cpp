@@ -9,7 +9,7 @@
 
 #include "Game/ItemUjamushi.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/stand_in_system.h"
 

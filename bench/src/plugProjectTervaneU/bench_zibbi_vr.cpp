@@ -28,7 +28,7 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"

@@ -13,7 +13,7 @@
 #include "Delegate.h"
 #include "DvdThread.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game {
 namespace Cave {

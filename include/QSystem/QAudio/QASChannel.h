@@ -10,7 +10,7 @@
 
 #include "QSystem/QAudio/QASEnvelope.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/pc_dsp_channel.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_channel.h"
 
 class QASDspVoiceSlot;
 class QASWaveHandle;

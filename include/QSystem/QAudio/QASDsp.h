@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pc_port/bramlow_stubs/pc_dsp_channel.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_channel.h"
 
 // The wave description a voice is set up from (filled from a wave-system
 // file, host order).

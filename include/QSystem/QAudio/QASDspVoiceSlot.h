@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/pc_dsp_channel.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_channel.h"
 
 class QASDspVoiceSlot {
 public:

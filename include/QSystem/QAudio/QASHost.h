@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "QSystem/QAudio/hooks/vr_audio.h"
-#include "pc_port/bramlow_stubs/pc_ai.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
-#include "pc_port/bramlow_stubs/pc_ast.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
-#include "pc_port/bramlow_stubs/pc_audio_stats.h"
-#include "pc_port/bramlow_stubs/pc_dsp.h"
-#include "pc_port/bramlow_stubs/pc_dsp_level.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/audio/pc_ai.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_ast.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_stats.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_level.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 namespace QASHost {
 

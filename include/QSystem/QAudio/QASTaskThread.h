@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "QSystem/QKernel/QKRThread.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 
 class QKRHeap;
 

@@ -9,7 +9,7 @@
 
 #include "QSystem/QAudio/QASDsp.h"
 #include "QSystem/QAudio/QASKernel.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 class QKRHeap;
 

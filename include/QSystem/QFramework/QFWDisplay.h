@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/host/pc_vi.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_queue.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
 
 class QKRAramBlock;
 struct QKRDecompCommand;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "QSystem/QKernel/QKRThread.h"
-#include "pc_port/bramlow_stubs/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
 
 struct QKRAramCommand;
 

@@ -8,10 +8,10 @@
 
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
-#include "pc_port/bramlow_stubs/os_queue.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 class QKRAramBlock;
 class QSUFileInputStream;

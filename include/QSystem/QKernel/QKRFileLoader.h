@@ -8,7 +8,7 @@
 
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 class QKRArchive;
 class QKRFileFinder;

@@ -10,7 +10,7 @@
 
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 class QKRHeap;
 class QKRHeapState;

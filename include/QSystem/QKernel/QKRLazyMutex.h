@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 
 class QKRLazyMutex {
 public:

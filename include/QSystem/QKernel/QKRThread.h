@@ -8,8 +8,8 @@
 
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_queue.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 
 class QKRHeap;
 

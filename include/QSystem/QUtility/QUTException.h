@@ -12,7 +12,7 @@
 
 #include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
 
 #if defined(__GNUC__)
 #define QUT_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))

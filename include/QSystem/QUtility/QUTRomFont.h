@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "QSystem/QUtility/QUTFont.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 class QKRHeap;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "pc_port/bramlow_stubs/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
 #include "pc_port/host/pc_vi.h"
 
 class QKRHeap;

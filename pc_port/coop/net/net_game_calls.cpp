@@ -4,7 +4,7 @@
 #include "Game/SectionDrawPasses.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/coop/net/hooks/settings.h"
 #include "pc_port/coop/net/net_game.h"
 #include "pc_port/vr/pcvr.h"

@@ -12,7 +12,7 @@ bool f1menu_poll_keyboard(); // the menu's input step; true while an overlay hol
 // The first pad port's buttons that came from elsewhere than the keyboard and
 // controllers the menu reads itself (the input script, the headset's hand
 // play): the overlay screens' console pad, seen by the next input step. The
-// time is the play clock's at the read (pc_port/bramlow_stubs/play_clock.h):
+// time is the play clock's at the read (pc_port/bramlow_stubs/os/play_clock.h):
 // a held direction repeats by it, so in an unpaced run a scripted hold
 // repeats after the same frames however long each frame took.
 void f1menu_note_console_pad(uint16_t buttons, uint32_t atMs);

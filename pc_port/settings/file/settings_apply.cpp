@@ -11,7 +11,7 @@
 
 #include "FrameTiming.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "Game/hooks/settings.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"

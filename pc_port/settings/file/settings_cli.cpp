@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/settings/menu/menu_lists.h"

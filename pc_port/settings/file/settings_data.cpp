@@ -11,7 +11,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/settings/hooks/crash.h"
 #include "pc_port/settings/file/settings_file.h"
 #include "pc_port/settings/menu/settings_menu_state.h"

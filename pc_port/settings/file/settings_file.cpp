@@ -19,7 +19,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/platform/platform.h"
 
 namespace {

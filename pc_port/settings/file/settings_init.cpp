@@ -3,7 +3,7 @@
 // settings pushed to the layers that use them.
 #include <cstdio>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/settings/overlays/overlay_screens.h"
 #include "pc_port/settings/file/settings_apply.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/settings/file/settings_file.h"
 #include "pc_port/settings/menu/settings_menu_state.h"

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "Game/hooks/settings.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/settings/file/settings_file.h"
 #include "pc_port/settings/file/settings_vr.h"
 #include "pc_port/vr/hooks/settings.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/present/efb_copy.h"

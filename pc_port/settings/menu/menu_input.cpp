@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Game/hooks/overlays.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_input.h"

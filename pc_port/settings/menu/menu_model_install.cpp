@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/settings/glass/glass_text.h"
 #include "pc_port/settings/menu/menu_rows.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/settings/menu/menu_actions.h"
 #include "pc_port/settings/menu/menu_capture.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "Game/SingleGameSection.h"
-#include "pc_port/bramlow_stubs/pc_save_folder.h"
+#include "pc_port/bramlow_stubs/card/pc_save_folder.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_input.h"

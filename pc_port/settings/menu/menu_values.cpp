@@ -16,7 +16,7 @@
 #include "pc_port/settings/menu/settings_menu_state.h"
 #include "pc_port/settings/file/settings_packs.h"
 #include "pc_port/settings/file/settings_store.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/settings/glass/glass_batch.h"
 #include "pc_port/settings/menu/menu_toolkit.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 thread_local constinit GDList* GDCurrentList = nullptr;
 

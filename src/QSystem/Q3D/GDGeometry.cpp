@@ -1,7 +1,7 @@
 #include "QSystem/Q3D/GDGeometry.h"
 
 #include "QSystem/Q3D/GDBase.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DVertexBuffer.h"
 #include "QSystem/QMath/QMath.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "QSystem/Q3D/Q3DColorBlockRoom.h"
 #include "QSystem/Q3D/Q3DLight.h"
 #include "QSystem/Q3D/Q3DRegWriter.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 namespace {
 

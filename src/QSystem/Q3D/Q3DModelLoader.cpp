@@ -21,7 +21,7 @@
 #include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DTexLoad.h"
 #include "QSystem/Q3D/Q3DTexture.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "QSystem/Q3D/Q3DJointTree.h"
 #include "QSystem/Q3D/Q3DShapeMtx.h"
 #include "QSystem/Q3D/Q3DSys.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 #include "pc_port/gx/gx.h"
 
 namespace {

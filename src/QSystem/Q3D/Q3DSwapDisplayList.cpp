@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "QSystem/Q3D/GDBase.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 

@@ -8,7 +8,7 @@
 #include "QSystem/Q3D/Q3DRegWriter.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DTexLoad.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {

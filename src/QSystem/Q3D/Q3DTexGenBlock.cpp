@@ -5,7 +5,7 @@
 #include "QSystem/Q3D/GDBase.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DTexMatrix.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 namespace {
 

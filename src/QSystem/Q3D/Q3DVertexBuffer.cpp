@@ -7,7 +7,7 @@
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DSys.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 namespace {
 

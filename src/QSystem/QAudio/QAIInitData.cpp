@@ -17,7 +17,7 @@
 #include "QSystem/QKernel/QKRDvdFile.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 #include "qaiRootState.h"
 
 namespace {

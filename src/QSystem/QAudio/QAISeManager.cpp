@@ -18,7 +18,7 @@
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "QSystem/QAudio/QASHost.h"
 #include "QSystem/QAudio/QASLog.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 
 namespace {
 

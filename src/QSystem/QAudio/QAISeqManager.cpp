@@ -17,7 +17,7 @@
 #include "QSystem/QAudio/QASKernel.h"
 #include "QSystem/QAudio/QASLog.h"
 #include "QSystem/QKernel/QKRArchive.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 #include "qaiRootState.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "QSystem/QAudio/QASLog.h"
 #include "QSystem/QAudio/QASStreamPlayer.h"
 #include "QSystem/QAudio/hooks/vr_view.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 #include "pc_port/platform/bytes.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "QSystem/QAudio/QASLog.h"
 #include "QSystem/QAudio/QASWaveBank.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 
 namespace {
 

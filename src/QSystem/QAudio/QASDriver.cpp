@@ -13,9 +13,9 @@
 #include "QSystem/QAudio/QASTaskThread.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 
 namespace {
 

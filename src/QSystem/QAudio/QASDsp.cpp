@@ -7,7 +7,7 @@
 #include "QSystem/QAudio/QASMem.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 
 namespace QASDsp {
 

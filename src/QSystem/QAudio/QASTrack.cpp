@@ -18,7 +18,7 @@
 #include "QSystem/QAudio/hooks/vr_view.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "QSystem/QAudio/QASTaskThread.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "QSystem/QUtility/QUTResFont.h"
 #include "QSystem/QUtility/QUTVideo.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 namespace {
 const pc_render_mode kZeroMode{};

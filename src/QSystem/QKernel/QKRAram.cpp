@@ -14,7 +14,7 @@
 #include "QSystem/QKernel/QKRLazyMutex.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
 #include "pc_port/platform/bytes.h"
 
 QKRAram* QKRAram::sAram = nullptr;

@@ -7,7 +7,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QSupport/QSUInputStream.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
 
 QKRAramStream* QKRAramStream::sStream = nullptr;
 pc_os_message_queue_record QKRAramStream::sQueue;

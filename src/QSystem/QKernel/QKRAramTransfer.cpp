@@ -9,7 +9,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLazyMutex.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 
 constinit QSUList<QKRAramCommand> QKRAramPiece::sCommandList(true);
 

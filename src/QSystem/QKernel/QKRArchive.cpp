@@ -5,8 +5,8 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 using namespace QKRArcFormat;
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "QSystem/QKernel/QKRLog.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 constinit QSUList<QKRDvdFile> QKRDvdFile::sFileList(false);
 

@@ -11,8 +11,8 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLazyMutex.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/platform/bytes.h"
 
 uint32_t QKRDvdRipper::szpBufferSize = 0x10000;

@@ -10,8 +10,8 @@
 #include "QSystem/QKernel/QKRHeapInternal.h"
 #include "QSystem/QKernel/QKRPendingFrees.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "QSystem/QKernel/hooks/sound.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 QKRHeap* QKRHeap::sRootHeap = nullptr;
 QKRHeap* QKRHeap::sSystemHeap = nullptr;

@@ -9,7 +9,7 @@
 #include "QSystem/QUtility/QUTFrameBufferPrinter.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "QSystem/QUtility/hooks/Q2D.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 #include "pc_port/host/pc_vi.h"
 
 namespace {

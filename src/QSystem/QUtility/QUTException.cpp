@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "QSystem/QKernel/hooks/QUtility.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 // The panic sink stays apart from the halt screen, so that a program that
 // only stops on assertions does not link the screen's consoles and pads.

@@ -10,11 +10,11 @@
 #include "QSystem/QUtility/QUTFrameBufferPrinter.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "QSystem/QUtility/QUTMapFile.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/host/pc_vi.h"
 
 QUTException* QUTException::sManager = nullptr;

@@ -9,9 +9,9 @@
 #endif
 
 #include "QSystem/QUtility/hooks/sysVTU.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 
 // No recorder or player of pad input exists in this program, so a pad reads
 // only its port.

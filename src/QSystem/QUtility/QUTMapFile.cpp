@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 namespace {
 

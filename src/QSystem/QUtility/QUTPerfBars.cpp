@@ -6,8 +6,8 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "QSystem/QUtility/hooks/Q2D.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 QUTPerfBars* QUTPerfBars::sManager = nullptr;
 

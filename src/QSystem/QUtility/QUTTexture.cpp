@@ -8,7 +8,7 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTReport.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 // The header's conversion swaps the file's big-endian fields to host order,
 // which is little-endian on every host this runs on.

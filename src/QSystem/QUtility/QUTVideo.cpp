@@ -5,8 +5,8 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTFrameBufferPrinter.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/gx/gx.h"
 
 QUTVideo* QUTVideo::sManager = nullptr;

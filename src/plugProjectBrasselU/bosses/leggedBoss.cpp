@@ -11,7 +11,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiConditions.h"
 #include "QSystem/Q3D/Q3DModel.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyBase.h"

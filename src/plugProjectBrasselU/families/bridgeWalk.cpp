@@ -8,7 +8,7 @@
 #include "Game/Interaction.h"
 #include "Game/ItemBridge.h"
 #include "Game/MapMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::BridgeWalk {

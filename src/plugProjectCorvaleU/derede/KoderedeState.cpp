@@ -10,7 +10,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Koderede.h"
 #include "Game/PlayData.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::KoderedeBase {

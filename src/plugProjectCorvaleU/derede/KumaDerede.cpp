@@ -13,7 +13,7 @@
 #include "Game/WayPoint.h"
 #include "LifeGaugeMgr.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::KumaDerede {

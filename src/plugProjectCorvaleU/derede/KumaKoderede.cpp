@@ -9,7 +9,7 @@
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::KumaKoderede {

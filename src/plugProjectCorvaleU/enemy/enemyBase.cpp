@@ -13,7 +13,7 @@
 #include "Game/EnemyLifeCycle.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {

@@ -23,7 +23,7 @@
 #include "SysShape/AnimMgr.h"
 #include "Game/EnemyLifeCycle.h"
 #include "LifeGaugeMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

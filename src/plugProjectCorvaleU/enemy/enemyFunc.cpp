@@ -13,7 +13,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::EnemyFunc {

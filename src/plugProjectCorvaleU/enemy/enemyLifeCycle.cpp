@@ -16,7 +16,7 @@
 #include "SysTimers.h"
 #include "System.h"
 #include "efx/TEnemy.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::EnemyBaseFSM {

@@ -11,8 +11,8 @@
 #include "Game/MoviePlayer.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::EnemyBaseFSM {

@@ -6,7 +6,7 @@
 #include "ZSGame/SeMgr.h"
 #include "ZSM/SeHelpers.h"
 #include "ZSM/EnemySound.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 namespace Game {
 

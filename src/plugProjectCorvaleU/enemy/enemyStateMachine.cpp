@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "Game/EnemyBase.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 namespace Game {
 

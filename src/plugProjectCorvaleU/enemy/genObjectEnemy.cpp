@@ -17,7 +17,7 @@
 #include "Stream.h"
 #include "System.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -14,7 +14,7 @@
 #include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Sphere.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -23,7 +23,7 @@
 #include "SysShape/Model.h"
 #include "efx/TPelplant.h"
 #include "efx/TEnemy.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Pelplant {
 

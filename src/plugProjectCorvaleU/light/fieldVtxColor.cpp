@@ -7,7 +7,7 @@
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
 #include "pc_port/platform/bytes.h"
 
 namespace Game {

@@ -9,7 +9,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "Stream.h"
 
 namespace Game {

@@ -9,7 +9,7 @@
 #include "Screen/DispMember.h"
 #include "dr/Counter.h"
 #include "dr/ScreenSound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace dr::Screen {
 

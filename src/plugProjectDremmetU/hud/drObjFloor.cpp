@@ -11,7 +11,7 @@
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenParms.h"
 #include "dr/ScreenUtil.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace dr::newScreen {
 

@@ -7,7 +7,7 @@
 #include "Z2QME/Mgr.h"
 #include "dr/Counter.h"
 #include "dr/ScreenSound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace dr::newScreen {
 

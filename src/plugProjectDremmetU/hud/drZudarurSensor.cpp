@@ -6,7 +6,7 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "dr/ScreenSound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace dr::Screen {

@@ -15,7 +15,7 @@
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/SysIF.h"
 #include "ZSSystem/WaveLoader.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 
 namespace {
 

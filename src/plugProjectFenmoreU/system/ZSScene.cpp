@@ -11,8 +11,8 @@
 #include "ZSSystem/SysIF.h"
 #include "ZSSystem/WaveLoader.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "pc_port/host/pc_vi.h"
 
 namespace ZSSystem {

@@ -19,7 +19,7 @@
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/SysIF.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 
 namespace ZSSystem {
 

@@ -21,7 +21,7 @@
 #include "pc_port/present/overlay.h"
 #include "sysMath.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Halvick {
 

@@ -15,7 +15,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "ZSM/WorkItem.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "qil/2DGraph.h"
 #include "pc_port/host/pc_pad.h"
 #include "qil/ScreenTitle.h"

@@ -17,7 +17,7 @@
 #include "Stream.h"
 #include "System.h"
 #include "Viewport.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
 #include "QSystem/QUtility/QUTGamePad.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "QSystem/Q3D/Q3DModel.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "qil/2DCallBack.h"
 #include "qil/ScreenBase.h"
 #include "qil/Z2TitleUnit.h"

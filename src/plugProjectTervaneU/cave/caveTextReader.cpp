@@ -6,7 +6,7 @@
 #include "ID32.h"
 #include "Parameters.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 namespace Game {
 

@@ -11,7 +11,7 @@
 #include "Stream.h"
 #include "Sys/SphereGap.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

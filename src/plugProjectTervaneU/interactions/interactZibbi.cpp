@@ -27,7 +27,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/present/hooks/system.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"

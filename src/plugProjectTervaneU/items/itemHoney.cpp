@@ -15,7 +15,7 @@
 #include "SysShape/Model.h"
 #include "System.h"
 #include "efx/TObject.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::ItemHoney {
 

@@ -31,7 +31,7 @@
 #include "efx/TObject.h"
 #include "efx/TPellet.h"
 #include "efx/TSimple.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "sysMath.h"
 

@@ -17,7 +17,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game {
 namespace ItemRock {

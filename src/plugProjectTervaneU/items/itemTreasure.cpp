@@ -21,7 +21,7 @@
 #include "TexCaster.h"
 #include "ZSM/WorkItem.h"
 #include "efx/TPellet.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

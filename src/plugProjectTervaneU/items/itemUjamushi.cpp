@@ -15,7 +15,7 @@
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -10,7 +10,7 @@
 #include "SysShape/Model.h"
 #include "efx/TSimple.h"
 #include "efx/TZbkEffect.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

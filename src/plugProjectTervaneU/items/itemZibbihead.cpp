@@ -33,7 +33,7 @@
 #include "SysShape/Model.h"
 #include "Viewport.h"
 #include "efx/TEnemyGeneral.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 

@@ -33,7 +33,7 @@
 #include "Stream.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {

@@ -23,7 +23,7 @@
 #include "Game/hooks/plugProjectHalvickU.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Matrix34f.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -8,7 +8,7 @@
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 namespace Game {
 

@@ -40,7 +40,7 @@
 #include "SysShape/Model.h"
 #include "System.h"
 #include "efx/TBase.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/present/present_2d.h"
 
 namespace Game::Z2QST {

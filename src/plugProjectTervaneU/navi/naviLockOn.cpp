@@ -15,7 +15,7 @@
 #include "hooks/modes.h"
 #include "naviLockablesWalk.h"
 #include "naviPeers.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/pc_input.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"

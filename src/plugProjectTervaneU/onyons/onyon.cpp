@@ -42,7 +42,7 @@
 #include "ParticleMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "hooks/modes.h"
 #include "hooks/vr.h"

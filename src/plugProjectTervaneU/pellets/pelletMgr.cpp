@@ -15,7 +15,7 @@
 #include "Game/PelletView.h"
 #include "Game/PlayData.h"
 #include "Matrix34f.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

@@ -25,7 +25,7 @@
 #include "Quat.h"
 #include "SysShape/Model.h"
 #include "TexCaster.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"

@@ -28,7 +28,7 @@
 #include "efx/TEnemyGeneral.h"
 #include "efx/TObject.h"
 #include "efx/TSimple.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game {
 

@@ -12,7 +12,7 @@
 #include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 namespace Game {
 

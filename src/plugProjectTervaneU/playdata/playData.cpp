@@ -21,7 +21,7 @@
 #include "System.h"
 #include "hooks/game.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game {
 

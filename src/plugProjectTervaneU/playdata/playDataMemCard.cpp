@@ -8,7 +8,7 @@
 #include "Game/SaveReader.h"
 #include "ID32.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game {
 

@@ -20,7 +20,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
 #include "Screen/Game2DMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -11,7 +11,7 @@
 #include "Game/gameStages.h"
 #include "System.h"
 #include "hooks/game.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "SysShape/Model.h"
 #include "efx/WalkDust.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

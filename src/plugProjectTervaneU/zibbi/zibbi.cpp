@@ -28,7 +28,7 @@
 #include "Radar.h"
 #include "SysShape/Model.h"
 #include "efx/TZbkEffect.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiLinks.h"
 

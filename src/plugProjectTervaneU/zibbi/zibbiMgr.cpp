@@ -24,7 +24,7 @@
 #include "SysShape/Model.h"
 #include "Viewport.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx.h"
 #include "hooks/sound.h"

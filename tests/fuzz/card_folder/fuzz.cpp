@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_card.h"
-#include "pc_port/bramlow_stubs/pc_save_folder.h"
+#include "pc_port/bramlow_stubs/card/pc_card.h"
+#include "pc_port/bramlow_stubs/card/pc_save_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/fuzz_check.h"

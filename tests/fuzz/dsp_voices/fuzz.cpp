@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_adpcm.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
-#include "pc_port/bramlow_stubs/pc_dsp.h"
-#include "pc_port/bramlow_stubs/pc_dsp_internal.h"
-#include "pc_port/bramlow_stubs/pc_dsp_level.h"
+#include "pc_port/bramlow_stubs/audio/pc_adpcm.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_internal.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_level.h"
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_immediate.h"

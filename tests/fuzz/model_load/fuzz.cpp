@@ -17,7 +17,7 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelFile.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/present/probes.h"
 #include "tests/support/fuzz_quiet.h"
 

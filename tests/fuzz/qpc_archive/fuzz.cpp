@@ -9,7 +9,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QParticle/QPADraw.h"
 #include "QSystem/QParticle/QPAEmitter.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_quiet.h"

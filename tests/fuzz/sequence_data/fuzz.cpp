@@ -10,7 +10,7 @@
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 #include "pc_port/platform/platform.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/audio_channel_fixture.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_ast.h"
+#include "pc_port/bramlow_stubs/audio/pc_ast.h"
 #include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/bramlow_stubs/movie/pc_thp.h"
 #include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

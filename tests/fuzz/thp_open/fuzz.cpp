@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/bramlow_stubs/movie/pc_thp.h"
 #include "pc_port/platform/platform.h"
 #include "tests/support/fuzz_disc_root.h"
 #include "tests/support/fuzz_quiet.h"

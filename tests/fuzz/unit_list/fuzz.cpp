@@ -8,7 +8,7 @@
 #include "Game/Cave/RandMapUnit.h"
 #include "Game/MapUnitInterface.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

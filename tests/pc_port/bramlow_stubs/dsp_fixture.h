@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/pc_aram.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
-#include "pc_port/bramlow_stubs/pc_dsp.h"
-#include "pc_port/bramlow_stubs/pc_dsp_level.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_level.h"
 
 namespace zbtest {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 
 namespace ostest {
 

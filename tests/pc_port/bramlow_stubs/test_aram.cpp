@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

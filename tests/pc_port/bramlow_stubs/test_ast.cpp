@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_ast.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/audio/pc_ast.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/strm_writer.h"
 

@@ -11,11 +11,11 @@
 
 #include "pc_port/platform/platform.h"
 
-#include "pc_port/bramlow_stubs/pc_ai.h"
-#include "pc_port/bramlow_stubs/pc_ast.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/audio/pc_ai.h"
+#include "pc_port/bramlow_stubs/audio/pc_ast.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_capture.h"

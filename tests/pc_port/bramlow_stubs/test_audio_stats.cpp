@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_audio_stats.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_stats.h"
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "tests/support/child_process.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/pc_card.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/card/pc_card.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/child_process.h"
 

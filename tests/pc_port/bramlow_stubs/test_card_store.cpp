@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_card_store.h"
+#include "pc_port/bramlow_stubs/card/pc_card_store.h"
 #include "tests/support/card_fixture.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_adpcm.h"
-#include "pc_port/bramlow_stubs/pc_dsp_voice.h"
+#include "pc_port/bramlow_stubs/audio/pc_adpcm.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_voice.h"
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "tests/support/adpcm_encoder.h"
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
-#include "pc_port/bramlow_stubs/pc_adpcm.h"
+#include "pc_port/bramlow_stubs/audio/pc_adpcm.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/dsp_resample_table.h"
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_dsp_internal.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_internal.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
 #include "tests/support/child_process.h"
 

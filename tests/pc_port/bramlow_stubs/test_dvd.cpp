@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/os_arena.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/child_process.h"
 
 using zbtest::is_child;

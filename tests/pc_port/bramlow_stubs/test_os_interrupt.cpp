@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
 #include "tests/pc_port/bramlow_stubs/os_test_util.h"
 #include "tests/support/child_process.h"
 

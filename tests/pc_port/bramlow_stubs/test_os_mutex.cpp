@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_internal.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_internal.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "tests/support/child_process.h"
 #include "tests/pc_port/bramlow_stubs/os_test_util.h"
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
-#include "pc_port/bramlow_stubs/os_queue.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_queue.h"
 #include "tests/pc_port/bramlow_stubs/os_test_util.h"
 
 using namespace std::chrono_literals;

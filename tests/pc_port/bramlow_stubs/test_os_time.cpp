@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/os_arena.h"
-#include "pc_port/bramlow_stubs/os_report.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "tests/support/child_process.h"
 
 using namespace std::chrono_literals;

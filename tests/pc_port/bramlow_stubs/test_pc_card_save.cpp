@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_card.h"
+#include "pc_port/bramlow_stubs/card/pc_card.h"
 #include "pc_port/platform/platform.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/child_process.h"

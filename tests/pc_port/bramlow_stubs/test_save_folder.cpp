@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/pc_save_folder.h"
+#include "pc_port/bramlow_stubs/card/pc_save_folder.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/os_stubs.h"
-#include "pc_port/bramlow_stubs/pc_dsp_level.h"
+#include "pc_port/bramlow_stubs/os/os_stubs.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_level.h"
 #include "tests/support/child_process.h"
 
 using namespace zbtest;

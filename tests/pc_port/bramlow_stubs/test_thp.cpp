@@ -10,8 +10,8 @@
 
 #include "pc_port/platform/platform.h"
 
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
-#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/movie/pc_thp.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/audio_library.h"

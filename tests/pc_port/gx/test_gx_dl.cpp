@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_mesh_cache.h"

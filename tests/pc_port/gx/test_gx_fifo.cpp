@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_fifo.h"
 #include "pc_port/gx/gx_regs.h"

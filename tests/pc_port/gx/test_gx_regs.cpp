@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx_regs.h"
 #include "tests/pc_port/gx/gx_test.h"
 #include "tests/support/child_process.h"

@@ -12,7 +12,7 @@
 #include "Game/GameSystem.h"
 #include "Game/PlayData.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/modes/achievements.h"
 #include "pc_port/modes/achievements_testing.h"

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/photo/photo_folder.h"
 #include "pc_port/photo/photo_testing.h"
 #include "pc_port/photo/photo_writer.h"

@@ -15,7 +15,7 @@
 #include "QSystem/QAudio/hooks/vr_audio.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_audio/mic_choice.h"
-#include "pc_port/bramlow_stubs/pc_ai.h"
+#include "pc_port/bramlow_stubs/audio/pc_ai.h"
 #include "pc_port/vr_audio/vr_audio.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/scoped_env.h"

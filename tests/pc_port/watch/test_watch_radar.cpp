@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/watch/watch_radar.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/vr_runtime_fake.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/Cave/RandMapMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/cave_floor_fixture.h"
 
 namespace zbtest {

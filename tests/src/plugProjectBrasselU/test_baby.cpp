@@ -7,7 +7,7 @@
 
 #include "Game/Baby.h"
 #include "Game/EnemyLifeCycle.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/support/live_emitters.h"
 

@@ -32,7 +32,7 @@
 #include "Game/EnemySoundObj.h"
 #include "Game/TamagoMushi.h"
 #include "Sys/Triangle.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 #include "tests/src/plugProjectBrasselU/pellet_treasures.h"
 #include "tests/support/assets_tree.h"

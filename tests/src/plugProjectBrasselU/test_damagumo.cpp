@@ -21,7 +21,7 @@
 #include "Sys/MatAnimation.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 #include "tests/src/plugProjectBrasselU/boss_rig.h"

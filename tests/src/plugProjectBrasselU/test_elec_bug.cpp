@@ -15,7 +15,7 @@
 #include "Game/ElecBug.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "Game/FamilyTexOverlay.h"
 #include "LoadResource.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/timg_writer.h"

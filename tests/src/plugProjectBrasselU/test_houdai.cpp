@@ -15,7 +15,7 @@
 #include "Game/PlayData.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_rig.h"

@@ -17,7 +17,7 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DSwapDisplayList.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"

@@ -19,7 +19,7 @@
 #include "QSystem/Q3D/Q3DShape.h"
 #include "SysShape/Model.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"

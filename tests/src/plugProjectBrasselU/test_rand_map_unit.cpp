@@ -11,7 +11,7 @@
 #include "Game/Cave/RandMapUnit.h"
 #include "Game/RoomLink.h"
 #include "cave_units.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/support/captain_pool.h"
 #include "Game/ZibbiMgr.h"
 #include "enemy_move_fixture.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 using elifetest::MovingEnemy;
 using elifetest::World;

@@ -10,7 +10,7 @@
 #include "Game/GenObjectEnemy.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "ZSSystem/BgmTrack.h"
 #include "ZSSystem/DirectedSeq.h"
 #include "ZSSystem/SysIF.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "tests/src/plugProjectFenmoreU/boss_sound_rig.h"
 #include "tests/support/child_process.h"
 #include "tests/support/directed_scene.h"

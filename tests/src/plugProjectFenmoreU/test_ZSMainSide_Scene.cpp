@@ -18,7 +18,7 @@
 #include "ZSM/Scenes.h"
 #include "ZSM/SoundSingletons.h"
 #include "ZSSystem/BgmTrack.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "tests/src/plugProjectFenmoreU/boss_sound_rig.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
 #include "tests/support/child_process.h"

@@ -23,7 +23,7 @@
 #include "ZSSystem/Seq.h"
 #include "ZSSystem/SysIF.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_init_data_writer.h"

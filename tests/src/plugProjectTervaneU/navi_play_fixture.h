@@ -27,7 +27,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTGamePad.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/host/pc_pad.h"
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/anim_list_fixture.h"

@@ -23,7 +23,7 @@
 #include "efx/TSimple.h"
 #include "brain_fixture.h"
 #include "enemy_fixture.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/cell_filing.h"
 #include "tests/support/live_emitters.h"
 #include "zibbi_action_fixture.h"

@@ -12,7 +12,7 @@
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
 #include "enemy_fixture.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/effect_id_list.h"
 #include "tests/support/live_emitters.h"
 #include "zibbi_action_fixture.h"

@@ -12,7 +12,7 @@
 #include "Game/ZibbiSound.h"
 #include "brain_fixture.h"
 #include "onyon_fixture.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "zibbi_action_fixture.h"
 
 namespace {

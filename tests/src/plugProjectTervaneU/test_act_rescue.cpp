@@ -14,7 +14,7 @@
 #include "Game/ZibbiStateArgs.h"
 #include "SysShape/Model.h"
 #include "item_fixture.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pellet_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"

@@ -6,7 +6,7 @@
 
 #include "Game/CameraParms.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/param_file_writer.h"

@@ -7,7 +7,7 @@
 // reader says; without the folder the ways have no model or platform.
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 #include <string>
 

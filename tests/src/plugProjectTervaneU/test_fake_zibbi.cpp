@@ -20,7 +20,7 @@
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "efx/TZbkEffectMgr.h"
 #include "efx/WalkDust.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "Game/PlayData.h"
 #include "Game/MapUnitInterface.h"
 #include "Game/RoomLink.h"

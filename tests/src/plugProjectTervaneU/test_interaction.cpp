@@ -23,7 +23,7 @@
 #include "Game/ZibbiState.h"
 #include "Sys/Triangle.h"
 #include "brain_fixture.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace {

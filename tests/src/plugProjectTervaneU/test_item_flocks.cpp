@@ -22,7 +22,7 @@
 #include "ZSM/ObjMgr.h"
 #include "creature_fixture.h"
 #include "tests/support/live_emitters.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/param_file_writer.h"

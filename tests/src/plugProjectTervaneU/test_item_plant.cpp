@@ -28,7 +28,7 @@
 #include "System.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/Tsuyukusa.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"

@@ -14,7 +14,7 @@
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/vtx_colour_model.h"
 #include "tests/support/anm_file_writer.h"

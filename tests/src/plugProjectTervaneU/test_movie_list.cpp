@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 #include <cmath>
 #include <functional>

@@ -16,7 +16,7 @@
 #include "Game/PlayData.h"
 #include "Radar.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "Game/PelletKinds.h"
 #include "ZSM/DirectorMgr.h"
 #include "ZSM/ObjCalc.h"

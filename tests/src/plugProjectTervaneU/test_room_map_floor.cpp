@@ -12,7 +12,7 @@
 #include "Game/WayPoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "room_map_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/cave_unit_files.h"

@@ -19,7 +19,7 @@
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
 #include "Game/itemMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "Game/Pellet.h"
 #include "pellet_mgr_fixture.h"
 #include "room_map_fixture.h"

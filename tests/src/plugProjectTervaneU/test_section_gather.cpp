@@ -23,7 +23,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/null_map.h"
 #include "vs_states_fixture.h"

@@ -33,7 +33,7 @@
 #include "tests/support/live_emitters.h"
 #include "tests/support/effect_archives.h"
 #include "tests/support/vs_card_archive.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Game/ZibbiParms.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/param_file_writer.h"

@@ -10,7 +10,7 @@
 #include "Game/Navi.h"
 #include "Game/ZibbiStates/KnockBack.h"
 #include "Sys/Triangle.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/brain_fixture.h"
 #include "tests/src/plugProjectTervaneU/zhurt_fixture.h"

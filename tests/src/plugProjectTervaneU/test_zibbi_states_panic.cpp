@@ -10,7 +10,7 @@
 #include "efx/TZbkEffect.h"
 #include "Game/ZibbiStates/Panic.h"
 #include "Game/ZibbiParms.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/brain_fixture.h"
 #include "tests/src/plugProjectTervaneU/zhurt_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"

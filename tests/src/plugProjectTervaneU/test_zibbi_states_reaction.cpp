@@ -8,7 +8,7 @@
 #include "Game/Navi.h"
 #include "Game/ZibbiStates/Reaction.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/brain_fixture.h"
 #include "tests/src/plugProjectTervaneU/zhurt_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"

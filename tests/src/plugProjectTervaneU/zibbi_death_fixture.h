@@ -13,7 +13,7 @@
 #include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 

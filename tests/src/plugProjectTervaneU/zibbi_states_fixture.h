@@ -26,7 +26,7 @@
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/settings/file/settings_store.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"

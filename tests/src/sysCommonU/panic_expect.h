@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 
 #include "FrameTiming.h"
 #include "QSystem/QUtility/hooks/sysVTU.h"
-#include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/pc_video.h"
 #include "tests/src/sysVTU/system_child.h"
 

@@ -8,7 +8,7 @@
 #include "FrameLoopServices.h"
 #include "FrameTiming.h"
 #include "Section.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/host/pc_video.h"
 #include "tests/src/sysVTU/system_child.h"
 

@@ -7,7 +7,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "pc_port/host/hooks/system.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "FrameTiming.h"
 #include "Game/MemoryCard.h"
 #include "QSystem/QAudio/QASDriver.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "DvdStatus.h"
 #include "QSystem/QUtility/QUTFader.h"

@@ -27,8 +27,8 @@
 
 #include "QSystem/QAudio/QASHost.h"
 #include "QSystem/QAudio/QASMem.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/pc_dsp.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/adpcm_encoder.h"
 #include "tests/support/bench_ratios.h"

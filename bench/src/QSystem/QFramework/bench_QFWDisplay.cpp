@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "QSystem/QFramework/QFWDisplay.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {

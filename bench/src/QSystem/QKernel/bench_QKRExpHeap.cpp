@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"
 

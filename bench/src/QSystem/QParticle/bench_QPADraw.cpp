@@ -16,7 +16,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QParticle/QPADraw.h"
 #include "QSystem/QParticle/QPAEmitter.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/gx/gx.h"
 #include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"

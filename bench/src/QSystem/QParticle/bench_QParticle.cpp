@@ -21,7 +21,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QMath/QMath.h"
 #include "QSystem/QParticle/QPAEmitter.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/bench_heap.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/qpc_writer.h"

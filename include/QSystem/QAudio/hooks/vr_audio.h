@@ -4,7 +4,7 @@
 // distance factor of a sound effect's volume; and whether 3D Sound is live.
 #pragma once
 
-#include "pc_port/bramlow_stubs/pc_dsp_channel.h"
+#include "pc_port/bramlow_stubs/audio/pc_dsp_channel.h"
 
 void bw_audio_voice_owner(const QASDsp::TChannel* voice, const void* track);
 // True while 3D Sound placed a voice less than one second ago: the audio

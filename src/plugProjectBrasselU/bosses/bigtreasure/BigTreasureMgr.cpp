@@ -4,7 +4,7 @@
 #include "Game/BigTreasure.h"
 #include "Game/hooks/modes.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::BigTreasure {
 

@@ -12,7 +12,7 @@
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/plugProjectHalvickU.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Damagumo {

@@ -10,7 +10,7 @@
 #include "Game/seaMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TOnyon.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Damagumo {
 

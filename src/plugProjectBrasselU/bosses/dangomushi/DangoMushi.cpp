@@ -22,7 +22,7 @@
 #include "Game/ZibbiMgr.h"
 #include "SysShape/BlendFunc.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "efx/TEnemyBoss.h"
 #include "efx/TOnyon.h"

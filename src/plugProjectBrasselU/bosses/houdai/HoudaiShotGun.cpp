@@ -22,7 +22,7 @@
 #include "Sys/Sphere.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "efx/TOnyon.h"
 

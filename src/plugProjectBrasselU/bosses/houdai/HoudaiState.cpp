@@ -9,7 +9,7 @@
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Houdai {
 

@@ -17,7 +17,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/RumbleMgr.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -10,7 +10,7 @@
 #include "Game/SnakeCrow.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TOnyon.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::SnakeCrow {

@@ -8,7 +8,7 @@
 #include "efx/TOnyon.h"
 #include "Game/SnakeWhole.h"
 #include "SysShape/AnimMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::SnakeWhole {
 

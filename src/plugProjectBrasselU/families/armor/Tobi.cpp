@@ -6,7 +6,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "ID32.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Tobi {

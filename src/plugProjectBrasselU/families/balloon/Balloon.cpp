@@ -15,7 +15,7 @@
 #include "QSystem/Q3D/Q3DModel.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Balloon {

@@ -8,7 +8,7 @@
 #include "Game/Interaction.h"
 #include "ID32.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::ElecBug {

@@ -15,7 +15,7 @@
 #include "Game/seaMgr.h"
 #include "Stream.h"
 #include "efx/TEnemy.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Frog {

@@ -17,7 +17,7 @@
 #include "ID32.h"
 #include "Radar.h"
 #include "efx/Arg.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Fuefuki {

@@ -5,7 +5,7 @@
 #include "Game/EnemyFunc.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/Fuefuki.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Fuefuki {

@@ -12,7 +12,7 @@
 #include "Game/ShadowMgr.h"
 #include "Stream.h"
 #include "efx/TEnemy.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Vent {

@@ -16,7 +16,7 @@
 #include "SysShape/Model.h"
 #include "efx/Arg.h"
 #include "efx/TObject.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Imomushi {

@@ -5,7 +5,7 @@
 #include "Game/Imomushi.h"
 #include "Game/ItemPlant.h"
 #include "Game/MapMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Imomushi {

@@ -26,7 +26,7 @@
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Kogane {

@@ -19,7 +19,7 @@
 #include "LifeGaugeMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::MiniHoudai {

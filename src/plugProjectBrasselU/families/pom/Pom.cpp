@@ -27,7 +27,7 @@
 #include "SysShape/Model.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TOnyon.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectBrasselU/families/poolKinds.h"
 #include "sysMath.h"
 

@@ -13,7 +13,7 @@
 #include "CollInfo.h"
 #include "ID32.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Rock {

@@ -7,7 +7,7 @@
 #include "Game/EnemyFunc.h"
 #include "Game/RumbleMgr.h"
 #include "Game/Sarai.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Sarai {

@@ -11,7 +11,7 @@
 #include "ID32.h"
 #include "SysShape/Model.h"
 #include "efx/Arg.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Sokkuri {

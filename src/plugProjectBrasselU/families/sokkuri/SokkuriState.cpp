@@ -3,7 +3,7 @@
 #include "FrameTiming.h"
 #include "Game/EnemyFunc.h"
 #include "Game/Sokkuri.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Sokkuri {
 

@@ -10,7 +10,7 @@
 #include "ID32.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TZbkEffect.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Tadpole {

@@ -3,7 +3,7 @@
 // "leap" before the end of its animation is looked at.
 #include "Game/EnemyFunc.h"
 #include "Game/Tadpole.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Tadpole {
 

@@ -12,7 +12,7 @@
 #include "Game/MapMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Tank {

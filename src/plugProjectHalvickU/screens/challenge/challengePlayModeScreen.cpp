@@ -13,7 +13,7 @@
 #include "Z2DScreen/Z2DScreen.h"
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenSwing.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Halvick {
 

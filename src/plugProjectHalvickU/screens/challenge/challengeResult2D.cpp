@@ -9,7 +9,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "dr/hooks/frontend.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Halvick {
 

@@ -7,7 +7,7 @@
 #include "Game/VsGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "hooks/sound.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Halvick {
 

@@ -22,7 +22,7 @@
 #include "dr/ScreenCallBack.h"
 #include "dr/ScreenUtil.h"
 #include "pc_port/gx/gx.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Halvick {
 

@@ -45,7 +45,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Radar.h"
 #include "SysShape/Model.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx_phantom.h"
 #include "pc_port/texture/texture_registry.h"

@@ -15,7 +15,7 @@
 #include "efx/Arg.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TSwarms.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectHalvickU/species/swarmDrops.h"
 #include "sysMath.h"
 

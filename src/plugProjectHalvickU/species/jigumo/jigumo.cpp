@@ -24,7 +24,7 @@
 #include "SysShape/Model.h"
 #include "efx/Arg.h"
 #include "efx/TEnemyGeneral.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "sysMath.h"
 

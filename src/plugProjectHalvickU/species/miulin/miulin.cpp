@@ -20,7 +20,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "efx/Arg.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::Miulin {

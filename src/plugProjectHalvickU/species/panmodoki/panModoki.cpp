@@ -32,7 +32,7 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "efx/Arg.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectHalvickU/species/routeCandidates.h"
 #include "sysMath.h"
 

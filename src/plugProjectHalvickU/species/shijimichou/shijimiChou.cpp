@@ -28,7 +28,7 @@
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemyGeneral.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectHalvickU/species/swarmDrops.h"
 #include "sysMath.h"
 

@@ -19,7 +19,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemyGeneral.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectHalvickU/species/swarmDrops.h"
 #include "sysMath.h"
 

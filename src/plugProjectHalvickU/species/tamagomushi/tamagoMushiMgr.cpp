@@ -5,7 +5,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/TamagoMushi.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::TamagoMushi {

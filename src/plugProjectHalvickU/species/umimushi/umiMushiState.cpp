@@ -15,7 +15,7 @@
 #include "Game/UmiMushi.h"
 #include "Game/Zibbi.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game::UmiMushi {

@@ -9,7 +9,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/NaviStates/Carried.h"
 #include "Game/PlayData.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "hooks/modes.h"
 #include "sysMath.h"
 

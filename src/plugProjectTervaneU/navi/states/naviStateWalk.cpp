@@ -19,7 +19,7 @@
 #include "hooks/modes.h"
 #include "hooks/sound.h"
 #include "naviPlay.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -24,7 +24,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "FrameLoopServices.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "singleGameStory.h"
 
 namespace Game::SingleGame {

@@ -17,7 +17,7 @@
 #include "Game/gameStages.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "singleGameStory.h"

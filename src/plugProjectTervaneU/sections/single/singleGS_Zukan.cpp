@@ -42,7 +42,7 @@
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "ZSM/WorkItem.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/present/post.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"

@@ -7,7 +7,7 @@
 #include "Game/MapMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "Sys/Sphere.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 

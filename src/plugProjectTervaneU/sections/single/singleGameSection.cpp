@@ -20,7 +20,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "efx/TCourseAmbient.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/modes.h"

@@ -28,7 +28,7 @@
 #include "ZSM/WorkItem.h"
 #include "efx/T2DSprayset.h"
 #include "efx/TSimple.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -18,7 +18,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "efx/Arg.h"
 #include "efx/TEnemyGeneral.h"

@@ -22,7 +22,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/present/post.h"
 #include "ZSM/WorkItem.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"

@@ -9,7 +9,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -20,7 +20,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Sphere.h"
 #include "hooks/modes.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "aiWorkHelpers.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 

@@ -2,7 +2,7 @@
 // draw over 32768, in [0, 1).
 #pragma once
 
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace ZibbiAI {
 

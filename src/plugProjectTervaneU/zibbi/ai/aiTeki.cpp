@@ -8,7 +8,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
 namespace ZibbiAI {

@@ -11,7 +11,7 @@
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "aiWorkHelpers.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace ZibbiAI {
 

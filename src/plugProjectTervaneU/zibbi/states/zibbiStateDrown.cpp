@@ -5,7 +5,7 @@
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/seaMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_port/bramlow_stubs/play_clock.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/menu/menu_toolkit.h"
 #include "pc_port/settings/menu/settings_menu_state.h"

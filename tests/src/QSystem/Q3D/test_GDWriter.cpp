@@ -15,7 +15,7 @@
 #include "QSystem/Q3D/GDTev.h"
 #include "QSystem/Q3D/GDTexture.h"
 #include "QSystem/Q3D/Q3DRegWriter.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/gd_capture.h"
 
 using zbtest::ListCapture;

@@ -18,7 +18,7 @@
 #include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DTexGenBlock.h"
 #include "QSystem/Q3D/Q3DTexMatrix.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/material_tables.h"
 

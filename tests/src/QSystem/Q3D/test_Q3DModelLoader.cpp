@@ -22,7 +22,7 @@
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DTexture.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fake_texture_table.h"
 #include "tests/support/model_file_writer.h"

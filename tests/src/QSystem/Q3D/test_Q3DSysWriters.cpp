@@ -12,7 +12,7 @@
 #include "QSystem/Q3D/Q3DTexGen.h"
 #include "QSystem/Q3D/Q3DTexLoad.h"
 #include "QSystem/Q3D/Q3DTexMatrix.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_texture_table.h"
 #include "tests/support/gd_capture.h"

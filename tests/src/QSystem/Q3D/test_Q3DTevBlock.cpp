@@ -9,7 +9,7 @@
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DTexLoad.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/fake_texture_table.h"
 #include "tests/support/gd_capture.h"
 

@@ -17,7 +17,7 @@
 #include "QSystem/QAudio/QASWaveBank.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 
 namespace qastest {
 

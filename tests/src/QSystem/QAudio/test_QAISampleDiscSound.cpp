@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QASDriver.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_capture.h"

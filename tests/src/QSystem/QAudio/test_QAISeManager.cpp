@@ -9,7 +9,7 @@
 
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QAITrackPortArgs.h"
-#include "pc_port/bramlow_stubs/pc_audio_stats.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_stats.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/child_process.h"
 

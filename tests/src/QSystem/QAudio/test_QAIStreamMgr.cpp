@@ -9,8 +9,8 @@
 
 #include "QSystem/QAudio/QAIStreamMgr.h"
 #include "QSystem/QAudio/QASStreamPlayer.h"
-#include "pc_port/bramlow_stubs/pc_ast.h"
-#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/audio/pc_ast.h"
+#include "pc_port/bramlow_stubs/disc/pc_dvd.h"
 #include "tests/src/QSystem/QAudio/audio_interface_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/strm_writer.h"

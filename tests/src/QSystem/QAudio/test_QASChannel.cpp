@@ -7,7 +7,7 @@
 
 #include "QSystem/QAudio/QASDriver.h"
 #include "QSystem/QMath/QMath.h"
-#include "pc_port/bramlow_stubs/pc_audio_stats.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_stats.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/audio_channel_fixture.h"
 #include "tests/support/child_process.h"

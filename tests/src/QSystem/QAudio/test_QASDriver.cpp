@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QAudio/QASMem.h"
-#include "pc_port/bramlow_stubs/os_interrupt.h"
-#include "pc_port/bramlow_stubs/os_thread.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/os/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os/os_thread.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "pc_port/platform/platform.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/fakes/include/QSystem/QAudio/hooks/vr_audio.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QKernel/QKRArchive.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 

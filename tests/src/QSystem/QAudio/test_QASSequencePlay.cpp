@@ -10,7 +10,7 @@
 
 #include "QSystem/QAudio/QASBank.h"
 #include "QSystem/QAudio/QASTrack.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_capture.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
-#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/audio_capture.h"
 #include "tests/support/child_process.h"

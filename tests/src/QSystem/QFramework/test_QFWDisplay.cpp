@@ -12,7 +12,7 @@
 #include "QSystem/QUtility/QUTFrameBufferPrinter.h"
 #include "QSystem/QUtility/QUTPerfBars.h"
 #include "QSystem/QUtility/QUTVideo.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"
 #include "tests/support/child_process.h"

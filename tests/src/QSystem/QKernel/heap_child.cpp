@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 
 namespace heaptest {
 

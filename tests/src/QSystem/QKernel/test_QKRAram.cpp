@@ -14,7 +14,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QSupport/QSUInputStream.h"
-#include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/audio/pc_aram.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/yaz_writer.h"

@@ -5,7 +5,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeapInternal.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
-#include "pc_port/bramlow_stubs/os_mutex.h"
+#include "pc_port/bramlow_stubs/os/os_mutex.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 
 using heaptest::freeBlocks;

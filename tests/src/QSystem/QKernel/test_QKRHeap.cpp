@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/include/QSystem/QKernel/hooks/sound.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QUtility/QUTException.h"
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "tests/support/child_process.h"
 
 using zbtest::run_forked;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QUtility/QUTGamePad.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/QSystem/QUtility/hooks/sysVTU.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"

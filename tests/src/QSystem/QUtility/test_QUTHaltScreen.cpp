@@ -14,7 +14,7 @@
 #include "QSystem/QUtility/QUTFrameBufferPrinter.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "QSystem/QUtility/QUTMapFile.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"

@@ -16,7 +16,7 @@
 #include "Game/KumaKoderede.h"
 #include "Game/WayPoint.h"
 #include "LifeGaugeMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"

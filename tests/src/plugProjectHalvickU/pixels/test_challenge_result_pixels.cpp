@@ -12,7 +12,7 @@
 #include "Game/GameConfig.h"
 #include "Game/VsGameStates.h"
 #include "Halvick/ChallengeResult2D.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectHalvickU/challenge_result_sample.h"
 #include "tests/support/sample_disc_selects.h"
 #include "tests/support/scene_pixels.h"

@@ -2,7 +2,7 @@
 // the cursor window's jump, and the counter's bounds and repeat.
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 #include <cstdlib>
 #include <cstring>

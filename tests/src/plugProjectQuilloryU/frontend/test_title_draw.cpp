@@ -3,7 +3,7 @@
 // the flock drawing the models of the sample disc's scene archive.
 #include <gtest/gtest.h>
 
-#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 
 #include <cmath>
 #include <cstdlib>

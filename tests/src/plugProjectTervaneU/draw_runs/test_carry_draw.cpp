@@ -17,7 +17,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"

@@ -24,7 +24,7 @@
 #include "Stream.h"
 #include "SysShape/AnimMgr.h"
 #include "ZSM/ObjMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"

@@ -17,7 +17,7 @@
 #include "Game/VsCardMgr.h"
 #include "Graphics.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/present/screen_map.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/scripted_rand.h"

@@ -26,7 +26,7 @@
 #include "Game/ZibbiState.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/host/pc_pad.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/fakes/fakes.h"

@@ -20,7 +20,7 @@
 #include "QSystem/Q3D/Q3DTexMatrix.h"
 #include "System.h"
 #include "Viewport.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/model_file_writer.h"
 

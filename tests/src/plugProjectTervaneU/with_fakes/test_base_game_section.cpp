@@ -99,7 +99,7 @@
 #include "ZSM/ObjCalc.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/include/hooks/modes.h"

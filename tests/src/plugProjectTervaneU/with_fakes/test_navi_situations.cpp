@@ -16,7 +16,7 @@
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Viewport.h"
 #include "ZSM/ObjMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/navi_situation_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"

@@ -24,7 +24,7 @@
 #include "Stream.h"
 #include "System.h"
 #include "Viewport.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os/os_arena.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/screen_picture_draw.h"
 #include "tests/src/sysGCU/model_data.h"

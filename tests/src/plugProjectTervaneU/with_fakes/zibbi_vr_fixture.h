@@ -23,7 +23,7 @@
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiVr.h"
 #include "System.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"

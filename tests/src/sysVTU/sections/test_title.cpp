@@ -9,7 +9,7 @@
 #include "System.h"
 #include "TitleSection.h"
 #include "gameFlow.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/sysVTU/sections/section_child.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"

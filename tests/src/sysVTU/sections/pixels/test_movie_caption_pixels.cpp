@@ -21,7 +21,7 @@
 #include "System.h"
 #include "THPPlayer.h"
 #include "Z2QME/Mgr.h"
-#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/bramlow_stubs/movie/pc_thp.h"
 #include "pc_port/gx/gx_batch.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysVTU/message/message_fixture.h"

@@ -1,7 +1,7 @@
 #include "tests/support/fakes/include/QSystem/Q2D/hooks/watch.h"
 
 #include "QSystem/Q2D/hooks/watch.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "tests/support/fakes/fakes.h"
 
 namespace zbtest::fake::q2d {

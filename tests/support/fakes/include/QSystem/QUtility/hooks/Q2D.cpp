@@ -1,7 +1,7 @@
 #include "tests/support/fakes/include/QSystem/QUtility/hooks/Q2D.h"
 
 #include "QSystem/QUtility/hooks/Q2D.h"
-#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "tests/support/fakes/fakes.h"
 
 namespace zbtest::fake::QUtility {
