@@ -9,7 +9,7 @@
 
 #include "Delegate.h"
 #include "DvdThread.h"
-#include "Game/BaseHIOSection.h"
+#include "Game/Sections/BaseHIOSection.h"
 #include "pc_port/gx/gx.h"
 
 class Controller;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "DvdThread.h"
-#include "Game/BaseHIOSection.h"
+#include "Game/Sections/BaseHIOSection.h"
 #include "THPPlayer.h"
 
 class Controller;

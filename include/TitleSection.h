@@ -8,7 +8,7 @@
 
 #include "Delegate.h"
 #include "DvdThread.h"
-#include "Game/BaseHIOSection.h"
+#include "Game/Sections/BaseHIOSection.h"
 
 class Controller;
 class QKRArchive;

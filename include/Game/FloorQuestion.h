@@ -4,7 +4,7 @@
 // walks (no sprout is planted).
 #pragma once
 
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Screen/DispMembers.h"
 
 namespace Game {

@@ -15,7 +15,7 @@ class Stream;
 
 namespace Game {
 
-// The score tables (include/Game/Highscore.h): views over the arrays here.
+// The score tables (include/Game/PlayData/Highscore.h): views over the arrays here.
 class Highscore;
 class Lowscore;
 

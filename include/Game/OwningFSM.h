@@ -1,12 +1,12 @@
 // A species' state machine that owns its states, for the species that make
 // theirs once per machine and register them in id order: the boss machine
-// (include/Game/BossFrame.h) with its states made by a plain function, so a
+// (include/Game/Bosses/BossFrame.h) with its states made by a plain function, so a
 // species needs no machine class of its own.
 #pragma once
 
 #include <initializer_list>
 
-#include "Game/BossFrame.h"
+#include "Game/Bosses/BossFrame.h"
 
 namespace Game {
 

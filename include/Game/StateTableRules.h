@@ -2,7 +2,7 @@
 // states cannot serve: a transit to an id no state is registered under, and
 // a registration the table has no room for (the table full, or the id
 // outside it). Both machines (Game/StateMachine.h and the enemies'
-// Game/EnemyStateMachine.h) ask here, so the rule lives in one place; a
+// Game/Enemies/EnemyStateMachine.h) ask here, so the rule lives in one place; a
 // machine that must answer differently names its option.
 #pragma once
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 
 class Controller;
 

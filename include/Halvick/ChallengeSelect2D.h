@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Halvick/ChallengePlayMode.h"
 #include "Halvick/ChallengeScreen.h"
 #include "Halvick/ChallengeSelect.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "Game/StateMachine.h"
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "qil/CardError.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "Game/AIConstants.h"
-#include "Game/EnemyInfo.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/Enemies/EnemyInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "hooks/automation.h"
 #include "test_boot.h"

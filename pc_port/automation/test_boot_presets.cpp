@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
-#include "Game/ItemOnyon.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/hooks/settings.h"
 #include "ID32.h"
 #include "hooks/automation.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Game/ItemBridge.h"
-#include "Game/ItemCave.h"
-#include "Game/ItemGate.h"
-#include "Game/ItemRock.h"
+#include "Game/Items/ItemBridge.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemGate.h"
+#include "Game/Items/ItemRock.h"
 #include "pc_port/automation/test_boot.h"
 
 namespace {

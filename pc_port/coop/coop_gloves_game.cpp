@@ -1,9 +1,9 @@
 // The flat gloves' reads of the game: the headset player's captain, player
 // 2's viewport and camera, the Zibbi a hand holds; and their draw through
 // the game's graphics API as untextured, vertex-coloured immediate triangles.
-#include "Game/Navi.h"
-#include "Game/NaviHands.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviHands.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Graphics.h"
 #include "System.h"
 #include "Viewport.h"

@@ -1,7 +1,7 @@
 // The HUD's second pass into player 2's view, drawn by the game's own
 // objects: the section's 2D screens, the appraisal layer and the fade; and
 // the shoulder view told when a second player plays.
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/hooks/coop.h"
 #include "Graphics.h"
 #include "Screen/Game2DMgr.h"

@@ -3,7 +3,7 @@
 // whole; tests, which link the module alone, keep no reader (no story) or
 // set their own.
 #include "Game/GameSystem.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "pc_port/modes/achievements.h"
 
 namespace {

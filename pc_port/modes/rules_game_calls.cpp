@@ -6,13 +6,13 @@
 #include <chrono>
 #include <thread>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameSystem.h"
-#include "Game/MemoryCard.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/MemoryCard.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/TimeMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "System.h"
 #include "pc_port/modes/rules_game.h"
 

@@ -6,11 +6,11 @@
 // unit whole; tests, which link the module alone, keep the stand-in (no
 // captain).
 #include "Controller.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CameraParms.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/PlayCamera.h"
 #include "Game/hooks/coop.h"
 #include "ZSGame/SysFactory.h"

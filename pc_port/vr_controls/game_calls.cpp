@@ -2,13 +2,13 @@
 // play's table when the program starts. The game program keeps this unit
 // whole; tests, which link the module alone, keep the stand-ins and install
 // their own recorders. Each call into the game runs on the game's heaps.
-#include "Game/ItemZibbihead.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviHands.h"
-#include "Game/SingleGameSection.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviHands.h"
+#include "Game/Sections/SingleGameSection.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/vr_controls/glove_fit.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Camera.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
 #include "System.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "Game/CommonSaveData.h"
-#include "Game/MoviePlayer.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QAISound.h"
 #include "QSystem/QAudio/QASTrack.h"

@@ -4,10 +4,10 @@
 // section opens them.
 #include "Game/hooks/plugProjectHalvickU.h"
 
-#include "Game/BlackMan.h"
-#include "Game/ShijimiChou.h"
-#include "Game/Tyre.h"
-#include "Game/TamagoMushi.h"
+#include "Game/Species/BlackMan.h"
+#include "Game/Species/ShijimiChou.h"
+#include "Game/Species/Tyre.h"
+#include "Game/Species/TamagoMushi.h"
 #include "Halvick/ChallengeResult2D.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "Halvick/VsSelect2D.h"

@@ -1,4 +1,4 @@
-#include "Game/BaseHIOSection.h"
+#include "Game/Sections/BaseHIOSection.h"
 
 #include "Controller.h"
 #include "QSystem/QFramework/QFWDisplay.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "Controller.h"
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Graphics.h"
 #include "Game/GameConfig.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "ARAM.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QFramework/QFWDisplay.h"

@@ -1,7 +1,7 @@
 // The player options and the card bookkeeping kept beside the three save
 // files, their stream in the options block, and how they reach the sound
 // system and the video render mode.
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 
 #include <cstdio>
 

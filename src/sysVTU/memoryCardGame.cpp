@@ -1,12 +1,12 @@
 // The game's memory-card commands over the save file's layout: which options
 // copy and which player block is read or overwritten, the repair of
 // duplicate blocks, and the statuses the front end sees.
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "QSystem/QUtility/hooks/Q2D.h"

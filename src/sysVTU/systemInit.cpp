@@ -3,7 +3,7 @@
 // set-up values, then what the system asks of the halt screen and the heaps.
 #include <cstdint>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QFramework/QFWSystem.h"
 #include "QSystem/QKernel/QKRHeap.h"

@@ -8,9 +8,9 @@
 
 #include "ARAM.h"
 #include "Controller.h"
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameConfig.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"

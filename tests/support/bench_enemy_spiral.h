@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "tests/support/enemy_lists.h"
 #include "tests/support/map_grid_fixture.h"
 

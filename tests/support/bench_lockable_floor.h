@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/Creature.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Vector3.h"
 #include "src/plugProjectTervaneU/navi/naviHeldToUnit.h"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "Game/BossFrame.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Bosses/BossFrame.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Creature.h"
 #include "Game/Interaction.h"
-#include "Game/IKLegSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Bosses/IKLegSystem.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "Stream.h"
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

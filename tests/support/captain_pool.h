@@ -2,8 +2,8 @@
 // put back afterwards; the enemy searches find them.
 #pragma once
 
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 
 namespace zbtest {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "Stream.h"
 #include "tests/support/cave_text_writer.h"
 

@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 
 namespace zbtest {
 

@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-#include "Game/PelletList.h"
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/Pellets/PelletMgr.h"
 
 namespace zbfuzz {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/support/collision_files.h"
 

@@ -3,7 +3,7 @@
 // platform traces.
 #pragma once
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Sys/Sphere.h"
 #include "Vector3.h"
 

@@ -2,7 +2,7 @@
 // that only needs a current map; tests override the operations they watch.
 #pragma once
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 
 namespace zbtest {
 

@@ -3,7 +3,7 @@
 // and four carcasses.
 #pragma once
 
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "ID32.h"
 
 namespace zbtest {

@@ -3,7 +3,7 @@
 // fakes from it and override what they watch.
 #pragma once
 
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 
 namespace zbtest {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Armor.h"
-#include "Game/Fuefuki.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Species/Armor.h"
+#include "Game/Species/Fuefuki.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "bench/src/plugProjectBrasselU/mouth_enemy_bench.h"

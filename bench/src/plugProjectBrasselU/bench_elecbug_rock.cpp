@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "Game/ElecBug.h"
-#include "Game/EnemyFunc.h"
-#include "Game/Rock.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Species/ElecBug.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Rock.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/support/bench_ratios.h"

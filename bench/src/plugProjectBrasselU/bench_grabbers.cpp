@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "Game/EnemyFunc.h"
-#include "Game/Sarai.h"
-#include "Game/Ujinko.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Sarai.h"
+#include "Game/Species/Ujinko.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "bench/src/plugProjectBrasselU/mouth_enemy_bench.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/EnemyFunc.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Kurage.h"
+#include "Game/Species/Kurage.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

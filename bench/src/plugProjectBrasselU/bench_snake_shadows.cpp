@@ -12,9 +12,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Game/SnakeCrow.h"
-#include "Game/MapMgr.h"
-#include "Game/SnakeWhole.h"
+#include "Game/Species/SnakeCrow.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/SnakeWhole.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"

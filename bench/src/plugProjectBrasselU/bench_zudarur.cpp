@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "Game/EnemyFunc.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletMgr.h"
-#include "Game/Tank.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/Zudarur.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/Species/Tank.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Species/Zudarur.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

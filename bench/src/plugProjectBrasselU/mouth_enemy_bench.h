@@ -4,9 +4,9 @@
 // Zibbis laid behind the searchers' row.
 #pragma once
 
-#include "Game/EnemySoundObj.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "Sys/Triangle.h"
 #include "bench/src/plugProjectCorvaleU/search_work.h"

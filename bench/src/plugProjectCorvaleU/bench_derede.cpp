@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "Game/EnemyFunc.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "bench/src/plugProjectCorvaleU/search_work.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Map/MapMgr.h"
 #include "System.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/fake_trace_map.h"

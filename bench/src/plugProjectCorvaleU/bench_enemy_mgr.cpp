@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
 #include "Graphics.h"
 #include "tests/support/bench_ratios.h"
 

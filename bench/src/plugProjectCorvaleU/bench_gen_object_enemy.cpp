@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Game/GenObjectEnemy.h"
+#include "Game/Enemies/GenObjectEnemy.h"
 #include "Game/Generator.h"
 #include "tests/support/bench_ratios.h"
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/KumaDerede.h"
-#include "Game/KumaKoderede.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/KumaDerede.h"
+#include "Game/Species/KumaKoderede.h"
 #include "sysMath.h"
 #include "tests/support/bench_ratios.h"
 

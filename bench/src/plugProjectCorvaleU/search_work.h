@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Game/EnemyFunc.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 
 namespace zbbench {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/MapMgr.h"
-#include "Game/PanModoki.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/PanModoki.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/MapMgr.h"
-#include "Game/plantsMgr.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/plantsMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

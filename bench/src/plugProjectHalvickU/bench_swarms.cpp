@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/MapMgr.h"
-#include "Game/ShijimiChou.h"
-#include "Game/TamagoMushi.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/ShijimiChou.h"
+#include "Game/Species/TamagoMushi.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "Sys/Triangle.h"

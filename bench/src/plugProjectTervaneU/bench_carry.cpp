@@ -14,10 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include "FrameTiming.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"

@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/MapUnitInterface.h"
-#include "Game/RoomMapMgr.h"
+#include "Game/Map/MapUnitInterface.h"
+#include "Game/Map/RoomMapMgr.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/ContainerIterator.h"
-#include "Game/ZibbiConditions.h"
+#include "Game/Zibbi/ZibbiConditions.h"
 #include "ObjectMgr.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include "FrameTiming.h"
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TZbkEffectMgr.h"
 #include "tests/src/sysGCU/model_data.h"

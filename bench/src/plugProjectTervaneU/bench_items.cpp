@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/BaseItem.h"
-#include "Game/ItemFSM.h"
-#include "Game/itemMgr.h"
+#include "Game/Items/BaseItem.h"
+#include "Game/Items/ItemFSM.h"
+#include "Game/Items/itemMgr.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"
 #include "System.h"

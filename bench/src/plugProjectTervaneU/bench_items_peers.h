@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Game/ItemFSM.h"
+#include "Game/Items/ItemFSM.h"
 
 namespace benchitems {
 

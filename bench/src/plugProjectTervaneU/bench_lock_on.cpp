@@ -17,10 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/EnemyBase.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviLockOn.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviLockOn.h"
 #include "Graphics.h"
 #include "Sys/Sphere.h"
 #include "Viewport.h"

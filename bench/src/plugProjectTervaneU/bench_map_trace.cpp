@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Sys/CollTables.h"
 #include "System.h"
 #include "Sys/TriDivider.h"

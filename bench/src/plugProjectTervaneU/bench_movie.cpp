@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/MovieObjects.h"
+#include "Game/Movie/MovieObjects.h"
 #include "QSystem/QStudio/QSTControl.h"
 #include "QSystem/QStudio/QSTStage.h"
 #include "tests/support/bench_ratios.h"

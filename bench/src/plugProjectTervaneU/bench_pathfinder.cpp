@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/WayPoint.h"
-#include "Game/pathfinder.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/pathfinder.h"
 #include "Stream.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/route_file_writer.h"

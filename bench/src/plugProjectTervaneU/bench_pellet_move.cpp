@@ -14,9 +14,9 @@
 
 #include "FrameTiming.h"
 #include "Game/DynParticle.h"
-#include "Game/MapMgr.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/map_grid_fixture.h"

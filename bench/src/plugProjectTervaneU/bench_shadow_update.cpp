@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Camera.h"
-#include "Game/FakeZibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
 #include "Game/ShadowMgr.h"
 #include "Matrix34f.h"
 #include "Viewport.h"

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/ItemZibbihead.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "bench_items_peers.h"
 #include "tests/support/bench_ratios.h"
 

@@ -9,14 +9,14 @@
 // one the game holds paused or under a cutscene), else the benchmark fails.
 #include <benchmark/benchmark.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameSection.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "DvdThread.h"
 #include "System.h"
 #include "Radar.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "Game/ItemUjamushi.h"
+#include "Game/Items/ItemUjamushi.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/bench_ratios.h"

@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/stand_in_system.h"

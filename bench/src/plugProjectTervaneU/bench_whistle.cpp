@@ -9,12 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/CellPyramid.h"
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Rect.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/ItemGate.h"
+#include "Game/Items/ItemGate.h"
 #include "Sys/Sphere.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/support/bench_ratios.h"

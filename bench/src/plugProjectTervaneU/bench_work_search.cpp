@@ -12,10 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/CellPyramid.h"
-#include "Game/Pellet.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Rect.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"

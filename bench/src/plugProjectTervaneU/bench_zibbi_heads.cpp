@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Matrix34f.h"
 #include "SysShape/Model.h"
 #include "Viewport.h"

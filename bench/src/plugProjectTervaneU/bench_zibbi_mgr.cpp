@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/FakeZibbi.h"
-#include "Game/MapMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/FakeZibbi.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"

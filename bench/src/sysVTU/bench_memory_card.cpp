@@ -25,8 +25,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Game/CommonSaveData.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/memory_card_image.h"
 

@@ -7,7 +7,7 @@
 // with the section heap as it found it.
 #pragma once
 
-#include "Game/SingleGameStates.h"
+#include "Game/Sections/SingleGameStates.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@
 #include "DvdThread.h"
 #include "Delegate.h"
 #include "Game/IllustratedBook/ZukanView.h"
-#include "Game/SingleGameSection.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/ResultTexMgr.h"
 
 namespace ZSGame {
@@ -62,7 +62,7 @@ public:
 
 namespace Game::SingleGame {
 
-// Entered with the story's `ZukanArg` (include/Game/SingleGameStates.h): a
+// Entered with the story's `ZukanArg` (include/Game/Sections/SingleGameStates.h): a
 // non-zero list opens the creature list first; the course is the area shown.
 
 class ZukanState : public State {

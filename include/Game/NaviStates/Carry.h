@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 #include "Matrix34f.h"
 
 namespace Game {

@@ -2,7 +2,7 @@
 // motion, then walks.
 #pragma once
 
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 
 namespace Game {
 

@@ -4,7 +4,7 @@
 // koke-damage state, which applies their damage.
 #pragma once
 
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 
 namespace Game {
 

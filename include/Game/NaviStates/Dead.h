@@ -2,7 +2,7 @@
 // and lets nothing act on him.
 #pragma once
 
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 
 namespace Game {
 

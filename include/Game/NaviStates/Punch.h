@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Delegate.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 
 class CollPart;
 

@@ -2,7 +2,7 @@
 // blown towards the cursor. He may walk meanwhile and nothing hurts him.
 #pragma once
 
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 
 namespace Game {
 

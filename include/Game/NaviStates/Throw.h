@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Delegate.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 #include "SysShape/Animator.h"
 
 namespace Game {

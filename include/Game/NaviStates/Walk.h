@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 #include "Game/NaviStates/Spray.h"
 
 namespace Game {

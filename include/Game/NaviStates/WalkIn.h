@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 #include "Vector3.h"
 
 namespace Game {

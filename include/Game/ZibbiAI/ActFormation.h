@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Game/ZibbiAI/Action.h"
-#include "Game/gameCPlate.h"
+#include "Game/Navi/gameCPlate.h"
 #include "SysShape/Animator.h"
 
 namespace Game {

@@ -1,4 +1,4 @@
-// A Zibbi in water that cannot swim. Read through Game/ZibbiState.h, after
+// A Zibbi in water that cannot swim. Read through Game/Zibbi/ZibbiState.h, after
 // the base state.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The states that end a Zibbi's life: a dying motion, death by electricity
-// and the terminal state. Read through Game/ZibbiState.h, after the base state.
+// and the terminal state. Read through Game/Zibbi/ZibbiState.h, after the base state.
 #pragma once
 
 namespace Game {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 
 namespace Game {
 

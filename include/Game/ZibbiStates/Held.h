@@ -3,7 +3,7 @@
 // WATERHANGED is carried out of the water by a rescuing Zibbi.
 #pragma once
 
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "SysShape/Animator.h"
 
 namespace Game {

@@ -1,5 +1,5 @@
 // The scripted cutscene jumps into a hole and onto a geyser. Read through
-// Game/ZibbiState.h, after the base state.
+// Game/Zibbi/ZibbiState.h, after the base state.
 #pragma once
 
 namespace Game {

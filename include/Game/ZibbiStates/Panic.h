@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 
 namespace Game {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 
 namespace Game {
 

@@ -2,7 +2,7 @@
 // flat for a moment and is removed.
 #pragma once
 
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 
 namespace Game {
 

@@ -1,5 +1,5 @@
 // The states that hand a Zibbi to an enemy's body: held in a mouth, or sucked
-// into a floating enemy. Read through Game/ZibbiState.h, after the base state.
+// into a floating enemy. Read through Game/Zibbi/ZibbiState.h, after the base state.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "SysShape/Animator.h"
 
 namespace Game {

@@ -1,9 +1,9 @@
 // The game program's answers to the friend link: the player's own frame from
 // the VR runtime, the view, the hand play and the zibbi manager; the
 // settings' room key; the glove model; and the friend's layer of the eye pass.
-#include "Game/SectionDrawPasses.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Sections/SectionDrawPasses.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/coop/net/hooks/settings.h"
 #include "pc_port/coop/net/net_game.h"

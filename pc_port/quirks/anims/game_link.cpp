@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "pc_port/quirks/anims/anims.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameSection.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiVr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameSection.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "pc_port/photo/hand_camera.h"
 #include "SysShape/hooks/vr_controls.h"

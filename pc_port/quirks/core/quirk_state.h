@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 
 // The running quirk of a creature; the log names are kQuirkKindNames.
 enum QuirkKind : uint8_t {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Game/SingleGameSection.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "pc_port/bramlow_stubs/card/pc_save_folder.h"
 #include "pc_port/hdmodel/hdmodels.h"
 #include "pc_port/host/pc_gyro.h"

@@ -1,12 +1,12 @@
-#include "Game/BossFrame.h"
+#include "Game/Bosses/BossFrame.h"
 
 #include <cmath>
 
 #include "CollInfo.h"
-#include "Game/BaseGameSection.h"
-#include "Game/BossSignals.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Bosses/BossSignals.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SeHelpers.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Game/BigFoot.h"
-#include "Game/BigTreasure.h"
-#include "Game/BossMgrs.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Species/BigFoot.h"
+#include "Game/Species/BigTreasure.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DModel.h"

@@ -2,7 +2,7 @@
 // the enemy's plain one share a name.
 #include <cstdint>
 
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/PelletMgr.h"
 
 namespace Game {
 

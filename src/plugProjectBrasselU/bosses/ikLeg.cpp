@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Game/Creature.h"
-#include "Game/IKLegSystem.h"
-#include "Game/MapMgr.h"
+#include "Game/Bosses/IKLegSystem.h"
+#include "Game/Map/MapMgr.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/EnemyBase.h"
-#include "Game/IKLegSystem.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Bosses/IKLegSystem.h"
+#include "Game/Map/MapMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "Sys/Sphere.h"

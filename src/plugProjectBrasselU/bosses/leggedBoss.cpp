@@ -1,23 +1,23 @@
 // The long-legged bosses' shared joint shadows and sound and key checks.
-#include "Game/LeggedBoss.h"
+#include "Game/Bosses/LeggedBoss.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/BossSignals.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Bosses/BossSignals.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/Interaction.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiConditions.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiConditions.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemyBase.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"

@@ -1,12 +1,12 @@
 // The four-legged bosses' shared stay, land, dead, wait and shake-off states.
-#include "Game/LeggedBossStates.h"
+#include "Game/Bosses/LeggedBossStates.h"
 
 #include "Game/CameraMgr.h"
-#include "Game/EnemyBase.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/IKLegSystem.h"
-#include "Game/LeggedBoss.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Bosses/IKLegSystem.h"
+#include "Game/Bosses/LeggedBoss.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"

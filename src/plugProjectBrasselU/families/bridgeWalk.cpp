@@ -1,13 +1,13 @@
-#include "Game/BridgeWalk.h"
+#include "Game/Species/BridgeWalk.h"
 
 #include <cmath>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Interaction.h"
-#include "Game/ItemBridge.h"
-#include "Game/MapMgr.h"
+#include "Game/Items/ItemBridge.h"
+#include "Game/Map/MapMgr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

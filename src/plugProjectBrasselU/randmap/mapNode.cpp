@@ -5,7 +5,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/ObjectNode.h"
 #include "Game/Cave/RandMapLayout.h"
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "sysMath.h"
 
 namespace Game {

@@ -10,8 +10,8 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/RandMapLayout.h"
-#include "Game/MapUnitInterface.h"
-#include "Game/RoomLink.h"
+#include "Game/Map/MapUnitInterface.h"
+#include "Game/Map/RoomLink.h"
 
 namespace Game {
 namespace Cave {

@@ -1,4 +1,4 @@
-#include "Game/JointShadowShapes.h"
+#include "Game/Bosses/JointShadowShapes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Game/Derede.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Species/Derede.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QUtility/QUTException.h"

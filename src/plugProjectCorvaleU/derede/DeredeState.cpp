@@ -4,8 +4,8 @@
 // switch at once; every state but dead ends its frame with the life check.
 #include <cmath>
 
-#include "Game/Derede.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Species/Derede.h"
+#include "Game/Enemies/EnemyFunc.h"
 
 namespace Game::DeredeBase {
 

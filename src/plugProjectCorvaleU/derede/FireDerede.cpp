@@ -1,11 +1,11 @@
 // The FireDerede's body: the burning flame and its touch, the fire going
 // out in water or at death and lighting again out of the water, its
 // shadow, its effects and the flame material animation.
-#include "Game/FireDerede.h"
+#include "Game/Species/FireDerede.h"
 
-#include "Game/EnemyParmsBase.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -1,14 +1,14 @@
 // The Hana's body: hiding in the ground while it sleeps, the proximity that
 // wakes it, surfacing with a burst that knocks back what stands near, the
 // slam behind a missed bite, its three mouths and its shadow.
-#include "Game/Hana.h"
+#include "Game/Species/Hana.h"
 
 #include "Condition.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemyCatalogue.h"
 #include "sysMath.h"

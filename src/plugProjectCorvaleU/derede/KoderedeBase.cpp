@@ -4,10 +4,10 @@
 // states; then the catfish's changes.
 #include <cmath>
 
-#include "Game/Derede.h"
-#include "Game/EnemyFunc.h"
-#include "Game/Koderede.h"
-#include "Game/PlayData.h"
+#include "Game/Species/Derede.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Koderede.h"
+#include "Game/PlayData/PlayData.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
 

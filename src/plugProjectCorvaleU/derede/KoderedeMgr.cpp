@@ -3,9 +3,9 @@
 // catfish keeps a model of its own.
 #include <iterator>
 
-#include "Game/FamilyTexOverlay.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Koderede.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Koderede.h"
 #include "Game/ModelSetUp.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

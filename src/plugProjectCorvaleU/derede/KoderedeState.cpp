@@ -4,12 +4,12 @@
 // state ends its frame with the life check.
 #include <cmath>
 
-#include "Game/BaseGameSection.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/Koderede.h"
-#include "Game/PlayData.h"
+#include "Game/Species/Koderede.h"
+#include "Game/PlayData/PlayData.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

@@ -2,15 +2,15 @@
 // life on the nearest waypoint, the route it walks from waypoint to
 // waypoint, what it sees, its shadow, mouths, smoke and damage, and the
 // carcass that fills its gauge and stands up again.
-#include "Game/KumaDerede.h"
+#include "Game/Species/KumaDerede.h"
 
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/WayPoint.h"
+#include "Game/Map/WayPoint.h"
 #include "LifeGaugeMgr.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -5,8 +5,8 @@
 // they see.
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/KumaDerede.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/KumaDerede.h"
 
 namespace Game::KumaDerede {
 

@@ -1,13 +1,13 @@
 // The KumaKoderede's body and its manager: its parameters, the start of a
 // life beside its leader, the leader search and the place beside it, what
 // it sees, its shadow, mouth and smoke, and the press that squashes it.
-#include "Game/KumaKoderede.h"
+#include "Game/Species/KumaKoderede.h"
 
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"

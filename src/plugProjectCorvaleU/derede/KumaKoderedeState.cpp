@@ -4,9 +4,9 @@
 // stop; the end key (1000) makes the move.
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/KumaKoderede.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Species/KumaKoderede.h"
 
 namespace Game::KumaKoderede {
 

@@ -3,11 +3,11 @@
 // mouths, shadow and smoke; its carcass never stands up again.
 #include "Game/Footmarks.h"
 #include "Game/GameSystem.h"
-#include "Game/KumaDerede.h"
-#include "Game/MapMgr.h"
+#include "Game/Species/KumaDerede.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/ItemDownFloor.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Pellet.h"
+#include "Game/Items/ItemDownFloor.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Pellets/Pellet.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"

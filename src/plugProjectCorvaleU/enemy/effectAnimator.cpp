@@ -1,6 +1,6 @@
 // The yellow Derede's effect curves: per animation, three keyed curves that
 // the species applies at the animation's current frame.
-#include "Game/EffectAnimator.h"
+#include "Game/Enemies/EffectAnimator.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "Game/EnemyAnimatorBase.h"
-#include "Game/EnemyFunc.h"
-#include "Game/seaMgr.h"
+#include "Game/Enemies/EnemyAnimatorBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Map/seaMgr.h"
 
 namespace Game {
 

@@ -1,9 +1,9 @@
 // What the Zibbis and captains ask of one enemy. Kept apart from the light
 // manager's hook so that a program linking the hooks' fakes beside this
 // module takes each from one place.
-#include "Game/EnemyBase.h"
-#include "Game/Pellet.h"
-#include "Game/Pelplant.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Species/Pelplant.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 
 namespace {

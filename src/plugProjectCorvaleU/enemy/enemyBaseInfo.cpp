@@ -1,7 +1,7 @@
 // The size class of an enemy type, from its row of the enemy info table.
 #include "enemyBaseInfo.h"
 
-#include "Game/EnemyInfo.h"
+#include "Game/Enemies/EnemyInfo.h"
 
 namespace Game {
 

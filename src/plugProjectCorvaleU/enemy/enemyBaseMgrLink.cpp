@@ -1,6 +1,6 @@
 // A dead enemy gives its pool entry back to its species manager.
-#include "Game/EnemyBase.h"
-#include "Game/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
 
 namespace Game {
 

@@ -1,18 +1,18 @@
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

@@ -1,4 +1,4 @@
-#include "Game/EnemyInfo.h"
+#include "Game/Enemies/EnemyInfo.h"
 
 #include <strings.h>
 

@@ -1,10 +1,10 @@
 // What the interactions do to an enemy: each is filtered and handed to one
 // of the enemy's callbacks, which the species may override; the answer goes
 // back to the sender.
-#include "Game/EnemyBase.h"
-#include "Game/EnemyLifeCycle.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyLifeCycle.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 
 using Game::EnemyBase;

@@ -1,18 +1,18 @@
 // The life-cycle machine and its drop, appear and living states. The
 // petrified, quake and stun states are in enemyLifeCycleStates.cpp.
-#include "Game/EnemyLifeCycle.h"
+#include "Game/Enemies/EnemyLifeCycle.h"
 
 #include <cmath>
 
 #include "Game/CellPyramid.h"
-#include "Game/EnemyAnimatorBase.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/EnemyStone.h"
-#include "Game/MapMgr.h"
-#include "Game/Pellet.h"
-#include "Game/PelletMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Enemies/EnemyAnimatorBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/EnemyStone.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "SysTimers.h"
 #include "System.h"
 #include "efx/TEnemy.h"

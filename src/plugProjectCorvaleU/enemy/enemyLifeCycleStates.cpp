@@ -3,12 +3,12 @@
 // and gives them back on leaving.
 #include <cmath>
 
-#include "Game/EnemyAnimatorBase.h"
-#include "Game/EnemyLifeCycle.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/EnemyStone.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Enemies/EnemyAnimatorBase.h"
+#include "Game/Enemies/EnemyLifeCycle.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/EnemyStone.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
 #include "pc_port/bramlow_stubs/os/os_report.h"

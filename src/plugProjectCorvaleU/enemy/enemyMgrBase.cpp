@@ -1,11 +1,11 @@
-#include "Game/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
 
 #include <cstdio>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyInfo.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysTimers.h"
 #include "System.h"

@@ -1,7 +1,7 @@
 // The pellet drop settings as species and generators write and read them.
 #include <cstdio>
 
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "Stream.h"
 
 namespace Game {

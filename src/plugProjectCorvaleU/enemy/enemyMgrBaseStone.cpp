@@ -1,7 +1,7 @@
 // The stone-shell placements of a species, read from its text file.
 #include <cstdio>
 
-#include "Game/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
 #include "Stream.h"
 #include "sysMath.h"
 

@@ -6,18 +6,18 @@
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/AIConstants.h"
-#include "Game/EnemyAnimatorBase.h"
-#include "Game/EnemyBase.h"
-#include "Game/EnemyDrops.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/MapMgr.h"
-#include "Game/PlatMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/Enemies/EnemyAnimatorBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "efx/TEnemy.h"
 #include "Sys/Sphere.h"
-#include "Game/EnemyLifeCycle.h"
+#include "Game/Enemies/EnemyLifeCycle.h"
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemySoundObj.h"
 
 #include "Game/Creature.h"
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "enemyBaseInfo.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSM/SeHelpers.h"

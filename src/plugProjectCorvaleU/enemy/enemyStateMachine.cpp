@@ -3,11 +3,11 @@
 // (Game/StateTableRules.h): for the enemies -1, which species leave as "no
 // next state", keeps the current state (one line per machine), and any other
 // such id stops the game, since the species asked for a state it never built.
-#include "Game/EnemyStateMachine.h"
+#include "Game/Enemies/EnemyStateMachine.h"
 
 #include <cstdio>
 
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "pc_port/bramlow_stubs/os/os_report.h"
 
 namespace Game {

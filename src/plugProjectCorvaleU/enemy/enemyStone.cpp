@@ -1,13 +1,13 @@
 // The stone shells' pieces, their nine states and the shells' life.
-#include "Game/EnemyStone.h"
+#include "Game/Enemies/EnemyStone.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"

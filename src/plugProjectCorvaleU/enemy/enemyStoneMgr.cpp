@@ -2,8 +2,8 @@
 // archive and the pool of piece records, all built once per enemy heap.
 #include <cstdio>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyStone.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyStone.h"
 #include "LoadResource.h"
 #include "System.h"
 #include "Viewport.h"

@@ -1,10 +1,10 @@
-#include "Game/FamilyTexOverlay.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Game/EnemyMgrBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"

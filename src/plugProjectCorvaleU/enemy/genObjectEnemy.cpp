@@ -1,16 +1,16 @@
 // The enemy generator object: its entry in every layout from "0000" on, the
 // species data of its type, the reservations, and the group it makes.
-#include "Game/GenObjectEnemy.h"
+#include "Game/Enemies/GenObjectEnemy.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "Game/DebugShapes.h"
-#include "Game/EnemyInfo.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletMgr.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTRomFont.h"

@@ -1,12 +1,12 @@
-#include "Game/EnemyDrops.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/GenObjectEnemy.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Enemies/GenObjectEnemy.h"
 
 #include <cstdio>
 
 #include "Game/Creature.h"
-#include "Game/EnemyInfo.h"
-#include "Game/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/EnemyMgrBase.h"
 #include "Game/GameSystem.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"

@@ -3,15 +3,15 @@
 // the area the day ends in, until their weights reach 10.
 #include <algorithm>
 
-#include "Game/EnemyInfo.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/GameStat.h"
-#include "Game/EnemyDrops.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
-#include "Game/MapMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Sphere.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

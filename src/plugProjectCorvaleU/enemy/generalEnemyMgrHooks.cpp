@@ -1,9 +1,9 @@
 // The enemy framework's answers to the creatures, Zibbis and captains below
 // it.
-#include "Game/EnemyBase.h"
-#include "Game/EnemyInfo.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 
 bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {

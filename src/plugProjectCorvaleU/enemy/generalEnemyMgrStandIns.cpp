@@ -2,11 +2,11 @@
 // the species bring their own classes, every type gets a manager of plain
 // enemies of that type: they are born, run their life cycle and die like any
 // enemy, with no behaviour of their own.
-#include "Game/EnemyBase.h"
-#include "Game/EnemyInfo.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/Pelplant.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Species/Pelplant.h"
 
 namespace Game {
 

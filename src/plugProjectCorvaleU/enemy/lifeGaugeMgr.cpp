@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "FrameTiming.h"
-#include "Game/EnemyBase.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/hooks/vr_render.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTTexture.h"

@@ -6,7 +6,7 @@
 #include "CarryInfoMgr.h"
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/MadeManagers.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "LifeGaugeMgr.h"

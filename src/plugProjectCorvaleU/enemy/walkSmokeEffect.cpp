@@ -1,9 +1,9 @@
-#include "Game/WalkSmokeEffect.h"
+#include "Game/Enemies/WalkSmokeEffect.h"
 
 #include <cstdio>
 
-#include "Game/EnemyBase.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Map/MapMgr.h"
 #include "Matrix34f.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"

@@ -1,4 +1,4 @@
-#include "Game/Farm.h"
+#include "Game/Enemies/Farm.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include "Game/Creature.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/NaviMgr.h"
-#include "Game/NaviSound.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Navi/NaviSound.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -2,8 +2,8 @@
 // apart from the farms themselves: joining and leaving a stage only moves the
 // manager between lists, and a program that takes these hooks need not take
 // the farms' drawing and growth with them.
-#include "Game/BaseGameSection.h"
-#include "Game/Farm.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Enemies/Farm.h"
 #include "Game/GameSystem.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 

@@ -1,17 +1,17 @@
-#include "Game/Pelplant.h"
+#include "Game/Species/Pelplant.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/EnemyFunc.h"
-#include "Game/Farm.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/Farm.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/QUtility/QUTRomFont.h"
 #include "System.h"
 #include "Graphics.h"

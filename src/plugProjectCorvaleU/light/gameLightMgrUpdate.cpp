@@ -6,7 +6,7 @@
 #include "Camera.h"
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "Game/EnemyInfo.h"
+#include "Game/Enemies/EnemyInfo.h"
 #include "Game/IllustratedBook/EnemyTexMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/QUtility/QUTException.h"

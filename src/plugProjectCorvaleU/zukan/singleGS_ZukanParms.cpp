@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Game/EnemyInfo.h"
+#include "Game/Enemies/EnemyInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Game/TimeMgr.h"
 #include "ID32.h"
 #include "QSystem/QKernel/QKRArchive.h"

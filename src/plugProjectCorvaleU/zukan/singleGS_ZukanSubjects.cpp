@@ -3,13 +3,13 @@
 // spray that petrifies it (include/Game/hooks/plugProjectCorvaleU.h).
 #include <cstdio>
 
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/hooks/plugProjectHalvickU.h"

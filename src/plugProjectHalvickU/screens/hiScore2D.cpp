@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GamePlayCommonData.h"
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DPicture.h"

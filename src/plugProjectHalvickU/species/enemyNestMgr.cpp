@@ -2,12 +2,12 @@
 // spider's house), one shared model and collision template for the pool,
 // and the draw that fades a nest out and removes it: the manager draws each
 // nest's shapes itself, its alpha in a TEV colour register.
-#include "Game/Nest.h"
+#include "Game/Species/Nest.h"
 
 #include "CollInfo.h"
 #include "FrameTiming.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
 #include "Game/ShadowMgr.h"
 #include "LoadResource.h"

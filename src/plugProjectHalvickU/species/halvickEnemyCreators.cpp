@@ -2,18 +2,18 @@
 // enemy manager before main(), as the families' creators do: the game
 // program links every unit whole, and the creator table is
 // constant-initialised, so no order among initialisers matters.
-#include "Game/BlackMan.h"
-#include "Game/Egg.h"
-#include "Game/Jigumo.h"
-#include "Game/KingDerede.h"
-#include "Game/Miulin.h"
-#include "Game/Nest.h"
-#include "Game/PanModoki.h"
-#include "Game/plantsMgr.h"
-#include "Game/ShijimiChou.h"
-#include "Game/TamagoMushi.h"
-#include "Game/Tyre.h"
-#include "Game/UmiMushi.h"
+#include "Game/Species/BlackMan.h"
+#include "Game/Species/Egg.h"
+#include "Game/Species/Jigumo.h"
+#include "Game/Species/KingDerede.h"
+#include "Game/Species/Miulin.h"
+#include "Game/Species/Nest.h"
+#include "Game/Species/PanModoki.h"
+#include "Game/Species/plantsMgr.h"
+#include "Game/Species/ShijimiChou.h"
+#include "Game/Species/TamagoMushi.h"
+#include "Game/Species/Tyre.h"
+#include "Game/Species/UmiMushi.h"
 
 namespace Game {
 namespace {

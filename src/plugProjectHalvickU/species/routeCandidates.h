@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "Game/WayPoint.h"
+#include "Game/Map/WayPoint.h"
 
 namespace Game {
 

@@ -1,10 +1,10 @@
 #include "src/plugProjectHalvickU/species/swarmDrops.h"
 
-#include "Game/EnemyDrops.h"
-#include "Game/ItemHoney.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletMgr.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletMgr.h"
 
 namespace Game {
 

@@ -1,7 +1,7 @@
 // The title section's calls of the extras flow. The section makes one at
 // its resource loading, on its own heap; the card-reader manager it sets up
 // lives on beyond it.
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "System.h"
 #include "hooks/frontend.h"
 #include "hooks/game.h"

@@ -1,6 +1,6 @@
 #include "qil/CardAccess.h"
 
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 

@@ -3,7 +3,7 @@
 // state that read it, and the card requests polled frame by frame.
 #include "qil/CardError.h"
 
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ResetManager.h"
 #include "System.h"

@@ -3,7 +3,7 @@
 // manager is idle and their status is read on a later frame.
 #include "qil/FileOperations.h"
 
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "ZSM/WorkItem.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
 #include "QSystem/QFramework/QFWSystem.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameConfig.h"
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"

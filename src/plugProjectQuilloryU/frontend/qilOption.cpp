@@ -2,7 +2,7 @@
 // cursor's slide, the deflicker explanation, and the event of each change.
 #include <cstdio>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Graphics.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"

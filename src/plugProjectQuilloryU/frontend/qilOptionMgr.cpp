@@ -1,8 +1,8 @@
 // The options flow: the options read from the card, the screen, a change
 // applied at once, the save through the save flow or the close without a
 // card, and the question on backing out, one state each.
-#include "Game/CommonSaveData.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/DispMember.h"

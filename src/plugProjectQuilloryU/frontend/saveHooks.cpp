@@ -1,7 +1,7 @@
 // The save scene's calls of the save flow. The flow is made on the scene's
 // heap and goes with it; until then (or without a scene) every call finds
 // none and the flow counts as finished.
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "dr/hooks/frontend.h"
 #include "qil/CardAccess.h"
 #include "qil/Save.h"

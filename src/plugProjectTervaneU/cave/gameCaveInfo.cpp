@@ -4,9 +4,9 @@
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/CaveTextReader.h"
-#include "Game/ItemGate.h"
+#include "Game/Items/ItemGate.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

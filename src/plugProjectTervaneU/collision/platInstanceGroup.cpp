@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Game/Creature.h"
-#include "Game/PlatMgr.h"
+#include "Game/Map/PlatMgr.h"
 #include "Sys/OBBTree.h"
 #include "SysShape/Model.h"
 

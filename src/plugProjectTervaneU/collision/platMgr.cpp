@@ -1,13 +1,13 @@
 // Placed platforms: filing them, tracing movers against them, and the ground
 // and segment queries over them.
-#include "Game/PlatMgr.h"
+#include "Game/Map/PlatMgr.h"
 
 #include <cstdio>
 
 #include "Game/CellPyramid.h"
 #include "Game/Creature.h"
-#include "Game/MapMgr.h"
-#include "Game/WayPoint.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/WayPoint.h"
 #include "Rect.h"
 #include "Sys/OBBTree.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"

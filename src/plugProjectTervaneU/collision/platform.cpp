@@ -1,7 +1,7 @@
 // Platform meshes and attachers as the items load them from their archives.
 #include <cstdio>
 
-#include "Game/PlatMgr.h"
+#include "Game/Map/PlatMgr.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

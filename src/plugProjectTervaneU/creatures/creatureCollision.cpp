@@ -7,7 +7,7 @@
 #include "CollInfo.h"
 #include "Delegate.h"
 #include "Game/Creature.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "System.h"
 #include "creatureLinks.h"
 

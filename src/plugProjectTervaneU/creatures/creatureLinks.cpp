@@ -1,6 +1,6 @@
 #include "creatureLinks.h"
 
-#include "Game/FakeZibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
 #include "Game/hooks/modes.h"
 
 namespace Game {

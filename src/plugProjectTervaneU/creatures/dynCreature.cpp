@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "Game/DynCreature.h"
-#include "Game/MapMgr.h"
-#include "Game/PlatMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/PlatMgr.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Sphere.h"

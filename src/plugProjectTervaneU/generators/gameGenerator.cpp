@@ -7,7 +7,7 @@
 #include "Game/Creature.h"
 #include "Game/GenObjects.h"
 #include "Game/GeneratorCache.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "hooks/modes.h"

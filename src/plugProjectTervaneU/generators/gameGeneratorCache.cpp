@@ -8,7 +8,7 @@
 
 #include "Game/Creature.h"
 #include "Game/Generator.h"
-#include "Game/ItemZibbihead.h"
+#include "Game/Items/ItemZibbihead.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 

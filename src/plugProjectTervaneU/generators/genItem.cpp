@@ -4,7 +4,7 @@
 
 #include "Game/GenObjects.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
-#include "Game/itemMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 

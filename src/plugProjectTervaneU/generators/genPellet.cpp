@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "Game/GenObjects.h"
-#include "Game/Pellet.h"
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "hooks/modes.h"

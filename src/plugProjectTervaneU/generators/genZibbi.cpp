@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GenObjects.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

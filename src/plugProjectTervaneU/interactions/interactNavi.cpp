@@ -3,10 +3,10 @@
 
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
-#include "Game/gameCPlate.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/gameCPlate.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"
 
 namespace Game {

@@ -1,11 +1,11 @@
 // The item base: its per-frame sequence, model entry, movement against the
 // map and the platforms, sound and interaction dispatch.
 #include "CollInfo.h"
-#include "Game/BaseItem.h"
+#include "Game/Items/BaseItem.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/PlatMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/PlatMgr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -2,18 +2,18 @@
 // the burst drains the pool the barrel stands in during play, and the
 // broken barrel leaves its manager's list. The saved state is one byte,
 // whether the barrel still stands.
-#include "Game/ItemBarrel.h"
+#include "Game/Items/ItemBarrel.h"
 
 #include <cstdio>
 
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Game/TextFileLoad.h"
-#include "Game/WorkItemResources.h"
+#include "Game/Items/WorkItemResources.h"
 #include "SysShape/Model.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/WorkItem.h"

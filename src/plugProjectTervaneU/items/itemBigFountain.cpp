@@ -2,14 +2,14 @@
 // the key's cutscene, and closed under the floor. Only a live geyser is
 // worked on by the Zibbis, so every way into the waiting state makes it
 // alive, the skipped cutscene's too.
-#include "Game/ItemBigFountain.h"
+#include "Game/Items/ItemBigFountain.h"
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/TextFileLoad.h"
-#include "Game/WarpItems.h"
+#include "Game/Items/WarpItems.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QKernel/QKRArchive.h"

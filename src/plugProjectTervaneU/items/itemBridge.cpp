@@ -1,7 +1,7 @@
 // Bridges: stage tables from the models' joints, the building front, the
 // zone the Zibbis work from, the waypoints at both ends, generator entries
 // and saved state.
-#include "Game/ItemBridge.h"
+#include "Game/Items/ItemBridge.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include "FrameTiming.h"
 #include "Game/Interaction.h"
 #include "Game/TextFileLoad.h"
-#include "Game/WayPoint.h"
-#include "Game/WorkItemResources.h"
-#include "Game/pathfinder.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Items/WorkItemResources.h"
+#include "Game/Map/pathfinder.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"

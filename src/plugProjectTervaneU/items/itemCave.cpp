@@ -1,18 +1,18 @@
 // Cave entrances: the open state (no behaviour), the lid, the fog round the
 // entrance while a captain is near and treasures remain, the radar point by
 // what the play data knows of the cave, and the generator entry.
-#include "Game/ItemCave.h"
+#include "Game/Items/ItemCave.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/DebugShapes.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"

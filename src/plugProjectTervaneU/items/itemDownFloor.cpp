@@ -1,26 +1,26 @@
 // Down floors, paper bags and seesaws: the weight on the platform, the
 // wobble, going down and coming up, the seesaw pairing, the crushed floor's
 // waypoint, generator entries and saved state.
-#include "Game/ItemDownFloor.h"
+#include "Game/Items/ItemDownFloor.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/Pellet.h"
-#include "Game/PlatMgr.h"
-#include "Game/PlayData.h"
-#include "Game/WayPoint.h"
-#include "Game/WorkItemResources.h"
-#include "Game/Zibbi.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Items/WorkItemResources.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
-#include "Game/pathfinder.h"
+#include "Game/Map/pathfinder.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"

@@ -1,7 +1,7 @@
 // Gates and electric gates: the three segments, their blows and falls, the
 // box the Zibbis walk to, the waypoint the gate blocks, and the gate's
 // generator entries and saved state.
-#include "Game/ItemGate.h"
+#include "Game/Items/ItemGate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,12 +9,12 @@
 
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlatMgr.h"
-#include "Game/PlayData.h"
-#include "Game/WayPoint.h"
-#include "Game/WorkItemResources.h"
-#include "Game/pathfinder.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Items/WorkItemResources.h"
+#include "Game/Map/pathfinder.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"

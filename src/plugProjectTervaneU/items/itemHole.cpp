@@ -1,11 +1,11 @@
 // Holes: open (normal), rising after the key's cutscene, or closed under
 // the floor. A closed hole is neither alive nor drawn; a lid (a living
 // barrel on it) keeps the captain off until the barrel is gone.
-#include "Game/ItemHole.h"
+#include "Game/Items/ItemHole.h"
 
 #include "Game/DebugShapes.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTRomFont.h"
 #include "Radar.h"

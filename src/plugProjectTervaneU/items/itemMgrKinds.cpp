@@ -2,13 +2,13 @@
 // gate managers' globals.
 #include <cmath>
 
-#include "Game/ItemBarrel.h"
-#include "Game/ItemGate.h"
-#include "Game/ItemPlant.h"
-#include "Game/ItemRock.h"
-#include "Game/ItemTreasure.h"
-#include "Game/ItemUjamushi.h"
-#include "Game/ItemWeed.h"
+#include "Game/Items/ItemBarrel.h"
+#include "Game/Items/ItemGate.h"
+#include "Game/Items/ItemPlant.h"
+#include "Game/Items/ItemRock.h"
+#include "Game/Items/ItemTreasure.h"
+#include "Game/Items/ItemUjamushi.h"
+#include "Game/Items/ItemWeed.h"
 
 namespace Game {
 

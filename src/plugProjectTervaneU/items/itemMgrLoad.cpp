@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/PlatMgr.h"
-#include "Game/itemMgr.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "LoadResource.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"

@@ -1,5 +1,5 @@
 // How the node lists enter, make and kill their items.
-#include "Game/itemMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "ZSM/ObjMgr.h"
 
 namespace Game {

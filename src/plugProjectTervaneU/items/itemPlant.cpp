@@ -1,13 +1,13 @@
-#include "Game/ItemPlant.h"
+#include "Game/Items/ItemPlant.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "CollInfo.h"
 #include "Game/Interaction.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "Game/TextFileLoad.h"
 #include "Game/GameSystem.h"
 #include "Game/hooks/plugProjectCorvaleU.h"

@@ -2,7 +2,7 @@
 // growing back a level), the blight they lay on the nearest farm, the work
 // radius the Zibbis walk to, the damage effect's thinning and the saved
 // state.
-#include "Game/ItemRock.h"
+#include "Game/Items/ItemRock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "FrameTiming.h"
 #include "Game/Interaction.h"
 #include "Game/TextFileLoad.h"
-#include "Game/WorkItemResources.h"
+#include "Game/Items/WorkItemResources.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "SysShape/Model.h"
 #include "Game/hooks/plugProjectCorvaleU.h"

@@ -1,6 +1,6 @@
 // Buried treasure: holding the pellet in the ground, digging it out quarter
 // by quarter, and letting it go.
-#include "Game/ItemTreasure.h"
+#include "Game/Items/ItemTreasure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,15 +8,15 @@
 #include "Game/GameMessage.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Pellet.h"
-#include "Game/PelletConfig.h"
-#include "Game/PlayData.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/TextFileLoad.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "TexCaster.h"
 #include "ZSM/WorkItem.h"

@@ -1,15 +1,15 @@
-#include "Game/ItemUjamushi.h"
+#include "Game/Items/ItemUjamushi.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "FrameTiming.h"
-#include "Game/ItemHoney.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

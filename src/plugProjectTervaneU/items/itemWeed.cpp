@@ -1,10 +1,10 @@
-#include "Game/ItemWeed.h"
+#include "Game/Items/ItemWeed.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Game/ItemHoney.h"
-#include "Game/flockMgr.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Map/flockMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "SysShape/Model.h"

@@ -1,25 +1,25 @@
 // The buried sprouts: their seven states, the landing of a seed, the
 // whistle pluck and the exit timer's pop-out, the cache record, and the
 // manager's pool with its birth rules.
-#include "Game/ItemZibbihead.h"
+#include "Game/Items/ItemZibbihead.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Game/AIConstants.h"
+#include "Game/Zibbi/AIConstants.h"
 #include "Game/CellPyramid.h"
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/ModelSetUp.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/PelletKinds.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiParms.h"
-#include "Game/ZibbiState.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "Game/hooks/settings.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"

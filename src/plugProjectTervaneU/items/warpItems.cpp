@@ -1,17 +1,17 @@
-#include "Game/WarpItems.h"
+#include "Game/Items/WarpItems.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "Game/ItemBarrel.h"
+#include "Game/Items/ItemBarrel.h"
 #include "Game/ModelSetUp.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Pellet.h"
-#include "Game/PelletMgr.h"
-#include "Game/PlatMgr.h"
-#include "Game/PlayData.h"
-#include "Game/WorkItemResources.h"
-#include "Game/itemMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Items/WorkItemResources.h"
+#include "Game/Items/itemMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -1,9 +1,9 @@
 // The loading and placing steps the work items share.
-#include "Game/WorkItemResources.h"
+#include "Game/Items/WorkItemResources.h"
 
 #include "Game/ModelSetUp.h"
-#include "Game/PlatMgr.h"
-#include "Game/itemMgr.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -1,5 +1,5 @@
 // What the effects ask of the map: the ground's height under a point.
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "efx/hooks/plugProjectTervaneU.h"
 
 bool efx_ground_height(float x, float z, float* y) {

@@ -1,4 +1,4 @@
-#include "Game/flockMgr.h"
+#include "Game/Map/flockMgr.h"
 
 #include <cstdio>
 

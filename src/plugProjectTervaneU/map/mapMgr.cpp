@@ -1,12 +1,12 @@
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 
 #include <cmath>
 
 #include "Game/HitTriangleList.h"
-#include "Game/gameStages.h"
-#include "Game/PlatMgr.h"
-#include "Game/WayPoint.h"
-#include "Game/seaMgr.h"
+#include "Game/PlayData/gameStages.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "sysMath.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/WayPoint.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/WayPoint.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

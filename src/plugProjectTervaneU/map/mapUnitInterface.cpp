@@ -1,4 +1,4 @@
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "Game/pathfinder.h"
+#include "Game/Map/pathfinder.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Game/WayPoint.h"
+#include "Game/Map/WayPoint.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game {

@@ -12,7 +12,7 @@
 #endif
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/RoomMapMgr.h"
+#include "Game/Map/RoomMapMgr.h"
 #include "Sys/CollTables.h"
 #include "Sys/TriDivider.h"
 

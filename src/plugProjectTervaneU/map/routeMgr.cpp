@@ -3,10 +3,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "Game/ItemOnyon.h"
-#include "Game/MapMgr.h"
-#include "Game/WayPoint.h"
-#include "Game/seaMgr.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 

@@ -1,6 +1,6 @@
 // The overworld map of one course: its ground grid, water boxes and map
 // codes, and the trace every mover runs against the grid.
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 
 #include <atomic>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "Game/Creature.h"
 #include "Game/HitTriangleList.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

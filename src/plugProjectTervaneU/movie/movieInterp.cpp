@@ -1,7 +1,7 @@
 // Cutscene frame interpolation: records the models a cutscene tick entered,
 // snapshots their matrices for the last two ticks, and on a display frame
 // between ticks blends them and the camera, then restores every byte.
-#include "Game/movieInterp.h"
+#include "Game/Movie/movieInterp.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/Z2QST/ObjectCamera.h"
-#include "Game/transformInterp.h"
+#include "Game/Movie/transformInterp.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"

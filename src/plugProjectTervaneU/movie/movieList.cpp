@@ -1,10 +1,10 @@
-#include "Game/MovieList.h"
+#include "Game/Movie/MovieList.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "Game/TextFileLoad.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "Stream.h"
 
 namespace Game {

@@ -1,16 +1,16 @@
-#include "Game/MovieObjects.h"
+#include "Game/Movie/MovieObjects.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/Creature.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemOnyon.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Graphics.h"

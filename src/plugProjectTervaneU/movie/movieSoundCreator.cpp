@@ -1,8 +1,8 @@
-#include "Game/MovieSoundCreator.h"
+#include "Game/Movie/MovieSoundCreator.h"
 
 #include <cstring>
 
-#include "Game/MovieObjects.h"
+#include "Game/Movie/MovieObjects.h"
 
 namespace {
 // Longer ids are read no further: their name is cut there.

@@ -1,4 +1,4 @@
-#include "Game/transformInterp.h"
+#include "Game/Movie/transformInterp.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "Game/gameCPlate.h"
+#include "Game/Navi/gameCPlate.h"
 
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "FrameTiming.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 

@@ -1,10 +1,10 @@
 // The cursor record's set-up at the captain's birth and its ground placement.
 #include <cmath>
 
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviWhistle.h"
-#include "Game/PlatMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviWhistle.h"
+#include "Game/Map/PlatMgr.h"
 #include "Radar.h"
 #include "Sys/TriDivider.h"
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviHands.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviHands.h"
 #include "Game/hooks/vr_controls.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "sysMath.h"
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/Navi.h"
-#include "Game/NaviLockOn.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviLockOn.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/hooks/settings.h"
 #include "hooks/modes.h"
 #include "naviLockablesWalk.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "src/plugProjectTervaneU/creatures/enemyWalk.h"
-#include "Game/LockableItems.h"
-#include "Game/NaviLockOn.h"
-#include "Game/Pellet.h"
+#include "Game/Items/LockableItems.h"
+#include "Game/Navi/NaviLockOn.h"
+#include "Game/Pellets/Pellet.h"
 
 namespace Game::lockables {
 

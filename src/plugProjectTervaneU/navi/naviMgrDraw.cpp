@@ -1,9 +1,9 @@
 // The captains' extra draw: a captain who wears a creature model has no leaf
 // of his own, so the Zibbis' leaf is drawn at his antenna tip, in the same
 // batched way the Zibbi manager draws its heads.
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
 #include "Matrix34f.h"
 #include "QSystem/Q3D/Q3DJoint.h"

@@ -1,14 +1,14 @@
 // The captain's answers to a cutscene's own commands: the squad sent into
 // the Onions, into a hole or onto a geyser, his shadows and his effects
 // taken away and given back.
-#include "Game/ItemOnyon.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game {

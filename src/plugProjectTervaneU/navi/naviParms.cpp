@@ -1,4 +1,4 @@
-#include "Game/NaviParms.h"
+#include "Game/Navi/NaviParms.h"
 
 #include "Game/TextFileLoad.h"
 #include "Stream.h"

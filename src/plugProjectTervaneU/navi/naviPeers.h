@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Controller.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
-#include "Game/gameCPlate.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Navi/gameCPlate.h"
 #include "Game/hooks/coop.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "pc_port/host/pc_input.h"
 
 namespace Game::navi_peers {

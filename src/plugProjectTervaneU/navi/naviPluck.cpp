@@ -1,10 +1,10 @@
 #include <cstdio>
 
-#include "Game/ItemZibbihead.h"
-#include "Game/Navi.h"
-#include "Game/NaviFrame.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviFrame.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 
 namespace Game {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviLockOn.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviLockOn.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
 #include "Graphics.h"

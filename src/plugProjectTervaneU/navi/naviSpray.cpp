@@ -2,13 +2,13 @@
 // does. In two-player battle each captain holds his own; otherwise both
 // share the play data's.
 #include "Delegate.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CellPyramid.h"
 #include "Game/GameMessage.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "naviPeers.h"
 

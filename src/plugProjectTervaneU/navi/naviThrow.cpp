@@ -1,5 +1,5 @@
 #include "CollInfo.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "ID32.h"
 
 namespace Game {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
-#include "Game/NaviWhistle.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviWhistle.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Sphere.h"

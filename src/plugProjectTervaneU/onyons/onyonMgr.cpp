@@ -4,8 +4,8 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemOnyon.h"
-#include "Game/PlayData.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ShadowMgr.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -6,8 +6,8 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemOnyon.h"
-#include "Game/PlayData.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/PlayData/PlayData.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"

@@ -1,4 +1,4 @@
-#include "Game/OnyonSpot.h"
+#include "Game/Items/OnyonSpot.h"
 
 #include "Game/GameSystem.h"
 #include "Game/hooks/vr_render.h"

@@ -1,5 +1,5 @@
 // The five pellet config lists and their look-ups.
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 
 #include "Game/GameConfig.h"
 #include "QSystem/QKernel/QKRArchive.h"

@@ -1,9 +1,9 @@
 // Treasures and equipment carried by enemies, born in advance so that their
 // pellets exist with models before the enemy drops them.
-#include "Game/PelletInitArg.h"
+#include "Game/Pellets/PelletInitArg.h"
 
-#include "Game/Pellet.h"
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game {

@@ -1,6 +1,6 @@
 // The pellet config record and its list, read from one config text of the
 // pellet list.
-#include "Game/PelletConfig.h"
+#include "Game/Pellets/PelletConfig.h"
 
 #include <cmath>
 #include <climits>

@@ -1,19 +1,19 @@
 // The five pellet kind managers: their pools, the configs each loads, and the
 // generator entries of numbers, treasures and equipment.
-#include "Game/PelletKinds.h"
+#include "Game/Pellets/PelletKinds.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemOnyon.h"
-#include "Game/ItemPlant.h"
-#include "Game/MapMgr.h"
-#include "Game/PelletConfig.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletState.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemPlant.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletState.h"
 #include "Game/ScreenPicture.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

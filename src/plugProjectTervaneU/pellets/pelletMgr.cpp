@@ -1,19 +1,19 @@
 // The manager of the pellet kind managers: creation in kind order, the
 // frame handed on, look-ups by name and code, and births.
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/PelletMgr.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Game/BaseItem.h"
+#include "Game/Items/BaseItem.h"
 #include "Game/GameSystem.h"
-#include "Game/Pellet.h"
-#include "Game/PelletConfig.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletKinds.h"
-#include "Game/PelletList.h"
-#include "Game/PelletView.h"
-#include "Game/PlayData.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/Pellets/PelletView.h"
+#include "Game/PlayData/PlayData.h"
 #include "Matrix34f.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "QSystem/QKernel/QKRHeap.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Game/PelletConfig.h"
+#include "Game/Pellets/PelletConfig.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"

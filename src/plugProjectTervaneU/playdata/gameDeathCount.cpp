@@ -1,7 +1,7 @@
-#include "Game/BirthDeathMgr.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 
-#include "Game/PlayData.h"
-#include "Game/SaveReader.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/PlayData/SaveReader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 

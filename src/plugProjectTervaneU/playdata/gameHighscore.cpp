@@ -1,4 +1,4 @@
-#include "Game/Highscore.h"
+#include "Game/PlayData/Highscore.h"
 
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameConfig.h"
-#include "Game/Highscore.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/Highscore.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "System.h"

@@ -1,5 +1,5 @@
 // The course list file and the records it holds.
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

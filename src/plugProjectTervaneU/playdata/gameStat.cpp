@@ -1,7 +1,7 @@
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game::GameStat {

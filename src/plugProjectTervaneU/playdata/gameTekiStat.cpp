@@ -1,6 +1,6 @@
-#include "Game/GameStat.h"
-#include "Game/PlayData.h"
-#include "Game/SaveReader.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/PlayData/SaveReader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 

@@ -1,16 +1,16 @@
 // The play data and the challenge records as the memory-card manager sees
 // them.
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
-#include "Game/AIConstants.h"
-#include "Game/BirthDeathMgr.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/GamePlayCommonData.h"
-#include "Game/PelletList.h"
-#include "Game/gameStages.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/PlayData/gameStages.h"
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "ID32.h"

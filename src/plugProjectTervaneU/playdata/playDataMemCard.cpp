@@ -3,9 +3,9 @@
 // reader skips, so one reader takes both forms.
 #include <cstdio>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/PlayData.h"
-#include "Game/SaveReader.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/PlayData/SaveReader.h"
 #include "ID32.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -1,4 +1,4 @@
-#include "Game/SaveReader.h"
+#include "Game/PlayData/SaveReader.h"
 
 #include <cstdarg>
 #include <cstdio>

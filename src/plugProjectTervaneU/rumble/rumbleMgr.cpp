@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "Controller.h"
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/RumbleMgr.h"
 #include "Game/TextFileLoad.h"
 #include "ID32.h"

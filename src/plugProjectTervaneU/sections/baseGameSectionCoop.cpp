@@ -5,14 +5,14 @@
 
 #include "Camera.h"
 #include "Controller.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Viewport.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "System.h"
 #include "hooks/modes.h"
 

@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/Creature.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Game/TimeMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "Wipe.h"

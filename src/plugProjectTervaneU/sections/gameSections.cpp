@@ -1,12 +1,12 @@
 // The game core's sections, as the root menu asks for them.
-#include "Game/SingleGameSection.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/TimeMgr.h"
-#include "Game/VsGameSection.h"
+#include "Game/Sections/VsGameSection.h"
 #include "hooks/game.h"
 
 Section* game_make_section(GameSectionKind kind, QKRHeap* parentHeap) {

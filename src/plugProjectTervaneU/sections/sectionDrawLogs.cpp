@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "Camera.h"
-#include "Game/ItemOnyon.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"

@@ -1,20 +1,20 @@
 // The section's frame draw and the 3D draw of each viewport, in the fixed
 // order the VR renderer repeats from the head.
-#include "Game/SectionDrawPasses.h"
+#include "Game/Sections/SectionDrawPasses.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/PlayData.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/ShadowMgr.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/gameStages.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/PlayData/gameStages.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/settings.h"
 #include "Game/hooks/vr_render.h"

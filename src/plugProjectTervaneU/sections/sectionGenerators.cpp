@@ -1,13 +1,13 @@
 // The generator part of a game section: which files a course reads on a day,
 // and the order of the cache's steps around them.
-#include "Game/SectionGenerators.h"
+#include "Game/Sections/SectionGenerators.h"
 
 #include <cstdio>
 
 #include "BitFlagArray.h"
 #include "Game/GeneratorCache.h"
-#include "Game/PelletMgr.h"
-#include "Game/gameStages.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/PlayData/gameStages.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Stream.h"
 #include "hooks/modes.h"

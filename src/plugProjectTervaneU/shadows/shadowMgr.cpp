@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "Game/Creature.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Game/TextFileLoad.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"

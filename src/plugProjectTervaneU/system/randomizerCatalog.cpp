@@ -10,7 +10,7 @@
 #include "Game/Generator.h"
 #include "Game/GeneratorCache.h"
 #include "Game/TextFileLoad.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "Stream.h"
 #include "hooks/game.h"
 

@@ -1,6 +1,6 @@
 // What the randomizer reads and sets of the game: the story's debt and the
 // game system's mode and pause.
-#include "Game/AIConstants.h"
+#include "Game/Zibbi/AIConstants.h"
 #include "Game/GameSystem.h"
 #include "hooks/game.h"
 

@@ -5,10 +5,10 @@
 // with one line each, and the lists stay absent.
 #include <cstdio>
 
-#include "Game/MovieList.h"
-#include "Game/PelletList.h"
-#include "Game/PlayData.h"
-#include "Game/gameStages.h"
+#include "Game/Movie/MovieList.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/PlayData/gameStages.h"
 #include "System.h"
 #include "hooks/game.h"
 #include "pc_port/bramlow_stubs/disc/pc_dvd.h"

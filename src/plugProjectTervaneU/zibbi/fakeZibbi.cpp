@@ -2,23 +2,23 @@
 // head follow single-precision arithmetic in the order written (the unit is
 // built without fused multiply-adds), so that bodies walk the same paths at
 // every frame rate the game was tuned for.
-#include "Game/FakeZibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
 
 #include <cmath>
 #include <deque>
 #include <unordered_map>
 
 #include "FrameTiming.h"
-#include "Game/AIConstants.h"
-#include "Game/GameStat.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemOnyon.h"
-#include "Game/MapMgr.h"
-#include "Game/PlatMgr.h"
-#include "Game/PlayData.h"
-#include "Game/RoomMapMgr.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Map/RoomMapMgr.h"
 #include "Game/ShadowMgr.h"
-#include "Game/WayPoint.h"
+#include "Game/Map/WayPoint.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/vr_view.h"
 #include "QSystem/Q3D/Q3DFrameCtrl.h"

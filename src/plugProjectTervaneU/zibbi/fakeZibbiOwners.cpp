@@ -3,8 +3,8 @@
 // Zibbi's fall call has no sound system to reach. The Zibbi manager answers
 // for its hold flag (zibbiMgrServices.cpp). A captain is known by his own
 // index, and one lying as a pellet follows it through his pellet view.
-#include "Game/FakeZibbi.h"
-#include "Game/Navi.h"
+#include "Game/Zibbi/FakeZibbi.h"
+#include "Game/Navi/Navi.h"
 
 namespace Game::moverOwners {
 

@@ -1,9 +1,9 @@
-#include "Game/ZibbiContainer.h"
+#include "Game/Zibbi/ZibbiContainer.h"
 
 #include <cstdio>
 
-#include "Game/SaveReader.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/SaveReader.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Game/Creature.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Brain.h"
 
 namespace Sys {

@@ -1,9 +1,9 @@
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 
 #include <cstdio>
 
-#include "Game/Zibbi.h"
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "Matrix34f.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"

@@ -1,8 +1,8 @@
 // What the creatures and the walking body ask of the Zibbi manager, apart
 // from the manager itself: code that never makes Zibbis links without the
 // manager's models and the system behind them.
-#include "Game/FakeZibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/FakeZibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 
 #include "Game/TextFileLoad.h"
 #include "Stream.h"

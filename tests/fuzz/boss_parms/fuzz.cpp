@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/BigFoot.h"
-#include "Game/BigTreasure.h"
-#include "Game/BossMgrs.h"
-#include "Game/KingDerede.h"
-#include "Game/MiniHoudai.h"
-#include "Game/UmiMushi.h"
+#include "Game/Species/BigFoot.h"
+#include "Game/Species/BigTreasure.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Species/KingDerede.h"
+#include "Game/Species/MiniHoudai.h"
+#include "Game/Species/UmiMushi.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/fuzz_param_set.h"
 

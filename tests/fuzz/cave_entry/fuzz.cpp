@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/ItemCave.h"
+#include "Game/Items/ItemCave.h"
 #include "ID32.h"
 #include "tests/support/fuzz_selected_stream.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Stream.h"
 #include "tests/support/fuzz_panic.h"
 #include "tests/support/fuzz_quiet.h"

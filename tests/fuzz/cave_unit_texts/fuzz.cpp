@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Game/MapUnitInterface.h"
-#include "Game/RoomLink.h"
-#include "Game/RoomMapMgr.h"
+#include "Game/Map/MapUnitInterface.h"
+#include "Game/Map/RoomLink.h"
+#include "Game/Map/RoomMapMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "Game/ItemBigFountain.h"
-#include "Game/ItemCave.h"
-#include "Game/ItemHole.h"
-#include "Game/PlatMgr.h"
-#include "Game/itemMgr.h"
+#include "Game/Items/ItemBigFountain.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemHole.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "ZSM/ObjMgr.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/TextFileLoad.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "Stream.h"
 #include "tests/support/fuzz_panic.h"
 #include "tests/support/fuzz_quiet.h"

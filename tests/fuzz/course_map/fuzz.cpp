@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Game/MapMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/support/course_map_files.h"
 #include "tests/support/files.h"

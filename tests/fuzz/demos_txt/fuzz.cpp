@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/MovieList.h"
+#include "Game/Movie/MovieList.h"
 #include "Game/TextFileLoad.h"
 #include "Stream.h"
 #include "tests/support/fuzz_arena.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Game/Hiba.h"
+#include "Game/Species/Hiba.h"
 #include "Stream.h"
 #include "tests/support/fuzz_quiet.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/GenObjectEnemy.h"
+#include "Game/Enemies/GenObjectEnemy.h"
 #include "ID32.h"
 #include "tests/support/fuzz_selected_stream.h"
 

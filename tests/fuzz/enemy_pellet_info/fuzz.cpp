@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "Stream.h"
 #include "tests/support/fuzz_quiet.h"
 

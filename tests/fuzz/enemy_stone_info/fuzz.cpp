@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
 #include "Stream.h"
 #include "tests/support/fuzz_arena.h"
 #include "tests/support/fuzz_quiet.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Game/EnemyStone.h"
+#include "Game/Enemies/EnemyStone.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/support/fuzz_heap.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "dr/CaveNames.h"
 #include "qil/FileOperations.h"
 #include "tests/support/fuzz_check.h"

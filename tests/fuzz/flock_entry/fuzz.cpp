@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/ItemUjamushi.h"
-#include "Game/ItemWeed.h"
+#include "Game/Items/ItemUjamushi.h"
+#include "Game/Items/ItemWeed.h"
 #include "ID32.h"
 #include "tests/support/fuzz_selected_stream.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "Game/GenObjects.h"
-#include "Game/ItemZibbihead.h"
-#include "Game/PelletKinds.h"
-#include "Game/PelletList.h"
-#include "Game/itemMgr.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/Items/itemMgr.h"
 #include "Stream.h"
 #include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_pellet_mgr.h"

@@ -8,9 +8,9 @@
 // input, as a section's does.
 #include <cstdint>
 
-#include "Game/BaseItem.h"
-#include "Game/PlatMgr.h"
-#include "Game/itemMgr.h"
+#include "Game/Items/BaseItem.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "SysShape/AnimMgr.h"
 #include "tests/support/fuzz_panic.h"

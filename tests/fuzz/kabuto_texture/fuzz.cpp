@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Game/FamilyTexOverlay.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 
 namespace {
 

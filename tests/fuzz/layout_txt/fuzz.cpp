@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/Cave/RandMapMgr.h"
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/fuzz_quiet.h"

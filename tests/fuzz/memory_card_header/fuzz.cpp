@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/support/files.h"
 #include "tests/support/fuzz_check.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/ItemOnyon.h"
+#include "Game/Items/ItemOnyon.h"
 #include "ID32.h"
 #include "Stream.h"
 #include "tests/support/fuzz_panic.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Game/PelletConfig.h"
+#include "Game/Pellets/PelletConfig.h"
 #include "Stream.h"
 #include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_panic.h"

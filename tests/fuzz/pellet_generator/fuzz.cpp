@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Game/PelletKinds.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletList.h"
 #include "Stream.h"
 #include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_pellet_mgr.h"

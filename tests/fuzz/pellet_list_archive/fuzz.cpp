@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_panic.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Pellet.h"
+#include "Game/Pellets/Pellet.h"
 #include "Stream.h"
 #include "tests/support/fuzz_quiet.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/ItemPlant.h"
+#include "Game/Items/ItemPlant.h"
 #include "ID32.h"
 #include "tests/support/fuzz_selected_stream.h"
 

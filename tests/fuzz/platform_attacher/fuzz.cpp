@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/MapMgr.h"
-#include "Game/PlatMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/PlatMgr.h"
 #include "Sys/OBBTree.h"
 #include "tests/support/collision_fuzz.h"
 #include "tests/support/fuzz_quiet.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "Stream.h"
 #include "hooks/game.h"
 #include "tests/support/fuzz_quiet.h"

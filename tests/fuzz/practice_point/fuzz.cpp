@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Game/PlayData.h"
-#include "Game/SingleGameStates.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "Stream.h"
 #include "tests/support/fuzz_quiet.h"
 #include "tests/support/play_data_fuzz_shape.h"

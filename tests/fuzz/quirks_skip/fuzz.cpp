@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {

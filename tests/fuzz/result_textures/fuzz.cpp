@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/PelletConfig.h"
+#include "Game/Pellets/PelletConfig.h"
 #include "Game/ResultTexMgr.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Game/WayPoint.h"
-#include "Game/pathfinder.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/pathfinder.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "tests/support/fuzz_quiet.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/CommonSaveData.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "tests/support/fuzz_quiet.h"
 #include "tests/support/memory_card_image.h"
 #include "tests/support/save_image.h"

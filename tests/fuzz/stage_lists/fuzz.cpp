@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/VsStageLists.h"
+#include "Game/Sections/VsStageLists.h"
 #include "tests/support/fuzz_selected_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

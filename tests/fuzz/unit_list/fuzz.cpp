@@ -6,7 +6,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/RandMapLayout.h"
 #include "Game/Cave/RandMapUnit.h"
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/fuzz_quiet.h"

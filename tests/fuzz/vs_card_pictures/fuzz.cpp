@@ -6,7 +6,7 @@
 // back where its header says it lies.
 #include <cstdint>
 
-#include "Game/VsCardMgr.h"
+#include "Game/Sections/VsCardMgr.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "tests/support/fuzz_panic.h"
 #include "tests/support/fuzz_quiet.h"

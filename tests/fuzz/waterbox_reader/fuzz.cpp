@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "Stream.h"
 #include "tests/support/fuzz_quiet.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Game/Interaction.h"
-#include "Game/ItemBarrel.h"
-#include "Game/ItemBridge.h"
-#include "Game/ItemDownFloor.h"
-#include "Game/ItemGate.h"
-#include "Game/ItemRock.h"
+#include "Game/Items/ItemBarrel.h"
+#include "Game/Items/ItemBridge.h"
+#include "Game/Items/ItemDownFloor.h"
+#include "Game/Items/ItemGate.h"
+#include "Game/Items/ItemRock.h"
 #include "ID32.h"
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"

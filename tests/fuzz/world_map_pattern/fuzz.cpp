@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Game/SingleGameStates.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "tests/support/fuzz_quiet.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Game/SaveReader.h"
-#include "Game/ZibbiContainer.h"
+#include "Game/PlayData/SaveReader.h"
+#include "Game/Zibbi/ZibbiContainer.h"
 #include "Stream.h"
 #include "tests/support/fuzz_quiet.h"
 

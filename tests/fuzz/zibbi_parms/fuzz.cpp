@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "tests/support/fuzz_param_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

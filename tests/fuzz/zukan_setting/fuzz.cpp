@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/IllustratedBook/ZukanParms.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Stream.h"
 #include "tests/support/fuzz_pellet_mgr.h"
 #include "tests/support/fuzz_quiet.h"

@@ -3,9 +3,9 @@
 // game system with its day clock when the case wants one.
 #pragma once
 
-#include "Game/AIConstants.h"
+#include "Game/Zibbi/AIConstants.h"
 #include "Game/GameSystem.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/TimeMgr.h"
 
 namespace boottest {

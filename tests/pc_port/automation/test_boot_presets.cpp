@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "hooks/automation.h"
 #include "tests/pc_port/automation/boot_child.h"
 #include "tests/pc_port/automation/fresh_save.h"

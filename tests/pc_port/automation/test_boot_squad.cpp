@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "Controller.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "hooks/automation.h"
 #include "pc_port/automation/test_boot.h"
 #include "tests/pc_port/automation/boot_child.h"

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameConfig.h"
-#include "Game/Navi.h"
-#include "Game/NaviState.h"
-#include "Game/PelletInitArg.h"
-#include "Game/SingleGameMovieState.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviState.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Sections/SingleGameMovieState.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Halvick/ScreenParms.h"
 #include "Parameters.h"
 #include "QSystem/Q3D/Q3DColorBlockRoom.h"

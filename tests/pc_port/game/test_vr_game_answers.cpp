@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/LockableItems.h"
-#include "Game/MapMgr.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Items/LockableItems.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Game/TimeMgr.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QAISound.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/pc_host_seams.h"

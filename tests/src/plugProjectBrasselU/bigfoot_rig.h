@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/BigFoot.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Species/BigFoot.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/boss_rig.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/BigTreasure.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Species/BigTreasure.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "sysMath.h"
 #include "tests/support/anim_list_fixture.h"

@@ -3,8 +3,8 @@
 // animations (the fuse, the blast). Born alive in the wait state.
 #pragma once
 
-#include "Game/Bomb.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Species/Bomb.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "tests/support/anim_list_fixture.h"
 
 namespace zbtest {

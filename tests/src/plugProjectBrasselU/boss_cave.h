@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
 
 namespace bosstest {

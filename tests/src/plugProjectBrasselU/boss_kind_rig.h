@@ -9,9 +9,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
 

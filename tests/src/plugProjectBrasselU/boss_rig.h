@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"

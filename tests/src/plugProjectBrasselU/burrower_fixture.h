@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/support/captain_pool.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Sys/Sphere.h"
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"

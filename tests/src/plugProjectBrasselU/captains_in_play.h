@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/FakeZibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/captain_pool.h"

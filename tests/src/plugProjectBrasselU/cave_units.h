@@ -11,7 +11,7 @@
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/RandMapLayout.h"
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "Stream.h"
 #include "tests/support/cave_text_writer.h"
 

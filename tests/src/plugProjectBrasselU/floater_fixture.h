@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/Kurage.h"
+#include "Game/Species/Kurage.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Game/IKLegSystem.h"
+#include "Game/Bosses/IKLegSystem.h"
 #include "sysMath.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/test_enemy.h"

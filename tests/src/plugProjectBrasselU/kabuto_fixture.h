@@ -4,10 +4,10 @@
 // stepped with key events delivered as the animator would.
 #pragma once
 
-#include "Game/EnemySoundObj.h"
-#include "Game/Frog.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Kabuto.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Species/Frog.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Kabuto.h"
 #include "efx/TEnemy.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"

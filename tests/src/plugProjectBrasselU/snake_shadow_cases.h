@@ -11,8 +11,8 @@
 #include <cstring>
 #include <limits>
 
-#include "Game/MapMgr.h"
-#include "Game/SnakeCrow.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/SnakeCrow.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"

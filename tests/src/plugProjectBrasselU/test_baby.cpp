@@ -5,8 +5,8 @@
 // birth until it stands.
 #include <gtest/gtest.h>
 
-#include "Game/Baby.h"
-#include "Game/EnemyLifeCycle.h"
+#include "Game/Species/Baby.h"
+#include "Game/Enemies/EnemyLifeCycle.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/support/live_emitters.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Bomb.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Species/Bomb.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Sys/Triangle.h"

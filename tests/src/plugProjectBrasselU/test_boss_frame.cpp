@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "Game/BossFrame.h"
-#include "Game/BossKinds.h"
-#include "Game/BossSignals.h"
-#include "Game/EnemyDrops.h"
-#include "Game/EnemyInfo.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/PelletView.h"
+#include "Game/Bosses/BossFrame.h"
+#include "Game/Bosses/BossKinds.h"
+#include "Game/Bosses/BossSignals.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Pellets/PelletView.h"
 #include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSSystem/Scene.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/ElecBug.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Species/ElecBug.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/FamilyTexOverlay.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 #include "LoadResource.h"
 #include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "Game/AIConstants.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/support/live_emitters.h"

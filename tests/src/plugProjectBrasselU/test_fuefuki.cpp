@@ -9,10 +9,10 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/Fuefuki.h"
-#include "Game/EnemyAnimatorBase.h"
-#include "Game/EnemyLifeCycle.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Fuefuki.h"
+#include "Game/Enemies/EnemyAnimatorBase.h"
+#include "Game/Enemies/EnemyLifeCycle.h"
 #include "Game/Interaction.h"
 #include "Radar.h"
 #include "tests/src/plugProjectBrasselU/burrower_fixture.h"

@@ -11,8 +11,8 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/Houdai.h"
-#include "Game/PlayData.h"
+#include "Game/Species/Houdai.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

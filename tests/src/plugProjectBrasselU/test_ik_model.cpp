@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/IKLegSystem.h"
-#include "Game/JointShadowShapes.h"
+#include "Game/Bosses/IKLegSystem.h"
+#include "Game/Bosses/JointShadowShapes.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

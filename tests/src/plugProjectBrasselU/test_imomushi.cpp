@@ -10,10 +10,10 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/Imomushi.h"
-#include "Game/ItemPlant.h"
-#include "Game/Pellet.h"
-#include "Game/PelletState.h"
+#include "Game/Species/Imomushi.h"
+#include "Game/Items/ItemPlant.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletState.h"
 #include "tests/src/plugProjectBrasselU/burrower_fixture.h"
 
 using namespace Game;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Game/JointShadowShapes.h"
+#include "Game/Bosses/JointShadowShapes.h"
 
 using Game::ShadowShapeParms;
 

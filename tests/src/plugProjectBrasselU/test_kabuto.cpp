@@ -8,8 +8,8 @@
 #include <vector>
 #include <string>
 
-#include "Game/FamilyTexOverlay.h"
-#include "Game/WalkSmokeEffect.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/WalkSmokeEffect.h"
 #include "Matrix34f.h"
 #include "QSystem/Q3D/GDTexture.h"
 #include "QSystem/Q3D/Q3DModel.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/EnemyDrops.h"
-#include "Game/Kogane.h"
-#include "Game/PlayData.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Species/Kogane.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

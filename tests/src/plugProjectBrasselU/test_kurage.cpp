@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "Game/Kurage.h"
+#include "Game/Species/Kurage.h"
 #include "tests/support/live_emitters.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Game/EnemyMgrCreators.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MiniHoudai.h"
-#include "Game/WayPoint.h"
+#include "Game/Enemies/EnemyMgrCreators.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/MiniHoudai.h"
+#include "Game/Map/WayPoint.h"
 #include "LifeGaugeMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/PlayData.h"
-#include "Game/Pom.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Species/Pom.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "ID32.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

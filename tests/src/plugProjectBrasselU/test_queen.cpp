@@ -9,9 +9,9 @@
 
 #include "CollInfo.h"
 #include "Controller.h"
-#include "Game/BossBroods.h"
-#include "Game/Kabuto.h"
-#include "Game/Queen.h"
+#include "Game/Bosses/BossBroods.h"
+#include "Game/Species/Kabuto.h"
+#include "Game/Species/Queen.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "tests/src/plugProjectBrasselU/rock_recorder.h"

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "Game/BossBroods.h"
-#include "Game/Qurione.h"
+#include "Game/Bosses/BossBroods.h"
+#include "Game/Species/Qurione.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Game/Cave/RandMapMgr.h"
-#include "Game/RoomLink.h"
+#include "Game/Map/RoomLink.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"
 #include "sysMath.h"

@@ -9,7 +9,7 @@
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/RandMapUnit.h"
-#include "Game/RoomLink.h"
+#include "Game/Map/RoomLink.h"
 #include "cave_units.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 

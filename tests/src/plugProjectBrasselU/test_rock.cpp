@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Game/EnemyFunc.h"
-#include "Game/GenObjectEnemy.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/GenObjectEnemy.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Rock.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/Rock.h"
 #include "Sys/Triangle.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

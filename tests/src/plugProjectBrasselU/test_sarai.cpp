@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "Game/Bomb.h"
+#include "Game/Species/Bomb.h"
 #include "tests/src/plugProjectBrasselU/bomb_fixture.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
-#include "Game/Sarai.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Species/Sarai.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "Game/MapMgr.h"
-#include "Game/SnakeWhole.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/SnakeWhole.h"
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"

@@ -7,8 +7,8 @@
 
 #include "FrameTiming.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/Sokkuri.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/Sokkuri.h"
 #include "tests/src/plugProjectBrasselU/burrower_fixture.h"
 
 using namespace Game;

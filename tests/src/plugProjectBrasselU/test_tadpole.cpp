@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "Game/Tadpole.h"
+#include "Game/Species/Tadpole.h"
 #include "BoundBox.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 

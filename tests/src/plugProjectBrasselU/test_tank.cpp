@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/Tank.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Tank.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/captains_in_play.h"

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemBridge.h"
-#include "Game/Navi.h"
-#include "Game/Ujinko.h"
+#include "Game/Items/ItemBridge.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Species/Ujinko.h"
 #include "ZSM/ObjMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

@@ -4,9 +4,9 @@
 // distance's reader; every cycle at 30 and 90 frames a second.
 #include <gtest/gtest.h>
 
-#include "Game/EnemyMgrCreators.h"
+#include "Game/Enemies/EnemyMgrCreators.h"
 
-#include "Game/GenObjectEnemy.h"
+#include "Game/Enemies/GenObjectEnemy.h"
 
 #include <memory>
 #include <string>
@@ -14,8 +14,8 @@
 
 #include "Game/Cave/RandMapMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/Hiba.h"
-#include "Game/Zibbi.h"
+#include "Game/Species/Hiba.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 #include "tests/support/live_emitters.h"

@@ -3,9 +3,9 @@
 // play data's statistics fresh for each test.
 #pragma once
 
-#include "Game/EnemyDrops.h"
-#include "Game/EnemyLifeCycle.h"
-#include "Game/PlayData.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Enemies/EnemyLifeCycle.h"
+#include "Game/PlayData/PlayData.h"
 #include "efx/TEnemy.h"
 #include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 
 namespace enemymgrtest {
 

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/MapMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "Sys/Sphere.h"
 #include "efx/TEnemy.h"
 #include "tests/support/fake_trace_map.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameTiming.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Graphics.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gx_recorder.h"

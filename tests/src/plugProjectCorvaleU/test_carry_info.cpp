@@ -8,8 +8,8 @@
 
 #include "CarryInfoMgr.h"
 #include "FrameTiming.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Pellet.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Pellets/Pellet.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/info_board_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Game/EffectAnimator.h"
+#include "Game/Enemies/EffectAnimator.h"
 #include "Matrix34f.h"
 #include "QSystem/QParticle/QPAEmitter.h"
 #include "efx/TEnemy.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Game/EnemyAnimatorBase.h"
+#include "Game/Enemies/EnemyAnimatorBase.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "enemy_move_fixture.h"
 #include "tests/support/anim_list_fixture.h"

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/MoviePlayer.h"
-#include "Game/NaviMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "LifeGaugeMgr.h"
 #include "hooks/modes.h"
 #include "tests/support/test_enemy.h"

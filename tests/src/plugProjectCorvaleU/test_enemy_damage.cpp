@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "Game/EnemyDrops.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/EnemyStone.h"
-#include "Game/GameStat.h"
+#include "Game/Enemies/EnemyDrops.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyStone.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
@@ -19,7 +19,7 @@
 #include "tests/support/child_process.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
-#include "Game/Pellet.h"
+#include "Game/Pellets/Pellet.h"
 #include "Radar.h"
 
 using Game::EnemyBase;

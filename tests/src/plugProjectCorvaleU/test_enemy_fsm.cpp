@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/EnemyStateMachine.h"
+#include "Game/Enemies/EnemyStateMachine.h"
 #include "tests/support/test_enemy.h"
 
 namespace {

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Pellet.h"
+#include "Game/Pellets/Pellet.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 
 #include "Game/Interaction.h"
-#include "Game/EnemyMgrBase.h"
-#include "Game/EnemyStone.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyStone.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"

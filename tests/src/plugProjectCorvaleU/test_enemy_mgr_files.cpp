@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/EnemyMgrBase.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "Stream.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

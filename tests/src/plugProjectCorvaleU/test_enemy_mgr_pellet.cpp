@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "Stream.h"
 #include "tests/support/be_writer.h"
 

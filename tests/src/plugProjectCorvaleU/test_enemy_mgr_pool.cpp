@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "Game/EnemyMgrBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Graphics.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"

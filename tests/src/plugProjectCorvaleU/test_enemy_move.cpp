@@ -8,8 +8,8 @@
 #include <string>
 
 #include "CollInfo.h"
-#include "Game/AIConstants.h"
-#include "Game/EnemyAnimatorBase.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/Enemies/EnemyAnimatorBase.h"
 #include "enemy_move_fixture.h"
 
 using elifetest::MovingEnemy;

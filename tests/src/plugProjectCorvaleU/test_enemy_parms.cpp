@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/param_file_writer.h"

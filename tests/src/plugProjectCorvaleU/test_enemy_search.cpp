@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "CollInfo.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "tests/support/captain_pool.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "enemy_move_fixture.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 

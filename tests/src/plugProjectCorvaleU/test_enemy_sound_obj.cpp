@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSM/EnemySound.h"
 #include "ZSM/ObjMgr.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Game/EnemyMgrBase.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/EnemyStone.h"
+#include "Game/Enemies/EnemyMgrBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/EnemyStone.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"

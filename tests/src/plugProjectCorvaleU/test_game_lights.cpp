@@ -9,7 +9,7 @@
 
 #include "Camera.h"
 #include "Game/GameLightMgr.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ShadowMgr.h"
 #include "Graphics.h"
 #include "Game/TimeMgr.h"

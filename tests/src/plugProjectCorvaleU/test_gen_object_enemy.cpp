@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/GenObjectEnemy.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GenObjectEnemy.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"

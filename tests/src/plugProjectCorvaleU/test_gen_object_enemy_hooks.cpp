@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "Game/GenObjectEnemy.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/PelletInitArg.h"
+#include "Game/Enemies/GenObjectEnemy.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Pellets/PelletInitArg.h"
 #include "Graphics.h"
 #include "Stream.h"
 #include "Viewport.h"

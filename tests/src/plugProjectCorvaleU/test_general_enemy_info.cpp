@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "Game/EnemyInfo.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "tests/support/child_process.h"
 
 namespace {

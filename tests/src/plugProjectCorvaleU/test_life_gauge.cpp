@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "FrameTiming.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Graphics.h"
 #include "LifeGaugeMgr.h"
 #include "tests/src/plugProjectCorvaleU/info_board_fixture.h"

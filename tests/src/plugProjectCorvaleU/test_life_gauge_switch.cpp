@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Controller.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/NaviMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Navi/NaviMgr.h"
 #include "LifeGaugeMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"

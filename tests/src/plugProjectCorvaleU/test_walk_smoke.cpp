@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Game/WalkSmokeEffect.h"
+#include "Game/Enemies/WalkSmokeEffect.h"
 #include "Matrix34f.h"
 #include "efx/TEnemy.h"
 #include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"

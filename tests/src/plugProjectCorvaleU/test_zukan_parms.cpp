@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/IllustratedBook/ZukanParms.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Stream.h"
 #include "tests/support/fuzz_pellet_mgr.h"
 #include "tests/support/zukan_setting_writer.h"

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/EnemyInfo.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/IllustratedBook/EnemyTexMgr.h"
 #include "LoadResource.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "tests/support/screen_layout_writer.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
-#include "Game/ShijimiChou.h"
+#include "Game/Species/ShijimiChou.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 
 namespace zbtest {
 

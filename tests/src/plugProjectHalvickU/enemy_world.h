@@ -5,8 +5,8 @@
 #pragma once
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Map/MapMgr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Jigumo.h"
-#include "Game/Nest.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Jigumo.h"
+#include "Game/Species/Nest.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Matrix34f.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "Sys/Triangle.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Navi.h"
-#include "Game/UmiMushi.h"
-#include "Game/Pellet.h"
-#include "Game/Zibbi.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Species/UmiMushi.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"

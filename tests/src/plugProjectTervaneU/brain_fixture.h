@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "tests/support/anim_list_fixture.h"
 
 namespace braintest {

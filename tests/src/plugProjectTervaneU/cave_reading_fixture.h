@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Stream.h"
 
 namespace zbtest {

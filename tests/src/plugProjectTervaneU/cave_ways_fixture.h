@@ -2,9 +2,9 @@
 // them (a folder that is not there leaves its kind without files).
 #pragma once
 
-#include "Game/ItemBigFountain.h"
-#include "Game/ItemCave.h"
-#include "Game/ItemHole.h"
+#include "Game/Items/ItemBigFountain.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemHole.h"
 
 namespace itemtest {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/EnemyBase.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "tests/support/test_enemy.h"
 #include "Game/Interaction.h"
 #include "ID32.h"

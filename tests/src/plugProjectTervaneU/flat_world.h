@@ -6,9 +6,9 @@
 #pragma once
 
 #include "FrameTiming.h"
-#include "Game/FakeZibbi.h"
-#include "Game/MapMgr.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/FakeZibbi.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "System.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/map_grid_fixture.h"

@@ -9,8 +9,8 @@
 #include "Game/Creature.h"
 #include "Game/Generator.h"
 #include "Game/GeneratorCache.h"
-#include "Game/ItemZibbihead.h"
-#include "Game/PlayData.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/PlayData/PlayData.h"
 #include "Stream.h"
 
 namespace gentest {

@@ -10,10 +10,10 @@
 
 #include "Game/Footmarks.h"
 #include "Game/Interaction.h"
-#include "Game/WayPoint.h"
+#include "Game/Map/WayPoint.h"
 #include "Game/ZibbiAI/StickWork.h"
-#include "Game/flockMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/flockMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "enemy_fixture.h"
 #include "tests/support/null_map.h"
 #include "zibbi_model.h"

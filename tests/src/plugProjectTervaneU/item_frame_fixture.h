@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/BaseItem.h"
+#include "Game/Items/BaseItem.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

@@ -2,7 +2,7 @@
 // objects and the platform manager on a section heap of their own.
 #pragma once
 
-#include "Game/PlatMgr.h"
+#include "Game/Map/PlatMgr.h"
 #include "LoadResource.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tests/support/enemy_lists.h"
-#include "Game/LockableItems.h"
-#include "Game/NaviLockOn.h"
-#include "Game/Pellet.h"
+#include "Game/Items/LockableItems.h"
+#include "Game/Navi/NaviLockOn.h"
+#include "Game/Pellets/Pellet.h"
 #include "Game/ScopeTimer.h"
 #include "pc_port/settings/file/settings_store.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Controller.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/NaviMgr.h"
 
 namespace zbtest {
 

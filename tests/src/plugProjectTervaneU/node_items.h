@@ -3,7 +3,7 @@
 // sound objects leave).
 #pragma once
 
-#include "Game/itemMgr.h"
+#include "Game/Items/itemMgr.h"
 
 namespace itemtest {
 

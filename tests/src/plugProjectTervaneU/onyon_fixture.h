@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/ItemOnyon.h"
-#include "Game/ItemPlant.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemPlant.h"
 #include "ID32.h"
 #include "Vector3.h"
 

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "Game/Interaction.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/WayPoint.h"
-#include "Game/pathfinder.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/pathfinder.h"
 #include "Stream.h"
 #include "tests/support/route_file_writer.h"
 

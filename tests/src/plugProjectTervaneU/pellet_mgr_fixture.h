@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/GameStat.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
-#include "Game/PelletConfig.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletKinds.h"
-#include "Game/PelletList.h"
-#include "Game/PelletMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Stream.h"
 #include "tests/support/pellet_config_writer.h"
 

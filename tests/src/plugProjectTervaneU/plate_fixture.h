@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Game/Zibbi.h"
-#include "Game/gameCPlate.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Navi/gameCPlate.h"
 
 namespace platetest {
 

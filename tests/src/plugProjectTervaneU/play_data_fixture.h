@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/GameStat.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/PlayData/PlayData.h"
 #include "ID32.h"
 
 namespace playtest {

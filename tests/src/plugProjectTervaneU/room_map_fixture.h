@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "Game/ObjectLayout.h"
-#include "Game/RoomLink.h"
-#include "Game/RoomMapMgr.h"
+#include "Game/Map/RoomLink.h"
+#include "Game/Map/RoomMapMgr.h"
 #include "Stream.h"
 #include "tests/support/cave_text_writer.h"
 

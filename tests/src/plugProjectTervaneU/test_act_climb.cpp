@@ -8,7 +8,7 @@
 #include "Game/ZibbiAI/ActClimb.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 #include "efx/TZbkEffect.h"
-#include "Game/ZibbiSound.h"
+#include "Game/Zibbi/ZibbiSound.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
 #include "enemy_fixture.h"

@@ -3,7 +3,7 @@
 // over the top; with no fruit left it jumps off.
 #include <cmath>
 
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/ZibbiAI/ActCrop.h"
 #include "onyon_fixture.h"
 #include "zibbi_action_fixture.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "Game/Creature.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ZibbiAI/ActEnter.h"
 #include "Game/ZibbiAI/ActExit.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiSound.h"
+#include "Game/Zibbi/ZibbiSound.h"
 #include "brain_fixture.h"
 #include "onyon_fixture.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/ZibbiAI/ActPathMove.h"
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "pc_port/settings/file/settings_store.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"

@@ -2,8 +2,8 @@
 // to a pellet's carrying slot, along a work item's direction field, and towards a gathering point for a
 // while. A leaf Zibbi walks at
 // 84 and runs at 120 (getSpeed(f) = 84 + 36 f).
-#include "Game/BaseItem.h"
-#include "Game/Pellet.h"
+#include "Game/Items/BaseItem.h"
+#include "Game/Pellets/Pellet.h"
 #include "Game/ZibbiAI/Primitives.h"
 #include "zibbi_action_fixture.h"
 

@@ -3,15 +3,15 @@
 // member by member.
 #include <cmath>
 
-#include "Game/ItemUjamushi.h"
-#include "Game/ItemWeed.h"
+#include "Game/Items/ItemUjamushi.h"
+#include "Game/Items/ItemWeed.h"
 #include "Game/ZibbiAI/ActRescue.h"
 #include "Game/ZibbiAI/ActTeki.h"
 #include "Game/ZibbiAI/ActWeed.h"
 #include "efx/TSimple.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "SysShape/Model.h"
 #include "item_fixture.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

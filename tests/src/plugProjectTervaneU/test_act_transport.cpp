@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

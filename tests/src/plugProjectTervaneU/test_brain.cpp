@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Game/ZibbiAI/ActFormation.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "brain_fixture.h"
 
 namespace {

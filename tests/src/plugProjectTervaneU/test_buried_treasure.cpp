@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Game/Interaction.h"
-#include "Game/ItemTreasure.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Pellet.h"
+#include "Game/Items/ItemTreasure.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Pellets/Pellet.h"
 #include "Stream.h"
 #include "TexCaster.h"
 #include "ZSM/ObjMgr.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Stream.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/cave_reading_fixture.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameConfig.h"
 #include "Game/GamePlayCommonData.h"
-#include "Game/Highscore.h"
+#include "Game/PlayData/Highscore.h"
 #include "Stream.h"
 #include "System.h"
 #include "hooks/game.h"

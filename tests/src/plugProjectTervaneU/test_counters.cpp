@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "play_data_fixture.h"
 #include "tests/support/child_process.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "hooks/game.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/generator_fixture.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "plate_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/NaviSound.h"
+#include "Game/Navi/NaviSound.h"
 #include "Matrix34f.h"
-#include "Game/ZibbiSound.h"
+#include "Game/Zibbi/ZibbiSound.h"
 #include "QSystem/QAudio/QAIGlobalParameter.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "ZSM/ObjMgr.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
-#include "Game/SingleGameSection.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/TimeMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameStates.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameStates.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Matrix34f.h"
 #include "pc_port/settings/file/settings_store.h"
 #include "tests/support/anim_list_fixture.h"

@@ -8,8 +8,8 @@
 
 #include "Game/DynCreature.h"
 #include "Game/DynParticle.h"
-#include "Game/MapMgr.h"
-#include "Game/PlatMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/PlatMgr.h"
 #include "Sys/Sphere.h"
 #include "System.h"
 #include "tests/support/null_map.h"

@@ -2,8 +2,8 @@
 // map finishes its loading then (a cave floor makes its radar pictures).
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
-#include "Game/MapMgr.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Map/MapMgr.h"
 #include "tests/support/null_map.h"
 
 namespace {

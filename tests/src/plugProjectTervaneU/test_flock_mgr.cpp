@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Game/flockMgr.h"
+#include "Game/Map/flockMgr.h"
 #include "Viewport.h"
 #include "tests/support/child_process.h"
 

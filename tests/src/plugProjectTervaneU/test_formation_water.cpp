@@ -2,11 +2,11 @@
 // captain who wades stops where a sample 15 to 60 units towards him lies in
 // water, and walks on once the way is dry; a blue Zibbi never stops.
 #include "BoundBox.h"
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/hooks/settings.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "pc_port/settings/file/settings_store.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/support/null_map.h"

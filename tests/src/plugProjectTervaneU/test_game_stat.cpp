@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "play_data_fixture.h"
 #include "tests/support/child_process.h"
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/AIConstants.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CellMgrParms.h"
 #include "Game/CellPyramid.h"
 #include "Game/DynParticle.h"
 #include "Game/Creature.h"
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "Game/updateMgr.h"

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GenObjects.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PelletKinds.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/itemMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "Stream.h"
 #include "generator_fixture.h"
 #include "pc_port/settings/file/settings_store.h"

@@ -7,9 +7,9 @@
 
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/ItemBarrel.h"
-#include "Game/MoviePlayer.h"
-#include "Game/seaMgr.h"
+#include "Game/Items/ItemBarrel.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Map/seaMgr.h"
 #include "Stream.h"
 #include "ZSM/WorkItem.h"
 #include "gtest/gtest.h"

@@ -6,8 +6,8 @@
 
 #include "FrameTiming.h"
 #include "Game/Interaction.h"
-#include "Game/ItemBridge.h"
-#include "Game/WayPoint.h"
+#include "Game/Items/ItemBridge.h"
+#include "Game/Map/WayPoint.h"
 #include "ZSM/WorkItem.h"
 #include "gtest/gtest.h"
 #include "tests/support/live_emitters.h"

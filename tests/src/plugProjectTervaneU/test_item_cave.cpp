@@ -8,10 +8,10 @@
 #include <string>
 
 #include "Game/GameLightMgr.h"
-#include "Game/ItemBarrel.h"
-#include "Game/ItemCave.h"
-#include "Game/PlayData.h"
-#include "Game/gameStages.h"
+#include "Game/Items/ItemBarrel.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/PlayData/gameStages.h"
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"
 #include "navi_play_fixture.h"

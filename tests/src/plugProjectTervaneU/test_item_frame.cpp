@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseItem.h"
+#include "Game/Items/BaseItem.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"
 #include "ZSM/ObjMgr.h"

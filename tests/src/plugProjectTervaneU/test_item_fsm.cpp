@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseItem.h"
+#include "Game/Items/BaseItem.h"
 #include "Game/GameSystem.h"
 #include "SysShape/AnimMgr.h"
 #include "ZSM/ObjMgr.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Game/Interaction.h"
-#include "Game/ItemGate.h"
-#include "Game/WayPoint.h"
+#include "Game/Items/ItemGate.h"
+#include "Game/Map/WayPoint.h"
 #include "SysShape/AnimMgr.h"
 #include "ZSM/WorkItem.h"
 #include "gtest/gtest.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Interaction.h"
-#include "Game/ItemHoney.h"
+#include "Game/Items/ItemHoney.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"

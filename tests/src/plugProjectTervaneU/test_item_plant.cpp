@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Game/Interaction.h"
-#include "Game/ItemPlant.h"
-#include "Game/Pellet.h"
+#include "Game/Items/ItemPlant.h"
+#include "Game/Pellets/Pellet.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DAnmLoader.h"

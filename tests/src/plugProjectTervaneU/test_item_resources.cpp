@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "CollInfo.h"
-#include "Game/BaseItem.h"
-#include "Game/PlatMgr.h"
-#include "Game/itemMgr.h"
+#include "Game/Items/BaseItem.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Items/itemMgr.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "SysShape/AnimMgr.h"

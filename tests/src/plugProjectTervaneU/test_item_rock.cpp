@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/Farm.h"
+#include "Game/Enemies/Farm.h"
 #include "Game/Interaction.h"
-#include "Game/ItemRock.h"
+#include "Game/Items/ItemRock.h"
 #include "Stream.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"

@@ -3,9 +3,9 @@
 // radar's test points stand where they were made.
 #include <gtest/gtest.h>
 
-#include "Game/ItemTreasure.h"
-#include "Game/ItemUjamushi.h"
-#include "Game/ItemWeed.h"
+#include "Game/Items/ItemTreasure.h"
+#include "Game/Items/ItemUjamushi.h"
+#include "Game/Items/ItemWeed.h"
 #include "Radar.h"
 
 namespace {

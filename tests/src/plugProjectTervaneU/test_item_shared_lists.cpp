@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/ItemHoney.h"
-#include "Game/ItemOnyon.h"
-#include "Game/ItemZibbihead.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemZibbihead.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMaterialTable.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/Creature.h"
-#include "Game/Farm.h"
+#include "Game/Enemies/Farm.h"
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/WayPoint.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/seaMgr.h"
 #include "Sys/CollTables.h"
 #include "pc_port/bramlow_stubs/disc/missing_game_file.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

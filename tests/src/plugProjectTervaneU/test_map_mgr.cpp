@@ -6,8 +6,8 @@
 
 #include "Delegate.h"
 #include "Game/HitTriangleList.h"
-#include "Game/MapMgr.h"
-#include "Game/gameStages.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/PlayData/gameStages.h"
 #include "Sys/CollTables.h"
 #include "tests/support/collision_files.h"
 #include "tests/support/map_grid_fixture.h"

@@ -2,7 +2,7 @@
 // were first used, found by name and by position; the manager owns them.
 #include <gtest/gtest.h>
 
-#include "Game/RoomMapMgr.h"
+#include "Game/Map/RoomMapMgr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "tests/support/map_grid_fixture.h"
 #include "tests/support/move_request.h"
 

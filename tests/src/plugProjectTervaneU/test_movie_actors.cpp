@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/MovieObjects.h"
-#include "Game/MoviePlayer.h"
-#include "Game/gameStages.h"
+#include "Game/Movie/MovieObjects.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/gameStages.h"
 #include "creature_fixture.h"
 #include "tests/support/child_process.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/movieInterp.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Movie/movieInterp.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"

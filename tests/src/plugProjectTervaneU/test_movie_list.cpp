@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "Game/MovieList.h"
+#include "Game/Movie/MovieList.h"
 #include "Game/TextFileLoad.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "hooks/game.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Controller.h"
-#include "Game/ItemOnyon.h"
-#include "Game/MovieObjects.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Movie/MovieObjects.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "creature_fixture.h"
 #include "navi_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/MoviePlayer.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Radar.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/CameraMgr.h"
-#include "Game/MapMgr.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/NaviMgr.h"
 #include "hooks/modes.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"

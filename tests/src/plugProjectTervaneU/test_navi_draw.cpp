@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "Controller.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMaterialAnm.h"

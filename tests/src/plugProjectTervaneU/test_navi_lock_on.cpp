@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "src/plugProjectTervaneU/creatures/enemyWalk.h"
 #include "tests/src/plugProjectTervaneU/lock_on_fixture.h"
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/hooks/modes.h"
 #include "CollInfo.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/NaviParms.h"
+#include "Game/Navi/NaviParms.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os/os_arena.h"

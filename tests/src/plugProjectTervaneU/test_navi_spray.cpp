@@ -6,7 +6,7 @@
 
 #include "Game/CellPyramid.h"
 #include "Game/GameMessage.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/NaviMgr.h"
 #include "tests/support/cell_filing.h"
 #include "tests/support/test_cell_object.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Navi.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviState.h"
 
 namespace {
 

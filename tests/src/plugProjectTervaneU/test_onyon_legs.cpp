@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/ItemOnyon.h"
+#include "Game/Items/ItemOnyon.h"
 #include "LoadResource.h"
 #include "Sys/Tube.h"
 #include "ZSM/ObjMgr.h"

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

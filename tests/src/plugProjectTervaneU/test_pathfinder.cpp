@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/WayPoint.h"
-#include "Game/pathfinder.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/pathfinder.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/route_file_writer.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/PelletConfig.h"
+#include "Game/Pellets/PelletConfig.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/pellet_config_writer.h"

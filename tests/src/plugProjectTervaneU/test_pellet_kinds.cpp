@@ -2,7 +2,7 @@
 // object, and fruit that rots.
 #include <gtest/gtest.h>
 
-#include "Game/Pellet.h"
+#include "Game/Pellets/Pellet.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 

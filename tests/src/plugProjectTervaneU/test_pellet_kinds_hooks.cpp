@@ -9,13 +9,13 @@
 
 #include <vector>
 
-#include "Game/BaseGameSection.h"
-#include "Game/ItemOnyon.h"
-#include "Game/ItemPlant.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletView.h"
-#include "Game/VsGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemPlant.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletView.h"
+#include "Game/Sections/VsGameSection.h"
 #include "Matrix34f.h"
 #include "ZSM/PelletSound.h"
 #include "tests/support/live_emitters.h"

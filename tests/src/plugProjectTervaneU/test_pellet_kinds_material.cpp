@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/PelletKinds.h"
+#include "Game/Pellets/PelletKinds.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameConfig.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/ItemBarrel.h"
-#include "Game/LockableItems.h"
-#include "Game/Pellet.h"
+#include "Game/Items/ItemBarrel.h"
+#include "Game/Items/LockableItems.h"
+#include "Game/Pellets/Pellet.h"
 #include "Game/ShadowMgr.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/src/plugProjectTervaneU/node_items.h"

@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/AIConstants.h"
+#include "Game/Zibbi/AIConstants.h"
 #include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemBigFountain.h"
-#include "Game/ItemHole.h"
-#include "Game/ItemOnyon.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/seaMgr.h"
+#include "Game/Items/ItemBigFountain.h"
+#include "Game/Items/ItemHole.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Map/seaMgr.h"
 #include "Stream.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "Game/PlayData.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/PlayData/gameStages.h"
 #include "hooks/game.h"
 #include "hooks/modes.h"
 #include "play_data_fixture.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Stream.h"
 #include "hooks/game.h"
 #include "play_data_fixture.h"

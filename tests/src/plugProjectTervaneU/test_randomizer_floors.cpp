@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Stream.h"
 #include "hooks/game.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Game/IconTexture.h"
-#include "Game/PelletConfig.h"
-#include "Game/PelletList.h"
-#include "Game/PlayData.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ResultRows.h"
 #include "Game/ResultTexMgr.h"
 #include "LoadResource.h"

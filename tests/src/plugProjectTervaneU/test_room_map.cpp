@@ -6,7 +6,7 @@
 
 #include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
-#include "Game/WayPoint.h"
+#include "Game/Map/WayPoint.h"
 #include "SysShape/Model.h"
 #include "room_map_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

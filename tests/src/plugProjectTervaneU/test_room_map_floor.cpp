@@ -5,11 +5,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/Cave/CaveInfo.h"
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/WayPoint.h"
+#include "Game/Map/WayPoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/MapMgr.h"
-#include "Game/WayPoint.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Highscore.h"
+#include "Game/PlayData/Highscore.h"
 #include "Game/ScopeTimer.h"
 #include "Stream.h"
 

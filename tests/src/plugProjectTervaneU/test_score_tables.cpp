@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Highscore.h"
+#include "Game/PlayData/Highscore.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 

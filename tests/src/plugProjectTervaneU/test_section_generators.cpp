@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "BitFlagArray.h"
-#include "Game/SectionGenerators.h"
-#include "Game/gameStages.h"
+#include "Game/Sections/SectionGenerators.h"
+#include "Game/PlayData/gameStages.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/generator_fixture.h"
 #include "tests/support/assets_tree.h"

@@ -3,7 +3,7 @@
 // (the walking body registers itself); the parameter file.
 #include <gtest/gtest.h>
 
-#include "Game/FakeZibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
 #include "Game/ShadowMgr.h"
 #include "Stream.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

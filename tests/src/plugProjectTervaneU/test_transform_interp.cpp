@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/transformInterp.h"
+#include "Game/Movie/transformInterp.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/MapUnitInterface.h"
+#include "Game/Map/MapUnitInterface.h"
 #include "Stream.h"
 #include "tests/support/cave_text_writer.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/VsStageLists.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Sections/VsStageLists.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/stage_list_writer.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/MapMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "Stream.h"
 #include "tests/support/waterbox_writer.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "Matrix34f.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "Stream.h"

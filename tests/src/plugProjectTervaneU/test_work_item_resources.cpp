@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/ItemBarrel.h"
-#include "Game/ItemBridge.h"
-#include "Game/ItemDownFloor.h"
-#include "Game/ItemGate.h"
-#include "Game/ItemRock.h"
-#include "Game/PlatMgr.h"
+#include "Game/Items/ItemBarrel.h"
+#include "Game/Items/ItemBridge.h"
+#include "Game/Items/ItemDownFloor.h"
+#include "Game/Items/ItemGate.h"
+#include "Game/Items/ItemRock.h"
+#include "Game/Map/PlatMgr.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/SaveReader.h"
-#include "Game/ZibbiContainer.h"
+#include "Game/PlayData/SaveReader.h"
+#include "Game/Zibbi/ZibbiContainer.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/be_writer.h"

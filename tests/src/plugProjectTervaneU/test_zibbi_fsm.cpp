@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "FrameTiming.h"
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/Interaction.h"
-#include "Game/ItemZibbihead.h"
-#include "Game/Navi.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Navi/Navi.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 #include "Game/ZibbiStates/Reaction.h"
 #include "ParticleMgr.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os/os_arena.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "BoundBox.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "efx/TZbkEffect.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "tests/src/plugProjectTervaneU/brain_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_death_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "tests/src/plugProjectTervaneU/zibbi_states_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Game/CellPyramid.h"
-#include "Game/GameStat.h"
-#include "Game/ItemZibbihead.h"
-#include "Game/Navi.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Navi/Navi.h"
 #include "Game/ZibbiStates/KnockBack.h"
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/gameCPlate.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/gameCPlate.h"
 #include "tests/src/plugProjectTervaneU/zibbi_states_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 

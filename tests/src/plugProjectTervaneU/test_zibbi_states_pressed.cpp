@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "Game/ZibbiStates/Pressed.h"
 #include "tests/src/plugProjectTervaneU/zhurt_fixture.h"
 

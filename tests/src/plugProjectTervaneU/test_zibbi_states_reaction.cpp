@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameTiming.h"
-#include "Game/ItemHoney.h"
-#include "Game/Navi.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Navi/Navi.h"
 #include "Game/ZibbiStates/Reaction.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/PlatMgr.h"
-#include "Game/PlayData.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "ID32.h"
 #include "work_fixture.h"

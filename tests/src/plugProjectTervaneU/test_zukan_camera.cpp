@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/IllustratedBook/ZukanCamera.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "sysMath.h"
 #include "tests/support/fake_trace_map.h"
 

@@ -5,13 +5,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Game/CommonSaveData.h"
-#include "Game/ItemHole.h"
-#include "Game/MoviePlayer.h"
-#include "Game/VsGameStates.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/Items/ItemHole.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "Game/hooks/overlays.h"

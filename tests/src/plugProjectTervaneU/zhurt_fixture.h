@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BirthDeathMgr.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/PlayData.h"
-#include "Game/ZibbiSound.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/ZibbiSound.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "SysShape/AnimMgr.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/support/anim_list_fixture.h"

@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/GameStat.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "System.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"

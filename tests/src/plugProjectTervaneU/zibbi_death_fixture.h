@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiSound.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiSound.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "tests/support/anim_list_fixture.h"
 
 namespace zbtest {

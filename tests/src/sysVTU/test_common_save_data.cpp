@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Stream.h"
 #include "System.h"
 

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/CommonSaveData.h"
-#include "Game/MemoryCard.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/MemoryCard.h"
+#include "Game/PlayData/PlayData.h"
 #include "hooks/modes.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRThread.h"

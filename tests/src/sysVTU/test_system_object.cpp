@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QAudio/QASDriver.h"
 #include "pc_port/bramlow_stubs/os/os_thread.h"
 #include "QSystem/QKernel/QKRExpHeap.h"

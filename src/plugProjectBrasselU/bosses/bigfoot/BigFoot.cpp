@@ -1,20 +1,20 @@
 // BigFoot's object: birth, the per-frame behaviour round the leg system,
 // where it walks, what it stamps on, which hits it takes, its fury and the
 // egg bugs of its death.
-#include "Game/BigFoot.h"
+#include "Game/Species/BigFoot.h"
 
 #include <cmath>
 
 #include "CollInfo.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/plugProjectHalvickU.h"
-#include "Game/ZibbiConditions.h"
+#include "Game/Zibbi/ZibbiConditions.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "System.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/BigFoot.h"
+#include "Game/Species/BigFoot.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/RumbleMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TOnyon.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -1,8 +1,8 @@
 // BigFoot's six states: hidden until someone comes near, the landing, the
 // wait, the walk between step cycles, the shake-off and death. All but the
 // walk are the legged bosses' shared ones.
-#include "Game/BigFoot.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Species/BigFoot.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "System.h"
 
 namespace Game::BigFoot {

@@ -1,20 +1,20 @@
 // BigTreasure's object: construction, birth, the per-update order round the
 // leg system, the colour stepping, where it walks, when someone comes too
 // close, its find cutscene and its boss music.
-#include "Game/BigTreasure.h"
+#include "Game/Species/BigTreasure.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ShadowMgr.h"
-#include "Game/ZibbiConditions.h"
+#include "Game/Zibbi/ZibbiConditions.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "QSystem/Q3D/Q3DModel.h"

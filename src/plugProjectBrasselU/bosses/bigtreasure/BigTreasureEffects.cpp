@@ -4,12 +4,12 @@
 // treasures, arms and antennae.
 #include <cmath>
 
-#include "Game/BigTreasure.h"
+#include "Game/Species/BigTreasure.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/RumbleMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TOnyon.h"
 

@@ -3,10 +3,10 @@
 // share a name.
 #include <cstdio>
 
-#include "Game/PelletConfig.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletKinds.h"
-#include "Game/PelletMgr.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletMgr.h"
 
 namespace Game::BigTreasure {
 

@@ -3,10 +3,10 @@
 // steps of an attack, the drop of the last weapon and death.
 #include <algorithm>
 
-#include "Game/BigTreasure.h"
+#include "Game/Species/BigTreasure.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"

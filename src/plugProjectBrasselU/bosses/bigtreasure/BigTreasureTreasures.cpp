@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/BigTreasure.h"
+#include "Game/Species/BigTreasure.h"
 #include "Game/Interaction.h"
 #include "Game/hooks/plugProjectBrasselU.h"
-#include "Game/Pellet.h"
+#include "Game/Pellets/Pellet.h"
 #include "Matrix34f.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"

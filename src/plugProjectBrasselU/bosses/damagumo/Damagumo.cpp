@@ -1,14 +1,14 @@
 // Damagumo's object: birth, the per-frame round of the leg system, where it
 // walks, what its feet press, which hits hurt it, petrification and the
 // butterflies of its death.
-#include "Game/Damagumo.h"
+#include "Game/Species/Damagumo.h"
 
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/plugProjectHalvickU.h"
 #include "SysShape/Model.h"

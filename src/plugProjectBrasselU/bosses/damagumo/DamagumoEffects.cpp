@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Game/CameraMgr.h"
-#include "Game/Damagumo.h"
+#include "Game/Species/Damagumo.h"
 #include "Game/RumbleMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TOnyon.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

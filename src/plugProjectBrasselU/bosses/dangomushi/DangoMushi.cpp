@@ -1,25 +1,25 @@
 // The DangoMushi's object: birth, the per-frame radius and claw contact,
 // the roll and its wall crash, the falling rocks and egg, the claw's and
 // the body guard's throws, which hits hurt it, its shadow and its signals.
-#include "Game/DangoMushi.h"
+#include "Game/Species/DangoMushi.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "CollInfo.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "SysShape/BlendFunc.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

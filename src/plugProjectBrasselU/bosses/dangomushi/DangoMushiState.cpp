@@ -4,9 +4,9 @@
 // animation ends; a transit carrying "blend" starts the next one blended.
 #include <cstring>
 
-#include "Game/DangoMushi.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Species/DangoMushi.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"

@@ -1,17 +1,17 @@
 // Houdai's object: birth, the per-frame round of the leg system and the
 // cannon, where it walks and aims, which hits hurt it, petrification and its
 // music's pairs of battle events.
-#include "Game/Houdai.h"
+#include "Game/Species/Houdai.h"
 
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ShadowMgr.h"
-#include "Game/ZibbiConditions.h"
+#include "Game/Zibbi/ZibbiConditions.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"

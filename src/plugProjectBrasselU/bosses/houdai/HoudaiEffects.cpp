@@ -2,9 +2,9 @@
 // particle ids, its step sounds, the smoke of low life and its joint
 // shadows down the four legs.
 #include "Game/CameraMgr.h"
-#include "Game/Houdai.h"
+#include "Game/Species/Houdai.h"
 #include "Game/RumbleMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TOnyon.h"

@@ -1,21 +1,21 @@
 // The Houdai's cannon and its shells: aiming at a limited rate, the sight
 // on the ground, firing from the free list and the shells' flight, burst and
 // hits.
-#include "Game/HoudaiShotGun.h"
+#include "Game/Species/HoudaiShotGun.h"
 
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 
-#include "Game/BossFrame.h"
-#include "Game/BossSignals.h"
+#include "Game/Bosses/BossFrame.h"
+#include "Game/Bosses/BossSignals.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyBase.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"

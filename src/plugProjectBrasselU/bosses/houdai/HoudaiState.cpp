@@ -2,10 +2,10 @@
 // between step cycles, the shake-off, the shooting phase driven by the shot
 // animation's key events, and death.
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/Houdai.h"
-#include "Game/LeggedBossStates.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Species/Houdai.h"
+#include "Game/Bosses/LeggedBossStates.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"

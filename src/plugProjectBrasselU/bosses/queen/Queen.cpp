@@ -1,20 +1,20 @@
 // The Queen's object: its cave rules and birth, the bearing limit, the young
 // it throws out, the rocks of its bounce, its press box and flicks by body
 // part, which hits hurt it, its disc shadows and its signals.
-#include "Game/Queen.h"
+#include "Game/Species/Queen.h"
 
 #include <cmath>
 
 #include "CollInfo.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/RumbleMgr.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

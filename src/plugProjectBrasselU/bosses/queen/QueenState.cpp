@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/Queen.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Species/Queen.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
 

@@ -2,23 +2,23 @@
 // them, the mouth and the bite, the lift's start from the key events, which
 // hits hurt, life regained under ground and the music; then the SnakeCrow's
 // own hooks and its turn toward prey.
-#include "Game/SnakeCrow.h"
+#include "Game/Species/SnakeCrow.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PelletView.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Pellets/PelletView.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"

@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "Game/MapMgr.h"
-#include "Game/SnakeCrow.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/SnakeCrow.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "SysShape/Model.h"
 

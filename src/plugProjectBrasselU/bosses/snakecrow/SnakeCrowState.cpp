@@ -4,10 +4,10 @@
 // end in them.
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/ShadowMgr.h"
-#include "Game/SnakeCrow.h"
+#include "Game/Species/SnakeCrow.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TOnyon.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -1,13 +1,13 @@
 // The SnakeWhole's object: its zones and shadow joints, the surfacing point
 // that avoids pits, walking in steps toward prey or home, standing fast on
 // level ground and the dust of its feet.
-#include "Game/SnakeWhole.h"
+#include "Game/Species/SnakeWhole.h"
 
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/ShadowMgr.h"
 #include "Sys/Triangle.h"
 #include "SysShape/Model.h"

@@ -3,10 +3,10 @@
 // prey and walking home besides. The waiting and walking animations loop: a
 // state stops one only when it has chosen where to go, and an end with none
 // chosen is refused by the machine, so the snake stays.
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "efx/TOnyon.h"
-#include "Game/SnakeWhole.h"
+#include "Game/Species/SnakeWhole.h"
 #include "SysShape/AnimMgr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 

@@ -1,9 +1,9 @@
-#include "Game/Armor.h"
+#include "Game/Species/Armor.h"
 
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/Interaction.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "ID32.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"

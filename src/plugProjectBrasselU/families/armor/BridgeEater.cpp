@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "Game/Armor.h"
-#include "Game/EnemyFunc.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Species/Armor.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "SysShape/Model.h"
 #include "efx/TObject.h"
 #include "sysMath.h"

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Armor.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Species/Armor.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "ID32.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"

@@ -3,8 +3,8 @@
 // bite into its mouth and the meal; crushed and dead.
 #include <cmath>
 
-#include "Game/Armor.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Species/Armor.h"
+#include "Game/Enemies/EnemyFunc.h"
 
 namespace Game::Tobi {
 

@@ -1,11 +1,11 @@
-#include "Game/Baby.h"
+#include "Game/Species/Baby.h"
 
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/ItemHoney.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Items/ItemHoney.h"
 #include "ID32.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

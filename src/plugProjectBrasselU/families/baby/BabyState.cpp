@@ -1,8 +1,8 @@
 // The young's five states: hatching, running and biting, crushed or dead.
 #include <cmath>
 
-#include "Game/Baby.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Species/Baby.h"
+#include "Game/Enemies/EnemyFunc.h"
 
 namespace Game::Baby {
 

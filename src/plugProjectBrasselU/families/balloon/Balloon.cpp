@@ -1,16 +1,16 @@
-#include "Game/Balloon.h"
+#include "Game/Species/Balloon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "Game/EnemyFunc.h"
-#include "Game/FamilyTexOverlay.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "Stream.h"

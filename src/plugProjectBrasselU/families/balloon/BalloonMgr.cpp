@@ -1,6 +1,6 @@
-#include "Game/Balloon.h"
-#include "Game/BossMgrs.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Species/Balloon.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
 #include "SysShape/Model.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/Balloon.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Species/Balloon.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "sysMath.h"
 
 namespace Game::Balloon {

@@ -1,4 +1,4 @@
-#include "Game/Bomb.h"
+#include "Game/Species/Bomb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include "CollInfo.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DModel.h"

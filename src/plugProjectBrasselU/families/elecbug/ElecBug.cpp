@@ -1,10 +1,10 @@
-#include "Game/ElecBug.h"
+#include "Game/Species/ElecBug.h"
 
 #include <cmath>
 
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "ID32.h"
 #include "SysShape/Model.h"

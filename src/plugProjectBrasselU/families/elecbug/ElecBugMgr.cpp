@@ -1,5 +1,5 @@
-#include "Game/ElecBug.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Species/ElecBug.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 
 namespace Game::ElecBug {
 

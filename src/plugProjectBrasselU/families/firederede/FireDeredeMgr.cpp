@@ -1,9 +1,9 @@
 // The FireDerede's manager: its own model and animations (not the other
 // colours'), the shapes marked for the library, and the flame texture and
 // colour animations bound to the model data.
-#include "Game/BossMgrs.h"
-#include "Game/FireDerede.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Species/FireDerede.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
 
 namespace Game::FireDerede {

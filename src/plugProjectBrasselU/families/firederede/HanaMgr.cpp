@@ -1,7 +1,7 @@
 // The Hana's manager: its own model with the shapes marked for the library.
-#include "Game/BossMgrs.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Hana.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Hana.h"
 
 namespace Game::Hana {
 

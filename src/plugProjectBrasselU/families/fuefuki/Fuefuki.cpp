@@ -1,19 +1,19 @@
-#include "Game/Fuefuki.h"
+#include "Game/Species/Fuefuki.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "FrameTiming.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiState.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "ID32.h"
 #include "Radar.h"
 #include "efx/Arg.h"

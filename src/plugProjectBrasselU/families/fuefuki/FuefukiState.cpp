@@ -2,9 +2,9 @@
 // turning and walking from point to point; the whistle; on its back; dead.
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/Fuefuki.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Species/Fuefuki.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

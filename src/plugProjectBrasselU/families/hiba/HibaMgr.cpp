@@ -1,6 +1,6 @@
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/GenObjectEnemy.h"
-#include "Game/Hiba.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Enemies/GenObjectEnemy.h"
+#include "Game/Species/Hiba.h"
 
 namespace Game::Vent {
 

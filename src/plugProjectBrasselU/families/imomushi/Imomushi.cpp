@@ -1,16 +1,16 @@
-#include "Game/Imomushi.h"
+#include "Game/Species/Imomushi.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "CollInfo.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/ItemPlant.h"
-#include "Game/Pellet.h"
-#include "Game/PelletState.h"
+#include "Game/Items/ItemPlant.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletState.h"
 #include "ID32.h"
 #include "Sys/Tube.h"
 #include "SysShape/Model.h"

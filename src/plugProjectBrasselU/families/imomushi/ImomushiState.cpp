@@ -1,10 +1,10 @@
 // The Imomushi's states: dead; under the ground, coming up and digging in;
 // the crawl to a plant and home; the climb, the meal at the top and the wait
 // there; the two falls; and the creature viewer's own small cycle.
-#include "Game/EnemyFunc.h"
-#include "Game/Imomushi.h"
-#include "Game/ItemPlant.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Imomushi.h"
+#include "Game/Items/ItemPlant.h"
+#include "Game/Map/MapMgr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Kabuto.h"
+#include "Game/Species/Kabuto.h"
 
 namespace Game::FixKabuto {
 

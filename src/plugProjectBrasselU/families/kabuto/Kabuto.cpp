@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
-#include "Game/FamilyTexOverlay.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Kabuto.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Kabuto.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"

@@ -2,11 +2,11 @@
 
 #include <iterator>
 
-#include "Game/BossMgrs.h"
-#include "Game/EnemyInfo.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Kabuto.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Kabuto.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DPacket.h"

@@ -4,8 +4,8 @@
 // animation plays and moves on at the animation's end event.
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/Kabuto.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Kabuto.h"
 #include "efx/TEnemy.h"
 #include "sysMath.h"
 

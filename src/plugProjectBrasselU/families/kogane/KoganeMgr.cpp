@@ -1,9 +1,9 @@
-#include "Game/BossMgrs.h"
+#include "Game/Bosses/BossMgrs.h"
 #include <iterator>
 
-#include "Game/FamilyTexOverlay.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Kogane.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Kogane.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DModel.h"

@@ -1,5 +1,5 @@
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Kurage.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Kurage.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"
 

@@ -1,21 +1,21 @@
 // The MiniHoudai's object: its life's start, the per-frame path step, what
 // it sees and fires at, its effects and the rebirth from its carcass.
-#include "Game/MiniHoudai.h"
+#include "Game/Species/MiniHoudai.h"
 
-#include "Game/BossFrame.h"
+#include "Game/Bosses/BossFrame.h"
 
 #include <cmath>
 
 #include "CollInfo.h"
-#include "Game/BossFrame.h"
+#include "Game/Bosses/BossFrame.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Kabuto.h"
-#include "Game/MapMgr.h"
-#include "Game/WayPoint.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Kabuto.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/WayPoint.h"
 #include "LifeGaugeMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"

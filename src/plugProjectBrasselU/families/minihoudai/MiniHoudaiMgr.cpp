@@ -1,8 +1,8 @@
 // The MiniHoudai family's managers: the normal and the fixed kind share
 // one model and one animation set, whichever is loaded first.
-#include "Game/BossMgrs.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MiniHoudai.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/MiniHoudai.h"
 
 namespace Game::MiniHoudai {
 

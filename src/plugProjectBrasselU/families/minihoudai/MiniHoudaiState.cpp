@@ -2,9 +2,9 @@
 // attack, the shake-off, and turning and walking toward a target, home or
 // the route. A state chooses while its animation plays and switches at the
 // animation's end.
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
-#include "Game/MiniHoudai.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
+#include "Game/Species/MiniHoudai.h"
 #include "Game/RumbleMgr.h"
 #include "Game/CameraMgr.h"
 #include "SysShape/AnimMgr.h"

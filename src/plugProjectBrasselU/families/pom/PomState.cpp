@@ -3,8 +3,8 @@
 // closes, spits what it holds and opens again, or dies when it is used up.
 // In wait, open and swing the colour-changing flower moves on its colour
 // first.
-#include "Game/EnemyFunc.h"
-#include "Game/Pom.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Pom.h"
 #include "efx/TSimple.h"
 
 namespace Game::Pom {

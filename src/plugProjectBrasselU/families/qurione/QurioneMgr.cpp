@@ -1,5 +1,5 @@
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Qurione.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Qurione.h"
 
 namespace Game::Qurione {
 

@@ -1,8 +1,8 @@
 // The Qurione's six states: unseen at an endpoint until someone is in
 // view, fading in, drifting, fading out and turning about; hit by a thrown
 // Zibbi, dropping its egg and rising as it dies.
-#include "Game/EnemySoundObj.h"
-#include "Game/Qurione.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Species/Qurione.h"
 #include "sysMath.h"
 
 namespace Game::Qurione {

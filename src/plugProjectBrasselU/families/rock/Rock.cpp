@@ -1,15 +1,15 @@
-#include "Game/Rock.h"
+#include "Game/Species/Rock.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/ShadowMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "CollInfo.h"
 #include "ID32.h"
 #include "hooks/modes.h"

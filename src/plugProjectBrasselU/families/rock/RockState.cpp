@@ -2,9 +2,9 @@
 // the spot (only its shadow grows), falls and breaks; a stone rolls and
 // breaks.
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/Rock.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Species/Rock.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 

@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Bomb.h"
+#include "Game/Species/Bomb.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Sarai.h"
+#include "Game/Species/Sarai.h"
 #include "ID32.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

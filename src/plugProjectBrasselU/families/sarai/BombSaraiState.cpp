@@ -4,11 +4,11 @@
 // its balloons.
 #include <cmath>
 
-#include "Game/Bomb.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Species/Bomb.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Sarai.h"
+#include "Game/Species/Sarai.h"
 #include "sysMath.h"
 
 namespace Game::BombSarai {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Sarai.h"
+#include "Game/Species/Sarai.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

@@ -1,13 +1,13 @@
-#include "Game/Sokkuri.h"
+#include "Game/Species/Sokkuri.h"
 
 #include <cmath>
 
-#include "Game/BossMgrs.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "ID32.h"
 #include "SysShape/Model.h"
 #include "efx/Arg.h"

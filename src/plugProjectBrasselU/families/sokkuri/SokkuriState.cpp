@@ -1,8 +1,8 @@
 // The Sokkuri's states: dead and crushed; hidden, popping up and hiding
 // again; pausing, the run on land and the swim; shaking Zibbis off.
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/Sokkuri.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Sokkuri.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Sokkuri {

@@ -1,12 +1,12 @@
-#include "Game/Tadpole.h"
+#include "Game/Species/Tadpole.h"
 
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Navi.h"
-#include "Game/seaMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Map/seaMgr.h"
 #include "ID32.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TZbkEffect.h"

@@ -1,8 +1,8 @@
 // The tadpole's six states. Every exec sends a tadpole out of life to
 // "dead" first; in wait, move and escape being out of water sends it to
 // "leap" before the end of its animation is looked at.
-#include "Game/EnemyFunc.h"
-#include "Game/Tadpole.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Tadpole.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Tadpole {

@@ -1,15 +1,15 @@
-#include "Game/Tank.h"
+#include "Game/Species/Tank.h"
 
 #include <cmath>
 #include <iterator>
 
 #include "FrameTiming.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/FamilyTexOverlay.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

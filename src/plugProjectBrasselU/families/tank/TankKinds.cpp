@@ -1,8 +1,8 @@
 // The fire and water kinds: their stream, splash and drool effects, their
 // element and their sounds.
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/Tank.h"
+#include "Game/Species/Tank.h"
 
 namespace Game {
 

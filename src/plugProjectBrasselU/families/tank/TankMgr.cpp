@@ -1,10 +1,10 @@
 #include <iterator>
 
-#include "Game/BossMgrs.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
-#include "Game/Tank.h"
+#include "Game/Species/Tank.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 

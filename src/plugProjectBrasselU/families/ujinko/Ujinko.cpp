@@ -1,12 +1,12 @@
-#include "Game/Ujinko.h"
+#include "Game/Species/Ujinko.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "ID32.h"
 #include "SysShape/Model.h"
 #include "efx/TObject.h"

@@ -3,8 +3,8 @@
 // and meal; crushed and dead.
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/Ujinko.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/Ujinko.h"
 #include "sysMath.h"
 
 namespace Game::Ujinko {

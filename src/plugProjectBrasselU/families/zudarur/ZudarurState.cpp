@@ -3,9 +3,9 @@
 // itemflick, itemdrop) and the bomb kind's three. A state picks its next
 // state while its animation plays, a later choice in a frame overriding an
 // earlier one, and moves on at the animation's end event.
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/Zudarur.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Species/Zudarur.h"
 
 namespace Game::ZudarurBase {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Game/GameConfig.h"
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "dr/hooks/frontend.h"
 #include "hooks/sound.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Graphics.h"
 #include "Halvick/ChallengeResult2D.h"
 #include "Halvick/ChallengeSelect.h"

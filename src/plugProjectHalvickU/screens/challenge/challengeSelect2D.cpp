@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

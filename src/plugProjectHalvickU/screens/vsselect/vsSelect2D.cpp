@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "hooks/sound.h"

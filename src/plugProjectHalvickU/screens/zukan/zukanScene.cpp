@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Game/EnemyInfo.h"
-#include "Game/GameStat.h"
-#include "Game/PelletList.h"
-#include "Game/PlayData.h"
+#include "Game/Enemies/EnemyInfo.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/PlayData/PlayData.h"
 #include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Game/IconTexture.h"
 #include "Game/IllustratedBook/EnemyTexMgr.h"

@@ -3,7 +3,7 @@
 // the walking controller on the route network with its two stages, the path
 // home, its reactions (only the stopped tyre takes harm), the pose on the
 // tyre through its joint callbacks and the see-through body.
-#include "Game/BlackMan.h"
+#include "Game/Species/BlackMan.h"
 
 #include <cmath>
 #include <iterator>
@@ -12,25 +12,25 @@
 #include <cstdio>
 
 #include "FrameTiming.h"
-#include "Game/BaseGameSection.h"
-#include "Game/BossFrame.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Bosses/BossFrame.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/PelletMgr.h"
-#include "Game/PlayData.h"
-#include "Game/RoomMapMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Map/RoomMapMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Tyre.h"
-#include "Game/WayPoint.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Species/Tyre.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/Cave/CaveInfo.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"

@@ -1,8 +1,8 @@
 // The BlackMan's manager: its parameter set, its model (every shape's
 // matrices in mode 2), the body's texture animation and its creator.
-#include "Game/BlackMan.h"
-#include "Game/BossMgrs.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Species/BlackMan.h"
+#include "Game/Bosses/BossMgrs.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"

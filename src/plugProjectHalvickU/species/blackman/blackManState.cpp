@@ -4,10 +4,10 @@
 #include <initializer_list>
 
 #include "FrameTiming.h"
-#include "Game/BlackMan.h"
-#include "Game/EnemyFunc.h"
-#include "Game/MapMgr.h"
-#include "Game/Tyre.h"
+#include "Game/Species/BlackMan.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/Tyre.h"
 
 namespace Game::BlackMan {
 

@@ -1,13 +1,13 @@
 // The egg: its rates, how it lies, is held and let go, wobbles and breaks,
 // and what comes out of it.
-#include "Game/Egg.h"
+#include "Game/Species/Egg.h"
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
-#include "Game/PlayData.h"
-#include "Game/TamagoMushi.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Species/TamagoMushi.h"
 #include "Game/hooks/modes.h"
 #include "ID32.h"
 #include "SysShape/Model.h"

@@ -1,19 +1,19 @@
 // The spider's object and manager: its scale and nest at birth, the walk
 // home with its sway and pauses, the body tilted to the walls and slopes it
 // runs over, its effects and the rules of what may hurt it.
-#include "Game/Jigumo.h"
+#include "Game/Species/Jigumo.h"
 
 #include <cfloat>
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/AIConstants.h"
-#include "Game/EnemyFunc.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
-#include "Game/Nest.h"
-#include "Game/SingleGameSection.h"
-#include "Game/seaMgr.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/Nest.h"
+#include "Game/Sections/SingleGameSection.h"
+#include "Game/Map/seaMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

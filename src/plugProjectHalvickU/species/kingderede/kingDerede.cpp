@@ -1,26 +1,26 @@
 // The giant Derede's body: entry into each life and its big form, damage,
 // petrification, the effect set, the planted feet, the mouth, and the
 // senses and decisions its states call every frame.
-#include "Game/KingDerede.h"
+#include "Game/Species/KingDerede.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Game/BaseGameSection.h"
-#include "Game/Bomb.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Species/Bomb.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"

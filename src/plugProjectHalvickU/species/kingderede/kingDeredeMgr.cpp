@@ -1,7 +1,7 @@
 // The giant Derede's parameters, its manager and the requests one giant
 // passes to the others (the war cry rousing them).
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/KingDerede.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/KingDerede.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/KingDerede.h"
-#include "Game/MapMgr.h"
+#include "Game/Species/KingDerede.h"
+#include "Game/Map/MapMgr.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
 

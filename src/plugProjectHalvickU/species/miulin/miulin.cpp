@@ -1,20 +1,20 @@
 // The Miulin's object, manager and eight states: how it notices captains and
 // Zibbis, chooses where to walk, turns, walks and dashes, goes home, bites,
 // shakes off the Zibbis that cling to it, and dies.
-#include "Game/Miulin.h"
+#include "Game/Species/Miulin.h"
 
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/ShijimiChou.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Species/ShijimiChou.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "ID32.h"
 #include "Matrix34f.h"
 #include "QSystem/QUtility/QUTException.h"

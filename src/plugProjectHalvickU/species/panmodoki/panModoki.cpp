@@ -1,6 +1,6 @@
 // The pellet thief's object: its parameters, its hold on the pellet each
 // frame, its reactions, the loot in its nest and its way along the routes.
-#include "Game/PanModoki.h"
+#include "Game/Species/PanModoki.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,21 +9,21 @@
 
 #include "CollInfo.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Nest.h"
-#include "Game/Pellet.h"
-#include "Game/PelletInitArg.h"
-#include "Game/PelletMgr.h"
-#include "Game/PelletParms.h"
-#include "Game/PelletState.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Species/Nest.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletInitArg.h"
+#include "Game/Pellets/PelletMgr.h"
+#include "Game/Pellets/PelletParms.h"
+#include "Game/Pellets/PelletState.h"
 #include "Game/RumbleMgr.h"
-#include "Game/WayPoint.h"
-#include "Game/Zibbi.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Sys/Triangle.h"
 #include "FrameTiming.h"
 #include "ID32.h"

@@ -4,12 +4,12 @@
 // else in every state that can be hurt.
 #include <cmath>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/PanModoki.h"
-#include "Game/Pellet.h"
-#include "Game/PelletState.h"
+#include "Game/Species/PanModoki.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletState.h"
 
 namespace Game::PanModokiBase {
 

@@ -1,22 +1,22 @@
 // The decorative plants: the base every kind shares (rest pose, the shake,
 // the captain's rustle, the butterflies), the kinds' table and their
 // managers.
-#include "Game/Plants.h"
+#include "Game/Species/Plants.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Navi.h"
-#include "Game/PlantReaction.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Species/PlantReaction.h"
 #include "Game/ShadowMgr.h"
-#include "Game/ShijimiChou.h"
-#include "Game/plantsMgr.h"
+#include "Game/Species/ShijimiChou.h"
+#include "Game/Species/plantsMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

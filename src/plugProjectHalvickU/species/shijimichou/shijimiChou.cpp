@@ -1,22 +1,22 @@
 // The butterflies: the manager and its four kinds of swarm, one butterfly's
 // flocking flight, its reactions and its honey, and its six states.
-#include "Game/ShijimiChou.h"
+#include "Game/Species/ShijimiChou.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/MapMgr.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/ModelSetUp.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ShadowMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

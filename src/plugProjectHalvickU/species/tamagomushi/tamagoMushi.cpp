@@ -1,19 +1,19 @@
 // The egg insect: its parameters, its reactions (touch, damage, squashing,
 // bombs), its hop and lifetime, its honey, its movement and its six states.
-#include "Game/TamagoMushi.h"
+#include "Game/Species/TamagoMushi.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemyStone.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemyStone.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"

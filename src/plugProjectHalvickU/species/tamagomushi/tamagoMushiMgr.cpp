@@ -2,8 +2,8 @@
 // round it, and the broods other species throw or scatter.
 #include <cmath>
 
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/TamagoMushi.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/TamagoMushi.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"

@@ -2,7 +2,7 @@
 // wheel spin in its joint callbacks, the hop over a pellet, the landing's
 // press, what it does to what it runs over, its smokes, ripple, landing and
 // death effects, and its two tube shadows.
-#include "Game/Tyre.h"
+#include "Game/Species/Tyre.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -10,17 +10,17 @@
 
 #include "FrameTiming.h"
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/EnemySoundObj.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/Pellet.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Pellets/Pellet.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"

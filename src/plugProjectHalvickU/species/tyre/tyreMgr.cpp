@@ -1,7 +1,7 @@
 // The tyre's manager: its parameter set, its model with every material's
 // matrices in mode 2, and its creator.
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Tyre.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Tyre.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QUtility/QUTException.h"

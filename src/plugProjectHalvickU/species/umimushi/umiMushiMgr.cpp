@@ -3,8 +3,8 @@
 // second buffer, and the body's looping texture animation shared by all.
 #include <cstdio>
 
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/UmiMushi.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/UmiMushi.h"
 #include "ID32.h"
 #include "LoadResource.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "Game/Navi.h"
-#include "Game/NaviLockOn.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviLockOn.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/ScopeTimer.h"
 #include "naviHandsRecords.h"
 #include "src/plugProjectTervaneU/navi/naviLockablesWalk.h"

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Game/AIConstants.h"
+#include "Game/Zibbi/AIConstants.h"
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/NaviMgr.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "SysShape/Animator.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
-#include "Game/gameCPlate.h"
+#include "Game/Navi/gameCPlate.h"
 #include "Game/hooks/vr_controls.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "naviHandsRecords.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "SysShape/hooks/vr_controls.h"

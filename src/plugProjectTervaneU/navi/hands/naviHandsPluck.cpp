@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/ItemZibbihead.h"
-#include "Game/MapMgr.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiStateArgs.h"
-#include "Game/NaviSound.h"
-#include "Game/ZibbiState.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
+#include "Game/Navi/NaviSound.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "naviHandsRecords.h"
 #include "sysMath.h"
 

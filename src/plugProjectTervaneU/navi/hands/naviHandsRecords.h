@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Game/Navi.h"
-#include "Game/NaviHands.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviHands.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "Vector3.h"
 

@@ -3,16 +3,16 @@
 // the put-back of a Zibbi a hand set down.
 #include <cstdio>
 
-#include "Game/AIConstants.h"
-#include "Game/MapMgr.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "Game/hooks/quirks.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "naviHandsRecords.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"
 

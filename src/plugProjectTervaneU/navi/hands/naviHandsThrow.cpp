@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/NaviMgr.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiState.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "naviHandsRecords.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"

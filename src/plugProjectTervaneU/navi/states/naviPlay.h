@@ -7,9 +7,9 @@
 
 #include "Controller.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Game/hooks/coop.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "ZSM/ActorSound.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "src/plugProjectTervaneU/navi/naviTime.h"

@@ -1,6 +1,6 @@
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game {

@@ -1,6 +1,6 @@
 // The captain taking over control.
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "SysShape/AnimMgr.h"
 
 namespace Game {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
 #include "Game/RumbleMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
 #include "System.h"

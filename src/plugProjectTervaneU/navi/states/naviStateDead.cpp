@@ -1,7 +1,7 @@
 // The captain gone down.
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "SysShape/AnimMgr.h"
 
 namespace Game {

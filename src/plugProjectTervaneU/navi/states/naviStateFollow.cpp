@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Game/Creature.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
 #include "SysShape/AnimMgr.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 #include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "naviPlay.h"

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Game/ItemZibbihead.h"
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "naviPlay.h"

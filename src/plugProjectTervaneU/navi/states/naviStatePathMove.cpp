@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Game/NaviStates/PathMove.h"
-#include "Game/WayPoint.h"
-#include "Game/pathfinder.h"
+#include "Game/Map/WayPoint.h"
+#include "Game/Map/pathfinder.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game {

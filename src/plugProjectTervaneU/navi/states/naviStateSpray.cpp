@@ -1,5 +1,5 @@
 // The captain using a spray.
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"

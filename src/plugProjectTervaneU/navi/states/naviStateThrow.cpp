@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "Game/hooks/settings.h"
 #include "hooks/sound.h"
 #include "naviPlay.h"

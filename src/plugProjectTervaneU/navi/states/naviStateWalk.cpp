@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/ItemHoney.h"
-#include "Game/ItemOnyon.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/vr_view.h"

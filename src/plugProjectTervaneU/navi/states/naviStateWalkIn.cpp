@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "Game/ItemCave.h"
-#include "Game/ItemHole.h"
-#include "Game/ItemOnyon.h"
-#include "Game/Navi.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemHole.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Navi/Navi.h"
 #include "Game/NaviStates/WalkIn.h"
 
 namespace Game {

@@ -1,8 +1,8 @@
 // The whistle state: B held blows the whistle, B released or the whistle run
 // out sends him back to walking.
 #include "Controller.h"
-#include "Game/Navi.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviState.h"
 #include "Game/RumbleMgr.h"
 #include "src/plugProjectTervaneU/navi/naviPeers.h"
 #include "naviPlay.h"

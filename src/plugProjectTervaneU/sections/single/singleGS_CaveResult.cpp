@@ -1,12 +1,12 @@
 // The end of a cave expedition: what came out is banked, the cave world
 // goes, the list of treasures (with what the captains lost) shows on the
 // cave result screen, and the surface course loads with the same cause.
-#include "Game/BirthDeathMgr.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/PelletList.h"
 #include "Game/ResultTexMgr.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameStates.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QKernel/QKRHeap.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameStates.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/frontend.h"
 #include "Game/hooks/modes.h"

@@ -3,8 +3,8 @@
 // above ground or on the cave floor.
 #include "Game/GameSystem.h"
 #include "Game/hooks/coop.h"
-#include "Game/MoviePlayer.h"
-#include "Game/SingleGameStates.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"

@@ -3,12 +3,12 @@
 // select when the player quits there).
 #include <vector>
 
-#include "Game/BirthDeathMgr.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PelletList.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameStates.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
 #include "Screen/Game2DMgr.h"

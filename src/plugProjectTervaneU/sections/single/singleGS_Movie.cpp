@@ -1,15 +1,15 @@
 // The two movie states: the opening of a new game, then its first morning;
 // and the ending with its staff roll, final result, final message and the
 // closing movie before the world map.
-#include "Game/SingleGameMovieState.h"
+#include "Game/Sections/SingleGameMovieState.h"
 
-#include "Game/CommonSaveData.h"
-#include "Game/Highscore.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameStates.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/Highscore.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"

@@ -1,9 +1,9 @@
 // The result screens' rows, shared by the day's and a cave's results.
 #include <algorithm>
 
-#include "Game/PelletConfig.h"
-#include "Game/PelletList.h"
-#include "Game/PlayData.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ResultRows.h"
 #include "Game/ResultTexMgr.h"
 #include "LoadResource.h"

@@ -4,7 +4,7 @@
 #include "Game/Creature.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/IllustratedBook/ZukanView.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "Sys/Sphere.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

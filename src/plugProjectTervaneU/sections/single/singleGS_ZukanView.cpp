@@ -1,8 +1,8 @@
 #include "Game/IllustratedBook/ZukanView.h"
 
 #include "Game/IllustratedBook/ZukanCamera.h"
-#include "Game/MapMgr.h"
-#include "Game/PelletList.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Pellets/PelletList.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "sysMath.h"
 

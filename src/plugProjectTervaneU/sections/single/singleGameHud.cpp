@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameSection.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/TimeMgr.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "hooks/modes.h"

@@ -1,5 +1,5 @@
 // The stage lists the challenge and battle selects read.
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 
 #include "QSystem/QUtility/QUTException.h"
 

@@ -1,6 +1,6 @@
 // The battle's cards: the odds of a spin, the drum's motion from wind-up to
 // the stop on the chosen card, banking, and the twelve effects.
-#include "Game/VsCardMgr.h"
+#include "Game/Sections/VsCardMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,18 +8,18 @@
 #include <cstdlib>
 
 #include "Game/GameConfig.h"
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemOnyon.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "efx/TNaviEffect.h"
-#include "Game/Pellet.h"
-#include "Game/PelletState.h"
-#include "Game/VsGameSection.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/gameCPlate.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletState.h"
+#include "Game/Sections/VsGameSection.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Navi/gameCPlate.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QUtility/QUTException.h"

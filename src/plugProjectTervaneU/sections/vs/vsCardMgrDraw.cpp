@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "Game/GameConfig.h"
-#include "Game/MoviePlayer.h"
-#include "Game/VsCardMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Sections/VsCardMgr.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"

@@ -2,16 +2,16 @@
 // the floor load (a battle's floor screen stays at least 15 seconds unless a
 // player presses on) and the challenge result, which opens the next stage
 // on a first clear.
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Game/CommonSaveData.h"
-#include "Game/GameStat.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/overlays.h"

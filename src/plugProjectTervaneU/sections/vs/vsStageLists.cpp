@@ -1,6 +1,6 @@
 // The challenge and battle stage lists: a count, then that many records of
 // text tokens, each starting with its version; and the battle's enemy list.
-#include "Game/VsStageLists.h"
+#include "Game/Sections/VsStageLists.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include <cstdio>
 
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace ZibbiAI {

@@ -4,7 +4,7 @@
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/ZibSceneMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActAttack.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "SysShape/AnimMgr.h"

@@ -1,7 +1,7 @@
 #include "Game/Creature.h"
 #include "Game/WeightedRandom.h"
 #include "Game/ZibSceneMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActBore.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "aiRandom.h"

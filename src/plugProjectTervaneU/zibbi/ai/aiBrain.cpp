@@ -1,10 +1,10 @@
 #include "Game/ZibbiAI/Brain.h"
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Actions.h"
 #include "QSystem/QUtility/QUTException.h"

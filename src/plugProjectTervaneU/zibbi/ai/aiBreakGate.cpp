@@ -1,5 +1,5 @@
-#include "Game/ItemGate.h"
-#include "Game/PlatMgr.h"
+#include "Game/Items/ItemGate.h"
+#include "Game/Map/PlatMgr.h"
 #include "Game/ZibbiAI/ActBreakGate.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 

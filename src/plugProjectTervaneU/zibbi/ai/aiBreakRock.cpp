@@ -1,5 +1,5 @@
 #include "Game/Creature.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActBreakRock.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 

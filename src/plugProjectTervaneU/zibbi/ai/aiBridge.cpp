@@ -1,5 +1,5 @@
-#include "Game/PlatMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Map/PlatMgr.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActBridge.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 

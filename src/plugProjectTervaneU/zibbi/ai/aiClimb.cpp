@@ -1,5 +1,5 @@
 #include "CollInfo.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActClimb.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Tube.h"

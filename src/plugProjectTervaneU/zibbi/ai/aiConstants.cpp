@@ -1,4 +1,4 @@
-#include "Game/AIConstants.h"
+#include "Game/Zibbi/AIConstants.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "CollInfo.h"
 #include "Game/Creature.h"
-#include "Game/ItemOnyon.h"
-#include "Game/Zibbi.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActEnter.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "aiWorkHelpers.h"

@@ -1,11 +1,11 @@
 #include "FrameTiming.h"
 #include "Game/Creature.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActFree.h"
-#include "Game/ZibbiSound.h"
+#include "Game/Zibbi/ZibbiSound.h"
 #include "aiWorkHelpers.h"
 
 namespace ZibbiAI {

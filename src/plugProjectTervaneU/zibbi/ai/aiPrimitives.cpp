@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/BaseItem.h"
-#include "Game/Pellet.h"
-#include "Game/Zibbi.h"
+#include "Game/Items/BaseItem.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "aiWorkHelpers.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 

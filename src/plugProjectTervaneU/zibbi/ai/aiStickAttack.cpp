@@ -1,7 +1,7 @@
 #include "CollInfo.h"
 #include "Game/Creature.h"
 #include "Game/Interaction.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 #include "efx/TZbkEffect.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -1,8 +1,8 @@
 #include "Game/ZibbiAI/StickWork.h"
 
-#include "Game/GameStat.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 #include "Game/ZibbiAI/Primitives.h"
 #include "aiWorkHelpers.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "FrameTiming.h"
-#include "Game/GameStat.h"
+#include "Game/PlayData/GameStat.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
-#include "Game/Pellet.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "aiWorkHelpers.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

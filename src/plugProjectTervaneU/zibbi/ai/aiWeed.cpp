@@ -2,9 +2,9 @@
 
 #include "Game/Creature.h"
 #include "Game/Interaction.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActWeed.h"
-#include "Game/flockMgr.h"
+#include "Game/Map/flockMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "efx/TSimple.h"
 #include "efx/TWeedPull.h"

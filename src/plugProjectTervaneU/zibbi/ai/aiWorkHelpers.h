@@ -4,10 +4,10 @@
 #pragma once
 
 #include "CollInfo.h"
-#include "Game/ItemOnyon.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Game/ZibbiAI/ActClimb.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Sys/Tube.h"
 #include "aiRandom.h"
 #include "sysMath.h"

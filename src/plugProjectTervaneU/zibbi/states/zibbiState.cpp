@@ -1,4 +1,4 @@
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 
 #include <cstdio>
 

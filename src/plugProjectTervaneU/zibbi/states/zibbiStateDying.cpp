@@ -1,7 +1,7 @@
-#include "Game/BirthDeathMgr.h"
-#include "Game/ZibbiState.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "efx/TZbkEffect.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 #include "zibbiStateSteps.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Game/BirthDeathMgr.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
 #include "src/plugProjectTervaneU/navi/naviTime.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiState.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "src/plugProjectTervaneU/zibbi/ai/aiRandom.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"

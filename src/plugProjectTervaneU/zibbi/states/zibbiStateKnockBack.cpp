@@ -1,9 +1,9 @@
 #include "Game/ZibbiStates/KnockBack.h"
 
-#include "Game/GameStat.h"
-#include "Game/ItemZibbihead.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/MapMgr.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "efx/TEnemyGeneral.h"
 #include "efx/TZbkEffect.h"
 #include "Sys/Triangle.h"

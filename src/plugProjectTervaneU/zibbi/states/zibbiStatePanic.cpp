@@ -1,10 +1,10 @@
 #include "Game/ZibbiStates/Panic.h"
 
 #include "Game/CellPyramid.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
 #include "efx/TZbkEffect.h"
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "sysMath.h"
 #include "zibbiStateHurt.h"
 

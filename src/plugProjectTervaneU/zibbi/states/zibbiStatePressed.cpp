@@ -1,6 +1,6 @@
 #include "Game/ZibbiStates/Pressed.h"
 
-#include "Game/ZibbiParms.h"
+#include "Game/Zibbi/ZibbiParms.h"
 #include "sysMath.h"
 #include "zibbiStateHurt.h"
 

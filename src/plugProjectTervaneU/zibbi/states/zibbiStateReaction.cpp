@@ -1,8 +1,8 @@
 #include "Game/ZibbiStates/Reaction.h"
 
 #include "Game/Interaction.h"
-#include "Game/ItemHoney.h"
-#include "Game/MapMgr.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/WeightedRandom.h"
 #include "Matrix34f.h"
 #include "efx/TZbkEffect.h"

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "Game/BirthDeathMgr.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game::zibbiStates {

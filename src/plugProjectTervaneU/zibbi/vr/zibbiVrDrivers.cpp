@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "CollInfo.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "zibbiVrState.h"
 
 namespace Game {

@@ -4,11 +4,11 @@
 // shapes part), and cap how hard two Zibbis push each other, so that the push
 // keeps the strength it has at the game's nominal frame rate.
 #include "CollInfo.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "System.h"
 #include "pc_port/host/hooks/vr_controls.h"

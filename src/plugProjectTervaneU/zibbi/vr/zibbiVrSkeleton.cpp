@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "efx/TZbkEffect.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "Game/hooks/quirks.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"

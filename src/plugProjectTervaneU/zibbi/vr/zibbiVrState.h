@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "Game/GameSystem.h"
-#include "Game/MapMgr.h"
-#include "Game/NaviMgr.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "SysShape/Model.h"
 #include "Vector3.h"
 

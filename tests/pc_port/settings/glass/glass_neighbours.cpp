@@ -2,7 +2,7 @@
 // link: the module's batched sources can bring the appliers in beside the
 // overlay. Nothing here is called by the overlay's tests.
 #include "FrameTiming.h"
-#include "Game/SingleGameSection.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/captainPreviews.h"
 #include "System.h"
 #include "pc_port/modes/achievements.h"

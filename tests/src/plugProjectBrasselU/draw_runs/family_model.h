@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Game/FamilyTexOverlay.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "tests/support/model_file_writer.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/Kabuto.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Species/Kabuto.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

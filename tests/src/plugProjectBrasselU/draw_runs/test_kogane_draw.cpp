@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/Kogane.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Species/Kogane.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

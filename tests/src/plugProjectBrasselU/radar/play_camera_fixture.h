@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/CameraParms.h"
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "Game/PlayCamera.h"
 #include "Sys/Triangle.h"
 #include "System.h"

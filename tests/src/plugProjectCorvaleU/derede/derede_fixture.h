@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Game/CellPyramid.h"
-#include "Game/Derede.h"
-#include "Game/EnemySoundObj.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/Koderede.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Species/Derede.h"
+#include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/GeneralEnemyMgr.h"
+#include "Game/Species/Koderede.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DTexture.h"
 #include "SysShape/Model.h"
 #include "tests/src/sysGCU/model_data.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Game/CellPyramid.h"
-#include "Game/Derede.h"
-#include "Game/EnemyFunc.h"
-#include "Game/FamilyTexOverlay.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Species/Derede.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "LifeGauge.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DTexture.h"

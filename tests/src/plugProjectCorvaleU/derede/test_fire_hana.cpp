@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "Game/CameraMgr.h"
-#include "Game/EnemyFunc.h"
-#include "Game/FireDerede.h"
-#include "Game/Hana.h"
+#include "Game/Enemies/EnemyFunc.h"
+#include "Game/Species/FireDerede.h"
+#include "Game/Species/Hana.h"
 #include "Game/Interaction.h"
 #include "Game/RumbleMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
 #include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"
 #include "tests/support/live_emitters.h"

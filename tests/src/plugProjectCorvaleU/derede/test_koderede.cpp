@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Game/BaseGameSection.h"
-#include "Game/EnemyFunc.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/Koderede.h"
-#include "Game/PlayData.h"
+#include "Game/Species/Koderede.h"
+#include "Game/PlayData/PlayData.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"
 #include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"

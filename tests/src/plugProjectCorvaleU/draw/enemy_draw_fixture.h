@@ -3,8 +3,8 @@
 // that are never view-culled, and the floor box placed under them.
 #pragma once
 
-#include "Game/EnemyBase.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "tests/support/model_file_writer.h"

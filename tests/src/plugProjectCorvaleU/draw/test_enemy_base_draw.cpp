@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/EnemyBase.h"
-#include "Game/EnemyParmsBase.h"
+#include "Game/Enemies/EnemyBase.h"
+#include "Game/Enemies/EnemyParmsBase.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DSys.h"

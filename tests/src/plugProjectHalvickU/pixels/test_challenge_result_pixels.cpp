@@ -10,7 +10,7 @@
 
 #include "FrameTiming.h"
 #include "Game/GameConfig.h"
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Halvick/ChallengeResult2D.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectHalvickU/challenge_result_sample.h"

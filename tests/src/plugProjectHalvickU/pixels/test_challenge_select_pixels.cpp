@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "FrameTiming.h"
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_selects.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Graphics.h"
 #include "Halvick/ChallengeResult2D.h"
 #include "Halvick/ChallengeSelect.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Graphics.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "QSystem/Q2D/Q2DPicture.h"

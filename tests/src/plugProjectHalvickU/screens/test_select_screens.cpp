@@ -8,7 +8,7 @@
 
 #include "FrameTiming.h"
 #include "Game/GameConfig.h"
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Halvick/ChallengeResult.h"
 #include "Halvick/ChallengeSelect.h"
 #include "Halvick/VsSelect.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Graphics.h"
 #include "Halvick/VsSelect2D.h"
 #include "QSystem/Q2D/Q2DPicture.h"

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/PlayData.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/PlayData/PlayData.h"
 #include "newScreen/hooks/plugProjectHalvickU.h"
 #include "Halvick/Zukan2D.h"
 #include "Halvick/ZukanScreens.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/CommonSaveData.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "ID32.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"

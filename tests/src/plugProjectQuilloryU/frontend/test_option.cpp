@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/CommonSaveData.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTGamePad.h"

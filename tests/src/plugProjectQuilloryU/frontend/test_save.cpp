@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/CommonSaveData.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "System.h"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "Game/MapMgr.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

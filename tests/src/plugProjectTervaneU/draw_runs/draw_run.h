@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "Game/FakeZibbi.h"
-#include "Game/ItemOnyon.h"
-#include "Game/Navi.h"
-#include "Game/PlayData.h"
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Navi/Navi.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "System.h"
 #include "pc_port/present/screen_map.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Zibbi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "QSystem/Q3D/Q3DModel.h"

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

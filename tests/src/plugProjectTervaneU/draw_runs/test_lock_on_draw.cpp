@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "tests/support/enemy_lists.h"
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviLockOn.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviLockOn.h"
 #include "Game/hooks/modes.h"
 #include "Graphics.h"
 #include "Viewport.h"

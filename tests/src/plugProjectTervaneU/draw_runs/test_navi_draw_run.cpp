@@ -14,9 +14,9 @@
 
 #include "Controller.h"
 #include "FrameTiming.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DSys.h"

@@ -12,7 +12,7 @@
 #include "FrameTiming.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/Navi.h"
+#include "Game/Navi/Navi.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DSys.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "Controller.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "ZSM/ActorSound.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

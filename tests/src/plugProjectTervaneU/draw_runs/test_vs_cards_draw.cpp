@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Game/GameConfig.h"
-#include "Game/VsCardMgr.h"
+#include "Game/Sections/VsCardMgr.h"
 #include "Graphics.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/PlayData.h"
-#include "Game/SingleGameSection.h"
-#include "Game/SingleGameStates.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameSection.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "Graphics.h"
 #include "LoadResource.h"
 #include "QSystem/Q2D/Q2DPicture.h"

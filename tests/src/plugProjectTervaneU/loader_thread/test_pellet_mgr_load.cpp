@@ -3,9 +3,9 @@
 // stop the game when a piece is missing.
 #include <gtest/gtest.h>
 
-#include "Game/Pellet.h"
-#include "Game/PelletKinds.h"
-#include "Game/PelletList.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletList.h"
 #include "LoadResource.h"
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

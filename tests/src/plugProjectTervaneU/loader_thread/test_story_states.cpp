@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "DvdThread.h"
-#include "Game/BirthDeathMgr.h"
-#include "Game/CommonSaveData.h"
-#include "Game/Highscore.h"
+#include "Game/PlayData/BirthDeathMgr.h"
+#include "Game/PlayData/CommonSaveData.h"
+#include "Game/PlayData/Highscore.h"
 #include "Game/hooks/overlays.h"
-#include "Game/NaviMgr.h"
-#include "Game/SingleGameStates.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Sections/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "DvdThread.h"
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameConfig.h"
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/VsFifo.h"
-#include "Game/VsGameSection.h"
-#include "Game/VsGameStates.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Sections/VsFifo.h"
+#include "Game/Sections/VsGameSection.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "ModelMgr.h"
 #include "SysShape/Model.h"
 #include "System.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Graphics.h"
 #include "Viewport.h"

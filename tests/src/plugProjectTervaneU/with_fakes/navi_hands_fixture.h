@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "Game/LockableItems.h"
-#include "Game/NaviHands.h"
+#include "Game/Items/LockableItems.h"
+#include "Game/Navi/NaviHands.h"
 #include "Game/ScopeTimer.h"
 #include "navi_walk_fixture.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"

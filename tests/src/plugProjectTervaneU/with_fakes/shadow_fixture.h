@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Camera.h"
-#include "Game/FakeZibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
 #include "Game/ShadowMgr.h"
 #include "Graphics.h"
 #include "Viewport.h"

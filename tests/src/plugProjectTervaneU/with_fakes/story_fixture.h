@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
-#include "Game/SingleGameSection.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
-#include "Game/gameStages.h"
+#include "Game/PlayData/gameStages.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Game/ItemBigFountain.h"
-#include "Game/ItemCave.h"
-#include "Game/ItemHole.h"
+#include "Game/Items/ItemBigFountain.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemHole.h"
 #include "Graphics.h"
 #include "Viewport.h"
 #include "ZSM/ObjMgr.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "Camera.h"
-#include "Game/flockMgr.h"
+#include "Game/Map/flockMgr.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/GenObjects.h"
-#include "Game/PelletKinds.h"
+#include "Game/Pellets/PelletKinds.h"
 #include "tests/src/plugProjectTervaneU/generator_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/course_files.h"

@@ -7,10 +7,10 @@
 #include <deque>
 #include <memory>
 
-#include "Game/MapMgr.h"
-#include "Game/Navi.h"
-#include "Game/NaviLockOn.h"
-#include "Game/NaviMgr.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviLockOn.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Graphics.h"
 #include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

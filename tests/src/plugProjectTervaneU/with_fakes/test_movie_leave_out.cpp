@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/MovieList.h"
-#include "Game/MovieObjects.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Movie/MovieList.h"
+#include "Game/Movie/MovieObjects.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/QStudio/QStage.h"

@@ -4,8 +4,8 @@
 // view, which covers its frame its own way.
 #include <gtest/gtest.h>
 
-#include "Game/MovieList.h"
-#include "Game/MoviePlayer.h"
+#include "Game/Movie/MovieList.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Graphics.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/gx_recorder.h"

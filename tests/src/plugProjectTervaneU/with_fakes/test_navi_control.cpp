@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/NaviLockOn.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviLockOn.h"
+#include "Game/Navi/NaviState.h"
 #include "ZSM/ActorSound.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"

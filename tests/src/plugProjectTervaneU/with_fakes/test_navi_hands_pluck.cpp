@@ -1,8 +1,8 @@
 // Plucking by hand: which sprout a hand can grab, its grab point with and
 // without a leaf joint, the pluck itself with its record, and the squad
 // queries, sprays, throw apex and poke of the VR hand layer.
-#include "Game/AIConstants.h"
-#include "Game/PlayData.h"
+#include "Game/Zibbi/AIConstants.h"
+#include "Game/PlayData/PlayData.h"
 #include "navi_hands_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The tracked fist's punch: a ball along the fist's path against enemies
 // filed in the cell pyramid, the Pellet Blossom's stem, the aim probe and
 // the near-miss line.
-#include "Game/PlayData.h"
+#include "Game/PlayData/PlayData.h"
 #include "navi_hands_fixture.h"
 
 namespace {

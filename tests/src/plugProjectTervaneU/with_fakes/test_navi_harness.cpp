@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/MapMgr.h"
-#include "Game/NaviFrame.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Navi/NaviFrame.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
 #include "tests/support/enemy_lists.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"

@@ -2,9 +2,9 @@
 // it is open, and the Zibbis sent in or ordered out on the player's answer.
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/ItemOnyon.h"
-#include "Game/NaviState.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Navi/NaviState.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
 #include "tests/support/fakes/include/hooks/game2d.h"

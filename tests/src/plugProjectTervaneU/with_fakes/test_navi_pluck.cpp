@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/NaviFrame.h"
+#include "Game/Navi/NaviFrame.h"
 #include "Game/NaviStates/Nuku.h"
 #include "navi_walk_fixture.h"
 #include "sysMath.h"

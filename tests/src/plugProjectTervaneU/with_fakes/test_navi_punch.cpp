@@ -5,7 +5,7 @@
 #include "CollInfo.h"
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 #include "efx/TSimple.h"
 #include "navi_walk_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemCave.h"
-#include "Game/ItemHole.h"
-#include "Game/ItemOnyon.h"
-#include "Game/PlayData.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemHole.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Viewport.h"
 #include "ZSM/ObjMgr.h"

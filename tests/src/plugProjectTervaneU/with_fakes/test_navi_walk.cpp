@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
-#include "Game/BaseGameSection.h"
-#include "Game/EnemyBase.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Enemies/EnemyBase.h"
 #include "tests/support/test_enemy.h"
 #include "Game/GameSystem.h"
-#include "Game/ItemHoney.h"
-#include "Game/ItemOnyon.h"
+#include "Game/Items/ItemHoney.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Game/NaviStates/Walk.h"
 #include "navi_walk_fixture.h"
 #include "tests/support/cell_filing.h"

@@ -11,7 +11,7 @@
 
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
-#include "Game/NaviState.h"
+#include "Game/Navi/NaviState.h"
 #include "tests/support/rumble_curve_writer.h"
 #include "tests/support/rumble_recorder.h"
 #include "Rect.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/OnyonSpot.h"
+#include "Game/Items/OnyonSpot.h"
 #include "Sys/Cylinder.h"
 #include "Sys/Sphere.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/CameraParms.h"
 #include "Game/GameSystem.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/ItemZibbihead.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "Viewport.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/child_process.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "Game/GameStat.h"
-#include "Game/ItemCave.h"
-#include "Game/NaviMgr.h"
-#include "Game/PelletConfig.h"
-#include "Game/PelletList.h"
-#include "Game/Zibbi.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletList.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
@@ -20,7 +20,7 @@
 #include "gameFlow.h"
 #include "Controller.h"
 #include "Game/CameraMgr.h"
-#include "Game/Farm.h"
+#include "Game/Enemies/Farm.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Viewport.h"
 #include "Wipe.h"

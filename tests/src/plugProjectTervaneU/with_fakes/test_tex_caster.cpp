@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Game/MapMgr.h"
+#include "Game/Map/MapMgr.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "TexCaster.h"

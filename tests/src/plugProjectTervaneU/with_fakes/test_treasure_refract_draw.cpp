@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/PelletConfig.h"
-#include "Game/PelletKinds.h"
+#include "Game/Pellets/PelletConfig.h"
+#include "Game/Pellets/PelletKinds.h"
 #include "Sys/DrawBuffer.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/GDTexture.h"

@@ -3,7 +3,7 @@
 // for one frame only. Neither reaches a captain the headset does not own.
 #include <gtest/gtest.h>
 
-#include "Game/FakeZibbi.h"
+#include "Game/Zibbi/FakeZibbi.h"
 #include "Sys/Triangle.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"

@@ -3,7 +3,7 @@
 // section without the stage select, going on opens the select.
 #include <gtest/gtest.h>
 
-#include "Game/VsGameStates.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Game/hooks/overlays.h"
 #include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/overlays.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Game/GameConfig.h"
-#include "Game/MoviePlayer.h"
-#include "Game/VsCardMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Sections/VsCardMgr.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "tests/support/gx_recorder.h"

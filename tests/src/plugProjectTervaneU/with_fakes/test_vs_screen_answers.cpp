@@ -4,10 +4,10 @@
 // sets through the scenes' fake.
 #include <gtest/gtest.h>
 
-#include "Game/GameStat.h"
-#include "Game/ItemHole.h"
-#include "Game/MoviePlayer.h"
-#include "Game/VsGameStates.h"
+#include "Game/PlayData/GameStat.h"
+#include "Game/Items/ItemHole.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Sections/VsGameStates.h"
 #include "Screen/Game2DMgr.h"
 #include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Camera.h"
-#include "Game/BaseGameSection.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/GameSystem.h"
-#include "Game/seaMgr.h"
+#include "Game/Map/seaMgr.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/GDTexture.h"
 #include "QSystem/Q3D/Q3DMaterial.h"

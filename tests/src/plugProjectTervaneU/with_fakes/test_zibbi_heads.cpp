@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"

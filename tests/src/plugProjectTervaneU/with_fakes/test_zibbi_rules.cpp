@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "efx/TZbkEffect.h"
-#include "Game/ZibbiState.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/ZibbiStateArgs.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "System.h"
 #include "tests/support/fakes/pc_port/host/hooks/vr_controls.h"
 #include "zibbi_vr_fixture.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "zibbi_vr_fixture.h"
 
 namespace {

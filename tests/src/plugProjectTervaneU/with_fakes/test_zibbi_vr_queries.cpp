@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SysShape/Model.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "zibbi_vr_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Game/ZibbiStates/Reaction.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/vr_controls.h"
 #include "zibbi_vr_fixture.h"

@@ -5,7 +5,7 @@
 
 #include "Game/GameSystem.h"
 #include "Game/StateMachine.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "zibbi_vr_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "efx/TZbkEffect.h"
-#include "Game/ZibbiVr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "System.h"

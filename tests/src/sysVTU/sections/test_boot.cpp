@@ -6,9 +6,9 @@
 
 #include "BootSection.h"
 #include "QSystem/QUtility/QUTTexture.h"
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Game/GameConfig.h"
-#include "Game/MemoryCard.h"
+#include "Game/PlayData/MemoryCard.h"
 #include "QSystem/QUtility/QUTFader.h"
 #include "System.h"
 #include "gameFlow.h"

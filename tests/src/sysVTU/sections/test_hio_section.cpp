@@ -1,7 +1,7 @@
 #include <string>
 
 #include "Controller.h"
-#include "Game/BaseHIOSection.h"
+#include "Game/Sections/BaseHIOSection.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTFader.h"

@@ -6,7 +6,7 @@
 #include "DemoSection.h"
 #include "DvdStatus.h"
 #include "QSystem/QUtility/QUTTexture.h"
-#include "Game/CommonSaveData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Section.h"
 #include "System.h"
 #include "THPPlayer.h"

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "Game/ItemOnyon.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
-#include "Game/SectionDrawPasses.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
+#include "Game/Sections/SectionDrawPasses.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/draw_pass_fixture.h"
 #include "tests/support/fakes/fakes.h"

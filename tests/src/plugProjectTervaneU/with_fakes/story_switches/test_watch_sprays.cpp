@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Controller.h"
-#include "Game/NaviMgr.h"
+#include "Game/Navi/NaviMgr.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/fakes/include/Game/hooks/plugProjectHalvickU.h"
 
-#include "Game/EnemyMgrBase.h"
+#include "Game/Enemies/EnemyMgrBase.h"
 #include "Game/hooks/plugProjectHalvickU.h"
 #include "tests/support/fakes/fakes.h"
 

@@ -1,0 +1,37 @@
+// What a boss plays besides its model and its effects, kept as records:
+// each sound, music request, track vote and showing in the order asked (the
+// calls of the boss's sound object, include/Game/Bosses/BossFrame.h, make these
+// records as they ask).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Vector3.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+
+namespace Game {
+
+struct BossSignals {
+    struct Positional {
+        uint32_t id;
+        Vector3f at;
+    };
+    void clearLog() {
+        sounds.clear();
+        positional.clear();
+        bgmRequests.clear();
+        faderVotes.clear();
+        appear.clear();
+    }
+
+    std::vector<uint32_t> sounds;
+    std::vector<Positional> positional;
+    std::vector<int> bgmRequests;
+    std::vector<bool> faderVotes;
+    std::vector<bool> appear;
+    // The water splash's moving parameter 0, once it was set.
+    float splashParam = -1.0f;
+};
+
+} // namespace Game

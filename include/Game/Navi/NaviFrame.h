@@ -1,0 +1,57 @@
+// What a captain does every frame besides moving and animating: the presence
+// texts, the developer keys, the first-person choice, his frame timers, the
+// A prompts beside holes, caves and geysers, his trail, the battle's card
+// and his current state. The state below is shared by both captains.
+#pragma once
+
+#include <string>
+
+#include "Game/Sections/BaseGameSection.h"
+
+namespace Game {
+
+class Navi;
+
+namespace navi_frame {
+
+// The presence texts of an area and a day. `dayNumber` is the day clock's
+// (-1 without a clock); the area index is the play data's current course.
+struct PresenceTexts {
+    std::string details; // at most 63 characters
+    std::string state;   // at most 95 characters
+    const char* image;
+};
+PresenceTexts presenceTexts(int course, bool inCave, int mode, int dayNumber, int money);
+
+// What stands in reach for the A prompts; the geyser only when open and its
+// alive flag is clear.
+struct PromptReach {
+    ItemHole::Item* hole = nullptr;
+    ItemCave::Item* cave = nullptr;
+    ItemBigFountain::Item* geyser = nullptr;
+};
+
+struct FrameState {
+    int playFrames = 0;   // frames without a cutscene; 0 while one plays
+    bool f6Latch = false; // F6 was down last frame
+    bool graphicsToggle = false;
+    int squadSpiral = 0;  // Zibbis placed by the test births, never reset
+    int testSprays = -1;  // BRIMWATER_TEST_SPRAYS: -1 until read, 0 once used
+    int testSprouts = -1; // BRIMWATER_TEST_SPROUTS, the same
+    int squadLog = -1;    // BRIMWATER_LOG_SQUAD: -1 until read, then 1 (set) or 0
+    int squadSize = -1;   // the controlled captain's squad size last logged
+    // The captain's reach questions; a test may answer them itself.
+    PromptReach (*reach)(Navi& navi) = nullptr;
+};
+FrameState& state();
+// Zibbis born around the captain for testing, each joining his squad in a
+// sunflower spiral; the row stops at the first birth the manager refuses.
+void bornForCaptain(Navi& navi, int count);
+// BRIMWATER_LOG_SQUAD is set (read once): the captain's plucks, throws and
+// squad size are logged.
+bool squadLogOn();
+// Test-only: the state as at start-up.
+void resetForTest();
+
+} // namespace navi_frame
+} // namespace Game
