@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses.
 // The frame every boss species is built on: a manager over a fixed array of
 // the species' objects, a parameter set of three groups read in one order,
 // and an object base that answers the species' fixed members from its row

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectBrasselU/bosses.
 // The boss species' managers and parameter sets on the boss frame: BigFoot's
 // and those of six further bosses whose objects come with their behaviour.
 // Each manager loads the species' colour and texture animations beside the

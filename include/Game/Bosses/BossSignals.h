@@ -1,3 +1,4 @@
+// Read most in src/plugProjectBrasselU/bosses.
 // What a boss plays besides its model and its effects, kept as records:
 // each sound, music request, track vote and showing in the order asked (the
 // calls of the boss's sound object, include/Game/Bosses/BossFrame.h, make these

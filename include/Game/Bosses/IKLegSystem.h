@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses.
 // The four-legged bosses' legs: each leg is three model joints (hip, knee,
 // foot) whose world matrices are not animated but solved every frame inside
 // the boss model's joint calculation. The system plans four foot targets

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/shadows.
 // The placements of the tube and sphere shadow volumes that follow a boss's
 // limbs: each writes its joint-shadow node's matrix (columns 0 to 2 the
 // volume's axes, column 3 its position) from the caller's shape record.

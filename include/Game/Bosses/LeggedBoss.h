@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses.
 // What the long-legged bosses share round their leg system: the joint
 // shadows of a body sphere and three-jointed legs (each with a tube from its
 // hip, two tubes down to the foot and three spheres), placed every frame and

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses.
 // The states the four-legged bosses share. BigFoot and Damagumo share the
 // stay, land and dead states: hidden until a captain or a Zibbi comes
 // within the private distance, the landing whose touch-down sets all four

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // Keyed curves over an animation's frames that drive an effect's values:
 // the yellow Derede's effect follows the animation it plays with the
 // vibration, bristle and length of its two emitters.

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectCorvaleU/enemy.
 // The enemy's animators: a thin layer over the frame animators that adds a
 // playback speed in frames per second, an easing factor that eases an
 // animation to a stop or back to full speed, and the frozen flag the life

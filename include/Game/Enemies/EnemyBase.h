@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The base of every enemy species. A species manager builds its enemies once
 // into a fixed pool and gives each a new life at every birth; all the per-frame
 // work (update, animation, draw-list entry, view set-up and calculation,

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectCorvaleU/enemy.
 // How an enemy dies and what it leaves: the kill argument that chooses a
 // quiet removal, and the drops a death hands on (treasure, number pellets,
 // honey drops from a stone shell). The pellet and honey managers take the

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The free functions every species uses to find targets, turn and walk
 // towards them, hit captains, knock Zibbis away, swallow and eat them, and
 // decide when to shake stuck Zibbis off. Distances use the creatures'

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The enemy info table: the game's constant list of enemy types. For each
 // type id it names the type (also its data folder), the type whose manager
 // holds its enemies, its kind flags, the folders it borrows data from, what

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The life cycle every enemy runs beside its species' machine: waiting in
 // the air to drop, growing into view, living, petrified in a stone shell,
 // thrown up by an earthquake, or stunned. Only the living-like states run

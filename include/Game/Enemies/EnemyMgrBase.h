@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The species manager base: one manager per enemy species owns a fixed pool
 // of enemy objects built once for the section, the species' shared resources
 // (model data, animation list, collision-part template, stone-shell

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families.
 // The species managers of src/plugProjectBrasselU (the bosses, the Kabuto
 // and Frog families) enter their creators with the general enemy manager,
 // so that a section makes each species' own manager by type id and not a

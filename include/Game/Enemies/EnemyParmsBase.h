@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The parameters every enemy species shares: the creature's movement group,
 // a flag word the species set and test, and the general enemy group (life,
 // radii, damage squash, movement, territory, sight, search, shake-off, attack,

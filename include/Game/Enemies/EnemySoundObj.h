@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The enemy's sound object as the enemy base drives it: which kind of sound
 // object the enemy type has, the frame it is given, the animation it is told
 // of and the battle and presence links the battle-music state moves. Where

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The state table every enemy machine is built on: a species registers its
 // states once under the small ids of its own state enum when the enemy
 // object is made, and each new life starts the machine again. The species'

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The stone shell of a petrified enemy: pieces of stone, each on a joint of
 // the enemy's model, grow one after another, settle, sit still while the
 // enemy stays petrified, then shake, tremble and burst. A shared manager

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The families that share one model across kinds (the beetles, the treasure
 // bugs, the tanks, the Deredes) lay each kind's texture over an image of the
 // shared model data every frame it is drawn: the kind's 32-byte image header

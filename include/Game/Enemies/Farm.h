@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/farm.
 // The overworld's fertile-ground patches. Each farm is a ground model on
 // which obstacles (the map's rocks) and plants register; a plant's farm power
 // is the number of obstacles whose outer ring it stands in minus the number

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The enemy generator object ("teki"): which enemy type a generator makes,
 // how many, where round its point, facing which way, the treasure and the
 // pellets they carry, and for a few species settings of their own (the

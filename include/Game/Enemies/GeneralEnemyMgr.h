@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The general enemy manager: the one owner of a section's species managers.
 // While the stage's generators load they reserve enemies by type; then one
 // enemy heap is carved out of the section heap and one species manager is

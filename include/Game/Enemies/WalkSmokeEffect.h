@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/enemy.
 // The dust of a large walking enemy's feet: each foot entry follows a joint
 // of the enemy's model with the sole some way below it, and raises one puff
 // each time the sole comes down through the ground, none in water. The

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // The base of every item: the placed objects of a course or floor that are
 // neither creatures with a will nor carried pellets (onions and the ship,
 // barrels, bridges, gates, rocks, geysers, holes, sprouts, honey drops,

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Barrels the Zibbis break open. A barrel that bursts in a pool during play
 // drains it with a cutscene; a barrel broken on an earlier day comes back
 // broken from the saved states and its pool sinks at once.

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Geysers: the way back from a cave floor to the surface. On the story's
 // floors every geyser is open from the set-up. In the challenge modes one
 // lies closed and hidden under the floor until the key is delivered; a

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Bridges the Zibbis build stage by stage from one end. Each stage has a
 // life their blows wear away; at 0 the plank is built, the building front
 // moves on and, after a short pause, the next stage is workable. Built to

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Cave entrances on a surface course: the hole with its warp zone, the fog
 // that thickens round it as a captain comes close, and the identifier that
 // names the cave (the play data counts its treasures under it). A living

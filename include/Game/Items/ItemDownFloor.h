@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Down floors, paper bags and seesaws: platforms that sink when enough
 // weight stands on them. A plain floor (or a paper bag, kind 2) goes down
 // for good once the weight reaches the number needed and opens the waypoint

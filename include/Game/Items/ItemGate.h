@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Gates: walls across a path that the Zibbis knock down segment by segment.
 // Each of the three segments has a life the blows wear away; when the last
 // one falls the gate is gone, its moving platform goes and the waypoint it

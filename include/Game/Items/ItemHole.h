@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Holes down to the next floor of a cave. The random cave generator places
 // one per floor; in the challenge modes it lies closed under the floor until
 // the stage's key is delivered, then rises into view through a short

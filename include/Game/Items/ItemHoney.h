@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Honey drops: the small drops that fall out of defeated enemies and other
 // sources and lie on the ground until something takes them. Kind 0 is the
 // honey a Zibbi drinks to grow its flower, kinds 1 and 2 the spray drops a

@@ -1,3 +1,4 @@
+// Read most in pc_port/automation.
 // The onions, the pod and the ship, and their manager. One class serves five
 // kinds told apart by the type code (`kind`): the blue, red and yellow
 // onions (0-2), the pod (3) that stands in for the ship in caves and on

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Berry plants: a stem that grows from small to medium to large and, large,
 // bears up to five berries (fruit pellets) at its top. Zibbis climb it (the
 // stem is a chain of tubes from the root's first child up to the part tagged

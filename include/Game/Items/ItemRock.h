@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Blight rocks: lumps the Zibbis break down level by level. While one stands
 // it withers the fertile ground of the nearest farm around it; each level
 // broken shrinks that blight, and a partly broken rock left alone grows back

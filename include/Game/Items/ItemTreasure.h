@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // A buried treasure: the item that holds a pellet sunk in the ground. The
 // Zibbis dig it out quarter by quarter of the pellet's "depth_max", each
 // quarter taking its own life of damage; at depth 0 the pellet pops out and

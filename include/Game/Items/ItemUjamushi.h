@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // An insect swarm: the item that owns a cloud of small flying insects, each
 // a flock member with its own place, heading and speed. The members steer as
 // a boid flock (cohesion, alignment, separation, bounds, wander) and react to

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // A weed patch: the item that owns a clump of small static pieces, weeds or
 // pebbles, scattered in a disc around it. Zibbis clear the pieces one by one
 // (each pull or hit takes one away at once); a cleared piece may pop out a

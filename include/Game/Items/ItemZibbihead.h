@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // Buried Zibbi sprouts. A sprout is a seed launched from an onion or left by
 // a Zibbi that went into the ground: it falls, buries itself, sprouts a
 // leaf, grows to a bud and a flower, wilts and is reborn as a seed, until a

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/sections.
 // The objects of the item and pellet managers that the captain can lock on
 // to, as lists in each manager's own order. The section makes the lists with
 // its stage and refills them at the start of every frame, before the

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/onyons.
 // The glowing spot under an Onion: a model effect whose texture scrolls while
 // the game runs and whose colour is the Onion's. Its kind loads the spot's
 // model and animations once and makes spots on request.

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // What the ways between floors share: the cave entrance, the hole and the
 // geyser. A living barrel standing on one is its lid; the warp zone is the
 // swirl drawn over an open way; a way that opens under pellets lifts them

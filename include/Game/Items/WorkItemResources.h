@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // What the work items (gates, bridges, down floors, blight rocks, barrels)
 // share in loading their kinds and setting up their items: a model data
 // from the kind's archive, the item's model of it, the kind's platforms

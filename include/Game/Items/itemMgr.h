@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // The item managers and the item registry. Every item kind has one manager
 // that loads the kind's model, animations and collision data, makes its
 // items, kills them all when asked and hands the per-frame operations on to

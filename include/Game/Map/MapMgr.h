@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/map.
 // The ground of the current level: every mover, creature, camera and route
 // query reaches the level's geometry only through these operations. The
 // overworld map of one course is answered by a single collision grid.

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/map.
 // A floor's unit list: per map unit its name, cell size, kind, doors and the
 // distances between its doors, as the cave generator builds its catalogue
 // from them and the room map loads the units they name.

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/collision.
 // Platforms: triangle meshes that objects carry (gates, bridges, the bag,
 // pods), each placed in the world through one joint matrix of its owner's
 // model. Movers stand on them and bump into them after the map collision; the

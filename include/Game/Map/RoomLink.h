@@ -1,3 +1,4 @@
+// Read most in src/plugProjectBrasselU/randmap.
 // How a generated floor's rooms join: one record per door of a placed unit,
 // handed by the cave generator to the room map.
 #pragma once

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/map.
 // A cave floor's map: the map units the floor uses, the rooms the cave
 // generator placed from them (models, water, doors and one route graph), the
 // floor's merged collision and the creatures the rooms bring.

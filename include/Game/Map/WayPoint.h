@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/map.
 // The walking network of a map: waypoints (points with a radius) joined by
 // directed links, and the route managers that hold them. An overworld map
 // keeps its waypoints in one array (GameRouteMgr); a cave floor and its map

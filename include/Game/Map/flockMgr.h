@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/map.
 // Flocks: crowds of small, cheap elements that are not creatures (the bugs of
 // a swarm, the weeds and pebbles of a patch). The item that owns a crowd owns
 // its flock manager: a fixed pool of elements that the manager updates,

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/map.
 // Route searches over the current map's waypoints, spread over frames: a
 // client starts a search and gets a handle, every running search expands one
 // node per frame (A* with straight-line distances), and the client polls the

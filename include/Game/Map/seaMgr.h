@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/map.
 // Water on a map: axis-aligned boxes whose top is a surface creatures sink
 // into, and which can drain away. A drained box leaves the search list.
 #pragma once

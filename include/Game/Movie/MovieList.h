@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/movie.
 // The movie list: every scripted cutscene of the game with its staging (its
 // folder, which names its script archive, the course it belongs to, its
 // origin and facing, the kinds that stay visible, its fades and how it may be

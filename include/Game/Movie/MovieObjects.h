@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/movie.
 // The cutscene object system of a movie: the stage system that makes the
 // stage objects the script names (a camera, and actors by the first character
 // of their name: '*' a live game creature found by name, '+' the command

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/movie.
 // The cutscene player: a request to play a cutscene by name at a place and
 // facing, looked up in the movie list, faded out, its "demo.szs" loaded on
 // the loader thread into a heap of its own, played on the game's ticks,

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/movie.
 // The cutscene factory's sound-object creator: a script's sound object is
 // made only when its name stands for a creature the game has now ('#', the
 // creature's name, '_' and a number), so the sounds of a captain or an Onion

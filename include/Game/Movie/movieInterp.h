@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/movie.
 // Cutscene frame interpolation: during a cutscene the game logic runs at its
 // fixed tick while the display may run faster. Each tick records the models
 // entered for drawing and keeps a snapshot of their matrices for the last two

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/movie.
 // Places a drawn object between two animation ticks: blends two affine
 // transforms (rotation, per-axis scale and translation taken apart) so that
 // the in-between never shears.

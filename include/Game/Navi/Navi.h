@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi.
 // The captain: the creature the player steers, on the same walking body as
 // the Zibbis. Two exist for a whole game section in the captain manager's
 // pool, told apart by their index; what a captain does at a given moment is

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi.
 // What a captain does every frame besides moving and animating: the presence
 // texts, the developer keys, the first-person choice, his frame timers, the
 // A prompts beside holes, caves and geysers, his trail, the battle's card

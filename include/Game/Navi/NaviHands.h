@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi/hands.
 // The tracked hands of headset play on the captain's side: holding squad
 // Zibbis, setting them down, throwing them by swing and following each throw
 // and hand pluck until it lands. The VR play step calls these on the main

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi.
 // What the captain's lock-on, the throw's aim and the Quick Throw laser look
 // for: the lockable objects in their fixed visiting order, the part of one
 // that a throw aims at, the per-captain lock records and the charge.

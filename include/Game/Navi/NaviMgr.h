@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi.
 // The captain manager: the pool of the section's two captains, the parameter
 // set they share, the models they are built from, the lookups the rest of the
 // game uses to pick "the" captain, the captains recorded as down and the

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi.
 // The one parameter set both captains read: movement, whistle, throw, cursor,
 // life and formation figures, with the walking body's groups in front. The
 // captain manager builds it and reads "user/Yovan/zibbi/naviParms.txt" over

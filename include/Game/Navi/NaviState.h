@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi/states.
 // The captain's states and their machine. Every one of the 27 states exists
 // under its id with the answers the rest of the game asks of it (invincible,
 // pressable, callable, changeable, usable for a battle card); what each state

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi.
 // The captain's cursor record: the point he throws at and the centre of his
 // whistle circle, kept as an offset from him and put on the ground under
 // him + offset. The whistle's three phases live here too: idle, blowing (the

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/navi.
 // The formation plate that trails behind a captain: an ellipse of numbered
 // positions, sized so that every Zibbi of the squad gets the same floor
 // area, that the squad runs to. A Zibbi takes a slot and is told through its

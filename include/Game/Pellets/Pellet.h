@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/pellets.
 // A carried object (number pellet, carcass, fruit, treasure, equipment). It
 // is a rigid body that owns a ring of carry slots round it: Zibbis take the
 // slots, and once their carry power reaches the pellet's minimum the pellet

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/pellets.
 // Where a pellet is being pulled: the side that holds it, that side's carry
 // power and the velocity it asks for. Two groups pulling one pellet each
 // claim it every frame; the stronger takes it over, and a take-over first

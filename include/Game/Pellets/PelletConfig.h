@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/pellets.
 // The description of one kind of carried object (its files, size, carrying
 // numbers, dynamics, burial and texts), and the list of them that one config
 // text of the pellet list holds.

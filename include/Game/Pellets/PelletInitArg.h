@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/pellets.
 // The birth argument of every pellet, and the buffer of births that wait for
 // their pellet kind managers.
 #pragma once

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/pellets.
 // The five pellet kinds and their managers, each a fixed pool of its
 // objects: number pellets (48), carcasses (64), fruit (64), treasures (32)
 // and equipment (11). The number, treasure and equipment managers answer

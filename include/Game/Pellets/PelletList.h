@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/sections/single.
 // The five pellet config lists of the game, read once at start-up from the
 // pellet list archive of the game's language, with look-ups by kind, by name
 // and by encyclopedia number (treasures first, then items).

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/pellets.
 // The pellet managers: the base of the five kind managers (per-config use
 // flags, the kind's config list, the generator answers), the fixed pool every
 // kind keeps its pellets in, and the manager of managers that creates them,

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/pellets.
 // The pellet's state machine: how a pellet comes into the world (at once,
 // growing out of the ground with a wobble, or shown in the encyclopedia),
 // how it is drawn up into the onion, pod or ship its carriers brought it to

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/pellets.
 // The part of a creature that can turn into a carried pellet: a dead enemy
 // becomes a carcass, the captain lying down a load his Zibbis carry. The
 // view births a pellet of the named kind and keeps it while it carries the

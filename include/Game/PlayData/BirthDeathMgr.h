@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/playdata.
 // Zibbi born by colour and lost by cause, each kept for the current cave
 // visit, for the day above ground and for the whole game. The game system's
 // in-cave flag picks the cave or the above-ground record of a count.

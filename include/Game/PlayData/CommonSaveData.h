@@ -1,3 +1,4 @@
+// Defined in src/sysVTU.
 // What the game saves outside the three save files: the player options, the
 // challenge records of the base, and the bookkeeping of the memory-card
 // manager. One instance, owned by the System object.

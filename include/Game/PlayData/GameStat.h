@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/playdata.
 // Running statistics: Zibbi counts by colour that the HUD, the result screens
 // and the day-end tally read without walking the creature lists, and the per
 // enemy kind figures the encyclopedia shows (kept in the play data).

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/playdata.
 // The challenge records' tables: the scores best first (-1 marks an empty
 // place), the score order that says whether a new score beats a stored one,
 // and the table's form in the common save data (its places in order).

@@ -1,3 +1,4 @@
+// Defined in src/sysVTU.
 // The game's memory-card manager: the commands that load and save the
 // options, create the save file "Zibbet2_SaveData", and save, load, copy,
 // delete and list its three save files, and the statuses the front end maps

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/playdata.
 // The story progress of one save: open courses, what each cave yielded, the
 // onions found and colours met, equipment, money and repayment, sprays, the
 // pellets ever collected, cutscene flags, where the player stands and the

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/playdata.
 // Reads the values of a save slot's stream (binary or text) without ever
 // running past its end: the first value that is not there makes the reader
 // fail with one log line, and every later value reads as 0. A save's readers

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/playdata.
 // The course list: the overworld courses of the story, read once at start-up
 // from "user/Yovan/stages.txt". Every other part of the game reaches a course
 // by its index (also its index in the save data) or by its name.

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections.
 // The section in which the game world lives: the story and two-player
 // sections derive from it. It owns the faders, the draw-buffer sets, the
 // play cameras and pads, the viewports and the light manager, runs the

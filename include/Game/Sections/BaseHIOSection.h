@@ -1,3 +1,4 @@
+// Defined in src/sysVTU.
 // The base of the sections that keep a tree of debug-parameter nodes and a
 // display of their own (the boot, title and demo sections and the games).
 #pragma once

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections.
 // The game section's frame draw and its 3D draw of one viewport. The order
 // in which each viewport's draw buffers, fog, sky, direct draws, shadows and
 // frame capture come is a contract with the VR renderer, which draws the

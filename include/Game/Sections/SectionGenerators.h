@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections.
 // What a game section does with the generators of a course: the five root
 // managers filled from the course's generator files for the day, and the
 // generator cache's load at the section's start and save at its end. Until

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/sections/single.
 // The movie state of the story section. Its static pair is here so far: the
 // state reads both values and stores new ones into the first.
 #pragma once

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections/single.
 // The story section: file select, area select, loading, a day on the
 // surface, cave floors, day end, results, encyclopedia and ending, each a
 // state of its machine. Beside the machine it keeps the story timer, the

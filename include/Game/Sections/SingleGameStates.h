@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections/single.
 // The story section's states besides the main play state and the cave day
 // end: file select and load, the world map, a cave floor, the day end, the
 // day's and a cave's results, and the two movie states. Each state's memory

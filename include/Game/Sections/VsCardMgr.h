@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections/vs.
 // The battle's cards: each player owns a slot machine, a drum of twelve
 // cards. A card item starts a spin (or banks one, up to four, while the drum
 // is busy); the drum stops on a card chosen beforehand by odds that favour

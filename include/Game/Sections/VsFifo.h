@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/sections/vs.
 // The second graphics command FIFO the two-player and challenge section can
 // own: its block comes from the graphics (system) heap, the first 128 bytes
 // hold the FIFO record and the command buffer follows. The section makes one

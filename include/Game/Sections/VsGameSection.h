@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections/vs.
 // The two-player and challenge section: the challenge mode (one or two
 // players clear a chain of cave floors against a timer) and the two-player
 // battle (red against blue on one floor, racing to bring marbles home). It

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections/vs.
 // The two-player and challenge section's states: the stage select (title),
 // the floor load and the challenge result, with the argument records they
 // hand each other. Play itself is the game state.

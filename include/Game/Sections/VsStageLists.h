@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/sections/vs.
 // The stages of the challenge mode and of the two-player battle, read from
 // their text lists, and the battle's small enemy list (the enemy types the
 // notices and cards add, born from it on demand).

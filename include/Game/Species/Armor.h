@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/armor.
 // The bridge-eaters that lie buried at home: the armoured Armor (type 15)
 // and the small Tobi (type 14). Each comes up for a Zibbi or captain in view
 // or a bridge with a built stage in its territory; above ground it chases and

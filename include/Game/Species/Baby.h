@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/baby.
 // The Queen's young (type 31): a newborn that hatches, turns to and runs at
 // the nearest Zibbi or captain in view and bites, hurting captains and
 // swallowing and eating Zibbis (a white one poisons it). A press or a hip

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/balloon.
 // The balloon blowers: the Hanachirashi (type 55) and the Mar (type 29)
 // float under their balloons at a set height with a slow sway, wait, wander
 // round home, turn to a Zibbi they see, chase it within their territory and

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/bigfoot.
 // BigFoot: a ball-shaped body carried high on four long legs that walk by
 // the leg system. It stays hidden until someone comes near, lands, waits and
 // walks its home area stamping on what is under a descending foot, shakes

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/bigtreasure.
 // BigTreasure: the final boss. A four-legged body that carries four weapon
 // treasures (electricity, fire, gas, water) and one more treasure on its
 // joints. It waits until found, lands, walks on its legs, attacks with a

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/blackman.
 // The BlackMan (enemy type 99): a tall see-through shadow that rides its
 // tyre (type 98) along the route network of a cave floor. It drops in from
 // high above when the floor's timer runs out, rides in two stages, flicks

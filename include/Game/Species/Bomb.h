@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/bomb.
 // The bomb rock (type 36): an explosive the enemy framework treats as an
 // enemy. It lies with its fuse frozen until two hits, a touchdown after a
 // holder let go of it, a nearby blast or its carrier light it; then it burns

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families.
 // How the bridge-eaters walk onto a bridge and chew it: the nearest bridge
 // in the territory and a random place across it, the way there (beside the
 // bridge, to the centre of its start line, onto the built end), and the

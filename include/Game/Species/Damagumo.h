@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/damagumo.
 // Damagumo: the spider boss on four solved legs. It stays hidden until a
 // captain or a Zibbi comes near, lands, then waits and walks toward the
 // nearest Zibbi (or about its home), pressing what its descending feet

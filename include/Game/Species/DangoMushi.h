@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/dangomushi.
 // The DangoMushi: an armoured pill bug that lies hidden until someone comes
 // near, then curls up and rolls at whatever stands in front of it. Only its
 // belly can be hurt, and only once a fast roll into a wall has knocked it on

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/derede.
 // The Derede family: the big-mouthed beasts that sleep at home, wake when
 // hurt or touched (the blue one when a Zibbi or captain comes near), turn on
 // the nearest prey, chase and bite it (captains are hurt, Zibbis swallowed),

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/egg.
 // The egg (type 37): it lies on the ground or falls from above, wobbles at
 // each counted hit and breaks when its life runs out into a honey drop, two,
 // a spray drop or a brood of ten egg insects, chosen by its rates. Held by a

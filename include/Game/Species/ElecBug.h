@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/elecbug.
 // The electric beetles (type 28): each wanders its territory ring and, once
 // its charge timer passes 15 seconds, looks for a second beetle within 300.
 // The pair turn their backs to each other, charge and let an arc run between

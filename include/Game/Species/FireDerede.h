@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/derede.
 // The FireDerede: a Derede whose body burns. Zibbis and captains that touch
 // it while it burns catch fire; water puts the fire out with steam and
 // leaving the water lights it again. A flame texture and colour animation

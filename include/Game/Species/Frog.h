@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/frog.
 // The Frog family: a frog sits and looks round, leaps at a captain or Zibbi
 // close in front, hangs above the spot, drops and presses flat every
 // grounded captain and Zibbi under it, and hops home after a far landing.

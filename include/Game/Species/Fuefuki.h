@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/fuefuki.
 // The whistling insect (`Game::Fuefuki`, type 41): it lives hidden around
 // its home, surfaces at a random spot in its territory, wanders and, at
 // intervals, whistles. A ring grows round it to fp22 in one second, and every

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/derede.
 // The Hana: a Derede that lies hidden in the ground while it sleeps. Hidden
 // it cannot be hit, touched or targeted and has no physics; a Zibbi or a
 // captain coming within its private distance wakes it, it bursts out

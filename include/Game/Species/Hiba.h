@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/hiba.
 // The vents: the fire vent, the gas vent and the electric pole pair stand
 // still, wait, blast their element at the captains and Zibbis around them
 // for a while and start over; Zibbis destroy them by attacking, after which

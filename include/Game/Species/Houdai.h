@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/houdai.
 // Houdai: the walking cannon boss on four solved legs. It waits unseen
 // where it was born until someone comes near or hurts it, lands, then
 // stands, walks its territory, shakes clinging Zibbis off and, once calm for

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/houdai.
 // The Houdai's cannon: a turret joint "tamajnt" turning about its X axis and
 // a gun joint "gun" tilting about its Z axis, turned toward a target at a
 // limited rate inside the model's joint calculation; a sight mark where the

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/imomushi.
 // The caterpillar (`Game::Imomushi`, type 65): it lives under the ground
 // near home and feeds on the berry plants. With no Zibbi near it surfaces,
 // crawls to a plant in its territory, climbs the stem along its tubes and

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/jigumo.
 // The spider (type 63). It waits hidden in its nest hole, comes up when a
 // captain or a Zibbi enters its territory, lunges out along the ground to
 // bite or bites at close range, drags what it caught home backwards, eats it

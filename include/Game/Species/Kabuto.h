@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/kabuto.
 // The Kabuto family: three beetle kinds on one shared model and animation
 // set. The walking kinds (green and red) wander round their home, turn to a
 // captain or Zibbi they see and fire a stone from the mouth when it stands in

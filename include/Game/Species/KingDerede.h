@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/kingderede.
 // The giant Derede (type 53): a huge frog-mouthed boss that lies buried,
 // rises when the squad comes near, walks about its home with its feet
 // planted, lashes its tongue to swallow Zibbis and bomb rocks (a swallowed

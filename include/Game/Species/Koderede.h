@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/derede.
 // The small Derede family: the little cousins of the Derede that wait at
 // home, turn on a Zibbi or captain in sight, chase and bite it, shake off
 // clinging Zibbis and walk home; a Zibbi's hip drop squashes them. Before

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/kogane.
 // The gold beetles: shy, harmless beetles that hide in the ground, pop out
 // when a captain or a Zibbi comes near, wander, throw out honey drops,
 // number pellets or their treasure when a Zibbi lands on them, and burrow

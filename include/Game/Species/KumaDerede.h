@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/derede.
 // The KumaDerede: a large Derede that patrols the course's waypoint routes,
 // turning at each waypoint it reaches to a random open one linked to it
 // (back the way it came only when there is no other), and turns to, chases

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/derede.
 // The KumaKoderede: a small Derede that keeps beside the nearest living
 // KumaDerede in reach, its leader. Its relation record hangs under the
 // leader's; its place lies 15 units from the leader for the first follower,

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/kurage.
 // The floating enemies: the Kurage hovers over the ground near its home,
 // bobs, wanders, follows Zibbis it sees below it and sucks them up into its
 // body; clinging Zibbis weigh it down until it falls, lies on the ground and

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/minihoudai.
 // The MiniHoudai: a small walking cannon that follows the map's waypoint
 // routes, turns toward the Zibbis and captains it sees, and lobs volleys of
 // three shells along an arc at one standing in a narrow corridor before its

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/miulin.
 // The Miulin (type 54): a ground beast that keeps near its home with five
 // butterflies resting on it, turns towards a captain or Zibbi it notices,
 // walks or dashes up to it and bites the ground in front of it. Zibbis

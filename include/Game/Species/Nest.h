@@ -1,3 +1,4 @@
+// Read most in src/plugProjectHalvickU/species.
 // The nest (type 83): the hole a spider or a pellet thief lives in. It is an
 // enemy of its own, with its pool and collision, but inert: it neither
 // animates, thinks, moves nor casts a shadow. Its owner births it at its own

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/panmodoki.
 // The pellet thieves: the small one (type 38) and the large one (type 40),
 // one code in `PanModokiBase`. A thief comes out of its nest, walks the
 // route network looking for a pellet ahead of it, grabs it at its rim and

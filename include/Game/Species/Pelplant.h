@@ -1,3 +1,4 @@
+// Defined in src/plugProjectCorvaleU/farm.
 // The pellet plant: a flower that grows out of the ground in three sizes and,
 // growing to big, carries a number pellet in its head. A farm's power speeds
 // its growth (positive) or withers it back to small (negative); only the big

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/items.
 // What the headset quirks ask of the decorative plants: whether a plant is
 // already shaking, and its shake as the player's hand brushes it. The plant
 // species answer through the two calls they install when they enter their

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/plants.
 // The decorative plants: enemies that never fight, move or take damage. A
 // plant stays frozen in its rest pose until a moving creature walks through
 // it, an earthquake strikes or the player's hand brushes it; it then plays

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/pom.
 // The Pom (type 82): a flower bud rooted in place. It opens, and every Zibbi
 // thrown onto its centre (or ground-pounding it) is swallowed; when it has
 // swallowed its fill, or its bloom time runs out, it closes and spits seeds

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/queen.
 // The Queen: a huge, nearly immobile boss that bears young. Awake it bears
 // while few of its young live, throwing each out behind itself; Zibbis that
 // cling to it hurt it, and it thrashes them off by body part, then rolls

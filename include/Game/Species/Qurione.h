@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/qurione.
 // The Qurione (type 16): a glowing creature that floats with an egg between
 // two points. It fades in at one, drifts forward at its flight height with
 // a gentle sway, fades out once it is `fly` from where it appeared, turns

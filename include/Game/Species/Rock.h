@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/rock.
 // The falling rocks (type 19) and the stones the beetles spit (type 74): one
 // species on one manager. A rock waits unseen until a captain or Zibbi comes
 // near (or, born with a life span, after a short random delay), lets its

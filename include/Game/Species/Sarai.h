@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/sarai.
 // The flying grabbers. The Sarai (type 23) hovers at its flight height near
 // home, wanders the far side of home, swoops on a Zibbi it sees, takes up to
 // two into its mouths, carries them off and slams them down. Clinging

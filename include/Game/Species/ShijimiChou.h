@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/shijimichou.
 // The butterfly swarms (type 77): one leader, the swarm's unseen guide, and
 // its followers flocking round it. A swarm hovers at its birth spot until a
 // Zibbi comes near, roams its territory for its flight time and flies off

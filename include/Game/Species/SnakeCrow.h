@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/snakecrow.
 // The burrowing snake bosses. The SnakeCrow waits under the ground at its
 // home; when a Zibbi or captain comes into its territory it surfaces 120
 // from it, facing it, turns towards prey, bites Zibbis in five zones in

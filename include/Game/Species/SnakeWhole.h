@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/bosses/snakewhole.
 // The SnakeWhole: the snake bird that comes fully out of the ground on its
 // legs. Besides what the SnakeCrow does (include/Game/Species/SnakeCrow.h) it walks
 // after prey in steps, walks home when it strays beyond its territory,

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/sokkuri.
 // The hiding look-alike (`Game::Sokkuri`, type 79): harmless, it lies hidden
 // at home, invisible and ignored by captains. A captain in view brings it
 // up; it runs about in random zigzags on land or swims in water, pausing now

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/tadpole.
 // The tadpole (type 27): a harmless water creature. In water it idles,
 // swims to random points round its home and flees from a captain it sees,
 // first with a startled burst that knocks near captains back. On land it

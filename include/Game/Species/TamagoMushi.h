@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/tamagomushi.
 // The egg insects (type 68): small insects that come in numbers. One born
 // by a generator lies hidden until a captain or a Zibbi comes near, then
 // leads a group of ten that surface one after another, hop out startling

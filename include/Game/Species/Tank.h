@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/tank.
 // The Tank family: heavy four-legged beasts that patrol six points of a
 // circle round their home and, when a captain or Zibbi stands in front,
 // breathe a stream from the mouth (fire for the Ftank, water for the Wtank)

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/tyre.
 // The rolling tyre (enemy type 98) that another enemy rides and drives: the
 // rider births it, steers it by its own movement, tells it when to roll and
 // when it lands, and lets go of it when it is spent. On its own the tyre

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/ujinko.
 // The Ujinko pair: small burrowers, the female (`Game::Ujia`, type 12) and
 // the male (`Game::Ujib`, type 13). Each lies buried at home and comes up
 // for a built bridge in its territory or a creature in view; above ground it

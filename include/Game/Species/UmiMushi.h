@@ -1,3 +1,4 @@
+// Defined in src/plugProjectHalvickU/species/umimushi.
 // The sea slug (type 71) and its blind half-size kind (type 101), both made
 // by one manager under their parent type 100: a water boss that wanders a
 // territory round its home, turns red (blue for the second captain) when a

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectBrasselU/families/zudarur.
 // The Zudarur family: small six-legged bugs of five kinds on one shared
 // model and animation set, each in its own texture (FamilyTexOverlay). An
 // empty-handed one that sees a free treasure in its territory carries it off

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectHalvickU/species.
 // The seventeen decorative plant kinds and their managers: one template over
 // the kinds' table (include/Game/Species/Plants.h), named per kind as the game's
 // enemy table names them. Every manager runs its plants in cutscenes too.

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi/ai.
 // The Zibbi AI's global tuning values, read from "/user/Tervane/aiConstants.txt"
 // at game-system start-up.
 #pragma once

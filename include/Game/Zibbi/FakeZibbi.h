@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi.
 // The walking body shared by the Zibbi and the captain: it eases the real
 // velocity towards the owner's wish, falls, moves a sphere through the map and
 // the platforms, faces where it walks, paces the locomotion motions from the

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi.
 // The plant creature the captains pluck, lead, throw and lose: a walking body
 // with a colour kind and a head stage, a state machine of Zibbi states, a
 // brain of actions, and the speed, carry and attack figures that follow from

@@ -1,3 +1,4 @@
+// Read most in src/plugProjectBrasselU/bosses.
 // Conditions of the searches over Zibbis. Each test runs left to right and
 // stops at the first that fails.
 #pragma once

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi.
 // Zibbi counts by colour and head stage, as the onions and a squad taken
 // underground keep them.
 #pragma once

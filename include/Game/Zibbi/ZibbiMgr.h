@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi.
 // The Zibbi manager's unit. Its static records are here so far: zero at
 // program start apart from the values below, which the manager's operations
 // (its hand-play services among them) read and overwrite.

@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi.
 // The one parameter set every Zibbi reads: speeds, lives, attack and carry
 // figures, search areas, growth, bomb and dope timings, and the mover's
 // walk-motion figures. The Zibbi manager builds it and reads

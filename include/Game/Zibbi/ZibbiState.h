@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi/states.
 // The Zibbi's state machine and the base of its states. Each Zibbi owns one
 // machine with one object of every state class; the classes answer the
 // queries the creature, the interactions and the captains ask before they

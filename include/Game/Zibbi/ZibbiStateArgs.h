@@ -1,3 +1,4 @@
+// Read most in src/plugProjectTervaneU/zibbi/states.
 // The arguments that the brain and the interactions hand to the Zibbi's
 // states when they change them.
 #pragma once

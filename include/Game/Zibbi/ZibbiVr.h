@@ -1,3 +1,4 @@
+// Defined in src/plugProjectTervaneU/zibbi/vr.
 // What the headset layer (the creature quirks, the tracked hands, the view,
 // the test drivers) reads of and asks of the Zibbis. A Zibbi crosses that
 // boundary as its pool index with a token; the records below are what the
