@@ -51,7 +51,7 @@
 #include "pc_port/texture/texture_registry.h"
 #include "ZSM/EnemySound.h"
 #include "efx/TEnemyBoss.h"
-#include "src/plugProjectHalvickU/liveObjects.h"
+#include "src/plugProjectHalvickU/species/liveObjects.h"
 #include "src/plugProjectHalvickU/species/routeCandidates.h"
 #include "sysMath.h"
 

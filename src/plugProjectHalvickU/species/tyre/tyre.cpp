@@ -29,7 +29,7 @@
 #include "SysShape/Model.h"
 #include "efx/TEnemyBoss.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
-#include "src/plugProjectHalvickU/liveObjects.h"
+#include "src/plugProjectHalvickU/species/liveObjects.h"
 #include "sysMath.h"
 
 namespace Game {
