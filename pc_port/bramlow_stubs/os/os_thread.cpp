@@ -95,28 +95,28 @@ void finish(pc_os_thread_start_record* s) {
     delete s;
 }
 
-struct QueueSlot {
+struct WaitQueueSlot {
     std::atomic<uintptr_t> key{0};
     std::mutex m;
     std::condition_variable cv;
     uint64_t generation = 0; // under m
 };
-using QueueRegistry = PcKeyRegistry<QueueSlot, kPcOsThreadQueueSlots>;
-QueueRegistry& queues() { return pc_os_immortal<QueueRegistry>(); }
+using WaitQueueRegistry = PcKeyRegistry<WaitQueueSlot, kPcOsThreadQueueSlots>;
+WaitQueueRegistry& wait_queues() { return pc_os_immortal<WaitQueueRegistry>(); }
 
-QueueSlot* find_queue(uintptr_t key) {
-    QueueRegistry& r = queues();
-    if (QueueSlot* s = r.find(key)) return s;
+WaitQueueSlot* find_wait_queue(uintptr_t key) {
+    WaitQueueRegistry& r = wait_queues();
+    if (WaitQueueSlot* s = r.find(key)) return s;
     std::lock_guard<std::mutex> g(r.lock());
     return r.find_locked(key);
 }
 
-QueueSlot* find_or_add_queue(uintptr_t key) {
-    QueueRegistry& r = queues();
-    if (QueueSlot* s = r.find(key)) return s;
+WaitQueueSlot* find_or_add_queue(uintptr_t key) {
+    WaitQueueRegistry& r = wait_queues();
+    if (WaitQueueSlot* s = r.find(key)) return s;
     std::lock_guard<std::mutex> g(r.lock());
-    if (QueueSlot* s = r.find_locked(key)) return s;
-    return r.add_locked(key, [](QueueSlot& s) {
+    if (WaitQueueSlot* s = r.find_locked(key)) return s;
+    return r.add_locked(key, [](WaitQueueSlot& s) {
         std::lock_guard<std::mutex> sg(s.m);
         s.generation = 0;
     });
@@ -362,7 +362,7 @@ void pc_os_init_thread_queue(pc_os_thread_queue_record* queue) {
 void pc_os_sleep_thread(pc_os_thread_queue_record* queue) {
     if (!queue) return;
     const void* site = PC_OS_CALL_SITE();
-    QueueSlot* s = find_or_add_queue(reinterpret_cast<uintptr_t>(queue));
+    WaitQueueSlot* s = find_or_add_queue(reinterpret_cast<uintptr_t>(queue));
     if (!s) return;
     std::unique_lock<std::mutex> lk(s->m);
     const uint64_t seen = s->generation;
@@ -375,7 +375,7 @@ void pc_os_sleep_thread(pc_os_thread_queue_record* queue) {
 
 void pc_os_wakeup_thread(pc_os_thread_queue_record* queue) {
     if (!queue) return;
-    QueueSlot* s = find_queue(reinterpret_cast<uintptr_t>(queue));
+    WaitQueueSlot* s = find_wait_queue(reinterpret_cast<uintptr_t>(queue));
     if (!s) return;
     std::lock_guard<std::mutex> g(s->m);
     ++s->generation;
@@ -383,8 +383,8 @@ void pc_os_wakeup_thread(pc_os_thread_queue_record* queue) {
 }
 
 void pc_os_forget_thread_queues_in_range(uintptr_t start, uintptr_t end) {
-    QueueRegistry& r = queues();
+    WaitQueueRegistry& r = wait_queues();
     if (!r.may_hold_range(start, end)) return;
     std::lock_guard<std::mutex> g(r.lock());
-    r.for_each_in_range_locked(start, end, [&r](QueueSlot& s) { r.remove_locked(s); });
+    r.for_each_in_range_locked(start, end, [&r](WaitQueueSlot& s) { r.remove_locked(s); });
 }
