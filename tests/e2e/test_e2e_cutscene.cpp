@@ -79,6 +79,8 @@ constexpr double kCourseInPan = 0.1;
 constexpr int kCourseInLit = 60;
 // The boot's greeting, the first sound of a run: its stream and tone.
 constexpr unsigned kGreetingStream = 0xC001101F;
+// The kind bits of a sound id that mark a stream.
+constexpr unsigned kStreamMark = 0xC0000000;
 constexpr double kGreetingHz = 523.0;
 // The least share of the picture the course-in's spark covers while the
 // window holds the scene.
@@ -367,15 +369,19 @@ TEST_F(SampleDiscCutscene, TheAreaBootsCourseInPansAcrossTheOnionAndHoldsOnItsWi
               std::string::npos)
         << lines_with(out, "[story]");
 
-    // The script's sound is heard: the trace's first start after the boot's
-    // greeting is the scene's sound at the Red Onion, a third of a second
-    // into the scene, before any of the area's own sounds, and the disk
-    // driver's capture sounds after the greeting with the sample disc's tone
-    // at the bank's pitch.
+    // The script's sound is heard: after the boot's greeting the trace's
+    // first sound that is no stream (the music the scenes start beside it)
+    // is the scene's sound at the Red Onion, a third of a second into the
+    // scene, before any of the area's own sounds, and the disk driver's
+    // capture sounds after the greeting with the sample disc's tone at the
+    // bank's pitch.
     const std::vector<TracedStart> starts = traced_starts(err);
     ASSERT_GE(starts.size(), 2u) << lines_with(err, "[sound]");
     EXPECT_EQ(starts[0].id, kGreetingStream) << lines_with(err, "[sound]");
-    EXPECT_EQ(starts[1].id, sample_course_in::kSound) << lines_with(err, "[sound]");
+    const auto firstSound = std::find_if(starts.begin() + 1, starts.end(),
+                                         [](const TracedStart& t) { return (t.id & kStreamMark) != kStreamMark; });
+    ASSERT_NE(firstSound, starts.end()) << lines_with(err, "[sound]");
+    EXPECT_EQ(firstSound->id, sample_course_in::kSound) << lines_with(err, "[sound]");
     const std::vector<int16_t> samples = read_capture(capture.string());
     const size_t greeting = first_steady_tone(samples, kGreetingHz);
     ASSERT_LT(greeting, samples.size() / 2) << "no greeting in the capture";

@@ -69,6 +69,10 @@ public:
     TAdaptor_sound(TAudio* audio, QStage::TSystem* system);
     ~TAdaptor_sound() override;
 
+    // Stops the object's sound at once, as its script's end does; the object
+    // itself stays until its control's end.
+    void stopNow() { endWith(0); }
+
     void attach(QStudio::TObject* object) override;
     void onUpdate(QStudio::TObject* object, std::uint32_t frames) override;
 

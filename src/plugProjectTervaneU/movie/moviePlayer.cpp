@@ -650,16 +650,15 @@ void MoviePlayer::skip() {
     }
     zs_demo_stop(kStopFadeFrames);
     setPause(true, "moviePl:skip", 0);
-    // The sound objects ('#') stop at once.
+    // The sound objects ('#') stop at once. They stay in the script until
+    // the movie's end takes them with its heap, which refuses a free before.
     if (control) {
-        for (QStudio::stb::TObject* object = control->getFirstObject(); object;) {
-            QStudio::stb::TObject* next = QStudio::stb::TControl::getNextObject(object);
+        for (QStudio::stb::TObject* object = control->getFirstObject(); object;
+             object = QStudio::stb::TControl::getNextObject(object)) {
             const char* id = static_cast<const char*>(object->getID());
-            if (id && object->getIDSize() > 0 && id[0] == '#') {
-                control->removeObject(object);
-                if (factory) factory->destroy(object);
-            }
-            object = next;
+            if (!id || object->getIDSize() == 0 || id[0] != '#') continue;
+            QStudio::TAdaptor* adaptor = static_cast<QStudio::TObject*>(object)->getAdaptor();
+            if (auto* sound = dynamic_cast<QStudio_QAudio::TAdaptor_sound*>(adaptor)) sound->stopNow();
         }
     }
 }

@@ -147,6 +147,9 @@ void FileState::runFileSelect(SingleGameSection* section) {
 }
 
 void FileState::firstFrame(SingleGameSection* section) {
+    // The music's scene is made here, on the section's heap: the state's heap
+    // the job loads into refuses the scene's free at the state's end.
+    ZSGame::ZibSceneMgr::createScene(ZSGame::ZibSceneMgr::kFileSelect).startMainSeq();
     mHeap.take(section->heap);
     mJobQueued = queueStateJob(section, &mLoadJob);
     overlays.challengeStart = speedrun_active() && speedrun_take_challenge_start();
@@ -307,11 +310,10 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
     }
 }
 
-// The job starts the file select's music, readies the play data for a new
-// game and makes the file-select flow on the state's heap with its screens
-// (a test boot plays no file select, a speedrun none either).
+// The job readies the play data for a new game and makes the file-select
+// flow on the state's heap with its screens (a test boot plays no file
+// select, a speedrun none either).
 void FileState::loadJob() {
-    ZSGame::ZibSceneMgr::createScene(ZSGame::ZibSceneMgr::kFileSelect).startMainSeq();
     playData().reset();
     if (mHeap && test_boot_get_area() < 0 && !speedrun_active()) fe_file_select_create(mHeap.heap, &mController);
 }

@@ -121,12 +121,9 @@ void EndingState::init(SingleGameSection* section, StateArg* arg) {
     data.mKestorDown = 0;
 }
 
-// The ending's music waits in its scene for the screens that start it.
-void EndingState::loadJob() {
-    ZSGame::ZibSceneMgr::createScene((mFlags & kEndingComplete) ? ZSGame::ZibSceneMgr::kCompleteEnding
-                                                                : ZSGame::ZibSceneMgr::kFinalEnding);
-    onLoadJob();
-}
+// The ending's music waits in its scene (made before the job) for the
+// screens that start it.
+void EndingState::loadJob() { onLoadJob(); }
 
 void EndingState::playMovie(int index, uint8_t next) {
     mPlayer->load(index);
@@ -199,6 +196,10 @@ void EndingState::exec(SingleGameSection* section) {
     switch (mPhase) {
     case 0:
         if (!(mFlags & kEndingPlayed) && section->mFloatHeap) section->clearHeap();
+        // The music's scene is made on the section's heap, which lets the
+        // state's end free it; the state's own heap would refuse.
+        ZSGame::ZibSceneMgr::createScene((mFlags & kEndingComplete) ? ZSGame::ZibSceneMgr::kCompleteEnding
+                                                                    : ZSGame::ZibSceneMgr::kFinalEnding);
         if (!mHeap.take(section->heap)) return;
         mPlayer = storyMovieFactory();
         queueStateJob(section, &mLoadJob);
