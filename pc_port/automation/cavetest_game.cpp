@@ -6,7 +6,7 @@
 
 #include "CNode.h"
 #include "Game/Sections/BaseGameSection.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/Enemies/EnemyBase.h"
 #include "Game/Enemies/EnemyMgrBase.h"
 #include "Game/GameSystem.h"

@@ -4,10 +4,10 @@
 // section opens them.
 #include "Game/hooks/plugProjectHalvickU.h"
 
-#include "Game/Species/BlackMan.h"
-#include "Game/Species/ShijimiChou.h"
-#include "Game/Species/Tyre.h"
-#include "Game/Species/TamagoMushi.h"
+#include "Game/Fauna/BlackMan.h"
+#include "Game/Fauna/ShijimiChou.h"
+#include "Game/Fauna/Tyre.h"
+#include "Game/Fauna/TamagoMushi.h"
 #include "Halvick/ChallengeResult2D.h"
 #include "Halvick/ChallengeSelect2D.h"
 #include "Halvick/VsSelect2D.h"

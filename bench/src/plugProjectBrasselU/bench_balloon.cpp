@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Species/Balloon.h"
+#include "Game/Fauna/Balloon.h"
 #include "Game/Interaction.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "tests/src/plugProjectBrasselU/bigtreasure_rig.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/cell_filing.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

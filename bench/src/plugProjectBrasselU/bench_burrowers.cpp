@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Species/Armor.h"
-#include "Game/Species/Fuefuki.h"
+#include "Game/Fauna/Armor.h"
+#include "Game/Fauna/Fuefuki.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Sys/Triangle.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Species/ElecBug.h"
+#include "Game/Fauna/ElecBug.h"
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Rock.h"
+#include "Game/Fauna/Rock.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Sarai.h"
-#include "Game/Species/Ujinko.h"
+#include "Game/Fauna/Sarai.h"
+#include "Game/Fauna/Ujinko.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Sys/Triangle.h"

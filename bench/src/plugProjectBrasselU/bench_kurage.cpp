@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Species/Kurage.h"
+#include "Game/Fauna/Kurage.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Game/CellPyramid.h"
-#include "Game/Species/Houdai.h"
-#include "Game/Species/MiniHoudai.h"
+#include "Game/Fauna/Houdai.h"
+#include "Game/Fauna/MiniHoudai.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/src/plugProjectBrasselU/cannon_rig.h"

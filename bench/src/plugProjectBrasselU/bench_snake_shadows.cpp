@@ -12,9 +12,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Game/Species/SnakeCrow.h"
+#include "Game/Fauna/SnakeCrow.h"
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/SnakeWhole.h"
+#include "Game/Fauna/SnakeWhole.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/KumaDerede.h"
-#include "Game/Species/KumaKoderede.h"
+#include "Game/Fauna/KumaDerede.h"
+#include "Game/Fauna/KumaKoderede.h"
 #include "sysMath.h"
 #include "tests/support/bench_ratios.h"
 

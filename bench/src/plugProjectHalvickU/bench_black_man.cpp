@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/Species/BlackMan.h"
+#include "Game/Fauna/BlackMan.h"
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Tyre.h"
+#include "Game/Fauna/Tyre.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"

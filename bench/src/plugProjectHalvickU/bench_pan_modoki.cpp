@@ -10,7 +10,7 @@
 #include "FrameTiming.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/PanModoki.h"
+#include "Game/Fauna/PanModoki.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Pellets/PelletInitArg.h"
 #include "Game/Pellets/PelletMgr.h"

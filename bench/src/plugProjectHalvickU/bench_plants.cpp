@@ -11,7 +11,7 @@
 #include "FrameTiming.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/plantsMgr.h"
+#include "Game/Fauna/plantsMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

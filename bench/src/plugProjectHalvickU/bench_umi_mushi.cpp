@@ -12,7 +12,7 @@
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Navi/NaviMgr.h"
-#include "Game/Species/UmiMushi.h"
+#include "Game/Fauna/UmiMushi.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "bench/src/plugProjectCorvaleU/search_work.h"

@@ -1,4 +1,4 @@
-// Read most in src/plugProjectHalvickU/species/panmodoki.
+// Read most in src/plugProjectHalvickU/fauna/panmodoki.
 // The values of a pellet config that the pellet itself reads: its size, its
 // carriers, its rigid body and its burying. The config reader fills them; a
 // pellet keeps a pointer to its config's record, which is shared by every

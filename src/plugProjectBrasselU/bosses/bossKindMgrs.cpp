@@ -1,11 +1,11 @@
 // The six further bosses' managers: the common pattern with each species'
 // model flags and material animations.
 #include "Game/Bosses/BossMgrs.h"
-#include "Game/Species/DangoMushi.h"
+#include "Game/Fauna/DangoMushi.h"
 #include "Game/ModelSetUp.h"
-#include "Game/Species/Queen.h"
-#include "Game/Species/SnakeCrow.h"
-#include "Game/Species/SnakeWhole.h"
+#include "Game/Fauna/Queen.h"
+#include "Game/Fauna/SnakeCrow.h"
+#include "Game/Fauna/SnakeWhole.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 

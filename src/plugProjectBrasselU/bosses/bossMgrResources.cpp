@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Game/Species/BigFoot.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigFoot.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/Bosses/BossMgrs.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "LoadResource.h"

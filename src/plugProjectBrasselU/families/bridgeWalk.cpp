@@ -1,4 +1,4 @@
-#include "Game/Species/BridgeWalk.h"
+#include "Game/Fauna/BridgeWalk.h"
 
 #include <cmath>
 

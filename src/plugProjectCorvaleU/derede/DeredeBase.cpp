@@ -6,7 +6,7 @@
 
 #include "Condition.h"
 #include "Game/CellPyramid.h"
-#include "Game/Species/Derede.h"
+#include "Game/Fauna/Derede.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Pellets/Pellet.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Game/Species/Derede.h"
+#include "Game/Fauna/Derede.h"
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"

@@ -4,7 +4,7 @@
 // switch at once; every state but dead ends its frame with the life check.
 #include <cmath>
 
-#include "Game/Species/Derede.h"
+#include "Game/Fauna/Derede.h"
 #include "Game/Enemies/EnemyFunc.h"
 
 namespace Game::DeredeBase {

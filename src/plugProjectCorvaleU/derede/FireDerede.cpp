@@ -1,7 +1,7 @@
 // The FireDerede's body: the burning flame and its touch, the fire going
 // out in water or at death and lighting again out of the water, its
 // shadow, its effects and the flame material animation.
-#include "Game/Species/FireDerede.h"
+#include "Game/Fauna/FireDerede.h"
 
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Enemies/FamilyTexOverlay.h"

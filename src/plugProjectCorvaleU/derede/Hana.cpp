@@ -1,7 +1,7 @@
 // The Hana's body: hiding in the ground while it sleeps, the proximity that
 // wakes it, surfacing with a burst that knocks back what stands near, the
 // slam behind a missed bite, its three mouths and its shadow.
-#include "Game/Species/Hana.h"
+#include "Game/Fauna/Hana.h"
 
 #include "Condition.h"
 #include "Game/CameraMgr.h"

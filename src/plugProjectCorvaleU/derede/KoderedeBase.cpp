@@ -4,9 +4,9 @@
 // states; then the catfish's changes.
 #include <cmath>
 
-#include "Game/Species/Derede.h"
+#include "Game/Fauna/Derede.h"
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Koderede.h"
+#include "Game/Fauna/Koderede.h"
 #include "Game/PlayData/PlayData.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"

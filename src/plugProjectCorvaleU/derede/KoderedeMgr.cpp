@@ -5,7 +5,7 @@
 
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Koderede.h"
+#include "Game/Fauna/Koderede.h"
 #include "Game/ModelSetUp.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

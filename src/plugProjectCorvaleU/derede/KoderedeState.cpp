@@ -8,7 +8,7 @@
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/Species/Koderede.h"
+#include "Game/Fauna/Koderede.h"
 #include "Game/PlayData/PlayData.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"

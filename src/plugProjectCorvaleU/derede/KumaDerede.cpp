@@ -2,7 +2,7 @@
 // life on the nearest waypoint, the route it walks from waypoint to
 // waypoint, what it sees, its shadow, mouths, smoke and damage, and the
 // carcass that fills its gauge and stands up again.
-#include "Game/Species/KumaDerede.h"
+#include "Game/Fauna/KumaDerede.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/KumaDerede.h"
+#include "Game/Fauna/KumaDerede.h"
 
 namespace Game::KumaDerede {
 

@@ -1,7 +1,7 @@
 // The KumaKoderede's body and its manager: its parameters, the start of a
 // life beside its leader, the leader search and the place beside it, what
 // it sees, its shadow, mouth and smoke, and the press that squashes it.
-#include "Game/Species/KumaKoderede.h"
+#include "Game/Fauna/KumaKoderede.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
-#include "Game/Species/KumaKoderede.h"
+#include "Game/Fauna/KumaKoderede.h"
 
 namespace Game::KumaKoderede {
 

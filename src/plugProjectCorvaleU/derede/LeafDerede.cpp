@@ -3,7 +3,7 @@
 // mouths, shadow and smoke; its carcass never stands up again.
 #include "Game/Footmarks.h"
 #include "Game/GameSystem.h"
-#include "Game/Species/KumaDerede.h"
+#include "Game/Fauna/KumaDerede.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
 #include "Game/Zibbi/Zibbi.h"

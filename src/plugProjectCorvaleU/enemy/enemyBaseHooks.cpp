@@ -3,7 +3,7 @@
 // module takes each from one place.
 #include "Game/Enemies/EnemyBase.h"
 #include "Game/Pellets/Pellet.h"
-#include "Game/Species/Pelplant.h"
+#include "Game/Fauna/Pelplant.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Game/Enemies/EnemyInfo.h"
 #include "Game/Enemies/EnemyMgrBase.h"
 #include "Game/Enemies/EnemyParmsBase.h"
-#include "Game/Species/Pelplant.h"
+#include "Game/Fauna/Pelplant.h"
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include "Game/Species/Pelplant.h"
+#include "Game/Fauna/Pelplant.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The headset's questions to the plants, answered by the calls the plant
 // species install.
-#include "Game/Species/PlantReaction.h"
+#include "Game/Fauna/PlantReaction.h"
 
 namespace Game::plantReaction {
 namespace {

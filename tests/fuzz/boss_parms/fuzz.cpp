@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/Species/BigFoot.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigFoot.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/Bosses/BossMgrs.h"
-#include "Game/Species/KingDerede.h"
-#include "Game/Species/MiniHoudai.h"
-#include "Game/Species/UmiMushi.h"
+#include "Game/Fauna/KingDerede.h"
+#include "Game/Fauna/MiniHoudai.h"
+#include "Game/Fauna/UmiMushi.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/fuzz_param_set.h"
 

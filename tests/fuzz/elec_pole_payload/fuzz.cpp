@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Game/Species/Hiba.h"
+#include "Game/Fauna/Hiba.h"
 #include "Stream.h"
 #include "tests/support/fuzz_quiet.h"
 

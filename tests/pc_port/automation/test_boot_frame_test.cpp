@@ -9,7 +9,7 @@
 
 #include "FrameLoopServices.h"
 #include "Game/Sections/BaseGameSection.h"
-#include "Game/Species/BlackMan.h"
+#include "Game/Fauna/BlackMan.h"
 #include "Game/Enemies/EnemyMgrBase.h"
 #include "Game/GameSystem.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Species/BigFoot.h"
+#include "Game/Fauna/BigFoot.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "sysMath.h"

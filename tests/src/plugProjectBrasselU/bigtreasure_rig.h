@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "sysMath.h"

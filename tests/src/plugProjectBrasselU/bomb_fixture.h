@@ -3,7 +3,7 @@
 // animations (the fuse, the blast). Born alive in the wait state.
 #pragma once
 
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "tests/support/anim_list_fixture.h"
 

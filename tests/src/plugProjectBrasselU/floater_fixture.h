@@ -10,7 +10,7 @@
 
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/Species/Kurage.h"
+#include "Game/Fauna/Kurage.h"
 #include "ZSM/ObjMgr.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "Game/Enemies/EnemySoundObj.h"
-#include "Game/Species/Frog.h"
+#include "Game/Fauna/Frog.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Kabuto.h"
+#include "Game/Fauna/Kabuto.h"
 #include "efx/TEnemy.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/boss_harness.h"

@@ -6,7 +6,7 @@
 // the recorder owns, as a manager's objects read the manager's.
 #pragma once
 
-#include "Game/Species/Rock.h"
+#include "Game/Fauna/Rock.h"
 
 namespace zbtest {
 

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/SnakeCrow.h"
+#include "Game/Fauna/SnakeCrow.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/Species/Armor.h"
+#include "Game/Fauna/Armor.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemBridge.h"

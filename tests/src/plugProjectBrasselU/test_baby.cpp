@@ -5,7 +5,7 @@
 // birth until it stands.
 #include <gtest/gtest.h>
 
-#include "Game/Species/Baby.h"
+#include "Game/Fauna/Baby.h"
 #include "Game/Enemies/EnemyLifeCycle.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameTiming.h"
-#include "Game/Species/Balloon.h"
+#include "Game/Fauna/Balloon.h"
 #include "LoadResource.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "sysMath.h"

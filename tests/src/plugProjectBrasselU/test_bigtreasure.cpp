@@ -11,7 +11,7 @@
 
 #include "CollInfo.h"
 #include "FrameTiming.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/GameSystem.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"

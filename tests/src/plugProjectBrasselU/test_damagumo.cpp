@@ -11,10 +11,10 @@
 
 #include "CollInfo.h"
 #include "Game/CameraMgr.h"
-#include "Game/Species/Damagumo.h"
+#include "Game/Fauna/Damagumo.h"
 #include "Game/GameSystem.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/ShijimiChou.h"
+#include "Game/Fauna/ShijimiChou.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Species/ElecBug.h"
+#include "Game/Fauna/ElecBug.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

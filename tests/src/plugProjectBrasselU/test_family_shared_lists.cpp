@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Species/Tank.h"
-#include "Game/Species/Zudarur.h"
+#include "Game/Fauna/Tank.h"
+#include "Game/Fauna/Zudarur.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

@@ -10,7 +10,7 @@
 
 #include "FrameTiming.h"
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Fuefuki.h"
+#include "Game/Fauna/Fuefuki.h"
 #include "Game/Enemies/EnemyAnimatorBase.h"
 #include "Game/Enemies/EnemyLifeCycle.h"
 #include "Game/Interaction.h"

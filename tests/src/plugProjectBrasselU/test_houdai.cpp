@@ -11,7 +11,7 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/Species/Houdai.h"
+#include "Game/Fauna/Houdai.h"
 #include "Game/PlayData/PlayData.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"

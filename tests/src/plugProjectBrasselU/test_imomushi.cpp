@@ -10,7 +10,7 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
-#include "Game/Species/Imomushi.h"
+#include "Game/Fauna/Imomushi.h"
 #include "Game/Items/ItemPlant.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Pellets/PelletState.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Enemies/EnemyDrops.h"
-#include "Game/Species/Kogane.h"
+#include "Game/Fauna/Kogane.h"
 #include "Game/PlayData/PlayData.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"

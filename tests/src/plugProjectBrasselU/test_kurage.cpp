@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "Game/Species/Kurage.h"
+#include "Game/Fauna/Kurage.h"
 #include "tests/support/live_emitters.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 

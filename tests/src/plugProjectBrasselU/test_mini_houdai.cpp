@@ -12,7 +12,7 @@
 
 #include "Game/Enemies/EnemyMgrCreators.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/MiniHoudai.h"
+#include "Game/Fauna/MiniHoudai.h"
 #include "Game/Map/WayPoint.h"
 #include "LifeGaugeMgr.h"
 #include "QSystem/Q3D/Q3DModelData.h"

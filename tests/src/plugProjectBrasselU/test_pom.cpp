@@ -12,7 +12,7 @@
 
 #include "Game/PlayData/GameStat.h"
 #include "Game/PlayData/PlayData.h"
-#include "Game/Species/Pom.h"
+#include "Game/Fauna/Pom.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "ID32.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"

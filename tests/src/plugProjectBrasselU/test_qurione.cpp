@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "Game/Bosses/BossBroods.h"
-#include "Game/Species/Qurione.h"
+#include "Game/Fauna/Qurione.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"
 

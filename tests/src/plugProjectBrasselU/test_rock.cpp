@@ -16,7 +16,7 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/Rock.h"
+#include "Game/Fauna/Rock.h"
 #include "Sys/Triangle.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "tests/src/plugProjectBrasselU/bomb_fixture.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/Navi/Navi.h"
-#include "Game/Species/Sarai.h"
+#include "Game/Fauna/Sarai.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Sys/Triangle.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/Species/SnakeCrow.h"
+#include "Game/Fauna/SnakeCrow.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/SnakeWhole.h"
+#include "Game/Fauna/SnakeWhole.h"
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"

@@ -8,7 +8,7 @@
 #include "FrameTiming.h"
 #include "Game/GameSystem.h"
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/Sokkuri.h"
+#include "Game/Fauna/Sokkuri.h"
 #include "tests/src/plugProjectBrasselU/burrower_fixture.h"
 
 using namespace Game;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Game/Species/Tadpole.h"
+#include "Game/Fauna/Tadpole.h"
 #include "BoundBox.h"
 #include "Game/Map/seaMgr.h"
 #include "sysMath.h"

@@ -11,7 +11,7 @@
 
 #include "FrameTiming.h"
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Tank.h"
+#include "Game/Fauna/Tank.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/captains_in_play.h"

@@ -14,7 +14,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemBridge.h"
 #include "Game/Navi/Navi.h"
-#include "Game/Species/Ujinko.h"
+#include "Game/Fauna/Ujinko.h"
 #include "ZSM/ObjMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

@@ -14,7 +14,7 @@
 
 #include "Game/Cave/RandMapMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/Species/Hiba.h"
+#include "Game/Fauna/Hiba.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/floater_fixture.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Pellets/PelletInitArg.h"
 #include "Game/Pellets/PelletMgr.h"
 #include "Game/Pellets/PelletState.h"
-#include "Game/Species/Zudarur.h"
+#include "Game/Fauna/Zudarur.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/bomb_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "CollInfo.h"
 #include "Game/Pellets/Pellet.h"
-#include "Game/Species/Pelplant.h"
+#include "Game/Fauna/Pelplant.h"
 #include "Game/Enemies/Farm.h"
 #include "Game/GameSystem.h"
 #include "Game/PlayData/PlayData.h"

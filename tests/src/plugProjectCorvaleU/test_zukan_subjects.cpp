@@ -14,7 +14,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "tests/support/screen_layout_writer.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
-#include "Game/Species/ShijimiChou.h"
+#include "Game/Fauna/ShijimiChou.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"

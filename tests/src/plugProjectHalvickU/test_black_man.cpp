@@ -16,7 +16,7 @@
 
 #include "FrameTiming.h"
 #include "Game/Sections/BaseGameSection.h"
-#include "Game/Species/BlackMan.h"
+#include "Game/Fauna/BlackMan.h"
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
@@ -24,7 +24,7 @@
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/Map/RoomMapMgr.h"
-#include "Game/Species/Tyre.h"
+#include "Game/Fauna/Tyre.h"
 #include "Game/Map/WayPoint.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "CollInfo.h"
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/Species/KingDerede.h"
+#include "Game/Fauna/KingDerede.h"
 #include "ID32.h"
 #include "Sys/Triangle.h"
 #include "sysMath.h"

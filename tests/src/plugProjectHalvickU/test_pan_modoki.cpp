@@ -17,7 +17,7 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/PanModoki.h"
+#include "Game/Fauna/PanModoki.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Pellets/PelletInitArg.h"
 #include "Game/Zibbi/Zibbi.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/Species/Egg.h"
+#include "Game/Fauna/Egg.h"
 #include "Game/Enemies/EnemyDrops.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyStone.h"
@@ -19,8 +19,8 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/PlayData/PlayData.h"
-#include "Game/Species/ShijimiChou.h"
-#include "Game/Species/TamagoMushi.h"
+#include "Game/Fauna/ShijimiChou.h"
+#include "Game/Fauna/TamagoMushi.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"

@@ -12,7 +12,7 @@
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Navi/Navi.h"
-#include "Game/Species/UmiMushi.h"
+#include "Game/Fauna/UmiMushi.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "QSystem/Q3D/Q3DModelData.h"

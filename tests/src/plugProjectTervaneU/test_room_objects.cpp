@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "Game/Species/BlackMan.h"
+#include "Game/Fauna/BlackMan.h"
 #include "Game/Cave/CaveInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"

@@ -1,7 +1,7 @@
 // BigFoot's object: birth, the per-frame behaviour round the leg system,
 // where it walks, what it stamps on, which hits it takes, its fury and the
 // egg bugs of its death.
-#include "Game/Species/BigFoot.h"
+#include "Game/Fauna/BigFoot.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Species/BigFoot.h"
+#include "Game/Fauna/BigFoot.h"
 #include "Game/CameraMgr.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/RumbleMgr.h"

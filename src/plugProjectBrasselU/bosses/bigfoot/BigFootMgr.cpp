@@ -1,6 +1,6 @@
 // BigFoot's manager: the common pattern with its own model flags, the shape
 // field and the body's colour animation.
-#include "Game/Species/BigFoot.h"
+#include "Game/Fauna/BigFoot.h"
 #include "SysShape/Model.h"
 
 namespace Game::BigFoot {

@@ -1,7 +1,7 @@
 // BigFoot's six states: hidden until someone comes near, the landing, the
 // wait, the walk between step cycles, the shake-off and death. All but the
 // walk are the legged bosses' shared ones.
-#include "Game/Species/BigFoot.h"
+#include "Game/Fauna/BigFoot.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "System.h"
 

@@ -1,7 +1,7 @@
 // BigTreasure's object: construction, birth, the per-update order round the
 // leg system, the colour stepping, where it walks, when someone comes too
 // close, its find cutscene and its boss music.
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include "Game/CellPyramid.h"
 #include "FrameTiming.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Interaction.h"

@@ -1,7 +1,7 @@
 // BigTreasure's manager and parameter set: the common pattern with its own
 // model flags, the species' group of 67 values, and the treasures the boss
 // will carry registered as used so that the level loads them.
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/hooks/modes.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

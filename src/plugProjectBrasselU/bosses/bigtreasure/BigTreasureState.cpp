@@ -3,7 +3,7 @@
 // steps of an attack, the drop of the last weapon and death.
 #include <algorithm>
 
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/CameraMgr.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"

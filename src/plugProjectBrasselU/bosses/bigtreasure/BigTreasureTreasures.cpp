@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "Game/Interaction.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/Pellets/Pellet.h"

@@ -1,7 +1,7 @@
 // Damagumo's object: birth, the per-frame round of the leg system, where it
 // walks, what its feet press, which hits hurt it, petrification and the
 // butterflies of its death.
-#include "Game/Species/Damagumo.h"
+#include "Game/Fauna/Damagumo.h"
 
 #include <cmath>
 

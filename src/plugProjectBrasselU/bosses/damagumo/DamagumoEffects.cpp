@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Game/CameraMgr.h"
-#include "Game/Species/Damagumo.h"
+#include "Game/Fauna/Damagumo.h"
 #include "Game/RumbleMgr.h"
 #include "Game/Map/seaMgr.h"
 #include "SysShape/Model.h"

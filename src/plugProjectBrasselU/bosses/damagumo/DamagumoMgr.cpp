@@ -1,6 +1,6 @@
 // Damagumo's manager: the common pattern with its own model flags and the
 // body's texture and colour animations.
-#include "Game/Species/Damagumo.h"
+#include "Game/Fauna/Damagumo.h"
 #include "SysShape/Model.h"
 
 namespace Game::Damagumo {

@@ -1,7 +1,7 @@
 // Damagumo's six states: hidden until someone comes near, the landing, the
 // wait, the walk between step cycles, the shake-off and death, all the
 // legged bosses' shared ones.
-#include "Game/Species/Damagumo.h"
+#include "Game/Fauna/Damagumo.h"
 
 namespace Game::Damagumo {
 

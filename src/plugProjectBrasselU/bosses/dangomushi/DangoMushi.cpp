@@ -1,7 +1,7 @@
 // The DangoMushi's object: birth, the per-frame radius and claw contact,
 // the roll and its wall crash, the falling rocks and egg, the claw's and
 // the body guard's throws, which hits hurt it, its shadow and its signals.
-#include "Game/Species/DangoMushi.h"
+#include "Game/Fauna/DangoMushi.h"
 
 #include <cmath>
 #include <cstdio>

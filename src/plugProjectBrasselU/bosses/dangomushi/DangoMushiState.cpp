@@ -4,7 +4,7 @@
 // animation ends; a transit carrying "blend" starts the next one blended.
 #include <cstring>
 
-#include "Game/Species/DangoMushi.h"
+#include "Game/Fauna/DangoMushi.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/GameSystem.h"

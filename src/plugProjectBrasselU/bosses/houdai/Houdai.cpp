@@ -1,7 +1,7 @@
 // Houdai's object: birth, the per-frame round of the leg system and the
 // cannon, where it walks and aims, which hits hurt it, petrification and its
 // music's pairs of battle events.
-#include "Game/Species/Houdai.h"
+#include "Game/Fauna/Houdai.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // particle ids, its step sounds, the smoke of low life and its joint
 // shadows down the four legs.
 #include "Game/CameraMgr.h"
-#include "Game/Species/Houdai.h"
+#include "Game/Fauna/Houdai.h"
 #include "Game/RumbleMgr.h"
 #include "Game/Map/seaMgr.h"
 #include "SysShape/Model.h"

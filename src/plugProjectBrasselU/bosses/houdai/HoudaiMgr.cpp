@@ -1,5 +1,5 @@
 // Houdai's manager: the common pattern with the species' own row.
-#include "Game/Species/Houdai.h"
+#include "Game/Fauna/Houdai.h"
 
 namespace Game::Houdai {
 

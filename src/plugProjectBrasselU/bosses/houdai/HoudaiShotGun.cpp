@@ -1,7 +1,7 @@
 // The Houdai's cannon and its shells: aiming at a limited rate, the sight
 // on the ground, firing from the free list and the shells' flight, burst and
 // hits.
-#include "Game/Species/HoudaiShotGun.h"
+#include "Game/Fauna/HoudaiShotGun.h"
 
 #include <cassert>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
-#include "Game/Species/Houdai.h"
+#include "Game/Fauna/Houdai.h"
 #include "Game/Bosses/LeggedBossStates.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"

@@ -1,7 +1,7 @@
 // The Queen's object: its cave rules and birth, the bearing limit, the young
 // it throws out, the rocks of its bounce, its press box and flicks by body
 // part, which hits hurt it, its disc shadows and its signals.
-#include "Game/Species/Queen.h"
+#include "Game/Fauna/Queen.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
-#include "Game/Species/Queen.h"
+#include "Game/Fauna/Queen.h"
 #include "SysShape/AnimMgr.h"
 #include "sysMath.h"
 

@@ -2,7 +2,7 @@
 // them, the mouth and the bite, the lift's start from the key events, which
 // hits hurt, life regained under ground and the music; then the SnakeCrow's
 // own hooks and its turn toward prey.
-#include "Game/Species/SnakeCrow.h"
+#include "Game/Fauna/SnakeCrow.h"
 
 #include <cmath>
 #include <cstdio>

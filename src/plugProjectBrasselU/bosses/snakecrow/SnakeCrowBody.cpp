@@ -9,7 +9,7 @@
 #endif
 
 #include "Game/Map/MapMgr.h"
-#include "Game/Species/SnakeCrow.h"
+#include "Game/Fauna/SnakeCrow.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "SysShape/Model.h"
 

@@ -7,7 +7,7 @@
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/ShadowMgr.h"
-#include "Game/Species/SnakeCrow.h"
+#include "Game/Fauna/SnakeCrow.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TOnyon.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

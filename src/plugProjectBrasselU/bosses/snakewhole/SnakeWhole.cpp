@@ -1,7 +1,7 @@
 // The SnakeWhole's object: its zones and shadow joints, the surfacing point
 // that avoids pits, walking in steps toward prey or home, standing fast on
 // level ground and the dust of its feet.
-#include "Game/Species/SnakeWhole.h"
+#include "Game/Fauna/SnakeWhole.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "efx/TOnyon.h"
-#include "Game/Species/SnakeWhole.h"
+#include "Game/Fauna/SnakeWhole.h"
 #include "SysShape/AnimMgr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Species/Armor.h"
+#include "Game/Fauna/Armor.h"
 
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Interaction.h"

@@ -1,7 +1,7 @@
 // The Armor's states: buried, coming up and digging in; the chase, the three
 // moves onto a bridge, the walk home and chewing the bridge; the bite into
 // its mouth, the meal and the miss; shaking climbers off; dead.
-#include "Game/Species/Armor.h"
+#include "Game/Fauna/Armor.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/RumbleMgr.h"
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "Game/Species/Armor.h"
+#include "Game/Fauna/Armor.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "SysShape/Model.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Species/Armor.h"
+#include "Game/Fauna/Armor.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Map/MapMgr.h"

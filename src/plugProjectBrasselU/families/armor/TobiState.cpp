@@ -3,7 +3,7 @@
 // bite into its mouth and the meal; crushed and dead.
 #include <cmath>
 
-#include "Game/Species/Armor.h"
+#include "Game/Fauna/Armor.h"
 #include "Game/Enemies/EnemyFunc.h"
 
 namespace Game::Tobi {

@@ -1,4 +1,4 @@
-#include "Game/Species/Baby.h"
+#include "Game/Fauna/Baby.h"
 
 #include <cmath>
 

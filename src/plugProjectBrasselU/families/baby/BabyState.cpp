@@ -1,7 +1,7 @@
 // The young's five states: hatching, running and biting, crushed or dead.
 #include <cmath>
 
-#include "Game/Species/Baby.h"
+#include "Game/Fauna/Baby.h"
 #include "Game/Enemies/EnemyFunc.h"
 
 namespace Game::Baby {

@@ -1,4 +1,4 @@
-#include "Game/Species/Balloon.h"
+#include "Game/Fauna/Balloon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Game/Species/Balloon.h"
+#include "Game/Fauna/Balloon.h"
 #include "Game/Bosses/BossMgrs.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
-#include "Game/Species/Balloon.h"
+#include "Game/Fauna/Balloon.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "sysMath.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 
 #include <algorithm>
 #include <cmath>

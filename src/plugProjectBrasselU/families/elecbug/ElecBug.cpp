@@ -1,4 +1,4 @@
-#include "Game/Species/ElecBug.h"
+#include "Game/Fauna/ElecBug.h"
 
 #include <cmath>
 

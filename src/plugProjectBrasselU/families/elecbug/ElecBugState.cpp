@@ -1,6 +1,6 @@
 // The beetle's ten states. Every timer grows by the frame time at the end of
 // its state's exec, and every test against it is strict.
-#include "Game/Species/ElecBug.h"
+#include "Game/Fauna/ElecBug.h"
 #include "Game/Enemies/EnemyFunc.h"
 
 namespace Game::ElecBug {

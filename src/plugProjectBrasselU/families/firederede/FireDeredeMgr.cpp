@@ -2,7 +2,7 @@
 // colours'), the shapes marked for the library, and the flame texture and
 // colour animations bound to the model data.
 #include "Game/Bosses/BossMgrs.h"
-#include "Game/Species/FireDerede.h"
+#include "Game/Fauna/FireDerede.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
 

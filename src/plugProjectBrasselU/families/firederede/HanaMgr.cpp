@@ -1,7 +1,7 @@
 // The Hana's manager: its own model with the shapes marked for the library.
 #include "Game/Bosses/BossMgrs.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Hana.h"
+#include "Game/Fauna/Hana.h"
 
 namespace Game::Hana {
 

@@ -1,4 +1,4 @@
-#include "Game/Species/Fuefuki.h"
+#include "Game/Fauna/Fuefuki.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
-#include "Game/Species/Fuefuki.h"
+#include "Game/Fauna/Fuefuki.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

@@ -7,7 +7,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/GameSystem.h"
-#include "Game/Species/Hiba.h"
+#include "Game/Fauna/Hiba.h"
 #include "Game/Interaction.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Zibbi/Zibbi.h"

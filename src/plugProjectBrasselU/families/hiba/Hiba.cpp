@@ -5,7 +5,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Generator.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Hiba.h"
+#include "Game/Fauna/Hiba.h"
 #include "Game/Interaction.h"
 #include "Game/Items/ItemBridge.h"
 #include "Game/Items/ItemGate.h"

@@ -1,6 +1,6 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Enemies/GenObjectEnemy.h"
-#include "Game/Species/Hiba.h"
+#include "Game/Fauna/Hiba.h"
 
 namespace Game::Vent {
 

@@ -1,4 +1,4 @@
-#include "Game/Species/Imomushi.h"
+#include "Game/Fauna/Imomushi.h"
 
 #include <algorithm>
 #include <cmath>

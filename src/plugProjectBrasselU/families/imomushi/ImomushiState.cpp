@@ -2,7 +2,7 @@
 // the crawl to a plant and home; the climb, the meal at the top and the wait
 // there; the two falls; and the creature viewer's own small cycle.
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Imomushi.h"
+#include "Game/Fauna/Imomushi.h"
 #include "Game/Items/ItemPlant.h"
 #include "Game/Map/MapMgr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -1,4 +1,4 @@
-#include "Game/Species/Kabuto.h"
+#include "Game/Fauna/Kabuto.h"
 
 namespace Game::FixKabuto {
 

@@ -7,7 +7,7 @@
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/GameSystem.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Kabuto.h"
+#include "Game/Fauna/Kabuto.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"

@@ -6,7 +6,7 @@
 #include "Game/Enemies/EnemyInfo.h"
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Kabuto.h"
+#include "Game/Fauna/Kabuto.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DPacket.h"

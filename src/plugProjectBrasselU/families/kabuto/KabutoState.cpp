@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Kabuto.h"
+#include "Game/Fauna/Kabuto.h"
 #include "efx/TEnemy.h"
 #include "sysMath.h"
 

@@ -11,7 +11,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/Items/ItemHoney.h"
-#include "Game/Species/Kogane.h"
+#include "Game/Fauna/Kogane.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Pellets/PelletInitArg.h"
 #include "Game/Pellets/PelletMgr.h"

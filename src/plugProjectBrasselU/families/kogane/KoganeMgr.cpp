@@ -3,7 +3,7 @@
 
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Kogane.h"
+#include "Game/Fauna/Kogane.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMaterialTable.h"
 #include "QSystem/Q3D/Q3DModel.h"

@@ -8,7 +8,7 @@
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/Species/Kurage.h"
+#include "Game/Fauna/Kurage.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
 #include "Game/Zibbi/ZibbiMgr.h"

@@ -1,5 +1,5 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Kurage.h"
+#include "Game/Fauna/Kurage.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"
 

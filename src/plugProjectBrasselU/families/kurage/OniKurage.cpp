@@ -4,7 +4,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
-#include "Game/Species/Kurage.h"
+#include "Game/Fauna/Kurage.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/RumbleMgr.h"

@@ -1,6 +1,6 @@
 // The MiniHoudai's object: its life's start, the per-frame path step, what
 // it sees and fires at, its effects and the rebirth from its carcass.
-#include "Game/Species/MiniHoudai.h"
+#include "Game/Fauna/MiniHoudai.h"
 
 #include "Game/Bosses/BossFrame.h"
 
@@ -13,7 +13,7 @@
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Kabuto.h"
+#include "Game/Fauna/Kabuto.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Map/WayPoint.h"
 #include "LifeGaugeMgr.h"

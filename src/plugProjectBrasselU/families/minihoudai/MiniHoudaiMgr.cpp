@@ -2,7 +2,7 @@
 // one model and one animation set, whichever is loaded first.
 #include "Game/Bosses/BossMgrs.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/MiniHoudai.h"
+#include "Game/Fauna/MiniHoudai.h"
 
 namespace Game::MiniHoudai {
 

@@ -4,7 +4,7 @@
 // animation's end.
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
-#include "Game/Species/MiniHoudai.h"
+#include "Game/Fauna/MiniHoudai.h"
 #include "Game/RumbleMgr.h"
 #include "Game/CameraMgr.h"
 #include "SysShape/AnimMgr.h"

@@ -1,4 +1,4 @@
-#include "Game/Species/Pom.h"
+#include "Game/Fauna/Pom.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 // In wait, open and swing the colour-changing flower moves on its colour
 // first.
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Pom.h"
+#include "Game/Fauna/Pom.h"
 #include "efx/TSimple.h"
 
 namespace Game::Pom {

@@ -1,4 +1,4 @@
-#include "Game/Species/Qurione.h"
+#include "Game/Fauna/Qurione.h"
 
 #include <algorithm>
 #include <cmath>

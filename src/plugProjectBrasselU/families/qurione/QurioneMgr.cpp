@@ -1,5 +1,5 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Qurione.h"
+#include "Game/Fauna/Qurione.h"
 
 namespace Game::Qurione {
 

@@ -2,7 +2,7 @@
 // view, fading in, drifting, fading out and turning about; hit by a thrown
 // Zibbi, dropping its egg and rising as it dies.
 #include "Game/Enemies/EnemySoundObj.h"
-#include "Game/Species/Qurione.h"
+#include "Game/Fauna/Qurione.h"
 #include "sysMath.h"
 
 namespace Game::Qurione {

@@ -1,4 +1,4 @@
-#include "Game/Species/Rock.h"
+#include "Game/Fauna/Rock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Rock.h"
+#include "Game/Fauna/Rock.h"
 #include "src/plugProjectBrasselU/families/poolKinds.h"
 
 namespace Game::Rock {

@@ -4,7 +4,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
-#include "Game/Species/Rock.h"
+#include "Game/Fauna/Rock.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 

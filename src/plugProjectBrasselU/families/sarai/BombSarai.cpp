@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/CameraMgr.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
@@ -9,7 +9,7 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Species/Sarai.h"
+#include "Game/Fauna/Sarai.h"
 #include "ID32.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"

@@ -4,11 +4,11 @@
 // its balloons.
 #include <cmath>
 
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Species/Sarai.h"
+#include "Game/Fauna/Sarai.h"
 #include "sysMath.h"
 
 namespace Game::BombSarai {

@@ -1,4 +1,4 @@
-#include "Game/Species/Sarai.h"
+#include "Game/Fauna/Sarai.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Sarai.h"
+#include "Game/Fauna/Sarai.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"
 

@@ -6,7 +6,7 @@
 
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/RumbleMgr.h"
-#include "Game/Species/Sarai.h"
+#include "Game/Fauna/Sarai.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
 

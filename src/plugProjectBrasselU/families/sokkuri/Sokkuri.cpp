@@ -1,4 +1,4 @@
-#include "Game/Species/Sokkuri.h"
+#include "Game/Fauna/Sokkuri.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // again; pausing, the run on land and the swim; shaking Zibbis off.
 #include "FrameTiming.h"
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Sokkuri.h"
+#include "Game/Fauna/Sokkuri.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Sokkuri {

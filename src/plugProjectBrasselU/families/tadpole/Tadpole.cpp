@@ -1,4 +1,4 @@
-#include "Game/Species/Tadpole.h"
+#include "Game/Fauna/Tadpole.h"
 
 #include <cmath>
 

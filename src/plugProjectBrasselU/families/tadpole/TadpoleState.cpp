@@ -2,7 +2,7 @@
 // "dead" first; in wait, move and escape being out of water sends it to
 // "leap" before the end of its animation is looked at.
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Tadpole.h"
+#include "Game/Fauna/Tadpole.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 
 namespace Game::Tadpole {

@@ -1,4 +1,4 @@
-#include "Game/Species/Tank.h"
+#include "Game/Fauna/Tank.h"
 
 #include <cmath>
 #include <iterator>

@@ -2,7 +2,7 @@
 // element and their sounds.
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Interaction.h"
-#include "Game/Species/Tank.h"
+#include "Game/Fauna/Tank.h"
 
 namespace Game {
 

@@ -4,7 +4,7 @@
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/ModelSetUp.h"
-#include "Game/Species/Tank.h"
+#include "Game/Fauna/Tank.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 

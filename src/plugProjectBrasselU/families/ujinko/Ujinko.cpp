@@ -1,4 +1,4 @@
-#include "Game/Species/Ujinko.h"
+#include "Game/Fauna/Ujinko.h"
 
 #include <algorithm>
 #include <cmath>

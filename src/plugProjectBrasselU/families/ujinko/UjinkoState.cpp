@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/Ujinko.h"
+#include "Game/Fauna/Ujinko.h"
 #include "sysMath.h"
 
 namespace Game::Ujinko {

@@ -1,11 +1,11 @@
-#include "Game/Species/Zudarur.h"
+#include "Game/Fauna/Zudarur.h"
 
 #include <cmath>
 #include <iterator>
 
 #include "CollInfo.h"
 #include "Condition.h"
-#include "Game/Species/Bomb.h"
+#include "Game/Fauna/Bomb.h"
 #include "Game/CellPyramid.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"

@@ -5,7 +5,7 @@
 // earlier one, and moves on at the animation's end event.
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
-#include "Game/Species/Zudarur.h"
+#include "Game/Fauna/Zudarur.h"
 
 namespace Game::ZudarurBase {
 

@@ -10,7 +10,7 @@
 #include "Game/Map/MapMgr.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
-#include "Game/Species/PlantReaction.h"
+#include "Game/Fauna/PlantReaction.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "SysShape/Model.h"

@@ -14,7 +14,7 @@
 #include "Game/Map/MapMgr.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
-#include "Game/Species/PlantReaction.h"
+#include "Game/Fauna/PlantReaction.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi/Zibbi.h"

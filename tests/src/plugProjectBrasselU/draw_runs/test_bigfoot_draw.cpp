@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/Species/BigFoot.h"
+#include "Game/Fauna/BigFoot.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/Species/BigTreasure.h"
+#include "Game/Fauna/BigTreasure.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"

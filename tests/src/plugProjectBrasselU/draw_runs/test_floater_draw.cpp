@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FrameTiming.h"
-#include "Game/Species/Hiba.h"
-#include "Game/Species/Kurage.h"
+#include "Game/Fauna/Hiba.h"
+#include "Game/Fauna/Kurage.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

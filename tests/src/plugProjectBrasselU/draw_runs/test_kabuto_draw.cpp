@@ -12,7 +12,7 @@
 
 #include "FrameTiming.h"
 #include "Game/Enemies/FamilyTexOverlay.h"
-#include "Game/Species/Kabuto.h"
+#include "Game/Fauna/Kabuto.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"

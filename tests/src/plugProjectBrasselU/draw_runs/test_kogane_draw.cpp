@@ -11,7 +11,7 @@
 
 #include "FrameTiming.h"
 #include "Game/Enemies/FamilyTexOverlay.h"
-#include "Game/Species/Kogane.h"
+#include "Game/Fauna/Kogane.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"

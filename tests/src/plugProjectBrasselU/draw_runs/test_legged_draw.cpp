@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/Species/Damagumo.h"
-#include "Game/Species/Houdai.h"
+#include "Game/Fauna/Damagumo.h"
+#include "Game/Fauna/Houdai.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_rig.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FrameTiming.h"
-#include "Game/Species/DangoMushi.h"
-#include "Game/Species/SnakeCrow.h"
+#include "Game/Fauna/DangoMushi.h"
+#include "Game/Fauna/SnakeCrow.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"

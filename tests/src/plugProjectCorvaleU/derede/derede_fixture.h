@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Game/CellPyramid.h"
-#include "Game/Species/Derede.h"
+#include "Game/Fauna/Derede.h"
 #include "Game/Enemies/EnemySoundObj.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
-#include "Game/Species/Koderede.h"
+#include "Game/Fauna/Koderede.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DTexture.h"

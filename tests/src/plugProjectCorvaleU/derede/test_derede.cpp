@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Game/CellPyramid.h"
-#include "Game/Species/Derede.h"
+#include "Game/Fauna/Derede.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/Zibbi/ZibbiMgr.h"

@@ -8,8 +8,8 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/Enemies/EnemyFunc.h"
-#include "Game/Species/FireDerede.h"
-#include "Game/Species/Hana.h"
+#include "Game/Fauna/FireDerede.h"
+#include "Game/Fauna/Hana.h"
 #include "Game/Interaction.h"
 #include "Game/RumbleMgr.h"
 #include "Game/Map/seaMgr.h"

@@ -12,7 +12,7 @@
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
-#include "Game/Species/Koderede.h"
+#include "Game/Fauna/Koderede.h"
 #include "Game/PlayData/PlayData.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/derede/derede_fixture.h"

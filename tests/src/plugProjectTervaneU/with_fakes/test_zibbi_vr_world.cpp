@@ -13,7 +13,7 @@
 #include "tests/support/live_emitters.h"
 #include "tests/support/test_enemy.h"
 #include "Game/Items/ItemZibbihead.h"
-#include "Game/Species/PlantReaction.h"
+#include "Game/Fauna/PlantReaction.h"
 #include "Game/Zibbi/ZibbiStateArgs.h"
 #include "Game/Zibbi/ZibbiVr.h"
 #include "efx/TSimple.h"
