@@ -113,12 +113,7 @@ constexpr const char* kTitlePanes[2][2] = {{"Ttitl0", "Ttitl0s"}, {"Ttitle1", "T
 // Taken from the layout's translations, so it holds before the first draw
 // lays out the global boxes.
 Q2DBox maskBox(Z2DScreen::Mgr_tuning* screen) {
-    const Q2DPane* mask = finalPane(screen, "Nmask");
-    Q2DBox window = mask->getBox();
-    for (const Q2DPane* pane = mask; pane && pane != screen; pane = pane->getParentPane()) {
-        window.x0 += pane->getTranslateX(), window.x1 += pane->getTranslateX();
-        window.y0 += pane->getTranslateY(), window.y1 += pane->getTranslateY();
-    }
+    const Q2DBox window = finalPane(screen, "Nmask")->getLayoutBox(screen);
     const float top = std::round(window.y0);
     return Q2DBox{window.x0, top, window.x1, top + window.height()};
 }

@@ -162,6 +162,10 @@ public:
     float getWidth() const { return mBox.width(); }
     float getHeight() const { return mBox.height(); }
     const Q2DBox& getGlobalBox() const { return mGlobalBox; }
+    // The box moved by this pane's and its parents' translations up to (not
+    // with) `root`: where the layout puts it before a draw lays out the
+    // global boxes.
+    Q2DBox getLayoutBox(const Q2DPane* root) const;
     const Q2DBox& getClipBox() const { return mClipBox; }
     float getTranslateX() const { return mTranslateX; }
     float getTranslateY() const { return mTranslateY; }

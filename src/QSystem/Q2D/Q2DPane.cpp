@@ -427,6 +427,15 @@ void Q2DPane::setBasePosition(int32_t position) {
     calcMtx();
 }
 
+Q2DBox Q2DPane::getLayoutBox(const Q2DPane* root) const {
+    Q2DBox box = mBox;
+    for (const Q2DPane* p = this; p && p != root; p = p->getParentPane()) {
+        box.x0 += p->mTranslateX, box.x1 += p->mTranslateX;
+        box.y0 += p->mTranslateY, box.y1 += p->mTranslateY;
+    }
+    return box;
+}
+
 void Q2DPane::setAlphaInherited(bool inherit, bool keepVisibleAlpha) {
     if (!keepVisibleAlpha || (mInheritAlpha != 0) == inherit) {
         mInheritAlpha = inherit ? 1 : 0;

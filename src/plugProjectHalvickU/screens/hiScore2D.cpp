@@ -172,24 +172,12 @@ void THiScoreListScreen::create(const char* layoutName, std::uint32_t flags) {
     clipList();
 }
 
-namespace {
-// The pane's box on the layout as the first draw will lay it out, from the
-// translations of the pane and its parents below the screen.
-Q2DBox layoutBox(const Q2DPane* screen, const Q2DPane* pane) {
-    Q2DBox box = pane->getBox();
-    for (const Q2DPane* p = pane; p && p != screen; p = p->getParentPane()) {
-        box.x0 += p->getTranslateX(), box.x1 += p->getTranslateX();
-        box.y0 += p->getTranslateY(), box.y1 += p->getTranslateY();
-    }
-    return box;
-}
-} // namespace
-
 void THiScoreListScreen::clipList() {
     Q2DPane* list = screen->search(::Screen::tag("Nlist1"));
     Q2DPane* before = screen->search(::Screen::tag("Pmap_l"));
     if (!list || !before) return;
-    const Q2DBox box = layoutBox(screen, list);
+    // Laid out from the translations: the clip holds before the first draw.
+    const Q2DBox box = list->getLayoutBox(screen);
     const float rect[4] = {box.x0 * kClipScale, (box.y0 - kClipWiden) * kClipScale, (box.x1 + kClipWiden) * kClipScale,
                            box.y1 * kClipScale};
     std::copy(rect, rect + 4, listClip.rect);
