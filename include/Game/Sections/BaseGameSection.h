@@ -472,6 +472,9 @@ private:
     void mergeCoopCameras();
     void updateCameras();
     void releaseCameras();
+    // The stage's sound managers: made at its start, gone at its end or with
+    // a section left in its middle, so the next stage's start finds none.
+    void deleteStageSoundManagers();
     void clearWorldPointers();
     void emptyFrame();
     void updateWorldPhases();

@@ -141,6 +141,9 @@ BaseGameSection::~BaseGameSection() {
     // screen's catalog reads before any stage makes another).
     releaseCachedGenerators();
     GenObjectFactory::clear();
+    // Nor its sound managers: the next section's stage starts by making its
+    // own and stops if one still stands (a reset held in play did that).
+    if (mFloatHeap) deleteStageSoundManagers();
     // The rest lived in the section's heap, which the game flow destroys;
     // the game system's particle manager and constants went with it, so the
     // next section's start must not free them again.

@@ -479,13 +479,17 @@ void BaseGameSection::clearHeap() {
     delete mControllers[1];
     mControllers[0] = mControllers[1] = nullptr;
     releaseCameras();
+    deleteStageSoundManagers();
+    mFloatHeap->destroy();
+    mFloatHeap = nullptr;
+    mHeapBeforeFloat->becomeCurrentHeap();
+}
+
+void BaseGameSection::deleteStageSoundManagers() {
     delete ZSM::objMgr;
     ZSM::objMgr = nullptr;
     delete ZSM::BossBgmFader::mgr;
     ZSM::BossBgmFader::mgr = nullptr;
-    mFloatHeap->destroy();
-    mFloatHeap = nullptr;
-    mHeapBeforeFloat->becomeCurrentHeap();
 }
 
 // The buffers hold the packets of the stage's objects: emptied, and the

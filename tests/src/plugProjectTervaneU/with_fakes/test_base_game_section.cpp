@@ -999,7 +999,7 @@ TEST(BaseGameSection, EachStageReadsItsGeneratorsKindsFromARegistryOfItsOwn) {
 // A section left in the middle of a stage (a speedrun's reset) never
 // clears it: the registry its stage made goes with the stage's heap, and
 // the new-game screen's catalog must not find it there.
-TEST(BaseGameSection, ASectionLeftInTheMiddleOfAStageKeepsNoKindRegistry) {
+TEST(BaseGameSection, ASectionLeftInTheMiddleOfAStageKeepsNoKindRegistryNorSoundManagers) {
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
     auto r = inChild([] {
@@ -1007,8 +1007,11 @@ TEST(BaseGameSection, ASectionLeftInTheMiddleOfAStageKeepsNoKindRegistry) {
         fixed.dropCaptains();
         fixed.section->setupFloatMemory();
         HCHECK(Game::GenObjectFactory::factory != nullptr);
+        HCHECK(ZSM::objMgr != nullptr && ZSM::BossBgmFader::mgr != nullptr);
         delete fixed.section;
         HCHECK(Game::GenObjectFactory::factory == nullptr);
+        // The next section's stage makes its own (a second one stops).
+        HCHECK(ZSM::objMgr == nullptr && ZSM::BossBgmFader::mgr == nullptr);
     });
     EXPECT_CHILD_OK(r);
 }
