@@ -29,7 +29,10 @@ struct ChildOptions {
     std::vector<std::string> unset_env;     // removed in the child
     std::string cwd;                        // empty: the parent's working folder
     std::string stdin_data;                 // fed to the child's standard input
-    int timeout_ms = 60000;
+    // Only a guard against a hung child: a loaded machine can slow a
+    // software-drawn child well past a minute, and CTest's own limit per test
+    // is 300 s, so the guard fires first and the report keeps its output.
+    int timeout_ms = 240000;
     // Called with the child's process id and what it wrote so far, each time
     // more output arrived: a test that must act while the program runs (send
     // it a signal at a given line) does it here.
