@@ -123,11 +123,13 @@ std::vector<SampleDiscFile> sample_globe_road_files() {
     };
 }
 
-std::vector<SampleDiscFile> sample_first_globe_road_files() {
+std::vector<SampleDiscFile> sample_story_road_files() {
     return {
         {kPelletListPath, sample_pellet_list({}, explorer_items())},
         {"user/Yovan/sample/day/0.txt",
          bytes_of(generatorFileText("v0.1", {globe_generator(kFirstGlobe, kFirstGlobeItem, kFirstGlobeAt)}))},
+        {"user/Yovan/second/day/2.txt",
+         bytes_of(generatorFileText("v0.1", {globe_generator(kSecondGlobe, kSecondGlobeItem, kSecondGlobeAt)}))},
     };
 }
 

@@ -65,10 +65,14 @@ inline constexpr const float (&kFirstGlobeAt)[2] = kSecondGlobeAt;
 // every run of the second area, and the items fill the treasure book.)
 std::vector<SampleDiscFile> sample_globe_road_files();
 
-// The road to the second area over a run's installation: the same pellet
-// list, and the first area's first-day file, which lays the first globe
-// there (the disc's own day file places nothing: a test boot is a first
-// visit of its day, and anything laid there would change every test boot).
-std::vector<SampleDiscFile> sample_first_globe_road_files();
+// The story's road from the first area to the third over a run's
+// installation: the same pellet list, the first area's first-day file,
+// which lays the first globe there, and the second area's file of the next
+// day, which lays the second globe there (a test boot's clock counts its
+// first day as the game's day 1, so the next day reads the file of day 2).
+// (The disc's own
+// day files place nothing: a test boot is a first visit of its day, and
+// anything laid there would change every test boot.)
+std::vector<SampleDiscFile> sample_story_road_files();
 
 } // namespace zbtest
