@@ -41,15 +41,24 @@ namespace sc = sample_colours;
 
 using day_end_script::kFirstPress;
 using day_end_script::kLastPagePress;
+// The map opens as the results cutscene ends (about frame 3160), with the
+// rocket over area 0 while it reveals area 1; then the rocket flies there.
+// Left takes it back, right there again, A asks to land, A on the first row
+// answers yes.
+constexpr int kBackAt = 3900;
+constexpr int kForthAt = 4100;
+constexpr int kLandAt = 4300;
+constexpr int kYesAt = 4450;
+
 // The second day: its ground shows from about frame 4760. The day's end put
 // the test squad into the Onions, so the captain walks up under the red
 // Onion, A opens its in/out screen, Down held takes some out and A
 // confirms; they climb down one after the other, and the warp (15 s into
-// the stage, when they are all out: it takes its carriers from the squad as
-// it stands) brings the second globe beside the ship with them. The pause menu ends
-// the day, A pages its results, and the map, opening about 1800 frames
-// after the day's end, flies the rocket to the third area; A and A land
-// there.
+// the stage, when they are all out: it takes its carriers from the squad
+// as it stands) brings the second globe beside the ship with them. The
+// pause menu ends the day, A pages its results, and the map, opening about
+// 1800 frames after the day's end, flies the rocket to the third area; A
+// and A land there.
 constexpr int kOnionWalkFrom = 4800;
 constexpr int kOnionMenuAt = 4870;
 constexpr int kTakeOutFrom = 4910, kTakeOutTo = 5070;
@@ -60,14 +69,6 @@ constexpr int kSecondPagesTo = kSecondPagesFrom + (day_end_script::kLastPagePres
 constexpr int kThirdLandAt = kSecondPagesTo + 950;
 constexpr int kThirdYesAt = kThirdLandAt + 150;
 constexpr int kDayEndFrames = kThirdYesAt + 750;
-// The map opens as the results cutscene ends (about frame 3160), with the
-// rocket over area 0 while it reveals area 1; then the rocket flies there.
-// Left takes it back, right there again, A asks to land, A on the first row
-// answers yes.
-constexpr int kBackAt = 3900;
-constexpr int kForthAt = 4100;
-constexpr int kLandAt = 4300;
-constexpr int kYesAt = 4450;
 
 std::string presses() {
     const auto at = [](int frame, const char* key) { return "," + std::to_string(frame) + ":" + key; };
@@ -85,7 +86,9 @@ bool shows_third_ground(const Picture& p) {
 }
 
 // The day's end boot with only the first area open and the loose treasure
-// nearest the ship (the first globe) carried aboard a few seconds in.
+// nearest the ship carried aboard 15 s into each stage (the first globe,
+// then the second); the squad's changes are logged, to tell a carry that
+// lacked carriers.
 std::map<std::string, std::string> globe_day_env() {
     std::map<std::string, std::string> env = day_end_script::day_end_env();
     env["BRIMWATER_BOOT_COURSES"] = "1";
