@@ -33,5 +33,9 @@ struct ResultRows {
 
 // The screens' copy of the result list, in its order.
 std::vector<wn::Screen::CaveResultRow> screenRows(const DNode& root);
+// Frees the copy's storage, while the heap it was made on still stands:
+// emptied but kept, it would be freed by the next result's copy into
+// whatever that day's heap has put there since.
+void releaseScreenRows(std::vector<wn::Screen::CaveResultRow>& rows);
 
 } // namespace Game

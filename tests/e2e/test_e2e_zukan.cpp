@@ -9,7 +9,9 @@
 // R closes it, and the stick held down slides the list between its rows
 // until it is let go; A zooms the model frame, which pops as it reaches its
 // full size. And after a day's end in the first area: the map that
-// follows the results opens both books, each on what the boot holds.
+// follows the results opens both books, each on what the boot holds; after
+// a day whose play felled the small Derede, the creature book opens on its
+// entry.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -346,15 +348,16 @@ bool creature_book_cell(const Picture& p) {
            first_creature_cell_share(p, sc::kZukanIcon) > 0.2;
 }
 
-// The catfish in the middle of the model frame, where the viewer's camera
-// looks at it: a small box as the viewer frames it, lit (so a wider
-// tolerance than the flat plates'; the ground round it is green).
-double catfish_in_frame(const Picture& p) {
-    constexpr double kHalf = 20.0;
+// A creature in the middle of the model frame, where the viewer's camera
+// looks at it: a box `half` wide each way round the middle as the viewer
+// frames it, lit (so a wider tolerance than the flat plates'; the ground
+// round it is green).
+double creature_in_frame(const Picture& p, const sc::Rgb& colour, double half) {
     constexpr int kLitTolerance = 32;
     const double x = zl::kModelX + zl::kModelWidth / 2.0, y = zl::kModelY + zl::kModelHeight / 2.0;
-    return colour_share_in_2d_box(p, x - kHalf, y - kHalf, 2.0 * kHalf, 2.0 * kHalf, sc::kCatfish, kLitTolerance);
+    return colour_share_in_2d_box(p, x - half, y - half, 2.0 * half, 2.0 * half, colour, kLitTolerance);
 }
+double catfish_in_frame(const Picture& p) { return creature_in_frame(p, sc::kCatfish, 20.0); }
 
 } // namespace
 
@@ -448,4 +451,65 @@ TEST_F(SampleDiscZukan, AfterTheDaysEndLOnTheMapOpensTheCreatureBookAndRTheTreas
         last_shot_between(shots, kAfterDayOtherWindowAt, kAfterDayFrames + 1, description_window_band);
     ASSERT_TRUE(treasureWindow) << "no frame after Y shows the treasure's description window";
     keep_png(*treasureWindow, "zukan_after_day_treasure_window");
+}
+
+namespace {
+
+// A day that meets a creature in play: warped beside the first area's
+// small Derede, the captain throws his squad at it until it dies, which
+// counts it in the play data's creature statistics; the day ends, and L on
+// the map that follows opens the creature book on that one entry.
+constexpr int kKoderedeType = 1;
+constexpr int kFirstThrowAtKoderede = 760;
+constexpr int kThrowsAtKoderede = 6;
+constexpr int kKoderedeThrowEvery = 40;
+constexpr int kMetBookAt = 3700;
+constexpr int kMetFrames = 3950;
+
+std::string met_day_presses() {
+    std::string script = day_end_script::page_presses();
+    for (int k = 0; k < kThrowsAtKoderede; ++k)
+        script += throw_at_cursor_from(kFirstThrowAtKoderede + k * kKoderedeThrowEvery);
+    return script + "," + std::to_string(kMetBookAt) + ":L";
+}
+
+// The small Derede in the middle of the model frame (smaller than the
+// catfish, and framed a little off the middle).
+double koderede_in_frame(const Picture& p) { return creature_in_frame(p, sc::kKoderede, 30.0); }
+
+} // namespace
+
+TEST_F(SampleDiscZukan, ACreatureFelledInADaysPlayHasItsEntryInTheCreatureBook) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
+    PlayOptions options;
+    options.frames = kMetFrames;
+    options.padScript = met_day_presses();
+    options.scene = SceneSize::Small;
+    options.env = day_end_script::day_end_env();
+    options.env["BRIMWATER_WARP"] = "enemy:" + std::to_string(kKoderedeType);
+    const GameRun run = play(tmp, inst, "zukan_met_in_play", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    for (const auto& [file, why] : kZukanLacks) lacks.emplace(file, why);
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_EQ(lines_with(out, "BRIMWATER_BOOT_MET"), "") << "the creature is met in play, not by the boot";
+    EXPECT_TRUE(in_order(out, {"[Enemy] Koderede (1): first death\n", "cutscene s02_dayend_result ends",
+                               "world map: action 3 on area "}))
+        << out;
+
+    const std::vector<Shot> shots = read_shots(run.dumps, kMetFrames, kMetBookAt - 200);
+    ASSERT_TRUE(last_shot_between(shots, kMetBookAt - 200, kMetBookAt, map_beside_the_books))
+        << "the world map does not stand before L";
+    const Shot* book = last_shot_between(shots, kMetBookAt, kMetFrames + 1, creature_book_cell);
+    ASSERT_TRUE(book) << "no frame after L shows the small Derede's cell";
+    keep_png(*book, "zukan_met_in_play_creature_book");
+    EXPECT_GT(corner_share(book->picture, zl::kEnemyRowPitch, zl::kEnemyCursorRow), 0.15)
+        << "the cursor frame at its cell";
+    EXPECT_GT(koderede_in_frame(book->picture), 0.01) << "the small Derede in the model frame";
 }

@@ -101,15 +101,16 @@ constexpr int kItemMgrId = 4;
 std::vector<SampleTreasureLook> explorer_items() {
     std::vector<SampleTreasureLook> items;
     for (int i = 0; i < kFirstGlobeItem; ++i) items.push_back(sample_treasure_look("sample_item_" + std::to_string(i)));
-    items.push_back(sample_treasure_look("map01"));
+    items.push_back(sample_treasure_look(kFirstGlobe));
     items.push_back(sample_treasure_look(kSecondGlobe));
     return items;
 }
 
-GeneratorRecord second_globe_generator() {
+// A globe's entry: the explorer item at `item` (its config index).
+GeneratorRecord globe_generator(const char* name, int item, const float (&at)[2]) {
     TextFileWriter fields;
-    fields.num(kSecondGlobeItem).comment("config index");
-    return pellet_generator(kSecondGlobe, kSecondGlobeAt[0], kSecondGlobeAt[1], kItemMgrId, fields.str());
+    fields.num(item).comment("config index");
+    return pellet_generator(name, at[0], at[1], kItemMgrId, fields.str());
 }
 
 } // namespace
@@ -117,7 +118,18 @@ GeneratorRecord second_globe_generator() {
 std::vector<SampleDiscFile> sample_globe_road_files() {
     return {
         {kPelletListPath, sample_pellet_list({}, explorer_items())},
-        {"user/Yovan/second/day/0.txt", bytes_of(generatorFileText("v0.1", {second_globe_generator()}))},
+        {"user/Yovan/second/day/0.txt",
+         bytes_of(generatorFileText("v0.1", {globe_generator(kSecondGlobe, kSecondGlobeItem, kSecondGlobeAt)}))},
+    };
+}
+
+std::vector<SampleDiscFile> sample_story_road_files() {
+    return {
+        {kPelletListPath, sample_pellet_list({}, explorer_items())},
+        {"user/Yovan/sample/day/0.txt",
+         bytes_of(generatorFileText("v0.1", {globe_generator(kFirstGlobe, kFirstGlobeItem, kFirstGlobeAt)}))},
+        {"user/Yovan/second/day/2.txt",
+         bytes_of(generatorFileText("v0.1", {globe_generator(kSecondGlobe, kSecondGlobeItem, kSecondGlobeAt)}))},
     };
 }
 

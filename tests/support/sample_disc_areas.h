@@ -51,10 +51,12 @@ std::vector<SampleDiscFile> sample_later_area_files();
 // The story's globes: the explorer items at these config indexes open the
 // second and the third area as they come aboard.
 inline constexpr int kFirstGlobeItem = 10, kSecondGlobeItem = 11;
+inline constexpr const char* kFirstGlobe = "map01";
 inline constexpr const char* kSecondGlobe = "map02";
-// Where the second globe lies on the second area's course (x, z): before
-// the ship, nearer its beam than anything else a squad could carry.
+// Where a globe lies on its area's course (x, z): before the ship, nearer
+// its beam than anything else a squad could carry.
 inline constexpr float kSecondGlobeAt[2] = {60.0f, -60.0f};
+inline constexpr const float (&kFirstGlobeAt)[2] = kSecondGlobeAt;
 
 // The road to the third area over a run's installation: the pellet list
 // with the explorer items (the globes at their indexes, the items before
@@ -62,5 +64,15 @@ inline constexpr float kSecondGlobeAt[2] = {60.0f, -60.0f};
 // lays the second globe there. (On the shared disc the globe would lie in
 // every run of the second area, and the items fill the treasure book.)
 std::vector<SampleDiscFile> sample_globe_road_files();
+
+// The story's road from the first area to the third over a run's
+// installation: the same pellet list, the first area's first-day file,
+// which lays the first globe there, and the second area's file of the next
+// day, which lays the second globe there (a test boot's clock counts its
+// first day as the game's day 1, so the next day reads the file of day 2).
+// (The disc's own
+// day files place nothing: a test boot is a first visit of its day, and
+// anything laid there would change every test boot.)
+std::vector<SampleDiscFile> sample_story_road_files();
 
 } // namespace zbtest

@@ -316,6 +316,7 @@ public:
 
 private:
     void openScreen();
+    void leaveHeap(SingleGameSection* section);
 };
 
 // ---- a cave's results ----

@@ -156,7 +156,7 @@ void CaveResultState::cleanup(SingleGameSection* section) {
     if (PelletCropMemory* cave = playData().mCaveMemory.get()) cave->clear();
     section->mExtraCaptureTexture = nullptr;
     mResultRows.reset(); // they go with the scratch heap
-    mScreenRows.clear();
+    releaseScreenRows(mScreenRows);
     mHeap.giveBack();
 }
 

@@ -122,7 +122,7 @@ void MainResultState::exec(SingleGameSection* section) {
         const int answer = Screen::game2DMgr ? Screen::game2DMgr->getDayEndResultState() : 0;
         if (answer == Screen::Game2DMgr::kDayEndQuit) {
             if (moviePlayer) moviePlayer->stop();
-            if (section->mFloatHeap) section->clearHeap();
+            leaveHeap(section);
             transit(section, SGS_File, nullptr);
             return;
         }
@@ -131,7 +131,7 @@ void MainResultState::exec(SingleGameSection* section) {
     case 4:
         mTimer -= systemFrameTime();
         if (mTimer < 0.0f) {
-            if (section->mFloatHeap) section->clearHeap();
+            leaveHeap(section);
             transit(section, SGS_Select, nullptr);
             return;
         }
@@ -168,6 +168,12 @@ void MainResultState::openScreen() {
     if (Screen::Game2DMgr* screens = Screen::game2DMgr) screens->openDayEndResult(record);
 }
 
+// The rows' copy is freed before the section's heap is cleared under it.
+void MainResultState::leaveHeap(SingleGameSection* section) {
+    releaseScreenRows(mScreenRows);
+    if (section->mFloatHeap) section->clearHeap();
+}
+
 void MainResultState::onMovieDone(SingleGameSection*, MovieConfig*, uint32_t, uint32_t) {
     mPhase = 4;
     mTimer = 0.0f;
@@ -181,7 +187,7 @@ void MainResultState::cleanup(SingleGameSection* section) {
     if (PelletCropMemory* today = playData().mTodayMemory.get()) today->clear();
     section->mExtraCaptureTexture = nullptr;
     mResultRows.reset(); // they go with the section's heap
-    mScreenRows.clear();
+    releaseScreenRows(mScreenRows);
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_DAY_END_RESULTS;
 }
 

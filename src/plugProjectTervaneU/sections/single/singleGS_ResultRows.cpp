@@ -93,4 +93,8 @@ std::vector<wn::Screen::CaveResultRow> screenRows(const DNode& root) {
     return rows;
 }
 
+void releaseScreenRows(std::vector<wn::Screen::CaveResultRow>& rows) {
+    std::vector<wn::Screen::CaveResultRow>().swap(rows);
+}
+
 } // namespace Game

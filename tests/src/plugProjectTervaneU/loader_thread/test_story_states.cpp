@@ -978,6 +978,30 @@ TEST_F(StoryStates, TheResultsCutsceneEndsOnTheWorldMap) {
     EXPECT_EQ(system.mFlags & GAMESYS_DAY_END_RESULTS, 0);
 }
 
+// The result screen's copy of the rows is freed as the state goes, while
+// the heap it was made on still stands: emptied but kept, the next day's
+// copy would free it into whatever that day's heap has put there since.
+TEST_F(StoryStates, EachDaysResultRowsAreFreedAsItsStateGoes) {
+    auto r = inChild([&] {
+        giveHeap();
+        captureAt(SGS_Select);
+        for (int day = 0; day < 2; ++day) {
+            playData().mTodayMemory->mCarcass(0) = 2; // one row for the remains
+            enter(SGS_MainResult);
+            frames(200);
+            const MainResultState& result = stateOf<MainResultState>(SGS_MainResult);
+            HCHECK_EQ(result.mScreenRows.size(), size_t(1));
+            MovieConfig done;
+            done.setFolder("s02_dayend_result");
+            section.onMovieDone(&done, 0, 0);
+            frames(1);
+            HCHECK_EQ(stateId(), SGS_Select);
+            HCHECK_EQ(result.mScreenRows.capacity(), size_t(0));
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // ---- the world map ----
 
 TEST_F(StoryStates, TheWorldMapKeepsRunningWithoutACourseAndReturnsToTheEncyclopediasCourse) {
