@@ -57,3 +57,39 @@ const FrameLoopServices& sectionFrameLoopStandIns();
 void sectionSetFrameLoopServices(const FrameLoopServices* services);
 // The services the loop uses now.
 const FrameLoopServices& sectionFrameLoopServices();
+
+// What the game asks of the developer automation beside the frame loop: the
+// test boot chosen at start-up and the timing probe's frame. The automation
+// installs its own while the program starts; until then (and in a build
+// without it) the stand-ins answer as a run without a test boot.
+struct AutomationCalls {
+    // The test boot's area (-1 without a test boot), its kind (0 an area,
+    // 1 the area select, 2 a cave; -1 none), and for a cave boot the cave's
+    // id as a tag (first character in the top byte) and its 0-based floor
+    // (0 otherwise).
+    int (*testBootArea)();
+    int (*testBootKind)();
+    std::uint32_t (*testBootCaveId)();
+    int (*testBootFloor)();
+    // True while a test boot runs and saving is not allowed.
+    bool (*testBootForbidsSaving)();
+    // True exactly once, at the first ask while a test boot is selected.
+    bool (*testBootTakeStart)();
+    // The file select's steps when a test boot starts a new game: the
+    // save-data presets (after the new game was prepared, before the stage is
+    // chosen), and for a cave boot the cave squad (after the cave and floor
+    // were set).
+    void (*testBootApplyPresets)();
+    void (*testBootFillCaveSquad)();
+    // Asked by the captain's update once the test boot's play settled: the
+    // number of Zibbis to birth beside him (non-zero once at most).
+    int (*testBootMakeRoomForSquad)();
+    // The timing probe's frame: first of all in the frame timing step, so it
+    // accounts the frame that just ended.
+    void (*timingProbeFrame)();
+};
+
+const AutomationCalls& automationCallStandIns();
+// The calls the game uses from now on; null goes back to the stand-ins.
+void setAutomationCalls(const AutomationCalls* calls);
+const AutomationCalls& automationCalls();

@@ -472,11 +472,7 @@ for fake in files:
 # automation every frame; the lists only shrink.
 CLOSED_REACHES = [
     ("pc_port/bramlow_stubs/", "pc_port/vr_audio", set()),
-    ("src/", "pc_port/automation",
-     {"src/QSystem/QAudio/QAIBasic.cpp", "src/plugProjectQuilloryU/frontend/qilSave.cpp",
-      "src/plugProjectTervaneU/navi/naviFrame.cpp", "src/plugProjectTervaneU/navi/naviProximity.cpp",
-      "src/plugProjectTervaneU/sections/single/singleGS_FileSelect.cpp", "src/sysVTU/bootSection.cpp",
-      "src/sysVTU/frameTiming.cpp", "src/sysVTU/gameFlow.cpp"}),
+    ("src/", "pc_port/automation", set()),
 ]
 
 

@@ -1,10 +1,10 @@
-// What the system layer and the game ask of the developer automation
-// (pc_port/automation): the test boot chosen at start-up from the
-// environment (BRIMWATER_BOOT and its companions), the presets it applies
-// to the fresh game, the squad it births beside the captain and the timing
-// probe's frame. The story play states reach the test boot's and the story
-// test's frame steps through the frame loop's services, which the
-// automation fills.
+// The developer automation's answers (pc_port/automation): the test boot
+// chosen at start-up from the environment (BRIMWATER_BOOT and its
+// companions), the presets it applies to the fresh game, the squad it births
+// beside the captain and the timing probe's frame. The game asks none of
+// them by name: the automation hands them in through the frame loop's
+// services (include/FrameLoopServices.h), as it does the story play states'
+// test boot and story test frame steps.
 #pragma once
 
 #include <cstdint>

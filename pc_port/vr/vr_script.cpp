@@ -19,11 +19,13 @@
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/platform/text.h"
+#include "pc_port/vr/vr_mode.h"
+
+using pcvr::VrMode;
 
 namespace {
 
 constexpr double kSyncTimeout = 120.0;
-constexpr std::int32_t kModePlay = 2;
 // The word of a "sync" that waits for the world on show instead of a mode.
 constexpr const char* kSyncWorld = "world";
 // The words of a "sync" that waits for the friend link to draw the friend,
@@ -424,7 +426,7 @@ void bw_vr_apply_test_settings(const char* text) {
 
 void bw_vr_test_settings() {
     pcvr::EmuState& emu = bw_vr_emu_state();
-    if (emu.testSettingsDone || bw_vr_mode() != kModePlay) return;
+    if (emu.testSettingsDone || bw_vr_mode() != VrMode::Play) return;
     emu.testSettingsDone = true;
     const char* text = std::getenv("ZIBBET_VR_TEST_SETTINGS");
     if (text && text[0] != '\0') bw_vr_apply_test_settings(text);
@@ -432,7 +434,7 @@ void bw_vr_test_settings() {
 
 void bw_vr_test_aniso(double t) {
     pcvr::EmuState& emu = bw_vr_emu_state();
-    if (emu.anisoDone || bw_vr_mode() != kModePlay) return;
+    if (emu.anisoDone || bw_vr_mode() != VrMode::Play) return;
     const char* text = std::getenv("ZIBBET_VR_TEST_ANISO");
     if (!text || text[0] == '\0') {
         emu.anisoDone = true;

@@ -19,8 +19,11 @@
 #include "QSystem/QAudio/hooks/vr_audio.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/vr_audio.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -113,7 +116,7 @@ int32_t slotOfTrack(const QASTrack* root, const QASTrack* track) {
 
 bool headsetInPlay() {
     const int32_t mode = bw_vr_mode();
-    return bw_vr_active() && (mode == 2 || mode == 4);
+    return bw_vr_active() && pcvr::isPlayStage(mode);
 }
 
 bool everydayCategory(uint32_t id) {
@@ -303,7 +306,7 @@ bool bw_audio_3d_live() { return bw_audio_now() - placement().liveStamp.load(std
 void bw_audio_mono_note(bool live) {
     PlacementState& s = placement();
     QAIBasic* basic = QAIBasic::get();
-    if (!s.monoTestRead && bw_vr_mode() == 2 && basic) {
+    if (!s.monoTestRead && bw_vr_mode() == VrMode::Play && basic) {
         s.monoTestRead = true;
         const char* v = std::getenv("ZIBBET_VR_TEST_MONO");
         if (v && v[0] == '1') {

@@ -14,14 +14,16 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/self_tests.h"
 #include "pc_port/vr_audio/vr_audio.h"
 
+using pcvr::VrMode;
+
 namespace {
 
 constexpr double kLogEvery = 1.0;
-constexpr int32_t kPlayMode = 2;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kTwoPi = 6.2831853f;
 
@@ -78,7 +80,7 @@ pc_vec3 bw_audio_self_test_place(float angle, float distance, float height) {
 // wired to it, so play also waits for the headset to have shown the world
 // in full (by then the game's listener stands at the head).
 bool bw_audio_self_test_eligible() {
-    return QAIBasic::get() && QAISeManager::exists() && bw_vr_mode() == kPlayMode && bw_vr_frame()->head.tracked &&
+    return QAIBasic::get() && QAISeManager::exists() && bw_vr_mode() == VrMode::Play && bw_vr_frame()->head.tracked &&
            bw_vr_world_mapping()->mapped && bw_render_world_frames_shown() > 0;
 }
 

@@ -15,6 +15,7 @@
 #include "pc_port/bramlow_stubs/audio/pc_audio_output.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_emulated.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_audio/audio_counters.h"
 #include "pc_port/vr_audio/mic_choice.h"
 #include "pc_port/vr_audio/mic_state.h"
@@ -258,8 +259,8 @@ void bw_audio_tick(int32_t vrMode) {
     TickState& s = tick();
     publishFrameTime(s.frameClock);
     const bool vrOn = bw_vr_active();
-    const bool inPlay = vrOn && (vrMode == 2 || vrMode == 4);
-    const bool mainPlay = vrOn && vrMode == 2;
+    const bool inPlay = vrOn && pcvr::isPlayStage(vrMode);
+    const bool mainPlay = vrOn && vrMode == pcvr::VrMode::Play;
     bw_audio_poll_device_overrides(vrOn);
     logDecision(s);
     muteTest(s, mainPlay);

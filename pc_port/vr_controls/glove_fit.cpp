@@ -1,6 +1,7 @@
 // The glove fit's steps: arming, the hold with its restarts, the
 // evaluation's checks in the order a player is most likely to fail them,
 // and the stored result.
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_controls/glove_fit.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_render/eye_math.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -300,8 +303,8 @@ void bw_play_start_glove_fit() {
 bool bw_play_glove_fit_running() { return gloveFitState().running; }
 
 int32_t bw_play_glove_fit_mode_filter(int32_t mode, bool settingsOpen) {
-    bw_play_glove_fit_step(bw_vr_active() && mode == 2 && !settingsOpen);
-    return mode == 2 && gloveFitState().running ? 4 : mode;
+    bw_play_glove_fit_step(bw_vr_active() && mode == VrMode::Play && !settingsOpen);
+    return mode == VrMode::Play && gloveFitState().running ? pcvr::modeWord(VrMode::HeldStage) : mode;
 }
 
 const char* bw_play_glove_fit_label() { return gloveFitState().running ? "Fitting..." : ""; }

@@ -8,9 +8,12 @@
 
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_controls/controller_names.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -66,7 +69,7 @@ struct Situation {
 Situation situation() {
     Situation s{};
     const int32_t mode = bw_vr_mode();
-    s.play = mode == 2 || mode == 3;
+    s.play = mode == VrMode::Play || mode == VrMode::Cutscene;
     s.oneHanded = bw_play_one_handed() != 0;
     s.main = bw_play_main_hand();
     s.off = 1 - s.main;

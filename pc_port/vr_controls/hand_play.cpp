@@ -1,3 +1,4 @@
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_controls/hand_play.h"
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/eye_math.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -186,7 +189,7 @@ void bw_play_take_into_hand(int hand, int colour, bool called, float hopSeconds)
 bool bw_play_spray(int kind, const char* reason) {
     const PlayFrameState& f = bw_play_state();
     const char* name = kind == 1 ? "bitter" : "spicy";
-    const bool playMode = f.inPlay && f.mode == 2;
+    const bool playMode = f.inPlay && f.mode == VrMode::Play;
     if (!playMode || !f.spraysAvailable || kind < 0 || kind > 1 || f.sprayCounts[kind] <= 0) {
         bw_play_log("[VR] spray: no %s spray to use now (%s)\n", name, reason);
         return false;

@@ -8,10 +8,13 @@
 
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_controls/controller_names.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/pad_fill.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -390,7 +393,7 @@ void bw_play_fill_pad(pc_pad_status status[PC_PAD_CHANNELS]) {
     if (!bw_vr_active() || !status || n.peekActive()) return;
     const int32_t mode = bw_vr_mode();
     if (n.overlayTookInput() || n.captainsScreenOpen()) {
-        if (mode == 2 && !g_pad.portScreenLogged) {
+        if (mode == VrMode::Play && !g_pad.portScreenLogged) {
             g_pad.portScreenLogged = true;
             bw_play_log("[VR] controllers held by a port screen during play (consumed %d, captain select %d)\n",
                         int(n.overlayTookInput()), int(n.captainsScreenOpen()));
@@ -399,7 +402,8 @@ void bw_play_fill_pad(pc_pad_status status[PC_PAD_CHANNELS]) {
     }
     const pcvr::FrameState& f = *bw_vr_frame();
     if (!f.focus) return;
-    PadFillContext c{f.time, mode == 2, mode == 3, g_pad.lastFill < 0.0 || f.time - g_pad.lastFill > kGap};
+    PadFillContext c{f.time, mode == VrMode::Play, mode == VrMode::Cutscene,
+                     g_pad.lastFill < 0.0 || f.time - g_pad.lastFill > kGap};
     g_pad.lastFill = f.time;
     PadAdd add;
     if ((bw_play_one_handed() != 0)) {

@@ -12,12 +12,15 @@
 
 #include "pc_port/vr/hooks/vr_controls.h"
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_controls/controller_names.h"
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/pad_fill.h"
 #include "pc_port/vr_controls/play_frame.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -48,7 +51,7 @@ int32_t frameMode() {
 // Step 3.
 void refreshPlay(PlayFrameState& f) {
     const PlayNeighbours& n = bw_play_neighbours();
-    if (f.mode == 2 || f.mode == 4) {
+    if (pcvr::isPlayStage(f.mode)) {
         const int32_t captain = n.activeCaptain();
         f.activeCaptain = captain < 0 ? 0 : captain;
         f.inCave = n.inCave();
@@ -57,7 +60,7 @@ void refreshPlay(PlayFrameState& f) {
             n.enterPlay();
             f.inPlay = true;
         }
-    } else if (f.mode == 3) {
+    } else if (f.mode == VrMode::Cutscene) {
         f.inCave = n.inCave();
         f.dayTime = n.timeOfDay();
         f.inPlay = false;
@@ -141,7 +144,7 @@ void forgetHeld(int hand) {
 
 // Step 7: play ends for this frame.
 void endPlay(PlayFrameState& f) {
-    if (f.mode != 4) {
+    if (f.mode != VrMode::HeldStage) {
         f.lastCaptain = -1;
         forgetHeld(0);
         forgetHeld(1);
@@ -532,8 +535,8 @@ void bw_play_frame() {
         swingRing(hand, frame.hands[hand], frame.time);
         buttonBlock(hand, frame.hands[hand], frame.time);
     }
-    const bool playStage = mode == 2 || mode == 4;
-    if (n.tabletopFrame(mode, playStage) || mode != 2 || !bw_vr_active()) {
+    const bool playStage = pcvr::isPlayStage(mode);
+    if (n.tabletopFrame(mode, playStage) || mode != VrMode::Play || !bw_vr_active()) {
         endPlay(f);
         return;
     }

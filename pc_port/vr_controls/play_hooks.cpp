@@ -1,3 +1,4 @@
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_controls/play_hooks.h"
 
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -31,7 +34,7 @@ HookState g_hooks;
 
 bool playMode() {
     const PlayFrameState& f = bw_play_state();
-    return f.inPlay && f.mode == 2;
+    return f.inPlay && f.mode == VrMode::Play;
 }
 
 float unitsPerMetre() { return bw_play_world_units(); }
@@ -178,7 +181,7 @@ void bw_play_head_camera() {
     const PlayNeighbours& n = bw_play_neighbours();
     const pcvr::FrameState& f = *bw_vr_frame();
     const uint64_t pose = n.poseFrame();
-    const bool stale = bw_play_state().mode == 2 && pose < f.frameNumber;
+    const bool stale = bw_play_state().mode == VrMode::Play && pose < f.frameNumber;
     if (stale) {
         if (g_hooks.staleFrames == 0) g_hooks.staleStart = f.time;
         ++g_hooks.staleFrames;

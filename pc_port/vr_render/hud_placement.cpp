@@ -1,6 +1,7 @@
 // Where the game's HUD shows in the headset this frame: in front of the
 // player, following the head's heading beyond a dead zone, or on the walking
 // hand's wrist like a watch; and the watch module's face drawn there.
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_render/hud_placement.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
+
+using pcvr::VrMode;
 
 using pcvr::Vec3;
 
@@ -207,7 +210,8 @@ HudPlacement& bw_render_place_hud(HudPlacement& placement, float dt) {
     read_switches(s);
     const WalkingHand hand = walking_hand();
     const int32_t mode = bw_vr_mode();
-    const bool play = mode == 2 || (mode == 4 && bw_render_eye_neighbours().peekActive() && !s.peekTest);
+    const bool play =
+        mode == VrMode::Play || (mode == VrMode::HeldStage && bw_render_eye_neighbours().peekActive() && !s.peekTest);
     if (play) {
         placement = play_rule(s, dt, hand);
         return placement;

@@ -4,6 +4,7 @@
 // recording view, and comes back only after clean periods that grow after
 // each failed return. Only the first call of a VR frame decides; later calls
 // copy the frame's camera.
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_render/stream_view.h"
 
 #include <algorithm>
@@ -352,7 +353,7 @@ bool view_wanted(bool canUse, const float* feet, const float* facing, bool* wait
     if (!bw_vr_active() || bw_vr_test_no_window() || bw_render_stream_window_mode() != 2 || !feet || !facing)
         return false;
     const int32_t mode = bw_vr_mode();
-    const bool play = canUse && (mode == 2 || mode == 4) && calls.inPlay() && !calls.coopTwoPlayers();
+    const bool play = canUse && pcvr::isPlayStage(mode) && calls.inPlay() && !calls.coopTwoPlayers();
     *waiting = !play;
     return play;
 }

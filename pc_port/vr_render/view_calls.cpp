@@ -2,6 +2,7 @@
 // its own: in play while a play mode runs in the headset, and no viewport,
 // captain, map or co-op player, so the culling finds no scene camera and the
 // shoulder view waits.
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_render/view_calls.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@
 
 namespace {
 
-bool play_mode() { return bw_vr_active() && (bw_vr_mode() == 2 || bw_vr_mode() == 4); }
+bool play_mode() { return bw_vr_active() && pcvr::isPlayStage(bw_vr_mode()); }
 bool no_coop() { return false; }
 int32_t no_viewports() { return 0; }
 Viewport* no_viewport(int32_t) { return nullptr; }

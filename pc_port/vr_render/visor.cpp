@@ -1,5 +1,6 @@
 // The helmet visor: once a present, whether it shows, how strongly (it
 // fades over about 0.35 s), how the hour lights it and how fogged it is.
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_render/visor.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ float current_fog() {
 
 bool playing() {
     const int32_t mode = bw_vr_mode();
-    return mode == 2 || mode == 4;
+    return pcvr::isPlayStage(mode);
 }
 
 void set_light(VisorState& v, float r, float g, float b, float brightness) {

@@ -1,6 +1,7 @@
 // The headset frame's end. Every present runs the same steps; what the copy
 // of the request and the state carried over decide is what the headset gets
 // (this frame's world, the last world kept, or the dark room).
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_render/vr_present.h"
 
 #include <SDL.h>
@@ -174,7 +175,7 @@ void lead_in(PresentState& s, PresentRequest& copy) {
         return;
     }
     if (!s.leadInNoted) {
-        s.leadInKeepCanvas = s.lastMode == 4;
+        s.leadInKeepCanvas = s.lastMode == pcvr::VrMode::HeldStage;
         s.leadInNoted = true;
     }
     if (!s.leadInKeepCanvas) copy.canvasTexture = 0;

@@ -1,4 +1,5 @@
 // The world pass from the head and the hooks around it.
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_render/world_hooks.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ void view_to_world(float out[16]) {
 void set_detail(VrWorldPass& p, float upm) {
     const float strength = detail_strength();
     const int32_t mode = bw_vr_mode();
-    const bool on = strength > 0.0f && mapped() && (mode == 2 || mode == 4);
+    const bool on = strength > 0.0f && mapped() && pcvr::isPlayStage(mode);
     p.detailScale = 1.0f;
     for (int i = 0; i < 16; ++i) p.viewToWorld[i] = (i % 5 == 0) ? 1.0f : 0.0f;
     if (!on) return;

@@ -14,10 +14,13 @@
 #include "SysShape/hooks/vr_view.h"
 #include "hooks/vr_view.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_state.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -229,7 +232,8 @@ bool freshlyNamed(int slot) { return g_cut.named[slot] >= 0.0 && cutsceneViewNow
 } // namespace
 
 bool bw_view_immersive_applies() {
-    if (!bw_vr_active() || bw_vr_mode() != 3 || !immersiveChosen() || !vrFrame().head.tracked) return false;
+    if (!bw_vr_active() || bw_vr_mode() != VrMode::Cutscene || !immersiveChosen() || !vrFrame().head.tracked)
+        return false;
     return bw_view_cutscene_calls().sectionAllows();
 }
 

@@ -31,6 +31,7 @@
 #include "Sys/MoveQuery.h"
 #include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/vr_frame.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/card_neighbours.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/hand_play.h"
@@ -53,6 +54,8 @@
 #include "pc_port/vr_view/tabletop.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_render/neighbours.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -290,7 +293,7 @@ void cardsFrameBefore() {
     const bool menu = settingsOpen();
     // The hand play knows when the game is in ordinary play (the mode word
     // says play from the boot on).
-    bw_comfort_set_play_state(mode == 4 && !menu && bw_view_peek_active(), inPlay() && !menu);
+    bw_comfort_set_play_state(mode == VrMode::HeldStage && !menu && bw_view_peek_active(), inPlay() && !menu);
     bw_comfort_set_immersive_cutscene(bw_view_immersive_cutscene());
 }
 

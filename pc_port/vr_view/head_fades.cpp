@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr/vr_vec3.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/body_depth.h"
@@ -11,6 +12,8 @@
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/view_switches.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -177,7 +180,7 @@ float bodyCheck(pcvr::Vec3 eye, float u, float dt, double now, float* depth) {
 }
 
 void faceWallRun(ViewState& s) {
-    if (!bw_view_switches().faceWall || g_fade.faceWallDone || s.mode != 2) return;
+    if (!bw_view_switches().faceWall || g_fade.faceWallDone || s.mode != VrMode::Play) return;
     if (++g_fade.playViews < 300) return;
     g_fade.faceWallDone = true;
     if (bw_view_face_wall_test(0.5f * s.play.unitsPerMetre)) {
@@ -299,7 +302,7 @@ void bw_view_head_checks(float dt) {
     const float body = bodyCheck(eye, u, dt, f.time, &depth);
     const float groundWallBody = std::max({ground, wall, body});
     const bool walking = s.lastRoomStepFrame != kNoFrame && f.frameNumber - s.lastRoomStepFrame <= 2;
-    const float stray = (s.mode != 2 || !walking) ? std::clamp((off - 0.45f) / 0.35f, 0.0f, 1.0f) : 0.0f;
+    const float stray = (s.mode != VrMode::Play || !walking) ? std::clamp((off - 0.45f) / 0.35f, 0.0f, 1.0f) : 0.0f;
     const float total = std::max({bw_view_game().napBlink(), bw_view_peek_fade(), stray, groundWallBody});
     bw_comfort_set_fade(total);
     if (bw_view_switches().logComfort) {

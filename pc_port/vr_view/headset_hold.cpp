@@ -1,4 +1,5 @@
 // The headset-off hold and the sunset buzz.
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_view/headset_hold.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/view_state.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -85,7 +88,7 @@ void beginHold() {
 void endHold(int mode, bool onHead) {
     Hold& h = g_hold;
     h.held = false;
-    const float clock = mode == 2 || mode == 4 ? headsetHoldTable().timeOfDay() : -1.0f;
+    const float clock = pcvr::isPlayStage(mode) ? headsetHoldTable().timeOfDay() : -1.0f;
     bw_view_log(
         "[VR] headset %s after %.1f s: the stage runs again, one display period (%.1f ms) an update (the "
         "game's clock at %.3f h, %.3f h when it was held); you are back where the captain stands\n",
@@ -242,14 +245,14 @@ int bw_view_hold_step(int mode) {
     if (!bw_vr_active()) return 0;
     Hold& h = g_hold;
     const bool onHead = bw_vr_frame()->onHead;
-    if (mode == 2 && !onHead) {
-        if (h.held) return 4;
+    if (mode == VrMode::Play && !onHead) {
+        if (h.held) return pcvr::modeWord(VrMode::HeldStage);
         beginHold();
         return 0;
     }
     if (!h.held) return 0;
     endHold(mode, onHead);
-    return mode == 2 ? 4 : 0;
+    return mode == VrMode::Play ? pcvr::modeWord(VrMode::HeldStage) : 0;
 }
 
 void bw_view_sunset_step(float dt) {

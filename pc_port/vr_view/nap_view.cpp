@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/tabletop_state.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/view_switches.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -44,7 +47,7 @@ float unitsPerMetre() { return bw_view_units_per_metre(); }
 
 bool napPlay() {
     const pcvr::WorldMapping* m = bw_vr_world_mapping();
-    return bw_vr_active() && bw_view_state().mode == 2 && m && m->mapped != 0;
+    return bw_vr_active() && bw_view_state().mode == VrMode::Play && m && m->mapped != 0;
 }
 
 void lenses(float* fovy, float* aspect) {

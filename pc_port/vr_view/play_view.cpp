@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/view_switches.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -286,7 +289,8 @@ uint64_t bw_view_last_head_frame() { return bw_view_state().lastHeadFrame; }
 
 int bw_view_room_step(float dt, float* vx, float* vz) {
     ViewState& s = bw_view_state();
-    if (!bw_vr_active() || !s.live || !s.anchored || !(dt > 0.0f) || bw_view_game().tabletopOn() || s.mode != 2)
+    if (!bw_vr_active() || !s.live || !s.anchored || !(dt > 0.0f) || bw_view_game().tabletopOn() ||
+        s.mode != VrMode::Play)
         return 0;
     const pcvr::FrameState& frame = *bw_vr_frame();
     const float dx = headPose().m[0][3] - s.reference.x, dz = headPose().m[2][3] - s.reference.z;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Game/hooks/vr_view.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/table_switches.h"
 #include "pc_port/vr_view/tabletop_state.h"
@@ -12,11 +13,13 @@
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 
+using pcvr::VrMode;
+
 namespace {
 
 constexpr float kDebounce = 0.15f;
 
-bool playMode(int mode) { return mode == 2 || mode == 4; }
+bool playMode(int mode) { return pcvr::isPlayStage(mode); }
 
 float dtOfFrame() { return std::clamp(bw_vr_frame()->dt, 0.0f, 0.25f); }
 
@@ -55,7 +58,7 @@ int wantedView(int mode) {
     const TableSwitches& sw = bw_table_switches();
     int wanted = sw.table >= 0 ? (sw.table == 1 ? 1 : 0) : (bw_vr_settings()->viewMode == 1 ? 1 : 0);
     if (sw.switchSet) {
-        if (mode == 2) t.switchClock += bw_vr_frame()->dt;
+        if (mode == VrMode::Play) t.switchClock += bw_vr_frame()->dt;
         wanted = t.switchClock >= sw.switchStart && t.switchClock < sw.switchEnd ? 1 : 0;
     }
     const int32_t oneHanded = bw_vr_settings()->oneHanded;
@@ -242,7 +245,7 @@ void fillRecord(const pcvr::WorldMapping& m, const float view[3][4]) {
     r.caveCeiling = bw_table_game().inCave() ? t.focus.y + 5.0f * playUnits() / worldScale() : 0.0f;
     bool shown = false, ring = false;
     bw_table_laser(&shown, &r.laserStart, &r.laserEnd, &ring);
-    r.laserShown = shown && bw_view_state().mode == 2 && !bw_view_game().hideHud();
+    r.laserShown = shown && bw_view_state().mode == VrMode::Play && !bw_view_game().hideHud();
     r.ringShown = ring;
 }
 
@@ -291,7 +294,7 @@ bool bw_view_tabletop_frame(int mode, bool inPlay) {
         t.on = false;
         return false;
     }
-    if (mode < 2 || mode == 5) t.recentreAll = true;
+    if (mode == VrMode::Inactive || mode == VrMode::Menus || mode == VrMode::StoryMovie) t.recentreAll = true;
     t.lastMapLoads = bw_table_game().mapLoads();
     debounce(mode);
     t.on = t.current == 1 && t.pending < 0 && playMode(mode);
@@ -302,7 +305,7 @@ bool bw_view_tabletop_frame(int mode, bool inPlay) {
         t.wasInPlay = true;
     }
     if (t.current == 1) bw_table_update_tilt();
-    if (t.on && mode == 2 && inPlay) {
+    if (t.on && mode == VrMode::Play && inPlay) {
         const uint64_t frame = bw_vr_frame()->frameNumber;
         if (frame != t.gestureFrame) {
             t.gestureFrame = frame;

@@ -6,10 +6,13 @@
 #include <cmath>
 
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_view/tabletop_state.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -45,7 +48,7 @@ int walking() { return 1 - throwing(); }
 double now() { return bw_vr_frame()->time; }
 float dt() { return std::clamp(bw_vr_frame()->dt, 0.0f, 0.25f); }
 bool focus() { return bw_vr_frame()->focus; }
-bool playFrame() { return bw_view_state().mode == 2; }
+bool playFrame() { return bw_view_state().mode == VrMode::Play; }
 
 pcvr::Vec3 gripPosition(int hand) { return pcvr::position(bw_table_hand(hand).grip.pose); }
 

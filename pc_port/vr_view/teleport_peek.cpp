@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/tutorial.h"
@@ -13,6 +14,8 @@
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/view_switches.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -126,7 +129,7 @@ const char* peekReason(int32_t mode, char* busy, size_t size) {
     const ViewState& s = bw_view_state();
     const pcvr::FrameState& f = *bw_vr_frame();
     const ViewGame& g = bw_view_game();
-    if (mode != 2) return "not in play";
+    if (mode != VrMode::Play) return "not in play";
     if (g.stageHeld() || !f.onHead) return "the headset is off";
     if (!f.focus) return "the controllers lost focus";
     if (g.settingsOpen()) return "the settings are open";
@@ -281,7 +284,7 @@ int32_t bw_view_frame_mode(int32_t mode) {
         s.live = false;
         return mode;
     }
-    const bool live = mode == 2 || mode == 4;
+    const bool live = pcvr::isPlayStage(mode);
     if (live && !s.live) {
         s.live = true;
         bw_view_reset();
@@ -291,7 +294,10 @@ int32_t bw_view_frame_mode(int32_t mode) {
     bw_view_tips_frame_mode(mode);
     peekStep(s, mode);
     int32_t answer = mode;
-    if (mode == 2) answer = (held == 4 || bw_view_game().stageHeld() || s.peekState != 0) ? 4 : 2;
+    if (mode == VrMode::Play)
+        answer = pcvr::modeWord(held == VrMode::HeldStage || bw_view_game().stageHeld() || s.peekState != 0
+                                    ? VrMode::HeldStage
+                                    : VrMode::Play);
     s.mode = answer;
     return answer;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/tutorial.h"
@@ -11,6 +12,8 @@
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/view_switches.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -121,7 +124,7 @@ void bw_view_update() {
 
 bool bw_view_walk_input(float* x, float* y, float* speed) {
     ViewState& s = bw_view_state();
-    if (!bw_vr_active() || !s.live || s.mode != 2 || !x || !y || !speed) return false;
+    if (!bw_vr_active() || !s.live || s.mode != VrMode::Play || !x || !y || !speed) return false;
     const pcvr::FrameState& f = *bw_vr_frame();
     const pcvr::HandState& hand = f.hands[turnWalkWalkingHand()];
     if (!hand.connected) return false;
@@ -171,7 +174,7 @@ bool bw_view_walk_input(float* x, float* y, float* speed) {
 
 bool bw_view_instant_stop_applies() {
     const ViewState& s = bw_view_state();
-    if (!bw_vr_active() || !s.live || s.mode != 2 || !bw_vr_settings()->instantStop) return false;
+    if (!bw_vr_active() || !s.live || s.mode != VrMode::Play || !bw_vr_settings()->instantStop) return false;
     ViewCaptain c{};
     const ViewGame& g = bw_view_game();
     if (!g.running() || !g.captain(&c) || !c.onGround) return false;

@@ -2,6 +2,7 @@
 // teaches, or it times out or cannot start; a tip shows once, when its
 // situation comes up, for at most 9 s. What was learnt is saved at once in
 // the settings (`vr_hintsDone`, `vr_tips`, `vr_tipsSeen`).
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_view/tutorial.h"
 
 #include <cmath>
@@ -19,6 +20,8 @@
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/vr_sound.h"
+
+using pcvr::VrMode;
 
 namespace {
 
@@ -202,7 +205,7 @@ bool lessonsStep(float dt, int mode) {
         l = Lessons{};
         return false;
     }
-    if (!switches().lessonsAllowed || mode != 2) return true;
+    if (!switches().lessonsAllowed || mode != VrMode::Play) return true;
     const uint64_t frame = bw_vr_frame()->frameNumber;
     if (l.lastFrame == kNoFrame || frame > l.lastFrame + 1) {
         l.sproutFell = -100.0;
@@ -331,7 +334,7 @@ int chooseTip(int squad) {
 void observeTips(float dt, int mode, int squad) {
     Tips& t = g_tut.tips;
     const TutorialCalls& c = tutorialTable();
-    if (mode != 2) {
+    if (mode != VrMode::Play) {
         if (t.shown >= 0) t.outcome = true;
         return;
     }
@@ -392,11 +395,11 @@ void tipsStep(float dt, int mode) {
         if (bw_comfort_card_up() || bw_comfort_controls_card_up()) return;
         if (tipJudged(t.shown)) return endTip("done");
         if (t.shownFor > 9.0f) return endTip("timed out");
-        if (mode != 2) return;
+        if (mode != VrMode::Play) return;
         showTip();
         return;
     }
-    if (mode != 2 || t.plainPlay < 3.0f || !s.welcomeDone || bw_comfort_card_up() ||
+    if (mode != VrMode::Play || t.plainPlay < 3.0f || !s.welcomeDone || bw_comfort_card_up() ||
         tutorialTable().gloveFitRunning() || s.hideHud ||
         tutorialNow() - t.lastEnded < (switches().testHints ? 5.0 : 20.0))
         return;
@@ -524,8 +527,8 @@ void bw_view_tutorial_step(float dt) {
 void bw_view_tips_frame_mode(int mode) {
     if (!bw_vr_active()) return;
     Tips& t = g_tut.tips;
-    if (mode == 4) t.radarDone = true;
-    if ((mode == 4 || mode != 2) && t.shown >= 0) t.outcome = true;
+    if (mode == VrMode::HeldStage) t.radarDone = true;
+    if ((mode == VrMode::HeldStage || mode != VrMode::Play) && t.shown >= 0) t.outcome = true;
 }
 
 int bw_view_tutorial_lesson() { return g_tut.lessons.step; }

@@ -24,7 +24,7 @@
 #include "QSystem/QUtility/QUTPerfBars.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "hooks/frontend.h"
 #include "hooks/particle2d.h"
 #include "hooks/screen.h"
@@ -477,7 +477,7 @@ void BootSection::stepWarning() {
         if (soundSystem()) zs_play_system_se(kSystemSeDecide);
         leave = true;
     }
-    if (timer > 60.0f || (test_boot_get_area() >= 0 && timer > 0.5f)) leave = true;
+    if (timer > 60.0f || (automationCalls().testBootArea() >= 0 && timer > 0.5f)) leave = true;
     if (!leave) return;
     fader->startFadeOut(framesRounded(0.5f));
     state = 3;

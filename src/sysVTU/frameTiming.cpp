@@ -12,7 +12,7 @@
 #include "QSystem/QUtility/QUTFader.h"
 #include "System.h"
 #include "frameTimingState.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "hooks/vr.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/os/play_clock.h"
@@ -181,7 +181,7 @@ float System::getFadeLevel() {
 
 void System::updateFrameTiming() {
     // First of all: the probe accounts the frame that just ended.
-    timing_probe_frame();
+    automationCalls().timingProbeFrame();
     const std::uint64_t now = gTiming.timeBase();
     float dt;
     if (gTiming.useDeltaTime && sys) {

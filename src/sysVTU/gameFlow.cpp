@@ -6,7 +6,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Section.h"
 #include "System.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 
 std::int32_t GameFlow::sectionFlag = GameFlow::Boot;
 
@@ -42,7 +42,7 @@ void GameFlow::createSection() {
     case RootMenu:
         section = new RootMenuSection(current);
         // A test boot goes past the title straight into the story.
-        sectionFlag = test_boot_take_start() ? SingleGame : MainTitle;
+        sectionFlag = automationCalls().testBootTakeStart() ? SingleGame : MainTitle;
         break;
     default: QUTException::panic("src/sysVTU/gameFlow", __LINE__, "Unknown SectionFlag. %d \n", int(sectionFlag));
     }

@@ -11,8 +11,6 @@
 
 #include "FrameLoopServices.h"
 #include "FrameTiming.h"
-#include "hooks/vr.h"
-#include "hooks/vr_view.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -60,43 +58,6 @@ void stopTimer(const char* name) {
     if (sys->timers) sys->timers->stopTimer(name);
 }
 
-// ---------------------------------------------------------------- services
-
-// The loop's own answers where no section installs its own: whether VR runs,
-// the headset-off hold, the immersive cutscene and its fade are the VR
-// runtime's and the VR view's; no movie player, no interpolation, no frame
-// copy, no automation, and no sound scene to fade out (so the loop asks for
-// no sound).
-bool answerNo() { return false; }
-bool answerNoFor(float) { return false; }
-int noMoviePlayer() { return -1; }
-void doNothing() {}
-bool noSoundScene(std::uint16_t) { return false; }
-
-constexpr FrameLoopServices kStandIns = {
-    .vrOn = bw_vr_active,
-    .movieState = noMoviePlayer,
-    .sectionAllowsMovieInterpolation = answerNo,
-    .vrRepeatsFrame = answerNoFor,
-    .headsetOffHold = bw_view_headset_off_hold,
-    .interpolate = answerNoFor,
-    .interpolationHeldDraw = doNothing,
-    .interpolationTickDraw = doNothing,
-    .recordBegin = doNothing,
-    .recordEnd = doNothing,
-    .plainFrame = doNothing,
-    .heldFrame = doNothing,
-    .keepFrame = answerNo,
-    .showKeptFrame = answerNo,
-    .immersiveCutscene = bw_view_immersive_cutscene,
-    .raiseVrFade = wipe_raise_vr_fade,
-    .soundReady = answerNo,
-    .fadeOutSoundScene = noSoundScene,
-    .movieBusy = answerNo,
-    .playStateDrivers = doNothing,
-};
-const FrameLoopServices* gServices = &kStandIns;
-
 constinit PcEnvSwitch gMovieLive("ZIBBET_MOVIE_LIVE", PcEnvRule::Present);
 constinit PcEnvSwitch gOldTail("BRIMWATER_TEST_OLD_TAIL", PcEnvRule::Present);
 constinit PcEnvSwitch gOldMovieTiming("BRIMWATER_TEST_OLD_MOVIE_TIMING", PcEnvRule::Present);
@@ -131,17 +92,13 @@ void holdAfterWipeOut(WipeBase* wipe) {
         return;
     }
     if (!sys->currentGraphics) return;
-    if (gServices->immersiveCutscene())
-        gServices->raiseVrFade(1.0f);
+    if (sectionFrameLoopServices().immersiveCutscene())
+        sectionFrameLoopServices().raiseVrFade(1.0f);
     else
         blackOverFrame();
 }
 
 } // namespace
-
-const FrameLoopServices& sectionFrameLoopStandIns() { return kStandIns; }
-void sectionSetFrameLoopServices(const FrameLoopServices* services) { gServices = services ? services : &kStandIns; }
-const FrameLoopServices& sectionFrameLoopServices() { return *gServices; }
 
 void sectionSetHoldClock(std::int64_t (*nowNs)()) { gHold.now = nowNs ? nowNs : monotonicNs; }
 bool sectionHoldingBlack() { return gHold.holding; }
@@ -204,7 +161,7 @@ void Section::drawWipe() {
     // A frame that runs no update must not move the wipe on either; outside
     // VR such frames are only those of a held movie, which the wipe follows.
     if (wipe) {
-        if (gServices->vrOn() && (frameHeld || skipUpdate))
+        if (sectionFrameLoopServices().vrOn() && (frameHeld || skipUpdate))
             wipe->draw();
         else
             wipe->update();
@@ -263,7 +220,7 @@ void Section::mainLoop() {
     frameHeld = 0;
     skipUpdate = 0;
     const std::uint16_t frames = fadeFrames(fadeTime);
-    if (gServices->soundReady() && !gServices->fadeOutSoundScene(frames))
+    if (sectionFrameLoopServices().soundReady() && !sectionFrameLoopServices().fadeOutSoundScene(frames))
         QUTException::panic(kSectionSource, __LINE__, "no sound scene to fade out\n");
     if (fader) fader->startFadeOut(frames);
 }
@@ -278,7 +235,7 @@ struct Section::FrameKind {
 void Section::mainFrame() {
     if (sys->timers) sys->timers->newFrame();
     ++gameFrameCounter;
-    const FrameLoopServices& s = *gServices;
+    const FrameLoopServices& s = sectionFrameLoopServices();
     FrameKind kind{};
     kind.tickFraction = System::getTickFraction();
     System::updateFrameTiming();
@@ -299,7 +256,7 @@ void Section::mainFrame() {
 // A movie runs the game at the nominal tick: frames between two ticks are
 // held. Other frames repeat the kept frame when VR pacing asks for it.
 void Section::holdOrRepeat(const FrameKind& kind) {
-    const FrameLoopServices& s = *gServices;
+    const FrameLoopServices& s = sectionFrameLoopServices();
     if (!kind.movie) {
         frameHeld = 0;
         skipUpdate = haveFrameCopy && (s.vrRepeatsFrame(sys->deltaTime) || s.headsetOffHold());
@@ -333,13 +290,13 @@ Section::Drawn Section::drawPlain(const FrameKind& kind) {
     draw(*graphics);
     stopTimer("draw");
     drawWipe();
-    haveFrameCopy = (kind.movie || kind.vr) && gServices->keepFrame();
+    haveFrameCopy = (kind.movie || kind.vr) && sectionFrameLoopServices().keepFrame();
     return Drawn::Plain;
 }
 
 Section::Drawn Section::showCopy(const FrameKind& kind) {
     if (!haveFrameCopy) return drawPlain(kind);
-    gServices->showKeptFrame();
+    sectionFrameLoopServices().showKeptFrame();
     drawWipe();
     return Drawn::Copy;
 }
@@ -347,7 +304,7 @@ Section::Drawn Section::showCopy(const FrameKind& kind) {
 // A held frame drawn in between is neither kept nor updated; a tick frame
 // drawn from the interpolated state is kept and then updated.
 Section::Drawn Section::drawInterpolated(const FrameKind& kind, float fraction) {
-    const FrameLoopServices& s = *gServices;
+    const FrameLoopServices& s = sectionFrameLoopServices();
     if (!s.interpolate(fraction)) {
         if (!frameHeld && !skipUpdate) return drawPlain(kind);
         return showCopy(kind);
@@ -367,7 +324,7 @@ Section::Drawn Section::drawInterpolated(const FrameKind& kind, float fraction) 
 }
 
 void Section::updateMainFrame(const FrameKind& kind, Drawn drawn) {
-    const FrameLoopServices& s = *gServices;
+    const FrameLoopServices& s = sectionFrameLoopServices();
     if (frameHeld) {
         if (drawn == Drawn::Plain) s.heldFrame();
     } else if (skipUpdate) {
@@ -405,5 +362,5 @@ void Section::loaderWait() {
         sys->beginRender();
         drawWipe();
         sys->endFrame();
-    } while (sys->getPendingLoadCount() != 0 || gServices->movieBusy());
+    } while (sys->getPendingLoadCount() != 0 || sectionFrameLoopServices().movieBusy());
 }

@@ -155,6 +155,11 @@ public:
     static void setUserInitHook(Hook hook);
     static void setFrameHook(Hook hook);
     static void setInitFinishedHook(Hook hook);
+    // Hears every sound effect id asked for, before anything refuses it (any
+    // thread). Registered once while the program starts, so the tests' reset
+    // of the interface keeps it.
+    using StartCounter = void (*)(uint32_t id);
+    static void setStartCounter(StartCounter counter);
     // The sound layer's answer to the sequence manager's data requests: it
     // gives each sequence its buffer, hears when the read into it is done
     // and when the sequence no longer uses it. Without one the manager reads

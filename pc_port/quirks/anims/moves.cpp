@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "pc_port/vr/vr_vec3.h"
+
 using namespace bwanim;
 
 namespace {
@@ -38,13 +40,12 @@ const MoveRow& rowOf(int id) {
 
 constexpr float kStemShare[3] = {0.25f, 0.18f, 0.12f};
 
-struct V3 {
-    float x, y, z;
-};
+using pcvr::Vec3;
 
-V3 unit(V3 v) {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return len < 1e-6f ? V3{0.0f, 0.0f, 0.0f} : V3{v.x / len, v.y / len, v.z / len};
+// The direction of v, or zero for a vector shorter than a micrometre.
+Vec3 unit(Vec3 v) {
+    const float len = pcvr::length(v);
+    return len < 1e-6f ? Vec3{} : v / len;
 }
 
 } // namespace
@@ -72,22 +73,22 @@ void bw_anims_pose_clear(BwAnimPose& pose) {
 }
 
 Quat bw_anims_arm_aim(int side, float dx, float dy, float dz, float amount) {
-    const V3 rest = unit({0.58f * float(side), -0.8f, -0.155f});
-    const float dlen = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const Vec3 rest = unit({0.58f * float(side), -0.8f, -0.155f});
+    const Vec3 toward{dx, dy, dz};
+    const float dlen = pcvr::length(toward);
     if (dlen < 1e-6f || amount <= 0.0f) return {};
-    V3 target{dx / dlen, dy / dlen, dz / dlen};
+    Vec3 target = toward / dlen;
     if (amount < 1.0f) {
-        const V3 mix{rest.x + amount * (target.x - rest.x), rest.y + amount * (target.y - rest.y),
-                     rest.z + amount * (target.z - rest.z)};
-        const float mlen = std::sqrt(mix.x * mix.x + mix.y * mix.y + mix.z * mix.z);
+        const Vec3 mix = rest + amount * (target - rest);
+        const float mlen = pcvr::length(mix);
         if (mlen < 1e-6f) return {};
-        target = {mix.x / mlen, mix.y / mlen, mix.z / mlen};
+        target = mix / mlen;
     }
-    const float d = rest.x * target.x + rest.y * target.y + rest.z * target.z;
+    const float d = pcvr::dot(rest, target);
     // Straight away from rest the shortest arc has no axis: a half turn.
     if (d < -0.9999f) return {0.0f, 0.0f, 1.0f, 0.0f};
-    const Quat arc{rest.y * target.z - rest.z * target.y, rest.z * target.x - rest.x * target.z,
-                   rest.x * target.y - rest.y * target.x, 1.0f + d};
+    const Vec3 axis = pcvr::cross(rest, target);
+    const Quat arc{axis.x, axis.y, axis.z, 1.0f + d};
     return normalisedOrIdentity(arc);
 }
 

@@ -17,21 +17,22 @@
 #include "pc_port/quirks/core/quirk_state.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/comfort.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 
-namespace {
+using pcvr::VrMode;
 
-constexpr int32_t kModePlay = 2;
+namespace {
 
 bool vrActive() { return bw_vr_active(); }
 
 // The section's play runs too (not the boot, a load or a pause).
 bool inPlay() {
     const pcvr::WorldMapping* m = bw_vr_world_mapping();
-    return bw_play_in_play() && bw_vr_mode() == kModePlay && m && m->mapped && Game::gameSystemInPlay();
+    return bw_play_in_play() && bw_vr_mode() == VrMode::Play && m && m->mapped && Game::gameSystemInPlay();
 }
 
 QuirkVrHand handOf(const pcvr::HandState& h, int index) {

@@ -3,6 +3,7 @@
 #include "QSystem/QAudio/QAIBasic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,6 @@
 #include "QSystem/QAudio/QASHost.h"
 #include "QSystem/QAudio/QASKernel.h"
 #include "QSystem/QAudio/QASTrack.h"
-#include "QSystem/QAudio/hooks/automation.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
@@ -32,6 +32,16 @@ namespace {
 constexpr uint32_t kTraceCapacity = QAIRootState::kTraceCapacity;
 constexpr uint32_t kFadeFloor = 5;
 constexpr uint32_t kLastStepsBeforeEnd = 4;
+
+// Outside the root state: the interface's reset must not drop it.
+struct StartCounterState {
+    std::atomic<QAIBasic::StartCounter> counter{nullptr};
+};
+constinit StartCounterState gStartCounter;
+
+void countStart(uint32_t id) {
+    if (QAIBasic::StartCounter counter = gStartCounter.counter.load(std::memory_order_acquire)) counter(id);
+}
 
 bool audioDisabled() {
     static const bool off = std::getenv("ZIBBET_AUDIO_DISABLE") != nullptr;
@@ -338,7 +348,7 @@ void QAIBasic::startSound(uint32_t id, QAISound** handle, const QAIPositionRecor
 
 void QAIBasic::startSe(uint32_t id, QAISound** handle, const QAIPositionRecord* position, uint32_t fadeFrames,
                        uint8_t camera, const QAISoundInfo* info) {
-    timing_count_sound(id);
+    countStart(id);
     if (audioDisabled() || !initialised) {
         if (handle) *handle = nullptr;
         return;
@@ -465,6 +475,10 @@ int32_t QAIBasic::shutdownFadeCallback(void*) {
         QASDriver::setDspPanLevel(std::max(QASDriver::getDspPanLevelFactor() - r.panStep, 0.0f));
     }
     return 0;
+}
+
+void QAIBasic::setStartCounter(StartCounter counter) {
+    gStartCounter.counter.store(counter, std::memory_order_release);
 }
 
 void QAIBasic::resetForTests() {

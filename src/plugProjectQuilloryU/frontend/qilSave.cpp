@@ -8,7 +8,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "dr/ScreenUtil.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "pc_port/host/pc_pad.h"
 #include "qil/2DCallBack.h"
 #include "qil/CardAccess.h"
@@ -348,7 +348,7 @@ void TMgr::requireState(int line) const {
     if (!mCurrentState) wrongCase(line);
 }
 
-bool TMgr::savingUnavailable() { return speedrun_active() || test_boot_forbids_saving(); }
+bool TMgr::savingUnavailable() { return speedrun_active() || automationCalls().testBootForbidsSaving(); }
 
 void TMgr::start() {
     if (savingUnavailable()) {

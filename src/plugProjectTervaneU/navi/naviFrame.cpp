@@ -26,7 +26,7 @@
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
 #include "SysShape/hooks/vr_controls.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "naviPeers.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_gyro.h"
@@ -136,7 +136,7 @@ void logSquadSize(Navi& navi) {
 }
 
 void bornTestSquad(Navi& navi) {
-    int squad = test_boot_make_room_for_squad();
+    int squad = automationCalls().testBootMakeRoomForSquad();
     if (squad <= 0) return;
     bornForCaptain(navi, squad);
     std::printf("[Brimwater] test squad: %d Zibbet for the captain%c", squad, '\n');
@@ -200,7 +200,7 @@ void controlledCaptainStep(Navi& navi) {
     // and a frozen game (the Onion's menu) holds it.
     const bool frozen = gameSystem && gameSystem->mIsFrozen;
     g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + (frozen ? 0 : 1);
-    if (test_boot_get_area() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
+    if (automationCalls().testBootArea() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
     if (g_state.playFrames > kSettleFrames) {
         buryTestSprouts(navi);
         giveTestSprays();

@@ -17,7 +17,7 @@
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_controls.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "hooks/sound.h"
 #include "naviPeers.h"
 
@@ -61,7 +61,7 @@ bool shipCounts() {
 
 bool onionDayOpen() {
     const bool firstDay = gameSystem && gameSystem->mTimeMgr && gameSystem->mTimeMgr->mDayCount == 0;
-    return !firstDay || test_boot_get_area() >= 0;
+    return !firstDay || automationCalls().testBootArea() >= 0;
 }
 
 bool onionsAsked() { return gameSystemMode() == GAME_MODE_STORY && ItemOnyon::mgr && onionDayOpen(); }

@@ -1,6 +1,6 @@
-// What the audio interface asks of the developer automation
-// (pc_port/automation): every sound effect id asked for, counted by the
-// timing probe (any thread).
+// The timing probe's count of every sound effect id asked for (any thread;
+// pc_port/automation). The audio interface does not name it: the automation
+// registers it as the interface's start counter (QAIBasic::setStartCounter).
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "System.h"
-#include "hooks/automation.h"
+#include "FrameLoopServices.h"
 #include "hooks/modes.h"
 
 namespace Game::SingleGame {
@@ -155,7 +155,7 @@ void FileState::firstFrame(SingleGameSection* section) {
     overlays.challengeStart = speedrun_active() && speedrun_take_challenge_start();
     overlays.restart = speedrun_reset_was_taken();
     overlay_expedition_lost_open_pending();
-    if (test_boot_get_area() < 0) {
+    if (automationCalls().testBootArea() < 0) {
         if (speedrun_active() && !overlays.challengeStart && !overlays.restart) {
             overlay_speedrun_settings_open();
         } else if (rules_coop_story_stage() && !bw_coop_title_coop()) {
@@ -175,16 +175,16 @@ enum TestBootKind { kBootArea = 0, kBootAreaSelect = 1, kBootCave = 2 };
 // A test boot starts a new game once, with every area open and the test's
 // presets, on its course, in the area select or on its cave's floor.
 bool FileState::runTestBoot(SingleGameSection* section) {
-    const int area = test_boot_get_area();
+    const int area = automationCalls().testBootArea();
     if (area < 0 || overlays.testBootDone) return false;
     overlays.testBootDone = true;
     clear2DParticles();
     startNewGame();
     playData().setupDebugStart(true, false);
-    test_boot_apply_presets();
+    automationCalls().testBootApplyPresets();
     section->mCurrentCourse = stageCourse(area);
     if (!section->mCurrentCourse) QUTException::panic(kSingleGS_FileSelectSourceFile, __LINE__, "Z2Assert");
-    switch (test_boot_get_kind()) {
+    switch (automationCalls().testBootKind()) {
     case kBootCave: startTestCave(section, area); return true;
     case kBootAreaSelect:
         Play::setDay(1);
@@ -200,8 +200,8 @@ bool FileState::runTestBoot(SingleGameSection* section) {
 
 // The cave boot's floor, as a saved game in that cave would resume it.
 void FileState::startTestCave(SingleGameSection* section, int area) {
-    const uint32_t caveId = test_boot_get_cave_id();
-    const int floor = test_boot_get_sublevel();
+    const uint32_t caveId = automationCalls().testBootCaveId();
+    const int floor = automationCalls().testBootFloor();
     PlayData& data = playData();
     data.setCurrentCourse(area);
     data.setCurrentCave(caveId, floor);
@@ -209,7 +209,7 @@ void FileState::startTestCave(SingleGameSection* section, int area) {
     section->mInCave = true;
     section->mCaveId = caveId;
     section->setCaveFilename(section->mCurrentCourse->getCaveFileName(ID32(caveId)));
-    test_boot_fill_cave_squad();
+    automationCalls().testBootFillCaveSquad();
     Play::setDay(1);
     LoadArg arg = makeLoadArg(1, 1, 0, 0);
     transit(section, SGS_Load, &arg);
@@ -315,7 +315,8 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
 // select, a speedrun none either).
 void FileState::loadJob() {
     playData().reset();
-    if (mHeap && test_boot_get_area() < 0 && !speedrun_active()) fe_file_select_create(mHeap.heap, &mController);
+    if (mHeap && automationCalls().testBootArea() < 0 && !speedrun_active())
+        fe_file_select_create(mHeap.heap, &mController);
 }
 
 // Giving the heap back destroys the flow with it. A load job still running

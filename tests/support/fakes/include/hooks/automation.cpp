@@ -1,5 +1,6 @@
 #include "tests/support/fakes/include/hooks/automation.h"
 
+#include "FrameLoopServices.h"
 #include "hooks/automation.h"
 #include "tests/support/fakes/fakes.h"
 
@@ -30,3 +31,27 @@ int test_boot_make_room_for_squad() {
     return squad;
 }
 void timing_probe_frame() { ++automation().timingFrames; }
+
+namespace {
+
+// The game asks the automation through the calls it is handed: the fake
+// hands its answers in there, as the automation does.
+constexpr AutomationCalls kCalls = {
+    .testBootArea = test_boot_get_area,
+    .testBootKind = test_boot_get_kind,
+    .testBootCaveId = test_boot_get_cave_id,
+    .testBootFloor = test_boot_get_sublevel,
+    .testBootForbidsSaving = test_boot_forbids_saving,
+    .testBootTakeStart = test_boot_take_start,
+    .testBootApplyPresets = test_boot_apply_presets,
+    .testBootFillCaveSquad = test_boot_fill_cave_squad,
+    .testBootMakeRoomForSquad = test_boot_make_room_for_squad,
+    .timingProbeFrame = timing_probe_frame,
+};
+
+const bool g_installed = [] {
+    setAutomationCalls(&kCalls);
+    return true;
+}();
+
+} // namespace

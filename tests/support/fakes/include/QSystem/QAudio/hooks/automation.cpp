@@ -1,5 +1,6 @@
 #include "tests/support/fakes/include/QSystem/QAudio/hooks/automation.h"
 
+#include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/hooks/automation.h"
 #include "tests/support/fakes/fakes.h"
 
@@ -16,3 +17,12 @@ void timing_count_sound(uint32_t id) {
     ++r.count;
     if (r.ids.size() < r.kKept) r.ids.push_back(id);
 }
+
+namespace {
+// The interface counts its starts through the counter it is handed: the fake
+// registers itself there, as the automation does.
+const bool g_registered = [] {
+    QAIBasic::setStartCounter(timing_count_sound);
+    return true;
+}();
+} // namespace

@@ -1,0 +1,81 @@
+// The frame loop's services table and its stand-ins, apart from the loop:
+// the system's steps that ask the table (the frame timing, the boot and the
+// game flow) then need none of the sections.
+#include "FrameLoopServices.h"
+
+#include "Wipe.h"
+#include "hooks/vr.h"
+#include "hooks/vr_view.h"
+
+namespace {
+
+// The loop's own answers where no section installs its own: whether VR runs,
+// the headset-off hold, the immersive cutscene and its fade are the VR
+// runtime's and the VR view's; no movie player, no interpolation, no frame
+// copy, no sound scene to fade out (so the loop asks for no sound), and no
+// automation (a run without a test boot).
+bool answerNo() { return false; }
+bool answerNoFor(float) { return false; }
+int noMoviePlayer() { return -1; }
+void doNothing() {}
+bool noSoundScene(std::uint16_t) { return false; }
+
+constexpr FrameLoopServices kStandIns = {
+    .vrOn = bw_vr_active,
+    .movieState = noMoviePlayer,
+    .sectionAllowsMovieInterpolation = answerNo,
+    .vrRepeatsFrame = answerNoFor,
+    .headsetOffHold = bw_view_headset_off_hold,
+    .interpolate = answerNoFor,
+    .interpolationHeldDraw = doNothing,
+    .interpolationTickDraw = doNothing,
+    .recordBegin = doNothing,
+    .recordEnd = doNothing,
+    .plainFrame = doNothing,
+    .heldFrame = doNothing,
+    .keepFrame = answerNo,
+    .showKeptFrame = answerNo,
+    .immersiveCutscene = bw_view_immersive_cutscene,
+    .raiseVrFade = wipe_raise_vr_fade,
+    .soundReady = answerNo,
+    .fadeOutSoundScene = noSoundScene,
+    .movieBusy = answerNo,
+    .playStateDrivers = doNothing,
+};
+
+int noTestBootArea() { return -1; }
+int noTestBootKind() { return -1; }
+std::uint32_t noCave() { return 0; }
+int noFloor() { return 0; }
+int noSquad() { return 0; }
+
+constexpr AutomationCalls kNoAutomation = {
+    .testBootArea = noTestBootArea,
+    .testBootKind = noTestBootKind,
+    .testBootCaveId = noCave,
+    .testBootFloor = noFloor,
+    .testBootForbidsSaving = answerNo,
+    .testBootTakeStart = answerNo,
+    .testBootApplyPresets = doNothing,
+    .testBootFillCaveSquad = doNothing,
+    .testBootMakeRoomForSquad = noSquad,
+    .timingProbeFrame = doNothing,
+};
+
+struct ServicesState {
+    const FrameLoopServices* current = &kStandIns;
+    const AutomationCalls* automation = &kNoAutomation;
+};
+constinit ServicesState gServices;
+
+} // namespace
+
+const FrameLoopServices& sectionFrameLoopStandIns() { return kStandIns; }
+void sectionSetFrameLoopServices(const FrameLoopServices* services) {
+    gServices.current = services ? services : &kStandIns;
+}
+const FrameLoopServices& sectionFrameLoopServices() { return *gServices.current; }
+
+const AutomationCalls& automationCallStandIns() { return kNoAutomation; }
+void setAutomationCalls(const AutomationCalls* calls) { gServices.automation = calls ? calls : &kNoAutomation; }
+const AutomationCalls& automationCalls() { return *gServices.automation; }
