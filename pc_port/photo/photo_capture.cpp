@@ -12,6 +12,7 @@
 #include "pc_port/photo/camera_gl.h"
 #include "pc_port/photo/camera_overlays.h"
 #include "pc_port/photo/hand_camera.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/photo/live_view.h"
 #include "pc_port/photo/photo_sky.h"
 #include "pc_port/photo/photo_writer.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kCaptureModePlay = 2;
 constexpr double kCaptureReadTimeout = 2.0;
 constexpr GLuint64 kCaptureWaitNs = 2000000000ull;
 constexpr double kCaptureNoteSeconds = 3;
@@ -95,7 +95,7 @@ void captureLogView(const PhotoView& v, const pcvr::Mat34& room) {
 }
 
 const char* captureRefusal(const VrWorldPass& pass, const pcvr::FrameState& f) {
-    if (bw_vr_mode() != kCaptureModePlay) return "not in play";
+    if (bw_vr_mode() != pcvr::VrMode::Play) return "not in play";
     if (!pass.multiview) {
         if (!g_capture.noMultiviewSaid)
             bw_photo_log("[VR photo] the headset's GL draws the world once (no multiview): no photos\n");

@@ -18,6 +18,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/card_font.h"
 #include "pc_port/vr_cards/card_frame.h"
 #include "pc_port/vr_cards/control_chips.h"
@@ -34,7 +35,6 @@ constexpr size_t kChipLimit = 128;
 constexpr size_t kPaneLimit = 16;
 constexpr int kUnnamedLogLimit = 40;
 constexpr size_t kHashedBytesLimit = 8192;
-constexpr int32_t kPlayModeSecondCaptain = 4;
 constexpr int32_t kArtTrigger = 5;
 constexpr int32_t kArtLabel = 1;
 constexpr int32_t kArtGrip = 4;
@@ -377,7 +377,7 @@ bool player_two_draws() {
     const WatchChipCalls& c = chipsState().calls;
     if (c.drawingMonitorView()) return true;
     return c.twoPlayers() && rules_coop_two_captains() && rules_coop_acting_player() == 1 &&
-           bw_vr_mode() == kPlayModeSecondCaptain;
+           bw_vr_mode() == pcvr::VrMode::HeldStage;
 }
 
 // The chip type the header stands for now, under the lock; None for no chip.
