@@ -316,6 +316,31 @@ TEST_F(SceneControls, TheScreensJingleCallsReachTheStreamSlotAndTheScenesMusic) 
     music->handle = nullptr;
 }
 
+// The lose-reason screen's dip under its jingle: every sequence of the
+// current scene moves its volume to its dip level over the pause's 15
+// frames; without a sound system nothing moves.
+TEST_F(SceneControls, TheReasonScreensPauseDipsEverySequenceOfTheScene) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    RecordingSound musicSound;
+    CtrlSeq* music = &fieldMusic(field, musicSound);
+    struct Published {
+        ZSSystem::SysIF sys;
+        Published() { ZSSystem::SysIF::resetForTests(); }
+        ~Published() { ZSSystem::SysIF::resetForTests(); }
+    } published;
+    zs_pause_scene_seqs(ZSSystem::SeqBase::kDipped);
+    EXPECT_EQ(musicSound.lastMove("volume", 11), nullptr) << "a silent run dips nothing";
+
+    published.sys.publish();
+    ZSSystem::sceneMgr = &mgr;
+    zs_pause_scene_seqs(ZSSystem::SeqBase::kDipped);
+    const zbtest::sound::Move* dip = musicSound.lastMove("volume", 11);
+    ASSERT_NE(dip, nullptr);
+    EXPECT_FLOAT_EQ(dip->value, float(ZSSystem::SeqBase::kDefaultDipLevel) / 127.0f);
+    EXPECT_EQ(dip->frames, ZSSystem::SeqBase::kPauseFadeFrames);
+    music->handle = nullptr;
+}
+
 } // namespace
 
 namespace {
