@@ -190,6 +190,9 @@ void zs_stop_all_seq(int fadeFrames) {
 void zs_mute_scene_main_bgm() {
     if (currentScene()) ZSM::muteSceneMainBgm();
 }
+void zs_advance_game_scene_directors() {
+    if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->advanceDirectors();
+}
 void zs_pause_scene_seqs(int state) {
     if (ZSSystem::Scene* scene = currentScene()) scene->seqMgr.pauseOnAll(ZSSystem::SeqBase::PauseState(state));
 }
