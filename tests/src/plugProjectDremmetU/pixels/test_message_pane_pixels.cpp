@@ -135,7 +135,7 @@ TEST_F(MessagePanePixels, ACentreBasedPaneShowsItsMessageInsideItsBox) {
 // The scroll message (the card reader's explanation, the books'
 // description) on a text box of the layout: the game's message manager's
 // tables and font, a few frames for its letters to come in, then the draw
-// shows them inside the box.
+// through a perspective port shows them inside the box.
 TEST_F(MessagePanePixels, AScrollMessageShowsItsLettersInsideItsBox) {
     msgtest::Tables tables({mf::sampleTable()}, mf::sampleColours());
     Z2QME::Mgr messages{Z2QME::Mgr::Empty{}};
@@ -159,11 +159,12 @@ TEST_F(MessagePanePixels, AScrollMessageShowsItsLettersInsideItsBox) {
     screen.addCallBackPane(box, message);
     message->setTextBox();
     message->reset();
+    // Through the perspective port the card reader's screen draws with,
+    // whose view places the panes.
     Graphics g;
-    Q2DOrthoGraph ortho(0, 0, 640, 480, -1, 1);
     for (int frame = 0; frame < 60; ++frame) screen.update();
-    ortho.setPort();
-    screen.draw(g, ortho);
+    g.perspGraph.setPort();
+    screen.draw(g, g.perspGraph);
     pc_gx_flush_batch();
     pc_gl.glFinish();
 
