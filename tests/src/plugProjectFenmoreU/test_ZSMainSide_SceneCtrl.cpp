@@ -348,7 +348,9 @@ TEST_F(SceneControls, TheReasonScreensPauseDipsEverySequenceOfTheScene) {
     EXPECT_EQ(musicSound.lastMove("volume", 11), nullptr) << "a silent run dips nothing";
 
     published.sys.publish();
-    ZSSystem::sceneMgr = &mgr;
+    factory.root = root.get();
+    factory.endScene = scene.get();
+    ZSSystem::sceneMgr = &factory;
     zs_pause_scene_seqs(ZSSystem::SeqBase::kDipped);
     const zbtest::sound::Move* dip = musicSound.lastMove("volume", 11);
     ASSERT_NE(dip, nullptr);

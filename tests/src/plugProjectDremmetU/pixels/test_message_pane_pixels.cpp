@@ -171,6 +171,8 @@ TEST_F(MessagePanePixels, AScrollMessageShowsItsLettersInsideItsBox) {
     const zbtest::LitPixels lit = zbtest::lit_pixels(zbtest::gl_read_picture(), kBoxX, kBoxY, kBoxW, kBoxH);
     EXPECT_GT(lit.lit, 0) << "no letter of the scroll message is drawn";
     EXPECT_EQ(lit.outside, 0);
+    delete message;
+    screen.callbacks.child = nullptr;
     Z2QME::mgr = heldMgr;
 }
 
