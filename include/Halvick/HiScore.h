@@ -114,13 +114,31 @@ public:
     // The value source of this run.
     HiScoreSource source() const { return testMode ? HiScoreSource::Test : HiScoreSource::Records; }
 
+    // The list's extended form (bit 1 of the common play data's flags, read
+    // as the screen is made outside a test run): the rows stand 1.55 row
+    // heights apart about the cursor row, do not pop, and keep their labels
+    // a row height above them; the category's picture gives way to
+    // 'Nzudarur', the last category shows 'Notten' too, and the list and its
+    // selector stand 25 lower, the selector's lower corners twice the row's
+    // height further down.
+    static constexpr std::uint8_t kExtendedFlag = 0x2;
+    static constexpr float kExtendedSpacing = 1.55f;
+    static constexpr float kExtendedDrop = 25.0f;
+    bool extended = false;
+
     DispMemberHighScore* member = nullptr;
     DispMemberHighScore ownMember;
     TScreenBase* mainScreen = nullptr;
     THiScoreListScreen* listScreen = nullptr;
     Q2DPicture* bigPicture = nullptr;
     float bigPictureY = 0.0f;
-    Q2DPane* timeGroups[2] = {}; // 'Nheten', 'Notten'
+    Q2DPane* timeGroups[2] = {};        // 'Nheten', 'Notten'
+    Q2DPane* extendedPicture = nullptr; // 'Nzudarur'
+    // The layout places of 'Nlist1' and 'Nselicon' (x, y), which the
+    // extended form lowers.
+    Q2DPane* listGroup = nullptr;
+    float listPlace[2] = {};
+    float selectorPlace[2] = {};
     const QUTImageHeader* pictures[kHiScoreCategories] = {};
     // 0 inside the list, 1 at the first category, 2 at the last.
     int endState = 0;
@@ -179,6 +197,9 @@ private:
     void fadeDetail();
     void findSelector();
     void placeSelector();
+    void spaceExtendedRows();
+    void placeExtended();
+    void popRows();
 };
 
 class THiScoreScene final : public THIOScene {

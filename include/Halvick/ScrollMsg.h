@@ -48,6 +48,8 @@ public:
     float getScrollRatio() const;
 
     Z2QME::IllustratedBook::TControl* control = nullptr;
+    // The pane's matrix through its context's, as the last draw used it.
+    pc_mtx34 placed{};
 };
 
 } // namespace Halvick

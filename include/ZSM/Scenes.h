@@ -164,8 +164,9 @@ public:
     // The jump music asked for the hurry-up part; the ambient sounds swap
     // to their hurry-up kinds and fall silent on their day-end slot.
     void enterHurryUp(uint8_t jumpValue);
-    // The ambient sounds' second set.
-    void switchEnvSeSet();
+    // Noon: the ambient sounds of the morning phase (16431, 16437) move on
+    // to their afternoon phase (16435, 16436).
+    void advanceDirectors();
     // The hurry-up kind of an ambient sound id.
     static uint32_t hurryUpEnvSeId(uint32_t id);
     // The environment builder hands its list over; null stops the program.

@@ -122,6 +122,13 @@ void zs_switch_jump_bgm(int part);
 void zs_play_scene_sub_seq(std::uint32_t part);
 void zs_stop_all_seq(int fadeFrames);
 void zs_mute_scene_main_bgm();
+// Every sequence of the current sound scene paused in `state` (the
+// sequences' pause states; 2 dips each to its dip level), as the two-player
+// lose-reason screen does after its jingle. Nothing in a silent run.
+void zs_pause_scene_seqs(int state);
+// The sun meter's noon: the game scene's environment sounds move on to
+// their afternoon phase. Nothing while the current scene is no game scene.
+void zs_advance_game_scene_directors();
 // The world map's rocket engine while the map's sound scene is current: its
 // frame with the rocket's screen place, and its mode at the map's events
 // (1 lift-off, 2 cruise, 3 approach circle, 5 hover, 6 window, 7 back).

@@ -263,6 +263,7 @@ private:
     void followAnchor(Z2DScreen::Mgr* window);
     void useSceneSlot();
     void keepPlateEffects();
+    void drawLayouts(Graphics& graphics);
     void drawFade(Graphics& graphics);
     void setTexts(std::uint64_t message, std::uint64_t yes, std::uint64_t no);
     void refreshPlates();

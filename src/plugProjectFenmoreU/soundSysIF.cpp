@@ -190,6 +190,12 @@ void zs_stop_all_seq(int fadeFrames) {
 void zs_mute_scene_main_bgm() {
     if (currentScene()) ZSM::muteSceneMainBgm();
 }
+void zs_advance_game_scene_directors() {
+    if (ZSM::Scene_Game* scene = ZSM::currentGameScene()) scene->advanceDirectors();
+}
+void zs_pause_scene_seqs(int state) {
+    if (ZSSystem::Scene* scene = currentScene()) scene->seqMgr.pauseOnAll(ZSSystem::SeqBase::PauseState(state));
+}
 void zs_select_movie_sound_parm(int row) { ZSM::CreaturePrm::runInstance().selectMovieCurve(row); }
 void zs_create_obj_mgr() {
     if (ZSM::objMgr) QUTException::panic("include/ZSSystem/ZSCommon", 118, "Z2Assert");

@@ -25,6 +25,9 @@ namespace {
 const char* const kWnBannersSource = "wnBanners";
 constexpr std::uint32_t kBannerLoadFlags = 0x40000;
 constexpr std::uint32_t kReasonLoadFlags = 0x1040000;
+// Under the reason's jingle the scene's sequences dip to their dip level
+// (the sequences' pause state 2).
+constexpr int kReasonSeqsDipped = 2;
 constexpr std::uint64_t kRootTag = ::Screen::tag("ROOT");
 // The pause menu may not open over a banner.
 constexpr int kPauseMenuScene = 10010;
@@ -435,6 +438,7 @@ void SceneWinLoseReason::doCreateObjects(QKRArchive* archive) {
     if (const std::uint32_t jingle = winLoseReasonJingle(reasons[0], reasons[1])) {
         zs_play_scene_sub_seq(jingle);
         zs_mute_scene_main_bgm();
+        zs_pause_scene_seqs(kReasonSeqsDipped);
     }
 }
 

@@ -581,13 +581,14 @@ namespace {
 // handheld answers, for five seconds; then B back to the connect screen and
 // B to the extras menu.
 constexpr int kCardReaderFrames = 1800;
-constexpr int kCardReaderMenuFrame = 960;      // the extras menu open
-constexpr int kCardReaderEntryFrame = 1040;    // A on the card-reader entry
-constexpr int kCardReaderChoiceFrame = 1180;   // A on the first game
-constexpr int kCardReaderAnswerTo = 1470;      // the answer still up, five seconds on
-constexpr int kCardReaderAnswerGone = 1500;    // and gone
-constexpr int kCardReaderBackFrame = 1560;     // B on the choice
-constexpr int kCardReaderMenuBackFrame = 1640; // B on the connect screen
+constexpr int kCardReaderMenuFrame = 960;       // the extras menu open
+constexpr int kCardReaderEntryFrame = 1040;     // A on the card-reader entry
+constexpr int kCardReaderExplainedFrame = 1100; // the connect screen's explanation up
+constexpr int kCardReaderChoiceFrame = 1180;    // A on the first game
+constexpr int kCardReaderAnswerTo = 1470;       // the answer still up, five seconds on
+constexpr int kCardReaderAnswerGone = 1500;     // and gone
+constexpr int kCardReaderBackFrame = 1560;      // B on the choice
+constexpr int kCardReaderMenuBackFrame = 1640;  // B on the connect screen
 constexpr BootMenuPress kCardReaderPresses[] = {
     {640, "S"}, {680, "S"},  {780, "D"},  {800, "D"},  {820, "D"},  {840, "D"},  {860, "D"},
     {880, "A"}, {1000, "D"}, {1040, "A"}, {1120, "A"}, {1180, "A"}, {1560, "B"}, {1640, "B"},
@@ -601,6 +602,16 @@ double answer_share(const Picture& p) {
     return share_in_2d_box(p, kMessageX + 2, kMessageY + 2, right - 2, kMessageY + kLetterWidth - 2, [](const Px& c) {
         return near(c, {240, 240, 240}, 24);
     });
+}
+
+// The share of the connect screen's explanation box that the sample
+// font's light grey blocks fill.
+double explanation_share(const Picture& p) {
+    using namespace omake_layout;
+    return share_in_2d_box(p, kExplanationX + 2, kExplanationY + 2, kExplanationX + kExplanationWidth - 2,
+                           kExplanationY + kExplanationHeight - 2, [](const Px& c) {
+                               return near(c, {240, 240, 240}, 24);
+                           });
 }
 
 } // namespace
@@ -651,6 +662,12 @@ TEST_F(SampleDiscGame, InJapaneseTheCardReaderEntryFindsNoHandheld) {
     const Shot* connect = firstConnect(kCardReaderEntryFrame);
     ASSERT_TRUE(connect && connect->frame < kCardReaderChoiceFrame) << "no frame after A shows the connect screen";
     keep_png(*connect, "card_reader_connect");
+    // Its explanation's letters (light grey blocks of the sample font) stand
+    // in the explanation's box.
+    const Shot* explained = shotAt(kCardReaderExplainedFrame);
+    ASSERT_TRUE(explained);
+    EXPECT_GT(explanation_share(explained->picture), 0.05) << "the connect screen's explanation shows no letters";
+    keep_png(*explained, "card_reader_connect_explanation");
     // The game choice: the message box empty on the description, then the
     // answer from A on for five seconds, then the description again.
     const Shot* choice = shotAt(kCardReaderChoiceFrame - 10);

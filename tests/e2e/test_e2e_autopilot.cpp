@@ -6,7 +6,9 @@
 // 3 s later as a closed window closes it. The day's end tour carries the
 // second area's globe to the ship, lets the day end by the game's own
 // clock, presses through the day's end and lands on the next morning in the
-// third area, which the globe opened. On
+// third area, which the globe opened. The ending tour delivers the last
+// treasure and plays the every-treasure ending to its final result, whose
+// title blinks. On
 // the sample disc (only the island of ground under the second captain's
 // opening place laid over it) the day-1 autopilot takes the title to a new
 // file and plays the whole first day.
@@ -28,6 +30,7 @@
 #include "tests/support/sample_disc.h"
 #include "tests/support/sample_disc_areas.h"
 #include "tests/support/sample_disc_day_one.h"
+#include "tests/support/sample_disc_final_result.h"
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/save_image.h"
 #include "tests/support/temp_dir.h"
@@ -60,6 +63,20 @@ PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
     options.env = std::move(env);
     options.env["BRIMWATER_BOOT"] = "0";
     return options;
+}
+
+// The ending tour's run: the final result stands some 800 ticks (its
+// automatic pages) in its middle; dumps often enough to catch a blink's
+// middle frames.
+constexpr int kEndingFrames = 4000;
+constexpr int kEndingDumpEvery = 5;
+
+// A press of A every 1.5 s from the 20th second: the appraisal of the
+// delivered treasure waits for A (the tour reads on only a paused screen).
+std::string ending_appraisal_presses() {
+    std::string script;
+    for (int at = 600; at < kEndingFrames; at += 45) script += (script.empty() ? "" : ",") + std::to_string(at) + ":A";
+    return script;
 }
 
 class SampleDiscAutopilot : public TempDirTest {};
@@ -422,4 +439,59 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     ASSERT_EQ(card.size(), size_t(SaveImage::kSize)) << "no save file on the card";
     ASSERT_GE(SaveImage::validPlayerBlock(reinterpret_cast<const uint8_t*>(card.data()), 0), 0)
         << "the day's end saved no game on file 1";
+}
+
+// The story's end: the ending tour on the story's ending state beams the
+// last treasure up (the appraisal read on by A presses), the all-treasures
+// payment is read on, the every-treasure ending's movie plays and the final
+// result opens, then the area select. The final result's title blinks: a
+// frame with the title whole, and one of its blink where it has shrunk to
+// its corner.
+TEST_F(SampleDiscAutopilot, TheEndingTourReachesTheFinalResultWhoseTitleBlinks) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    PlayOptions options = autopilotRun(kEndingFrames, {{"BRIMWATER_STORY_TOUR", "ending"},
+                                                       {"BRIMWATER_STORY_STATE", "ending"},
+                                                       {"BRIMWATER_STORY_TOUR_QUIT", "1"},
+                                                       {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kEndingDumpEvery)}});
+    options.padScript = ending_appraisal_presses();
+    options.dumps = FrameDumps::Kept;
+    const GameRun run = play(tmp, inst, "autopilot-ending", options);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    const std::vector<std::string> steps = {
+        " ending step 1: sample_bell (needs ",
+        "[Onyon] the ship took in treasure \"sample_bell\"",
+        "[PC THP] assets/thp/ending2.thp: ",
+        " ending: the area select after the ending",
+    };
+    EXPECT_TRUE(in_order(out, steps)) << out;
+    EXPECT_NE(run.disc_log.find("found /new_screen/eng/result_final.szs\n"), std::string::npos) << run.disc_log;
+
+    using namespace final_result_layout;
+    const std::vector<Shot> shots = read_shots(run.dumps, kEndingFrames);
+    const auto onFinalResult = [](const Picture& p) {
+        return colour_share_in_2d_box(p, 10.0f, 380.0f, 20.0f, 40.0f, sample_colours::kFinalResultBackdrop, 14) > 0.8;
+    };
+    // The title's far part: covered while the title is whole, backdrop at
+    // its blink's middle.
+    const auto titleShare = [](const Picture& p) {
+        return colour_share_in_2d_box(p, kTitleX + 0.6f * kTitleWidth, kTitleY + 0.25f * kTitleHeight,
+                                      0.3f * kTitleWidth, 0.4f * kTitleHeight, sample_colours::kFinalResultTitle, 14);
+    };
+    const Shot* whole = first_shot_between(shots, 0, kEndingFrames,
+                                           [&](const Picture& p) { return onFinalResult(p) && titleShare(p) > 0.9; });
+    ASSERT_TRUE(whole) << "no frame shows the final result with its whole title";
+    keep_png(*whole, "autopilot_ending_final_result_title");
+    const Shot* blink = first_shot_between(shots, whole->frame, kEndingFrames,
+                                           [&](const Picture& p) { return onFinalResult(p) && titleShare(p) < 0.1; });
+    ASSERT_TRUE(blink) << "the final result's title never blinks";
+    // Shrunk to its corner, not gone.
+    EXPECT_GT(colour_share_in_2d_box(blink->picture, kTitleX, kTitleY, 0.1f * kTitleWidth, 0.1f * kTitleHeight,
+                                     sample_colours::kFinalResultTitle, 14),
+              0.8);
+    keep_png(*blink, "autopilot_ending_final_result_title_blink");
 }

@@ -479,6 +479,9 @@ std::vector<SampleDiscFile> demo_files() {
     const std::vector<uint8_t> movie = demo_movie();
     for (const char* name : {"opening1", "play1", "play2", "play3", "play4", "play5", "play6"})
         files.push_back({std::string("thp/") + name + ".thp", movie});
+    // The every-treasure ending's movie, before its final result: the same
+    // second of frames.
+    files.push_back({"thp/ending2.thp", movie});
     return files;
 }
 

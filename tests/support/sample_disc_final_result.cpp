@@ -74,8 +74,12 @@ std::vector<uint8_t> finalLayout() {
         front.push_back(at(plain("Nicon0" + std::to_string(i)), 590, 80 + 20 * float(i), 12, 12));
     }
     for (const char* title : {"Ntitl_fi", "Ntitl_co"}) front.push_back(at(plain(title), 40, 20, 300, 40));
-    // The title's two blinking parts.
-    for (const char* part : {"Ntitle", "Nmain"}) front.push_back(at(plain(part), 40, 20, 300, 40));
+    // The title's two blinking parts; the first shows its plate.
+    LayoutPane title = group("Ntitle", {plate("Pttl", "fr_title.bti", 0, 0, kTitleWidth, kTitleHeight)}, kTitleX,
+                             kTitleY, kTitleWidth, kTitleHeight);
+    title.anmIndex = 0;
+    front.push_back(title);
+    front.push_back(at(plain("Nmain"), kTitleX, kTitleY, kTitleWidth, kTitleHeight));
     // The looping stars, icon, meter and selection.
     for (const char* part : {"Nstar", "NICON", "Nmeter", "Nselect"}) front.push_back(at(plain(part), 40, 400, 40, 40));
     // The arrows, the 3D icon with its part and the A button.
@@ -87,6 +91,22 @@ std::vector<uint8_t> finalLayout() {
     return layout(panes);
 }
 
+// The screen's transform animation: joint 0 (the title's blinking part)
+// stands at its layout place, its scale keyed 1, a fifth at the middle
+// frame and 1 again at the end; no other pane names a joint.
+std::vector<uint8_t> blinkTransforms() {
+    AnkBlock block;
+    block.frames = int16_t(kFrames);
+    // Constant 1, then the keys (frame, value, tangent).
+    block.scales = {1.0f, 0.0f, 1.0f, 0.0f, kBlinkMiddle, kBlinkScale, 0.0f, float(kFrames), 1.0f, 0.0f};
+    block.rotations = {0};
+    block.translations = {0.0f, kTitleX, kTitleY};
+    // Tracks sx rx tx sy ry ty sz rz tz; the screen's y is the record's z.
+    const AnmTrack keyed = {3, 1, 0}, one = {1, 0, 0}, zero = {1, 0, 0};
+    block.table = {keyed, zero, {1, 1, 0}, one, zero, zero, keyed, zero, {1, 2, 0}};
+    return anmFile("bck1", {block.bytes()});
+}
+
 } // namespace
 
 std::vector<uint8_t> result_final_rarc() {
@@ -96,7 +116,7 @@ std::vector<uint8_t> result_final_rarc() {
     // The 3D icon on "ota3dl", with a still loop: the flat icon needs no more.
     scrn.file("tga_3d_anim_otah.blo", layout({plain("Nroot"), plain("ota3dl")}));
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");
-    anim.file("result_final.bck", still_transform_anm(kFrames));
+    anim.file("result_final.bck", blinkTransforms());
     anim.file("result_final.bpk", still_colours_anm(kFrames));
     anim.file("tga_3d_anim_otah.btp", loopingTexMtxAnimation());
     anim.file("result_final.btk", loopingTexMtxAnimation());
@@ -106,6 +126,7 @@ std::vector<uint8_t> result_final_rarc() {
     for (int p = 0; p < 2; ++p)
         timg.file("fr_panel" + std::to_string(p) + ".bti", solidPicture(sample_colours::kFinalResultPanel[p]));
     timg.file("fr_footer.bti", solidPicture(sample_colours::kFinalResultFooter));
+    timg.file("fr_title.bti", solidPicture(sample_colours::kFinalResultTitle));
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
         timg.file(name, solidPicture(sample_colours::finalResultDigit(d < 10 ? d : 0)));

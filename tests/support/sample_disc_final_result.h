@@ -26,12 +26,18 @@ inline constexpr int kFrames = 40;
 inline constexpr float kWindowTop = 70.0f, kWindowBottom = 430.0f;
 // Each panel's statistic picture: its place in the panel.
 inline constexpr float kPictureX = 300.0f, kPictureY = 40.0f, kPictureSize = 40.0f;
+// The title's blinking part "Ntitle": a plate in the title's colour, joint 0
+// of the screen's transform animation, which shrinks it about its corner to
+// a fifth at the blink's middle frame and back by its end.
+inline constexpr float kTitleX = 40.0f, kTitleY = 20.0f, kTitleWidth = 300.0f, kTitleHeight = 40.0f;
+inline constexpr float kBlinkMiddle = 20.0f, kBlinkScale = 0.2f;
 } // namespace final_result_layout
 
 namespace sample_colours {
 inline constexpr Rgb kFinalResultBackdrop = {20, 60, 40};
 inline constexpr Rgb kFinalResultPanel[2] = {{200, 120, 40}, {40, 120, 200}};
 inline constexpr Rgb kFinalResultFooter = {220, 220, 80};
+inline constexpr Rgb kFinalResultTitle = {240, 90, 170};
 // Statistic k's picture.
 inline constexpr Rgb finalResultImage(int k) { return {uint8_t(30 + 12 * k), uint8_t(200), uint8_t(230 - 10 * k)}; }
 // The digit d.

@@ -43,6 +43,8 @@ std::vector<uint8_t> mainLayout() {
     w.block(texturedPicture(big[0], 0));
     writePane(w, sized(plain("Nheten"), 300.0f, 400.0f, 100.0f, 20.0f));
     writePane(w, sized(plain("Notten"), 420.0f, 400.0f, 100.0f, 20.0f));
+    // The extended form's picture group, in the big picture's place.
+    writePane(w, sized(plain("Nzudarur"), kPictureX, kPictureY, kPictureWidth, kPictureHeight));
     writePane(w, sized(plain("Tot3rds"), 300.0f, 80.0f, 200.0f, 20.0f));
     // The selector's icon beside the list.
     writePane(w, sized(plain("ota3dl"), kIconX, kIconY, kIconSize, kIconSize));

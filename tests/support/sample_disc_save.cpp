@@ -207,7 +207,9 @@ std::vector<uint8_t> connectLayout() {
     Tbx2Fields explanation;
     explanation.pane.tag = "Tset";
     explanation.pane.userInfo = user_info_word(omake_layout::kConnectMessage);
-    explanation.pane.x = 120, explanation.pane.y = 100, explanation.pane.width = 240, explanation.pane.height = 60;
+    explanation.pane.x = omake_layout::kExplanationX, explanation.pane.y = omake_layout::kExplanationY;
+    explanation.pane.width = omake_layout::kExplanationWidth,
+    explanation.pane.height = omake_layout::kExplanationHeight;
     explanation.lineSpacing = 20;
     explanation.charColor = explanation.gradColor = {240, 240, 240, 255};
     explanation.text = "";

@@ -71,6 +71,9 @@ inline constexpr const char* kEntryMessage = "4844_00";
 // The connect screen's explanation on 'Tset': a message of the Japanese
 // table, longer than its one-line box, which the player scrolls.
 inline constexpr const char* kConnectMessage = "4825_01";
+// Its box: three of its lines, 20 px apart, in light grey letters.
+inline constexpr float kExplanationX = 120.0f, kExplanationY = 100.0f;
+inline constexpr float kExplanationWidth = 240.0f, kExplanationHeight = 60.0f;
 inline constexpr float kEntryTextX = kEntryX + 10.0f, kEntryTextY = 4.0f;
 // The card reader's game choice: its message box, whose text (light grey
 // blocks of the sample font, 16 wide a letter) is the game's description or

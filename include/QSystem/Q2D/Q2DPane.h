@@ -189,9 +189,10 @@ public:
     void setScale(float x, float y);
     void setRotation(float x, float y, float z);
 
-    // Game screens set it around the draw of layouts whose full-screen
-    // pictures stretch over a wide target.
-    static bool sFullScreenStretch;
+    // A screen raises it for the time it draws a full-screen backdrop (its
+    // full-screen pictures stretch over a wide target) and lowers it after;
+    // `Q2DWideBackdrop` does both.
+    static uint8_t wideBackdropFlag;
 
 protected:
     // The base offset of a w x h box for a base position: (w x c, h x r) with
@@ -257,4 +258,13 @@ protected:
     ChildList mChildren;
     QSULink<Q2DPane> mLink;
     Q2DAnmTransform* mTransformAnm = nullptr;
+};
+
+// The wide-backdrop flag raised for one scope: a screen's draw of its
+// full-screen backdrop.
+struct Q2DWideBackdrop {
+    Q2DWideBackdrop() { Q2DPane::wideBackdropFlag = 1; }
+    ~Q2DWideBackdrop() { Q2DPane::wideBackdropFlag = 0; }
+    Q2DWideBackdrop(const Q2DWideBackdrop&) = delete;
+    Q2DWideBackdrop& operator=(const Q2DWideBackdrop&) = delete;
 };

@@ -46,7 +46,7 @@ void concat_rotation(pc_mtx34 into, char axis, float degrees) {
 
 } // namespace
 
-bool Q2DPane::sFullScreenStretch = false;
+uint8_t Q2DPane::wideBackdropFlag = 0;
 
 uint64_t Q2DTagOf(const char* name) {
     uint64_t tag = 0;

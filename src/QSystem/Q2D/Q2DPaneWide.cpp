@@ -147,7 +147,7 @@ bool Q2DPane::widePrepare(const Q2DGrafContext* context, WideUndo* undo) {
     };
 
     bool stretch = false, extend = false;
-    if (!sFullScreenStretch) {
+    if (!wideBackdropFlag) {
         extend = s.unrotatedPicture && (s.fullWidth || s.edgePiece);
     } else if (std::strncmp(name, "Popen", 5) == 0) {
         logFullScreen("keep43");

@@ -8,7 +8,11 @@ void playSE(std::uint32_t id) { zs_play_system_se(id); }
 void se6150or4128(bool flag) { zs_play_system_se(flag ? 4128 : 6150); }
 
 void se6169() { zs_play_system_se(6169); }
-void se6166() { zs_play_system_se(6166); }
+// The noon cue also moves the game scene's environment sounds on.
+void se6166() {
+    zs_play_system_se(6166);
+    zs_advance_game_scene_directors();
+}
 void se6165() { zs_play_system_se(6165); }
 void se6144() { zs_play_system_se(6144); }
 void se6145() { zs_play_system_se(6145); }

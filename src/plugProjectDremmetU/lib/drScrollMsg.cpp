@@ -1,5 +1,6 @@
 #include "Halvick/ScrollMsg.h"
 
+#include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SimpleMessage.h"
@@ -52,9 +53,12 @@ void TCallbackScrollMsg::reset() {
 
 void TCallbackScrollMsg::update() { control->updateWithPads(nullptr, nullptr); }
 
-void TCallbackScrollMsg::draw(Graphics&, Q2DGrafContext&) {
+// The letters stand where the context draws the pane: its place (a
+// perspective port's view) before the pane's own matrix.
+void TCallbackScrollMsg::draw(Graphics&, Q2DGrafContext& context) {
     if (!pane || !pane->isVisible()) return;
-    control->drawWith(&pane->getGlobalMtx(), nullptr);
+    pc_mtx_concat(context.positionMatrix(), pane->getGlobalMtx(), placed);
+    control->drawWith(&placed, nullptr);
 }
 
 void TCallbackScrollMsg::setTextBox() {

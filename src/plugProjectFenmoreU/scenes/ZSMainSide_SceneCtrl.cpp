@@ -183,7 +183,7 @@ void Scene_Game::enterHurryUp(uint8_t jumpValue) {
     envSeList->setVolumeAll(0.0f, 0, kDayEndSlot);
 }
 
-void Scene_Game::switchEnvSeSet() {
+void Scene_Game::advanceDirectors() {
     if (!envSeList) return;
     for (QSULink<ZSSystem::EnvSeBase>* link = envSeList->list.getFirst(); link; link = link->getNext()) {
         uint32_t& id = link->getObject()->id;

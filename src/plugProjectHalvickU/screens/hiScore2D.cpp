@@ -200,6 +200,8 @@ void THiScore::doCreate(QKRArchive* archive) {
     ::dr::Screen::DispMemberBase* held = getDispMember();
     testMode = !held || !held->isID(DispMemberHighScore::kOwner, DispMemberHighScore::kMember);
     member = testMode ? &ownMember : static_cast<DispMemberHighScore*>(held);
+    const Game::GamePlayCommonData* data = commonData();
+    extended = !testMode && data && (data->flags & kExtendedFlag);
     loadPictures(member->archive ? member->archive : archive);
     mainScreen = new TScreenBase(archive, 2);
     mainScreen->create("hi_score_main.blo", kLoadFlags);
@@ -211,12 +213,14 @@ void THiScore::doCreate(QKRArchive* archive) {
     bigPictureY = bigPicture->getTranslateY();
     timeGroups[0] = required(mainScreen->screen, ::Screen::tag("Nheten"), __LINE__);
     timeGroups[1] = required(mainScreen->screen, ::Screen::tag("Notten"), __LINE__);
+    extendedPicture = mainScreen->screen->search(::Screen::tag("Nzudarur"));
     if (Q2DPane* total = mainScreen->screen->search(::Screen::tag("Tot3rds")))
         total->setUserInfo(::Screen::tag("8472_00"));
     listScreen = new THiScoreListScreen(archive, 0);
     listScreen->create("hi_score_list.blo", kLoadFlags);
     findSelector();
     buildRows();
+    if (extended) spaceExtendedRows();
     buildCounters(archive);
     setupRows();
     updateDetail();
@@ -245,8 +249,12 @@ void THiScore::loadPictures(QKRArchive* source) {
 // The corners are required once the layout has the selector.
 void THiScore::findSelector() {
     Z2DScreen::Mgr* screen = listScreen->screen;
+    listGroup = screen->search(::Screen::tag("Nlist1"));
+    if (listGroup) listPlace[0] = listGroup->getTranslateX(), listPlace[1] = listGroup->getTranslateY();
     selector = screen->search(::Screen::tag("Nselicon"));
     if (!selector) return;
+    selectorPlace[0] = selector->getTranslateX();
+    selectorPlace[1] = selector->getTranslateY();
     const char* const corners[4] = {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"};
     for (int c = 0; c < 4; ++c) selectorCorners[c] = required(screen, ::Screen::tag(corners[c]), __LINE__);
 }
@@ -263,7 +271,8 @@ void THiScore::placeSelector() {
         const bool right = c % 2 == 1;
         const bool lower = c >= 2;
         const float x = (right ? box.x1 : box.x0) * selectorScale + (right ? kSelectorOut : -kSelectorOut);
-        const float y = (lower ? box.y1 : box.y0) * selectorScale;
+        float y = (lower ? box.y1 : box.y0) * selectorScale;
+        if (extended && lower) y += 2.0f * box.height();
         selectorCorners[c]->setTranslation(x, y);
     }
 }
@@ -298,6 +307,39 @@ void THiScore::buildRows() {
     ownMotion.startSpeed = 2.0f;
     motion = &ownMotion;
     motion->rowHeight = rows[1].baseY - rows[0].baseY;
+}
+
+// The extended form's rows stand 1.55 row heights apart about the cursor
+// row, from the first row's rest; the limits and the row height follow.
+void THiScore::spaceExtendedRows() {
+    const float first = rows[0].baseY;
+    const float height = motion->rowHeight;
+    for (int r = 0; r < rowCount; ++r) {
+        rows[r].baseY = first + float(r - cursor) * kExtendedSpacing * height;
+        rows[r].pane->move(rows[r].pane->getTranslateX(), rows[r].baseY);
+    }
+    topLimit = rows[top].baseY;
+    bottomLimit = rows[bottom].baseY;
+    motion->rowHeight = rows[1].baseY - rows[0].baseY;
+}
+
+// The list and its selector 25 below their layout places.
+void THiScore::placeExtended() {
+    if (listGroup) listGroup->move(listPlace[0], listPlace[1] + kExtendedDrop);
+    if (selector) selector->move(selectorPlace[0], selectorPlace[1] + kExtendedDrop);
+}
+
+// A row's pop scales it; the extended form's rows do not pop, their labels
+// stand a row height above them.
+void THiScore::popRows() {
+    for (int r = 0; r < rowCount; ++r) {
+        if (extended) {
+            rows[r].label->move(rows[r].pane->getTranslateX(), -motion->rowHeight);
+            continue;
+        }
+        const float s = pops[r].calc();
+        rows[r].pane->setScale(s, s);
+    }
 }
 
 void THiScore::buildCounters(QKRArchive* archive) {
@@ -342,7 +384,8 @@ void THiScore::onRowRefilled(int row, int index) {
 
 void THiScore::showValues(int entry) {
     const bool times = entry == kHiScoreTimeCategory;
-    for (Q2DPane* group : timeGroups) group->setVisible(times);
+    timeGroups[0]->setVisible(times);
+    timeGroups[1]->setVisible(times && extended);
     for (int v = 0; v < kHiScoreValues; ++v) {
         const int value = hiScoreValue(commonData(), entry, v, source());
         if (times) {
@@ -379,7 +422,8 @@ void THiScore::hideWrappedRows(int entry) {
 
 void THiScore::updateDetail() {
     const int entry = rows[cursor].index;
-    bigPicture->setVisible(recordsExist() || testMode);
+    bigPicture->setVisible(!extended && (recordsExist() || testMode));
+    if (extendedPicture) extendedPicture->setVisible(extended);
     showValues(entry);
     bigPicture->replaceTexture(pictures[entry], 0);
     endState = entry == 0 ? 1 : (entry == kHiScoreCategories - 1 ? 2 : 0);
@@ -436,10 +480,11 @@ bool THiScore::doUpdate() {
     buzzer.frame(::dr::Screen::frameClock().tick);
     mainScreen->update();
     listScreen->update();
+    if (extended) placeExtended();
     if (updateMotion()) {
         updateDetail();
         zs_play_system_se(kRowSound);
-        pops[cursor].setParam(0.1f, 20.0f, 0.5f, 0.0f);
+        if (!extended) pops[cursor].setParam(0.1f, 20.0f, 0.5f, 0.0f);
         for (int v = 0; v < kHiScoreValues; ++v)
             for (TScaleUpCounter* counter : {valueCounters[v], minuteCounters[v], secondCounters[v]})
                 counter->startScaleUp(true);
@@ -447,10 +492,7 @@ bool THiScore::doUpdate() {
     fadeDetail();
     // The picture stands 8 above its layout place.
     bigPicture->move(bigPicture->getTranslateX(), bigPictureY - kBigPictureRise);
-    for (int r = 0; r < rowCount; ++r) {
-        const float s = pops[r].calc();
-        rows[r].pane->setScale(s, s);
-    }
+    popRows();
     placeSelector();
     return false;
 }

@@ -986,12 +986,20 @@ void TMainScreen::doDraw() {
     Graphics* graphics = sys ? sys->currentGraphics : nullptr;
     if (!graphics || !main) return;
     graphics->orthoGraph.setPort();
-    main->draw(*graphics, graphics->orthoGraph);
+    drawLayouts(*graphics);
+    drawFade(*graphics);
+}
+
+// The main layout and the shown window are the screen's backdrop: on a wide
+// target their full-screen pictures stretch; the fade's quad covers the
+// frame by itself.
+void TMainScreen::drawLayouts(Graphics& graphics) {
+    const Q2DWideBackdrop backdrop;
+    main->draw(graphics, graphics.orthoGraph);
     if (presenting & kDataWindowShown || !animDone(dataHide)) {
         Z2DScreen::Mgr* shown = summaries[dataWindowFile].hasData() ? dataWindow : newWindow;
-        shown->draw(*graphics, graphics->orthoGraph);
+        shown->draw(graphics, graphics.orthoGraph);
     }
-    drawFade(*graphics);
 }
 
 void TMainScreen::drawFade(Graphics& graphics) {

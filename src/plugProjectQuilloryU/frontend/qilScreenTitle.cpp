@@ -154,9 +154,8 @@ bool TTMBack::doUpdateClosing() {
 
 void TTMBack::doDraw() {
     // Its full-screen picture stretches over a wide screen.
-    Q2DPane::sFullScreenStretch = true;
+    const Q2DWideBackdrop backdrop;
     drawInPerspective(*screen);
-    Q2DPane::sFullScreenStretch = false;
 }
 
 // ---- maker logo ----

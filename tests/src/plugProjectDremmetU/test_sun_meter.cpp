@@ -117,6 +117,8 @@ TEST(SunMeter, EachChimePlaysOnceInItsWindow) {
                 }
                 HCHECK(heard(kMorningChime) == row.morning);
                 HCHECK(heard(kNoonChime) == row.noon);
+                // The noon cue moves the game scene's directors on.
+                HCHECK(heard("advance_directors") == row.noon);
                 // A chime pops the icon.
                 HCHECK((row.morning + row.noon > 0) == (layout.screen.callback->pop.state != 0));
             }));

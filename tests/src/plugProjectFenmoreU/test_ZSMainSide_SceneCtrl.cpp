@@ -316,6 +316,49 @@ TEST_F(SceneControls, TheScreensJingleCallsReachTheStreamSlotAndTheScenesMusic) 
     music->handle = nullptr;
 }
 
+// The sun meter's noon on the game scene: its morning ambients move on to
+// their afternoon phase, the others stay; with no game scene nothing moves.
+TEST_F(SceneControls, TheNoonCueMovesTheGameScenesAmbientsOn) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    ctrlAmbient(field, {16431, 16437, 16432});
+    ZSSystem::SceneMgr* held = ZSSystem::sceneMgr;
+    ZSSystem::sceneMgr = nullptr;
+    zs_advance_game_scene_directors();
+    EXPECT_EQ(ambientOf(field)[0]->id, 16431u) << "a silent run moves nothing";
+    ZSSystem::sceneMgr = held;
+    zs_advance_game_scene_directors();
+    std::vector<uint32_t> ids;
+    for (ZSSystem::EnvSeBase* s : ambientOf(field)) ids.push_back(s->id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{16435, 16436, 16432}));
+}
+
+// The lose-reason screen's dip under its jingle: every sequence of the
+// current scene moves its volume to its dip level over the pause's 15
+// frames; without a sound system nothing moves.
+TEST_F(SceneControls, TheReasonScreensPauseDipsEverySequenceOfTheScene) {
+    ZSM::Scene_Game& field = make(ctrlGround());
+    RecordingSound musicSound;
+    CtrlSeq* music = &fieldMusic(field, musicSound);
+    struct Published {
+        ZSSystem::SysIF sys;
+        Published() { ZSSystem::SysIF::resetForTests(); }
+        ~Published() { ZSSystem::SysIF::resetForTests(); }
+    } published;
+    zs_pause_scene_seqs(ZSSystem::SeqBase::kDipped);
+    EXPECT_EQ(musicSound.lastMove("volume", 11), nullptr) << "a silent run dips nothing";
+
+    published.sys.publish();
+    factory.root = root.get();
+    factory.endScene = scene.get();
+    ZSSystem::sceneMgr = &factory;
+    zs_pause_scene_seqs(ZSSystem::SeqBase::kDipped);
+    const zbtest::sound::Move* dip = musicSound.lastMove("volume", 11);
+    ASSERT_NE(dip, nullptr);
+    EXPECT_FLOAT_EQ(dip->value, float(ZSSystem::SeqBase::kDefaultDipLevel) / 127.0f);
+    EXPECT_EQ(dip->frames, ZSSystem::SeqBase::kPauseFadeFrames);
+    music->handle = nullptr;
+}
+
 } // namespace
 
 namespace {

@@ -370,6 +370,7 @@ TEST(WinLoseReason, EachPlayersPartEndsByItsReason) {
         rig.open(wn::Screen::SceneWinLoseReason::kSceneType, member);
         HCHECK_EQ(logged("sub_seq 0xC0011045"), 1);
         HCHECK_EQ(logged("mute_main_bgm"), 1);
+        HCHECK_EQ(logged("pause_scene_seqs 2"), 1);
     });
 }
 

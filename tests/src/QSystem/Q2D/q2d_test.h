@@ -33,7 +33,7 @@ protected:
         zbtest::fake::reset_all();
         present2drec::reset();
         Q2DPerspGraph::resetWideState();
-        Q2DPane::sFullScreenStretch = false;
+        Q2DPane::wideBackdropFlag = 0;
         Q2DPicture::resetReplacementTable();
         Q2DPrint::resetTextBuffer();
         Q2DResetWideLog();

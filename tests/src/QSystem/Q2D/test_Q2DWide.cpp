@@ -156,7 +156,7 @@ TEST_F(Q2DWideTest, ExtendedCoordinatesClamp) {
 }
 
 TEST_F(Q2DWideTest, StretchingFullScreenPicturesKeepsNamedOnesAndChildren) {
-    Q2DPane::sFullScreenStretch = true;
+    Q2DPane::wideBackdropFlag = 1;
     Q2DPicture* full = picture(root_.get(), Q2DBox{0, 0, 640, 480});
     auto* kid = new Q2DPicture(image());
     full->appendChild(kid);
@@ -209,7 +209,7 @@ TEST_F(Q2DWideTest, TextBoxesAreNeverAdjustedRotatedOrNot) {
     } cases[] = {{false, 0}, {true, 0}, {false, 10}, {true, 10}};
     for (const Case& c : cases) {
         root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
-        Q2DPane::sFullScreenStretch = c.stretch;
+        Q2DPane::wideBackdropFlag = c.stretch ? 1 : 0;
         Q2DTextBox* text = textBox(Q2DBox{0, 0, 640, 480});
         text->setRotation(0, 0, c.rotation);
         picture(root_.get(), Q2DBox{0, 0, 640, 480}); // the same place: adjusted
@@ -248,7 +248,7 @@ TEST_F(Q2DWideTest, TheDebugLogReportsEachPaneOnceWithItsValues) {
     // Under stretching: the name kept, the stretched pictures, the rotated
     // one drawn unchanged; text boxes and plain panes get no such line.
     root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
-    Q2DPane::sFullScreenStretch = true;
+    Q2DPane::wideBackdropFlag = 1;
     picture(root_.get(), Q2DBox{0, 0, 640, 480}, "full");
     picture(root_.get(), Q2DBox{0, 0, 640, 480}, "Popen_bg");
     picture(root_.get(), Q2DBox{100, 100, 400, 400}, "grid_a");
@@ -286,7 +286,7 @@ TEST_F(Q2DWideTest, EachKindOfLineStopsWhenItsTableIsFull) {
     EXPECT_EQ(countOf(out, "[WIDE] EXT "), 256u);
 
     root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
-    Q2DPane::sFullScreenStretch = true;
+    Q2DPane::wideBackdropFlag = 1;
     for (int i = 0; i < 300; i++) {
         std::snprintf(name, sizeof name, "grid%03d", i);
         picture(root_.get(), Q2DBox{100, 100, 400, 400}, name);
@@ -303,7 +303,7 @@ TEST_F(Q2DWideTest, TheSwitchIsReadOnceButTheGridLineLooksAtEachOccasion) {
     picture(root_.get(), Q2DBox{0, 0, 640, 480}, "first");
     EXPECT_EQ(logOf(), "");
     setenv("ZIBBET_WIDE_DEBUG", "1", 1);
-    Q2DPane::sFullScreenStretch = true;
+    Q2DPane::wideBackdropFlag = 1;
     root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
     picture(root_.get(), Q2DBox{100, 100, 400, 400}, "grid_b");
     EXPECT_EQ(logOf(),
@@ -312,12 +312,12 @@ TEST_F(Q2DWideTest, TheSwitchIsReadOnceButTheGridLineLooksAtEachOccasion) {
     // On at the first look: the lines go on after the variable is gone, but
     // the grid line stops.
     Q2DResetWideLog();
-    Q2DPane::sFullScreenStretch = false;
+    Q2DPane::wideBackdropFlag = 0;
     root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
     picture(root_.get(), Q2DBox{0, 0, 640, 480}, "second");
     EXPECT_NE(logOf(), "");
     unsetenv("ZIBBET_WIDE_DEBUG");
-    Q2DPane::sFullScreenStretch = true;
+    Q2DPane::wideBackdropFlag = 1;
     root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
     picture(root_.get(), Q2DBox{100, 100, 400, 400}, "grid_c");
     const std::string out = logOf();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Graphics.h"
+#include "Halvick/ScrollMsg.h"
+#include "Z2QME/Mgr.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QUtility/QUTResFont.h"
@@ -128,6 +130,50 @@ TEST_F(MessagePanePixels, ACentreBasedPaneShowsItsMessageInsideItsBox) {
     EXPECT_EQ(lit.outside, 0);
     delete callback;
     screen.callbacks.child = nullptr;
+}
+
+// The scroll message (the card reader's explanation, the books'
+// description) on a text box of the layout: the game's message manager's
+// tables and font, a few frames for its letters to come in, then the draw
+// through a perspective port shows them inside the box.
+TEST_F(MessagePanePixels, AScrollMessageShowsItsLettersInsideItsBox) {
+    msgtest::Tables tables({mf::sampleTable()}, mf::sampleColours());
+    Z2QME::Mgr messages{Z2QME::Mgr::Empty{}};
+    messages.reference = &tables.reference;
+    messages.container = &tables.container;
+    messages.font = &font;
+    Z2QME::Mgr* heldMgr = Z2QME::mgr;
+    Z2QME::mgr = &messages;
+
+    Z2DScreen::Mgr screen;
+    screen.setColor({0, 0, 0, 0});
+    auto* box = new Q2DTextBox(0x7363726F6C6Cull, Q2DBox{0.0f, 0.0f, kBoxW, kBoxH}, nullptr, "", 0xFFFF,
+                               Q2DTextBox::kLeftOrTop, Q2DTextBox::kLeftOrTop);
+    screen.appendChild(box);
+    box->setTranslation(kBoxX, kBoxY);
+    box->setFontSize(float(mf::kGlyphCell), float(mf::kGlyphAscent + mf::kGlyphDescent));
+    box->setCharColor(kPaneColour);
+    box->setGradColor(kPaneColour);
+    box->setUserInfo(kHelloTag);
+    auto* message = new Halvick::TCallbackScrollMsg;
+    screen.addCallBackPane(box, message);
+    message->setTextBox();
+    message->reset();
+    // Through the perspective port the card reader's screen draws with,
+    // whose view places the panes.
+    Graphics g;
+    for (int frame = 0; frame < 60; ++frame) screen.update();
+    g.perspGraph.setPort();
+    screen.draw(g, g.perspGraph);
+    pc_gx_flush_batch();
+    pc_gl.glFinish();
+
+    const zbtest::LitPixels lit = zbtest::lit_pixels(zbtest::gl_read_picture(), kBoxX, kBoxY, kBoxW, kBoxH);
+    EXPECT_GT(lit.lit, 0) << "no letter of the scroll message is drawn";
+    EXPECT_EQ(lit.outside, 0);
+    delete message;
+    screen.callbacks.child = nullptr;
+    Z2QME::mgr = heldMgr;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Game/GamePlayCommonData.h"
+#include "Game/PlayData/CommonSaveData.h"
 #include "Graphics.h"
 #include "Halvick/HiScore.h"
 #include "Screen/DispMember.h"
@@ -152,8 +153,11 @@ pc_pad_status gHiScorePad;
 enum class HiScoreRecord : std::uint8_t { Given, None };
 
 struct HiScoreRig {
-    explicit HiScoreRig(HiScoreRecord record = HiScoreRecord::Given) : mgr(new HiScoreMgr()) {
+    // `common`: the common play data the list reads its flags from, or none.
+    explicit HiScoreRig(HiScoreRecord record = HiScoreRecord::Given, Game::CommonSaveData* common = nullptr)
+        : mgr(new HiScoreMgr()) {
         sys = zbtest::standInSystem(1.0f / 30.0f);
+        sys->commonSaveData = common;
         zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = gHiScorePad; };
         facade.mgr = mgr;
         facade.setGamePad(&pad);
@@ -302,6 +306,69 @@ TEST(HiScoreList, TheSelectorsCornersBreatheAboutTheCursorRow) {
             }
         }
         HCHECK(scales[0] != scales[1]);
+    });
+}
+
+// The extended form (bit 1 of the common play data's flags): the rows stand
+// 1.55 row heights apart and do not pop, their labels a row height above
+// them; the big picture gives way to 'Nzudarur'; the list and its selector
+// stand 25 lower, the lower corners twice the row's height further down;
+// the last category shows 'Notten' beside 'Nheten'. The plain form's last
+// category shows 'Nheten' alone.
+TEST(HiScoreList, TheExtendedFormSpacesTheRowsAndShowsItsOwnPicture) {
+    inHiScoreChild([] {
+        struct Form {
+            std::uint8_t flags;
+            bool extended;
+        };
+        float plainPitch = 0.0f;
+        for (const Form form : {Form{0x1, false}, Form{0x3, true}}) {
+            Game::CommonSaveData common;
+            // The play data's flags, not the save file's own.
+            static_cast<Game::GamePlayCommonData&>(common).flags = form.flags;
+            HiScoreRig rig(HiScoreRecord::Given, &common);
+            HCHECK(rig.list != nullptr);
+            if (!rig.list) return;
+            Halvick::THiScore& list = *rig.list;
+            HCHECK_EQ(list.extended, form.extended);
+            const float pitch = list.motion->rowHeight;
+            if (!form.extended) plainPitch = pitch;
+            HCHECK(std::abs(pitch - plainPitch * (form.extended ? Halvick::THiScore::kExtendedSpacing : 1.0f)) < 1e-3f);
+            for (int r = 0; r + 1 < list.rowCount; ++r) {
+                const int next = (list.top + r + 1) % list.rowCount, at = (list.top + r) % list.rowCount;
+                HCHECK(std::abs(list.rows[next].baseY - list.rows[at].baseY - pitch) < 1e-3f);
+            }
+            HCHECK_EQ(list.bigPicture->isVisible(), !form.extended);
+            Q2DPane* zudarur = list.mainScreen->screen->search(::Screen::tag("Nzudarur"));
+            HCHECK(zudarur != nullptr);
+            if (zudarur) HCHECK_EQ(zudarur->isVisible(), form.extended);
+            rig.frame();
+            const float lowered = form.extended ? Halvick::THiScore::kExtendedDrop : 0.0f;
+            HCHECK(std::abs(list.listGroup->getTranslateY() - list.listPlace[1] - lowered) < 1e-3f);
+            HCHECK(std::abs(list.selector->getTranslateY() - list.selectorPlace[1] - lowered) < 1e-3f);
+            const Q2DBox& box = list.rows[list.cursor].pane->getBox();
+            const float drop = form.extended ? 2.0f * box.height() : 0.0f;
+            HCHECK(std::abs(list.selectorCorners[2]->getTranslateY() - (box.y1 * list.selectorScale + drop)) < 1e-3f);
+            if (form.extended)
+                for (int r = 0; r < list.rowCount; ++r)
+                    HCHECK(std::abs(list.rows[r].label->getTranslateY() + pitch) < 1e-3f);
+            // Down to the cursor row's pop: only the plain form's row grows.
+            rig.frame(PC_PAD_DOWN);
+            bool popped = false;
+            for (int i = 0; i < 60; ++i) {
+                rig.frame();
+                popped = popped || std::abs(list.rows[list.cursor].pane->getScaleX() - 1.0f) > 1e-3f;
+            }
+            HCHECK_EQ(popped, !form.extended);
+            // Up to the last category (the ring wraps backward from the first).
+            list.updateDetail();
+            for (int r = 0; r < list.rowCount; ++r) list.setRowIndex(r, Halvick::kHiScoreTimeCategory);
+            list.updateDetail();
+            HCHECK(list.timeGroups[0]->isVisible());
+            HCHECK_EQ(list.timeGroups[1]->isVisible(), form.extended);
+            sys->commonSaveData = nullptr;
+        }
+        HCHECK(plainPitch > 0.0f);
     });
 }
 

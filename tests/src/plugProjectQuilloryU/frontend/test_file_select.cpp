@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FrameTiming.h"
+#include "Graphics.h"
 #include "Game/PlayData/CommonSaveData.h"
 #include "Game/PlayData/MemoryCard.h"
 #include "ID32.h"
@@ -816,6 +817,31 @@ TEST(FileSelectScreen, NoBadgeWhenSwitchedOff) {
         auto* screen = new scr::TMainScreen;
         screen->setArchive(mountImage(zbtest::file_select_rarc(), root));
         HCHECK(!screen->badges && screen->badge[0] == nullptr);
+    }));
+}
+
+// A pane of the main layout that notes the wide-backdrop flag as it draws.
+struct BackdropProbe final : Q2DPane {
+    BackdropProbe() : Q2DPane(tag("Pprobe"), Q2DBox{0.0f, 0.0f, 640.0f, 480.0f}) {}
+    void drawSelf(float, float) override { seen = wideBackdropFlag; }
+    void drawSelf(float, float, const pc_mtx34&) override { seen = wideBackdropFlag; }
+    int seen = -1;
+};
+
+// The main layout is drawn as a backdrop (its full-screen pictures stretch
+// over a wide target); the flag is down again once the screen has drawn.
+TEST(FileSelectScreen, TheLayoutsDrawAsAWideBackdrop) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+        Graphics graphics;
+        sys->currentGraphics = &graphics;
+        screen.setSummary(0, withData(7, 500));
+        screen.open(nullptr);
+        auto* probe = new BackdropProbe;
+        screen.main->appendChild(probe);
+        screen.doDraw();
+        HCHECK(probe->seen == 1);
+        HCHECK(Q2DPane::wideBackdropFlag == 0);
+        sys->currentGraphics = nullptr;
     }));
 }
 

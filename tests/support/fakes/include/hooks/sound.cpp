@@ -78,5 +78,7 @@ void zs_scene_pause_off() { sound().log.add("scene_pause_off"); }
 void zs_play_scene_sub_seq(std::uint32_t part) { sound().log.add("sub_seq 0x%X", unsigned(part)); }
 void zs_stop_all_seq(int frames) { sound().log.add("stop_all_seq %d", frames); }
 void zs_mute_scene_main_bgm() { sound().log.add("mute_main_bgm"); }
+void zs_advance_game_scene_directors() { sound().log.add("advance_directors"); }
+void zs_pause_scene_seqs(int state) { sound().log.add("pause_scene_seqs %d", state); }
 void zs_world_map_rocket_update(float, float) { ++sound().rocketUpdates; }
 void zs_world_map_rocket_mode(int mode) { sound().log.add("rocket_mode %d", mode); }
