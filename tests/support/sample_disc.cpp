@@ -549,6 +549,7 @@ void add_box_joints(ModelFileContents& s, const std::vector<BoxJoint>& joints) {
         j.translation[0] = at.x;
         j.translation[1] = at.y;
         j.translation[2] = at.z;
+        j.rotation[1] = at.turnY;
         const uint16_t index = uint16_t(s.joints.size());
         s.joints.push_back(j);
         s.hierarchy.push_back({0x10, index});
