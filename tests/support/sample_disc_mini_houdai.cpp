@@ -80,7 +80,8 @@ std::vector<SampleDiscFile> sample_mini_houdai_files() {
 
 void add_mini_houdai_parameter_folders(RarcWriter::Dir& root) {
     root.dir(enemy_parameter_folder("MiniHoudai"), enemy_folder_type("MiniHoudai"))
-        .file("enemyanimmgr.txt", enemy_looping_motion_list_keyed(kMotions, kLoopingMotions, kAttackMotion, kAttackKeys))
+        .file("enemyanimmgr.txt",
+              enemy_looping_motion_list_keyed(kMotions, kLoopingMotions, kAttackMotion, kAttackKeys))
         .file("enemycoll.txt", enemy_body_collision(kWidth / 2, kHeight / 2));
     root.dir(enemy_parameter_folder("FminiHoudai"), enemy_folder_type("FminiHoudai"))
         .file("enemyparm.txt", parameters());
