@@ -9,8 +9,8 @@ namespace zbtest {
 
 std::vector<SampleDiscFile> sample_wild_yellows_meeting() {
     using namespace sample_meetings;
-    std::vector<SampleDiscFile> files =
-        sample_first_course_with({wild_zibbi_generator("wild yellows", kYellowColour, kWildYellows, kWildYellowsAt)}, {});
+    std::vector<SampleDiscFile> files = sample_first_course_with(
+        {wild_zibbi_generator("wild yellows", kYellowColour, kWildYellows, kWildYellowsAt)}, {});
     std::vector<MovieRecord> movies = sample_start_movies();
     movies.push_back(sample_unscripted_record(kYellowMeeting));
     const std::string list = movieListText(movies);
