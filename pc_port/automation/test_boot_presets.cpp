@@ -127,11 +127,15 @@ void closeLaterAreas(Game::PlayData& play) {
 
 // BRIMWATER_BOOT_ONIONS: the Onions the fresh game has booted, by colour
 // bit (blue 1, red 2, yellow 4; other bits are not Onions). An Onion not
-// booted yet shines its light column and its glow over the course.
+// booted yet shines its light column and its glow over the course, and its
+// colour is not met yet either, as in a story where the meeting boots the
+// Onion: the course's wild Zibbis of that colour are born, and whistling
+// them is their first meeting.
 void bootOnions(Game::PlayData& play) {
     const char* text = test_boot_env_text("BRIMWATER_BOOT_ONIONS");
     if (!text) return;
     play.mOnionBooted = std::uint8_t(test_boot_env_number(text) & kEveryOnion);
+    play.mMetColours = std::uint8_t((play.mMetColours & ~kEveryOnion) | play.mOnionBooted);
     char list[kOnionListSize] = "";
     for (int colour = 0; colour < kOnionColours; colour++)
         if (play.hasBootContainer(colour)) appendToList(list, sizeof list, kOnionWords[colour]);

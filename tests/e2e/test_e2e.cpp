@@ -34,6 +34,7 @@
 #include "tests/support/sample_disc_contena.h"
 #include "tests/support/sample_disc_file_select.h"
 #include "tests/support/sample_disc_hiscore.h"
+#include "tests/support/sample_disc_meetings.h"
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
@@ -1676,16 +1677,28 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
 // BRIMWATER_BOOT_ONIONS=2: the test boot's game has booted only the red
 // Onion. The blue and the yellow one, not booted yet, shine their glows
 // over themselves (each in its own colour, 261 and 263) from the first frame
-// of play on; the booted red one shows none.
+// of play on; the booted red one shows none. A few wild yellow Zibbis stand
+// ahead of the captain (laid over this run's course): once the squad has
+// come he whistles, which is the first meeting of yellow Zibbis, and their
+// meeting's cutscene starts; the yellows follow him from then on.
+namespace {
+constexpr int kMeetingWhistle = kSquadFrame + 40;
+constexpr const char* kMeetingWhistleScript = "760:B,766:B,772:B";
+constexpr int kMeetingFrames = kMeetingWhistle + 150;
+bool zibbi_yellow(const Px& c) { return near(c, sample_colours::kZibbis[2].second, 8); }
+} // namespace
+
 TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPlay) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
-    constexpr int kGlowFrames = kSquadFrame - 20;
+    lay_over_assets(inst, sample_wild_yellows_meeting());
+    constexpr int kGlowFrames = kMeetingFrames;
     PlayOptions options;
     options.frames = kGlowFrames;
+    options.padScript = kMeetingWhistleScript;
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ONIONS", "2"}};
     const GameRun run = play(tmp, inst, "onion-glows", options);
@@ -1693,8 +1706,10 @@ TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPl
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
     EXPECT_EQ(lines_with(run.result.out, "BRIMWATER_BOOT_ONIONS"),
               "[Brimwater] test boot: the Onions booted: red (BRIMWATER_BOOT_ONIONS)\n");
-    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
-        << "the sample disc lacks these";
+    std::map<std::string, std::string> lacks = kFirstAreaLacks;
+    lacks[std::string("/user/Dorrit/movie/") + sample_meetings::kYellowMeeting + "/demo.szs"] =
+        "listed without a script: it ends at once";
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kGlowFrames);
     const auto first =
@@ -1716,6 +1731,26 @@ TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPl
     EXPECT_EQ(share(p, effect_colour(effects::kOnionGlows[1])), 0.0) << "the booted red Onion's glow";
     EXPECT_EQ(glowIn(1, effects::kOnionGlows[0]) + glowIn(1, effects::kOnionGlows[2]), 0.0)
         << "a glow over the red Onion";
+
+    // The whistle meets the wild yellows: their meeting's cutscene starts,
+    // and they leave their place, left of the squad ahead of the captain,
+    // to follow him.
+    const std::string meeting = std::string("[story] cutscene ") + sample_meetings::kYellowMeeting + " starts";
+    EXPECT_NE(run.result.out.find(meeting), std::string::npos) << lines_with(run.result.out, "[story]");
+    const Shot* before = nullptr;
+    for (const Shot& s : shots)
+        if (s.frame < kMeetingWhistle) before = &s;
+    ASSERT_NE(before, nullptr);
+    const Shot& met = shots.back();
+    ASSERT_GT(met.frame, kMeetingWhistle);
+    keep_png(*before, "wild_yellows_before_the_whistle");
+    keep_png(met, "wild_yellows_met");
+    const auto wildPlace = [](const Picture& q) {
+        return share_in(q, int(q.width * 0.3), int(q.height * 0.4), int(q.width * 0.42), int(q.height * 0.6),
+                        zibbi_yellow);
+    };
+    EXPECT_GT(wildPlace(before->picture), 0.0) << "no wild yellow at its place, frame " << before->frame;
+    EXPECT_EQ(wildPlace(met.picture), 0.0) << "the wild yellows still at their place, frame " << met.frame;
 }
 
 namespace {

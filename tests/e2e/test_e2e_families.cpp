@@ -33,7 +33,8 @@
 // surface round their leader as the captain stops near them.
 // Warped beside one enemy (BRIMWATER_WARP=enemy:<type>): the Sarai hovers
 // over its shadow and swoops on the squad; the male Ujinko rises for them
-// and bites; the Zibbis thrown at the small Derede kill it.
+// and bites; the Zibbis thrown at the small Derede kill it; the MiniHoudai
+// fires at the squad standing before its mouth.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +51,7 @@
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
+#include "tests/support/sample_disc_mini_houdai.h"
 #include "tests/support/sample_disc_burrowers.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_umi_mushi.h"
@@ -554,6 +556,38 @@ TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
     const Shot* risen = best_shot(shots, kInPlayFrom, body, kLeastKindShare);
     ASSERT_NE(risen, nullptr) << "the male Ujinko never rises";
     keep_png(*risen, "ujinko-male-risen");
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
+}
+
+// Beside the fixed MiniHoudai, off every walk: it turns its cannon on the
+// captain and his squad before its mouth and fires, the shot bursting at
+// its mouth (the world's 570-572, in a colour of their own) by its body;
+// a shell's blast reaching them is its "first attack".
+TEST_F(SampleDiscFamilies, TheMiniHoudaiFiresAtTheSquadWarpedBeforeItsMouth) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_warped_beside(tmp, sample_mini_houdai::kFixedType, "minihoudai", kWarpedFrames);
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "Z2Assert"), "");
+    EXPECT_NE(out.find("[Brimwater] warp: enemy (type 97,"), std::string::npos) << lines_with(out, "warp");
+    EXPECT_EQ(lines_with(out, "the model lacks"), "") << "its cannon joint";
+    EXPECT_NE(out.find("[Enemy] FminiHoudai (97): first attack\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kWarpedFrames);
+    ASSERT_FALSE(shots.empty());
+    const effects::EffectId& shotId = effects::kMiniHoudaiShot[0];
+    const sample_colours::Rgb shotColour = {shotId.r, shotId.g, shotId.b};
+    const auto shot = [&](const Px& c) { return near(c, shotColour, kKindTolerance); };
+    for (const Shot& s : shots)
+        if (s.frame <= kInPlayFrom) EXPECT_EQ(share(s.picture, shot), 0.0) << "a shot in frame " << s.frame;
+    const Shot* fired = best_shot(shots, kInPlayFrom, shot, 0.0);
+    ASSERT_NE(fired, nullptr) << "no frame shows the MiniHoudai's shot";
+    keep_png(*fired, "minihoudai-fires");
+    const ThiefSpot body = thief_spot_of(fired->picture, sample_colours::kMiniHoudai);
+    const ThiefSpot burst = thief_spot_of(fired->picture, shotColour);
+    ASSERT_GT(body.count, 0) << "the MiniHoudai out of the picture of its shot, frame " << fired->frame;
+    EXPECT_LT(std::abs(burst.x - body.x), 0.15 * fired->picture.width)
+        << "the shot at x " << burst.x << ", the body at " << body.x << ", frame " << fired->frame;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
 }

@@ -76,6 +76,10 @@ inline constexpr EffectId kTyreSmoke = {672, 0, 200, 255, 0};
 inline constexpr EffectId kDownFloorPuffs[4] = {
     {55, 0, 10, 255, 140}, {56, 0, 10, 255, 140}, {57, 0, 10, 255, 140}, {58, 0, 10, 255, 140}};
 inline constexpr EffectId kBarrelBurst[3] = {{5, 0, 255, 40, 255}, {6, 0, 255, 40, 255}, {7, 0, 255, 40, 255}};
+// The MiniHoudai's volley: the shot at its mouth (three emitters) and the
+// trail following each shell in flight, in colours of their own.
+inline constexpr EffectId kMiniHoudaiShot[3] = {{570, 0, 255, 0, 160}, {571, 0, 255, 0, 160}, {572, 0, 255, 0, 160}};
+inline constexpr EffectId kMiniHoudaiShell = {569, 0, 250, 220, 170};
 inline constexpr EffectId kGeyserSpout[3] = {{127, 0, 180, 255, 255}, {128, 0, 180, 255, 255}, {129, 0, 180, 255, 255}};
 
 // The screens' puff of smoke where something changes at once (a completed
@@ -148,6 +152,8 @@ inline const std::vector<EffectId>& gameIds() {
         all.insert(all.end(), std::begin(kDownFloorPuffs), std::end(kDownFloorPuffs));
         all.insert(all.end(), std::begin(kBarrelBurst), std::end(kBarrelBurst));
         all.insert(all.end(), std::begin(kGeyserSpout), std::end(kGeyserSpout));
+        all.insert(all.end(), std::begin(kMiniHoudaiShot), std::end(kMiniHoudaiShot));
+        all.push_back(kMiniHoudaiShell);
         for (const auto& onion : kActiveLightColumns) all.insert(all.end(), std::begin(onion), std::end(onion));
         for (uint16_t id : kCreatureIds) all.push_back(creatureColour(id));
         return all;

@@ -552,6 +552,7 @@ void add_box_joints(ModelFileContents& s, const std::vector<BoxJoint>& joints) {
         j.translation[0] = at.x;
         j.translation[1] = at.y;
         j.translation[2] = at.z;
+        j.rotation[1] = at.turnY;
         const uint16_t index = uint16_t(s.joints.size());
         s.joints.push_back(j);
         s.hierarchy.push_back({0x10, index});
@@ -654,7 +655,7 @@ std::vector<SampleDiscFile> sample_disc_files() {
              // and floors ask for as they start. None has its script on the
              // disc, so each starts and ends at once and play goes on as
              // after it (the HUDs open).
-             {"user/Dorrit/movie/demos.txt", bytes_of(zbtest::movieListText(sample_start_movies()))},
+             {kSampleMovieListPath, bytes_of(zbtest::movieListText(sample_start_movies()))},
              {"user/Yovan/time/time.ini", bytes_of(empty_parameter_groups(1))},
              {"user/Yovan/zibbi/naviParms.txt", bytes_of(empty_parameter_groups(3))},
              {"user/Yovan/zibbi/zibbiParms.txt", bytes_of(empty_parameter_groups(3))},

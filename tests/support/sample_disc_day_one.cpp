@@ -24,25 +24,6 @@ namespace {
 // yellow).
 constexpr int kRedColour = 1;
 
-// A Zibbet entry of kind "zibi": its colour, how many and whether they live
-// wild (waiting to be met rather than joining a squad).
-GeneratorRecord wild_reds_generator() {
-    GeneratorRecord g;
-    g.kind = "zibi";
-    g.payloadVersion = "0001";
-    g.name = "wild reds";
-    g.position[0] = sample_day_one::kWildRedsAt[0];
-    g.position[2] = sample_day_one::kWildRedsAt[1];
-    g.params = ParamTextWriter()
-                   .begin("object type")
-                   .entry("p000", 4, std::to_string(kRedColour), "colour")
-                   .entry("p001", 4, std::to_string(sample_day_one::kWildReds), "count")
-                   .entry("p002", 4, "1", "wild (1=yes)")
-                   .end()
-                   .str();
-    return g;
-}
-
 // The red Onion as a new file finds it, asleep at its place: the course's
 // own entry is the booted Onion, born only once the play data holds its
 // container.
@@ -133,6 +114,23 @@ std::string day_one_movie_list(bool withFirstRecovery) {
 
 } // namespace
 
+GeneratorRecord wild_zibbi_generator(const std::string& name, int colour, int count, const float (&at)[2]) {
+    GeneratorRecord g;
+    g.kind = "zibi";
+    g.payloadVersion = "0001";
+    g.name = name;
+    g.position[0] = at[0];
+    g.position[2] = at[1];
+    g.params = ParamTextWriter()
+                   .begin("object type")
+                   .entry("p000", 4, std::to_string(colour), "colour")
+                   .entry("p001", 4, std::to_string(count), "count")
+                   .entry("p002", 4, "1", "wild (1=yes)")
+                   .end()
+                   .str();
+    return g;
+}
+
 std::vector<RouteRecord> sample_day_one_route() {
     std::vector<RouteRecord> route = sample_course_route();
     route.push_back({sample_day_one::kBagWayPoint,
@@ -148,17 +146,19 @@ std::vector<SampleDiscFile> sample_day_one_files() {
     const std::string movies = day_one_movie_list(false);
     std::vector<SampleDiscFile> files = {
         {std::string("user/Yovan/sample/nonloop/") + sample_day_one::kOneOffFile,
-         generator_bytes({wild_reds_generator(), sleeping_red_onion(), paper_bag(), own_treasure()})},
+         generator_bytes(
+             {wild_zibbi_generator("wild reds", kRedColour, sample_day_one::kWildReds, sample_day_one::kWildRedsAt),
+              sleeping_red_onion(), paper_bag(), own_treasure()})},
         {kSampleRoutePath, day_one_route()},
         {kPelletListPath, sample_pellet_list({own_treasure_look()})},
-        {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}}};
+        {kSampleMovieListPath, {movies.begin(), movies.end()}}};
     add_down_floor_folder(files);
     return files;
 }
 
 SampleDiscFile sample_day_one_movies_with_first_recovery() {
     const std::string movies = day_one_movie_list(true);
-    return {"user/Dorrit/movie/demos.txt", {movies.begin(), movies.end()}};
+    return {kSampleMovieListPath, {movies.begin(), movies.end()}};
 }
 
 SampleDiscFile sample_day_one_first_visit() {

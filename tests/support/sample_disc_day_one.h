@@ -14,8 +14,10 @@
 // a test boot has set.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "tests/support/course_files.h"
 #include "tests/support/route_file_writer.h"
 #include "tests/support/sample_disc.h"
 
@@ -75,6 +77,11 @@ inline constexpr int kBagWayPoint = 4;
 inline constexpr const char* kOwnTreasure = "denchi_1_red";
 inline constexpr float kOwnTreasureAt[2] = {240, 160};
 } // namespace sample_day_one
+
+// A Zibbet entry of kind "zibi": `count` of the colour (the Onions' order:
+// blue 0, red 1, yellow 2) at `at` (x, z), living wild (waiting to be met
+// rather than joining a squad).
+GeneratorRecord wild_zibbi_generator(const std::string& name, int colour, int count, const float (&at)[2]);
 
 // The course's route with the bag's own waypoint and the work items' own.
 std::vector<RouteRecord> sample_day_one_route();

@@ -13,6 +13,7 @@
 #include "tests/support/sample_disc_families.h"
 #include "tests/support/sample_disc_black_man.h"
 #include "tests/support/sample_disc_king_derede.h"
+#include "tests/support/sample_disc_mini_houdai.h"
 #include "tests/support/sample_disc_umi_mushi.h"
 #include "tests/support/sample_disc_spider.h"
 #include "tests/support/sample_disc_thieves.h"
@@ -112,6 +113,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_black_man_parameter_folders(w.root());
     add_swarm_parameter_folders(w.root());
     add_burrower_parameter_folders(w.root());
+    add_mini_houdai_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
@@ -210,7 +212,10 @@ std::string enemy_motion_list(const std::vector<const char*>& tokens, int deadIn
 constexpr const char* kLoopingMotionFile = "still_loop.bck";
 constexpr int kLoopStartKey = 0, kLoopEndKey = 1;
 
-std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping) {
+namespace {
+
+std::vector<AnimListEntry> looping_motion_entries(const std::vector<const char*>& tokens,
+                                                  const std::vector<int>& looping) {
     std::vector<AnimListEntry> entries;
     for (const char* token : tokens)
         entries.push_back(
@@ -220,6 +225,19 @@ std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, co
         keys.insert(keys.begin(), {0, kLoopStartKey});
         keys.push_back({kLoopingMotionFrames - 2, kLoopEndKey});
     }
+    return entries;
+}
+
+} // namespace
+
+std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping) {
+    return animListText(looping_motion_entries(tokens, looping));
+}
+
+std::string enemy_looping_motion_list_keyed(const std::vector<const char*>& tokens, const std::vector<int>& looping,
+                                            int keyedIndex, const std::vector<std::pair<int, int>>& keys) {
+    std::vector<AnimListEntry> entries = looping_motion_entries(tokens, looping);
+    entries[size_t(keyedIndex)].keys = keys;
     return animListText(entries);
 }
 
@@ -289,6 +307,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_black_man_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_swarm_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_burrower_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_mini_houdai_files()) files.push_back(std::move(f));
     return files;
 }
 
@@ -300,6 +319,7 @@ std::vector<GeneratorRecord> sample_creature_generators(const SproutPlaces& spro
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_swarm_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_burrower_generators()) records.push_back(std::move(g));
+    records.push_back(sample_mini_houdai_generator());
     for (int i = 0; i < int(std::size(sprouts)); ++i) records.push_back(sprout_generator(i, sprouts[i]));
     return records;
 }

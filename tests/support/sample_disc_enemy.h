@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/course_files.h"
@@ -65,6 +66,11 @@ std::vector<uint8_t> enemy_motion_archive();
 // last frame. Its motions are in `enemy_looping_motion_archive`.
 inline constexpr int kLoopingMotionFrames = 80;
 std::string enemy_looping_motion_list(const std::vector<const char*>& tokens, const std::vector<int>& looping);
+// The same, but the motion at `keyedIndex` (not looping) has these key
+// events (frame, key) instead of 2 and 3: for a state that waits on more
+// keys of one motion (an attack's aim, charge, shot and return).
+std::string enemy_looping_motion_list_keyed(const std::vector<const char*>& tokens, const std::vector<int>& looping,
+                                            int keyedIndex, const std::vector<std::pair<int, int>>& keys);
 std::vector<uint8_t> enemy_looping_motion_archive();
 // An enemy generator entry of the latest layout: one enemy of `type` on the
 // point (x, z), facing `face` degrees, carrying nothing, dropping no pellet

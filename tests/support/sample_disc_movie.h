@@ -118,8 +118,9 @@ std::vector<SampleDiscFile> sample_cutscene_files();
 // starts, ends at once and the game goes on as after its end, without a
 // fade before its load.
 MovieRecord sample_unscripted_record(const char* folder);
-// The movie list's records of the shared disc.
+// The movie list's records of the shared disc, and where the list lies.
 std::vector<MovieRecord> sample_start_movies();
+inline constexpr const char* kSampleMovieListPath = "user/Dorrit/movie/demos.txt";
 // A course-in of a few frames' script and no window, with its path on the
 // disc.
 SampleDiscFile sample_short_course_in_file();

@@ -29,10 +29,11 @@ std::vector<uint8_t> compressed_archive(RarcWriter& w);
 std::vector<uint8_t> box_model(sample_colours::Rgb colour, float width, float height);
 
 // A joint of a box model below its root, placed in the box's frame (z
-// forward, y up).
+// forward, y up), turned about y by `turnY` (0x10000 a whole turn).
 struct BoxJoint {
     const char* name;
     float x, y, z;
+    int16_t turnY = 0;
 };
 // Hangs these joints below the root of a box model's contents, each drawing
 // the box, for a box that also needs its own materials.

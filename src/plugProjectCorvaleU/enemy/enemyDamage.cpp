@@ -55,8 +55,11 @@ struct HoneyDrops {
 constexpr HoneyDrops kHoneyDrops[] = {{1, 0.99f}, {1, 0.9f},  {1, 0.9f},  {3, 0.9f}, {0, 1.0f},
                                       {0, 1.0f},  {5, 0.85f}, {5, 0.85f}, {10, 0.0f}};
 
-// The treasure of these types is flagged when dropped on a cave floor.
+// The treasure of these types would carry one more flag on a cave floor
+// where the cave generator's flag says so. The cave generator names no such
+// flag and no pellet reads the extra one, so it stays clear.
 constexpr int kCaveFlaggedTypes[] = {30, 34, 40, 53, 56, 66, 69, 70, 71, 73, 94, 99, 101};
+constexpr bool kCaveGeneratorFlag = false;
 
 EnemyDropRecord g_drops;
 
@@ -198,7 +201,7 @@ void placePoison(EnemyBase& enemy) {
 
 bool caveFlagged(int type) {
     for (int listed : kCaveFlaggedTypes)
-        if (listed == type) return false;
+        if (listed == type) return kCaveGeneratorFlag;
     return false;
 }
 

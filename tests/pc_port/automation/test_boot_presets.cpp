@@ -18,10 +18,12 @@ namespace {
 using boottest::Env;
 
 // The save after the presets: equipment bits, the field flag, the red
-// leaves in the Onion, the four course bytes and story flags 3, 12, 22.
+// leaves in the Onion, the four course bytes and story flags 3, 12, 22; the
+// Onions booted and the colours met, by bit.
 int applyAndReport() {
     Game::PlayData& play = boottest::freshSave();
     play.mFieldZibbiFlag = 1;
+    play.mMetColours = 0x1F; // every colour met, as in a test boot's game
     test_boot_apply_presets();
     unsigned items = 0;
     for (int bit = 0; bit < 12; bit++) items |= unsigned(play.mKestorData.hasItem(bit)) << bit;
@@ -29,7 +31,7 @@ int applyAndReport() {
                 play.mZibbiContainer.getCount(Game::Zibbi::Red, Game::Zibbi::Leaf), play.mCourseFlags[0],
                 play.mCourseFlags[1], play.mCourseFlags[2], play.mCourseFlags[3], int(play.isDemoFlag(3)),
                 int(play.isDemoFlag(12)), int(play.isDemoFlag(22)));
-    std::printf("= onions=%d\n", int(play.mOnionBooted));
+    std::printf("= onions=%d met=%d\n", int(play.mOnionBooted), int(play.mMetColours));
     bool spent = !play.mLimitGens[0].empty();
     for (const BitFlagArray& course : play.mLimitGens[0]) spent = spent && course.isFlag(0);
     std::printf("= one-off files spent=%d\n", int(spent));
@@ -102,13 +104,15 @@ const PresetCase kCases[] = {
       "unseen (day 0, 10000 Brasks, debt 10000 paid)\n",
       "[Brimwater] test boot: DemoFlags 22, 3 unseen again (BRIMWATER_BOOT_DEMOS_OFF): their first-time scenes "
       "play\n"}},
+    // A colour whose Onion is not booted is not met either; the colours
+    // without an Onion stay met.
     {"the blue and yellow Onions not booted",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ONIONS", "2"}},
-     "= onions=2",
+     "= onions=2 met=26",
      {kBootLine, "[Brimwater] test boot: the Onions booted: red (BRIMWATER_BOOT_ONIONS)\n"}},
     {"no Onion booted, and no bit past the yellow one",
      {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ONIONS", "8"}},
-     "= onions=0",
+     "= onions=0 met=24",
      {kBootLine, "[Brimwater] test boot: the Onions booted: none (BRIMWATER_BOOT_ONIONS)\n"}},
     {"without a test boot",
      {{"BRIMWATER_BOOT_ITEMS", "all"}, {"BRIMWATER_BOOT_COURSES", "1"}, {"BRIMWATER_BOOT_DEMOS_OFF", "3"}},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyMgrCreators.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Fauna/MiniHoudai.h"
@@ -163,6 +164,38 @@ TEST(MiniHoudai, ShellsArcAndLandAlikeAtBothFrameRates) {
     }
     EXPECT_GT(landed[0], 100.0f);
     EXPECT_NEAR(landed[0], landed[1], 0.1f * landed[0]);
+}
+
+// A shell that lands by a Zibbi pushes it, and that is the species' first
+// attack: the log says so once, whatever later volleys reach. Shells that
+// reach nobody are no attack.
+TEST(MiniHoudai, AShellReachingAZibbiIsItsFirstAttack) {
+    struct Case {
+        float zibbiAhead;
+        bool reached;
+    };
+    for (const Case c : {Case{60.0f, true}, Case{-900.0f, false}}) {
+        Rig rig;
+        zbtest::Targets targets;
+        rig.bear();
+        rig.armGun(Vector3f(0.0f, 20.0f, 0.0f), Vector3f(0.0f, 0.2f, 1.0f));
+        rig.parmSet.general.fp23.value = 60.0f;
+        rig.boss.shotGun.shotSpeed = 60.0f;
+        zbtest::HitStub& zibbi = targets.add(Game::Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, c.zibbiAhead));
+        Game::EnemyFunc::resetFirstNotesForTest();
+        testing::internal::CaptureStdout();
+        pc_srand(5);
+        for (int volley = 0; volley < 2; ++volley) {
+            rig.boss.shotGun.fireVolley();
+            for (int n = 0; n < 2000 && rig.boss.shotGun.flyingCount(); ++n) rig.boss.shotGun.updateShells();
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string line = "[Enemy] MiniHoudai (78): first attack\n";
+        const size_t said = out.find(line);
+        EXPECT_EQ(!zibbi.damages.empty(), c.reached) << "the Zibbi " << c.zibbiAhead << " ahead";
+        EXPECT_EQ(said != std::string::npos, c.reached) << out;
+        if (said != std::string::npos) EXPECT_EQ(out.find(line, said + 1), std::string::npos) << "said twice: " << out;
+    }
 }
 
 // The shake-off plays at speed 45 and puts 30 back when it ends.

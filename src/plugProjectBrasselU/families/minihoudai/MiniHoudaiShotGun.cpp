@@ -7,6 +7,7 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
+#include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Fauna/HoudaiShotGun.h"
 #include "Game/Interaction.h"
@@ -246,7 +247,9 @@ bool MiniHoudaiShotGunNode::update(float frameTime) {
 
 // Inside the sweep's box a hit with `fp24` (others 100); at the end of the
 // flight a push for what stands within `fp23` of the shell. The search
-// covers both, so what is hit does not depend on how the cells are cut.
+// covers both, so what is hit does not depend on how the cells are cut. A
+// captain or Zibbi that takes the hit or the push is the species' first
+// attack (the log says it once a run).
 void MiniHoudaiShotGunNode::hitAlong(const Vector3f& from, bool blast) {
     if (!cellPyramid) return;
     const ShellSweep sweep(Vector3f(from.x, from.y - kShellRadius, from.z),
@@ -259,6 +262,7 @@ void MiniHoudaiShotGunNode::hitAlong(const Vector3f& from, bool blast) {
     if (blast) radius = std::fmax(radius, 0.5f * sweep.length + blastRadius);
     CellIteratorArg arg(Sys::Sphere(sweep.middle, radius));
     CellIterator it(arg);
+    bool reachedTarget = false;
     for (it.first(); !it.isDone(); it.next()) {
         auto* c = static_cast<Creature*>(*it);
         if (!c->isAlive() || c == owner) continue;
@@ -270,7 +274,7 @@ void MiniHoudaiShotGunNode::hitAlong(const Vector3f& from, bool blast) {
                 const Vector3f away = sweep.pushAway(across);
                 InteractBomb bomb(owner, g.fp24.value,
                                   Vector3f(150.0f * away.x, c->isZibbi() ? 100.0f : 0.0f, 150.0f * away.z));
-                c->stimulate(bomb);
+                reachedTarget |= c->stimulate(bomb);
             } else if (!c->isZibbi() && c->isLivingThing()) {
                 InteractBomb bomb(owner, kOtherHit, Vector3f(0.0f, 0.0f, 0.0f));
                 c->stimulate(bomb);
@@ -284,12 +288,13 @@ void MiniHoudaiShotGunNode::hitAlong(const Vector3f& from, bool blast) {
             const float k = 150.0f * (1.0f - r / blastRadius) + 75.0f * (r / blastRadius);
             const Vector3f flat = unit(Vector3f(p.x - position.x, 0.0f, p.z - position.z));
             InteractWind wind(owner, 0.0f, Vector3f(k * flat.x, c->isZibbi() ? k : 0.0f, k * flat.z));
-            c->stimulate(wind);
+            reachedTarget |= c->stimulate(wind);
         } else if (!target && !c->isZibbi() && c->isLivingThing() && r < c->getCellRadius()) {
             InteractBomb bomb(owner, kOtherHit, Vector3f(0.0f, 0.0f, 0.0f));
             c->stimulate(bomb);
         }
     }
+    if (reachedTarget) EnemyFunc::noteFirstAttack(owner);
 }
 
 } // namespace Game::MiniHoudai
