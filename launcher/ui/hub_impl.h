@@ -1,6 +1,7 @@
 // The hub window's private state and the pieces its source files share: the
 // window and frame loop (hub_window.cpp), the screens (hub_screens.cpp), the
-// drawing helpers (hub_widgets.cpp) and the background tasks (hub_tasks.cpp).
+// blocking operations and questions (hub_operations.cpp), the drawing
+// helpers (hub_widgets.cpp) and the background tasks (hub_tasks.cpp).
 #pragma once
 
 #include "launcher/ui/hub_window.h"
@@ -150,7 +151,7 @@ struct HubWindow::Impl {
     void startReleaseCheck();
     void startDiscSearch();
     void stopDiscSearch();
-    // hub_screens.cpp
+    // hub_screens.cpp and hub_operations.cpp
     void drawOverlay(ImVec2 display, float t);
     void applyTestPress(const std::string& press);
     void runSnapshotScreen(const std::string& screen);

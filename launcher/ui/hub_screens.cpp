@@ -1,9 +1,8 @@
 // What the hub window shows and how the user moves through it: the home
 // screen (main button, cards, the update-check tick box, the release banner,
-// the links), the What's new panel, and the overlays the flows drive (the
-// install card, the progress panel, questions), with the blocking operations
-// that run them and the test presses and snapshot screens.
-
+// the links), the What's new panel, the overlays the flows drive (the install
+// card, the progress panel, questions) and the test presses and snapshot
+// screens. The blocking operations that run them are in hub_operations.cpp.
 #include "launcher/ui/hub_impl.h"
 
 #include "launcher/disc/disc_check.h"
@@ -19,23 +18,84 @@
 #include <cstdlib>
 #include <cstring>
 #include <imgui_internal.h>
+#include "hub_screens_local.h"
 
 namespace zibbet::launcher {
 
-using namespace hub_colour;
-
 namespace {
 
-const std::string kSiteHost(kProjectSiteHost);
-// The project's donation page: a setting of the build (CMake's
-// BRIMWATER2_DONATION_URL).
-const char* const kDonationPage = BRIMWATER2_DONATION_URL;
+// A link at the bottom right: a pill behind its label, the label's right
+// edge at `right`. Returns the label's left edge through `left`.
+bool bottomLink(HomeScreen& home, const char* id, const std::string& label, float right, float H, const char* tip,
+                float& left) {
+    ImVec2 ts = textSize(home.smallFont, 16, label);
+    ImVec2 tp(right - ts.x, H - 33);
+    left = tp.x;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(tp.x - 10, tp.y - 5), ImVec2(tp.x + ts.x + 10, tp.y + ts.y + 5),
+                                              uiColour(16 / 255.0f, 14 / 255.0f, 44 / 255.0f, 200 / 255.0f), 14);
+    bool pressed = linkLabel(home.smallFont, 16, id, label, tp, ImVec2(8, 4), 0.7f, false);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
+    return pressed;
+}
 
-constexpr ImGuiWindowFlags kFullDisplayFlags =
-    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings;
+std::vector<HubCard> cardsFor(bool installedHere, const ReleaseState& release) {
+    if (!installedHere)
+        return {{"Update an installation",
+                 "Already installed? Choose its folder: this download's game goes into it. Saves and settings stay.",
+                 1}};
+    bool newer = release.known && release.newer;
+    return {
+        {newer ? "Update to " + release.version : "Update",
+         "Install a newer Project Brimwater 2 you downloaded from " + kSiteHost +
+             ": choose the file as it is. Your saves and settings stay.",
+         1},
+        {"Add to Steam",
+         "Adds Project Brimwater 2 to your Steam library as a non-Steam game, so you can start it from Steam and from "
+         "SteamVR's library in the headset. On Windows, Steam must be closed meanwhile.",
+         2},
+        {"Shortcuts", "A desktop shortcut and a Start menu entry (on Linux: the applications menu).", 3},
+        {"Game Folder", "Opens the game's folder: its saves (save) and its log, zibbet2.log.", 4},
+    };
+}
+
+void choose(HomeScreen& home, HubAction action) {
+    *home.action = action;
+    home.actionChosen = true;
+}
+
+void openWhatsNew(HomeScreen& home) {
+    const auto& check = home.releaseCheck;
+    std::lock_guard<std::mutex> lock(check->mutex);
+    home.shownVersion = check->info.version;
+    home.shownNotes = check->info.notes;
+    home.shownDate = check->info.date;
+    home.shownDownloadPage = check->info.downloadPage;
+    home.showWhatsNew = true;
+}
+
+ReleaseState releaseState(const HomeScreen& home) {
+    ReleaseState s;
+    const auto& check = home.releaseCheck;
+    if (!check || !check->done.load()) return s;
+    std::lock_guard<std::mutex> lock(check->mutex);
+    s.known = true;
+    s.version = check->info.version;
+    s.newer = check->newer;
+    return s;
+}
 
 ImU32 rgb(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
+
+// A test press is used once, and only when its element is on the screen.
+bool takePress(bool& flag) {
+    bool was = flag;
+    flag = false;
+    return was;
+}
+
+} // namespace
+
+namespace {
 
 // The home screen's backdrop: a dusk gradient, a glow from below and stars
 // that stay put (the generator starts afresh every frame) but twinkle.
@@ -62,71 +122,6 @@ void drawBackground(ImVec2 display, float t) {
         dl->AddCircleFilled(ImVec2(x, y), radius,
                             ImGui::ColorConvertFloat4ToU32(ImVec4(kCream.x, kCream.y, kCream.z, alpha)), 8);
     }
-}
-
-struct ReleaseState {
-    bool known = false;
-    std::string version;
-    bool newer = false;
-};
-
-ReleaseState releaseState(const HomeScreen& home) {
-    ReleaseState s;
-    const auto& check = home.releaseCheck;
-    if (!check || !check->done.load()) return s;
-    std::lock_guard<std::mutex> lock(check->mutex);
-    s.known = true;
-    s.version = check->info.version;
-    s.newer = check->newer;
-    return s;
-}
-
-void openWhatsNew(HomeScreen& home) {
-    const auto& check = home.releaseCheck;
-    std::lock_guard<std::mutex> lock(check->mutex);
-    home.shownVersion = check->info.version;
-    home.shownNotes = check->info.notes;
-    home.shownDate = check->info.date;
-    home.shownDownloadPage = check->info.downloadPage;
-    home.showWhatsNew = true;
-}
-
-void choose(HomeScreen& home, HubAction action) {
-    *home.action = action;
-    home.actionChosen = true;
-}
-
-// A test press is used once, and only when its element is on the screen.
-bool takePress(bool& flag) {
-    bool was = flag;
-    flag = false;
-    return was;
-}
-
-struct HubCard {
-    std::string label;
-    std::string description;
-    int id; // 1 Update, 2 Add to Steam, 3 Shortcuts, 4 Game Folder
-};
-
-std::vector<HubCard> cardsFor(bool installedHere, const ReleaseState& release) {
-    if (!installedHere)
-        return {{"Update an installation",
-                 "Already installed? Choose its folder: this download's game goes into it. Saves and settings stay.",
-                 1}};
-    bool newer = release.known && release.newer;
-    return {
-        {newer ? "Update to " + release.version : "Update",
-         "Install a newer Project Brimwater 2 you downloaded from " + kSiteHost +
-             ": choose the file as it is. Your saves and settings stay.",
-         1},
-        {"Add to Steam",
-         "Adds Project Brimwater 2 to your Steam library as a non-Steam game, so you can start it from Steam and from "
-         "SteamVR's library in the headset. On Windows, Steam must be closed meanwhile.",
-         2},
-        {"Shortcuts", "A desktop shortcut and a Start menu entry (on Linux: the applications menu).", 3},
-        {"Game Folder", "Opens the game's folder: its saves (save) and its log, zibbet2.log.", 4},
-    };
 }
 
 void drawCards(HomeScreen& home, float W, float top, bool installedHere, bool interactive) {
@@ -159,6 +154,56 @@ void drawCards(HomeScreen& home, float W, float top, bool installedHere, bool in
     }
 }
 
+void drawInstallLine(const HomeScreen& home, float W, float H) {
+    const HubStartInfo& start = *home.start;
+    std::string line;
+    if (start.installed && !start.installFolder.empty())
+        line = "Installed in: " + start.installFolder;
+    else if (start.isDownload)
+        line = "Not installed yet";
+    if (line.empty()) return;
+    line = elideLeft(home.smallFont, 16, line, 0.62f * W);
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    ImVec2 ts = textSize(home.smallFont, 16, line);
+    dl->AddRectFilled(ImVec2(12, H - 38), ImVec2(ts.x + 32, H - 10), rgb(16, 14, 44, 200), 14);
+    dl->AddText(home.smallFont, 16, ImVec2(22, H - 33),
+                ImGui::ColorConvertFloat4ToU32(ImVec4(kCream.x, kCream.y, kCream.z, 0.85f)), line.c_str());
+}
+
+void drawLinks(HomeScreen& home, float W, float H, bool interactive) {
+    float siteLeft = 0, kofiLeft = 0;
+    if (bottomLink(home, "##site", kSiteHost, W - 24, H, "The project's site: downloads and the bug form.", siteLeft) ||
+        (interactive && takePress(home.pressSite)))
+        openUrl("https://" + kSiteHost + "/");
+    const std::string tip =
+        std::string("Project Brimwater 2 is free. Donations are optional and unlock nothing.\n") + kDonationPage;
+    bool kofiPress = interactive && takePress(home.pressKofi);
+    if (bottomLink(home, "##kofi", "Support on Ko-fi", siteLeft - (10 + 12 + 10), H, tip.c_str(), kofiLeft) ||
+        kofiPress) {
+        openUrl(kDonationPage);
+        if (kofiPress) choose(home, HubAction::None); // a test run ends here
+    }
+}
+
+void drawReleaseBanner(HomeScreen& home, float W, float t) {
+    ReleaseState release = releaseState(home);
+    if (!release.known || !release.newer) return;
+    const std::string text = "Project Brimwater 2 " + release.version + " is out";
+    ImVec2 ts = textSize(home.bodyFont, 19, text);
+    ImVec2 p0(W - 18 - ts.x - 40, 18), p1(W - 18, 58);
+    ImGui::SetCursorScreenPos(p0);
+    bool clicked = ImGui::InvisibleButton("##release", ImVec2(p1.x - p0.x, p1.y - p0.y));
+    bool hovered = ImGui::IsItemHovered();
+    if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(ImVec2(p0.x - 4, p0.y - 4), ImVec2(p1.x + 4, p1.y + 4),
+                      uiColour(kAmber, (std::sin(3 * t) * 0.5f + 0.5f) * 0.12f + 0.1f), 24);
+    dl->AddRectFilled(p0, p1, uiColour(hovered ? kLightViolet : kViolet), 20);
+    dl->AddRect(p0, p1, uiColour(kAmber), 20, 0, 2.5f);
+    dl->AddText(home.bodyFont, 19, ImVec2(p0.x + 20, p0.y + (p1.y - p0.y - ts.y) / 2), uiColour(kCream), text.c_str());
+    if (clicked) openWhatsNew(home);
+}
+
 void drawUpdateCheckBox(HomeScreen& home, float W, float top) {
     ImGui::PushFont(home.smallFont);
     const std::string label = "Check " + kSiteHost + " for a newer version when the launcher opens";
@@ -182,71 +227,9 @@ void drawUpdateCheckBox(HomeScreen& home, float W, float top) {
     ImGui::PopFont();
 }
 
-void drawReleaseBanner(HomeScreen& home, float W, float t) {
-    ReleaseState release = releaseState(home);
-    if (!release.known || !release.newer) return;
-    const std::string text = "Project Brimwater 2 " + release.version + " is out";
-    ImVec2 ts = textSize(home.bodyFont, 19, text);
-    ImVec2 p0(W - 18 - ts.x - 40, 18), p1(W - 18, 58);
-    ImGui::SetCursorScreenPos(p0);
-    bool clicked = ImGui::InvisibleButton("##release", ImVec2(p1.x - p0.x, p1.y - p0.y));
-    bool hovered = ImGui::IsItemHovered();
-    if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(ImVec2(p0.x - 4, p0.y - 4), ImVec2(p1.x + 4, p1.y + 4),
-                      uiColour(kAmber, (std::sin(3 * t) * 0.5f + 0.5f) * 0.12f + 0.1f), 24);
-    dl->AddRectFilled(p0, p1, uiColour(hovered ? kLightViolet : kViolet), 20);
-    dl->AddRect(p0, p1, uiColour(kAmber), 20, 0, 2.5f);
-    dl->AddText(home.bodyFont, 19, ImVec2(p0.x + 20, p0.y + (p1.y - p0.y - ts.y) / 2), uiColour(kCream), text.c_str());
-    if (clicked) openWhatsNew(home);
-}
-
-// A link at the bottom right: a pill behind its label, the label's right
-// edge at `right`. Returns the label's left edge through `left`.
-bool bottomLink(HomeScreen& home, const char* id, const std::string& label, float right, float H, const char* tip,
-                float& left) {
-    ImVec2 ts = textSize(home.smallFont, 16, label);
-    ImVec2 tp(right - ts.x, H - 33);
-    left = tp.x;
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(tp.x - 10, tp.y - 5), ImVec2(tp.x + ts.x + 10, tp.y + ts.y + 5),
-                                              uiColour(16 / 255.0f, 14 / 255.0f, 44 / 255.0f, 200 / 255.0f), 14);
-    bool pressed = linkLabel(home.smallFont, 16, id, label, tp, ImVec2(8, 4), 0.7f, false);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
-    return pressed;
-}
-
-void drawLinks(HomeScreen& home, float W, float H, bool interactive) {
-    float siteLeft = 0, kofiLeft = 0;
-    if (bottomLink(home, "##site", kSiteHost, W - 24, H, "The project's site: downloads and the bug form.", siteLeft) ||
-        (interactive && takePress(home.pressSite)))
-        openUrl("https://" + kSiteHost + "/");
-    const std::string tip =
-        std::string("Project Brimwater 2 is free. Donations are optional and unlock nothing.\n") + kDonationPage;
-    bool kofiPress = interactive && takePress(home.pressKofi);
-    if (bottomLink(home, "##kofi", "Support on Ko-fi", siteLeft - (10 + 12 + 10), H, tip.c_str(), kofiLeft) ||
-        kofiPress) {
-        openUrl(kDonationPage);
-        if (kofiPress) choose(home, HubAction::None); // a test run ends here
-    }
-}
-
-void drawInstallLine(const HomeScreen& home, float W, float H) {
-    const HubStartInfo& start = *home.start;
-    std::string line;
-    if (start.installed && !start.installFolder.empty())
-        line = "Installed in: " + start.installFolder;
-    else if (start.isDownload)
-        line = "Not installed yet";
-    if (line.empty()) return;
-    line = elideLeft(home.smallFont, 16, line, 0.62f * W);
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
-    ImVec2 ts = textSize(home.smallFont, 16, line);
-    dl->AddRectFilled(ImVec2(12, H - 38), ImVec2(ts.x + 32, H - 10), rgb(16, 14, 44, 200), 14);
-    dl->AddText(home.smallFont, 16, ImVec2(22, H - 33),
-                ImGui::ColorConvertFloat4ToU32(ImVec4(kCream.x, kCream.y, kCream.z, 0.85f)), line.c_str());
-}
-
 } // namespace
+
+using namespace hub_colour;
 
 // --- the home screen ------------------------------------------------------------------
 
@@ -568,258 +551,6 @@ void HubWindow::Impl::drawOverlay(ImVec2 display, float t) {
     case HubOverlay::Progress: drawProgress(*this, display, t); break;
     case HubOverlay::Question: drawQuestion(*this, display); break;
     }
-}
-
-// --- the blocking operations ------------------------------------------------------------
-
-HubAction HubWindow::runHub() {
-    Impl& d = *impl_;
-    d.overlay = HubOverlay::None;
-    d.home->actionChosen = false;
-    d.action = HubAction::None;
-    if (d.testUpdatePress) {
-        d.testUpdatePress = false;
-        return HubAction::Update;
-    }
-    while (!d.closeRequested && !d.home->actionChosen) d.frame();
-    return d.closeRequested ? HubAction::None : d.action;
-}
-
-bool HubWindow::playRequested() const { return impl_->playChosen; }
-
-bool HubWindow::updateRequested() const { return impl_->updateChosen; }
-
-HubWindow::Impl::CardEnd HubWindow::Impl::installCard(const Chooser& chooseCopy, const Chooser& chooseFolder,
-                                                      std::string& copyOut, std::string& folderOut) {
-    overlay = HubOverlay::InstallCard;
-    cardError.clear();
-    if (folderChoice.empty()) folderChoice = toUtf8(defaultInstallFolder());
-    startDiscSearch();
-    for (;;) {
-        cardRequest = InstallCardRequest::None;
-        frame();
-        if (closeRequested) return CardEnd::Closed;
-        switch (cardRequest) {
-        case InstallCardRequest::BrowseCopy: browseCopy(chooseCopy); break;
-        case InstallCardRequest::BrowseFolder: browseFolder(chooseFolder); break;
-        case InstallCardRequest::Install:
-            if (acceptInstall(copyOut, folderOut)) return CardEnd::Install;
-            break;
-        case InstallCardRequest::Cancel: backToHub = true; return CardEnd::Home;
-        case InstallCardRequest::None: break;
-        }
-    }
-}
-
-// The dialogs take their own clicks; what queued meanwhile is not for the card.
-void HubWindow::Impl::afterDialog() {
-    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
-    mouse.releaseButtons();
-}
-
-void HubWindow::Impl::browseCopy(const Chooser& chooseCopy) {
-    stopDiscSearch(); // a late result never replaces the user's choice
-    std::string copy = chooseCopy();
-    afterDialog();
-    if (copy.empty()) return;
-    copyPath = copy;
-    foundIn.clear();
-}
-
-void HubWindow::Impl::browseFolder(const Chooser& chooseFolder) {
-    std::string folder = chooseFolder();
-    afterDialog();
-    if (folder.empty()) return;
-    cardError.clear();
-    std::filesystem::path target;
-    std::string refusal;
-    if (checkInstallFolder(pathFromUtf8(folder), target, refusal)) {
-        folderChoice = toUtf8(target);
-        folderNotice = subfolderNotice(pathFromUtf8(folder), target);
-    } else {
-        cardError = refusal;
-    }
-}
-
-bool HubWindow::Impl::acceptInstall(std::string& copyOut, std::string& folderOut) {
-    // The folder may have changed since it was chosen.
-    std::filesystem::path target;
-    std::string refusal;
-    if (!checkInstallFolder(pathFromUtf8(folderChoice), target, refusal)) {
-        cardError = refusal;
-        return false;
-    }
-    folderChoice = toUtf8(target);
-    copyOut = copyPath;
-    folderOut = folderChoice;
-    overlay = HubOverlay::Progress;
-    progressPercent = kBusyPercent;
-    progressPhase = "Preparing";
-    progressDetail.clear();
-    return true;
-}
-
-HubAction HubWindow::Impl::homeInsideSetup() {
-    backToHub = false;
-    overlay = HubOverlay::None;
-    home->actionChosen = false;
-    action = HubAction::None;
-    if (testUpdatePress) {
-        testUpdatePress = false;
-        action = HubAction::Update;
-        return action;
-    }
-    while (!closeRequested && !home->actionChosen) frame();
-    return closeRequested ? HubAction::None : action;
-}
-
-bool HubWindow::runSetup(const Chooser& chooseCopy, const Chooser& chooseFolder, std::string& copyPath,
-                         std::string& installFolder) {
-    Impl& d = *impl_;
-    bool onCard = !d.backToHub;
-    for (;;) {
-        if (onCard) {
-            switch (d.installCard(chooseCopy, chooseFolder, copyPath, installFolder)) {
-            case Impl::CardEnd::Install:
-                if (d.folderNotice.empty() ||
-                    ask("Install folder", d.folderNotice, "Install there", "Choose another", false) == 0)
-                    return true;
-                d.folderChoice.clear(); // the card proposes the default folder again
-                d.folderNotice.clear();
-                continue;
-            case Impl::CardEnd::Closed: return false;
-            case Impl::CardEnd::Home: break;
-            }
-        }
-        switch (d.homeInsideSetup()) {
-        case HubAction::None: return false;
-        case HubAction::Play: d.playChosen = true; return false;
-        case HubAction::Update: d.updateChosen = true; return false;
-        default: onCard = true; break; // Install and the rest: back to the card
-        }
-    }
-}
-
-void HubWindow::showProgress(unsigned percent, const std::string& detail, const std::string& phase) {
-    Impl& d = *impl_;
-    d.overlay = HubOverlay::Progress;
-    d.progressPercent = percent;
-    d.progressDetail = detail;
-    d.progressPhase = phase;
-    d.frame();
-    d.closeRequested = false; // closing the window during an installation is ignored
-}
-
-void HubWindow::setStatus(const std::string& text) {
-    statusText = text;
-    impl_->statusText = text;
-}
-
-// --- questions ------------------------------------------------------------------------
-
-namespace {
-
-// One comma-separated field of a test variable; false when there is none.
-bool fieldOf(const std::string& list, char separator, int index, std::string& field) {
-    size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        size_t next = list.find(separator, start);
-        if (next == std::string::npos) return false;
-        start = next + 1;
-    }
-    size_t end = list.find(separator, start);
-    field = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return true;
-}
-
-} // namespace
-
-int HubWindow::Impl::questionLoop() {
-    overlay = HubOverlay::Question;
-    askAnswer = -1;
-    while (!closeRequested && askAnswer < 0) frame();
-    overlay = HubOverlay::None;
-    askBoxes = nullptr;
-    askLink.clear();
-    return askAnswer;
-}
-
-int HubWindow::ask(const std::string& title, const std::string& text, const std::string& button0,
-                   const std::string& button1, bool isError, std::vector<ShortcutChoice>* boxes,
-                   const std::string& link) {
-    Impl& d = *impl_;
-    const bool hasBoxes = boxes && !boxes->empty();
-    if (const char* v = std::getenv("SAPPHEL_LAUNCHER_TEST_BOXES"); v && *v && hasBoxes) {
-        std::string group;
-        if (fieldOf(v, ';', d.testBoxesAsked++, group)) {
-            for (size_t i = 0; i < boxes->size(); ++i) {
-                std::string field;
-                if (!fieldOf(group, ',', int(i), field)) break;
-                (*boxes)[i].ticked = field.starts_with("1");
-            }
-        }
-    }
-    if (const char* v = std::getenv("SAPPHEL_LAUNCHER_TEST_ANSWER"); v && *v) {
-        std::string field;
-        int answer = fieldOf(v, ',', d.testAnswersAsked++, field) ? std::atoi(field.c_str()) : 1;
-        if (answer == 2 && link.empty()) answer = 1;
-        std::string summary;
-        if (boxes)
-            for (const ShortcutChoice& c : *boxes) summary += (c.ticked ? " [x] " : " [ ] ") + c.label;
-        if (!link.empty()) summary += " (link: " + link + ")";
-        const std::string& chosen = answer == 0 ? button0 : answer == 1 ? button1 : answer == 2 ? link : summary;
-        std::printf("ask: %s | %s%s -> %s\n", title.c_str(), text.c_str(), summary.c_str(),
-                    answer >= 0 && answer <= 2 ? chosen.c_str() : "");
-        std::fflush(stdout);
-        return answer;
-    }
-    d.askTitle = title;
-    d.askText = text;
-    d.askButton0 = button0;
-    d.askButton1 = button1;
-    d.askIsError = isError;
-    d.askBoxes = boxes;
-    d.askLink = link;
-    return d.questionLoop();
-}
-
-int HubWindow::ask(const std::string& title, const std::string& text, const std::string& button0,
-                   const std::string& button1, bool isError) {
-    return ask(title, text, button0, button1, isError, nullptr, "");
-}
-
-void HubWindow::showFailure(const std::string& message) {
-    ask("Installation did not finish", message, "OK", "", true, nullptr, "");
-}
-
-bool HubWindow::showFailureWithRetry(const std::string& message) {
-    int answer = ask("Installation did not finish", message, "Back to setup", "Close", true, nullptr, "");
-    if (answer < 0) return false;
-    if (answer == 1) impl_->backToHub = true;
-    return true;
-}
-
-std::string completionText(const std::string& folder, const std::string& statusText, bool opensLauncherNext,
-                           bool withShortcuts) {
-    std::string text = "Project Brimwater 2 is installed in:\n" + folder;
-    if (!statusText.empty()) text += "\n\n" + statusText;
-    if (opensLauncherNext) text += "\n\nThe launcher of that folder opens next: press Play there when you're ready.";
-    text += "\n\n" + std::string(kVrToday) + " README.txt in that folder has the keys and pad buttons.";
-    if (withShortcuts)
-        text += "\n\nFrom now on, start it from the launcher in that folder, or a shortcut you tick below.";
-    return text;
-}
-
-void HubWindow::showComplete(const std::string& installFolder, bool launcherOpensNext) {
-    Impl& d = *impl_;
-    d.start.installed = true;
-    d.start.installFolder = installFolder;
-    const bool withBoxes = !shortcutBoxes.empty();
-    int answer =
-        ask("Installation complete", completionText(installFolder, statusText, launcherOpensNext, withBoxes),
-            launcherOpensNext ? "Open the launcher" : "OK", "", false, withBoxes ? &shortcutBoxes : nullptr, "");
-    makeShortcuts = withBoxes && answer == 0;
-    d.closeRequested = false;
 }
 
 // --- test presses and snapshot screens --------------------------------------------------

@@ -1,6 +1,7 @@
 // The giant Derede's body: entry into each life and its big form, damage,
-// petrification, the effect set, the planted feet, the mouth, and the
-// senses and decisions its states call every frame.
+// petrification, the effect set, the planted feet, the mouth and the
+// requests between giants. The senses and decisions its states call every
+// frame are in kingDeredeSenses.cpp.
 #include "Game/Fauna/KingDerede.h"
 
 #include <algorithm>
@@ -28,45 +29,11 @@
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "sysMath.h"
+#include "kingDeredeLocal.h"
 
 namespace Game::KingDerede {
 
-Obj* currentFootOwner = nullptr;
-
 namespace {
-
-constexpr const char* kSource = "plugProjectHalvickU/kingDerede";
-constexpr const char* kSpecies = "KingDerede";
-constexpr const char* kMouthJoints[kMouthCount] = {"kamu1", "kamu2", "kamu3", "kamu4", "kamu5",
-                                                   "kamu6", "kamu7", "kamu8", "kamu9"};
-constexpr float kMouthRadius = 25.0f;
-constexpr float kBehind = 10.0f;
-constexpr float kWaterSearchRadius = 500.0f;
-constexpr float kStuckTicks = 120.0f;
-constexpr float kStuckDistance2 = 900.0f;
-constexpr float kSearchPauseTicks = 120.0f;
-constexpr float kHomeShare = 0.8f;
-constexpr float kZibbiHeightBand = 50.0f;
-constexpr float kFootLiftStep = 0.25f;
-constexpr float kFootDrop = 0.7f;
-constexpr float kFootSettled = 0.1f;
-constexpr int kFootShake = 6;
-constexpr int kFootRumble = 11;
-constexpr float kFootHitHeight = 5.0f;
-constexpr float kFootHitRange = 40.0f;
-constexpr float kBigMapRadius = 60.0f;
-constexpr float kWalkSmokeSize = 2.0f;
-
-float kdTick() { return EnemyFunc::frameRatio(); }
-float kdDegrees(float d) { return d * 0.0055555557f * 3.1415927f; }
-float flat2(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-Vector3f jointPlace(SysShape::Joint* joint, const Vector3f& otherwise) {
-    return joint ? reinterpret_cast<Matrix34f*>(joint->getWorldMatrix())->getTranslation() : otherwise;
-}
 
 // The joint callbacks of the two feet: only while a giant Derede's model
 // calculation runs (the guard there sets the owner), after the joint's
@@ -78,24 +45,19 @@ void plantFoot(Q3DJoint*, int phase, Foot Obj::*which) {
     if (!foot.joint) return;
     o.updateFoot(foot, *reinterpret_cast<Matrix34f*>(foot.joint->getWorldMatrix()));
 }
-void leftFootJointCallback(Q3DJoint* joint, int phase) { plantFoot(joint, phase, &Obj::leftFoot); }
-void rightFootJointCallback(Q3DJoint* joint, int phase) { plantFoot(joint, phase, &Obj::rightFoot); }
-
-// Sets the current giant Derede of the foot callbacks for one model
-// calculation and clears it on every way out.
-struct FootOwnerGuard {
-    FootOwnerGuard(Obj* owner, bool on) {
-        if (on) currentFootOwner = owner;
-    }
-    ~FootOwnerGuard() { currentFootOwner = nullptr; }
-    FootOwnerGuard(const FootOwnerGuard&) = delete;
-    FootOwnerGuard& operator=(const FootOwnerGuard&) = delete;
-};
 
 bool inBigCave() {
     if (!gameSystem || !gameSystem->mSection) return false;
     return gameSystem->mSection->getCaveID() == makeID32("f_03");
 }
+
+Vector3f jointPlace(SysShape::Joint* joint, const Vector3f& otherwise) {
+    return joint ? reinterpret_cast<Matrix34f*>(joint->getWorldMatrix())->getTranslation() : otherwise;
+}
+
+void leftFootJointCallback(Q3DJoint* joint, int phase) { plantFoot(joint, phase, &Obj::leftFoot); }
+
+void rightFootJointCallback(Q3DJoint* joint, int phase) { plantFoot(joint, phase, &Obj::rightFoot); }
 
 // Columns of a held creature's joint matrix made orthonormal again, at
 // most unit length, so that what the mouth holds is not stretched.
@@ -118,6 +80,8 @@ void unstretch(Matrix34f& m) {
 }
 
 } // namespace
+
+Obj* currentFootOwner = nullptr;
 
 Obj::Obj() {
     animator = &blendAnimator;
@@ -653,183 +617,6 @@ bool Obj::requestState(StateID id) {
 
 void Obj::requestOthers(StateID id) {
     if (manager) static_cast<Mgr*>(manager)->requestState(this, id);
-}
-
-// --- senses and decisions ------------------------------------------------------------------
-
-float Obj::walkSpeed() const { return big ? proper().fp17.value : common().fp06.value; }
-float Obj::rotationRate() const { return big ? proper().fp18.value : common().fp08.value; }
-float Obj::maxRotation() const { return big ? proper().fp19.value : common().fp28.value; }
-float Obj::attackReach() const { return big ? proper().fp21.value : common().fp20.value; }
-float Obj::attackAngle() const { return big ? proper().fp20.value : common().fp21.value; }
-
-float Obj::angleTo(const Vector3f& p) const {
-    return angleDifference(normalizeAngle(tableAtan2(p.x - position.x, p.z - position.z)), faceDir);
-}
-
-bool Obj::isOutsideTerritory(float factor) const {
-    const float reach = factor * common().fp09.value;
-    return flat2(position, homePosition) > reach * reach;
-}
-
-bool Obj::isNearTarget(float radius) const { return flat2(position, targetPosition) < radius * radius; }
-
-void Obj::findTarget() {
-    targetCreature = nullptr;
-    if (searchPause > 0.0f || parmSet().noWander) return;
-    const EnemyParmsBase::Parms& g = common();
-    // No search on the way home from far out.
-    const bool goingHome = targetPosition.x == homePosition.x && targetPosition.z == homePosition.z;
-    const float homeReach = kHomeShare * g.fp09.value;
-    if (goingHome && flat2(position, homePosition) > homeReach * homeReach) return;
-    float best = g.fp14.value * g.fp14.value;
-    Creature* target = EnemyFunc::getNearestNavi(this, g.fp15.value, g.fp14.value, &best);
-    const float invisible2 = proper().fp06.value * proper().fp06.value;
-    std::vector<Creature*> zibbis;
-    gatherZibbis(zibbis);
-    for (Creature* z : zibbis) {
-        if (!z->isAlive() || !z->isAttackable() || z->isStickToMouth()) continue;
-        const Vector3f p = z->getPosition();
-        if (std::fabs(p.y - position.y) > kZibbiHeightBand) continue;
-        if (std::fabs(angleTo(p)) > kdDegrees(g.fp15.value)) continue;
-        const float d2 = flat2(p, position);
-        if (!(invisible2 < d2 && d2 < best)) continue;
-        target = z;
-        best = d2;
-    }
-    targetCreature = target;
-    if (target) targetPosition = target->getPosition();
-}
-
-void Obj::walkStep() {
-    findTarget();
-    EnemyFunc::walkToPosition(this, targetPosition, walkSpeed(), rotationRate(), maxRotation());
-    stuckCounter += kdTick();
-    if (stuckCounter <= kStuckTicks) return;
-    if (flat2(position, lastCheckPosition) < kStuckDistance2) {
-        targetPosition = homePosition;
-        searchPause = kSearchPauseTicks;
-        targetCreature = nullptr;
-    }
-    lastCheckPosition = position;
-    stuckCounter = 0.0f;
-}
-
-void Obj::pickWalkTarget() {
-    if (isOutsideTerritory(1.0f)) {
-        targetPosition = homePosition;
-        checkTurn(true);
-        return;
-    }
-    if (targetCreature) {
-        targetPosition = targetCreature->getPosition();
-        return;
-    }
-    const float r1 = pc_rand_fraction();
-    const float r2 = pc_rand_fraction();
-    const float a = r2 * 6.2831855f;
-    const float d = (r1 + 0.3f) * common().fp09.value;
-    targetPosition = Vector3f(homePosition.x + tableSin(a) * d, homePosition.y, homePosition.z + tableCos(a) * d);
-}
-
-void Obj::wallCallback(const MoveInfo&) {
-    searchPause = kSearchPauseTicks;
-    targetCreature = nullptr;
-    if (isOutsideTerritory(1.0f)) {
-        targetPosition = homePosition;
-        checkTurn(true);
-        return;
-    }
-    const float r1 = pc_rand_fraction();
-    const float r2 = pc_rand_fraction();
-    const float a = r2 * 6.2831855f;
-    const float d = (r1 + 0.3f) * common().fp09.value;
-    targetPosition = Vector3f(homePosition.x + tableSin(a) * d, homePosition.y, homePosition.z + tableCos(a) * d);
-}
-
-// One frame's turn, per frame and not by the frame rate: the giant's turn
-// is tuned to the frame.
-float Obj::turnToTarget(float rateFactor) {
-    const Vector3f aim = targetCreature ? targetCreature->getPosition() : targetPosition;
-    const float a = angleTo(aim);
-    const float cap = kdDegrees(maxRotation() * rateFactor);
-    const float turn = std::clamp(rotationRate() * rateFactor * a, -cap, cap);
-    faceDir = normalizeAngle(faceDir + turn);
-    rotation.y = faceDir;
-    return a;
-}
-
-void Obj::checkTurn(bool blend) {
-    if (getStateID() == kDead || (blend && isBlending())) return;
-    if (std::fabs(angleTo(targetPosition)) <= kdDegrees(proper().fp01.value)) return;
-    blendRequest = blend;
-    transitTo(kTurn);
-}
-
-void Obj::checkDead(bool blend) {
-    const StateID now = getStateID();
-    if (now == kDead || (blend && isBlending())) return;
-    // A war cry runs to its end, which leads to death by itself; a check
-    // here would start it again every frame.
-    if (now == kWarCry) return;
-    if (life > 0.0f) return;
-    blendRequest = blend;
-    transitTo(pc_rand_fraction() < proper().fp12.value ? kWarCry : kDead);
-}
-
-void Obj::checkFlick(bool blend) {
-    if (getStateID() == kDead || (blend && isBlending())) return;
-    const float invisible = proper().fp06.value;
-    std::vector<Creature*> captains;
-    gatherCaptains(captains);
-    for (Creature* c : captains)
-        if (c->isAlive() && (c->getPosition() - position).length() < invisible)
-            shakeHitCount += 0.1f * EnemyFunc::frameRatio();
-    if (!EnemyFunc::shouldFlick(this, false)) return;
-    blendRequest = blend;
-    if (life < 0.5f * common().fp00.value && pc_rand_fraction() < proper().fp13.value)
-        transitTo(kWarCry);
-    else
-        transitTo(kFlick);
-}
-
-void Obj::checkAttack(bool blend) {
-    if (getStateID() == kDead || (blend && isBlending())) return;
-    if (!animator) QUTException::panic(kSource, 1098, "Z2Assert\n");
-    const EnemyParmsBase::Parms& g = common();
-    const float invisible = proper().fp06.value;
-    if (targetCreature && targetCreature->isAlive()) {
-        const Vector3f p = targetCreature->getPosition();
-        const float d2 = flat2(p, position);
-        const float dy = p.y - position.y;
-        const float angle = std::fabs(angleTo(p));
-        const bool beyondSight =
-            d2 > g.fp11.value * g.fp11.value && d2 > g.fp12.value * g.fp12.value && std::fabs(dy) < g.fp25.value;
-        if (beyondSight || angle > kdDegrees(g.fp13.value)) {
-            targetCreature = nullptr;
-        } else if ((p - position).length() < attackReach() && angle <= kdDegrees(attackAngle())) {
-            targetCreature = nullptr;
-            // Straight under it the giant cannot see what it would lash at.
-            if (d2 > invisible * invisible) {
-                blendRequest = blend;
-                transitTo(kAttack);
-                return;
-            }
-        }
-    }
-    if (!parmSet().bombCheck || !isSeenInMainView()) return;
-    std::vector<Bomb::Obj*> bombs;
-    gatherBombs(bombs);
-    for (Bomb::Obj* bomb : bombs) {
-        if (!bomb->isIdle()) continue;
-        const Vector3f p = bomb->getPosition();
-        if ((p - position).length() >= attackReach() || std::fabs(angleTo(p)) > kdDegrees(attackAngle())) continue;
-        if (flat2(p, position) <= invisible * invisible) continue;
-        blendRequest = blend;
-        targetCreature = nullptr;
-        transitTo(kAttack);
-        return;
-    }
 }
 
 } // namespace Game::KingDerede

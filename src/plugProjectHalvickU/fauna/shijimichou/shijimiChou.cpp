@@ -1,5 +1,6 @@
 // The butterflies: the manager and its four kinds of swarm, one butterfly's
-// flocking flight, its reactions and its honey, and its six states.
+// reactions and its honey, and its six states. Its flocking flight and its
+// rest on a host are in shijimiChouFlight.cpp.
 #include "Game/Fauna/ShijimiChou.h"
 
 #include <algorithm>
@@ -31,81 +32,17 @@
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "src/plugProjectHalvickU/fauna/swarmDrops.h"
 #include "sysMath.h"
+#include "shijimiChouLocal.h"
 
 namespace Game::ShijimiChou {
 
 namespace {
 
-constexpr uint32_t kModelFlags = 0x80000u;
-constexpr uint32_t kWingListFlags = 0x1000000u;
-constexpr uint32_t kInitCleared = 0x1188u;
-constexpr int kWaitTicks = 10;
-constexpr int kDownFadeTicks = 10;
-constexpr int kRestFlightLimit = 60;
-constexpr int kFallTicks = 100;
-constexpr int kApproachTicks = 20;
-constexpr float kNoticeRange = 150.0f;
-constexpr float kTargetReach2 = 1000.0f;
-constexpr float kRingRadius = 20.0f;
-constexpr float kRingHeight = 25.0f;
-constexpr float kBehindHost = 75.0f;
-constexpr float kNearRadius = 100.0f;
-constexpr float kTargetRise = 50.0f;
-constexpr float kStrayFactor = 3.0f;
-constexpr float kBehindCaptain = 500.0f;
-constexpr float kFallDownSpeed = 20.0f;
-constexpr float kHoneyLift = 2.0f;
-constexpr float kHoneySide = 50.0f;
-constexpr float kHoneyRise = 200.0f;
-constexpr float kWallAway = 100.0f;
-constexpr float kShadowFade = 100.0f;
-constexpr float kShadowSize = 7.0f;
-constexpr float kLandHeight = 10.0f;
-constexpr float kDeadEffectScale = 0.35f;
-constexpr int kRedHoneyFlag = 29;
-constexpr int kBlackHoneyFlag = 30;
-constexpr uint32_t kFallSound = 22807;
-// The per-frame height easings toward the target, tuned at 30 frames a
-// second.
-constexpr float kFlyEase = 0.01f;
-constexpr float kHostEase = 0.05f;
-constexpr float kLeaveEase = 0.02f;
-
-namespace Motion {
-constexpr int kCarcass = 0;
-constexpr int kDeath = 1;
-constexpr int kFlap = 2;
-} // namespace Motion
-
-bool encyclopedia() { return gameSystemMode() == GAME_MODE_ENCYCLOPEDIA; }
-bool tick() { return frame_timing::tickDue(); }
-float rnd() { return pc_rand_fraction(); }
-float k() { return EnemyFunc::frameRatio(); }
-// A per-frame share r at this frame's length.
-float ease(float r) { return 1.0f - std::pow(1.0f - r, k()); }
-float distance2XZ(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-const EnemyParmsBase::Parms& general(const Obj& o) { return o.enemyParms()->general; }
-bool heldStill(const EnemyBase& e) { return (e.statusFlags & (EnemyBase::HoldStill | EnemyBase::Constrained)) != 0; }
 [[noreturn]] void assertAt(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
-Obj& chou(EnemyBase* e) { return *static_cast<Obj*>(e); }
-void standStill(Obj& o) {
-    o.velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-}
-Sys::Sphere sphereOf(EnemyBase& host) {
-    Sys::Sphere s = host.boundingSphere;
-    if (host.collTree) host.collTree->getBoundingSphere(s);
-    return s;
-}
 
-const WingColours kWings[3] = {
-    {{255, 255, 175, 0}, {85, 45, 10, 0}},
-    {{255, 120, 180, 0}, {80, 10, 5, 0}},
-    {{90, 30, 210, 0}, {5, 17, 5, 0}},
-};
+Obj& chou(EnemyBase* e) { return *static_cast<Obj*>(e); }
+
+bool heldStill(const EnemyBase& e) { return (e.statusFlags & (EnemyBase::HoldStill | EnemyBase::Constrained)) != 0; }
 
 } // namespace
 
@@ -357,208 +294,6 @@ void Obj::setParameters() {
 void Obj::clearTargetVelocity() {
     EnemyBase::clearTargetVelocity();
     constraintOff();
-}
-
-// --- flight ----------------------------------------------------------------------------------------
-
-void Obj::setNextTarget() {
-    const Parms& p = swarmParms();
-    if (getStateID() == kFly && style == 1 && !isLeader() && float(flightTime) < p.proper.flightTime.value / 2.0f) {
-        aimNearLeader();
-        return;
-    }
-    const float radius = (kind == kPlant || kind == kResting) ? kNearRadius : general(*this).fp09.value;
-    const float d = (0.5f + 0.5f * rnd()) * radius;
-    const float a = kTwoPi * rnd();
-    target = homePosition + Vector3f(d * tableSin(a), kTargetRise * tableSin(a), d * tableCos(a));
-}
-
-void Obj::aimNearLeader() {
-    Obj* lead = liveLeader();
-    if (!lead) return;
-    const float e = (position.y - lead->position.y) * swarmParms().followSpread;
-    float s = rnd();
-    if (e > 0.0f) s = -s;
-    target = lead->position + Vector3f(e * s, 10.0f * s, e * s);
-}
-
-void Obj::bob() {
-    const ProperParms& p = swarmParms().proper;
-    if (tick()) {
-        bobPhase += p.bobRate.value;
-        position.y += bobValue * p.bobHeight.value;
-    }
-    if (bobPhase > 1.0f) bobPhase -= 1.0f;
-}
-
-void Obj::walkToTarget() {
-    const EnemyParmsBase::Parms& g = general(*this);
-    EnemyFunc::walkToPosition(this, target, g.fp06.value, g.fp08.value, g.fp28.value);
-}
-
-void Obj::easeHeight(float perFrame) { position.y += (target.y - position.y) * ease(perFrame); }
-
-void Obj::flyUpdate() {
-    if (!isLeader() && !encyclopedia()) statusFlags |= ViewCulling;
-    bob();
-    velocity.y = 0.0f;
-    if (distance2XZ(position, target) < kTargetReach2) {
-        setNextTarget();
-        return;
-    }
-    walkToTarget();
-    easeHeight(kFlyEase);
-}
-
-void Obj::hostApproachUpdate() {
-    rotation.x += rotation.x / 5.0f;
-    if (rotation.x > kTwoPi) rotation.x = 0.0f;
-    bob();
-    velocity.y = 0.0f;
-    if (distance2XZ(position, target) < kTargetReach2)
-        setNextTarget();
-    else
-        walkToTarget();
-    easeHeight(kHostEase);
-}
-
-void Obj::leaveUpdate() {
-    Obj* lead = liveLeader();
-    if (lead && lead != this && lead->isAlive()) {
-        if (distance2XZ(position, target) < kTargetReach2) aimNearLeader();
-        walkToTarget();
-        easeHeight(kLeaveEase);
-        bob();
-        return;
-    }
-    if (!isViewCalcNeeded()) return;
-    if (bobPhase > 1.0f) bobPhase = 0.0f;
-    if (bobValue < 0.0f) {
-        bobPhase += 0.05f;
-        position.y -= bobValue;
-    } else {
-        bobPhase += 0.01f;
-        position.y += 3.0f * bobValue;
-    }
-}
-
-void Obj::headForCaptainRear() {
-    if (!isLeader()) {
-        if (liveLeader()) aimNearLeader();
-        return;
-    }
-    Navi* captain = naviMgr ? naviMgr->getClosestNavi(position) : nullptr;
-    if (!captain) return;
-    const float f = captain->getFaceDir();
-    const Vector3f aim = captain->getPosition() - Vector3f(tableSin(f), 0.0f, tableCos(f)) * kBehindCaptain;
-    EnemyFunc::walkToPosition(this, aim, swarmParms().leaveSpeedFactor * general(*this).fp06.value, 1.0f, 180.0f);
-    velocity = targetVelocity;
-}
-
-void Obj::prepareLeader() {
-    setCollisionActive(false);
-    if (!encyclopedia()) statusFlags |= NoInterrupt;
-    if (shadowMgr) shadowMgr->delNormalShadow(this);
-}
-
-void Obj::startDownEffect() {
-    if (isLeader()) return;
-    efx::ArgChou down(Vector3f(0.0f, 0.0f, 0.0f), colour == kRed || colour == kBlack ? colour : kNormal);
-    downEffect.create(&down);
-}
-
-bool Obj::isFlightClockRunning() {
-    if (encyclopedia() && kind != kResting) return false;
-    Obj* lead = liveLeader();
-    if (!lead || lead == this) return true;
-    return lead->isAlive() && lead->getStateID() != kWait;
-}
-
-void Obj::dropHoney() {
-    if (encyclopedia()) return;
-    countsInStats = 1;
-    if (kind != kPlant && rnd() > swarmParms().proper.honeyRate.value) return;
-    if (PlayData::hasGlobal()) {
-        if (colour == kRed && !playData().isDemoFlag(kRedHoneyFlag)) return;
-        if (colour == kBlack && !playData().isDemoFlag(kBlackHoneyFlag)) return;
-    }
-    const float side = kHoneySide * tableSin(faceDir);
-    throwHoneyDrop(uint8_t(colour), position + Vector3f(0.0f, kHoneyLift, 0.0f), Vector3f(side, kHoneyRise, side));
-}
-
-void Obj::dieNow() {
-    dropHoney();
-    kill(nullptr);
-}
-
-// --- resting on the host ------------------------------------------------------------------------
-
-bool Obj::alightOnHost() {
-    EnemyBase* host = liveHost();
-    if (!host) return false;
-    hostSphere = sphereOf(*host);
-    const Vector3f c = hostSphere.center;
-    const float rho = hostSphere.radius;
-    const Vector3f toward = c - position;
-    const float d2 = toward.x * toward.x + toward.y * toward.y + toward.z * toward.z;
-    if (d2 >= 1.44f * rho * rho) return false;
-    standStill(*this);
-    constraintOn();
-    if (d2 > rho * rho && d2 > 0.0f) position += toward * (1.0f / std::sqrt(d2));
-    float goal;
-    if (position.y > c.y + rho)
-        goal = 0.0f;
-    else if (position.y < c.y - rho)
-        goal = kPi;
-    else
-        goal = -kPi * (c.y + rho - position.y) / (2.0f * rho);
-    rotation.x += (goal - rotation.x) * 0.3f;
-    if (d2 < rho * rho && std::fabs(goal - rotation.x) < 0.01f) {
-        if (rotation.x > kTwoPi) rotation.x -= kTwoPi;
-        if (rotation.x < 0.0f) rotation.x += kTwoPi;
-        return true;
-    }
-    const float a = normalizeAngle(tableAtan2(c.x - position.x, c.z - position.z));
-    faceDir = normalizeAngle(faceDir + 0.3f * angleDifference(a, faceDir));
-    rotation.y = faceDir;
-    return false;
-}
-
-void Obj::rideHost() {
-    EnemyBase* host = liveHost();
-    if (!host) return;
-    const Sys::Sphere now = sphereOf(*host);
-    position += now.center - hostSphere.center;
-    hostSphere = now;
-}
-
-bool Obj::stepOffHost() {
-    EnemyBase* host = liveHost();
-    if (!host) return true;
-    const Vector3f c = hostSphere.center;
-    Vector3f u = c - position;
-    const float d2 = u.x * u.x + u.y * u.y + u.z * u.z;
-    if (d2 > 0.0f) u = u * (1.0f / std::sqrt(d2));
-    if (d2 <= 2.0f * hostSphere.radius * hostSphere.radius) {
-        position -= u * 2.0f;
-        return false;
-    }
-    bobPhase = 0.0f;
-    target = position - u * 100.0f;
-    return true;
-}
-
-void Obj::holdRestOrTakeOff() {
-    Obj* lead = liveLeader();
-    if (!lead || getStateID() == kDead) return;
-    // A host gone (dead or reborn) sends its resting swarm off.
-    const bool hostGone = restHost && !liveHost();
-    if (!hostGone && (!lead->isAlive() || lead->getStateID() == kWait)) return;
-    startMotion(Motion::kFlap, nullptr);
-    transitTo(kFly);
-    rotation.x = 0.0f;
-    constraintOff();
-    if (encyclopedia()) statusFlags |= ViewCulling;
 }
 
 // --- the states ----------------------------------------------------------------------------------

@@ -20,99 +20,17 @@
 #include "dr/ScreenAnime.h"
 #include "dr/ScreenCallBack.h"
 #include "wn/ScreenUtil.h"
+#include "zukanScreensLocal.h"
 
 namespace Halvick {
 
 namespace {
-
-// The screens' layout load flags.
-constexpr std::uint32_t kBookLoadFlags = 0x40000;
-constexpr const char* kWindowLayout = "zukan_mess_window.blo";
-constexpr const char* kNewIconLayout = "newicon.blo";
-// The new mark waits off screen until a cell draws it.
-constexpr float kNewMarkParkX = -300.0f;
-constexpr float kBookWidth = 640.0f;
-constexpr float kBookHeight = 480.0f;
-// Cells and the model's backdrop grow about their middles: a pop, and a
-// large entry's picture centred across its two rows.
-constexpr std::int32_t kMiddleBase = 4;
-
-const char* const kItemRingRows[] = {"Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
-                                     "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09"};
-const char* const kEnemyRingRows[] = {"Tmenu12", "Tmenu13", "Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
-                                      "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09", "Tmenu10", "Tmenu11"};
-
-// The value counter (four places over 'Pgisei15', '14', '12'); the
-// treasures' carry weight, the creatures' Zibbis lost and defeats.
-const ZukanCounterPanes kItemCounters[] = {
-    {"Pgisei15", {"Pgisei15", "Pgisei14", "Pgisei12"}, 4, 4},
-    {"Ptaosi00", {"Ptaosi00", "Ptaosi01", "Ptaosi01"}, 4, 2},
-};
-const ZukanCounterPanes kEnemyCounters[] = {
-    {"Pgisei15", {"Pgisei15", "Pgisei14", "Pgisei12"}, 4, 4},
-    {"Pgisei00", {"Pgisei00", "Pgisei01", "Pgisei03"}, 10, 4},
-    {"Ptaosi00", {"Ptaosi00", "Ptaosi01", "Ptaosi03"}, 10, 4},
-};
-const char* const kItemLaidDigits[] = {"Ptaosi00", "Ptaosi01", "Pgisei12", "Pgisei13", "Pgisei14", "Pgisei15"};
-const char* const kEnemyLaidDigits[] = {"Pgisei00", "Pgisei01", "Pgisei02", "Pgisei03", "Pgisei12", "Pgisei13",
-                                        "Pgisei14", "Pgisei15", "Ptaosi00", "Ptaosi01", "Ptaosi02", "Ptaosi03"};
-// The new marks' pulse: three colours over 50 frames, fading in to full red
-// and out again.
-constexpr int kNewMarkColours = 3;
-constexpr int kNewMarkFrames = 50;
-constexpr Color4 kNewMarkPulse[kNewMarkColours] = {{255, 96, 80, 0}, {225, 0, 0, 255}, {255, 96, 80, 0}};
-// The categories' shades: a gradient under each cell's icon in a white and
-// a black of its shade (an unshaded category takes shade 1's), at 0.6 of
-// full alpha; the two shades of categories not yet complete pulse in
-// opposite phase with the new marks, never below 0.1 of it.
-constexpr const char* kShadePicture = "timg/w08_48_gra.bti";
-constexpr GXColor kShade0White = {230, 230, 0, 0};
-constexpr GXColor kShade0Black = {0, 95, 0, 255};
-constexpr GXColor kShade1White = {0, 128, 255, 0};
-constexpr GXColor kShade1Black = {0, 0, 255, 255};
-constexpr float kShadeAlpha = 0.6f * 255.0f;
-constexpr float kShadeLeast = 0.1f;
-// The completion show: the complete marks' text and pulse (three colours
-// over 50 frames, the shades' green and yellow), the new marks' text, and
-// how far aside the lifted cells' shades are drawn.
-constexpr const char* kCompleteText = "9001_00";
-constexpr const char* kNewText = "9000_00";
-constexpr Color4 kCompletePulse[kNewMarkColours] = {{0, 95, 0, 255}, {230, 230, 0, 0}, {0, 95, 0, 255}};
-constexpr float kShowShadeShift[2] = {8.0f, 2.5f};
-// The second name pane draws at 120 of the name's alpha.
-constexpr float kSecondNameAlpha = 120.0f;
-
-// The entry number's pattern ('1' the ones) and places.
-constexpr const char* kNumberPattern = "Ptekino1";
-constexpr std::uint16_t kNumberPlaces = 3;
-
-[[noreturn]] void bookLayoutError(int line) { QUTException::panic(kZukanSource, line, "Z2Assert"); }
 
 Q2DPane* bookPane(Z2DScreen::Mgr* screen, const std::string& name, int line) {
     Q2DPane* pane = screen->search(::Screen::tag(name.c_str()));
     if (!pane) bookLayoutError(line);
     return pane;
 }
-
-Z2DScreen::Mgr* loadBookScreen(const char* name, QKRArchive* archive, int line) {
-    auto* screen = new Z2DScreen::Mgr_tuning;
-    if (!screen->set(name, kBookLoadFlags, archive)) {
-        delete screen;
-        QUTException::panicMissingFile(kZukanSource, line, name, "Z2Assert");
-    }
-    return screen;
-}
-
-// The icon and frame panes of a row's cell: the row's two digits and the
-// cell's number, but for the three panes the layouts name otherwise.
-struct CellNames {
-    std::string icon;
-    std::string frame;
-    std::string digits[2]; // the number's ones and tens
-};
-
-// A cell's number has three places over its two digits.
-constexpr std::uint16_t kCellNumberPlaces = 3;
 
 CellNames cellNames(const std::string& rowDigits, int cell) {
     const std::string suffix = rowDigits + "_0" + std::to_string(cell);
@@ -124,6 +42,15 @@ CellNames cellNames(const std::string& rowDigits, int cell) {
     return names;
 }
 
+Z2DScreen::Mgr* loadBookScreen(const char* name, QKRArchive* archive, int line) {
+    auto* screen = new Z2DScreen::Mgr_tuning;
+    if (!screen->set(name, kBookLoadFlags, archive)) {
+        delete screen;
+        QUTException::panicMissingFile(kZukanSource, line, name, "Z2Assert");
+    }
+    return screen;
+}
+
 // A pane's box in its parent's space.
 void paneBoxInParent(Q2DPane* pane, float out[4]) {
     const Q2DBox& box = pane->getBox();
@@ -133,43 +60,10 @@ void paneBoxInParent(Q2DPane* pane, float out[4]) {
     out[3] = pane->getTranslateY() + box.y1;
 }
 
-void fullBookScissor() {
-    const float all[4] = {0.0f, 0.0f, kBookWidth, kBookHeight};
-    setLayoutScissor(all);
-}
-
-void drawBookVeil(Graphics& gfx, std::uint8_t alpha) {
-    if (alpha == 0) return;
-    gfx.perspGraph.setPort();
-    gfx.perspGraph.setColor(GXColor{0, 0, 0, alpha});
-    gfx.perspGraph.fillBox(Q2DBox{0.0f, 0.0f, kBookWidth, kBookHeight});
-}
-
-void drawBookScreen(Graphics& gfx, Z2DScreen::Mgr* screen) {
-    if (!screen) return;
-    gfx.perspGraph.setPort();
-    screen->draw(gfx, gfx.perspGraph);
-}
-
-// The picture a pane shows: the pane itself, or the first picture it holds
-// (a layout may name a plain pane round its picture).
-Q2DPicture* pictureOf(Q2DPane* pane) {
-    if (auto* picture = dynamic_cast<Q2DPicture*>(pane)) return picture;
-    for (Q2DPane* child = pane ? pane->getFirstChild() : nullptr; child; child = child->getNextSibling())
-        if (auto* picture = dynamic_cast<Q2DPicture*>(child)) return picture;
-    return nullptr;
-}
-
-// A pane takes a rectangle of its parent's; a plain pane round its
-// picture has the picture fill it.
-void placeFilled(Q2DPane* pane, const Q2DBox& rect) {
-    pane->place(rect);
-    if (Q2DPicture* picture = pictureOf(pane); picture && picture != pane) picture->place(pane->getBox());
-}
-
-void setBookPicture(Q2DPane* pane, QUTTexture* texture) {
-    Q2DPicture* picture = pictureOf(pane);
-    if (picture && texture) picture->replaceTexture(texture->getHeader(), 0);
+// A screen's alpha on its top panes, which hand it down to theirs.
+void setScreenAlpha(Z2DScreen::Mgr* screen, std::uint8_t alpha) {
+    screen->setAlpha(alpha);
+    for (Q2DPane* pane = screen->getFirstChild(); pane; pane = pane->getNextSibling()) pane->setAlpha(alpha);
 }
 
 // The model frame draws the viewer's texture itself, which the viewer
@@ -187,18 +81,6 @@ void showLiveTexture(Q2DPane* pane, QUTTexture* texture) {
     }
     if (!picture->insertTexture(texture, 0, 1.0f)) bookLayoutError(__LINE__);
     while (picture->getTextureCount() > 1) picture->removeTexture(uint8_t(picture->getTextureCount() - 1));
-}
-
-// A screen's alpha on its top panes, which hand it down to theirs.
-void setScreenAlpha(Z2DScreen::Mgr* screen, std::uint8_t alpha) {
-    screen->setAlpha(alpha);
-    for (Q2DPane* pane = screen->getFirstChild(); pane; pane = pane->getNextSibling()) pane->setAlpha(alpha);
-}
-
-// The veils rise by 20 a frame to 200 and fall by 20 to 0.
-std::uint8_t stepBookVeil(std::uint8_t alpha, bool rising) {
-    if (rising) return std::uint8_t(std::min(alpha + TZukanBase::kDimStep, int(TZukanBase::kDimTop)));
-    return alpha <= TZukanBase::kDimStep ? 0 : std::uint8_t(alpha - TZukanBase::kDimStep);
 }
 
 } // namespace
@@ -353,21 +235,7 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, T
     takeListClip();
 }
 
-namespace {
-
-// The corner of a frame's box (in the frame's own space) a cursor corner
-// matches, in the corners' order (left top, right top, left bottom, right
-// bottom), drawn toward the box's centre by `scale`.
-void frameCorner(const Q2DBox& box, int corner, float scale, float out[2]) {
-    const float centreX = 0.5f * (box.x0 + box.x1);
-    const float centreY = 0.5f * (box.y0 + box.y1);
-    const float x = (corner & 1) ? box.x1 : box.x0;
-    const float y = (corner & 2) ? box.y1 : box.y0;
-    out[0] = centreX + (x - centreX) * scale;
-    out[1] = centreY + (y - centreY) * scale;
-}
-
-} // namespace
+namespace {} // namespace
 
 // Each corner keeps how far the layout sets it off the matching corner of
 // the cursor row's first frame, so that it breathes round any cell's frame.
@@ -674,288 +542,6 @@ void TZukanScreens::colourNewMark() {
     newMark->setAlpha(c.a);
 }
 
-namespace {
-
-// An entry not found shows its number (its position from 1).
-void showCellNumber(TZukanScreens::Cell& cell, bool numbered) {
-    if (!numbered) {
-        if (!cell.number->hidden) cell.number->hide();
-        return;
-    }
-    cell.numberValue = std::uint32_t(cell.entry + 1);
-    cell.number->show();
-}
-
-} // namespace
-
-// A cell shows its frame while it holds an entry, and its picture once the
-// entry is found.
-void TZukanScreens::showCells(TZukanBase& book) {
-    for (int r = 0; r < rowCount; ++r) {
-        for (Cell& cell : rows[r].cells) {
-            const bool held = cell.entry >= 0;
-            const bool found = held && book.isItemOpen(cell.entry);
-            cell.frame->setVisible(held);
-            QUTTexture* icon = found && icons ? icons->iconOf(book.getEntryId(cell.entry)) : nullptr;
-            if (icon) setBookPicture(cell.icon, icon);
-            cell.icon->setVisible(found);
-            showCellNumber(cell, held && !found);
-            const float scale = rows[r].cellOffset() != 0.0f ? kLargeIconScale : 1.0f;
-            cell.icon->setScale(scale, scale);
-        }
-    }
-}
-
-// With shading every cell gets the gradient picture of its icon's size,
-// drawn under the icon and keeping its own alpha.
-void TZukanScreens::bindShades(QKRArchive* archive, TZukanBase& book) {
-    if (!book.isShading()) return;
-    auto* image = static_cast<const QUTImageHeader*>(archive->getResource(kShadePicture));
-    if (!image) QUTException::panicMissingFile(kZukanSource, __LINE__, kShadePicture, "Z2Assert");
-    for (int r = 0; r < rowCount; ++r) {
-        for (Cell& cell : rows[r].cells) {
-            const Q2DBox& iconBox = cell.icon->getBox();
-            auto* gradient = new Q2DPicture(::Screen::tag("test"), iconBox);
-            // (the first picture sizes the pane to itself)
-            gradient->appendTexture(image, 1.0f);
-            gradient->resize(iconBox.width(), iconBox.height());
-            Q2DPane* parent = cell.icon->getParentPane();
-            if (!parent || !parent->insertChild(cell.icon, gradient)) bookLayoutError(__LINE__);
-            gradient->setTranslation(cell.icon->getTranslateX(), cell.icon->getTranslateY());
-            gradient->setAlphaInherited(false, false);
-            gradient->setBasePosition(4);
-            cell.gradient = gradient;
-        }
-    }
-}
-
-// Each held cell's gradient takes its category's shade. In a tall list with
-// an odd count of shaded categories the list's wrap would put two
-// categories of one shade side by side, so there the shades alternate
-// afresh down the rows in view.
-void TZukanScreens::showShades(TZukanBase& book) {
-    if (!book.isShading()) return;
-    const bool alternate = book.isTall() && book.shadedCategories() % 2 == 1;
-    const float pulse = float(newMarkColour->current.a) / 255.0f;
-    int lastCategory = -1;
-    int lastShade = -1;
-    for (int r = 0; r < rowCount; ++r) {
-        for (Cell& cell : rows[r].cells) {
-            if (!cell.gradient) continue;
-            cell.gradient->setVisible(cell.entry >= 0);
-            if (cell.entry < 0) continue;
-            const int category = book.categoryAt(cell.entry);
-            int shade = book.shadeAt(cell.entry);
-            if (alternate && lastCategory >= 0) shade = category == lastCategory ? lastShade : (lastShade == 0 ? 1 : 0);
-            lastCategory = category;
-            lastShade = shade;
-            const bool first = shade == 0;
-            cell.gradient->setBlackWhite(first ? kShade0Black : kShade1Black, first ? kShade0White : kShade1White);
-            float share = 1.0f;
-            if (!book.isCompleteAt(cell.entry)) share = std::max(kShadeLeast, first ? pulse : 1.0f - pulse);
-            cell.gradient->setAlpha(std::uint8_t(share * kShadeAlpha));
-        }
-    }
-}
-
-// Each counter shows the book's value, blank while the book keeps it so,
-// and plays its down bounce whenever the book started one.
-void TZukanScreens::showCounters(TZukanBase& book) {
-    const TZukanBase::Counter* const shown[kCounters + 1] = {&book.value, &book.counts[0], &book.counts[1],
-                                                             &book.number};
-    for (int i = 0; i <= kCounters; ++i) {
-        TScaleUpCounter* counter = counters[i];
-        if (!counter) continue;
-        const TZukanBase::Counter& from = *shown[i];
-        counterValues[i] = std::uint32_t(std::max(from.value, 0));
-        counter->setBlank(!from.shown);
-        if (from.bounces == counterBounces[i]) continue;
-        counterBounces[i] = from.bounces;
-        counter->startScaleUp(false);
-    }
-}
-
-// The cursor frame steps a column at a time; its corners sit at the
-// selected cell's frame corners at the book's breathing share.
-void TZukanScreens::placeCursor(TZukanBase& book) {
-    const bool any = book.listedCount() > 0;
-    cursorFrame->setVisible(book.opened && any);
-    cursorFrame->setTranslation(cursorX + kColumnStep * float(book.column), cursorY);
-    const int column = std::clamp(book.column, 0, kCells - 1);
-    const Q2DBox& box = rows[cursorRow].cells[column].frame->getBox();
-    for (int i = 0; i < 4; ++i) {
-        float at[2];
-        frameCorner(box, i, book.breathScale, at);
-        corners[i]->setTranslation(at[0] + cornerOffsets[i][0], at[1] + cornerOffsets[i][1]);
-        corners[i]->setVisible(any);
-    }
-}
-
-// The model frame and its backdrop grow from the small to the large
-// rectangle with the zoom, and further about their middles while they pop.
-void TZukanScreens::placeModel(TZukanBase& book) {
-    const float t = book.zoom - 1.0f;
-    const float s = popModel(book);
-    const float x0 = smallRect[0] + (largeRect[0] - smallRect[0]) * t;
-    const float y0 = smallRect[1] + (largeRect[1] - smallRect[1]) * t;
-    const float x1 = smallRect[2] + (largeRect[2] - smallRect[2]) * t;
-    const float y1 = smallRect[3] + (largeRect[3] - smallRect[3]) * t;
-    const float midX = 0.5f * (x0 + x1), midY = 0.5f * (y0 + y1);
-    Q2DBox box;
-    box.x0 = midX + (x0 - midX) * s;
-    box.y0 = midY + (y0 - midY) * s;
-    box.x1 = midX + (x1 - midX) * s;
-    box.y1 = midY + (y1 - midY) * s;
-    // (the backdrop lies under the frame wherever it goes, so the model
-    // never shows the book's screen through it)
-    placeFilled(modelBackdrop, box);
-    placeFilled(modelSmall, box);
-    modelSmall->setAlpha(book.alphas.model);
-    zoomBackdrop->setVisible(book.zoom > 1.0f);
-    zoomBackdrop->setScale(book.zoom / 2.0f, book.zoom / 2.0f);
-}
-
-// The pop starts once each time the book's zoom has come up to its full
-// size; its scale of this frame.
-float TZukanScreens::popModel(TZukanBase& book) {
-    if (book.modelPops != modelPopsShown) {
-        modelPopsShown = book.modelPops;
-        modelPop.setParam(kModelPopAmplitude, kModelPopSpeed, kModelPopDecay, 0.0f);
-    }
-    return modelPop.calc();
-}
-
-// The quit window's veil rises while the window may be answered and falls
-// as it leaves.
-void TZukanScreens::stepQuitVeil() { quitVeil = stepBookVeil(quitVeil, quitRising); }
-
-void TZukanScreens::draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha) {
-    drawBookScreen(gfx, background);
-    setLayoutScissor(listClip);
-    drawBookScreen(gfx, list);
-    drawNewMarks(gfx, book);
-    fullBookScissor();
-    drawBookScreen(gfx, main);
-    drawBookScreen(gfx, numbers);
-    drawWindowLayer(gfx, book);
-    drawBookScreen(gfx, arrows);
-    drawBookVeil(gfx, quitVeil);
-    drawBookVeil(gfx, std::uint8_t(255 - fadeAlpha));
-}
-
-// Every new entry's cell gets the mark over its frame.
-void TZukanScreens::drawNewMarks(Graphics& gfx, TZukanBase& book) {
-    for (int r = 0; r < rowCount; ++r) {
-        const Row& row = rows[r];
-        for (const Cell& cell : row.cells) {
-            if (cell.entry < 0 || !book.isEntryNew(cell.entry)) continue;
-            // (the frames sit in their rows, the rows in the list's space)
-            const float x = row.pane->getTranslateX() + cell.frame->getTranslateX();
-            const float y = row.pane->getTranslateY() + cell.frame->getTranslateY();
-            newMark->setTranslation(x, y + (row.isPicture() ? kLargeNewMarkLift : kNewMarkLift));
-            drawBookScreen(gfx, newIcon);
-        }
-    }
-    newMark->setTranslation(kNewMarkParkX, 0.0f);
-}
-
-// The window over a dim veil while it stands (the name again at the veil's
-// alpha), then the effect screen over the model.
-void TZukanScreens::drawWindowLayer(Graphics& gfx, TZukanBase& book) {
-    if (auto* items = dynamic_cast<TItemZukan*>(&book); items && items->isShowRunning()) {
-        drawBookScreen(gfx, effect);
-        if (!book.window.isClosed()) {
-            drawBookVeil(gfx, book.dimAlpha);
-            drawNameAgain(gfx, book.dimAlpha);
-        }
-        drawShowExtras(gfx, *items);
-        return;
-    }
-    if (!book.window.isClosed()) {
-        drawBookVeil(gfx, book.dimAlpha);
-        drawNameAgain(gfx, book.dimAlpha);
-        gfx.perspGraph.setPort();
-        book.window.draw(gfx, gfx.perspGraph);
-    }
-    drawBookScreen(gfx, effect);
-}
-
-// The name stays readable over the veil: its message is drawn again at the
-// veil's alpha (its pane's matrices are this frame's).
-void TZukanScreens::drawNameAgain(Graphics& gfx, std::uint8_t alpha) {
-    if (!nameText || alpha == 0) return;
-    const std::uint8_t kept = name->getAlpha();
-    name->setAlpha(alpha);
-    gfx.perspGraph.setPort();
-    nameText->draw(gfx, gfx.perspGraph);
-    name->setAlpha(kept);
-}
-
-namespace {
-
-// A pane of a screen drawn this frame drawn again (its matrices are the
-// frame's) at an alpha, moved by an offset.
-void drawPaneAgain(Graphics& gfx, Q2DPane* pane, std::uint8_t alpha, float dx = 0.0f, float dy = 0.0f) {
-    if (!pane || !pane->isVisible()) return;
-    const std::uint8_t kept = pane->getAlpha();
-    const float x = pane->getTranslateX(), y = pane->getTranslateY();
-    pane->setAlpha(alpha);
-    if (dx != 0.0f || dy != 0.0f) pane->setTranslation(x + dx, y + dy);
-    gfx.perspGraph.setPort();
-    pane->draw(0.0f, 0.0f, &gfx.perspGraph, false, true);
-    pane->setAlpha(kept);
-    if (dx != 0.0f || dy != 0.0f) pane->setTranslation(x, y);
-}
-
-} // namespace
-
-// The completion show over its veil: the show's hints and menu text, the
-// completed category's cells lifted out of the veil (their shades a little
-// aside), their complete marks while the window stands, then the window.
-void TZukanScreens::drawShowExtras(Graphics& gfx, TItemZukan& book) {
-    const auto hint = std::uint8_t(255.0f * book.show.hint);
-    for (Q2DPane* pane : showHints) drawPaneAgain(gfx, pane, hint);
-    drawPaneAgain(gfx, menuText, hint);
-    setLayoutScissor(listClip);
-    for (int r = 0; r < rowCount; ++r) {
-        for (Cell& cell : rows[r].cells) {
-            if (!inShowCategory(book, cell)) continue;
-            drawPaneAgain(gfx, cell.gradient, std::uint8_t(float(book.dimAlpha) * 0.6f), kShowShadeShift[0],
-                          kShowShadeShift[1]);
-            drawPaneAgain(gfx, cell.frame, book.dimAlpha);
-            drawPaneAgain(gfx, cell.icon, book.dimAlpha);
-        }
-    }
-    if (book.show.state == TItemZukan::kShowWindow) drawCompleteMarks(gfx, book);
-    fullBookScissor();
-    gfx.perspGraph.setPort();
-    book.window.draw(gfx, gfx.perspGraph);
-}
-
-bool TZukanScreens::inShowCategory(TItemZukan& book, const Cell& cell) const {
-    return cell.entry >= 0 && cell.frame->isVisible() && book.categoryAt(cell.entry) == book.show.category;
-}
-
-// Every cell of the category gets the mark with the complete text, in the
-// show's colour; the mark then waits with its new text.
-void TZukanScreens::drawCompleteMarks(Graphics& gfx, TItemZukan& book) {
-    const Color4& c = completeColour->current;
-    Q2DPicture* picture = pictureOf(newMark);
-    newMark->setUserInfo(::Screen::tag(kCompleteText));
-    if (picture) picture->setWhite(GXColor{c.r, c.g, c.b, 255});
-    newMark->setAlpha(c.a);
-    for (int r = 0; r < rowCount; ++r) {
-        for (const Cell& cell : rows[r].cells) {
-            if (!inShowCategory(book, cell)) continue;
-            const float x = rows[r].pane->getTranslateX() + cell.frame->getTranslateX();
-            const float y = rows[r].pane->getTranslateY() + cell.frame->getTranslateY();
-            newMark->setTranslation(x, y + kNewMarkLift);
-            drawBookScreen(gfx, newIcon);
-        }
-    }
-    newMark->setUserInfo(::Screen::tag(kNewText));
-    newMark->setTranslation(kNewMarkParkX, 0.0f);
-    colourNewMark();
-}
+namespace {} // namespace
 
 } // namespace Halvick
