@@ -31,7 +31,7 @@ void mirrorPose(BwAnimPose& p) {
     swapRoles(kRoleLegR, kRoleLegL);
 }
 
-void aimInCreatureFrame(const BwAnimSlot& s, float aim[3]) {
+void aimInCreatureFrame(const BwAnimSlot& s, pcvr::Vec3& aim) {
     aim[0] = aim[1] = aim[2] = 0.0f;
     if (!s.aimSet) return;
     const float dx = s.aimPoint[0] - s.status.position[0];
@@ -45,7 +45,7 @@ void aimInCreatureFrame(const BwAnimSlot& s, float aim[3]) {
 }
 
 // The moves' weights summed.
-float addEntries(BwAnimSlot& s, const float aim[3]) {
+float addEntries(BwAnimSlot& s, pcvr::Vec3 aim) {
     float m = 0.0f;
     BwAnimPose one;
     for (int i = 0; i < s.entryCount; ++i) {
@@ -100,13 +100,13 @@ void chooseLook(BwAnimSlot& s) {
     if (watch > 0.001f) {
         s.watching = 1;
         s.lookStrength = std::fmax(s.pose.lookAmount, watch);
-        std::memcpy(s.lookAt, s.watchPoint, sizeof s.lookAt);
+        s.lookAt = s.watchPoint;
         return;
     }
     s.watching = 0;
     s.lookStrength = s.pose.lookAmount;
-    const float* at = s.aimSet ? s.aimPoint : (s.lookSet ? s.lookPoint : st.eyes);
-    std::memcpy(s.lookAt, at, sizeof s.lookAt);
+    pcvr::Vec3 at = s.aimSet ? s.aimPoint : (s.lookSet ? s.lookPoint : st.eyes);
+    s.lookAt = at;
     if (s.holdWeight > 0.0f) {
         const float k = ss(s.holdWeight);
         for (int i = 0; i < 3; ++i) s.lookAt[i] += (s.holdTargetSmooth[i] - s.lookAt[i]) * k;
@@ -136,7 +136,7 @@ void bw_anims_pose_add(BwAnimPose& sum, const BwAnimPose& pose, float w) {
 
 bool bw_anims_evaluate_slot(BwAnimSlot& s) {
     bw_anims_pose_clear(s.pose);
-    float aim[3];
+    pcvr::Vec3 aim;
     aimInCreatureFrame(s, aim);
     const float m = addEntries(s, aim);
     const float d = addHold(s, m);

@@ -63,8 +63,8 @@ void readTestSwitches(TestState& t) {
 float viewAngle(const TestState& t, int order) { return t.views[order % t.viewCount] * (kPi / 180.0f); }
 
 // The player's eyes turned about the point by the view angle.
-void eyesTurned(const float about[3], float v, float out[3]) {
-    const float* eyes = state().eyes;
+void eyesTurned(pcvr::Vec3 about, float v, pcvr::Vec3& out) {
+    pcvr::Vec3 eyes = state().eyes;
     const float dx = eyes[0] - about[0], dz = eyes[2] - about[2];
     out[0] = dx * std::cos(v) + about[0] + dz * std::sin(v);
     out[1] = eyes[1];
@@ -302,7 +302,7 @@ bool bw_anims_test_start(int index, int order, int move) {
             const float u = st.unitsPerMetre;
             float dx = st.eyes[0] - s->status.position[0], dz = st.eyes[2] - s->status.position[2];
             const float len = std::sqrt(dx * dx + dz * dz);
-            float p[3] = {s->status.position[0], s->status.position[1] + u, s->status.position[2]};
+            pcvr::Vec3 p = {s->status.position[0], s->status.position[1] + u, s->status.position[2]};
             if (len > 0.001f) {
                 p[0] += dx / len * 0.45f * u;
                 p[2] += dz / len * 0.45f * u;
@@ -320,7 +320,7 @@ bool bw_anims_test_showcase_place(const BwAnimSlot& slot, float placement[3][4])
     State& st = state();
     const TestState& t = st.test;
     if (slot.testView < 0 || t.showcase <= 0.0f) return false;
-    float g[3];
+    pcvr::Vec3 g;
     if (!game().gaze(g)) return false;
     g[1] = 0.0f;
     const float len = std::sqrt(g[0] * g[0] + g[2] * g[2]);
@@ -329,8 +329,8 @@ bool bw_anims_test_showcase_place(const BwAnimSlot& slot, float placement[3][4])
     g[2] /= len;
     const float u = st.unitsPerMetre;
     const float lateral = (float(slot.testView) - float(t.pickedCount - 1) / 2.0f) * t.spacing * u;
-    float spot[3] = {st.eyes[0] + g[0] * t.showcase * u + g[2] * lateral, 0.0f,
-                     st.eyes[2] + g[2] * t.showcase * u - g[0] * lateral};
+    pcvr::Vec3 spot = {st.eyes[0] + g[0] * t.showcase * u + g[2] * lateral, 0.0f,
+                       st.eyes[2] + g[2] * t.showcase * u - g[0] * lateral};
     spot[1] = game().groundY(spot[0], slot.status.position[1] + 50.0f, spot[2]);
     const float scale = slot.status.scale > 0.1f ? slot.status.scale : 1.0f;
     const float angle = std::atan2(st.eyes[0] - spot[0], st.eyes[2] - spot[2]) + viewAngle(t, slot.testView);

@@ -45,9 +45,9 @@ void cSchedlearKind(QuirkRecord& r) {
 }
 
 float faceDistanceMetres(const QuirkState& st, const QuirkCensusEntry& e) {
-    float face[3];
+    pcvr::Vec3 face;
     bw_quirks_face_point(e, face);
-    const float d[3] = {face[0] - st.headPosition[0], face[1] - st.headPosition[1], face[2] - st.headPosition[2]};
+    const pcvr::Vec3 d = {face[0] - st.headPosition[0], face[1] - st.headPosition[1], face[2] - st.headPosition[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / st.unitsPerMetre;
 }
 
@@ -105,7 +105,8 @@ void anticWatchStep(QuirkState& st, const QuirkCensusEntry& e, QuirkRecord& r) {
     r.kind = kQuirkNone;
     r.partner = -1;
     if (bw_quirks_random() % 3u != 0 || e.index == st.stareTarget) return;
-    if (bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre < kWatcherCheerMetres) return;
+    if (bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) / st.unitsPerMetre < kWatcherCheerMetres)
+        return;
     if (bw_quirks_start(e.index, kMoveCheer, 0.0f, kQuirkCheer)) bw_quirks_cheer_voice(e.index);
 }
 

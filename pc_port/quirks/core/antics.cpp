@@ -76,7 +76,7 @@ bool bw_quirks_antic_doze(int creature) {
     r.stage = 0;
     bw_quirks_queue_voice(creature, kYawnVoice, kYawnVoiceDelay);
     anticDone(creature, kQuirkDoze);
-    const float metres = bw_quirks_flat_distance(e->pos, st.headPosition) / st.unitsPerMetre;
+    const float metres = bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition) / st.unitsPerMetre;
     bw_quirks_log("antic doze: a %s Zibbet %.1f m away yawns", bw_quirks_colour_name(e->kind), double(metres));
     bw_quirks_catch(creature, 0, kCatchYawn);
     return true;
@@ -150,7 +150,7 @@ bool bw_quirks_antic_solo_tambrel(int creature) {
     st.antics.lastSolo = st.clock;
     anticDone(creature, kQuirkSoloTambrel);
     bw_quirks_queue_voice(creature, anticRandomHum(), kSoloVoiceDelay);
-    float face[3];
+    pcvr::Vec3 face;
     bw_quirks_face_point(*e, face);
     int near[kWatchers + 2];
     const int n = anticFriendsAround(*e, kWatchUnits, near, kWatchers + 2);
@@ -181,7 +181,7 @@ bool bw_quirks_antic_bow_to_friend(int creature) {
         if (near[i] != creature && st.records[near[i]].nextAnticTime <= st.clock) friendIndex = near[i];
     const QuirkCensusEntry* f = bw_quirks_entry(friendIndex);
     if (!f || !bw_quirks_start(creature, kMoveBow, kAnticBowSeconds, kQuirkBowToFriend)) return false;
-    float face[3];
+    pcvr::Vec3 face;
     bw_quirks_face_point(*f, face);
     bw_anims_look_at(creature, face);
     QuirkRecord& fr = st.records[friendIndex];
@@ -228,7 +228,7 @@ void bw_quirks_friend_bow_step(int creature) {
     r.kind = kQuirkNone;
     if (!bw_quirks_start(creature, kMoveBow, kAnticBowSeconds, kQuirkBowToFriend)) return;
     if (const QuirkCensusEntry* p = bw_quirks_entry(r.partner)) {
-        float face[3];
+        pcvr::Vec3 face;
         bw_quirks_face_point(*p, face);
         bw_anims_look_at(creature, face);
     }

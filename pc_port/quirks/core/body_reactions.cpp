@@ -109,7 +109,7 @@ int hurtLookers(const QuirkState& st, int* out) {
         const QuirkRecord& r = st.records[e.index];
         if (e.role != 1 || !e.quirkFree || r.kind != kQuirkNone || r.gameHeld || bw_quirks_under_hand(e.index))
             continue;
-        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
+        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
         if (d > kHurtReach * st.unitsPerMetre) continue;
         bw_quirks_keep_nearest(out, distances, kept, kHurtLookersMax, e.index, d);
     }
@@ -135,7 +135,7 @@ void bw_quirks_arms_up(const QuirkVrFrame& frame) {
     if (!due || (st.skipMask & kSkipArms) || st.clock - a.lastArmsCheer < kArmsCheerRest || !mayCheer(st)) return;
     a.lastArmsCheer = st.clock;
     a.lastHeldCheer = std::fmax(a.lastHeldCheer, st.clock);
-    const int n = bw_quirks_cheer_nearby(kArmsCheerReach, kArmsCheerers, st.facing, kArmsCheerCone);
+    const int n = bw_quirks_cheer_nearby(kArmsCheerReach, kArmsCheerers, &st.facing, kArmsCheerCone);
     ++st.counters.armsUp;
     bw_quirks_log("arms up%s: %d of your squad cheer", a.swings >= kWavingSwings ? " (waving)" : "", n);
 }
@@ -227,7 +227,7 @@ void bw_quirks_crouch_watch(const QuirkVrFrame& frame, const QuirkSettings& sett
     c.lastReaction = st.clock;
     int list[kCrouchNoticersMax];
     const int n = bw_quirks_nearest(list, kCrouchNoticersMax, st.headPosition[0], st.headPosition[2],
-                                    kCrouchReach * st.unitsPerMetre, st.facing, kCrouchCone, true, true);
+                                    kCrouchReach * st.unitsPerMetre, &st.facing, kCrouchCone, true, true);
     int noticed = 0;
     for (int i = 0; i < n; ++i)
         if (noticeCrouch(st, list[i], settings.quirks, noticed == 0)) ++noticed;

@@ -53,7 +53,8 @@ bool mayCelebrate(const QuirkState& st, int creature) {
         return false;
     if (st.allowWhilePetted) return true;
     if (bw_quirks_under_hand(creature) && !st.allowUnderHand) return false;
-    return st.allowClose || bw_quirks_flat_distance(e->pos, st.headPosition) / st.unitsPerMetre >= kCelebrateTooClose;
+    return st.allowClose ||
+           bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition) / st.unitsPerMetre >= kCelebrateTooClose;
 }
 
 // Starts the move as the kind without the Gloamlet's swap; false on refusal.
@@ -73,9 +74,9 @@ bool startAsIs(QuirkState& st, int creature, int move, float seconds, int kind) 
 
 // Where the sunset's swayers look: far out toward the sun, or along the
 // player's facing where the stage has no sun (a cave); true for the sun.
-bool sunsetPoint(const QuirkState& st, float point[3]) {
+bool sunsetPoint(const QuirkState& st, pcvr::Vec3& point) {
     const QuirksGame& g = bw_quirks_game();
-    float sun[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 sun = {0.0f, 0.0f, 0.0f};
     float dx = st.facing[0], dz = st.facing[2];
     bool toSun = false;
     if (g.sunLightPosition && g.sunLightPosition(sun)) {
@@ -94,7 +95,7 @@ bool sunsetPoint(const QuirkState& st, float point[3]) {
 }
 
 void twinklesAtCaptainOrHead(const QuirkState& st, int count) {
-    bw_quirks_twinkles(st.statusValid ? st.status.pos : st.headPosition, count);
+    bw_quirks_twinkles(st.statusValid ? pcvr::Vec3::of(st.status.pos) : st.headPosition, count);
 }
 
 } // namespace
@@ -156,7 +157,7 @@ void bw_quirks_egg_sunset(const char* trigger) {
     QuirkState& st = bw_quirks_state();
     const QuirksGame& g = bw_quirks_game();
     st.sunsetDay = g.dayNumber ? g.dayNumber() : 0;
-    float point[3];
+    pcvr::Vec3 point;
     const bool toSun = sunsetPoint(st, point);
     int list[kCelebrateMost];
     const int n = celebrants(list, kCelebrateMost, 9.0f, Roles::SquadOnly);
@@ -182,7 +183,7 @@ void bw_quirks_egg_code(const char* trigger) {
     const int n = celebrants(list, kCelebrateMost, 10.0f, Roles::SquadAndIdle);
     const int started = bw_quirks_jig_list(list, n, kQuirkCodeJig);
     if (n > 0) {
-        float centre[3] = {0.0f, 0.0f, 0.0f};
+        pcvr::Vec3 centre = {0.0f, 0.0f, 0.0f};
         for (int i = 0; i < n; ++i)
             for (int k = 0; k < 3; ++k) centre[k] += bw_quirks_entry(list[i])->pos[k] / float(n);
         bw_quirks_twinkles(centre, 8);

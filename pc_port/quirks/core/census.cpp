@@ -179,7 +179,7 @@ void bw_quirks_catch(int creature, int generation, int what) {
         const QuirkRecord& r = st.records[e.index];
         if (e.index == creature || e.role != self->role || !e.quirkFree || !ourRole(e.role)) continue;
         if (r.kind != kQuirkNone || r.cooldownUntil > st.clock) continue;
-        if (bw_quirks_flat_distance(e.pos, self->pos) > kCatchReach) continue;
+        if (bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), pcvr::Vec3::of(self->pos)) > kCatchReach) continue;
         if (!(bw_quirks_uniform() < chance)) continue;
         for (QuirkCatch& slot : st.catches) {
             if (slot.creature >= 0) continue;

@@ -27,10 +27,10 @@ struct FollowLogState {
 FollowLogState g_followLog;
 
 // Metres right, up and ahead of the head in its horizontal frame.
-void eyeRelative(const QuirkState& st, const float point[3], float out[3]) {
-    const float d[3] = {(point[0] - st.headPosition[0]) / st.unitsPerMetre,
-                        (point[1] - st.headPosition[1]) / st.unitsPerMetre,
-                        (point[2] - st.headPosition[2]) / st.unitsPerMetre};
+void eyeRelative(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
+    const pcvr::Vec3 d = {(point[0] - st.headPosition[0]) / st.unitsPerMetre,
+                          (point[1] - st.headPosition[1]) / st.unitsPerMetre,
+                          (point[2] - st.headPosition[2]) / st.unitsPerMetre};
     const float fx = st.facing[0], fz = st.facing[2];
     out[0] = d[0] * -fz + d[2] * fx;
     out[1] = d[1];
@@ -38,7 +38,7 @@ void eyeRelative(const QuirkState& st, const float point[3], float out[3]) {
 }
 
 // A direction in the head's horizontal frame.
-void eyeDirection(const QuirkState& st, const float v[3], float out[3]) {
+void eyeDirection(const QuirkState& st, pcvr::Vec3 v, pcvr::Vec3& out) {
     const float fx = st.facing[0], fz = st.facing[2];
     out[0] = v[0] * -fz + v[2] * fx;
     out[1] = v[1];
@@ -60,7 +60,8 @@ void followLine(const QuirkState& st) {
         const QuirkCensusEntry& e = g_followLog.around[i];
         if (e.role != 1) continue;
         ++squad;
-        const float m = bw_quirks_flat_distance(e.pos, st.status.pos) / st.unitsPerMetre;
+        const float m =
+            bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), pcvr::Vec3::of(st.status.pos)) / st.unitsPerMetre;
         if (farthest < 0 || m > farthestMetres) {
             farthest = e.index;
             farthestMetres = m;
@@ -88,7 +89,7 @@ void handLines(const QuirkState& st) {
     for (int h = 0; h < 2; ++h) {
         const QuirkHand& hand = st.hands[h];
         if (!hand.tracked) continue;
-        float palm[3], normal[3];
+        pcvr::Vec3 palm, normal;
         eyeRelative(st, hand.palmPoint, palm);
         eyeDirection(st, hand.palmNormal, normal);
         const int fiveWith = hand.highFiveTarget >= 0 ? hand.highFiveTarget : hand.leaping;
@@ -113,15 +114,15 @@ void stareLine(const QuirkState& st) {
 
 float palmToHeldHead(const QuirkState& st, const QuirkHand& hand) {
     if (!hand.tracked) return -1.0f;
-    const float d[3] = {hand.palmPoint[0] - st.status.heldHead[0], hand.palmPoint[1] - st.status.heldHead[1],
-                        hand.palmPoint[2] - st.status.heldHead[2]};
+    const pcvr::Vec3 d = {hand.palmPoint[0] - st.status.heldHead[0], hand.palmPoint[1] - st.status.heldHead[1],
+                          hand.palmPoint[2] - st.status.heldHead[2]};
     return (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) - kHeldHeadRadius) / st.unitsPerMetre;
 }
 
 void heldLine(const QuirkState& st) {
     if (!st.status.holding || st.status.heldIndex < 0) return;
-    float top[3];
-    bw_quirks_room_point(st.status.heldHead, top);
+    pcvr::Vec3 top;
+    bw_quirks_room_point(pcvr::Vec3::of(st.status.heldHead), top);
     bw_quirks_log(
         "held Zibbet %d: head top at (%.2f %.2f %.2f) tracking m; palms from its head's surface: left "
         "%.2f m, right %.2f m",
@@ -136,7 +137,7 @@ int nearestHeads(const QuirkState& st, int* out) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.role != 1 || !e.quirkFree || bw_quirks_under_hand(e.index)) continue;
-        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
+        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
         if (d > kHeadsWithin * st.unitsPerMetre) continue;
         bw_quirks_keep_nearest(out, distances, kept, kHeadsListed, i, d);
     }
@@ -150,11 +151,11 @@ void headsList(const QuirkState& st, const int* rows, int count, bool tracking, 
     list[0] = '\0';
     for (int i = 0; i < count && used < kHeadsListFull; ++i) {
         const QuirkCensusEntry& e = st.census[rows[i]];
-        float p[3];
+        pcvr::Vec3 p;
         if (tracking)
-            bw_quirks_room_point(e.head, p);
+            bw_quirks_room_point(pcvr::Vec3::of(e.head), p);
         else
-            eyeRelative(st, e.head, p);
+            eyeRelative(st, pcvr::Vec3::of(e.head), p);
         const int n = std::snprintf(list + used, size - used, " %d %s (%.2f %.2f %.2f)", e.index,
                                     bw_quirks_colour_name(e.kind), double(p[0]), double(p[1]), double(p[2]));
         if (n < 0) break;
@@ -180,16 +181,16 @@ void stepUpLines(const QuirkState& st) {
         const QuirkCensusEntry* e = bw_quirks_entry(st.handCreature[h]);
         if (!hand.tracked || !e) continue;
         const float radius = bw_quirks_head_radius(*e);
-        const float centre[3] = {e->head[0], e->head[1] - radius, e->head[2]};
-        const float d[3] = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1],
-                            centre[2] - hand.palmPoint[2]};
+        const pcvr::Vec3 centre = {e->head[0], e->head[1] - radius, e->head[2]};
+        const pcvr::Vec3 d = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1],
+                              centre[2] - hand.palmPoint[2]};
         const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         const float turned =
             distance > 1e-6f
                 ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
                 : 0.0f;
-        float top[3];
-        bw_quirks_room_point(e->head, top);
+        pcvr::Vec3 top;
+        bw_quirks_room_point(pcvr::Vec3::of(e->head), top);
         bw_quirks_log(
             "step-up Zibbet %d under the %s hand: head top at (%.2f %.2f %.2f) tracking m; the palm %.2f m "
             "from its head's surface, turned to it %.2f",

@@ -19,10 +19,10 @@ constexpr double kWaveRecent = 0.8;
 constexpr float kPatReach = 0.3f; // metres
 constexpr double kPatFresh = 0.12;
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float length3(pcvr::Vec3 v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-float roomDistance(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+float roomDistance(pcvr::Vec3 a, pcvr::Vec3 b) {
+    const pcvr::Vec3 d = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return length3(d);
 }
 
@@ -33,16 +33,16 @@ void updateHand(QuirkState& st, QuirkHand& h, const QuirkVrHand& in) {
         return;
     }
     h.tracked = 1;
-    std::memcpy(h.palmPoint, in.palmWorld, sizeof h.palmPoint);
+    h.palmPoint = in.palmWorld;
     const float n = length3(in.palmNormalWorld);
     for (int i = 0; i < 3; ++i) h.palmNormal[i] = n > 1e-8f ? in.palmNormalWorld[i] / n : 0.0f;
-    std::memcpy(h.roomPosition, in.roomPosition, sizeof h.roomPosition);
-    std::memcpy(h.velocity, in.velocity, sizeof h.velocity);
+    h.roomPosition = in.roomPosition;
+    h.velocity = in.velocity;
     h.speed = length3(h.velocity);
     h.smoothedSpeed += (h.speed - h.smoothedSpeed) * std::fmin(1.0f, std::fmax(0.0f, st.dt / 0.12f));
     h.holdsCamera = in.holdsCamera ? 1 : 0;
     h.open = !in.gripDown && !in.holdsCamera ? 1 : 0;
-    std::memcpy(h.fingertipPoint, h.open ? in.fingertipOpenWorld : in.fingertipClosedWorld, sizeof h.fingertipPoint);
+    h.fingertipPoint = h.open ? in.fingertipOpenWorld : in.fingertipClosedWorld;
 }
 
 bool running(const QuirkState& st) { return st.initialised && !st.off && st.ranLastFrame; }
@@ -67,14 +67,14 @@ const char* handReason(const QuirkState& st, int hand) {
 
 bool heldOneNearHand(const QuirkState& st, const QuirkHand& h) {
     if (!st.statusValid || st.status.holding == 0 || !h.tracked) return false;
-    const float d = roomDistance(h.palmPoint, st.status.heldHead) / st.unitsPerMetre;
+    const float d = roomDistance(h.palmPoint, pcvr::Vec3::of(st.status.heldHead)) / st.unitsPerMetre;
     return d <= kPatReach;
 }
 
 bool lookingAtHeldOne(const QuirkState& st) {
     if (!st.statusValid || st.status.holding == 0) return false;
-    const float d[3] = {st.status.heldHead[0] - st.headPosition[0], st.status.heldHead[1] - st.headPosition[1],
-                        st.status.heldHead[2] - st.headPosition[2]};
+    const pcvr::Vec3 d = {st.status.heldHead[0] - st.headPosition[0], st.status.heldHead[1] - st.headPosition[1],
+                          st.status.heldHead[2] - st.headPosition[2]};
     const float len = length3(d);
     if (len <= 0.001f || len / st.unitsPerMetre > 1.2f) return false;
     const float c = (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
@@ -226,7 +226,7 @@ int bw_quirks_pat_at(float x, float y, float z) {
     QuirkState& st = bw_quirks_state();
     const QuirksGame& g = bw_quirks_game();
     if (!running(st) || !st.quirksSeen || (st.skipMask & kSkipPet) || !g.vrActive() || !g.inPlay()) return -1;
-    const float point[3] = {x, y, z};
+    const pcvr::Vec3 point = {x, y, z};
     int counting = -1;
     float best = kPatReach * st.unitsPerMetre;
     for (int h = 0; h < 2; ++h) {

@@ -15,7 +15,7 @@ constexpr float kRunningSpeed = 15.0f;
 constexpr float kTravelMetres = 0.9f;
 constexpr double kTravelHold = 0.8;
 
-void normalised(const float v[3], float out[3], float shortest) {
+void normalised(pcvr::Vec3 v, pcvr::Vec3& out, float shortest) {
     const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     for (int i = 0; i < 3; ++i) out[i] = len > shortest ? v[i] / len : 0.0f;
 }
@@ -23,7 +23,7 @@ void normalised(const float v[3], float out[3], float shortest) {
 // The horizontal forward: the gaze's, or the up axis's when looking nearly
 // straight up or down (its top then leans the way the face points).
 void chooseFacing(QuirkState& st, const QuirkVrFrame& f) {
-    const float* from = st.gazeDirection;
+    pcvr::Vec3 from = st.gazeDirection;
     if (std::hypot(from[0], from[2]) < 0.25f) from = f.up;
     const float len = std::hypot(from[0], from[2]);
     if (len <= 1e-4f) {
@@ -41,7 +41,7 @@ void measureHeadSpeed(QuirkState& st, const QuirkVrFrame& f) {
         const float moved = std::hypot(f.headRoom[0] - st.previousHeadRoom[0], f.headRoom[2] - st.previousHeadRoom[2]);
         st.headSpeed += (moved / f.dt - st.headSpeed) * std::fmin(1.0f, f.dt / 0.15f);
     }
-    std::memcpy(st.previousHeadRoom, f.headRoom, sizeof st.previousHeadRoom);
+    st.previousHeadRoom = f.headRoom;
     st.previousHeadSet = 1;
 }
 
@@ -60,10 +60,10 @@ void readCaptain(QuirkState& st, const QuirkVrFrame& f) {
     st.heldCreature = s.heldIndex;
     st.whistling = s.whistling ? 1 : 0;
     if (st.previousCaptainSet && f.dt > 0.0f) {
-        const float moved = bw_quirks_flat_distance(s.pos, st.previousCaptain);
+        const float moved = bw_quirks_flat_distance(pcvr::Vec3::of(s.pos), st.previousCaptain);
         st.captainSmoothed += (moved / f.dt - st.captainSmoothed) * std::fmin(1.0f, f.dt / 0.12f);
     }
-    std::memcpy(st.previousCaptain, s.pos, sizeof st.previousCaptain);
+    st.previousCaptain = pcvr::Vec3::of(s.pos);
     st.previousCaptainSet = 1;
     st.captainSpeed = std::fmax(st.captainSmoothed, s.speed);
 }
@@ -110,7 +110,7 @@ void bw_quirks_forget_travel() {
 
 void bw_quirks_update_head(const QuirkVrFrame& f) {
     QuirkState& st = bw_quirks_state();
-    std::memcpy(st.headPosition, f.headWorld, sizeof st.headPosition);
+    st.headPosition = f.headWorld;
     normalised(f.forward, st.gazeDirection, 1e-8f);
     chooseFacing(st, f);
     measureHeadSpeed(st, f);

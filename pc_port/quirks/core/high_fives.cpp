@@ -61,13 +61,13 @@ constexpr const char* kFiveHandNames[2] = {"left", "right"};
 float units(float metres) { return metres * bw_quirks_state().unitsPerMetre; }
 float fiveMetres(float u) { return u / bw_quirks_state().unitsPerMetre; }
 
-float dist3(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+float dist3(pcvr::Vec3 a, pcvr::Vec3 b) {
+    const pcvr::Vec3 d = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
 // Normalised (x, z) of b - a; false when they meet within `within` units.
-bool flatUnit(const float a[3], const float b[3], float out[2], float within = 0.001f) {
+bool flatUnit(pcvr::Vec3 a, pcvr::Vec3 b, float out[2], float within = 0.001f) {
     const float dx = b[0] - a[0], dz = b[2] - a[2], l = std::sqrt(dx * dx + dz * dz);
     if (l <= within) return false;
     out[0] = dx / l;
@@ -124,11 +124,13 @@ bool directionTerm(const QuirkState& st, const QuirkHand& h, const QuirkCensusEn
         return true;
     }
     float toCreature[2];
-    const float reachCos =
-        flatUnit(st.headPosition, e.pos, toCreature) ? toCreature[0] * reach[0] + toCreature[1] * reach[1] : -1.0f;
+    const float reachCos = flatUnit(st.headPosition, pcvr::Vec3::of(e.pos), toCreature)
+                               ? toCreature[0] * reach[0] + toCreature[1] * reach[1]
+                               : -1.0f;
     float fromPalm[2];
-    const float palmCos =
-        palmDir && flatUnit(h.palmPoint, e.pos, fromPalm) ? fromPalm[0] * palmDir[0] + fromPalm[1] * palmDir[1] : -1.0f;
+    const float palmCos = palmDir && flatUnit(h.palmPoint, pcvr::Vec3::of(e.pos), fromPalm)
+                              ? fromPalm[0] * palmDir[0] + fromPalm[1] * palmDir[1]
+                              : -1.0f;
     const bool passes =
         reachCos >= (kept ? kReachCosKept : kReachCos) || (palmDir && palmCos >= (kept ? kPalmCosKept : kPalmCos));
     if (!passes) return false;
@@ -137,7 +139,7 @@ bool directionTerm(const QuirkState& st, const QuirkHand& h, const QuirkCensusEn
 }
 
 bool lookedAt(const QuirkState& st, const QuirkCensusEntry& e) {
-    const float face[3] = {e.head[0], e.head[1] - kFiveFaceDrop, e.head[2]};
+    const pcvr::Vec3 face = {e.head[0], e.head[1] - kFiveFaceDrop, e.head[2]};
     const float l = dist3(face, st.headPosition);
     if (l <= 1e-6f) return false;
     float c = 0.0f;
@@ -156,7 +158,7 @@ float fiveBase(bool looked, bool calledHere, bool previous) {
 // --- the hand held out
 
 bool facesAway(const QuirkState& st, const QuirkHand& h) {
-    const float* n = h.palmNormal;
+    pcvr::Vec3 n = h.palmNormal;
     const float flat = std::hypot(n[0], n[2]);
     if (flat <= 0.25f) return n[1] >= 0.6f;
     float out[2];
@@ -186,7 +188,9 @@ bool heldOut(const QuirkState& st, const QuirkSettings& s, int hand) {
         return false;
     const QuirkHand& other = st.hands[1 - hand];
     if (other.tracked && fiveMetres(dist3(other.palmPoint, h.palmPoint)) < 0.3f) return false;
-    if (st.statusValid && st.status.holding && fiveMetres(dist3(st.status.heldHead, h.palmPoint)) < 0.35f) return false;
+    if (st.statusValid && st.status.holding &&
+        fiveMetres(dist3(pcvr::Vec3::of(st.status.heldHead), h.palmPoint)) < 0.35f)
+        return false;
     if (st.clock - h.track.lastPatTime < 1.0 || (h.touchTracked >= 0 && h.palmNormal[1] < -0.3f)) return false;
     if (bw_quirks_peekaboo_recent(1.5)) return false;
     return !fivePalmLookedAt(st, h);
@@ -225,7 +229,7 @@ void raiseHand(QuirkState& st, int hand, QuirkHand& h) {
     const QuirkCensusEntry* e = bw_quirks_entry(c);
     bw_quirks_log("high five: your %s hand is held out to a %s Zibbet %d %.1f m from it: it raises its hand%s",
                   kFiveHandNames[hand], bw_quirks_colour_name(e->kind), c,
-                  double(fiveMetres(bw_quirks_flat_distance(e->pos, h.palmPoint))),
+                  double(fiveMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), h.palmPoint))),
                   shown ? "" : " (its arm cannot show just now)");
 }
 
@@ -259,9 +263,10 @@ void leap(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e) {
 
 // Where the creature should stop before the palm: toward it from the palm,
 // never nearer the head than 0.35 m.
-void stopPoint(const QuirkState& st, const QuirkHand& h, const QuirkCensusEntry& e, float out[3]) {
+void stopPoint(const QuirkState& st, const QuirkHand& h, const QuirkCensusEntry& e, pcvr::Vec3& out) {
     float dir[2];
-    if (!flatUnit(h.palmPoint, e.pos, dir, units(0.05f)) && !flatUnit(st.headPosition, h.palmPoint, dir))
+    if (!flatUnit(h.palmPoint, pcvr::Vec3::of(e.pos), dir, units(0.05f)) &&
+        !flatUnit(st.headPosition, h.palmPoint, dir))
         facingUnit(st, dir);
     out[0] = h.palmPoint[0] + dir[0] * units(kStopBeforePalm);
     out[1] = e.pos[1];
@@ -274,7 +279,7 @@ void stopPoint(const QuirkState& st, const QuirkHand& h, const QuirkCensusEntry&
 }
 
 void walkUp(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e, bool close) {
-    float stop[3];
+    pcvr::Vec3 stop;
     stopPoint(st, h, e, stop);
     const QuirksGame& g = bw_quirks_game();
     const int answer =
@@ -285,7 +290,7 @@ void walkUp(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e, b
             ++st.counters.walkedUp;
             h.walkUp = 1;
             bw_quirks_log("high five: Zibbet %d trots up to your %s hand (%.1f m)", e.index, kFiveHandNames[hand],
-                          double(fiveMetres(bw_quirks_flat_distance(e.pos, h.palmPoint))));
+                          double(fiveMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), h.palmPoint))));
         }
         if (close) leap(st, hand, h, e);
         return;
@@ -311,7 +316,7 @@ void raisedStep(QuirkState& st, int hand, QuirkHand& h) {
     const bool ours = (e->quirkFree || e->idleAnimating) && (e->role == kFiveRoleSquad || e->role == kFiveRoleIdle);
     if (!ours && !e->handWalker) return bw_quirks_high_five_off(hand, "the game needs it");
     if (st.clock - h.offerTaken > kComeWithin) return bw_quirks_high_five_off(hand, "it could not get to your hand");
-    const bool close = bw_quirks_flat_distance(h.palmPoint, e->pos) <= units(kLeapReach) &&
+    const bool close = bw_quirks_flat_distance(h.palmPoint, pcvr::Vec3::of(e->pos)) <= units(kLeapReach) &&
                        h.palmPoint[1] - e->pos[1] <= headUnits(*e) + units(kLeapAbove);
     lookAtPalm(c, h);
     if (bw_anims_current_move(c) == kMoveNone) {
@@ -353,7 +358,8 @@ void cheerThreeInARow(QuirkState& st) {
     int cheered = 0;
     for (int i = 0; i < n && cheered < kCheerMost; ++i) {
         const QuirkCensusEntry* e = bw_quirks_entry(list[i]);
-        if (!e || fiveMetres(bw_quirks_flat_distance(e->pos, st.headPosition)) < kCheerNotCloser) continue;
+        if (!e || fiveMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition)) < kCheerNotCloser)
+            continue;
         if (!bw_quirks_start(list[i], kMoveCheer, 0.0f, kQuirkCheer)) continue;
         bw_quirks_cheer_voice(list[i]);
         ++cheered;
@@ -475,7 +481,7 @@ int bw_quirks_five_target(int hand, int previous) {
         const float slack = kept ? units(kTargetSlack) : 0.0f;
         const float head = headUnits(e), above = h.palmPoint[1] - e.pos[1];
         if (above < 0.3f * head - slack || above > head + units(0.6f) + slack) continue;
-        const float d = bw_quirks_flat_distance(h.palmPoint, e.pos);
+        const float d = bw_quirks_flat_distance(h.palmPoint, pcvr::Vec3::of(e.pos));
         if (d > units(kTargetReach) + 3.0f * slack) continue;
         float term = 0.0f;
         if (!directionTerm(st, h, e, reach, palmDir, slack, kept, d, term)) continue;

@@ -20,8 +20,8 @@ constexpr double kLeafTapLongest = 0.7, kLeafTapsWithin = 3.0, kLeafThreeTapsRes
 constexpr float kLeafFirstTapLook = 1.6f;
 constexpr const char* kLeafHandNames[2] = {"left", "right"};
 
-float leafPointDistance(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+float leafPointDistance(pcvr::Vec3 a, pcvr::Vec3 b) {
+    const pcvr::Vec3 d = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
@@ -39,17 +39,17 @@ bool leafHandMayTap(const QuirkState& st, int hand) {
 }
 
 // The palm and a point 8.5 cm along the hand's pointing.
-void leafTouchPoints(const QuirkState& st, const QuirkHand& h, float palm[3], float tip[3]) {
-    std::memcpy(palm, h.palmPoint, 3 * sizeof(float));
-    float along[3] = {h.fingertipPoint[0] - palm[0], h.fingertipPoint[1] - palm[1], h.fingertipPoint[2] - palm[2]};
+void leafTouchPoints(const QuirkState& st, const QuirkHand& h, pcvr::Vec3& palm, pcvr::Vec3& tip) {
+    palm = h.palmPoint;
+    pcvr::Vec3 along = {h.fingertipPoint[0] - palm[0], h.fingertipPoint[1] - palm[1], h.fingertipPoint[2] - palm[2]};
     const float length = std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2]);
     const float k = length > 1e-6f ? kLeafFingertipReach * st.unitsPerMetre / length : 0.0f;
     for (int i = 0; i < 3; ++i) tip[i] = palm[i] + along[i] * k;
 }
 
 // From the point to the leaf: the stem to the top, and 40 % beyond it.
-float toLeaf(const QuirkCensusEntry& e, const float p[3]) {
-    float a[3], ab[3];
+float toLeaf(const QuirkCensusEntry& e, pcvr::Vec3 p) {
+    pcvr::Vec3 a, ab;
     for (int i = 0; i < 3; ++i) {
         a[i] = e.leafJoint[i];
         ab[i] = (e.leafTip[i] - e.leafJoint[i]) * (1.0f + kLeafBeyondTop);
@@ -58,12 +58,13 @@ float toLeaf(const QuirkCensusEntry& e, const float p[3]) {
     float t = 0.0f;
     if (ab2 > 1e-9f) t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1] + (p[2] - a[2]) * ab[2]) / ab2;
     t = std::fmin(1.0f, std::fmax(0.0f, t));
-    const float q[3] = {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]};
+    const pcvr::Vec3 q = {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]};
     return leafPointDistance(p, q);
 }
 
 bool leafTested(const QuirkState& st, const QuirkCensusEntry& e) {
-    if (bw_quirks_flat_distance(e.pos, st.headPosition) > kLeafNearHead * st.unitsPerMetre) return false;
+    if (bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) > kLeafNearHead * st.unitsPerMetre)
+        return false;
     if (e.index == st.heldCreature || bw_quirks_under_hand(e.index)) return false;
     const QuirkRecord& r = st.records[e.index];
     return st.clock - r.lastTouchTime >= kLeafTouchRest && r.kind != kQuirkHighFive;
@@ -108,7 +109,7 @@ void touchLeaf(QuirkState& st, QuirkLeafTaps& l, const QuirkCensusEntry& e, int 
         if (t.inside) return;
         t.inside = 1;
         t.entered = st.clock;
-        std::memcpy(t.enteredAt, h.roomPosition, sizeof t.enteredAt);
+        t.enteredAt = h.roomPosition;
         t.speedOk = h.speed >= kLeafTapSlowest && h.speed <= kLeafTapFastest;
         return;
     }
@@ -145,7 +146,7 @@ void keepLeafRecord(QuirkState& st, QuirkLeafTaps& l, const QuirkCensusEntry& e)
 void bw_quirks_leaf_taps() {
     QuirkState& st = bw_quirks_state();
     bool usable[2];
-    float points[2][2][3];
+    pcvr::Vec3 points[2][2];
     for (int hand = 0; hand < 2; ++hand) {
         usable[hand] = leafHandMayTap(st, hand);
         if (usable[hand]) leafTouchPoints(st, st.hands[hand], points[hand][0], points[hand][1]);

@@ -29,15 +29,15 @@ bool eligible(const QuirkCensusEntry& e, const QuirkRecord& r) {
 
 // The cosine between the gaze and the way from the head to the face point.
 float gazeCosine(const QuirkState& st, const QuirkCensusEntry& e) {
-    const float d[3] = {e.head[0] - st.headPosition[0], e.head[1] - 2.0f - st.headPosition[1],
-                        e.head[2] - st.headPosition[2]};
+    const pcvr::Vec3 d = {e.head[0] - st.headPosition[0], e.head[1] - 2.0f - st.headPosition[1],
+                          e.head[2] - st.headPosition[2]};
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len <= 0.001f) return -2.0f;
     return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
 }
 
 float metresFromHead(const QuirkState& st, const QuirkCensusEntry& e) {
-    return bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre;
+    return bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) / st.unitsPerMetre;
 }
 
 bool looksUp(const QuirkState& st, const QuirkRecord& r) { return r.gazeLook && r.lookUntil > st.clock; }

@@ -40,14 +40,14 @@ constexpr int kPeekVoiceHappy = 10288;
 constexpr int kPeekVoiceCheer = 10289;
 constexpr int kPeekVoiceGiggle = 10306;
 
-float roomGap(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+float roomGap(pcvr::Vec3 a, pcvr::Vec3 b) {
+    const pcvr::Vec3 d = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
 bool coversEyes(const QuirkVrFrame& f, const QuirkHand& h) {
-    const float d[3] = {h.roomPosition[0] - f.headRoom[0], h.roomPosition[1] - f.headRoom[1],
-                        h.roomPosition[2] - f.headRoom[2]};
+    const pcvr::Vec3 d = {h.roomPosition[0] - f.headRoom[0], h.roomPosition[1] - f.headRoom[1],
+                          h.roomPosition[2] - f.headRoom[2]};
     const float ahead = d[0] * f.roomForward[0] + d[1] * f.roomForward[1] + d[2] * f.roomForward[2];
     const float side = d[0] * f.roomRight[0] + d[1] * f.roomRight[1] + d[2] * f.roomRight[2];
     return roomGap(h.roomPosition, f.headRoom) <= kCoverReach && ahead > kCoverAhead && std::fabs(side) < kCoverSide;
@@ -78,9 +78,9 @@ float closingSpeed(const QuirkClaps& c, double now) {
 bool clapLands(const QuirkVrFrame& f, const QuirkHand& l, const QuirkHand& r, const QuirkClaps& c, double now) {
     if (closingSpeed(c, now) < kClapSpeed) return false;
     if ((l.roomPosition[1] + r.roomPosition[1]) * 0.5f <= f.headRoom[1] - kClapBelowHead) return false;
-    const float middle[3] = {(l.roomPosition[0] + r.roomPosition[0]) * 0.5f,
-                             (l.roomPosition[1] + r.roomPosition[1]) * 0.5f,
-                             (l.roomPosition[2] + r.roomPosition[2]) * 0.5f};
+    const pcvr::Vec3 middle = {(l.roomPosition[0] + r.roomPosition[0]) * 0.5f,
+                               (l.roomPosition[1] + r.roomPosition[1]) * 0.5f,
+                               (l.roomPosition[2] + r.roomPosition[2]) * 0.5f};
     return roomGap(middle, f.headRoom) > kClapFromHead;
 }
 
@@ -133,7 +133,8 @@ bool clapBack(QuirkState& st, int creature, int clappers) {
 
 bool jig(QuirkState& st, int creature) {
     const QuirkCensusEntry* e = bw_quirks_entry(creature);
-    if (!e || bw_quirks_flat_distance(e->pos, st.headPosition) < kJigNotCloser * st.unitsPerMetre) return false;
+    if (!e || bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition) < kJigNotCloser * st.unitsPerMetre)
+        return false;
     if (!bw_quirks_start(creature, kMoveJig, 3.3f, kQuirkJig)) return false;
     // The cheer voice turns it to the head and rests it 4 s.
     return bw_quirks_cheer_voice(creature);
@@ -173,7 +174,7 @@ int bw_quirks_peekaboo_delight() {
     QuirkState& st = bw_quirks_state();
     int list[kDelightMost];
     const int n = bw_quirks_nearest(list, kDelightMost, st.headPosition[0], st.headPosition[2],
-                                    kDelightMetres * st.unitsPerMetre, st.facing, kPeekFrontCos, false, true);
+                                    kDelightMetres * st.unitsPerMetre, &st.facing, kPeekFrontCos, false, true);
     int started = 0;
     for (int i = 0; i < n; ++i) {
         const int c = list[i];

@@ -24,7 +24,7 @@ constexpr int kPhotoColourGloamlet = 5;
 constexpr int kCallVoiceOdd = 10289, kCallVoiceEven = 10297;
 
 struct Camera {
-    float point[3], direction[3], up[3];
+    pcvr::Vec3 point, direction, up;
     float lens;
     bool selfie;
 };
@@ -43,8 +43,8 @@ void photoCameraOfPose(const float pose[3][4], float lens, bool selfie, Camera& 
 // The head and gaze as the camera (the Gloamlet test switch: the way to the
 // Gloamlet nearest the gaze).
 void photoTestCamera(const QuirkState& st, Camera& c) {
-    std::memcpy(c.point, st.headPosition, sizeof c.point);
-    std::memcpy(c.direction, st.gazeDirection, sizeof c.direction);
+    c.point = st.headPosition;
+    c.direction = st.gazeDirection;
     c.up[0] = c.up[2] = 0.0f;
     c.up[1] = 1.0f;
     c.lens = kPhotoTestLens;
@@ -52,7 +52,7 @@ void photoTestCamera(const QuirkState& st, Camera& c) {
     const QuirkCensusEntry* g =
         st.testTargetGloamlet ? bw_quirks_entry(bw_quirks_near_gaze(-1, GazeColours::Gloamlets)) : nullptr;
     if (!g) return;
-    const float d[3] = {g->head[0] - c.point[0], g->head[1] - c.point[1], g->head[2] - c.point[2]};
+    const pcvr::Vec3 d = {g->head[0] - c.point[0], g->head[1] - c.point[1], g->head[2] - c.point[2]};
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len > 0.001f)
         for (int i = 0; i < 3; ++i) c.direction[i] = d[i] / len;
@@ -73,7 +73,8 @@ bool photoHeldCamera(const QuirkState& st, Camera& c) {
 
 bool photoSteady(const QuirkPhotoPoses& p, const Camera& c, float unitsPerMetre) {
     if (p.holdStart < 0.0) return false;
-    const float d[3] = {c.point[0] - p.holdPosition[0], c.point[1] - p.holdPosition[1], c.point[2] - p.holdPosition[2]};
+    const pcvr::Vec3 d = {c.point[0] - p.holdPosition[0], c.point[1] - p.holdPosition[1],
+                          c.point[2] - p.holdPosition[2]};
     const float moved = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / unitsPerMetre;
     const float cosine =
         c.direction[0] * p.holdDirection[0] + c.direction[1] * p.holdDirection[1] + c.direction[2] * p.holdDirection[2];
@@ -102,8 +103,8 @@ void photoHeldWatch(QuirkState& st) {
     }
     if (!photoSteady(p, c, st.unitsPerMetre)) {
         p.holdStart = st.clock;
-        std::memcpy(p.holdPosition, c.point, sizeof p.holdPosition);
-        std::memcpy(p.holdDirection, c.direction, sizeof p.holdDirection);
+        p.holdPosition = c.point;
+        p.holdDirection = c.direction;
     }
     if (st.clock - p.holdStart < kSteadyHold || st.clock - p.lastPoseTime < kPoseRest || st.travelling) return;
     if (st.whistling) return;
@@ -174,7 +175,7 @@ PoseDraw photoDrawPose(const QuirkCensusEntry& e, uint32_t value, bool twirled) 
     }
 }
 
-bool photoStrikeOne(QuirkState& st, const QuirkCensusEntry& e, const float face[3], int* bows, int* twirls) {
+bool photoStrikeOne(QuirkState& st, const QuirkCensusEntry& e, pcvr::Vec3 face, int* bows, int* twirls) {
     const uint32_t value = bw_quirks_random();
     const PoseDraw pose = photoDrawPose(e, value, *twirls > 0);
     if (!photoMayPose(st, e)) return false;
@@ -204,7 +205,7 @@ bool photoStrikeOne(QuirkState& st, const QuirkCensusEntry& e, const float face[
 
 } // namespace
 
-int bw_quirks_strike_poses(const int* creatures, int count, const float face[3], int* bows, int* twirls) {
+int bw_quirks_strike_poses(const int* creatures, int count, pcvr::Vec3 face, int* bows, int* twirls) {
     QuirkState& st = bw_quirks_state();
     int posed = 0;
     for (int i = 0; i < count; ++i) {

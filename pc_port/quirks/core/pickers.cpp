@@ -22,7 +22,7 @@ constexpr double kCodeStepGap = 1.6;
 float pickMetres(float units) { return units / bw_quirks_state().unitsPerMetre; }
 
 // Normalised (x, z) of a direction; false when it has no length to speak of.
-bool pickFlatUnit(const float v[3], float out[2]) {
+bool pickFlatUnit(pcvr::Vec3 v, float out[2]) {
     const float l = std::sqrt(v[0] * v[0] + v[2] * v[2]);
     if (l <= 1e-8f) return false;
     out[0] = v[0] / l;
@@ -33,7 +33,7 @@ bool pickFlatUnit(const float v[3], float out[2]) {
 // The hand's pointing, or the way from the head to the hand when it points
 // steeply or hardly sideways; never backwards of the facing.
 bool handDirection(const QuirkState& st, const QuirkHand& h, float out[2]) {
-    float d[3];
+    pcvr::Vec3 d;
     for (int k = 0; k < 3; ++k) d[k] = h.fingertipPoint[k] - h.palmPoint[k];
     const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const bool usable = l > 1e-8f && std::fabs(d[1] / l) <= 0.75f && std::hypot(d[0], d[2]) / l >= 0.2f;
@@ -56,24 +56,24 @@ bool anticCandidate(const QuirkState& st, const QuirkCensusEntry& e) {
 }
 
 struct PictureFrame {
-    float camera[3], forward[3], right[3], up[3];
+    pcvr::Vec3 camera, forward, right, up;
     float wide, tall; // offsets allowed per unit of depth
 };
 
-bool pickNormalise(float v[3]) {
+bool pickNormalise(pcvr::Vec3& v) {
     const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (l <= 1e-8f) return false;
     for (int k = 0; k < 3; ++k) v[k] /= l;
     return true;
 }
 
-void pickCross(const float a[3], const float b[3], float out[3]) {
+void pickCross(pcvr::Vec3 a, pcvr::Vec3 b, pcvr::Vec3& out) {
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-bool makePictureFrame(const float camera[3], const float forward[3], const float up[3], float fov, PictureFrame& p) {
+bool makePictureFrame(pcvr::Vec3 camera, pcvr::Vec3 forward, pcvr::Vec3 up, float fov, PictureFrame& p) {
     for (int k = 0; k < 3; ++k) {
         p.camera[k] = camera[k];
         p.forward[k] = forward[k];
@@ -96,7 +96,7 @@ bool pictureCandidate(const QuirkState& st, const QuirkCensusEntry& e) {
 // The face point's depth along the camera's forward when it lies inside the
 // picture; negative when it does not.
 float pictureDepth(const PictureFrame& p, const QuirkCensusEntry& e) {
-    const float v[3] = {e.head[0] - p.camera[0], e.head[1] - kPickFaceDrop - p.camera[1], e.head[2] - p.camera[2]};
+    const pcvr::Vec3 v = {e.head[0] - p.camera[0], e.head[1] - kPickFaceDrop - p.camera[1], e.head[2] - p.camera[2]};
     const float depth = v[0] * p.forward[0] + v[1] * p.forward[1] + v[2] * p.forward[2];
     const float side = v[0] * p.right[0] + v[1] * p.right[1] + v[2] * p.right[2];
     const float rise = v[0] * p.up[0] + v[1] * p.up[1] + v[2] * p.up[2];
@@ -154,8 +154,7 @@ int bw_quirks_antic_pick(float maxMetres, float minMetres) {
     return best;
 }
 
-int bw_quirks_in_picture(int* list, const float camera[3], const float forward[3], const float up[3],
-                         float fovDegrees) {
+int bw_quirks_in_picture(int* list, pcvr::Vec3 camera, pcvr::Vec3 forward, pcvr::Vec3 up, float fovDegrees) {
     const QuirkState& st = bw_quirks_state();
     PictureFrame p{};
     if (!list || !makePictureFrame(camera, forward, up, fovDegrees, p)) return 0;
@@ -184,7 +183,7 @@ int bw_quirks_in_picture(int* list, const float camera[3], const float forward[3
     return kept < kPictureCounted ? kept : kPictureCounted;
 }
 
-void bw_quirks_twinkles(const float centre[3], int count) {
+void bw_quirks_twinkles(pcvr::Vec3 centre, int count) {
     QuirkState& st = bw_quirks_state();
     const bool cave = bw_quirks_game().inCave();
     int placed = 0;

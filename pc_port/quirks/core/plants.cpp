@@ -55,7 +55,7 @@ void rustleWith(QuirkState& st, int hand, float fistSpeed) {
     if (st.clock - (punch ? st.lastPunch[hand] : st.lastBrush[hand]) < kRustleRest) return;
     const float radius = kRustleReach * st.unitsPerMetre;
     const QuirksGame& g = bw_quirks_game();
-    const float* at[2] = {h.palmPoint, h.fingertipPoint};
+    const pcvr::Vec3 at[2] = {h.palmPoint, h.fingertipPoint};
     for (int i = 0; i < 2; ++i) {
         if (const char* plant = g.rustlePlantAt(at[i][0], at[i][1], at[i][2], radius, punch))
             return rustled(st, hand, plant, punch, i == 1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/Zibbi/ZibbiVr.h"
+#include "pc_port/vr/vr_vec3.h"
 
 // The running quirk of a creature; the log names are kQuirkKindNames.
 enum QuirkKind : uint8_t {
@@ -110,7 +111,7 @@ struct QuirkReach {
     int32_t creature;
     const char* reason;
     double start, heldUntil;
-    float standing[3];
+    pcvr::Vec3 standing;
     float movedAtMost; // metres
     uint32_t skipsAtStart;
 };
@@ -118,7 +119,7 @@ struct QuirkReach {
 // A twinkle of the egg quirks; start < 0 marks a free slot.
 struct QuirkTwinkle {
     double start;
-    float position[3];
+    pcvr::Vec3 position;
     uint8_t style;
 };
 
@@ -128,7 +129,9 @@ struct QuirkTwinkle {
 struct QuirkBowDetector {
     int32_t state;
     uint8_t referenceSet;
-    float referencePitch, referenceHeight, referencePosition[3], referenceForward[2];
+    float referencePitch, referenceHeight;
+    pcvr::Vec3 referencePosition;
+    float referenceForward[2];
     float forward[2];
     double start;
     float lowestPitch, lowestHeight, travel;
@@ -186,7 +189,7 @@ struct QuirkTouchTrack {
     int32_t pendingCreature;
     double pendingSince;
     uint8_t pendingHeld;
-    float pendingPoint[3], pendingDirection[3];
+    pcvr::Vec3 pendingPoint, pendingDirection;
 };
 
 // A wave the detector saw, waiting a moment before it is answered so that a
@@ -251,8 +254,8 @@ struct QuirkTambrel {
 // values in metres of the tracking space).
 struct QuirkHand {
     uint8_t tracked, open, holdsCamera;
-    float palmPoint[3], palmNormal[3], fingertipPoint[3];
-    float roomPosition[3], velocity[3];
+    pcvr::Vec3 palmPoint, palmNormal, fingertipPoint;
+    pcvr::Vec3 roomPosition, velocity;
     float speed, smoothedSpeed;
     int32_t swingDirection;
     double swingTimes[4];
@@ -295,7 +298,7 @@ struct QuirkWristLook {
 // One touch of a hand on a creature's head, as the petting tracker finds it.
 struct QuirkTouch {
     int32_t creature;
-    float point[3];
+    pcvr::Vec3 point;
     // The creature touched is the one the captain holds.
     uint8_t held;
     // kTouchPat or kTouchStroke.
@@ -304,7 +307,7 @@ struct QuirkTouch {
     int32_t hand;
     // The hand's way along the head in world axes, flattened: its up (y)
     // component is 0.
-    float direction[3];
+    pcvr::Vec3 direction;
 };
 
 // The running totals of the census report, in the order it prints them.
@@ -374,7 +377,7 @@ struct QuirkTuneEar {
 struct QuirkLeafTouch {
     uint8_t inside, speedOk;
     double entered;
-    float enteredAt[3];
+    pcvr::Vec3 enteredAt;
 };
 struct QuirkLeafTaps {
     uint32_t identity;
@@ -414,7 +417,7 @@ struct QuirkAntics {
 // takes the head and gaze for a held camera.
 struct QuirkPhotoPoses {
     double holdStart;
-    float holdPosition[3], holdDirection[3];
+    pcvr::Vec3 holdPosition, holdDirection;
     double lastPoseTime;
     int32_t lastShotId;
     uint8_t testAim;

@@ -42,8 +42,8 @@ bool stareKind(int kind, bool dancing) {
 }
 
 float stareCosine(const QuirkState& st, const QuirkCensusEntry& e) {
-    const float d[3] = {e.head[0] - st.headPosition[0], e.head[1] - kStareFaceBelowHead - st.headPosition[1],
-                        e.head[2] - st.headPosition[2]};
+    const pcvr::Vec3 d = {e.head[0] - st.headPosition[0], e.head[1] - kStareFaceBelowHead - st.headPosition[1],
+                          e.head[2] - st.headPosition[2]};
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len < 1e-4f) return 1.0f;
     return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
@@ -73,7 +73,7 @@ int pickStareTarget(QuirkState& st) {
             r.stareTime = 0.0f;
             continue;
         }
-        if (bw_quirks_flat_distance(st.headPosition, e.pos) > kStareReach * st.unitsPerMetre) continue;
+        if (bw_quirks_flat_distance(st.headPosition, pcvr::Vec3::of(e.pos)) > kStareReach * st.unitsPerMetre) continue;
         const float c = stareCosine(st, e);
         if (e.index == st.stareTarget && c >= kStareKeepCos) keep = true;
         if (c > bestCos) {
@@ -123,7 +123,8 @@ bool bw_quirks_shy(int creature, float staredSeconds) {
     ++st.counters.shy;
     bw_quirks_log("stare: you looked at a %s Zibbet %d %.1f m away for %.1f s; it gets shy and peeks at you",
                   bw_quirks_colour_name(e->kind), creature,
-                  double(bw_quirks_flat_distance(st.headPosition, e->pos) / st.unitsPerMetre), double(staredSeconds));
+                  double(bw_quirks_flat_distance(st.headPosition, pcvr::Vec3::of(e->pos)) / st.unitsPerMetre),
+                  double(staredSeconds));
     return true;
 }
 

@@ -73,10 +73,10 @@ void testStare(QuirkState& st, int target) {
 
 // The right palm when the hand is tracked, else half a metre ahead of and
 // below the head.
-void fiveAimPoint(const QuirkState& st, float point[3]) {
+void fiveAimPoint(const QuirkState& st, pcvr::Vec3& point) {
     const QuirkHand& h = st.hands[1];
     if (h.tracked) {
-        std::memcpy(point, h.palmPoint, sizeof h.palmPoint);
+        point = h.palmPoint;
         return;
     }
     const float u = st.unitsPerMetre;
@@ -92,7 +92,7 @@ void testFive(QuirkState& st, int target) {
         started = bw_quirks_start(target, kMoveHighfive, 0.0f, kQuirkHighFive);
     }
     if (started) {
-        float aim[3];
+        pcvr::Vec3 aim;
         fiveAimPoint(st, aim);
         bw_anims_look_at(target, aim);
         bw_anims_aim_at(target, aim);
@@ -263,7 +263,7 @@ bool runBodyCommand(QuirkState& st, const char* name) {
     if (named(name, "arms")) {
         st.armsUp.lastArmsCheer = kLongAgo;
         bw_quirks_log("test quirk arms: %d cheer",
-                      bw_quirks_cheer_nearby(kArmsMetres, kArmsMost, st.facing, kArmsCone));
+                      bw_quirks_cheer_nearby(kArmsMetres, kArmsMost, &st.facing, kArmsCone));
     } else if (named(name, "crouch")) {
         st.crouch.standingHeight = kCrouchTestStanding;
         st.crouch.lastReaction = kLongAgo;

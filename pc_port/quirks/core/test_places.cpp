@@ -34,7 +34,7 @@ bool placeCommand(QuirkState& st, const char* name) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (wanted >= 0 ? e.kind != wanted : (e.kind < 0 || e.kind >= kColoursPlaced)) continue;
-        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
+        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
         if (nearest < 0 || d < best) nearest = i, best = d;
     }
     float x = 0.0f, z = 0.0f;
@@ -89,9 +89,9 @@ void reportFlowers(const QuirkState& st) {
         bw_quirks_log("test quirk flowers: none within 80 m");
         return;
     }
-    float blossom[3], foot[3];
-    bw_quirks_room_point(flower, blossom);
-    bw_quirks_room_point(flower + 3, foot);
+    pcvr::Vec3 blossom, foot;
+    bw_quirks_room_point(pcvr::Vec3::of(flower), blossom);
+    bw_quirks_room_point(pcvr::Vec3::of(flower + 3), foot);
     bw_quirks_log(
         "test quirk flowers: the nearest is kind %d, its blossom at (%.2f %.2f %.2f) m, its foot at (%.2f "
         "%.2f %.2f) m",
@@ -100,11 +100,11 @@ void reportFlowers(const QuirkState& st) {
 }
 
 void leafGeometryLine(const QuirkCensusEntry& e, const char* where) {
-    float feet[3], top[3], stem[3], leaf[3];
-    bw_quirks_room_point(e.pos, feet);
-    bw_quirks_room_point(e.head, top);
-    bw_quirks_room_point(e.leafJoint, stem);
-    bw_quirks_room_point(e.leafTip, leaf);
+    pcvr::Vec3 feet, top, stem, leaf;
+    bw_quirks_room_point(pcvr::Vec3::of(e.pos), feet);
+    bw_quirks_room_point(pcvr::Vec3::of(e.head), top);
+    bw_quirks_room_point(pcvr::Vec3::of(e.leafJoint), stem);
+    bw_quirks_room_point(pcvr::Vec3::of(e.leafTip), leaf);
     bw_quirks_log(
         "test quirk leafgeo: Zibbet %d (%s, %s): feet (%.2f %.2f %.2f) top (%.2f %.2f %.2f) stem (%.2f %.2f "
         "%.2f) leaf (%.2f %.2f %.2f) m",
@@ -122,7 +122,8 @@ void leafGeometry(const QuirkState& st, int target) {
 
 void leafGeometryNear(const QuirkState& st) {
     for (int i = 0; i < st.censusCount; ++i)
-        if (bw_quirks_flat_distance(st.census[i].pos, st.headPosition) <= kLeafAllReach * st.unitsPerMetre)
+        if (bw_quirks_flat_distance(pcvr::Vec3::of(st.census[i].pos), st.headPosition) <=
+            kLeafAllReach * st.unitsPerMetre)
             leafGeometryLine(st.census[i], "near you");
 }
 

@@ -36,14 +36,14 @@ struct TouchCandidate {
     bool touched = false, held = false;
 };
 
-float palmLength3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float palmLength3(pcvr::Vec3 v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // The palm against a head sphere; false when it is too far or too low.
-bool tryHead(const QuirkState& st, const QuirkHand& hand, const float head[3], float radius, float lowest, int creature,
+bool tryHead(const QuirkState& st, const QuirkHand& hand, pcvr::Vec3 head, float radius, float lowest, int creature,
              TouchCandidate& best) {
     if (hand.palmPoint[1] < lowest) return false;
-    const float centre[3] = {head[0], head[1] - radius, head[2]};
-    const float d[3] = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1], centre[2] - hand.palmPoint[2]};
+    const pcvr::Vec3 centre = {head[0], head[1] - radius, head[2]};
+    const pcvr::Vec3 d = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1], centre[2] - hand.palmPoint[2]};
     const float distance = palmLength3(d);
     const float gap = (distance - radius) / st.unitsPerMetre;
     const float limit = creature == hand.touchCandidate ? kTouchGapKept : kTouchGap;
@@ -71,10 +71,10 @@ TouchCandidate findCandidate(const QuirkState& st, const QuirkHand& hand) {
         const QuirkCensusEntry& e = st.census[i];
         if ((holding && e.index == st.status.heldIndex) || !mayBeTouched(st, e)) continue;
         const float radius = bw_quirks_head_radius(e);
-        tryHead(st, hand, e.head, radius, e.head[1] - kBelowHeadRadii * radius, e.index, best);
+        tryHead(st, hand, pcvr::Vec3::of(e.head), radius, e.head[1] - kBelowHeadRadii * radius, e.index, best);
     }
-    if (holding && tryHead(st, hand, st.status.heldHead, kTouchHeldRadius, st.status.heldHead[1] - kHeldBelowHead,
-                           st.status.heldIndex, best))
+    if (holding && tryHead(st, hand, pcvr::Vec3::of(st.status.heldHead), kTouchHeldRadius,
+                           st.status.heldHead[1] - kHeldBelowHead, st.status.heldIndex, best))
         best.held = true;
     return best;
 }
@@ -172,7 +172,7 @@ void makePending(const QuirkState& st, QuirkHand& hand, const TouchCandidate& c,
     t.pendingCreature = c.creature;
     t.pendingSince = st.clock;
     t.pendingHeld = c.held ? 1 : 0;
-    std::memcpy(t.pendingPoint, hand.palmPoint, sizeof t.pendingPoint);
+    t.pendingPoint = hand.palmPoint;
     // The room's way turned into the world's, flat.
     const float cy = std::cos(st.mappingYaw), sy = std::sin(st.mappingYaw);
     t.pendingDirection[0] = hand.velocity[0] * cy + hand.velocity[2] * sy;
@@ -188,11 +188,11 @@ void sendPending(QuirkState& st, QuirkHand& hand, const QuirkHand& other, int in
     if (st.quirksSeen && !(st.skipMask & kSkipPet)) {
         QuirkTouch touch{};
         touch.creature = t.pendingCreature;
-        std::memcpy(touch.point, t.pendingPoint, sizeof touch.point);
+        touch.point = t.pendingPoint;
         touch.held = t.pendingHeld;
         touch.kind = hand.pendingKind;
         touch.hand = index;
-        std::memcpy(touch.direction, t.pendingDirection, sizeof touch.direction);
+        touch.direction = t.pendingDirection;
         bw_quirks_touch(touch);
     }
     // The lucky creature's check runs with the quirks' answers off too.

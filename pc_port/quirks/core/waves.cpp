@@ -48,14 +48,14 @@ float waveMetres(float units) { return units / bw_quirks_state().unitsPerMetre; 
 
 bool inCensus(int creature) { return creature >= 0 && creature < kQuirkRecords && bw_quirks_entry(creature); }
 
-void faceOf(const QuirkCensusEntry& e, float out[3]) {
+void faceOf(const QuirkCensusEntry& e, pcvr::Vec3& out) {
     out[0] = e.head[0];
     out[1] = e.head[1] - kWaveFaceDrop;
     out[2] = e.head[2];
 }
 
 // The unit direction from the head to a point; false when they meet.
-bool fromHead(const QuirkState& st, const float point[3], float out[3]) {
+bool fromHead(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
     float l = 0.0f;
     for (int k = 0; k < 3; ++k) {
         out[k] = point[k] - st.headPosition[k];
@@ -67,12 +67,12 @@ bool fromHead(const QuirkState& st, const float point[3], float out[3]) {
     return true;
 }
 
-float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float dot3(pcvr::Vec3 a, pcvr::Vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // --- the detector
 
 bool wavePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
-    float toHead[3];
+    pcvr::Vec3 toHead;
     for (int k = 0; k < 3; ++k) toHead[k] = st.headPosition[k] - h.palmPoint[k];
     const float l = std::sqrt(dot3(toHead, toHead));
     if (waveMetres(l) > kLookAtPalm || l <= 1e-6f) return false;
@@ -80,8 +80,8 @@ bool wavePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
 }
 
 float roomApart(const QuirkHand& a, const QuirkHand& b) {
-    const float d[3] = {a.roomPosition[0] - b.roomPosition[0], a.roomPosition[1] - b.roomPosition[1],
-                        a.roomPosition[2] - b.roomPosition[2]};
+    const pcvr::Vec3 d = {a.roomPosition[0] - b.roomPosition[0], a.roomPosition[1] - b.roomPosition[1],
+                          a.roomPosition[2] - b.roomPosition[2]};
     return std::sqrt(dot3(d, d));
 }
 
@@ -131,7 +131,7 @@ bool quickCheerFor(QuirkState& st, int hand) {
         return false;
     const QuirkCensusEntry* e = bw_quirks_entry(c);
     if (!e) return false;
-    float face[3], dir[3];
+    pcvr::Vec3 face, dir;
     faceOf(*e, face);
     if (!fromHead(st, face, dir) || dot3(dir, st.gazeDirection) < kQuickCheerCos) return false;
     makePendingWave(st, hand, c, -1, true);
@@ -218,7 +218,7 @@ Recruits recruitInFront(QuirkState& st) {
 
 // The angle in degrees between two creatures' faces as the head sees them.
 float facesApart(const QuirkState& st, const QuirkCensusEntry& a, const QuirkCensusEntry& b) {
-    float fa[3], fb[3], da[3], db[3];
+    pcvr::Vec3 fa, fb, da, db;
     faceOf(a, fa);
     faceOf(b, fb);
     if (!fromHead(st, fa, da) || !fromHead(st, fb, db)) return 180.0f;
@@ -229,7 +229,7 @@ float facesApart(const QuirkState& st, const QuirkCensusEntry& a, const QuirkCen
 WaveOutcome nearestInFront(QuirkState& st) {
     int list[3];
     const int n = bw_quirks_nearest(list, 3, st.headPosition[0], st.headPosition[2], kNearestMetres * st.unitsPerMetre,
-                                    st.facing, kWaveFrontCos, true, true);
+                                    &st.facing, kWaveFrontCos, true, true);
     WaveOutcome o{"nobody", 0, -1, false};
     for (int i = 0; i < n; ++i) {
         if (!bw_quirks_wave_back(list[i], "the nearest in front")) continue;

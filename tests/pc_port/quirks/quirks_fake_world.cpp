@@ -108,8 +108,8 @@ int fqWalkUp(int hand, int creature, bool go, float stopX, float stopZ, float, f
 
 uint32_t fqStamp() { return w().populationStamp; }
 int fqTreasures() { return w().treasures; }
-bool fqSun(float out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = w().sun[i];
+bool fqSun(pcvr::Vec3& out) {
+    out = w().sun;
     return w().sunShines;
 }
 float fqHour() { return w().hour; }

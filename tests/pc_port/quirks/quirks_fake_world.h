@@ -75,7 +75,7 @@ struct FakeQuirkWorld {
     uint32_t populationStamp = 1;
     int treasures = 0;
     bool sunShines = false;
-    float sun[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 sun = {0.0f, 0.0f, 0.0f};
     float hour = -1.0f;
     // Spicy sprays used, and whether the captain can spray.
     int spraysUsed = 0;

@@ -108,7 +108,7 @@ TEST(AnimPosing, ALookPointStraightAboveSpinsNoHead) {
             z.joints[j][1][1] = 0.0f, z.joints[j][1][2] = -1.0f;
             z.joints[j][2][1] = 1.0f, z.joints[j][2][2] = 0.0f;
         }
-        const float above[3] = {z.joints[2][0][3], 500.0f, z.joints[2][2][3]};
+        const pcvr::Vec3 above = {z.joints[2][0][3], 500.0f, z.joints[2][2][3]};
         bw_anims_aim_at(kPosedZibbi, above);
         animsFrame(2.1, 0.1f);
         bw_anims_pose_model(kPosedZibbi);

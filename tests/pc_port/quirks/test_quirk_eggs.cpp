@@ -190,7 +190,7 @@ TEST(QuirkTreasureWatch, ThePartyWaitsWhileYouWhistle) {
 TEST(QuirkEggs, TwinklesGoUpWhenTheirTimeComesAndOnlyOnce) {
     freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
     quirkFramesLogged(1.0, 0.3);
-    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    const pcvr::Vec3 centre = {0.0f, 0.0f, 0.0f};
     bw_quirks_twinkles(centre, 3);
     quirkFramesLogged(1.31, 0.1);
     EXPECT_EQ(fakeQuirkWorld().effectsAt.size(), 1u);
@@ -384,10 +384,9 @@ void leafAhead() {
 void rightHandAt(float x, float y, float z, float speed) {
     QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
     h.tracked = true;
-    const float palm[3] = {x, y, z}, tip[3] = {x, y, z + 1.25f}, room[3] = {x / 15.625f, y / 15.625f, z / 15.625f};
-    std::memcpy(h.palmWorld, palm, sizeof palm);
-    std::memcpy(h.fingertipOpenWorld, tip, sizeof tip);
-    std::memcpy(h.roomPosition, room, sizeof room);
+    h.palmWorld = {x, y, z};
+    h.fingertipOpenWorld = {x, y, z + 1.25f};
+    h.roomPosition = {x / 15.625f, y / 15.625f, z / 15.625f};
     h.velocity[0] = h.velocity[1] = 0.0f;
     h.velocity[2] = speed;
 }

@@ -92,7 +92,7 @@ TEST(QuirkTouchWatch, ATapIsOnePatAnsweredAfterAMomentAndTwoWithinAThirdOfASecon
     const QuirkState& st = bw_quirks_state();
     for (int i = 0; i < 20 && st.counters.pats == 0; ++i) touchFrames(s, 1);
     // The captain's poke at the palm finds the pat, once.
-    const float* palm = st.hands[1].palmPoint;
+    const pcvr::Vec3 palm = st.hands[1].palmPoint;
     EXPECT_EQ(bw_quirks_take_poke(palm[0], palm[1], palm[2]), 1);
     EXPECT_EQ(bw_quirks_take_poke(palm[0], palm[1], palm[2]), 0);
     touchFrames(s, 20);
