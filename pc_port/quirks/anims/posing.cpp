@@ -139,8 +139,6 @@ void apply3(const float r[3][3], pcvr::Vec3 v, pcvr::Vec3& out) {
     for (int i = 0; i < 3; ++i) out[i] = r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2];
 }
 
-float dot3(pcvr::Vec3 a, pcvr::Vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // The body frame (columns sideways, up, forward) carried into the world.
 struct Frame {
     float n[3][3];
@@ -179,7 +177,7 @@ void recordLookStats(const AimInput& in, const Mat m, pcvr::Vec3 d) {
     State& st = state();
     const BwAnimSlot& s = *in.slot;
     if (!s.watching || s.watchWeight < 0.99f || in.showcased) return;
-    const float dl = std::sqrt(dot3(d, d));
+    const float dl = pcvr::length(d);
     if (dl <= 0.0001f) return;
     float drawnM[3][3], gameM[3][3];
     for (int i = 0; i < 3; ++i)
@@ -190,10 +188,10 @@ void recordLookStats(const AimInput& in, const Mat m, pcvr::Vec3 d) {
     pcvr::Vec3 fd, fg;
     apply3(drawnM, kFaceAxis, fd);
     apply3(gameM, kFaceAxis, fg);
-    const float ld = std::sqrt(dot3(fd, fd)), lg = std::sqrt(dot3(fg, fg));
+    const float ld = pcvr::length(fd), lg = pcvr::length(fg);
     if (ld <= 1e-6f || lg <= 1e-6f) return;
     auto angle = [&](pcvr::Vec3 f, float lf) {
-        const float c = dot3(f, d) / (lf * dl);
+        const float c = pcvr::dot(f, d) / (lf * dl);
         return c < -1.0f ? kPi : std::acos(std::fmin(c, 1.0f));
     };
     const float drawn = angle(fd, ld);
@@ -214,14 +212,14 @@ void aimHead(const AimInput& in, Mat m) {
     const pcvr::Vec3 n0 = {fr.n[0][0], fr.n[1][0], fr.n[2][0]};
     const pcvr::Vec3 n1 = {fr.n[0][1], fr.n[1][1], fr.n[2][1]};
     const pcvr::Vec3 n2 = {fr.n[0][2], fr.n[1][2], fr.n[2][2]};
-    const float fs = dot3(f, n0), ff = dot3(f, n2), fu = dot3(f, n1);
+    const float fs = pcvr::dot(f, n0), ff = pcvr::dot(f, n2), fu = pcvr::dot(f, n1);
     const float h = std::sqrt(fs * fs + ff * ff);
     if (h <= 0.0001f) return;
     const pcvr::Vec3 d = {in.target[0] - m[0][3], in.target[1] - m[1][3], in.target[2] - m[2][3]};
-    const float ds = dot3(d, n0), df = dot3(d, n2), du = dot3(d, n1);
+    const float ds = pcvr::dot(d, n0), df = pcvr::dot(d, n2), du = pcvr::dot(d, n1);
     const float e = std::sqrt(ds * ds + df * df);
     if (e <= 0.0001f) return;
-    const float dl = std::sqrt(dot3(d, d));
+    const float dl = pcvr::length(d);
     const bool watching = in.slot->watching != 0;
     const float yawLimit = watching ? 1.31f : 1.4f;
     const float pitchLow = watching ? -0.35f : -0.6f;

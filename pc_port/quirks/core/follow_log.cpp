@@ -114,9 +114,8 @@ void stareLine(const QuirkState& st) {
 
 float palmToHeldHead(const QuirkState& st, const QuirkHand& hand) {
     if (!hand.tracked) return -1.0f;
-    const pcvr::Vec3 d = {hand.palmPoint[0] - st.status.heldHead[0], hand.palmPoint[1] - st.status.heldHead[1],
-                          hand.palmPoint[2] - st.status.heldHead[2]};
-    return (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) - kHeldHeadRadius) / st.unitsPerMetre;
+    const pcvr::Vec3 d = hand.palmPoint - pcvr::Vec3::of(st.status.heldHead);
+    return (pcvr::length(d) - kHeldHeadRadius) / st.unitsPerMetre;
 }
 
 void heldLine(const QuirkState& st) {
@@ -182,9 +181,8 @@ void stepUpLines(const QuirkState& st) {
         if (!hand.tracked || !e) continue;
         const float radius = bw_quirks_head_radius(*e);
         const pcvr::Vec3 centre = {e->head[0], e->head[1] - radius, e->head[2]};
-        const pcvr::Vec3 d = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1],
-                              centre[2] - hand.palmPoint[2]};
-        const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const pcvr::Vec3 d = centre - hand.palmPoint;
+        const float distance = pcvr::length(d);
         const float turned =
             distance > 1e-6f
                 ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance

@@ -35,8 +35,6 @@ bool wTrialayTo(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
     return true;
 }
 
-float dTrialot(pcvr::Vec3 a, pcvr::Vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 float fTriallatMetres(const QuirkState& st, const QuirkCensusEntry& e) {
     return bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) / st.unitsPerMetre;
 }
@@ -54,7 +52,7 @@ int trialPickDancer(const QuirkState& st) {
         pcvr::Vec3 face, way;
         bw_quirks_face_point(e, face);
         if (m < kDancerNear || m > kDancerFar || !wTrialayTo(st, face, way)) continue;
-        const float c = dTrialot(way, st.gazeDirection);
+        const float c = pcvr::dot(way, st.gazeDirection);
         if (c > bestCos) {
             bestCos = c;
             best = e.index;
@@ -77,7 +75,7 @@ bool trialAimBetween(const QuirkState& st, const QuirkCensusEntry& dancer, const
     pcvr::Vec3 a, b, p;
     bw_quirks_face_point(dancer, a);
     bw_quirks_face_point(other, b);
-    for (int i = 0; i < 3; ++i) p[i] = a[i] + kAimShare * (b[i] - a[i]);
+    p = a + kAimShare * (b - a);
     return wTrialayTo(st, p, out);
 }
 
@@ -86,13 +84,13 @@ bool trialAimClear(const QuirkState& st, int dancer, const QuirkCensusEntry& can
     pcvr::Vec3 face, way;
     bw_quirks_face_point(candidate, face);
     if (!wTrialayTo(st, face, way)) return false;
-    const float own = dTrialot(way, aim);
+    const float own = pcvr::dot(way, aim);
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.index == candidate.index || e.index == dancer || fTriallatMetres(st, e) > kThirdFar) continue;
         pcvr::Vec3 f, w;
         bw_quirks_face_point(e, f);
-        if (wTrialayTo(st, f, w) && dTrialot(w, aim) >= own) return false;
+        if (wTrialayTo(st, f, w) && pcvr::dot(w, aim) >= own) return false;
     }
     return true;
 }
@@ -109,7 +107,7 @@ int trialPickNeighbour(const QuirkState& st, const QuirkCensusEntry& dancer, flo
         pcvr::Vec3 face, way, aim;
         bw_quirks_face_point(e, face);
         if (!wTrialayTo(st, face, way)) continue;
-        const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, dTrialot(way, dancerWay)))) * kTrialRadToDeg;
+        const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, pcvr::dot(way, dancerWay)))) * kTrialRadToDeg;
         const float units = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), pcvr::Vec3::of(dancer.pos));
         if (degrees < kAngleLeast || degrees > kAngleMost || units > kPairUnits) continue;
         if (!trialAimBetween(st, dancer, e, aim) || !trialAimClear(st, dancer.index, e, aim)) continue;

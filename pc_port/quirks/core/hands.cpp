@@ -19,13 +19,6 @@ constexpr double kWaveRecent = 0.8;
 constexpr float kPatReach = 0.3f; // metres
 constexpr double kPatFresh = 0.12;
 
-float length3(pcvr::Vec3 v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-float roomDistance(pcvr::Vec3 a, pcvr::Vec3 b) {
-    const pcvr::Vec3 d = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return length3(d);
-}
-
 void updateHand(QuirkState& st, QuirkHand& h, const QuirkVrHand& in) {
     if (!in.tracked) {
         h.tracked = h.open = h.holdsCamera = 0;
@@ -34,11 +27,11 @@ void updateHand(QuirkState& st, QuirkHand& h, const QuirkVrHand& in) {
     }
     h.tracked = 1;
     h.palmPoint = in.palmWorld;
-    const float n = length3(in.palmNormalWorld);
+    const float n = pcvr::length(in.palmNormalWorld);
     for (int i = 0; i < 3; ++i) h.palmNormal[i] = n > 1e-8f ? in.palmNormalWorld[i] / n : 0.0f;
     h.roomPosition = in.roomPosition;
     h.velocity = in.velocity;
-    h.speed = length3(h.velocity);
+    h.speed = pcvr::length(h.velocity);
     h.smoothedSpeed += (h.speed - h.smoothedSpeed) * std::fmin(1.0f, std::fmax(0.0f, st.dt / 0.12f));
     h.holdsCamera = in.holdsCamera ? 1 : 0;
     h.open = !in.gripDown && !in.holdsCamera ? 1 : 0;
@@ -67,15 +60,14 @@ const char* handReason(const QuirkState& st, int hand) {
 
 bool heldOneNearHand(const QuirkState& st, const QuirkHand& h) {
     if (!st.statusValid || st.status.holding == 0 || !h.tracked) return false;
-    const float d = roomDistance(h.palmPoint, pcvr::Vec3::of(st.status.heldHead)) / st.unitsPerMetre;
+    const float d = pcvr::length(h.palmPoint - pcvr::Vec3::of(st.status.heldHead)) / st.unitsPerMetre;
     return d <= kPatReach;
 }
 
 bool lookingAtHeldOne(const QuirkState& st) {
     if (!st.statusValid || st.status.holding == 0) return false;
-    const pcvr::Vec3 d = {st.status.heldHead[0] - st.headPosition[0], st.status.heldHead[1] - st.headPosition[1],
-                          st.status.heldHead[2] - st.headPosition[2]};
-    const float len = length3(d);
+    const pcvr::Vec3 d = pcvr::Vec3::of(st.status.heldHead) - st.headPosition;
+    const float len = pcvr::length(d);
     if (len <= 0.001f || len / st.unitsPerMetre > 1.2f) return false;
     const float c = (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
     return c > 0.90630776f;
@@ -84,9 +76,9 @@ bool lookingAtHeldOne(const QuirkState& st) {
 const char* wristReason(const QuirkState& st, int hand) {
     const QuirkHand& self = st.hands[hand];
     const QuirkHand& other = st.hands[1 - hand];
-    if (self.tracked && other.tracked && roomDistance(self.roomPosition, other.roomPosition) < 0.3f)
+    if (self.tracked && other.tracked && pcvr::length(self.roomPosition - other.roomPosition) < 0.3f)
         return "both hands together";
-    if (other.tracked && roomDistance(other.roomPosition, st.previousHeadRoom) < 0.28f)
+    if (other.tracked && pcvr::length(other.roomPosition - st.previousHeadRoom) < 0.28f)
         return "the other hand at your face";
     if (other.tracked && other.smoothedSpeed > kMovingHand) return "the other hand moving";
     for (int h = 0; h < 2; ++h)
@@ -232,7 +224,7 @@ int bw_quirks_pat_at(float x, float y, float z) {
     for (int h = 0; h < 2; ++h) {
         const QuirkHand& hand = st.hands[h];
         if (!hand.tracked) continue;
-        const float d = roomDistance(hand.palmPoint, point);
+        const float d = pcvr::length(hand.palmPoint - point);
         if (d <= best && (counting < 0 || d < best)) {
             counting = h;
             best = d;

@@ -16,7 +16,7 @@ constexpr float kTravelMetres = 0.9f;
 constexpr double kTravelHold = 0.8;
 
 void normalised(pcvr::Vec3 v, pcvr::Vec3& out, float shortest) {
-    const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const float len = pcvr::length(v);
     for (int i = 0; i < 3; ++i) out[i] = len > shortest ? v[i] / len : 0.0f;
 }
 

@@ -61,11 +61,6 @@ constexpr const char* kFiveHandNames[2] = {"left", "right"};
 float units(float metres) { return metres * bw_quirks_state().unitsPerMetre; }
 float fiveMetres(float u) { return u / bw_quirks_state().unitsPerMetre; }
 
-float dist3(pcvr::Vec3 a, pcvr::Vec3 b) {
-    const pcvr::Vec3 d = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 // Normalised (x, z) of b - a; false when they meet within `within` units.
 bool flatUnit(pcvr::Vec3 a, pcvr::Vec3 b, float out[2], float within = 0.001f) {
     const float dx = b[0] - a[0], dz = b[2] - a[2], l = std::sqrt(dx * dx + dz * dz);
@@ -140,7 +135,7 @@ bool directionTerm(const QuirkState& st, const QuirkHand& h, const QuirkCensusEn
 
 bool lookedAt(const QuirkState& st, const QuirkCensusEntry& e) {
     const pcvr::Vec3 face = {e.head[0], e.head[1] - kFiveFaceDrop, e.head[2]};
-    const float l = dist3(face, st.headPosition);
+    const float l = pcvr::length(face - st.headPosition);
     if (l <= 1e-6f) return false;
     float c = 0.0f;
     for (int k = 0; k < 3; ++k) c += (face[k] - st.headPosition[k]) / l * st.gazeDirection[k];
@@ -167,7 +162,7 @@ bool facesAway(const QuirkState& st, const QuirkHand& h) {
 }
 
 bool fivePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
-    const float l = dist3(h.palmPoint, st.headPosition);
+    const float l = pcvr::length(h.palmPoint - st.headPosition);
     if (fiveMetres(l) > 0.55f || l <= 1e-6f) return false;
     float toHead = 0.0f, gaze = 0.0f;
     for (int k = 0; k < 3; ++k) {
@@ -184,12 +179,12 @@ bool heldOut(const QuirkState& st, const QuirkSettings& s, int hand) {
     if (h.smoothedSpeed > kOfferSpeed || st.clock - h.lastWaveTime < kAfterWave || h.palmNormal[1] < -0.55f)
         return false;
     if (fiveMetres(bw_quirks_flat_distance(h.palmPoint, st.headPosition)) < 0.28f ||
-        fiveMetres(dist3(h.palmPoint, st.headPosition)) < 0.33f || !facesAway(st, h))
+        fiveMetres(pcvr::length(h.palmPoint - st.headPosition)) < 0.33f || !facesAway(st, h))
         return false;
     const QuirkHand& other = st.hands[1 - hand];
-    if (other.tracked && fiveMetres(dist3(other.palmPoint, h.palmPoint)) < 0.3f) return false;
+    if (other.tracked && fiveMetres(pcvr::length(other.palmPoint - h.palmPoint)) < 0.3f) return false;
     if (st.statusValid && st.status.holding &&
-        fiveMetres(dist3(pcvr::Vec3::of(st.status.heldHead), h.palmPoint)) < 0.35f)
+        fiveMetres(pcvr::length(pcvr::Vec3::of(st.status.heldHead) - h.palmPoint)) < 0.35f)
         return false;
     if (st.clock - h.track.lastPatTime < 1.0 || (h.touchTracked >= 0 && h.palmNormal[1] < -0.3f)) return false;
     if (bw_quirks_peekaboo_recent(1.5)) return false;

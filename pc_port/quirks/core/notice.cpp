@@ -31,7 +31,7 @@ bool eligible(const QuirkCensusEntry& e, const QuirkRecord& r) {
 float gazeCosine(const QuirkState& st, const QuirkCensusEntry& e) {
     const pcvr::Vec3 d = {e.head[0] - st.headPosition[0], e.head[1] - 2.0f - st.headPosition[1],
                           e.head[2] - st.headPosition[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const float len = pcvr::length(d);
     if (len <= 0.001f) return -2.0f;
     return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
 }

@@ -40,17 +40,12 @@ constexpr int kPeekVoiceHappy = 10288;
 constexpr int kPeekVoiceCheer = 10289;
 constexpr int kPeekVoiceGiggle = 10306;
 
-float roomGap(pcvr::Vec3 a, pcvr::Vec3 b) {
-    const pcvr::Vec3 d = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 bool coversEyes(const QuirkVrFrame& f, const QuirkHand& h) {
-    const pcvr::Vec3 d = {h.roomPosition[0] - f.headRoom[0], h.roomPosition[1] - f.headRoom[1],
-                          h.roomPosition[2] - f.headRoom[2]};
+    const pcvr::Vec3 d = h.roomPosition - f.headRoom;
     const float ahead = d[0] * f.roomForward[0] + d[1] * f.roomForward[1] + d[2] * f.roomForward[2];
     const float side = d[0] * f.roomRight[0] + d[1] * f.roomRight[1] + d[2] * f.roomRight[2];
-    return roomGap(h.roomPosition, f.headRoom) <= kCoverReach && ahead > kCoverAhead && std::fabs(side) < kCoverSide;
+    return pcvr::length(h.roomPosition - f.headRoom) <= kCoverReach && ahead > kCoverAhead &&
+           std::fabs(side) < kCoverSide;
 }
 
 bool walkingOrWhistling(const QuirkState& st) { return st.travelling || st.whistling; }
@@ -81,7 +76,7 @@ bool clapLands(const QuirkVrFrame& f, const QuirkHand& l, const QuirkHand& r, co
     const pcvr::Vec3 middle = {(l.roomPosition[0] + r.roomPosition[0]) * 0.5f,
                                (l.roomPosition[1] + r.roomPosition[1]) * 0.5f,
                                (l.roomPosition[2] + r.roomPosition[2]) * 0.5f};
-    return roomGap(middle, f.headRoom) > kClapFromHead;
+    return pcvr::length(middle - f.headRoom) > kClapFromHead;
 }
 
 void clapped(QuirkState& st) {
@@ -164,8 +159,8 @@ void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame) {
     if (st.clock - p.coverLastSeen > kCoverDropOut) p.coverStart = -1.0;
     if (!p.armed) return;
     if (p.uncoverStart < 0.0) p.uncoverStart = st.clock;
-    if (both && roomGap(l.roomPosition, frame.headRoom) > kEyesOpen &&
-        roomGap(r.roomPosition, frame.headRoom) > kEyesOpen)
+    if (both && pcvr::length(l.roomPosition - frame.headRoom) > kEyesOpen &&
+        pcvr::length(r.roomPosition - frame.headRoom) > kEyesOpen)
         return openedEyes(st);
     if (st.clock - p.uncoverStart > kOpenWithin) p.armed = 0;
 }
@@ -210,7 +205,7 @@ void bw_quirks_clap_watch(const QuirkVrFrame& frame) {
         c.armed = 0;
         return singleClapDue(st);
     }
-    const float gap = roomGap(l.roomPosition, r.roomPosition);
+    const float gap = pcvr::length(l.roomPosition - r.roomPosition);
     if (c.handGap >= 0.0f && st.clock > c.handGapTime) {
         c.closing[c.ringNext] = float((double(c.handGap) - double(gap)) / (st.clock - c.handGapTime));
         c.closingTime[c.ringNext] = st.clock;

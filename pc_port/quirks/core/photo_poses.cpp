@@ -53,7 +53,7 @@ void photoTestCamera(const QuirkState& st, Camera& c) {
         st.testTargetGloamlet ? bw_quirks_entry(bw_quirks_near_gaze(-1, GazeColours::Gloamlets)) : nullptr;
     if (!g) return;
     const pcvr::Vec3 d = {g->head[0] - c.point[0], g->head[1] - c.point[1], g->head[2] - c.point[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const float len = pcvr::length(d);
     if (len > 0.001f)
         for (int i = 0; i < 3; ++i) c.direction[i] = d[i] / len;
 }
@@ -73,9 +73,8 @@ bool photoHeldCamera(const QuirkState& st, Camera& c) {
 
 bool photoSteady(const QuirkPhotoPoses& p, const Camera& c, float unitsPerMetre) {
     if (p.holdStart < 0.0) return false;
-    const pcvr::Vec3 d = {c.point[0] - p.holdPosition[0], c.point[1] - p.holdPosition[1],
-                          c.point[2] - p.holdPosition[2]};
-    const float moved = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / unitsPerMetre;
+    const pcvr::Vec3 d = c.point - p.holdPosition;
+    const float moved = pcvr::length(d) / unitsPerMetre;
     const float cosine =
         c.direction[0] * p.holdDirection[0] + c.direction[1] * p.holdDirection[1] + c.direction[2] * p.holdDirection[2];
     return moved <= kSteadyMetres && cosine >= kSteadyCosine;

@@ -33,13 +33,12 @@ bool pickFlatUnit(pcvr::Vec3 v, float out[2]) {
 // The hand's pointing, or the way from the head to the hand when it points
 // steeply or hardly sideways; never backwards of the facing.
 bool handDirection(const QuirkState& st, const QuirkHand& h, float out[2]) {
-    pcvr::Vec3 d;
-    for (int k = 0; k < 3; ++k) d[k] = h.fingertipPoint[k] - h.palmPoint[k];
-    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    pcvr::Vec3 d = h.fingertipPoint - h.palmPoint;
+    const float l = pcvr::length(d);
     const bool usable = l > 1e-8f && std::fabs(d[1] / l) <= 0.75f && std::hypot(d[0], d[2]) / l >= 0.2f;
     if (!usable) {
-        for (int k = 0; k < 3; ++k) d[k] = h.palmPoint[k] - st.headPosition[k];
-        if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) <= 1e-4f) return false;
+        d = h.palmPoint - st.headPosition;
+        if (pcvr::length(d) <= 1e-4f) return false;
     }
     if (!pickFlatUnit(d, out)) return false;
     if (out[0] * st.facing[0] + out[1] * st.facing[2] < 0.0f) return pickFlatUnit(st.facing, out);
@@ -61,7 +60,7 @@ struct PictureFrame {
 };
 
 bool pickNormalise(pcvr::Vec3& v) {
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const float l = pcvr::length(v);
     if (l <= 1e-8f) return false;
     for (int k = 0; k < 3; ++k) v[k] /= l;
     return true;

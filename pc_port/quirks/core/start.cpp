@@ -67,17 +67,16 @@ void facePoint(const QuirkCensusEntry& e, pcvr::Vec3& out) {
 // when the point is on the head.
 float gazeCosine(pcvr::Vec3 point) {
     const QuirkState& st = bw_quirks_state();
-    const pcvr::Vec3 d = {point[0] - st.headPosition[0], point[1] - st.headPosition[1], point[2] - st.headPosition[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const pcvr::Vec3 d = point - st.headPosition;
+    const float len = pcvr::length(d);
     if (len <= 0.001f) return -2.0f;
     return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
 }
 
 float headDistance(const QuirkCensusEntry& e) {
     const QuirkState& st = bw_quirks_state();
-    const pcvr::Vec3 d = {e.head[0] - st.headPosition[0], e.head[1] - st.headPosition[1],
-                          e.head[2] - st.headPosition[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const pcvr::Vec3 d = pcvr::Vec3::of(e.head) - st.headPosition;
+    return pcvr::length(d);
 }
 
 } // namespace

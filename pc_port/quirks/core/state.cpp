@@ -161,7 +161,7 @@ const char* bw_quirks_colour_name(int colour) {
 
 void bw_quirks_room_point(pcvr::Vec3 world, pcvr::Vec3& out) {
     const QuirkState& st = g_quirkState;
-    for (int i = 0; i < 3; ++i) out[i] = (world[i] - st.mappingOrigin[i]) / st.unitsPerMetre;
+    out = (world - st.mappingOrigin) / st.unitsPerMetre;
     const float c = std::cos(st.mappingYaw), s = std::sin(st.mappingYaw);
     const float x = out[0], z = out[2];
     out[0] = x * c - z * s;

@@ -36,15 +36,13 @@ struct TouchCandidate {
     bool touched = false, held = false;
 };
 
-float palmLength3(pcvr::Vec3 v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
 // The palm against a head sphere; false when it is too far or too low.
 bool tryHead(const QuirkState& st, const QuirkHand& hand, pcvr::Vec3 head, float radius, float lowest, int creature,
              TouchCandidate& best) {
     if (hand.palmPoint[1] < lowest) return false;
     const pcvr::Vec3 centre = {head[0], head[1] - radius, head[2]};
-    const pcvr::Vec3 d = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1], centre[2] - hand.palmPoint[2]};
-    const float distance = palmLength3(d);
+    const pcvr::Vec3 d = centre - hand.palmPoint;
+    const float distance = pcvr::length(d);
     const float gap = (distance - radius) / st.unitsPerMetre;
     const float limit = creature == hand.touchCandidate ? kTouchGapKept : kTouchGap;
     if (gap > limit || (best.creature >= 0 && gap >= best.gap)) return false;

@@ -67,22 +67,18 @@ bool fromHead(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
     return true;
 }
 
-float dot3(pcvr::Vec3 a, pcvr::Vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // --- the detector
 
 bool wavePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
-    pcvr::Vec3 toHead;
-    for (int k = 0; k < 3; ++k) toHead[k] = st.headPosition[k] - h.palmPoint[k];
-    const float l = std::sqrt(dot3(toHead, toHead));
+    const pcvr::Vec3 toHead = st.headPosition - h.palmPoint;
+    const float l = pcvr::length(toHead);
     if (waveMetres(l) > kLookAtPalm || l <= 1e-6f) return false;
-    return dot3(h.palmNormal, toHead) / l > kFacingCos;
+    return pcvr::dot(h.palmNormal, toHead) / l > kFacingCos;
 }
 
 float roomApart(const QuirkHand& a, const QuirkHand& b) {
-    const pcvr::Vec3 d = {a.roomPosition[0] - b.roomPosition[0], a.roomPosition[1] - b.roomPosition[1],
-                          a.roomPosition[2] - b.roomPosition[2]};
-    return std::sqrt(dot3(d, d));
+    const pcvr::Vec3 d = a.roomPosition - b.roomPosition;
+    return pcvr::length(d);
 }
 
 float sideways(const QuirkHand& h, const float axis[2]) { return h.velocity[0] * axis[0] + h.velocity[2] * axis[1]; }
@@ -133,7 +129,7 @@ bool quickCheerFor(QuirkState& st, int hand) {
     if (!e) return false;
     pcvr::Vec3 face, dir;
     faceOf(*e, face);
-    if (!fromHead(st, face, dir) || dot3(dir, st.gazeDirection) < kQuickCheerCos) return false;
+    if (!fromHead(st, face, dir) || pcvr::dot(dir, st.gazeDirection) < kQuickCheerCos) return false;
     makePendingWave(st, hand, c, -1, true);
     return true;
 }
@@ -222,7 +218,7 @@ float facesApart(const QuirkState& st, const QuirkCensusEntry& a, const QuirkCen
     faceOf(a, fa);
     faceOf(b, fb);
     if (!fromHead(st, fa, da) || !fromHead(st, fb, db)) return 180.0f;
-    const float c = std::fmax(-1.0f, std::fmin(1.0f, dot3(da, db)));
+    const float c = std::fmax(-1.0f, std::fmin(1.0f, pcvr::dot(da, db)));
     return std::acos(c) * 180.0f / 3.14159265f;
 }
 
