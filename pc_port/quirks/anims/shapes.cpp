@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pc_port/quirks/anims/moves.h"
+#include "pc_port/vr/vr_vec3.h"
 
 using namespace bwanim;
 

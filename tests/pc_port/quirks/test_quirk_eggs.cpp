@@ -40,8 +40,8 @@ TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
     struct Case {
         const char* what;
         bool sun;
-        float sunAt[3];
-        float point[3]; // where the swayers look (the head at 0 20 0, facing +z)
+        pcvr::Vec3 sunAt;
+        pcvr::Vec3 point; // where the swayers look (the head at 0 20 0, facing +z)
         const char* facing;
     };
     const Case cases[] = {
@@ -52,7 +52,7 @@ TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
     for (const Case& c : cases) {
         freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
         fakeQuirkWorld().sunShines = c.sun;
-        for (int i = 0; i < 3; ++i) fakeQuirkWorld().sun[i] = c.sunAt[i];
+        fakeQuirkWorld().sun = c.sunAt;
         fakeQuirkWorld().day = 4;
         quirkFramesLogged(1.0, 0.3);
         const std::string out = eggCall([] { bw_quirks_egg_sunset("test"); });

@@ -94,7 +94,7 @@ TEST(QuirkHands, APatIsAnsweredOnceAndNotWhenStale) {
     leftHandAt(1.2f, 0.0f, &head);
     run(1.0, 3);
     QuirkState& st = bw_quirks_state();
-    const float far[3] = {40.0f, 5.0f, 10.0f};
+    const pcvr::Vec3 far = {40.0f, 5.0f, 10.0f};
     EXPECT_EQ(bw_quirks_pat_at(far[0], far[1], far[2]), 0);
     st.hands[0].lastTouchEvent = st.frameTime - 0.05;
     EXPECT_EQ(bw_quirks_pat_at(head[0], head[1] + 2.0f, head[2]), 1);

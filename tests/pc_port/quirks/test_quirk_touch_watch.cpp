@@ -26,11 +26,8 @@ struct TouchScript {
 void palmAt(float x, float y, float z, float vx = 0.0f, float vy = 0.0f) {
     QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
     h.tracked = true;
-    const float room[3] = {x, y, z};
-    for (int i = 0; i < 3; ++i) {
-        h.roomPosition[i] = room[i];
-        h.palmWorld[i] = room[i] * kUnits;
-    }
+    h.roomPosition = {x, y, z};
+    h.palmWorld = h.roomPosition * kUnits;
     h.palmNormalWorld[1] = -1.0f;
     h.velocity[0] = vx;
     h.velocity[1] = vy;

@@ -57,9 +57,8 @@ std::string swingRight(double from, int turns, double every, double settle = 0.4
 // The gaze on the creature's face (2 units below its head point).
 void lookAtZibbi(const QuirkCensusEntry& e) {
     QuirkVrFrame& f = fakeQuirkWorld().frame;
-    float d[3] = {e.head[0] - f.headWorld[0], e.head[1] - 2.0f - f.headWorld[1], e.head[2] - f.headWorld[2]};
-    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int k = 0; k < 3; ++k) f.forward[k] = d[k] / l;
+    const pcvr::Vec3 d = pcvr::Vec3{e.head[0], e.head[1] - 2.0f, e.head[2]} - f.headWorld;
+    f.forward = d / pcvr::length(d);
 }
 
 void waveWorld(std::initializer_list<std::pair<const char*, const char*>> switches = {}) {
