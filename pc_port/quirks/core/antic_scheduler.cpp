@@ -105,8 +105,7 @@ void anticWatchStep(QuirkState& st, const QuirkCensusEntry& e, QuirkRecord& r) {
     r.kind = kQuirkNone;
     r.partner = -1;
     if (bw_quirks_random() % 3u != 0 || e.index == st.stareTarget) return;
-    if (bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) / st.unitsPerMetre < kWatcherCheerMetres)
-        return;
+    if (bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre < kWatcherCheerMetres) return;
     if (bw_quirks_start(e.index, kMoveCheer, 0.0f, kQuirkCheer)) bw_quirks_cheer_voice(e.index);
 }
 

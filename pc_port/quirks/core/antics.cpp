@@ -76,7 +76,7 @@ bool bw_quirks_antic_doze(int creature) {
     r.stage = 0;
     bw_quirks_queue_voice(creature, kYawnVoice, kYawnVoiceDelay);
     anticDone(creature, kQuirkDoze);
-    const float metres = bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition) / st.unitsPerMetre;
+    const float metres = bw_quirks_flat_distance(e->pos, st.headPosition) / st.unitsPerMetre;
     bw_quirks_log("antic doze: a %s Zibbet %.1f m away yawns", bw_quirks_colour_name(e->kind), double(metres));
     bw_quirks_catch(creature, 0, kCatchYawn);
     return true;

@@ -109,7 +109,7 @@ int hurtLookers(const QuirkState& st, int* out) {
         const QuirkRecord& r = st.records[e.index];
         if (e.role != 1 || !e.quirkFree || r.kind != kQuirkNone || r.gameHeld || bw_quirks_under_hand(e.index))
             continue;
-        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
+        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
         if (d > kHurtReach * st.unitsPerMetre) continue;
         bw_quirks_keep_nearest(out, distances, kept, kHurtLookersMax, e.index, d);
     }

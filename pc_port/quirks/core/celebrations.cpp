@@ -53,8 +53,7 @@ bool mayCelebrate(const QuirkState& st, int creature) {
         return false;
     if (st.allowWhilePetted) return true;
     if (bw_quirks_under_hand(creature) && !st.allowUnderHand) return false;
-    return st.allowClose ||
-           bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition) / st.unitsPerMetre >= kCelebrateTooClose;
+    return st.allowClose || bw_quirks_flat_distance(e->pos, st.headPosition) / st.unitsPerMetre >= kCelebrateTooClose;
 }
 
 // Starts the move as the kind without the Gloamlet's swap; false on refusal.
@@ -95,7 +94,7 @@ bool sunsetPoint(const QuirkState& st, pcvr::Vec3& point) {
 }
 
 void twinklesAtCaptainOrHead(const QuirkState& st, int count) {
-    bw_quirks_twinkles(st.statusValid ? pcvr::Vec3::of(st.status.pos) : st.headPosition, count);
+    bw_quirks_twinkles(st.statusValid ? st.status.pos : st.headPosition, count);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ constexpr size_t kHeadsListFull = 520;
 struct FollowLogState {
     double nextFollowLog;
     int32_t followLogCount;
-    QuirkCensusEntry around[kQuirkCensusMax];
+    Game::BwNearbyZibbi around[kQuirkCensusMax];
 };
 FollowLogState g_followLog;
 
@@ -57,11 +57,10 @@ void followLine(const QuirkState& st) {
     int squad = 0, farthest = -1, busy = 0, moving = 0;
     float farthestMetres = 0.0f;
     for (int i = 0; i < n; ++i) {
-        const QuirkCensusEntry& e = g_followLog.around[i];
+        const QuirkCensusEntry e = bw_quirks_census_entry_of(g_followLog.around[i]);
         if (e.role != 1) continue;
         ++squad;
-        const float m =
-            bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), pcvr::Vec3::of(st.status.pos)) / st.unitsPerMetre;
+        const float m = bw_quirks_flat_distance(e.pos, st.status.pos) / st.unitsPerMetre;
         if (farthest < 0 || m > farthestMetres) {
             farthest = e.index;
             farthestMetres = m;
@@ -114,14 +113,14 @@ void stareLine(const QuirkState& st) {
 
 float palmToHeldHead(const QuirkState& st, const QuirkHand& hand) {
     if (!hand.tracked) return -1.0f;
-    const pcvr::Vec3 d = hand.palmPoint - pcvr::Vec3::of(st.status.heldHead);
+    const pcvr::Vec3 d = hand.palmPoint - st.status.heldHead;
     return (pcvr::length(d) - kHeldHeadRadius) / st.unitsPerMetre;
 }
 
 void heldLine(const QuirkState& st) {
     if (!st.status.holding || st.status.heldIndex < 0) return;
     pcvr::Vec3 top;
-    bw_quirks_room_point(pcvr::Vec3::of(st.status.heldHead), top);
+    bw_quirks_room_point(st.status.heldHead, top);
     bw_quirks_log(
         "held Zibbet %d: head top at (%.2f %.2f %.2f) tracking m; palms from its head's surface: left "
         "%.2f m, right %.2f m",
@@ -136,7 +135,7 @@ int nearestHeads(const QuirkState& st, int* out) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.role != 1 || !e.quirkFree || bw_quirks_under_hand(e.index)) continue;
-        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
+        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
         if (d > kHeadsWithin * st.unitsPerMetre) continue;
         bw_quirks_keep_nearest(out, distances, kept, kHeadsListed, i, d);
     }
@@ -152,9 +151,9 @@ void headsList(const QuirkState& st, const int* rows, int count, bool tracking, 
         const QuirkCensusEntry& e = st.census[rows[i]];
         pcvr::Vec3 p;
         if (tracking)
-            bw_quirks_room_point(pcvr::Vec3::of(e.head), p);
+            bw_quirks_room_point(e.head, p);
         else
-            eyeRelative(st, pcvr::Vec3::of(e.head), p);
+            eyeRelative(st, e.head, p);
         const int n = std::snprintf(list + used, size - used, " %d %s (%.2f %.2f %.2f)", e.index,
                                     bw_quirks_colour_name(e.kind), double(p[0]), double(p[1]), double(p[2]));
         if (n < 0) break;
@@ -188,7 +187,7 @@ void stepUpLines(const QuirkState& st) {
                 ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
                 : 0.0f;
         pcvr::Vec3 top;
-        bw_quirks_room_point(pcvr::Vec3::of(e->head), top);
+        bw_quirks_room_point(e->head, top);
         bw_quirks_log(
             "step-up Zibbet %d under the %s hand: head top at (%.2f %.2f %.2f) tracking m; the palm %.2f m "
             "from its head's surface, turned to it %.2f",

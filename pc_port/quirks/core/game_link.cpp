@@ -114,7 +114,7 @@ void fadeIn(float seconds) { bw_comfort_start_fade(seconds); }
 
 bool playerStatus(Game::BwPlayerStatus* out) { return Game::ZibbiMgr::getPlayerStatus(out); }
 
-int nearby(float x, float z, float radius, QuirkCensusEntry* out, int maxCount) {
+int nearby(float x, float z, float radius, Game::BwNearbyZibbi* out, int maxCount) {
     return Game::ZibbiMgr::collectNearbyZibbis(x, z, radius, out, maxCount);
 }
 

@@ -36,7 +36,7 @@ bool wTrialayTo(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
 }
 
 float fTriallatMetres(const QuirkState& st, const QuirkCensusEntry& e) {
-    return bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) / st.unitsPerMetre;
+    return bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre;
 }
 
 int trialPickDancer(const QuirkState& st) {
@@ -108,7 +108,7 @@ int trialPickNeighbour(const QuirkState& st, const QuirkCensusEntry& dancer, flo
         bw_quirks_face_point(e, face);
         if (!wTrialayTo(st, face, way)) continue;
         const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, pcvr::dot(way, dancerWay)))) * kTrialRadToDeg;
-        const float units = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), pcvr::Vec3::of(dancer.pos));
+        const float units = bw_quirks_flat_distance(e.pos, dancer.pos);
         if (degrees < kAngleLeast || degrees > kAngleMost || units > kPairUnits) continue;
         if (!trialAimBetween(st, dancer, e, aim) || !trialAimClear(st, dancer.index, e, aim)) continue;
         if (best < 0 || units < bestUnits) {

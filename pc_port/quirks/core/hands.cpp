@@ -60,13 +60,13 @@ const char* handReason(const QuirkState& st, int hand) {
 
 bool heldOneNearHand(const QuirkState& st, const QuirkHand& h) {
     if (!st.statusValid || st.status.holding == 0 || !h.tracked) return false;
-    const float d = pcvr::length(h.palmPoint - pcvr::Vec3::of(st.status.heldHead)) / st.unitsPerMetre;
+    const float d = pcvr::length(h.palmPoint - st.status.heldHead) / st.unitsPerMetre;
     return d <= kPatReach;
 }
 
 bool lookingAtHeldOne(const QuirkState& st) {
     if (!st.statusValid || st.status.holding == 0) return false;
-    const pcvr::Vec3 d = pcvr::Vec3::of(st.status.heldHead) - st.headPosition;
+    const pcvr::Vec3 d = st.status.heldHead - st.headPosition;
     const float len = pcvr::length(d);
     if (len <= 0.001f || len / st.unitsPerMetre > 1.2f) return false;
     const float c = (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;

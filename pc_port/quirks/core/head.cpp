@@ -55,15 +55,15 @@ void readCaptain(QuirkState& st, const QuirkVrFrame& f) {
         st.captainSmoothed = st.captainSpeed = 0.0f;
         return;
     }
-    st.status = s;
+    st.status = bw_quirks_player_status_of(s);
     if (s.heldIndex != st.heldCreature && s.heldIndex >= 0 && st.log) bw_quirks_log("you hold Zibbet %d", s.heldIndex);
     st.heldCreature = s.heldIndex;
     st.whistling = s.whistling ? 1 : 0;
     if (st.previousCaptainSet && f.dt > 0.0f) {
-        const float moved = bw_quirks_flat_distance(pcvr::Vec3::of(s.pos), st.previousCaptain);
+        const float moved = bw_quirks_flat_distance(st.status.pos, st.previousCaptain);
         st.captainSmoothed += (moved / f.dt - st.captainSmoothed) * std::fmin(1.0f, f.dt / 0.12f);
     }
-    st.previousCaptain = pcvr::Vec3::of(s.pos);
+    st.previousCaptain = st.status.pos;
     st.previousCaptainSet = 1;
     st.captainSpeed = std::fmax(st.captainSmoothed, s.speed);
 }
@@ -97,6 +97,14 @@ void anchorAndTravel(QuirkState& st) {
 }
 
 } // namespace
+
+// Field for field, as the census rows are.
+static_assert(sizeof(QuirkPlayerStatus) == sizeof(Game::BwPlayerStatus));
+
+QuirkPlayerStatus bw_quirks_player_status_of(const Game::BwPlayerStatus& s) {
+    return {pcvr::Vec3::of(s.pos),      s.speed,  s.whistling, s.dismissReady, s.holding,
+            pcvr::Vec3::of(s.heldHead), s.health, s.heldIndex};
+}
 
 void bw_quirks_forget_travel() {
     QuirkState& st = bw_quirks_state();

@@ -34,7 +34,7 @@ int hearNearHead(const QuirkState& st, float metres, int* list, int count) {
         const QuirkCensusEntry& e = st.census[i];
         if (!e.quirkFree || !(e.role == kHearRoleSquad || e.role == kHearRoleIdle) || bw_quirks_under_hand(e.index))
             continue;
-        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) / st.unitsPerMetre;
+        const float d = bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre;
         if (d <= metres) bw_quirks_keep_nearest(list, distances, kept, count, e.index, d);
     }
     bw_quirks_sort_nearest(list, distances, kept);
@@ -144,7 +144,7 @@ void answerShout(QuirkState& st) {
         const int c = list[i];
         const QuirkCensusEntry* e = bw_quirks_entry(c);
         if (hearTouchedLately(st, c) ||
-            bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition) / st.unitsPerMetre < kShoutTooClose)
+            bw_quirks_flat_distance(e->pos, st.headPosition) / st.unitsPerMetre < kShoutTooClose)
             continue;
         if (!bw_quirks_start(c, kMoveStartle, 0.0f, kQuirkStartledByShout)) continue;
         bw_anims_look_at(c, st.headPosition);

@@ -119,13 +119,11 @@ bool directionTerm(const QuirkState& st, const QuirkHand& h, const QuirkCensusEn
         return true;
     }
     float toCreature[2];
-    const float reachCos = flatUnit(st.headPosition, pcvr::Vec3::of(e.pos), toCreature)
-                               ? toCreature[0] * reach[0] + toCreature[1] * reach[1]
-                               : -1.0f;
+    const float reachCos =
+        flatUnit(st.headPosition, e.pos, toCreature) ? toCreature[0] * reach[0] + toCreature[1] * reach[1] : -1.0f;
     float fromPalm[2];
-    const float palmCos = palmDir && flatUnit(h.palmPoint, pcvr::Vec3::of(e.pos), fromPalm)
-                              ? fromPalm[0] * palmDir[0] + fromPalm[1] * palmDir[1]
-                              : -1.0f;
+    const float palmCos =
+        palmDir && flatUnit(h.palmPoint, e.pos, fromPalm) ? fromPalm[0] * palmDir[0] + fromPalm[1] * palmDir[1] : -1.0f;
     const bool passes =
         reachCos >= (kept ? kReachCosKept : kReachCos) || (palmDir && palmCos >= (kept ? kPalmCosKept : kPalmCos));
     if (!passes) return false;
@@ -183,8 +181,7 @@ bool heldOut(const QuirkState& st, const QuirkSettings& s, int hand) {
         return false;
     const QuirkHand& other = st.hands[1 - hand];
     if (other.tracked && fiveMetres(pcvr::length(other.palmPoint - h.palmPoint)) < 0.3f) return false;
-    if (st.statusValid && st.status.holding &&
-        fiveMetres(pcvr::length(pcvr::Vec3::of(st.status.heldHead) - h.palmPoint)) < 0.35f)
+    if (st.statusValid && st.status.holding && fiveMetres(pcvr::length(st.status.heldHead - h.palmPoint)) < 0.35f)
         return false;
     if (st.clock - h.track.lastPatTime < 1.0 || (h.touchTracked >= 0 && h.palmNormal[1] < -0.3f)) return false;
     if (bw_quirks_peekaboo_recent(1.5)) return false;
@@ -224,7 +221,7 @@ void raiseHand(QuirkState& st, int hand, QuirkHand& h) {
     const QuirkCensusEntry* e = bw_quirks_entry(c);
     bw_quirks_log("high five: your %s hand is held out to a %s Zibbet %d %.1f m from it: it raises its hand%s",
                   kFiveHandNames[hand], bw_quirks_colour_name(e->kind), c,
-                  double(fiveMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), h.palmPoint))),
+                  double(fiveMetres(bw_quirks_flat_distance(e->pos, h.palmPoint))),
                   shown ? "" : " (its arm cannot show just now)");
 }
 
@@ -260,8 +257,7 @@ void leap(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e) {
 // never nearer the head than 0.35 m.
 void stopPoint(const QuirkState& st, const QuirkHand& h, const QuirkCensusEntry& e, pcvr::Vec3& out) {
     float dir[2];
-    if (!flatUnit(h.palmPoint, pcvr::Vec3::of(e.pos), dir, units(0.05f)) &&
-        !flatUnit(st.headPosition, h.palmPoint, dir))
+    if (!flatUnit(h.palmPoint, e.pos, dir, units(0.05f)) && !flatUnit(st.headPosition, h.palmPoint, dir))
         facingUnit(st, dir);
     out[0] = h.palmPoint[0] + dir[0] * units(kStopBeforePalm);
     out[1] = e.pos[1];
@@ -285,7 +281,7 @@ void walkUp(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e, b
             ++st.counters.walkedUp;
             h.walkUp = 1;
             bw_quirks_log("high five: Zibbet %d trots up to your %s hand (%.1f m)", e.index, kFiveHandNames[hand],
-                          double(fiveMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), h.palmPoint))));
+                          double(fiveMetres(bw_quirks_flat_distance(e.pos, h.palmPoint))));
         }
         if (close) leap(st, hand, h, e);
         return;
@@ -311,7 +307,7 @@ void raisedStep(QuirkState& st, int hand, QuirkHand& h) {
     const bool ours = (e->quirkFree || e->idleAnimating) && (e->role == kFiveRoleSquad || e->role == kFiveRoleIdle);
     if (!ours && !e->handWalker) return bw_quirks_high_five_off(hand, "the game needs it");
     if (st.clock - h.offerTaken > kComeWithin) return bw_quirks_high_five_off(hand, "it could not get to your hand");
-    const bool close = bw_quirks_flat_distance(h.palmPoint, pcvr::Vec3::of(e->pos)) <= units(kLeapReach) &&
+    const bool close = bw_quirks_flat_distance(h.palmPoint, e->pos) <= units(kLeapReach) &&
                        h.palmPoint[1] - e->pos[1] <= headUnits(*e) + units(kLeapAbove);
     lookAtPalm(c, h);
     if (bw_anims_current_move(c) == kMoveNone) {
@@ -353,8 +349,7 @@ void cheerThreeInARow(QuirkState& st) {
     int cheered = 0;
     for (int i = 0; i < n && cheered < kCheerMost; ++i) {
         const QuirkCensusEntry* e = bw_quirks_entry(list[i]);
-        if (!e || fiveMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition)) < kCheerNotCloser)
-            continue;
+        if (!e || fiveMetres(bw_quirks_flat_distance(e->pos, st.headPosition)) < kCheerNotCloser) continue;
         if (!bw_quirks_start(list[i], kMoveCheer, 0.0f, kQuirkCheer)) continue;
         bw_quirks_cheer_voice(list[i]);
         ++cheered;
@@ -476,7 +471,7 @@ int bw_quirks_five_target(int hand, int previous) {
         const float slack = kept ? units(kTargetSlack) : 0.0f;
         const float head = headUnits(e), above = h.palmPoint[1] - e.pos[1];
         if (above < 0.3f * head - slack || above > head + units(0.6f) + slack) continue;
-        const float d = bw_quirks_flat_distance(h.palmPoint, pcvr::Vec3::of(e.pos));
+        const float d = bw_quirks_flat_distance(h.palmPoint, e.pos);
         if (d > units(kTargetReach) + 3.0f * slack) continue;
         float term = 0.0f;
         if (!directionTerm(st, h, e, reach, palmDir, slack, kept, d, term)) continue;

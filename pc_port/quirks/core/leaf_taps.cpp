@@ -57,8 +57,7 @@ float toLeaf(const QuirkCensusEntry& e, pcvr::Vec3 p) {
 }
 
 bool leafTested(const QuirkState& st, const QuirkCensusEntry& e) {
-    if (bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) > kLeafNearHead * st.unitsPerMetre)
-        return false;
+    if (bw_quirks_flat_distance(e.pos, st.headPosition) > kLeafNearHead * st.unitsPerMetre) return false;
     if (e.index == st.heldCreature || bw_quirks_under_hand(e.index)) return false;
     const QuirkRecord& r = st.records[e.index];
     return st.clock - r.lastTouchTime >= kLeafTouchRest && r.kind != kQuirkHighFive;

@@ -39,7 +39,7 @@ void bw_quirks_lucky_overjoyed(int creature, const char* reason) {
     const QuirkCensusEntry* e = bw_quirks_entry(creature);
     if (!e) return;
     const QuirksGame& g = bw_quirks_game();
-    pcvr::Vec3 head = pcvr::Vec3::of(e->head);
+    pcvr::Vec3 head = e->head;
     g.playSound(creature, kLuckyVoice);
     g.playSoundAt(head[0], head[1], head[2], kLuckyChime);
     g.playEffectAt(head[0], head[1], head[2], kEffectGlow);

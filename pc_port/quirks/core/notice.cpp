@@ -37,7 +37,7 @@ float gazeCosine(const QuirkState& st, const QuirkCensusEntry& e) {
 }
 
 float metresFromHead(const QuirkState& st, const QuirkCensusEntry& e) {
-    return bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition) / st.unitsPerMetre;
+    return bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre;
 }
 
 bool looksUp(const QuirkState& st, const QuirkRecord& r) { return r.gazeLook && r.lookUntil > st.clock; }

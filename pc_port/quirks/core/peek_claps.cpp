@@ -128,8 +128,7 @@ bool clapBack(QuirkState& st, int creature, int clappers) {
 
 bool jig(QuirkState& st, int creature) {
     const QuirkCensusEntry* e = bw_quirks_entry(creature);
-    if (!e || bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition) < kJigNotCloser * st.unitsPerMetre)
-        return false;
+    if (!e || bw_quirks_flat_distance(e->pos, st.headPosition) < kJigNotCloser * st.unitsPerMetre) return false;
     if (!bw_quirks_start(creature, kMoveJig, 3.3f, kQuirkJig)) return false;
     // The cheer voice turns it to the head and rests it 4 s.
     return bw_quirks_cheer_voice(creature);

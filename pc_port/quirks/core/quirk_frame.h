@@ -83,7 +83,7 @@ struct QuirksGame {
     void (*settings)(QuirkSettings* out);
     void (*fadeIn)(float seconds);
     bool (*playerStatus)(Game::BwPlayerStatus* out);
-    int (*nearby)(float x, float z, float radius, QuirkCensusEntry* out, int maxCount);
+    int (*nearby)(float x, float z, float radius, Game::BwNearbyZibbi* out, int maxCount);
     int (*zibbiInHand)(int hand);
     void (*releaseHold)(int creature);
     void (*releaseAllHolds)();

@@ -58,8 +58,33 @@ constexpr int kQuirkVoiceSlots = 16;
 constexpr int kQuirkVoiceLimit = 6;
 constexpr int kQuirkTestEntries = 16;
 
-// One creature near the head, as the game's nearby list gives it.
-using QuirkCensusEntry = Game::BwNearbyZibbi;
+// The captain as the game's status gives it, with its points as vectors,
+// taken once a frame (bw_quirks_player_status_of).
+struct QuirkPlayerStatus {
+    pcvr::Vec3 pos;
+    float speed; // x/z
+    int32_t whistling;
+    int32_t dismissReady;
+    int32_t holding;
+    pcvr::Vec3 heldHead;
+    float health;
+    int32_t heldIndex; // -1 none
+};
+
+// One creature near the head: the game's nearby row with its points as
+// vectors, taken once when the census is made (bw_quirks_census_entry_of).
+struct QuirkCensusEntry {
+    static constexpr int kSquad = Game::BwNearbyZibbi::kSquad;
+    static constexpr int kFree = Game::BwNearbyZibbi::kFree;
+
+    int32_t index;
+    pcvr::Vec3 pos, head;
+    float faceDir, speed;
+    int32_t kind, role, quirkFree, quirkDriven, motion, reserved;
+    int32_t state, action, idleAnimating, handWalker;
+    pcvr::Vec3 leafTip, leafJoint;
+    uint32_t token;
+};
 
 struct QuirkRecord {
     uint32_t censusStamp;

@@ -27,7 +27,7 @@ struct QuirkState {
     pcvr::Vec3 headPosition, gazeDirection, facing;
     // The captain as the game reports him, and what is made of it.
     uint8_t statusValid;
-    Game::BwPlayerStatus status;
+    QuirkPlayerStatus status;
     uint8_t travelling, whistling, travellingBefore, whistlingBefore;
     float headSpeed;
     pcvr::Vec3 previousHeadRoom;

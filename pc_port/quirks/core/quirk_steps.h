@@ -9,6 +9,10 @@
 #include "pc_port/quirks/core/quirk_frame.h"
 #include "pc_port/quirks/core/quirk_records.h"
 
+// The captain's status from the game's.
+QuirkPlayerStatus bw_quirks_player_status_of(const Game::BwPlayerStatus& s);
+// The census row of one creature from the game's nearby row.
+QuirkCensusEntry bw_quirks_census_entry_of(const Game::BwNearbyZibbi& z);
 void bw_quirks_census();
 void bw_quirks_end(int creature, const char* reason);
 void bw_quirks_give_back_cooldowns(int creature, QuirkRecord& record);

@@ -70,7 +70,7 @@ int reachedCreature(const QuirkState& st, const QuirkHand& h) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.index == st.status.heldIndex) continue;
-        const float d = reachMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), h.palmPoint));
+        const float d = reachMetres(bw_quirks_flat_distance(e.pos, h.palmPoint));
         if (d >= bestDistance) continue;
         const float cx = e.pos[0] - st.headPosition[0], cz = e.pos[2] - st.headPosition[2];
         const float cl = std::sqrt(cx * cx + cz * cz);
@@ -163,8 +163,7 @@ void trackReachMoves(QuirkState& st) {
             for (int k = 0; k < 3; ++k) r.standing[k] = e->pos[k];
             continue;
         }
-        r.movedAtMost =
-            std::fmax(r.movedAtMost, reachMetres(bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), r.standing)));
+        r.movedAtMost = std::fmax(r.movedAtMost, reachMetres(bw_quirks_flat_distance(e->pos, r.standing)));
     }
 }
 

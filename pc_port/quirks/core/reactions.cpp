@@ -45,8 +45,8 @@ bool palmOverHead(const QuirkState& st, const QuirkHand& h, const QuirkCensusEnt
     if (!h.tracked) return false;
     const float upm = st.unitsPerMetre;
     const float rise = (h.palmPoint[1] - e.head[1]) / upm;
-    return bw_quirks_flat_distance(h.palmPoint, pcvr::Vec3::of(e.head)) / upm <= kUnderPalmAcross &&
-           rise < kUnderPalmAbove && rise > -kUnderPalmBelow;
+    return bw_quirks_flat_distance(h.palmPoint, e.head) / upm <= kUnderPalmAcross && rise < kUnderPalmAbove &&
+           rise > -kUnderPalmBelow;
 }
 
 void stopWatchingHeld(QuirkState& st, QuirkRecord& r) {
@@ -68,7 +68,7 @@ int nextHeldWatcher(const QuirkState& st) {
         const QuirkRecord& r = st.records[e.index];
         if (e.role != 1 || !(e.quirkFree || e.idleAnimating) || r.kind != kQuirkNone || r.watchingHeld) continue;
         if (r.handWatched != -1 || r.nextWatchTime > st.clock || e.index == st.status.heldIndex) continue;
-        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
+        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
         if (d >= bestDistance) continue;
         best = e.index;
         bestDistance = d;
@@ -134,13 +134,13 @@ void bw_quirks_watch_held() {
             stopWatchingHeld(st, r);
             continue;
         }
-        bw_quirks_look_at_point(e.index, pcvr::Vec3::of(st.status.heldHead), kHeldWatchLook);
+        bw_quirks_look_at_point(e.index, st.status.heldHead, kHeldWatchLook);
         ++watchers;
     }
     if (!holding || st.travelling || st.whistling || watchers > 2) return;
     while (watchers < kHeldWatchersMax) {
         const int c = nextHeldWatcher(st);
-        if (c < 0 || !bw_quirks_look_at_point(c, pcvr::Vec3::of(st.status.heldHead), kHeldWatchLook)) return;
+        if (c < 0 || !bw_quirks_look_at_point(c, st.status.heldHead, kHeldWatchLook)) return;
         QuirkRecord& r = st.records[c];
         r.watchingHeld = 1;
         r.gazeLook = 0;
@@ -221,7 +221,7 @@ void bw_quirks_feed_test_pats() {
     }
     QuirkTouch touch{};
     touch.creature = st.testPatCreature;
-    touch.point = pcvr::Vec3::of(e->head);
+    touch.point = e->head;
     touch.kind = kTouchStroke;
     touch.hand = -1;
     --st.testPatsLeft;

@@ -33,7 +33,7 @@ int turnToLook(const QuirkState& st, int* lookers) {
     int kept = 0;
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
-        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
+        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
         if (d > kSneezeReach * st.unitsPerMetre || !mayTurnToLook(st, e)) continue;
         bw_quirks_keep_nearest(near, distances, kept, kSneezeLookersMax, e.index, d);
     }

@@ -73,7 +73,7 @@ int pickStareTarget(QuirkState& st) {
             r.stareTime = 0.0f;
             continue;
         }
-        if (bw_quirks_flat_distance(st.headPosition, pcvr::Vec3::of(e.pos)) > kStareReach * st.unitsPerMetre) continue;
+        if (bw_quirks_flat_distance(st.headPosition, e.pos) > kStareReach * st.unitsPerMetre) continue;
         const float c = stareCosine(st, e);
         if (e.index == st.stareTarget && c >= kStareKeepCos) keep = true;
         if (c > bestCos) {
@@ -123,8 +123,7 @@ bool bw_quirks_shy(int creature, float staredSeconds) {
     ++st.counters.shy;
     bw_quirks_log("stare: you looked at a %s Zibbet %d %.1f m away for %.1f s; it gets shy and peeks at you",
                   bw_quirks_colour_name(e->kind), creature,
-                  double(bw_quirks_flat_distance(st.headPosition, pcvr::Vec3::of(e->pos)) / st.unitsPerMetre),
-                  double(staredSeconds));
+                  double(bw_quirks_flat_distance(st.headPosition, e->pos) / st.unitsPerMetre), double(staredSeconds));
     return true;
 }
 

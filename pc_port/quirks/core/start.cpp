@@ -54,7 +54,7 @@ bool restRulesPass(const QuirkState& st, const QuirkRecord& r, int kind) {
 bool placeRulesPass(const QuirkState& st, int creature, const QuirkCensusEntry& e) {
     if (st.allowWhilePetted) return true;
     if (bw_quirks_under_hand(creature) && !st.allowUnderHand) return false;
-    return st.allowClose || metres(bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition)) >= kTooCloseMetres;
+    return st.allowClose || metres(bw_quirks_flat_distance(e.pos, st.headPosition)) >= kTooCloseMetres;
 }
 
 void facePoint(const QuirkCensusEntry& e, pcvr::Vec3& out) {
@@ -75,7 +75,7 @@ float gazeCosine(pcvr::Vec3 point) {
 
 float headDistance(const QuirkCensusEntry& e) {
     const QuirkState& st = bw_quirks_state();
-    const pcvr::Vec3 d = pcvr::Vec3::of(e.head) - st.headPosition;
+    const pcvr::Vec3 d = e.head - st.headPosition;
     return pcvr::length(d);
 }
 
@@ -144,8 +144,7 @@ int bw_quirks_cheer_nearby(float inMetres, int count, const pcvr::Vec3* directio
     for (int i = 0; i < n && cheered < count; ++i) {
         const int c = list[i];
         const QuirkCensusEntry* e = bw_quirks_entry(c);
-        if (st.records[c].cooldownUntil > st.clock ||
-            metres(bw_quirks_flat_distance(pcvr::Vec3::of(e->pos), st.headPosition)) < 0.9f)
+        if (st.records[c].cooldownUntil > st.clock || metres(bw_quirks_flat_distance(e->pos, st.headPosition)) < 0.9f)
             continue;
         const bool jig = (cheered + 1) % 3 == 0;
         if (!bw_quirks_start(c, jig ? kMoveJig : kMoveCheer, jig ? 3.3f : 0.0f, kQuirkCheer)) continue;

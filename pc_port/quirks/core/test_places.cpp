@@ -34,7 +34,7 @@ bool placeCommand(QuirkState& st, const char* name) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (wanted >= 0 ? e.kind != wanted : (e.kind < 0 || e.kind >= kColoursPlaced)) continue;
-        const float d = bw_quirks_flat_distance(pcvr::Vec3::of(e.pos), st.headPosition);
+        const float d = bw_quirks_flat_distance(e.pos, st.headPosition);
         if (nearest < 0 || d < best) nearest = i, best = d;
     }
     float x = 0.0f, z = 0.0f;
@@ -101,10 +101,10 @@ void reportFlowers(const QuirkState& st) {
 
 void leafGeometryLine(const QuirkCensusEntry& e, const char* where) {
     pcvr::Vec3 feet, top, stem, leaf;
-    bw_quirks_room_point(pcvr::Vec3::of(e.pos), feet);
-    bw_quirks_room_point(pcvr::Vec3::of(e.head), top);
-    bw_quirks_room_point(pcvr::Vec3::of(e.leafJoint), stem);
-    bw_quirks_room_point(pcvr::Vec3::of(e.leafTip), leaf);
+    bw_quirks_room_point(e.pos, feet);
+    bw_quirks_room_point(e.head, top);
+    bw_quirks_room_point(e.leafJoint, stem);
+    bw_quirks_room_point(e.leafTip, leaf);
     bw_quirks_log(
         "test quirk leafgeo: Zibbet %d (%s, %s): feet (%.2f %.2f %.2f) top (%.2f %.2f %.2f) stem (%.2f %.2f "
         "%.2f) leaf (%.2f %.2f %.2f) m",
@@ -122,8 +122,7 @@ void leafGeometry(const QuirkState& st, int target) {
 
 void leafGeometryNear(const QuirkState& st) {
     for (int i = 0; i < st.censusCount; ++i)
-        if (bw_quirks_flat_distance(pcvr::Vec3::of(st.census[i].pos), st.headPosition) <=
-            kLeafAllReach * st.unitsPerMetre)
+        if (bw_quirks_flat_distance(st.census[i].pos, st.headPosition) <= kLeafAllReach * st.unitsPerMetre)
             leafGeometryLine(st.census[i], "near you");
 }
 

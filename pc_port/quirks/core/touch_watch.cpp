@@ -69,10 +69,10 @@ TouchCandidate findCandidate(const QuirkState& st, const QuirkHand& hand) {
         const QuirkCensusEntry& e = st.census[i];
         if ((holding && e.index == st.status.heldIndex) || !mayBeTouched(st, e)) continue;
         const float radius = bw_quirks_head_radius(e);
-        tryHead(st, hand, pcvr::Vec3::of(e.head), radius, e.head[1] - kBelowHeadRadii * radius, e.index, best);
+        tryHead(st, hand, e.head, radius, e.head[1] - kBelowHeadRadii * radius, e.index, best);
     }
-    if (holding && tryHead(st, hand, pcvr::Vec3::of(st.status.heldHead), kTouchHeldRadius,
-                           st.status.heldHead[1] - kHeldBelowHead, st.status.heldIndex, best))
+    if (holding && tryHead(st, hand, st.status.heldHead, kTouchHeldRadius, st.status.heldHead[1] - kHeldBelowHead,
+                           st.status.heldIndex, best))
         best.held = true;
     return best;
 }

@@ -233,7 +233,7 @@ TEST(QuirkLuckyCreature, OneOfTheSquadIsChosenGlowsAndIsGoneOnceUntilTheStageCha
     EXPECT_LE(glows, 3);
     // Another creature takes its index: gone, said once, and nobody else
     // chosen on this stage.
-    for (QuirkCensusEntry& e : fakeQuirkWorld().zibbis)
+    for (Game::BwNearbyZibbi& e : fakeQuirkWorld().zibbis)
         if (e.index == 2) e.token = 0x9999u;
     out = quirkFramesLogged(13.5, 3.0);
     EXPECT_EQ(quirkCountOf(out, "egg lucky: the lucky Zibbet is gone (none other until the next day or cave floor)"), 1)
@@ -373,7 +373,7 @@ namespace {
 // point (3 units up), well above the head the petting looks at.
 void leafAhead() {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_QUIRKS_LOG", "1"}});
-    QuirkCensusEntry& z = addQuirkZibbi(1, 1.0f, 0.0f);
+    Game::BwNearbyZibbi& z = addQuirkZibbi(1, 1.0f, 0.0f);
     const float leafJoint[3] = {z.head[0], 9.0f, z.head[2]}, leafTip[3] = {z.head[0], 13.0f, z.head[2]};
     std::memcpy(z.leafJoint, leafJoint, sizeof leafJoint);
     std::memcpy(z.leafTip, leafTip, sizeof leafTip);

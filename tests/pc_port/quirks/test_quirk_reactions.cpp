@@ -51,7 +51,7 @@ TEST(QuirkReactions, APettingOverForgetsItsTouchesAndOnlyALongOneMaySigh) {
 
 TEST(QuirkReactions, ACreatureCalledUpToAHandWaitsUnderItAndThePalmOverItsHeadPetsIt) {
     freshQuirks();
-    QuirkCensusEntry& z = addQuirkZibbi(6, 0.8f, 0.0f);
+    Game::BwNearbyZibbi& z = addQuirkZibbi(6, 0.8f, 0.0f);
     const pcvr::Vec3 head = pcvr::Vec3::of(z.head);
     fakeQuirkWorld().inHand[1] = 6;
     QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
