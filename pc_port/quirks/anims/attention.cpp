@@ -22,7 +22,7 @@ bool busyForAttention(const BwAnimStatus& s) {
     return s.busy == BwAnimStatus::kNeeded || (s.busy == BwAnimStatus::kLightly && s.level != 0);
 }
 
-float angleTo(pcvr::Vec3 from, pcvr::Vec3 to) { return std::atan2(to[0] - from[0], to[2] - from[2]); }
+float angleTo(pcvr::Vec3 from, pcvr::Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z); }
 
 void advanceHold(BwAnimSlot& s, float dt) {
     const bool active = s.holdClock < kHoldRecent || s.holdLeft > 0.0f;
@@ -55,9 +55,9 @@ void advanceHold(BwAnimSlot& s, float dt) {
     // The point the head looks up to: the hand, pushed out in front and up.
     const State& st = state();
     pcvr::Vec3 src = s.hasHand ? s.handPoint : st.eyes;
-    pcvr::Vec3 target = {src[0], src[1], src[2]};
-    float ux = st.eyes[0] - s.status.position[0];
-    float uz = st.eyes[2] - s.status.position[2];
+    pcvr::Vec3 target = src;
+    float ux = st.eyes.x - s.status.position.x;
+    float uz = st.eyes.z - s.status.position.z;
     const float ulen = std::sqrt(ux * ux + uz * uz);
     if (ulen > 0.001f) {
         ux /= ulen;
@@ -66,12 +66,12 @@ void advanceHold(BwAnimSlot& s, float dt) {
         ux = std::sin(s.status.facing);
         uz = std::cos(s.status.facing);
     }
-    const float along = (target[0] - s.status.position[0]) * ux + (target[2] - s.status.position[2]) * uz;
+    const float along = (target.x - s.status.position.x) * ux + (target.z - s.status.position.z) * uz;
     if (along < 8.0f) {
-        target[0] += (8.0f - along) * ux;
-        target[2] += (8.0f - along) * uz;
+        target.x += (8.0f - along) * ux;
+        target.z += (8.0f - along) * uz;
     }
-    target[1] = std::fmax(target[1], s.status.position[1] + 10.0f);
+    target.y = std::fmax(target.y, s.status.position.y + 10.0f);
     if (s.holdTargetValid) {
         const float k = 1.0f - std::exp(-5.0f * dt);
         for (int i = 0; i < 3; ++i) {
@@ -192,15 +192,15 @@ bool bw_anims_answer_touch(int index, pcvr::Vec3 direction, int kind) {
     BwAnimSlot& s = *slot;
     s.touchClock = 0.0f;
     s.touchKind = kind;
-    const float dx = direction[0];
-    const float dz = direction[2];
+    const float dx = direction.x;
+    const float dz = direction.z;
     const float a = s.status.facing + s.drawnYaw;
     const float x = dx * std::cos(a) - dz * std::sin(a);
     const float z = dx * std::sin(a) + dz * std::cos(a);
     const float len = std::sqrt(x * x + z * z);
-    s.touchDir[0] = len > 0.0001f ? x / len : 0.0f;
-    s.touchDir[1] = 0.0f;
-    s.touchDir[2] = len > 0.0001f ? z / len : 0.0f;
+    s.touchDir.x = len > 0.0001f ? x / len : 0.0f;
+    s.touchDir.y = 0.0f;
+    s.touchDir.z = len > 0.0001f ? z / len : 0.0f;
     ++state().touches;
     return true;
 }

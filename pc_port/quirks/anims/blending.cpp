@@ -32,16 +32,16 @@ void mirrorPose(BwAnimPose& p) {
 }
 
 void aimInCreatureFrame(const BwAnimSlot& s, pcvr::Vec3& aim) {
-    aim[0] = aim[1] = aim[2] = 0.0f;
+    aim.x = aim.y = aim.z = 0.0f;
     if (!s.aimSet) return;
-    const float dx = s.aimPoint[0] - s.status.position[0];
-    const float dy = s.aimPoint[1] - s.status.position[1];
-    const float dz = s.aimPoint[2] - s.status.position[2];
+    const float dx = s.aimPoint.x - s.status.position.x;
+    const float dy = s.aimPoint.y - s.status.position.y;
+    const float dz = s.aimPoint.z - s.status.position.z;
     const float a = s.status.facing + s.drawnYaw;
     const float k = s.status.scale > 0.1f ? s.status.scale : 1.0f;
-    aim[0] = (dx * std::cos(a) - dz * std::sin(a)) / k;
-    aim[1] = dy / k;
-    aim[2] = (dx * std::sin(a) + dz * std::cos(a)) / k;
+    aim.x = (dx * std::cos(a) - dz * std::sin(a)) / k;
+    aim.y = dy / k;
+    aim.z = (dx * std::sin(a) + dz * std::cos(a)) / k;
 }
 
 // The moves' weights summed.
@@ -59,9 +59,9 @@ float addEntries(BwAnimSlot& s, pcvr::Vec3 aim) {
         args.stopClock = e.stopClock;
         args.random = s.random;
         args.flag = e.flag;
-        args.aimX = e.mirrored ? -aim[0] : aim[0];
-        args.aimY = aim[1];
-        args.aimZ = aim[2];
+        args.aimX = e.mirrored ? -aim.x : aim.x;
+        args.aimY = aim.y;
+        args.aimZ = aim.z;
         bw_anims_eval_move(e.move, args, one);
         if (e.mirrored) mirrorPose(one);
         bw_anims_pose_add(s.pose, one, w);
@@ -146,7 +146,7 @@ bool bw_anims_evaluate_slot(BwAnimSlot& s) {
         args.elapsed = s.touchClock;
         args.random = s.random;
         BwAnimPose one;
-        bw_anims_pose_touch_answer(args, s.touchKind, s.touchDir[0], s.touchDir[2], one);
+        bw_anims_pose_touch_answer(args, s.touchKind, s.touchDir.x, s.touchDir.z, one);
         bw_anims_pose_add(s.pose, one, 1.0f);
     }
     for (float& w : s.pose.weight) w = clamp01(w);

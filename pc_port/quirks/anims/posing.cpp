@@ -136,7 +136,7 @@ void turnMat(Mat m, const float r[3][3]) {
 }
 
 void apply3(const float r[3][3], pcvr::Vec3 v, pcvr::Vec3& out) {
-    for (int i = 0; i < 3; ++i) out[i] = r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2];
+    for (int i = 0; i < 3; ++i) out[i] = r[i][0] * v.x + r[i][1] * v.y + r[i][2] * v.z;
 }
 
 // The body frame (columns sideways, up, forward) carried into the world.
@@ -149,7 +149,7 @@ Quat carried(const float by[3][3], const Quat& q) {
     const pcvr::Vec3 axis = {q.x, q.y, q.z};
     pcvr::Vec3 w;
     apply3(by, axis, w);
-    return {w[0], w[1], w[2], q.w};
+    return {w.x, w.y, w.z, q.w};
 }
 
 void applySwitches(BwAnimPose& p, float& look) {
@@ -215,7 +215,7 @@ void aimHead(const AimInput& in, Mat m) {
     const float fs = pcvr::dot(f, n0), ff = pcvr::dot(f, n2), fu = pcvr::dot(f, n1);
     const float h = std::sqrt(fs * fs + ff * ff);
     if (h <= 0.0001f) return;
-    const pcvr::Vec3 d = {in.target[0] - m[0][3], in.target[1] - m[1][3], in.target[2] - m[2][3]};
+    const pcvr::Vec3 d = {in.target.x - m[0][3], in.target.y - m[1][3], in.target.z - m[2][3]};
     const float ds = pcvr::dot(d, n0), df = pcvr::dot(d, n2), du = pcvr::dot(d, n1);
     const float e = std::sqrt(ds * ds + df * df);
     if (e <= 0.0001f) return;
@@ -262,7 +262,7 @@ void dumpRigOnce(const BwAnimSlot& s, const BwAnimRig& rig) {
 
 // A vector in the new base's frame, in model units.
 void inBase(const Mat base, float s, pcvr::Vec3 v, pcvr::Vec3& out) {
-    for (int c = 0; c < 3; ++c) out[c] = (base[0][c] * v[0] + base[1][c] * v[1] + base[2][c] * v[2]) / (s * s);
+    for (int c = 0; c < 3; ++c) out[c] = (base[0][c] * v.x + base[1][c] * v.y + base[2][c] * v.z) / (s * s);
 }
 
 void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, float scale, const Mat* out,
@@ -279,8 +279,8 @@ void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, fl
         bw_anims_log(
             "trace Zibbet %d joint %d (role %d): game bone (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f) at (%.2f "
             "%.2f %.2f)",
-            s.creature, k, roleOf[k], double(g[0]), double(g[1]), double(g[2]), double(d[0]), double(d[1]),
-            double(d[2]), double(a[0]), double(a[1]), double(a[2]));
+            s.creature, k, roleOf[k], double(g.x), double(g.y), double(g.z), double(d.x), double(d.y), double(d.z),
+            double(a.x), double(a.y), double(a.z));
         if (roleOf[k] != kRoleHead) continue;
         pcvr::Vec3 gf, df;
         float gm[3][3], dm[3][3];
@@ -295,17 +295,17 @@ void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, fl
         bw_anims_log(
             "trace Zibbet %d face: game (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f); beat %.2f, aim %.2f; facing "
             "%.2f (model %.2f), drawn yaw %.2f",
-            s.creature, double(gf[0]), double(gf[1]), double(gf[2]), double(df[0]), double(df[1]), double(df[2]),
-            beatClock(), double(look), double(s.status.facing), double(modelFacing), double(s.drawnYaw));
+            s.creature, double(gf.x), double(gf.y), double(gf.z), double(df.x), double(df.y), double(df.z), beatClock(),
+            double(look), double(s.status.facing), double(modelFacing), double(s.drawnYaw));
         pcvr::Vec3 eyes = state().eyes;
         pcvr::Vec3 feet = s.status.position;
         bw_anims_log(
             "trace Zibbet %d facing: faceYaw %.2f faceAmt %.2f faceOff %.2f; eyes (%.1f %.1f %.1f) feet (%.1f "
             "%.1f %.1f) to eyes %.2f; aimAt (%.1f %.1f %.1f) look %d",
-            s.creature, double(s.faceYaw), double(s.faceAmt), double(s.faceOff), double(eyes[0]), double(eyes[1]),
-            double(eyes[2]), double(feet[0]), double(feet[1]), double(feet[2]),
-            std::atan2(double(eyes[0] - feet[0]), double(eyes[2] - feet[2])), double(s.lookAt[0]), double(s.lookAt[1]),
-            double(s.lookAt[2]), int(s.watching));
+            s.creature, double(s.faceYaw), double(s.faceAmt), double(s.faceOff), double(eyes.x), double(eyes.y),
+            double(eyes.z), double(feet.x), double(feet.y), double(feet.z),
+            std::atan2(double(eyes.x - feet.x), double(eyes.z - feet.z)), double(s.lookAt.x), double(s.lookAt.y),
+            double(s.lookAt.z), int(s.watching));
     }
 }
 
@@ -336,7 +336,7 @@ bool applyPose(const BwAnimSlot& s, const BwAnimRig& rig, Mat* out) {
         for (int j = 0; j < 3; ++j) D[i][j] = rw[i][j];
         D[i][3] = fr.s * shift[i] + T[i] - rt[i];
     }
-    AimInput aim{&fr, yaw, {s.lookAt[0], s.lookAt[1], s.lookAt[2]}, look, &s, showcased, nullptr};
+    AimInput aim{&fr, yaw, s.lookAt, look, &s, showcased, nullptr};
     if (showcased) {
         Mat P, Binv;
         if (bw_anims_test_showcase_place(s, P) && invertMat(Binv, B)) {

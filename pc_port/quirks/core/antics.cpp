@@ -54,7 +54,7 @@ int anticKindCount(int kind) {
 // The free squad members without a quirk around the creature, nearest
 // first (the creature itself among them when it is free too).
 int anticFriendsAround(const QuirkCensusEntry& e, float units, int* list, int count) {
-    return bw_quirks_nearest(list, count, e.pos[0], e.pos[2], units, nullptr, -2.0f, true, true);
+    return bw_quirks_nearest(list, count, e.pos.x, e.pos.z, units, nullptr, -2.0f, true, true);
 }
 
 int anticRandomHum() { return kAnticHumVoices[bw_quirks_random() % 3u]; }

@@ -30,7 +30,7 @@ enum class Roles { SquadOnly, SquadAndIdle };
 // nearest first; how many.
 int celebrants(int* list, int most, float metres, Roles roles) {
     const QuirkState& st = bw_quirks_state();
-    return bw_quirks_nearest(list, most, st.headPosition[0], st.headPosition[2], metres * st.unitsPerMetre, nullptr,
+    return bw_quirks_nearest(list, most, st.headPosition.x, st.headPosition.z, metres * st.unitsPerMetre, nullptr,
                              -2.0f, roles == Roles::SquadOnly, false);
 }
 
@@ -76,10 +76,10 @@ bool startAsIs(QuirkState& st, int creature, int move, float seconds, int kind) 
 bool sunsetPoint(const QuirkState& st, pcvr::Vec3& point) {
     const QuirksGame& g = bw_quirks_game();
     pcvr::Vec3 sun = {0.0f, 0.0f, 0.0f};
-    float dx = st.facing[0], dz = st.facing[2];
+    float dx = st.facing.x, dz = st.facing.z;
     bool toSun = false;
     if (g.sunLightPosition && g.sunLightPosition(sun)) {
-        const float sx = sun[0] - st.headPosition[0], sz = sun[2] - st.headPosition[2];
+        const float sx = sun.x - st.headPosition.x, sz = sun.z - st.headPosition.z;
         if (std::hypot(sx, sz) > kSunNearHead) {
             dx = sx, dz = sz;
             toSun = true;
@@ -87,9 +87,9 @@ bool sunsetPoint(const QuirkState& st, pcvr::Vec3& point) {
     }
     const float length = std::hypot(dx, dz);
     if (length > 0.0f) dx /= length, dz /= length;
-    point[0] = st.headPosition[0] + kSunsetLookAway * dx;
-    point[1] = st.headPosition[1] + kSunsetLookUp;
-    point[2] = st.headPosition[2] + kSunsetLookAway * dz;
+    point.x = st.headPosition.x + kSunsetLookAway * dx;
+    point.y = st.headPosition.y + kSunsetLookUp;
+    point.z = st.headPosition.z + kSunsetLookAway * dz;
     return toSun;
 }
 
@@ -214,7 +214,7 @@ void bw_quirks_egg_leaf(int creature, const char* trigger) {
     if (!may || !startAsIs(st, creature, kMoveSpin, 4.4f, kQuirkLeafSpin)) return;
     const QuirkCensusEntry* e = bw_quirks_entry(creature);
     bw_quirks_queue_voice(creature, kCelebrateVoiceSpin, 0.05f);
-    bw_quirks_game().playEffectAt(e->leafTip[0], e->leafTip[1], e->leafTip[2], kGlowEffect);
+    bw_quirks_game().playEffectAt(e->leafTip.x, e->leafTip.y, e->leafTip.z, kGlowEffect);
     ++st.counters.leafSpins;
     bw_quirks_log("egg leaf: %s - the %s Zibbet %d spins", trigger ? trigger : "", bw_quirks_colour_name(e->kind),
                   creature);

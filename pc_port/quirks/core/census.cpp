@@ -106,8 +106,8 @@ void bw_quirks_census() {
     QuirkState& st = bw_quirks_state();
     for (int i = 0; i < st.censusCount; ++i) st.censusRow[st.census[i].index] = -1;
     Game::BwNearbyZibbi found[kQuirkCensusMax];
-    const int n = bw_quirks_game().nearby(st.headPosition[0], st.headPosition[2], kCensusMetres * st.unitsPerMetre,
-                                          found, kQuirkCensusMax);
+    const int n = bw_quirks_game().nearby(st.headPosition.x, st.headPosition.z, kCensusMetres * st.unitsPerMetre, found,
+                                          kQuirkCensusMax);
     ++st.censusNumber;
     st.censusCount = 0;
     for (int i = 0; i < n && i < kQuirkCensusMax; ++i)

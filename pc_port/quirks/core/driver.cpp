@@ -302,7 +302,7 @@ void bw_quirks_driver() {
     const bool gate = g.vrActive() && g.inPlay() && haveFrame;
     if (haveFrame) {
         st.frameTime = f.time;
-        st.headRoomHeight = f.headRoom[1];
+        st.headRoomHeight = f.headRoom.y;
         st.mappingOrigin = f.mappingOrigin;
         st.mappingYaw = f.mappingYaw;
     }

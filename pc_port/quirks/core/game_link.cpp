@@ -79,15 +79,15 @@ bool frame(QuirkVrFrame* out) {
         out->mappingOrigin = mapping->origin;
         out->mappingYaw = mapping->yaw;
     }
-    out->headRoom[0] = m[0][3];
-    out->headRoom[1] = m[1][3];
-    out->headRoom[2] = m[2][3];
-    out->roomForward[0] = -m[0][2];
-    out->roomForward[1] = -m[1][2];
-    out->roomForward[2] = -m[2][2];
-    out->roomRight[0] = m[0][0];
-    out->roomRight[1] = m[1][0];
-    out->roomRight[2] = m[2][0];
+    out->headRoom.x = m[0][3];
+    out->headRoom.y = m[1][3];
+    out->headRoom.z = m[2][3];
+    out->roomForward.x = -m[0][2];
+    out->roomForward.y = -m[1][2];
+    out->roomForward.z = -m[2][2];
+    out->roomRight.x = m[0][0];
+    out->roomRight.y = m[1][0];
+    out->roomRight.z = m[2][0];
     for (int h = 0; h < 2; ++h) {
         out->hands[h] = handOf(f->hands[h], h);
         if (out->hands[h].tracked) gloveInWorld(f->hands[h], h, out->hands[h]);

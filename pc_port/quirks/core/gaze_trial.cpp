@@ -214,8 +214,8 @@ void pTrialause(QuirkState& st) {
     QuirkGazeTrial& t = st.gazeTrial;
     if (st.clock - t.stateTime < kPauseSeconds) {
         // Straight up: nobody is looked at between trials.
-        st.gazeDirection[0] = st.gazeDirection[2] = 0.0f;
-        st.gazeDirection[1] = 1.0f;
+        st.gazeDirection.x = st.gazeDirection.z = 0.0f;
+        st.gazeDirection.y = 1.0f;
         return;
     }
     t.state = kTrialPick;

@@ -69,7 +69,7 @@ bool lookingAtHeldOne(const QuirkState& st) {
     const pcvr::Vec3 d = st.status.heldHead - st.headPosition;
     const float len = pcvr::length(d);
     if (len <= 0.001f || len / st.unitsPerMetre > 1.2f) return false;
-    const float c = (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
+    const float c = (d.x * st.gazeDirection.x + d.y * st.gazeDirection.y + d.z * st.gazeDirection.z) / len;
     return c > 0.90630776f;
 }
 
@@ -91,8 +91,8 @@ const char* wristReason(const QuirkState& st, int hand) {
         return "just after a gesture";
     if (st.tambrel.partyOn || (st.tambrel.swingCount > 0 && st.frameTime - st.tambrel.lastSwingTime < 1.0))
         return "the Tambrel";
-    if (l.tracked && r.tracked && l.roomPosition[1] > st.headRoomHeight + 0.05f &&
-        r.roomPosition[1] > st.headRoomHeight + 0.05f)
+    if (l.tracked && r.tracked && l.roomPosition.y > st.headRoomHeight + 0.05f &&
+        r.roomPosition.y > st.headRoomHeight + 0.05f)
         return "arms up";
     if (st.crouch.start >= 0.0) return "crouched";
     if (heldOneNearHand(st, self)) return "a Zibbet in that hand";
@@ -135,7 +135,7 @@ const char* bw_quirks_hold_off_reason() {
         const QuirkHand& h = st.hands[hand];
         if (!h.tracked) continue;
         if (h.smoothedSpeed > kMovingHand) return "a hand moving";
-        if (h.roomPosition[1] > st.headRoomHeight - 0.1f) return "a hand up";
+        if (h.roomPosition.y > st.headRoomHeight - 0.1f) return "a hand up";
         if (h.highFiveState > 0) return "a five";
         if (st.handCreature[hand] >= 0) return "one called up";
         if (petting(st, h)) return "petting";

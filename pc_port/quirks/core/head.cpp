@@ -24,21 +24,21 @@ void normalised(pcvr::Vec3 v, pcvr::Vec3& out, float shortest) {
 // straight up or down (its top then leans the way the face points).
 void chooseFacing(QuirkState& st, const QuirkVrFrame& f) {
     pcvr::Vec3 from = st.gazeDirection;
-    if (std::hypot(from[0], from[2]) < 0.25f) from = f.up;
-    const float len = std::hypot(from[0], from[2]);
+    if (std::hypot(from.x, from.z) < 0.25f) from = f.up;
+    const float len = std::hypot(from.x, from.z);
     if (len <= 1e-4f) {
-        st.facing[0] = st.facing[1] = 0.0f;
-        st.facing[2] = 1.0f;
+        st.facing.x = st.facing.y = 0.0f;
+        st.facing.z = 1.0f;
         return;
     }
-    st.facing[0] = from[0] / len;
-    st.facing[1] = 0.0f;
-    st.facing[2] = from[2] / len;
+    st.facing.x = from.x / len;
+    st.facing.y = 0.0f;
+    st.facing.z = from.z / len;
 }
 
 void measureHeadSpeed(QuirkState& st, const QuirkVrFrame& f) {
     if (st.previousHeadSet && f.dt > 0.0f) {
-        const float moved = std::hypot(f.headRoom[0] - st.previousHeadRoom[0], f.headRoom[2] - st.previousHeadRoom[2]);
+        const float moved = std::hypot(f.headRoom.x - st.previousHeadRoom.x, f.headRoom.z - st.previousHeadRoom.z);
         st.headSpeed += (moved / f.dt - st.headSpeed) * std::fmin(1.0f, f.dt / 0.15f);
     }
     st.previousHeadRoom = f.headRoom;
@@ -71,13 +71,13 @@ void readCaptain(QuirkState& st, const QuirkVrFrame& f) {
 bool handBusy(const QuirkVrHand& h) { return h.tracked && (h.trigger > 0.2f || h.buttonA || h.buttonB); }
 
 void moveAnchor(QuirkState& st) {
-    st.travelAnchor[0] = st.status.pos[0];
-    st.travelAnchor[1] = st.status.pos[2];
+    st.travelAnchor[0] = st.status.pos.x;
+    st.travelAnchor[1] = st.status.pos.z;
     st.anchorSet = 1;
 }
 
 void travelTest(QuirkState& st) {
-    const float d = std::hypot(st.status.pos[0] - st.travelAnchor[0], st.status.pos[2] - st.travelAnchor[1]);
+    const float d = std::hypot(st.status.pos.x - st.travelAnchor[0], st.status.pos.z - st.travelAnchor[1]);
     const bool far = d > kTravelMetres * st.unitsPerMetre;
     if (st.status.speed > kRunningSpeed || far) {
         st.travelUntil = st.clock + kTravelHold;

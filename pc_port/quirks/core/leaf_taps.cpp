@@ -48,11 +48,11 @@ float toLeaf(const QuirkCensusEntry& e, pcvr::Vec3 p) {
         a[i] = e.leafJoint[i];
         ab[i] = (e.leafTip[i] - e.leafJoint[i]) * (1.0f + kLeafBeyondTop);
     }
-    const float ab2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    const float ab2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
     float t = 0.0f;
-    if (ab2 > 1e-9f) t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1] + (p[2] - a[2]) * ab[2]) / ab2;
+    if (ab2 > 1e-9f) t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y + (p.z - a.z) * ab.z) / ab2;
     t = std::fmin(1.0f, std::fmax(0.0f, t));
-    const pcvr::Vec3 q = {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]};
+    const pcvr::Vec3 q = {a.x + t * ab.x, a.y + t * ab.y, a.z + t * ab.z};
     return pcvr::length(p - q);
 }
 

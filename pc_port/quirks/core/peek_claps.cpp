@@ -42,8 +42,8 @@ constexpr int kPeekVoiceGiggle = 10306;
 
 bool coversEyes(const QuirkVrFrame& f, const QuirkHand& h) {
     const pcvr::Vec3 d = h.roomPosition - f.headRoom;
-    const float ahead = d[0] * f.roomForward[0] + d[1] * f.roomForward[1] + d[2] * f.roomForward[2];
-    const float side = d[0] * f.roomRight[0] + d[1] * f.roomRight[1] + d[2] * f.roomRight[2];
+    const float ahead = d.x * f.roomForward.x + d.y * f.roomForward.y + d.z * f.roomForward.z;
+    const float side = d.x * f.roomRight.x + d.y * f.roomRight.y + d.z * f.roomRight.z;
     return pcvr::length(h.roomPosition - f.headRoom) <= kCoverReach && ahead > kCoverAhead &&
            std::fabs(side) < kCoverSide;
 }
@@ -72,10 +72,10 @@ float closingSpeed(const QuirkClaps& c, double now) {
 
 bool clapLands(const QuirkVrFrame& f, const QuirkHand& l, const QuirkHand& r, const QuirkClaps& c, double now) {
     if (closingSpeed(c, now) < kClapSpeed) return false;
-    if ((l.roomPosition[1] + r.roomPosition[1]) * 0.5f <= f.headRoom[1] - kClapBelowHead) return false;
-    const pcvr::Vec3 middle = {(l.roomPosition[0] + r.roomPosition[0]) * 0.5f,
-                               (l.roomPosition[1] + r.roomPosition[1]) * 0.5f,
-                               (l.roomPosition[2] + r.roomPosition[2]) * 0.5f};
+    if ((l.roomPosition.y + r.roomPosition.y) * 0.5f <= f.headRoom.y - kClapBelowHead) return false;
+    const pcvr::Vec3 middle = {(l.roomPosition.x + r.roomPosition.x) * 0.5f,
+                               (l.roomPosition.y + r.roomPosition.y) * 0.5f,
+                               (l.roomPosition.z + r.roomPosition.z) * 0.5f};
     return pcvr::length(middle - f.headRoom) > kClapFromHead;
 }
 
@@ -107,7 +107,7 @@ void singleClapDue(QuirkState& st) {
     bw_quirks_game().settings(&s);
     if (!s.noticeYou || walkingOrWhistling(st)) return;
     int list[kGlanceMost];
-    const int n = bw_quirks_nearest(list, kGlanceMost, st.headPosition[0], st.headPosition[2],
+    const int n = bw_quirks_nearest(list, kGlanceMost, st.headPosition.x, st.headPosition.z,
                                     kClapMetres * st.unitsPerMetre, nullptr, -2.0f, false, true);
     int looked = 0;
     for (int i = 0; i < n; ++i)
@@ -167,7 +167,7 @@ void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame) {
 int bw_quirks_peekaboo_delight() {
     QuirkState& st = bw_quirks_state();
     int list[kDelightMost];
-    const int n = bw_quirks_nearest(list, kDelightMost, st.headPosition[0], st.headPosition[2],
+    const int n = bw_quirks_nearest(list, kDelightMost, st.headPosition.x, st.headPosition.z,
                                     kDelightMetres * st.unitsPerMetre, &st.facing, kPeekFrontCos, false, true);
     int started = 0;
     for (int i = 0; i < n; ++i) {
@@ -222,7 +222,7 @@ void bw_quirks_clap_watch(const QuirkVrFrame& frame) {
 int bw_quirks_clap_clap() {
     QuirkState& st = bw_quirks_state();
     int list[kClapClapAsked];
-    const int n = st.censusCount > 0 ? bw_quirks_nearest(list, kClapClapAsked, st.headPosition[0], st.headPosition[2],
+    const int n = st.censusCount > 0 ? bw_quirks_nearest(list, kClapClapAsked, st.headPosition.x, st.headPosition.z,
                                                          kClapMetres * st.unitsPerMetre, nullptr, -2.0f, false, true)
                                      : 0;
     int answerers = 0, clappers = 0, jiggers = 0;

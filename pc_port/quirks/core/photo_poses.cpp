@@ -45,14 +45,14 @@ void photoCameraOfPose(const float pose[3][4], float lens, bool selfie, Camera& 
 void photoTestCamera(const QuirkState& st, Camera& c) {
     c.point = st.headPosition;
     c.direction = st.gazeDirection;
-    c.up[0] = c.up[2] = 0.0f;
-    c.up[1] = 1.0f;
+    c.up.x = c.up.z = 0.0f;
+    c.up.y = 1.0f;
     c.lens = kPhotoTestLens;
     c.selfie = false;
     const QuirkCensusEntry* g =
         st.testTargetGloamlet ? bw_quirks_entry(bw_quirks_near_gaze(-1, GazeColours::Gloamlets)) : nullptr;
     if (!g) return;
-    const pcvr::Vec3 d = {g->head[0] - c.point[0], g->head[1] - c.point[1], g->head[2] - c.point[2]};
+    const pcvr::Vec3 d = {g->head.x - c.point.x, g->head.y - c.point.y, g->head.z - c.point.z};
     const float len = pcvr::length(d);
     if (len > 0.001f)
         for (int i = 0; i < 3; ++i) c.direction[i] = d[i] / len;
@@ -76,7 +76,7 @@ bool photoSteady(const QuirkPhotoPoses& p, const Camera& c, float unitsPerMetre)
     const pcvr::Vec3 d = c.point - p.holdPosition;
     const float moved = pcvr::length(d) / unitsPerMetre;
     const float cosine =
-        c.direction[0] * p.holdDirection[0] + c.direction[1] * p.holdDirection[1] + c.direction[2] * p.holdDirection[2];
+        c.direction.x * p.holdDirection.x + c.direction.y * p.holdDirection.y + c.direction.z * p.holdDirection.z;
     return moved <= kSteadyMetres && cosine >= kSteadyCosine;
 }
 

@@ -23,10 +23,10 @@ float pickMetres(float units) { return units / bw_quirks_state().unitsPerMetre; 
 
 // Normalised (x, z) of a direction; false when it has no length to speak of.
 bool pickFlatUnit(pcvr::Vec3 v, float out[2]) {
-    const float l = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    const float l = std::sqrt(v.x * v.x + v.z * v.z);
     if (l <= 1e-8f) return false;
-    out[0] = v[0] / l;
-    out[1] = v[2] / l;
+    out[0] = v.x / l;
+    out[1] = v.z / l;
     return true;
 }
 
@@ -35,13 +35,13 @@ bool pickFlatUnit(pcvr::Vec3 v, float out[2]) {
 bool handDirection(const QuirkState& st, const QuirkHand& h, float out[2]) {
     pcvr::Vec3 d = h.fingertipPoint - h.palmPoint;
     const float l = pcvr::length(d);
-    const bool usable = l > 1e-8f && std::fabs(d[1] / l) <= 0.75f && std::hypot(d[0], d[2]) / l >= 0.2f;
+    const bool usable = l > 1e-8f && std::fabs(d.y / l) <= 0.75f && std::hypot(d.x, d.z) / l >= 0.2f;
     if (!usable) {
         d = h.palmPoint - st.headPosition;
         if (pcvr::length(d) <= 1e-4f) return false;
     }
     if (!pickFlatUnit(d, out)) return false;
-    if (out[0] * st.facing[0] + out[1] * st.facing[2] < 0.0f) return pickFlatUnit(st.facing, out);
+    if (out[0] * st.facing.x + out[1] * st.facing.z < 0.0f) return pickFlatUnit(st.facing, out);
     return true;
 }
 
@@ -67,9 +67,9 @@ bool pickNormalise(pcvr::Vec3& v) {
 }
 
 void pickCross(pcvr::Vec3 a, pcvr::Vec3 b, pcvr::Vec3& out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
+    out.x = a.y * b.z - a.z * b.y;
+    out.y = a.z * b.x - a.x * b.z;
+    out.z = a.x * b.y - a.y * b.x;
 }
 
 bool makePictureFrame(pcvr::Vec3 camera, pcvr::Vec3 forward, pcvr::Vec3 up, float fov, PictureFrame& p) {
@@ -95,10 +95,10 @@ bool pictureCandidate(const QuirkState& st, const QuirkCensusEntry& e) {
 // The face point's depth along the camera's forward when it lies inside the
 // picture; negative when it does not.
 float pictureDepth(const PictureFrame& p, const QuirkCensusEntry& e) {
-    const pcvr::Vec3 v = {e.head[0] - p.camera[0], e.head[1] - kPickFaceDrop - p.camera[1], e.head[2] - p.camera[2]};
-    const float depth = v[0] * p.forward[0] + v[1] * p.forward[1] + v[2] * p.forward[2];
-    const float side = v[0] * p.right[0] + v[1] * p.right[1] + v[2] * p.right[2];
-    const float rise = v[0] * p.up[0] + v[1] * p.up[1] + v[2] * p.up[2];
+    const pcvr::Vec3 v = {e.head.x - p.camera.x, e.head.y - kPickFaceDrop - p.camera.y, e.head.z - p.camera.z};
+    const float depth = v.x * p.forward.x + v.y * p.forward.y + v.z * p.forward.z;
+    const float side = v.x * p.right.x + v.y * p.right.y + v.z * p.right.z;
+    const float rise = v.x * p.up.x + v.y * p.up.y + v.z * p.up.z;
     const float m = pickMetres(depth);
     if (m < 0.3f || m > 14.0f) return -1.0f;
     if (std::fabs(side) > p.wide * depth || std::fabs(rise) > p.tall * depth) return -1.0f;
@@ -118,7 +118,7 @@ int bw_quirks_hand_pick(int hand) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (!e.quirkFree || e.role != kPickRoleSquad) continue;
-        const float dx = e.head[0] - h.palmPoint[0], dz = e.head[2] - h.palmPoint[2];
+        const float dx = e.head.x - h.palmPoint.x, dz = e.head.z - h.palmPoint.z;
         const float d = std::sqrt(dx * dx + dz * dz);
         if (d <= 0.001f || pickMetres(d) > kHandPickReach) continue;
         const float c = (dx * dir[0] + dz * dir[1]) / d;
@@ -140,10 +140,10 @@ int bw_quirks_antic_pick(float maxMetres, float minMetres) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (!anticCandidate(st, e)) continue;
-        const float dx = e.pos[0] - st.headPosition[0], dz = e.pos[2] - st.headPosition[2];
+        const float dx = e.pos.x - st.headPosition.x, dz = e.pos.z - st.headPosition.z;
         const float d = std::sqrt(dx * dx + dz * dz), m = pickMetres(d);
         if (m < nearest || m > maxMetres) continue;
-        const bool inFront = d > 0.0f && (dx * st.facing[0] + dz * st.facing[2]) / d >= kAnticFrontCone;
+        const bool inFront = d > 0.0f && (dx * st.facing.x + dz * st.facing.z) / d >= kAnticFrontCone;
         const float score = bw_quirks_uniform() * (inFront ? 3.0f : 1.0f);
         if (score > bestScore) {
             bestScore = score;
@@ -192,9 +192,9 @@ void bw_quirks_twinkles(pcvr::Vec3 centre, int count) {
         const float a = 6.2832f * bw_quirks_uniform();
         const float d = (0.2f + 1.1f * bw_quirks_uniform()) * st.unitsPerMetre;
         const float height = (1.5f + bw_quirks_uniform()) * st.unitsPerMetre;
-        t.position[0] = centre[0] + d * std::cos(a);
-        t.position[1] = centre[1] + height;
-        t.position[2] = centre[2] + d * std::sin(a);
+        t.position.x = centre.x + d * std::cos(a);
+        t.position.y = centre.y + height;
+        t.position.z = centre.z + d * std::sin(a);
         t.start = st.clock + 0.18 * placed;
         t.style = cave ? 1 : uint8_t(placed % 2);
         ++placed;

@@ -58,9 +58,9 @@ bool placeRulesPass(const QuirkState& st, int creature, const QuirkCensusEntry& 
 }
 
 void facePoint(const QuirkCensusEntry& e, pcvr::Vec3& out) {
-    out[0] = e.head[0];
-    out[1] = e.head[1] - kFaceDrop;
-    out[2] = e.head[2];
+    out.x = e.head.x;
+    out.y = e.head.y - kFaceDrop;
+    out.z = e.head.z;
 }
 
 // The cosine between the gaze and the way from the head to the point; -2
@@ -70,7 +70,7 @@ float gazeCosine(pcvr::Vec3 point) {
     const pcvr::Vec3 d = point - st.headPosition;
     const float len = pcvr::length(d);
     if (len <= 0.001f) return -2.0f;
-    return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
+    return (d.x * st.gazeDirection.x + d.y * st.gazeDirection.y + d.z * st.gazeDirection.z) / len;
 }
 
 float headDistance(const QuirkCensusEntry& e) {
@@ -138,7 +138,7 @@ int bw_quirks_cheer_nearby(float inMetres, int count, const pcvr::Vec3* directio
     QuirkState& st = bw_quirks_state();
     int list[2 * kQuirkCensusMax];
     const int wanted = count * 2 < 2 * kQuirkCensusMax ? count * 2 : 2 * kQuirkCensusMax;
-    const int n = bw_quirks_nearest(list, wanted, st.headPosition[0], st.headPosition[2], inMetres * st.unitsPerMetre,
+    const int n = bw_quirks_nearest(list, wanted, st.headPosition.x, st.headPosition.z, inMetres * st.unitsPerMetre,
                                     direction, minCos, true, true);
     int cheered = 0;
     for (int i = 0; i < n && cheered < count; ++i) {
@@ -166,7 +166,7 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
         if (!e.quirkFree || !(e.role == kRoleSquad || (!squadOnly && e.role == kRoleIdle))) continue;
         if (bw_quirks_under_hand(e.index)) continue;
         if (withoutQuirkOnly && (r.kind != kQuirkNone || r.gameHeld)) continue;
-        const float dx = e.pos[0] - x, dz = e.pos[2] - z, d = std::sqrt(dx * dx + dz * dz);
+        const float dx = e.pos.x - x, dz = e.pos.z - z, d = std::sqrt(dx * dx + dz * dz);
         if (d > radius) continue;
         if (direction && minCos > -1.0f && d > 0.001f) {
             const float dl = std::hypot(direction->x, direction->z);
