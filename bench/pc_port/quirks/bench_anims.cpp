@@ -135,7 +135,7 @@ BENCHMARK(BM_Evaluator)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // animation pass and view-matrix step make them each frame.
 void BM_PoseZibbi(benchmark::State& state) {
     setUpWorld(1);
-    float toPlayer[3] = {0.0f, 20.0f, -40.0f};
+    const pcvr::Vec3 toPlayer = {0.0f, 20.0f, -40.0f};
     bw_anims_look_at(0, toPlayer);
     zbtest::animsFrame(2.0, kFrameSeconds);
     for (auto _ : state) {

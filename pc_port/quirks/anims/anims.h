@@ -9,13 +9,14 @@
 #include <cstdint>
 
 #include "pc_port/quirks/anims/moves.h"
+#include "pc_port/vr/vr_vec3.h"
 
 // A Zibbi as the layer reads it each frame.
 struct BwAnimStatus {
     enum Busy : int32_t { kFree = 0, kLightly = 1, kNeeded = 2 };
     int32_t busy;
     const char* reason;
-    float position[3];
+    pcvr::Vec3 position;
     float facing, speed, moveSpeed, scale;
     int32_t colour, squad, shown;
     uint32_t identity;
@@ -36,7 +37,7 @@ struct BwAnimRig {
 
 struct BwAnimNearby {
     int32_t index;
-    float position[3];
+    pcvr::Vec3 position;
     int32_t role; // 1 the active captain's squad
 };
 
@@ -52,7 +53,7 @@ struct BwAnimsGame {
     void (*requestCapture)(const char* name);
     float (*groundY)(float x, float y, float z);
     // The headset's forward axis turned into the world, unnormalised.
-    bool (*gaze)(float out[3]);
+    bool (*gaze)(pcvr::Vec3& out);
     void (*pluckTrace)();
 };
 const BwAnimsGame& bw_anims_game_default();
@@ -80,27 +81,27 @@ struct BwAnimSlot {
     BwAnimEntry entries[kBwAnimEntries];
     int32_t entryCount;
     uint8_t lookSet;
-    float lookPoint[3];
+    pcvr::Vec3 lookPoint;
     uint8_t aimSet;
-    float aimPoint[3];
+    pcvr::Vec3 aimPoint;
     uint8_t faceValid;
     float faceYaw, faceAmt, faceOff;
     float random;
     BwAnimPose pose;
     uint8_t hasPose;
     float drawnYaw;
-    float lookAt[3];
+    pcvr::Vec3 lookAt;
     uint8_t watching;
     float lookStrength;
-    float watchPoint[3];
+    pcvr::Vec3 watchPoint;
     float watchLeft, watchWeight;
     float touchClock;
     int32_t touchKind;
-    float touchDir[3];
+    pcvr::Vec3 touchDir;
     uint8_t softStop;
     float holdClock, holdWeight, holdTime, leanTarget, lean, pettedLeft, pettedWeight, pettedTime, holdLeft;
     uint8_t hasHand;
-    float handPoint[3], holdTarget[3], holdTargetSmooth[3];
+    pcvr::Vec3 handPoint, holdTarget, holdTargetSmooth;
     uint8_t holdTargetValid;
     BwAnimStatus status;
     int32_t testView;
@@ -117,21 +118,21 @@ void bw_anims_stop(int index);
 void bw_anims_stop_all(const char* reason);
 float bw_anims_finish(int index, float within);
 void bw_anims_set_mirrored(int index, int mirrored);
-void bw_anims_look_at(int index, const float point[3]);
-void bw_anims_aim_at(int index, const float point[3]);
+void bw_anims_look_at(int index, pcvr::Vec3 point);
+void bw_anims_aim_at(int index, pcvr::Vec3 point);
 bool bw_anims_is_moving(int index);
 bool bw_anims_is_busy(int index);
 uint8_t bw_anims_current_move(int index);
 float bw_anims_current_move_elapsed(int index);
-void bw_anims_begin_frame(int inPlay, double time, const float eyes[3], float unitsPerMetre);
+void bw_anims_begin_frame(int inPlay, double time, pcvr::Vec3 eyes, float unitsPerMetre);
 void bw_anims_update(float dt);
 int bw_anims_counters_line(char* buffer, size_t size);
 void bw_anims_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // --- attention
-void bw_anims_wait_under_hand(int index, float lean, const float* hand, int pettedNow);
-bool bw_anims_answer_touch(int index, const float direction[3], int kind);
-float bw_anims_watch(int index, const float point[3], float seconds);
+void bw_anims_wait_under_hand(int index, float lean, const pcvr::Vec3* hand, int pettedNow);
+bool bw_anims_answer_touch(int index, pcvr::Vec3 direction, int kind);
+float bw_anims_watch(int index, pcvr::Vec3 point, float seconds);
 bool bw_anims_is_watching(int index);
 
 // --- blending

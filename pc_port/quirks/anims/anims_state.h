@@ -43,7 +43,7 @@ struct State {
     int slotCount;
     int16_t slotIndex[kBwAnimIndexes];
     bool inPlay;
-    float eyes[3];
+    pcvr::Vec3 eyes;
     float unitsPerMetre;
     int frame;
     double frameTime;

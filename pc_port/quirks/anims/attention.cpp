@@ -22,7 +22,7 @@ bool busyForAttention(const BwAnimStatus& s) {
     return s.busy == BwAnimStatus::kNeeded || (s.busy == BwAnimStatus::kLightly && s.level != 0);
 }
 
-float angleTo(const float from[3], const float to[3]) { return std::atan2(to[0] - from[0], to[2] - from[2]); }
+float angleTo(pcvr::Vec3 from, pcvr::Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z); }
 
 void advanceHold(BwAnimSlot& s, float dt) {
     const bool active = s.holdClock < kHoldRecent || s.holdLeft > 0.0f;
@@ -54,10 +54,10 @@ void advanceHold(BwAnimSlot& s, float dt) {
 
     // The point the head looks up to: the hand, pushed out in front and up.
     const State& st = state();
-    const float* src = s.hasHand ? s.handPoint : st.eyes;
-    float target[3] = {src[0], src[1], src[2]};
-    float ux = st.eyes[0] - s.status.position[0];
-    float uz = st.eyes[2] - s.status.position[2];
+    pcvr::Vec3 src = s.hasHand ? s.handPoint : st.eyes;
+    pcvr::Vec3 target = src;
+    float ux = st.eyes.x - s.status.position.x;
+    float uz = st.eyes.z - s.status.position.z;
     const float ulen = std::sqrt(ux * ux + uz * uz);
     if (ulen > 0.001f) {
         ux /= ulen;
@@ -66,12 +66,12 @@ void advanceHold(BwAnimSlot& s, float dt) {
         ux = std::sin(s.status.facing);
         uz = std::cos(s.status.facing);
     }
-    const float along = (target[0] - s.status.position[0]) * ux + (target[2] - s.status.position[2]) * uz;
+    const float along = (target.x - s.status.position.x) * ux + (target.z - s.status.position.z) * uz;
     if (along < 8.0f) {
-        target[0] += (8.0f - along) * ux;
-        target[2] += (8.0f - along) * uz;
+        target.x += (8.0f - along) * ux;
+        target.z += (8.0f - along) * uz;
     }
-    target[1] = std::fmax(target[1], s.status.position[1] + 10.0f);
+    target.y = std::fmax(target.y, s.status.position.y + 10.0f);
     if (s.holdTargetValid) {
         const float k = 1.0f - std::exp(-5.0f * dt);
         for (int i = 0; i < 3; ++i) {
@@ -79,8 +79,8 @@ void advanceHold(BwAnimSlot& s, float dt) {
             s.holdTargetSmooth[i] += (s.holdTarget[i] - s.holdTargetSmooth[i]) * k;
         }
     } else {
-        std::memcpy(s.holdTarget, target, sizeof target);
-        std::memcpy(s.holdTargetSmooth, target, sizeof target);
+        s.holdTarget = target;
+        s.holdTargetSmooth = target;
         s.holdTargetValid = 1;
     }
     if (!stillActive && s.holdWeight <= 0.0f && s.pettedWeight <= 0.0f) s.holdTargetValid = 0;
@@ -88,7 +88,7 @@ void advanceHold(BwAnimSlot& s, float dt) {
 
 void advanceFacing(BwAnimSlot& s, float dt) {
     const State& st = state();
-    const float* target = st.eyes;
+    pcvr::Vec3 target = st.eyes;
     if (s.holdWeight > 0.0f)
         target = st.eyes;
     else if (s.aimSet)
@@ -152,7 +152,7 @@ void advanceAttention(BwAnimSlot& s, float dt) {
 
 } // namespace bwanim
 
-void bw_anims_wait_under_hand(int index, float lean, const float* hand, int pettedNow) {
+void bw_anims_wait_under_hand(int index, float lean, const pcvr::Vec3* hand, int pettedNow) {
     BwAnimStatus status{};
     if (!readTakeable(index, status) || status.busy != BwAnimStatus::kFree) return;
     BwAnimSlot* slot = takeSlot(index, status);
@@ -180,11 +180,11 @@ void bw_anims_wait_under_hand(int index, float lean, const float* hand, int pett
     s.holdClock = 0.0f;
     s.leanTarget = clamp01(lean);
     s.hasHand = hand ? 1 : 0;
-    if (hand) std::memcpy(s.handPoint, hand, sizeof s.handPoint);
+    if (hand) s.handPoint = *hand;
     if (pettedNow) s.pettedLeft = std::fmax(s.pettedLeft, 0.8f);
 }
 
-bool bw_anims_answer_touch(int index, const float direction[3], int kind) {
+bool bw_anims_answer_touch(int index, pcvr::Vec3 direction, int kind) {
     BwAnimStatus status{};
     if (!readTakeable(index, status) || !game().quirksOn() || busyForAttention(status)) return false;
     BwAnimSlot* slot = takeSlot(index, status);
@@ -192,32 +192,32 @@ bool bw_anims_answer_touch(int index, const float direction[3], int kind) {
     BwAnimSlot& s = *slot;
     s.touchClock = 0.0f;
     s.touchKind = kind;
-    const float dx = direction ? direction[0] : 0.0f;
-    const float dz = direction ? direction[2] : 0.0f;
+    const float dx = direction.x;
+    const float dz = direction.z;
     const float a = s.status.facing + s.drawnYaw;
     const float x = dx * std::cos(a) - dz * std::sin(a);
     const float z = dx * std::sin(a) + dz * std::cos(a);
     const float len = std::sqrt(x * x + z * z);
-    s.touchDir[0] = len > 0.0001f ? x / len : 0.0f;
-    s.touchDir[1] = 0.0f;
-    s.touchDir[2] = len > 0.0001f ? z / len : 0.0f;
+    s.touchDir.x = len > 0.0001f ? x / len : 0.0f;
+    s.touchDir.y = 0.0f;
+    s.touchDir.z = len > 0.0001f ? z / len : 0.0f;
     ++state().touches;
     return true;
 }
 
-float bw_anims_watch(int index, const float point[3], float seconds) {
+float bw_anims_watch(int index, pcvr::Vec3 point, float seconds) {
     if (!ready() || isTestCreature(index)) return 0.0f;
     if (seconds <= 0.0f) {
         if (BwAnimSlot* s = slotOf(index)) s->watchLeft = 0.0f;
         return 0.0f;
     }
     BwAnimStatus status{};
-    if (!point || !readTakeable(index, status) || busyForAttention(status)) return 0.0f;
+    if (!readTakeable(index, status) || busyForAttention(status)) return 0.0f;
     if (!game().noticeOn() && !game().quirksOn()) return 0.0f;
     BwAnimSlot* slot = takeSlot(index, status);
     if (!slot) return 0.0f;
     slot->softStop = 0;
-    std::memcpy(slot->watchPoint, point, sizeof slot->watchPoint);
+    slot->watchPoint = point;
     slot->watchLeft = std::fmax(slot->watchLeft, seconds);
     return slot->watchLeft;
 }

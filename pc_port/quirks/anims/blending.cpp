@@ -31,21 +31,21 @@ void mirrorPose(BwAnimPose& p) {
     swapRoles(kRoleLegR, kRoleLegL);
 }
 
-void aimInCreatureFrame(const BwAnimSlot& s, float aim[3]) {
-    aim[0] = aim[1] = aim[2] = 0.0f;
+void aimInCreatureFrame(const BwAnimSlot& s, pcvr::Vec3& aim) {
+    aim.x = aim.y = aim.z = 0.0f;
     if (!s.aimSet) return;
-    const float dx = s.aimPoint[0] - s.status.position[0];
-    const float dy = s.aimPoint[1] - s.status.position[1];
-    const float dz = s.aimPoint[2] - s.status.position[2];
+    const float dx = s.aimPoint.x - s.status.position.x;
+    const float dy = s.aimPoint.y - s.status.position.y;
+    const float dz = s.aimPoint.z - s.status.position.z;
     const float a = s.status.facing + s.drawnYaw;
     const float k = s.status.scale > 0.1f ? s.status.scale : 1.0f;
-    aim[0] = (dx * std::cos(a) - dz * std::sin(a)) / k;
-    aim[1] = dy / k;
-    aim[2] = (dx * std::sin(a) + dz * std::cos(a)) / k;
+    aim.x = (dx * std::cos(a) - dz * std::sin(a)) / k;
+    aim.y = dy / k;
+    aim.z = (dx * std::sin(a) + dz * std::cos(a)) / k;
 }
 
 // The moves' weights summed.
-float addEntries(BwAnimSlot& s, const float aim[3]) {
+float addEntries(BwAnimSlot& s, pcvr::Vec3 aim) {
     float m = 0.0f;
     BwAnimPose one;
     for (int i = 0; i < s.entryCount; ++i) {
@@ -59,9 +59,9 @@ float addEntries(BwAnimSlot& s, const float aim[3]) {
         args.stopClock = e.stopClock;
         args.random = s.random;
         args.flag = e.flag;
-        args.aimX = e.mirrored ? -aim[0] : aim[0];
-        args.aimY = aim[1];
-        args.aimZ = aim[2];
+        args.aimX = e.mirrored ? -aim.x : aim.x;
+        args.aimY = aim.y;
+        args.aimZ = aim.z;
         bw_anims_eval_move(e.move, args, one);
         if (e.mirrored) mirrorPose(one);
         bw_anims_pose_add(s.pose, one, w);
@@ -100,13 +100,13 @@ void chooseLook(BwAnimSlot& s) {
     if (watch > 0.001f) {
         s.watching = 1;
         s.lookStrength = std::fmax(s.pose.lookAmount, watch);
-        std::memcpy(s.lookAt, s.watchPoint, sizeof s.lookAt);
+        s.lookAt = s.watchPoint;
         return;
     }
     s.watching = 0;
     s.lookStrength = s.pose.lookAmount;
-    const float* at = s.aimSet ? s.aimPoint : (s.lookSet ? s.lookPoint : st.eyes);
-    std::memcpy(s.lookAt, at, sizeof s.lookAt);
+    pcvr::Vec3 at = s.aimSet ? s.aimPoint : (s.lookSet ? s.lookPoint : st.eyes);
+    s.lookAt = at;
     if (s.holdWeight > 0.0f) {
         const float k = ss(s.holdWeight);
         for (int i = 0; i < 3; ++i) s.lookAt[i] += (s.holdTargetSmooth[i] - s.lookAt[i]) * k;
@@ -136,7 +136,7 @@ void bw_anims_pose_add(BwAnimPose& sum, const BwAnimPose& pose, float w) {
 
 bool bw_anims_evaluate_slot(BwAnimSlot& s) {
     bw_anims_pose_clear(s.pose);
-    float aim[3];
+    pcvr::Vec3 aim;
     aimInCreatureFrame(s, aim);
     const float m = addEntries(s, aim);
     const float d = addHold(s, m);
@@ -146,7 +146,7 @@ bool bw_anims_evaluate_slot(BwAnimSlot& s) {
         args.elapsed = s.touchClock;
         args.random = s.random;
         BwAnimPose one;
-        bw_anims_pose_touch_answer(args, s.touchKind, s.touchDir[0], s.touchDir[2], one);
+        bw_anims_pose_touch_answer(args, s.touchKind, s.touchDir.x, s.touchDir.z, one);
         bw_anims_pose_add(s.pose, one, 1.0f);
     }
     for (float& w : s.pose.weight) w = clamp01(w);

@@ -20,7 +20,7 @@ bool gameStatus(int index, BwAnimStatus* out) {
     *out = {};
     out->busy = a.verdict;
     out->reason = a.reason ? a.reason : "";
-    std::memcpy(out->position, a.pos, sizeof out->position);
+    out->position = pcvr::Vec3::of(a.pos);
     out->facing = a.faceDir;
     out->speed = a.speed;
     out->moveSpeed = a.wantedSpeed;
@@ -59,7 +59,7 @@ int gameNearby(float x, float z, float radius, BwAnimNearby* out, int maxCount) 
     const int n = Game::ZibbiMgr::collectNearbyZibbis(x, z, radius, found, maxCount < 128 ? maxCount : 128);
     for (int i = 0; i < n; ++i) {
         out[i].index = found[i].index;
-        std::memcpy(out[i].position, found[i].pos, sizeof out[i].position);
+        out[i].position = pcvr::Vec3::of(found[i].pos);
         out[i].role = found[i].role;
     }
     return n;
@@ -80,14 +80,11 @@ void capture(const char* name) { bw_render_request_capture(name); }
 // The ground under a showcase spot: where the Zibbi stands now.
 float groundAt(float, float y, float) { return y - 50.0f; }
 
-bool headsetGaze(float out[3]) {
+bool headsetGaze(pcvr::Vec3& out) {
     const pcvr::FrameState* f = bw_vr_frame();
     if (!f) return false;
     const pcvr::Vec3 forward{-f->head.pose.m[0][2], -f->head.pose.m[1][2], -f->head.pose.m[2][2]};
-    const pcvr::Vec3 world = bw_play_room_dir_to_world(forward);
-    out[0] = world.x;
-    out[1] = world.y;
-    out[2] = world.z;
+    out = bw_play_room_dir_to_world(forward);
     return true;
 }
 

@@ -30,7 +30,7 @@ constexpr Quat kRestRotation[kBwAnimRoles] = {
     {-0.464729f, 0.535297f, -0.462938f, 0.53214f},
     {-0.464729f, 0.535297f, -0.462938f, 0.53214f},
 };
-constexpr float kFaceAxis[3] = {-0.1116f, 0.9937f, -0.0048f};
+constexpr pcvr::Vec3 kFaceAxis = {-0.1116f, 0.9937f, -0.0048f};
 constexpr const char* kRoleNames[kBwAnimRoles] = {"hips",         "spine", "head", "helper",    "stem1", "stem2",
                                                   "stem3 (leaf)", "armR",  "armL", "legcentre", "legR",  "legL"};
 
@@ -135,11 +135,9 @@ void turnMat(Mat m, const float r[3][3]) {
         for (int j = 0; j < 3; ++j) m[i][j] = o[i][j];
 }
 
-void apply3(const float r[3][3], const float v[3], float out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2];
+void apply3(const float r[3][3], pcvr::Vec3 v, pcvr::Vec3& out) {
+    for (int i = 0; i < 3; ++i) out[i] = r[i][0] * v.x + r[i][1] * v.y + r[i][2] * v.z;
 }
-
-float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The body frame (columns sideways, up, forward) carried into the world.
 struct Frame {
@@ -148,10 +146,10 @@ struct Frame {
 };
 
 Quat carried(const float by[3][3], const Quat& q) {
-    const float axis[3] = {q.x, q.y, q.z};
-    float w[3];
+    const pcvr::Vec3 axis = {q.x, q.y, q.z};
+    pcvr::Vec3 w;
     apply3(by, axis, w);
-    return {w[0], w[1], w[2], q.w};
+    return {w.x, w.y, w.z, q.w};
 }
 
 void applySwitches(BwAnimPose& p, float& look) {
@@ -168,18 +166,18 @@ void applySwitches(BwAnimPose& p, float& look) {
 struct AimInput {
     const Frame* frame;
     float bodyYaw;
-    float target[3];
+    pcvr::Vec3 target;
     float look;
     const BwAnimSlot* slot;
     bool showcased;
     const float (*game)[4];
 };
 
-void recordLookStats(const AimInput& in, const Mat m, const float d[3]) {
+void recordLookStats(const AimInput& in, const Mat m, pcvr::Vec3 d) {
     State& st = state();
     const BwAnimSlot& s = *in.slot;
     if (!s.watching || s.watchWeight < 0.99f || in.showcased) return;
-    const float dl = std::sqrt(dot3(d, d));
+    const float dl = pcvr::length(d);
     if (dl <= 0.0001f) return;
     float drawnM[3][3], gameM[3][3];
     for (int i = 0; i < 3; ++i)
@@ -187,13 +185,13 @@ void recordLookStats(const AimInput& in, const Mat m, const float d[3]) {
             drawnM[i][j] = m[i][j];
             gameM[i][j] = in.game[i][j];
         }
-    float fd[3], fg[3];
+    pcvr::Vec3 fd, fg;
     apply3(drawnM, kFaceAxis, fd);
     apply3(gameM, kFaceAxis, fg);
-    const float ld = std::sqrt(dot3(fd, fd)), lg = std::sqrt(dot3(fg, fg));
+    const float ld = pcvr::length(fd), lg = pcvr::length(fg);
     if (ld <= 1e-6f || lg <= 1e-6f) return;
-    auto angle = [&](const float f[3], float lf) {
-        const float c = dot3(f, d) / (lf * dl);
+    auto angle = [&](pcvr::Vec3 f, float lf) {
+        const float c = pcvr::dot(f, d) / (lf * dl);
         return c < -1.0f ? kPi : std::acos(std::fmin(c, 1.0f));
     };
     const float drawn = angle(fd, ld);
@@ -209,19 +207,19 @@ void aimHead(const AimInput& in, Mat m) {
     float rot[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) rot[i][j] = m[i][j];
-    float f[3];
+    pcvr::Vec3 f;
     apply3(rot, kFaceAxis, f);
-    const float n0[3] = {fr.n[0][0], fr.n[1][0], fr.n[2][0]};
-    const float n1[3] = {fr.n[0][1], fr.n[1][1], fr.n[2][1]};
-    const float n2[3] = {fr.n[0][2], fr.n[1][2], fr.n[2][2]};
-    const float fs = dot3(f, n0), ff = dot3(f, n2), fu = dot3(f, n1);
+    const pcvr::Vec3 n0 = {fr.n[0][0], fr.n[1][0], fr.n[2][0]};
+    const pcvr::Vec3 n1 = {fr.n[0][1], fr.n[1][1], fr.n[2][1]};
+    const pcvr::Vec3 n2 = {fr.n[0][2], fr.n[1][2], fr.n[2][2]};
+    const float fs = pcvr::dot(f, n0), ff = pcvr::dot(f, n2), fu = pcvr::dot(f, n1);
     const float h = std::sqrt(fs * fs + ff * ff);
     if (h <= 0.0001f) return;
-    const float d[3] = {in.target[0] - m[0][3], in.target[1] - m[1][3], in.target[2] - m[2][3]};
-    const float ds = dot3(d, n0), df = dot3(d, n2), du = dot3(d, n1);
+    const pcvr::Vec3 d = {in.target.x - m[0][3], in.target.y - m[1][3], in.target.z - m[2][3]};
+    const float ds = pcvr::dot(d, n0), df = pcvr::dot(d, n2), du = pcvr::dot(d, n1);
     const float e = std::sqrt(ds * ds + df * df);
     if (e <= 0.0001f) return;
-    const float dl = std::sqrt(dot3(d, d));
+    const float dl = pcvr::length(d);
     const bool watching = in.slot->watching != 0;
     const float yawLimit = watching ? 1.31f : 1.4f;
     const float pitchLow = watching ? -0.35f : -0.6f;
@@ -263,27 +261,29 @@ void dumpRigOnce(const BwAnimSlot& s, const BwAnimRig& rig) {
 }
 
 // A vector in the new base's frame, in model units.
-void inBase(const Mat base, float s, const float v[3], float out[3]) {
-    for (int c = 0; c < 3; ++c) out[c] = (base[0][c] * v[0] + base[1][c] * v[1] + base[2][c] * v[2]) / (s * s);
+void inBase(const Mat base, float s, pcvr::Vec3 v, pcvr::Vec3& out) {
+    for (int c = 0; c < 3; ++c) out[c] = (base[0][c] * v.x + base[1][c] * v.y + base[2][c] * v.z) / (s * s);
 }
 
 void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, float scale, const Mat* out,
                 const int* roleOf, float look) {
     for (int k = 0; k < rig.jointCount; ++k) {
-        const float game[3] = {rig.joints[k][0][0], rig.joints[k][1][0], rig.joints[k][2][0]};
-        const float drawn[3] = {out[k][0][0], out[k][1][0], out[k][2][0]};
-        const float at[3] = {out[k][0][3] - newBase[0][3], out[k][1][3] - newBase[1][3], out[k][2][3] - newBase[2][3]};
-        float g[3], d[3], a[3];
+        const pcvr::Vec3 game = {rig.joints[k][0][0], rig.joints[k][1][0], rig.joints[k][2][0]};
+        const pcvr::Vec3 drawn = {out[k][0][0], out[k][1][0], out[k][2][0]};
+        const pcvr::Vec3 at = {out[k][0][3] - newBase[0][3], out[k][1][3] - newBase[1][3],
+                               out[k][2][3] - newBase[2][3]};
+        pcvr::Vec3 g, d, a;
         inBase(newBase, scale, game, g);
         inBase(newBase, scale, drawn, d);
         inBase(newBase, scale, at, a);
         bw_anims_log(
             "trace Zibbet %d joint %d (role %d): game bone (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f) at (%.2f "
             "%.2f %.2f)",
-            s.creature, k, roleOf[k], double(g[0]), double(g[1]), double(g[2]), double(d[0]), double(d[1]),
-            double(d[2]), double(a[0]), double(a[1]), double(a[2]));
+            s.creature, k, roleOf[k], double(g.x), double(g.y), double(g.z), double(d.x), double(d.y), double(d.z),
+            double(a.x), double(a.y), double(a.z));
         if (roleOf[k] != kRoleHead) continue;
-        float gf[3], df[3], gm[3][3], dm[3][3];
+        pcvr::Vec3 gf, df;
+        float gm[3][3], dm[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 gm[i][j] = rig.joints[k][i][j];
@@ -295,17 +295,17 @@ void printTrace(const BwAnimSlot& s, const BwAnimRig& rig, const Mat newBase, fl
         bw_anims_log(
             "trace Zibbet %d face: game (%.2f %.2f %.2f) -> drawn (%.2f %.2f %.2f); beat %.2f, aim %.2f; facing "
             "%.2f (model %.2f), drawn yaw %.2f",
-            s.creature, double(gf[0]), double(gf[1]), double(gf[2]), double(df[0]), double(df[1]), double(df[2]),
-            beatClock(), double(look), double(s.status.facing), double(modelFacing), double(s.drawnYaw));
-        const float* eyes = state().eyes;
-        const float* feet = s.status.position;
+            s.creature, double(gf.x), double(gf.y), double(gf.z), double(df.x), double(df.y), double(df.z), beatClock(),
+            double(look), double(s.status.facing), double(modelFacing), double(s.drawnYaw));
+        pcvr::Vec3 eyes = state().eyes;
+        pcvr::Vec3 feet = s.status.position;
         bw_anims_log(
             "trace Zibbet %d facing: faceYaw %.2f faceAmt %.2f faceOff %.2f; eyes (%.1f %.1f %.1f) feet (%.1f "
             "%.1f %.1f) to eyes %.2f; aimAt (%.1f %.1f %.1f) look %d",
-            s.creature, double(s.faceYaw), double(s.faceAmt), double(s.faceOff), double(eyes[0]), double(eyes[1]),
-            double(eyes[2]), double(feet[0]), double(feet[1]), double(feet[2]),
-            std::atan2(double(eyes[0] - feet[0]), double(eyes[2] - feet[2])), double(s.lookAt[0]), double(s.lookAt[1]),
-            double(s.lookAt[2]), int(s.watching));
+            s.creature, double(s.faceYaw), double(s.faceAmt), double(s.faceOff), double(eyes.x), double(eyes.y),
+            double(eyes.z), double(feet.x), double(feet.y), double(feet.z),
+            std::atan2(double(eyes.x - feet.x), double(eyes.z - feet.z)), double(s.lookAt.x), double(s.lookAt.y),
+            double(s.lookAt.z), int(s.watching));
     }
 }
 
@@ -326,17 +326,17 @@ bool applyPose(const BwAnimSlot& s, const BwAnimRig& rig, Mat* out) {
     float rw[3][3];
     rotationOf(normalisedOrIdentity(carried(fr.n, body)), rw);
     Mat D;
-    const float off[3] = {pose.offsetX, pose.offsetY, pose.offsetZ};
-    float shift[3];
+    const pcvr::Vec3 off = {pose.offsetX, pose.offsetY, pose.offsetZ};
+    pcvr::Vec3 shift;
     apply3(fr.n, off, shift);
-    const float T[3] = {B[0][3], B[1][3], B[2][3]};
-    float rt[3];
+    const pcvr::Vec3 T = {B[0][3], B[1][3], B[2][3]};
+    pcvr::Vec3 rt;
     apply3(rw, T, rt);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) D[i][j] = rw[i][j];
         D[i][3] = fr.s * shift[i] + T[i] - rt[i];
     }
-    AimInput aim{&fr, yaw, {s.lookAt[0], s.lookAt[1], s.lookAt[2]}, look, &s, showcased, nullptr};
+    AimInput aim{&fr, yaw, s.lookAt, look, &s, showcased, nullptr};
     if (showcased) {
         Mat P, Binv;
         if (bw_anims_test_showcase_place(s, P) && invertMat(Binv, B)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pc_port/quirks/anims/moves.h"
+#include "pc_port/vr/vr_vec3.h"
 
 using namespace bwanim;
 
@@ -43,17 +44,17 @@ void shapeTambrel(const BwAnimMoveArgs& a, BwAnimPose& p) {
     p.rotation[kRoleHead] =
         mul(mul(rz(0.16f * h * w - 0.26f * f * F), ry(0.12f * h * w)), rx(0.1f * n + 0.1f * m * w - 0.12f * F));
     const float G2 = 1.0f - G;
-    float left[3] = {1.72f * G - 0.8f, 0.28f * G + 0.02f - 0.4f * H, 0.58f - 0.43f * G + 0.2f * H};
-    float right[3] = {0.8f - 1.72f * G2, 0.28f * G2 + 0.02f - 0.4f * H, 0.58f - 0.43f * G2 + 0.2f * H};
-    const float up[3] = {0.8f, 0.58f - 0.12f * n, 0.12f + 0.4f * n};
-    const float leftFinale[3] = {f > 0.0f ? up[0] : 0.55f, f > 0.0f ? up[1] : -0.82f, f > 0.0f ? up[2] : -0.05f};
-    const float rightFinale[3] = {f < 0.0f ? -up[0] : -0.55f, f < 0.0f ? up[1] : -0.82f, f < 0.0f ? up[2] : -0.05f};
+    pcvr::Vec3 left = {1.72f * G - 0.8f, 0.28f * G + 0.02f - 0.4f * H, 0.58f - 0.43f * G + 0.2f * H};
+    pcvr::Vec3 right = {0.8f - 1.72f * G2, 0.28f * G2 + 0.02f - 0.4f * H, 0.58f - 0.43f * G2 + 0.2f * H};
+    const pcvr::Vec3 up = {0.8f, 0.58f - 0.12f * n, 0.12f + 0.4f * n};
+    const pcvr::Vec3 leftFinale = {f > 0.0f ? up.x : 0.55f, f > 0.0f ? up.y : -0.82f, f > 0.0f ? up.z : -0.05f};
+    const pcvr::Vec3 rightFinale = {f < 0.0f ? -up.x : -0.55f, f < 0.0f ? up.y : -0.82f, f < 0.0f ? up.z : -0.05f};
     for (int i = 0; i < 3; ++i) {
         left[i] += (leftFinale[i] - left[i]) * F;
         right[i] += (rightFinale[i] - right[i]) * F;
     }
-    p.rotation[kRoleArmL] = aim(kLeft, left[0], left[1], left[2], 1.0f);
-    p.rotation[kRoleArmR] = aim(kRight, right[0], right[1], right[2], 1.0f);
+    p.rotation[kRoleArmL] = aim(kLeft, left.x, left.y, left.z, 1.0f);
+    p.rotation[kRoleArmR] = aim(kRight, right.x, right.y, right.z, 1.0f);
     const float D = 0.3f * w;
     const float C = 0.15f * F;
     p.rotation[kRoleLegR] = h >= 0.0f ? rz(-(std::fmin(1.0f, h) * D + C)) : rz(-C);
@@ -510,15 +511,15 @@ void shapeHighfive(const BwAnimMoveArgs& a, BwAnimPose& p) {
     const float jump = clampf((y > 0.0f ? y - 6.03f : 9.97f) - reach, 1.2f, 12.0f);
     p.offsetY = u * jump - k - 0.5f * n;
     p.offsetZ = step * u;
-    const float windUp[3] = {-0.45f, -0.7f, -0.55f};
-    const float slap[3] = {x + 1.52f, std::fmax(0.5f, (y > 0.0f ? y : 16.0f) - (jump + 6.03f)), zRest};
+    const pcvr::Vec3 windUp = {-0.45f, -0.7f, -0.55f};
+    const pcvr::Vec3 slap = {x + 1.52f, std::fmax(0.5f, (y > 0.0f ? y : 16.0f) - (jump + 6.03f)), zRest};
     if (t < 0.3f) {
-        p.rotation[kRoleArmR] = aim(kRight, windUp[0], windUp[1], windUp[2], k);
+        p.rotation[kRoleArmR] = aim(kRight, windUp.x, windUp.y, windUp.z, k);
     } else if (t < 0.5f) {
-        p.rotation[kRoleArmR] = aim(kRight, windUp[0] + (slap[0] - windUp[0]) * u,
-                                    windUp[1] + (slap[1] - windUp[1]) * u, windUp[2] + (slap[2] - windUp[2]) * u, 1.0f);
+        p.rotation[kRoleArmR] = aim(kRight, windUp.x + (slap.x - windUp.x) * u, windUp.y + (slap.y - windUp.y) * u,
+                                    windUp.z + (slap.z - windUp.z) * u, 1.0f);
     } else {
-        p.rotation[kRoleArmR] = aim(kRight, slap[0], slap[1], slap[2], 1.0f - A);
+        p.rotation[kRoleArmR] = aim(kRight, slap.x, slap.y, slap.z, 1.0f - A);
     }
     if (E > 0.0f) p.rotation[kRoleArmL] = aim(kLeft, 0.35f, 0.92f, 0.15f, E);
     p.rotation[kRoleLegR] = mul(rx(-0.3f * u), rz(-0.08f * u));

@@ -432,19 +432,19 @@ void bw_anims_set_mirrored(int index, int mirrored) {
     addEntry(*slot, copy);
 }
 
-void bw_anims_look_at(int index, const float point[3]) {
-    if (!ready() || !point || isTestCreature(index)) return;
+void bw_anims_look_at(int index, pcvr::Vec3 point) {
+    if (!ready() || isTestCreature(index)) return;
     if (BwAnimSlot* s = slotOf(index)) {
         s->lookSet = 1;
-        std::memcpy(s->lookPoint, point, sizeof s->lookPoint);
+        s->lookPoint = point;
     }
 }
 
-void bw_anims_aim_at(int index, const float point[3]) {
-    if (!ready() || !point) return;
+void bw_anims_aim_at(int index, pcvr::Vec3 point) {
+    if (!ready()) return;
     if (BwAnimSlot* s = slotOf(index)) {
         s->aimSet = 1;
-        std::memcpy(s->aimPoint, point, sizeof s->aimPoint);
+        s->aimPoint = point;
     }
 }
 
@@ -472,7 +472,7 @@ float bw_anims_current_move_elapsed(int index) {
     return n >= 0 ? s->entries[n].elapsed : 0.0f;
 }
 
-void bw_anims_begin_frame(int inPlay, double time, const float eyes[3], float unitsPerMetre) {
+void bw_anims_begin_frame(int inPlay, double time, pcvr::Vec3 eyes, float unitsPerMetre) {
     State& st = state();
     st.frameTime = time;
     const bool on = ready();
@@ -480,7 +480,7 @@ void bw_anims_begin_frame(int inPlay, double time, const float eyes[3], float un
     if (!on) return;
     if (inPlay) {
         st.inPlay = true;
-        if (eyes) std::memcpy(st.eyes, eyes, sizeof st.eyes);
+        st.eyes = eyes;
         st.unitsPerMetre = unitsPerMetre > 1.0f ? unitsPerMetre : 15.625f;
         return;
     }

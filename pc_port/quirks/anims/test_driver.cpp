@@ -63,12 +63,12 @@ void readTestSwitches(TestState& t) {
 float viewAngle(const TestState& t, int order) { return t.views[order % t.viewCount] * (kPi / 180.0f); }
 
 // The player's eyes turned about the point by the view angle.
-void eyesTurned(const float about[3], float v, float out[3]) {
-    const float* eyes = state().eyes;
-    const float dx = eyes[0] - about[0], dz = eyes[2] - about[2];
-    out[0] = dx * std::cos(v) + about[0] + dz * std::sin(v);
-    out[1] = eyes[1];
-    out[2] = about[2] - dx * std::sin(v) + dz * std::cos(v);
+void eyesTurned(pcvr::Vec3 about, float v, pcvr::Vec3& out) {
+    pcvr::Vec3 eyes = state().eyes;
+    const float dx = eyes.x - about.x, dz = eyes.z - about.z;
+    out.x = dx * std::cos(v) + about.x + dz * std::sin(v);
+    out.y = eyes.y;
+    out.z = about.z - dx * std::sin(v) + dz * std::cos(v);
 }
 
 bool plays(const BwAnimSlot& s) {
@@ -184,7 +184,7 @@ void beginNextMove(TestState& t) {
         game().status(t.picked[i], &status);
         const char* refused = refusalOf(t.picked[i]);
         bw_anims_log("test:   Zibbet %d %s at (%.1f %.1f %.1f)%s%s", t.picked[i], colourName(status.colour),
-                     double(status.position[0]), double(status.position[1]), double(status.position[2]),
+                     double(status.position.x), double(status.position.y), double(status.position.z),
                      refused ? " - refused: " : "", refused ? refused : "");
     }
     buildSchedule(t, move);
@@ -266,12 +266,12 @@ void bw_anims_test_pick() {
     State& st = state();
     TestState& t = st.test;
     BwAnimNearby near[128];
-    const int n = game().nearby(st.eyes[0], st.eyes[2], t.radius * st.unitsPerMetre, near, 128);
+    const int n = game().nearby(st.eyes.x, st.eyes.z, t.radius * st.unitsPerMetre, near, 128);
     t.pickedCount = 0;
     float dist[kMaxPicked];
     for (int i = 0; i < n; ++i) {
         if (near[i].role != 1 || near[i].index < 0 || near[i].index >= kBwAnimIndexes) continue;
-        const float dx = near[i].position[0] - st.eyes[0], dz = near[i].position[2] - st.eyes[2];
+        const float dx = near[i].position.x - st.eyes.x, dz = near[i].position.z - st.eyes.z;
         const float d = dx * dx + dz * dz;
         // Insertion keeps the nearer first, an equal distance after the earlier.
         int at = t.pickedCount;
@@ -300,12 +300,12 @@ bool bw_anims_test_start(int index, int order, int move) {
         eyesTurned(s->status.position, viewAngle(t, order), s->lookPoint);
         if (move == kMoveHighfive) {
             const float u = st.unitsPerMetre;
-            float dx = st.eyes[0] - s->status.position[0], dz = st.eyes[2] - s->status.position[2];
+            float dx = st.eyes.x - s->status.position.x, dz = st.eyes.z - s->status.position.z;
             const float len = std::sqrt(dx * dx + dz * dz);
-            float p[3] = {s->status.position[0], s->status.position[1] + u, s->status.position[2]};
+            pcvr::Vec3 p = {s->status.position.x, s->status.position.y + u, s->status.position.z};
             if (len > 0.001f) {
-                p[0] += dx / len * 0.45f * u;
-                p[2] += dz / len * 0.45f * u;
+                p.x += dx / len * 0.45f * u;
+                p.z += dz / len * 0.45f * u;
             }
             bw_anims_aim_at(index, p);
         }
@@ -320,20 +320,20 @@ bool bw_anims_test_showcase_place(const BwAnimSlot& slot, float placement[3][4])
     State& st = state();
     const TestState& t = st.test;
     if (slot.testView < 0 || t.showcase <= 0.0f) return false;
-    float g[3];
+    pcvr::Vec3 g;
     if (!game().gaze(g)) return false;
-    g[1] = 0.0f;
-    const float len = std::sqrt(g[0] * g[0] + g[2] * g[2]);
+    g.y = 0.0f;
+    const float len = std::sqrt(g.x * g.x + g.z * g.z);
     if (len <= 1e-8f) return false;
-    g[0] /= len;
-    g[2] /= len;
+    g.x /= len;
+    g.z /= len;
     const float u = st.unitsPerMetre;
     const float lateral = (float(slot.testView) - float(t.pickedCount - 1) / 2.0f) * t.spacing * u;
-    float spot[3] = {st.eyes[0] + g[0] * t.showcase * u + g[2] * lateral, 0.0f,
-                     st.eyes[2] + g[2] * t.showcase * u - g[0] * lateral};
-    spot[1] = game().groundY(spot[0], slot.status.position[1] + 50.0f, spot[2]);
+    pcvr::Vec3 spot = {st.eyes.x + g.x * t.showcase * u + g.z * lateral, 0.0f,
+                       st.eyes.z + g.z * t.showcase * u - g.x * lateral};
+    spot.y = game().groundY(spot.x, slot.status.position.y + 50.0f, spot.z);
     const float scale = slot.status.scale > 0.1f ? slot.status.scale : 1.0f;
-    const float angle = std::atan2(st.eyes[0] - spot[0], st.eyes[2] - spot[2]) + viewAngle(t, slot.testView);
+    const float angle = std::atan2(st.eyes.x - spot.x, st.eyes.z - spot.z) + viewAngle(t, slot.testView);
     const float c = std::cos(angle), s = std::sin(angle);
     const float rows[3][3] = {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}};
     for (int i = 0; i < 3; ++i) {

@@ -45,10 +45,10 @@ void cSchedlearKind(QuirkRecord& r) {
 }
 
 float faceDistanceMetres(const QuirkState& st, const QuirkCensusEntry& e) {
-    float face[3];
+    pcvr::Vec3 face;
     bw_quirks_face_point(e, face);
-    const float d[3] = {face[0] - st.headPosition[0], face[1] - st.headPosition[1], face[2] - st.headPosition[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / st.unitsPerMetre;
+    const pcvr::Vec3 d = face - st.headPosition;
+    return pcvr::length(d) / st.unitsPerMetre;
 }
 
 void dozeVoiceIfDue(int creature, int sound) {

@@ -54,7 +54,7 @@ int anticKindCount(int kind) {
 // The free squad members without a quirk around the creature, nearest
 // first (the creature itself among them when it is free too).
 int anticFriendsAround(const QuirkCensusEntry& e, float units, int* list, int count) {
-    return bw_quirks_nearest(list, count, e.pos[0], e.pos[2], units, nullptr, -2.0f, true, true);
+    return bw_quirks_nearest(list, count, e.pos.x, e.pos.z, units, nullptr, -2.0f, true, true);
 }
 
 int anticRandomHum() { return kAnticHumVoices[bw_quirks_random() % 3u]; }
@@ -150,7 +150,7 @@ bool bw_quirks_antic_solo_tambrel(int creature) {
     st.antics.lastSolo = st.clock;
     anticDone(creature, kQuirkSoloTambrel);
     bw_quirks_queue_voice(creature, anticRandomHum(), kSoloVoiceDelay);
-    float face[3];
+    pcvr::Vec3 face;
     bw_quirks_face_point(*e, face);
     int near[kWatchers + 2];
     const int n = anticFriendsAround(*e, kWatchUnits, near, kWatchers + 2);
@@ -181,7 +181,7 @@ bool bw_quirks_antic_bow_to_friend(int creature) {
         if (near[i] != creature && st.records[near[i]].nextAnticTime <= st.clock) friendIndex = near[i];
     const QuirkCensusEntry* f = bw_quirks_entry(friendIndex);
     if (!f || !bw_quirks_start(creature, kMoveBow, kAnticBowSeconds, kQuirkBowToFriend)) return false;
-    float face[3];
+    pcvr::Vec3 face;
     bw_quirks_face_point(*f, face);
     bw_anims_look_at(creature, face);
     QuirkRecord& fr = st.records[friendIndex];
@@ -228,7 +228,7 @@ void bw_quirks_friend_bow_step(int creature) {
     r.kind = kQuirkNone;
     if (!bw_quirks_start(creature, kMoveBow, kAnticBowSeconds, kQuirkBowToFriend)) return;
     if (const QuirkCensusEntry* p = bw_quirks_entry(r.partner)) {
-        float face[3];
+        pcvr::Vec3 face;
         bw_quirks_face_point(*p, face);
         bw_anims_look_at(creature, face);
     }

@@ -36,17 +36,17 @@ constexpr float kHurtDrop = 1.0f;
 
 bool armsRaised(const QuirkState& st, const QuirkVrFrame& f) {
     for (const QuirkHand& h : st.hands)
-        if (!h.tracked || h.roomPosition[1] <= f.headRoom[1] + kArmsAboveHead) return false;
+        if (!h.tracked || h.roomPosition.y <= f.headRoom.y + kArmsAboveHead) return false;
     return true;
 }
 
 // The sideways swings of both hands while the arms are up.
 void countSwings(QuirkArmsUp& a, const QuirkState& st, const QuirkVrFrame& f) {
-    const float l = std::hypot(f.roomRight[0], f.roomRight[2]);
+    const float l = std::hypot(f.roomRight.x, f.roomRight.z);
     if (l <= 1e-6f) return;
-    const float rx = f.roomRight[0] / l, rz = f.roomRight[2] / l;
+    const float rx = f.roomRight.x / l, rz = f.roomRight.z / l;
     for (int hand = 0; hand < 2; ++hand) {
-        const float along = st.hands[hand].velocity[0] * rx + st.hands[hand].velocity[2] * rz;
+        const float along = st.hands[hand].velocity.x * rx + st.hands[hand].velocity.z * rz;
         if (std::fabs(along) < kSwingSpeed) continue;
         const int direction = along > 0.0f ? 1 : -1;
         if (direction != a.direction[hand] && a.direction[hand] != 0) a.swingTimes[a.swings++ % kSwingRing] = st.clock;
@@ -68,10 +68,10 @@ bool heldUpHigh(const QuirkState& st) {
     const float upm = st.unitsPerMetre;
     for (const QuirkHand& h : st.hands) {
         if (!h.tracked) continue;
-        const float dx = h.palmPoint[0] - st.status.heldHead[0], dy = h.palmPoint[1] - st.status.heldHead[1],
-                    dz = h.palmPoint[2] - st.status.heldHead[2];
+        const float dx = h.palmPoint.x - st.status.heldHead.x, dy = h.palmPoint.y - st.status.heldHead.y,
+                    dz = h.palmPoint.z - st.status.heldHead.z;
         if (std::sqrt(dx * dx + dy * dy + dz * dz) / upm > kHeldHandNear) continue;
-        if ((h.palmPoint[1] - st.headPosition[1]) / upm > kHeldAboveHead) return true;
+        if ((h.palmPoint.y - st.headPosition.y) / upm > kHeldAboveHead) return true;
     }
     return false;
 }
@@ -135,7 +135,7 @@ void bw_quirks_arms_up(const QuirkVrFrame& frame) {
     if (!due || (st.skipMask & kSkipArms) || st.clock - a.lastArmsCheer < kArmsCheerRest || !mayCheer(st)) return;
     a.lastArmsCheer = st.clock;
     a.lastHeldCheer = std::fmax(a.lastHeldCheer, st.clock);
-    const int n = bw_quirks_cheer_nearby(kArmsCheerReach, kArmsCheerers, st.facing, kArmsCheerCone);
+    const int n = bw_quirks_cheer_nearby(kArmsCheerReach, kArmsCheerers, &st.facing, kArmsCheerCone);
     ++st.counters.armsUp;
     bw_quirks_log("arms up%s: %d of your squad cheer", a.swings >= kWavingSwings ? " (waving)" : "", n);
 }
@@ -214,7 +214,7 @@ bool noticeCrouch(QuirkState& st, int creature, bool quirksOn, bool firstToReact
 void bw_quirks_crouch_watch(const QuirkVrFrame& frame, const QuirkSettings& settings) {
     QuirkState& st = bw_quirks_state();
     QuirkCrouch& c = st.crouch;
-    const float head = frame.headRoom[1];
+    const float head = frame.headRoom.y;
     c.standingHeight = std::fmax(c.standingHeight - kCrouchSinkPerSecond * st.dt, head);
     const bool crouched = c.standingHeight > kCrouchTallEnough && head < kCrouchBelow * c.standingHeight;
     if (!crouched) {
@@ -226,8 +226,8 @@ void bw_quirks_crouch_watch(const QuirkVrFrame& frame, const QuirkSettings& sett
     if (st.clock - c.lastReaction < kCrouchRest || st.travelling || st.whistling) return;
     c.lastReaction = st.clock;
     int list[kCrouchNoticersMax];
-    const int n = bw_quirks_nearest(list, kCrouchNoticersMax, st.headPosition[0], st.headPosition[2],
-                                    kCrouchReach * st.unitsPerMetre, st.facing, kCrouchCone, true, true);
+    const int n = bw_quirks_nearest(list, kCrouchNoticersMax, st.headPosition.x, st.headPosition.z,
+                                    kCrouchReach * st.unitsPerMetre, &st.facing, kCrouchCone, true, true);
     int noticed = 0;
     for (int i = 0; i < n; ++i)
         if (noticeCrouch(st, list[i], settings.quirks, noticed == 0)) ++noticed;

@@ -33,8 +33,8 @@ void bw_quirks_bow_back(const char* what) {
     QuirkState& st = bw_quirks_state();
     if (st.clock - st.lastBowTime < kBowRest) return;
     int bowers[kBowersMax];
-    const int n = bw_quirks_nearest(bowers, kBowersMax, st.headPosition[0], st.headPosition[2],
-                                    kBowReach * st.unitsPerMetre, st.facing, kBowInFrontCos, false, false);
+    const int n = bw_quirks_nearest(bowers, kBowersMax, st.headPosition.x, st.headPosition.z,
+                                    kBowReach * st.unitsPerMetre, &st.facing, kBowInFrontCos, false, false);
     if (n == 0) {
         bw_quirks_log("bow: %s; no Zibbet in front within %.1f m", what, double(kBowReach));
         return;

@@ -27,14 +27,14 @@ struct HeadNow {
 
 HeadNow headNow(const QuirkVrFrame& f, QuirkBowDetector& d) {
     HeadNow h{};
-    const float y = std::fmin(std::fmax(f.roomForward[1], -1.0f), 1.0f);
+    const float y = std::fmin(std::fmax(f.roomForward.y, -1.0f), 1.0f);
     h.pitch = std::asin(y) * kBowDegrees;
-    h.height = f.headRoom[1];
+    h.height = f.headRoom.y;
     for (int k = 0; k < 3; ++k) h.position[k] = f.headRoom[k];
-    const float l = std::hypot(f.roomForward[0], f.roomForward[2]);
+    const float l = std::hypot(f.roomForward.x, f.roomForward.z);
     if (l >= 0.2f) {
-        d.forward[0] = f.roomForward[0] / l;
-        d.forward[1] = f.roomForward[2] / l;
+        d.forward[0] = f.roomForward.x / l;
+        d.forward[1] = f.roomForward.z / l;
     }
     return h;
 }
@@ -94,7 +94,7 @@ void answerBow(const QuirkState& st, const QuirkBowDetector& d, double lasted) {
 void followBow(QuirkState& st, QuirkBowDetector& d, const HeadNow& h) {
     d.lowestPitch = std::fmin(d.lowestPitch, h.pitch);
     d.lowestHeight = std::fmin(d.lowestHeight, h.height);
-    const float dx = h.position[0] - d.referencePosition[0], dz = h.position[2] - d.referencePosition[2];
+    const float dx = h.position[0] - d.referencePosition.x, dz = h.position[2] - d.referencePosition.z;
     d.travel = std::fmax(d.travel, dx * d.referenceForward[0] + dz * d.referenceForward[1]);
     const double lasted = st.clock - d.start;
     const bool backUp = d.referencePitch - h.pitch <= kBowBackUpPitch && d.referenceHeight - h.height <= kBowBackUpDrop;

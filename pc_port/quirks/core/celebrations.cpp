@@ -30,7 +30,7 @@ enum class Roles { SquadOnly, SquadAndIdle };
 // nearest first; how many.
 int celebrants(int* list, int most, float metres, Roles roles) {
     const QuirkState& st = bw_quirks_state();
-    return bw_quirks_nearest(list, most, st.headPosition[0], st.headPosition[2], metres * st.unitsPerMetre, nullptr,
+    return bw_quirks_nearest(list, most, st.headPosition.x, st.headPosition.z, metres * st.unitsPerMetre, nullptr,
                              -2.0f, roles == Roles::SquadOnly, false);
 }
 
@@ -73,13 +73,13 @@ bool startAsIs(QuirkState& st, int creature, int move, float seconds, int kind) 
 
 // Where the sunset's swayers look: far out toward the sun, or along the
 // player's facing where the stage has no sun (a cave); true for the sun.
-bool sunsetPoint(const QuirkState& st, float point[3]) {
+bool sunsetPoint(const QuirkState& st, pcvr::Vec3& point) {
     const QuirksGame& g = bw_quirks_game();
-    float sun[3] = {0.0f, 0.0f, 0.0f};
-    float dx = st.facing[0], dz = st.facing[2];
+    pcvr::Vec3 sun = {0.0f, 0.0f, 0.0f};
+    float dx = st.facing.x, dz = st.facing.z;
     bool toSun = false;
     if (g.sunLightPosition && g.sunLightPosition(sun)) {
-        const float sx = sun[0] - st.headPosition[0], sz = sun[2] - st.headPosition[2];
+        const float sx = sun.x - st.headPosition.x, sz = sun.z - st.headPosition.z;
         if (std::hypot(sx, sz) > kSunNearHead) {
             dx = sx, dz = sz;
             toSun = true;
@@ -87,9 +87,9 @@ bool sunsetPoint(const QuirkState& st, float point[3]) {
     }
     const float length = std::hypot(dx, dz);
     if (length > 0.0f) dx /= length, dz /= length;
-    point[0] = st.headPosition[0] + kSunsetLookAway * dx;
-    point[1] = st.headPosition[1] + kSunsetLookUp;
-    point[2] = st.headPosition[2] + kSunsetLookAway * dz;
+    point.x = st.headPosition.x + kSunsetLookAway * dx;
+    point.y = st.headPosition.y + kSunsetLookUp;
+    point.z = st.headPosition.z + kSunsetLookAway * dz;
     return toSun;
 }
 
@@ -156,7 +156,7 @@ void bw_quirks_egg_sunset(const char* trigger) {
     QuirkState& st = bw_quirks_state();
     const QuirksGame& g = bw_quirks_game();
     st.sunsetDay = g.dayNumber ? g.dayNumber() : 0;
-    float point[3];
+    pcvr::Vec3 point;
     const bool toSun = sunsetPoint(st, point);
     int list[kCelebrateMost];
     const int n = celebrants(list, kCelebrateMost, 9.0f, Roles::SquadOnly);
@@ -182,7 +182,7 @@ void bw_quirks_egg_code(const char* trigger) {
     const int n = celebrants(list, kCelebrateMost, 10.0f, Roles::SquadAndIdle);
     const int started = bw_quirks_jig_list(list, n, kQuirkCodeJig);
     if (n > 0) {
-        float centre[3] = {0.0f, 0.0f, 0.0f};
+        pcvr::Vec3 centre = {0.0f, 0.0f, 0.0f};
         for (int i = 0; i < n; ++i)
             for (int k = 0; k < 3; ++k) centre[k] += bw_quirks_entry(list[i])->pos[k] / float(n);
         bw_quirks_twinkles(centre, 8);
@@ -214,7 +214,7 @@ void bw_quirks_egg_leaf(int creature, const char* trigger) {
     if (!may || !startAsIs(st, creature, kMoveSpin, 4.4f, kQuirkLeafSpin)) return;
     const QuirkCensusEntry* e = bw_quirks_entry(creature);
     bw_quirks_queue_voice(creature, kCelebrateVoiceSpin, 0.05f);
-    bw_quirks_game().playEffectAt(e->leafTip[0], e->leafTip[1], e->leafTip[2], kGlowEffect);
+    bw_quirks_game().playEffectAt(e->leafTip.x, e->leafTip.y, e->leafTip.z, kGlowEffect);
     ++st.counters.leafSpins;
     bw_quirks_log("egg leaf: %s - the %s Zibbet %d spins", trigger ? trigger : "", bw_quirks_colour_name(e->kind),
                   creature);

@@ -77,16 +77,42 @@ bool cutShortKind(int kind) { return (kind >= kQuirkWaveBack && kind <= kQuirkDe
 
 } // namespace
 
+// Field for field: a row the game grows must grow here too, or its new
+// field would be dropped without a word.
+static_assert(sizeof(QuirkCensusEntry) == sizeof(Game::BwNearbyZibbi));
+
+QuirkCensusEntry bw_quirks_census_entry_of(const Game::BwNearbyZibbi& z) {
+    return {z.index,
+            pcvr::Vec3::of(z.pos),
+            pcvr::Vec3::of(z.head),
+            z.faceDir,
+            z.speed,
+            z.kind,
+            z.role,
+            z.quirkFree,
+            z.quirkDriven,
+            z.motion,
+            z.reserved,
+            z.state,
+            z.action,
+            z.idleAnimating,
+            z.handWalker,
+            pcvr::Vec3::of(z.leafTip),
+            pcvr::Vec3::of(z.leafJoint),
+            z.token};
+}
+
 void bw_quirks_census() {
     QuirkState& st = bw_quirks_state();
     for (int i = 0; i < st.censusCount; ++i) st.censusRow[st.census[i].index] = -1;
-    QuirkCensusEntry found[kQuirkCensusMax];
-    const int n = bw_quirks_game().nearby(st.headPosition[0], st.headPosition[2], kCensusMetres * st.unitsPerMetre,
-                                          found, kQuirkCensusMax);
+    Game::BwNearbyZibbi found[kQuirkCensusMax];
+    const int n = bw_quirks_game().nearby(st.headPosition.x, st.headPosition.z, kCensusMetres * st.unitsPerMetre, found,
+                                          kQuirkCensusMax);
     ++st.censusNumber;
     st.censusCount = 0;
     for (int i = 0; i < n && i < kQuirkCensusMax; ++i)
-        if (found[i].index >= 0 && found[i].index < kQuirkRecords) st.census[st.censusCount++] = found[i];
+        if (found[i].index >= 0 && found[i].index < kQuirkRecords)
+            st.census[st.censusCount++] = bw_quirks_census_entry_of(found[i]);
     noteHandCreatures();
     for (int i = 0; i < st.censusCount; ++i) {
         st.censusRow[st.census[i].index] = int16_t(i);

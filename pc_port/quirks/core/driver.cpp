@@ -92,7 +92,7 @@ void readSwitches(QuirkState& st) {
 }
 
 void beginAnimationFrame(bool gate, const QuirkVrFrame& f, float unitsPerMetre) {
-    static constexpr float kNowhere[3] = {0.0f, 0.0f, 0.0f};
+    static constexpr pcvr::Vec3 kNowhere{};
     bw_anims_begin_frame(gate ? 1 : 0, f.time, gate ? f.headWorld : kNowhere, unitsPerMetre);
 }
 
@@ -302,8 +302,8 @@ void bw_quirks_driver() {
     const bool gate = g.vrActive() && g.inPlay() && haveFrame;
     if (haveFrame) {
         st.frameTime = f.time;
-        st.headRoomHeight = f.headRoom[1];
-        std::memcpy(st.mappingOrigin, f.mappingOrigin, sizeof st.mappingOrigin);
+        st.headRoomHeight = f.headRoom.y;
+        st.mappingOrigin = f.mappingOrigin;
         st.mappingYaw = f.mappingYaw;
     }
     const float upm = g.unitsPerMetre();

@@ -38,7 +38,7 @@ constexpr float kSunsetMetres = 9.0f;
 void playDueTwinkles(QuirkState& st) {
     for (QuirkTwinkle& t : st.twinkles) {
         if (t.start < 0.0 || t.start > st.clock) continue;
-        bw_quirks_game().playEffectAt(t.position[0], t.position[1], t.position[2], t.style);
+        bw_quirks_game().playEffectAt(t.position.x, t.position.y, t.position.z, t.style);
         t.start = -1.0;
     }
 }
@@ -103,7 +103,7 @@ void luckyChosen(QuirkState& st) {
     }
     if (st.clock >= st.eggTimers.nextLuckyGlow && luckyMayGlow(*e)) {
         st.eggTimers.nextLuckyGlow = st.clock + kLuckyGlowEvery + kLuckyGlowSpread * bw_quirks_uniform();
-        bw_quirks_game().playEffectAt(e->leafTip[0], e->leafTip[1], e->leafTip[2], kEffectGlow);
+        bw_quirks_game().playEffectAt(e->leafTip.x, e->leafTip.y, e->leafTip.z, kEffectGlow);
         ++st.counters.luckyGlows;
     }
     luckyTwirl(st, l.creature);
@@ -183,7 +183,7 @@ void sunsetWatch(QuirkState& st) {
     if (day < 1 || day == st.sunsetDay || g.inCave() || !sunsetHour(g, &hour)) return;
     if (st.stillTime < kSunsetStillSeconds || st.travelling || st.whistling) return;
     int list[kSunsetWatchersMost];
-    const int n = bw_quirks_nearest(list, kSunsetWatchersMost, st.headPosition[0], st.headPosition[2],
+    const int n = bw_quirks_nearest(list, kSunsetWatchersMost, st.headPosition.x, st.headPosition.z,
                                     kSunsetMetres * st.unitsPerMetre, nullptr, -2.0f, true, true);
     if (n < kSunsetWatchersLeast) return;
     char trigger[120];
@@ -197,7 +197,7 @@ void sunsetWatch(QuirkState& st) {
 int flowerNear(const QuirkState& st, float metres, float out[6]) {
     const QuirksGame& g = bw_quirks_game();
     if (!g.nearestFlower) return 0;
-    return g.nearestFlower(st.headPosition[0], st.headPosition[1], st.headPosition[2], metres * st.unitsPerMetre, out);
+    return g.nearestFlower(st.headPosition.x, st.headPosition.y, st.headPosition.z, metres * st.unitsPerMetre, out);
 }
 
 // Step 7: the face held in a flower for a second sneezes.
@@ -223,7 +223,7 @@ void joinTuneDance(QuirkState& st) {
     const double left = st.tuneEggTime + kTuneJoinSeconds - st.clock;
     if (st.clock < st.tuneEggTime || left <= kTuneJoinLeftAtLeast || st.whistling) return;
     int list[kTuneJoinersMost];
-    const int n = bw_quirks_nearest(list, kTuneJoinersMost, st.headPosition[0], st.headPosition[2],
+    const int n = bw_quirks_nearest(list, kTuneJoinersMost, st.headPosition.x, st.headPosition.z,
                                     kTuneJoinMetres * st.unitsPerMetre, nullptr, -2.0f, true, true);
     for (int i = 0; i < n; ++i) {
         const int c = list[i];

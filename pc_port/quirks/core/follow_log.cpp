@@ -22,27 +22,27 @@ constexpr size_t kHeadsListFull = 520;
 struct FollowLogState {
     double nextFollowLog;
     int32_t followLogCount;
-    QuirkCensusEntry around[kQuirkCensusMax];
+    Game::BwNearbyZibbi around[kQuirkCensusMax];
 };
 FollowLogState g_followLog;
 
 // Metres right, up and ahead of the head in its horizontal frame.
-void eyeRelative(const QuirkState& st, const float point[3], float out[3]) {
-    const float d[3] = {(point[0] - st.headPosition[0]) / st.unitsPerMetre,
-                        (point[1] - st.headPosition[1]) / st.unitsPerMetre,
-                        (point[2] - st.headPosition[2]) / st.unitsPerMetre};
-    const float fx = st.facing[0], fz = st.facing[2];
-    out[0] = d[0] * -fz + d[2] * fx;
-    out[1] = d[1];
-    out[2] = d[0] * fx + d[2] * fz;
+void eyeRelative(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
+    const pcvr::Vec3 d = {(point.x - st.headPosition.x) / st.unitsPerMetre,
+                          (point.y - st.headPosition.y) / st.unitsPerMetre,
+                          (point.z - st.headPosition.z) / st.unitsPerMetre};
+    const float fx = st.facing.x, fz = st.facing.z;
+    out.x = d.x * -fz + d.z * fx;
+    out.y = d.y;
+    out.z = d.x * fx + d.z * fz;
 }
 
 // A direction in the head's horizontal frame.
-void eyeDirection(const QuirkState& st, const float v[3], float out[3]) {
-    const float fx = st.facing[0], fz = st.facing[2];
-    out[0] = v[0] * -fz + v[2] * fx;
-    out[1] = v[1];
-    out[2] = v[0] * fx + v[2] * fz;
+void eyeDirection(const QuirkState& st, pcvr::Vec3 v, pcvr::Vec3& out) {
+    const float fx = st.facing.x, fz = st.facing.z;
+    out.x = v.x * -fz + v.z * fx;
+    out.y = v.y;
+    out.z = v.x * fx + v.z * fz;
 }
 
 const char* playerDoing(const QuirkState& st) {
@@ -52,12 +52,12 @@ const char* playerDoing(const QuirkState& st) {
 }
 
 void followLine(const QuirkState& st) {
-    const int n = bw_quirks_game().nearby(st.status.pos[0], st.status.pos[2], kFollowMetres * st.unitsPerMetre,
+    const int n = bw_quirks_game().nearby(st.status.pos.x, st.status.pos.z, kFollowMetres * st.unitsPerMetre,
                                           g_followLog.around, kQuirkCensusMax);
     int squad = 0, farthest = -1, busy = 0, moving = 0;
     float farthestMetres = 0.0f;
     for (int i = 0; i < n; ++i) {
-        const QuirkCensusEntry& e = g_followLog.around[i];
+        const QuirkCensusEntry e = bw_quirks_census_entry_of(g_followLog.around[i]);
         if (e.role != 1) continue;
         ++squad;
         const float m = bw_quirks_flat_distance(e.pos, st.status.pos) / st.unitsPerMetre;
@@ -88,15 +88,15 @@ void handLines(const QuirkState& st) {
     for (int h = 0; h < 2; ++h) {
         const QuirkHand& hand = st.hands[h];
         if (!hand.tracked) continue;
-        float palm[3], normal[3];
+        pcvr::Vec3 palm, normal;
         eyeRelative(st, hand.palmPoint, palm);
         eyeDirection(st, hand.palmNormal, normal);
         const int fiveWith = hand.highFiveTarget >= 0 ? hand.highFiveTarget : hand.leaping;
         bw_quirks_log(
             "hand %s: palm at (%.2f %.2f %.2f) m, facing (%.2f %.2f %.2f), %s, %.2f m/s, five: %d%s; on a "
             "head: %d (pets %d)%s",
-            h == 0 ? "left" : "right", double(palm[0]), double(palm[1]), double(palm[2]), double(normal[0]),
-            double(normal[1]), double(normal[2]), hand.open ? "open" : "closed", double(hand.speed), fiveWith,
+            h == 0 ? "left" : "right", double(palm.x), double(palm.y), double(palm.z), double(normal.x),
+            double(normal.y), double(normal.z), hand.open ? "open" : "closed", double(hand.speed), fiveWith,
             fiveWord(hand.highFiveState), hand.touchCandidate, hand.touchTracked,
             st.frameTime - hand.lastWaveTime < 0.8 ? ", waving" : "");
     }
@@ -113,19 +113,18 @@ void stareLine(const QuirkState& st) {
 
 float palmToHeldHead(const QuirkState& st, const QuirkHand& hand) {
     if (!hand.tracked) return -1.0f;
-    const float d[3] = {hand.palmPoint[0] - st.status.heldHead[0], hand.palmPoint[1] - st.status.heldHead[1],
-                        hand.palmPoint[2] - st.status.heldHead[2]};
-    return (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) - kHeldHeadRadius) / st.unitsPerMetre;
+    const pcvr::Vec3 d = hand.palmPoint - st.status.heldHead;
+    return (pcvr::length(d) - kHeldHeadRadius) / st.unitsPerMetre;
 }
 
 void heldLine(const QuirkState& st) {
     if (!st.status.holding || st.status.heldIndex < 0) return;
-    float top[3];
+    pcvr::Vec3 top;
     bw_quirks_room_point(st.status.heldHead, top);
     bw_quirks_log(
         "held Zibbet %d: head top at (%.2f %.2f %.2f) tracking m; palms from its head's surface: left "
         "%.2f m, right %.2f m",
-        st.status.heldIndex, double(top[0]), double(top[1]), double(top[2]), double(palmToHeldHead(st, st.hands[0])),
+        st.status.heldIndex, double(top.x), double(top.y), double(top.z), double(palmToHeldHead(st, st.hands[0])),
         double(palmToHeldHead(st, st.hands[1])));
 }
 
@@ -150,13 +149,13 @@ void headsList(const QuirkState& st, const int* rows, int count, bool tracking, 
     list[0] = '\0';
     for (int i = 0; i < count && used < kHeadsListFull; ++i) {
         const QuirkCensusEntry& e = st.census[rows[i]];
-        float p[3];
+        pcvr::Vec3 p;
         if (tracking)
             bw_quirks_room_point(e.head, p);
         else
             eyeRelative(st, e.head, p);
         const int n = std::snprintf(list + used, size - used, " %d %s (%.2f %.2f %.2f)", e.index,
-                                    bw_quirks_colour_name(e.kind), double(p[0]), double(p[1]), double(p[2]));
+                                    bw_quirks_colour_name(e.kind), double(p.x), double(p.y), double(p.z));
         if (n < 0) break;
         used = std::min(size - 1, used + size_t(n));
     }
@@ -180,20 +179,18 @@ void stepUpLines(const QuirkState& st) {
         const QuirkCensusEntry* e = bw_quirks_entry(st.handCreature[h]);
         if (!hand.tracked || !e) continue;
         const float radius = bw_quirks_head_radius(*e);
-        const float centre[3] = {e->head[0], e->head[1] - radius, e->head[2]};
-        const float d[3] = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1],
-                            centre[2] - hand.palmPoint[2]};
-        const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const pcvr::Vec3 centre = {e->head.x, e->head.y - radius, e->head.z};
+        const pcvr::Vec3 d = centre - hand.palmPoint;
+        const float distance = pcvr::length(d);
         const float turned =
-            distance > 1e-6f
-                ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
-                : 0.0f;
-        float top[3];
+            distance > 1e-6f ? (d.x * hand.palmNormal.x + d.y * hand.palmNormal.y + d.z * hand.palmNormal.z) / distance
+                             : 0.0f;
+        pcvr::Vec3 top;
         bw_quirks_room_point(e->head, top);
         bw_quirks_log(
             "step-up Zibbet %d under the %s hand: head top at (%.2f %.2f %.2f) tracking m; the palm %.2f m "
             "from its head's surface, turned to it %.2f",
-            e->index, h == 0 ? "left" : "right", double(top[0]), double(top[1]), double(top[2]),
+            e->index, h == 0 ? "left" : "right", double(top.x), double(top.y), double(top.z),
             double((distance - radius) / st.unitsPerMetre), double(turned));
     }
 }

@@ -58,10 +58,10 @@ QuirkVrHand handOf(const pcvr::HandState& h, int index) {
 void gloveInWorld(const pcvr::HandState& h, int index, QuirkVrHand& out) {
     const pcvr::Vec3 palm = bw_play_hand_point(h, index, {0.0f, 0.0f, 0.0f});
     const pcvr::Vec3 below = bw_play_hand_point(h, index, {0.0f, -1.0f, 0.0f});
-    bw_play_room_to_world(palm).store(out.palmWorld);
-    bw_play_room_dir_to_world(below - palm).store(out.palmNormalWorld);
-    bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.08f})).store(out.fingertipOpenWorld);
-    bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.04f})).store(out.fingertipClosedWorld);
+    out.palmWorld = bw_play_room_to_world(palm);
+    out.palmNormalWorld = bw_play_room_dir_to_world(below - palm);
+    out.fingertipOpenWorld = bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.08f}));
+    out.fingertipClosedWorld = bw_play_room_to_world(bw_play_hand_point(h, index, {0.0f, 0.0f, -0.04f}));
 }
 
 bool frame(QuirkVrFrame* out) {
@@ -72,22 +72,22 @@ bool frame(QuirkVrFrame* out) {
     out->dt = f->dt;
     out->gameInput = f->focus;
     const float(*m)[4] = f->head.pose.m;
-    bw_play_head_world().store(out->headWorld);
-    bw_play_room_dir_to_world({-m[0][2], -m[1][2], -m[2][2]}).store(out->forward);
-    bw_play_room_dir_to_world({m[0][1], m[1][1], m[2][1]}).store(out->up);
+    out->headWorld = bw_play_head_world();
+    out->forward = bw_play_room_dir_to_world({-m[0][2], -m[1][2], -m[2][2]});
+    out->up = bw_play_room_dir_to_world({m[0][1], m[1][1], m[2][1]});
     if (const pcvr::WorldMapping* mapping = bw_vr_world_mapping()) {
-        mapping->origin.store(out->mappingOrigin);
+        out->mappingOrigin = mapping->origin;
         out->mappingYaw = mapping->yaw;
     }
-    out->headRoom[0] = m[0][3];
-    out->headRoom[1] = m[1][3];
-    out->headRoom[2] = m[2][3];
-    out->roomForward[0] = -m[0][2];
-    out->roomForward[1] = -m[1][2];
-    out->roomForward[2] = -m[2][2];
-    out->roomRight[0] = m[0][0];
-    out->roomRight[1] = m[1][0];
-    out->roomRight[2] = m[2][0];
+    out->headRoom.x = m[0][3];
+    out->headRoom.y = m[1][3];
+    out->headRoom.z = m[2][3];
+    out->roomForward.x = -m[0][2];
+    out->roomForward.y = -m[1][2];
+    out->roomForward.z = -m[2][2];
+    out->roomRight.x = m[0][0];
+    out->roomRight.y = m[1][0];
+    out->roomRight.z = m[2][0];
     for (int h = 0; h < 2; ++h) {
         out->hands[h] = handOf(f->hands[h], h);
         if (out->hands[h].tracked) gloveInWorld(f->hands[h], h, out->hands[h]);
@@ -114,7 +114,7 @@ void fadeIn(float seconds) { bw_comfort_start_fade(seconds); }
 
 bool playerStatus(Game::BwPlayerStatus* out) { return Game::ZibbiMgr::getPlayerStatus(out); }
 
-int nearby(float x, float z, float radius, QuirkCensusEntry* out, int maxCount) {
+int nearby(float x, float z, float radius, Game::BwNearbyZibbi* out, int maxCount) {
     return Game::ZibbiMgr::collectNearbyZibbis(x, z, radius, out, maxCount);
 }
 
@@ -190,7 +190,13 @@ bool playGameAnimation(int creature, int animation) {
 
 uint32_t populationStamp() { return Game::ZibbiMgr::stageSerial(); }
 int treasuresCollected() { return bw_zibbi_crop_memory_total(); }
-bool sunLightPosition(float out[3]) { return bw_zibbi_main_light_position(out); }
+// The game writes the light's place into its own three floats.
+bool sunLightPosition(pcvr::Vec3& out) {
+    float at[3] = {};
+    if (!bw_zibbi_main_light_position(at)) return false;
+    out = pcvr::Vec3::of(at);
+    return true;
+}
 float timeOfDay() { return Game::getTimeOfDay(); }
 int nearestFlower(float x, float y, float z, float radius, float out[6]) {
     return bw_zibbi_find_plant(x, y, z, radius, out);

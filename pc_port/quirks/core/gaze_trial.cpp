@@ -23,7 +23,7 @@ constexpr float kTrialRadToDeg = 57.29578f;
 enum TrialState : int32_t { kTrialPick = 0, kTrialRunning = 1, kTrialPause = 2 };
 
 // The unit way from the head to the point; false on the head.
-bool wTrialayTo(const QuirkState& st, const float point[3], float out[3]) {
+bool wTrialayTo(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
     float len = 0.0f;
     for (int i = 0; i < 3; ++i) {
         out[i] = point[i] - st.headPosition[i];
@@ -34,8 +34,6 @@ bool wTrialayTo(const QuirkState& st, const float point[3], float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] /= len;
     return true;
 }
-
-float dTrialot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 float fTriallatMetres(const QuirkState& st, const QuirkCensusEntry& e) {
     return bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre;
@@ -51,10 +49,10 @@ int trialPickDancer(const QuirkState& st) {
             e.kind == kTrialColourGloamlet)
             continue;
         const float m = fTriallatMetres(st, e);
-        float face[3], way[3];
+        pcvr::Vec3 face, way;
         bw_quirks_face_point(e, face);
         if (m < kDancerNear || m > kDancerFar || !wTrialayTo(st, face, way)) continue;
-        const float c = dTrialot(way, st.gazeDirection);
+        const float c = pcvr::dot(way, st.gazeDirection);
         if (c > bestCos) {
             bestCos = c;
             best = e.index;
@@ -73,32 +71,32 @@ bool trialNeighbourKind(const QuirkState& st, const QuirkCensusEntry& e) {
 
 // The aim 0.3 of the way from the dancer's face to the other's, seen from the head.
 bool trialAimBetween(const QuirkState& st, const QuirkCensusEntry& dancer, const QuirkCensusEntry& other,
-                     float out[3]) {
-    float a[3], b[3], p[3];
+                     pcvr::Vec3& out) {
+    pcvr::Vec3 a, b, p;
     bw_quirks_face_point(dancer, a);
     bw_quirks_face_point(other, b);
-    for (int i = 0; i < 3; ++i) p[i] = a[i] + kAimShare * (b[i] - a[i]);
+    p = a + kAimShare * (b - a);
     return wTrialayTo(st, p, out);
 }
 
 // No other creature near the head lies as near the aim as the candidate.
-bool trialAimClear(const QuirkState& st, int dancer, const QuirkCensusEntry& candidate, const float aim[3]) {
-    float face[3], way[3];
+bool trialAimClear(const QuirkState& st, int dancer, const QuirkCensusEntry& candidate, pcvr::Vec3 aim) {
+    pcvr::Vec3 face, way;
     bw_quirks_face_point(candidate, face);
     if (!wTrialayTo(st, face, way)) return false;
-    const float own = dTrialot(way, aim);
+    const float own = pcvr::dot(way, aim);
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.index == candidate.index || e.index == dancer || fTriallatMetres(st, e) > kThirdFar) continue;
-        float f[3], w[3];
+        pcvr::Vec3 f, w;
         bw_quirks_face_point(e, f);
-        if (wTrialayTo(st, f, w) && dTrialot(w, aim) >= own) return false;
+        if (wTrialayTo(st, f, w) && pcvr::dot(w, aim) >= own) return false;
     }
     return true;
 }
 
 int trialPickNeighbour(const QuirkState& st, const QuirkCensusEntry& dancer, float* angle) {
-    float dancerFace[3], dancerWay[3];
+    pcvr::Vec3 dancerFace, dancerWay;
     bw_quirks_face_point(dancer, dancerFace);
     if (!wTrialayTo(st, dancerFace, dancerWay)) return -1;
     int best = -1;
@@ -106,10 +104,10 @@ int trialPickNeighbour(const QuirkState& st, const QuirkCensusEntry& dancer, flo
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.index == dancer.index || !trialNeighbourKind(st, e) || fTriallatMetres(st, e) > kNeighbourFar) continue;
-        float face[3], way[3], aim[3];
+        pcvr::Vec3 face, way, aim;
         bw_quirks_face_point(e, face);
         if (!wTrialayTo(st, face, way)) continue;
-        const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, dTrialot(way, dancerWay)))) * kTrialRadToDeg;
+        const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, pcvr::dot(way, dancerWay)))) * kTrialRadToDeg;
         const float units = bw_quirks_flat_distance(e.pos, dancer.pos);
         if (degrees < kAngleLeast || degrees > kAngleMost || units > kPairUnits) continue;
         if (!trialAimBetween(st, dancer, e, aim) || !trialAimClear(st, dancer.index, e, aim)) continue;
@@ -125,7 +123,7 @@ int trialPickNeighbour(const QuirkState& st, const QuirkCensusEntry& dancer, flo
 void trialAimGaze(QuirkState& st) {
     const QuirkCensusEntry* d = bw_quirks_entry(st.gazeTrial.dancer);
     const QuirkCensusEntry* n = bw_quirks_entry(st.gazeTrial.neighbour);
-    float aim[3];
+    pcvr::Vec3 aim;
     if (d && n && trialAimBetween(st, *d, *n, aim))
         for (int i = 0; i < 3; ++i) st.gazeDirection[i] = aim[i];
 }
@@ -216,8 +214,8 @@ void pTrialause(QuirkState& st) {
     QuirkGazeTrial& t = st.gazeTrial;
     if (st.clock - t.stateTime < kPauseSeconds) {
         // Straight up: nobody is looked at between trials.
-        st.gazeDirection[0] = st.gazeDirection[2] = 0.0f;
-        st.gazeDirection[1] = 1.0f;
+        st.gazeDirection.x = st.gazeDirection.z = 0.0f;
+        st.gazeDirection.y = 1.0f;
         return;
     }
     t.state = kTrialPick;

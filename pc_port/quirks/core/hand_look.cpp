@@ -18,9 +18,9 @@ constexpr double kHandLookTouchRest = 1.5;
 constexpr int kWatchersPerHand = 2;
 
 float palmToFace(const QuirkState& st, const QuirkHand& hand, const QuirkCensusEntry& e) {
-    const float d[3] = {hand.palmPoint[0] - e.head[0], hand.palmPoint[1] - (e.head[1] - kFaceBelowHead),
-                        hand.palmPoint[2] - e.head[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / st.unitsPerMetre;
+    const pcvr::Vec3 d = {hand.palmPoint.x - e.head.x, hand.palmPoint.y - (e.head.y - kFaceBelowHead),
+                          hand.palmPoint.z - e.head.z};
+    return pcvr::length(d) / st.unitsPerMetre;
 }
 
 bool handOffered(const QuirkHand& hand) { return hand.tracked && hand.open; }

@@ -19,13 +19,6 @@ constexpr double kWaveRecent = 0.8;
 constexpr float kPatReach = 0.3f; // metres
 constexpr double kPatFresh = 0.12;
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-float roomDistance(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return length3(d);
-}
-
 void updateHand(QuirkState& st, QuirkHand& h, const QuirkVrHand& in) {
     if (!in.tracked) {
         h.tracked = h.open = h.holdsCamera = 0;
@@ -33,16 +26,16 @@ void updateHand(QuirkState& st, QuirkHand& h, const QuirkVrHand& in) {
         return;
     }
     h.tracked = 1;
-    std::memcpy(h.palmPoint, in.palmWorld, sizeof h.palmPoint);
-    const float n = length3(in.palmNormalWorld);
+    h.palmPoint = in.palmWorld;
+    const float n = pcvr::length(in.palmNormalWorld);
     for (int i = 0; i < 3; ++i) h.palmNormal[i] = n > 1e-8f ? in.palmNormalWorld[i] / n : 0.0f;
-    std::memcpy(h.roomPosition, in.roomPosition, sizeof h.roomPosition);
-    std::memcpy(h.velocity, in.velocity, sizeof h.velocity);
-    h.speed = length3(h.velocity);
+    h.roomPosition = in.roomPosition;
+    h.velocity = in.velocity;
+    h.speed = pcvr::length(h.velocity);
     h.smoothedSpeed += (h.speed - h.smoothedSpeed) * std::fmin(1.0f, std::fmax(0.0f, st.dt / 0.12f));
     h.holdsCamera = in.holdsCamera ? 1 : 0;
     h.open = !in.gripDown && !in.holdsCamera ? 1 : 0;
-    std::memcpy(h.fingertipPoint, h.open ? in.fingertipOpenWorld : in.fingertipClosedWorld, sizeof h.fingertipPoint);
+    h.fingertipPoint = h.open ? in.fingertipOpenWorld : in.fingertipClosedWorld;
 }
 
 bool running(const QuirkState& st) { return st.initialised && !st.off && st.ranLastFrame; }
@@ -67,26 +60,25 @@ const char* handReason(const QuirkState& st, int hand) {
 
 bool heldOneNearHand(const QuirkState& st, const QuirkHand& h) {
     if (!st.statusValid || st.status.holding == 0 || !h.tracked) return false;
-    const float d = roomDistance(h.palmPoint, st.status.heldHead) / st.unitsPerMetre;
+    const float d = pcvr::length(h.palmPoint - st.status.heldHead) / st.unitsPerMetre;
     return d <= kPatReach;
 }
 
 bool lookingAtHeldOne(const QuirkState& st) {
     if (!st.statusValid || st.status.holding == 0) return false;
-    const float d[3] = {st.status.heldHead[0] - st.headPosition[0], st.status.heldHead[1] - st.headPosition[1],
-                        st.status.heldHead[2] - st.headPosition[2]};
-    const float len = length3(d);
+    const pcvr::Vec3 d = st.status.heldHead - st.headPosition;
+    const float len = pcvr::length(d);
     if (len <= 0.001f || len / st.unitsPerMetre > 1.2f) return false;
-    const float c = (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
+    const float c = (d.x * st.gazeDirection.x + d.y * st.gazeDirection.y + d.z * st.gazeDirection.z) / len;
     return c > 0.90630776f;
 }
 
 const char* wristReason(const QuirkState& st, int hand) {
     const QuirkHand& self = st.hands[hand];
     const QuirkHand& other = st.hands[1 - hand];
-    if (self.tracked && other.tracked && roomDistance(self.roomPosition, other.roomPosition) < 0.3f)
+    if (self.tracked && other.tracked && pcvr::length(self.roomPosition - other.roomPosition) < 0.3f)
         return "both hands together";
-    if (other.tracked && roomDistance(other.roomPosition, st.previousHeadRoom) < 0.28f)
+    if (other.tracked && pcvr::length(other.roomPosition - st.previousHeadRoom) < 0.28f)
         return "the other hand at your face";
     if (other.tracked && other.smoothedSpeed > kMovingHand) return "the other hand moving";
     for (int h = 0; h < 2; ++h)
@@ -99,8 +91,8 @@ const char* wristReason(const QuirkState& st, int hand) {
         return "just after a gesture";
     if (st.tambrel.partyOn || (st.tambrel.swingCount > 0 && st.frameTime - st.tambrel.lastSwingTime < 1.0))
         return "the Tambrel";
-    if (l.tracked && r.tracked && l.roomPosition[1] > st.headRoomHeight + 0.05f &&
-        r.roomPosition[1] > st.headRoomHeight + 0.05f)
+    if (l.tracked && r.tracked && l.roomPosition.y > st.headRoomHeight + 0.05f &&
+        r.roomPosition.y > st.headRoomHeight + 0.05f)
         return "arms up";
     if (st.crouch.start >= 0.0) return "crouched";
     if (heldOneNearHand(st, self)) return "a Zibbet in that hand";
@@ -143,7 +135,7 @@ const char* bw_quirks_hold_off_reason() {
         const QuirkHand& h = st.hands[hand];
         if (!h.tracked) continue;
         if (h.smoothedSpeed > kMovingHand) return "a hand moving";
-        if (h.roomPosition[1] > st.headRoomHeight - 0.1f) return "a hand up";
+        if (h.roomPosition.y > st.headRoomHeight - 0.1f) return "a hand up";
         if (h.highFiveState > 0) return "a five";
         if (st.handCreature[hand] >= 0) return "one called up";
         if (petting(st, h)) return "petting";
@@ -226,13 +218,13 @@ int bw_quirks_pat_at(float x, float y, float z) {
     QuirkState& st = bw_quirks_state();
     const QuirksGame& g = bw_quirks_game();
     if (!running(st) || !st.quirksSeen || (st.skipMask & kSkipPet) || !g.vrActive() || !g.inPlay()) return -1;
-    const float point[3] = {x, y, z};
+    const pcvr::Vec3 point = {x, y, z};
     int counting = -1;
     float best = kPatReach * st.unitsPerMetre;
     for (int h = 0; h < 2; ++h) {
         const QuirkHand& hand = st.hands[h];
         if (!hand.tracked) continue;
-        const float d = roomDistance(hand.palmPoint, point);
+        const float d = pcvr::length(hand.palmPoint - point);
         if (d <= best && (counting < 0 || d < best)) {
             counting = h;
             best = d;

@@ -15,33 +15,33 @@ constexpr float kRunningSpeed = 15.0f;
 constexpr float kTravelMetres = 0.9f;
 constexpr double kTravelHold = 0.8;
 
-void normalised(const float v[3], float out[3], float shortest) {
-    const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+void normalised(pcvr::Vec3 v, pcvr::Vec3& out, float shortest) {
+    const float len = pcvr::length(v);
     for (int i = 0; i < 3; ++i) out[i] = len > shortest ? v[i] / len : 0.0f;
 }
 
 // The horizontal forward: the gaze's, or the up axis's when looking nearly
 // straight up or down (its top then leans the way the face points).
 void chooseFacing(QuirkState& st, const QuirkVrFrame& f) {
-    const float* from = st.gazeDirection;
-    if (std::hypot(from[0], from[2]) < 0.25f) from = f.up;
-    const float len = std::hypot(from[0], from[2]);
+    pcvr::Vec3 from = st.gazeDirection;
+    if (std::hypot(from.x, from.z) < 0.25f) from = f.up;
+    const float len = std::hypot(from.x, from.z);
     if (len <= 1e-4f) {
-        st.facing[0] = st.facing[1] = 0.0f;
-        st.facing[2] = 1.0f;
+        st.facing.x = st.facing.y = 0.0f;
+        st.facing.z = 1.0f;
         return;
     }
-    st.facing[0] = from[0] / len;
-    st.facing[1] = 0.0f;
-    st.facing[2] = from[2] / len;
+    st.facing.x = from.x / len;
+    st.facing.y = 0.0f;
+    st.facing.z = from.z / len;
 }
 
 void measureHeadSpeed(QuirkState& st, const QuirkVrFrame& f) {
     if (st.previousHeadSet && f.dt > 0.0f) {
-        const float moved = std::hypot(f.headRoom[0] - st.previousHeadRoom[0], f.headRoom[2] - st.previousHeadRoom[2]);
+        const float moved = std::hypot(f.headRoom.x - st.previousHeadRoom.x, f.headRoom.z - st.previousHeadRoom.z);
         st.headSpeed += (moved / f.dt - st.headSpeed) * std::fmin(1.0f, f.dt / 0.15f);
     }
-    std::memcpy(st.previousHeadRoom, f.headRoom, sizeof st.previousHeadRoom);
+    st.previousHeadRoom = f.headRoom;
     st.previousHeadSet = 1;
 }
 
@@ -55,15 +55,15 @@ void readCaptain(QuirkState& st, const QuirkVrFrame& f) {
         st.captainSmoothed = st.captainSpeed = 0.0f;
         return;
     }
-    st.status = s;
+    st.status = bw_quirks_player_status_of(s);
     if (s.heldIndex != st.heldCreature && s.heldIndex >= 0 && st.log) bw_quirks_log("you hold Zibbet %d", s.heldIndex);
     st.heldCreature = s.heldIndex;
     st.whistling = s.whistling ? 1 : 0;
     if (st.previousCaptainSet && f.dt > 0.0f) {
-        const float moved = bw_quirks_flat_distance(s.pos, st.previousCaptain);
+        const float moved = bw_quirks_flat_distance(st.status.pos, st.previousCaptain);
         st.captainSmoothed += (moved / f.dt - st.captainSmoothed) * std::fmin(1.0f, f.dt / 0.12f);
     }
-    std::memcpy(st.previousCaptain, s.pos, sizeof st.previousCaptain);
+    st.previousCaptain = st.status.pos;
     st.previousCaptainSet = 1;
     st.captainSpeed = std::fmax(st.captainSmoothed, s.speed);
 }
@@ -71,13 +71,13 @@ void readCaptain(QuirkState& st, const QuirkVrFrame& f) {
 bool handBusy(const QuirkVrHand& h) { return h.tracked && (h.trigger > 0.2f || h.buttonA || h.buttonB); }
 
 void moveAnchor(QuirkState& st) {
-    st.travelAnchor[0] = st.status.pos[0];
-    st.travelAnchor[1] = st.status.pos[2];
+    st.travelAnchor[0] = st.status.pos.x;
+    st.travelAnchor[1] = st.status.pos.z;
     st.anchorSet = 1;
 }
 
 void travelTest(QuirkState& st) {
-    const float d = std::hypot(st.status.pos[0] - st.travelAnchor[0], st.status.pos[2] - st.travelAnchor[1]);
+    const float d = std::hypot(st.status.pos.x - st.travelAnchor[0], st.status.pos.z - st.travelAnchor[1]);
     const bool far = d > kTravelMetres * st.unitsPerMetre;
     if (st.status.speed > kRunningSpeed || far) {
         st.travelUntil = st.clock + kTravelHold;
@@ -98,6 +98,14 @@ void anchorAndTravel(QuirkState& st) {
 
 } // namespace
 
+// Field for field, as the census rows are.
+static_assert(sizeof(QuirkPlayerStatus) == sizeof(Game::BwPlayerStatus));
+
+QuirkPlayerStatus bw_quirks_player_status_of(const Game::BwPlayerStatus& s) {
+    return {pcvr::Vec3::of(s.pos),      s.speed,  s.whistling, s.dismissReady, s.holding,
+            pcvr::Vec3::of(s.heldHead), s.health, s.heldIndex};
+}
+
 void bw_quirks_forget_travel() {
     QuirkState& st = bw_quirks_state();
     st.previousCaptainSet = 0;
@@ -110,7 +118,7 @@ void bw_quirks_forget_travel() {
 
 void bw_quirks_update_head(const QuirkVrFrame& f) {
     QuirkState& st = bw_quirks_state();
-    std::memcpy(st.headPosition, f.headWorld, sizeof st.headPosition);
+    st.headPosition = f.headWorld;
     normalised(f.forward, st.gazeDirection, 1e-8f);
     chooseFacing(st, f);
     measureHeadSpeed(st, f);

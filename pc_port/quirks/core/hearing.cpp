@@ -195,8 +195,8 @@ void leanIn(QuirkState& st) {
     if (!hearRefreshDue(st, h.whisperRefresh, h.whisperOn, &newWhisper)) return;
     if (newWhisper) h.whisperLeanedMax = 0;
     int list[kWhisperMost];
-    const int n = bw_quirks_nearest(list, kWhisperMost, st.headPosition[0], st.headPosition[2],
-                                    kWhisperMetres * st.unitsPerMetre, st.facing, kWhisperCone, false, false);
+    const int n = bw_quirks_nearest(list, kWhisperMost, st.headPosition.x, st.headPosition.z,
+                                    kWhisperMetres * st.unitsPerMetre, &st.facing, kWhisperCone, false, false);
     int leaned = 0;
     for (int i = 0; i < n; ++i) {
         const int c = list[i];

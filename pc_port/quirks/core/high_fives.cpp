@@ -61,14 +61,9 @@ constexpr const char* kFiveHandNames[2] = {"left", "right"};
 float units(float metres) { return metres * bw_quirks_state().unitsPerMetre; }
 float fiveMetres(float u) { return u / bw_quirks_state().unitsPerMetre; }
 
-float dist3(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 // Normalised (x, z) of b - a; false when they meet within `within` units.
-bool flatUnit(const float a[3], const float b[3], float out[2], float within = 0.001f) {
-    const float dx = b[0] - a[0], dz = b[2] - a[2], l = std::sqrt(dx * dx + dz * dz);
+bool flatUnit(pcvr::Vec3 a, pcvr::Vec3 b, float out[2], float within = 0.001f) {
+    const float dx = b.x - a.x, dz = b.z - a.z, l = std::sqrt(dx * dx + dz * dz);
     if (l <= within) return false;
     out[0] = dx / l;
     out[1] = dz / l;
@@ -77,12 +72,12 @@ bool flatUnit(const float a[3], const float b[3], float out[2], float within = 0
 
 // The horizontal facing as a unit (x, z); straight ahead when it has none.
 void facingUnit(const QuirkState& st, float out[2]) {
-    const float l = std::hypot(st.facing[0], st.facing[2]);
-    out[0] = l > 1e-6f ? st.facing[0] / l : 0.0f;
-    out[1] = l > 1e-6f ? st.facing[2] / l : 1.0f;
+    const float l = std::hypot(st.facing.x, st.facing.z);
+    out[0] = l > 1e-6f ? st.facing.x / l : 0.0f;
+    out[1] = l > 1e-6f ? st.facing.z / l : 1.0f;
 }
 
-float headUnits(const QuirkCensusEntry& e) { return std::fmax(kMinHeadUnits, e.head[1] - e.pos[1]); }
+float headUnits(const QuirkCensusEntry& e) { return std::fmax(kMinHeadUnits, e.head.y - e.pos.y); }
 
 // --- the target
 
@@ -137,8 +132,8 @@ bool directionTerm(const QuirkState& st, const QuirkHand& h, const QuirkCensusEn
 }
 
 bool lookedAt(const QuirkState& st, const QuirkCensusEntry& e) {
-    const float face[3] = {e.head[0], e.head[1] - kFiveFaceDrop, e.head[2]};
-    const float l = dist3(face, st.headPosition);
+    const pcvr::Vec3 face = {e.head.x, e.head.y - kFiveFaceDrop, e.head.z};
+    const float l = pcvr::length(face - st.headPosition);
     if (l <= 1e-6f) return false;
     float c = 0.0f;
     for (int k = 0; k < 3; ++k) c += (face[k] - st.headPosition[k]) / l * st.gazeDirection[k];
@@ -156,16 +151,16 @@ float fiveBase(bool looked, bool calledHere, bool previous) {
 // --- the hand held out
 
 bool facesAway(const QuirkState& st, const QuirkHand& h) {
-    const float* n = h.palmNormal;
-    const float flat = std::hypot(n[0], n[2]);
-    if (flat <= 0.25f) return n[1] >= 0.6f;
+    pcvr::Vec3 n = h.palmNormal;
+    const float flat = std::hypot(n.x, n.z);
+    if (flat <= 0.25f) return n.y >= 0.6f;
     float out[2];
-    if (!flatUnit(st.headPosition, h.palmPoint, out)) return n[1] >= 0.6f;
-    return (n[0] * out[0] + n[2] * out[1]) / flat >= 0.4f || n[1] >= 0.6f;
+    if (!flatUnit(st.headPosition, h.palmPoint, out)) return n.y >= 0.6f;
+    return (n.x * out[0] + n.z * out[1]) / flat >= 0.4f || n.y >= 0.6f;
 }
 
 bool fivePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
-    const float l = dist3(h.palmPoint, st.headPosition);
+    const float l = pcvr::length(h.palmPoint - st.headPosition);
     if (fiveMetres(l) > 0.55f || l <= 1e-6f) return false;
     float toHead = 0.0f, gaze = 0.0f;
     for (int k = 0; k < 3; ++k) {
@@ -179,15 +174,16 @@ bool fivePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
 bool heldOut(const QuirkState& st, const QuirkSettings& s, int hand) {
     const QuirkHand& h = st.hands[hand];
     if ((st.skipMask & kSkipFive) || !s.quirks || !h.tracked || !h.open) return false;
-    if (h.smoothedSpeed > kOfferSpeed || st.clock - h.lastWaveTime < kAfterWave || h.palmNormal[1] < -0.55f)
+    if (h.smoothedSpeed > kOfferSpeed || st.clock - h.lastWaveTime < kAfterWave || h.palmNormal.y < -0.55f)
         return false;
     if (fiveMetres(bw_quirks_flat_distance(h.palmPoint, st.headPosition)) < 0.28f ||
-        fiveMetres(dist3(h.palmPoint, st.headPosition)) < 0.33f || !facesAway(st, h))
+        fiveMetres(pcvr::length(h.palmPoint - st.headPosition)) < 0.33f || !facesAway(st, h))
         return false;
     const QuirkHand& other = st.hands[1 - hand];
-    if (other.tracked && fiveMetres(dist3(other.palmPoint, h.palmPoint)) < 0.3f) return false;
-    if (st.statusValid && st.status.holding && fiveMetres(dist3(st.status.heldHead, h.palmPoint)) < 0.35f) return false;
-    if (st.clock - h.track.lastPatTime < 1.0 || (h.touchTracked >= 0 && h.palmNormal[1] < -0.3f)) return false;
+    if (other.tracked && fiveMetres(pcvr::length(other.palmPoint - h.palmPoint)) < 0.3f) return false;
+    if (st.statusValid && st.status.holding && fiveMetres(pcvr::length(st.status.heldHead - h.palmPoint)) < 0.35f)
+        return false;
+    if (st.clock - h.track.lastPatTime < 1.0 || (h.touchTracked >= 0 && h.palmNormal.y < -0.3f)) return false;
     if (bw_quirks_peekaboo_recent(1.5)) return false;
     return !fivePalmLookedAt(st, h);
 }
@@ -244,7 +240,7 @@ void leap(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e) {
     lookAtPalm(c, h);
     // The walk-up stops where the creature stands: the leap carries it on.
     if (h.walkUp && bw_quirks_game().walkUpToHand)
-        bw_quirks_game().walkUpToHand(hand, c, true, e.pos[0], e.pos[2], st.headPosition[0], st.headPosition[2]);
+        bw_quirks_game().walkUpToHand(hand, c, true, e.pos.x, e.pos.z, st.headPosition.x, st.headPosition.z);
     QuirkRecord& r = st.records[c];
     r.nextHighFiveTime = st.clock + 2.5;
     r.savedCooldown = r.cooldownUntil;
@@ -259,27 +255,26 @@ void leap(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e) {
 
 // Where the creature should stop before the palm: toward it from the palm,
 // never nearer the head than 0.35 m.
-void stopPoint(const QuirkState& st, const QuirkHand& h, const QuirkCensusEntry& e, float out[3]) {
+void stopPoint(const QuirkState& st, const QuirkHand& h, const QuirkCensusEntry& e, pcvr::Vec3& out) {
     float dir[2];
     if (!flatUnit(h.palmPoint, e.pos, dir, units(0.05f)) && !flatUnit(st.headPosition, h.palmPoint, dir))
         facingUnit(st, dir);
-    out[0] = h.palmPoint[0] + dir[0] * units(kStopBeforePalm);
-    out[1] = e.pos[1];
-    out[2] = h.palmPoint[2] + dir[1] * units(kStopBeforePalm);
+    out.x = h.palmPoint.x + dir[0] * units(kStopBeforePalm);
+    out.y = e.pos.y;
+    out.z = h.palmPoint.z + dir[1] * units(kStopBeforePalm);
     if (bw_quirks_flat_distance(out, st.headPosition) >= units(kStopFromHead)) return;
     float fromHead[2];
     if (!flatUnit(st.headPosition, out, fromHead)) facingUnit(st, fromHead);
-    out[0] = st.headPosition[0] + fromHead[0] * units(kStopFromHead);
-    out[2] = st.headPosition[2] + fromHead[1] * units(kStopFromHead);
+    out.x = st.headPosition.x + fromHead[0] * units(kStopFromHead);
+    out.z = st.headPosition.z + fromHead[1] * units(kStopFromHead);
 }
 
 void walkUp(QuirkState& st, int hand, QuirkHand& h, const QuirkCensusEntry& e, bool close) {
-    float stop[3];
+    pcvr::Vec3 stop;
     stopPoint(st, h, e, stop);
     const QuirksGame& g = bw_quirks_game();
     const int answer =
-        g.walkUpToHand ? g.walkUpToHand(hand, e.index, true, stop[0], stop[2], st.headPosition[0], st.headPosition[2])
-                       : 0;
+        g.walkUpToHand ? g.walkUpToHand(hand, e.index, true, stop.x, stop.z, st.headPosition.x, st.headPosition.z) : 0;
     if (answer > 0) {
         if (!h.walkUp) {
             ++st.counters.walkedUp;
@@ -312,7 +307,7 @@ void raisedStep(QuirkState& st, int hand, QuirkHand& h) {
     if (!ours && !e->handWalker) return bw_quirks_high_five_off(hand, "the game needs it");
     if (st.clock - h.offerTaken > kComeWithin) return bw_quirks_high_five_off(hand, "it could not get to your hand");
     const bool close = bw_quirks_flat_distance(h.palmPoint, e->pos) <= units(kLeapReach) &&
-                       h.palmPoint[1] - e->pos[1] <= headUnits(*e) + units(kLeapAbove);
+                       h.palmPoint.y - e->pos.y <= headUnits(*e) + units(kLeapAbove);
     lookAtPalm(c, h);
     if (bw_anims_current_move(c) == kMoveNone) {
         if ((e->quirkFree && (e->role == kFiveRoleSquad || e->role == kFiveRoleIdle)) || e->handWalker) startReady(c);
@@ -348,7 +343,7 @@ void offeredStep(QuirkState& st, const QuirkSettings& s, int hand, QuirkHand& h,
 
 void cheerThreeInARow(QuirkState& st) {
     int list[kCheerAsked];
-    const int n = bw_quirks_nearest(list, kCheerAsked, st.headPosition[0], st.headPosition[2], units(kCheerMetres),
+    const int n = bw_quirks_nearest(list, kCheerAsked, st.headPosition.x, st.headPosition.z, units(kCheerMetres),
                                     nullptr, -2.0f, true, true);
     int cheered = 0;
     for (int i = 0; i < n && cheered < kCheerMost; ++i) {
@@ -462,9 +457,9 @@ int bw_quirks_five_target(int hand, int previous) {
     const QuirkHand& h = st.hands[hand];
     float reach[2];
     if (!flatUnit(st.headPosition, h.palmPoint, reach)) facingUnit(st, reach);
-    const float palmFlat = std::hypot(h.palmNormal[0], h.palmNormal[2]);
-    const float palmDirValue[2] = {palmFlat > 0.0f ? h.palmNormal[0] / palmFlat : 0.0f,
-                                   palmFlat > 0.0f ? h.palmNormal[2] / palmFlat : 0.0f};
+    const float palmFlat = std::hypot(h.palmNormal.x, h.palmNormal.z);
+    const float palmDirValue[2] = {palmFlat > 0.0f ? h.palmNormal.x / palmFlat : 0.0f,
+                                   palmFlat > 0.0f ? h.palmNormal.z / palmFlat : 0.0f};
     const float* palmDir = palmFlat > kPalmFacesSideways ? palmDirValue : nullptr;
     int best = -1;
     float bestScore = -1e30f;
@@ -473,7 +468,7 @@ int bw_quirks_five_target(int hand, int previous) {
         if (!fiveCandidate(st, e, hand)) continue;
         const bool kept = e.index == previous;
         const float slack = kept ? units(kTargetSlack) : 0.0f;
-        const float head = headUnits(e), above = h.palmPoint[1] - e.pos[1];
+        const float head = headUnits(e), above = h.palmPoint.y - e.pos.y;
         if (above < 0.3f * head - slack || above > head + units(0.6f) + slack) continue;
         const float d = bw_quirks_flat_distance(h.palmPoint, e.pos);
         if (d > units(kTargetReach) + 3.0f * slack) continue;

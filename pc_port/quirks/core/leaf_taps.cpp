@@ -20,11 +20,6 @@ constexpr double kLeafTapLongest = 0.7, kLeafTapsWithin = 3.0, kLeafThreeTapsRes
 constexpr float kLeafFirstTapLook = 1.6f;
 constexpr const char* kLeafHandNames[2] = {"left", "right"};
 
-float leafPointDistance(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 // The hand may tap: open, touching nothing else, not waving, clapping,
 // covering the eyes, dancing or in a high five, and apart from the other.
 bool leafHandMayTap(const QuirkState& st, int hand) {
@@ -33,33 +28,32 @@ bool leafHandMayTap(const QuirkState& st, int hand) {
     if (!h.tracked || !h.open || h.touchCandidate >= 0 || h.pendingKind >= 0) return false;
     if (st.clock - h.lastTouchEvent < kLeafAfterTouch || st.clock - h.lastWaveTime < kLeafAfterWave) return false;
     if (h.highFiveState != 0 || h.leaping >= 0) return false;
-    if (other.tracked && leafPointDistance(h.palmPoint, other.palmPoint) < kLeafHandsApart * st.unitsPerMetre)
-        return false;
+    if (other.tracked && pcvr::length(h.palmPoint - other.palmPoint) < kLeafHandsApart * st.unitsPerMetre) return false;
     return st.clock - st.claps.lastClapTime >= kLeafAfterClap && st.peekaboo.coverStart < 0.0 && !st.tambrel.partyOn;
 }
 
 // The palm and a point 8.5 cm along the hand's pointing.
-void leafTouchPoints(const QuirkState& st, const QuirkHand& h, float palm[3], float tip[3]) {
-    std::memcpy(palm, h.palmPoint, 3 * sizeof(float));
-    float along[3] = {h.fingertipPoint[0] - palm[0], h.fingertipPoint[1] - palm[1], h.fingertipPoint[2] - palm[2]};
-    const float length = std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2]);
+void leafTouchPoints(const QuirkState& st, const QuirkHand& h, pcvr::Vec3& palm, pcvr::Vec3& tip) {
+    palm = h.palmPoint;
+    pcvr::Vec3 along = h.fingertipPoint - palm;
+    const float length = pcvr::length(along);
     const float k = length > 1e-6f ? kLeafFingertipReach * st.unitsPerMetre / length : 0.0f;
-    for (int i = 0; i < 3; ++i) tip[i] = palm[i] + along[i] * k;
+    tip = palm + along * k;
 }
 
 // From the point to the leaf: the stem to the top, and 40 % beyond it.
-float toLeaf(const QuirkCensusEntry& e, const float p[3]) {
-    float a[3], ab[3];
+float toLeaf(const QuirkCensusEntry& e, pcvr::Vec3 p) {
+    pcvr::Vec3 a, ab;
     for (int i = 0; i < 3; ++i) {
         a[i] = e.leafJoint[i];
         ab[i] = (e.leafTip[i] - e.leafJoint[i]) * (1.0f + kLeafBeyondTop);
     }
-    const float ab2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    const float ab2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
     float t = 0.0f;
-    if (ab2 > 1e-9f) t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1] + (p[2] - a[2]) * ab[2]) / ab2;
+    if (ab2 > 1e-9f) t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y + (p.z - a.z) * ab.z) / ab2;
     t = std::fmin(1.0f, std::fmax(0.0f, t));
-    const float q[3] = {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]};
-    return leafPointDistance(p, q);
+    const pcvr::Vec3 q = {a.x + t * ab.x, a.y + t * ab.y, a.z + t * ab.z};
+    return pcvr::length(p - q);
 }
 
 bool leafTested(const QuirkState& st, const QuirkCensusEntry& e) {
@@ -108,14 +102,14 @@ void touchLeaf(QuirkState& st, QuirkLeafTaps& l, const QuirkCensusEntry& e, int 
         if (t.inside) return;
         t.inside = 1;
         t.entered = st.clock;
-        std::memcpy(t.enteredAt, h.roomPosition, sizeof t.enteredAt);
+        t.enteredAt = h.roomPosition;
         t.speedOk = h.speed >= kLeafTapSlowest && h.speed <= kLeafTapFastest;
         return;
     }
     if (!t.inside) return;
     t.inside = 0;
     if (st.clock - t.entered <= kLeafTapLongest && t.speedOk &&
-        leafPointDistance(t.enteredAt, h.roomPosition) <= kLeafTapMovesAtMost)
+        pcvr::length(t.enteredAt - h.roomPosition) <= kLeafTapMovesAtMost)
         leafTap(st, l, e, hand);
 }
 
@@ -145,7 +139,7 @@ void keepLeafRecord(QuirkState& st, QuirkLeafTaps& l, const QuirkCensusEntry& e)
 void bw_quirks_leaf_taps() {
     QuirkState& st = bw_quirks_state();
     bool usable[2];
-    float points[2][2][3];
+    pcvr::Vec3 points[2][2];
     for (int hand = 0; hand < 2; ++hand) {
         usable[hand] = leafHandMayTap(st, hand);
         if (usable[hand]) leafTouchPoints(st, st.hands[hand], points[hand][0], points[hand][1]);

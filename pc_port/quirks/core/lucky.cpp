@@ -39,12 +39,12 @@ void bw_quirks_lucky_overjoyed(int creature, const char* reason) {
     const QuirkCensusEntry* e = bw_quirks_entry(creature);
     if (!e) return;
     const QuirksGame& g = bw_quirks_game();
-    const float* head = e->head;
+    pcvr::Vec3 head = e->head;
     g.playSound(creature, kLuckyVoice);
-    g.playSoundAt(head[0], head[1], head[2], kLuckyChime);
-    g.playEffectAt(head[0], head[1], head[2], kEffectGlow);
+    g.playSoundAt(head.x, head.y, head.z, kLuckyChime);
+    g.playEffectAt(head.x, head.y, head.z, kEffectGlow);
     const float rise = kLuckySecondEffectRise * st.unitsPerMetre;
-    g.playEffectAt(head[0], head[1] + rise, head[2], g.inCave() ? kEffectGlow : kEffectSparkles);
+    g.playEffectAt(head.x, head.y + rise, head.z, g.inCave() ? kEffectGlow : kEffectSparkles);
     ++st.counters.luckyGlows;
     st.luckyTwirlUntil = st.clock + kLuckyTwirlWindow;
     bw_quirks_log("egg lucky: %s - the lucky %s Zibbet %d is overjoyed", reason, bw_quirks_colour_name(e->kind),

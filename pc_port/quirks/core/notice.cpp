@@ -29,11 +29,11 @@ bool eligible(const QuirkCensusEntry& e, const QuirkRecord& r) {
 
 // The cosine between the gaze and the way from the head to the face point.
 float gazeCosine(const QuirkState& st, const QuirkCensusEntry& e) {
-    const float d[3] = {e.head[0] - st.headPosition[0], e.head[1] - 2.0f - st.headPosition[1],
-                        e.head[2] - st.headPosition[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const pcvr::Vec3 d = {e.head.x - st.headPosition.x, e.head.y - 2.0f - st.headPosition.y,
+                          e.head.z - st.headPosition.z};
+    const float len = pcvr::length(d);
     if (len <= 0.001f) return -2.0f;
-    return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
+    return (d.x * st.gazeDirection.x + d.y * st.gazeDirection.y + d.z * st.gazeDirection.z) / len;
 }
 
 float metresFromHead(const QuirkState& st, const QuirkCensusEntry& e) {
@@ -105,8 +105,8 @@ void maybeGlance(QuirkState& st, const QuirkCensusEntry& e, QuirkRecord& r) {
     const float m = metresFromHead(st, e);
     if (m > kGlanceMetres) return;
     if (m > 0.001f) {
-        const float dx = e.pos[0] - st.headPosition[0], dz = e.pos[2] - st.headPosition[2];
-        const float c = (dx * st.facing[0] + dz * st.facing[2]) / std::hypot(dx, dz);
+        const float dx = e.pos.x - st.headPosition.x, dz = e.pos.z - st.headPosition.z;
+        const float c = (dx * st.facing.x + dz * st.facing.z) / std::hypot(dx, dz);
         if (c < kGlanceCos) return;
     }
     if (!(bw_quirks_uniform() < st.dt * 0.1f)) return;

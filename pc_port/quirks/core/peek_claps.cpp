@@ -40,17 +40,12 @@ constexpr int kPeekVoiceHappy = 10288;
 constexpr int kPeekVoiceCheer = 10289;
 constexpr int kPeekVoiceGiggle = 10306;
 
-float roomGap(const float a[3], const float b[3]) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 bool coversEyes(const QuirkVrFrame& f, const QuirkHand& h) {
-    const float d[3] = {h.roomPosition[0] - f.headRoom[0], h.roomPosition[1] - f.headRoom[1],
-                        h.roomPosition[2] - f.headRoom[2]};
-    const float ahead = d[0] * f.roomForward[0] + d[1] * f.roomForward[1] + d[2] * f.roomForward[2];
-    const float side = d[0] * f.roomRight[0] + d[1] * f.roomRight[1] + d[2] * f.roomRight[2];
-    return roomGap(h.roomPosition, f.headRoom) <= kCoverReach && ahead > kCoverAhead && std::fabs(side) < kCoverSide;
+    const pcvr::Vec3 d = h.roomPosition - f.headRoom;
+    const float ahead = d.x * f.roomForward.x + d.y * f.roomForward.y + d.z * f.roomForward.z;
+    const float side = d.x * f.roomRight.x + d.y * f.roomRight.y + d.z * f.roomRight.z;
+    return pcvr::length(h.roomPosition - f.headRoom) <= kCoverReach && ahead > kCoverAhead &&
+           std::fabs(side) < kCoverSide;
 }
 
 bool walkingOrWhistling(const QuirkState& st) { return st.travelling || st.whistling; }
@@ -77,11 +72,11 @@ float closingSpeed(const QuirkClaps& c, double now) {
 
 bool clapLands(const QuirkVrFrame& f, const QuirkHand& l, const QuirkHand& r, const QuirkClaps& c, double now) {
     if (closingSpeed(c, now) < kClapSpeed) return false;
-    if ((l.roomPosition[1] + r.roomPosition[1]) * 0.5f <= f.headRoom[1] - kClapBelowHead) return false;
-    const float middle[3] = {(l.roomPosition[0] + r.roomPosition[0]) * 0.5f,
-                             (l.roomPosition[1] + r.roomPosition[1]) * 0.5f,
-                             (l.roomPosition[2] + r.roomPosition[2]) * 0.5f};
-    return roomGap(middle, f.headRoom) > kClapFromHead;
+    if ((l.roomPosition.y + r.roomPosition.y) * 0.5f <= f.headRoom.y - kClapBelowHead) return false;
+    const pcvr::Vec3 middle = {(l.roomPosition.x + r.roomPosition.x) * 0.5f,
+                               (l.roomPosition.y + r.roomPosition.y) * 0.5f,
+                               (l.roomPosition.z + r.roomPosition.z) * 0.5f};
+    return pcvr::length(middle - f.headRoom) > kClapFromHead;
 }
 
 void clapped(QuirkState& st) {
@@ -112,7 +107,7 @@ void singleClapDue(QuirkState& st) {
     bw_quirks_game().settings(&s);
     if (!s.noticeYou || walkingOrWhistling(st)) return;
     int list[kGlanceMost];
-    const int n = bw_quirks_nearest(list, kGlanceMost, st.headPosition[0], st.headPosition[2],
+    const int n = bw_quirks_nearest(list, kGlanceMost, st.headPosition.x, st.headPosition.z,
                                     kClapMetres * st.unitsPerMetre, nullptr, -2.0f, false, true);
     int looked = 0;
     for (int i = 0; i < n; ++i)
@@ -163,8 +158,8 @@ void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame) {
     if (st.clock - p.coverLastSeen > kCoverDropOut) p.coverStart = -1.0;
     if (!p.armed) return;
     if (p.uncoverStart < 0.0) p.uncoverStart = st.clock;
-    if (both && roomGap(l.roomPosition, frame.headRoom) > kEyesOpen &&
-        roomGap(r.roomPosition, frame.headRoom) > kEyesOpen)
+    if (both && pcvr::length(l.roomPosition - frame.headRoom) > kEyesOpen &&
+        pcvr::length(r.roomPosition - frame.headRoom) > kEyesOpen)
         return openedEyes(st);
     if (st.clock - p.uncoverStart > kOpenWithin) p.armed = 0;
 }
@@ -172,8 +167,8 @@ void bw_quirks_peekaboo_watch(const QuirkVrFrame& frame) {
 int bw_quirks_peekaboo_delight() {
     QuirkState& st = bw_quirks_state();
     int list[kDelightMost];
-    const int n = bw_quirks_nearest(list, kDelightMost, st.headPosition[0], st.headPosition[2],
-                                    kDelightMetres * st.unitsPerMetre, st.facing, kPeekFrontCos, false, true);
+    const int n = bw_quirks_nearest(list, kDelightMost, st.headPosition.x, st.headPosition.z,
+                                    kDelightMetres * st.unitsPerMetre, &st.facing, kPeekFrontCos, false, true);
     int started = 0;
     for (int i = 0; i < n; ++i) {
         const int c = list[i];
@@ -209,7 +204,7 @@ void bw_quirks_clap_watch(const QuirkVrFrame& frame) {
         c.armed = 0;
         return singleClapDue(st);
     }
-    const float gap = roomGap(l.roomPosition, r.roomPosition);
+    const float gap = pcvr::length(l.roomPosition - r.roomPosition);
     if (c.handGap >= 0.0f && st.clock > c.handGapTime) {
         c.closing[c.ringNext] = float((double(c.handGap) - double(gap)) / (st.clock - c.handGapTime));
         c.closingTime[c.ringNext] = st.clock;
@@ -227,7 +222,7 @@ void bw_quirks_clap_watch(const QuirkVrFrame& frame) {
 int bw_quirks_clap_clap() {
     QuirkState& st = bw_quirks_state();
     int list[kClapClapAsked];
-    const int n = st.censusCount > 0 ? bw_quirks_nearest(list, kClapClapAsked, st.headPosition[0], st.headPosition[2],
+    const int n = st.censusCount > 0 ? bw_quirks_nearest(list, kClapClapAsked, st.headPosition.x, st.headPosition.z,
                                                          kClapMetres * st.unitsPerMetre, nullptr, -2.0f, false, true)
                                      : 0;
     int answerers = 0, clappers = 0, jiggers = 0;

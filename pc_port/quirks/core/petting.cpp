@@ -15,8 +15,8 @@ constexpr double kPettingGap = 1.5;
 constexpr uint32_t kPetCoo = 10306;
 constexpr uint32_t kPetChirp = 10290;
 
-float squaredDistance(const float a[3], const float b[3]) {
-    const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+float squaredDistance(pcvr::Vec3 a, pcvr::Vec3 b) {
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return x * x + y * y + z * z;
 }
 

@@ -24,7 +24,7 @@ constexpr int kPhotoColourGloamlet = 5;
 constexpr int kCallVoiceOdd = 10289, kCallVoiceEven = 10297;
 
 struct Camera {
-    float point[3], direction[3], up[3];
+    pcvr::Vec3 point, direction, up;
     float lens;
     bool selfie;
 };
@@ -43,17 +43,17 @@ void photoCameraOfPose(const float pose[3][4], float lens, bool selfie, Camera& 
 // The head and gaze as the camera (the Gloamlet test switch: the way to the
 // Gloamlet nearest the gaze).
 void photoTestCamera(const QuirkState& st, Camera& c) {
-    std::memcpy(c.point, st.headPosition, sizeof c.point);
-    std::memcpy(c.direction, st.gazeDirection, sizeof c.direction);
-    c.up[0] = c.up[2] = 0.0f;
-    c.up[1] = 1.0f;
+    c.point = st.headPosition;
+    c.direction = st.gazeDirection;
+    c.up.x = c.up.z = 0.0f;
+    c.up.y = 1.0f;
     c.lens = kPhotoTestLens;
     c.selfie = false;
     const QuirkCensusEntry* g =
         st.testTargetGloamlet ? bw_quirks_entry(bw_quirks_near_gaze(-1, GazeColours::Gloamlets)) : nullptr;
     if (!g) return;
-    const float d[3] = {g->head[0] - c.point[0], g->head[1] - c.point[1], g->head[2] - c.point[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const pcvr::Vec3 d = {g->head.x - c.point.x, g->head.y - c.point.y, g->head.z - c.point.z};
+    const float len = pcvr::length(d);
     if (len > 0.001f)
         for (int i = 0; i < 3; ++i) c.direction[i] = d[i] / len;
 }
@@ -73,10 +73,10 @@ bool photoHeldCamera(const QuirkState& st, Camera& c) {
 
 bool photoSteady(const QuirkPhotoPoses& p, const Camera& c, float unitsPerMetre) {
     if (p.holdStart < 0.0) return false;
-    const float d[3] = {c.point[0] - p.holdPosition[0], c.point[1] - p.holdPosition[1], c.point[2] - p.holdPosition[2]};
-    const float moved = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / unitsPerMetre;
+    const pcvr::Vec3 d = c.point - p.holdPosition;
+    const float moved = pcvr::length(d) / unitsPerMetre;
     const float cosine =
-        c.direction[0] * p.holdDirection[0] + c.direction[1] * p.holdDirection[1] + c.direction[2] * p.holdDirection[2];
+        c.direction.x * p.holdDirection.x + c.direction.y * p.holdDirection.y + c.direction.z * p.holdDirection.z;
     return moved <= kSteadyMetres && cosine >= kSteadyCosine;
 }
 
@@ -102,8 +102,8 @@ void photoHeldWatch(QuirkState& st) {
     }
     if (!photoSteady(p, c, st.unitsPerMetre)) {
         p.holdStart = st.clock;
-        std::memcpy(p.holdPosition, c.point, sizeof p.holdPosition);
-        std::memcpy(p.holdDirection, c.direction, sizeof p.holdDirection);
+        p.holdPosition = c.point;
+        p.holdDirection = c.direction;
     }
     if (st.clock - p.holdStart < kSteadyHold || st.clock - p.lastPoseTime < kPoseRest || st.travelling) return;
     if (st.whistling) return;
@@ -174,7 +174,7 @@ PoseDraw photoDrawPose(const QuirkCensusEntry& e, uint32_t value, bool twirled) 
     }
 }
 
-bool photoStrikeOne(QuirkState& st, const QuirkCensusEntry& e, const float face[3], int* bows, int* twirls) {
+bool photoStrikeOne(QuirkState& st, const QuirkCensusEntry& e, pcvr::Vec3 face, int* bows, int* twirls) {
     const uint32_t value = bw_quirks_random();
     const PoseDraw pose = photoDrawPose(e, value, *twirls > 0);
     if (!photoMayPose(st, e)) return false;
@@ -204,7 +204,7 @@ bool photoStrikeOne(QuirkState& st, const QuirkCensusEntry& e, const float face[
 
 } // namespace
 
-int bw_quirks_strike_poses(const int* creatures, int count, const float face[3], int* bows, int* twirls) {
+int bw_quirks_strike_poses(const int* creatures, int count, pcvr::Vec3 face, int* bows, int* twirls) {
     QuirkState& st = bw_quirks_state();
     int posed = 0;
     for (int i = 0; i < count; ++i) {

@@ -22,27 +22,26 @@ constexpr double kCodeStepGap = 1.6;
 float pickMetres(float units) { return units / bw_quirks_state().unitsPerMetre; }
 
 // Normalised (x, z) of a direction; false when it has no length to speak of.
-bool pickFlatUnit(const float v[3], float out[2]) {
-    const float l = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+bool pickFlatUnit(pcvr::Vec3 v, float out[2]) {
+    const float l = std::sqrt(v.x * v.x + v.z * v.z);
     if (l <= 1e-8f) return false;
-    out[0] = v[0] / l;
-    out[1] = v[2] / l;
+    out[0] = v.x / l;
+    out[1] = v.z / l;
     return true;
 }
 
 // The hand's pointing, or the way from the head to the hand when it points
 // steeply or hardly sideways; never backwards of the facing.
 bool handDirection(const QuirkState& st, const QuirkHand& h, float out[2]) {
-    float d[3];
-    for (int k = 0; k < 3; ++k) d[k] = h.fingertipPoint[k] - h.palmPoint[k];
-    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    const bool usable = l > 1e-8f && std::fabs(d[1] / l) <= 0.75f && std::hypot(d[0], d[2]) / l >= 0.2f;
+    pcvr::Vec3 d = h.fingertipPoint - h.palmPoint;
+    const float l = pcvr::length(d);
+    const bool usable = l > 1e-8f && std::fabs(d.y / l) <= 0.75f && std::hypot(d.x, d.z) / l >= 0.2f;
     if (!usable) {
-        for (int k = 0; k < 3; ++k) d[k] = h.palmPoint[k] - st.headPosition[k];
-        if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) <= 1e-4f) return false;
+        d = h.palmPoint - st.headPosition;
+        if (pcvr::length(d) <= 1e-4f) return false;
     }
     if (!pickFlatUnit(d, out)) return false;
-    if (out[0] * st.facing[0] + out[1] * st.facing[2] < 0.0f) return pickFlatUnit(st.facing, out);
+    if (out[0] * st.facing.x + out[1] * st.facing.z < 0.0f) return pickFlatUnit(st.facing, out);
     return true;
 }
 
@@ -56,24 +55,24 @@ bool anticCandidate(const QuirkState& st, const QuirkCensusEntry& e) {
 }
 
 struct PictureFrame {
-    float camera[3], forward[3], right[3], up[3];
+    pcvr::Vec3 camera, forward, right, up;
     float wide, tall; // offsets allowed per unit of depth
 };
 
-bool pickNormalise(float v[3]) {
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+bool pickNormalise(pcvr::Vec3& v) {
+    const float l = pcvr::length(v);
     if (l <= 1e-8f) return false;
     for (int k = 0; k < 3; ++k) v[k] /= l;
     return true;
 }
 
-void pickCross(const float a[3], const float b[3], float out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
+void pickCross(pcvr::Vec3 a, pcvr::Vec3 b, pcvr::Vec3& out) {
+    out.x = a.y * b.z - a.z * b.y;
+    out.y = a.z * b.x - a.x * b.z;
+    out.z = a.x * b.y - a.y * b.x;
 }
 
-bool makePictureFrame(const float camera[3], const float forward[3], const float up[3], float fov, PictureFrame& p) {
+bool makePictureFrame(pcvr::Vec3 camera, pcvr::Vec3 forward, pcvr::Vec3 up, float fov, PictureFrame& p) {
     for (int k = 0; k < 3; ++k) {
         p.camera[k] = camera[k];
         p.forward[k] = forward[k];
@@ -96,10 +95,10 @@ bool pictureCandidate(const QuirkState& st, const QuirkCensusEntry& e) {
 // The face point's depth along the camera's forward when it lies inside the
 // picture; negative when it does not.
 float pictureDepth(const PictureFrame& p, const QuirkCensusEntry& e) {
-    const float v[3] = {e.head[0] - p.camera[0], e.head[1] - kPickFaceDrop - p.camera[1], e.head[2] - p.camera[2]};
-    const float depth = v[0] * p.forward[0] + v[1] * p.forward[1] + v[2] * p.forward[2];
-    const float side = v[0] * p.right[0] + v[1] * p.right[1] + v[2] * p.right[2];
-    const float rise = v[0] * p.up[0] + v[1] * p.up[1] + v[2] * p.up[2];
+    const pcvr::Vec3 v = {e.head.x - p.camera.x, e.head.y - kPickFaceDrop - p.camera.y, e.head.z - p.camera.z};
+    const float depth = v.x * p.forward.x + v.y * p.forward.y + v.z * p.forward.z;
+    const float side = v.x * p.right.x + v.y * p.right.y + v.z * p.right.z;
+    const float rise = v.x * p.up.x + v.y * p.up.y + v.z * p.up.z;
     const float m = pickMetres(depth);
     if (m < 0.3f || m > 14.0f) return -1.0f;
     if (std::fabs(side) > p.wide * depth || std::fabs(rise) > p.tall * depth) return -1.0f;
@@ -119,7 +118,7 @@ int bw_quirks_hand_pick(int hand) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (!e.quirkFree || e.role != kPickRoleSquad) continue;
-        const float dx = e.head[0] - h.palmPoint[0], dz = e.head[2] - h.palmPoint[2];
+        const float dx = e.head.x - h.palmPoint.x, dz = e.head.z - h.palmPoint.z;
         const float d = std::sqrt(dx * dx + dz * dz);
         if (d <= 0.001f || pickMetres(d) > kHandPickReach) continue;
         const float c = (dx * dir[0] + dz * dir[1]) / d;
@@ -141,10 +140,10 @@ int bw_quirks_antic_pick(float maxMetres, float minMetres) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (!anticCandidate(st, e)) continue;
-        const float dx = e.pos[0] - st.headPosition[0], dz = e.pos[2] - st.headPosition[2];
+        const float dx = e.pos.x - st.headPosition.x, dz = e.pos.z - st.headPosition.z;
         const float d = std::sqrt(dx * dx + dz * dz), m = pickMetres(d);
         if (m < nearest || m > maxMetres) continue;
-        const bool inFront = d > 0.0f && (dx * st.facing[0] + dz * st.facing[2]) / d >= kAnticFrontCone;
+        const bool inFront = d > 0.0f && (dx * st.facing.x + dz * st.facing.z) / d >= kAnticFrontCone;
         const float score = bw_quirks_uniform() * (inFront ? 3.0f : 1.0f);
         if (score > bestScore) {
             bestScore = score;
@@ -154,8 +153,7 @@ int bw_quirks_antic_pick(float maxMetres, float minMetres) {
     return best;
 }
 
-int bw_quirks_in_picture(int* list, const float camera[3], const float forward[3], const float up[3],
-                         float fovDegrees) {
+int bw_quirks_in_picture(int* list, pcvr::Vec3 camera, pcvr::Vec3 forward, pcvr::Vec3 up, float fovDegrees) {
     const QuirkState& st = bw_quirks_state();
     PictureFrame p{};
     if (!list || !makePictureFrame(camera, forward, up, fovDegrees, p)) return 0;
@@ -184,7 +182,7 @@ int bw_quirks_in_picture(int* list, const float camera[3], const float forward[3
     return kept < kPictureCounted ? kept : kPictureCounted;
 }
 
-void bw_quirks_twinkles(const float centre[3], int count) {
+void bw_quirks_twinkles(pcvr::Vec3 centre, int count) {
     QuirkState& st = bw_quirks_state();
     const bool cave = bw_quirks_game().inCave();
     int placed = 0;
@@ -194,9 +192,9 @@ void bw_quirks_twinkles(const float centre[3], int count) {
         const float a = 6.2832f * bw_quirks_uniform();
         const float d = (0.2f + 1.1f * bw_quirks_uniform()) * st.unitsPerMetre;
         const float height = (1.5f + bw_quirks_uniform()) * st.unitsPerMetre;
-        t.position[0] = centre[0] + d * std::cos(a);
-        t.position[1] = centre[1] + height;
-        t.position[2] = centre[2] + d * std::sin(a);
+        t.position.x = centre.x + d * std::cos(a);
+        t.position.y = centre.y + height;
+        t.position.z = centre.z + d * std::sin(a);
         t.start = st.clock + 0.18 * placed;
         t.style = cave ? 1 : uint8_t(placed % 2);
         ++placed;

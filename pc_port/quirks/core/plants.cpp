@@ -20,8 +20,8 @@ float punchSpeed(float sensitivity) {
 
 bool atHeldHead(const QuirkState& st, const QuirkHand& h) {
     if (!st.statusValid || st.status.heldIndex < 0) return false;
-    const float dx = h.palmPoint[0] - st.status.heldHead[0], dy = h.palmPoint[1] - st.status.heldHead[1],
-                dz = h.palmPoint[2] - st.status.heldHead[2];
+    const float dx = h.palmPoint.x - st.status.heldHead.x, dy = h.palmPoint.y - st.status.heldHead.y,
+                dz = h.palmPoint.z - st.status.heldHead.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz) / st.unitsPerMetre <= kRustleHeldNear;
 }
 
@@ -55,9 +55,9 @@ void rustleWith(QuirkState& st, int hand, float fistSpeed) {
     if (st.clock - (punch ? st.lastPunch[hand] : st.lastBrush[hand]) < kRustleRest) return;
     const float radius = kRustleReach * st.unitsPerMetre;
     const QuirksGame& g = bw_quirks_game();
-    const float* at[2] = {h.palmPoint, h.fingertipPoint};
+    const pcvr::Vec3 at[2] = {h.palmPoint, h.fingertipPoint};
     for (int i = 0; i < 2; ++i) {
-        if (const char* plant = g.rustlePlantAt(at[i][0], at[i][1], at[i][2], radius, punch))
+        if (const char* plant = g.rustlePlantAt(at[i].x, at[i].y, at[i].z, radius, punch))
             return rustled(st, hand, plant, punch, i == 1);
     }
 }

@@ -40,10 +40,10 @@ struct QuirkVrHand {
     float trigger;
     bool buttonA, buttonB;
     bool gripDown, holdsCamera;
-    float palmWorld[3], palmNormalWorld[3];
+    pcvr::Vec3 palmWorld, palmNormalWorld;
     // The palm moved 0.08 m (open) and 0.04 m (closed) along the pointing.
-    float fingertipOpenWorld[3], fingertipClosedWorld[3];
-    float roomPosition[3], velocity[3];
+    pcvr::Vec3 fingertipOpenWorld, fingertipClosedWorld;
+    pcvr::Vec3 roomPosition, velocity;
     // The stick or pad: where it points (-1..1 each way), touched, clicked.
     float stick[2];
     bool padTouched, padClicked;
@@ -58,11 +58,12 @@ struct QuirkVrFrame {
     // The game may take the controllers' input this frame (the headset has
     // the focus).
     bool gameInput;
-    float headWorld[3], forward[3], up[3], headRoom[3];
+    pcvr::Vec3 headWorld, forward, up, headRoom;
     // The head's forward and sideways (right) axes in the room.
-    float roomForward[3], roomRight[3];
+    pcvr::Vec3 roomForward, roomRight;
     // The world mapping: the room's origin in the world and its turn.
-    float mappingOrigin[3], mappingYaw;
+    pcvr::Vec3 mappingOrigin;
+    float mappingYaw;
     QuirkVrHand hands[2];
 };
 
@@ -82,7 +83,7 @@ struct QuirksGame {
     void (*settings)(QuirkSettings* out);
     void (*fadeIn)(float seconds);
     bool (*playerStatus)(Game::BwPlayerStatus* out);
-    int (*nearby)(float x, float z, float radius, QuirkCensusEntry* out, int maxCount);
+    int (*nearby)(float x, float z, float radius, Game::BwNearbyZibbi* out, int maxCount);
     int (*zibbiInHand)(int hand);
     void (*releaseHold)(int creature);
     void (*releaseAllHolds)();
@@ -145,7 +146,7 @@ struct QuirksGame {
     int (*treasuresCollected)();
     // Where the stage's sun light stands (world units); false in a cave or
     // where the stage has none.
-    bool (*sunLightPosition)(float out[3]);
+    bool (*sunLightPosition)(pcvr::Vec3& out);
     // The game clock's hour of day; -1 without a game clock.
     float (*timeOfDay)();
     // The nearest flower whose blossom lies within the radius (game units)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/Zibbi/ZibbiVr.h"
+#include "pc_port/vr/vr_vec3.h"
 
 // The running quirk of a creature; the log names are kQuirkKindNames.
 enum QuirkKind : uint8_t {
@@ -57,8 +58,33 @@ constexpr int kQuirkVoiceSlots = 16;
 constexpr int kQuirkVoiceLimit = 6;
 constexpr int kQuirkTestEntries = 16;
 
-// One creature near the head, as the game's nearby list gives it.
-using QuirkCensusEntry = Game::BwNearbyZibbi;
+// The captain as the game's status gives it, with its points as vectors,
+// taken once a frame (bw_quirks_player_status_of).
+struct QuirkPlayerStatus {
+    pcvr::Vec3 pos;
+    float speed; // x/z
+    int32_t whistling;
+    int32_t dismissReady;
+    int32_t holding;
+    pcvr::Vec3 heldHead;
+    float health;
+    int32_t heldIndex; // -1 none
+};
+
+// One creature near the head: the game's nearby row with its points as
+// vectors, taken once when the census is made (bw_quirks_census_entry_of).
+struct QuirkCensusEntry {
+    static constexpr int kSquad = Game::BwNearbyZibbi::kSquad;
+    static constexpr int kFree = Game::BwNearbyZibbi::kFree;
+
+    int32_t index;
+    pcvr::Vec3 pos, head;
+    float faceDir, speed;
+    int32_t kind, role, quirkFree, quirkDriven, motion, reserved;
+    int32_t state, action, idleAnimating, handWalker;
+    pcvr::Vec3 leafTip, leafJoint;
+    uint32_t token;
+};
 
 struct QuirkRecord {
     uint32_t censusStamp;
@@ -110,7 +136,7 @@ struct QuirkReach {
     int32_t creature;
     const char* reason;
     double start, heldUntil;
-    float standing[3];
+    pcvr::Vec3 standing;
     float movedAtMost; // metres
     uint32_t skipsAtStart;
 };
@@ -118,7 +144,7 @@ struct QuirkReach {
 // A twinkle of the egg quirks; start < 0 marks a free slot.
 struct QuirkTwinkle {
     double start;
-    float position[3];
+    pcvr::Vec3 position;
     uint8_t style;
 };
 
@@ -128,7 +154,9 @@ struct QuirkTwinkle {
 struct QuirkBowDetector {
     int32_t state;
     uint8_t referenceSet;
-    float referencePitch, referenceHeight, referencePosition[3], referenceForward[2];
+    float referencePitch, referenceHeight;
+    pcvr::Vec3 referencePosition;
+    float referenceForward[2];
     float forward[2];
     double start;
     float lowestPitch, lowestHeight, travel;
@@ -186,7 +214,7 @@ struct QuirkTouchTrack {
     int32_t pendingCreature;
     double pendingSince;
     uint8_t pendingHeld;
-    float pendingPoint[3], pendingDirection[3];
+    pcvr::Vec3 pendingPoint, pendingDirection;
 };
 
 // A wave the detector saw, waiting a moment before it is answered so that a
@@ -251,8 +279,8 @@ struct QuirkTambrel {
 // values in metres of the tracking space).
 struct QuirkHand {
     uint8_t tracked, open, holdsCamera;
-    float palmPoint[3], palmNormal[3], fingertipPoint[3];
-    float roomPosition[3], velocity[3];
+    pcvr::Vec3 palmPoint, palmNormal, fingertipPoint;
+    pcvr::Vec3 roomPosition, velocity;
     float speed, smoothedSpeed;
     int32_t swingDirection;
     double swingTimes[4];
@@ -295,7 +323,7 @@ struct QuirkWristLook {
 // One touch of a hand on a creature's head, as the petting tracker finds it.
 struct QuirkTouch {
     int32_t creature;
-    float point[3];
+    pcvr::Vec3 point;
     // The creature touched is the one the captain holds.
     uint8_t held;
     // kTouchPat or kTouchStroke.
@@ -304,7 +332,7 @@ struct QuirkTouch {
     int32_t hand;
     // The hand's way along the head in world axes, flattened: its up (y)
     // component is 0.
-    float direction[3];
+    pcvr::Vec3 direction;
 };
 
 // The running totals of the census report, in the order it prints them.
@@ -374,7 +402,7 @@ struct QuirkTuneEar {
 struct QuirkLeafTouch {
     uint8_t inside, speedOk;
     double entered;
-    float enteredAt[3];
+    pcvr::Vec3 enteredAt;
 };
 struct QuirkLeafTaps {
     uint32_t identity;
@@ -414,7 +442,7 @@ struct QuirkAntics {
 // takes the head and gaze for a held camera.
 struct QuirkPhotoPoses {
     double holdStart;
-    float holdPosition[3], holdDirection[3];
+    pcvr::Vec3 holdPosition, holdDirection;
     double lastPoseTime;
     int32_t lastShotId;
     uint8_t testAim;

@@ -24,16 +24,16 @@ struct QuirkState {
     uint32_t censusNumber;
     double clock;
     float dt, unitsPerMetre;
-    float headPosition[3], gazeDirection[3], facing[3];
+    pcvr::Vec3 headPosition, gazeDirection, facing;
     // The captain as the game reports him, and what is made of it.
     uint8_t statusValid;
-    Game::BwPlayerStatus status;
+    QuirkPlayerStatus status;
     uint8_t travelling, whistling, travellingBefore, whistlingBefore;
     float headSpeed;
-    float previousHeadRoom[3];
+    pcvr::Vec3 previousHeadRoom;
     uint8_t previousHeadSet;
     float captainSpeed, captainSmoothed;
-    float previousCaptain[3];
+    pcvr::Vec3 previousCaptain;
     uint8_t previousCaptainSet;
     int32_t heldCreature;
     double travelUntil;
@@ -48,7 +48,8 @@ struct QuirkState {
     // call, for the queries made between frames.
     double frameTime;
     float headRoomHeight;
-    float mappingOrigin[3], mappingYaw;
+    pcvr::Vec3 mappingOrigin;
+    float mappingYaw;
     QuirkCensusEntry census[kQuirkCensusMax];
     int32_t censusCount;
     int16_t censusRow[kQuirkRecords];
@@ -167,9 +168,9 @@ const QuirkCensusEntry* bw_quirks_entry(int creature);
 bool bw_quirks_under_hand(int creature);
 // A world point in the room's tracking space (metres): less the mapping's
 // origin, turned back by its yaw.
-void bw_quirks_room_point(const float world[3], float out[3]);
+void bw_quirks_room_point(pcvr::Vec3 world, pcvr::Vec3& out);
 // Horizontal distance in game units.
-float bw_quirks_flat_distance(const float a[3], const float b[3]);
+float bw_quirks_flat_distance(pcvr::Vec3 a, pcvr::Vec3 b);
 // The nearest few of the creatures offered one by one: `values` and
 // `distances` hold at most `capacity`, `kept` how many; when full, one
 // nearer than the farthest kept takes its place (a tie keeps the earlier).

@@ -9,6 +9,10 @@
 #include "pc_port/quirks/core/quirk_frame.h"
 #include "pc_port/quirks/core/quirk_records.h"
 
+// The captain's status from the game's.
+QuirkPlayerStatus bw_quirks_player_status_of(const Game::BwPlayerStatus& s);
+// The census row of one creature from the game's nearby row.
+QuirkCensusEntry bw_quirks_census_entry_of(const Game::BwNearbyZibbi& z);
 void bw_quirks_census();
 void bw_quirks_end(int creature, const char* reason);
 void bw_quirks_give_back_cooldowns(int creature, QuirkRecord& record);
@@ -49,11 +53,11 @@ void bw_quirks_hand_look();
 bool bw_quirks_start(int creature, int move, float seconds, int kind);
 bool bw_quirks_look_up(int creature, float seconds);
 // The creature's face point: its head point lowered by 2 game units.
-void bw_quirks_face_point(const QuirkCensusEntry& e, float out[3]);
-bool bw_quirks_look_at_point(int creature, const float point[3], float seconds);
+void bw_quirks_face_point(const QuirkCensusEntry& e, pcvr::Vec3& out);
+bool bw_quirks_look_at_point(int creature, pcvr::Vec3 point, float seconds);
 bool bw_quirks_cheer_voice(int creature);
-int bw_quirks_cheer_nearby(float metres, int count, const float* direction, float minCos);
-int bw_quirks_nearest(int* list, int count, float x, float z, float radius, const float* direction, float minCos,
+int bw_quirks_cheer_nearby(float metres, int count, const pcvr::Vec3* direction, float minCos);
+int bw_quirks_nearest(int* list, int count, float x, float z, float radius, const pcvr::Vec3* direction, float minCos,
                       bool squadOnly, bool withoutQuirkOnly);
 int bw_quirks_gaze_pick();
 int bw_quirks_other_near_gaze(int excluded);
@@ -64,9 +68,9 @@ int bw_quirks_hand_pick(int hand);
 int bw_quirks_antic_pick(float maxMetres, float minMetres);
 // The creatures in the camera's picture (a list of 16), nearest first; at
 // most 8 counted.
-int bw_quirks_in_picture(int* list, const float camera[3], const float forward[3], const float up[3], float fovDegrees);
+int bw_quirks_in_picture(int* list, pcvr::Vec3 camera, pcvr::Vec3 forward, pcvr::Vec3 up, float fovDegrees);
 // Places up to `count` twinkles about the centre in free slots.
-void bw_quirks_twinkles(const float centre[3], int count);
+void bw_quirks_twinkles(pcvr::Vec3 centre, int count);
 // One step of the button code's history.
 void bw_quirks_code_step(int step);
 
@@ -190,7 +194,7 @@ float bw_quirks_hour_of(const char* text);
 
 // --- photo poses once a frame, and one pose burst (how many posed)
 void bw_quirks_photo_watch();
-int bw_quirks_strike_poses(const int* creatures, int count, const float face[3], int* bows, int* twirls);
+int bw_quirks_strike_poses(const int* creatures, int count, pcvr::Vec3 face, int* bows, int* twirls);
 
 // --- hearing the voice once a frame
 void bw_quirks_hear_watch(const QuirkSettings& settings);

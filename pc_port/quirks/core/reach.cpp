@@ -54,16 +54,16 @@ const ReachCandidate* findReachCandidate(const ReachCandidates& list, int creatu
 // The palm far enough ahead of and below the eyes, the hand open and still.
 bool handReachesOut(const QuirkState& st, const QuirkHand& h) {
     if (!h.tracked || !h.open || h.smoothedSpeed > kReachStillHand) return false;
-    const float dx = h.palmPoint[0] - st.headPosition[0], dz = h.palmPoint[2] - st.headPosition[2];
-    const float ahead = reachMetres(dx * st.facing[0] + dz * st.facing[2]);
-    const float below = reachMetres(st.headPosition[1] - h.palmPoint[1]);
+    const float dx = h.palmPoint.x - st.headPosition.x, dz = h.palmPoint.z - st.headPosition.z;
+    const float ahead = reachMetres(dx * st.facing.x + dz * st.facing.z);
+    const float below = reachMetres(st.headPosition.y - h.palmPoint.y);
     return (ahead >= 0.42f && below >= 0.4f) || (ahead >= 0.28f && ahead < 0.42f && below >= 0.75f);
 }
 
 // The census creature nearest the palm, roughly where the hand points from
 // the head; -1 none.
 int reachedCreature(const QuirkState& st, const QuirkHand& h) {
-    const float px = h.palmPoint[0] - st.headPosition[0], pz = h.palmPoint[2] - st.headPosition[2];
+    const float px = h.palmPoint.x - st.headPosition.x, pz = h.palmPoint.z - st.headPosition.z;
     const float palmLength = std::sqrt(px * px + pz * pz);
     int best = -1;
     float bestDistance = kReachNearPalm;
@@ -72,7 +72,7 @@ int reachedCreature(const QuirkState& st, const QuirkHand& h) {
         if (e.index == st.status.heldIndex) continue;
         const float d = reachMetres(bw_quirks_flat_distance(e.pos, h.palmPoint));
         if (d >= bestDistance) continue;
-        const float cx = e.pos[0] - st.headPosition[0], cz = e.pos[2] - st.headPosition[2];
+        const float cx = e.pos.x - st.headPosition.x, cz = e.pos.z - st.headPosition.z;
         const float cl = std::sqrt(cx * cx + cz * cz);
         if (cl > 0.001f && (palmLength <= 0.0f || (cx * px + cz * pz) / (cl * palmLength) < kReachCone)) continue;
         best = e.index;

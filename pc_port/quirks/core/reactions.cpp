@@ -44,7 +44,7 @@ void pettingOver(QuirkState& st, int creature) {
 bool palmOverHead(const QuirkState& st, const QuirkHand& h, const QuirkCensusEntry& e) {
     if (!h.tracked) return false;
     const float upm = st.unitsPerMetre;
-    const float rise = (h.palmPoint[1] - e.head[1]) / upm;
+    const float rise = (h.palmPoint.y - e.head.y) / upm;
     return bw_quirks_flat_distance(h.palmPoint, e.head) / upm <= kUnderPalmAcross && rise < kUnderPalmAbove &&
            rise > -kUnderPalmBelow;
 }
@@ -221,7 +221,7 @@ void bw_quirks_feed_test_pats() {
     }
     QuirkTouch touch{};
     touch.creature = st.testPatCreature;
-    std::memcpy(touch.point, e->head, sizeof touch.point);
+    touch.point = e->head;
     touch.kind = kTouchStroke;
     touch.hand = -1;
     --st.testPatsLeft;

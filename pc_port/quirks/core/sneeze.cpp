@@ -49,7 +49,7 @@ void bw_quirks_sneeze(int plantKind, const float* plant, const char* what) {
     QuirkState& st = bw_quirks_state();
     const QuirksGame& g = bw_quirks_game();
     st.lastSneezeTime = st.clock;
-    g.playSoundAt(st.headPosition[0], st.headPosition[1], st.headPosition[2], kSneezeSound);
+    g.playSoundAt(st.headPosition.x, st.headPosition.y, st.headPosition.z, kSneezeSound);
     for (int hand = 0; hand < 2; ++hand) g.haptic(hand, 0.12f, 70.0f, 0.6f);
     if (plantKind == kPlantSeedingDandelion && plant) g.playEffectAt(plant[0], plant[1], plant[2], kEffectFluff);
     int lookers[kSneezeLookersMax];

@@ -42,11 +42,11 @@ bool stareKind(int kind, bool dancing) {
 }
 
 float stareCosine(const QuirkState& st, const QuirkCensusEntry& e) {
-    const float d[3] = {e.head[0] - st.headPosition[0], e.head[1] - kStareFaceBelowHead - st.headPosition[1],
-                        e.head[2] - st.headPosition[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const pcvr::Vec3 d = {e.head.x - st.headPosition.x, e.head.y - kStareFaceBelowHead - st.headPosition.y,
+                          e.head.z - st.headPosition.z};
+    const float len = pcvr::length(d);
     if (len < 1e-4f) return 1.0f;
-    return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
+    return (d.x * st.gazeDirection.x + d.y * st.gazeDirection.y + d.z * st.gazeDirection.z) / len;
 }
 
 bool staringHeldOff(QuirkState& st) {

@@ -57,26 +57,26 @@ bool placeRulesPass(const QuirkState& st, int creature, const QuirkCensusEntry& 
     return st.allowClose || metres(bw_quirks_flat_distance(e.pos, st.headPosition)) >= kTooCloseMetres;
 }
 
-void facePoint(const QuirkCensusEntry& e, float out[3]) {
-    out[0] = e.head[0];
-    out[1] = e.head[1] - kFaceDrop;
-    out[2] = e.head[2];
+void facePoint(const QuirkCensusEntry& e, pcvr::Vec3& out) {
+    out.x = e.head.x;
+    out.y = e.head.y - kFaceDrop;
+    out.z = e.head.z;
 }
 
 // The cosine between the gaze and the way from the head to the point; -2
 // when the point is on the head.
-float gazeCosine(const float point[3]) {
+float gazeCosine(pcvr::Vec3 point) {
     const QuirkState& st = bw_quirks_state();
-    const float d[3] = {point[0] - st.headPosition[0], point[1] - st.headPosition[1], point[2] - st.headPosition[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const pcvr::Vec3 d = point - st.headPosition;
+    const float len = pcvr::length(d);
     if (len <= 0.001f) return -2.0f;
-    return (d[0] * st.gazeDirection[0] + d[1] * st.gazeDirection[1] + d[2] * st.gazeDirection[2]) / len;
+    return (d.x * st.gazeDirection.x + d.y * st.gazeDirection.y + d.z * st.gazeDirection.z) / len;
 }
 
 float headDistance(const QuirkCensusEntry& e) {
     const QuirkState& st = bw_quirks_state();
-    const float d[3] = {e.head[0] - st.headPosition[0], e.head[1] - st.headPosition[1], e.head[2] - st.headPosition[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const pcvr::Vec3 d = e.head - st.headPosition;
+    return pcvr::length(d);
 }
 
 } // namespace
@@ -103,12 +103,12 @@ bool bw_quirks_start(int creature, int move, float seconds, int kind) {
     return true;
 }
 
-void bw_quirks_face_point(const QuirkCensusEntry& e, float out[3]) { facePoint(e, out); }
+void bw_quirks_face_point(const QuirkCensusEntry& e, pcvr::Vec3& out) { facePoint(e, out); }
 
-bool bw_quirks_look_at_point(int creature, const float point[3], float seconds) {
+bool bw_quirks_look_at_point(int creature, pcvr::Vec3 point, float seconds) {
     QuirkState& st = bw_quirks_state();
     const QuirkCensusEntry* e = bw_quirks_entry(creature);
-    if (!e || !point || !(e->quirkFree || e->quirkDriven) || !squadOrIdle(e->role)) return false;
+    if (!e || !(e->quirkFree || e->quirkDriven) || !squadOrIdle(e->role)) return false;
     bw_anims_watch(creature, point, seconds);
     if (!bw_anims_is_watching(creature)) return false;
     if (bw_quirks_game().lookAtCaptain(creature, seconds + 0.35f)) ++st.counters.heldOffLooks;
@@ -134,11 +134,11 @@ bool bw_quirks_cheer_voice(int creature) {
     return true;
 }
 
-int bw_quirks_cheer_nearby(float inMetres, int count, const float* direction, float minCos) {
+int bw_quirks_cheer_nearby(float inMetres, int count, const pcvr::Vec3* direction, float minCos) {
     QuirkState& st = bw_quirks_state();
     int list[2 * kQuirkCensusMax];
     const int wanted = count * 2 < 2 * kQuirkCensusMax ? count * 2 : 2 * kQuirkCensusMax;
-    const int n = bw_quirks_nearest(list, wanted, st.headPosition[0], st.headPosition[2], inMetres * st.unitsPerMetre,
+    const int n = bw_quirks_nearest(list, wanted, st.headPosition.x, st.headPosition.z, inMetres * st.unitsPerMetre,
                                     direction, minCos, true, true);
     int cheered = 0;
     for (int i = 0; i < n && cheered < count; ++i) {
@@ -154,7 +154,7 @@ int bw_quirks_cheer_nearby(float inMetres, int count, const float* direction, fl
     return cheered;
 }
 
-int bw_quirks_nearest(int* list, int count, float x, float z, float radius, const float* direction, float minCos,
+int bw_quirks_nearest(int* list, int count, float x, float z, float radius, const pcvr::Vec3* direction, float minCos,
                       bool squadOnly, bool withoutQuirkOnly) {
     const QuirkState& st = bw_quirks_state();
     if (count <= 0) return 0;
@@ -166,11 +166,11 @@ int bw_quirks_nearest(int* list, int count, float x, float z, float radius, cons
         if (!e.quirkFree || !(e.role == kRoleSquad || (!squadOnly && e.role == kRoleIdle))) continue;
         if (bw_quirks_under_hand(e.index)) continue;
         if (withoutQuirkOnly && (r.kind != kQuirkNone || r.gameHeld)) continue;
-        const float dx = e.pos[0] - x, dz = e.pos[2] - z, d = std::sqrt(dx * dx + dz * dz);
+        const float dx = e.pos.x - x, dz = e.pos.z - z, d = std::sqrt(dx * dx + dz * dz);
         if (d > radius) continue;
         if (direction && minCos > -1.0f && d > 0.001f) {
-            const float dl = std::hypot(direction[0], direction[2]);
-            if (dl <= 0.0f || (direction[0] * dx + direction[2] * dz) / (dl * d) < minCos) continue;
+            const float dl = std::hypot(direction->x, direction->z);
+            if (dl <= 0.0f || (direction->x * dx + direction->z * dz) / (dl * d) < minCos) continue;
         }
         bw_quirks_keep_nearest(list, distances, kept, count, e.index, d);
     }
@@ -187,7 +187,7 @@ int bw_quirks_gaze_pick() {
         if (!e.quirkFree || e.role != kRoleSquad) continue;
         const float d = headDistance(e);
         if (d <= 0.001f || metres(d) > 7.0f) continue;
-        float face[3];
+        pcvr::Vec3 face;
         facePoint(e, face);
         const float c = gazeCosine(face);
         const bool beats = c > bestCos + 6e-4f;
@@ -212,7 +212,7 @@ int bw_quirks_near_gaze(int excluded, GazeColours colours) {
         if (colours == GazeColours::Gloamlets && e.kind != kColourGloamlet) continue;
         const float m = metres(headDistance(e));
         if (m < 0.6f || m > 6.0f) continue;
-        float face[3];
+        pcvr::Vec3 face;
         facePoint(e, face);
         const float c = gazeCosine(face);
         if (c > bestCos) {

@@ -159,13 +159,13 @@ const char* bw_quirks_colour_name(int colour) {
     return colour >= 0 && colour < count ? kQuirkColourNames[colour] : "?";
 }
 
-void bw_quirks_room_point(const float world[3], float out[3]) {
+void bw_quirks_room_point(pcvr::Vec3 world, pcvr::Vec3& out) {
     const QuirkState& st = g_quirkState;
-    for (int i = 0; i < 3; ++i) out[i] = (world[i] - st.mappingOrigin[i]) / st.unitsPerMetre;
+    out = (world - st.mappingOrigin) / st.unitsPerMetre;
     const float c = std::cos(st.mappingYaw), s = std::sin(st.mappingYaw);
-    const float x = out[0], z = out[2];
-    out[0] = x * c - z * s;
-    out[2] = x * s + z * c;
+    const float x = out.x, z = out.z;
+    out.x = x * c - z * s;
+    out.z = x * s + z * c;
 }
 
 void bw_quirks_log(const char* format, ...) {
@@ -219,8 +219,8 @@ QuirkRelaxScope::~QuirkRelaxScope() {
     g_quirkState.allowClose = close;
 }
 
-float bw_quirks_flat_distance(const float a[3], const float b[3]) {
-    const float dx = a[0] - b[0], dz = a[2] - b[2];
+float bw_quirks_flat_distance(pcvr::Vec3 a, pcvr::Vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
 

@@ -33,19 +33,19 @@ constexpr int kTambrelVoiceFirst = 10370;
 constexpr int kTambrelVoiceSecond = 10371;
 
 bool armLow(const QuirkHand& h, float headHeight) {
-    const float below = headHeight - h.roomPosition[1];
+    const float below = headHeight - h.roomPosition.y;
     return h.tracked && h.open && below >= kArmsHighest && below <= kArmsLowest;
 }
 
 // The side both arms swing to together this frame; 0 for none.
 int swingSide(const QuirkState& st, const QuirkVrFrame& f) {
-    float axis[2] = {f.roomRight[0], f.roomRight[2]};
+    float axis[2] = {f.roomRight.x, f.roomRight.z};
     const float l = std::hypot(axis[0], axis[1]);
     if (l <= 1e-6f) return 0;
     axis[0] /= l;
     axis[1] /= l;
-    const float a = st.hands[0].velocity[0] * axis[0] + st.hands[0].velocity[2] * axis[1];
-    const float b = st.hands[1].velocity[0] * axis[0] + st.hands[1].velocity[2] * axis[1];
+    const float a = st.hands[0].velocity.x * axis[0] + st.hands[0].velocity.z * axis[1];
+    const float b = st.hands[1].velocity.x * axis[0] + st.hands[1].velocity.z * axis[1];
     if (a * b <= 0.0f || std::fabs(a) < kEachArmSpeed || std::fabs(b) < kEachArmSpeed) return 0;
     if ((std::fabs(a) + std::fabs(b)) * 0.5f < kMeanArmSpeed) return 0;
     return a > 0.0f ? 1 : -1;
@@ -131,7 +131,7 @@ void bw_quirks_forget_tambrel() {
 void bw_quirks_tambrel_watch(const QuirkVrFrame& frame) {
     QuirkState& st = bw_quirks_state();
     QuirkTambrel& t = st.tambrel;
-    if (!armLow(st.hands[0], frame.headRoom[1]) || !armLow(st.hands[1], frame.headRoom[1])) {
+    if (!armLow(st.hands[0], frame.headRoom.y) || !armLow(st.hands[1], frame.headRoom.y)) {
         t.swingDirection = t.swingCount = 0;
     } else {
         if (const int side = swingSide(st, frame)) countSwing(st, side);
@@ -144,7 +144,7 @@ int bw_quirks_tambrel_party_start() {
     QuirkState& st = bw_quirks_state();
     QuirkTambrel& t = st.tambrel;
     int list[kPartyMost];
-    const int n = bw_quirks_nearest(list, kPartyMost, st.headPosition[0], st.headPosition[2],
+    const int n = bw_quirks_nearest(list, kPartyMost, st.headPosition.x, st.headPosition.z,
                                     kPartyMetres * st.unitsPerMetre, nullptr, -2.0f, false, false);
     int joined = 0;
     for (int i = 0; i < n; ++i) {

@@ -73,16 +73,16 @@ void testStare(QuirkState& st, int target) {
 
 // The right palm when the hand is tracked, else half a metre ahead of and
 // below the head.
-void fiveAimPoint(const QuirkState& st, float point[3]) {
+void fiveAimPoint(const QuirkState& st, pcvr::Vec3& point) {
     const QuirkHand& h = st.hands[1];
     if (h.tracked) {
-        std::memcpy(point, h.palmPoint, sizeof h.palmPoint);
+        point = h.palmPoint;
         return;
     }
     const float u = st.unitsPerMetre;
-    point[0] = st.headPosition[0] + kFiveAhead * u * st.facing[0];
-    point[1] = st.headPosition[1] - kFiveBelow * u;
-    point[2] = st.headPosition[2] + kFiveAhead * u * st.facing[2];
+    point.x = st.headPosition.x + kFiveAhead * u * st.facing.x;
+    point.y = st.headPosition.y - kFiveBelow * u;
+    point.z = st.headPosition.z + kFiveAhead * u * st.facing.z;
 }
 
 void testFive(QuirkState& st, int target) {
@@ -92,7 +92,7 @@ void testFive(QuirkState& st, int target) {
         started = bw_quirks_start(target, kMoveHighfive, 0.0f, kQuirkHighFive);
     }
     if (started) {
-        float aim[3];
+        pcvr::Vec3 aim;
         fiveAimPoint(st, aim);
         bw_anims_look_at(target, aim);
         bw_anims_aim_at(target, aim);
@@ -156,7 +156,7 @@ void rigLines(const QuirkState& st) {
 }
 
 void testRustle(const QuirkState& st) {
-    const char* plant = bw_quirks_game().rustlePlantAt(st.headPosition[0], st.headPosition[1], st.headPosition[2],
+    const char* plant = bw_quirks_game().rustlePlantAt(st.headPosition.x, st.headPosition.y, st.headPosition.z,
                                                        kRustleMetres * st.unitsPerMetre, false);
     bw_quirks_log("test quirk rustle: %s", plant ? plant : "no plant within 6 m");
 }
@@ -173,10 +173,10 @@ bool effectCommand(const char* name, int* kind, bool* near) {
 
 void testEffect(const QuirkState& st, const char* name, int kind, bool near) {
     const float u = st.unitsPerMetre, ahead = near ? kEffectNear : kEffectAhead;
-    float y = st.statusValid ? st.status.pos[1] : st.headPosition[1] - kEffectBelowHead * u;
+    float y = st.statusValid ? st.status.pos.y : st.headPosition.y - kEffectBelowHead * u;
     if (kind == 0 || kind == 1) y += kEffectRaise * u;
-    bw_quirks_game().playEffectAt(st.headPosition[0] + ahead * u * st.facing[0], y,
-                                  st.headPosition[2] + ahead * u * st.facing[2], kind);
+    bw_quirks_game().playEffectAt(st.headPosition.x + ahead * u * st.facing.x, y,
+                                  st.headPosition.z + ahead * u * st.facing.z, kind);
     bw_quirks_log("test quirk %s: effect %d %.1f m in front of you", name, kind, double(ahead));
 }
 
@@ -263,7 +263,7 @@ bool runBodyCommand(QuirkState& st, const char* name) {
     if (named(name, "arms")) {
         st.armsUp.lastArmsCheer = kLongAgo;
         bw_quirks_log("test quirk arms: %d cheer",
-                      bw_quirks_cheer_nearby(kArmsMetres, kArmsMost, st.facing, kArmsCone));
+                      bw_quirks_cheer_nearby(kArmsMetres, kArmsMost, &st.facing, kArmsCone));
     } else if (named(name, "crouch")) {
         st.crouch.standingHeight = kCrouchTestStanding;
         st.crouch.lastReaction = kLongAgo;
@@ -318,7 +318,7 @@ bool runEggCommand(QuirkState& st, const char* name, int target) {
     } else if (named(name, "sneeze")) {
         float flower[6];
         const QuirksGame& g = bw_quirks_game();
-        const int kind = g.nearestFlower ? g.nearestFlower(st.headPosition[0], st.headPosition[1], st.headPosition[2],
+        const int kind = g.nearestFlower ? g.nearestFlower(st.headPosition.x, st.headPosition.y, st.headPosition.z,
                                                            kSneezeFlowerMetres * st.unitsPerMetre, flower)
                                          : 0;
         bw_quirks_sneeze(kind, kind > 0 ? flower : nullptr, "test");

@@ -18,8 +18,8 @@ bool isPlaceCommand(const char* name, const char* word) { return std::strcmp(nam
 
 // The point `metres` ahead of the head along the facing (x, z).
 void pointAhead(const QuirkState& st, float metres, float* x, float* z) {
-    *x = st.headPosition[0] + metres * st.unitsPerMetre * st.facing[0];
-    *z = st.headPosition[2] + metres * st.unitsPerMetre * st.facing[2];
+    *x = st.headPosition.x + metres * st.unitsPerMetre * st.facing.x;
+    *z = st.headPosition.z + metres * st.unitsPerMetre * st.facing.z;
 }
 
 // "place", or "place" and a colour 0..4: the nearest Zibbet of it (any of
@@ -41,7 +41,7 @@ bool placeCommand(QuirkState& st, const char* name) {
     pointAhead(st, kPlaceAhead, &x, &z);
     const QuirksGame& g = bw_quirks_game();
     const QuirkCensusEntry* e = nearest >= 0 ? &st.census[nearest] : nullptr;
-    const bool placed = e && g.placeZibbi && g.placeZibbi(e->index, x, z, st.headPosition[0], st.headPosition[2]);
+    const bool placed = e && g.placeZibbi && g.placeZibbi(e->index, x, z, st.headPosition.x, st.headPosition.z);
     bw_quirks_log("test quirk place: %s", placed ? "" : "nobody to place");
     if (placed)
         bw_quirks_log("test quirk place: a %s Zibbet %d (group %d) now stands 1.4 m in front of you",
@@ -64,8 +64,7 @@ bool sproutCommand(const QuirkState& st, const char* name) {
 int flowerWithin(const QuirkState& st, float metres, float flower[6]) {
     const QuirksGame& g = bw_quirks_game();
     if (!g.nearestFlower) return 0;
-    return g.nearestFlower(st.headPosition[0], st.headPosition[1], st.headPosition[2], metres * st.unitsPerMetre,
-                           flower);
+    return g.nearestFlower(st.headPosition.x, st.headPosition.y, st.headPosition.z, metres * st.unitsPerMetre, flower);
 }
 
 void flowerWarp(const QuirkState& st) {
@@ -74,7 +73,7 @@ void flowerWarp(const QuirkState& st) {
     const QuirksGame& g = bw_quirks_game();
     const float shortBy = kShortOfFlower * st.unitsPerMetre;
     const bool moved = kind > 0 && g.warpCaptainTo &&
-                       g.warpCaptainTo(flower[3] - shortBy * st.facing[0], flower[5] - shortBy * st.facing[2]);
+                       g.warpCaptainTo(flower[3] - shortBy * st.facing.x, flower[5] - shortBy * st.facing.z);
     bw_quirks_log("test quirk flowerwarp: %s",
                   moved ? "your captain stands at the nearest flower's foot" : "no flower within 120 m");
     if (moved)
@@ -89,18 +88,17 @@ void reportFlowers(const QuirkState& st) {
         bw_quirks_log("test quirk flowers: none within 80 m");
         return;
     }
-    float blossom[3], foot[3];
-    bw_quirks_room_point(flower, blossom);
-    bw_quirks_room_point(flower + 3, foot);
+    pcvr::Vec3 blossom, foot;
+    bw_quirks_room_point(pcvr::Vec3::of(flower), blossom);
+    bw_quirks_room_point(pcvr::Vec3::of(flower + 3), foot);
     bw_quirks_log(
         "test quirk flowers: the nearest is kind %d, its blossom at (%.2f %.2f %.2f) m, its foot at (%.2f "
         "%.2f %.2f) m",
-        kind, double(blossom[0]), double(blossom[1]), double(blossom[2]), double(foot[0]), double(foot[1]),
-        double(foot[2]));
+        kind, double(blossom.x), double(blossom.y), double(blossom.z), double(foot.x), double(foot.y), double(foot.z));
 }
 
 void leafGeometryLine(const QuirkCensusEntry& e, const char* where) {
-    float feet[3], top[3], stem[3], leaf[3];
+    pcvr::Vec3 feet, top, stem, leaf;
     bw_quirks_room_point(e.pos, feet);
     bw_quirks_room_point(e.head, top);
     bw_quirks_room_point(e.leafJoint, stem);
@@ -108,9 +106,9 @@ void leafGeometryLine(const QuirkCensusEntry& e, const char* where) {
     bw_quirks_log(
         "test quirk leafgeo: Zibbet %d (%s, %s): feet (%.2f %.2f %.2f) top (%.2f %.2f %.2f) stem (%.2f %.2f "
         "%.2f) leaf (%.2f %.2f %.2f) m",
-        e.index, bw_quirks_colour_name(e.kind), where, double(feet[0]), double(feet[1]), double(feet[2]),
-        double(top[0]), double(top[1]), double(top[2]), double(stem[0]), double(stem[1]), double(stem[2]),
-        double(leaf[0]), double(leaf[1]), double(leaf[2]));
+        e.index, bw_quirks_colour_name(e.kind), where, double(feet.x), double(feet.y), double(feet.z), double(top.x),
+        double(top.y), double(top.z), double(stem.x), double(stem.y), double(stem.z), double(leaf.x), double(leaf.y),
+        double(leaf.z));
 }
 
 void leafGeometry(const QuirkState& st, int target) {

@@ -36,22 +36,19 @@ struct TouchCandidate {
     bool touched = false, held = false;
 };
 
-float palmLength3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
 // The palm against a head sphere; false when it is too far or too low.
-bool tryHead(const QuirkState& st, const QuirkHand& hand, const float head[3], float radius, float lowest, int creature,
+bool tryHead(const QuirkState& st, const QuirkHand& hand, pcvr::Vec3 head, float radius, float lowest, int creature,
              TouchCandidate& best) {
-    if (hand.palmPoint[1] < lowest) return false;
-    const float centre[3] = {head[0], head[1] - radius, head[2]};
-    const float d[3] = {centre[0] - hand.palmPoint[0], centre[1] - hand.palmPoint[1], centre[2] - hand.palmPoint[2]};
-    const float distance = palmLength3(d);
+    if (hand.palmPoint.y < lowest) return false;
+    const pcvr::Vec3 centre = {head.x, head.y - radius, head.z};
+    const pcvr::Vec3 d = centre - hand.palmPoint;
+    const float distance = pcvr::length(d);
     const float gap = (distance - radius) / st.unitsPerMetre;
     const float limit = creature == hand.touchCandidate ? kTouchGapKept : kTouchGap;
     if (gap > limit || (best.creature >= 0 && gap >= best.gap)) return false;
-    const float facing =
-        distance > 1e-6f
-            ? (d[0] * hand.palmNormal[0] + d[1] * hand.palmNormal[1] + d[2] * hand.palmNormal[2]) / distance
-            : 1.0f;
+    const float facing = distance > 1e-6f
+                             ? (d.x * hand.palmNormal.x + d.y * hand.palmNormal.y + d.z * hand.palmNormal.z) / distance
+                             : 1.0f;
     best.creature = creature;
     best.gap = gap;
     best.distance = distance / st.unitsPerMetre;
@@ -71,9 +68,9 @@ TouchCandidate findCandidate(const QuirkState& st, const QuirkHand& hand) {
         const QuirkCensusEntry& e = st.census[i];
         if ((holding && e.index == st.status.heldIndex) || !mayBeTouched(st, e)) continue;
         const float radius = bw_quirks_head_radius(e);
-        tryHead(st, hand, e.head, radius, e.head[1] - kBelowHeadRadii * radius, e.index, best);
+        tryHead(st, hand, e.head, radius, e.head.y - kBelowHeadRadii * radius, e.index, best);
     }
-    if (holding && tryHead(st, hand, st.status.heldHead, kTouchHeldRadius, st.status.heldHead[1] - kHeldBelowHead,
+    if (holding && tryHead(st, hand, st.status.heldHead, kTouchHeldRadius, st.status.heldHead.y - kHeldBelowHead,
                            st.status.heldIndex, best))
         best.held = true;
     return best;
@@ -84,10 +81,10 @@ void restartReference(const QuirkState& st, QuirkHand& hand, const QuirkHand& ot
     QuirkTouchTrack& t = hand.track;
     t.refDistance = c.distance;
     t.refTime = st.clock;
-    t.refPalm[0] = hand.roomPosition[0];
-    t.refPalm[1] = hand.roomPosition[2];
-    t.refOtherHand[0] = other.roomPosition[0];
-    t.refOtherHand[1] = other.roomPosition[2];
+    t.refPalm[0] = hand.roomPosition.x;
+    t.refPalm[1] = hand.roomPosition.z;
+    t.refOtherHand[0] = other.roomPosition.x;
+    t.refOtherHand[1] = other.roomPosition.z;
     t.refHeld = c.held ? 1 : 0;
     hand.touchTracked = creature;
 }
@@ -125,8 +122,8 @@ float recentTop(const QuirkState& st, QuirkTouchTrack& t, float height) {
 
 bool patNow(const QuirkState& st, QuirkHand& hand, float height, float top) {
     QuirkTouchTrack& t = hand.track;
-    const float down = -hand.velocity[1];
-    const float across = std::hypot(hand.velocity[0], hand.velocity[2]);
+    const float down = -hand.velocity.y;
+    const float across = std::hypot(hand.velocity.x, hand.velocity.z);
     if (!t.patArmed || down < kPatDownSpeed || down < 0.8f * across || t.patTop - height < kPatDrop ||
         top - height < kPatDrop || st.clock - t.lastPatTime < kPatGap)
         return false;
@@ -140,7 +137,7 @@ bool patNow(const QuirkState& st, QuirkHand& hand, float height, float top) {
 // walked, the palm did not slide over the head.
 bool otherHandFollowed(const QuirkHand& other, const QuirkTouchTrack& t, const float travel[2], float length) {
     if (!other.tracked) return false;
-    const float moved[2] = {other.roomPosition[0] - t.refOtherHand[0], other.roomPosition[2] - t.refOtherHand[1]};
+    const float moved[2] = {other.roomPosition.x - t.refOtherHand[0], other.roomPosition.z - t.refOtherHand[1]};
     const float movedLength = std::hypot(moved[0], moved[1]);
     if (t.refHeld && movedLength >= 0.5f * length) return true;
     return movedLength >= 0.6f * length && moved[0] * travel[0] + moved[1] * travel[1] > 0.5f * movedLength * length;
@@ -148,11 +145,11 @@ bool otherHandFollowed(const QuirkHand& other, const QuirkTouchTrack& t, const f
 
 bool strokeNow(const QuirkState& st, QuirkHand& hand, const QuirkHand& other, const TouchCandidate& c, bool patted) {
     QuirkTouchTrack& t = hand.track;
-    if (std::hypot(hand.velocity[0], hand.velocity[2]) > kStrokeMaxSpeed) {
+    if (std::hypot(hand.velocity.x, hand.velocity.z) > kStrokeMaxSpeed) {
         restartReference(st, hand, other, c, c.creature);
         return false;
     }
-    const float travel[2] = {hand.roomPosition[0] - t.refPalm[0], hand.roomPosition[2] - t.refPalm[1]};
+    const float travel[2] = {hand.roomPosition.x - t.refPalm[0], hand.roomPosition.z - t.refPalm[1]};
     const float length = std::hypot(travel[0], travel[1]);
     if (length < kStrokeTravel) {
         if (st.clock - t.refTime > kReferenceAge) restartReference(st, hand, other, c, c.creature);
@@ -172,12 +169,12 @@ void makePending(const QuirkState& st, QuirkHand& hand, const TouchCandidate& c,
     t.pendingCreature = c.creature;
     t.pendingSince = st.clock;
     t.pendingHeld = c.held ? 1 : 0;
-    std::memcpy(t.pendingPoint, hand.palmPoint, sizeof t.pendingPoint);
+    t.pendingPoint = hand.palmPoint;
     // The room's way turned into the world's, flat.
     const float cy = std::cos(st.mappingYaw), sy = std::sin(st.mappingYaw);
-    t.pendingDirection[0] = hand.velocity[0] * cy + hand.velocity[2] * sy;
-    t.pendingDirection[1] = 0.0f;
-    t.pendingDirection[2] = -hand.velocity[0] * sy + hand.velocity[2] * cy;
+    t.pendingDirection.x = hand.velocity.x * cy + hand.velocity.z * sy;
+    t.pendingDirection.y = 0.0f;
+    t.pendingDirection.z = -hand.velocity.x * sy + hand.velocity.z * cy;
 }
 
 void sendPending(QuirkState& st, QuirkHand& hand, const QuirkHand& other, int index) {
@@ -188,11 +185,11 @@ void sendPending(QuirkState& st, QuirkHand& hand, const QuirkHand& other, int in
     if (st.quirksSeen && !(st.skipMask & kSkipPet)) {
         QuirkTouch touch{};
         touch.creature = t.pendingCreature;
-        std::memcpy(touch.point, t.pendingPoint, sizeof touch.point);
+        touch.point = t.pendingPoint;
         touch.held = t.pendingHeld;
         touch.kind = hand.pendingKind;
         touch.hand = index;
-        std::memcpy(touch.direction, t.pendingDirection, sizeof touch.direction);
+        touch.direction = t.pendingDirection;
         bw_quirks_touch(touch);
     }
     // The lucky creature's check runs with the quirks' answers off too.
@@ -205,7 +202,7 @@ void trackHand(QuirkState& st, int index) {
     const QuirkHand& other = st.hands[1 - index];
     const TouchCandidate c = findCandidate(st, hand);
     hand.touchCandidate = c.creature;
-    const float height = hand.roomPosition[1];
+    const float height = hand.roomPosition.y;
     QuirkTouchTrack& t = hand.track;
     if (handTouchBusy(st, hand)) {
         dropPending(hand);
@@ -235,6 +232,6 @@ void bw_quirks_touch_watch() {
 }
 
 float bw_quirks_head_radius(const QuirkCensusEntry& e) {
-    const float height = std::fmax(e.head[1] - e.pos[1], 6.0f);
+    const float height = std::fmax(e.head.y - e.pos.y, 6.0f);
     return std::fmax(0.26f * height, 2.0f);
 }

@@ -48,14 +48,14 @@ float waveMetres(float units) { return units / bw_quirks_state().unitsPerMetre; 
 
 bool inCensus(int creature) { return creature >= 0 && creature < kQuirkRecords && bw_quirks_entry(creature); }
 
-void faceOf(const QuirkCensusEntry& e, float out[3]) {
-    out[0] = e.head[0];
-    out[1] = e.head[1] - kWaveFaceDrop;
-    out[2] = e.head[2];
+void faceOf(const QuirkCensusEntry& e, pcvr::Vec3& out) {
+    out.x = e.head.x;
+    out.y = e.head.y - kWaveFaceDrop;
+    out.z = e.head.z;
 }
 
 // The unit direction from the head to a point; false when they meet.
-bool fromHead(const QuirkState& st, const float point[3], float out[3]) {
+bool fromHead(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
     float l = 0.0f;
     for (int k = 0; k < 3; ++k) {
         out[k] = point[k] - st.headPosition[k];
@@ -67,25 +67,21 @@ bool fromHead(const QuirkState& st, const float point[3], float out[3]) {
     return true;
 }
 
-float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // --- the detector
 
 bool wavePalmLookedAt(const QuirkState& st, const QuirkHand& h) {
-    float toHead[3];
-    for (int k = 0; k < 3; ++k) toHead[k] = st.headPosition[k] - h.palmPoint[k];
-    const float l = std::sqrt(dot3(toHead, toHead));
+    const pcvr::Vec3 toHead = st.headPosition - h.palmPoint;
+    const float l = pcvr::length(toHead);
     if (waveMetres(l) > kLookAtPalm || l <= 1e-6f) return false;
-    return dot3(h.palmNormal, toHead) / l > kFacingCos;
+    return pcvr::dot(h.palmNormal, toHead) / l > kFacingCos;
 }
 
 float roomApart(const QuirkHand& a, const QuirkHand& b) {
-    const float d[3] = {a.roomPosition[0] - b.roomPosition[0], a.roomPosition[1] - b.roomPosition[1],
-                        a.roomPosition[2] - b.roomPosition[2]};
-    return std::sqrt(dot3(d, d));
+    const pcvr::Vec3 d = a.roomPosition - b.roomPosition;
+    return pcvr::length(d);
 }
 
-float sideways(const QuirkHand& h, const float axis[2]) { return h.velocity[0] * axis[0] + h.velocity[2] * axis[1]; }
+float sideways(const QuirkHand& h, const float axis[2]) { return h.velocity.x * axis[0] + h.velocity.z * axis[1]; }
 
 // A reversal that comes from a touch or from the other hand clapping
 // against this one is no swing.
@@ -96,7 +92,7 @@ bool reversalSpoilt(const QuirkState& st, const QuirkHand& h, const QuirkHand& o
     const float m = sideways(other, axis);
     const bool otherMoving = std::fabs(m) > 0.5f * std::fabs(f);
     const float high = headHeight - 0.3f;
-    if (h.roomPosition[1] > high || other.roomPosition[1] > high) {
+    if (h.roomPosition.y > high || other.roomPosition.y > high) {
         if (otherMoving && m * f < 0.0f) return true;
     } else if (otherMoving) {
         return true;
@@ -131,9 +127,9 @@ bool quickCheerFor(QuirkState& st, int hand) {
         return false;
     const QuirkCensusEntry* e = bw_quirks_entry(c);
     if (!e) return false;
-    float face[3], dir[3];
+    pcvr::Vec3 face, dir;
     faceOf(*e, face);
-    if (!fromHead(st, face, dir) || dot3(dir, st.gazeDirection) < kQuickCheerCos) return false;
+    if (!fromHead(st, face, dir) || pcvr::dot(dir, st.gazeDirection) < kQuickCheerCos) return false;
     makePendingWave(st, hand, c, -1, true);
     return true;
 }
@@ -141,7 +137,7 @@ bool quickCheerFor(QuirkState& st, int hand) {
 void watchHand(QuirkState& st, int hand, const float axis[2], float headHeight) {
     QuirkHand& h = st.hands[hand];
     const QuirkHand& other = st.hands[1 - hand];
-    if (!h.tracked || !h.open || h.roomPosition[1] < headHeight - kLowHand) {
+    if (!h.tracked || !h.open || h.roomPosition.y < headHeight - kLowHand) {
         h.swingDirection = h.swingCount = 0;
         return;
     }
@@ -176,7 +172,7 @@ void settlePending(QuirkState& st, float headHeight) {
     const QuirkHand& l = st.hands[0];
     const QuirkHand& r = st.hands[1];
     const bool bothUp =
-        l.tracked && r.tracked && l.roomPosition[1] > headHeight + 0.05f && r.roomPosition[1] > headHeight + 0.05f;
+        l.tracked && r.tracked && l.roomPosition.y > headHeight + 0.05f && r.roomPosition.y > headHeight + 0.05f;
     if (bothUp || st.clock - st.armsUp.lastArmsCheer < 1.0) {
         bw_quirks_log("wave #%d: part of a two-arm wave", w.waveNumber);
     } else if ((st.tambrel.partyOn || st.tambrel.swingCount > 0) && st.clock - st.tambrel.lastSwingTime < 1.0) {
@@ -200,11 +196,11 @@ Recruits recruitInFront(QuirkState& st) {
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
         if (e.role != kWaveRoleIdle) continue;
-        const float dx = e.pos[0] - st.headPosition[0], dz = e.pos[2] - st.headPosition[2];
+        const float dx = e.pos.x - st.headPosition.x, dz = e.pos.z - st.headPosition.z;
         const float d = std::sqrt(dx * dx + dz * dz);
         if (d > reach) continue;
         ++out.idle;
-        if (d > 0.001f * st.unitsPerMetre && (dx * st.facing[0] + dz * st.facing[2]) / d < kWaveFrontCos) continue;
+        if (d > 0.001f * st.unitsPerMetre && (dx * st.facing.x + dz * st.facing.z) / d < kWaveFrontCos) continue;
         const int c = e.index;
         bw_quirks_end(c, "called by a wave");
         if (!bw_quirks_game().recruit || !bw_quirks_game().recruit(c)) continue;
@@ -218,18 +214,18 @@ Recruits recruitInFront(QuirkState& st) {
 
 // The angle in degrees between two creatures' faces as the head sees them.
 float facesApart(const QuirkState& st, const QuirkCensusEntry& a, const QuirkCensusEntry& b) {
-    float fa[3], fb[3], da[3], db[3];
+    pcvr::Vec3 fa, fb, da, db;
     faceOf(a, fa);
     faceOf(b, fb);
     if (!fromHead(st, fa, da) || !fromHead(st, fb, db)) return 180.0f;
-    const float c = std::fmax(-1.0f, std::fmin(1.0f, dot3(da, db)));
+    const float c = std::fmax(-1.0f, std::fmin(1.0f, pcvr::dot(da, db)));
     return std::acos(c) * 180.0f / 3.14159265f;
 }
 
 WaveOutcome nearestInFront(QuirkState& st) {
     int list[3];
-    const int n = bw_quirks_nearest(list, 3, st.headPosition[0], st.headPosition[2], kNearestMetres * st.unitsPerMetre,
-                                    st.facing, kWaveFrontCos, true, true);
+    const int n = bw_quirks_nearest(list, 3, st.headPosition.x, st.headPosition.z, kNearestMetres * st.unitsPerMetre,
+                                    &st.facing, kWaveFrontCos, true, true);
     WaveOutcome o{"nobody", 0, -1, false};
     for (int i = 0; i < n; ++i) {
         if (!bw_quirks_wave_back(list[i], "the nearest in front")) continue;
@@ -341,10 +337,10 @@ void bw_quirks_forget_waves() {
 
 void bw_quirks_wave_watch(const QuirkVrFrame& frame) {
     QuirkState& st = bw_quirks_state();
-    const float headHeight = frame.headRoom[1];
+    const float headHeight = frame.headRoom.y;
     settlePending(st, headHeight);
     if ((st.skipMask & kSkipWave) || st.travelling || st.whistling) return;
-    float axis[2] = {frame.roomRight[0], frame.roomRight[2]};
+    float axis[2] = {frame.roomRight.x, frame.roomRight.z};
     const float l = std::hypot(axis[0], axis[1]);
     if (l <= 1e-6f) return;
     axis[0] /= l;

@@ -54,7 +54,7 @@ int fakeNearby(float x, float z, float radius, BwAnimNearby* out, int maxCount) 
         const float dx = zb.status.position[0] - x, dz = zb.status.position[2] - z;
         if (dx * dx + dz * dz > radius * radius) continue;
         out[n].index = i;
-        std::memcpy(out[n].position, zb.status.position, sizeof out[n].position);
+        out[n].position = zb.status.position;
         out[n].role = zb.status.squad;
         ++n;
     }
@@ -65,8 +65,8 @@ bool fakeQuirks() { return g_fakeAnimGame.quirksOn; }
 bool fakeNotice() { return g_fakeAnimGame.noticeOn; }
 void fakeCapture(const char* name) { g_fakeAnimGame.captures.emplace_back(name); }
 float fakeGround(float, float y, float) { return y - 50.0f; }
-bool fakeGaze(float out[3]) {
-    std::memcpy(out, g_fakeAnimGame.gaze, sizeof g_fakeAnimGame.gaze);
+bool fakeGaze(pcvr::Vec3& out) {
+    out = g_fakeAnimGame.gaze;
     return true;
 }
 void fakePluck() { ++g_fakeAnimGame.pluckTraces; }
@@ -119,9 +119,9 @@ void freshAnims(std::initializer_list<std::pair<const char*, const char*>> switc
     bw_anims_reset_for_test(&kFakeLink);
 }
 
-void animsFrame(double t, float dt, const float eyes[3], bool inPlay) {
-    static constexpr float kEyes[3] = {0.0f, 20.0f, -40.0f};
-    bw_anims_begin_frame(inPlay ? 1 : 0, t, eyes ? eyes : kEyes, 15.625f);
+void animsFrame(double t, float dt, const pcvr::Vec3* eyes, bool inPlay) {
+    static constexpr pcvr::Vec3 kEyes = {0.0f, 20.0f, -40.0f};
+    bw_anims_begin_frame(inPlay ? 1 : 0, t, eyes ? *eyes : kEyes, 15.625f);
     bw_anims_update(dt);
 }
 

@@ -32,7 +32,7 @@ struct FakeAnimGame {
     bool noticeOn = true;
     std::vector<std::string> captures;
     int pluckTraces = 0;
-    float gaze[3] = {0.0f, 0.0f, 1.0f};
+    pcvr::Vec3 gaze = {0.0f, 0.0f, 1.0f};
 };
 
 FakeAnimGame& fakeAnimGame();
@@ -46,6 +46,6 @@ void addFakeZibbi(int index, float x, float z, uint32_t identity = 0);
 void freshAnims(std::initializer_list<std::pair<const char*, const char*>> switches = {});
 // One scripted VR frame: begin (in play at time t with the eyes at the
 // point) and update by dt.
-void animsFrame(double t, float dt, const float eyes[3] = nullptr, bool inPlay = true);
+void animsFrame(double t, float dt, const pcvr::Vec3* eyes = nullptr, bool inPlay = true);
 
 } // namespace zbtest

@@ -31,9 +31,9 @@ bool fqStatus(Game::BwPlayerStatus* out) {
     *out = w().status;
     return w().statusValid;
 }
-int fqNearby(float x, float z, float radius, QuirkCensusEntry* out, int maxCount) {
+int fqNearby(float x, float z, float radius, Game::BwNearbyZibbi* out, int maxCount) {
     int n = 0;
-    for (const QuirkCensusEntry& e : w().zibbis) {
+    for (const Game::BwNearbyZibbi& e : w().zibbis) {
         if (n >= maxCount) break;
         if (std::hypot(e.pos[0] - x, e.pos[2] - z) <= radius) out[n++] = e;
     }
@@ -94,7 +94,7 @@ bool fqGameAnimation(int creature, int animation) {
     w().gameAnimations.emplace_back(creature, animation);
     if (!w().gameAnimationTaken) return false;
     // The game now drives it for the quirks.
-    for (QuirkCensusEntry& e : w().zibbis)
+    for (Game::BwNearbyZibbi& e : w().zibbis)
         if (e.index == creature) {
             e.quirkFree = 0;
             e.quirkDriven = 1;
@@ -108,8 +108,8 @@ int fqWalkUp(int hand, int creature, bool go, float stopX, float stopZ, float, f
 
 uint32_t fqStamp() { return w().populationStamp; }
 int fqTreasures() { return w().treasures; }
-bool fqSun(float out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = w().sun[i];
+bool fqSun(pcvr::Vec3& out) {
+    out = w().sun;
     return w().sunShines;
 }
 float fqHour() { return w().hour; }
@@ -167,9 +167,9 @@ constexpr QuirksGame kFakeQuirksLink = {
 FakeQuirkWorld& fakeQuirkWorld() { return g_fakeQuirkWorld; }
 const QuirksGame* fakeQuirksLink() { return &kFakeQuirksLink; }
 
-QuirkCensusEntry& addQuirkZibbi(int index, float metres, float degrees, int role, int colour) {
+Game::BwNearbyZibbi& addQuirkZibbi(int index, float metres, float degrees, int role, int colour) {
     const float a = degrees * 3.14159265f / 180.0f, d = metres * w().unitsPerMetre;
-    QuirkCensusEntry e{};
+    Game::BwNearbyZibbi e{};
     e.index = index;
     e.pos[0] = d * std::sin(a);
     e.pos[2] = d * std::cos(a);

@@ -14,7 +14,7 @@
 namespace zbtest {
 
 struct FakeQuirkWorld {
-    std::vector<QuirkCensusEntry> zibbis;
+    std::vector<Game::BwNearbyZibbi> zibbis;
     bool vrActive = true, inPlay = true, menuOpen = false;
     QuirkVrFrame frame{};
     float unitsPerMetre = 15.625f;
@@ -75,7 +75,7 @@ struct FakeQuirkWorld {
     uint32_t populationStamp = 1;
     int treasures = 0;
     bool sunShines = false;
-    float sun[3] = {0.0f, 0.0f, 0.0f};
+    pcvr::Vec3 sun = {0.0f, 0.0f, 0.0f};
     float hour = -1.0f;
     // Spicy sprays used, and whether the captain can spray.
     int spraysUsed = 0;
@@ -105,7 +105,7 @@ const QuirksGame* fakeQuirksLink();
 
 // A free Zibbi of the role (1 squad, 2 idle) `metres` from the head along
 // the angle in degrees (0 straight ahead, +z), its head point 3 units up.
-QuirkCensusEntry& addQuirkZibbi(int index, float metres, float degrees, int role = 1, int colour = 0);
+Game::BwNearbyZibbi& addQuirkZibbi(int index, float metres, float degrees, int role = 1, int colour = 0);
 // Fresh quirks and animation layer on the fake world with the given
 // switches set for their first read.
 void freshQuirks(std::initializer_list<std::pair<const char*, const char*>> switches = {});

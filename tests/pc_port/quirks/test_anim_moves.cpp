@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pc_port/quirks/anims/moves.h"
+#include "pc_port/vr/vr_vec3.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(AnimMoves, UnknownIdGivesTheClearedPose) {
 }
 
 TEST(AnimMoves, ArmAimStraightAwayIsTheHalfTurnAndAmountZeroIdentity) {
-    const float rest[3] = {0.58f, -0.8f, -0.155f};
+    const pcvr::Vec3 rest = {0.58f, -0.8f, -0.155f};
     const Quat half = bw_anims_arm_aim(1, -rest[0], -rest[1], -rest[2], 1.0f);
     EXPECT_EQ(half.x, 0.0f);
     EXPECT_EQ(half.y, 0.0f);

@@ -91,8 +91,8 @@ TEST(AnimPosing, RigsThatCannotBePosedAreDrawnAsTheGameHasThem) {
 
 // The heading of the head's face axis after posing.
 float faceHeading(const FakeAnimZibbi& z) {
-    constexpr float kFace[3] = {-0.1116f, 0.9937f, -0.0048f};
-    float f[3];
+    constexpr pcvr::Vec3 kFace = {-0.1116f, 0.9937f, -0.0048f};
+    pcvr::Vec3 f;
     for (int r = 0; r < 3; ++r)
         f[r] = z.joints[2][r][0] * kFace[0] + z.joints[2][r][1] * kFace[1] + z.joints[2][r][2] * kFace[2];
     return std::atan2(f[0], f[2]);
@@ -108,7 +108,7 @@ TEST(AnimPosing, ALookPointStraightAboveSpinsNoHead) {
             z.joints[j][1][1] = 0.0f, z.joints[j][1][2] = -1.0f;
             z.joints[j][2][1] = 1.0f, z.joints[j][2][2] = 0.0f;
         }
-        const float above[3] = {z.joints[2][0][3], 500.0f, z.joints[2][2][3]};
+        const pcvr::Vec3 above = {z.joints[2][0][3], 500.0f, z.joints[2][2][3]};
         bw_anims_aim_at(kPosedZibbi, above);
         animsFrame(2.1, 0.1f);
         bw_anims_pose_model(kPosedZibbi);

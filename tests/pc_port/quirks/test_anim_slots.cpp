@@ -167,7 +167,7 @@ TEST(AnimAttention, AHandThatStopsHoveringLetsGoLaterAndFades) {
 
 TEST(AnimAttention, ATouchDirectionIsTurnedIntoTheCreaturesFrame) {
     struct Case {
-        float dir[3];
+        pcvr::Vec3 dir;
         float x, z;
     };
     for (const Case& c : {Case{{0.0f, 0.0f, -1.0f}, 0.0f, -1.0f}, Case{{0.0f, 0.0f, 0.0f}, 0.0f, 0.0f}}) {
@@ -191,7 +191,7 @@ TEST(AnimAttention, WatchingWithBothSettingsOffTakesNoSlot) {
     fakeAnimGame().quirksOn = false;
     fakeAnimGame().noticeOn = false;
     animsFrame(1.0, 0.0f);
-    const float point[3] = {1.0f, 2.0f, 3.0f};
+    const pcvr::Vec3 point = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(bw_anims_watch(8, point, 2.0f), 0.0f);
     EXPECT_EQ(bw_anims_slot_count(), 0);
     fakeAnimGame().noticeOn = true;

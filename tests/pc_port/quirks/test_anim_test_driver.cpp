@@ -16,7 +16,7 @@ using zbtest::animsFrame;
 using zbtest::fakeAnimGame;
 using zbtest::freshAnims;
 
-constexpr float kDriverEyes[3] = {0.0f, 20.0f, 0.0f};
+constexpr pcvr::Vec3 kDriverEyes = {0.0f, 20.0f, 0.0f};
 
 // Zibbis in a row in front of the eyes, nearer first by index.
 void squadInFront(int count) {
@@ -24,7 +24,7 @@ void squadInFront(int count) {
 }
 
 void runDriver(double from, double to, float dt = 0.05f) {
-    for (double t = from; t < to; t += dt) animsFrame(t, dt, kDriverEyes);
+    for (double t = from; t < to; t += dt) animsFrame(t, dt, &kDriverEyes);
 }
 
 TEST(AnimTestDriver, ViewsTurnTheLookPointAboutEachZibbi) {

@@ -40,8 +40,8 @@ TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
     struct Case {
         const char* what;
         bool sun;
-        float sunAt[3];
-        float point[3]; // where the swayers look (the head at 0 20 0, facing +z)
+        pcvr::Vec3 sunAt;
+        pcvr::Vec3 point; // where the swayers look (the head at 0 20 0, facing +z)
         const char* facing;
     };
     const Case cases[] = {
@@ -52,7 +52,7 @@ TEST(QuirkSunset, TheSwayersFaceTheSunOrTheWayYouLookWhereThereIsNone) {
     for (const Case& c : cases) {
         freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
         fakeQuirkWorld().sunShines = c.sun;
-        for (int i = 0; i < 3; ++i) fakeQuirkWorld().sun[i] = c.sunAt[i];
+        fakeQuirkWorld().sun = c.sunAt;
         fakeQuirkWorld().day = 4;
         quirkFramesLogged(1.0, 0.3);
         const std::string out = eggCall([] { bw_quirks_egg_sunset("test"); });
@@ -190,7 +190,7 @@ TEST(QuirkTreasureWatch, ThePartyWaitsWhileYouWhistle) {
 TEST(QuirkEggs, TwinklesGoUpWhenTheirTimeComesAndOnlyOnce) {
     freshQuirksWithThreeAhead({{"ZIBBET_VR_QUIRKS_SEED", "8"}});
     quirkFramesLogged(1.0, 0.3);
-    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    const pcvr::Vec3 centre = {0.0f, 0.0f, 0.0f};
     bw_quirks_twinkles(centre, 3);
     quirkFramesLogged(1.31, 0.1);
     EXPECT_EQ(fakeQuirkWorld().effectsAt.size(), 1u);
@@ -233,7 +233,7 @@ TEST(QuirkLuckyCreature, OneOfTheSquadIsChosenGlowsAndIsGoneOnceUntilTheStageCha
     EXPECT_LE(glows, 3);
     // Another creature takes its index: gone, said once, and nobody else
     // chosen on this stage.
-    for (QuirkCensusEntry& e : fakeQuirkWorld().zibbis)
+    for (Game::BwNearbyZibbi& e : fakeQuirkWorld().zibbis)
         if (e.index == 2) e.token = 0x9999u;
     out = quirkFramesLogged(13.5, 3.0);
     EXPECT_EQ(quirkCountOf(out, "egg lucky: the lucky Zibbet is gone (none other until the next day or cave floor)"), 1)
@@ -373,7 +373,7 @@ namespace {
 // point (3 units up), well above the head the petting looks at.
 void leafAhead() {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "8"}, {"ZIBBET_VR_QUIRKS_LOG", "1"}});
-    QuirkCensusEntry& z = addQuirkZibbi(1, 1.0f, 0.0f);
+    Game::BwNearbyZibbi& z = addQuirkZibbi(1, 1.0f, 0.0f);
     const float leafJoint[3] = {z.head[0], 9.0f, z.head[2]}, leafTip[3] = {z.head[0], 13.0f, z.head[2]};
     std::memcpy(z.leafJoint, leafJoint, sizeof leafJoint);
     std::memcpy(z.leafTip, leafTip, sizeof leafTip);
@@ -384,10 +384,9 @@ void leafAhead() {
 void rightHandAt(float x, float y, float z, float speed) {
     QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
     h.tracked = true;
-    const float palm[3] = {x, y, z}, tip[3] = {x, y, z + 1.25f}, room[3] = {x / 15.625f, y / 15.625f, z / 15.625f};
-    std::memcpy(h.palmWorld, palm, sizeof palm);
-    std::memcpy(h.fingertipOpenWorld, tip, sizeof tip);
-    std::memcpy(h.roomPosition, room, sizeof room);
+    h.palmWorld = {x, y, z};
+    h.fingertipOpenWorld = {x, y, z + 1.25f};
+    h.roomPosition = {x / 15.625f, y / 15.625f, z / 15.625f};
     h.velocity[0] = h.velocity[1] = 0.0f;
     h.velocity[2] = speed;
 }

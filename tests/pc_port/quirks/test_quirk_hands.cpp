@@ -12,7 +12,7 @@ constexpr float kFrame = 1.0f / 90.0f;
 
 // The left hand tracked at chest height in the room (the head at 1.6 m),
 // its palm at the world point.
-void leftHandAt(float y, float speed, const float palm[3] = nullptr) {
+void leftHandAt(float y, float speed, const pcvr::Vec3* palm = nullptr) {
     QuirkVrFrame& f = fakeQuirkWorld().frame;
     f.headRoom[1] = 1.6f;
     QuirkVrHand& h = f.hands[0];
@@ -21,7 +21,7 @@ void leftHandAt(float y, float speed, const float palm[3] = nullptr) {
     h.roomPosition[1] = y;
     h.roomPosition[2] = -0.3f;
     h.velocity[0] = speed;
-    if (palm) std::memcpy(h.palmWorld, palm, sizeof h.palmWorld);
+    if (palm) h.palmWorld = *palm;
 }
 
 void run(double from, int frames) {
@@ -90,11 +90,11 @@ TEST(QuirkHands, BothHandsTogetherHideTheRadar) {
 
 TEST(QuirkHands, APatIsAnsweredOnceAndNotWhenStale) {
     freshQuirks();
-    const float head[3] = {10.0f, 5.0f, 10.0f};
-    leftHandAt(1.2f, 0.0f, head);
+    const pcvr::Vec3 head = {10.0f, 5.0f, 10.0f};
+    leftHandAt(1.2f, 0.0f, &head);
     run(1.0, 3);
     QuirkState& st = bw_quirks_state();
-    const float far[3] = {40.0f, 5.0f, 10.0f};
+    const pcvr::Vec3 far = {40.0f, 5.0f, 10.0f};
     EXPECT_EQ(bw_quirks_pat_at(far[0], far[1], far[2]), 0);
     st.hands[0].lastTouchEvent = st.frameTime - 0.05;
     EXPECT_EQ(bw_quirks_pat_at(head[0], head[1] + 2.0f, head[2]), 1);

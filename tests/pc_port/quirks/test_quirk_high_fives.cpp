@@ -43,7 +43,7 @@ void holdOut(float nx, float ny, float nz, float aheadMetres = 0.5f, float sideM
 }
 
 void moveZibbi(int index, float aheadMetres) {
-    for (QuirkCensusEntry& e : fakeQuirkWorld().zibbis)
+    for (Game::BwNearbyZibbi& e : fakeQuirkWorld().zibbis)
         if (e.index == index) e.pos[2] = e.head[2] = aheadMetres * kFiveUnits;
 }
 
@@ -191,7 +191,7 @@ TEST(QuirkHighFives, OneThatCannotComeIsWithdrawnAndACutLeapIsLogged) {
 
 TEST(QuirkHighFives, ThreeSlapsCheerOnceAndEveryColourRunsTheRainbowOnce) {
     freshQuirks({{"ZIBBET_VR_QUIRKS_SEED", "5"}});
-    const QuirkCensusEntry bystander = addQuirkZibbi(9, 2.0f, 90.0f);
+    const Game::BwNearbyZibbi bystander = addQuirkZibbi(9, 2.0f, 90.0f);
     fiveFrames(1.0, 0.3);
     holdOut(0.0f, 0.0f, 1.0f);
     std::string out;

@@ -102,7 +102,7 @@ TEST(QuirkPhotoPoses, ABurstHasAtMostOneTwirl) {
         }
         quirkFramesLogged(1.0, 1.0);
         int bows = 0, twirls = 0;
-        const float face[3] = {0.0f, 20.0f, 0.0f};
+        const pcvr::Vec3 face = {0.0f, 20.0f, 0.0f};
         testing::internal::CaptureStdout();
         EXPECT_EQ(bw_quirks_strike_poses(list, 8, face, &bows, &twirls), 8) << seed;
         testing::internal::GetCapturedStdout();

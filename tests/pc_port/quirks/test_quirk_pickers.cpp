@@ -78,10 +78,10 @@ TEST(QuirkPickers, InThePictureNearestFirstAtMostEightCounted) {
     addQuirkZibbi(20, 3.0f, 80.0f); // outside a 60 degree picture
     pickSettle(1.0);
     int list[16];
-    const float camera[3] = {0.0f, 5.0f, 0.0f}, forward[3] = {0.0f, 0.0f, 2.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+    const pcvr::Vec3 camera = {0.0f, 5.0f, 0.0f}, forward = {0.0f, 0.0f, 2.0f}, up = {0.0f, 1.0f, 0.0f};
     EXPECT_EQ(bw_quirks_in_picture(list, camera, forward, up, 60.0f), 8);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(list[i], i);
-    const float behind[3] = {0.0f, 0.0f, -1.0f};
+    const pcvr::Vec3 behind = {0.0f, 0.0f, -1.0f};
     EXPECT_EQ(bw_quirks_in_picture(list, camera, behind, up, 60.0f), 0);
 }
 
@@ -110,7 +110,7 @@ TEST(QuirkPickers, TwinklesFillFreeSlotsInTurnsOfStyleAndAllCaveStyleInACave) {
         QuirkState& st = bw_quirks_state();
         st.clock = 4.0;
         st.twinkles[1].start = 1.0; // taken
-        const float centre[3] = {10.0f, 0.0f, 10.0f};
+        const pcvr::Vec3 centre = {10.0f, 0.0f, 10.0f};
         bw_quirks_twinkles(centre, 3);
         const int placedAt[3] = {0, 2, 3};
         for (int i = 0; i < 3; ++i) {

@@ -122,11 +122,11 @@ TEST(QuirkReach, AWalkingCaptainOrPettingUpCloseOffLetsEveryHoldGoWithItsLine) {
 
 TEST(QuirkReach, ACreaturePushedAlongDoesNotCountAsMovedUntilItSlows) {
     freshQuirks({{"ZIBBET_VR_QUIRKS_LOG", "2"}});
-    QuirkCensusEntry& z = addQuirkZibbi(4, 0.7f, 0.0f);
+    Game::BwNearbyZibbi& z = addQuirkZibbi(4, 0.7f, 0.0f);
     (void)z;
     reachHandAt(0.5f, 0.5f);
     reachFrames(1.0, 60);
-    QuirkCensusEntry& moved = fakeQuirkWorld().zibbis[0];
+    Game::BwNearbyZibbi& moved = fakeQuirkWorld().zibbis[0];
     moved.pos[0] += 3.0f;
     moved.speed = 5.0f;
     reachFrames(1.7, 1);

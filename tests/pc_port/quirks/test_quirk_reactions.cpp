@@ -51,8 +51,8 @@ TEST(QuirkReactions, APettingOverForgetsItsTouchesAndOnlyALongOneMaySigh) {
 
 TEST(QuirkReactions, ACreatureCalledUpToAHandWaitsUnderItAndThePalmOverItsHeadPetsIt) {
     freshQuirks();
-    QuirkCensusEntry& z = addQuirkZibbi(6, 0.8f, 0.0f);
-    const float head[3] = {z.head[0], z.head[1], z.head[2]};
+    Game::BwNearbyZibbi& z = addQuirkZibbi(6, 0.8f, 0.0f);
+    const pcvr::Vec3 head = pcvr::Vec3::of(z.head);
     fakeQuirkWorld().inHand[1] = 6;
     QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
     h.tracked = true;

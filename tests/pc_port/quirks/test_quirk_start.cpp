@@ -110,8 +110,8 @@ TEST(QuirkStart, NearestKeepsTheNearestInOrderWithinTheDirection) {
     addQuirkZibbi(14, 2.5f, 5.0f, 2);
     settle(1.0);
     int list[3];
-    const float ahead[3] = {0.0f, 0.0f, 1.0f};
-    ASSERT_EQ(bw_quirks_nearest(list, 3, 0.0f, 0.0f, 100.0f, ahead, 0.5f, true, false), 3);
+    const pcvr::Vec3 ahead = {0.0f, 0.0f, 1.0f};
+    ASSERT_EQ(bw_quirks_nearest(list, 3, 0.0f, 0.0f, 100.0f, &ahead, 0.5f, true, false), 3);
     EXPECT_EQ(list[0], 11);
     EXPECT_EQ(list[1], 12);
     EXPECT_EQ(list[2], 10);

@@ -26,11 +26,8 @@ struct TouchScript {
 void palmAt(float x, float y, float z, float vx = 0.0f, float vy = 0.0f) {
     QuirkVrHand& h = fakeQuirkWorld().frame.hands[1];
     h.tracked = true;
-    const float room[3] = {x, y, z};
-    for (int i = 0; i < 3; ++i) {
-        h.roomPosition[i] = room[i];
-        h.palmWorld[i] = room[i] * kUnits;
-    }
+    h.roomPosition = {x, y, z};
+    h.palmWorld = h.roomPosition * kUnits;
     h.palmNormalWorld[1] = -1.0f;
     h.velocity[0] = vx;
     h.velocity[1] = vy;
@@ -92,7 +89,7 @@ TEST(QuirkTouchWatch, ATapIsOnePatAnsweredAfterAMomentAndTwoWithinAThirdOfASecon
     const QuirkState& st = bw_quirks_state();
     for (int i = 0; i < 20 && st.counters.pats == 0; ++i) touchFrames(s, 1);
     // The captain's poke at the palm finds the pat, once.
-    const float* palm = st.hands[1].palmPoint;
+    const pcvr::Vec3 palm = st.hands[1].palmPoint;
     EXPECT_EQ(bw_quirks_take_poke(palm[0], palm[1], palm[2]), 1);
     EXPECT_EQ(bw_quirks_take_poke(palm[0], palm[1], palm[2]), 0);
     touchFrames(s, 20);

@@ -55,11 +55,10 @@ std::string swingRight(double from, int turns, double every, double settle = 0.4
 }
 
 // The gaze on the creature's face (2 units below its head point).
-void lookAtZibbi(const QuirkCensusEntry& e) {
+void lookAtZibbi(const Game::BwNearbyZibbi& e) {
     QuirkVrFrame& f = fakeQuirkWorld().frame;
-    float d[3] = {e.head[0] - f.headWorld[0], e.head[1] - 2.0f - f.headWorld[1], e.head[2] - f.headWorld[2]};
-    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int k = 0; k < 3; ++k) f.forward[k] = d[k] / l;
+    const pcvr::Vec3 d = pcvr::Vec3{e.head[0], e.head[1] - 2.0f, e.head[2]} - f.headWorld;
+    f.forward = d / pcvr::length(d);
 }
 
 void waveWorld(std::initializer_list<std::pair<const char*, const char*>> switches = {}) {
@@ -170,7 +169,7 @@ TEST(QuirkWaves, RecruitingCountsIdleOnesAndCallsThoseInFront) {
 
 TEST(QuirkWaves, ASecondWaveSoonAfterAnAnswerStillRecruits) {
     waveWorld({{"ZIBBET_VR_QUIRKS_SEED", "3"}});
-    const QuirkCensusEntry a = addQuirkZibbi(1, 2.0f, 0.0f);
+    const Game::BwNearbyZibbi a = addQuirkZibbi(1, 2.0f, 0.0f);
     addQuirkZibbi(7, 3.0f, 10.0f, 2);
     fakeQuirkWorld().recruitWorks = false;
     waveFrames(1.0, 0.5);
@@ -189,8 +188,8 @@ TEST(QuirkWaves, ASecondWaveSoonAfterAnAnswerStillRecruits) {
 
 TEST(QuirkWaves, LookingAtOneAndWavingAtAnotherPlaysTheGagThenTheCheerUp) {
     waveWorld({{"ZIBBET_VR_QUIRKS_SEED", "3"}});
-    const QuirkCensusEntry a = addQuirkZibbi(1, 2.0f, -6.0f);
-    const QuirkCensusEntry b = addQuirkZibbi(2, 2.0f, 6.0f);
+    const Game::BwNearbyZibbi a = addQuirkZibbi(1, 2.0f, -6.0f);
+    const Game::BwNearbyZibbi b = addQuirkZibbi(2, 2.0f, 6.0f);
     waveFrames(1.0, 0.5);
     lookAtZibbi(a);
     testing::internal::CaptureStdout();
@@ -217,7 +216,7 @@ TEST(QuirkWaves, LookingAtOneAndWavingAtAnotherPlaysTheGagThenTheCheerUp) {
 
 TEST(QuirkWaves, AGloamletAnswersWithAHop) {
     waveWorld({{"ZIBBET_VR_QUIRKS_SEED", "3"}});
-    const QuirkCensusEntry g = addQuirkZibbi(4, 2.0f, 0.0f, 1, 5);
+    const Game::BwNearbyZibbi g = addQuirkZibbi(4, 2.0f, 0.0f, 1, 5);
     waveFrames(1.0, 0.5);
     lookAtZibbi(g);
     testing::internal::CaptureStdout();
@@ -230,7 +229,7 @@ TEST(QuirkWaves, AGloamletAnswersWithAHop) {
 
 TEST(QuirkWaves, AnAnswerCutShortLetsTheNextWaveBeAnsweredAtOnce) {
     waveWorld({{"ZIBBET_VR_QUIRKS_SEED", "3"}});
-    const QuirkCensusEntry a = addQuirkZibbi(1, 2.0f, 0.0f);
+    const Game::BwNearbyZibbi a = addQuirkZibbi(1, 2.0f, 0.0f);
     waveFrames(1.0, 0.5);
     lookAtZibbi(a);
     testing::internal::CaptureStdout();
