@@ -23,7 +23,7 @@ constexpr float kTrialRadToDeg = 57.29578f;
 enum TrialState : int32_t { kTrialPick = 0, kTrialRunning = 1, kTrialPause = 2 };
 
 // The unit way from the head to the point; false on the head.
-bool wTrialayTo(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
+bool trialWayTo(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
     float len = 0.0f;
     for (int i = 0; i < 3; ++i) {
         out[i] = point[i] - st.headPosition[i];
@@ -35,7 +35,7 @@ bool wTrialayTo(const QuirkState& st, pcvr::Vec3 point, pcvr::Vec3& out) {
     return true;
 }
 
-float fTriallatMetres(const QuirkState& st, const QuirkCensusEntry& e) {
+float trialFlatMetres(const QuirkState& st, const QuirkCensusEntry& e) {
     return bw_quirks_flat_distance(e.pos, st.headPosition) / st.unitsPerMetre;
 }
 
@@ -48,10 +48,10 @@ int trialPickDancer(const QuirkState& st) {
         if (e.role != kTrialRoleSquad || !e.quirkFree || r.kind != kQuirkNone || r.move != 0 ||
             e.kind == kTrialColourGloamlet)
             continue;
-        const float m = fTriallatMetres(st, e);
+        const float m = trialFlatMetres(st, e);
         pcvr::Vec3 face, way;
         bw_quirks_face_point(e, face);
-        if (m < kDancerNear || m > kDancerFar || !wTrialayTo(st, face, way)) continue;
+        if (m < kDancerNear || m > kDancerFar || !trialWayTo(st, face, way)) continue;
         const float c = pcvr::dot(way, st.gazeDirection);
         if (c > bestCos) {
             bestCos = c;
@@ -76,21 +76,21 @@ bool trialAimBetween(const QuirkState& st, const QuirkCensusEntry& dancer, const
     bw_quirks_face_point(dancer, a);
     bw_quirks_face_point(other, b);
     p = a + kAimShare * (b - a);
-    return wTrialayTo(st, p, out);
+    return trialWayTo(st, p, out);
 }
 
 // No other creature near the head lies as near the aim as the candidate.
 bool trialAimClear(const QuirkState& st, int dancer, const QuirkCensusEntry& candidate, pcvr::Vec3 aim) {
     pcvr::Vec3 face, way;
     bw_quirks_face_point(candidate, face);
-    if (!wTrialayTo(st, face, way)) return false;
+    if (!trialWayTo(st, face, way)) return false;
     const float own = pcvr::dot(way, aim);
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
-        if (e.index == candidate.index || e.index == dancer || fTriallatMetres(st, e) > kThirdFar) continue;
+        if (e.index == candidate.index || e.index == dancer || trialFlatMetres(st, e) > kThirdFar) continue;
         pcvr::Vec3 f, w;
         bw_quirks_face_point(e, f);
-        if (wTrialayTo(st, f, w) && pcvr::dot(w, aim) >= own) return false;
+        if (trialWayTo(st, f, w) && pcvr::dot(w, aim) >= own) return false;
     }
     return true;
 }
@@ -98,15 +98,15 @@ bool trialAimClear(const QuirkState& st, int dancer, const QuirkCensusEntry& can
 int trialPickNeighbour(const QuirkState& st, const QuirkCensusEntry& dancer, float* angle) {
     pcvr::Vec3 dancerFace, dancerWay;
     bw_quirks_face_point(dancer, dancerFace);
-    if (!wTrialayTo(st, dancerFace, dancerWay)) return -1;
+    if (!trialWayTo(st, dancerFace, dancerWay)) return -1;
     int best = -1;
     float bestUnits = 0.0f;
     for (int i = 0; i < st.censusCount; ++i) {
         const QuirkCensusEntry& e = st.census[i];
-        if (e.index == dancer.index || !trialNeighbourKind(st, e) || fTriallatMetres(st, e) > kNeighbourFar) continue;
+        if (e.index == dancer.index || !trialNeighbourKind(st, e) || trialFlatMetres(st, e) > kNeighbourFar) continue;
         pcvr::Vec3 face, way, aim;
         bw_quirks_face_point(e, face);
-        if (!wTrialayTo(st, face, way)) continue;
+        if (!trialWayTo(st, face, way)) continue;
         const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, pcvr::dot(way, dancerWay)))) * kTrialRadToDeg;
         const float units = bw_quirks_flat_distance(e.pos, dancer.pos);
         if (degrees < kAngleLeast || degrees > kAngleMost || units > kPairUnits) continue;
@@ -172,9 +172,9 @@ void trialCountFrame(QuirkState& st) {
     if (n.gazeLook && n.lookUntil > st.clock && bw_anims_is_watching(t.neighbour)) ++t.lookedBack;
 }
 
-double sTrialhare(int part, int frames) { return frames > 0 ? 100.0 * part / frames : 0.0; }
+double trialShare(int part, int frames) { return frames > 0 ? 100.0 * part / frames : 0.0; }
 
-void jTrialudge(QuirkState& st) {
+void trialJudge(QuirkState& st) {
     QuirkGazeTrial& t = st.gazeTrial;
     const bool dancerHere = bw_quirks_entry(t.dancer) != nullptr;
     const char* verdict = "not judged (the dance stopped, a Zibbet went, or a third one was nearer your gaze)";
@@ -190,9 +190,9 @@ void jTrialudge(QuirkState& st) {
         "dancer gaze trial %d: dancer %d, the Zibbet beside it %d (%.1f deg apart as you see them): it looked "
         "back at you %.0f %% of %.1f s and your stare was on it %.0f %% (on the dancer %.0f %%); the one your "
         "gaze was on: it %.0f %%, the dancer %.0f %%; %s",
-        t.number, t.dancer, t.neighbour, double(t.angle), sTrialhare(t.lookedBack, t.frames), st.clock - t.stateTime,
-        sTrialhare(t.stareNeighbour, t.frames), sTrialhare(t.stareDancer, t.frames),
-        sTrialhare(t.noticeNeighbour, t.frames), sTrialhare(t.noticeDancer, t.frames), verdict);
+        t.number, t.dancer, t.neighbour, double(t.angle), trialShare(t.lookedBack, t.frames), st.clock - t.stateTime,
+        trialShare(t.stareNeighbour, t.frames), trialShare(t.stareDancer, t.frames),
+        trialShare(t.noticeNeighbour, t.frames), trialShare(t.noticeDancer, t.frames), verdict);
     if (st.log)
         bw_quirks_log(
             "dancer gaze trial %d: the stare - on nobody %d of %d frames (held off by a gesture %d), last on "
@@ -207,10 +207,10 @@ void trialRun(QuirkState& st) {
     QuirkGazeTrial& t = st.gazeTrial;
     trialCountFrame(st);
     if (st.clock - t.stateTime < kTrialSeconds && bw_quirks_entry(t.dancer)) return trialAimGaze(st);
-    jTrialudge(st);
+    trialJudge(st);
 }
 
-void pTrialause(QuirkState& st) {
+void trialPause(QuirkState& st) {
     QuirkGazeTrial& t = st.gazeTrial;
     if (st.clock - t.stateTime < kPauseSeconds) {
         // Straight up: nobody is looked at between trials.
@@ -244,6 +244,6 @@ void bw_quirks_dancer_gaze_trial() {
     switch (t.state) {
     case kTrialPick: return trialPickPair(st);
     case kTrialRunning: return trialRun(st);
-    default: return pTrialause(st);
+    default: return trialPause(st);
     }
 }
