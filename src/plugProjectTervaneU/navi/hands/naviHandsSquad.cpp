@@ -1,6 +1,6 @@
 // What the VR hand layer asks of the active captain's squad: the throwable
-// walkers by colour, the spray counts, a throw's apex, the hand's poke, and
-// the put-back of a Zibbi a hand set down.
+// walkers by colour, the spray counts, a throw's apex, the hand's poke and
+// pet, and the put-back of a Zibbi a hand set down.
 #include <cstdio>
 
 #include "Game/Zibbi/AIConstants.h"
@@ -92,6 +92,10 @@ int Navi::pokeNearbyZibbi(float x, float y, float z, float reach) {
     }
     return 0;
 }
+
+// A pet is the poke of an open hand: the gesture layer's pat where it takes
+// it, else the first walker within reach answers.
+bool Navi::touchCreatures(float x, float y, float z, float radius) { return pokeNearbyZibbi(x, y, z, radius) == 1; }
 
 void Navi::setDownZibbi(Navi* navi, Zibbi* zibbi, const Vector3f& point) {
     Vector3f at = point;
