@@ -312,11 +312,12 @@ struct Box {
 
 void logFist(int hand, const FistPoints& f, const Box& box) {
     const pcvr::Vec3 c = f.middle;
-    bw_play_log("[VR] punch: the %s glove's fist (%d points) round (%.3f %.3f %.3f) in the palm frame: %.3f m to the "
-                "thumb side, %.3f to the little finger's, %.3f palm, %.3f back, %.3f knuckles, %.3f to its wrist\n",
-                bw_play_side(hand), int(f.points.size()), double(c.x), double(c.y), double(c.z),
-                double(c.x - box.low.x), double(box.high.x - c.x), double(c.y - box.low.y),
-                double(box.high.y - c.y), double(c.z - box.low.z), double(box.high.z - c.z));
+    bw_play_log(
+        "[VR] punch: the %s glove's fist (%d points) round (%.3f %.3f %.3f) in the palm frame: %.3f m to the "
+        "thumb side, %.3f to the little finger's, %.3f palm, %.3f back, %.3f knuckles, %.3f to its wrist\n",
+        bw_play_side(hand), int(f.points.size()), double(c.x), double(c.y), double(c.z), double(c.x - box.low.x),
+        double(box.high.x - c.x), double(c.y - box.low.y), double(box.high.y - c.y), double(c.z - box.low.z),
+        double(box.high.z - c.z));
 }
 
 // The glove posed as a full fist in its own frame at one unit a metre.

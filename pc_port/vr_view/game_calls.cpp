@@ -454,6 +454,7 @@ void installPlaySteps() {
     t.skipState = movieSkipState;
     t.viewFrame = bw_view_update;
     t.peekActive = bw_view_peek_active;
+    t.moving = bw_view_moving;
     t.requestRecenter = bw_view_request_recenter;
     t.poseFrame = poseFrame;
     t.tabletopFrame = tableFrame;

@@ -364,7 +364,8 @@ bool drawFist(uint32_t, int, const pcvr::Mat34&, float, const GlovePose& pose, G
     FistGlove& g = fistGlove();
     ++g.calls;
     EXPECT_EQ(pose.grip + pose.trigger + pose.thumb, 3.0f) << "the glove is posed as a full fist";
-    const float model[4][3] = {{-0.08f, -0.06f, -0.04f}, {0.10f, 0.06f, -0.04f}, {0.0f, 0.0f, 0.08f}, {0.0f, 0.0f, 0.20f}};
+    const float model[4][3] = {
+        {-0.08f, -0.06f, -0.04f}, {0.10f, 0.06f, -0.04f}, {0.0f, 0.0f, 0.08f}, {0.0f, 0.0f, 0.20f}};
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 3; ++k) g.vertices[i].position[k] = model[i][k];
     mesh->vertices = g.vertices;

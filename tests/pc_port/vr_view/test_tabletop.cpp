@@ -291,8 +291,8 @@ TEST_F(TableTest, TheEffectFadesShrinkWithTheMiniature) {
         float size;
         bool table;
         float factor;
-    } cases[] = {{2.0f, true, 0.5f}, {3.0f, true, 1.0f / 3.0f}, {1.0f, true, 1.0f}, {0.5f, true, 1.0f},
-                 {2.0f, false, 1.0f}};
+    } cases[] = {
+        {2.0f, true, 0.5f}, {3.0f, true, 1.0f / 3.0f}, {1.0f, true, 1.0f}, {0.5f, true, 1.0f}, {2.0f, false, 1.0f}};
     for (const Case& c : cases) {
         settings().tabletopScale = c.size;
         settings().viewMode = c.table ? 1 : 0;

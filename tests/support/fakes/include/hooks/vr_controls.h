@@ -8,7 +8,7 @@
 namespace zbtest::fake::sysVTU {
 
 struct Headset {
-    float hz = 0.0f; // bw_play_headset_hz's answer
+    float hz = 0.0f;      // bw_play_headset_hz's answer
     bool repeats = false; // bw_play_skip_update's answer
     std::vector<double> skipPeriods;
 };
