@@ -95,7 +95,11 @@ int Navi::pokeNearbyZibbi(float x, float y, float z, float reach) {
 
 // A pet is the poke of an open hand: the gesture layer's pat where it takes
 // it, else the first walker within reach answers.
-bool Navi::touchCreatures(float x, float y, float z, float radius) { return pokeNearbyZibbi(x, y, z, radius) == 1; }
+bool Navi::touchCreatures(float x, float y, float z, float radius) {
+    if (pokeNearbyZibbi(x, y, z, radius) != 1) return false;
+    std::printf("[Brimwater] pet: the open hand's touch at (%.0f %.0f %.0f) is answered\n", x, y, z);
+    return true;
+}
 
 void Navi::setDownZibbi(Navi* navi, Zibbi* zibbi, const Vector3f& point) {
     Vector3f at = point;
