@@ -113,11 +113,16 @@ std::string head_pose(double yawDeg, double pitchDeg) {
 
 // Into play: the world shown once the course-in cutscene ends, then again
 // once the Zibbi supply that follows it has faded play back in, then the
-// frames the stage takes to settle and the test squad to come and gather.
+// frames the stage takes to settle and the test squad to come and gather,
+// the hands waiting where they are given.
 constexpr int kFramesToTheSupply = 30;
-Script into_play(const std::string& head, int settleFrames) {
+// Open hands above the squad's heads: one lower down pets a Zibbi that walks
+// under it, and with the quirks off the captain's own poke answers that
+// touch, which runs compared side by side would show apart.
+constexpr const char* kHandsOverTheSquad = "left pose -0.22 1.25 -0.28 0 -30 0\nright pose 0.22 1.25 -0.28 0 -30 0\n";
+Script into_play(const std::string& head, int settleFrames, const char* hands = kHandsIdle) {
     Script s;
-    s.text = "at 0\n" + std::string(kHandsIdle) + head + "\nsync world 900\n";
+    s.text = "at 0\n" + std::string(hands) + head + "\nsync world 900\n";
     s.add("frames " + std::to_string(kFramesToTheSupply));
     s.add("sync world 900");
     s.add("frames " + std::to_string(settleFrames) + "\n" + head);
@@ -527,7 +532,7 @@ constexpr double kPulseLogGapSeconds = 0.2;
 
 std::string squad_script() {
     const std::string head = head_pose(kSquadYaw, kSquadPitch);
-    Script s = into_play(head, kSettleFrames);
+    Script s = into_play(head, kSettleFrames, kHandsOverTheSquad);
     for (int swing = 0; swing < kSwings; ++swing) {
         const std::string& to = swing % 2 == 0 ? kWaveIn : kWaveOut;
         s.add(to);
@@ -654,6 +659,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithThe
     const std::string& out = on.result.out;
     fs::create_directories(kOutput);
     writeFile(kOutput / "headset_squad_run.txt", out);
+    writeFile(kOutput / "headset_squad_off_run.txt", off.result.out);
     EXPECT_EQ(count_of(off.result.out, "wave #"), 0u) << lines_with(off.result.out, "[VR quirks]");
     EXPECT_EQ(count_of(off.result.out, "high five"), 0u) << lines_with(off.result.out, "[VR quirks]");
 
@@ -779,7 +785,7 @@ constexpr double kStampRounding = 0.011;
 
 std::string party_script() {
     const std::string head = head_pose(kSquadYaw, kSquadPitch);
-    Script s = into_play(head, kPartySettleFrames);
+    Script s = into_play(head, kPartySettleFrames, kHandsOverTheSquad);
     for (int i = 0; i < kPartyCaptures; ++i) {
         s.add("frames " + std::to_string(kFramesBetweenPartyCaptures) + "\n" + head);
         s.add("capture party_" + std::to_string(i) + "\n" + head);
