@@ -16,6 +16,7 @@
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/glove_pose.h"
 #include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_audio/mic_choice.h"
@@ -226,6 +227,11 @@ int32_t stepUp(int hand, int keep, float handX, float handZ, float headX, float 
     return bw_stepup_update_hand(hand, keep, handX, handZ, headX, headZ, kind, radius);
 }
 
+bool touchCreatures(float x, float y, float z, float radius) {
+    GameHeapCall heaps;
+    return Game::Navi::touchCreatures(x, y, z, radius);
+}
+
 int32_t punch(const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
               float touch[3]) {
     GameHeapCall heaps;
@@ -310,8 +316,10 @@ const bool g_installed = [] {
     t.sproutLeaf = sproutLeaf;
     t.quickThrowLockOn = quickThrowLockOn;
     t.stepUp = stepUp;
+    t.touchCreatures = touchCreatures;
     t.punch = punch;
     t.punchProbe = punchProbe;
+    t.drawGlove = bw_play_draw_glove;
     t.beginWorldPass = bw_render_begin_world_pass;
     t.requestCapture = bw_render_request_capture;
     t.addLine = bw_render_add_line;

@@ -67,6 +67,7 @@ float groundZero(float, float, float) { return 0.0f; }
 void noProbe(float) {}
 bool noNearHand(int, const float*, float, float, float*) { return false; }
 bool noTouch(float, float, float, float) { return false; }
+bool noGlove(uint32_t, int, const pcvr::Mat34&, float, const GlovePose&, GloveMesh*) { return false; }
 int32_t sameMode(int32_t mode) { return mode; }
 // Until the headset settings page filters the mode, its glove fit step runs
 // here, so a fit started by its test switch goes on frame by frame.
@@ -148,6 +149,7 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.recentWave = noHandPose;
     t.punch = noPunch;
     t.punchProbe = noPunchProbe;
+    t.drawGlove = noGlove;
     t.micHeard = no;
     t.micChoice = micChoiceOfTestRanges;
     t.skipState = zero;
@@ -230,6 +232,7 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.recentWave, given->recentWave);
     keep(t.punch, given->punch);
     keep(t.punchProbe, given->punchProbe);
+    keep(t.drawGlove, given->drawGlove);
     keep(t.micHeard, given->micHeard);
     keep(t.micChoice, given->micChoice);
     keep(t.skipState, given->skipState);

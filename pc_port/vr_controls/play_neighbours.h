@@ -11,6 +11,9 @@
 #include "pc_port/vr/vr_vec3.h"
 
 // What the game's hand throw answers (zeros when it refuses).
+struct GloveMesh;
+struct GlovePose;
+
 struct HandThrowResult {
     float target[3];
     float flightTime;
@@ -87,6 +90,10 @@ struct PlayNeighbours {
                      float touch[3]);
     float (*punchProbe)(const float from[3], const float dir[3], float radius, float length, float stemLength,
                         bool* onStem, float touch[3]);
+    // The glove model posed for a hand in a frame: false, the mesh untouched,
+    // without a model (the punch's fist is then a ball).
+    bool (*drawGlove)(uint32_t colour, int hand, const pcvr::Mat34& gloveWorld, float unitsPerMetre,
+                      const GlovePose& pose, GloveMesh* mesh);
     // Microphone: the detector hears a whistle now; the use decided (1 yes,
     // 2 no, -1 not asked).
     bool (*micHeard)();

@@ -3,19 +3,32 @@
 // an enemy's body (or a Pellet Blossom's stem). A fist that stops short of a
 // body has its drawn glove reach on to it, and the touch is tried again at
 // the end of that reach.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "pc_port/vr/vr_input.h"
+#include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/glove_pose.h"
 
 namespace {
+
+// The fist's points of the posed glove in the palm frame (metres), round
+// the fist's middle; made at the first use and empty without a glove.
+struct FistPoints {
+    bool tried = false;
+    pcvr::Vec3 middle;
+    std::vector<pcvr::Vec3> points;
+};
 
 struct PunchShared {
     double cooldown = 0.0; // both hands
     int log = -1;          // BRIMWATER_LOG_PUNCH set, read on first use
+    FistPoints fists[2];
 };
 PunchShared g_punch;
 
@@ -282,13 +295,76 @@ void swing(int hand, pcvr::Vec3 palm, pcvr::Vec3 from, float speed, float peak, 
     bw_play_punch_capture("hit");
 }
 
+// The knuckles' end of the fist: its middle is the box of the vertices up to
+// this far towards the wrist.
+constexpr float kFistDepth = 0.04f;
+
+struct Box {
+    pcvr::Vec3 low{1e9f, 1e9f, 1e9f};
+    pcvr::Vec3 high{-1e9f, -1e9f, -1e9f};
+    void add(pcvr::Vec3 p) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    bool empty() const { return low.x > high.x; }
+    pcvr::Vec3 centre() const { return 0.5f * (low + high); }
+};
+
+void logFist(int hand, const FistPoints& f, const Box& box) {
+    const pcvr::Vec3 c = f.middle;
+    bw_play_log(
+        "[VR] punch: the %s glove's fist (%d points) round (%.3f %.3f %.3f) in the palm frame: %.3f m to the "
+        "thumb side, %.3f to the little finger's, %.3f palm, %.3f back, %.3f knuckles, %.3f to its wrist\n",
+        bw_play_side(hand), int(f.points.size()), double(c.x), double(c.y), double(c.z), double(c.x - box.low.x),
+        double(box.high.x - c.x), double(c.y - box.low.y), double(box.high.y - c.y), double(c.z - box.low.z),
+        double(box.high.z - c.z));
+}
+
+// The glove posed as a full fist in its own frame at one unit a metre.
+const FistPoints& fistPoints(int hand) {
+    FistPoints& f = g_punch.fists[hand & 1];
+    if (f.tried) return f;
+    f.tried = true;
+    const GlovePose fist{1.0f, 1.0f, 1.0f, 0};
+    GloveMesh mesh;
+    if (!bw_play_neighbours().drawGlove(0xFFFFFFFFu, hand, pcvr::kIdentity34, 1.0f, fist, &mesh) || !mesh.vertices ||
+        mesh.vertexCount == 0)
+        return f;
+    std::vector<pcvr::Vec3> palm;
+    palm.reserve(mesh.vertexCount);
+    Box all, knuckles;
+    for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
+        const pcvr::Vec3 p = pcvr::pose_apply(mesh.modelToWorld, pcvr::Vec3::of(mesh.vertices[i].position));
+        palm.push_back(p);
+        all.add(p);
+        if (p.z <= kFistDepth) knuckles.add(p);
+    }
+    const Box& box = knuckles.empty() ? all : knuckles;
+    f.middle = box.centre();
+    for (pcvr::Vec3 p : palm) f.points.push_back(p - f.middle);
+    if (logging()) logFist(hand, f, box);
+    return f;
+}
+
 } // namespace
 
-FistSphere bw_play_fist_sphere(int hand, pcvr::Vec3) {
-    // No glove model here: the fist is a ball round the grab point.
+FistSphere bw_play_fist_sphere(int hand, pcvr::Vec3 direction) {
     FistSphere f{};
-    f.centre = grabRoom(hand);
     f.reach = 0.055f;
+    const FistPoints& fist = fistPoints(hand);
+    if (fist.points.empty()) {
+        // No glove model: the fist is a ball round the grab point.
+        f.centre = grabRoom(hand);
+        return f;
+    }
+    pcvr::Mat34 glove;
+    bw_play_glove_frame(glove, hand);
+    const pcvr::Mat34 frame = pcvr::pose_multiply(bw_vr_frame()->hands[hand & 1].grip.pose, glove);
+    f.centre = pcvr::pose_apply(frame, fist.middle);
+    const pcvr::Vec3 along{pcvr::dot(pcvr::column(frame, 0), direction), pcvr::dot(pcvr::column(frame, 1), direction),
+                           pcvr::dot(pcvr::column(frame, 2), direction)};
+    f.reach = 0.0f;
+    for (pcvr::Vec3 p : fist.points) f.reach = std::max(f.reach, pcvr::dot(p, along));
     return f;
 }
 

@@ -457,6 +457,7 @@ void installPlaySteps() {
     t.skipState = movieSkipState;
     t.viewFrame = bw_view_update;
     t.peekActive = bw_view_peek_active;
+    t.moving = bw_view_moving;
     t.requestRecenter = bw_view_request_recenter;
     t.poseFrame = poseFrame;
     t.tabletopFrame = tableFrame;
@@ -474,6 +475,7 @@ void installPlaySteps() {
 
 // The renderer's world pass keeps the tabletop's cylinder before any hook
 // that was there (the hand camera's); the switch fade is the nap view's.
+// The effect fades shrink with the miniature.
 struct RenderHooks {
     void (*previousPassHook)(VrWorldPass*) = nullptr;
 };
@@ -489,6 +491,7 @@ void installRenderSteps() {
     if (bw_render_pass_hook_at(VrPassPlace::TableClip) == tablePassHook) return;
     n.switchFade = bw_view_switch_fade;
     n.tableRoom = bw_table_draw_room_and_plinth;
+    n.shrinkFades = bw_view_shrink_fades;
     bw_render_set_neighbours(&n);
     bw_render_chain_pass_hook(VrPassPlace::TableClip, tablePassHook, &g_render.previousPassHook);
 }

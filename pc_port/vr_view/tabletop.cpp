@@ -321,6 +321,15 @@ bool bw_view_tabletop_frame(int mode, bool inPlay) {
 }
 
 bool bw_view_tabletop_on() { return bw_table_state().on; }
+
+float bw_table_miniature_scale() { return bw_table_state().on ? kTableUnits / bw_table_units_per_metre() : 1.0f; }
+
+void bw_view_shrink_fades(float* effectStart, float* effectEnd, float* wideStart, float* wideEnd) {
+    const float scale = bw_table_miniature_scale();
+    if (!bw_vr_active() || !(scale > 1.0f)) return;
+    for (float* distance : {effectStart, effectEnd, wideStart, wideEnd})
+        if (distance) *distance /= scale;
+}
 bool bw_view_is_tabletop() { return bw_table_state().on; }
 
 void bw_table_recenter() {

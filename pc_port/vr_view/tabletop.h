@@ -79,6 +79,13 @@ const TableRenderRecord& bw_table_render_state();
 bool bw_table_captain_info(pcvr::Vec3* position, float* facing, int* state, int* index, int* signature);
 float bw_table_ground_height(float x, float y, float z);
 float bw_table_units_per_metre();
+// The miniature's scale as shown: the Tabletop Size in force (the pinch's
+// while it runs), 1 while the tabletop is off.
+float bw_table_miniature_scale();
+// The world pass's effect-fade distances divided by the miniature's scale
+// while VR runs and that scale is above 1, so effects fade where they would
+// at the captain's size.
+void bw_view_shrink_fades(float* effectStart, float* effectEnd, float* wideStart, float* wideEnd);
 // The tilt's matrix (identity while off) and its inverse on points.
 pcvr::Vec3 bw_table_tilt_point(pcvr::Vec3 in, bool inverse);
 pcvr::Vec3 bw_table_tilt_direction(pcvr::Vec3 in, bool inverse);

@@ -122,6 +122,8 @@ void bw_view_update() {
     bw_view_tutorial_step(f.dt);
 }
 
+bool bw_view_moving() { return bw_vr_active() && bw_view_state().walkingByStick; }
+
 bool bw_view_walk_input(float* x, float* y, float* speed) {
     ViewState& s = bw_view_state();
     if (!bw_vr_active() || !s.live || s.mode != VrMode::Play || !x || !y || !speed) return false;

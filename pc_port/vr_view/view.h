@@ -36,6 +36,9 @@ float bw_view_match_height();
 // ---- turning, stick walking, Instant Stop (turn_walk.cpp)
 void bw_view_update();
 bool bw_view_walk_input(float* x, float* y, float* speed);
+// The view's movement state: the stick walks the captain (or a teleport's
+// shift carries him) in this frame.
+bool bw_view_moving();
 bool bw_view_instant_stop_applies();
 // How far the player has turned (radians, either way) since the start.
 float bw_view_turned_angle();

@@ -5,17 +5,20 @@
 
 #include "Wipe.h"
 #include "hooks/vr.h"
+#include "hooks/vr_controls.h"
 #include "hooks/vr_view.h"
 
 namespace {
 
 // The loop's own answers where no section installs its own: whether VR runs,
-// the headset-off hold, the immersive cutscene and its fade are the VR
-// runtime's and the VR view's; no movie player, no interpolation, no frame
+// the repeated frames, the headset-off hold, the immersive cutscene and its
+// fade are the VR runtime's, the VR pacing's and the VR view's; no movie
+// player, no interpolation, no frame
 // copy, no sound scene to fade out (so the loop asks for no sound), and no
 // automation (a run without a test boot).
 bool answerNo() { return false; }
 bool answerNoFor(float) { return false; }
+bool vrPacingRepeats(float deltaTime) { return bw_play_skip_update(deltaTime); }
 int noMoviePlayer() { return -1; }
 void doNothing() {}
 bool noSoundScene(std::uint16_t) { return false; }
@@ -24,7 +27,7 @@ constexpr FrameLoopServices kStandIns = {
     .vrOn = bw_vr_active,
     .movieState = noMoviePlayer,
     .sectionAllowsMovieInterpolation = answerNo,
-    .vrRepeatsFrame = answerNoFor,
+    .vrRepeatsFrame = vrPacingRepeats,
     .headsetOffHold = bw_view_headset_off_hold,
     .interpolate = answerNoFor,
     .interpolationHeldDraw = doNothing,

@@ -113,11 +113,16 @@ std::string head_pose(double yawDeg, double pitchDeg) {
 
 // Into play: the world shown once the course-in cutscene ends, then again
 // once the Zibbi supply that follows it has faded play back in, then the
-// frames the stage takes to settle and the test squad to come and gather.
+// frames the stage takes to settle and the test squad to come and gather,
+// the hands waiting where they are given.
 constexpr int kFramesToTheSupply = 30;
-Script into_play(const std::string& head, int settleFrames) {
+// Open hands above the squad's heads: one lower down pets a Zibbi that walks
+// under it, and with the quirks off the captain's own poke answers that
+// touch, which runs compared side by side would show apart.
+constexpr const char* kHandsOverTheSquad = "left pose -0.22 1.25 -0.28 0 -30 0\nright pose 0.22 1.25 -0.28 0 -30 0\n";
+Script into_play(const std::string& head, int settleFrames, const char* hands = kHandsIdle) {
     Script s;
-    s.text = "at 0\n" + std::string(kHandsIdle) + head + "\nsync world 900\n";
+    s.text = "at 0\n" + std::string(hands) + head + "\nsync world 900\n";
     s.add("frames " + std::to_string(kFramesToTheSupply));
     s.add("sync world 900");
     s.add("frames " + std::to_string(settleFrames) + "\n" + head);
@@ -527,7 +532,7 @@ constexpr double kPulseLogGapSeconds = 0.2;
 
 std::string squad_script() {
     const std::string head = head_pose(kSquadYaw, kSquadPitch);
-    Script s = into_play(head, kSettleFrames);
+    Script s = into_play(head, kSettleFrames, kHandsOverTheSquad);
     for (int swing = 0; swing < kSwings; ++swing) {
         const std::string& to = swing % 2 == 0 ? kWaveIn : kWaveOut;
         s.add(to);
@@ -654,6 +659,7 @@ TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithThe
     const std::string& out = on.result.out;
     fs::create_directories(kOutput);
     writeFile(kOutput / "headset_squad_run.txt", out);
+    writeFile(kOutput / "headset_squad_off_run.txt", off.result.out);
     EXPECT_EQ(count_of(off.result.out, "wave #"), 0u) << lines_with(off.result.out, "[VR quirks]");
     EXPECT_EQ(count_of(off.result.out, "high five"), 0u) << lines_with(off.result.out, "[VR quirks]");
 
@@ -779,7 +785,7 @@ constexpr double kStampRounding = 0.011;
 
 std::string party_script() {
     const std::string head = head_pose(kSquadYaw, kSquadPitch);
-    Script s = into_play(head, kPartySettleFrames);
+    Script s = into_play(head, kPartySettleFrames, kHandsOverTheSquad);
     for (int i = 0; i < kPartyCaptures; ++i) {
         s.add("frames " + std::to_string(kFramesBetweenPartyCaptures) + "\n" + head);
         s.add("capture party_" + std::to_string(i) + "\n" + head);
@@ -878,4 +884,135 @@ TEST_F(SampleDiscHeadsetCreatures, TheTestWordsSetOffThePartyADozeAndPhotoPoses)
                 quirk_time_of(out, dance));
     EXPECT_GT(moved, kMovedShare) << quirks;
     EXPECT_LT(differing_outside(party.on.picture, party.off.picture, squad), kStillShare);
+}
+
+namespace {
+
+// The course-in played round the player, its end and a pet: the scene's
+// camera takes the head (the eyes look where it looks) once the name
+// screen before it has gone, and holds on its window; the game's A (the
+// pad's, which the headset gives no button in a cutscene) lets the scene
+// run out and its fade into play darkens the eyes; in play an open hand
+// held out low calls a Zibbi up under it, whose head the hand then touches.
+constexpr int kFramesIntoTheScene = 45;
+constexpr int kSceneCaptures = 3;
+constexpr int kFramesBetweenSceneCaptures = 5;
+constexpr int kFramesBeforeTheEnd = 100;
+constexpr int kEndCaptures = 40;
+constexpr int kFramesBetweenEndCaptures = 3;
+// The pad's A, pressed a few times from a retrace where the window holds.
+constexpr int kFirstA = 400, kPressesOfA = 6, kFramesBetweenPressesOfA = 8;
+constexpr int kPetFrames = 240;
+const std::string kPetHand = right_hand_at(0.05, 0.5, 1.0, Palm::Inward);
+
+std::string course_in_script() {
+    const std::string ahead = head_pose(0.0, -8.0), squad = head_pose(kSquadYaw, kSquadPitch);
+    Script s;
+    s.text = "at 0\n" + std::string(kHandsIdle) + ahead + "\nsync 3 900\n";
+    s.add("frames " + std::to_string(kFramesIntoTheScene) + "\n" + ahead);
+    for (int i = 0; i < kSceneCaptures; ++i) {
+        s.add("capture scene_" + std::to_string(i) + "\n" + ahead);
+        s.add("frames " + std::to_string(kFramesBetweenSceneCaptures) + "\n" + ahead);
+    }
+    s.add("frames " + std::to_string(kFramesBeforeTheEnd) + "\n" + ahead);
+    for (int i = 0; i < kEndCaptures; ++i) {
+        s.add("capture end_" + std::to_string(i) + "\n" + ahead);
+        s.add("frames " + std::to_string(kFramesBetweenEndCaptures) + "\n" + ahead);
+    }
+    s.add("sync 2 300");
+    s.add("frames " + std::to_string(kSettleFrames) + "\n" + squad);
+    s.add(kPetHand + "\n" + squad);
+    s.add("frames " + std::to_string(kPetFrames) + "\n" + kPetHand + "\n" + squad);
+    s.add("quit");
+    return s.text;
+}
+
+// The spark's colour in the eye, and the least share of both eyes it
+// covers (as in the flat picture, its own colour within a small band); a
+// lit pixel of the course.
+constexpr int kSparkTolerance = 12;
+constexpr double kSparkShare = 0.001;
+constexpr int kSceneLit = 60;
+
+// The mean of a picture's channels over eye 0.
+double eye0_light(const Picture& p) {
+    double sum = 0.0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width / 2; ++x) sum += double(p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2]) / 3.0;
+    return sum / (double(p.height) * double(p.width / 2));
+}
+
+} // namespace
+
+TEST_F(SampleDiscHeadsetCreatures, TheCourseInPlaysRoundThePlayerItsWipeDarkensTheEyesAndAnOpenHandPets) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    writeFile(inst / "zibbet_settings.conf",
+              std::string("vr_supersample = ") + kSupersample + "\nvr_cutsceneWarned = 1\n");
+    const fs::path script = tmp / "course-in.txt", captures = tmp / "captures";
+    writeFile(script, course_in_script());
+    PlayOptions o = headset_options(script, captures);
+    o.padScript = held_key_script('A', kFirstA, kPressesOfA, kFramesBetweenPressesOfA);
+    // The quirks off: the hand's touch goes to the captain's own poke, not
+    // to the quirks' pat.
+    o.env.insert({{"BRIMWATER_CUTSCENES", "immersive"}, {"ZIBBET_VR_QUIRKS", "0"}});
+    const GameRun run = play(tmp, inst, "headset-course-in", o);
+    const std::string& out = run.result.out;
+    fs::create_directories(kOutput);
+    writeFile(kOutput / "headset_course_in_run.txt", out);
+    ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+    EXPECT_EQ(missing_beyond(run.disc_log, {}), std::vector<std::string>{}) << "the sample disc lacks these";
+
+    // The load is menus (1), not play; the course-in a cutscene (3).
+    const std::string modes = lines_with(out, "[VR] mode ");
+    EXPECT_EQ(modes.rfind("[VR] mode 0 -> 1\n[VR] mode 1 -> 3\n", 0), 0u) << modes;
+    EXPECT_NE(out.find("[story] cutscene s00_coursein ends (played to its end"), std::string::npos)
+        << lines_with(out, "[story]");
+
+    // The scene's camera takes the head, and the eye captured then shows
+    // the scene round the player (its lit course, not a dark room round a
+    // cinema screen) with the script's spark in its own colour.
+    char camera[96];
+    std::snprintf(camera, sizeof camera, "[VR] immersive cutscene: from your head at the scene camera (%.0f %.0f %.0f)",
+                  double(sample_cutscene::kCameraAt[0]), double(sample_cutscene::kCameraAt[1]),
+                  double(sample_cutscene::kCameraAt[2]));
+    const size_t takeover = out.find(camera);
+    ASSERT_NE(takeover, std::string::npos) << lines_with(out, "[VR] immersive");
+    const size_t shot = out.find("/scene_0.ppm", takeover);
+    ASSERT_NE(shot, std::string::npos) << lines_with(out, "[VR] capture");
+    EXPECT_LT(shot, out.find("[VR] immersive cutscene over", takeover)) << "captured after the scene let the head go";
+    Shot scene;
+    ASSERT_TRUE(readPpm(captures / "scene_0.ppm", scene.picture));
+    keep_png(scene, "headset_course_in_round_you");
+    const auto spark = [](const Px& c) { return near(c, sample_course_in::kSparkColour, kSparkTolerance); };
+    EXPECT_GT(share(scene.picture, spark), kSparkShare) << "no spark in the scene round you";
+    EXPECT_GT(share(scene.picture, [](const Px& c) { return c[0] + c[1] + c[2] > kSceneLit; }), 0.5)
+        << "a dark eye: the scene on a screen, not round you";
+
+    // The fade into play reaches the eyes: they darken step by step (a
+    // capture between a fifth and four fifths of the scene's light) to black.
+    const double lit = eye0_light(scene.picture);
+    int partly = -1, black = -1;
+    for (int i = 0; i < kEndCaptures; ++i) {
+        Shot s;
+        ASSERT_TRUE(readPpm(captures / ("end_" + std::to_string(i) + ".ppm"), s.picture)) << i;
+        const double light = eye0_light(s.picture);
+        if (partly < 0 && light > 0.2 * lit && light < 0.8 * lit) {
+            partly = i;
+            keep_png(s, "headset_course_in_wipe");
+        }
+        if (partly >= 0 && black < 0 && light < 0.02 * lit) black = i;
+    }
+    EXPECT_GE(partly, 0) << "no eye on its way through the fade";
+    EXPECT_GT(black, partly) << "the fade never reached black in the eyes";
+
+    // In play the open hand held out calls a Zibbi under it, and its touch
+    // on it is answered.
+    const size_t called = out.find("[Brimwater] step up: a kind ");
+    ASSERT_NE(called, std::string::npos) << lines_with(out, "step up");
+    EXPECT_NE(out.find("[Brimwater] pet: the open hand's touch at (", called), std::string::npos)
+        << lines_with(out, "step up") << lines_with(out, "[Brimwater] pet");
 }

@@ -518,6 +518,9 @@ public:
     static bool getSprayCounts(int32_t counts[2]);
     static float getThrowApex(int colour, float* reach, float* gravity);
     static int pokeNearbyZibbi(float x, float y, float z, float reach);
+    // An open hand pets what it touches within the radius of the point, the
+    // gesture layer first: true when one was touched.
+    static bool touchCreatures(float x, float y, float z, float radius);
     static void setDownZibbi(Navi* navi, Zibbi* zibbi, const Vector3f& point);
 };
 

@@ -24,11 +24,13 @@
 #include "pc_port/present/hooks/system.h"
 #include "pc_port/settings/menu/menu_open.h"
 #include "pc_port/settings/menu/settings_menu_state.h"
+#include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/vr_sound.h"
 #include "tests/support/null_map.h"
 
@@ -115,6 +117,24 @@ TEST(VrGameAnswers, TheHandPlaysModeIsTheGamesOwn) {
     player.mPlayingCount = 0;
     player.mState = Game::MoviePlayer::kStateIdle;
     world.system.mSection = nullptr;
+}
+
+// The hand play's movement state is the view's: the stick walking the
+// captain in a running headset, never in flat play.
+TEST(VrGameAnswers, TheHandPlaysMovementIsTheViewsWalk) {
+    struct Case {
+        pcvr::Backend backend;
+        bool walking, moving;
+    } cases[] = {{pcvr::Backend::Emulated, true, true},
+                 {pcvr::Backend::Emulated, false, false},
+                 {pcvr::Backend::Flat, true, false}};
+    for (const Case& c : cases) {
+        bw_vr_set_backend(c.backend);
+        bw_view_state().walkingByStick = c.walking;
+        EXPECT_EQ(bw_play_neighbours().moving(), c.moving) << c.walking;
+    }
+    bw_view_state().walkingByStick = false;
+    bw_vr_set_backend(pcvr::Backend::Flat);
 }
 
 // The stand-ins say no port menu ever holds the input; the game's table asks

@@ -7,7 +7,10 @@
 
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_frame.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/glove_pose.h"
 #include "tests/pc_port/vr_controls/controls_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/vr_runtime_fake.h"
@@ -343,6 +346,65 @@ TEST_F(PunchTest, AFistStoppingTenCentimetresShortReachesOnAndBack) {
     EXPECT_DOUBLE_EQ(p.outTime, 0.05);
     EXPECT_DOUBLE_EQ(p.backTime, 0.1);
     EXPECT_NE(log.find("[VR] punch: right fist at 1.5 m/s hits (the glove reached on 0.0"), std::string::npos) << log;
+}
+
+// The glove as a fist at twice its size in the model, carried to the palm
+// frame by the mesh's half scale: its knuckles' box spans x -0.04..0.05,
+// y -0.03..0.03, z -0.02..0.04 (middle 0.005, 0, 0.01); one wrist point
+// lies at z 0.10, outside the box.
+struct FistGlove {
+    int calls = 0;
+    GloveDrawVertex vertices[4] = {};
+};
+FistGlove& fistGlove() {
+    static FistGlove g;
+    return g;
+}
+bool drawFist(uint32_t, int, const pcvr::Mat34&, float, const GlovePose& pose, GloveMesh* mesh) {
+    FistGlove& g = fistGlove();
+    ++g.calls;
+    EXPECT_EQ(pose.grip + pose.trigger + pose.thumb, 3.0f) << "the glove is posed as a full fist";
+    const float model[4][3] = {
+        {-0.08f, -0.06f, -0.04f}, {0.10f, 0.06f, -0.04f}, {0.0f, 0.0f, 0.08f}, {0.0f, 0.0f, 0.20f}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) g.vertices[i].position[k] = model[i][k];
+    mesh->vertices = g.vertices;
+    mesh->vertexCount = 4;
+    mesh->modelToWorld = pcvr::kIdentity34;
+    for (int r = 0; r < 3; ++r) mesh->modelToWorld.m[r][r] = 0.5f;
+    return true;
+}
+
+TEST_F(PunchTest, TheFistIsThePosedGlovesKnucklesAndReachesAsFarAsItsPointsGo) {
+    fistGlove() = FistGlove{};
+    PlayNeighbours t = bw_play_neighbours();
+    t.drawGlove = drawFist;
+    bw_play_set_neighbours(&t);
+    pcvr::Mat34 glove;
+    bw_play_glove_frame(glove, 1);
+    const pcvr::Mat34 palm = pcvr::pose_multiply(frame().hands[1].grip.pose, glove);
+    struct Case {
+        pcvr::Vec3 direction;
+        float reach;
+    } cases[] = {
+        {-pcvr::column(palm, 2), 0.03f}, // the knuckles
+        {pcvr::column(palm, 0), 0.045f}, // the little finger's side
+        {pcvr::column(palm, 2), 0.09f},  // back to the wrist's point
+    };
+    for (const Case& c : cases) {
+        const FistSphere f = bw_play_fist_sphere(1, c.direction);
+        EXPECT_NEAR(f.reach, c.reach, 1e-5f);
+        const pcvr::Vec3 middle = pcvr::pose_apply(palm, {0.005f, 0.0f, 0.01f});
+        EXPECT_NEAR(pcvr::length(f.centre - middle), 0.0f, 1e-5f);
+    }
+    EXPECT_EQ(fistGlove().calls, 1) << "the fist's points are made once";
+}
+
+TEST_F(PunchTest, WithoutAGloveTheFistIsABallRoundTheGrabPoint) {
+    const FistSphere f = bw_play_fist_sphere(1, {0.0f, 0.0f, -1.0f});
+    EXPECT_FLOAT_EQ(f.reach, 0.055f);
+    const pcvr::Vec3 grabRoom = bw_play_hand_point(frame().hands[1], 1, {0.0f, -0.022f, 0.0f});
+    EXPECT_NEAR(pcvr::length(f.centre - grabRoom), 0.0f, 1e-6f);
 }
 
 TEST_F(PunchTest, AHoldingHandNeverPunches) {

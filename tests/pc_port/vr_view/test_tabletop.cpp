@@ -284,6 +284,28 @@ TEST_F(TableTest, TheWorldPassKeepsTheCylinder) {
     EXPECT_FLOAT_EQ(untouched.clipRadiusSquared, 0.0f);
 }
 
+// The effect fades shrink by the miniature's scale above 1, and only while
+// the tabletop is shown.
+TEST_F(TableTest, TheEffectFadesShrinkWithTheMiniature) {
+    struct Case {
+        float size;
+        bool table;
+        float factor;
+    } cases[] = {
+        {2.0f, true, 0.5f}, {3.0f, true, 1.0f / 3.0f}, {1.0f, true, 1.0f}, {0.5f, true, 1.0f}, {2.0f, false, 1.0f}};
+    for (const Case& c : cases) {
+        settings().tabletopScale = c.size;
+        settings().viewMode = c.table ? 1 : 0;
+        frame(1);
+        frame(2);
+        ASSERT_EQ(bw_view_tabletop_on(), c.table);
+        float fades[4] = {1.0f, 6.0f, 2.0f, 12.0f};
+        bw_view_shrink_fades(&fades[0], &fades[1], &fades[2], &fades[3]);
+        const float before[4] = {1.0f, 6.0f, 2.0f, 12.0f};
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(fades[i], before[i] * c.factor) << c.size << " " << i;
+    }
+}
+
 TEST_F(TableTest, ThePlinthIs1152VerticesWithTheColourBytesInOrder) {
     onTable();
     std::vector<TableVertex> list;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "FrameLoopServices.h"
 #include "FrameTiming.h"
 #include "System.h"
 #include "pc_port/vr/pcvr.h"
@@ -90,6 +91,27 @@ TEST(SystemVrHooks, TheTicksAreCountedAgainstTheHeadsetsRate) {
             HCHECK(System::getTickFraction() >= 0.0f && System::getTickFraction() < 1.0f);
         });
         EXPECT_CHILD_OK(r) << c.hz << " Hz, " << c.retraces << " retraces";
+    }
+}
+
+// The main loop's own pacing question is the VR pacing's: a game step of
+// 2.7 headset frames repeats the frames until their times reach it; a step
+// of one frame, or flat play, repeats none.
+TEST(SystemVrHooks, TheLoopRepeatsTheFramesTheHeadsetPacingAsksFor) {
+    struct Case {
+        bool vr;
+        float step;
+        const char* frames; // r repeated, u updated
+    } cases[] = {{true, 0.03f, "rrurru"}, {true, 1.0f / 90.0f, "uuuuuu"}, {false, 0.03f, "uuuuuu"}};
+    for (const Case& c : cases) {
+        auto r = inChild([c] {
+            if (c.vr) bw_vr_set_backend(pcvr::Backend::SteamVr);
+            bw_vr_frame()->dt = 1.0f / 90.0f;
+            char seen[7] = {};
+            for (int i = 0; i < 6; ++i) seen[i] = sectionFrameLoopStandIns().vrRepeatsFrame(c.step) ? 'r' : 'u';
+            HCHECK(std::strcmp(seen, c.frames) == 0);
+        });
+        EXPECT_CHILD_OK(r) << c.vr << " " << c.step;
     }
 }
 

@@ -1,6 +1,6 @@
 // What the VR hand layer asks of the active captain's squad: the throwable
-// walkers by colour, the spray counts, a throw's apex, the hand's poke, and
-// the put-back of a Zibbi a hand set down.
+// walkers by colour, the spray counts, a throw's apex, the hand's poke and
+// pet, and the put-back of a Zibbi a hand set down.
 #include <cstdio>
 
 #include "Game/Zibbi/AIConstants.h"
@@ -91,6 +91,14 @@ int Navi::pokeNearbyZibbi(float x, float y, float z, float reach) {
         return 1;
     }
     return 0;
+}
+
+// A pet is the poke of an open hand: the gesture layer's pat where it takes
+// it, else the first walker within reach answers.
+bool Navi::touchCreatures(float x, float y, float z, float radius) {
+    if (pokeNearbyZibbi(x, y, z, radius) != 1) return false;
+    std::printf("[Brimwater] pet: the open hand's touch at (%.0f %.0f %.0f) is answered\n", x, y, z);
+    return true;
 }
 
 void Navi::setDownZibbi(Navi* navi, Zibbi* zibbi, const Vector3f& point) {

@@ -232,6 +232,28 @@ TEST_F(Squad, APokeStartlesTheFirstWalkerInPoolOrder) {
     EXPECT_EQ(Navi::pokeNearbyZibbi(1, 12, 30, 2), 0);
 }
 
+// An open hand's pet: the gesture layer's answer where it gives one, else a
+// walker within the radius answers it.
+TEST_F(Squad, AnOpenHandPetsAWalkerWithinItsRadius) {
+    Zibbi* walker = member({0, 0, 30});
+    struct Case {
+        int gesture;
+        float x;
+        bool touched;
+        int state;
+    } cases[] = {
+        {0, 1, false, Zibbi::kStateWalk},    // the gesture layer took the hand: no pat now
+        {1, 1, true, Zibbi::kStateWalk},     // its own pat
+        {-1, 20, false, Zibbi::kStateWalk},  // out of the hand's radius
+        {-1, 1, true, Zibbi::kStateEmotion}, // the walker answers
+    };
+    for (const Case& c : cases) {
+        zbtest::fake::game::quirks().pokeAnswer = c.gesture;
+        EXPECT_EQ(Navi::touchCreatures(c.x, 12, 30, 2), c.touched) << c.gesture << " " << c.x;
+        EXPECT_EQ(walker->getStateID(), c.state) << c.gesture << " " << c.x;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -12,3 +12,8 @@ Headset& headset() { return g_headset; }
 } // namespace zbtest::fake::sysVTU
 
 float bw_play_headset_hz() { return zbtest::fake::sysVTU::headset().hz; }
+bool bw_play_skip_update(double period) {
+    zbtest::fake::sysVTU::Headset& h = zbtest::fake::sysVTU::headset();
+    h.skipPeriods.push_back(period);
+    return h.repeats;
+}
