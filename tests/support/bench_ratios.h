@@ -131,8 +131,7 @@ inline double painted_pixels(const std::vector<std::uint8_t>& rgba) {
 // colour, what its text and marks cover.
 inline double pixels_unlike_first(const std::vector<std::uint8_t>& rgba) {
     double unlike = 0;
-    for (std::size_t i = 4; i + 4 <= rgba.size(); i += 4)
-        unlike += std::memcmp(&rgba[i], &rgba[0], 4) != 0 ? 1 : 0;
+    for (std::size_t i = 4; i + 4 <= rgba.size(); i += 4) unlike += std::memcmp(&rgba[i], &rgba[0], 4) != 0 ? 1 : 0;
     return unlike;
 }
 

@@ -250,10 +250,9 @@ void draw_quads() {
 // The translator's own count of the draws it sent: every quad a draw of its
 // own, or the pass dropped them.
 void requireDraws(benchmark::State& state, uint64_t drawsBefore) {
-    zbbench::require_work(state, "draws_an_iteration",
-                          static_cast<double>(pc_gx_batch_stats().draws - drawsBefore) /
-                              static_cast<double>(state.iterations()),
-                          kDraws);
+    zbbench::require_work(
+        state, "draws_an_iteration",
+        static_cast<double>(pc_gx_batch_stats().draws - drawsBefore) / static_cast<double>(state.iterations()), kDraws);
 }
 
 void BM_MonoPassVrFlags(benchmark::State& state) {

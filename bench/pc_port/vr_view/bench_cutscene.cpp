@@ -61,7 +61,8 @@ void BM_CutsceneQueries(benchmark::State& state) {
     // test: the figure is of the questions inside one.
     if (!bw_view_immersive_cutscene()) {
         bw_view_set_cutscene_calls(nullptr);
-        return zbbench::fail_check(state, "the cutscene is not immersive: the questions would stop at their first test");
+        return zbbench::fail_check(state,
+                                   "the cutscene is not immersive: the questions would stop at their first test");
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(bw_view_immersive_cutscene());

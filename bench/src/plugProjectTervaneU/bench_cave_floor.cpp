@@ -178,8 +178,7 @@ void BM_CaveFloorBuild(benchmark::State& state) {
         state.ResumeTiming();
     }
     // A floor of one room or no collision built nothing of a cave.
-    if (zbbench::require_work(state, "placed units", rooms, 2))
-        zbbench::require_work(state, "triangles", triangles, 1);
+    if (zbbench::require_work(state, "placed units", rooms, 2)) zbbench::require_work(state, "triangles", triangles, 1);
 }
 BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 

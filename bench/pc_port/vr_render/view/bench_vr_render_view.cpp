@@ -113,7 +113,8 @@ void BM_PopinCull(benchmark::State& state) {
     // off or for another camera than the scene's: then the figure is of that
     // test.
     if (!bw_vr_active() || !bw_render_popin_enabled() || bw_render_scene_camera() != &g_scene->camera)
-        return zbbench::fail_check(state, "the cull would stop at its first test: no headset, no culling or no scene camera");
+        return zbbench::fail_check(state,
+                                   "the cull would stop at its first test: no headset, no culling or no scene camera");
     for (auto _ : state) {
         bw_render_popin_cull(&g_scene->camera);
         benchmark::DoNotOptimize(g_scene->camera.objects[0].d);
