@@ -56,11 +56,13 @@ SaveFolder g_save_folder;
 
 void give_the_process_a_save_folder() {
     if (std::getenv("SAPPHEL_SAVE_DIR")) return; // the test chose one
-    char pattern[] = "/tmp/zbtest-save-XXXXXX";
-    if (!mkdtemp(pattern)) return;
+    // In the system's temporary folder as the test's other folders are
+    // (TMPDIR where it is set), so that a run's leftovers are all in one place.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zbtest-save-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
     g_save_folder.path = pattern;
     g_save_folder.owner = getpid();
-    setenv("SAPPHEL_SAVE_DIR", pattern, 1);
+    setenv("SAPPHEL_SAVE_DIR", pattern.c_str(), 1);
 }
 
 bool make_context() {
