@@ -41,7 +41,10 @@ GlFixture g_fixture;
 
 // A process that draws may start the translator, whose program-binary cache
 // writes below the save folder: each test process gets a folder of its own,
-// removed when the process that made it ends (not by forked children).
+// removed when the process that made it ends (not by forked children). It is
+// made as the program starts, not at the first drawing: a case's forked
+// child that drew first made a folder of its own, which its _exit left
+// behind.
 struct SaveFolder {
     std::string path;
     pid_t owner = 0;
@@ -64,6 +67,8 @@ void give_the_process_a_save_folder() {
     g_save_folder.owner = getpid();
     setenv("SAPPHEL_SAVE_DIR", pattern.c_str(), 1);
 }
+
+const bool g_save_folder_given = (give_the_process_a_save_folder(), true);
 
 bool make_context() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
