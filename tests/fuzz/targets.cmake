@@ -371,7 +371,9 @@ zb_fuzz_target(mic_test_wav LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN
 zb_fuzz_target(mic_capture LIBS vr_audio vr QAudio bramlow_stubs hook_fakes RUN_SECONDS 5)
 # The watch art's reader over cut, damaged and oversized layout archives: Yaz0,
 # the file table walk and each entry's texture header and image.
-zb_fuzz_target(watch_art LIBS watch vr_cards QKernel texture gx bramlow_stubs platform vr_runtime_fake hook_fakes RUN_SECONDS 5)
+# The watch names the play layer's controls and writes captures through the
+# headset renderer: both are linked for a tree that keeps every function.
+zb_fuzz_target(watch_art LIBS watch vr_cards vr_controls vr_render present QKernel texture gx bramlow_stubs platform vr_runtime_fake hook_fakes RUN_SECONDS 5)
 # The HD model installer's readers of outside data: the zip source, the XML
 # and COLLADA readers, and the texture-pack install into a private folder.
 zb_fuzz_target(hd_zip_source LIBS hdmodel bramlow_stubs hook_fakes RUN_SECONDS 5)

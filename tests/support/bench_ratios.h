@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -115,6 +117,22 @@ inline bool require_work(benchmark::State& state, const std::string& what, doubl
 inline void fail_check(benchmark::State& state, const char* what) {
     ++work_shortfalls();
     state.SkipWithError(what);
+}
+
+// The pixels of a picture (four bytes each) that show anything: alpha above
+// zero. A paint or a card build that returned before its drawing leaves a
+// clear picture, whatever its time.
+inline double painted_pixels(const std::vector<std::uint8_t>& rgba) {
+    double painted = 0;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) painted += rgba[i] != 0 ? 1 : 0;
+    return painted;
+}
+// The pixels of another colour than the first: on a card of one background
+// colour, what its text and marks cover.
+inline double pixels_unlike_first(const std::vector<std::uint8_t>& rgba) {
+    double unlike = 0;
+    for (std::size_t i = 4; i + 4 <= rgba.size(); i += 4) unlike += std::memcmp(&rgba[i], &rgba[0], 4) != 0 ? 1 : 0;
+    return unlike;
 }
 
 // The exit status of a benchmark program: a failure when any benchmark did

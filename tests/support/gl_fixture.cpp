@@ -41,7 +41,10 @@ GlFixture g_fixture;
 
 // A process that draws may start the translator, whose program-binary cache
 // writes below the save folder: each test process gets a folder of its own,
-// removed when the process that made it ends (not by forked children).
+// removed when the process that made it ends (not by forked children). It is
+// made as the program starts, not at the first drawing: a case's forked
+// child that drew first made a folder of its own, which its _exit left
+// behind.
 struct SaveFolder {
     std::string path;
     pid_t owner = 0;
@@ -56,12 +59,16 @@ SaveFolder g_save_folder;
 
 void give_the_process_a_save_folder() {
     if (std::getenv("SAPPHEL_SAVE_DIR")) return; // the test chose one
-    char pattern[] = "/tmp/zbtest-save-XXXXXX";
-    if (!mkdtemp(pattern)) return;
+    // In the system's temporary folder as the test's other folders are
+    // (TMPDIR where it is set), so that a run's leftovers are all in one place.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zbtest-save-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
     g_save_folder.path = pattern;
     g_save_folder.owner = getpid();
-    setenv("SAPPHEL_SAVE_DIR", pattern, 1);
+    setenv("SAPPHEL_SAVE_DIR", pattern.c_str(), 1);
 }
+
+const bool g_save_folder_given = (give_the_process_a_save_folder(), true);
 
 bool make_context() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

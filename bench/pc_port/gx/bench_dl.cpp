@@ -75,11 +75,17 @@ void use_model_layout(const Model& m) {
 void BM_DisplayListDecode(benchmark::State& state) {
     const Model& m = model();
     use_model_layout(m);
+    double decoded = 0;
     for (auto _ : state) {
         GXCallDisplayList(m.list.data(), static_cast<uint32_t>(m.list.size()));
+        decoded += static_cast<double>(pc_gx_batch().vertices.size());
         pc_gx_flush_batch();
     }
     state.SetItemsProcessed(state.iterations() * kVertices);
+    // The batch holds every vertex the walk decoded (the same state all
+    // through, so nothing is drawn before the flush): a list the walk did
+    // not read leaves it empty.
+    zbbench::require_work(state, "vertices_a_walk", decoded / static_cast<double>(state.iterations()), kVertices);
 }
 BENCHMARK(BM_DisplayListDecode)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 

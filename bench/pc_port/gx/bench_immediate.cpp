@@ -33,9 +33,17 @@ void use_sprite_layout() {
     GXSetVertexAttrFormat(0, GX_ATTR_TEX0, GX_TEX_ST, GX_COMP_F32, 0);
 }
 
+// The quads the translator handed on, as the submit hook saw them: each a
+// primitive of its own.
+size_t g_submitted = 0;
+
 void BM_ImmediateQuadVertices(benchmark::State& state) {
     use_sprite_layout();
-    pc_gx_set_submit_hook([](const PcGxSubmission& s) { benchmark::DoNotOptimize(s.vertices); });
+    g_submitted = 0;
+    pc_gx_set_submit_hook([](const PcGxSubmission& s) {
+        benchmark::DoNotOptimize(s.vertices);
+        ++g_submitted;
+    });
     for (auto _ : state) {
         for (int q = 0; q < kVertices / 4; ++q) {
             const float x = static_cast<float>(q & 511), y = static_cast<float>(q >> 9);
@@ -57,6 +65,8 @@ void BM_ImmediateQuadVertices(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kVertices);
     pc_gx_set_submit_hook(nullptr);
+    zbbench::require_work(state, "quads_submitted",
+                          static_cast<double>(g_submitted) / static_cast<double>(state.iterations()), kVertices / 4);
 }
 BENCHMARK(BM_ImmediateQuadVertices)->Unit(benchmark::kMillisecond);
 
@@ -83,6 +93,7 @@ void strip_corners(BatchVertex (&v)[4], int strip) {
 
 void BM_MergeSmallStrips(benchmark::State& state) {
     BatchVertex v[4] = {};
+    size_t merged = 0;
     for (auto _ : state) {
         BatchVertexList batch; // a batch that grows from empty, as after a bigger one never came
         for (int s = 0; s < kMergedStrips; ++s) {
@@ -90,8 +101,11 @@ void BM_MergeSmallStrips(benchmark::State& state) {
             pc_gx_expand_primitive(v, 4, GX_PRIM_TRIANGLE_STRIP, batch);
         }
         benchmark::DoNotOptimize(batch.data());
+        merged = batch.size();
     }
     state.SetItemsProcessed(state.iterations() * kMergedStrips);
+    // Each strip of four corners is two triangles in the batch.
+    zbbench::require_work(state, "vertices_merged", static_cast<double>(merged), 6.0 * kMergedStrips);
 }
 
 void BM_MergeSmallStripsPeer_VectorAppend(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "pc_port/host/pc_input_internal.h"
 #include "pc_port/host/pc_pad.h"
 #include "pc_port/host/pc_vi.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/fakes/pc_port/host/hooks/system.h"
 #include "tests/support/virtual_pad.h"
 
@@ -36,11 +37,16 @@ void BM_RetraceWaitOwnWork(benchmark::State& state) {
     s.display_refresh_hz = display_60;
     pc_host_set_seams(&s);
     zbtest::fake::host::system_layer().system_exists = true;
+    const uint32_t retracesBefore = pc_vi_get_retrace_count();
     for (auto _ : state) {
         pc_vi_wait_retrace();
         ++zbtest::fake::host::system_layer().section_ticks;
     }
     pc_host_set_seams(nullptr);
+    // Each wait is a retrace of its own: a wait that returned before it
+    // timed nothing of the frame's end.
+    zbbench::require_work(state, "retraces_a_wait",
+                          double(pc_vi_get_retrace_count() - retracesBefore) / double(state.iterations()), 1.0);
 }
 BENCHMARK(BM_RetraceWaitOwnWork)->Unit(benchmark::kMicrosecond);
 
@@ -57,3 +63,8 @@ void BM_PadRead(benchmark::State& state) {
 BENCHMARK(BM_PadRead)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// A benchmark that did too little of its work fails the run.
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

@@ -42,10 +42,11 @@ constexpr int kPhotoH = 1512;
 // a sanitizer tree.
 int encodeHeight() { return std::max(8, zbbench::scaledWork(kPhotoH)); }
 
+// Removed with what is left in it when the program ends.
 const std::filesystem::path& benchPhotoFolder() {
+    static const zbbench::TempFolder photos("bench_photo_writer");
     static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() / "bench_photo_writer";
-        std::filesystem::create_directories(p);
+        const std::filesystem::path& p = photos.path();
         setenv("BRIMWATER_PHOTO_DIR", p.c_str(), 1);
         return p;
     }();
@@ -56,23 +57,32 @@ const std::filesystem::path& benchPhotoFolder() {
 // its thread. The writers are held while it is timed and let go outside it.
 void SavePhotoHandOver(benchmark::State& state) {
     benchPhotoFolder();
+    double taken = 0, written = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<unsigned char> px(size_t(kPhotoW) * kPhotoH * 4, 0x55);
         bw_photo_testing_hold_writers(true);
         state.ResumeTiming();
-        const bool taken = pcvr::photo::savePhoto(std::move(px), kPhotoW, kPhotoH, 1);
-        benchmark::DoNotOptimize(taken);
+        const bool took = pcvr::photo::savePhoto(std::move(px), kPhotoW, kPhotoH, 1);
+        benchmark::DoNotOptimize(took);
         state.PauseTiming();
+        taken += took ? 1 : 0;
         bw_photo_testing_hold_writers(false);
         bw_photo_wait_for_writers();
         while (bw_photo_pop_note(nullptr)) {}
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(benchPhotoFolder(), ec))
+        for (const auto& e : std::filesystem::directory_iterator(benchPhotoFolder(), ec)) {
+            written += e.is_regular_file(ec) ? 1 : 0;
             std::filesystem::remove(e.path(), ec);
+        }
         bw_photo_testing_forget();
         state.ResumeTiming();
     }
+    // Every hand-over took its photo, and its writer wrote it: a refused
+    // photo hands over nothing.
+    const double iterations = double(state.iterations());
+    if (zbbench::require_work(state, "photos_taken", taken / iterations, 1.0))
+        zbbench::require_work(state, "files_written", written / iterations, 1.0);
 }
 BENCHMARK(SavePhotoHandOver)->UseRealTime()->Iterations(zbbench::iterations(12))->Repetitions(zbbench::repetitions(5));
 
@@ -147,11 +157,13 @@ const std::vector<uint8_t>& encodePicture() {
 
 void PhotoPngEncode(benchmark::State& state) {
     const std::vector<uint8_t>& rgb = encodePicture();
+    std::vector<uint8_t> file;
+    std::string error;
     for (auto _ : state) {
-        std::string error;
-        std::vector<uint8_t> file = pcvr::photo::encodePng(rgb, kPhotoW, encodeHeight(), error);
+        file = pcvr::photo::encodePng(rgb, kPhotoW, encodeHeight(), error);
         benchmark::DoNotOptimize(file.data());
     }
+    if (!error.empty() || file.empty()) return zbbench::fail_check(state, "the photo's encode failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rgb.size()));
 }
 BENCHMARK(PhotoPngEncode)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));

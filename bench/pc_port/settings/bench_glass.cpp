@@ -31,6 +31,7 @@ void emptyBatches() {
 void BM_QueueRects(benchmark::State& state) {
     const int32_t rects = int32_t(state.range(0)) / 6;
     emptyBatches();
+    double queued = 0;
     for (auto _ : state) {
         for (int32_t i = 0; i < rects; ++i) {
             const float x = float(i % 640);
@@ -38,9 +39,13 @@ void BM_QueueRects(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(glass_triangle_vertices());
         state.PauseTiming();
+        queued += glass_triangle_count();
         emptyBatches();
         state.ResumeTiming();
     }
+    // Two triangles a rectangle, six corners: a batch that refused them
+    // (full, or no frame open) queued nothing.
+    zbbench::require_work(state, "vertices_queued", queued / double(state.iterations()), 6.0 * rects);
 }
 
 void BM_CopyVertices(benchmark::State& state) {
@@ -79,13 +84,21 @@ void BM_BuildAtlasAndFont(benchmark::State& state) {
     static const GlassFiles files{benchHeap, benchLoad, benchRelease};
     glass_set_files(&files);
     benchDisc();
+    const GlassAtlas* atlas = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
         glass_atlas_reset();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(glass_atlas_get());
+        atlas = glass_atlas_get();
+        benchmark::DoNotOptimize(atlas);
     }
     glass_set_files(nullptr);
+    // The pictures the build cut from the menu archives and the font it
+    // read: a build that found no archive makes an empty atlas, and fast.
+    if (!atlas || !atlas->fontLoaded) return zbbench::fail_check(state, "the atlas was built without its font");
+    double pictures = 0;
+    for (const GlassPicture& p : atlas->pictures) pictures += p.width > 0 ? 1 : 0;
+    zbbench::require_work(state, "pictures_read", pictures, kGlassPictureCount / 2.0);
 }
 
 BENCHMARK(BM_QueueRects)->Arg(20000)->Arg(200000)->Repetitions(zbbench::repetitions(7));

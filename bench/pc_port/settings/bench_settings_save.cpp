@@ -21,17 +21,14 @@ namespace fs = std::filesystem;
 // A private working folder for the run, removed at its end.
 struct BenchFolder {
     fs::path old;
-    fs::path path;
+    zbbench::TempFolder folder{"zb_bench_settings"};
     BenchFolder() {
         old = fs::current_path();
-        char name[] = "/tmp/zb_bench_settings_XXXXXX";
-        path = ::mkdtemp(name);
-        fs::current_path(path);
+        fs::current_path(folder.path());
     }
     ~BenchFolder() {
         std::error_code ec;
         fs::current_path(old, ec);
-        fs::remove_all(path, ec);
     }
 };
 
@@ -44,11 +41,19 @@ void BM_SettingsSave(benchmark::State& state) {
     const int kept = ::dup(STDOUT_FILENO);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     ::dup2(null, STDOUT_FILENO);
-    for (auto _ : state) benchmark::DoNotOptimize(settings_save());
+    double saved = 0;
+    for (auto _ : state) {
+        const bool wrote = settings_save();
+        benchmark::DoNotOptimize(wrote);
+        saved += wrote ? 1 : 0;
+    }
     std::fflush(stdout);
     ::dup2(kept, STDOUT_FILENO);
     ::close(kept);
     ::close(null);
+    // Every save reached the disc: a refused one (no folder, a failed
+    // write) skips its sync and its rename, which are the figure.
+    zbbench::require_work(state, "saves_written", saved / double(state.iterations()), 1.0);
 }
 
 void BM_WriteSyncRename(benchmark::State& state) {

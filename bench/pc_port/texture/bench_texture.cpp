@@ -46,6 +46,13 @@ void BM_MemcpyOutput(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyOutput)->Repetitions(zbbench::repetitions(7));
 
+// The texels the decode wrote into an output that began clear: most show
+// (random blocks and the mixed texture have few clear texels), and a decode
+// that refused its input wrote none.
+void requireDecoded(benchmark::State& state, const std::vector<uint8_t>& out) {
+    zbbench::require_work(state, "texels_shown", zbbench::painted_pixels(out), double(kSide) * kSide / 4);
+}
+
 void BM_Decode(benchmark::State& state) {
     const uint32_t format = uint32_t(state.range(0));
     const auto src = random_bytes(size_t(pc_tex_level_size(format, kSide, kSide)), format);
@@ -55,6 +62,7 @@ void BM_Decode(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+    requireDecoded(state, out);
 }
 BENCHMARK(BM_Decode)
     ->Arg(PC_TEX_RGB565)
@@ -88,6 +96,7 @@ void BM_DecodeRgb5a3Mix(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+    requireDecoded(state, out);
 }
 BENCHMARK(BM_DecodeRgb5a3Mix)->Repetitions(zbbench::repetitions(7));
 

@@ -90,6 +90,7 @@ BENCHMARK(BM_PlainDelay)
 // returns with the poses, a display counter.
 struct InstantRuntime {
     std::uint64_t vsync = 0;
+    std::uint64_t poseWaits = 0; // the frames that asked for their poses
 };
 InstantRuntime g_runtime;
 
@@ -110,6 +111,7 @@ pcvr::ovr::CompositorTable instant_compositor() {
     pcvr::ovr::CompositorTable t{};
     t.WaitGetPoses = [](pcvr::ovr::TrackedDevicePose* poses, std::uint32_t count, pcvr::ovr::TrackedDevicePose*,
                         std::uint32_t) {
+        ++g_runtime.poseWaits;
         for (std::uint32_t i = 0; i < count; ++i) {
             poses[i] = {};
             poses[i].deviceToAbsoluteTracking = pcvr::kIdentity34;
@@ -161,6 +163,7 @@ void BM_RuntimeFrame(benchmark::State& state) {
     bw_vr_steamvr()->system = &g_system;
     bw_vr_steamvr()->compositor = &g_compositor;
     bw_vr_set_backend(pcvr::Backend::SteamVr);
+    const std::uint64_t waitsBefore = g_runtime.poseWaits;
     {
         QuietStdout quiet;
         for (auto _ : state) {
@@ -170,6 +173,10 @@ void BM_RuntimeFrame(benchmark::State& state) {
         }
         bw_vr_status_thread_stop();
     }
+    // Each frame waits for its poses: a frame that found no runtime asked
+    // for none.
+    zbbench::require_work(state, "pose_waits_a_frame",
+                          double(g_runtime.poseWaits - waitsBefore) / double(state.iterations()), 1.0);
     bw_vr_state_reset_for_tests();
     bw_vr_frame_reset_for_tests();
     bw_vr_status_set_folder_for_tests("");

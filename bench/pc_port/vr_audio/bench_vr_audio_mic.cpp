@@ -33,6 +33,7 @@ void BM_MicChainPerCaptureBlock(benchmark::State& state) {
     const std::vector<float> voice = zbtest::micPulseVoice(180.0, 0.3, kBlock * 64, 48000.0);
     std::vector<uint8_t> bytes(size_t(kBlock) * 4);
     size_t at = 0;
+    const uint64_t hopsBefore = m.hops.load();
     for (auto _ : state) {
         m.tickTime = g_benchClock;
         std::memcpy(bytes.data(), voice.data() + at, bytes.size());
@@ -41,6 +42,9 @@ void BM_MicChainPerCaptureBlock(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     bw_audio_set_clock_for_tests(nullptr);
+    // The blocks the analysis took, by its own count: a callback that dropped
+    // its block analysed nothing.
+    zbbench::require_work(state, "hops_a_block", double(m.hops.load() - hopsBefore) / double(state.iterations()), 0.25);
 }
 BENCHMARK(BM_MicChainPerCaptureBlock)->Repetitions(zbbench::repetitions(5));
 

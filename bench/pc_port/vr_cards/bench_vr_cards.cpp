@@ -6,6 +6,7 @@
 // font and at most twice the bitmap font's build.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,11 +33,26 @@ void benchLoadFont() {
     }
 }
 
+// A card's picture painted over a quarter of its size at least: a build that
+// gave back an empty or clear picture built nothing of the card.
+void requirePainted(benchmark::State& state, const CardImage& card) {
+    zbbench::require_work(state, "painted_pixels", zbbench::painted_pixels(card.rgba),
+                          std::max(1.0, double(card.width) * double(card.height) / 4));
+}
+
+void welcomeCards(benchmark::State& state) {
+    const ButtonControlNames names = benchCardNames();
+    CardImage card;
+    for (auto _ : state) {
+        card = bw_comfort_build_welcome_card(Handedness::Right, names, TurnMode::Snap);
+        benchmark::DoNotOptimize(card.rgba.data());
+    }
+    requirePainted(state, card);
+}
+
 void BM_WelcomeCardTrueType(benchmark::State& state) {
     benchLoadFont();
-    const ButtonControlNames names = benchCardNames();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bw_comfort_build_welcome_card(Handedness::Right, names, TurnMode::Snap));
+    welcomeCards(state);
 }
 BENCHMARK(BM_WelcomeCardTrueType)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
@@ -44,9 +60,7 @@ void BM_WelcomeCardBitmap(benchmark::State& state) {
     benchLoadFont();
     static const CardFont bitmapFont; // never loaded: the bitmap font
     const CardFontOverride bitmap(&bitmapFont);
-    const ButtonControlNames names = benchCardNames();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bw_comfort_build_welcome_card(Handedness::Right, names, TurnMode::Snap));
+    welcomeCards(state);
 }
 BENCHMARK(BM_WelcomeCardBitmap)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
@@ -65,13 +79,15 @@ ControlsCardOptions benchControlsOptions() {
 
 void benchControlsCard(benchmark::State& state) {
     const ControlsCardOptions o = benchControlsOptions();
+    ControlsCardImages pages;
     for (auto _ : state) {
-        ControlsCardImages pages = bw_comfort_build_controls_card(o);
+        pages = bw_comfort_build_controls_card(o);
         CardImage strip;
         bw_comfort_build_got_it_card(strip, pages.left.width + pages.right.width + 40, "got it", o.controls);
         benchmark::DoNotOptimize(pages);
         benchmark::DoNotOptimize(strip);
     }
+    requirePainted(state, pages.left);
 }
 
 void BM_ControlsCardTrueType(benchmark::State& state) {

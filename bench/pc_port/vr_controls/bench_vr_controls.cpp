@@ -42,6 +42,12 @@ void menusFrame() {
     bw_play_frame_reset_for_tests();
 }
 
+// Both fills push the first pad's stick (the hands' sticks, the walking
+// keys): a fill that read no input left it centred.
+void requireMovedStick(benchmark::State& state, const pc_pad_status& pad) {
+    zbbench::require_work(state, "stick_reach", std::abs(int(pad.stick_x)) + std::abs(int(pad.stick_y)), 1.0);
+}
+
 void BM_VrPadFill(benchmark::State& state) {
     menusFrame();
     pc_pad_status pads[PC_PAD_CHANNELS] = {};
@@ -50,6 +56,7 @@ void BM_VrPadFill(benchmark::State& state) {
         bw_play_fill_pad(pads);
         benchmark::DoNotOptimize(pads);
     }
+    requireMovedStick(state, pads[0]);
 }
 BENCHMARK(BM_VrPadFill)->Unit(benchmark::kNanosecond);
 
@@ -74,6 +81,7 @@ void BM_HostKeyboardFill(benchmark::State& state) {
         pc_input_pump(pads);
         benchmark::DoNotOptimize(pads);
     }
+    requireMovedStick(state, pads[0]);
     pc_host_set_seams(nullptr);
     SDL_Quit();
 }
@@ -135,7 +143,9 @@ BENCHMARK(BM_SnprintfAnswer)->Unit(benchmark::kNanosecond);
 
 // Rolling ground of a few waves: a height query with some work in it, as
 // the map's is.
+long long g_groundQueries = 0;
 float rollingGround(float x, float, float z) {
+    ++g_groundQueries;
     return 3.0f * std::sin(x * 0.05f) + 2.0f * std::cos(z * 0.07f) + std::sin((x + z) * 0.013f) - 40.0f;
 }
 
@@ -159,11 +169,15 @@ void aimFrame() {
 void BM_AimRay(benchmark::State& state) {
     aimFrame();
     pcvr::Vec3 origin, point;
+    g_groundQueries = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(bw_play_aim_ray(1, origin, point, nullptr));
         benchmark::DoNotOptimize(point);
     }
     bw_play_set_neighbours(nullptr);
+    // The ray over the sky marches all its steps, each a ground query: a ray
+    // that stopped early (no hand, no ground) timed less than it names.
+    zbbench::require_work(state, "ground_queries_a_ray", double(g_groundQueries) / double(state.iterations()), 106);
 }
 BENCHMARK(BM_AimRay)->Unit(benchmark::kNanosecond);
 

@@ -73,6 +73,9 @@ void BM_SkinGlove(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    // The skin walks the hand's vertices: a model that did not parse has
+    // none to skin.
+    zbbench::require_work(state, "vertices_skinned", double(f.model.hands[1].vertices.size()), kVertices);
 }
 
 // The same four weighted products for position and normal, nothing else.
@@ -115,11 +118,16 @@ std::vector<uint8_t> read_all(const std::filesystem::path& file) {
 void BM_LoadGloveFile(benchmark::State& state) {
     Fixture& f = fixture();
     GloveModel m;
+    double parsed = 0;
     for (auto _ : state) {
         const std::vector<uint8_t> bytes = read_all(f.file);
         uint32_t version = 0;
-        benchmark::DoNotOptimize(bw_play_parse_glove_model(bytes.data(), bytes.size(), &m, &version));
+        const bool read = bw_play_parse_glove_model(bytes.data(), bytes.size(), &m, &version) == GloveParse::Loaded;
+        benchmark::DoNotOptimize(read);
+        parsed += read ? 1 : 0;
     }
+    // A refused file stops at its header, whatever its time.
+    zbbench::require_work(state, "models_parsed", parsed / double(state.iterations()), 1.0);
 }
 
 void BM_ReadGloveFile(benchmark::State& state) {

@@ -101,6 +101,14 @@ public:
     DriverShare(const DriverShare&) = delete;
     DriverShare& operator=(const DriverShare&) = delete;
 
+    // The GL calls an iteration made, at least `least`: a pass that returned
+    // before its draws (no target, no program) timed nothing of the frame.
+    bool requireCalls(double least) const {
+        const double calls = static_cast<double>(bw_render_driver_calls() - startCalls_);
+        return zbbench::require_work(state_, "gl_calls_an_iteration", calls / static_cast<double>(state_.iterations()),
+                                     least);
+    }
+
 private:
     benchmark::State& state_;
     double startMs_ = 0.0, startDriverMs_ = 0.0;
@@ -111,11 +119,17 @@ void BM_PresentWithoutWorld(benchmark::State& state) {
     if (!set_up()) return state.SkipWithError("no GL context");
     const PresentRequest request{};
     const DriverShare share(state);
+    runtime().submits.clear();
     for (auto _ : state) {
         zbtest::vrfake::advance(1.0 / 90.0);
         bw_render_present(&request);
         bw_render_gl().glFinish();
     }
+    // Each frame hands both eyes to the runtime.
+    if (share.requireCalls(4))
+        zbbench::require_work(state, "eyes_submitted_a_frame",
+                              static_cast<double>(runtime().submits.size()) / static_cast<double>(state.iterations()),
+                              2);
     runtime().submits.clear();
     runtime().perf.clear();
 }
@@ -148,9 +162,10 @@ void BM_BareClearAndTwoBlits(benchmark::State& state) {
 }
 
 std::string capture_folder() {
+    // Removed with the captures in it when the program ends.
+    static const zbbench::TempFolder captures("bench_vr_render_captures");
     static const std::string folder = [] {
-        const std::string f = (std::filesystem::temp_directory_path() / "bench_vr_render_captures").string();
-        std::filesystem::create_directories(f);
+        const std::string f = captures.path().string();
         setenv("ZIBBET_VR_CAPTURE_DIR", f.c_str(), 1);
         return f;
     }();
@@ -165,6 +180,8 @@ void BM_EyeCapture(benchmark::State& state) {
         bw_render_capture_eyes("bench", 0, 0, 0);
         bw_render_gl().glFinish();
     }
+    // Both eyes read back.
+    share.requireCalls(2);
 }
 
 // Both eyes read as the capture reads them, and the capture's bytes written.
@@ -230,10 +247,19 @@ void draw_quads() {
     }
 }
 
+// The translator's own count of the draws it sent: every quad a draw of its
+// own, or the pass dropped them.
+void requireDraws(benchmark::State& state, uint64_t drawsBefore) {
+    zbbench::require_work(
+        state, "draws_an_iteration",
+        static_cast<double>(pc_gx_batch_stats().draws - drawsBefore) / static_cast<double>(state.iterations()), kDraws);
+}
+
 void BM_MonoPassVrFlags(benchmark::State& state) {
     if (!translator_ready()) return state.SkipWithError("no GL context");
     runtime().backend = pcvr::Backend::Emulated;
     const DriverShare share(state);
+    const uint64_t drawsBefore = pc_gx_batch_stats().draws;
     for (auto _ : state) {
         bw_render_begin_world_pass();
         bw_render_set_effect_fade(true);
@@ -246,6 +272,7 @@ void BM_MonoPassVrFlags(benchmark::State& state) {
         bw_render_clear_frame_flags();
         bw_render_gl().glFinish();
     }
+    requireDraws(state, drawsBefore);
 }
 
 // What the pass does around its draws, done for the flat draws: the same
@@ -289,6 +316,7 @@ void BM_SameDrawsVrOff(benchmark::State& state) {
                            screen.display_aspect};
     runtime().backend = pcvr::Backend::Flat;
     const DriverShare share(state);
+    const uint64_t drawsBefore = pc_gx_batch_stats().draws;
     for (auto _ : state) {
         put_flat_target(eye);
         draw_quads();
@@ -296,6 +324,7 @@ void BM_SameDrawsVrOff(benchmark::State& state) {
         put_flat_target(frame);
         bw_render_gl().glFinish();
     }
+    requireDraws(state, drawsBefore);
     runtime().backend = pcvr::Backend::Emulated;
 }
 
@@ -417,6 +446,8 @@ void BM_EyePassWorld(benchmark::State& state) {
         bw_render_eye_pass(1, request, hud);
         bw_render_gl().glFinish();
     }
+    // Each eye's world blit and its sky at the least.
+    share.requireCalls(4);
 }
 
 void BM_TwoBlitsAndTheSky(benchmark::State& state) {

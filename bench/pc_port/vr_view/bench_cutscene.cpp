@@ -22,6 +22,9 @@ void BM_NoteRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(rgba.data());
         benchmark::ClobberMemory();
     }
+    // The card covers most of its canvas: a paint that returned early left
+    // it clear.
+    zbbench::require_work(state, "painted_pixels", zbbench::painted_pixels(rgba), kNoteWidth * kNoteHeight / 4.0);
 }
 BENCHMARK(BM_NoteRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 
@@ -54,6 +57,13 @@ void BM_CutsceneQueries(benchmark::State& state) {
     c.sectionAllows = allow;
     bw_view_set_cutscene_calls(&c);
     int creature = 0;
+    // Outside an immersive cutscene every question answers at its first
+    // test: the figure is of the questions inside one.
+    if (!bw_view_immersive_cutscene()) {
+        bw_view_set_cutscene_calls(nullptr);
+        return zbbench::fail_check(state,
+                                   "the cutscene is not immersive: the questions would stop at their first test");
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(bw_view_immersive_cutscene());
         benchmark::DoNotOptimize(bw_view_in_captain_place());

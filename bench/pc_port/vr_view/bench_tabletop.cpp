@@ -54,6 +54,9 @@ void BM_PlinthBuildUpload(benchmark::State& state) {
         bw_table_upload_vertices(list);
         benchmark::DoNotOptimize(list.data());
     }
+    // A plinth is a box at the least: a build that found no table state
+    // made no vertices and uploaded nothing.
+    zbbench::require_work(state, "plinth_vertices", double(list.size()), 36.0);
 }
 BENCHMARK(BM_PlinthBuildUpload)->Unit(benchmark::kMicrosecond);
 

@@ -28,7 +28,11 @@ Crowd& crowd() {
     return c;
 }
 
+// The bodies the scan asked of their depth, as the game's enemies answer it.
+long long g_treesAsked = 0;
+
 float treeDepth(const void* tree, float x, float y, float z, int budget) {
+    ++g_treesAsked;
     return bw_view_body_depth(static_cast<const ViewBodyPart*>(tree), x, y, z, budget);
 }
 
@@ -71,11 +75,15 @@ void setUp(bool withCrowd) {
 void BM_BodyScan(benchmark::State& state) {
     setUp(true);
     const float* h = crowd().head;
+    g_treesAsked = 0;
     for (auto _ : state) {
         int type = -1;
         benchmark::DoNotOptimize(bw_view_enemy_at_head(h[0], h[1], h[2], &type));
         benchmark::DoNotOptimize(type);
     }
+    // Every enemy of the crowd is asked for its body: a scan that found no
+    // enemies tested no part.
+    zbbench::require_work(state, "bodies_a_scan", double(g_treesAsked) / double(state.iterations()), kEnemies);
 }
 BENCHMARK(BM_BodyScan)->Unit(benchmark::kMicrosecond);
 
@@ -116,11 +124,16 @@ void BM_HeadView(benchmark::State& state) {
     float view[3][4], fovy, aspect, nearZ;
     bw_view_frame_mode(2);
     bw_view_play_camera(0.0f, 0.0f, 0.0f, view, &fovy, &aspect, &nearZ);
+    double views = 0;
     for (auto _ : state) {
         zbtest::vrfake::advance(1.0 / 90.0);
-        benchmark::DoNotOptimize(bw_view_play_camera(0.0f, 0.0f, 0.0f, view, &fovy, &aspect, &nearZ));
+        const bool made = bw_view_play_camera(0.0f, 0.0f, 0.0f, view, &fovy, &aspect, &nearZ);
+        benchmark::DoNotOptimize(made);
         benchmark::DoNotOptimize(view);
+        views += made ? 1 : 0;
     }
+    // Each frame's camera is the head's: a refused one gave the flat view.
+    zbbench::require_work(state, "head_views_a_frame", views / double(state.iterations()), 1.0);
 }
 BENCHMARK(BM_HeadView)->Unit(benchmark::kNanosecond);
 

@@ -7,6 +7,7 @@
 // 1400 in at most 1 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,10 +82,15 @@ void BM_ArtFacePaint(benchmark::State& state) {
     const WatchFaceState s = benchState();
     WatchCanvas face;
     bw_watch_paint_art_face(s, face); // the background, built once
+    // Cleared, so that only the timed paints can fill it: a paint that
+    // returned before its copy and its elements leaves it clear.
+    std::fill(face.pixels.begin(), face.pixels.end(), uint8_t(0));
     for (auto _ : state) {
         bw_watch_paint_art_face(s, face);
         benchmark::DoNotOptimize(face.pixels.data());
     }
+    zbbench::require_work(state, "painted_pixels", zbbench::painted_pixels(face.pixels),
+                          double(face.width) * double(face.height) / 2);
 }
 BENCHMARK(BM_ArtFacePaint)
     ->Unit(benchmark::kMillisecond)
@@ -218,7 +224,9 @@ void BM_RadarBuild(benchmark::State& state) {
         bw_watch_radar_build_frame();
         benchmark::DoNotOptimize(bw_watch_radar_vertices().data());
     }
-    state.counters["vertices"] = double(bw_watch_radar_vertices().size() / 12);
+    // Every mark in range is drawn: a build that found no marks or no wrist
+    // built none.
+    zbbench::require_work(state, "vertices", double(bw_watch_radar_vertices().size() / 12), double(state.range(0)));
 }
 BENCHMARK(BM_RadarBuild)
     ->Arg(140)

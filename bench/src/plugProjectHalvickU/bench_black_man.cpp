@@ -4,6 +4,7 @@
 // the callbacks switched off.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "FrameTiming.h"
@@ -103,6 +104,24 @@ Rider& riderFor(bool callbacks) {
     return callbacks ? *withPose : *plain;
 }
 
+// How far the two riders' joint matrices lie apart after a calculation:
+// the pose callbacks move the feet, the hands and the chest, so a rider whose
+// callbacks did not run matches the plain one.
+float poseSpread() {
+    Rider& posed = riderFor(true);
+    Rider& plain = riderFor(false);
+    posed.man.calcModelMatrix();
+    plain.man.calcModelMatrix();
+    float spread = 0.0f;
+    for (int j = 0; j < int(kBodyJoints.size()); ++j) {
+        const pc_mtx34& a = *posed.man.shape.getMatrix(j);
+        const pc_mtx34& b = *plain.man.shape.getMatrix(j);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) spread += std::fabs(a[r][c] - b[r][c]);
+    }
+    return spread;
+}
+
 void calcFrames(benchmark::State& state, bool callbacks) {
     Rider& rider = riderFor(callbacks);
     Game::mapMgr = &rider.map;
@@ -110,6 +129,9 @@ void calcFrames(benchmark::State& state, bool callbacks) {
         rider.man.calcModelMatrix();
         benchmark::DoNotOptimize(rider.man.chestPosition);
     }
+    // The figure is of the callbacks' work: with them the pose differs from
+    // the plain calculation's.
+    if (callbacks) zbbench::require_work(state, "pose_spread", poseSpread(), 1e-3);
 }
 
 void BM_RiderMatricesWithPose(benchmark::State& state) { calcFrames(state, true); }

@@ -2,6 +2,7 @@
 // with their waypoints and the merged collision of some 40,000 triangles),
 // against mounting and reading the same units' archives. The build is also
 // held against a quarter of a second.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,14 +177,15 @@ void BM_CaveFloorBuild(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    state.counters["placed units"] = rooms;
-    state.counters["triangles"] = triangles;
+    // A floor of one room or no collision built nothing of a cave.
+    if (zbbench::require_work(state, "placed units", rooms, 2)) zbbench::require_work(state, "triangles", triangles, 1);
 }
 BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 
 void BM_CaveUnitArchives(benchmark::State& state) {
     bench();
     const std::vector<std::string>& names = usedUnits();
+    double modelsRead = 0;
     for (auto _ : state) {
         SectionHeap section;
         Game::MapUnitMgr mgr;
@@ -191,10 +193,15 @@ void BM_CaveUnitArchives(benchmark::State& state) {
             auto* unit = new Game::MapUnit();
             mgr.add(unit);
             mgr.loadUnit(unit, ("user/Dorrit/mapunits/arc/" + name).c_str());
+            modelsRead += unit->mModelData ? 1 : 0;
         }
         benchmark::DoNotOptimize(mgr.root.child);
     }
     state.counters["units"] = double(names.size());
+    // Every unit's model read from its archive: a missing archive loads
+    // nothing, and quickly.
+    zbbench::require_work(state, "models_read", modelsRead / double(state.iterations()),
+                          std::max(1.0, double(names.size())));
 }
 BENCHMARK(BM_CaveUnitArchives)->Unit(benchmark::kMillisecond)->Repetitions(zbbench::repetitions(5));
 

@@ -45,12 +45,17 @@ LookAtCamera& camera() {
 void CameraCull(benchmark::State& state) {
     LookAtCamera& cam = camera();
     const Spheres& s = spheres();
+    int seen = 0;
     for (auto _ : state) {
-        int seen = 0;
+        seen = 0;
         for (int i = 0; i < kSpheres; ++i) seen += cam.isVisible(s.centres[i], s.radii[i]) ? 1 : 0;
         benchmark::DoNotOptimize(seen);
     }
     state.SetItemsProcessed(state.iterations() * kSpheres);
+    // The camera looks into the spread: some hundreds are in view. A camera
+    // whose planes were never set culls all or none at its first plane.
+    if (seen >= kSpheres) return zbbench::fail_check(state, "the camera culled no sphere");
+    zbbench::require_work(state, "spheres_seen", seen, 1.0);
 }
 BENCHMARK(CameraCull)->Repetitions(zbbench::repetitions(9));
 

@@ -18,8 +18,10 @@
 
 namespace {
 
+// A job of no work but its count: each round trip ran it on the loader.
 struct Nothing {
-    void work() {}
+    void work() { ++runs; }
+    long long runs = 0;
 };
 
 // The loader's stack and records come from a heap; one root for the run.
@@ -45,6 +47,7 @@ void BM_LoaderRoundTrip(benchmark::State& state) {
         thread->sendCommand(&command);
         thread->sync(&command, false);
     }
+    zbbench::require_work(state, "jobs_run_a_trip", double(nothing.runs) / double(state.iterations()), 1.0);
 }
 BENCHMARK(BM_LoaderRoundTrip)->UseRealTime()->Repetitions(zbbench::repetitions(5));
 

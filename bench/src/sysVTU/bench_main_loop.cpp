@@ -58,6 +58,7 @@ const FrameLoopServices kRecording = {
     .soundReady = counted<bool>,
     .fadeOutSoundScene = counted<bool, std::uint16_t>,
     .movieBusy = counted<bool>,
+    .playStateDrivers = counted<void>,
 };
 
 std::int64_t gFakeNs = 0;

@@ -97,9 +97,17 @@ void run(benchmark::State& state, void (*draw)(), bool withDraw) {
     primDrawSetup();
     const auto glDraw = pc_gl.glDrawArrays;
     if (!withDraw) pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+    const uint64_t verticesBefore = pc_gx_batch_stats().vertices;
     for (auto _ : state) draw();
     pc_gl.glFinish();
     pc_gl.glDrawArrays = glDraw;
+    // Both sides send the sphere's 512 segments, two vertices each, through
+    // the flush (whose count stands with the draw call left out too): a
+    // sphere the translator dropped sent none. The set-up alone sends none.
+    if (draw != primDrawSetup)
+        zbbench::require_work(state, "vertices_flushed",
+                              double(pc_gx_batch_stats().vertices - verticesBefore) / double(state.iterations()),
+                              2.0 * kSegments);
 }
 
 // The whole sphere as a section draws it: set-up, segments, the GL draws.
@@ -172,5 +180,6 @@ int main(int argc, char** argv) {
            true);
     const double setup = medians.seconds("BM_PrimDrawSetup");
     if (setup > 0) std::printf("line drawing set-up (a pass start): %s\n", zbbench::human_time(setup).c_str());
-    return 0;
+    zbbench::print_work(medians);
+    return zbbench::work_exit_code();
 }

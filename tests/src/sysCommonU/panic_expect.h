@@ -33,9 +33,12 @@ inline ::testing::AssertionResult panicsWith(const std::function<void()>& fn, co
 // or holds damaged: a clean stop, not an abort. The child ends with the
 // game-file stop's status, and its standard error holds `message` (the
 // panic's text or the file's name in the player's sentence).
+// Like an abort, the stop ends the child without unwinding: its temporary
+// folders go in one the parent removes.
 inline ::testing::AssertionResult stopsForGameFile(const std::function<void()>& fn, const std::string& message) {
+    const zbtest::TempDir temporary;
     zbtest::ChildOptions o;
-    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}};
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"}, {"TMPDIR", temporary.path().string()}};
     auto r = zbtest::run_forked(
         [&] {
             fn();

@@ -71,18 +71,24 @@ void BM_FlatGlovesFrame(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
+    // Both hands' triangles lit: a model that did not parse poses none.
+    zbbench::require_work(state, "triangles_lit", double(lit[0].indices.size() + lit[1].indices.size()) / 3.0,
+                          2.0 * kTriangles);
 }
 
 void BM_HeadsetGlovesPosing(benchmark::State& state) {
     Fixture& f = fixture();
     GloveMesh mesh;
+    double posed = 0;
     for (auto _ : state) {
         for (int hand = 0; hand < 2; ++hand) {
             bw_play_pose_glove_mesh(f.model, kFlatGloveColour, hand, f.world[hand], 20.0f, f.pose, &mesh);
             benchmark::DoNotOptimize(mesh.vertices);
+            posed += mesh.vertexCount;
         }
         benchmark::ClobberMemory();
     }
+    zbbench::require_work(state, "vertices_posed", posed / double(state.iterations()), 2.0 * kVertices);
 }
 
 BENCHMARK(BM_FlatGlovesFrame)

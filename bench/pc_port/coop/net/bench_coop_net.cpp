@@ -61,6 +61,7 @@ BenchPair& benchPair() {
 
 void hostFrameWithQueued(benchmark::State& state, int queued) {
     BenchPair& pair = benchPair();
+    const std::uint32_t gotBefore = pair.host.counters.got;
     for (auto _ : state) {
         state.PauseTiming();
         pair.queuePoses(queued);
@@ -68,6 +69,10 @@ void hostFrameWithQueued(benchmark::State& state, int queued) {
         state.ResumeTiming();
         bw_coop_net_link_frame(pair.host, pair.now, pair.own);
     }
+    // A frame that took none of the waiting poses off the socket timed an
+    // empty read: the host's own count of datagrams it got says.
+    zbbench::require_work(state, "poses_a_frame",
+                          double(pair.host.counters.got - gotBefore) / double(state.iterations()), queued * 0.9);
 }
 
 void BM_NetFrame256Queued(benchmark::State& state) { hostFrameWithQueued(state, 256); }
@@ -83,11 +88,16 @@ void BM_NetAvatarBuild(benchmark::State& state) {
     NetAvatarFigure figure;
     figure.logged = true;
     const NetAvatarGloveCalls noGloves = {nullptr, nullptr};
+    double builds = 0;
     for (auto _ : state) {
         ++view.frameNumber;
-        bw_coop_net_avatar_build(figure, view, noGloves);
+        builds += bw_coop_net_avatar_build(figure, view, noGloves) ? 1 : 0;
         benchmark::DoNotOptimize(figure.opaque.data());
     }
+    // Each frame is new, so each call builds the figure; a build that left
+    // no body behind built nothing.
+    if (zbbench::require_work(state, "builds_a_frame", builds / double(state.iterations()), 1.0))
+        zbbench::require_work(state, "body_vertices", double(figure.opaque.size()), 3.0);
 }
 
 BENCHMARK(BM_NetFrame256Queued)->Repetitions(zbbench::repetitions(5));

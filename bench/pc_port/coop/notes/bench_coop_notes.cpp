@@ -8,6 +8,10 @@
 
 namespace {
 
+// Four lines of text on a 1024 x 288 card cover some thousands of pixels: a
+// paint that left the card one colour painted no text.
+constexpr double kLeastInk = 2000;
+
 // A full card: the title and three body lines, as the session's longest
 // notes have them.
 void BM_NotePaint(benchmark::State& state) {
@@ -19,6 +23,7 @@ void BM_NotePaint(benchmark::State& state) {
                                 picture.data());
         benchmark::DoNotOptimize(picture.data());
     }
+    zbbench::require_work(state, "ink_pixels", zbbench::pixels_unlike_first(picture), kLeastInk);
 }
 
 BENCHMARK(BM_NotePaint)->Repetitions(zbbench::repetitions(5));

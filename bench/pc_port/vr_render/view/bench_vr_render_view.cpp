@@ -4,6 +4,7 @@
 
 #include "Camera.h"
 #include "Viewport.h"
+#include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/popin.h"
 #include "pc_port/vr_render/view_calls.h"
 #include "tests/support/bench_ratios.h"
@@ -108,6 +109,12 @@ void scene() {
 
 void BM_PopinCull(benchmark::State& state) {
     scene();
+    // The cull answers at its first test without a headset, with its culling
+    // off or for another camera than the scene's: then the figure is of that
+    // test.
+    if (!bw_vr_active() || !bw_render_popin_enabled() || bw_render_scene_camera() != &g_scene->camera)
+        return zbbench::fail_check(state,
+                                   "the cull would stop at its first test: no headset, no culling or no scene camera");
     for (auto _ : state) {
         bw_render_popin_cull(&g_scene->camera);
         benchmark::DoNotOptimize(g_scene->camera.objects[0].d);

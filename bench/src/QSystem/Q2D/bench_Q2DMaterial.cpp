@@ -52,10 +52,15 @@ Q2DMaterial& material() {
 
 void BM_MaterialLoad(benchmark::State& state) {
     Q2DMaterial& m = material();
+    double sent = 0;
     for (auto _ : state) {
         m.load();
+        sent += double(gxrec::calls().size());
         gxrec::clear();
     }
+    // The material's blocks set their GX state: two stages, two texture
+    // matrices and the indirect stages make some tens of calls a load.
+    zbbench::require_work(state, "gx_calls_a_load", sent / double(state.iterations()), 10.0);
 }
 BENCHMARK(BM_MaterialLoad)->Repetitions(zbbench::repetitions(9));
 

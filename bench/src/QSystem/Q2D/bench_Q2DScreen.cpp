@@ -148,11 +148,19 @@ std::vector<uint8_t> layout() {
 void BM_LoadLayout(benchmark::State& state) {
     const std::vector<uint8_t> bytes = layout();
     std::fflush(stdout);
+    double loaded = 0, groups = 0;
     for (auto _ : state) {
         Q2DScreen screen;
         QSUMemoryInputStream in(bytes.data(), int32_t(bytes.size()));
-        benchmark::DoNotOptimize(screen.private_set(in, 0x40000));
+        const bool set = screen.private_set(in, 0x40000);
+        benchmark::DoNotOptimize(set);
+        loaded += set ? 1 : 0;
+        groups = double(screen.getChildCount());
     }
+    // Each load read the whole layout: a refused one stops at its first
+    // block, whatever its time.
+    if (zbbench::require_work(state, "layouts_read", loaded / double(state.iterations()), 1.0))
+        zbbench::require_work(state, "groups", groups, 10.0);
 }
 BENCHMARK(BM_LoadLayout)->Unit(benchmark::kMicrosecond)->Repetitions(zbbench::repetitions(5));
 

@@ -12,6 +12,7 @@
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DTexGenBlock.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/fake_texture_table.h"
 
 namespace {
@@ -42,7 +43,9 @@ void BM_LoadTevBlock16Full(benchmark::State& state) {
         tev.load();
         benchmark::ClobberMemory();
     }
-    state.counters["bytes"] = double(GDGetCurrOffset());
+    // Sixteen stages' orders, colours and swaps: some hundreds of bytes of
+    // register loads; a block that wrote none loaded nothing.
+    zbbench::require_work(state, "bytes", double(GDGetCurrOffset()), 16 * 5);
     q3dSys.textureTable = nullptr;
 }
 
@@ -62,10 +65,16 @@ void BM_LoadDefaultMaterialBlocks(benchmark::State& state) {
         color.load();
         benchmark::ClobberMemory();
     }
-    state.counters["bytes"] = double(GDGetCurrOffset());
+    // Five blocks, each some register loads of five bytes.
+    zbbench::require_work(state, "bytes", double(GDGetCurrOffset()), 5 * 5);
 }
 
 BENCHMARK(BM_LoadTevBlock16Full);
 BENCHMARK(BM_LoadDefaultMaterialBlocks);
 
 } // namespace
+
+// A benchmark that did too little of its work fails the run.
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

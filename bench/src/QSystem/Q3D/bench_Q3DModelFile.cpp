@@ -34,6 +34,7 @@ const std::vector<uint8_t>& twoMiBModel() {
 void BM_ConvertModelFile(benchmark::State& state) {
     const std::vector<uint8_t>& src = twoMiBModel();
     std::vector<uint8_t> buf(src.size());
+    double converted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(buf.data(), src.data(), src.size());
@@ -41,7 +42,10 @@ void BM_ConvertModelFile(benchmark::State& state) {
         bool ok = Q3DConvertModelFile(buf.data(), uint32_t(buf.size()));
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
+        converted += ok ? 1 : 0;
     }
+    // A file the converter refused stops at its header: every one must pass.
+    zbbench::require_work(state, "files_converted", converted / double(state.iterations()), 1.0);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
     state.counters["bytes"] = double(src.size());
 }

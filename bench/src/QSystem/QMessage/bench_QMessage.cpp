@@ -31,14 +31,19 @@ const std::vector<uint8_t>& table() {
 void BM_PromoteMessageTable(benchmark::State& state) {
     const std::vector<uint8_t>& pristine = table();
     std::vector<uint8_t> copy(pristine.size());
+    double promoted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(copy.data(), pristine.data(), copy.size());
         state.ResumeTiming();
-        benchmark::DoNotOptimize(QMessage::promoteMessageResource(copy.data(), uint32_t(copy.size())));
+        const bool done = QMessage::promoteMessageResource(copy.data(), uint32_t(copy.size()));
+        benchmark::DoNotOptimize(done);
         benchmark::ClobberMemory();
+        promoted += done ? 1 : 0;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pristine.size()));
+    // A table the promotion refused is left as it came, and quickly.
+    zbbench::require_work(state, "tables_promoted", promoted / double(state.iterations()), 1.0);
 }
 
 void BM_ByteSwapPeer(benchmark::State& state) {

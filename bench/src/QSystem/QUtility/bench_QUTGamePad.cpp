@@ -39,6 +39,11 @@ void BM_GamePadReadFourPads(benchmark::State& state) {
     QUTGamePad pads[4] = {QUTGamePad(0), QUTGamePad(1), QUTGamePad(2), QUTGamePad(3)};
     for (auto& pad : pads) pad.setButtonRepeat(PC_PAD_A | PC_PAD_UP, 20, 5);
     for (auto _ : state) benchmark::DoNotOptimize(QUTGamePad::read());
+    // Every port's controller holds a button each frame: a read that found
+    // no pads updated none of the four.
+    double held = 0;
+    for (const auto& pad : pads) held += pad.getButton() != 0 ? 1 : 0;
+    zbbench::require_work(state, "pads_read", held, 4);
 }
 
 void BM_PadLayerReadAlone(benchmark::State& state) {

@@ -19,13 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Made as the program starts (the switches below name it), so a process
+// that runs none of the cases here (the case listing among them) makes it
+// too: it goes when the process ends, as well as after each case.
+struct DumpFolder {
+    fs::path path = fs::temp_directory_path() / ("zb_present_dumps_" + std::to_string(::getpid()));
+    DumpFolder() { fs::create_directories(path); }
+    ~DumpFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 const fs::path& dump_dir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("zb_present_dumps_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const DumpFolder dir;
+    return dir.path;
 }
 
 // Before any switch is asked: the variables are read once.
