@@ -377,6 +377,9 @@ void test_boot_set_frame_calls(const TestBootFrameCalls* table) {
     if (!g_calls.startSceneMusic) g_calls.startSceneMusic = kDefaultCalls.startSceneMusic;
 }
 
+// The run's clock starts where the stage clock does.
+bool storytest_play_runs() { return Game::gameSystem && Game::moviePlayer && Game::gameSystem->mSection && playRuns(); }
+
 float test_boot_stage_clock() { return g_driver.stageClock; }
 int test_boot_stage_key() { return g_driver.stageKey; }
 

@@ -379,10 +379,24 @@ inline std::string held_key_script(char key, int from, int count, int every = 6)
     return script;
 }
 
+// The run's clock of a run that boots into play (ZIBBET_RUN_FROM_PLAY):
+// from `playFrame` it stands still through the cutscenes that hold play up,
+// the course-in first, and their fades, while the pad presses B (a
+// cutscene's any-button skip), and the first frame of play takes the number
+// `playFrame`. The pad script, the frame dumps and the run's frames go by
+// that clock, so a case's steps count from play however long the scenes
+// before it take. An area boot's play begins at kAreaPlayFrame when its
+// course-in ends at once; a case written against that keeps its numbers.
+inline constexpr int kAreaPlayFrame = 590;
+inline constexpr const char* kSkipWhileWaiting = "B";
+
 // What a run plays: its length, its pad script (none when empty), the size
 // of its scene, its frame dumps and the switches it adds.
 struct PlayOptions {
     int frames = kFrames;
+    // The run's frame the first frame of play takes; none (the retraces)
+    // when negative.
+    int playFrame = -1;
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
@@ -490,6 +504,8 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     }
     if (draws_near_captures_only(options)) o.env["ZIBBET_VR_CAPTURE_DRAWN_BEFORE"] = kDrawnBeforeCaptures;
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
+    if (options.playFrame >= 0)
+        o.env["ZIBBET_RUN_FROM_PLAY"] = std::to_string(options.playFrame) + ":" + kSkipWhileWaiting;
     const bool smallWindow = small_window_for(inst, options);
     if (options.scene == SceneSize::Small)
         o.env["ZIBBET_RENDER_SCALE"] = smallWindow ? kSmallSceneScaleInSmallWindow : kSmallSceneScale;
