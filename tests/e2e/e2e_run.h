@@ -381,14 +381,18 @@ inline std::string held_key_script(char key, int from, int count, int every = 6)
 
 // The run's clock of a run that boots into play (ZIBBET_RUN_FROM_PLAY):
 // from `playFrame` it stands still through the cutscenes that hold play up,
-// the course-in first, and their fades, while the pad presses B (a
-// cutscene's any-button skip), and the first frame of play takes the number
+// the course-in first, and their fades, while the pad presses A (a
+// cutscene's any-button skip, and the answer to its message window once
+// that is up), and the first frame of play takes the number
 // `playFrame`. The pad script, the frame dumps and the run's frames go by
 // that clock, so a case's steps count from play however long the scenes
 // before it take. An area boot's play begins at kAreaPlayFrame when its
 // course-in ends at once; a case written against that keeps its numbers.
 inline constexpr int kAreaPlayFrame = 590;
-inline constexpr const char* kSkipWhileWaiting = "B";
+// A cave floor's boot (BRIMWATER_BOOT=10 and up) plays its first floor at
+// this frame when the floor's course-in ends at once.
+inline constexpr int kCavePlayFrame = 527;
+inline constexpr const char* kSkipWhileWaiting = "A";
 
 // What a run plays: its length, its pad script (none when empty), the size
 // of its scene, its frame dumps and the switches it adds.
@@ -593,17 +597,25 @@ inline void lay_over_assets(const fs::path& inst, const std::vector<SampleDiscFi
 
 // The area's course-in scene taken out of a run's own installation: the
 // scene ends at once, as it does on a disc without its script, and play
-// starts as the area's load ends. The scene's window holds play until A
-// answers it, which a run about something else neither waits for nor
-// presses; a scene of a few frames' script in its place would still end
-// with the played scene's fade, some two seconds of the run's frames.
+// starts as the area's load ends. A run that counts from play (playFrame)
+// plays the scene instead; the world runs on under the scene and its fade,
+// three seconds of it, so a run whose checks hang on where things stand at
+// the first frame of play (a creature not yet woken, a pellet not yet
+// taken, the test squad not yet come) takes the scene out.
 inline void without_course_in_scene(const fs::path& inst) { fs::remove(inst / "assets" / sample_course_in::kDiscPath); }
 
 // The files the story section asks for in the first area and the disc does
-// not hold, each with the reason the game goes on without it.
-inline const std::map<std::string, std::string> kFirstAreaLacks = {
-    {"/user/Dorrit/movie/s00_coursein/demo.szs", "a run without the course-in's scene: it ends at once"},
-};
+// not hold, each with the reason the game goes on without it: none.
+inline const std::map<std::string, std::string> kFirstAreaLacks = {};
+
+// `lacks` and the course-in's scene, for a run whose case took the scene
+// out of its own installation (without_course_in_scene): the file is the
+// case's own doing, not the disc's lack.
+inline std::map<std::string, std::string> with_course_in_taken_out(std::map<std::string, std::string> lacks) {
+    lacks.emplace(std::string("/") + sample_course_in::kDiscPath,
+                  "the case took the course-in's scene out of its installation: it ends at once");
+    return lacks;
+}
 
 // What a new file's first day in the first area asks for beyond that: the
 // disc lists the first day's cutscenes and the next morning's without their
@@ -634,10 +646,8 @@ inline std::map<std::string, std::string> later_area_lacks(const std::string& co
 }
 
 // The files a cave's floor asks for and the disc does not hold, each with
-// the reason the game goes on without it.
-inline const std::map<std::string, std::string> kCaveFloorLacks = {
-    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
-};
+// the reason the game goes on without it: none.
+inline const std::map<std::string, std::string> kCaveFloorLacks = {};
 
 // The hands where the emulated headset runtime idles them, given from a
 // headset script's start.

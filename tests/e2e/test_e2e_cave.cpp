@@ -240,6 +240,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
     // The map page's debug line tells which map it took.
     // The cave automation's census and floor log say what the floor holds.
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_LOG_SCENES", "1"},
                    {"ZIBBET_MAPDBG", "1"},
@@ -371,6 +372,7 @@ TEST_F(SampleDiscCave, TheLastFloorsBannerComesBeforeTheHud) {
     PlayOptions options;
     options.frames = kLastFloorFrames;
     options.padScript = "";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_FLOOR", "2"}, {"BRIMWATER_LOG_SCENES", "1"}};
     const GameRun run = play(tmp, inst, "cave_last_floor", options);
     const std::string& out = run.result.out;
@@ -440,6 +442,7 @@ TEST_F(SampleDiscCave, TheGiantDeredeRisesForTheCaptainWhoWalksUpAndLashesItsTon
     PlayOptions options;
     options.frames = kGiantRunFrames;
     options.padScript = walk_to_giant_script();
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_WARP", "boss:53"},
                    {"BRIMWATER_WARP_AT", kBossWarpAt},
@@ -478,6 +481,7 @@ TEST_F(SampleDiscCave, TheHoleStepPutsTheCaptainBesideTheOpenHole) {
     PlayOptions options;
     options.frames = kHoleFrames;
     options.padScript = "";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_CAVE_CENSUS", "1"},
                    {"BRIMWATER_CAVE_LOG", "1"},
@@ -534,6 +538,7 @@ GameRun play_on_floor_beside(const TempDir& tmp, const char* floor, int type, co
     PlayOptions options;
     options.frames = kLastFloorRunFrames;
     options.padScript = "";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_FLOOR", floor},
                    {"BRIMWATER_WARP", "enemy:" + std::to_string(type)},
@@ -654,6 +659,7 @@ TEST_F(SampleDiscCave, TheBlackManRidesThroughTheSquadAndFlicksAZibbiAway) {
     PlayOptions options;
     options.frames = kBlackManRunFrames;
     options.padScript = kWhistleSquad;
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},           {"BRIMWATER_LOG_SQUAD", "1"}, {"BRIMWATER_WARP", "boss:99"},
                    {"BRIMWATER_WARP_AT", kBossWarpAt}, {"BRIMWATER_PHANTOM", "0"},   {"ZIBBET_TEST_SEED", "2"}};
     const GameRun run = play(tmp, inst, "cave-blackman", options);

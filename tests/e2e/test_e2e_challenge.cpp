@@ -189,6 +189,9 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     PlayOptions options;
     options.frames = kChallengeFrames;
     options.padScript = kChallengeScript;
+    // The floor's course-in and the challenge's first-floor scene hold its
+    // play up: the floor's steps count from its first frame of play.
+    options.playFrame = kLeapsUntil;
     const GameRun run = play(tmp, inst, "challenge", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);

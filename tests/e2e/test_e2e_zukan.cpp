@@ -180,7 +180,8 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     for (const char* archive :
          {"new_screen/eng/res_enemyZukan.szs", "new_screen/eng/res_itemZukan.szs", "user/Corvale/enemyTex/arc.szs"})
         EXPECT_NE(run.disc_log.find(archive), std::string::npos) << archive << "\n" << run.disc_log;
-    EXPECT_EQ(missing_beyond(run.disc_log, kZukanLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_EQ(missing_beyond(run.disc_log, with_course_in_taken_out(kZukanLacks)), std::vector<std::string>{})
+        << "the sample disc lacks these";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kZukanFrames);
     const auto creatureBook = [](const Picture& p) {
@@ -363,10 +364,10 @@ TEST_F(SampleDiscZukan, AfterTheDaysEndLOnTheMapOpensTheCreatureBookAndRTheTreas
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, sample_zukan_whole_category_layout());
     PlayOptions options;
     options.frames = kAfterDayFrames;
+    options.playFrame = kAreaPlayFrame;
     options.padScript = after_day_presses();
     options.scene = SceneSize::Small;
     options.env = day_end_script::day_end_env();

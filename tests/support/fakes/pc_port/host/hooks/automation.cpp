@@ -19,3 +19,4 @@ void storytest_pad_hook(pc_pad_status* first) {
 }
 
 bool storytest_play_runs() { return zbtest::fake::host::automation().play_runs; }
+bool storytest_cutscene_plays() { return zbtest::fake::host::automation().cutscene_plays; }

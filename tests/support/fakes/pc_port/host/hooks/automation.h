@@ -1,6 +1,6 @@
 // Fake of pc_port/host/hooks/automation.h. The pad fill is whatever the test
-// sets (none: the pads stay as they are); play runs while the test says so
-// (by default it does not).
+// sets (none: the pads stay as they are); play runs and a cutscene plays
+// while the test says so (by default neither).
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@ namespace zbtest::fake::host {
 struct Automation {
     std::function<void(pc_pad_status*)> autopilot_fill_pad;
     bool play_runs = false;
+    bool cutscene_plays = false;
 };
 Automation& automation();
 
