@@ -472,6 +472,31 @@ inline constexpr const char* kDriverShaderCacheSwitch = "MESA_SHADER_CACHE_DIR";
 // run that hangs (CTest's own, tests/e2e/CMakeLists.txt, is above it).
 inline constexpr int kPlayTimeoutMs = 1800000;
 
+// The list beside an installation of the files its case took out of it.
+inline fs::path taken_out_list(const fs::path& inst) { return inst.string() + ".taken-out"; }
+
+// The disc log's asks for the files a case took out of its own
+// installation (listed beside it, above), told as "taken out <path>" in
+// place of "missing <path>": the case's own doing, not a file the disc
+// lacks.
+inline std::string taken_out_by_the_case(const std::string& disc_log, const fs::path& inst) {
+    std::vector<std::string> taken;
+    std::istringstream listed(TempDir::read(taken_out_list(inst)));
+    for (std::string path; std::getline(listed, path);)
+        if (!path.empty()) taken.push_back(path);
+    if (taken.empty()) return disc_log;
+    std::istringstream asked(disc_log);
+    std::string told;
+    for (std::string line; std::getline(asked, line);) {
+        const std::string_view rest = std::string_view(line).substr(line.starts_with("missing ") ? 8 : line.size());
+        const bool mine = std::any_of(taken.begin(), taken.end(), [&](const std::string& path) {
+            return rest == path || (rest.starts_with('/') && rest.substr(1) == path);
+        });
+        told += (mine ? "taken out " + std::string(rest) : line) + "\n";
+    }
+    return told;
+}
+
 // The installation's launcher plays the game; the game quits after the
 // run's frames.
 inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name,
@@ -517,7 +542,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     o.cwd = tmp.path().string();
     o.timeout_ms = kPlayTimeoutMs;
     run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
-    run.disc_log = TempDir::read(log);
+    run.disc_log = taken_out_by_the_case(TempDir::read(log), inst);
     // The run's own lines stay beside its kept pictures: a run that failed
     // on a busy machine can be read line by line afterwards.
     keep_text(run.result.out, name + "-out");
@@ -601,21 +626,17 @@ inline void lay_over_assets(const fs::path& inst, const std::vector<SampleDiscFi
 // plays the scene instead; the world runs on under the scene and its fade,
 // three seconds of it, so a run whose checks hang on where things stand at
 // the first frame of play (a creature not yet woken, a pellet not yet
-// taken, the test squad not yet come) takes the scene out.
-inline void without_course_in_scene(const fs::path& inst) { fs::remove(inst / "assets" / sample_course_in::kDiscPath); }
+// taken, the test squad not yet come) takes the scene out; the run's disc
+// log then tells it as taken out by the case, not missing
+// (taken_out_by_the_case).
+inline void without_course_in_scene(const fs::path& inst) {
+    fs::remove(inst / "assets" / sample_course_in::kDiscPath);
+    std::ofstream(taken_out_list(inst), std::ios::app) << sample_course_in::kDiscPath << "\n";
+}
 
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it: none.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {};
-
-// `lacks` and the course-in's scene, for a run whose case took the scene
-// out of its own installation (without_course_in_scene): the file is the
-// case's own doing, not the disc's lack.
-inline std::map<std::string, std::string> with_course_in_taken_out(std::map<std::string, std::string> lacks) {
-    lacks.emplace(std::string("/") + sample_course_in::kDiscPath,
-                  "the case took the course-in's scene out of its installation: it ends at once");
-    return lacks;
-}
 
 // What a new file's first day in the first area asks for beyond that: the
 // disc lists the first day's cutscenes and the next morning's without their

@@ -1498,9 +1498,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = kStoryMenuFrames;
     options.padScript = std::string(kWalkScript) + "," + std::to_string(kStoryMenuOpens) + ":S," +
                         std::to_string(kStoryItemsSlide) + ":L," + std::to_string(kStoryMenuCloses) + ":B";
@@ -1665,9 +1665,9 @@ TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPl
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     constexpr int kGlowFrames = kSquadFrame - 20;
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = kGlowFrames;
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_BOOT_ONIONS", "2"}};
@@ -1736,11 +1736,11 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     fs::create_directories(kOutput);
     const fs::path capture = kOutput / "sound-capture.raw";
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = 1100;
     options.padScript = walk_to_onion_script();
     options.scene = SceneSize::Small;

@@ -168,9 +168,9 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = kCarryFrames;
     options.padScript = "";
     options.scene = SceneSize::Small;
@@ -435,9 +435,9 @@ TEST_F(SampleDiscCarry, TheTimingProbeFollowsPlayAndItsCarryTestSendsTheSquadToT
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = kTimingCarryFrames;
     options.padScript = timing_pad_script();
     options.scene = SceneSize::Small;

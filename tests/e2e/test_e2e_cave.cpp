@@ -188,7 +188,8 @@ double final_floor_share(const Picture& p) {
 // the rolling tyre trailing its smoke.
 void checkPhantomDropsIn(const std::string& out, const std::string& discLog, const std::vector<Shot>& shots) {
     EXPECT_EQ(lines_with(out, "test Drench Phantom"),
-              "[Brimwater] test Drench Phantom: drops in 0 s (the floor's timer had 53 s left)\n"
+              // The floor's timer runs on under its course-in.
+              "[Brimwater] test Drench Phantom: drops in 0 s (the floor's timer had 52 s left)\n"
               "[Brimwater] test Drench Phantom: hung 140 units ahead (1100 above the ground)\n");
     // The tyre lands and rolls: its landing press is its first attack.
     const size_t hung = out.find("test Drench Phantom: hung");
@@ -327,12 +328,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     keep_png(floor, "cave_first_floor");
     const Picture& p = floor.picture;
     // The floor's title, opened as the floor loaded from the disc's floor
-    // names, is held by the floor's course-in cutscene; the disc has no
-    // script for it, so it ends at once and the cave HUD comes after it.
+    // names, is held by the floor's course-in cutscene, which the run skips
+    // (the run's clock presses A while it stands); the cave HUD comes after.
     EXPECT_NE(run.disc_log.find("found /new_screen/eng/res_floor_name_eng_pal.szs\n"), std::string::npos);
-    EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"),
-              "[MoviePlayer] s0B_cv_coursein: no /user/Dorrit/movie/s0B_cv_coursein/demo.szs, the cutscene ends at "
-              "once\n[MoviePlayer] s0B_cv_coursein ended after 0 frames\n");
+    EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"), "[MoviePlayer] s0B_cv_coursein ended after 0 frames\n");
     // Start opened the map page, L the items page, and B went back to the HUD.
     EXPECT_EQ(lines_with(out, "[Screen] scene"),
               "[Screen] scene 10003 is current\n[Screen] scene 10001 is current\n[Screen] scene 10013 is current\n"

@@ -101,9 +101,6 @@ TEST_F(SampleDiscChallengeHud, TheFloorShowsItsSecondsInRedWithTheMoneyPanel) {
     PlayOptions options;
     options.frames = kFloorFrames;
     options.padScript = kFloorScript;
-    // The floor's course-in holds its play up: the floor's steps count from
-    // its first frame of play.
-    options.playFrame = kFloorFrom;
     const GameRun run = play(tmp, inst, "challenge-hud", options);
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");

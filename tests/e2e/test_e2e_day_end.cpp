@@ -63,8 +63,8 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = kDayEndFrames;
     options.padScript = presses();
     options.scene = SceneSize::Small;

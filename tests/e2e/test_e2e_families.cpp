@@ -250,9 +250,9 @@ TEST_F(SampleDiscFamilies, TheSharedModelKindsShowTheirOwnColoursAndTheFireTankA
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = kFamiliesFrames;
     options.padScript = walk_right_script();
     options.scene = SceneSize::Small;
@@ -500,8 +500,8 @@ GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = frames;
     options.padScript = padScript;
     options.scene = SceneSize::Small;

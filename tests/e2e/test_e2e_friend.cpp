@@ -125,6 +125,7 @@ FriendCopy make_copy(const TempDir& tmp, const std::string& name, const std::str
     c.inst = tmp / ("games-" + name) / "Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, c.inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(c.inst);
     c.script = tmp / (name + ".txt");
     c.captures = tmp / (name + "-captures");
     writeFile(c.script, script);
@@ -134,7 +135,6 @@ FriendCopy make_copy(const TempDir& tmp, const std::string& name, const std::str
     // stand before the friend.
     writeFile(c.inst / "zibbet_settings.conf", "vr_supersample = 0.5\nvr_cutsceneWarned = 1\n" + settings);
     c.options.frames = kFriendFrames;
-    c.options.playFrame = kAreaPlayFrame;
     c.options.padScript = "";
     c.options.dumps = FrameDumps::None;
     c.options.env = {{"ZIBBET_VR", "emulate"},

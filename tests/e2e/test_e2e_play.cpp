@@ -800,6 +800,7 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
 
     ChildOptions tool;
     tool.env = {{"SDL_VIDEODRIVER", "dummy"}, {"ZIBBET_TEST_HIDDEN", "1"}, {"HOME", (tmp / "home").string()}};
@@ -825,7 +826,6 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     fs::create_directories(window);
     PlayOptions options;
     options.frames = kInstaKillFrames;
-    options.playFrame = kAreaPlayFrame;
     options.padScript = "800:A" + throw_from(860);
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"BRIMWATER_LOG_SQUAD", "1"},

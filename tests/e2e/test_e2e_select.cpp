@@ -36,7 +36,7 @@ constexpr int kSelectFrames = 2100;
 
 // What the area select and the first area it loads ask for and the disc
 // does not hold.
-const std::map<std::string, std::string> kSelectLacks = with_course_in_taken_out(kFirstAreaLacks);
+const std::map<std::string, std::string>& kSelectLacks = kFirstAreaLacks;
 
 class SampleDiscAreaSelect : public TempDirTest {};
 

@@ -71,8 +71,8 @@ GameRun play_area_beside(const TempDir& tmp, const char* area, int type, const s
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    without_course_in_scene(inst);
     PlayOptions options;
-    options.playFrame = kAreaPlayFrame;
     options.frames = frames;
     options.padScript = padScript;
     options.scene = SceneSize::Small;

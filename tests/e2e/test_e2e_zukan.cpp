@@ -180,8 +180,7 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     for (const char* archive :
          {"new_screen/eng/res_enemyZukan.szs", "new_screen/eng/res_itemZukan.szs", "user/Corvale/enemyTex/arc.szs"})
         EXPECT_NE(run.disc_log.find(archive), std::string::npos) << archive << "\n" << run.disc_log;
-    EXPECT_EQ(missing_beyond(run.disc_log, with_course_in_taken_out(kZukanLacks)), std::vector<std::string>{})
-        << "the sample disc lacks these";
+    EXPECT_EQ(missing_beyond(run.disc_log, kZukanLacks), std::vector<std::string>{}) << "the sample disc lacks these";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kZukanFrames);
     const auto creatureBook = [](const Picture& p) {

@@ -122,6 +122,8 @@ void pc_run_clock_retrace(uint32_t retrace, bool playRuns, bool cutscenePlays) {
     ++g_clock.heldHere;
 }
 
+bool pc_run_clock_ruled() { return rule().set; }
+
 uint32_t pc_run_clock_frame(uint32_t retrace) { return retrace - g_clock.held; }
 
 bool pc_run_clock_waiting() { return g_clock.waiting; }
