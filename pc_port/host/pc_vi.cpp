@@ -298,7 +298,7 @@ void pc_vi_wait_retrace() {
     }
 
     const uint32_t n = g_retrace.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (pc_run_clock_ruled()) pc_run_clock_retrace(n, storytest_play_runs(), storytest_cutscene_plays());
+    if (pc_run_clock_asks()) pc_run_clock_retrace(n, storytest_play_runs(), storytest_cutscene_plays());
     advance_play_clock();
     heap_log(n);
     rate_log(n, seams.now_ns());

@@ -122,7 +122,9 @@ void pc_run_clock_retrace(uint32_t retrace, bool playRuns, bool cutscenePlays) {
     ++g_clock.heldHere;
 }
 
-bool pc_run_clock_ruled() { return rule().set; }
+bool pc_run_clock_asks() {
+    return rule().set && (g_clock.nextStand < g_clock.rule.playFrames.size() || !g_clock.playLogged);
+}
 
 uint32_t pc_run_clock_frame(uint32_t retrace) { return retrace - g_clock.held; }
 

@@ -31,9 +31,11 @@ struct PcRunClockRule {
 // An unreadable text, or frames out of order, is no rule.
 PcRunClockRule pc_run_clock_parse(std::string_view text);
 
-// Whether the run has a rule (ZIBBET_RUN_FROM_PLAY): without one the retrace
-// path asks nothing of the game for the clock.
-bool pc_run_clock_ruled();
+// Whether the clock still asks the retrace path for play and cutscenes: it
+// has a rule (ZIBBET_RUN_FROM_PLAY) and a stand to come, or has not yet
+// told the first frame of play. Otherwise the retrace path asks nothing of
+// the game for it.
+bool pc_run_clock_asks();
 // The retrace path, once a retrace (`retrace` its count): whether play runs
 // and whether a cutscene plays as that retrace begins.
 void pc_run_clock_retrace(uint32_t retrace, bool playRuns, bool cutscenePlays);

@@ -111,6 +111,20 @@ TEST(RunClock, ARunThatNeverPlaysStandsForABoundedTime) {
     EXPECT_EQ(steps[last - 1].frame, last - kPcRunClockMostHeld);
 }
 
+TEST(RunClock, AsksForPlayUntilItsLastStandHasEnded) {
+    pc_run_clock_reset_for_tests(PcRunClockRule{});
+    EXPECT_FALSE(pc_run_clock_asks());
+    pc_run_clock_reset_for_tests(pc_run_clock_parse("3,6"));
+    std::string asked;
+    for (uint32_t n = 1; n <= 12; ++n) {
+        asked += pc_run_clock_asks() ? 'a' : '.';
+        pc_run_clock_retrace(n, n >= 2, false);
+    }
+    // Play runs from retrace 2 on: each stand ends as it comes (3, 6).
+    EXPECT_EQ(asked, "aaaaaa......");
+    pc_run_clock_reset_for_tests(PcRunClockRule{});
+}
+
 TEST(RunClock, WithoutARuleTheFramesAreTheRetraces) {
     const std::vector<Step> steps = run_retraces(PcRunClockRule{}, 30, play_from(0));
     for (uint32_t n = 1; n <= 30; ++n) {
