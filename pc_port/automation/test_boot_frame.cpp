@@ -31,6 +31,7 @@
 #include "pc_port/automation/cavetest.h"
 #include "pc_port/automation/test_boot_warp.h"
 #include "pc_port/automation/test_boot_work.h"
+#include "pc_port/host/hooks/automation.h"
 #include "pc_port/vr_view/headset_hold.h"
 
 namespace {
@@ -376,6 +377,10 @@ void test_boot_set_frame_calls(const TestBootFrameCalls* table) {
     if (!g_calls.firstSceneSequence) g_calls.firstSceneSequence = kDefaultCalls.firstSceneSequence;
     if (!g_calls.startSceneMusic) g_calls.startSceneMusic = kDefaultCalls.startSceneMusic;
 }
+
+// The run's clock starts where the stage clock does.
+bool storytest_play_runs() { return Game::gameSystem && Game::moviePlayer && Game::gameSystem->mSection && playRuns(); }
+bool storytest_cutscene_plays() { return Game::moviePlayer && Game::moviePlayer->isInPlayingState(); }
 
 float test_boot_stage_clock() { return g_driver.stageClock; }
 int test_boot_stage_key() { return g_driver.stageKey; }

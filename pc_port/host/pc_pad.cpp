@@ -6,6 +6,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/os/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os/play_clock.h"
+#include "pc_port/bramlow_stubs/os/run_clock.h"
 #include "pc_port/host/hooks/automation.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/hooks/vr_controls.h"
@@ -125,11 +126,25 @@ const std::vector<pc_pad_script_entry>& input_script() {
     return script;
 }
 
+// The script's presses at the run's frame, or while the run's clock waits
+// for play its waiting keys instead.
+void apply_run_presses(pc_pad_status* first) {
+    const uint32_t retrace = pc_vi_get_retrace_count();
+    if (pc_run_clock_waiting()) {
+        const std::string_view keys = pc_run_clock_waiting_keys(retrace);
+        if (!keys.empty()) pc_pad_apply_script({{0, std::string(keys)}}, 0, first);
+        return;
+    }
+    const auto& script = input_script();
+    if (!script.empty()) pc_pad_apply_script(script, pc_run_clock_frame(retrace), first);
+}
+
 } // namespace
 
 bool pc_pad_script_key_down(int scancode) {
     const auto& script = input_script();
-    return !script.empty() && pc_pad_script_holds_key(script, pc_vi_get_retrace_count(), scancode);
+    if (script.empty() || pc_run_clock_waiting()) return false;
+    return pc_pad_script_holds_key(script, pc_run_clock_frame(pc_vi_get_retrace_count()), scancode);
 }
 
 uint32_t pc_pad_read(pc_pad_status status[PC_PAD_CHANNELS]) {
@@ -140,8 +155,7 @@ uint32_t pc_pad_read(pc_pad_status status[PC_PAD_CHANNELS]) {
     }
     pc_input_pump(status);
     const uint16_t pumped = status[0].buttons;
-    const auto& script = input_script();
-    if (!script.empty()) pc_pad_apply_script(script, pc_vi_get_retrace_count(), &status[0]);
+    apply_run_presses(&status[0]);
     bw_play_fill_pad(status);
     storytest_pad_hook(&status[0]);
     f1menu_note_console_pad(uint16_t(status[0].buttons & ~pumped), pc_os_play_millis());

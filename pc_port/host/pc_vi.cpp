@@ -13,7 +13,9 @@
 #include "pc_port/bramlow_stubs/os/os_report.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/os/play_clock.h"
+#include "pc_port/bramlow_stubs/os/run_clock.h"
 #include "pc_port/bramlow_stubs/audio/pc_ai.h"
+#include "pc_port/host/hooks/automation.h"
 #include "pc_port/host/hooks/modes.h"
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/host/hooks/settings.h"
@@ -281,7 +283,7 @@ void advance_play_clock() {
 // player's quit would (exit status 0).
 void quit_at_frame_limit(uint32_t n) {
     const long limit = switches().quit_after;
-    if (limit <= 0 || long(n) < limit) return;
+    if (limit <= 0 || pc_run_clock_waiting() || long(pc_run_clock_frame(n)) < limit) return;
     std::printf("[PC Port] ZIBBET_TEST_FRAMES: %ld frames shown; quitting\n", limit);
     pc_os_quit_now();
 }
@@ -296,6 +298,7 @@ void pc_vi_wait_retrace() {
     }
 
     const uint32_t n = g_retrace.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (pc_run_clock_asks()) pc_run_clock_retrace(n, storytest_play_runs(), storytest_cutscene_plays());
     advance_play_clock();
     heap_log(n);
     rate_log(n, seams.now_ns());

@@ -16,6 +16,7 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os/run_clock.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
@@ -216,6 +217,8 @@ void frame_dump(uint32_t framebuffer, int32_t w, int32_t h) {
         std::printf("[PC Port] ZIBBET_FRAME_DUMP=%s render=%dx%d\n", folder, w, h);
         std::fflush(stdout);
     }
+    // The frames a run waits for play through are not the run's.
+    if (pc_run_clock_waiting()) return;
     ++d.counter;
     if (!pc_gx_frame_dumped(dump_rule(), d.counter) || w < 1 || h < 1) return;
     d.dumped_this_frame = true;

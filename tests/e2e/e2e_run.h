@@ -379,10 +379,28 @@ inline std::string held_key_script(char key, int from, int count, int every = 6)
     return script;
 }
 
+// The run's clock of a run that boots into play (ZIBBET_RUN_FROM_PLAY):
+// from `playFrame` it stands still through the cutscenes that hold play up,
+// the course-in first, and their fades, while the pad presses A (a
+// cutscene's any-button skip, and the answer to its message window once
+// that is up), and the first frame of play takes the number
+// `playFrame`. The pad script, the frame dumps and the run's frames go by
+// that clock, so a case's steps count from play however long the scenes
+// before it take. An area boot's play begins at kAreaPlayFrame when its
+// course-in ends at once; a case written against that keeps its numbers.
+inline constexpr int kAreaPlayFrame = 590;
+// A cave floor's boot (BRIMWATER_BOOT=10 and up) plays its first floor at
+// this frame when the floor's course-in ends at once.
+inline constexpr int kCavePlayFrame = 527;
+inline constexpr const char* kSkipWhileWaiting = "A";
+
 // What a run plays: its length, its pad script (none when empty), the size
 // of its scene, its frame dumps and the switches it adds.
 struct PlayOptions {
     int frames = kFrames;
+    // The run's frame the first frame of play takes; none (the retraces)
+    // when negative.
+    int playFrame = -1;
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
@@ -454,6 +472,31 @@ inline constexpr const char* kDriverShaderCacheSwitch = "MESA_SHADER_CACHE_DIR";
 // run that hangs (CTest's own, tests/e2e/CMakeLists.txt, is above it).
 inline constexpr int kPlayTimeoutMs = 1800000;
 
+// The list beside an installation of the files its case took out of it.
+inline fs::path taken_out_list(const fs::path& inst) { return inst.string() + ".taken-out"; }
+
+// The disc log's asks for the files a case took out of its own
+// installation (listed beside it, above), told as "taken out <path>" in
+// place of "missing <path>": the case's own doing, not a file the disc
+// lacks.
+inline std::string taken_out_by_the_case(const std::string& disc_log, const fs::path& inst) {
+    std::vector<std::string> taken;
+    std::istringstream listed(TempDir::read(taken_out_list(inst)));
+    for (std::string path; std::getline(listed, path);)
+        if (!path.empty()) taken.push_back(path);
+    if (taken.empty()) return disc_log;
+    std::istringstream asked(disc_log);
+    std::string told;
+    for (std::string line; std::getline(asked, line);) {
+        const std::string_view rest = std::string_view(line).substr(line.starts_with("missing ") ? 8 : line.size());
+        const bool mine = std::any_of(taken.begin(), taken.end(), [&](const std::string& path) {
+            return rest == path || (rest.starts_with('/') && rest.substr(1) == path);
+        });
+        told += (mine ? "taken out " + std::string(rest) : line) + "\n";
+    }
+    return told;
+}
+
 // The installation's launcher plays the game; the game quits after the
 // run's frames.
 inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name,
@@ -490,6 +533,8 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     }
     if (draws_near_captures_only(options)) o.env["ZIBBET_VR_CAPTURE_DRAWN_BEFORE"] = kDrawnBeforeCaptures;
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
+    if (options.playFrame >= 0)
+        o.env["ZIBBET_RUN_FROM_PLAY"] = std::to_string(options.playFrame) + ":" + kSkipWhileWaiting;
     const bool smallWindow = small_window_for(inst, options);
     if (options.scene == SceneSize::Small)
         o.env["ZIBBET_RENDER_SCALE"] = smallWindow ? kSmallSceneScaleInSmallWindow : kSmallSceneScale;
@@ -497,7 +542,7 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     o.cwd = tmp.path().string();
     o.timeout_ms = kPlayTimeoutMs;
     run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
-    run.disc_log = TempDir::read(log);
+    run.disc_log = taken_out_by_the_case(TempDir::read(log), inst);
     // The run's own lines stay beside its kept pictures: a run that failed
     // on a busy machine can be read line by line afterwards.
     keep_text(run.result.out, name + "-out");
@@ -577,17 +622,21 @@ inline void lay_over_assets(const fs::path& inst, const std::vector<SampleDiscFi
 
 // The area's course-in scene taken out of a run's own installation: the
 // scene ends at once, as it does on a disc without its script, and play
-// starts as the area's load ends. The scene's window holds play until A
-// answers it, which a run about something else neither waits for nor
-// presses; a scene of a few frames' script in its place would still end
-// with the played scene's fade, some two seconds of the run's frames.
-inline void without_course_in_scene(const fs::path& inst) { fs::remove(inst / "assets" / sample_course_in::kDiscPath); }
+// starts as the area's load ends. A run that counts from play (playFrame)
+// plays the scene instead; the world runs on under the scene and its fade,
+// three seconds of it, so a run whose checks hang on where things stand at
+// the first frame of play (a creature not yet woken, a pellet not yet
+// taken, the test squad not yet come) takes the scene out; the run's disc
+// log then tells it as taken out by the case, not missing
+// (taken_out_by_the_case).
+inline void without_course_in_scene(const fs::path& inst) {
+    fs::remove(inst / "assets" / sample_course_in::kDiscPath);
+    std::ofstream(taken_out_list(inst), std::ios::app) << sample_course_in::kDiscPath << "\n";
+}
 
 // The files the story section asks for in the first area and the disc does
-// not hold, each with the reason the game goes on without it.
-inline const std::map<std::string, std::string> kFirstAreaLacks = {
-    {"/user/Dorrit/movie/s00_coursein/demo.szs", "a run without the course-in's scene: it ends at once"},
-};
+// not hold, each with the reason the game goes on without it: none.
+inline const std::map<std::string, std::string> kFirstAreaLacks = {};
 
 // What a new file's first day in the first area asks for beyond that: the
 // disc lists the first day's cutscenes and the next morning's without their
@@ -618,10 +667,8 @@ inline std::map<std::string, std::string> later_area_lacks(const std::string& co
 }
 
 // The files a cave's floor asks for and the disc does not hold, each with
-// the reason the game goes on without it.
-inline const std::map<std::string, std::string> kCaveFloorLacks = {
-    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
-};
+// the reason the game goes on without it: none.
+inline const std::map<std::string, std::string> kCaveFloorLacks = {};
 
 // The hands where the emulated headset runtime idles them, given from a
 // headset script's start.

@@ -1982,9 +1982,9 @@ TEST_F(SampleDiscGame, TheCaptainInTheRedOnionsReachLightsItsColumn) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kColumnRunFrames;
     options.padScript = walk_to_red_onion_script();
     options.scene = SceneSize::Small;

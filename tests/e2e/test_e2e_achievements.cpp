@@ -66,8 +66,8 @@ TEST_F(SampleDiscAchievements, TheAreaBootsMetColoursUnlockTheFirstAchievementsW
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kAchievementFrames;
     options.padScript = "";
     options.env = {{"BRIMWATER_BOOT", "0"}, {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kDumpFrom)}};

@@ -64,8 +64,8 @@ TEST_P(SampleDiscLaterAreas, ATestBootLandsOnTheAreaOrItsCaveInItsOwnColours) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
+    options.playFrame = *boot.floor ? kCavePlayFrame : kAreaPlayFrame;
     options.frames = kLandingFrames;
     options.padScript = "";
     options.scene = SceneSize::Small;

@@ -109,6 +109,7 @@ TEST_F(SampleDiscAutoMusic, TheCaveFloorsMusicAsksItsConductorAndIsHeard) {
     const fs::path capture = kOutput / "automusic-sound-capture.raw";
     PlayOptions options;
     options.frames = kAutoMusicFrames;
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"ZIBBET_AUDIO_LOG", "1"},
                    {"SDL_AUDIODRIVER", "disk"},
@@ -158,6 +159,7 @@ TEST_F(SampleDiscAutoMusic, ThePauseMenuDipsTheFloorsMusicAndClosingItRestoresIt
     options.frames = kPauseRunFrames;
     options.padScript = std::to_string(kMenuOpens) + ":S," + std::to_string(kMenuCloses) + ":B";
     const fs::path mix = tmp / "automusic-pause-mix.wav";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},

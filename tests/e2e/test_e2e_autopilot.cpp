@@ -62,6 +62,7 @@ PlayOptions autopilotRun(int frames, std::map<std::string, std::string> env) {
     options.dumps = FrameDumps::None;
     options.env = std::move(env);
     options.env["BRIMWATER_BOOT"] = "0";
+    options.playFrame = kAreaPlayFrame;
     return options;
 }
 
@@ -220,7 +221,6 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotTellsItsStepAndTheLabsYSwitchesCap
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     const GameRun run = play(tmp, inst, "autopilot-lab",
                              autopilotRun(kLabFrames, {{"BRIMWATER_STORY_TEST", "1"},
                                                        {"BRIMWATER_STORY_TEST_SKIP", "0"},
@@ -245,7 +245,6 @@ TEST_F(SampleDiscAutopilot, AnUnknownTourEndsAndTheQuitSwitchClosesTheGame) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     const GameRun run =
         play(tmp, inst, "autopilot-quit",
              autopilotRun(kQuitFrames, {{"BRIMWATER_STORY_TOUR", "sightseeing"}, {"BRIMWATER_STORY_TOUR_QUIT", ""}}));
@@ -272,13 +271,13 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, sample_globe_road_files());
     PlayOptions options = autopilotRun(kDayendFrames, {{"BRIMWATER_STORY_TOUR", "dayend"},
                                                        {"BRIMWATER_STORY_TEST_SKIP", "0"},
                                                        {"BRIMWATER_STORY_TOUR_QUIT", "1"},
                                                        {"BRIMWATER_BOOT_COURSES", "2"},
                                                        {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDayendDumpEvery)}});
+    options.playFrame = kAreaPlayFrame;
     options.env["BRIMWATER_BOOT"] = "1";
     options.dumps = FrameDumps::Kept;
     const GameRun run = play(tmp, inst, "autopilot-dayend", options);
@@ -349,6 +348,7 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
         kDayOneFrames,
         {{"BRIMWATER_STORY_TEST", "1"}, {"BRIMWATER_STORY_TEST_SKIP", "0"}, {"BRIMWATER_STORY_TEST_NEXTDAY", "1"}});
     options.env.erase("BRIMWATER_BOOT");
+    options.playFrame = -1; // from the title: its frames are the retraces
     // No input script: the pad hook presses through every screen.
     // Its screens are read from its frames; its sound from the output's
     // copy.

@@ -102,9 +102,9 @@ TEST_F(SampleDiscBerry, TheImomushiRisesForTheSecondDaysBerryPlantClimbsItAndBit
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kBerryFrames;
     options.padScript = ""; // he stands where the warp puts him
     options.scene = SceneSize::Small;

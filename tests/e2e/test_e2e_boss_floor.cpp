@@ -67,6 +67,7 @@ TEST_F(SampleDiscBossFloor, TheBossFallsItsTreasureGoesIntoThePodAndTheCaptainSt
     PlayOptions options;
     options.frames = kBossFloorFrames;
     options.padScript = "";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "12"},
                    {"BRIMWATER_FLOOR", "1"},
                    {"BRIMWATER_CAVE_LOG", "1"},

@@ -66,6 +66,7 @@ double at_captain(const Picture& p, Test test) {
 Shot captain_shot(const TempDir& tmp, const fs::path& inst, const std::string& name, const char* model) {
     PlayOptions options;
     options.frames = kCaptainsFrames;
+    options.playFrame = kAreaPlayFrame;
     options.padScript = "";
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_TIME", "0"}};
@@ -93,7 +94,6 @@ TEST_F(SampleDiscCaptains, TheFirstCaptainWearsTheBlueCreatureWithItsCursorColou
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     const auto orange = colour_of(sample_colours::kCaptain, 8);
     const auto blue = colour_of(blue_creature(), 8);
     const auto grey = colour_of(sample_colours::kCaptainCursor, 4);

@@ -340,9 +340,9 @@ TEST_F(SampleDiscCarry, ATreasureWarpEndsInTheShipsAppraisalWithTheValueAndTheTo
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kAppraisalFrames;
     options.padScript = appraisal_press_a();
     options.scene = SceneSize::Small;

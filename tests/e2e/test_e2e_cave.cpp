@@ -188,7 +188,8 @@ double final_floor_share(const Picture& p) {
 // the rolling tyre trailing its smoke.
 void checkPhantomDropsIn(const std::string& out, const std::string& discLog, const std::vector<Shot>& shots) {
     EXPECT_EQ(lines_with(out, "test Drench Phantom"),
-              "[Brimwater] test Drench Phantom: drops in 0 s (the floor's timer had 53 s left)\n"
+              // The floor's timer runs on under its course-in.
+              "[Brimwater] test Drench Phantom: drops in 0 s (the floor's timer had 52 s left)\n"
               "[Brimwater] test Drench Phantom: hung 140 units ahead (1100 above the ground)\n");
     // The tyre lands and rolls: its landing press is its first attack.
     const size_t hung = out.find("test Drench Phantom: hung");
@@ -240,6 +241,7 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
     // The map page's debug line tells which map it took.
     // The cave automation's census and floor log say what the floor holds.
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_LOG_SCENES", "1"},
                    {"ZIBBET_MAPDBG", "1"},
@@ -326,12 +328,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     keep_png(floor, "cave_first_floor");
     const Picture& p = floor.picture;
     // The floor's title, opened as the floor loaded from the disc's floor
-    // names, is held by the floor's course-in cutscene; the disc has no
-    // script for it, so it ends at once and the cave HUD comes after it.
+    // names, is held by the floor's course-in cutscene, which the run skips
+    // (the run's clock presses A while it stands); the cave HUD comes after.
     EXPECT_NE(run.disc_log.find("found /new_screen/eng/res_floor_name_eng_pal.szs\n"), std::string::npos);
-    EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"),
-              "[MoviePlayer] s0B_cv_coursein: no /user/Dorrit/movie/s0B_cv_coursein/demo.szs, the cutscene ends at "
-              "once\n[MoviePlayer] s0B_cv_coursein ended after 0 frames\n");
+    EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"), "[MoviePlayer] s0B_cv_coursein ended after 0 frames\n");
     // Start opened the map page, L the items page, and B went back to the HUD.
     EXPECT_EQ(lines_with(out, "[Screen] scene"),
               "[Screen] scene 10003 is current\n[Screen] scene 10001 is current\n[Screen] scene 10013 is current\n"
@@ -371,6 +371,7 @@ TEST_F(SampleDiscCave, TheLastFloorsBannerComesBeforeTheHud) {
     PlayOptions options;
     options.frames = kLastFloorFrames;
     options.padScript = "";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"}, {"BRIMWATER_FLOOR", "2"}, {"BRIMWATER_LOG_SCENES", "1"}};
     const GameRun run = play(tmp, inst, "cave_last_floor", options);
     const std::string& out = run.result.out;
@@ -440,6 +441,7 @@ TEST_F(SampleDiscCave, TheGiantDeredeRisesForTheCaptainWhoWalksUpAndLashesItsTon
     PlayOptions options;
     options.frames = kGiantRunFrames;
     options.padScript = walk_to_giant_script();
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_WARP", "boss:53"},
                    {"BRIMWATER_WARP_AT", kBossWarpAt},
@@ -478,6 +480,7 @@ TEST_F(SampleDiscCave, TheHoleStepPutsTheCaptainBesideTheOpenHole) {
     PlayOptions options;
     options.frames = kHoleFrames;
     options.padScript = "";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_CAVE_CENSUS", "1"},
                    {"BRIMWATER_CAVE_LOG", "1"},
@@ -534,6 +537,7 @@ GameRun play_on_floor_beside(const TempDir& tmp, const char* floor, int type, co
     PlayOptions options;
     options.frames = kLastFloorRunFrames;
     options.padScript = "";
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_FLOOR", floor},
                    {"BRIMWATER_WARP", "enemy:" + std::to_string(type)},
@@ -654,6 +658,7 @@ TEST_F(SampleDiscCave, TheBlackManRidesThroughTheSquadAndFlicksAZibbiAway) {
     PlayOptions options;
     options.frames = kBlackManRunFrames;
     options.padScript = kWhistleSquad;
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},           {"BRIMWATER_LOG_SQUAD", "1"}, {"BRIMWATER_WARP", "boss:99"},
                    {"BRIMWATER_WARP_AT", kBossWarpAt}, {"BRIMWATER_PHANTOM", "0"},   {"ZIBBET_TEST_SEED", "2"}};
     const GameRun run = play(tmp, inst, "cave-blackman", options);

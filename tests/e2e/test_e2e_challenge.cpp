@@ -78,7 +78,6 @@ const std::map<std::string, std::string> kChallengeLacks = {
     {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
     {"user/Tervane/objects/weed/arc.szs", "no weeds on the floor"},
     {"user/Tervane/pod/texts.szs", "the pod stands without its motions and collision"},
-    {"/user/Dorrit/movie/s0B_cv_coursein/demo.szs", "the floor's course-in cutscene ends at once"},
 };
 
 bool near_colour(const Px& c, const sc::Rgb& want) { return near(c, want, 12); }
@@ -189,12 +188,22 @@ TEST_F(SampleDiscChallenge, TheTitlesChallengeRowLeadsToTheSelectAStageAndItsRes
     PlayOptions options;
     options.frames = kChallengeFrames;
     options.padScript = kChallengeScript;
+    // The floor's course-in and the challenge's first-floor scene hold its
+    // play up: the floor's steps count from its first frame of play.
+    options.playFrame = kLeapsUntil;
+    options.env = {{"BRIMWATER_LOG_SCENES", "1"}};
     const GameRun run = play(tmp, inst, "challenge", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(lines_with(out, "Title menu selected"), "[PC Port] Title menu selected id=1 (Story=0 Challenge=1)\n");
     EXPECT_NE(out.find("GameFlow::createSection flag=3 "), std::string::npos) << out;
+    // The floor opens with its course-in, then (the records have no
+    // key-cutscene mark) the challenge's first-floor scene, after which the
+    // one-player HUD opens.
+    EXPECT_TRUE(in_order(out, {"cutscene s0B_cv_coursein ends", "cutscene e00_E3_cavestart starts",
+                               "cutscene e00_E3_cavestart ends", "[Screen] scene 10023 is current"}))
+        << lines_with(out, "cutscene") << lines_with(out, "[Screen]");
     for (const char* archive : {"new_screen/eng/res_challengeSelect.szs", "new_screen/eng/res_challengeResult.szs",
                                 "user/Selwick/challenge/stages.txt"})
         EXPECT_NE(run.disc_log.find(archive), std::string::npos) << archive << "\n" << run.disc_log;

@@ -172,13 +172,13 @@ protected:
         captures = tmp / "captures";
         const ChildResult installed = install_sample_disc(tmp, inst);
         EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-        without_course_in_scene(inst);
         writeFile(inst / "zibbet_settings.conf", settings);
         const fs::path script = tmp / "headset.txt", p2 = tmp / "p2.txt";
         writeFile(script, headset);
         writeFile(p2, p2Script);
         fs::create_directories(captures);
         PlayOptions options = headset_area_boot(script, captures, kCoopRunFrames);
+        options.playFrame = kAreaPlayFrame;
         options.draws = draws;
         options.env.insert({{"BRIMWATER_COOP_TEST", "1"},
                             {"BRIMWATER_COOP_LOG", "1"},

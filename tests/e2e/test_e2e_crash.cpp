@@ -78,7 +78,6 @@ TEST_F(SampleDiscCrash, ATestCrashLeavesItsReportAndTheNextStartTellsOfIt) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     const fs::path said = tmp / "launcher-arguments.txt";
     const fs::path recorder = tmp / "record-arguments.sh";
     ArgumentPipe arguments(said);

@@ -261,9 +261,9 @@ TEST_F(SampleDiscDayEnd, TheGeysersYesEndsTheCaveInItsResultAndTheSurfacesLoadBe
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
     options.frames = kGeyserFrames;
+    options.playFrame = kCavePlayFrame;
     options.padScript = geyserPresses();
     options.env = {{"BRIMWATER_BOOT", "10"},
                    {"BRIMWATER_FLOOR", "2"},

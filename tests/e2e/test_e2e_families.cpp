@@ -462,9 +462,9 @@ TEST_F(SampleDiscFamilies, TheSeaSlugInThePondTurnsRedAtTheCaptainWithinReachAnd
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kSlugFrames;
     options.padScript = walk_to_slug_script();
     options.scene = SceneSize::Small;

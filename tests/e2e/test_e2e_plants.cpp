@@ -94,8 +94,8 @@ PlantRun play_through_margaret(const TempDir& tmp, const std::string& name, cons
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kPlantFrames;
     options.padScript = held_key_script('D', walkFrom, kWalkEntries);
     options.scene = SceneSize::Small;

@@ -214,11 +214,11 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     fs::create_directories(kOutput);
     const fs::path capture = kOutput / "play-sound-capture.raw";
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kPlayFrames;
     options.padScript = play_script();
     // The throw's tone is found and its pitch read over steady stretches.
@@ -766,8 +766,8 @@ TEST_F(SampleDiscPlay, TheSquadWalkingBehindTheCaptainChimesIn) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = 1200;
     options.padScript = chorus_walk_script();
     options.scene = SceneSize::Small;
@@ -888,7 +888,6 @@ TEST_F(SampleDiscPlay, TheHdModelToolInstallsTheCreaturesSixMeshFiles) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installedDisc = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installedDisc.exited_with(0)) << installedDisc.out << installedDisc.err;
-    without_course_in_scene(inst);
     ZipWriter zip;
     for (const auto& [name, bytes] : hdModelArchiveFiles(3)) zip.deflated(name, bytes);
     writeFile(tmp / "zibbet.zip", zip.str());

@@ -30,9 +30,9 @@ protected:
         const fs::path inst = tmp / "games/Project Brimwater 2";
         const ChildResult installed = install_sample_disc(tmp, inst);
         EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-        without_course_in_scene(inst);
         writeFile(inst / "zibbet_settings.conf", settings);
         PlayOptions options;
+        options.playFrame = kAreaPlayFrame;
         options.frames = kRulesFrames;
         options.padScript = padScript;
         options.scene = SceneSize::Small;

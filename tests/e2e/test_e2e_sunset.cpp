@@ -76,8 +76,8 @@ TEST_F(SampleDiscSunset, TheWarningsWordAndSunComeToTheirPanesAsTheSunSets) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kSunsetFrames;
     options.padScript = "";
     // The test boot marks every first-time scene seen; the first sunset is
@@ -179,8 +179,8 @@ TEST_F(SampleDiscSunset, TheDaysEndIsCountedDownDigitByDigitInItsPane) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kCountDownFrames;
     options.padScript = "";
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_DAYEND", kDayEndAfter}};

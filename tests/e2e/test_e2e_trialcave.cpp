@@ -47,6 +47,7 @@ GameRun play_on_trial_floor(const TempDir& tmp, int floor, const std::string& na
     PlayOptions options;
     options.frames = frames;
     options.padScript = padScript;
+    options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "11"},
                    {"BRIMWATER_FLOOR", std::to_string(floor)},
                    {"BRIMWATER_CAVE_CENSUS", "1"},

@@ -48,11 +48,11 @@ TEST_F(SampleDiscWorkItems, TheDismissedSquadBreaksTheGateBuildsABridgeAndPullsT
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, sample_work_item_course());
 
     PlayOptions options;
     options.frames = kWorkFrames;
+    options.playFrame = kAreaPlayFrame;
     options.padScript = kDismiss;
     options.scene = SceneSize::Small;
     options.env = {

@@ -104,9 +104,9 @@ TEST_F(SampleDiscWorkItemsB, TheSquadBurstsTheBarrelSinksTheDownFloorClearsTheWe
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, sample_work_items_b_course());
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kRunFrames;
     options.padScript = work_script();
     options.scene = SceneSize::Small;

@@ -366,10 +366,10 @@ TEST_F(SampleDiscZukan, AfterTheDaysEndLOnTheMapOpensTheCreatureBookAndRTheTreas
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, sample_zukan_whole_category_layout());
     PlayOptions options;
     options.frames = kAfterDayFrames;
+    options.playFrame = kAreaPlayFrame;
     options.padScript = after_day_presses();
     options.scene = SceneSize::Small;
     options.env = day_end_script::day_end_env();

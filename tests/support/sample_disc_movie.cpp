@@ -287,6 +287,24 @@ SampleDiscFile sample_short_course_in_file() {
     return {sample_course_in::kDiscPath, yaz0_compress(courseIn.build())};
 }
 
+namespace {
+
+MovieRecord floorSceneRecord(const char* folder) {
+    MovieRecord r = sample_unscripted_record(folder);
+    r.skipFlags = 1; // any button skips it, as Start does
+    return r;
+}
+
+SampleDiscFile floorSceneFile(const char* folder) {
+    RarcWriter scene("demo");
+    scene.root().file(
+        "demo.stb",
+        StbWriter().control(StbSequence().wait(uint32_t(sample_floor_scenes::kScriptFrames)).end()).build());
+    return {std::string("user/Dorrit/movie/") + folder + "/demo.szs", yaz0_compress(scene.build())};
+}
+
+} // namespace
+
 std::vector<SampleDiscFile> sample_cutscene_files() {
     RarcWriter demo("demo");
     demo.root().file("demo.stb", sample_cutscene_script());
@@ -310,6 +328,8 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
         {std::string("user/Dorrit/movie/") + sample_treasure_cutscene::kFolder + "/demo.szs",
          yaz0_compress(treasure.build())},
         {std::string("user/Dorrit/movie/") + sample_day_results::kFolder + "/demo.szs", yaz0_compress(results.build())},
+        floorSceneFile(sample_floor_scenes::kCourseIn),
+        floorSceneFile(sample_floor_scenes::kChallengeStart),
     };
 }
 
@@ -322,18 +342,18 @@ MovieRecord sample_unscripted_record(const char* folder) {
 }
 
 // The cutscenes the test boots' area day and cave floor start with, on the
-// sample course: the floor's course-in (and the area's, the new game's
-// opening cutscene and the Zibbi supply that follows the area's course-in,
-// above), and the first sunset the HUD's warning asks for
+// sample course: the area's and the floor's course-in, the challenge's
+// first-floor scene (and the new game's opening cutscene and the Zibbi
+// supply that follows the area's course-in, above), and the first sunset the HUD's warning asks for
 // as it ends, and the floor's escape by its geyser, which the game waits
 // for before the cave result, and the return to the surface after it with
 // the first return's scene that follows (the surface stays black under its
 // course name until the return's cutscene fades it in). These do not fade
 // out before their load, so play is not held up by them.
 std::vector<MovieRecord> sample_start_movies() {
-    std::vector<MovieRecord> records = {sample_course_in_record()};
-    for (const char* folder :
-         {"s0B_cv_coursein", "g09_first_sunset", "s0C_cv_escape", "s0E_return_cave", "g08_first_return"})
+    std::vector<MovieRecord> records = {sample_course_in_record(), floorSceneRecord(sample_floor_scenes::kCourseIn),
+                                        floorSceneRecord(sample_floor_scenes::kChallengeStart)};
+    for (const char* folder : {"g09_first_sunset", "s0C_cv_escape", "s0E_return_cave", "g08_first_return"})
         records.push_back(sample_unscripted_record(folder));
     records.push_back(sample_cutscene_record());
     records.push_back(sample_supply_record());

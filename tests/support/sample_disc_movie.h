@@ -73,6 +73,18 @@ inline constexpr float kSparkAt[3] = {
     60, sample_cutscene::kTargetZ};
 } // namespace sample_course_in
 
+// A cave floor's course-in, played at the floor's start as the floor's
+// load ends (its entry effects and the Zibbis' cheer come with its end),
+// and the challenge's first-floor scene, played at the ship after it while
+// the challenge records have no key-cutscene mark (the floor's HUD and its
+// ready / go follow it): each a second's hold of the floor's own view, which
+// any button skips. Neither fades out before its load.
+namespace sample_floor_scenes {
+inline constexpr const char* kCourseIn = "s0B_cv_coursein";
+inline constexpr const char* kChallengeStart = "e00_E3_cavestart";
+inline constexpr int kScriptFrames = 30;
+} // namespace sample_floor_scenes
+
 // The Zibbi supply that follows an area's course-in while a found Onion's
 // colour has no Zibbi anywhere (the test boots' first day: the Red Onion is
 // up, the test squad comes only later): the Red Onion supplies a seed on the

@@ -1,13 +1,17 @@
-// Fuzz harness for the input script (ZIBBET_INPUT_SCRIPT): the input is the
-// script text. Every parsed entry must be the text's own "N:letters" piece in
-// order, and applying the script at retraces around each entry's frame must
-// leave every record field in its range.
+// Fuzz harness for the input script (ZIBBET_INPUT_SCRIPT) and the run's
+// clock (ZIBBET_RUN_FROM_PLAY) it counts by: the input is the switch's text.
+// Every parsed entry must be the text's own "N:letters" piece in order, and
+// applying the script at retraces around each entry's frame must leave every
+// record field in its range. Read as the clock's rule, the text gives rising
+// frames and its letters after the first ':', and the clock driven by it
+// never runs its frames backwards.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pc_port/bramlow_stubs/os/run_clock.h"
 #include "pc_port/host/pc_pad.h"
 #include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
@@ -43,6 +47,24 @@ void apply(const std::vector<pc_pad_script_entry>& script) {
     }
 }
 
+void clockRule(std::string_view text) {
+    const PcRunClockRule rule = pc_run_clock_parse(text);
+    if (!rule.set) return;
+    zbfuzz::check(!rule.playFrames.empty());
+    for (size_t i = 1; i < rule.playFrames.size(); ++i) zbfuzz::check(rule.playFrames[i - 1] < rule.playFrames[i]);
+    const size_t colon = text.find(':');
+    zbfuzz::check(colon == std::string_view::npos ? rule.keys.empty() : rule.keys == text.substr(colon + 1));
+    pc_run_clock_reset_for_tests(rule);
+    uint32_t last = 0;
+    for (uint32_t n = 1; n < 64; ++n) {
+        pc_run_clock_retrace(n, n % 7 == 0, n % 3 == 0);
+        const uint32_t frame = pc_run_clock_frame(n);
+        zbfuzz::check(frame >= last && frame <= n);
+        last = frame;
+    }
+    pc_run_clock_reset_for_tests(PcRunClockRule{});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<pc_pad_script_entry> script = pc_pad_parse_script(text);
     checkAgainstText(text, script);
     apply(script);
+    clockRule(text);
     return 0;
 }

@@ -12,6 +12,8 @@ ZB_SEED_WRITER(pad_script, int argc, char** argv) {
     seeds.put("stops", "10:A,x:B,20:C");
     seeds.put("trailing-comma", "1:A,");
     seeds.put("no-colon", "123");
+    seeds.put("clock-stands", "590,1800:AB");
+    seeds.put("clock-falling", "1800,590:A");
     seeds.put("odd-bytes", std::string_view("5:\0\xff,\n7:U", 10));
     return 0;
 }

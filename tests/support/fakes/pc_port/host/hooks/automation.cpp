@@ -17,3 +17,6 @@ void storytest_pad_hook(pc_pad_status* first) {
     auto& fill = zbtest::fake::host::automation().autopilot_fill_pad;
     if (fill) fill(first);
 }
+
+bool storytest_play_runs() { return zbtest::fake::host::automation().play_runs; }
+bool storytest_cutscene_plays() { return zbtest::fake::host::automation().cutscene_plays; }
