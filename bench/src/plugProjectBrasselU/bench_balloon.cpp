@@ -44,7 +44,7 @@ struct BenchBalloon : Game::Mar::Obj {
         parms = &parmSet;
         soundObj = &sound;
         properAnimator.getAnimator().manager = &balloonAnims().anims.mgr;
-        parmSet.general.fp22.value = kHitRange;
+        parmSet.general.attackHitRange.value = kHitRange;
     }
     ~BenchBalloon() override { soundObj = nullptr; }
     void gatherZibbis(std::vector<Game::Creature*>& out) override {

@@ -75,7 +75,7 @@ struct Caught : Game::Creature {
 struct BlastField {
     explicit BlastField(int count) : world(zbtest::kFrame30) {
         bombBenchHeap();
-        bomb.parmSet.general.fp22.value = 70.0f;
+        bomb.parmSet.general.attackHitRange.value = 70.0f;
         bomb.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
         bomb.init(nullptr);
         for (int i = 0; i < count; ++i) {
@@ -95,7 +95,7 @@ struct BlastField {
         }
         Sys::Sphere reach;
         reach.center = bomb.position;
-        reach.radius = bomb.general().fp22.value;
+        reach.radius = bomb.general().attackHitRange.value;
         Game::CellIteratorArg arg(reach);
         arg.mSkipDistance = true;
         Game::CellIterator it(arg);
@@ -130,8 +130,8 @@ BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbenc
 [[gnu::always_inline]] inline void plainBlastLoop(benchmark::State& state, BlastField& field,
                                                   const std::vector<Game::Creature*>& order) {
     Game::Bomb::Obj& b = field.bomb;
-    const float range = b.proper().fp02.value;
-    const float radius = b.general().fp22.value;
+    const float range = b.proper().blastHeight.value;
+    const float radius = b.general().attackHitRange.value;
     for (auto _ : state) {
         for (Game::Creature* c : order) {
             if (!c->isAlive()) continue;
@@ -141,7 +141,7 @@ BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbenc
             if (dx * dx + dz * dz > radius * radius) continue;
             if (p.y > b.position.y + range || p.y < b.position.y - range) continue;
             if (c->isLivingThing()) {
-                Game::InteractBomb hit(&b, b.proper().fp01.value, Vector3f(0.0f, 0.0f, 0.0f));
+                Game::InteractBomb hit(&b, b.proper().enemyDamage.value, Vector3f(0.0f, 0.0f, 0.0f));
                 c->stimulate(hit);
                 continue;
             }
@@ -151,7 +151,7 @@ BENCHMARK(BM_BombBlast)->Arg(kFewInBlast)->Arg(kManyInBlast)->Repetitions(zbbenc
             const float distance = (p - b.position).length();
             if (distance > 0.0f) away = away * (1.0f / distance);
             const float push = zibbi ? 200.0f : 100.0f;
-            Game::InteractBomb hit(&b, b.general().fp24.value, Vector3f(away.x * push, push, away.z * push));
+            Game::InteractBomb hit(&b, b.general().attackPower.value, Vector3f(away.x * push, push, away.z * push));
             c->stimulate(hit);
         }
     }

@@ -86,7 +86,7 @@ BENCHMARK(BM_BurrowersFrame)->Arg(kFew)->Arg(kMany)->Repetitions(zbbench::repeti
 // same Zibbis through its own test of a free Zibbi.
 void BM_PlainBurrowerTests(benchmark::State& state) {
     BurrowerField field(int(state.range(0)));
-    const float ring = field.fuefukis[0].general().fp22.value;
+    const float ring = field.fuefukis[0].general().attackHitRange.value;
     for (auto _ : state) {
         for (int i = 0; i < field.count; ++i) {
             benchmark::DoNotOptimize(field.armors[i].findInView());

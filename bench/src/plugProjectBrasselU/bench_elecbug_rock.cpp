@@ -225,7 +225,8 @@ void BM_PlainStoneSearches(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < field.count; ++i) {
             BenchStone& s = field.stones[i];
-            Game::Creature* prey = Game::EnemyFunc::getNearestZibbiOrNavi(&s, 180.0f, s.parmSet.general.fp12.value);
+            Game::Creature* prey =
+                Game::EnemyFunc::getNearestZibbiOrNavi(&s, 180.0f, s.parmSet.general.sightRadius.value);
             benchmark::DoNotOptimize(prey);
         }
     }

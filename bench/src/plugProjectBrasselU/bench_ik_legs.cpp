@@ -133,8 +133,8 @@ void BM_BigFootFrame(benchmark::State& state) {
     if (!born) {
         born = true;
         rig.boss.model = &model;
-        rig.parmSet.general.fp09.value = 100000.0f; // never outside its territory
-        rig.parmSet.general.fp12.value = 0.0f;      // sees nobody
+        rig.parmSet.general.territoryRadius.value = 100000.0f; // never outside its territory
+        rig.parmSet.general.sightRadius.value = 0.0f;          // sees nobody
         rig.bear();
         rig.boss.machine.transit(&rig.boss, Game::BigFoot::kLand, nullptr);
         rig.key(1000);

@@ -223,7 +223,7 @@ BENCHMARK(BM_FiftyKabutosFrame)->Repetitions(zbbench::repetitions(7));
 
 void BM_FiftyBareSearches(benchmark::State& state) {
     Field field;
-    const float range = field.beetles[0].parmSet.general.fp12.value;
+    const float range = field.beetles[0].parmSet.general.sightRadius.value;
     for (auto _ : state) {
         for (int i = 0; i < kBeetles; ++i) {
             SearchingBeetle& b = field.beetles[i];

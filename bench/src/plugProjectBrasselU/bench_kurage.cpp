@@ -40,7 +40,7 @@ struct Field {
             kurage.zibbis.push_back(bodies.back().get());
         }
         kurage.bear();
-        kurage.parmSet.proper.fp12.value = 0.0f;
+        kurage.parmSet.proper.suckChance.value = 0.0f;
     }
     long looks() const {
         long n = 0;

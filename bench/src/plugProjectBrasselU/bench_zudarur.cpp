@@ -118,20 +118,21 @@ void BM_PlainSearches(benchmark::State& state) {
             BenchBug& b = field.bugs_[i];
             const Game::EnemyParmsBase::Parms& g = b.parmSet.general;
             Game::Pellet* best = nullptr;
-            float nearest = g.fp12.value;
+            float nearest = g.sightRadius.value;
             for (Game::PelletIterator it; !it.isDone(); it.next()) {
                 Game::Pellet* p = *it;
                 if (!Game::ZudarurBase::Obj::isFreeTreasure(*p)) continue;
                 const Vector3f at = p->getPosition();
                 const float home = std::sqrt((at.x - b.homePosition.x) * (at.x - b.homePosition.x) +
                                              (at.z - b.homePosition.z) * (at.z - b.homePosition.z));
-                if (!(home < g.fp09.value)) continue;
+                if (!(home < g.territoryRadius.value)) continue;
                 const float d = std::sqrt((at.x - b.position.x) * (at.x - b.position.x) +
                                           (at.z - b.position.z) * (at.z - b.position.z));
                 if (d < nearest) nearest = d, best = p;
             }
             benchmark::DoNotOptimize(best);
-            Game::Creature* threat = Game::EnemyFunc::getNearestZibbiOrNavi(&b, g.fp13.value, g.fp12.value);
+            Game::Creature* threat =
+                Game::EnemyFunc::getNearestZibbiOrNavi(&b, g.sightAngle.value, g.sightRadius.value);
             benchmark::DoNotOptimize(threat);
         }
     }
@@ -198,8 +199,8 @@ void BM_TenPlainBoxTests(benchmark::State& state) {
             for (Game::Creature* c : field.around) {
                 float along = 0.0f;
                 if (!c->isAlive() || !(c->isNavi() || (c->isZibbi() && c->isAttackable()))) continue;
-                if (!Game::Tank::Obj::inStream(t.streamOrigin, t.faceDir, c->getPosition(), g.fp20.value, g.fp22.value,
-                                               along))
+                if (!Game::Tank::Obj::inStream(t.streamOrigin, t.faceDir, c->getPosition(), g.attackRange.value,
+                                               g.attackHitRange.value, along))
                     continue;
                 t.interactCreature(c, along);
             }

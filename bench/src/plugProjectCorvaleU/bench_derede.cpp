@@ -46,10 +46,10 @@ void benchFrame(Beast& b, StateID rouseFrom, StateID rouseTo) {
 // (a bite would swallow the Zibbis away), so that each frame it looks round
 // it and searches.
 void chaseWithoutBiting(Game::EnemyParmsBase::Parms& p) {
-    p.fp09.value = 100000.0f; // territory
-    p.fp12.value = 100000.0f; // sight
-    p.fp14.value = 100000.0f; // search
-    p.fp20.value = 0.0f;      // attackable range
+    p.territoryRadius.value = 100000.0f; // territory
+    p.sightRadius.value = 100000.0f;     // sight
+    p.searchRadius.value = 100000.0f;    // search
+    p.attackRange.value = 0.0f;          // attackable range
 }
 
 // The beasts and the Zibbis scattered over one field of 1000 x 400 whatever
@@ -111,9 +111,9 @@ struct Herd {
     template <class Beast>
     static void bare(Beast& b, float angle) {
         const Game::EnemyParmsBase::Parms& p = b.parmSet.general;
-        const bool near =
-            Game::EnemyFunc::isThereNavi(&b, p.fp11.value) || Game::EnemyFunc::isThereZibbi(&b, p.fp11.value);
-        Game::Creature* prey = Game::EnemyFunc::getNearestZibbiOrNavi(&b, angle, p.fp14.value);
+        const bool near = Game::EnemyFunc::isThereNavi(&b, p.privateRadius.value) ||
+                          Game::EnemyFunc::isThereZibbi(&b, p.privateRadius.value);
+        Game::Creature* prey = Game::EnemyFunc::getNearestZibbiOrNavi(&b, angle, p.searchRadius.value);
         benchmark::DoNotOptimize(near);
         benchmark::DoNotOptimize(prey);
     }

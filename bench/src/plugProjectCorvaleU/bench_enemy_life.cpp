@@ -34,7 +34,7 @@ struct Field {
     Field() {
         sys = zbtest::standInSystem(kDt);
         Game::mapMgr = &map;
-        parmSet.general.fp01.value = 10.0f;
+        parmSet.general.mapCollRadius.value = 10.0f;
         for (int i = 0; i < kEnemies; ++i) {
             auto& e = enemies.emplace_back(std::make_unique<WalkingEnemy>(&parmSet));
             e->onBirth(Vector3f(float(i % 20) * 30.0f, 0.0f, float(i / 20) * 30.0f), 0.0f);

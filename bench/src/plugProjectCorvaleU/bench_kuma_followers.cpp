@@ -74,8 +74,8 @@ void BM_PlainLeaderLoop(benchmark::State& state) {
     Field f(int(state.range(0)), int(state.range(1)));
     std::vector<Vector3f> at;
     for (int i = 0; i < f.leaders.maxObjects; ++i) at.push_back(f.leaders.objects[i].position);
-    const float reach = f.koParms.general.fp14.value;
-    const float cone = f.koParms.general.fp15.value;
+    const float reach = f.koParms.general.searchRadius.value;
+    const float cone = f.koParms.general.searchAngle.value;
     for (auto _ : state) {
         for (auto& follower : f.followers) {
             const Vector3f p = follower->position;

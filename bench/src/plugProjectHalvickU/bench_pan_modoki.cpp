@@ -132,7 +132,7 @@ void BM_PlainPelletQuestions(benchmark::State& state) {
             BenchThief& t = field.thieves_[i];
             const Game::EnemyParmsBase::Parms& g = t.parmSet.general;
             Game::Pellet* best = nullptr;
-            float nearest = g.fp14.value * g.fp14.value;
+            float nearest = g.searchRadius.value * g.searchRadius.value;
             for (Game::PelletIterator it; !it.isDone(); it.next()) {
                 Game::Pellet* p = *it;
                 if (!t.isTargetCandidate(*p)) continue;
@@ -142,7 +142,8 @@ void BM_PlainPelletQuestions(benchmark::State& state) {
                 if (d < nearest) nearest = d, best = p;
             }
             benchmark::DoNotOptimize(best);
-            Game::EnemyFunc::walkToPosition(&t, t.walkTarget, g.fp06.value, g.fp08.value, g.fp28.value);
+            Game::EnemyFunc::walkToPosition(&t, t.walkTarget, g.moveSpeed.value, g.turnSpeedRate.value,
+                                            g.turnSpeedMax.value);
         }
     }
 }

@@ -154,14 +154,16 @@ struct SwarmField {
         const Game::EnemyParmsBase::Parms& g = butterflies.set.general;
         for (SC::Obj* b : leaders) benchmark::DoNotOptimize(Game::EnemyFunc::getNearestZibbi(b, 180.0f, 150.0f));
         for (SC::Obj* b : flying)
-            Game::EnemyFunc::walkToPosition(b, b->target, g.fp06.value, g.fp08.value, g.fp28.value);
+            Game::EnemyFunc::walkToPosition(b, b->target, g.moveSpeed.value, g.turnSpeedRate.value,
+                                            g.turnSpeedMax.value);
         for (TM::Obj* t : hidden) {
             benchmark::DoNotOptimize(Game::EnemyFunc::getNearestZibbi(t, 180.0f, 80.0f));
             benchmark::DoNotOptimize(Game::EnemyFunc::getNearestNavi(t, 180.0f, 80.0f));
         }
         const Game::EnemyParmsBase::Parms& ig = insects.set.general;
         for (TM::Obj* t : walking)
-            Game::EnemyFunc::walkToPosition(t, t->walkTarget, ig.fp06.value, ig.fp08.value, ig.fp28.value);
+            Game::EnemyFunc::walkToPosition(t, t->walkTarget, ig.moveSpeed.value, ig.turnSpeedRate.value,
+                                            ig.turnSpeedMax.value);
     }
     SwarmHeapFirst heapFirst;
     zbtest::NullMap map;

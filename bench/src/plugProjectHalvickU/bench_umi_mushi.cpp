@@ -108,9 +108,11 @@ struct SlugField {
         for (auto& s : slugs) {
             const Game::EnemyParmsBase::Parms& g = s->set.general;
             benchmark::DoNotOptimize(Game::EnemyFunc::shouldFlick(s.get(), false));
-            benchmark::DoNotOptimize(Game::EnemyFunc::getNearestZibbi(s.get(), g.fp23.value, g.fp22.value));
+            benchmark::DoNotOptimize(
+                Game::EnemyFunc::getNearestZibbi(s.get(), g.attackHitAngle.value, g.attackHitRange.value));
             benchmark::DoNotOptimize(Game::naviMgr->getActiveNavi());
-            benchmark::DoNotOptimize(Game::EnemyFunc::getNearestNavi(s.get(), g.fp15.value, g.fp14.value));
+            benchmark::DoNotOptimize(
+                Game::EnemyFunc::getNearestNavi(s.get(), g.searchAngle.value, g.searchRadius.value));
         }
     }
     SlugHeapFirst heapFirst;

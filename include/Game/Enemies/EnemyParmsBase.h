@@ -22,51 +22,51 @@ public:
     struct Parms : Parameters {
         Parms();
 
-        Parm<float> fp00; // life
-        Parm<float> fp27; // life gauge height
-        Parm<float> fp31; // life recovery rate
-        Parm<float> fp30; // alert life
-        Parm<float> fp01; // map collision radius
-        Parm<float> fp33; // radius for choosing map polygons
-        Parm<float> fp34; // collision radius against Zibbis
-        Parm<float> fp32; // LOD radius
-        Parm<float> fp02; // damage squash, horizontal
-        Parm<float> fp03; // damage squash, vertical
-        Parm<float> fp04; // damage squash time
-        Parm<float> fp05; // mass
-        Parm<float> fp06; // speed
-        Parm<float> fp08; // turning speed rate
-        Parm<float> fp28; // maximum turning speed
-        Parm<float> fp09; // territory radius
-        Parm<float> fp10; // home range
-        Parm<float> fp11; // private distance
-        Parm<float> fp12; // sight distance
-        Parm<float> fp25; // sight height
-        Parm<float> fp13; // sight angle
-        Parm<float> fp14; // search distance
-        Parm<float> fp26; // search height
-        Parm<float> fp15; // search angle
-        Parm<float> fp17; // shake-off force
-        Parm<float> fp18; // shake-off damage
-        Parm<float> fp19; // shake-off range
-        Parm<float> fp16; // shake-off rate
-        Parm<float> fp20; // attackable range
-        Parm<float> fp21; // attackable angle
-        Parm<float> fp22; // attack hit range
-        Parm<float> fp23; // attack hit angle
-        Parm<float> fp24; // attack power
-        Parm<float> fp29; // alert time
-        Parm<float> fp35; // petrification time
-        Parm<float> fp36; // hip-drop damage
-        Parm<float> fp37; // earthquake stun chance
-        Parm<float> fp38; // earthquake stun time
-        Parm<int> ip01;   // shake-off hits A
-        Parm<int> ip02;   // shake-off stuck count 1
-        Parm<int> ip03;   // shake-off hits B
-        Parm<int> ip04;   // shake-off stuck count 2
-        Parm<int> ip05;   // shake-off hits C
-        Parm<int> ip06;   // shake-off stuck count 3
-        Parm<int> ip07;   // shake-off hits D
+        Parm<float> life;             // fp00: life
+        Parm<float> lifeGaugeHeight;  // fp27: life gauge height
+        Parm<float> lifeRecoveryRate; // fp31: life recovery rate
+        Parm<float> alertLife;        // fp30: alert life
+        Parm<float> mapCollRadius;    // fp01: map collision radius
+        Parm<float> mapPolygonRadius; // fp33: radius for choosing map polygons
+        Parm<float> zibbiCollRadius;  // fp34: collision radius against Zibbis
+        Parm<float> lodRadius;        // fp32: LOD radius
+        Parm<float> squashHorizontal; // fp02: damage squash, horizontal
+        Parm<float> squashVertical;   // fp03: damage squash, vertical
+        Parm<float> squashTime;       // fp04: damage squash time
+        Parm<float> mass;             // fp05: mass
+        Parm<float> moveSpeed;        // fp06: speed
+        Parm<float> turnSpeedRate;    // fp08: turning speed rate
+        Parm<float> turnSpeedMax;     // fp28: maximum turning speed
+        Parm<float> territoryRadius;  // fp09: territory radius
+        Parm<float> homeRadius;       // fp10: home range
+        Parm<float> privateRadius;    // fp11: private distance
+        Parm<float> sightRadius;      // fp12: sight distance
+        Parm<float> sightHeight;      // fp25: sight height
+        Parm<float> sightAngle;       // fp13: sight angle
+        Parm<float> searchRadius;     // fp14: search distance
+        Parm<float> searchHeight;     // fp26: search height
+        Parm<float> searchAngle;      // fp15: search angle
+        Parm<float> shakeForce;       // fp17: shake-off force
+        Parm<float> shakeDamage;      // fp18: shake-off damage
+        Parm<float> shakeRange;       // fp19: shake-off range
+        Parm<float> shakeRate;        // fp16: shake-off rate
+        Parm<float> attackRange;      // fp20: attackable range
+        Parm<float> attackAngle;      // fp21: attackable angle
+        Parm<float> attackHitRange;   // fp22: attack hit range
+        Parm<float> attackHitAngle;   // fp23: attack hit angle
+        Parm<float> attackPower;      // fp24: attack power
+        Parm<float> alertTime;        // fp29: alert time
+        Parm<float> petrifyTime;      // fp35: petrification time
+        Parm<float> hipDropDamage;    // fp36: hip-drop damage
+        Parm<float> quakeStunChance;  // fp37: earthquake stun chance
+        Parm<float> quakeStunTime;    // fp38: earthquake stun time
+        Parm<int> shakeHitsA;         // ip01: shake-off hits A
+        Parm<int> shakeStuckCount1;   // ip02: shake-off stuck count 1
+        Parm<int> shakeHitsB;         // ip03: shake-off hits B
+        Parm<int> shakeStuckCount2;   // ip04: shake-off stuck count 2
+        Parm<int> shakeHitsC;         // ip05: shake-off hits C
+        Parm<int> shakeStuckCount3;   // ip06: shake-off stuck count 3
+        Parm<int> shakeHitsD;         // ip07: shake-off hits D
     };
 
     EnemyParmsBase() = default;

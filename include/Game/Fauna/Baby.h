@@ -41,8 +41,8 @@ inline constexpr int kBorn = 5;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // damage it takes for eating a white Zibbi
-    Parm<float> fp11; // chance of a honey drop at its death
+    Parm<float> whiteDamage; // fp01: damage it takes for eating a white Zibbi
+    Parm<float> honeyChance; // fp11: chance of a honey drop at its death
 };
 
 class Parms : public EnemyParmsBase {

@@ -83,14 +83,14 @@ extern const Kind kMar;
 // The species group; its tags repeat tags of the common group.
 struct ProperParms : Parameters {
     explicit ProperParms(const char* groupName);
-    Parm<float> fp01; // base hover height above the ground
-    Parm<float> fp02; // gain of the height control
-    Parm<float> fp03; // seconds of waiting in the air before wandering
-    Parm<float> fp10; // seconds on the ground before shaking Zibbis off
-    Parm<float> fp04; // seconds of clinging after which it shakes Zibbis off in the air
-    Parm<int> ip01;   // stuck Zibbis that sink the balloon
-    Parm<float> fp05; // sway speed, radians of phase a second
-    Parm<float> fp06; // sway amplitude
+    Parm<float> hoverHeight;    // fp01: base hover height above the ground
+    Parm<float> riseGain;       // fp02: gain of the height control
+    Parm<float> airWaitTime;    // fp03: seconds of waiting in the air before wandering
+    Parm<float> groundWaitTime; // fp10: seconds on the ground before shaking Zibbis off
+    Parm<float> clingFallTime;  // fp04: seconds of clinging after which it shakes Zibbis off in the air
+    Parm<int> sinkCount;        // ip01: stuck Zibbis that sink the balloon
+    Parm<float> swaySpeed;      // fp05: sway speed, radians of phase a second
+    Parm<float> swayAmplitude;  // fp06: sway amplitude
 };
 
 class Parms : public EnemyParmsBase {

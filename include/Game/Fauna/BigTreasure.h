@@ -134,35 +134,35 @@ struct ElecPatternParms {
 
 struct ProperParms : BossLegParms {
     ProperParms();
-    Parm<float> fp10; // preparation: electricity
-    Parm<float> fp11; // preparation: fire, phase 1
-    Parm<float> fp31; // preparation: fire, phase 2
-    Parm<float> fp12; // preparation: gas
-    Parm<float> fp13; // preparation: water
-    Parm<float> fp20; // attack time: electricity
-    Parm<float> fp21; // fire
-    Parm<float> fp22; // gas
-    Parm<float> fp23; // water
+    Parm<float> prepElec;        // fp10: preparation: electricity
+    Parm<float> prepFire1;       // fp11: preparation: fire, phase 1
+    Parm<float> prepFire2;       // fp31: preparation: fire, phase 2
+    Parm<float> prepGas;         // fp12: preparation: gas
+    Parm<float> prepWater;       // fp13: preparation: water
+    Parm<float> attackTimeElec;  // fp20: attack time: electricity
+    Parm<float> attackTimeFire;  // fp21: attack time: fire
+    Parm<float> attackTimeGas;   // fp22: attack time: gas
+    Parm<float> attackTimeWater; // fp23: attack time: water
     // Patterns (1-1), (1-2), (2-1), (2-2).
     ElecPatternParms elec[4];
-    Parm<int> fe99;
-    Parm<float> ff00; // flame scale, phase 1
-    Parm<float> ff10; // phase 2
+    Parm<int> elecPatternCheck; // fe99: pattern check, electricity: read and kept, no attack reads it
+    Parm<float> flameScale1;    // ff00: flame scale, phase 1
+    Parm<float> flameScale2;    // ff10: flame scale, phase 2
     // The flame group's check carries the gas group's tag: a file's two
     // values both land in the first one.
-    Parm<int> ff99;
-    Parm<float> fg00; // gas turn per update, phase 1
-    Parm<float> fg10; // phase 2
-    Parm<float> fg30; // reversal time, phase 2, first choice
-    Parm<float> fg40; // second choice
-    Parm<int> fg99;
-    Parm<float> fw00; // water-shot interval, phase 1
-    Parm<float> fw01; // aim scatter
-    Parm<float> fw02; // range scatter
-    Parm<float> fw10; // phase 2
-    Parm<float> fw11;
-    Parm<float> fw12;
-    Parm<int> fw99;
+    Parm<int> firePatternCheck;     // ff99: pattern check, fire
+    Parm<float> gasTurn1;           // fg00: gas turn per update, phase 1
+    Parm<float> gasTurn2;           // fg10: gas turn per update, phase 2
+    Parm<float> gasReverse2a;       // fg30: reversal time, phase 2, first choice
+    Parm<float> gasReverse2b;       // fg40: reversal time, phase 2, second choice
+    Parm<int> gasPatternCheck;      // fg99: pattern check, gas
+    Parm<float> waterInterval1;     // fw00: water-shot interval, phase 1
+    Parm<float> waterAimScatter1;   // fw01: aim scatter, phase 1
+    Parm<float> waterRangeScatter1; // fw02: range scatter, phase 1
+    Parm<float> waterInterval2;     // fw10: water-shot interval, phase 2
+    Parm<float> waterAimScatter2;   // fw11: aim scatter, phase 2
+    Parm<float> waterRangeScatter2; // fw12: range scatter, phase 2
+    Parm<int> waterPatternCheck;    // fw99: pattern check, water: read and kept, no attack reads it
 };
 using Parms = BossParms<ProperParms>;
 

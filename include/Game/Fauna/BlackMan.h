@@ -98,19 +98,19 @@ enum class RouteChoice { Onward, Unstick };
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // speed going home
-    Parm<float> fp02; // on foot, close to the captain
-    Parm<float> fp03; // turn rate on foot
-    Parm<float> fp04; // maximum turn on foot
-    Parm<float> fp05; // stage 2 speed
-    Parm<float> fp06; // stage 2 turn rate
-    Parm<float> fp07; // stage 2 maximum turn
-    Parm<float> fp11; // on foot, middle distance
-    Parm<int> ip01;   // ticks of stage 1
-    Parm<int> ip03;   // ticks bent
-    Parm<int> ip04;   // ticks frozen
-    Parm<int> ip05;   // ticks of fleeing before it tires
-    Parm<int> ip06;   // ticks tired
+    Parm<float> podSpeed;       // fp01: speed going home
+    Parm<float> fleeSpeed;      // fp02: on foot, close to the captain
+    Parm<float> fleeTurnRate;   // fp03: turn rate on foot
+    Parm<float> fleeTurnMax;    // fp04: maximum turn on foot
+    Parm<float> stage2Speed;    // fp05: stage 2 speed
+    Parm<float> stage2TurnRate; // fp06: stage 2 turn rate
+    Parm<float> stage2TurnMax;  // fp07: stage 2 maximum turn
+    Parm<float> walkSpeed;      // fp11: on foot, middle distance
+    Parm<int> stage1Ticks;      // ip01: ticks of stage 1
+    Parm<int> bentTicks;        // ip03: ticks bent
+    Parm<int> frozenTicks;      // ip04: ticks frozen
+    Parm<int> fleeTicks;        // ip05: ticks of fleeing before it tires
+    Parm<int> tiredTicks;       // ip06: ticks tired
 };
 
 class Parms : public EnemyParmsBase {

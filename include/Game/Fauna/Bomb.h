@@ -35,10 +35,10 @@ inline constexpr int kBlastRumble = 15;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // blast damage to enemies
-    Parm<float> fp02; // blast height range
-    Parm<int> ip01;   // hits that light a waiting bomb
-    Parm<int> ip02;   // game ticks a chain counter runs to
+    Parm<float> enemyDamage; // fp01: blast damage to enemies
+    Parm<float> blastHeight; // fp02: blast height range
+    Parm<int> lightHits;     // ip01: hits that light a waiting bomb
+    Parm<int> chainTicks;    // ip02: game ticks a chain counter runs to
 };
 
 class Parms : public EnemyParmsBase {

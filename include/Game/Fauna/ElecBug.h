@@ -49,9 +49,9 @@ enum StateID : int {
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // seconds on its back before it turns over
-    Parm<float> fp02; // seconds of the wait state
-    Parm<float> fp11; // longest discharge, seconds
+    Parm<float> overturnedTime; // fp01: seconds on its back before it turns over
+    Parm<float> waitTime;       // fp02: seconds of the wait state
+    Parm<float> dischargeTime;  // fp11: longest discharge, seconds
 };
 
 class Parms : public EnemyParmsBase {

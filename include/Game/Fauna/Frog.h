@@ -38,10 +38,10 @@ enum StateID : int {
 // meanings of their own.
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // air time
-    Parm<float> fp02; // take-off speed
-    Parm<float> fp03; // failure chance with creatures clinging
-    Parm<float> fp04; // first fall speed
+    Parm<float> airTime;    // fp01: air time
+    Parm<float> jumpSpeed;  // fp02: take-off speed
+    Parm<float> failChance; // fp03: failure chance with creatures clinging
+    Parm<float> fallSpeed;  // fp04: first fall speed
 };
 
 class Parms : public EnemyParmsBase {

@@ -126,11 +126,11 @@ public:
     Parms& ventParms() const { return *static_cast<Parms*>(parms); }
     // The set-up after the enemy base's, and the first wait's seeded start.
     void startCycle() {
-        setUp(*this, ventParms().proper.fp90.value, ventParms().proper.fp91.value);
+        setUp(*this, ventParms().proper.lodNear.value, ventParms().proper.lodMiddle.value);
         cycle = Cycle();
     }
     void startWaiting() {
-        float start = startValue(ventParms().proper.fp02.value);
+        float start = startValue(ventParms().proper.waitTime.value);
         machine.start(this, kWait, &start);
     }
 
@@ -153,11 +153,11 @@ inline constexpr int kType = 20;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp02; // wait
-    Parm<float> fp01; // blast
-    Parm<float> fp03; // stop (read and written only)
-    Parm<float> fp90; // LOD near
-    Parm<float> fp91; // LOD middle
+    Parm<float> waitTime;   // fp02: wait
+    Parm<float> attackTime; // fp01: blast
+    Parm<float> stopTime;   // fp03: stop (read and written only)
+    Parm<float> lodNear;    // fp90: LOD near
+    Parm<float> lodMiddle;  // fp91: LOD middle
 };
 
 using Parms = Vent::ParmsOf<ProperParms>;
@@ -193,12 +193,12 @@ inline constexpr int kType = 21;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp02; // wait; 0: the blast is not ended by its length
-    Parm<float> fp01; // blast
-    Parm<float> fp03; // delay until the gas hurts
-    Parm<float> fp04; // stop (read and written only)
-    Parm<float> fp90;
-    Parm<float> fp91;
+    Parm<float> waitTime;   // fp02: wait; 0: the blast is not ended by its length
+    Parm<float> attackTime; // fp01: blast
+    Parm<float> hurtDelay;  // fp03: delay until the gas hurts
+    Parm<float> stopTime;   // fp04: stop (read and written only)
+    Parm<float> lodNear;    // fp90: LOD near
+    Parm<float> lodMiddle;  // fp91: LOD middle
 };
 
 using Parms = Vent::ParmsOf<ProperParms>;
@@ -246,12 +246,12 @@ enum Element : int { kElectric = 0, kFire = 1, kBubble = 2 };
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp02; // wait
-    Parm<float> fp03; // warning
-    Parm<float> fp01; // discharge; in versus play also the shortest wait
-    Parm<float> fp04; // stop (read and written only)
-    Parm<float> fp90;
-    Parm<float> fp91;
+    Parm<float> waitTime;    // fp02: wait
+    Parm<float> warningTime; // fp03: warning
+    Parm<float> attackTime;  // fp01: discharge; in versus play also the shortest wait
+    Parm<float> stopTime;    // fp04: stop (read and written only)
+    Parm<float> lodNear;     // fp90: LOD near
+    Parm<float> lodMiddle;   // fp91: LOD middle
 };
 
 using Parms = Vent::ParmsOf<ProperParms>;

@@ -79,12 +79,12 @@ inline constexpr int kMiss = 16;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // carry speed
-    Parm<float> fp02; // return speed
-    Parm<float> fp03; // smallest scale
-    Parm<float> fp04; // largest scale
-    Parm<float> fp05; // damage from eating a white Zibbi
-    Parm<int> ip01;   // ticks hidden before it looks for prey
+    Parm<float> carrySpeed;  // fp01: carry speed
+    Parm<float> returnSpeed; // fp02: return speed
+    Parm<float> scaleMin;    // fp03: smallest scale
+    Parm<float> scaleMax;    // fp04: largest scale
+    Parm<float> whiteDamage; // fp05: damage from eating a white Zibbi
+    Parm<int> hideTicks;     // ip01: ticks hidden before it looks for prey
 };
 
 class Parms : public EnemyParmsBase {

@@ -91,30 +91,30 @@ enum EffectIndex : int {
 
 struct ProperParms : BossProperParms {
     ProperParms();
-    Parm<float> fp01; // angle beyond which it turns first (degrees)
-    Parm<float> fp02; // appear distance
-    Parm<float> fp03; // war cry angle (degrees)
-    Parm<float> fp04; // war cry range
-    Parm<float> fp05; // damage of a swallowed bomb
-    Parm<float> fp06; // range too close to see
-    Parm<float> fp07; // angle at which a turn ends (degrees)
-    Parm<float> fp08; // trample range
-    Parm<float> fp09; // shake-off range on appearing
-    Parm<float> fp10; // shake-off force on appearing
-    Parm<float> fp11; // walk animation speed
-    Parm<float> fp12; // chance of a war cry at death
-    Parm<float> fp13; // chance of a war cry instead of a flick below half life
-    Parm<float> fp14; // damage from eating a white Zibbi
-    Parm<float> fp15; // big scale
-    Parm<float> fp16; // big life
-    Parm<float> fp17; // big speed
-    Parm<float> fp18; // big rotation speed rate
-    Parm<float> fp19; // big maximum rotation speed
-    Parm<float> fp20; // big attackable angle
-    Parm<float> fp21; // big attack hit range
-    Parm<int> ip01;   // game ticks without a target until it goes home to hide
-    Parm<int> ip02;   // game ticks hidden before it may appear again
-    Parm<int> ip03;   // game ticks the bomb damage animation runs
+    Parm<float> turnStartAngle;    // fp01: angle beyond which it turns first (degrees)
+    Parm<float> appearDistance;    // fp02: appear distance
+    Parm<float> warCryAngle;       // fp03: war cry angle (degrees)
+    Parm<float> warCryRange;       // fp04: war cry range
+    Parm<float> bombDamage;        // fp05: damage of a swallowed bomb
+    Parm<float> blindRange;        // fp06: range too close to see
+    Parm<float> turnEndAngle;      // fp07: angle at which a turn ends (degrees)
+    Parm<float> trampleRange;      // fp08: trample range
+    Parm<float> appearShakeRange;  // fp09: shake-off range on appearing
+    Parm<float> appearShakeForce;  // fp10: shake-off force on appearing
+    Parm<float> walkAnimSpeed;     // fp11: walk animation speed
+    Parm<float> deathWarCryChance; // fp12: chance of a war cry at death
+    Parm<float> flickWarCryChance; // fp13: chance of a war cry instead of a flick below half life
+    Parm<float> whiteDamage;       // fp14: damage from eating a white Zibbi
+    Parm<float> bigScale;          // fp15: big scale
+    Parm<float> bigLife;           // fp16: big life
+    Parm<float> bigSpeed;          // fp17: big speed
+    Parm<float> bigTurnRate;       // fp18: big rotation speed rate
+    Parm<float> bigTurnMax;        // fp19: big maximum rotation speed
+    Parm<float> bigAttackAngle;    // fp20: big attackable angle
+    Parm<float> bigAttackHitRange; // fp21: big attack hit range
+    Parm<int> hideTicks;           // ip01: game ticks without a target until it goes home to hide
+    Parm<int> reappearTicks;       // ip02: game ticks hidden before it may appear again
+    Parm<int> bombDamageTicks;     // ip03: game ticks the bomb damage animation runs
 };
 
 class Parms : public BossParms<ProperParms> {

@@ -37,14 +37,14 @@ inline constexpr float kHiddenSize = 0.0001f;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // shortest time above ground
-    Parm<float> fp02; // longest time above ground
-    Parm<float> fp10; // shortest walk
-    Parm<float> fp11; // longest walk
-    Parm<float> fp20; // shortest stop
-    Parm<float> fp21; // longest stop
-    Parm<float> fp30; // largest turn at a walk's start, degrees
-    Parm<float> fp40; // full size
+    Parm<float> appearTimeMin; // fp01: shortest time above ground
+    Parm<float> appearTimeMax; // fp02: longest time above ground
+    Parm<float> walkTimeMin;   // fp10: shortest walk
+    Parm<float> walkTimeMax;   // fp11: longest walk
+    Parm<float> stopTimeMin;   // fp20: shortest stop
+    Parm<float> stopTimeMax;   // fp21: longest stop
+    Parm<float> turnAngleMax;  // fp30: largest turn at a walk's start, degrees
+    Parm<float> fullScale;     // fp40: full size
 };
 
 class Parms : public EnemyParmsBase {

@@ -57,9 +57,9 @@ enum StateID : int {
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // damage for each white Zibbi eaten
-    Parm<float> fp11; // seconds from the carcass to its life gauge
-    Parm<float> fp12; // seconds the gauge takes to fill
+    Parm<float> whiteDamage; // fp01: damage for each white Zibbi eaten
+    Parm<float> gaugeDelay;  // fp11: seconds from the carcass to its life gauge
+    Parm<float> reviveTime;  // fp12: seconds the gauge takes to fill
 };
 
 class Parms : public EnemyParmsBase {

@@ -35,7 +35,7 @@ enum StateID : int {
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // damage for each white Zibbi eaten
+    Parm<float> whiteDamage; // fp01: damage for each white Zibbi eaten
 };
 
 class Parms : public EnemyParmsBase {

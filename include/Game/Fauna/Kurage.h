@@ -85,14 +85,14 @@ extern const Kind kOniKurage;
 // The species group; its ids repeat ids of the common group.
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // hover height
-    Parm<float> fp02; // rise gain
-    Parm<float> fp10; // ground wait
-    Parm<float> fp11; // suction time
-    Parm<float> fp12; // suction chance per 1/30 s
-    Parm<float> fp04; // cling time limit
-    Parm<int> ip01;   // fall count
-    Parm<int> ip11;   // suction count
+    Parm<float> hoverHeight;    // fp01: hover height
+    Parm<float> riseGain;       // fp02: rise gain
+    Parm<float> groundWaitTime; // fp10: ground wait
+    Parm<float> suckTime;       // fp11: suction time
+    Parm<float> suckChance;     // fp12: suction chance per 1/30 s
+    Parm<float> clingFallTime;  // fp04: cling time limit
+    Parm<int> sinkCount;        // ip01: fall count
+    Parm<int> suckCount;        // ip11: suction count
 };
 
 class Parms : public EnemyParmsBase {

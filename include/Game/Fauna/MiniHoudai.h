@@ -54,10 +54,10 @@ enum StateID : int32_t {
 // The own group: when the carcass's gauge shows, and how long it fills.
 struct ProperParms : BossProperParms {
     ProperParms()
-        : fp11(this, makeID32("fp11"), "死亡 ～ ゲージ出現", 30.0f, 1.0f, 500.0f),
-          fp12(this, makeID32("fp12"), "ゲージ出現 ～ 復活", 10.0f, 1.0f, 500.0f) {}
-    Parm<float> fp11;
-    Parm<float> fp12;
+        : gaugeDelay(this, makeID32("fp11"), "死亡 ～ ゲージ出現", 30.0f, 1.0f, 500.0f),
+          reviveTime(this, makeID32("fp12"), "ゲージ出現 ～ 復活", 10.0f, 1.0f, 500.0f) {}
+    Parm<float> gaugeDelay; // fp11: seconds from the carcass to its life gauge
+    Parm<float> reviveTime; // fp12: seconds the gauge takes to fill
 };
 using Parms = BossParms<ProperParms>;
 

@@ -69,13 +69,13 @@ inline constexpr int kTurn = 8;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<int> ip01;   // ticks walking without a target before it turns home
-    Parm<float> fp03; // bite angle, degrees either side
-    Parm<float> fp04; // dash speed factor
-    Parm<float> fp05; // dash animation factor
-    Parm<float> fp06; // turn end angle, degrees
-    Parm<float> fp07; // dash angle, degrees
-    Parm<float> fp08; // the bite's centre ahead of it
+    Parm<int> returnTicks;       // ip01: ticks walking without a target before it turns home
+    Parm<float> biteAngle;       // fp03: bite angle, degrees either side
+    Parm<float> dashSpeedFactor; // fp04: dash speed factor
+    Parm<float> dashAnimFactor;  // fp05: dash animation factor
+    Parm<float> turnEndAngle;    // fp06: turn end angle, degrees
+    Parm<float> dashAngle;       // fp07: dash angle, degrees
+    Parm<float> biteReach;       // fp08: the bite's centre ahead of it
 };
 
 class Parms : public EnemyParmsBase {

@@ -99,16 +99,16 @@ inline constexpr int kWait = 8;
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp00; // nest scale
-    Parm<float> fp16; // walk and drag animation speed factor
-    Parm<float> fp02; // quick turn rate
-    Parm<float> fp05; // quick turn maximum
-    Parm<float> fp03; // speed while dragging
-    Parm<float> fp04; // damage when dragged into an Onion
-    Parm<float> fp06; // damage when pressed or hip-dropped
-    Parm<float> fp14; // ticks in "wait"
-    Parm<float> fp15; // ticks hidden in the nest
-    Parm<int> ip01;   // pellet size boundary between the two kinds
+    Parm<float> nestScale;     // fp00: nest scale
+    Parm<float> walkAnimSpeed; // fp16: walk and drag animation speed factor
+    Parm<float> quickTurnRate; // fp02: quick turn rate
+    Parm<float> quickTurnMax;  // fp05: quick turn maximum
+    Parm<float> dragSpeed;     // fp03: speed while dragging
+    Parm<float> onionDamage;   // fp04: damage when dragged into an Onion
+    Parm<float> pressDamage;   // fp06: damage when pressed or hip-dropped
+    Parm<float> waitTicks;     // fp14: ticks in "wait"
+    Parm<float> hideTicks;     // fp15: ticks hidden in the nest
+    Parm<int> slotBoundary;    // ip01: pellet size boundary between the two kinds
 };
 
 class Parms : public EnemyParmsBase {

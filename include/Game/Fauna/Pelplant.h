@@ -48,9 +48,9 @@ class Parms : public EnemyParmsBase {
 public:
     struct ProperParms : Parameters {
         ProperParms();
-        Parm<float> fp01; // seconds of growth from small to middle
-        Parm<float> fp02; // seconds of growth from middle to big
-        Parm<float> fp03; // seconds between colour changes
+        Parm<float> growSmallTime;    // fp01: seconds of growth from small to middle
+        Parm<float> growMiddleTime;   // fp02: seconds of growth from middle to big
+        Parm<float> colourChangeTime; // fp03: seconds between colour changes
     };
     Parms() = default;
     void read(Stream& stream) override;

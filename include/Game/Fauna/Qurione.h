@@ -36,11 +36,11 @@ enum StateID : int {
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // flight height above the floor
-    Parm<float> fp02; // sway phase speed, radians a second
-    Parm<float> fp03; // sway amplitude
-    Parm<float> fp04; // upward speed when dying
-    Parm<float> fp05; // seconds before a dying one in view goes
+    Parm<float> flightHeight;  // fp01: flight height above the floor
+    Parm<float> swaySpeed;     // fp02: sway phase speed, radians a second
+    Parm<float> swayAmplitude; // fp03: sway amplitude
+    Parm<float> dieRiseSpeed;  // fp04: upward speed when dying
+    Parm<float> dieTime;       // fp05: seconds before a dying one in view goes
 };
 
 class Parms : public EnemyParmsBase {

@@ -45,7 +45,7 @@ enum StateID : int {
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // rolling speed of a homing stone
+    Parm<float> homingRollSpeed; // fp01: rolling speed of a homing stone
 };
 
 class Parms : public EnemyParmsBase {

@@ -31,7 +31,7 @@ enum StateID : int {
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // drift speed while flopping on land
+    Parm<float> flopSpeed; // fp01: drift speed while flopping on land
 };
 
 class Parms : public EnemyParmsBase {

@@ -81,7 +81,7 @@ enum StateID : int { kMove = 0, kLand = 1, kFreeze = 2, kDead = 3, kStateCount =
 
 struct ProperParms : Parameters {
     ProperParms();
-    Parm<float> fp01; // wheel turn per unit of driving speed
+    Parm<float> wheelTurnRate; // fp01: wheel turn per unit of driving speed
 };
 
 class Parms : public EnemyParmsBase {

@@ -102,19 +102,19 @@ Colour mixColour(const Colour& a, const Colour& b, float t);
 
 struct ProperParms : BossProperParms {
     ProperParms();
-    Parm<float> fp01; // damage rate from below and while petrified
-    Parm<float> fp02; // angle beyond which it turns (degrees)
-    Parm<float> fp03; // angle at which a turn ends (degrees)
-    Parm<float> fp04; // search move speed
-    Parm<float> fp06; // search turn rate
-    Parm<float> fp07; // search turn limit (degrees a frame)
-    Parm<float> fp09; // damage rate of purple Zibbis' press, hip drop and earthquake
-    Parm<float> fp10; // territory radius in caves
-    Parm<float> fp11; // damage from eating a white Zibbi
-    Parm<float> fp12; // life of the blind kind
-    Parm<float> fp13; // blind kind's pause (ticks)
-    Parm<float> fp14; // blind kind's walk (ticks)
-    Parm<int> ip01;   // wait after an attack (ticks)
+    Parm<float> damageRate;       // fp01: damage rate from below and while petrified
+    Parm<float> turnStartAngle;   // fp02: angle beyond which it turns (degrees)
+    Parm<float> turnEndAngle;     // fp03: angle at which a turn ends (degrees)
+    Parm<float> searchSpeed;      // fp04: search move speed
+    Parm<float> searchTurnRate;   // fp06: search turn rate
+    Parm<float> searchTurnMax;    // fp07: search turn limit (degrees a frame)
+    Parm<float> purpleDamageRate; // fp09: damage rate of purple Zibbis' press, hip drop and earthquake
+    Parm<float> caveTerritory;    // fp10: territory radius in caves
+    Parm<float> whiteDamage;      // fp11: damage from eating a white Zibbi
+    Parm<float> blindLife;        // fp12: life of the blind kind
+    Parm<float> blindWaitTicks;   // fp13: blind kind's pause (ticks)
+    Parm<float> blindWalkTicks;   // fp14: blind kind's walk (ticks)
+    Parm<int> attackWaitTicks;    // ip01: wait after an attack (ticks)
 };
 
 class Parms : public BossParms<ProperParms> {
@@ -201,7 +201,7 @@ public:
     bool eatWhiteZibbiCallBack(Creature* source, float damage) override;
     void clearTargetVelocity() override;
     void doFinishStoneState() override;
-    float getStoneDamageScale() override { return proper().fp01.value; }
+    float getStoneDamageScale() override { return proper().damageRate.value; }
     void startCarcassMotion(SysShape::AnimInfo* info) override;
     void doStartMovie() override { hideBossEffects(*this); }
     void doEndMovie() override { showBossEffects(*this); }

@@ -194,8 +194,8 @@ public:
     bool isCarried() const { return mCarriedBy != nullptr; }
     // The seesaw weight: q009, heavier while he holds a Zibbi ready to throw.
     int getSeesawWeight();
-    float getHealthRatio() const { return health / mParms->naviParms.p050.value; }
-    void resetHealth() { health = mParms->naviParms.p050.value; }
+    float getHealthRatio() const { return health / mParms->naviParms.life.value; }
+    void resetHealth() { health = mParms->naviParms.life.value; }
     void setInvincibleTimer(uint8_t frames) { invincibleTimer = frames; }
     // Frames the pluck hold lasts after a pluck while A stays held.
     static constexpr uint8_t kPluckHoldFrames = 10;
@@ -217,15 +217,15 @@ public:
     // His point on the radar: 14 for the first captain, 13 for the second.
     int radarType() const { return mIndex == 1 ? 13 : 14; }
     // The throw heights the Zibbis read, by their colour.
-    float throwHeightMin() const { return mParms->naviParms.p025.value; }
-    float throwHeightYellow() const { return mParms->naviParms.p054.value; }
-    float throwHeightBlack() const { return mParms->naviParms.q000.value; }
-    float throwHeightWhite() const { return mParms->naviParms.q001.value; }
+    float throwHeightMin() const { return mParms->naviParms.throwHeightMin.value; }
+    float throwHeightYellow() const { return mParms->naviParms.throwHeightYellow.value; }
+    float throwHeightBlack() const { return mParms->naviParms.throwHeightBlack.value; }
+    float throwHeightWhite() const { return mParms->naviParms.throwHeightWhite.value; }
 
     // One frame of the stick: steering beyond kSteeringStick; the rest time
     // runs while it is neutral and starts again when it leaves neutral.
     void setStick(const Vector3f& stick, float frameTime);
-    bool isStickNeutral() const { return mStick.length() <= mParms->naviParms.p043.value; }
+    bool isStickNeutral() const { return mStick.length() <= mParms->naviParms.neutralStickTime.value; }
     // The per-frame trail point and plate move of his update, the plate
     // shaped for the squad it holds.
     void updateTrail();
@@ -414,7 +414,7 @@ public:
     void controlFormation(bool suppress);
     // What the states run each frame: movement, formation, swarm sound.
     void control();
-    bool isSwarmStickNeutral() const { return swarmDir.length() <= mParms->naviParms.p043.value; }
+    bool isSwarmStickNeutral() const { return swarmDir.length() <= mParms->naviParms.neutralStickTime.value; }
     bool isSwarming() const { return swarming; }
     void chooseNextThrowZibbi();
     int getNextThrowIcon() const;

@@ -18,69 +18,69 @@ namespace Game {
 struct NaviParmSet : Parameters {
     NaviParmSet();
 
-    Parm<float> p000;      // action radius
-    Parm<float> p060;      // continuous pluck distance
-    Parm<float> p062;      // pluck distance outside the Onion
-    Parm<float> p001;      // whistle maximum radius
-    Parm<float> p053;      // whistle minimum radius
-    Parm<float> p002;      // whistle time to full radius
-    Parm<float> p003;      // whistle circle fade time
-    Parm<float> p004;      // move speed
-    Parm<float> p056;      // run speed in good form
-    Parm<float> p038;      // display scale
-    Parm<float> p005;      // stick threshold 0
-    Parm<float> p020;      // stick threshold 01
-    Parm<float> p006;      // stick threshold 1
-    Parm<float> p007;      // stick threshold 2
-    Parm<float> p008;      // slip angle (degrees)
-    Parm<float> p009;      // throw charge time limit
-    Parm<float> p010;      // throw distance, maximum
-    Parm<float> p011;      // throw distance, minimum
-    Parm<float> p024;      // throw height, maximum
-    Parm<float> p025;      // throw height, minimum
-    Parm<float> p054;      // throw height of yellow Zibbis
-    Parm<float> q000;      // throw height of black Zibbis
-    Parm<float> q001;      // throw height of white Zibbis
-    Parm<float> p026;      // landing time
-    Parm<float> p037;      // reach for grabbing a Zibbi
-    Parm<int> p042;        // pluck loop count
-    Parm<float> p039;      // range in which Zibbis wait
-    Parm<float> p040;      // range in which Zibbis change formation
-    Parm<float> p021;      // collision size
-    Parm<float> p041;      // ground collision size
-    Parm<float> p022;      // inverse weight
-    Parm<float> p023;      // aiming turn speed
-    Parm<float> p031;      // total squashed time
-    Parm<float> p032;      // flattened time
-    Parm<float> p033;      // push start time
-    Parm<float> p034;      // stick amount that starts a push
-    Parm<float> p035;      // anti-shake angle
-    Parm<float> p036;      // anti-shake size
-    Parm<float> p048;      // cursor look time
-    Parm<float> p049;      // seconds of rest before the squad grows bored
-    Parm<float> p043;      // neutral stick: at most this long the stick is at rest
-    Parm<float> p044;      // stick amount that moves the cursor
-    Parm<float> p048Clamp; // p048 again: clamp stick (never read from a file)
-    Parm<float> p045;      // cursor minimum radius
-    Parm<float> p046;      // cursor maximum radius
-    Parm<float> p047;      // cursor speed
-    Parm<float> p050;      // life (full health)
-    Parm<float> p051;      // attack power
-    Parm<float> p052;      // attack range
-    Parm<int> p055;        // cursor count
-    Parm<int> p057;        // mushroom shake-off count
-    Parm<int> p058;        // key presses while buried
-    Parm<int> p059;        // count to get out when buried
-    Parm<int> p061;        // close-camera zoom-out frames
-    Parm<int> q002;        // formation maximum, level 0
-    Parm<int> q003;        // formation maximum, level 1
-    Parm<int> q004;        // formation maximum, level 2
-    Parm<int> q005;        // formation maximum, level 3
-    Parm<float> q006;      // dash boots speed
-    Parm<float> q007;      // wide whistle radius
-    Parm<float> q008;      // shield damage reduction rate
-    Parm<int> q009;        // weight used on the seesaw
-    Parm<float> q010;      // electric gate damage
+    Parm<float> actionRadius;            // p000: action radius
+    Parm<float> pluckChainRadius;        // p060: continuous pluck distance
+    Parm<float> pluckOutsideOnionRadius; // p062: pluck distance outside the Onion
+    Parm<float> whistleRadiusMax;        // p001: whistle maximum radius
+    Parm<float> whistleRadiusMin;        // p053: whistle minimum radius
+    Parm<float> whistleGrowTime;         // p002: whistle time to full radius
+    Parm<float> whistleFadeTime;         // p003: whistle circle fade time
+    Parm<float> moveSpeed;               // p004: move speed
+    Parm<float> goodFormRunSpeed;        // p056: run speed in good form
+    Parm<float> displayScale;            // p038: display scale
+    Parm<float> stickThreshold0;         // p005: stick threshold 0
+    Parm<float> stickThreshold01;        // p020: stick threshold 01
+    Parm<float> stickThreshold1;         // p006: stick threshold 1
+    Parm<float> stickThreshold2;         // p007: stick threshold 2
+    Parm<float> slipAngle;               // p008: slip angle (degrees)
+    Parm<float> throwChargeLimit;        // p009: throw charge time limit
+    Parm<float> throwDistanceMax;        // p010: throw distance, maximum
+    Parm<float> throwDistanceMin;        // p011: throw distance, minimum
+    Parm<float> throwHeightMax;          // p024: throw height, maximum
+    Parm<float> throwHeightMin;          // p025: throw height, minimum
+    Parm<float> throwHeightYellow;       // p054: throw height of yellow Zibbis
+    Parm<float> throwHeightBlack;        // q000: throw height of black Zibbis
+    Parm<float> throwHeightWhite;        // q001: throw height of white Zibbis
+    Parm<float> landingTime;             // p026: landing time
+    Parm<float> grabReach;               // p037: reach for grabbing a Zibbi
+    Parm<int> pluckLoopCount;            // p042: pluck loop count
+    Parm<float> squadWaitRange;          // p039: range in which Zibbis wait
+    Parm<float> squadReformRange;        // p040: range in which Zibbis change formation
+    Parm<float> collSize;                // p021: collision size
+    Parm<float> groundCollSize;          // p041: ground collision size
+    Parm<float> inverseWeight;           // p022: inverse weight
+    Parm<float> aimTurnSpeed;            // p023: aiming turn speed
+    Parm<float> squashTotalTime;         // p031: total squashed time
+    Parm<float> flattenTime;             // p032: flattened time
+    Parm<float> pushStartTime;           // p033: push start time
+    Parm<float> pushStickAmount;         // p034: stick amount that starts a push
+    Parm<float> antiShakeAngle;          // p035: anti-shake angle
+    Parm<float> antiShakeSize;           // p036: anti-shake size
+    Parm<float> cursorLookTime;          // p048: cursor look time
+    Parm<float> boredTime;               // p049: seconds of rest before the squad grows bored
+    Parm<float> neutralStickTime;        // p043: neutral stick: at most this long the stick is at rest
+    Parm<float> cursorStickAmount;       // p044: stick amount that moves the cursor
+    Parm<float> p048Clamp;               // p048 again: clamp stick (never read from a file)
+    Parm<float> cursorRadiusMin;         // p045: cursor minimum radius
+    Parm<float> cursorRadiusMax;         // p046: cursor maximum radius
+    Parm<float> cursorSpeed;             // p047: cursor speed
+    Parm<float> life;                    // p050: life (full health)
+    Parm<float> attackPower;             // p051: attack power
+    Parm<float> attackRange;             // p052: attack range
+    Parm<int> cursorCount;               // p055: cursor count
+    Parm<int> mushroomShakeCount;        // p057: mushroom shake-off count
+    Parm<int> buriedKeyPresses;          // p058: key presses while buried
+    Parm<int> buriedEscapeCount;         // p059: count to get out when buried
+    Parm<int> closeCameraZoomFrames;     // p061: close-camera zoom-out frames
+    Parm<int> formationMax0;             // q002: formation maximum, level 0
+    Parm<int> formationMax1;             // q003: formation maximum, level 1
+    Parm<int> formationMax2;             // q004: formation maximum, level 2
+    Parm<int> formationMax3;             // q005: formation maximum, level 3
+    Parm<float> dashBootsSpeed;          // q006: dash boots speed
+    Parm<float> wideWhistleRadius;       // q007: wide whistle radius
+    Parm<float> shieldDamageRate;        // q008: shield damage reduction rate
+    Parm<int> seesawWeight;              // q009: weight used on the seesaw
+    Parm<float> elecGateDamage;          // q010: electric gate damage
 };
 
 class NaviParms : public FakeZibbiParms {

@@ -134,7 +134,7 @@ int bossKeyEvent(const EnemyBase& boss) {
 namespace Game {
 
 float bossLifeRatio(const EnemyBase& boss, bool& reported, const char* species) {
-    const float maximum = boss.enemyParms()->general.fp00.value;
+    const float maximum = boss.enemyParms()->general.life.value;
     if (maximum > 0.0f) return boss.life / maximum;
     if (!reported) std::printf("[Enemy] %s: maximum life %g: life ratio taken as 0\n", species, double(maximum));
     reported = true;
@@ -190,7 +190,7 @@ void pressUnderLoweringFoot(EnemyBase& boss, CollEvent& event) {
         !other->floorTriangle)
         return;
     if (other->isNavi() || other->isZibbi()) {
-        InteractPress press(&boss, boss.enemyParms()->general.fp24.value);
+        InteractPress press(&boss, boss.enemyParms()->general.attackPower.value);
         other->stimulate(press);
     } else if (other->isLivingThing()) {
         InteractAttack attack(&boss, kPressAttack, event.otherPart);
@@ -224,13 +224,14 @@ void LeggedBoss::setupIKSystem(JointGroundCallBack* callBack) {
 
 void LeggedBoss::updateWalkTarget() {
     const EnemyParmsBase::Parms& general = enemyParms()->general;
-    const float territory = general.fp09.value;
-    const float home = general.fp10.value;
+    const float territory = general.territoryRadius.value;
+    const float home = general.homeRadius.value;
     if (flatDistance2(position, homePosition) >= territory * territory) {
         walkTarget = homePosition;
     } else {
         ConditionNotStickClient notMine(this);
-        if (Zibbi* seen = EnemyFunc::getNearestZibbi(this, general.fp13.value, general.fp12.value, nullptr, &notMine)) {
+        if (Zibbi* seen = EnemyFunc::getNearestZibbi(this, general.sightAngle.value, general.sightRadius.value, nullptr,
+                                                     &notMine)) {
             walkTarget = seen->getPosition();
         } else if (flatDistance2(position, walkTarget) < kWanderReach2) {
             const float r = home + pc_rand_fraction() * (territory - home);

@@ -39,7 +39,7 @@ void leggedWaitStart(EnemyBase* enemy) { enemy->startMotion(LeggedMotion::kWait,
 
 void leggedShakeOff(EnemyBase* enemy) {
     const EnemyParmsBase::Parms& g = enemy->enemyParms()->general;
-    EnemyFunc::flickStickZibbi(enemy, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+    EnemyFunc::flickStickZibbi(enemy, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f, nullptr);
     enemy->shakeHitCount = 0.0f;
 }
 
@@ -79,7 +79,7 @@ void leggedStayInit(EnemyBase* enemy, LeggedStateHost& host) {
 }
 
 LeggedNext leggedStayExec(EnemyBase* enemy) {
-    const float range = enemy->enemyParms()->general.fp11.value;
+    const float range = enemy->enemyParms()->general.privateRadius.value;
     if (EnemyFunc::isThereNavi(enemy, range) || EnemyFunc::isThereZibbi(enemy, range)) return LeggedNext::Land;
     return LeggedNext::Keep;
 }

@@ -29,7 +29,7 @@ float groundDistance2(const Vector3f& a, const Vector3f& b) {
     return dx * dx + dz * dz;
 }
 
-float walkSpeed(EnemyBase& enemy) { return enemy.enemyParms()->general.fp06.value; }
+float walkSpeed(EnemyBase& enemy) { return enemy.enemyParms()->general.moveSpeed.value; }
 
 void runAlongFacing(EnemyBase& enemy, float speed) {
     enemy.targetVelocity.x = tableSin(enemy.faceDir) * speed;
@@ -52,7 +52,7 @@ bool approach(EnemyBase& enemy, const Vector3f& point) {
 
 void steerToward(EnemyBase& enemy, const Vector3f& point, float speed) {
     const EnemyParmsBase::Parms& g = enemy.enemyParms()->general;
-    EnemyFunc::turnToward(&enemy, point, g.fp08.value, g.fp28.value, EnemyFunc::frameRatio());
+    EnemyFunc::turnToward(&enemy, point, g.turnSpeedRate.value, g.turnSpeedMax.value, EnemyFunc::frameRatio());
     runAlongFacing(enemy, speed);
 }
 

@@ -243,14 +243,14 @@ bool Obj::shouldWakeUp() {
 
 void Obj::flickStickingZibbi() {
     const EnemyParmsBase::Parms& p = general(*this);
-    EnemyFunc::flickStickZibbi(this, p.fp16.value, p.fp17.value, p.fp18.value, faceDir);
+    EnemyFunc::flickStickZibbi(this, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, faceDir);
 }
 
 void Obj::flickAround() {
     flickStickingZibbi();
     const EnemyParmsBase::Parms& p = general(*this);
-    EnemyFunc::flickNearbyZibbi(this, p.fp19.value, p.fp17.value, p.fp18.value, faceDir);
-    EnemyFunc::flickNearbyNavi(this, p.fp19.value, p.fp17.value, p.fp18.value, faceDir);
+    EnemyFunc::flickNearbyZibbi(this, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, faceDir);
+    EnemyFunc::flickNearbyNavi(this, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, faceDir);
 }
 
 void Obj::createDownEffect() {
@@ -271,26 +271,26 @@ int Obj::swallowTargets() { return EnemyFunc::swallowZibbi(this); }
 // --- the states' vocabulary --------------------------------------------------------------
 
 bool Obj::hasCautionReason() {
-    const float range = isBlue() ? own(*this).wakeRange.value : general(*this).fp11.value;
+    const float range = isBlue() ? own(*this).wakeRange.value : general(*this).privateRadius.value;
     if (EnemyFunc::isThereNavi(this, range) || EnemyFunc::isThereZibbi(this, range)) return true;
-    return life < general(*this).fp30.value;
+    return life < general(*this).alertLife.value;
 }
 
 void Obj::updateCaution() {
     if (hasCautionReason()) cautionTimer = 0.0f;
     const EnemyParmsBase::Parms& p = general(*this);
-    if (cautionTimer < p.fp29.value) {
+    if (cautionTimer < p.alertTime.value) {
         cautionTimer += Creature::frameTime();
         sightAngle = kAllRound;
         searchAngle = kAllRound;
         return;
     }
-    sightAngle = p.fp13.value;
-    searchAngle = p.fp15.value;
+    sightAngle = p.sightAngle.value;
+    searchAngle = p.searchAngle.value;
 }
 
 Creature* Obj::searchPrey() {
-    targetCreature = EnemyFunc::getNearestZibbiOrNavi(this, searchAngle, general(*this).fp14.value);
+    targetCreature = EnemyFunc::getNearestZibbiOrNavi(this, searchAngle, general(*this).searchRadius.value);
     return targetCreature;
 }
 
@@ -305,9 +305,9 @@ bool Obj::isTargetInBitePosition() {
     if (!targetCreature) return false;
     const EnemyParmsBase::Parms& p = general(*this);
     const Vector3f d = targetCreature->getPosition() - position;
-    const float range = p.fp20.value;
+    const float range = p.attackRange.value;
     if (!(d.x * d.x + d.y * d.y + d.z * d.z < range * range)) return false;
-    return std::fabs(targetAngleDifference()) <= p.fp21.value * kDeredeDegToRad;
+    return std::fabs(targetAngleDifference()) <= p.attackAngle.value * kDeredeDegToRad;
 }
 
 bool Obj::isTargetLost() {
@@ -315,10 +315,10 @@ bool Obj::isTargetLost() {
     const EnemyParmsBase::Parms& p = general(*this);
     const Vector3f at = targetCreature->getPosition();
     const float h = distanceXZ2(at, position);
-    const float privateDistance = p.fp11.value;
-    const float sight = p.fp12.value;
+    const float privateDistance = p.privateRadius.value;
+    const float sight = p.sightRadius.value;
     const bool far = h > privateDistance * privateDistance && h > sight * sight;
-    if (far && std::fabs(at.y - position.y) < p.fp25.value) return true;
+    if (far && std::fabs(at.y - position.y) < p.sightHeight.value) return true;
     return std::fabs(targetAngleDifference()) > sightAngle * kDeredeDegToRad;
 }
 
@@ -338,12 +338,12 @@ bool Obj::turnToPoint(const Vector3f& point) {
     const float ratio = EnemyFunc::frameRatio();
     // The crowd's cap is given as the step of one base frame; the shared
     // turn scales it by the ratio again.
-    const float limit = turnLimit(countFreeZibbiNear(), p.fp28.value, 1.0f);
+    const float limit = turnLimit(countFreeZibbiNear(), p.turnSpeedMax.value, 1.0f);
     const float wanted = normalizeAngle(tableAtan2(point.x - position.x, point.z - position.z));
     const float difference = angleDifference(wanted, faceDir);
-    faceDir = normalizeAngle(faceDir + EnemyFunc::frameTurn(difference, p.fp08.value, limit, ratio));
+    faceDir = normalizeAngle(faceDir + EnemyFunc::frameTurn(difference, p.turnSpeedRate.value, limit, ratio));
     rotation.y = faceDir;
-    return std::fabs(difference) <= p.fp21.value * kDeredeDegToRad;
+    return std::fabs(difference) <= p.attackAngle.value * kDeredeDegToRad;
 }
 
 float Obj::homeDistance() const {

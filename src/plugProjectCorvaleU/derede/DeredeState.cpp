@@ -187,7 +187,7 @@ struct StateWalk : StateCautionBase {
         } else {
             chase(o);
         }
-        if (o.getStateID() == kWalk && o.homeDistance() > general(o).fp09.value) {
+        if (o.getStateID() == kWalk && o.homeDistance() > general(o).territoryRadius.value) {
             finishWith(o, kTurnToHome);
             stopWalking(o);
         }
@@ -204,9 +204,10 @@ struct StateWalk : StateCautionBase {
             next = kAttack;
         } else if (o.isTargetLost()) {
             next = kTurnToHome;
-        } else if (std::fabs(o.targetAngleDifference()) <= general(o).fp13.value * kPi / 180.0f) {
+        } else if (std::fabs(o.targetAngleDifference()) <= general(o).sightAngle.value * kPi / 180.0f) {
             const EnemyParmsBase::Parms& p = general(o);
-            EnemyFunc::walkToCreature(&o, o.targetCreature, p.fp06.value, p.fp08.value, p.fp28.value);
+            EnemyFunc::walkToCreature(&o, o.targetCreature, p.moveSpeed.value, p.turnSpeedRate.value,
+                                      p.turnSpeedMax.value);
             return;
         } else {
             next = kTurn;
@@ -252,7 +253,8 @@ struct StateAttack : StateCautionBase {
     }
     static void bite(Obj& o) {
         const EnemyParmsBase::Parms& p = general(o);
-        const int captains = EnemyFunc::attackNavi(&o, p.fp22.value, p.fp23.value, p.fp24.value, nullptr);
+        const int captains =
+            EnemyFunc::attackNavi(&o, p.attackHitRange.value, p.attackHitAngle.value, p.attackPower.value, nullptr);
         const int zibbis = o.swallowTargets();
         if (captains == 0 && zibbis == 0)
             o.startMotion(Motion::kMiss, nullptr);
@@ -308,7 +310,7 @@ struct StateTurnToHome : StateTurnBase {
         Obj& o = beast(e);
         o.nextState = noStateId<StateID>();
         stopWalking(o);
-        if (o.homeDistance() < general(o).fp10.value) {
+        if (o.homeDistance() < general(o).homeRadius.value) {
             o.transitTo(kSleep);
             return;
         }
@@ -363,8 +365,8 @@ struct StateGoHome : StateCautionBase {
             return;
         }
         const EnemyParmsBase::Parms& p = general(o);
-        EnemyFunc::walkToPosition(&o, o.homePosition, p.fp06.value, p.fp08.value, p.fp28.value);
-        if (o.homeDistance() < p.fp10.value) {
+        EnemyFunc::walkToPosition(&o, o.homePosition, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
+        if (o.homeDistance() < p.homeRadius.value) {
             finishWith(o, kSleep);
             stopWalking(o);
         }

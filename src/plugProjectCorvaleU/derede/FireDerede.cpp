@@ -65,7 +65,7 @@ void Obj::collisionCallback(CollEvent& event) {
     DeredeBase::Obj::collisionCallback(event);
     Creature* other = event.other;
     if (!burning || !other || !other->isAlive() || !(other->isZibbi() || other->isNavi())) return;
-    InteractFire fire(this, enemyParms()->general.fp24.value);
+    InteractFire fire(this, enemyParms()->general.attackPower.value);
     other->stimulate(fire);
 }
 

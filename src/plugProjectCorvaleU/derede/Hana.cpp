@@ -72,20 +72,20 @@ void Obj::getShadowParam(ShadowParam& out) {
 }
 
 bool Obj::shouldWakeUp() {
-    const float range = general(*this).fp11.value;
+    const float range = general(*this).privateRadius.value;
     return EnemyFunc::isThereNavi(this, range) || EnemyFunc::isThereZibbi(this, range);
 }
 
 void Obj::throwOffClinging() {
     const EnemyParmsBase::Parms& p = general(*this);
-    EnemyFunc::flickStickZibbi(this, p.fp16.value, p.fp17.value, p.fp18.value, kNoFacing);
+    EnemyFunc::flickStickZibbi(this, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoFacing);
 }
 
 void Obj::flickAround() {
     throwOffClinging();
     const EnemyParmsBase::Parms& p = general(*this);
-    EnemyFunc::flickNearbyZibbi(this, p.fp19.value, p.fp17.value, p.fp18.value, kNoFacing);
-    EnemyFunc::flickNearbyNavi(this, p.fp19.value, p.fp17.value, p.fp18.value, kNoFacing);
+    EnemyFunc::flickNearbyZibbi(this, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoFacing);
+    EnemyFunc::flickNearbyNavi(this, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoFacing);
 }
 
 int Obj::swallowTargets() {
@@ -145,8 +145,8 @@ void Obj::slamBehind() {
 void Obj::burstOut() {
     setCollisionActive(true);
     const EnemyParmsBase::Parms& p = general(*this);
-    EnemyFunc::flickNearbyZibbi(this, p.fp11.value, p.fp17.value, p.fp18.value, kNoFacing);
-    EnemyFunc::flickNearbyNavi(this, p.fp11.value, p.fp17.value, p.fp18.value, kNoFacing);
+    EnemyFunc::flickNearbyZibbi(this, p.privateRadius.value, p.shakeForce.value, p.shakeDamage.value, kNoFacing);
+    EnemyFunc::flickNearbyNavi(this, p.privateRadius.value, p.shakeForce.value, p.shakeDamage.value, kNoFacing);
     RumbleMgr::startRumbleAt(kBurstRumble, position, RumbleMgr::kBothPlayers);
     createBounceEffect(position, 1.0f);
 }

@@ -137,22 +137,22 @@ void Obj::getShadowParam(ShadowParam& out) {
 // --- the states' vocabulary --------------------------------------------------------------
 
 bool Obj::hasCautionReason() {
-    const float range = general(*this).fp11.value;
+    const float range = general(*this).privateRadius.value;
     if (EnemyFunc::isThereNavi(this, range) || EnemyFunc::isThereZibbi(this, range)) return true;
-    return life < general(*this).fp30.value;
+    return life < general(*this).alertLife.value;
 }
 
 void Obj::updateCaution() {
     if (hasCautionReason()) cautionTimer = 0.0f;
     const EnemyParmsBase::Parms& p = general(*this);
-    if (cautionTimer < p.fp29.value) {
+    if (cautionTimer < p.alertTime.value) {
         cautionTimer += Creature::frameTime();
         searchAngle = kKoderedeAllRound;
         giveUpAngle = kKoderedeAllRound;
         return;
     }
-    searchAngle = p.fp15.value;
-    giveUpAngle = p.fp13.value;
+    searchAngle = p.searchAngle.value;
+    giveUpAngle = p.sightAngle.value;
 }
 
 Creature* Obj::searchPrey(float viewAngle, float range) {
@@ -167,15 +167,15 @@ float Obj::angleTo(const Vector3f& point) {
 
 float Obj::turnStep(const Vector3f& point) {
     const EnemyParmsBase::Parms& p = general(*this);
-    return EnemyFunc::turnToward(this, point, p.fp08.value, p.fp28.value, EnemyFunc::frameRatio());
+    return EnemyFunc::turnToward(this, point, p.turnSpeedRate.value, p.turnSpeedMax.value, EnemyFunc::frameRatio());
 }
 
 bool Obj::isTargetInAttackRange() {
     if (!targetCreature) return false;
     const EnemyParmsBase::Parms& p = general(*this);
     const Vector3f at = targetCreature->getPosition();
-    if (!(distance3D(at, position) < p.fp20.value)) return false;
-    return std::fabs(angleTo(at)) <= p.fp21.value * kKoderedeDegToRad;
+    if (!(distance3D(at, position) < p.attackRange.value)) return false;
+    return std::fabs(angleTo(at)) <= p.attackAngle.value * kKoderedeDegToRad;
 }
 
 bool Obj::isTargetOutOfSight() {
@@ -183,9 +183,10 @@ bool Obj::isTargetOutOfSight() {
     const EnemyParmsBase::Parms& p = general(*this);
     const Vector3f at = targetCreature->getPosition();
     const float h = groundDistance2(at, position);
-    const float privateDistance = p.fp11.value;
-    const float sight = p.fp12.value;
-    return h > privateDistance * privateDistance && h > sight * sight && std::fabs(at.y - position.y) < p.fp25.value;
+    const float privateDistance = p.privateRadius.value;
+    const float sight = p.sightRadius.value;
+    return h > privateDistance * privateDistance && h > sight * sight &&
+           std::fabs(at.y - position.y) < p.sightHeight.value;
 }
 
 float Obj::homeDistance() const { return distance3D(homePosition, position); }

@@ -104,7 +104,7 @@ struct StateWait : State {
             lifeCheck(o);
             return;
         }
-        if (!o.targetCreature && o.searchPrey(180.0f, general(o).fp12.value)) o.stopMotion();
+        if (!o.targetCreature && o.searchPrey(180.0f, general(o).sightRadius.value)) o.stopMotion();
         if (o.keyEvent(Key::kVoice) && o.soundObj) o.soundObj->startSound(kWaitVoice);
         if (o.endEvent()) faceTarget(o);
         if (o.getStateID() == kWait) lifeCheck(o);
@@ -135,7 +135,7 @@ struct StateTurn : State {
             return;
         }
         o.updateCaution();
-        if (!o.searchPrey(o.searchAngle, general(o).fp14.value)) {
+        if (!o.searchPrey(o.searchAngle, general(o).searchRadius.value)) {
             decideOn(o, kTurnToHome);
         } else if (o.isTargetInAttackRange()) {
             decideOn(o, kAttack);
@@ -161,7 +161,7 @@ struct StateWalk : State {
     void init(EnemyBase* e, void*) override {
         Obj& o = small(e);
         o.setBattleStateCautious();
-        o.setAnimationSpeed(general(o).fp06.value / kWalkTunedSpeed * kKoderedeHomeSpeed);
+        o.setAnimationSpeed(general(o).moveSpeed.value / kWalkTunedSpeed * kKoderedeHomeSpeed);
         o.startMotion(Motion::kWalk, nullptr);
         o.nextState = noStateId<StateID>();
     }
@@ -173,23 +173,23 @@ struct StateWalk : State {
         }
         o.updateCaution();
         const EnemyParmsBase::Parms& p = general(o);
-        if (Creature* target = o.searchPrey(o.searchAngle, p.fp14.value)) {
+        if (Creature* target = o.searchPrey(o.searchAngle, p.searchRadius.value)) {
             if (o.isTargetInAttackRange()) {
                 decideOn(o, kAttack);
                 standStill(o);
                 o.setAnimationSpeed(kKoderedeHurrySpeed);
             } else if (o.isTargetOutOfSight() ||
-                       std::fabs(o.angleTo(target->getPosition())) > toRadians(p.fp13.value)) {
+                       std::fabs(o.angleTo(target->getPosition())) > toRadians(p.sightAngle.value)) {
                 decideOn(o, kTurnToHome);
                 standStill(o);
             } else {
-                EnemyFunc::walkToCreature(&o, target, p.fp06.value, p.fp08.value, p.fp28.value);
+                EnemyFunc::walkToCreature(&o, target, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
             }
         } else {
             // Lost while Zibbis still cling on: shake them off first.
             decideOn(o, o.shakeHitCount != 0.0f ? kFlick : kTurnToHome);
         }
-        if (o.homeDistance() > p.fp09.value) {
+        if (o.homeDistance() > p.territoryRadius.value) {
             decideOn(o, kTurnToHome);
             standStill(o);
         }
@@ -220,15 +220,16 @@ struct StateAttack : State {
     }
     static void bite(Obj& o) {
         const EnemyParmsBase::Parms& p = general(o);
-        const int captains = EnemyFunc::attackNavi(&o, p.fp22.value, p.fp23.value, p.fp24.value, nullptr);
+        const int captains =
+            EnemyFunc::attackNavi(&o, p.attackHitRange.value, p.attackHitAngle.value, p.attackPower.value, nullptr);
         const int zibbis = EnemyFunc::swallowZibbi(&o);
         if (zibbis == 0) o.startMotion(Motion::kMiss, nullptr);
         if (captains + zibbis > 0) EnemyFunc::noteFirstAttack(&o);
-        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);
+        EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
     }
     static void decide(Obj& o) {
         const EnemyParmsBase::Parms& p = general(o);
-        if (!o.searchPrey(p.fp15.value, p.fp14.value))
+        if (!o.searchPrey(p.searchAngle.value, p.searchRadius.value))
             o.transitTo(kTurnToHome);
         else if (o.isTargetInAttackRange())
             o.transitTo(kAttack);
@@ -258,9 +259,11 @@ struct StateFlick : State {
     }
     static void shake(Obj& o) {
         const EnemyParmsBase::Parms& p = general(o);
-        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kKoderedeFlickAngle);
-        EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kKoderedeFlickAngle);
-        EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kKoderedeFlickAngle);
+        EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kKoderedeFlickAngle);
+        EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value,
+                                    kKoderedeFlickAngle);
+        EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value,
+                                   kKoderedeFlickAngle);
         o.shakeHitCount = 0.0f;
         o.onFlickBlow();
     }
@@ -277,7 +280,7 @@ struct StateTurnToHome : State {
     void init(EnemyBase* e, void*) override {
         Obj& o = small(e);
         standStill(o);
-        if (o.homeDistance() < general(o).fp10.value) {
+        if (o.homeDistance() < general(o).homeRadius.value) {
             o.transitTo(kWait);
             return;
         }
@@ -288,10 +291,10 @@ struct StateTurnToHome : State {
         // The frame of a shake-off has no life check here.
         if (flickIfDue(o, nullptr)) return;
         const EnemyParmsBase::Parms& p = general(o);
-        if (std::fabs(o.turnStep(o.homePosition)) <= toRadians(p.fp21.value)) o.stopMotion();
+        if (std::fabs(o.turnStep(o.homePosition)) <= toRadians(p.attackAngle.value)) o.stopMotion();
         if (o.endEvent()) o.transitTo(kGoHome);
         // After the end event's step, so a bite wins when both come at once.
-        if (o.searchPrey(p.fp15.value, p.fp14.value) && o.isTargetInAttackRange()) o.transitTo(kAttack);
+        if (o.searchPrey(p.searchAngle.value, p.searchRadius.value) && o.isTargetInAttackRange()) o.transitTo(kAttack);
         lifeCheck(o);
     }
 };
@@ -311,12 +314,12 @@ struct StateGoHome : State {
             return;
         }
         const EnemyParmsBase::Parms& p = general(o);
-        EnemyFunc::walkToPosition(&o, o.homePosition, p.fp06.value, p.fp08.value, p.fp28.value);
-        if (o.homeDistance() < p.fp10.value) {
+        EnemyFunc::walkToPosition(&o, o.homePosition, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
+        if (o.homeDistance() < p.homeRadius.value) {
             decideOn(o, kWait);
             standStill(o);
         }
-        if (o.searchPrey(p.fp15.value, p.fp14.value)) {
+        if (o.searchPrey(p.searchAngle.value, p.searchRadius.value)) {
             const bool bite = o.isTargetInAttackRange();
             decideOn(o, bite ? kAttack : kWalk);
             if (bite) o.setAnimationSpeed(kKoderedeHurrySpeed);

@@ -54,9 +54,9 @@ RouteMgr* routes() { return mapMgr ? mapMgr->route : nullptr; }
 
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
-      fp01(this, makeID32("fp01"), "白ジビ", 300.0f, 0.0f, 10000.0f),
-      fp11(this, makeID32("fp11"), "死亡 ～ ゲージ出現", 30.0f, 1.0f, 500.0f),
-      fp12(this, makeID32("fp12"), "ゲージ出現 ～ 復活", 10.0f, 1.0f, 500.0f) {}
+      whiteDamage(this, makeID32("fp01"), "白ジビ", 300.0f, 0.0f, 10000.0f),
+      gaugeDelay(this, makeID32("fp11"), "死亡 ～ ゲージ出現", 30.0f, 1.0f, 500.0f),
+      reviveTime(this, makeID32("fp12"), "ゲージ出現 ～ 復活", 10.0f, 1.0f, 500.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -137,7 +137,7 @@ void Obj::findNearestWayPoint() {
 }
 
 void Obj::checkWayPointArrival() {
-    const float reach = currWayPoint ? currWayPoint->radius : common(*this).fp10.value;
+    const float reach = currWayPoint ? currWayPoint->radius : common(*this).homeRadius.value;
     if (reach * reach > flatDistance2(position, targetPosition)) {
         selectNextWayPoint();
         pathTimer = 0.0f;
@@ -189,7 +189,7 @@ WayPoint* Obj::selectNextWayPoint() {
 }
 
 void Obj::setHomeAhead() {
-    const float h = common(*this).fp10.value;
+    const float h = common(*this).homeRadius.value;
     homePosition = Vector3f(position.x + tableSin(faceDir) * h, position.y, position.z + tableCos(faceDir) * h);
 }
 
@@ -197,11 +197,11 @@ void Obj::setHomeAhead() {
 
 float Obj::getViewAngle() {
     const EnemyParmsBase::Parms& p = common(*this);
-    return sightTimer < p.fp29.value ? kViewAllRound : p.fp13.value;
+    return sightTimer < p.alertTime.value ? kViewAllRound : p.sightAngle.value;
 }
 
 Creature* Obj::findTarget() {
-    Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getViewAngle(), common(*this).fp12.value);
+    Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getViewAngle(), common(*this).sightRadius.value);
     if (found) sightTimer = 0.0f;
     return found;
 }
@@ -238,7 +238,7 @@ void Obj::initWalkSmokeEffect() {
 }
 
 void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
-    const float lift = isCarcass() ? kCarcassGaugeLift : common(*this).fp27.value;
+    const float lift = isCarcass() ? kCarcassGaugeLift : common(*this).lifeGaugeHeight.value;
     out.position = Vector3f(position.x, position.y + lift, position.z);
     out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
     out.radius = kGaugeRadius;
@@ -272,7 +272,7 @@ void Obj::doUpdateCarcass() {
     Creature* carcass = getCarrier();
     if (!carcass || !carcass->isAlive()) {
         // Carried off or gone: the gauge, once shown, goes with it.
-        if (lifeGaugeMgr && sightTimer >= own.fp11.value) {
+        if (lifeGaugeMgr && sightTimer >= own.gaugeDelay.value) {
             sightTimer = 0.0f;
             life = 0.0f;
             lifeGaugeMgr->deactivate(this);
@@ -280,9 +280,9 @@ void Obj::doUpdateCarcass() {
         gaugeShown = false;
         return;
     }
-    if (sightTimer < own.fp11.value) {
+    if (sightTimer < own.gaugeDelay.value) {
         sightTimer += frameTime();
-        if (sightTimer >= own.fp11.value && lifeGaugeMgr) {
+        if (sightTimer >= own.gaugeDelay.value && lifeGaugeMgr) {
             lifeGaugeMgr->regist(this);
             lifeGaugeMgr->activate(this, 0.0f);
             gaugeShown = true;
@@ -290,7 +290,7 @@ void Obj::doUpdateCarcass() {
         return;
     }
     if (life >= maxLife) return;
-    life = std::fmin(maxLife, life + maxLife / own.fp12.value * frameTime());
+    life = std::fmin(maxLife, life + maxLife / own.reviveTime.value * frameTime());
     if (life >= maxLife) rebirth();
 }
 

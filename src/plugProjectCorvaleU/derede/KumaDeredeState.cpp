@@ -82,7 +82,7 @@ float turnTowards(Obj& o, const Vector3f& point, float rate, float capDegrees) {
 
 float turnTowards(Obj& o, const Vector3f& point) {
     const EnemyParmsBase::Parms& p = general(o);
-    return turnTowards(o, point, p.fp08.value, p.fp28.value);
+    return turnTowards(o, point, p.turnSpeedRate.value, p.turnSpeedMax.value);
 }
 
 // The walking states turn slowly while their animation runs out.
@@ -99,11 +99,11 @@ float angleTo(const Obj& o, const Vector3f& point) {
 bool inAttackReach(const Obj& o, Creature* t, float d) {
     const EnemyParmsBase::Parms& p = general(o);
     const Vector3f v = t->getPosition() - o.position;
-    const float range = p.fp20.value;
-    return v.x * v.x + v.y * v.y + v.z * v.z < range * range && std::fabs(d) <= p.fp21.value * kDegToRad;
+    const float range = p.attackRange.value;
+    return v.x * v.x + v.y * v.y + v.z * v.z < range * range && std::fabs(d) <= p.attackAngle.value * kDegToRad;
 }
 
-bool withinAttackAngle(const Obj& o, float d) { return std::fabs(d) <= general(o).fp21.value * kDegToRad; }
+bool withinAttackAngle(const Obj& o, float d) { return std::fabs(d) <= general(o).attackAngle.value * kDegToRad; }
 
 bool isLost(Obj& o, Creature* t, float d) {
     const EnemyParmsBase::Parms& p = general(o);
@@ -111,9 +111,10 @@ bool isLost(Obj& o, Creature* t, float d) {
     const float dx = at.x - o.position.x;
     const float dz = at.z - o.position.z;
     const float r = dx * dx + dz * dz;
-    const float privateDistance = p.fp11.value;
-    const float view = p.fp12.value;
-    if (r > privateDistance * privateDistance && r > view * view && p.fp25.value > std::fabs(at.y - o.position.y))
+    const float privateDistance = p.privateRadius.value;
+    const float view = p.sightRadius.value;
+    if (r > privateDistance * privateDistance && r > view * view &&
+        p.sightHeight.value > std::fabs(at.y - o.position.y))
         return true;
     return std::fabs(d) > o.getViewAngle() * kDegToRad;
 }
@@ -152,7 +153,7 @@ void walkVelocity(Obj& o) {
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         return;
     }
-    const float speed = general(o).fp06.value;
+    const float speed = general(o).moveSpeed.value;
     o.targetVelocity = Vector3f(std::sin(o.faceDir) * speed, o.targetVelocity.y, std::cos(o.faceDir) * speed);
 }
 
@@ -171,9 +172,9 @@ bool hurriedAway(Obj& o) {
 
 void shakeOff(Obj& o, float direction) {
     const EnemyParmsBase::Parms& p = general(o);
-    EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, direction);
-    EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, direction);
-    EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, direction);
+    EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, direction);
+    EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, direction);
+    EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, direction);
     o.shakeHitCount = 0.0f;
 }
 
@@ -249,7 +250,7 @@ struct StateAttack : State {
         Obj& o = kuma(e);
         if (o.keyEvent(Key::kBite)) bite(o);
         if (o.keyEvent(Key::kGulp)) {
-            EnemyFunc::eatZibbi(&o, o.kumaParms().proper.fp01.value);
+            EnemyFunc::eatZibbi(&o, o.kumaParms().proper.whiteDamage.value);
             if (o.life <= 0.0f) o.setAnimSpeed(kHurrySpeed);
         }
         if (o.endEvent()) decideAfterAnimation(o, FlickTest::Check, RouteSearch::Nearest);
@@ -260,9 +261,10 @@ struct StateAttack : State {
             return;
         }
         const EnemyParmsBase::Parms& p = general(o);
-        const int captains = EnemyFunc::attackNavi(&o, p.fp22.value, p.fp23.value, p.fp24.value, nullptr);
+        const int captains =
+            EnemyFunc::attackNavi(&o, p.attackHitRange.value, p.attackHitAngle.value, p.attackPower.value, nullptr);
         const int zibbis = EnemyFunc::swallowZibbi(&o);
-        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);
+        EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
         if (captains + zibbis == 0)
             o.startMotion(Motion::kMiss, nullptr);
         else

@@ -39,7 +39,7 @@ int rankOf(DeredeRelation* record) {
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("EnemyParmsBase"), fp01(this, makeID32("fp01"), "白ジビ", 300.0f, 0.0f, 10000.0f) {}
+    : Parameters("EnemyParmsBase"), whiteDamage(this, makeID32("fp01"), "白ジビ", 300.0f, 0.0f, 10000.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -133,14 +133,16 @@ void Obj::startCarcassMotion(SysShape::AnimInfo*) { startMotion(kKoCarcassMotion
 
 Creature* Obj::findTarget() {
     const EnemyParmsBase::Parms& p = koGeneral(*this);
-    return EnemyFunc::getNearestZibbiOrNavi(this, p.fp13.value, p.fp12.value);
+    return EnemyFunc::getNearestZibbiOrNavi(this, p.sightAngle.value, p.sightRadius.value);
 }
 
 // --- the leader ----------------------------------------------------------------------------
 
 // The search angle is the common fp15, given in degrees, against a
 // difference in radians: with the usual 120 no leader is ever passed over.
-bool Obj::withinLeaderAngle(float difference) const { return std::fabs(difference) <= koGeneral(*this).fp15.value; }
+bool Obj::withinLeaderAngle(float difference) const {
+    return std::fabs(difference) <= koGeneral(*this).searchAngle.value;
+}
 
 void Obj::findLeader() {
     EnemyMgrBase* leaders = generalEnemyMgr ? generalEnemyMgr->getEnemyMgr(KumaDerede::kType) : nullptr;
@@ -148,7 +150,7 @@ void Obj::findLeader() {
         setLeader(nullptr);
         return;
     }
-    const float reach = koGeneral(*this).fp14.value;
+    const float reach = koGeneral(*this).searchRadius.value;
     EnemyBase* best = nullptr;
     float bestD = reach * reach;
     // The distance is tested before the angle: the same choice, without an

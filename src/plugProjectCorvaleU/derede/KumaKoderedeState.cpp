@@ -74,20 +74,20 @@ float koAngleTo(const Obj& o, const Vector3f& point) {
 
 float koTurnTowards(Obj& o, const Vector3f& point) {
     const EnemyParmsBase::Parms& p = param(o);
-    return EnemyFunc::turnToward(&o, point, p.fp08.value, p.fp28.value, EnemyFunc::frameRatio());
+    return EnemyFunc::turnToward(&o, point, p.turnSpeedRate.value, p.turnSpeedMax.value, EnemyFunc::frameRatio());
 }
 
 bool koInReach(const Obj& o, Creature* t, float d) {
     const EnemyParmsBase::Parms& p = param(o);
     const Vector3f v = t->getPosition() - o.position;
-    const float range = p.fp20.value;
-    return v.x * v.x + v.y * v.y + v.z * v.z < range * range && std::fabs(d) <= p.fp21.value * kKoDegToRad;
+    const float range = p.attackRange.value;
+    return v.x * v.x + v.y * v.y + v.z * v.z < range * range && std::fabs(d) <= p.attackAngle.value * kKoDegToRad;
 }
 
 bool atPlace(const Obj& o, const Vector3f& place) {
     const float dx = place.x - o.position.x;
     const float dz = place.z - o.position.z;
-    const float home = param(o).fp10.value;
+    const float home = param(o).homeRadius.value;
     return dx * dx + dz * dz < home * home;
 }
 
@@ -198,14 +198,15 @@ struct KoStateAttack : KoState {
             return;
         }
         if (o.keyEvent(Key::kBite)) bite(o);
-        if (o.keyEvent(Key::kGulp)) EnemyFunc::eatZibbi(&o, o.koParms().proper.fp01.value);
+        if (o.keyEvent(Key::kGulp)) EnemyFunc::eatZibbi(&o, o.koParms().proper.whiteDamage.value);
         if (o.endEvent()) koDecide(o);
     }
     static void bite(Obj& o) {
         const EnemyParmsBase::Parms& p = param(o);
-        const int captains = EnemyFunc::attackNavi(&o, p.fp22.value, p.fp23.value, p.fp24.value, nullptr);
+        const int captains =
+            EnemyFunc::attackNavi(&o, p.attackHitRange.value, p.attackHitAngle.value, p.attackPower.value, nullptr);
         const int zibbis = EnemyFunc::swallowZibbi(&o);
-        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);
+        EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
         if (captains + zibbis == 0)
             o.startMotion(Motion::kMiss, nullptr);
         else
@@ -230,9 +231,9 @@ struct KoStateFlick : KoState {
         }
         if (o.keyEvent(Key::kShake)) {
             const EnemyParmsBase::Parms& p = param(o);
-            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);
-            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, o.faceDir);
-            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, o.faceDir);
+            EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
+            EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
+            EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
             o.shakeHitCount = 0.0f;
         }
         if (o.endEvent()) koDecide(o);
@@ -256,12 +257,12 @@ struct KoStateWalk : KoState {
             o.transitTo(kFlick);
             return;
         }
-        float speed = param(o).fp06.value;
+        float speed = param(o).moveSpeed.value;
         if (Creature* t = o.findTarget()) {
             const float d = koTurnTowards(o, t->getPosition());
             if (koInReach(o, t, d))
                 koGoTo(o, kAttack);
-            else if (std::fabs(d) > param(o).fp21.value * kKoDegToRad)
+            else if (std::fabs(d) > param(o).attackAngle.value * kKoDegToRad)
                 speed *= 0.5f;
         } else {
             koPend(o, placeDecision(o));
@@ -304,7 +305,7 @@ struct KoStateWalkPath : KoState {
             koPend(o, kWait);
         }
         // "walkpath" walks at the search height's value.
-        koWalkVelocity(o, param(o).fp26.value);
+        koWalkVelocity(o, param(o).searchHeight.value);
         koTransitOnEnd(o);
     }
     void cleanup(EnemyBase* e) override { e->setAnimSpeed(kKoNormalSpeed); }

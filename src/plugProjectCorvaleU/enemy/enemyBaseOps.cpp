@@ -39,9 +39,9 @@ bool cutscenePlaying() { return moviePlayer && moviePlayer->isPlaying(); }
 
 // --- the creature's operations ----------------------------------------------
 
-float EnemyBase::getBodyRadius() { return enemyParms() ? enemyParms()->general.fp34.value : 0.0f; }
+float EnemyBase::getBodyRadius() { return enemyParms() ? enemyParms()->general.zibbiCollRadius.value : 0.0f; }
 
-float EnemyBase::getCellRadius() { return enemyParms() ? enemyParms()->general.fp33.value : 0.0f; }
+float EnemyBase::getCellRadius() { return enemyParms() ? enemyParms()->general.mapPolygonRadius.value : 0.0f; }
 
 // The landing splash comes with enemy movement.
 
@@ -69,7 +69,7 @@ void EnemyBase::getLifeGaugeParam(LifeGaugeParam& out) {
 }
 
 void EnemyBase::fillLifeGaugeParam(LifeGaugeParam& out) {
-    const float height = enemyParms() ? enemyParms()->general.fp27.value : 0.0f;
+    const float height = enemyParms() ? enemyParms()->general.lifeGaugeHeight.value : 0.0f;
     out.position = Vector3f(position.x, position.y + height, position.z);
     out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
     out.radius = 10.0f;
@@ -96,7 +96,7 @@ const char* EnemyBase::getCreatureName() {
 // --- the enemy's own operations --------------------------------------------------
 
 void EnemyBase::getCollisionCentre(Vector3f& out) {
-    const float radius = enemyParms() ? enemyParms()->general.fp01.value : 0.0f;
+    const float radius = enemyParms() ? enemyParms()->general.mapCollRadius.value : 0.0f;
     out = Vector3f(position.x + collisionOffset.x, position.y + collisionOffset.y + radius,
                    position.z + collisionOffset.z);
 }
@@ -106,13 +106,13 @@ void EnemyBase::setParameters() {
     if (!parmSet) return;
     // Hard runs' enemies have a third more life (at birth too: it sets the
     // parameters again).
-    life = maxLife = rules_hard_enemy_health(parmSet->general.fp00.value);
-    mass = defaultMass = parmSet->general.fp05.value;
+    life = maxLife = rules_hard_enemy_health(parmSet->general.life.value);
+    mass = defaultMass = parmSet->general.mass.value;
     if (collTree) {
         Sys::Sphere root;
         if (collTree->getBoundingSphere(root)) boundingSphere.radius = root.radius;
     }
-    lodSphere.radius = parmSet->general.fp32.value;
+    lodSphere.radius = parmSet->general.lodRadius.value;
 }
 
 void EnemyBase::onKeyEvent(const SysShape::KeyEvent& event) {
@@ -142,7 +142,7 @@ void EnemyBase::doStartEarthquakeState(float power) {
 }
 
 void EnemyBase::recoverLife() {
-    const float rate = enemyParms() ? enemyParms()->general.fp31.value : 0.0f;
+    const float rate = enemyParms() ? enemyParms()->general.lifeRecoveryRate.value : 0.0f;
     const float recovered = life + rate * maxLife;
     life = recovered < maxLife ? recovered : maxLife;
 }
@@ -165,7 +165,7 @@ void EnemyBase::setCarcassArg(PelletViewArg& arg) {
 }
 
 bool EnemyBase::isNaviOrZibbiNearby() {
-    const float reach = enemyParms() ? enemyParms()->general.fp11.value : 0.0f;
+    const float reach = enemyParms() ? enemyParms()->general.privateRadius.value : 0.0f;
     const auto near = [&](Creature& other) {
         const Vector3f there = other.getPosition();
         return distance2D(position.x, position.z, there.x, there.z) < reach;

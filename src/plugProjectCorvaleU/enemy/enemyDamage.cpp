@@ -233,7 +233,7 @@ bool EnemyBase::bombCallBack(Creature*, const Vector3f&, float damage) {
 
 // Even an invincible body is flattened by a hip drop.
 bool EnemyBase::hipdropCallBack(Creature*, float, CollPart*) {
-    addDamage(general(*this) ? general(*this)->fp36.value : 10.0f, 1.0f);
+    addDamage(general(*this) ? general(*this)->hipDropDamage.value : 10.0f, 1.0f);
     statusFlags |= HardHit;
     if (floorTriangle) landingEffect(*this);
     return false;
@@ -302,7 +302,7 @@ void EnemyBase::stepDamageWobble() {
         return;
     }
     damageAnimTimer += (statusFlags & Poisoned) ? dt / 2.0f : dt;
-    const float period = general(*this) ? general(*this)->fp04.value : 0.35f;
+    const float period = general(*this) ? general(*this)->squashTime.value : 0.35f;
     const float m = (statusFlags & HardHit) ? kHardHitSwing : 1.0f;
     const float f = scaleFactor;
     if (damageAnimTimer > period) {
@@ -322,8 +322,8 @@ void EnemyBase::stepDamageWobble() {
     const float t = damageAnimTimer / period;
     float w = tableSin(kTwoPi * t) * (1.0f - t);
     if (statusFlags & Poisoned) w *= 2.0f;
-    const float xz = general(*this) ? general(*this)->fp02.value : 0.2f;
-    const float y = general(*this) ? general(*this)->fp03.value : 0.25f;
+    const float xz = general(*this) ? general(*this)->squashHorizontal.value : 0.2f;
+    const float y = general(*this) ? general(*this)->squashVertical.value : 0.25f;
     // A hard hit spreads the body wide and flat instead of tall.
     const float sign = (statusFlags & HardHit) ? 1.0f : -1.0f;
     const float across = f + sign * m * xz * w;

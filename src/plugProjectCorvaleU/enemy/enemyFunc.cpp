@@ -268,13 +268,13 @@ bool shouldFlick(EnemyBase* enemy, bool reset) {
     // Halves round away from zero; the count is taken as one byte.
     const int hits = uint8_t(int(std::round(enemy->shakeHitCount)));
     const int stuck = enemy->stuckZibbiCount;
-    int threshold = p.ip05.value;
-    if (stuck < p.ip02.value)
-        threshold = p.ip01.value;
-    else if (stuck < p.ip04.value)
-        threshold = p.ip03.value;
-    else if (stuck >= p.ip06.value)
-        threshold = p.ip07.value;
+    int threshold = p.shakeHitsC.value;
+    if (stuck < p.shakeStuckCount1.value)
+        threshold = p.shakeHitsA.value;
+    else if (stuck < p.shakeStuckCount2.value)
+        threshold = p.shakeHitsB.value;
+    else if (stuck >= p.shakeStuckCount3.value)
+        threshold = p.shakeHitsD.value;
     if (threshold >= hits) return false;
     if (reset) enemy->shakeHitCount = 0.0f;
     return true;

@@ -31,7 +31,9 @@ constexpr int kLastPomType = 8;
 
 float random01() { return float(pc_rand()) / 32768.0f; }
 
-float privateDistance(EnemyBase& enemy) { return enemy.enemyParms() ? enemy.enemyParms()->general.fp11.value : 70.0f; }
+float privateDistance(EnemyBase& enemy) {
+    return enemy.enemyParms() ? enemy.enemyParms()->general.privateRadius.value : 70.0f;
+}
 
 bool within(EnemyBase& enemy, Creature& other, float reach) {
     const Vector3f there = other.getPosition();

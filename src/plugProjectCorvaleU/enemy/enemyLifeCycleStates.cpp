@@ -26,9 +26,9 @@ float enemyLifeCycleStatesRandom01() { return float(pc_rand()) / 32768.0f; }
 const EnemyParmsBase::Parms* general(EnemyBase& enemy) {
     return enemy.enemyParms() ? &enemy.enemyParms()->general : nullptr;
 }
-float stoneTime(EnemyBase& e) { return general(e) ? general(e)->fp35.value : 1.0f; }
-float stunChance(EnemyBase& e) { return general(e) ? general(e)->fp37.value : 0.05f; }
-float stunTime(EnemyBase& e) { return general(e) ? general(e)->fp38.value : 10.0f; }
+float stoneTime(EnemyBase& e) { return general(e) ? general(e)->petrifyTime.value : 1.0f; }
+float stunChance(EnemyBase& e) { return general(e) ? general(e)->quakeStunChance.value : 0.05f; }
+float stunTime(EnemyBase& e) { return general(e) ? general(e)->quakeStunTime.value : 10.0f; }
 
 bool onFloor(EnemyBase& enemy) { return enemy.floorTriangle != nullptr; }
 

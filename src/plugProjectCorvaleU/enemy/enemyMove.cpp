@@ -47,7 +47,7 @@ inline bool isGood(const Vector3f& v) { return isGood(v.x) && isGood(v.y) && isG
 
 float mapRadius(EnemyBase& enemy) {
     EnemyParmsBase* p = enemy.enemyParms();
-    return p ? p->general.fp01.value : 0.0f;
+    return p ? p->general.mapCollRadius.value : 0.0f;
 }
 
 float accelTime(EnemyBase& enemy) {

@@ -110,9 +110,9 @@ float BlendAccelerationFunc::getValue(float t) {
 
 Parms::ProperParms::ProperParms()
     : Parameters("Pelplant::ProperParms"),
-      fp01(this, makeID32("fp01"), "成長(小→中）", 120.0f, 0.0f, 300.0f),
-      fp02(this, makeID32("fp02"), "成長(中→大）", 120.0f, 0.0f, 300.0f),
-      fp03(this, makeID32("fp03"), "カラー変更時間", 1.5f, 0.0f, 5.0f) {}
+      growSmallTime(this, makeID32("fp01"), "成長(小→中）", 120.0f, 0.0f, 300.0f),
+      growMiddleTime(this, makeID32("fp02"), "成長(中→大）", 120.0f, 0.0f, 300.0f),
+      colourChangeTime(this, makeID32("fp03"), "カラー変更時間", 1.5f, 0.0f, 5.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -336,7 +336,7 @@ void Obj::giveColour(int c) {
 
 void Obj::changePelletColour() {
     if (!pellet || colour != kColourCycle) return;
-    if (colourTimer > plantParms()->proper.fp03.value) {
+    if (colourTimer > plantParms()->proper.colourChangeTime.value) {
         const int next = nextMetColour(pelletColour);
         giveColour(playData().hasMeetZibbi(next) ? next : 1);
         colourTimer = 0.0f;
@@ -385,8 +385,8 @@ void StateWait::exec(EnemyBase* enemy) {
     if (!loopedOrEnded(key)) return;
     const Parms::ProperParms& parms = p.plantParms()->proper;
     const float threshold = gameSystemMode() == kModeRandomGrowth ? pc_rand_fraction() * 5.0f
-                            : stage == 0                          ? parms.fp01.value
-                                                                  : parms.fp02.value;
+                            : stage == 0                          ? parms.growSmallTime.value
+                                                                  : parms.growMiddleTime.value;
     if (p.growTimer > threshold || p.farmPower > 0) {
         p.growTimer = 0.0f;
         if (stage == 0) transit(enemy, GrowMiddle, nullptr);

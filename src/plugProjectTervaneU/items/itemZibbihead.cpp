@@ -76,11 +76,11 @@ Timings timings() {
     Timings t;
     if (!zibbiMgr || !zibbiMgr->mParms) return t;
     const ZibbiParmSet& p = zibbiMgr->mParms->zibbiParms;
-    t.tane = p.p049.value;
-    t.hatuga = p.p050.value;
-    t.growup = p.p051.value;
-    t.kare = p.p052.value;
-    t.rebirth = p.p053.value;
+    t.tane = p.seedRiseTime.value;
+    t.hatuga = p.sproutTime.value;
+    t.growup = p.growTime.value;
+    t.kare = p.wiltTime.value;
+    t.rebirth = p.rebirthTime.value;
     return t;
 }
 

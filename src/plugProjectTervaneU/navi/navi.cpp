@@ -218,7 +218,7 @@ bool Navi::movieGotoPosition(const Vector3f& point) {
     }
     Vector3f way = point - position;
     way.normalise();
-    velocity = way * (0.5f * mParms->naviParms.p004.value);
+    velocity = way * (0.5f * mParms->naviParms.moveSpeed.value);
     return false;
 }
 
@@ -232,7 +232,7 @@ void Navi::transit(NaviStateID id, StateArg* arg, StateEntry entry) {
 }
 
 int Navi::getSeesawWeight() {
-    int weight = mParms->naviParms.q009.value;
+    int weight = mParms->naviParms.seesawWeight.value;
     if (getStateID() == kStateThrowWait && heldZibbiState == kHeldZibbiState)
         weight += heldZibbiColour == kHeavyColour ? 2 : 1;
     return weight;
@@ -306,7 +306,7 @@ NaviFlickInitArg Navi::gateFlick(Creature* gate) {
     }
     Vector3f push = normal * kGatePush;
     push.y = kGateLift;
-    return NaviFlickInitArg(gate, push, mParms->naviParms.q010.value);
+    return NaviFlickInitArg(gate, push, mParms->naviParms.elecGateDamage.value);
 }
 
 void Navi::inWaterCallback(WaterBox* box) {

@@ -110,7 +110,7 @@ void steerCursorByMouse(Navi& navi, const CameraAxes& axes) {
     if (dx == 0.0f && dy == 0.0f) return;
     const Vector3f push = axes.side * (kMouseStep * dx) + axes.forward * (kMouseStep * dy);
     const Vector3f unclamped = navi.whistle.offset - push;
-    const Vector3f moved = clampedTo(unclamped, p.p046.value);
+    const Vector3f moved = clampedTo(unclamped, p.cursorRadiusMax.value);
     navi.whistle.offset = moved;
     navi.mIdleTime = 0.0f;
     const int player = navi_peers::playerOf(navi);
@@ -118,9 +118,9 @@ void steerCursorByMouse(Navi& navi, const CameraAxes& axes) {
     Vector3f cutOff = unclamped - moved;
     if (lockedTarget(navi)) {
         const Vector3f saved = lock_on::recordOf(navi).savedCursor - push;
-        cutOff = saved - clampedTo(saved, p.p046.value);
+        cutOff = saved - clampedTo(saved, p.cursorRadiusMax.value);
     }
-    const float cut = cutOff.dot(axes.side) / p.p046.value / kCameraTurnScale;
+    const float cut = cutOff.dot(axes.side) / p.cursorRadiusMax.value / kCameraTurnScale;
     if (cut != 0.0f) pc_input_add_view_yaw_for(player, std::fmax(-1.0f, std::fmin(1.0f, cut)));
 }
 
@@ -128,7 +128,8 @@ void steerCursorByMouse(Navi& navi, const CameraAxes& axes) {
 // it was last put there moves the saved offset instead.
 void holdCursorOnTarget(Navi& navi, NaviLockOn& record) {
     const NaviParmSet& p = navi.mParms->naviParms;
-    record.savedCursor = clampedTo(record.savedCursor + (navi.whistle.offset - record.savedCursor2), p.p046.value);
+    record.savedCursor =
+        clampedTo(record.savedCursor + (navi.whistle.offset - record.savedCursor2), p.cursorRadiusMax.value);
     Vector3f onTarget = record.target->getPosition() - navi.position;
     onTarget.y = 0.0f;
     record.savedCursor2 = navi.whistle.offset = onTarget;
@@ -148,7 +149,7 @@ void aimCursorFromHeadset(Navi& navi) {
 void steerCursor(Navi& navi, const CameraAxes& axes) {
     const NaviParmSet& p = navi.mParms->naviParms;
     if (navi.mController->getPort() == 0 && pc_gyro_take_recentre()) {
-        navi.whistle.offset = axes.forward * (p.p046.value / 2.0f);
+        navi.whistle.offset = axes.forward * (p.cursorRadiusMax.value / 2.0f);
         pc_input_clear_cursor_delta();
     }
     if (navi_peers::isMousePlayer(navi)) steerCursorByMouse(navi, axes);
@@ -156,7 +157,7 @@ void steerCursor(Navi& navi, const CameraAxes& axes) {
     if (record.target)
         holdCursorOnTarget(navi, record);
     else if (settings_first_person_active(navi_peers::playerOf(navi)))
-        navi.whistle.offset = axes.forward * (kFirstPersonCursor * p.p046.value);
+        navi.whistle.offset = axes.forward * (kFirstPersonCursor * p.cursorRadiusMax.value);
 }
 
 // The swarm input and whether it came from a point (the cursor).
@@ -264,10 +265,10 @@ void keepFormation(Navi& navi) {
     plate.shape(plate.mUsed, 0.0f);
     const NaviParmSet& p = navi.mParms->naviParms;
     const float nearest = nearestMemberDistance(navi);
-    if (nearest < p.p039.value) {
+    if (nearest < p.squadWaitRange.value) {
         setFormationMode(navi, 0);
         navi.formationSpread = true;
-    } else if (nearest < p.p040.value) {
+    } else if (nearest < p.squadReformRange.value) {
         setFormationMode(navi, 1);
         navi.formationSpread = true;
         const Vector3f to = plate.mCentre - navi.position;
@@ -333,13 +334,13 @@ void Navi::mapStick(Vector3f& v) {
     float len = v.length();
     float angle = std::atan2(v.x, v.z);
     if (angle < 0.0f) angle += kTwoPi;
-    const float step = p.p035.value * kPi / 180.0f;
+    const float step = p.antiShakeAngle.value * kPi / 180.0f;
     angle = float(int((angle + step / 2.0f) / step)) * step;
     const float octant = kPi / 4.0f;
     const float f = float(int(angle / octant)) * octant - angle;
     len = len / (std::sin(octant) / (std::sin(f + octant) + std::sin(-f)));
     if (len >= p.p048Clamp.value) len = 1.0f;
-    if (len < p.p043.value) len = 0.0f;
+    if (len < p.neutralStickTime.value) len = 0.0f;
     v = Vector3f(std::sin(angle) * len, 0.0f, std::cos(angle) * len);
 }
 
@@ -359,12 +360,13 @@ void Navi::controlMove() {
     const Vector3f direction = toWorld(axes, stick);
     const float speed = navi_peers::walkSpeed(p);
     const float length = direction.length();
-    if (length > p.p043.value) mIdleTime = 0.0f;
+    if (length > p.neutralStickTime.value) mIdleTime = 0.0f;
     targetVelocity = direction * (speed * settings_factor_naviSpeedPct());
     if (mController) {
-        const float look = p.p048.value;
-        const bool turn = (mIdleTime < look && length > p.p043.value && length <= p.p044.value) ||
-                          (mIdleTime >= look && length <= p.p044.value);
+        const float look = p.cursorLookTime.value;
+        const bool turn =
+            (mIdleTime < look && length > p.neutralStickTime.value && length <= p.cursorStickAmount.value) ||
+            (mIdleTime >= look && length <= p.cursorStickAmount.value);
         if (turn) {
             targetVelocity = Vector3f();
             turnToCursor(*this);
@@ -468,7 +470,7 @@ void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
     const Vector3f from = zibbi->getPosition();
     zibbi->faceDir = std::atan2(target.x - from.x, target.z - from.z);
 
-    const float t = p.p026.value / 2.0f;
+    const float t = p.landingTime.value / 2.0f;
     const Navi* leader = zibbi->mCaptain;
     float h = 0.0f;
     if (leader) {

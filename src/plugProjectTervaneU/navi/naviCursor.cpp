@@ -15,7 +15,7 @@ constexpr float kSearchTop = 128000.0f;
 
 // Half the cursor's greatest radius straight ahead of him.
 Vector3f aheadOf(const Navi& navi) {
-    const float half = navi.mParms->naviParms.p046.value / 2.0f;
+    const float half = navi.mParms->naviParms.cursorRadiusMax.value / 2.0f;
     return Vector3f(std::sin(navi.faceDir), 0.0f, std::cos(navi.faceDir)) * half;
 }
 } // namespace

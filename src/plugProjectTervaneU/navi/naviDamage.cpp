@@ -33,7 +33,7 @@ bool Navi::isInvincible() {
 
 float Navi::damageAmount(float raw) {
     float damage = raw;
-    if (playData().getKestorData()->hasItem(kShieldItem)) damage *= mParms->naviParms.q008.value;
+    if (playData().getKestorData()->hasItem(kShieldItem)) damage *= mParms->naviParms.shieldDamageRate.value;
     damage = rules_hard_captain_damage(damage);
     const int percent = settings_get_naviHealthPct();
     if (percent < 0) return 0.0f;

@@ -61,7 +61,7 @@ void lock(Navi& navi, NaviLockOn& record, Creature* target) {
 void keepOrDropTarget(Navi& navi, NaviLockOn& record) {
     if (!record.target) return;
     if (!lockables::isLockable(record.target)) return dropTarget(navi, record);
-    const float leash = Navi::getTargetRadius(record.target) + 2.0f * navi.mParms->naviParms.p046.value;
+    const float leash = Navi::getTargetRadius(record.target) + 2.0f * navi.mParms->naviParms.cursorRadiusMax.value;
     if (!(horizontalDistance(record.target->getPosition(), navi.position) < leash)) dropTarget(navi, record);
 }
 

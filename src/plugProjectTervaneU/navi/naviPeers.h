@@ -54,7 +54,9 @@ inline bool ownsItem(int item) { return PlayData::hasGlobal() && playData().mKes
 
 // His walking speed: the dash boots' (equipment item 7) once they are owned.
 constexpr int kDashBootsItem = 7;
-inline float walkSpeed(const NaviParmSet& p) { return ownsItem(kDashBootsItem) ? p.q006.value : p.p004.value; }
+inline float walkSpeed(const NaviParmSet& p) {
+    return ownsItem(kDashBootsItem) ? p.dashBootsSpeed.value : p.moveSpeed.value;
+}
 
 // A Zibbi walking in a squad whose state lets it be thrown.
 inline bool readyToThrow(Zibbi& zibbi) { return zibbi.getStateID() == Zibbi::kStateWalk && zibbi.isThrowable(); }

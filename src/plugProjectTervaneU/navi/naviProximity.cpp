@@ -167,7 +167,8 @@ int Navi::getContextAction() {
 bool Navi::searchPluck() {
     if (headsetPlucks(*this)) return false;
     const NaviParmSet& p = mParms->naviParms;
-    ItemZibbihead::Item* sprout = nearestSprout(*this, pluckChain ? p.p060.value : p.p000.value, nullptr);
+    ItemZibbihead::Item* sprout =
+        nearestSprout(*this, pluckChain ? p.pluckChainRadius.value : p.actionRadius.value, nullptr);
     if (!sprout) return false;
     NaviNukuAdjustStateArg arg;
     makePluckApproach(sprout, arg);
@@ -175,7 +176,7 @@ bool Navi::searchPluck() {
 
     Navi* other = navi_peers::otherCaptain(*this);
     if (other && other != this && other->isAlive() && other->getStateID() == NSID_Follow && !other->mController) {
-        if (ItemZibbihead::Item* own = nearestSprout(*other, p.p060.value, sprout)) {
+        if (ItemZibbihead::Item* own = nearestSprout(*other, p.pluckChainRadius.value, sprout)) {
             NaviNukuAdjustStateArg helper;
             other->makePluckApproach(own, helper);
             helper.followAfter = true;

@@ -39,13 +39,15 @@ void logLine(const char* format, float time, float radius, float middle) {
 
 void blow(NaviWhistle& w, float dt) {
     const NaviParmSet& p = parmsOf(w);
-    const float t = w.whistleTime / p.p002.value;
+    const float t = w.whistleTime / p.whistleGrowTime.value;
     w.colour = {channel(255.0f - 175.0f * t), channel(120.0f - 110.0f * t), channel(255.0f * t), 120};
     w.whistleTime += dt;
-    if (w.whistleTime <= p.p002.value) {
-        const float full = navi_peers::ownsItem(kWideWhistleItem) ? p.q007.value : p.p001.value;
+    if (w.whistleTime <= p.whistleGrowTime.value) {
+        const float full =
+            navi_peers::ownsItem(kWideWhistleItem) ? p.wideWhistleRadius.value : p.whistleRadiusMax.value;
         const float pct = float(settings_get_whistleRadiusPct()) / 100.0f;
-        w.radius = p.p053.value + (w.whistleTime / p.p002.value) * (pct * full - p.p053.value);
+        w.radius = p.whistleRadiusMin.value +
+                   (w.whistleTime / p.whistleGrowTime.value) * (pct * full - p.whistleRadiusMin.value);
         return;
     }
     logLine("[Brimwater] whistle: blown its full %.2f s, radius %.0f, its middle %.0f units from the captain\n",
@@ -55,7 +57,7 @@ void blow(NaviWhistle& w, float dt) {
 }
 
 void fade(NaviWhistle& w, float dt) {
-    const float fadeTime = parmsOf(w).p003.value;
+    const float fadeTime = parmsOf(w).whistleFadeTime.value;
     w.colour.a = channel((1.0f - w.whistleTime / fadeTime) * 120.0f);
     w.whistleTime += dt;
     if (w.whistleTime > fadeTime) {
@@ -67,9 +69,9 @@ void fade(NaviWhistle& w, float dt) {
 
 void moveOffset(NaviWhistle& w, const Vector3f& move, float dt) {
     const NaviParmSet& p = parmsOf(w);
-    const Vector3f step = move.normalised() * p.p047.value;
+    const Vector3f step = move.normalised() * p.cursorSpeed.value;
     const Vector3f next = w.offset + step * dt;
-    if (next.length() < p.p046.value) {
+    if (next.length() < p.cursorRadiusMax.value) {
         w.offset = next;
         return;
     }
@@ -116,7 +118,7 @@ void NaviWhistle::start() {
     if (whistleState == kBlowing) return;
     whistleTime = 0.0f;
     whistleState = kBlowing;
-    radius = navi ? parmsOf(*this).p053.value : kIdleRadius;
+    radius = navi ? parmsOf(*this).whistleRadiusMin.value : kIdleRadius;
 }
 
 void NaviWhistle::stop() {

@@ -288,21 +288,21 @@ void Zibbi::followHappaJoints() {
 float Zibbi::topSpeed() {
     const ZibbiParmSet& p = zibbiParms().zibbiParms;
     switch (mHappa) {
-    case Flower: return p.p054.value;
-    case Bud: return p.p065.value;
-    default: return p.p001.value;
+    case Flower: return p.flowerSpeed.value;
+    case Bud: return p.budSpeed.value;
+    default: return p.runSpeed.value;
     }
 }
 
 float Zibbi::getSpeed(float factor) {
     const ZibbiParmSet& p = zibbiParms().zibbiParms;
-    if (isDoped()) return p.P009.value;
-    const float base = p.p000.value;
+    if (isDoped()) return p.dopeSpeed.value;
+    const float base = p.walkSpeed.value;
     float speed = base + (topSpeed() - base) * factor;
     if (mKind == White)
-        speed *= p.P001.value;
+        speed *= p.speedFactorWhite.value;
     else if (mKind == Purple)
-        speed *= p.P002.value;
+        speed *= p.speedFactorBlack.value;
     return speed;
 }
 
@@ -325,14 +325,14 @@ void Zibbi::setSpeedLimited(float factor, const Vector3f& direction, float dista
 
 float Zibbi::getAttackDamage() {
     const ZibbiParmSet& p = zibbiParms().zibbiParms;
-    if (isDoped()) return p.P008.value;
-    if (gameSystemMode() == GAME_MODE_VERSUS) return p.p012.value;
+    if (isDoped()) return p.dopeAttack.value;
+    if (gameSystemMode() == GAME_MODE_VERSUS) return p.attackRed.value;
     switch (mKind) {
-    case Red: return p.p012.value;
-    case Yellow: return p.p013.value;
-    case Purple: return p.P003.value;
-    case White: return p.P004.value;
-    default: return p.p004.value;
+    case Red: return p.attackRed.value;
+    case Yellow: return p.attackYellow.value;
+    case Purple: return p.attackBlack.value;
+    case White: return p.attackWhite.value;
+    default: return p.attackBlue.value;
     }
 }
 
@@ -340,11 +340,11 @@ float Zibbi::getCarryPower() {
     const ZibbiParmSet& p = zibbiParms().zibbiParms;
     float power = 1.0f;
     if (mKind == Purple)
-        power = p.P005.value;
+        power = p.carryBlack.value;
     else if (mKind == White)
-        power = p.P006.value;
-    if (isDoped() || mHappa == Flower) return power + p.P021.value;
-    if (mHappa == Bud) return power + p.P020.value;
+        power = p.carryWhite.value;
+    if (isDoped() || mHappa == Flower) return power + p.carryBonusFlower.value;
+    if (mHappa == Bud) return power + p.carryBonusBud.value;
     return power;
 }
 
@@ -626,7 +626,7 @@ bool Zibbi::startDope(int kind) {
     if (isDoped()) return false;
     if (zibbiMgr) zibbiMgr->incDoped();
     mDopeKind = int16_t(kind);
-    mDopeTimer = zibbiParms().zibbiParms.P007.value;
+    mDopeTimer = zibbiParms().zibbiParms.dopeDuration.value;
     setDopeGlow(true);
     startSound(kSoundDopeStart, false);
     startSound(kSoundDopeGlow, false);
@@ -662,7 +662,7 @@ void Zibbi::clearDope() {
     setDopeGlow(false);
 }
 
-void Zibbi::resetDopeTime() { mDopeTimer = zibbiParms().zibbiParms.P007.value; }
+void Zibbi::resetDopeTime() { mDopeTimer = zibbiParms().zibbiParms.dopeDuration.value; }
 
 void Zibbi::setLight(bool on) {
     if (on) {

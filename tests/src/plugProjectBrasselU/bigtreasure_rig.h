@@ -51,7 +51,7 @@ struct Rig {
     Rig() {
         boss.parms = &parmSet;
         boss.soundObj = &sound;
-        parmSet.general.fp00.value = kLife;
+        parmSet.general.life.value = kLife;
         // The motions carry no joint tracks: the model keeps its own pose.
         for (int i = 0; i < kAnimCount; ++i) anims.add(60)->calc = nullptr;
         boss.animator->setAnimMgr(&anims.mgr);

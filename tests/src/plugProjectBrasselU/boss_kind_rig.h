@@ -22,7 +22,7 @@ struct Rig {
     explicit Rig(int motions, float life = 1000.0f) : lifeAtBirth(life) {
         boss.parms = &parmSet;
         boss.soundObj = &sound;
-        parmSet.general.fp00.value = life;
+        parmSet.general.life.value = life;
         for (int i = 0; i < motions; ++i) anims.add(60)->calc = nullptr;
         boss.animator->setAnimMgr(&anims.mgr);
     }

@@ -20,7 +20,7 @@ struct BossRig {
     BossRig() {
         boss.parms = &parmSet;
         boss.soundObj = &sound;
-        parmSet.general.fp00.value = kLife;
+        parmSet.general.life.value = kLife;
         for (int i = 0; i < kMotions; ++i) anims.add(60)->calc = nullptr;
         boss.animator->setAnimMgr(&anims.mgr);
     }

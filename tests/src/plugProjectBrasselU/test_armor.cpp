@@ -179,7 +179,7 @@ TEST(Armor, TheShellTurnsEveryHitOffItsWeakPart) {
     for (const Case& c : cases) {
         TestArmor a;
         a.bear();
-        a.general().fp36.value = 40.0f;
+        a.general().hipDropDamage.value = 40.0f;
         if (c.stone) a.statusFlags |= EnemyBase::Petrified;
         a.frameDamage = 0.0f;
         EXPECT_EQ(a.damageCallBack(nullptr, 10.0f, c.part), c.damageTaken);
@@ -198,7 +198,7 @@ TEST(Armor, BridgesAreSearchedOnceALifeStrictlyInsideTheTerritory) {
     zbtest::FarCaptains captains;
     EaterBridges bridges;
     TestArmor a;
-    a.general().fp09.value = 200.0f;
+    a.general().territoryRadius.value = 200.0f;
     ItemBridge::Item& edge = bridges.make(Vector3f(0.0f, 0.0f, 0.0f), 0);
     const Vector3f start = edge.getStartPos();
     a.bear(start + Vector3f(200.0f, 0.0f, 0.0f));
@@ -311,9 +311,9 @@ TEST(Armor, TheChaseDecidesBiteOrHome) {
     zbtest::FarCaptains captains;
     TestArmor a;
     a.bear();
-    a.general().fp20.value = 50.0f;
-    a.general().fp21.value = 30.0f;
-    a.general().fp09.value = 300.0f;
+    a.general().attackRange.value = 50.0f;
+    a.general().attackAngle.value = 30.0f;
+    a.general().territoryRadius.value = 300.0f;
     a.transitTo(Armor::kMove);
     a.frame();
     EXPECT_EQ(a.nextState, Armor::kGoHome) << "nobody in view";
@@ -401,7 +401,7 @@ TEST(Tobi, ItTakesOffBelowHalfAndLandsAboveSeventyOfFp00) {
         TestTobi t;
         t.bear();
         t.transitTo(Tobi::kMove);
-        const float fp00 = t.general().fp00.value;
+        const float fp00 = t.general().life.value;
         t.maxLife = c.maxShare * fp00;
         t.life = c.lifeShare * fp00;
         t.frame();
@@ -414,7 +414,7 @@ TEST(Tobi, ItTakesOffBelowHalfAndLandsAboveSeventyOfFp00) {
     t.bear();
     t.transitTo(Tobi::kFly);
     EXPECT_TRUE(t.statusFlags & EnemyBase::Invincible);
-    const float fp00 = t.general().fp00.value;
+    const float fp00 = t.general().life.value;
     t.life = 0.7f * fp00;
     t.frame();
     EXPECT_FALSE(t.isStopMotion()) << "not above 70 %";
@@ -438,7 +438,7 @@ TEST(Tobi, TheFlightHealsByTheSecondNotTheFrame) {
         BossWorld world(r.frameTime);
         TestTobi t;
         t.bear();
-        const float fp00 = t.general().fp00.value;
+        const float fp00 = t.general().life.value;
         t.maxLife = 1.33f * fp00;
         t.statusFlags |= EnemyBase::Underground;
         t.life = 0.4999f * fp00;
@@ -464,7 +464,7 @@ TEST(Tobi, ShotDownInFlightAndCrushedOnlyByAZibbiOnTheGround) {
         TestTobi t;
         t.bear();
         t.transitTo(Tobi::kFly);
-        t.life = t.general().fp00.value;
+        t.life = t.general().life.value;
         EXPECT_FALSE(t.flyCollisionCallBack(&captain, 1.0f, nullptr));
         EXPECT_TRUE(t.flyCollisionCallBack(&zibbi, 1.0f, nullptr));
         EXPECT_EQ(t.state(), Tobi::kDead);

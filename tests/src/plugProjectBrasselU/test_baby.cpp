@@ -102,14 +102,14 @@ TEST(Baby, ItsHoneyComesAtTheSpeciesRate) {
     TestBaby b;
     b.bear();
     for (float rate : {0.2f, 0.7f}) {
-        b.parmSet.proper.fp11.value = rate;
+        b.parmSet.proper.honeyChance.value = rate;
         pc_srand(7);
         int drops = 0;
         const int deaths = 4000;
         for (int i = 0; i < deaths; ++i) drops += b.honeyDrawn();
         EXPECT_NEAR(float(drops) / float(deaths), rate, 0.03f) << rate;
     }
-    b.parmSet.proper.fp11.value = 0.0f;
+    b.parmSet.proper.honeyChance.value = 0.0f;
     for (int i = 0; i < 100; ++i) EXPECT_FALSE(b.honeyDrawn()) << "a chance of 0 never drops";
 }
 

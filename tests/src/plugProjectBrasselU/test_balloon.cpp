@@ -156,7 +156,7 @@ TEST(Balloon, TheWindConeGrowsInAThirdOfASecondAndPushesByItsSpecies) {
         SCOPED_TRACE(rate);
         forBothBalloons([rate](auto& b) {
             BossWorld world(rate);
-            b.general().fp22.value = 200.0f; // hit range
+            b.general().attackHitRange.value = 200.0f; // hit range
             b.bear();
             const Balloon::Kind& kind = b.kind;
             const Vector3f d = b.windDirection;
@@ -210,7 +210,7 @@ TEST(Balloon, TheWindConeGrowsInAThirdOfASecondAndPushesByItsSpecies) {
 TEST(Balloon, TheHanachirashisBlowAnswersForTheLastZibbiReached) {
     BossWorld world(kFrame30);
     TestHana b;
-    b.general().fp22.value = 200.0f;
+    b.general().attackHitRange.value = 200.0f;
     b.bear();
     b.windRamp = 1.0f;
     BalloonBody first(Creature::kTypeZibbi, b.windOrigin + b.windDirection * 80.0f);
@@ -234,20 +234,20 @@ TEST(Balloon, TheHoverSwaysAboveItsBandAndRisesStraightBelowIt) {
         for (int i = 0; i < 120; ++i) {
             const float phase = b.swayPhase;
             b.updateFlightHeight();
-            const float wantPhase = std::fmod(phase + kFrame30 * p.fp05.value, 2.0f * kPi);
+            const float wantPhase = std::fmod(phase + kFrame30 * p.swaySpeed.value, 2.0f * kPi);
             EXPECT_NEAR(b.swayPhase, wantPhase, 1e-4f);
-            const float target = b.velocity.y / p.fp02.value + b.position.y;
+            const float target = b.velocity.y / p.riseGain.value + b.position.y;
             lowest = std::min(lowest, target);
             highest = std::max(highest, target);
         }
-        EXPECT_NEAR(lowest, p.fp01.value - p.fp06.value, 0.1f);
-        EXPECT_NEAR(highest, p.fp01.value + p.fp06.value, 0.1f);
+        EXPECT_NEAR(lowest, p.hoverHeight.value - p.swayAmplitude.value, 0.1f);
+        EXPECT_NEAR(highest, p.hoverHeight.value + p.swayAmplitude.value, 0.1f);
         // Below the band: straight up to the base height, the phase still.
         b.position.y = 40.0f;
         const float phase = b.swayPhase;
         EXPECT_NEAR(b.updateFlightHeight(), 40.0f, 1e-5f);
         EXPECT_EQ(b.swayPhase, phase);
-        EXPECT_NEAR(b.velocity.y, (p.fp01.value - 40.0f) * p.fp02.value, 1e-4f);
+        EXPECT_NEAR(b.velocity.y, (p.hoverHeight.value - 40.0f) * p.riseGain.value, 1e-4f);
     });
 }
 
@@ -333,12 +333,12 @@ TEST(Balloon, ChaseFliesToTheBlowingPointBeyondFifteenUnitsAndOnlyTurnsInside) {
     forBothBalloons([](auto& b) {
         BossWorld world(kFrame30);
         b.bear(Vector3f(0.0f, 90.0f, 0.0f));
-        const float range = b.general().fp20.value;
+        const float range = b.general().attackRange.value;
         BalloonBody target(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, range + 100.0f));
         b.targetCreature = &target;
         b.transitTo(Balloon::kChase);
         b.frame();
-        EXPECT_NEAR(b.targetVelocity.z, b.general().fp06.value, 1e-3f);
+        EXPECT_NEAR(b.targetVelocity.z, b.general().moveSpeed.value, 1e-3f);
         // Right at its blowing point, a little aside: it hovers and turns.
         target.at = Vector3f(10.0f, 0.0f, range);
         b.faceDir = 0.0f;
@@ -347,7 +347,7 @@ TEST(Balloon, ChaseFliesToTheBlowingPointBeyondFifteenUnitsAndOnlyTurnsInside) {
         EXPECT_EQ(b.targetVelocity.z, 0.0f);
         EXPECT_GT(b.faceDir, 0.0f) << "turned toward the target";
         // Beyond its territory it turns back inside.
-        b.position = b.homePosition + Vector3f(0.0f, 0.0f, b.general().fp09.value + 1.0f);
+        b.position = b.homePosition + Vector3f(0.0f, 0.0f, b.general().territoryRadius.value + 1.0f);
         target.at = b.position + Vector3f(0.0f, -90.0f, range + 100.0f);
         b.frame();
         EXPECT_EQ(b.state(), Balloon::kChaseInside);
@@ -403,7 +403,7 @@ TEST(Balloon, TheFallKeepsTheHeightControlForThreeQuartersOfASecondAndLandsWhenI
 TEST(Balloon, AnAttackEndsInTheLaughOrInWait) {
     forBothBalloons([](auto& b) {
         BossWorld world(kFrame30);
-        b.general().fp22.value = 200.0f;
+        b.general().attackHitRange.value = 200.0f;
         b.bear();
         b.transitTo(Balloon::kAttack);
         b.frame(kBalloonAction);

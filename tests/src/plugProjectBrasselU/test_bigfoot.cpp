@@ -55,10 +55,10 @@ using Rig = zbtest::EffectsBossRig<bf::Obj, bf::Parms>;
 
 TEST(BigFoot, SetIKParameterWritesTheLegRecordOfEitherWalk) {
     Rig rig;
-    rig.parmSet.general.fp06.value = 88.0f;
-    rig.parmSet.general.fp28.value = 45.0f;
-    rig.parmSet.proper.fp16.value = 150.0f;
-    rig.parmSet.proper.fp14.value = -4.0f;
+    rig.parmSet.general.moveSpeed.value = 88.0f;
+    rig.parmSet.general.turnSpeedMax.value = 45.0f;
+    rig.parmSet.proper.fastLegLiftHeight.value = 150.0f;
+    rig.parmSet.proper.fastLegRateOffsetMin.value = -4.0f;
     const Game::IKLegParms& r = rig.boss.legParm;
     rig.boss.setIKParameter();
     EXPECT_EQ(r.probeCount, 12);
@@ -156,7 +156,7 @@ TEST(BigFoot, TheFurySmokesNeverShareALeg) {
 
 TEST(BigFoot, ADescendingFootPressesWhatStandsUnderIt) {
     Rig rig;
-    rig.boss.parmSet().general.fp24.value = 35.0f;
+    rig.boss.parmSet().general.attackPower.value = 35.0f;
     CollPart foot;
     foot.tag = ID32(makeID32("rhsp"));
     CollPart other;
@@ -224,7 +224,7 @@ TEST(BigFoot, EveryEventIsKeptAndOnlyALoweringFootPressesTheLivingOnTheGround) {
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.boss.parmSet().general.fp24.value = 35.0f;
+        rig.boss.parmSet().general.attackPower.value = 35.0f;
         rig.boss.legs.legState[0] = Game::IKLegSystem::kStepping;
         rig.boss.legs.legs[0].progress = c.progress;
         if (c.petrified) rig.boss.statusFlags |= Game::EnemyBase::Petrified;
@@ -505,7 +505,7 @@ float flat(const Vector3f& a, const Vector3f& b) { return std::hypot(a.x - b.x, 
 TEST(BigFoot, ACaptainWithinThePrivateDistanceBringsItDown) {
     Rig rig;
     Captains captains;
-    rig.parmSet.general.fp11.value = 70.0f;
+    rig.parmSet.general.privateRadius.value = 70.0f;
     rig.bear();
     captains.first->position = Vector3f(75.0f, 0.0f, 0.0f);
     rig.boss.machine.exec(&rig.boss);
@@ -522,10 +522,10 @@ TEST(BigFoot, WhereItWalks) {
     Rig rig;
     Captains captains;
     Game::EnemyParmsBase::Parms& g = rig.parmSet.general;
-    g.fp09.value = 500.0f; // territory
-    g.fp10.value = 100.0f; // home range
-    g.fp12.value = 300.0f; // view distance
-    g.fp13.value = 180.0f; // view angle
+    g.territoryRadius.value = 500.0f; // territory
+    g.homeRadius.value = 100.0f;      // home range
+    g.sightRadius.value = 300.0f;     // view distance
+    g.sightAngle.value = 180.0f;      // view angle
     rig.bear();
     Game::EnemyBase& b = rig.boss;
     b.position = Vector3f(520.0f, 0.0f, 0.0f);
@@ -606,7 +606,7 @@ TEST(BigFootModel, TwoLivesWalkOnTheModel) {
         SysShape::Model model(data, 0x40000, 1);
         Rig rig;
         rig.boss.model = &model;
-        rig.parmSet.general.fp09.value = 100000.0f;
+        rig.parmSet.general.territoryRadius.value = 100000.0f;
         for (int life = 0; life < 2; ++life) {
             rig.bear();
             rig.boss.machine.transit(&rig.boss, bf::kLand, nullptr);

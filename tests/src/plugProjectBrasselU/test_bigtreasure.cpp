@@ -57,15 +57,15 @@ TEST(BigTreasureParms, TheSpeciesGroupHasSixtySevenEntriesAndTheDoubledTagFillsT
     EXPECT_EQ(count, 67);
     EXPECT_EQ(parms.proper.elec[0].count.value, 10);
     EXPECT_EQ(parms.proper.elec[3].interval.value, 0.15f);
-    EXPECT_EQ(parms.proper.fp04.value, -2.0f);
+    EXPECT_EQ(parms.proper.legRateOffsetMin.value, -2.0f);
 
     std::string text = zbtest::bossParmText({}, {{"fg99", "1"}, {"fg99", "2"}, {"fw12", "70.0"}, {"zz99", "5"}});
     zbtest::TextStream stream(text);
     parms.read(stream);
-    EXPECT_EQ(parms.proper.ff99.value, 2) << "both values land in the first";
-    EXPECT_EQ(parms.proper.fg99.value, 0);
-    EXPECT_EQ(parms.proper.fw12.value, 70.0f);
-    EXPECT_EQ(parms.proper.fw11.value, 0.4f) << "a tag the file lacks keeps its default";
+    EXPECT_EQ(parms.proper.firePatternCheck.value, 2) << "both values land in the first";
+    EXPECT_EQ(parms.proper.gasPatternCheck.value, 0);
+    EXPECT_EQ(parms.proper.waterRangeScatter2.value, 70.0f);
+    EXPECT_EQ(parms.proper.waterAimScatter2.value, 0.4f) << "a tag the file lacks keeps its default";
 }
 
 namespace {
@@ -387,7 +387,7 @@ TEST_F(BigTreasureArmed, EyeColoursAndGasStreamsStepPerUpdateAt60And90Hz) {
         const float before = rig.boss.attackSet.gasAngles[0];
         rig.boss.attackSet.update();
         const float turn = std::fabs(rig.boss.attackSet.gasAngles[0] - before);
-        EXPECT_NEAR(turn, rig.parmSet.proper.fg00.value, 1e-5f) << "one step per update";
+        EXPECT_NEAR(turn, rig.parmSet.proper.gasTurn1.value, 1e-5f) << "one step per update";
         rig.boss.statusFlags |= Game::EnemyBase::Petrified;
         const float held = rig.boss.attackSet.gasAngles[0];
         const size_t emitted = rig.boss.attackSet.gasActive.size();
@@ -484,7 +484,7 @@ TEST_F(BigTreasureArmed, TheFindCutscenePlaysOncePerFileAndTheBossLandsAfterIt) 
     Captains captains;
     for (int round = 0; round < 2; ++round) {
         Rig rig;
-        rig.parmSet.general.fp11.value = 70.0f;
+        rig.parmSet.general.privateRadius.value = 70.0f;
         rig.bear();
         EXPECT_EQ(rig.state(), bt::kStay);
         EXPECT_TRUE(rig.boss.statusFlags & Game::EnemyBase::NoInterrupt);
@@ -763,8 +763,8 @@ TEST(BigTreasureDeathTest, ABossSoundObjectOfAnotherKindStopsNamingTheKind) {
 // range and the territory once the last is reached; else the target stays.
 TEST(BigTreasureWalk, TheWalkTargetKeepsUntilReachedAndGoesHomeFromOutside) {
     Rig rig;
-    rig.parmSet.general.fp09.value = 400.0f; // territory
-    rig.parmSet.general.fp10.value = 100.0f; // home range
+    rig.parmSet.general.territoryRadius.value = 400.0f; // territory
+    rig.parmSet.general.homeRadius.value = 100.0f;      // home range
     rig.bear();
     rig.boss.position = Vector3f(500.0f, 0.0f, 0.0f);
     rig.boss.walkTarget = Vector3f(10.0f, 0.0f, 10.0f);

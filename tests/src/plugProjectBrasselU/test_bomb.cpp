@@ -190,8 +190,8 @@ TEST(Bomb, ABlastLightsTheBombsRoundItByTheirDistance) {
         zbtest::InstalledPyramid cells;
         TestBombRock first;
         TestBombRock second;
-        first.parmSet.general.fp22.value = c.radius;
-        second.parmSet.general.fp22.value = c.radius;
+        first.parmSet.general.attackHitRange.value = c.radius;
+        second.parmSet.general.attackHitRange.value = c.radius;
         bearBomb(first, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
         bearBomb(second, Vector3f(c.apart, 0.0f, 0.0f), 5.0f);
         zbtest::fileInPyramid(cells.pyramid, second, 5.0f);

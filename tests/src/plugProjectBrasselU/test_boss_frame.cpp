@@ -125,8 +125,8 @@ TEST(BossFrame, TheParametersReadTheThreeGroupsInOrder) {
         zbtest::bossParmText({{"fp00", "2500.0"}, {"fp01", "55.0"}}, {{"fp01", "7.5"}, {"fp02", "90.0"}});
     zbtest::TextStream stream(text);
     EXPECT_TRUE(parms.readChecked(stream));
-    EXPECT_EQ(parms.general.fp00.value, 2500.0f);
-    EXPECT_EQ(parms.general.fp01.value, 55.0f);
+    EXPECT_EQ(parms.general.life.value, 2500.0f);
+    EXPECT_EQ(parms.general.mapCollRadius.value, 55.0f);
     EXPECT_EQ(parms.proper.fp01.value, 7.5f);
     EXPECT_EQ(parms.proper.fp02.value, 90.0f);
 
@@ -134,7 +134,7 @@ TEST(BossFrame, TheParametersReadTheThreeGroupsInOrder) {
     std::string shortText = text.substr(0, text.rfind("{fp02}"));
     zbtest::TextStream shortStream(shortText);
     EXPECT_FALSE(cut.readChecked(shortStream)) << "the own group cut short";
-    EXPECT_EQ(cut.general.fp00.value, 2500.0f);
+    EXPECT_EQ(cut.general.life.value, 2500.0f);
     EXPECT_EQ(cut.proper.fp01.value, 7.5f);
     EXPECT_EQ(cut.proper.fp02.value, 120.0f) << "what the file lost stays built in";
 

@@ -63,7 +63,7 @@ float readBack(const std::vector<std::pair<const char*, const char*>>& own, P& p
     std::string text = zbtest::bossParmText({{"fp00", "4000.0"}}, own);
     zbtest::TextStream stream(text);
     EXPECT_TRUE(parms.readChecked(stream));
-    return parms.general.fp00.value;
+    return parms.general.life.value;
 }
 
 } // namespace
@@ -84,49 +84,49 @@ TEST(BossMgrs, BigFootWithoutItsGroupWalksFastAsItWalksNormally) {
     zbtest::TextStream stream(text);
     parms.read(stream);
     const Game::BigFoot::ProperParms& p = parms.proper;
-    EXPECT_EQ(parms.general.fp00.value, 3000.0f);
-    EXPECT_EQ(p.fp11.value, p.fp01.value);
-    EXPECT_EQ(p.fp12.value, p.fp02.value);
-    EXPECT_EQ(p.fp13.value, p.fp03.value);
-    EXPECT_EQ(p.fp15.value, p.fp05.value);
-    EXPECT_EQ(p.fp16.value, p.fp06.value);
-    EXPECT_EQ(p.fp14.value, -2.0f);
-    EXPECT_EQ(p.fp04.value, -2.5f);
-    EXPECT_EQ(p.fp17.value, 50.0f);
-    EXPECT_EQ(p.fp20.value, 10.0f);
-    EXPECT_EQ(p.fp21.value, 3.0f);
+    EXPECT_EQ(parms.general.life.value, 3000.0f);
+    EXPECT_EQ(p.fastLegBaseRate.value, p.legBaseRate.value);
+    EXPECT_EQ(p.fastLegRaiseRateChange.value, p.legRaiseRateChange.value);
+    EXPECT_EQ(p.fastLegLowerRateChange.value, p.legLowerRateChange.value);
+    EXPECT_EQ(p.fastLegRateOffsetMax.value, p.legRateOffsetMax.value);
+    EXPECT_EQ(p.fastLegLiftHeight.value, p.legLiftHeight.value);
+    EXPECT_EQ(p.fastLegRateOffsetMin.value, -2.0f);
+    EXPECT_EQ(p.legRateOffsetMin.value, -2.5f);
+    EXPECT_EQ(p.fastMoveOffset.value, 50.0f);
+    EXPECT_EQ(p.walkTimeNormal.value, 10.0f);
+    EXPECT_EQ(p.walkTimeAfterShake.value, 3.0f);
 }
 
 TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
     {
         Game::BigFoot::Parms b;
         EXPECT_EQ(readBack({{"fp06", "150.0"}, {"fp14", "-4.0"}, {"fp21", "7.0"}}, b), 4000.0f);
-        EXPECT_EQ(b.proper.fp06.value, 150.0f);
-        EXPECT_EQ(b.proper.fp14.value, -4.0f);
-        EXPECT_EQ(b.proper.fp21.value, 7.0f);
+        EXPECT_EQ(b.proper.legLiftHeight.value, 150.0f);
+        EXPECT_EQ(b.proper.fastLegRateOffsetMin.value, -4.0f);
+        EXPECT_EQ(b.proper.walkTimeAfterShake.value, 7.0f);
     }
     {
         Game::Damagumo::Parms d;
         readBack({{"fp01", "4.0"}, {"fp06", "99.0"}}, d);
-        EXPECT_EQ(d.proper.fp01.value, 4.0f);
-        EXPECT_EQ(d.proper.fp04.value, -2.0f) << "unwritten: built in";
-        EXPECT_EQ(d.proper.fp06.value, 99.0f);
+        EXPECT_EQ(d.proper.legBaseRate.value, 4.0f);
+        EXPECT_EQ(d.proper.legRateOffsetMin.value, -2.0f) << "unwritten: built in";
+        EXPECT_EQ(d.proper.legLiftHeight.value, 99.0f);
     }
     {
         Game::DangoMushi::Parms g;
         readBack({{"fp03", "45.0"}, {"fp10", "12.5"}}, g);
-        EXPECT_EQ(g.proper.fp01.value, 200.0f);
-        EXPECT_EQ(g.proper.fp03.value, 45.0f);
-        EXPECT_EQ(g.proper.fp10.value, 12.5f);
+        EXPECT_EQ(g.proper.rollSpeed.value, 200.0f);
+        EXPECT_EQ(g.proper.rollTurnMax.value, 45.0f);
+        EXPECT_EQ(g.proper.overturnedTime.value, 12.5f);
     }
     {
         Game::Houdai::Parms h;
         readBack({{"fp01", "6.0"}, {"fp13", "0.75"}, {"fp20", "420.0"}}, h);
-        EXPECT_EQ(h.proper.fp01.value, 6.0f);
-        EXPECT_EQ(h.proper.fp02.value, -0.4f);
-        EXPECT_EQ(h.proper.fp06.value, 90.0f);
-        EXPECT_EQ(h.proper.fp13.value, 0.75f);
-        EXPECT_EQ(h.proper.fp20.value, 420.0f);
+        EXPECT_EQ(h.proper.legBaseRate.value, 6.0f);
+        EXPECT_EQ(h.proper.legRaiseRateChange.value, -0.4f);
+        EXPECT_EQ(h.proper.legLiftHeight.value, 90.0f);
+        EXPECT_EQ(h.proper.shootOffMin.value, 0.75f);
+        EXPECT_EQ(h.proper.lastTwoTerritory.value, 420.0f);
     }
     {
         Game::Queen::Parms q;
@@ -136,20 +136,20 @@ TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
         std::string text = w.str();
         zbtest::TextStream stream(text);
         EXPECT_TRUE(q.readChecked(stream));
-        EXPECT_EQ(q.proper.fp11.value, 3000.0f);
-        EXPECT_EQ(q.proper.ip02.value, 30);
-        EXPECT_EQ(q.proper.ip01.value, 50);
-        EXPECT_EQ(q.proper.ip01.maximum, 50) << "the maximum born is the range's top";
+        EXPECT_EQ(q.proper.forestOneLife.value, 3000.0f);
+        EXPECT_EQ(q.proper.birthCountMin.value, 30);
+        EXPECT_EQ(q.proper.birthCountMax.value, 50);
+        EXPECT_EQ(q.proper.birthCountMax.maximum, 50) << "the maximum born is the range's top";
     }
     {
         Game::SnakeCrow::Parms c;
         readBack({{"fp21", "450.0"}, {"fp31", "8000.0"}}, c);
-        EXPECT_EQ(c.proper.fp21.value, 450.0f);
-        EXPECT_EQ(c.proper.fp31.value, 8000.0f);
+        EXPECT_EQ(c.proper.whiteDamage.value, 450.0f);
+        EXPECT_EQ(c.proper.forestTwoLife.value, 8000.0f);
         Game::SnakeWhole::Parms w;
         readBack({{"fp12", "3.0"}, {"fp31", "8000.0"}, {"fp21", "450.0"}}, w);
-        EXPECT_EQ(w.proper.fp12.value, 3.0f);
-        EXPECT_EQ(w.proper.fp21.value, 450.0f) << "the unknown fp31 is passed over";
+        EXPECT_EQ(w.proper.undergroundTime.value, 3.0f);
+        EXPECT_EQ(w.proper.whiteDamage.value, 450.0f) << "the unknown fp31 is passed over";
     }
 }
 

@@ -57,9 +57,9 @@ int countLines(const std::string& out, const std::string& what) {
 
 TEST(Damagumo, TheLegRecordTakesItsOwnGroupAndTheCommonSpeedAndTurn) {
     Rig rig;
-    rig.parmSet.general.fp06.value = 88.0f;
-    rig.parmSet.general.fp28.value = 45.0f;
-    rig.parmSet.proper.fp04.value = -4.0f;
+    rig.parmSet.general.moveSpeed.value = 88.0f;
+    rig.parmSet.general.turnSpeedMax.value = 45.0f;
+    rig.parmSet.proper.legRateOffsetMin.value = -4.0f;
     rig.boss.setIKParms();
     const Game::IKLegParms& r = rig.boss.ikParms;
     EXPECT_EQ(r.probeCount, -1);
@@ -77,7 +77,7 @@ TEST(Damagumo, TheLegRecordTakesItsOwnGroupAndTheCommonSpeedAndTurn) {
 TEST(Damagumo, ACaptainAloneWakesItAndTheEncyclopediaLandsItAtOnce) {
     Rig rig;
     Captains captains;
-    rig.parmSet.general.fp11.value = 70.0f;
+    rig.parmSet.general.privateRadius.value = 70.0f;
     rig.bear();
     EXPECT_EQ(rig.state(), dg::kStay);
     EXPECT_TRUE(rig.boss.statusFlags & Game::EnemyBase::NoDraw);
@@ -108,10 +108,10 @@ TEST(Damagumo, WhereItWalks) {
     ASSERT_NE(zibbi, nullptr);
     zibbi->init(nullptr);
     Game::EnemyParmsBase::Parms& g = rig.parmSet.general;
-    g.fp09.value = 500.0f;
-    g.fp10.value = 100.0f;
-    g.fp12.value = 300.0f;
-    g.fp13.value = 180.0f;
+    g.territoryRadius.value = 500.0f;
+    g.homeRadius.value = 100.0f;
+    g.sightRadius.value = 300.0f;
+    g.sightAngle.value = 180.0f;
     rig.bear();
     Game::EnemyBase& b = rig.boss;
     b.position = Vector3f(520.0f, 0.0f, 0.0f);
@@ -154,7 +154,7 @@ TEST(Damagumo, OnlyAZibbiClingingToItHurtsIt) {
 // other creatures with 500; the rising half presses nothing.
 TEST(Damagumo, OnlyALoweringFootPresses) {
     Rig rig;
-    rig.parmSet.general.fp24.value = 35.0f;
+    rig.parmSet.general.attackPower.value = 35.0f;
     CollPart foot;
     foot.tag = ID32(makeID32("rhsp"));
     CollPart other;
@@ -351,7 +351,7 @@ TEST(Damagumo, TheLandingSetsItsFeetDownAndAppears) {
 // A maximum life of 0 (the parameter's minimum) reads as ratio 0, said once.
 TEST(Damagumo, AZeroMaximumLifeReadsAsNoLifeWithOneLine) {
     Rig rig;
-    rig.parmSet.general.fp00.value = 0.0f;
+    rig.parmSet.general.life.value = 0.0f;
     rig.boss.life = 10.0f;
     testing::internal::CaptureStdout();
     const float first = rig.boss.lifeRatio();

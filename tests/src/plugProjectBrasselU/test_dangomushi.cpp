@@ -189,8 +189,8 @@ TEST(DangoMushi, RocksFallOnTheNearCaptainOrRoundHomeAndTheEggByFollowers) {
         }
         EXPECT_EQ(rocks->last.lifetime, 30.0f);
         // The rocks' shared set is widened so each sees the whole arena.
-        EXPECT_EQ(rocks->parmSet.general.fp11.value, 1000.0f);
-        EXPECT_EQ(rocks->parmSet.general.fp12.value, 1000.0f);
+        EXPECT_EQ(rocks->parmSet.general.privateRadius.value, 1000.0f);
+        EXPECT_EQ(rocks->parmSet.general.sightRadius.value, 1000.0f);
         // The nearest captain is the only one tested: the far one's
         // followers do not count.
         ASSERT_EQ(eggs->births.size(), near ? 1u : 0u);
@@ -229,8 +229,8 @@ TEST(DangoMushi, RocksStopWhenTheManagerRunsOut) {
 // and a captain are blown away at 300 with the attack power.
 TEST(DangoMushi, TheClawFlicksHeavyZibbisAndBlowsOthersAway) {
     DangoRig rig;
-    rig.parmSet.general.fp24.value = 12.0f;
-    rig.parmSet.general.fp17.value = 250.0f;
+    rig.parmSet.general.attackPower.value = 12.0f;
+    rig.parmSet.general.shakeForce.value = 250.0f;
     rig.bear();
     RecordingZibbi heavy(Game::Zibbi::Purple);
     RecordingZibbi blue(Game::Zibbi::Blue);
@@ -270,7 +270,7 @@ TEST(DangoMushi, TheGuardThrowsEveryClingingZibbi) {
 TEST(DangoMushi, TheMapCollisionRadiusMovesAt250PerSecondBetween60And120) {
     DangoRig rig;
     rig.bear();
-    float& radius = rig.parmSet.general.fp01.value;
+    float& radius = rig.parmSet.general.mapCollRadius.value;
     EXPECT_EQ(radius, 120.0f);
     rig.boss.rollingCollision = true;
     rig.boss.updateMapCollisionRadius();
@@ -290,7 +290,7 @@ TEST(DangoMushi, TheMapCollisionRadiusMovesAt250PerSecondBetween60And120) {
 TEST(DangoMushi, FromHidingToTheRoll) {
     DangoRig rig;
     Captains captains;
-    rig.parmSet.general.fp11.value = 70.0f;
+    rig.parmSet.general.privateRadius.value = 70.0f;
     rig.bear();
     EXPECT_EQ(rig.state(), dm::kStay);
     rig.frame();

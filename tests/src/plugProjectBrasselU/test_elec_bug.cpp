@@ -212,9 +212,9 @@ TEST(ElecBug, TheChargingBeetleShocksTheBandAndTheChildNever) {
     BugWorld w(2);
     TestBug& a = w.pool[0];
     TestBug& b = w.pool[1];
-    a.parmSet.general.fp24.value = 7.0f;
-    a.parmSet.general.fp14.value = 200.0f;
-    a.parmSet.general.fp26.value = 50.0f;
+    a.parmSet.general.attackPower.value = 7.0f;
+    a.parmSet.general.searchRadius.value = 200.0f;
+    a.parmSet.general.searchHeight.value = 50.0f;
     a.bear();
     b.bear(Vector3f(100.0f, 0.0f, 0.0f));
     a.pairWith(&b);
@@ -310,7 +310,7 @@ TEST(ElecBug, TheTurnAtRatiosOneAndThree) {
     for (int k = 0; k < 2; ++k) {
         BossWorld world(k == 0 ? kFrame30 : 3.0f * kFrame30);
         TestBug b;
-        b.parmSet.general.fp28.value = 90.0f;
+        b.parmSet.general.turnSpeedMax.value = 90.0f;
         b.bear();
         for (int i = 0; i < (k == 0 ? 3 : 1); ++i) b.turnToward(Vector3f(100.0f, 0.0f, 0.0f), 0.15f);
         facing[k] = b.faceDir;

@@ -40,11 +40,11 @@ TEST(Frog, TheOwnGroupsAirTimeIsNotTheCommonCollisionRadius) {
     std::string text = frogParmText("12.000000", "2.500000");
     zbtest::TextStream stream(text);
     EXPECT_TRUE(parms.readChecked(stream));
-    EXPECT_EQ(parms.proper.fp01.value, 2.5f);
-    EXPECT_EQ(parms.general.fp01.value, 12.0f);
-    EXPECT_EQ(parms.proper.fp02.value, 400.0f);
-    EXPECT_EQ(parms.proper.fp03.value, 0.2f);
-    EXPECT_EQ(parms.proper.fp04.value, 300.0f);
+    EXPECT_EQ(parms.proper.airTime.value, 2.5f);
+    EXPECT_EQ(parms.general.mapCollRadius.value, 12.0f);
+    EXPECT_EQ(parms.proper.jumpSpeed.value, 400.0f);
+    EXPECT_EQ(parms.proper.failChance.value, 0.2f);
+    EXPECT_EQ(parms.proper.fallSpeed.value, 300.0f);
 }
 
 TEST(Frog, AZibbiCloseInFrontIsLeaptAtWithASpeedThatNeverRises) {
@@ -83,7 +83,7 @@ TEST(Frog, AnAirTimeOfZeroGivesNoReachAndOneLine) {
     BossWorld world(kFrame30);
     zbtest::TestFrog f;
     f.bear();
-    f.parmSet.proper.fp01.value = 0.0f;
+    f.parmSet.proper.airTime.value = 0.0f;
     f.jumpTarget = Vector3f(0.0f, 0.0f, 50.0f);
     testing::internal::CaptureStdout();
     f.launchJump();
@@ -148,7 +148,8 @@ TEST(Frog, AFarLandingLeadsHomeAndALongHopMovesTheHomeAhead) {
     EXPECT_TRUE(f.statusFlags & EnemyBase::StoneDeferred);
     for (int i = 0; i < 300; ++i) f.frame();
     // 7.5 s passed without arriving: the new home lies just ahead.
-    EXPECT_LT(distance2D(f.homePosition.x, f.homePosition.z, f.position.x, f.position.z), f.parmSet.general.fp10.value);
+    EXPECT_LT(distance2D(f.homePosition.x, f.homePosition.z, f.position.x, f.position.z),
+              f.parmSet.general.homeRadius.value);
     EXPECT_EQ(f.nextState, Frog::kWait);
     f.frame(3);
     EXPECT_FALSE(f.hopping);
@@ -198,7 +199,7 @@ TEST(Frog, ANewFrogIsCalmAndTheMaroFrogHasItsOwnType) {
     zbtest::TestFrog f;
     f.bear();
     EXPECT_EQ(f.alertTimer, 128.0f);
-    EXPECT_EQ(f.getSearchAngle(), f.parmSet.general.fp13.value);
+    EXPECT_EQ(f.getSearchAngle(), f.parmSet.general.sightAngle.value);
     zbtest::TestMaroFrog m;
     EXPECT_EQ(m.getEnemyTypeID(), 18);
     EXPECT_EQ(f.getEnemyTypeID(), 17);

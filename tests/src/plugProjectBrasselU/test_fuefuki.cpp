@@ -137,7 +137,7 @@ TEST(Fuefuki, TheWhistleCallsOnlyFreeZibbis) {
     zbtest::LiveZibbis zibbis(4);
     zbtest::InstalledPyramid pyramid;
     standUp(f);
-    f.general().fp22.value = 70.0f;
+    f.general().attackHitRange.value = 70.0f;
     for (int i = 0; i < 4; ++i) {
         zibbis[i]->setPosition(Vector3f(10.0f * float(i), 0.0f, 20.0f), false);
         zbtest::fileInPyramid(pyramid.pyramid, *zibbis[i], 10.0f);
@@ -176,7 +176,7 @@ TEST(Fuefuki, TheRingGrowsToItsRadiusInOneSecond) {
         TestFuefuki f;
         zbtest::LiveZibbis zibbis(1);
         standUp(f);
-        f.general().fp22.value = 90.0f;
+        f.general().attackHitRange.value = 90.0f;
         zibbis[0]->setPosition(Vector3f(0.0f, 0.0f, 60.0f), false);
         f.startWhistleEffect();
         const int frames = int(std::lround(1.0f / rate));

@@ -124,7 +124,7 @@ TEST(HoudaiCannon, AnEleventhShotLaunchesNothingButSounds) {
     Rig rig;
     rig.bear();
     rig.armGun();
-    rig.parmSet.general.fp23.value = 0.0f;
+    rig.parmSet.general.attackHitAngle.value = 0.0f;
     for (int i = 0; i < 10; ++i) rig.boss.fireShell();
     EXPECT_EQ(rig.cannon().flyingCount(), 10);
     EXPECT_EQ(liveWithId(157), 10) << "a shoot effect each";
@@ -200,8 +200,8 @@ TEST(HoudaiCannon, TheHitBoxAndWhatEachCreatureTakes) {
     for (const float width : {70.0f, 50.0f}) {
         Rig rig;
         zbtest::Targets targets;
-        rig.parmSet.general.fp22.value = width;
-        rig.parmSet.general.fp24.value = 10.0f;
+        rig.parmSet.general.attackHitRange.value = width;
+        rig.parmSet.general.attackPower.value = 10.0f;
         rig.bear();
         rig.boss.position = Vector3f(0.0f, 0.0f, -500.0f);
         targets.pyramid.file(rig.boss, Sys::Sphere(Vector3f(100.0f, 90.0f, 0.0f), 10.0f));
@@ -295,7 +295,7 @@ TEST(Houdai, OnceCalmLongEnoughItShootsAndDamageResetsTheCalm) {
     for (const float frame : {zbtest::kFrame30, zbtest::kFrame90}) {
         Rig rig;
         rig.world.setFrameTime(frame);
-        rig.parmSet.general.fp26.value = 2.0f;
+        rig.parmSet.general.searchHeight.value = 2.0f;
         rig.bear();
         rig.boss.machine.transit(&rig.boss, hd::kWait, nullptr);
         rig.boss.stateDuration = 100.0f;
@@ -351,10 +351,10 @@ TEST(Houdai, InTheCaveL02TheTerritoryIsFp20) {
     system.mIsInCave = true;
     for (const bool l02 : {false, true}) {
         Rig rig;
-        rig.parmSet.general.fp09.value = 200.0f;
+        rig.parmSet.general.territoryRadius.value = 200.0f;
         Game::playData().setCurrentCave(l02 ? makeID32("l_02") : makeID32("f_01"), 0);
         rig.bear();
-        EXPECT_EQ(rig.parmSet.general.fp09.value, l02 ? 380.0f : 200.0f);
+        EXPECT_EQ(rig.parmSet.general.territoryRadius.value, l02 ? 380.0f : 200.0f);
     }
     Game::playData().leaveCave();
     Game::gameSystem = nullptr;

@@ -118,7 +118,7 @@ TEST(Imomushi, ThePlantSearchTakesTheFirstThirtyTwoLivingBearingPlantsInRange) {
     ImoPlants plants;
     TestImomushi o;
     o.bear();
-    o.general().fp09.value = 200.0f;
+    o.general().territoryRadius.value = 200.0f;
     EXPECT_EQ(o.findPlant(), nullptr);
     plants.make(Vector3f(200.0f, 0.0f, 0.0f));
     plants.make(Vector3f(50.0f, 0.0f, 0.0f), false);

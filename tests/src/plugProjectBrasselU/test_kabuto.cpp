@@ -60,17 +60,17 @@ TEST(Kabuto, TheParametersReadTheCommonGroupAndAnEmptyFamilyGroup) {
     std::string text = zbtest::bossParmText({{"fp12", "300.000000"}}, {});
     zbtest::TextStream stream(text);
     EXPECT_TRUE(parms.readChecked(stream));
-    EXPECT_EQ(parms.general.fp12.value, 300.0f);
-    EXPECT_EQ(parms.general.fp00.value, EnemyParmsBase().general.fp00.value);
-    EXPECT_EQ(parms.general.fp29.value, EnemyParmsBase().general.fp29.value);
-    EXPECT_EQ(parms.general.fp13.value, EnemyParmsBase().general.fp13.value);
+    EXPECT_EQ(parms.general.sightRadius.value, 300.0f);
+    EXPECT_EQ(parms.general.life.value, EnemyParmsBase().general.life.value);
+    EXPECT_EQ(parms.general.alertTime.value, EnemyParmsBase().general.alertTime.value);
+    EXPECT_EQ(parms.general.sightAngle.value, EnemyParmsBase().general.sightAngle.value);
 }
 
 TEST(Kabuto, AGreenBeetleWithNobodyInSightWaitsTurnsWalksAndWaitsAgain) {
     BossWorld world(kFrame30);
     zbtest::GreenBeetle b;
     b.bear(Vector3f(0.0f, 0.0f, 0.0f));
-    b.alertTimer = b.parmSet.general.fp29.value; // calm
+    b.alertTimer = b.parmSet.general.alertTime.value; // calm
     ASSERT_EQ(b.state(), Kabuto::kWait);
 
     // 3 s of waiting: 90 frames at 30 per second, then one more.
@@ -95,7 +95,7 @@ TEST(Kabuto, AGreenBeetleWithNobodyInSightWaitsTurnsWalksAndWaitsAgain) {
     b.frame(0);
     b.frame();
     const float speed = std::hypot(b.targetVelocity.x, b.targetVelocity.z);
-    EXPECT_NEAR(speed, b.parmSet.general.fp06.value, 0.5f);
+    EXPECT_NEAR(speed, b.parmSet.general.moveSpeed.value, 0.5f);
 
     // Within 25 of the target it stops and waits.
     b.position = Vector3f(t.x + 20.0f, t.y, t.z);
@@ -122,8 +122,8 @@ TEST(Kabuto, WalkTargetsLieBetweenTheHomeRangeAndTheTerritoryOnTheFarSide) {
     b.bear(Vector3f(0.0f, 0.0f, 0.0f));
     b.homePosition = Vector3f(100.0f, 0.0f, 100.0f);
     b.position = Vector3f(160.0f, 0.0f, 20.0f);
-    const float nearest = b.parmSet.general.fp10.value;
-    const float farthest = b.parmSet.general.fp09.value;
+    const float nearest = b.parmSet.general.homeRadius.value;
+    const float farthest = b.parmSet.general.territoryRadius.value;
     const float ax = b.position.x - b.homePosition.x;
     const float az = b.position.z - b.homePosition.z;
     for (int i = 0; i < 1000; ++i) {
@@ -142,9 +142,9 @@ TEST(Kabuto, AFreshlyDisturbedBeetleLooksRoundAFullHalfCircle) {
     BossWorld world(kFrame30);
     zbtest::GreenBeetle b;
     b.bear();
-    const float calm = b.parmSet.general.fp29.value;
+    const float calm = b.parmSet.general.alertTime.value;
     b.alertTimer = calm;
-    EXPECT_EQ(b.getSearchAngle(), b.parmSet.general.fp13.value);
+    EXPECT_EQ(b.getSearchAngle(), b.parmSet.general.sightAngle.value);
     struct Case {
         const char* what;
         uint32_t flags;
@@ -163,7 +163,7 @@ TEST(Kabuto, AFreshlyDisturbedBeetleLooksRoundAFullHalfCircle) {
         for (int i = 0; i < int(calm / kFrame30) - 2; ++i) b.updateAlertTimer();
         EXPECT_EQ(b.getSearchAngle(), 180.0f) << c.what << ": still alert";
         for (int i = 0; i < 4; ++i) b.updateAlertTimer();
-        EXPECT_EQ(b.getSearchAngle(), b.parmSet.general.fp13.value) << c.what << ": calm after fp29";
+        EXPECT_EQ(b.getSearchAngle(), b.parmSet.general.sightAngle.value) << c.what << ": calm after fp29";
     }
 }
 
@@ -203,7 +203,7 @@ TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
     EXPECT_FALSE(rocks.stones[0].homing);
     EXPECT_EQ(rocks.stones[0].inits, 1);
     EXPECT_EQ(rocks.stones[0].enemyParms(), &rocks.parmSet) << "every stone reads the species' one set";
-    EXPECT_EQ(rocks.parmSet.proper.fp01.value, 150.0f) << "a homing stone's rolling speed";
+    EXPECT_EQ(rocks.parmSet.proper.homingRollSpeed.value, 150.0f) << "a homing stone's rolling speed";
     EXPECT_EQ(zbtest::effects::liveWithId(194), 1);
 
     zbtest::RedBeetle red;
@@ -276,7 +276,7 @@ TEST(Kabuto, AnEndEventWithNoNextStateKeepsTheState) {
     BossWorld world(kFrame30);
     zbtest::GreenBeetle b;
     b.bear();
-    b.alertTimer = b.parmSet.general.fp29.value;
+    b.alertTimer = b.parmSet.general.alertTime.value;
     ASSERT_EQ(b.nextState, -1);
     b.frame(kEnd);
     EXPECT_EQ(b.state(), Kabuto::kWait);
@@ -300,7 +300,7 @@ TEST(Kabuto, TheBuriedKindHidesSurfacesWithALifePointAndDigsIn) {
     EXPECT_EQ(b.state(), Kabuto::kFixStay) << "nobody in sight";
 
     // Surfacing drops pending damage and gains a point, never above fp00.
-    const float full = b.parmSet.general.fp00.value;
+    const float full = b.parmSet.general.life.value;
     b.life = full - 10.0f;
     b.frameDamage = 30.0f;
     b.statusFlags |= EnemyBase::Damaged;

@@ -125,7 +125,7 @@ TEST(Kogane, WithNobodyNearItStaysHiddenAndTinyAndItsTimeDoesNotRun) {
         b.bear();
         const float time = b.timeAbove;
         EXPECT_GE(time, 0.0f);
-        EXPECT_LT(time, b.parmSet.proper.fp02.value - b.parmSet.proper.fp01.value);
+        EXPECT_LT(time, b.parmSet.proper.appearTimeMax.value - b.parmSet.proper.appearTimeMin.value);
         for (int i = 0; i < 300; ++i) b.frame();
         EXPECT_EQ(b.state(), Kogane::kAppear);
         EXPECT_EQ(b.size, Kogane::kHiddenSize);
@@ -144,7 +144,7 @@ TEST(Kogane, TheFirstWalkGoesStraightAndALaterOneTurnsAtMostFp30) {
         EXPECT_NEAR(b.walkTarget.x, 0.0f, 1e-3f);
         EXPECT_NEAR(b.walkTarget.z, 1000.0f, 1e-3f);
         for (int i = 0; i < 200; ++i) b.growScale();
-        EXPECT_EQ(b.size, b.parmSet.proper.fp40.value);
+        EXPECT_EQ(b.size, b.parmSet.proper.fullScale.value);
         EXPECT_FALSE(b.statusFlags & EnemyBase::StoneDeferred) << "full size: it may be petrified";
         for (int i = 0; i < 20; ++i) {
             b.setTargetPosition();
@@ -285,7 +285,7 @@ TEST(Fart, TheCloudStaysBehindTheWalkStartForTwoAndAHalfSeconds) {
         BossWorld world(rate);
         TestFart f;
         f.bear();
-        const float behind = f.parmSet.proper.fp40.value * f.parmSet.general.fp20.value;
+        const float behind = f.parmSet.proper.fullScale.value * f.parmSet.general.attackRange.value;
         Body atCloud(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -behind));
         Body ahead(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 20.0f));
         f.around = {&atCloud, &ahead};
@@ -314,7 +314,7 @@ TEST(Kogane, ItsDiveAndHitEffectsTakeTheKindsScale) {
     EXPECT_TRUE(zbtest::effects::liveEmitters().empty()) << "nothing while it waits hidden";
     b.comeOut();
     EXPECT_EQ(zbtest::effects::liveIds(), (std::vector<uint16_t>{195, 196}));
-    const float scale = b.parmSet.proper.fp40.value;
+    const float scale = b.parmSet.proper.fullScale.value;
     for (const zbtest::effects::LiveEmitter& e : zbtest::effects::liveEmitters()) EXPECT_FLOAT_EQ(e.scale.x, scale);
     effects.clear();
     Body zibbi(Creature::kTypeZibbi);

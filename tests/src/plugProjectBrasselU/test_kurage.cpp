@@ -72,7 +72,7 @@ TEST(Kurage, TheHeightBandIsStrictForTheSearchTheBelowTestAndTheSuction) {
             Body z(Creature::kTypeZibbi, Vector3f(10.0f, c.y, 0.0f));
             k.zibbis = {&z};
             k.bear();
-            k.parmSet.proper.fp12.value = 1.0f;
+            k.parmSet.proper.suckChance.value = 1.0f;
             const float height = 100.0f;
             EXPECT_EQ(k.findTarget(height) == &z, c.inside) << c.y;
             EXPECT_EQ(k.isTargetBelow(height, nullptr), c.inside) << c.y;
@@ -151,7 +151,7 @@ TEST(Kurage, AnAttackSucksAtMostTheSuctionCountAndARefusalIsNotCounted) {
         for (int i = 0; i < 3; ++i) row.bodies[i]->accepts = false;
         row.into(k.zibbis);
         k.bear();
-        k.parmSet.proper.fp12.value = 1.0f;
+        k.parmSet.proper.suckChance.value = 1.0f;
         k.transitTo(Floater::StateID(4));
         k.frame(2);
         ASSERT_TRUE(k.suction);
@@ -192,7 +192,7 @@ TEST(Kurage, AMissingSuckPartSwitchesSuctionOffWithOneLine) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         EXPECT_NE(out.find("suck"), std::string::npos);
-        k.parmSet.proper.fp12.value = 1.0f;
+        k.parmSet.proper.suckChance.value = 1.0f;
         k.suckZibbis(100.0f);
         EXPECT_EQ(suctions(z), 0);
     }
@@ -363,7 +363,7 @@ TEST(OniKurage, TwoCaptainsBelowGoToPartsZeroAndOneAndArriveOnceEach) {
         // About as long at either frame rate.
         EXPECT_NEAR(float(frames) * rate, 0.3f, 0.1f) << rate;
         // Settled: the suction ends at the loop end, and the end leads down.
-        rig.o.parmSet.proper.fp11.value = 0.0f;
+        rig.o.parmSet.proper.suckTime.value = 0.0f;
         rig.o.frame();
         EXPECT_TRUE(rig.o.isStopMotion());
         rig.o.frame(kKurageEnd);
@@ -386,7 +386,7 @@ TEST(OniKurage, TheGroundFlickSpitsEachCaptainOutAtItsPlaceWithABlowAndABurp) {
         EXPECT_NEAR(rig.left.releasedAt.x, 10.0f, 1.0f);
         EXPECT_NEAR(rig.left.releasedAt.y, -50.0f, 1.0f);
         EXPECT_NEAR(rig.right.releasedAt.x, -10.0f, 1.0f);
-        EXPECT_EQ(rig.left.bombDamage, rig.o.parmSet.general.fp24.value);
+        EXPECT_EQ(rig.left.bombDamage, rig.o.parmSet.general.attackPower.value);
         EXPECT_EQ(rig.left.sent("InteractFlick"), 1);
         EXPECT_EQ(rig.left.sent("InteractBomb"), 1);
         rig.o.updateDamageAnimation();

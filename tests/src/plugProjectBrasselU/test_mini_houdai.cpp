@@ -149,7 +149,7 @@ TEST(MiniHoudai, ShellsArcAndLandAlikeAtBothFrameRates) {
         rig.world.setFrameTime(frame);
         rig.bear();
         rig.armGun(Vector3f(0.0f, 20.0f, 0.0f), Vector3f(0.0f, 1.0f, 1.0f));
-        rig.parmSet.general.fp23.value = 15.0f;
+        rig.parmSet.general.attackHitAngle.value = 15.0f;
         rig.boss.shotGun.shotSpeed = 300.0f;
         pc_srand(3);
         rig.boss.shotGun.fireVolley();
@@ -179,7 +179,7 @@ TEST(MiniHoudai, AShellReachingAZibbiIsItsFirstAttack) {
         zbtest::Targets targets;
         rig.bear();
         rig.armGun(Vector3f(0.0f, 20.0f, 0.0f), Vector3f(0.0f, 0.2f, 1.0f));
-        rig.parmSet.general.fp23.value = 60.0f;
+        rig.parmSet.general.attackHitAngle.value = 60.0f;
         rig.boss.shotGun.shotSpeed = 60.0f;
         zbtest::HitStub& zibbi = targets.add(Game::Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, c.zibbiAhead));
         Game::EnemyFunc::resetFirstNotesForTest();
@@ -347,7 +347,7 @@ TEST(MiniHoudai, TheCarcassGaugeShowsAndTheSameKindReturns) {
 TEST(MiniHoudai, TheFixedKindNeverMoves) {
     for (const int type : {mh::kNormType, mh::kFixType}) {
         Rig rig(type);
-        rig.parmSet.general.fp06.value = 80.0f;
+        rig.parmSet.general.moveSpeed.value = 80.0f;
         rig.bear();
         EXPECT_EQ(bool(rig.boss.statusFlags & Game::EnemyBase::HoldStill), type == mh::kFixType);
         rig.boss.machine.transit(&rig.boss, mh::kWalkPath, nullptr);
@@ -406,16 +406,16 @@ TEST(MiniHoudaiParms, TheCarcassTimesAreReadFromTheOwnGroup) {
         std::string text = zbtest::bossParmText({{"fp11", "70.0"}}, {{"fp11", "45.0"}, {"fp12", "12.5"}});
         zbtest::TextStream stream(text);
         EXPECT_TRUE(parms.readChecked(stream));
-        EXPECT_EQ(parms.general.fp11.value, 70.0f) << "the common group's own fp11";
-        EXPECT_EQ(parms.proper.fp11.value, 45.0f);
-        EXPECT_EQ(parms.proper.fp12.value, 12.5f);
+        EXPECT_EQ(parms.general.privateRadius.value, 70.0f) << "the common group's own fp11";
+        EXPECT_EQ(parms.proper.gaugeDelay.value, 45.0f);
+        EXPECT_EQ(parms.proper.reviveTime.value, 12.5f);
     }
     mh::Parms parms;
     std::string text = zbtest::bossParmText({{"fp11", "70.0"}}, {{"fp11", "45.0"}, {"fp12", "12.5"}});
     text.resize(text.rfind("fp12"));
     zbtest::TextStream stream(text);
     parms.readChecked(stream);
-    EXPECT_EQ(parms.proper.fp12.value, 10.0f);
+    EXPECT_EQ(parms.proper.reviveTime.value, 10.0f);
 }
 
 // A model without "kuti" has no cannon this life: one line, no shells, but

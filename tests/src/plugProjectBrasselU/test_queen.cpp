@@ -49,8 +49,8 @@ TEST(Queen, BirthsStopAtTheMaximumAndResumeAtTheMinimum) {
     zbtest::EnemyMgrs mgrs;
     Game::BroodStandInMgr<qn::kBabyType> young(10);
     mgrs.add(qn::kBabyType, &young);
-    rig.parmSet.proper.ip01.value = 3;
-    rig.parmSet.proper.ip02.value = 1;
+    rig.parmSet.proper.birthCountMax.value = 3;
+    rig.parmSet.proper.birthCountMin.value = 1;
     rig.bear();
     ASSERT_EQ(rig.state(), qn::kWait);
     for (int birth = 0; birth < 3; ++birth) {
@@ -65,7 +65,7 @@ TEST(Queen, BirthsStopAtTheMaximumAndResumeAtTheMinimum) {
     EXPECT_EQ(young.numObjects, 3);
     ASSERT_EQ(young.births.size(), 3u);
     EXPECT_NEAR(young.births[0].faceDir, kPi, 1e-5f) << "thrown out behind";
-    EXPECT_NEAR(young.pool[0].velocity.z, -rig.parmSet.general.fp14.value, 1e-3f);
+    EXPECT_NEAR(young.pool[0].velocity.z, -rig.parmSet.general.searchRadius.value, 1e-3f);
     for (int i = 0; i < 30; ++i) rig.frame();
     EXPECT_NE(rig.boss.nextState, qn::kBorn) << "three live: no more";
     young.numObjects = 2;
@@ -119,7 +119,7 @@ TEST(Queen, ZibbiHitsDoATenthAsleepAndAFifthDuringTheFlick) {
 // without knock-back. Each flick lets go of the boss on the way.
 TEST(Queen, ClingersAreFlickedByTheirPart) {
     QueenRig rig;
-    rig.parmSet.general.fp17.value = 300.0f;
+    rig.parmSet.general.shakeForce.value = 300.0f;
     rig.bear();
     const uint32_t tags[] = {makeID32("head"), makeID32("bod5"), makeID32("nose"), makeID32("bod1"), makeID32("bod2")};
     std::vector<CollPart> parts;
@@ -151,7 +151,7 @@ TEST(Queen, TheRollBouncesAtTheEdgeAndInTheLakeCaveBringsRocksDown) {
         zbtest::EnemyMgrs mgrs;
         zbtest::RockRecorder rocks(10);
         mgrs.add(qn::kRockType, &rocks);
-        rig.parmSet.general.fp09.value = 200.0f;
+        rig.parmSet.general.territoryRadius.value = 200.0f;
         rig.bear();
         rig.boss.machine.transit(&rig.boss, qn::kRolling, const_cast<char*>("left"));
         EXPECT_EQ(rig.boss.getCurrAnimIndex(), 5);
@@ -176,8 +176,9 @@ TEST(Queen, TheRollBouncesAtTheEdgeAndInTheLakeCaveBringsRocksDown) {
         if (lake) {
             EXPECT_EQ(rocks.last.position.y, 0.0f);
             EXPECT_EQ(rocks.last.lifetime, 30.0f);
-            EXPECT_EQ(rocks.parmSet.general.fp12.value, 1000.0f) << "the rocks see the whole lake";
-            EXPECT_EQ(rocks.parmSet.general.fp11.value, 70.0f) << "the private distance is the Queen's to keep";
+            EXPECT_EQ(rocks.parmSet.general.sightRadius.value, 1000.0f) << "the rocks see the whole lake";
+            EXPECT_EQ(rocks.parmSet.general.privateRadius.value, 70.0f)
+                << "the private distance is the Queen's to keep";
         }
         rig.frame(1000);
         EXPECT_EQ(rig.state(), qn::kRolling);
@@ -188,8 +189,8 @@ TEST(Queen, TheRollBouncesAtTheEdgeAndInTheLakeCaveBringsRocksDown) {
 // It stops only after fp01 seconds and within the band round the home line.
 TEST(Queen, TheRollEndsAfterItsTimeNearTheHomeLine) {
     QueenRig rig;
-    rig.parmSet.general.fp10.value = 15.0f;
-    rig.parmSet.proper.fp01.value = 1.0f;
+    rig.parmSet.general.homeRadius.value = 15.0f;
+    rig.parmSet.proper.rollTime.value = 1.0f;
     rig.bear();
     rig.boss.machine.transit(&rig.boss, qn::kRolling, nullptr);
     rig.frame(0);

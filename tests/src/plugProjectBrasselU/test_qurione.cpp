@@ -64,7 +64,7 @@ void expectNear(const Vector3f& a, const Vector3f& b) {
 TEST(Qurione, ItsEndpointsFromFlyAndSlideAtTwoFacings) {
     BossWorld world(kFrame30);
     TestQurione q;
-    q.parmSet.proper.fp01.value = 60.0f;
+    q.parmSet.proper.flightHeight.value = 60.0f;
     q.bear(Vector3f(10.0f, 5.0f, 20.0f));
     expectNear(q.endpoints[0], Vector3f(10.0f, 65.0f, 20.0f));
     // The record's defaults: fly 200, slide 30.
@@ -75,7 +75,7 @@ TEST(Qurione, ItsEndpointsFromFlyAndSlideAtTwoFacings) {
     const float record[2] = {100.0f, 40.0f};
     for (float face : {0.0f, kHalfPi}) {
         TestQurione r;
-        r.parmSet.proper.fp01.value = 60.0f;
+        r.parmSet.proper.flightHeight.value = 60.0f;
         r.onBirth(Vector3f(0.0f, 0.0f, 0.0f), face);
         r.setInitialSetting(const_cast<float*>(record));
         r.init(nullptr);

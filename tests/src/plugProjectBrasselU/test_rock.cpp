@@ -83,7 +83,7 @@ int pressesIn(const zbtest::InteractionStub& s) {
 TEST(Rock, AWaitingRockFallsOnlyWhenSomeoneComesWithinSightCaptainsAskedFirst) {
     BossWorld world(kFrame30);
     TestRock r;
-    r.parmSet.general.fp12.value = 120.0f;
+    r.parmSet.general.sightRadius.value = 120.0f;
     r.bear(Rock::kRockType);
     ASSERT_EQ(r.state(), Rock::kWait);
     EXPECT_TRUE(r.statusFlags & EnemyBase::NoDraw) << "unseen while it waits";
@@ -136,9 +136,9 @@ TEST(Rock, ARockRisesGrowsFallsAtItsSpeedAndBreaksOnTheFloor) {
     BossWorld world(kFrame30);
     zbtest::effects::TestWorldEffects effects;
     TestRock r;
-    r.parmSet.general.fp14.value = 300.0f;
-    r.parmSet.general.fp26.value = 200.0f;
-    r.parmSet.general.fp15.value = 3.0f;
+    r.parmSet.general.searchRadius.value = 300.0f;
+    r.parmSet.general.searchHeight.value = 200.0f;
+    r.parmSet.general.searchAngle.value = 3.0f;
     r.bear(Rock::kRockType);
     Rock::Generator record;
     record.values[0] = 1.0f;
@@ -218,7 +218,7 @@ TEST(Rock, AStonePressesTheGroundedAndBreaksOnAnythingElse) {
     BossWorld world(kFrame30);
     EnemyFunc::resetFirstNotesForTest();
     TestRock s;
-    s.parmSet.general.fp24.value = 40.0f;
+    s.parmSet.general.attackPower.value = 40.0f;
     s.bear(Rock::kStoneType);
     LiveStub beetle(Creature::kTypeNavi);
     s.owner = &beetle;
@@ -271,8 +271,8 @@ TEST(Rock, TheOwnerPassesThroughItsStoneForOneSecond) {
 TEST(Rock, HomingRollsAtItsPreyAndThePlainRollEasesAtAnyFrameRate) {
     BossWorld world(kFrame30);
     TestRock h;
-    h.parmSet.general.fp08.value = 1.0f;
-    h.parmSet.general.fp28.value = 180.0f;
+    h.parmSet.general.turnSpeedRate.value = 1.0f;
+    h.parmSet.general.turnSpeedMax.value = 180.0f;
     h.bear(Rock::kStoneType);
     h.homing = true;
     LiveStub prey(Creature::kTypeNavi);

@@ -204,8 +204,9 @@ TEST(Sarai, WanderTargetsLieOnTheFarSideInTheTerritoryOrTheCaveRing) {
         bool cave, holding;
         float low, high;
     };
-    const Case cases[] = {
-        {false, false, g.fp10.value, g.fp09.value}, {true, false, 50.0f, 100.0f}, {true, true, 0.0f, g.fp10.value}};
+    const Case cases[] = {{false, false, g.homeRadius.value, g.territoryRadius.value},
+                          {true, false, 50.0f, 100.0f},
+                          {true, true, 0.0f, g.homeRadius.value}};
     Body held(Creature::kTypeZibbi);
     for (const Case& c : cases) {
         game.system.mIsInCave = c.cave;
@@ -239,9 +240,9 @@ TEST(Sarai, TheSearchTakesTheFirstEligibleZibbiInManagerOrder) {
     zibbis[3]->setPosition(Vector3f(10.0f, 0.0f, 150.0f), false);
     zibbis[4]->setPosition(Vector3f(0.0f, 0.0f, 20.0f), false); // nearer, later
     EXPECT_EQ(s.searchTarget(), zibbis[3]);
-    zibbis[3]->setPosition(Vector3f(0.0f, 0.0f, s.general().fp12.value + 10.0f), false);
+    zibbis[3]->setPosition(Vector3f(0.0f, 0.0f, s.general().sightRadius.value + 10.0f), false);
     EXPECT_EQ(s.searchTarget(), zibbis[4]);
-    s.position.x = s.general().fp09.value; // at the territory's edge
+    s.position.x = s.general().territoryRadius.value; // at the territory's edge
     EXPECT_EQ(s.searchTarget(), nullptr);
     zibbis[2]->endStick();
 }
@@ -471,7 +472,7 @@ TEST(BombSarai, ItTakesOffByItsLifeAndDiesFromTheFall) {
     BossWorld world(kFrame30);
     TestBombSarai b;
     b.bear(Vector3f(0.0f, 0.0f, 0.0f));
-    const float full = b.general().fp00.value;
+    const float full = b.general().life.value;
     struct Case {
         float life;
         BombSarai::StateID then;
@@ -512,24 +513,24 @@ TEST(BombSarai, TheBombDropsOnTheRulesItCarriesItBy) {
     EXPECT_EQ(b.state(), BombSarai::kRelease);
 
     EnemyParmsBase::Parms& g = b.bombSaraiParms().general;
-    g.fp22.value = 20.0f;
+    g.attackHitRange.value = 20.0f;
     b.position = Vector3f(0.0f, 100.0f, 0.0f);
     Body target(Creature::kTypeNavi);
     b.faceDir = kPi; // facing away from +z
-    target.at = Vector3f(0.0f, 0.0f, g.fp22.value - 1.0f);
+    target.at = Vector3f(0.0f, 0.0f, g.attackHitRange.value - 1.0f);
     EXPECT_TRUE(b.dropIsDue(target)) << "straight below";
     b.faceDir = 0.0f;
-    target.at = Vector3f(0.0f, 100.0f, g.fp20.value - 1.0f);
+    target.at = Vector3f(0.0f, 100.0f, g.attackRange.value - 1.0f);
     EXPECT_TRUE(b.dropIsDue(target)) << "near and faced";
     b.faceDir = kPi;
     EXPECT_FALSE(b.dropIsDue(target)) << "not faced";
     b.faceDir = 0.0f;
-    target.at = Vector3f(0.0f, 100.0f, g.fp20.value + 1.0f);
+    target.at = Vector3f(0.0f, 100.0f, g.attackRange.value + 1.0f);
     EXPECT_FALSE(b.dropIsDue(target)) << "too far";
 
     captains.first->setPosition(Vector3f(0.0f, 0.0f, 60.0f), false);
     EXPECT_EQ(b.searchTarget(), captains.first);
-    b.position.x = g.fp09.value;
+    b.position.x = g.territoryRadius.value;
     EXPECT_EQ(b.searchTarget(), nullptr) << "outside its territory";
 }
 

@@ -23,7 +23,7 @@ namespace sc = Game::SnakeCrow;
 namespace {
 
 struct CrowRig : zbtest::WorldEffectsFirst, bosstest::Rig<sc::Obj, sc::Parms> {
-    CrowRig() : Rig(13) { parmSet.general.fp09.value = 300.0f; }
+    CrowRig() : Rig(13) { parmSet.general.territoryRadius.value = 300.0f; }
 };
 
 struct Captains : zbtest::Captains {

@@ -21,9 +21,9 @@ namespace {
 
 struct WholeRig : bosstest::Rig<sw::Obj, sw::Parms> {
     WholeRig() : Rig(14) {
-        parmSet.general.fp09.value = 300.0f;
-        parmSet.general.fp10.value = 15.0f;
-        parmSet.general.fp06.value = 80.0f;
+        parmSet.general.territoryRadius.value = 300.0f;
+        parmSet.general.homeRadius.value = 15.0f;
+        parmSet.general.moveSpeed.value = 80.0f;
     }
 };
 
@@ -175,8 +175,8 @@ TEST(SnakeWhole, AWalkEndingWithNoStateChosenKeepsWalking) {
 TEST(SnakeWhole, WithAZibbiClingingItSeesAllRound) {
     WholeRig rig;
     Captains captains;
-    rig.parmSet.general.fp13.value = 45.0f;
-    rig.parmSet.general.fp12.value = 300.0f;
+    rig.parmSet.general.sightAngle.value = 45.0f;
+    rig.parmSet.general.sightRadius.value = 300.0f;
     rig.bear();
     captains.first->position = Vector3f(0.0f, 0.0f, -100.0f);
     EXPECT_EQ(rig.boss.findPrey(), nullptr) << "behind it";

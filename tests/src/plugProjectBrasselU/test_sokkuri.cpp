@@ -94,7 +94,7 @@ TEST(Sokkuri, LegsLastBetweenTheirShortestAndLongest) {
                 TestSokkuri s;
                 s.parmSet.proper.legMin.value = c.shortest;
                 s.parmSet.proper.legMax.value = c.longest;
-                s.general().fp09.value = 100000.0f;
+                s.general().territoryRadius.value = 100000.0f;
                 startRunning(s);
                 int frames = 0;
                 while (!s.isStopMotion() && frames < 1000) {
@@ -141,7 +141,7 @@ TEST(Sokkuri, OutsideItsTerritoryItHeadsHome) {
     zbtest::FarCaptains captains;
     TestSokkuri s;
     startRunning(s);
-    s.general().fp09.value = 100.0f;
+    s.general().territoryRadius.value = 100.0f;
     s.homePosition = Vector3f(0.0f, 0.0f, 0.0f);
     s.position = Vector3f(0.0f, 0.0f, 99.0f);
     s.moveTarget = Vector3f(0.0f, 0.0f, 500.0f);
@@ -151,7 +151,7 @@ TEST(Sokkuri, OutsideItsTerritoryItHeadsHome) {
     s.updateMoveSpeed();
     EXPECT_EQ(s.moveTarget.z, 0.0f);
     s.moveSpeed = 0.0f;
-    s.general().fp06.value = 80.0f;
+    s.general().moveSpeed.value = 80.0f;
     s.updateMoveSpeed();
     EXPECT_FLOAT_EQ(s.moveSpeed, 25.0f);
     for (int i = 0; i < 3; ++i) s.updateMoveSpeed();
@@ -167,7 +167,7 @@ TEST(Sokkuri, ThePauseIsDrawnOnlyOnTickFrames) {
         TestSokkuri s;
         startRunning(s);
         s.parmSet.proper.pauseChance.value = 1.0f;
-        s.general().fp10.value = 1.0f;
+        s.general().homeRadius.value = 1.0f;
         s.position = Vector3f(0.0f, 0.0f, 50.0f);
         s.timer = s.proper().legMax.value + 0.01f;
         s.frame();

@@ -73,8 +73,8 @@ TEST(Tadpole, OnLandItLeapsAndIsBackInWaitOnlyAfterALeapEndsInWater) {
 TEST(Tadpole, ACaptainStartlesItAndTheFleeTargetStaysInTheTerritory) {
     BossWorld world(kFrame30);
     TestTadpole t;
-    t.parmSet.general.fp06.value = 80.0f;
-    t.parmSet.general.fp09.value = 100.0f;
+    t.parmSet.general.moveSpeed.value = 80.0f;
+    t.parmSet.general.territoryRadius.value = 100.0f;
     t.bear();
     zbtest::InteractionStub captain = zbtest::captainStub();
     captain.at = Vector3f(-10.0f, 0.0f, 0.0f);
@@ -106,8 +106,8 @@ TEST(Tadpole, AnyHipDropKillsALivingUnpetrifiedTadpole) {
 TEST(Tadpole, WithTheTerritoryEqualToTheHomeRangeEveryTargetIsOnItsEdge) {
     BossWorld world(kFrame30);
     TestTadpole t;
-    t.parmSet.general.fp09.value = 40.0f;
-    t.parmSet.general.fp10.value = 40.0f;
+    t.parmSet.general.territoryRadius.value = 40.0f;
+    t.parmSet.general.homeRadius.value = 40.0f;
     t.bear();
     for (int i = 0; i < 50; ++i) {
         t.setMoveTarget(i % 2 ? Tadpole::TargetRing::Edge : Tadpole::TargetRing::Anywhere);
@@ -122,7 +122,7 @@ TEST(Tadpole, TheFlopsDriftAtRatiosOneAndThree) {
     for (int k = 0; k < 2; ++k) {
         BossWorld world(k == 0 ? kFrame30 : 3.0f * kFrame30);
         TestTadpole t;
-        t.parmSet.proper.fp01.value = 20.0f;
+        t.parmSet.proper.flopSpeed.value = 20.0f;
         t.bear(false);
         t.frame();
         ASSERT_EQ(t.state(), Tadpole::kLeap);

@@ -136,7 +136,7 @@ TEST(Tank, AStreamStopsAtAWallForTheRestOfTheAttack) {
         BossWorld world(rate);
         FireTank t;
         t.bear();
-        const float full = t.parmSet.general.fp20.value;
+        const float full = t.parmSet.general.attackRange.value;
         const Vector3f d(0.0f, 0.0f, 1.0f);
         float reach = 0.0f;
         for (int i = 0; i < int(0.5f / rate) + 3; ++i) reach = t.updateStreamLength(d, Vector3f(), full);
@@ -215,13 +215,13 @@ TEST(Tank, AHitTankSeesAllRoundForFp29Seconds) {
     BossWorld world(kFrame30);
     FireTank t;
     t.bear();
-    EXPECT_EQ(t.getViewAngle(), t.parmSet.general.fp13.value);
+    EXPECT_EQ(t.getViewAngle(), t.parmSet.general.sightAngle.value);
     t.statusFlags |= EnemyBase::Damaged;
     t.updateAlarmTimer();
     t.statusFlags &= ~uint32_t(EnemyBase::Damaged);
     EXPECT_EQ(t.getViewAngle(), 180.0f);
-    for (float s = 0.0f; s <= t.parmSet.general.fp29.value + kFrame30; s += kFrame30) t.updateAlarmTimer();
-    EXPECT_EQ(t.getViewAngle(), t.parmSet.general.fp13.value);
+    for (float s = 0.0f; s <= t.parmSet.general.alertTime.value + kFrame30; s += kFrame30) t.updateAlarmTimer();
+    EXPECT_EQ(t.getViewAngle(), t.parmSet.general.sightAngle.value);
 }
 
 // A wait that ends on a frame without a game tick goes on to patrol; the
@@ -238,7 +238,7 @@ TEST(Tank, TheWaitEndsInPatrolWithoutATickAndThePatrolVisitsSixPoints) {
         EXPECT_EQ(t.state(), Tank::kMoveTurn);
     }
     frame_timing::resetForTest();
-    const float r = t.parmSet.general.fp09.value;
+    const float r = t.parmSet.general.territoryRadius.value;
     t.patrolAngle = 0.0f;
     for (int i = 1; i <= 6; ++i) {
         t.nextPatrolPoint();
@@ -299,14 +299,14 @@ TEST(Tank, TheChaseGoesOnOnlyWhileTheTargetIsNearAndInView) {
     FireTank t;
     t.bear();
     const EnemyParmsBase::Parms& g = t.parmSet.general;
-    Body ahead(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, g.fp12.value * 0.5f));
-    Body behind(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -g.fp12.value * 0.5f));
-    Body far(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, g.fp12.value * 2.0f + g.fp11.value));
+    Body ahead(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, g.sightRadius.value * 0.5f));
+    Body behind(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -g.sightRadius.value * 0.5f));
+    Body far(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, g.sightRadius.value * 2.0f + g.privateRadius.value));
     EXPECT_TRUE(t.keepChasing(&ahead));
-    if (g.fp13.value < 180.0f) {
+    if (g.sightAngle.value < 180.0f) {
         EXPECT_FALSE(t.keepChasing(&behind));
     }
-    if (g.fp25.value > 0.0f) {
+    if (g.sightHeight.value > 0.0f) {
         EXPECT_FALSE(t.keepChasing(&far));
     }
     t.alarmTimer = 0.0f;

@@ -149,7 +149,7 @@ TEST(Ujinko, ItChoosesTheNearestBridgeAndAPlaceAcrossIt) {
     EXPECT_LT(high, 65.0f);
     EXPECT_LT(low, -55.0f);
     EXPECT_GT(high, 55.0f);
-    f.general().fp09.value = 50.0f;
+    f.general().territoryRadius.value = 50.0f;
     f.bear(Vector3f(0.0f, 0.0f, 0.0f));
     f.frame();
     EXPECT_EQ(f.walk.bridge, nullptr) << "no start nearer than the territory";
@@ -336,8 +336,8 @@ TEST(Ujinko, TheFemaleDropsItsTargetByItsThreeRules) {
     for (const Case& c : cases) {
         Female f;
         f.bear(Vector3f(0.0f, 0.0f, 0.0f));
-        f.general().fp12.value = c.viewDistance;
-        f.general().fp09.value = 200.0f;
+        f.general().sightRadius.value = c.viewDistance;
+        f.general().territoryRadius.value = 200.0f;
         f.transitTo(Ujinko::kMove);
         f.position = c.at;
         Body target(Creature::kTypeZibbi, c.target);
@@ -354,8 +354,8 @@ TEST(Ujinko, TheMalesHomeSearchAndABiteWithoutACatch) {
     FarCaptains captains;
     Male m;
     m.bear(Vector3f(0.0f, 0.0f, 0.0f));
-    m.general().fp20.value = 70.0f;
-    m.general().fp21.value = 15.0f;
+    m.general().attackRange.value = 70.0f;
+    m.general().attackAngle.value = 15.0f;
     m.transitTo(Ujinko::kGoHome);
     m.position = Vector3f(0.0f, 0.0f, 0.0f);
     m.faceDir = 0.0f;
@@ -370,7 +370,7 @@ TEST(Ujinko, TheMalesHomeSearchAndABiteWithoutACatch) {
     m.frame(kUjinkoEnd);
     EXPECT_EQ(m.state(), Ujinko::kMove) << "nothing stuck: no meal";
     m.transitTo(Ujinko::kAttack2);
-    m.position = Vector3f(0.0f, 0.0f, m.general().fp09.value + 10.0f);
+    m.position = Vector3f(0.0f, 0.0f, m.general().territoryRadius.value + 10.0f);
     m.frame(kUjinkoEnd);
     EXPECT_EQ(m.state(), Ujinko::kGoHome);
 }

@@ -64,7 +64,7 @@ TEST(Vents, VentsBornTogetherStartTheirFirstBlastsAtSeededTimesBelowTheWait) {
             v.bear();
             starts.push_back(v.cycle.timer);
             EXPECT_GE(v.cycle.timer, 0.0f);
-            EXPECT_LT(v.cycle.timer, v.parmSet.proper.fp02.value);
+            EXPECT_LT(v.cycle.timer, v.parmSet.proper.waitTime.value);
         }
         EXPECT_NE(starts.front(), starts.back());
         // The same seed gives the same starts.
@@ -163,7 +163,7 @@ TEST(Vents, AGasVentWithNoWaitNeverEndsItsBlastButLifeDoes) {
     for (float rate : kRates) {
         BossWorld world(rate);
         zbtest::TestVent<GasHiba::Obj> v;
-        v.parmSet.proper.fp02.value = 0.0f;
+        v.parmSet.proper.waitTime.value = 0.0f;
         v.bear();
         v.frame();
         ASSERT_EQ(v.getStateID(), Vent::kAttack);
@@ -291,7 +291,7 @@ TEST(ElecHiba, EitherPoleWearsOneSharedLifeAndTheGaugeStandsAtTheMidpoint) {
         gauge.shown = true;
         first->fillLifeGaugeParam(gauge);
         EXPECT_NEAR(gauge.position.x, 0.0f, 1e-3f);
-        EXPECT_EQ(gauge.position.y, rig.parmSet.general.fp27.value);
+        EXPECT_EQ(gauge.position.y, rig.parmSet.general.lifeGaugeHeight.value);
         EXPECT_TRUE(gauge.shown);
         LifeGaugeParam other;
         other.shown = true;

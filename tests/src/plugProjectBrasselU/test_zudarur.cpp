@@ -173,8 +173,8 @@ TEST(Zudarur, TheTreasureSearchTakesOnlyFreeRestingPelletsInTerritoryAndSight) {
     FireBug bug;
     bug.bear();
     const EnemyParmsBase::Parms& g = bug.parmSet.general;
-    const float territory = g.fp09.value;
-    const float sight = g.fp12.value;
+    const float territory = g.territoryRadius.value;
+    const float sight = g.sightRadius.value;
     ASSERT_GT(territory, 20.0f);
     Pellet* outside = numberPelletAt(Vector3f(territory + 5.0f, 0.0f, 0.0f));
     Pellet* held = numberPelletAt(Vector3f(5.0f, 0.0f, 0.0f));
@@ -197,8 +197,8 @@ TEST(Zudarur, AFleePointOutsideTheTerritoryLandsOnItsCircle) {
     BossWorld world(kFrame30);
     FireBug bug;
     bug.bear();
-    const float territory = bug.parmSet.general.fp09.value;
-    const float speed = bug.parmSet.general.fp06.value;
+    const float territory = bug.parmSet.general.territoryRadius.value;
+    const float speed = bug.parmSet.general.moveSpeed.value;
     struct Case {
         Vector3f bugAt;
         Vector3f threatAt;
@@ -279,7 +279,7 @@ TEST(Zudarur, AHeldTreasureTakesTheHitsUntilItsLifeIsSpent) {
     bug.treasureLife = 100.0f;
     bug.hipdropCallBack(&zibbi, 1.0f, &part);
     EXPECT_LE(bug.treasureLife, 0.0f);
-    EXPECT_EQ(bug.frameDamage, bug.parmSet.general.fp36.value) << "the hip drop's own damage";
+    EXPECT_EQ(bug.frameDamage, bug.parmSet.general.hipDropDamage.value) << "the hip drop's own damage";
     bug.treasureLife = 100.0f;
     bug.earthquakeCallBack(&zibbi, 1.0f);
     EXPECT_LE(bug.treasureLife, 0.0f);
@@ -360,9 +360,9 @@ TEST(Zudarur, TheElectricStrikeKnocksZibbisUpAndCaptainsOnlyAway) {
     Struck captain(Creature::kTypeNavi, Vector3f(-20.0f, 0.0f, 0.0f));
     bug.interactCreature(&zibbi);
     bug.interactCreature(&captain);
-    EXPECT_NEAR(zibbi.knockBack.z, g.fp14.value, 1e-4f);
-    EXPECT_EQ(zibbi.knockBack.y, g.fp26.value);
-    EXPECT_NEAR(captain.knockBack.x, -g.fp14.value, 1e-4f);
+    EXPECT_NEAR(zibbi.knockBack.z, g.searchRadius.value, 1e-4f);
+    EXPECT_EQ(zibbi.knockBack.y, g.searchHeight.value);
+    EXPECT_NEAR(captain.knockBack.x, -g.searchRadius.value, 1e-4f);
     EXPECT_EQ(captain.knockBack.y, 0.0f);
 }
 

@@ -22,7 +22,7 @@ namespace elifetest {
 struct MovingEnemy : zbtest::TestEnemy {
     MovingEnemy() : TestEnemy(7) {
         parms = &parmSet;
-        parmSet.general.fp01.value = 10.0f;
+        parmSet.general.mapCollRadius.value = 10.0f;
         parmSet.property.accel.value = 0.5f;
         soundObj = &sound;
     }

@@ -64,8 +64,8 @@ struct CountingEffect : Game::EnemyEffectNodeBase {
 
 TEST(EnemyBase, ANewLifeStartsAliveWithTheSharedFlagsAndItsParameters) {
     CountingEnemy enemy;
-    enemy.parmSet.general.fp00.value = 340.0f;
-    enemy.parmSet.general.fp05.value = 3.0f;
+    enemy.parmSet.general.life.value = 340.0f;
+    enemy.parmSet.general.mass.value = 3.0f;
     enemy.physicsFlags = EnemyBase::FallImpact;
     enemy.bear(Game::kBirthNormal);
     EXPECT_EQ(enemy.statusFlags, 0x100099e8u);
@@ -95,7 +95,7 @@ TEST(EnemyBase, AHardRunsEnemyIsBornWithMoreLife) {
     for (const auto& c : kCases) {
         rules_load_flags(c.ruleByte);
         CountingEnemy enemy;
-        enemy.parmSet.general.fp00.value = 340.0f;
+        enemy.parmSet.general.life.value = 340.0f;
         enemy.bear(Game::kBirthNormal);
         EXPECT_FLOAT_EQ(enemy.life, c.life) << c.ruleByte;
         EXPECT_FLOAT_EQ(enemy.maxLife, c.life) << c.ruleByte;
@@ -296,7 +296,7 @@ TEST(EnemyBase, AKeyEventIsPendingForOneFrame) {
 
 TEST(EnemyBase, LifeRecoversUpToItsMaximumOnly) {
     CountingEnemy enemy;
-    enemy.parmSet.general.fp31.value = 0.25f;
+    enemy.parmSet.general.lifeRecoveryRate.value = 0.25f;
     enemy.bear(Game::kBirthNormal);
     enemy.life = 30.0f;
     enemy.recoverLife();
@@ -375,7 +375,7 @@ TEST(EnemyBase, ACaptainWithinThePrivateDistanceIsNearby) {
     first->init(nullptr);
     second->init(nullptr);
     CountingEnemy enemy;
-    enemy.parmSet.general.fp11.value = 50.0f;
+    enemy.parmSet.general.privateRadius.value = 50.0f;
     enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
     struct Case {
         Vector3f at;
@@ -409,7 +409,7 @@ struct ZibbiBesideAnEnemy : ::testing::Test {
         zibbi = pool.birth(nullptr);
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         ASSERT_NE(zibbi, nullptr);
-        enemy.parmSet.general.fp11.value = 50.0f;
+        enemy.parmSet.general.privateRadius.value = 50.0f;
         enemy.bear(Game::kBirthNormal);
     }
     void TearDown() override {

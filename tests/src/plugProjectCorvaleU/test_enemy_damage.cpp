@@ -40,7 +40,7 @@ Game::TekiStat::Info& stats(int type) { return *Game::playData().mTekiStatMgr.ge
 TEST(EnemyDamage, DamageGathersAndIsTakenOnceAFrame) {
     LifeWorld world;
     LifeEnemy enemy;
-    enemy.parmSet.general.fp00.value = 100.0f;
+    enemy.parmSet.general.life.value = 100.0f;
     enemy.bearAs(Game::kBirthNormal);
     enemy.addDamage(30.0f, 1.0f);
     enemy.addDamage(20.0f, 2.0f);
@@ -72,8 +72,8 @@ TEST(EnemyDamage, TheLifeLogTellsEachFrameTheLifeFallsAndTheKill) {
                 Game::resetEnemyLifeLogForTest();
                 LifeWorld world;
                 LifeEnemy enemy;
-                enemy.parmSet.general.fp00.value = 100.0f;
-                enemy.parmSet.general.fp31.value = 0.0f; // no life comes back between the blows
+                enemy.parmSet.general.life.value = 100.0f;
+                enemy.parmSet.general.lifeRecoveryRate.value = 0.0f; // no life comes back between the blows
                 enemy.bearAs(Game::kBirthNormal);
                 enemy.addDamage(30.0f, 1.0f);
                 enemy.addDamage(20.0f, 1.0f);
@@ -83,7 +83,7 @@ TEST(EnemyDamage, TheLifeLogTellsEachFrameTheLifeFallsAndTheKill) {
                 enemy.update();
                 enemy.position = Vector3f(30.0f, 0.0f, 72.0f);
                 enemy.collisionOffset = Vector3f(0.0f, 4.0f, 0.0f);
-                enemy.parmSet.general.fp01.value = 6.0f;
+                enemy.parmSet.general.mapCollRadius.value = 6.0f;
                 enemy.kill(nullptr);
                 std::fflush(stdout);
                 return 0;
@@ -129,7 +129,7 @@ TEST(EnemyDamage, AnInvincibleEnemyTakesNothing) {
 TEST(EnemyDamage, PastItsLifeLimitTheEnemyTakesItsWholeLife) {
     LifeWorld world(0.5f);
     LifeEnemy enemy;
-    enemy.parmSet.general.fp00.value = 40.0f;
+    enemy.parmSet.general.life.value = 40.0f;
     enemy.bearAs(Game::kBirthNormal);
     enemy.lifetime = 1.0f;
     enemy.update();

@@ -93,7 +93,7 @@ TEST(EnemyLife, AnAppearingEnemyGrowsAndLivesAfterHalfASecond) {
 TEST(EnemyLife, AQuakeWhileStunnedStunsAgain) {
     LifeWorld world;
     LifeEnemy enemy;
-    enemy.parmSet.general.fp37.value = 0.0f; // never stunned by chance
+    enemy.parmSet.general.quakeStunChance.value = 0.0f; // never stunned by chance
     enemy.bearAs(Game::kBirthNormal);
     enemy.floorTriangle = &world.map.floor;
     Sender zibbi(Creature::kTypeZibbi);
@@ -115,7 +115,7 @@ TEST(EnemyLife, AQuakeWhileStunnedStunsAgain) {
 TEST(EnemyLife, APendingPetrificationIsNeverStunned) {
     LifeWorld world;
     LifeEnemy enemy;
-    enemy.parmSet.general.fp37.value = 1.0f; // always stunned by chance
+    enemy.parmSet.general.quakeStunChance.value = 1.0f; // always stunned by chance
     enemy.bearAs(Game::kBirthNormal);
     enemy.floorTriangle = &world.map.floor;
     enemy.dopeCallBack(nullptr, 1);
@@ -291,7 +291,7 @@ TEST(EnemyLife, AStunWobblesUntilItsTimeIsUp) {
     LifeWorld world(0.0625f);
     LifeEnemy enemy;
     enemy.type = 2; // a type that shows stun stars
-    enemy.parmSet.general.fp38.value = 1.0f;
+    enemy.parmSet.general.quakeStunTime.value = 1.0f;
     enemy.bearAs(Game::kBirthNormal);
     const uint32_t before = enemy.statusFlags;
     enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);

@@ -87,7 +87,7 @@ TEST(EnemyMgrFiles, MissingFilesGiveDefaultsAnEmptyStoneTableAndNoCollisionTempl
         HCHECK(mgr.animMgr == nullptr && mgr.collPartFactory == nullptr);
         HCHECK_EQ(int(mgr.stoneInfo.count), 0);
         auto* parms = static_cast<Game::EnemyParmsBase*>(mgr.parms);
-        HCHECK(parms && parms->general.fp00.value == 100.0f && parms->general.fp06.value == 80.0f);
+        HCHECK(parms && parms->general.life.value == 100.0f && parms->general.moveSpeed.value == 80.0f);
         for (int i = 0; i < 3; ++i) {
             Game::EnemyBase& enemy = mgr.at(i);
             HCHECK_EQ(int(enemy.poolIndex), i);
@@ -112,7 +112,7 @@ TEST(EnemyMgrFiles, TheParameterArchiveGivesTheSpeciesItsParametersAndStones) {
             mgr.alloc();
             Game::enemyParmArchive = nullptr;
             auto* set = static_cast<Game::EnemyParmsBase*>(mgr.parms);
-            HCHECK(set->general.fp06.value == 55.0f && set->general.fp00.value == 100.0f);
+            HCHECK(set->general.moveSpeed.value == 55.0f && set->general.life.value == 100.0f);
             HCHECK_EQ(int(mgr.stoneInfo.count), 2);
             if (mgr.stoneInfo.count != 2) return;
             const Game::EnemyStoneEntry& head = mgr.stoneInfo.entries[1];

@@ -129,7 +129,7 @@ TEST_P(EnemyMoveRates, AZibbiWalkingIntoAnEnemyPushesItByItsShare) {
     for (const auto& c : cases) {
         World world(dt);
         MovingEnemy enemy;
-        enemy.parmSet.general.fp05.value = c.enemyMass;
+        enemy.parmSet.general.mass.value = c.enemyMass;
         enemy.bear(Vector3f(0.0f, 0.0f, 0.0f));
         enemy.simulate(dt); // finds the floor
         ASSERT_EQ(enemy.position.x, 0.0f);

@@ -86,10 +86,10 @@ TEST(EnemyParms, ASpeciesWithoutAFileKeepsEveryDefault) {
         HCHECK(arc != nullptr);
         EnemyParmsBase parms;
         HCHECK(!parms.loadFile(arc, kPath));
-        HCHECK(parms.general.fp00.value == 100.0f);
-        HCHECK(parms.general.fp06.value == 80.0f);
-        HCHECK(parms.general.fp09.value == 200.0f);
-        HCHECK(parms.general.ip07.value == 30);
+        HCHECK(parms.general.life.value == 100.0f);
+        HCHECK(parms.general.moveSpeed.value == 80.0f);
+        HCHECK(parms.general.territoryRadius.value == 200.0f);
+        HCHECK(parms.general.shakeHitsD.value == 30);
         HCHECK(parms.property.accel.value == 0.1f);
         HCHECK(!parms.loadFile(nullptr, kPath));
     });
@@ -155,9 +155,9 @@ TEST(EnemyParms, ACutFileKeepsWhatItGaveAndNamesItself) {
             HCHECK(arc != nullptr);
             EnemyParmsBase parms;
             HCHECK(parms.loadFile(arc, kPath));
-            HCHECK(parms.general.fp00.value == c.life);
-            HCHECK(parms.general.fp06.value == c.speed);
-            HCHECK(parms.general.fp09.value == 200.0f);
+            HCHECK(parms.general.life.value == c.life);
+            HCHECK(parms.general.moveSpeed.value == c.speed);
+            HCHECK(parms.general.territoryRadius.value == 200.0f);
         });
         EXPECT_CHILD_OK(r);
         EXPECT_NE(r.out.find("[EnemyParms] /enemyParm.txt ends early"), std::string::npos) << r.out;

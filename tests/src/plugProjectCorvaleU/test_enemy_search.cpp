@@ -133,7 +133,7 @@ TEST(EnemySearch, ShouldFlickFollowsTheShakeOffCounts) {
         EXPECT_EQ(enemy.shakeHitCount, c.flick ? 0.0f : c.hits);
     }
     enemy.stuckZibbiCount = 0;
-    enemy.parmSet.general.ip01.value = 2;
+    enemy.parmSet.general.shakeHitsA.value = 2;
     enemy.shakeHitCount = 2.5f;
     EXPECT_TRUE(Func::shouldFlick(&enemy, false)) << "2.5 hits count as 3";
 }

@@ -327,7 +327,7 @@ TEST(BlackMan, InStageTwoItRidesAtTwoHundred) {
         man.routeTarget = Vector3f(0.0f, 0.0f, 500.0f);
         man.walkUpdate();
         const float stageOne = man.targetVelocity.length();
-        HCHECK(closeTo(stageOne, man.enemyParms()->general.fp06.value, 1e-3f));
+        HCHECK(closeTo(stageOne, man.enemyParms()->general.moveSpeed.value, 1e-3f));
         man.stage2 = 1;
         man.walkUpdate();
         HCHECK(closeTo(man.targetVelocity.length(), 200.0f, 1e-3f));
@@ -1002,7 +1002,7 @@ TEST(BlackMan, ATouchingZibbiIsFlickedAwayUnlessItIsStopped) {
             man.collisionCallback(event);
             HCHECK_EQ(zibbi.flicked, c.flicked);
             if (c.flicked) {
-                HCHECK_EQ(zibbi.knockback, man.enemyParms()->general.fp17.value);
+                HCHECK_EQ(zibbi.knockback, man.enemyParms()->general.shakeForce.value);
                 HCHECK_EQ(zibbi.angle, -1000.0f);
             }
             HCHECK_EQ(tyre.getStateID() == Tyre::kFreeze, c.tyreStopped);

@@ -144,8 +144,8 @@ TEST(Jigumo, BirthScaleMouthAndNest) {
         }
         // A small spider's mouth stays 25 wide.
         Spider small(data);
-        small.parmSet.proper.fp03.value = 0.2f;
-        small.parmSet.proper.fp04.value = 0.2f;
+        small.parmSet.proper.scaleMin.value = 0.2f;
+        small.parmSet.proper.scaleMax.value = 0.2f;
         small.bear();
         HCHECK_EQ(small.mouthSlots.getSlot(0)->radius, 25.0f);
         nests->nest(0).kill(nullptr);
@@ -185,7 +185,7 @@ TEST(Jigumo, NothingInSightHidesAgainWithoutSliding) {
 TEST(Jigumo, AMissedLungeWalksHomeAndSlidesIn) {
     EXPECT_CHILD_OK(withSpider([](Q3DModelData* data) {
         Spider s(data);
-        s.parmSet.proper.fp02.value = 77.0f;
+        s.parmSet.proper.returnSpeed.value = 77.0f;
         s.bear();
         s.goalPos = Vector3f(0.0f, 0.0f, 150.0f);
         s.transitTo(JG::kAttack);

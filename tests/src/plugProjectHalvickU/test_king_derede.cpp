@@ -113,10 +113,10 @@ TEST(KingDerede, ItIsBornBuriedAndItsOwnCaveMakesItBig) {
 
     bosstest::StoryCave cave(makeID32("f_03"));
     TestKing giant;
-    giant.parmSet.proper.fp15.value = 1.5f;
-    giant.parmSet.proper.fp16.value = 4000.0f;
-    giant.parmSet.general.fp00.value = 900.0f;
-    giant.parmSet.general.fp32.value = 80.0f;
+    giant.parmSet.proper.bigScale.value = 1.5f;
+    giant.parmSet.proper.bigLife.value = 4000.0f;
+    giant.parmSet.general.life.value = 900.0f;
+    giant.parmSet.general.lodRadius.value = 80.0f;
     giant.bear();
     EXPECT_TRUE(giant.isBig());
     EXPECT_EQ(giant.life, 4000.0f) << "its big life";
@@ -124,7 +124,7 @@ TEST(KingDerede, ItIsBornBuriedAndItsOwnCaveMakesItBig) {
     EXPECT_EQ(giant.scale, Vector3f(1.5f, 1.5f, 1.5f));
     EXPECT_EQ(giant.lodSphere.radius, 1.5f * 80.0f);
     giant.setParameters();
-    EXPECT_EQ(giant.parmSet.general.fp01.value, 60.0f) << "big mode's map collision radius";
+    EXPECT_EQ(giant.parmSet.general.mapCollRadius.value, 60.0f) << "big mode's map collision radius";
 }
 
 // No creature pushes the giant: a Zibbi walking into it takes the whole
@@ -262,9 +262,9 @@ TEST(KingDerede, StuckItGoesHomeAndItTargetsNeitherOnTheWayHomeNorTooClose) {
 
     TestKing far;
     far.bear();
-    far.parmSet.general.fp09.value = 200.0f;
-    far.parmSet.general.fp14.value = 500.0f;
-    far.parmSet.general.fp15.value = 180.0f;
+    far.parmSet.general.territoryRadius.value = 200.0f;
+    far.parmSet.general.searchRadius.value = 500.0f;
+    far.parmSet.general.searchAngle.value = 180.0f;
     Near zibbi(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 0.0f));
     far.zibbis.push_back(&zibbi);
     struct Case {
@@ -315,7 +315,7 @@ TEST(KingDerede, ACaughtBombIsEatenAndGoesOffInside) {
     k.frame(kEndKey);
     ASSERT_EQ(k.state(), kd::kDamage);
     k.frame(4);
-    EXPECT_EQ(k.life, 1000.0f - k.parmSet.proper.fp05.value);
+    EXPECT_EQ(k.life, 1000.0f - k.parmSet.proper.bombDamage.value);
     EXPECT_FALSE(bomb.isAlive()) << "the bomb went in it";
     k.frame(kEndKey);
     EXPECT_EQ(k.state(), kd::kWalk);
@@ -362,7 +362,7 @@ TEST(KingDerede, ADeathWarCryRunsToItsEndAndLeadsToDeath) {
     BossWorld world(kFrame30);
     TestKing k;
     k.bear();
-    k.parmSet.proper.fp12.value = 1.0f;
+    k.parmSet.proper.deathWarCryChance.value = 1.0f;
     k.transitTo(kd::kWalk);
     k.life = 0.0f;
     k.checkDead(false);
@@ -436,8 +436,8 @@ TEST(KingDerede, ATongueMeetingAWallEndsTheLashBeforeItsHits) {
 TEST(KingDerede, WithoutPreyItHidesAtHomeAndRisenItIsFreeAgain) {
     BossWorld world(kFrame30);
     TestKing k;
-    k.parmSet.proper.ip01.value = 5;
-    k.parmSet.proper.fp01.value = 180.0f; // it never stops to turn
+    k.parmSet.proper.hideTicks.value = 5;
+    k.parmSet.proper.turnStartAngle.value = 180.0f; // it never stops to turn
     k.bear();
     k.transitTo(kd::kWalk);
     for (int i = 0; i < 5; ++i) k.frame();

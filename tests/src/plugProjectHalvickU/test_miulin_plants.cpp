@@ -247,7 +247,7 @@ TEST(Miulin, ZibbisUnderItsNoseAreNotSearchedButMayBeBitten) {
     EXPECT_CHILD_OK(inHalvickChild([] {
         Q3DModelData* data = miulinModel();
         TestMiulin m(data);
-        m.parmSet.proper.fp08.value = 5.0f;
+        m.parmSet.proper.biteReach.value = 5.0f;
         m.bear();
         {
             StandingZibbis close({{0.0f, 0.0f, 8.0f}});
@@ -298,13 +298,13 @@ TEST(Miulin, ItsTurnAt60FramesASecond) {
             m.targetPosition = Vector3f(100.0f, 0.0f, 0.0f);
             // Rate 0.1: the step is the share of the quarter turn.
             m.faceDir = 0.0f;
-            m.parmSet.general.fp08.value = 0.1f;
+            m.parmSet.general.turnSpeedRate.value = 0.1f;
             HCHECK(std::fabs(m.turnToTarget(1.0f) - kHalfPi) < 1e-3f);
             const float rate = 1.0f - std::pow(0.9f, 0.5f);
             HCHECK(std::fabs(m.faceDir - rate * kHalfPi) < 1e-3f);
             // Rate 1: the cap, half of fp28's 10 degrees.
             m.faceDir = 0.0f;
-            m.parmSet.general.fp08.value = 1.0f;
+            m.parmSet.general.turnSpeedRate.value = 1.0f;
             m.turnToTarget(1.0f);
             HCHECK(std::fabs(m.faceDir - 5.0f * kPi / 180.0f) < 1e-4f);
         },
@@ -379,7 +379,7 @@ TEST(Plants, ButterfliesComeOutAtTheFirstShakeOnly) {
         for (const Hide& h : {Hide{0, 1, true}, Hide{1, 1, false}, Hide{0, 2, false}}) {
             births().clear();
             TestPlant t(Watage::kRow, data);
-            t.parmSet.general.fp27.value = 40.0f;
+            t.parmSet.general.lifeGaugeHeight.value = 40.0f;
             t.plant->pelletInfo.color = h.colour;
             t.plant->pelletInfo.size = h.size;
             t.bear(Vector3f(3.0f, 10.0f, 0.0f));
@@ -415,8 +415,8 @@ TEST(Plants, CullingDiodesAndCutscenes) {
         Q3DModelData* data = halvicktest::jointModel({});
         for (float facing : {0.0f, kHalfPi}) {
             TestPlant t(Nekojarashi::kRow, data);
-            t.parmSet.general.fp11.value = 60.0f;
-            t.parmSet.general.fp10.value = 15.0f;
+            t.parmSet.general.privateRadius.value = 60.0f;
+            t.parmSet.general.homeRadius.value = 15.0f;
             t.bear(Vector3f(100.0f, 0.0f, 100.0f), facing);
             HCHECK(t.plant->lodParm.cylinderTest);
             Sys::Cylinder c;
@@ -427,7 +427,7 @@ TEST(Plants, CullingDiodesAndCutscenes) {
             HCHECK_EQ(c.radius, 15.0f);
         }
         TestPlant clover(Clover::kRow, data);
-        clover.parmSet.general.fp09.value = 12.0f;
+        clover.parmSet.general.territoryRadius.value = 12.0f;
         clover.bear(Vector3f(0.0f, 3.0f, 0.0f));
         HCHECK(!clover.plant->lodParm.cylinderTest);
         HCHECK_EQ(clover.plant->lodSphere.center.y, 15.0f);

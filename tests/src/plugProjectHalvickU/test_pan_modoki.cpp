@@ -393,8 +393,8 @@ TEST(PanModoki, DraggedIntoAnOnionItIsSuckedAndTakesTheContainerDamage) {
     EXPECT_CHILD_OK(withModel([](Q3DModelData* data) {
         PM::registerCreators();
         DragRig rig(data);
-        rig.thief.parmSet.proper.fp04.value = 33.0f;
-        rig.thief.parmSet.proper.fp06.value = 7.0f;
+        rig.thief.parmSet.proper.onionDamage.value = 33.0f;
+        rig.thief.parmSet.proper.pressDamage.value = 7.0f;
         InteractSuckFinish finished(rig.pellet);
         HCHECK(rig.thief.stimulate(finished));
         HCHECK_EQ(rig.thief.state(), PM::kSucked);
@@ -572,7 +572,7 @@ TEST(PanModoki, PressesAndHipDropsHurtOnlyAsTheKindSays) {
         Presser zibbi(Creature::kTypeZibbi), captain(Creature::kTypeNavi);
         {
             Small thief(data);
-            thief.parmSet.proper.fp06.value = 7.0f;
+            thief.parmSet.proper.pressDamage.value = 7.0f;
             thief.walking();
             HCHECK(!thief.pressCallBack(&captain, 1.0f, nullptr));
             HCHECK_EQ(thief.state(), PM::kWalk);

@@ -105,15 +105,15 @@ TEST(UmiMushi, ThePoolHoldsTheNormalKindFirstThenTheBlindAndTheParentTypeIsNever
 TEST(UmiMushi, TheBlindKindIsHalfSizeWithItsOwnLifeMouthGaugeAndStoneRadius) {
     BossWorld world(kFrame30);
     TestSlug blind(um::kBlindType);
-    blind.parmSet.general.fp27.value = 140.0f;
+    blind.parmSet.general.lifeGaugeHeight.value = 140.0f;
     blind.bear(Vector3f(0.0f, 10.0f, 0.0f));
     blind.initMouthSlots();
     EXPECT_EQ(blind.scaleFactor, 0.5f);
     EXPECT_EQ(blind.scale, Vector3f(0.5f, 0.5f, 0.5f));
-    EXPECT_EQ(blind.life, blind.proper().fp12.value);
-    EXPECT_EQ(blind.maxLife, blind.proper().fp12.value);
+    EXPECT_EQ(blind.life, blind.proper().blindLife.value);
+    EXPECT_EQ(blind.maxLife, blind.proper().blindLife.value);
     EXPECT_EQ(blind.mouths.getSlot(0)->radius, 25.0f);
-    EXPECT_EQ(blind.common().fp01.value, 50.0f) << "the shared map-collision radius";
+    EXPECT_EQ(blind.common().mapCollRadius.value, 50.0f) << "the shared map-collision radius";
     LifeGaugeParam gauge;
     blind.fillLifeGaugeParam(gauge);
     EXPECT_EQ(gauge.position.y, 10.0f + 60.0f);
@@ -122,7 +122,7 @@ TEST(UmiMushi, TheBlindKindIsHalfSizeWithItsOwnLifeMouthGaugeAndStoneRadius) {
     EXPECT_EQ(blind.getBodyRadius(), 50.0f);
 
     TestSlug normal;
-    normal.parmSet.general.fp27.value = 140.0f;
+    normal.parmSet.general.lifeGaugeHeight.value = 140.0f;
     normal.bear(Vector3f(0.0f, 10.0f, 0.0f));
     normal.initMouthSlots();
     EXPECT_EQ(normal.scaleFactor, 1.0f);
@@ -152,7 +152,7 @@ TEST(UmiMushi, DamageCountsWhenPetrifiedFromClingersAndFromBelowTheBodyOnly) {
     for (const Case& c : cases) {
         BossWorld world(kFrame30);
         TestSlug slug;
-        slug.parmSet.proper.fp01.value = 0.5f;
+        slug.parmSet.proper.damageRate.value = 0.5f;
         slug.bear();
         if (c.petrified) slug.statusFlags |= EnemyBase::Petrified;
         SlugNear zibbi(Creature::kTypeZibbi, Vector3f(0.0f, c.height, 0.0f));
@@ -181,11 +181,11 @@ TEST(UmiMushi, PurpleZibbisHipDropsAndQuakesCountByFp09) {
     EXPECT_FALSE(slug.earthquakeCallBack(&purple, 10.0f));
     EXPECT_EQ(slug.state(), um::kWalk);
     slug.hipdropCallBack(&red, 10.0f, nullptr);
-    EXPECT_EQ(slug.frameDamage, slug.common().fp36.value) << "the framework's hip drop";
+    EXPECT_EQ(slug.frameDamage, slug.common().hipDropDamage.value) << "the framework's hip drop";
     slug.frameDamage = 0.0f;
-    slug.parmSet.proper.fp09.value = 0.5f;
+    slug.parmSet.proper.purpleDamageRate.value = 0.5f;
     slug.hipdropCallBack(&purple, 10.0f, nullptr);
-    EXPECT_EQ(slug.frameDamage, slug.common().fp36.value) << "a non-zero rate lets the hip drop through";
+    EXPECT_EQ(slug.frameDamage, slug.common().hipDropDamage.value) << "a non-zero rate lets the hip drop through";
     EXPECT_EQ(slug.eatWhiteZibbiCallBack(&red, 1.0f), slug.eatWhiteZibbiCallBack(&red, 2.0f));
 }
 
@@ -210,7 +210,7 @@ TEST(UmiMushi, APurpleZibbisQuakeIsScaledByFp09) {
         slug.bear();
         Sys::Triangle floor;
         slug.floorTriangle = &floor;
-        slug.parmSet.proper.fp09.value = c.fp09;
+        slug.parmSet.proper.purpleDamageRate.value = c.fp09;
         Zibbi source;
         source.mKind = c.kind;
         slug.velocity = Vector3f(0.0f, 0.0f, 0.0f);
@@ -273,7 +273,7 @@ TEST(UmiMushi, ACaptainHeldStaysTargetedUpTo1Point2TimesTheSearchDistance) {
     BossWorld world(kFrame30);
     zbtest::Captains captains;
     TestSlug slug;
-    slug.parmSet.general.fp14.value = 200.0f;
+    slug.parmSet.general.searchRadius.value = 200.0f;
     slug.bear();
     slug.candidate = captains.first;
     struct Step {
@@ -302,8 +302,8 @@ TEST(UmiMushi, ACaptainHeldStaysTargetedUpTo1Point2TimesTheSearchDistance) {
 TEST(UmiMushi, TheBlindKindWalksFp14TicksThenStandsFp13) {
     BossWorld world(kFrame30);
     TestSlug blind(um::kBlindType);
-    blind.parmSet.proper.fp14.value = 6.0f;
-    blind.parmSet.proper.fp13.value = 4.0f;
+    blind.parmSet.proper.blindWalkTicks.value = 6.0f;
+    blind.parmSet.proper.blindWaitTicks.value = 4.0f;
     blind.bear();
     blind.targetPosition = Vector3f(0.0f, 0.0f, 40.0f);
     blind.walkTimer = -1.0e6f;
@@ -324,7 +324,7 @@ TEST(UmiMushi, OutsideItsTerritoryItCreepsAtHalfSpeedToTheEdgeTowardTheTarget) {
     BossWorld world(kFrame30);
     zbtest::Captains captains;
     TestSlug slug;
-    slug.parmSet.general.fp09.value = 200.0f;
+    slug.parmSet.general.territoryRadius.value = 200.0f;
     slug.bear(Vector3f(0.0f, 0.0f, 0.0f));
     slug.target = captains.first;
     captains.first->setPosition(Vector3f(0.0f, 0.0f, 600.0f), false);
@@ -332,7 +332,8 @@ TEST(UmiMushi, OutsideItsTerritoryItCreepsAtHalfSpeedToTheEdgeTowardTheTarget) {
     EXPECT_FALSE(slug.checkTerritory()) << "both outside";
     EXPECT_FALSE(slug.moveToTerritoryEdge());
     EXPECT_EQ(slug.returnPoint, Vector3f(0.0f, 0.0f, 300.0f));
-    EXPECT_NEAR(std::hypot(slug.targetVelocity.x, slug.targetVelocity.z), 0.5f * slug.proper().fp04.value, 1e-4f);
+    EXPECT_NEAR(std::hypot(slug.targetVelocity.x, slug.targetVelocity.z), 0.5f * slug.proper().searchSpeed.value,
+                1e-4f);
     EXPECT_GT(slug.targetVelocity.z, 0.0f);
     slug.position = Vector3f(0.0f, 0.0f, 295.0f);
     EXPECT_TRUE(slug.moveToTerritoryEdge()) << "within 10 of the edge point";
@@ -468,25 +469,25 @@ TEST(UmiMushi, ItsParametersReadInOrderAndACutOrGarbledFileKeepsTheDefaults) {
     um::Parms parms;
     zbtest::TextStream stream(text);
     EXPECT_TRUE(parms.readChecked(stream));
-    EXPECT_EQ(parms.general.fp14.value, 150.0f);
-    EXPECT_EQ(parms.general.fp09.value, 40.0f);
-    EXPECT_EQ(parms.proper.fp12.value, 800.0f);
-    EXPECT_EQ(parms.proper.fp13.value, 30.0f);
+    EXPECT_EQ(parms.general.searchRadius.value, 150.0f);
+    EXPECT_EQ(parms.general.territoryRadius.value, 40.0f);
+    EXPECT_EQ(parms.proper.blindLife.value, 800.0f);
+    EXPECT_EQ(parms.proper.blindWaitTicks.value, 30.0f);
 
     um::Parms cut;
     std::string shortText = text.substr(0, text.rfind("{fp13}"));
     zbtest::TextStream shortStream(shortText);
     EXPECT_FALSE(cut.readChecked(shortStream)) << "its own group cut short";
-    EXPECT_EQ(cut.proper.fp12.value, 800.0f);
-    EXPECT_EQ(cut.proper.fp13.value, 200.0f) << "what the file lost stays built in";
+    EXPECT_EQ(cut.proper.blindLife.value, 800.0f);
+    EXPECT_EQ(cut.proper.blindWaitTicks.value, 200.0f) << "what the file lost stays built in";
 
     um::Parms garbled;
     std::string bad = text;
     bad.replace(bad.rfind("30.0"), 4, "\x01\xff?x");
     zbtest::TextStream badStream(bad);
     garbled.readChecked(badStream);
-    EXPECT_TRUE(std::isfinite(garbled.proper.fp13.value)) << "a garbled value is still a number";
-    EXPECT_EQ(garbled.proper.fp12.value, 800.0f) << "what came before it is kept";
+    EXPECT_TRUE(std::isfinite(garbled.proper.blindWaitTicks.value)) << "a garbled value is still a number";
+    EXPECT_EQ(garbled.proper.blindLife.value, 800.0f) << "what came before it is kept";
     EXPECT_TRUE(garbled.wobbleOn) << "the fixed members are read from no file";
 }
 

@@ -57,7 +57,7 @@ TEST(Navi, RadarPointAndThrowHeightsByIndexAndParameters) {
     EXPECT_EQ(first.radarType(), 14);
     EXPECT_EQ(second.radarType(), 13);
     Game::NaviParms parms;
-    parms.naviParms.p054.value = 200.0f;
+    parms.naviParms.throwHeightYellow.value = 200.0f;
     first.mParms = &parms;
     EXPECT_FLOAT_EQ(first.throwHeightYellow(), 200.0f);
     EXPECT_FLOAT_EQ(first.throwHeightBlack(), 30.0f);

@@ -171,7 +171,7 @@ TEST_F(NaviDamage, DamageIsRefusedWhereNothingMayHurtHim) {
 TEST_F(NaviDamage, TheShieldScalesDamage) {
     playData().mKestorData.setItem(Navi::kShieldItem);
     first->addDamage(10.0f);
-    EXPECT_FLOAT_EQ(first->health, 100.0f - 10.0f * first->mParms->naviParms.q008.value);
+    EXPECT_FLOAT_EQ(first->health, 100.0f - 10.0f * first->mParms->naviParms.shieldDamageRate.value);
 }
 
 // Sent back to his start spot: captain 0 at (-170, 0, 40) and captain 1 at

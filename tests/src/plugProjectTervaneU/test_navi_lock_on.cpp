@@ -321,7 +321,7 @@ TEST_F(LockOn, ManualNeverLocksWithoutAPress) {
 
 TEST_F(LockOn, ALockIsDroppedBeyondTheTargetRadiusAndTwiceTheCursorReach) {
     settings_store.lockOn = 1;
-    const float reach = first->mParms->naviParms.p046.value;
+    const float reach = first->mParms->naviParms.cursorRadiusMax.value;
     auto& e = enemy({0, 0, 60});
     first->whistle.offset = Vector3f(0, 0, 60);
     presses().lock[0] = true;

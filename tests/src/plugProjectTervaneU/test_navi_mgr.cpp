@@ -261,7 +261,7 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         auto* mgr = new NaviMgr;
         naviMgr = mgr;
         mgr->loadResources();
-        HCHECK(mgr->parms->naviParms.p050.value == 100.0f);
+        HCHECK(mgr->parms->naviParms.life.value == 100.0f);
         HCHECK(mgr->parms->property.faceDirAdjust.value == 0.5f);
         mgr->alloc(2);
         Navi* navi = mgr->birth();

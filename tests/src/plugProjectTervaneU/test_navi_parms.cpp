@@ -29,10 +29,10 @@ TEST(NaviParms, BuiltInValuesWithTheCaptainsOwnPhysics) {
     EXPECT_FLOAT_EQ(parms.property.friction.value, 1.0f);
     EXPECT_FLOAT_EQ(parms.property.faceDirAdjust.value, 0.5f);
     EXPECT_FLOAT_EQ(parms.property.accel.value, 0.1f);
-    EXPECT_FLOAT_EQ(parms.naviParms.p050.value, 100.0f);
-    EXPECT_FLOAT_EQ(parms.naviParms.p048.value, 0.85f);
+    EXPECT_FLOAT_EQ(parms.naviParms.life.value, 100.0f);
+    EXPECT_FLOAT_EQ(parms.naviParms.cursorLookTime.value, 0.85f);
     EXPECT_FLOAT_EQ(parms.naviParms.p048Clamp.value, 0.85f);
-    EXPECT_EQ(parms.naviParms.q009.value, 2);
+    EXPECT_EQ(parms.naviParms.seesawWeight.value, 2);
     int count = 0;
     for (BaseParm* p = parms.naviParms.first; p; p = p->next) ++count;
     EXPECT_EQ(count, 63);
@@ -68,10 +68,10 @@ TEST(NaviParms, FirstMatchTakesEachEntryUnclamped) {
         EXPECT_TRUE(readFrom(parms, file, mode));
         EXPECT_FLOAT_EQ(parms.fakeZibbiParms.escapeStart.value, 50);
         EXPECT_FLOAT_EQ(parms.fakeZibbiParms.walkRateMin.value, 60);
-        EXPECT_FLOAT_EQ(parms.naviParms.p048.value, 3.5f);
+        EXPECT_FLOAT_EQ(parms.naviParms.cursorLookTime.value, 3.5f);
         EXPECT_FLOAT_EQ(parms.naviParms.p048Clamp.value, 0.85f);
-        EXPECT_FLOAT_EQ(parms.naviParms.p050.value, 5000);
-        EXPECT_EQ(parms.naviParms.q009.value, 7);
+        EXPECT_FLOAT_EQ(parms.naviParms.life.value, 5000);
+        EXPECT_EQ(parms.naviParms.seesawWeight.value, 7);
     }
 }
 
@@ -84,13 +84,13 @@ TEST(NaviParms, CutFileKeepsTheValuesRead) {
     for (size_t cut = 0; cut < text.size(); ++cut) {
         NaviParms parms;
         readFrom(parms, text.substr(0, cut), STREAM_MODE_TEXT);
-        const float p004 = parms.naviParms.p004.value;
+        const float p004 = parms.naviParms.moveSpeed.value;
         EXPECT_TRUE(p004 == 160.0f || p004 == 99.0f || p004 == 9.0f) << cut << " " << p004;
     }
     NaviParms parms;
     EXPECT_FALSE(readFrom(parms, text.substr(0, text.find("{p050}")), STREAM_MODE_TEXT));
-    EXPECT_FLOAT_EQ(parms.naviParms.p004.value, 99);
-    EXPECT_FLOAT_EQ(parms.naviParms.p050.value, 100);
+    EXPECT_FLOAT_EQ(parms.naviParms.moveSpeed.value, 99);
+    EXPECT_FLOAT_EQ(parms.naviParms.life.value, 100);
 }
 
 // The file on the disc: a cut one keeps what it gave with one line naming
@@ -109,11 +109,11 @@ TEST(NaviParms, LoadsFromTheDisc) {
         int failures = 0;
         failures += !fromFile.load();
         failures += fromFile.fakeZibbiParms.escapeStart.value != 50;
-        failures += fromFile.naviParms.p050.value != 100;
+        failures += fromFile.naviParms.life.value != 100;
         std::printf("--\n");
         failures += missing.load("user/Yovan/zibbi/none.txt");
         failures += missing.property.accel.value != 0.1f;
-        failures += missing.naviParms.p048.value != 0.85f;
+        failures += missing.naviParms.cursorLookTime.value != 0.85f;
         return failures;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;

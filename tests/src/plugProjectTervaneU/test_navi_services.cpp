@@ -97,7 +97,7 @@ TEST(NaviGate, ThePushFacesTheCaptain) {
         EXPECT_FLOAT_EQ(arg.velocity.z, 200.0f * side);
         EXPECT_FLOAT_EQ(arg.velocity.x, 0.0f);
         EXPECT_FLOAT_EQ(arg.velocity.y, 150.0f);
-        EXPECT_FLOAT_EQ(arg.damage, navi.mParms->naviParms.q010.value);
+        EXPECT_FLOAT_EQ(arg.damage, navi.mParms->naviParms.elecGateDamage.value);
     }
 }
 

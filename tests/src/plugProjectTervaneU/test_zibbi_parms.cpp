@@ -80,11 +80,11 @@ TEST(ZibbiParms, ZibbiGroupInDeclarationOrder) {
         EXPECT_FLOAT_EQ(p->minimum, c.minimum) << c.id;
         EXPECT_FLOAT_EQ(p->maximum, c.maximum) << c.id;
     }
-    EXPECT_EQ(list[13], &parms.zibbiParms.p005);
-    EXPECT_EQ(parms.zibbiParms.p005.value, 1);
-    EXPECT_EQ(parms.zibbiParms.p006.value, 2);
-    EXPECT_EQ(parms.zibbiParms.p062.value, 30);
-    EXPECT_EQ(parms.zibbiParms.p063.value, 10);
+    EXPECT_EQ(list[13], &parms.zibbiParms.budEnergy);
+    EXPECT_EQ(parms.zibbiParms.budEnergy.value, 1);
+    EXPECT_EQ(parms.zibbiParms.flowerEnergy.value, 2);
+    EXPECT_EQ(parms.zibbiParms.drownFrames.value, 30);
+    EXPECT_EQ(parms.zibbiParms.drownFramesSpread.value, 10);
 }
 
 // Every entry goes to the first parameter of its id: both fp04 values land
@@ -123,9 +123,9 @@ TEST(ZibbiParms, FirstMatchTakesEachEntryUnclamped) {
         EXPECT_TRUE(readFrom(parms, file, mode));
         EXPECT_FLOAT_EQ(parms.fakeZibbiParms.escapeStart.value, 50);
         EXPECT_FLOAT_EQ(parms.fakeZibbiParms.walkRateMin.value, 60);
-        EXPECT_EQ(parms.zibbiParms.p005.value, 200);
-        EXPECT_FLOAT_EQ(parms.zibbiParms.P010.value, 30);
-        EXPECT_FLOAT_EQ(parms.zibbiParms.P011.value, 7);
+        EXPECT_EQ(parms.zibbiParms.budEnergy.value, 200);
+        EXPECT_FLOAT_EQ(parms.zibbiParms.farmRockSearchArea.value, 30);
+        EXPECT_FLOAT_EQ(parms.zibbiParms.gateSearchArea.value, 7);
         EXPECT_FLOAT_EQ(parms.property.friction.value, 0.1f);
     }
 }
@@ -134,8 +134,8 @@ TEST(ZibbiParms, FirstMatchTakesEachEntryUnclamped) {
 TEST(ZibbiParms, WrittenSetReadsBack) {
     for (uint32_t mode : {STREAM_MODE_TEXT, STREAM_MODE_BINARY}) {
         ZibbiParms written;
-        written.zibbiParms.p000.value = 12.5f;
-        written.zibbiParms.p063.value = 77;
+        written.zibbiParms.walkSpeed.value = 12.5f;
+        written.zibbiParms.drownFramesSpread.value = 77;
         written.property.accel.value = 1.5f;
         std::vector<char> block(64 * 1024);
         RamStream out(block.data(), int(block.size()));
@@ -146,8 +146,8 @@ TEST(ZibbiParms, WrittenSetReadsBack) {
         written.zibbiParms.write(out);
         ZibbiParms read;
         EXPECT_TRUE(readFrom(read, std::string(block.data(), size_t(out.position)), mode)) << mode;
-        EXPECT_FLOAT_EQ(read.zibbiParms.p000.value, 12.5f);
-        EXPECT_EQ(read.zibbiParms.p063.value, 77);
+        EXPECT_FLOAT_EQ(read.zibbiParms.walkSpeed.value, 12.5f);
+        EXPECT_EQ(read.zibbiParms.drownFramesSpread.value, 77);
         EXPECT_FLOAT_EQ(read.property.accel.value, 1.5f);
         EXPECT_FLOAT_EQ(floatAt(read.zibbiParms, 99), 100);
     }
@@ -170,14 +170,14 @@ TEST(ZibbiParms, CutFilesKeepTheValuesRead) {
         for (size_t cut = 0; cut < whole.size(); ++cut) {
             ZibbiParms parms;
             readFrom(parms, whole.substr(0, cut), mode);
-            const float p000 = parms.zibbiParms.p000.value;
+            const float p000 = parms.zibbiParms.walkSpeed.value;
             EXPECT_TRUE(p000 == 84.0f || p000 == 11.0f || p000 == 1.0f) << mode << " " << cut << " " << p000;
         }
         ZibbiParms afterFirst;
         const size_t firstEnd = mode == STREAM_MODE_TEXT ? text.find("{p001}") : bin.size() - 12;
         EXPECT_FALSE(readFrom(afterFirst, whole.substr(0, firstEnd), mode));
-        EXPECT_FLOAT_EQ(afterFirst.zibbiParms.p000.value, 11);
-        EXPECT_FLOAT_EQ(afterFirst.zibbiParms.p001.value, 120);
+        EXPECT_FLOAT_EQ(afterFirst.zibbiParms.walkSpeed.value, 11);
+        EXPECT_FLOAT_EQ(afterFirst.zibbiParms.runSpeed.value, 120);
     }
 }
 
@@ -197,7 +197,7 @@ TEST(ZibbiParms, LoadsFromTheDisc) {
         int failures = 0;
         failures += !fromFile.load();
         failures += fromFile.fakeZibbiParms.escapeStart.value != 50;
-        failures += fromFile.zibbiParms.p000.value != 84;
+        failures += fromFile.zibbiParms.walkSpeed.value != 84;
         std::printf("--\n");
         failures += missing.load("user/Yovan/zibbi/none.txt");
         failures += missing.property.accel.value != 0.14f;

@@ -186,11 +186,11 @@ TEST_F(FlightTest, BetterPathfindingRejoinsALivingCaptainsSquad) {
 // A flower Zibbi glides once it falls; a yellow one takes its throw height
 // from p054, the others from p024.
 TEST_F(FlightTest, AFlowerGlidesFromItsColoursThrowHeight) {
-    captainParms.naviParms.p024.value = 150.0f;
-    captainParms.naviParms.p054.value = 300.0f;
+    captainParms.naviParms.throwHeightMax.value = 150.0f;
+    captainParms.naviParms.throwHeightYellow.value = 300.0f;
     const float g = Game::aiGravity();
-    const float rate = parms().p048.value;
-    const float landing = captainParms.naviParms.p026.value;
+    const float rate = parms().flowerGravityRate.value;
+    const float landing = captainParms.naviParms.landingTime.value;
     for (int kind : {int(Zibbi::Blue), int(Zibbi::Yellow)}) {
         thrown(kind, Zibbi::Flower);
         zibbi.velocity = Vector3f(30.0f, 0.0f, 40.0f);
@@ -215,7 +215,7 @@ TEST_F(FlightTest, AFlowerGlidesFromItsColoursThrowHeight) {
 TEST_F(FlightTest, AFlowerGravityOfZeroKeepsTheThrownSpeed) {
     EXPECT_EQ(ZibbiFlyingState::glideRatio(980.0f, 0.0f, 150.0f, 1.0f), 1.0f);
     EXPECT_EQ(ZibbiFlyingState::glideRatio(980.0f, -0.01f, 150.0f, 1.0f), 1.0f);
-    parms().p048.value = 0.0f;
+    parms().flowerGravityRate.value = 0.0f;
     thrown(Zibbi::Blue, Zibbi::Flower);
     zibbi.velocity = Vector3f(30.0f, 0.0f, 40.0f);
     for (int i = 0; i < 10; ++i) frame();

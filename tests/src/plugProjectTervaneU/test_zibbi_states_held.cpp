@@ -21,8 +21,8 @@ protected:
 // Default reach 15 and running speed 120: beyond twice the reach it runs at
 // twice its speed on top of the captain's.
 TEST_F(HeldTest, AZibbiRunsToTheHandFasterFromAfar) {
-    ASSERT_EQ(captainParms.naviParms.p037.value, 15.0f);
-    ASSERT_EQ(zibbi.zibbiParms().zibbiParms.p001.value, 120.0f);
+    ASSERT_EQ(captainParms.naviParms.grabReach.value, 15.0f);
+    ASSERT_EQ(zibbi.zibbiParms().zibbiParms.runSpeed.value, 120.0f);
     captain.velocity = Vector3f(30.0f, 0.0f, 40.0f);
     struct Case {
         float distance;

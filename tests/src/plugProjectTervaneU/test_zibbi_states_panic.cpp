@@ -95,7 +95,7 @@ TEST_F(PanicTest, TheVoiceOfEachKind) {
 }
 
 TEST_F(PanicTest, PanicTimeIsP055WithUpToATenthMore) {
-    zibbi.zibbiParms().zibbiParms.p055.value = 6.0f;
+    zibbi.zibbiParms().zibbiParms.fireDeathTime.value = 6.0f;
     pc_srand(5);
     const float r = float(pc_rand()) / 32768.0f;
     pc_srand(5);

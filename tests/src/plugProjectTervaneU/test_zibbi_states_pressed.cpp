@@ -17,9 +17,9 @@ struct PressedTest : hurttest::HurtTest {
 // add up exactly.
 TEST_F(PressedTest, RemovedOnTheFirstFrameAtWhichOneAndAHalfSecondsHaveGone) {
     Game::ZibbiParmSet& parms = zibbi.zibbiParms().zibbiParms;
-    parms.p014.value = 9.0f;
-    parms.p015.value = 0.1f;
-    parms.p016.value = 4.0f;
+    parms.squashTotalTime.value = 9.0f;
+    parms.flattenTime.value = 0.1f;
+    parms.waveTime.value = 4.0f;
     struct Case {
         float frameTime;
         int frames;
@@ -47,7 +47,7 @@ TEST_F(PressedTest, AZibbiThatFollowsAnEnemyCountsNoDeath) {
 }
 
 TEST_F(PressedTest, FlatTwoUnitsAboveTheGroundAndStill) {
-    zibbi.zibbiParms().zibbiParms.p038.value = 1.5f;
+    zibbi.zibbiParms().zibbiParms.displayScale.value = 1.5f;
     zibbi.position = {5.0f, 10.0f, -4.0f};
     zibbi.velocity = {3.0f, 3.0f, 3.0f};
     zibbi.faceDir = 0.0f;

@@ -57,13 +57,13 @@ Obj::~Obj() {
     delete animator;
 }
 
-float Obj::lifeRatio() const { return life / enemyParms()->general.fp00.value; }
+float Obj::lifeRatio() const { return life / enemyParms()->general.life.value; }
 
 float walkTimeFrom(float p, int r) { return p * 0.5f + float(r) * p / kRandScale; }
 
-void Obj::setNormalWalkTime() { walkTime = walkTimeFrom(parmSet().proper.fp20.value, pc_rand()); }
+void Obj::setNormalWalkTime() { walkTime = walkTimeFrom(parmSet().proper.walkTimeNormal.value, pc_rand()); }
 
-void Obj::setShakeOffWalkTime() { walkTime = walkTimeFrom(parmSet().proper.fp21.value, pc_rand()); }
+void Obj::setShakeOffWalkTime() { walkTime = walkTimeFrom(parmSet().proper.walkTimeAfterShake.value, pc_rand()); }
 
 // The record's ground ring, lift and step rates by the walk, and the
 // general speed and turn limit.
@@ -73,15 +73,15 @@ void Obj::setIKParameter() {
     legParm.probeCount = 12;
     legParm.tipOffset = 10.0f;
     legParm.probeRadius = 40.0f;
-    legParm.liftHeight = fastWalk ? own.fp16.value : own.fp06.value;
-    legParm.baseRate = fastWalk ? own.fp11.value : own.fp01.value;
-    legParm.raiseRateChange = fastWalk ? own.fp12.value : own.fp02.value;
-    legParm.lowerRateChange = fastWalk ? own.fp13.value : own.fp03.value;
-    legParm.maxRateOffset = fastWalk ? own.fp15.value : own.fp05.value;
-    legParm.minRateOffset = fastWalk ? own.fp14.value : own.fp04.value;
+    legParm.liftHeight = fastWalk ? own.fastLegLiftHeight.value : own.legLiftHeight.value;
+    legParm.baseRate = fastWalk ? own.fastLegBaseRate.value : own.legBaseRate.value;
+    legParm.raiseRateChange = fastWalk ? own.fastLegRaiseRateChange.value : own.legRaiseRateChange.value;
+    legParm.lowerRateChange = fastWalk ? own.fastLegLowerRateChange.value : own.legLowerRateChange.value;
+    legParm.maxRateOffset = fastWalk ? own.fastLegRateOffsetMax.value : own.legRateOffsetMax.value;
+    legParm.minRateOffset = fastWalk ? own.fastLegRateOffsetMin.value : own.legRateOffsetMin.value;
     legParm.maxTilt = 0.5f;
-    legParm.maxStride = general.fp06.value;
-    legParm.maxTurn = general.fp28.value;
+    legParm.maxStride = general.moveSpeed.value;
+    legParm.maxTurn = general.turnSpeedMax.value;
 }
 
 void Obj::setupIK() {
@@ -214,19 +214,19 @@ void Obj::collisionCallback(CollEvent& event) { pressUnderLoweringFeet(*this, le
 
 void Obj::setTargetPosition() {
     const EnemyParmsBase::Parms& general = enemyParms()->general;
-    const float territory = general.fp09.value;
-    const float home = general.fp10.value;
+    const float territory = general.territoryRadius.value;
+    const float home = general.homeRadius.value;
     if (flatDistance2(position, homePosition) >= territory * territory) {
         targetPosition = homePosition;
     } else if (fastWalk) {
         const float spread = legParm.walkTurnLimit;
         const float a = faceDir + (float(pc_rand()) * 2.0f * spread / kRandScale - spread) * kPi / 180.0f;
-        const float d = parmSet().proper.fp17.value;
+        const float d = parmSet().proper.fastMoveOffset.value;
         targetPosition = Vector3f(position.x + d * tableSin(a), position.y, position.z + d * tableCos(a));
     } else {
         ConditionNotStickClient notMine(this);
-        Creature* seen =
-            EnemyFunc::getNearestZibbiOrNavi(this, general.fp13.value, general.fp12.value, nullptr, nullptr, &notMine);
+        Creature* seen = EnemyFunc::getNearestZibbiOrNavi(this, general.sightAngle.value, general.sightRadius.value,
+                                                          nullptr, nullptr, &notMine);
         if (seen) {
             targetPosition = seen->getPosition();
         } else if (flatDistance2(position, targetPosition) < kWanderReach2) {

@@ -315,13 +315,14 @@ void Obj::endBlend() {
 
 void Obj::chooseWalkTarget() {
     const EnemyParmsBase::Parms& general = enemyParms()->general;
-    const float territory = general.fp09.value;
-    const float home = general.fp10.value;
+    const float territory = general.territoryRadius.value;
+    const float home = general.homeRadius.value;
     if (flatDistance2(position, homePosition) >= territory * territory) {
         walkTarget = homePosition;
     } else {
         ConditionNotStickClient notMine(this);
-        Zibbi* seen = EnemyFunc::getNearestZibbi(this, general.fp13.value, general.fp12.value, nullptr, &notMine);
+        Zibbi* seen =
+            EnemyFunc::getNearestZibbi(this, general.sightAngle.value, general.sightRadius.value, nullptr, &notMine);
         if (seen) {
             walkTarget = static_cast<Creature*>(seen)->getPosition();
         } else if (flatDistance2(position, walkTarget) < kWanderReach2) {

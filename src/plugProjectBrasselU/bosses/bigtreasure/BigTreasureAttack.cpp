@@ -158,10 +158,10 @@ int Obj::putItemAnim() const {
 float Obj::preAttackTime() const {
     const ProperParms& own = parmSet().proper;
     switch (attackType) {
-    case kElec: return own.fp10.value;
-    case kFire: return inPhaseTwo(kFire) ? own.fp31.value : own.fp11.value;
-    case kGas: return own.fp12.value;
-    case kWater: return own.fp13.value;
+    case kElec: return own.prepElec.value;
+    case kFire: return inPhaseTwo(kFire) ? own.prepFire2.value : own.prepFire1.value;
+    case kGas: return own.prepGas.value;
+    case kWater: return own.prepWater.value;
     default: return 5.0f;
     }
 }
@@ -169,10 +169,10 @@ float Obj::preAttackTime() const {
 float Obj::attackTime() const {
     const ProperParms& own = parmSet().proper;
     switch (attackType) {
-    case kElec: return own.fp20.value;
-    case kFire: return own.fp21.value;
-    case kGas: return own.fp22.value;
-    case kWater: return own.fp23.value;
+    case kElec: return own.attackTimeElec.value;
+    case kFire: return own.attackTimeFire.value;
+    case kGas: return own.attackTimeGas.value;
+    case kWater: return own.attackTimeWater.value;
     default: return 5.0f;
     }
 }
@@ -252,7 +252,7 @@ void AttackSet::update() {
 // frame of the game's tick, so that higher frame rates do not flick him
 // more often.
 void AttackSet::offer(Creature* creature, int weapon, const Vector3f& knockFrom) {
-    const float power = owner->enemyParms()->general.fp24.value;
+    const float power = owner->enemyParms()->general.attackPower.value;
     auto send = [&](Interaction& interaction) {
         ++hits;
         return creature->stimulate(interaction);
@@ -320,7 +320,7 @@ void AttackSet::startFire() {
     running[kFire] = true;
     emitTimer = chainTimer = 0.0f;
     const ProperParms& own = owner->parmSet().proper;
-    settings.flameScale = owner->inPhaseTwo(kFire) ? own.ff10.value : own.ff00.value;
+    settings.flameScale = owner->inPhaseTwo(kFire) ? own.flameScale2.value : own.flameScale1.value;
     fireOrigin = jointOrigin(nozzles[kFire], owner->position);
     fireDirection = jointXAxis(nozzles[kFire], owner->faceDir);
     emitFire();
@@ -384,12 +384,12 @@ void AttackSet::startGas() {
     const ProperParms& own = owner->parmSet().proper;
     if (!owner->inPhaseTwo(kGas)) {
         settings.gasStreams = 3;
-        settings.gasStep = own.fg00.value;
+        settings.gasStep = own.gasTurn1.value;
         settings.gasReversal = 30.0f;
     } else {
         settings.gasStreams = 4;
-        settings.gasStep = own.fg10.value;
-        settings.gasReversal = randomFraction() < 0.5f ? own.fg30.value : own.fg40.value;
+        settings.gasStep = own.gasTurn2.value;
+        settings.gasReversal = randomFraction() < 0.5f ? own.gasReverse2a.value : own.gasReverse2b.value;
     }
     settings.gasTurn = randomFraction() < 0.5f ? 1 : -1;
     gasOrigin = jointOrigin(nozzles[kGas], owner->position);
@@ -452,9 +452,9 @@ void AttackSet::startWater() {
     emitTimer = chainTimer = 0.0f;
     const ProperParms& own = owner->parmSet().proper;
     const bool two = owner->inPhaseTwo(kWater);
-    settings.waterInterval = two ? own.fw10.value : own.fw00.value;
-    settings.waterAngle = two ? own.fw11.value : own.fw01.value;
-    settings.waterDistance = two ? own.fw12.value : own.fw02.value;
+    settings.waterInterval = two ? own.waterInterval2.value : own.waterInterval1.value;
+    settings.waterAngle = two ? own.waterAimScatter2.value : own.waterAimScatter1.value;
+    settings.waterDistance = two ? own.waterRangeScatter2.value : own.waterRangeScatter1.value;
     waterOrigin = jointOrigin(nozzles[kWater], owner->position);
     fireWaterShot();
 }

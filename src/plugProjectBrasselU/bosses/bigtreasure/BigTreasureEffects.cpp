@@ -65,14 +65,14 @@ void Obj::setupLegs() {
     }
     const ProperParms& own = parmSet().proper;
     const EnemyParmsBase::Parms& general = enemyParms()->general;
-    legParm.liftHeight = own.fp06.value;
-    legParm.baseRate = own.fp01.value;
-    legParm.raiseRateChange = own.fp02.value;
-    legParm.lowerRateChange = own.fp03.value;
-    legParm.maxRateOffset = own.fp05.value;
-    legParm.minRateOffset = own.fp04.value;
-    legParm.maxStride = general.fp06.value;
-    legParm.maxTurn = general.fp28.value;
+    legParm.liftHeight = own.legLiftHeight.value;
+    legParm.baseRate = own.legBaseRate.value;
+    legParm.raiseRateChange = own.legRaiseRateChange.value;
+    legParm.lowerRateChange = own.legLowerRateChange.value;
+    legParm.maxRateOffset = own.legRateOffsetMax.value;
+    legParm.minRateOffset = own.legRateOffsetMin.value;
+    legParm.maxStride = general.moveSpeed.value;
+    legParm.maxTurn = general.turnSpeedMax.value;
     legs.setParms(&legParm);
 }
 
@@ -163,7 +163,7 @@ void Obj::startChangeEffects() {
 
 void Obj::flickStuck() {
     const EnemyParmsBase::Parms& g = enemyParms()->general;
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f, nullptr);
 }
 
 // --- joint shadows ---------------------------------------------------------------------

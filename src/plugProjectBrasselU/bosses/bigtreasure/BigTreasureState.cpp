@@ -46,7 +46,7 @@ constexpr int kWeaponOn = 2;     // attack: the weapon starts
 } // namespace Key
 
 float frameTime() { return Creature::frameTime(); }
-float privateDistance(Obj& e) { return e.enemyParms()->general.fp11.value; }
+float privateDistance(Obj& e) { return e.enemyParms()->general.privateRadius.value; }
 bool shouldFlick(Obj& e) { return EnemyFunc::shouldFlick(&e, false); }
 
 // The entry work every state but death shares.

@@ -55,8 +55,8 @@ void settleFallen(EnemyBase* born) {
     born->init(nullptr);
     born->statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
     if (EnemyParmsBase* species = born->enemyParms()) {
-        species->general.fp11.value = 1000.0f;
-        species->general.fp12.value = 1000.0f;
+        species->general.privateRadius.value = 1000.0f;
+        species->general.sightRadius.value = 1000.0f;
     }
 }
 
@@ -109,7 +109,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     }
     setBodyGuard(false);
     clawActive = rollingCollision = clawOnGround = false;
-    general(*this).fp01.value = kStandingRadius;
+    general(*this).mapCollRadius.value = kStandingRadius;
     setAppearSound(false);
     wallBreakEffect.setMtxPtr(bossEffectJointMatrix(model, "hand_R"));
     attackEffect.setMtxPtr(bossEffectJointMatrix(model, "arm_R02"));
@@ -132,7 +132,7 @@ void Obj::doUpdate() {
 }
 
 void Obj::updateMapCollisionRadius() {
-    float& radius = general(*this).fp01.value;
+    float& radius = general(*this).mapCollRadius.value;
     const float step = kRadiusRate * frameTime();
     if (rollingCollision)
         radius = std::fmax(kRollingRadius, radius - step);
@@ -180,20 +180,20 @@ bool Obj::needShadow() {
 }
 
 Creature* Obj::getNearestTarget() {
-    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).fp13.value, general(*this).fp12.value);
+    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).sightAngle.value, general(*this).sightRadius.value);
 }
 
 bool Obj::canAttack(Creature* target) {
     const Vector3f t = target->getPosition();
     const Vector3f d = t - position;
-    if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) >= general(*this).fp20.value) return false;
+    if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) >= general(*this).attackRange.value) return false;
     const float turn = angleDifference(normalizeAngle(tableAtan2(d.x, d.z)), faceDir);
-    return std::fabs(turn) <= general(*this).fp21.value * kBossDegToRad;
+    return std::fabs(turn) <= general(*this).attackAngle.value * kBossDegToRad;
 }
 
 void Obj::setRandomTarget() {
-    const float home = general(*this).fp10.value;
-    const float r = home + draw() * (general(*this).fp09.value - home);
+    const float home = general(*this).homeRadius.value;
+    const float r = home + draw() * (general(*this).territoryRadius.value - home);
     const float a = std::atan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi + draw() * kPi;
     randomTarget = Vector3f(homePosition.x + r * tableSin(a), homePosition.y, homePosition.z + r * tableCos(a));
 }
@@ -212,11 +212,11 @@ void Obj::turnToward(const Vector3f& at, float rate, float capDegrees) {
 void Obj::updateRolling() {
     const ProperParms& own = parmSet().proper;
     Creature* target = naviMgr ? naviMgr->getClosestNavi(position) : nullptr;
-    if (!target) target = EnemyFunc::getNearestZibbiOrNavi(this, 180.0f, general(*this).fp12.value);
+    if (!target) target = EnemyFunc::getNearestZibbiOrNavi(this, 180.0f, general(*this).sightRadius.value);
     const Vector3f at = target ? target->getPosition() : position + targetVelocity;
-    turnToward(at, own.fp02.value, own.fp03.value);
-    targetVelocity.x = tableSin(faceDir) * own.fp01.value;
-    targetVelocity.z = tableCos(faceDir) * own.fp01.value;
+    turnToward(at, own.rollTurnRate.value, own.rollTurnMax.value);
+    targetVelocity.x = tableSin(faceDir) * own.rollSpeed.value;
+    targetVelocity.z = tableCos(faceDir) * own.rollSpeed.value;
     float step = frameTime();
     if (wallTriangle) {
         const float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
@@ -331,12 +331,13 @@ void Obj::handHitCreature(Creature* other) {
     const bool heavy = other->isZibbi() && static_cast<Zibbi*>(other)->mKind == Zibbi::Purple;
     if (heavy) {
         const Vector3f o = other->getPosition();
-        InteractFlick flick(this, general(*this).fp17.value, general(*this).fp18.value,
+        InteractFlick flick(this, general(*this).shakeForce.value, general(*this).shakeDamage.value,
                             tableAtan2(position.x - o.x, position.z - o.z));
         other->stimulate(flick);
         return;
     }
-    InteractHanaChirashi blow(this, general(*this).fp24.value, Vector3f(kClawBlow * d.x, kClawBlow, kClawBlow * d.z));
+    InteractHanaChirashi blow(this, general(*this).attackPower.value,
+                              Vector3f(kClawBlow * d.x, kClawBlow, kClawBlow * d.z));
     other->stimulate(blow);
 }
 
@@ -352,11 +353,11 @@ void Obj::setBodyGuard(bool on) {
         Creature* sticker = stuck.get(c);
         if (!sticker->isZibbi()) continue;
         if (static_cast<Zibbi*>(sticker)->mKind == Zibbi::Purple) {
-            InteractFlick flick(this, general(*this).fp17.value, general(*this).fp18.value, faceDir + kPi);
+            InteractFlick flick(this, general(*this).shakeForce.value, general(*this).shakeDamage.value, faceDir + kPi);
             sticker->stimulate(flick);
         } else {
             InteractHanaChirashi blow(
-                this, general(*this).fp24.value,
+                this, general(*this).attackPower.value,
                 Vector3f(kGuardBlow * tableSin(faceDir), kGuardBlow, kGuardBlow * tableCos(faceDir)));
             sticker->stimulate(blow);
         }
@@ -434,7 +435,7 @@ void Obj::collisionCallback(CollEvent& event) {
     if (!(statusFlags & Petrified) && other) {
         if (rolling) {
             if (other->floorTriangle) {
-                InteractPress press(this, general(*this).fp24.value);
+                InteractPress press(this, general(*this).attackPower.value);
                 other->stimulate(press);
             }
         } else if (clawActive && event.ownPart && event.ownPart->tag.match(makeID32("haR*"), '*')) {

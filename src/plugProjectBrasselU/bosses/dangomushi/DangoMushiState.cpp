@@ -118,7 +118,7 @@ struct StayState : Base {
     }
     void step(Obj& e, int) override {
         if (e.appearFade == 0.0f) {
-            const float range = general(e).fp11.value;
+            const float range = general(e).privateRadius.value;
             if (!EnemyFunc::isThereNavi(&e, range) && !EnemyFunc::isThereZibbi(&e, range)) return;
             if (shadowMgr) shadowMgr->addShadow(&e);
             bossSound(e.soundObj, e.signals, Sound::kAwakening);
@@ -208,15 +208,15 @@ struct MoveState : Base {
             transit(&e, kDead, kBlend);
             return;
         }
-        const float rate = general(e).fp08.value;
-        const float cap = general(e).fp28.value;
+        const float rate = general(e).turnSpeedRate.value;
+        const float cap = general(e).turnSpeedMax.value;
         Creature* target = encyclopedia() ? nullptr : e.getNearestTarget();
         if (target) {
             if (e.canAttack(target)) {
                 e.nextState = kAttack;
                 e.stopMotion();
             } else {
-                walkToward(e, target->getPosition(), rate, cap, general(e).fp21.value * kBossDegToRad);
+                walkToward(e, target->getPosition(), rate, cap, general(e).attackAngle.value * kBossDegToRad);
             }
         } else {
             e.stateTimer += Creature::frameTime();
@@ -236,7 +236,7 @@ struct MoveState : Base {
         const float before =
             angleDifference(normalizeAngle(tableAtan2(at.x - e.position.x, at.z - e.position.z)), e.faceDir);
         e.turnToward(at, rate, cap);
-        const float speed = std::fabs(before) <= within ? general(e).fp06.value : 0.0f;
+        const float speed = std::fabs(before) <= within ? general(e).moveSpeed.value : 0.0f;
         e.targetVelocity = Vector3f(tableSin(e.faceDir) * speed, 0.0f, tableCos(e.faceDir) * speed);
     }
 };
@@ -312,7 +312,7 @@ struct TurnState : Base {
         if (e.isDead()) {
             e.nextState = kDead;
             e.stopMotion();
-        } else if (e.stateTimer > e.parmSet().proper.fp10.value) {
+        } else if (e.stateTimer > e.parmSet().proper.overturnedTime.value) {
             e.nextState = kRecover;
             e.stopMotion();
         }

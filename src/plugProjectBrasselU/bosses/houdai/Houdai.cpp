@@ -48,15 +48,15 @@ Obj::~Obj() {
 void Obj::setIKParms() {
     const ProperParms& own = parmSet().proper;
     const EnemyParmsBase::Parms& general = enemyParms()->general;
-    ikParms.liftHeight = own.fp06.value;
-    ikParms.baseRate = own.fp01.value;
-    ikParms.raiseRateChange = own.fp02.value;
-    ikParms.lowerRateChange = own.fp03.value;
-    ikParms.maxRateOffset = own.fp05.value;
-    ikParms.minRateOffset = own.fp04.value;
+    ikParms.liftHeight = own.legLiftHeight.value;
+    ikParms.baseRate = own.legBaseRate.value;
+    ikParms.raiseRateChange = own.legRaiseRateChange.value;
+    ikParms.lowerRateChange = own.legLowerRateChange.value;
+    ikParms.maxRateOffset = own.legRateOffsetMax.value;
+    ikParms.minRateOffset = own.legRateOffsetMin.value;
     ikParms.maxTilt = 0.67f;
-    ikParms.maxStride = general.fp06.value;
-    ikParms.maxTurn = general.fp28.value;
+    ikParms.maxStride = general.moveSpeed.value;
+    ikParms.maxTurn = general.turnSpeedMax.value;
 }
 
 void Obj::initLegCollParts() {
@@ -101,20 +101,21 @@ void Obj::onKill(CreatureKillArg* arg) {
 
 void Obj::setParameters() {
     EnemyBase::setParameters();
-    if (parms && inBossStoryCave(makeID32("l_02"))) parmSet().general.fp09.value = parmSet().proper.fp20.value;
+    if (parms && inBossStoryCave(makeID32("l_02")))
+        parmSet().general.territoryRadius.value = parmSet().proper.lastTwoTerritory.value;
 }
 
 void Obj::updateCalmTimer() { calmTimer = (statusFlags & Damaged) ? 0.0f : calmTimer + frameTime(); }
-bool Obj::isCalmTimeOver() const { return calmTimer > enemyParms()->general.fp26.value; }
+bool Obj::isCalmTimeOver() const { return calmTimer > enemyParms()->general.searchHeight.value; }
 
 void Obj::resetFireTimer() {
     const ProperParms& own = parmSet().proper;
-    fireTimer = pc_rand_fraction() * (own.fp10.value - own.fp11.value);
+    fireTimer = pc_rand_fraction() * (own.shootOnMax.value - own.shootOnMin.value);
 }
 
 void Obj::resetPauseTimer() {
     const ProperParms& own = parmSet().proper;
-    fireTimer = pc_rand_fraction() * (own.fp12.value - own.fp13.value);
+    fireTimer = pc_rand_fraction() * (own.shootOffMax.value - own.shootOffMin.value);
 }
 
 void Obj::doUpdate() {
@@ -183,7 +184,7 @@ void Obj::doEndMovie() {
 // Everyone near, or the Zibbi nearest the nearest captain; with nobody, a
 // random point about the boss drawn at most once a second of calm.
 void Obj::updateShotTarget() {
-    const float range = enemyParms()->general.fp14.value;
+    const float range = enemyParms()->general.searchRadius.value;
     ConditionNotStickClient notMine(this);
     Creature* found = nullptr;
     if (targetEveryone) {

@@ -248,7 +248,7 @@ void HoudaiShotGunMgr::updateSight() {
 bool HoudaiShotGunMgr::fire() {
     auto* shell = static_cast<HoudaiShotGunNode*>(free.child);
     if (!shell || missingJoint) return false;
-    const float spread = owner->enemyParms()->general.fp23.value;
+    const float spread = owner->enemyParms()->general.attackHitAngle.value;
     Vector3f d = gunAxis();
     d.x += (2.0f * pc_rand_fraction() - 1.0f) * spread;
     d.y += (2.0f * pc_rand_fraction() - 1.0f) * spread;
@@ -374,7 +374,7 @@ void HoudaiShotGunNode::hitAlong(const Vector3f& from) {
     const ShellSweep sweep(Vector3f(from.x, from.y - kShellRadius, from.z),
                            Vector3f(position.x, position.y - kShellRadius, position.z));
     const EnemyParmsBase::Parms& g = owner->enemyParms()->general;
-    const float reach = g.fp22.value;
+    const float reach = g.attackHitRange.value;
     CellIteratorArg arg(Sys::Sphere(sweep.middle, shellSearchRadius(sweep.length, reach)));
     CellIterator it(arg);
     for (it.first(); !it.isDone(); it.next()) {
@@ -384,7 +384,8 @@ void HoudaiShotGunNode::hitAlong(const Vector3f& from) {
         const bool zibbi = c->isZibbi() && c->isAttackable();
         if (c->isNavi() || zibbi) {
             const Vector3f away = sweep.pushAway(across);
-            InteractBomb bomb(owner, g.fp24.value, Vector3f(100.0f * away.x, zibbi ? 100.0f : 0.0f, 100.0f * away.z));
+            InteractBomb bomb(owner, g.attackPower.value,
+                              Vector3f(100.0f * away.x, zibbi ? 100.0f : 0.0f, 100.0f * away.z));
             c->stimulate(bomb);
         } else if (!c->isZibbi() && c->isLivingThing()) {
             InteractBomb bomb(owner, kOwnHit, Vector3f(0.0f, 0.0f, 0.0f));

@@ -40,7 +40,7 @@ constexpr int kReturn = 5;        // shot: holds while the cannon returns
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 
 bool someoneNear(Obj& e) {
-    const float range = general(e).fp11.value;
+    const float range = general(e).privateRadius.value;
     return EnemyFunc::isThereNavi(&e, range) || EnemyFunc::isThereZibbi(&e, range);
 }
 
@@ -178,7 +178,7 @@ struct ShotState : State {
         const ProperParms& own = e.parmSet().proper;
         HoudaiShotGunMgr& gun = e.shotGun;
         if (e.firing) {
-            if (e.isStopMotion() || e.fireTimer > own.fp12.value) {
+            if (e.isStopMotion() || e.fireTimer > own.shootOffMax.value) {
                 e.resetFireTimer();
                 e.restartMotion();
                 return;
@@ -207,7 +207,7 @@ struct ShotState : State {
         if (e.isFinishMotion()) whileFrozen(e);
         if (e.shotGun.isActive()) {
             e.updateShotTarget();
-            if (e.stateTimer > g.fp15.value) {
+            if (e.stateTimer > g.searchAngle.value) {
                 e.stateTimer = 0.0f;
                 e.stopMotion();
             }
@@ -232,7 +232,7 @@ struct ShotState : State {
             break;
         case Key::kBurstPause:
             if (e.isStopMotion()) break;
-            if (g.fp15.value - e.stateTimer > own.fp12.value && e.fireTimer > own.fp10.value) {
+            if (g.searchAngle.value - e.stateTimer > own.shootOffMax.value && e.fireTimer > own.shootOnMax.value) {
                 e.resetPauseTimer();
                 e.finishMotion();
             }

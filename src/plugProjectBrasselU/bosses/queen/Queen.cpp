@@ -132,7 +132,7 @@ void Obj::setParameters() {
     } else if (inStoryCave(kForest1)) {
         bearing = false;
         fleeFirstRoll = true;
-        if (parms) enemyParms()->general.fp00.value = parmSet().proper.fp11.value;
+        if (parms) enemyParms()->general.life.value = parmSet().proper.forestOneLife.value;
     }
     EnemyBase::setParameters();
 }
@@ -188,8 +188,8 @@ void Obj::updateBirthLimit() {
     if (!bearing) return;
     birthTimer += frameTime();
     const int young = countBabies();
-    if (young >= parmSet().proper.ip01.value) birthsAllowed = false;
-    if (young <= parmSet().proper.ip02.value) birthsAllowed = true;
+    if (young >= parmSet().proper.birthCountMax.value) birthsAllowed = false;
+    if (young <= parmSet().proper.birthCountMin.value) birthsAllowed = true;
 }
 
 void Obj::updateDamageAnimation() {
@@ -203,7 +203,7 @@ void Obj::calcModelMatrix() {
     if (isAlive() && matAnimator.animation) matAnimator.animate(30.0f);
 }
 
-bool Obj::canBearNow() const { return bearing && birthsAllowed && birthTimer > parmSet().proper.fp02.value; }
+bool Obj::canBearNow() const { return bearing && birthsAllowed && birthTimer > parmSet().proper.birthInterval.value; }
 
 int Obj::countBabies() const {
     EnemyMgrBase* young = generalEnemyMgr ? generalEnemyMgr->getEnemyMgr(kBabyType) : nullptr;
@@ -234,8 +234,8 @@ void Obj::pressCreatures() {
         if (creature == this || !creature->isAlive()) continue;
         const Vector3f d = creature->getPosition() - position;
         if (std::fabs(d.y) >= kPressHeight) continue;
-        if (!inPressBox(d, faceDir, general(*this).fp23.value, general(*this).fp22.value)) continue;
-        InteractPress press(this, general(*this).fp24.value);
+        if (!inPressBox(d, faceDir, general(*this).attackHitAngle.value, general(*this).attackHitRange.value)) continue;
+        InteractPress press(this, general(*this).attackPower.value);
         creature->stimulate(press);
     }
 }
@@ -248,8 +248,8 @@ void Obj::flickByPart(float angle) {
         Creature* sticker = stuck.get(c);
         if (!sticker->isAlive() || !sticker->stickPart) continue;
         const uint32_t tag = sticker->stickPart->tag.code;
-        float knockback = general(*this).fp17.value;
-        float harm = general(*this).fp18.value;
+        float knockback = general(*this).shakeForce.value;
+        float harm = general(*this).shakeDamage.value;
         float direction = angle;
         if (tag == makeID32("bod5")) {
             direction = angle + kPi;
@@ -287,7 +287,7 @@ void Obj::bearBaby() {
     EnemyBase* born = young->birth(arg);
     if (!born) return;
     born->init(nullptr);
-    const float speed = general(*this).fp14.value;
+    const float speed = general(*this).searchRadius.value;
     const Vector3f thrown(tableSin(g) * speed, 0.0f, tableCos(g) * speed);
     born->setVelocity(thrown);
     born->targetVelocity = thrown;
@@ -314,7 +314,7 @@ void Obj::dropRocks() {
         if (!rock) continue;
         rock->init(nullptr);
         rock->statusFlags &= ~uint32_t(ViewCulling);
-        if (EnemyParmsBase* species = rock->enemyParms()) species->general.fp12.value = 1000.0f;
+        if (EnemyParmsBase* species = rock->enemyParms()) species->general.sightRadius.value = 1000.0f;
     }
 }
 

@@ -193,7 +193,7 @@ struct RollingState : State {
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
-        const float territory = general(e).fp09.value;
+        const float territory = general(e).territoryRadius.value;
         if (e.rolling) {
             roll(e, territory);
         } else {
@@ -226,7 +226,7 @@ struct RollingState : State {
             const Vector3f aim = e.homePosition + d * (territory + 10.0f);
             Vector3f to(aim.x - e.position.x, 0.0f, aim.z - e.position.z);
             const float length = std::sqrt(to.x * to.x + to.z * to.z);
-            const float speed = general(e).fp06.value;
+            const float speed = general(e).moveSpeed.value;
             e.targetVelocity = length > 0.0f ? to * (speed / length) : Vector3f(0.0f, 0.0f, 0.0f);
         } else {
             e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
@@ -251,8 +251,8 @@ struct RollingState : State {
             bossSound(e.soundObj, e.signals, kRollHitsEdgeSound);
             return;
         }
-        const float band = general(e).fp10.value + 50.0f;
-        if (e.stateTimer > e.parmSet().proper.fp01.value && -band < q && q < 50.0f) {
+        const float band = general(e).homeRadius.value + 50.0f;
+        if (e.stateTimer > e.parmSet().proper.rollTime.value && -band < q && q < 50.0f) {
             if (e.rolling) e.finishBattleBossBgm();
             e.rolling = false;
             e.nextState = kWait;

@@ -127,7 +127,7 @@ bool SnakeBase::pickAppearPoint(Creature* target, Vector3f& out, float& angle) {
     const Vector3f t = target->getPosition();
     angle = float(pc_rand()) * kTwoPi / kRandScale;
     out = t - Vector3f(tableSin(angle), 0.0f, tableCos(angle)) * kAppearDistance;
-    const float territory = enemyParms()->general.fp09.value;
+    const float territory = enemyParms()->general.territoryRadius.value;
     const float dx = out.x - homePosition.x, dz = out.z - homePosition.z;
     if (dx * dx + dz * dz <= territory * territory) return true;
     const float b = tableAtan2(t.x - homePosition.x, t.z - homePosition.z);
@@ -161,15 +161,15 @@ void SnakeBase::goUnderground() {
 
 SnakeBase::SurfaceWay SnakeBase::stayUnderground() {
     const float dt = frameTime();
-    if (stateTimer <= snakeParms().fp12.value) {
+    if (stateTimer <= snakeParms().undergroundTime.value) {
         stateTimer += dt;
         return SurfaceWay::Stay;
     }
-    if (Creature* target = firstNearHome(enemyParms()->general.fp09.value)) {
+    if (Creature* target = firstNearHome(enemyParms()->general.territoryRadius.value)) {
         placeForSurfacing(target);
         showBossSound();
         const float r = float(pc_rand()) / kRandScale;
-        return snakeParms().fp01.value > r ? SurfaceWay::First : SurfaceWay::Second;
+        return snakeParms().appearRate.value > r ? SurfaceWay::First : SurfaceWay::Second;
     }
     stateTimer += dt;
     if (!firstNearHome(kSoundRange)) hideBossSound();
@@ -225,7 +225,7 @@ void SnakeBase::startEating() {
 
 int SnakeBase::eatFrame() {
     const int key = keyEvent();
-    if (key == SnakeKey::kSwallow) EnemyFunc::eatZibbi(this, snakeParms().fp21.value);
+    if (key == SnakeKey::kSwallow) EnemyFunc::eatZibbi(this, snakeParms().whiteDamage.value);
     return key;
 }
 
@@ -344,7 +344,7 @@ bool SnakeBase::bite() {
         return false;
     }
     if (Navi* navi = findNaviInZone(zone)) {
-        InteractAttack peck(this, enemyParms()->general.fp24.value, nullptr);
+        InteractAttack peck(this, enemyParms()->general.attackPower.value, nullptr);
         navi->stimulate(peck);
         return true;
     }
@@ -376,7 +376,7 @@ void SnakeBase::startBodyLift() {
 void SnakeBase::lowerBodyLift() { lift.startLower(keyFrameOf(SnakeKey::kBiteEnd) - getMotionFrame()); }
 
 void SnakeBase::recoverLifeUnderground() {
-    life = std::fmin(life + 10.0f, enemyParms()->general.fp00.value);
+    life = std::fmin(life + 10.0f, enemyParms()->general.life.value);
     frameDamage = 0.0f;
     statusFlags &= ~uint32_t(Damaged);
 }
@@ -504,7 +504,7 @@ void Obj::startAtSnake(efx::TBase& effect) {
 }
 
 void Obj::setParameters() {
-    if (parms && inStoryCave(makeID32("f_02"))) enemyParms()->general.fp00.value = parmSet().proper.fp31.value;
+    if (parms && inStoryCave(makeID32("f_02"))) enemyParms()->general.life.value = parmSet().proper.forestTwoLife.value;
     EnemyBase::setParameters();
 }
 
@@ -547,7 +547,8 @@ void Obj::turnToPrey(Creature* prey) {
     const Vector3f p = prey->getPosition();
     const float e = angleDifference(tableAtan2(p.x - position.x, p.z - position.z), faceDir);
     const float k = frameTime() * 30.0f;
-    faceDir = rotation.y = normalizeAngle(faceDir + bossTurnStep(e, g.fp08.value, g.fp28.value * kBossDegToRad, k));
+    faceDir = rotation.y =
+        normalizeAngle(faceDir + bossTurnStep(e, g.turnSpeedRate.value, g.turnSpeedMax.value * kBossDegToRad, k));
     if (std::fabs(e) <= 0.43633235f) {
         turnEffect.fade();
     } else {

@@ -112,13 +112,13 @@ struct WaitState : State {
             e.stateTimer += dt();
         else
             search(e);
-        if (!e.isStopMotion() && (e.isDead() || e.stateTimer > e.snakeParms().fp11.value ||
+        if (!e.isStopMotion() && (e.isDead() || e.stateTimer > e.snakeParms().burrowTime.value ||
                                   EnemyFunc::shouldFlick(&e, false) || e.preyInAnyZone()))
             e.stopMotion();
         if (e.keyEvent() != kAnimEnd) return;
         if (e.isDead())
             transit(&e, kDead, nullptr);
-        else if (e.stateTimer > e.snakeParms().fp11.value || EnemyFunc::shouldFlick(&e, false))
+        else if (e.stateTimer > e.snakeParms().burrowTime.value || EnemyFunc::shouldFlick(&e, false))
             transit(&e, kDisappear, nullptr);
         else if (e.preyInAnyZone())
             transit(&e, preyChoice(e), nullptr);
@@ -133,12 +133,14 @@ struct WaitState : State {
         const Vector3f d = t->getPosition() - e.position;
         const float flat = std::sqrt(d.x * d.x + d.z * d.z);
         const EnemyParmsBase::Parms& g = general(e);
-        if (flat > g.fp11.value && flat > g.fp12.value && std::fabs(d.y) < g.fp25.value) return true;
+        if (flat > g.privateRadius.value && flat > g.sightRadius.value && std::fabs(d.y) < g.sightHeight.value)
+            return true;
         const float off = angleDifference(tableAtan2(d.x, d.z), e.faceDir);
-        return std::fabs(off) > g.fp13.value * kBossDegToRad;
+        return std::fabs(off) > g.sightAngle.value * kBossDegToRad;
     }
     static void search(Obj& e) {
-        Creature* prey = EnemyFunc::getNearestZibbiOrNavi(&e, general(e).fp13.value, general(e).fp12.value);
+        Creature* prey =
+            EnemyFunc::getNearestZibbiOrNavi(&e, general(e).sightAngle.value, general(e).sightRadius.value);
         e.targetCreature = prey;
         if (!prey) {
             e.stateTimer += dt();
@@ -217,9 +219,12 @@ struct DisappearState : State {
         const EnemyParmsBase::Parms& g = general(e);
         const int key = e.keyEvent();
         if (key == Key::kDiveFlick) {
-            EnemyFunc::flickNearbyNavi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
-            EnemyFunc::flickNearbyZibbi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
-            EnemyFunc::flickStickZibbi(&e, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+            EnemyFunc::flickNearbyNavi(&e, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f,
+                                       nullptr);
+            EnemyFunc::flickNearbyZibbi(&e, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f,
+                                        nullptr);
+            EnemyFunc::flickStickZibbi(&e, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f,
+                                       nullptr);
             e.waitEffect.fade();
             e.startDiveBgm();
         } else if (key == Key::kUnderground) {

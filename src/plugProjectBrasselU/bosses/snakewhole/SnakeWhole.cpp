@@ -129,18 +129,20 @@ void Obj::setWholeAppearPoint(Creature* target) {
     faceDir = rotation.y = normalizeAngle(angle);
 }
 
-bool Obj::isOutsideTerritory() const { return flatDistance(position, homePosition) > general(*this).fp09.value; }
+bool Obj::isOutsideTerritory() const {
+    return flatDistance(position, homePosition) > general(*this).territoryRadius.value;
+}
 
-bool Obj::isInsideHomeRange() const { return flatDistance(position, homePosition) < general(*this).fp10.value; }
+bool Obj::isInsideHomeRange() const { return flatDistance(position, homePosition) < general(*this).homeRadius.value; }
 
 Creature* Obj::findPrey() {
-    const float angle = stuckZibbiCount != 0 ? 180.0f : general(*this).fp13.value;
-    return EnemyFunc::getNearestZibbiOrNavi(this, angle, general(*this).fp12.value);
+    const float angle = stuckZibbiCount != 0 ? 180.0f : general(*this).sightAngle.value;
+    return EnemyFunc::getNearestZibbiOrNavi(this, angle, general(*this).sightRadius.value);
 }
 
 void Obj::startStepTowards(const Vector3f& at) {
     const float d = angleDifference(tableAtan2(at.x - position.x, at.z - position.z), faceDir);
-    const Step step = stepToward(d, flatDistance(at, position), general(*this).fp06.value);
+    const Step step = stepToward(d, flatDistance(at, position), general(*this).moveSpeed.value);
     turnStepAngle = step.turn;
     Vector3f v(0.0f, 0.0f, 0.0f);
     if (step.speed > 0.0f) {

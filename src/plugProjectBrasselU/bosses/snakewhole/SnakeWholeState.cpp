@@ -180,7 +180,7 @@ struct WaitState : State {
         Obj& e = snake(enemy);
         if (e.isDead())
             choose(e, kDead);
-        else if (flicks(e) || e.stateTimer > e.snakeParms().fp11.value)
+        else if (flicks(e) || e.stateTimer > e.snakeParms().burrowTime.value)
             choose(e, kDisappear);
         else if (e.isOutsideTerritory())
             choose(e, kHome);
@@ -310,9 +310,12 @@ struct DisappearState : State {
         const EnemyParmsBase::Parms& g = general(e);
         switch (e.keyEvent()) {
         case Key::kDiveFlick:
-            EnemyFunc::flickNearbyNavi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
-            EnemyFunc::flickNearbyZibbi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
-            EnemyFunc::flickStickZibbi(&e, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+            EnemyFunc::flickNearbyNavi(&e, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f,
+                                       nullptr);
+            EnemyFunc::flickNearbyZibbi(&e, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f,
+                                        nullptr);
+            EnemyFunc::flickStickZibbi(&e, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f,
+                                       nullptr);
             e.statusFlags |= kFrozenPose;
             e.startDiveBgm();
             break;

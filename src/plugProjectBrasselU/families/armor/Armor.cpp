@@ -71,7 +71,7 @@ bool Obj::damageCallBack(Creature*, float damage, CollPart* part) {
 bool Obj::hipdropCallBack(Creature*, float, CollPart* part) {
     const bool stone = (statusFlags & Petrified) != 0;
     if (!stone && !onWeakPart(part)) return true;
-    addDamage(general().fp36.value, 1.0f);
+    addDamage(general().hipDropDamage.value, 1.0f);
     if (!stone) statusFlags |= HardHit;
     return false;
 }

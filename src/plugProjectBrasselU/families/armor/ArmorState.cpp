@@ -223,7 +223,7 @@ struct StateAttack2 : State {
     }
     static void strike(Obj& a) {
         const EnemyParmsBase::Parms& g = a.general();
-        if (EnemyFunc::attackNavi(&a, g.fp22.value, g.fp23.value, g.fp24.value, nullptr) > 0)
+        if (EnemyFunc::attackNavi(&a, g.attackHitRange.value, g.attackHitAngle.value, g.attackPower.value, nullptr) > 0)
             EnemyFunc::noteFirstAttack(&a);
         rumble(a, ArmorRumble::kThud);
     }
@@ -259,9 +259,9 @@ struct StateFlick : State {
     }
     static void shakeOff(Obj& a) {
         const EnemyParmsBase::Parms& g = a.general();
-        EnemyFunc::flickNearbyNavi(&a, g.fp19.value, g.fp17.value, g.fp18.value, a.faceDir);
-        EnemyFunc::flickNearbyZibbi(&a, g.fp19.value, g.fp17.value, g.fp18.value, a.faceDir);
-        EnemyFunc::flickStickZibbi(&a, g.fp16.value, g.fp17.value, g.fp18.value, a.faceDir);
+        EnemyFunc::flickNearbyNavi(&a, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, a.faceDir);
+        EnemyFunc::flickNearbyZibbi(&a, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, a.faceDir);
+        EnemyFunc::flickStickZibbi(&a, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, a.faceDir);
         a.shakeHitCount = 0.0f;
     }
 };

@@ -55,7 +55,7 @@ void Body::initMouthSlots() {
 void Body::updateBridgeSearch() {
     if (!searchPending) return;
     searchPending = false;
-    BridgeWalk::findNearestBridge(walk, *this, general().fp09.value, kind.walk);
+    BridgeWalk::findNearestBridge(walk, *this, general().territoryRadius.value, kind.walk);
 }
 
 void Body::clearPendingDamage() {
@@ -66,7 +66,7 @@ void Body::clearPendingDamage() {
 
 Creature* Body::findInCone(float angle, float range) { return EnemyFunc::getNearestZibbiOrNavi(this, angle, range); }
 
-Creature* Body::findInView() { return findInCone(general().fp13.value, general().fp12.value); }
+Creature* Body::findInView() { return findInCone(general().sightAngle.value, general().sightRadius.value); }
 
 float Body::distanceFromHome() { return distance3D(position, homePosition); }
 
@@ -93,14 +93,14 @@ void Body::decideChase() {
     targetCreature = found;
     const Vector3f at = found->getPosition();
     const float toward = angleDifference(tableAtan2(at.x - position.x, at.z - position.z), faceDir);
-    EnemyFunc::walkToCreature(this, found, g.fp06.value, g.fp08.value, g.fp28.value);
+    EnemyFunc::walkToCreature(this, found, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
     const Vector3f d = at - position;
-    const float reach = g.fp20.value;
-    if (d.dot(d) < reach * reach && std::fabs(toward) <= g.fp21.value * kPi / 180.0f) {
+    const float reach = g.attackRange.value;
+    if (d.dot(d) < reach * reach && std::fabs(toward) <= g.attackAngle.value * kPi / 180.0f) {
         finishWith(kind.states.attack2);
-    } else if (distanceFromHome() > g.fp09.value) {
+    } else if (distanceFromHome() > g.territoryRadius.value) {
         finishWith(kind.states.goHome);
-    } else if (findInCone(g.fp21.value, g.fp20.value)) {
+    } else if (findInCone(g.attackAngle.value, g.attackRange.value)) {
         finishWith(kind.states.attack2);
     }
 }
@@ -117,12 +117,12 @@ void Body::decideBridgeMove(bool (Body::*step)(), int arrived) {
 
 void Body::decideGoHome() {
     const EnemyParmsBase::Parms& g = general();
-    EnemyFunc::walkToPosition(this, homePosition, g.fp06.value, g.fp08.value, g.fp28.value);
+    EnemyFunc::walkToPosition(this, homePosition, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
     // The search takes the attack range as its angle and the attack angle
     // as its range, the reverse of the chase's.
-    if (findInCone(g.fp20.value, g.fp21.value)) {
+    if (findInCone(g.attackRange.value, g.attackAngle.value)) {
         finishWith(kind.states.attack2);
-    } else if (distanceFromHome() < g.fp10.value) {
+    } else if (distanceFromHome() < g.homeRadius.value) {
         finishWith(kind.states.dive);
     }
 }

@@ -105,7 +105,7 @@ void Obj::recoverLife() {
     }
     // The healing is tuned per frame of 1/30 s: scaled, a flight lasts the
     // same seconds at every frame rate.
-    const float reference = general().fp00.value;
+    const float reference = general().life.value;
     life = std::min(reference, life + kFlightHealing * reference * EnemyFunc::frameRatio());
 }
 
@@ -129,9 +129,9 @@ bool Obj::waitAppearDelay() {
     return false;
 }
 
-bool Obj::shouldTakeOff() { return life / general().fp00.value < proper().takeOffLife.value; }
+bool Obj::shouldTakeOff() { return life / general().life.value < proper().takeOffLife.value; }
 
-bool Obj::shouldLand() { return life / general().fp00.value > proper().landingLife.value; }
+bool Obj::shouldLand() { return life / general().life.value > proper().landingLife.value; }
 
 void Obj::takeWaterDamage() {
     if (waterBox) addDamage(kWaterDamage, 1.0f);
@@ -144,7 +144,7 @@ void Obj::updateFlyTarget() {
     const float dz = flyTarget.z - position.z;
     if ((velocity.x * velocity.x + velocity.z * velocity.z) / 2.0f > dx * dx + dz * dz) {
         const float angle = float(pc_rand()) * kTwoPi / kRandomRange;
-        const float radius = float(pc_rand()) * general().fp09.value / kRandomRange;
+        const float radius = float(pc_rand()) * general().territoryRadius.value / kRandomRange;
         flyTarget.x = homePosition.x + radius * tableSin(angle);
         flyTarget.z = homePosition.z + radius * tableCos(angle);
     }

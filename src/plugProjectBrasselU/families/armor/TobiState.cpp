@@ -35,7 +35,7 @@ Obj& tobi(EnemyBase* e) { return *static_cast<Obj*>(e); }
 
 void standStill(Obj& t) { t.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f); }
 
-StateID awayOrMove(Obj& t) { return t.distanceFromHome() > t.general().fp09.value ? kGoHome : kMove; }
+StateID awayOrMove(Obj& t) { return t.distanceFromHome() > t.general().territoryRadius.value ? kGoHome : kMove; }
 
 struct State : EnemyState<StateID> {
     State(StateID id, const char* stateName) : EnemyState(id, stateName) {}
@@ -197,7 +197,7 @@ struct StateFly : State {
         Obj& t = tobi(e);
         const EnemyParmsBase::Parms& g = t.general();
         t.updateFlyTarget();
-        EnemyFunc::walkToPosition(&t, t.flyTarget, g.fp06.value, g.fp08.value, g.fp28.value);
+        EnemyFunc::walkToPosition(&t, t.flyTarget, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
         if (t.shouldLand()) {
             t.statusFlags &= ~uint32_t(EnemyBase::Underground);
             t.stopMotion();
@@ -257,7 +257,8 @@ struct StateAttack2 : State {
 
     static void bite(Obj& t) {
         const EnemyParmsBase::Parms& g = t.general();
-        const int bitten = EnemyFunc::attackNavi(&t, g.fp22.value, g.fp23.value, g.fp24.value, nullptr);
+        const int bitten =
+            EnemyFunc::attackNavi(&t, g.attackHitRange.value, g.attackHitAngle.value, g.attackPower.value, nullptr);
         const int swallowed = EnemyFunc::swallowZibbi(&t);
         if (bitten + swallowed > 0) EnemyFunc::noteFirstAttack(&t);
     }

@@ -31,8 +31,8 @@ bool encyclopedia() { return gameSystemMode() == GAME_MODE_ENCYCLOPEDIA; }
 
 ProperParms::ProperParms()
     : Parameters("BabyParms"),
-      fp01(this, makeID32("fp01"), "白ジベット", 300.0f, 0.0f, 10000.0f),
-      fp11(this, makeID32("fp11"), "蜜出し確率", 0.2f, 0.0f, 1.0f) {}
+      whiteDamage(this, makeID32("fp01"), "白ジベット", 300.0f, 0.0f, 10000.0f),
+      honeyChance(this, makeID32("fp11"), "蜜出し確率", 0.2f, 0.0f, 1.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -111,7 +111,7 @@ void Obj::doFinishStoneState() {
 
 Creature* Obj::findTarget() {
     const EnemyParmsBase::Parms& p = babyGeneral(*this);
-    return EnemyFunc::getNearestZibbiOrNavi(this, p.fp13.value, p.fp12.value);
+    return EnemyFunc::getNearestZibbiOrNavi(this, p.sightAngle.value, p.sightRadius.value);
 }
 
 void Obj::updateMove() {
@@ -128,12 +128,13 @@ void Obj::updateMove() {
     const Vector3f at = target->getPosition();
     const float d = angleDifference(tableAtan2(at.x - position.x, at.z - position.z), faceDir);
     const float ratio = EnemyFunc::frameRatio();
-    faceDir = normalizeAngle(faceDir + EnemyFunc::frameTurn(d, p.fp08.value, p.fp28.value * kDegToRadBaby, ratio));
+    faceDir = normalizeAngle(
+        faceDir + EnemyFunc::frameTurn(d, p.turnSpeedRate.value, p.turnSpeedMax.value * kDegToRadBaby, ratio));
     rotation.y = faceDir;
-    const bool faced = std::fabs(d) <= p.fp21.value * kDegToRadBaby;
-    const float speed = faced ? p.fp06.value : p.fp06.value * 0.25f;
+    const bool faced = std::fabs(d) <= p.attackAngle.value * kDegToRadBaby;
+    const float speed = faced ? p.moveSpeed.value : p.moveSpeed.value * 0.25f;
     targetVelocity = Vector3f(std::sin(faceDir) * speed, targetVelocity.y, std::cos(faceDir) * speed);
-    if ((at - position).length() < p.fp20.value && faced) transitTo(kAttack);
+    if ((at - position).length() < p.attackRange.value && faced) transitTo(kAttack);
 }
 
 void Obj::wander() {
@@ -147,10 +148,10 @@ void Obj::wander() {
         wanderTarget = Vector3f(homePosition.x + tableSin(angle) * radius, homePosition.y,
                                 homePosition.z + tableCos(angle) * radius);
     }
-    EnemyFunc::walkToPosition(this, wanderTarget, p.fp06.value, p.fp08.value, p.fp28.value);
+    EnemyFunc::walkToPosition(this, wanderTarget, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
 }
 
-bool Obj::honeyDrawn() { return static_cast<Parms*>(parms)->proper.fp11.value > pc_rand_fraction(); }
+bool Obj::honeyDrawn() { return static_cast<Parms*>(parms)->proper.honeyChance.value > pc_rand_fraction(); }
 
 void Obj::dropHoney() {
     if (!honeyDrawn()) return;

@@ -106,13 +106,14 @@ struct StateAttack : State {
         Obj& o = baby(e);
         const EnemyParmsBase::Parms& p = o.enemyParms()->general;
         if (o.keyEvent(kBiteKey)) {
-            if (EnemyFunc::attackNavi(&o, p.fp22.value, p.fp23.value, p.fp24.value, nullptr) > 0)
+            if (EnemyFunc::attackNavi(&o, p.attackHitRange.value, p.attackHitAngle.value, p.attackPower.value,
+                                      nullptr) > 0)
                 EnemyFunc::noteFirstAttack(&o);
             if (EnemyFunc::swallowZibbi(&o) > 0) EnemyFunc::noteFirstAttack(&o);
             // An empty bite shows as such.
             if (!o.mouthHolds()) o.startMotion(Motion::kAttackEmpty, nullptr);
         }
-        if (o.keyEvent(kEatKey)) EnemyFunc::eatZibbi(&o, static_cast<Parms*>(o.parms)->proper.fp01.value);
+        if (o.keyEvent(kEatKey)) EnemyFunc::eatZibbi(&o, static_cast<Parms*>(o.parms)->proper.whiteDamage.value);
         if (o.endEvent()) onToMove(o);
     }
     void cleanup(EnemyBase* e) override { baby(e).setBattleStateAggressive(); }

@@ -100,14 +100,14 @@ const Kind kMar{29,
 
 ProperParms::ProperParms(const char* groupName)
     : Parameters(groupName),
-      fp01(this, makeID32("fp01"), "基準飛行高さ", 90.0f, 0.0f, 150.0f),
-      fp02(this, makeID32("fp02"), "上昇係数", 1.0f, 0.0f, 10.0f),
-      fp03(this, makeID32("fp03"), "空中ウェイト時間", 3.0f, 0.0f, 10.0f),
-      fp10(this, makeID32("fp10"), "地上ウェイト時間", 3.0f, 0.0f, 10.0f),
-      fp04(this, makeID32("fp04"), "振払落下時間", 3.0f, 0.0f, 10.0f),
-      ip01(this, makeID32("ip01"), "落下最低ジビ数", 10, 1, 50),
-      fp05(this, makeID32("fp05"), "上下の揺れ速度", 2.5f, 0.0f, 10.0f),
-      fp06(this, makeID32("fp06"), "上下の揺れ幅", 5.0f, 0.0f, 10.0f) {}
+      hoverHeight(this, makeID32("fp01"), "基準飛行高さ", 90.0f, 0.0f, 150.0f),
+      riseGain(this, makeID32("fp02"), "上昇係数", 1.0f, 0.0f, 10.0f),
+      airWaitTime(this, makeID32("fp03"), "空中ウェイト時間", 3.0f, 0.0f, 10.0f),
+      groundWaitTime(this, makeID32("fp10"), "地上ウェイト時間", 3.0f, 0.0f, 10.0f),
+      clingFallTime(this, makeID32("fp04"), "振払落下時間", 3.0f, 0.0f, 10.0f),
+      sinkCount(this, makeID32("ip01"), "落下最低ジビ数", 10, 1, 50),
+      swaySpeed(this, makeID32("fp05"), "上下の揺れ速度", 2.5f, 0.0f, 10.0f),
+      swayAmplitude(this, makeID32("fp06"), "上下の揺れ幅", 5.0f, 0.0f, 10.0f) {}
 
 Parms::Parms(const Kind& kind) : proper(kind.parmsGroup) {}
 
@@ -235,7 +235,7 @@ void Obj::getShadowParam(ShadowParam& out) {
         at = kind.shadowBetweenChestHead ? (chest + head) * 0.5f : chest;
     out.position = Vector3f(at.x, position.y + shadowOffsetY, at.z);
     out.up = Vector3f(0.0f, 1.0f, 0.0f);
-    out.height = (flying() || !floorTriangle) ? kShadowFlyExtra + own(*this).fp01.value : kShadowGroundLength;
+    out.height = (flying() || !floorTriangle) ? kShadowFlyExtra + own(*this).hoverHeight.value : kShadowGroundLength;
     out.radius = shadowSize;
 }
 
@@ -318,21 +318,21 @@ float Obj::updateFlightHeight() {
     const ProperParms& p = own(*this);
     const float ground = floorBelow(position);
     const float height = position.y - ground;
-    float target = p.fp01.value;
+    float target = p.hoverHeight.value;
     // Within the sway band the target swings round the base height; below
     // it the balloon rises straight.
-    if (height > p.fp01.value - p.fp06.value) {
-        swayPhase += Creature::frameTime() * p.fp05.value;
+    if (height > p.hoverHeight.value - p.swayAmplitude.value) {
+        swayPhase += Creature::frameTime() * p.swaySpeed.value;
         if (swayPhase > kTwoPi) swayPhase -= kTwoPi;
-        target += p.fp06.value * tableSin(swayPhase);
+        target += p.swayAmplitude.value * tableSin(swayPhase);
     }
-    velocity.y = (target + ground - position.y) * p.fp02.value;
+    velocity.y = (target + ground - position.y) * p.riseGain.value;
     return height;
 }
 
 void Obj::chooseMoveTarget() {
     const EnemyParmsBase::Parms& p = common(*this);
-    const float r = p.fp10.value + pc_rand_fraction() * (p.fp09.value - p.fp10.value);
+    const float r = p.homeRadius.value + pc_rand_fraction() * (p.territoryRadius.value - p.homeRadius.value);
     const float a =
         tableAtan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi + pc_rand_fraction() * kPi;
     moveTarget = Vector3f(homePosition.x + r * tableSin(a), homePosition.y, homePosition.z + r * tableCos(a));
@@ -340,7 +340,7 @@ void Obj::chooseMoveTarget() {
 
 void Obj::turnTo(const Vector3f& aim) {
     const EnemyParmsBase::Parms& p = common(*this);
-    EnemyFunc::turnToward(this, aim, p.fp08.value, p.fp28.value, EnemyFunc::frameRatio());
+    EnemyFunc::turnToward(this, aim, p.turnSpeedRate.value, p.turnSpeedMax.value, EnemyFunc::frameRatio());
 }
 
 void Obj::shadowStepUp() { shadowOffsetY = std::min(kind.shadowGround, shadowOffsetY + 1.0f); }
@@ -356,8 +356,8 @@ int Obj::heavyClingers() { return EnemyFunc::getStickZibbiNum(this, kHeavyColour
 StateID Obj::getFallState() {
     if (life <= 0.0f) return kDead;
     if (heavyClingers() > 0) return kFall;
-    const bool few = stuckZibbiCount < own(*this).ip01.value;
-    if (stuckTime > own(*this).fp04.value) return few ? kFlyFlick : kFall;
+    const bool few = stuckZibbiCount < own(*this).sinkCount.value;
+    if (stuckTime > own(*this).clingFallTime.value) return few ? kFlyFlick : kFall;
     return few ? noStateId<StateID>() : kFall;
 }
 
@@ -387,8 +387,8 @@ float Obj::horizontalDistance2(const Vector3f& p) const {
 
 Creature* Obj::searchTargetInView() {
     const EnemyParmsBase::Parms& p = common(*this);
-    const float half = stuckZibbiCount > 0 ? kPi : p.fp13.value * kDegToRad;
-    const float range2 = p.fp12.value * p.fp12.value;
+    const float half = stuckZibbiCount > 0 ? kPi : p.sightAngle.value * kDegToRad;
+    const float range2 = p.sightRadius.value * p.sightRadius.value;
     gatherZibbis(scratch);
     for (Creature* c : scratch) {
         if (!mayTarget(*c) || !c->floorTriangle) continue;
@@ -406,11 +406,11 @@ bool Obj::isTargetLost() {
     const EnemyParmsBase::Parms& p = common(*this);
     const Vector3f at = t->getPosition();
     const float d2 = horizontalDistance2(at);
-    const float privateRange = p.fp11.value;
-    const float view = p.fp12.value;
+    const float privateRange = p.privateRadius.value;
+    const float view = p.sightRadius.value;
     if (d2 > privateRange * privateRange && d2 > view * view && std::fabs(at.y - position.y) < kLostHeightBand)
         return true;
-    const float limit = stuckZibbiCount > 0 ? kPi : p.fp13.value * kDegToRad;
+    const float limit = stuckZibbiCount > 0 ? kPi : p.sightAngle.value * kDegToRad;
     return std::fabs(angleDifference(tableAtan2(at.x - position.x, at.z - position.z), faceDir)) > limit;
 }
 
@@ -418,8 +418,8 @@ bool Obj::isTargetLost() {
 // the mouth; no height or ground test.
 Creature* Obj::searchTargetInFront() {
     const EnemyParmsBase::Parms& p = common(*this);
-    const Vector3f front = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * p.fp20.value;
-    const float radius2 = p.fp21.value * p.fp21.value;
+    const Vector3f front = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * p.attackRange.value;
+    const float radius2 = p.attackAngle.value * p.attackAngle.value;
     gatherZibbis(scratch);
     for (Creature* c : scratch) {
         if (!mayTarget(*c)) continue;
@@ -439,7 +439,7 @@ void Obj::updateWindDirection() {
 }
 
 Vector3f Obj::getWindHitPosition() {
-    return windGroundPoint(windOrigin, windDirection, common(*this).fp22.value,
+    return windGroundPoint(windOrigin, windDirection, common(*this).attackHitRange.value,
                            [this](const Vector3f& at) { return floorBelow(at); });
 }
 
@@ -478,12 +478,12 @@ bool Obj::blowWind() {
     Cone cone;
     cone.origin = windOrigin;
     cone.axis = windDirection;
-    cone.length = windRamp * p.fp22.value;
-    cone.tanHalf = std::tan(p.fp23.value * kDegToRad);
+    cone.length = windRamp * p.attackHitRange.value;
+    cone.tanHalf = std::tan(p.attackHitAngle.value * kDegToRad);
     cone.across = unitOrAsIs(Vector3f(-windDirection.z, 0.0f, windDirection.x));
     cone.up = unitOrAsIs(cone.across.cross(windDirection));
     cone.heading = unitOrAsIs(Vector3f(windDirection.x, 0.0f, windDirection.z));
-    const float power = p.fp24.value;
+    const float power = p.attackPower.value;
 
     float q = 0.0f, k = 0.0f, s = 0.0f;
     gatherCaptains(scratch);

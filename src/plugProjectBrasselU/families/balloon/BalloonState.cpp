@@ -132,7 +132,7 @@ struct StateWait : State {
         if (found) {
             o.targetCreature = found;
             o.transitTo(kChase);
-        } else if (o.stateTimer > o.balloonParms().proper.fp03.value) {
+        } else if (o.stateTimer > o.balloonParms().proper.airWaitTime.value) {
             o.transitTo(kMove);
         }
         o.stateTimer += step();
@@ -160,7 +160,7 @@ struct StateMove : State {
             o.stopMotion();
         } else {
             const EnemyParmsBase::Parms& p = general(o);
-            EnemyFunc::walkToPosition(&o, o.moveTarget, p.fp06.value, p.fp08.value, p.fp28.value);
+            EnemyFunc::walkToPosition(&o, o.moveTarget, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
         }
         o.stateTimer += step();
         flightCheck(o);
@@ -198,13 +198,13 @@ struct StateChase : State {
         if (!target) return;
         const EnemyParmsBase::Parms& p = general(o);
         const Vector3f at = target->getPosition();
-        const Vector3f blowAt = at + groundUnit(at, o.position) * p.fp20.value;
+        const Vector3f blowAt = at + groundUnit(at, o.position) * p.attackRange.value;
         o.turnTo(at);
         if (o.horizontalDistance2(blowAt) > kBlowPointNear2)
-            flyToward(o, blowAt, p.fp06.value);
+            flyToward(o, blowAt, p.moveSpeed.value);
         else
             o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        const float territory = p.fp09.value;
+        const float territory = p.territoryRadius.value;
         if (o.horizontalDistance2(o.homePosition) > territory * territory) {
             o.transitTo(kChaseInside);
         } else if (o.isTargetLost()) {
@@ -220,7 +220,7 @@ struct StateChaseInside : State {
         Obj& o = ball(e);
         if (Creature* target = o.targetCreature) {
             const Vector3f at = target->getPosition();
-            o.moveTarget = at + groundUnit(at, o.homePosition) * general(o).fp12.value;
+            o.moveTarget = at + groundUnit(at, o.homePosition) * general(o).sightRadius.value;
         } else {
             o.moveTarget = o.homePosition;
         }
@@ -234,7 +234,7 @@ struct StateChaseInside : State {
             o.transitTo(kChase);
         } else {
             if (o.targetCreature) o.turnTo(o.targetCreature->getPosition());
-            flyToward(o, o.moveTarget, general(o).fp06.value);
+            flyToward(o, o.moveTarget, general(o).moveSpeed.value);
         }
         flightCheck(o);
     }
@@ -338,7 +338,7 @@ struct StateGround : State {
     }
     void exec(EnemyBase* e) override {
         Obj& o = ball(e);
-        if (o.stuckZibbiCount == 0 || o.stateTimer > o.balloonParms().proper.fp10.value) o.stopMotion();
+        if (o.stuckZibbiCount == 0 || o.stateTimer > o.balloonParms().proper.groundWaitTime.value) o.stopMotion();
         o.stateTimer += step();
         if (diesNow(o)) return;
         if (o.endEvent()) o.transitTo(o.stuckZibbiCount > 0 ? kGroundFlick : kTakeOff);
@@ -373,7 +373,7 @@ struct StateTakeOff : State {
 // The clingers shaken off: each by the shake-off rate.
 void shakeClingersOff(Obj& o) {
     const EnemyParmsBase::Parms& p = general(o);
-    EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle, nullptr);
+    EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle, nullptr);
     o.shakeHitCount = 0.0f;
 }
 
@@ -409,8 +409,10 @@ struct StateGroundFlick : State {
         if (diesNow(o)) return;
         if (o.keyEvent(kActionKey)) {
             const EnemyParmsBase::Parms& p = general(o);
-            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle, nullptr);
-            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle, nullptr);
+            EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle,
+                                       nullptr);
+            EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle,
+                                        nullptr);
             shakeClingersOff(o);
         }
         if (o.endEvent()) o.transitTo(kTakeOff);

@@ -99,10 +99,10 @@ struct StateBomb : EnemyState<StateID> {
 
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
-      fp01(this, makeID32("fp01"), "敵へのダメージ", 250.0f, 0.0f, 2000.0f),
-      fp02(this, makeID32("fp02"), "爆発の高さ範囲", 50.0f, 0.0f, 50.0f),
-      ip01(this, makeID32("ip01"), "点火までの攻撃回数", 2, 1, 10),
-      ip02(this, makeID32("ip02"), "誘爆までの時間", 50, 0, 100) {}
+      enemyDamage(this, makeID32("fp01"), "敵へのダメージ", 250.0f, 0.0f, 2000.0f),
+      blastHeight(this, makeID32("fp02"), "爆発の高さ範囲", 50.0f, 0.0f, 50.0f),
+      lightHits(this, makeID32("ip01"), "点火までの攻撃回数", 2, 1, 10),
+      chainTicks(this, makeID32("ip02"), "誘爆までの時間", 50, 0, 100) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -317,11 +317,11 @@ bool Obj::isIdle() { return isAlive() && getStateID() == kWait; }
 void Obj::fadeFuseLight() { fuseLight.fade(); }
 
 bool Obj::shouldIgnite() {
-    if (!isBirthTypeDrop() && shakeHitCount >= float(proper().ip01.value)) return true;
+    if (!isBirthTypeDrop() && shakeHitCount >= float(proper().lightHits.value)) return true;
     if (released && floorTriangle) return true;
     if (chainCounter == 0.0f) return false;
     chainCounter += tickStep();
-    if (chainCounter <= float(proper().ip02.value)) return false;
+    if (chainCounter <= float(proper().chainTicks.value)) return false;
     chainCounter = 0.0f;
     return true;
 }
@@ -340,8 +340,8 @@ void Obj::burn() {
 }
 
 void Obj::startChain(Creature* source) {
-    const float radius = general().fp22.value;
-    const int limit = proper().ip02.value;
+    const float radius = general().attackHitRange.value;
+    const int limit = proper().chainTicks.value;
     // A blast radius of 0 leaves no distance to weigh: the bomb lights at once.
     if (radius <= 0.0f) {
         chainCounter = float(limit + 1);
@@ -419,7 +419,7 @@ void Obj::blast() {
     const EnemyParmsBase::Parms& common = general();
     Sys::Sphere reach;
     reach.center = position;
-    reach.radius = common.fp22.value;
+    reach.radius = common.attackHitRange.value;
     // The cells' creatures, each tested here once for its reach (its
     // horizontal distance within the radius and its own bounding radius),
     // its place read once.
@@ -430,7 +430,7 @@ void Obj::blast() {
         auto* c = static_cast<Creature*>(*it);
         if (c == this || !c->isAlive()) continue;
         const Vector3f p = c->getPosition();
-        if (p.y > position.y + own.fp02.value || p.y < position.y - own.fp02.value) continue;
+        if (p.y > position.y + own.blastHeight.value || p.y < position.y - own.blastHeight.value) continue;
         const float dx = p.x - position.x;
         const float dz = p.z - position.z;
         if (dx * dx + dz * dz > reach.radius * reach.radius) {
@@ -441,7 +441,7 @@ void Obj::blast() {
             if (dx * dx + dz * dz > within * within) continue;
         }
         if (c->isLivingThing()) {
-            InteractBomb hit(this, own.fp01.value, Vector3f(0.0f, 0.0f, 0.0f));
+            InteractBomb hit(this, own.enemyDamage.value, Vector3f(0.0f, 0.0f, 0.0f));
             c->stimulate(hit);
             continue;
         }
@@ -451,7 +451,8 @@ void Obj::blast() {
         const float distance = (p - position).length();
         if (distance > 0.0f) away = away * (1.0f / distance);
         const float push = zibbi ? kZibbiPush : kCaptainPush;
-        InteractBomb hit(carrier ? carrier : this, common.fp24.value, Vector3f(away.x * push, push, away.z * push));
+        InteractBomb hit(carrier ? carrier : this, common.attackPower.value,
+                         Vector3f(away.x * push, push, away.z * push));
         c->stimulate(hit);
     }
 }

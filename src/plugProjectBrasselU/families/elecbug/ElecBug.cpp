@@ -27,9 +27,9 @@ EnemyParmsBase::Parms& bugGeneral(const Obj& o) { return o.enemyParms()->general
 
 ProperParms::ProperParms()
     : Parameters("ElecBugParms"),
-      fp01(this, makeID32("fp01"), "ひっくり返り時間", 5.0f, 0.0f, 10.0f),
-      fp02(this, makeID32("fp02"), "ウェイト時間", 1.5f, 0.0f, 10.0f),
-      fp11(this, makeID32("fp11"), "放電時間", 3.0f, 0.0f, 10.0f) {}
+      overturnedTime(this, makeID32("fp01"), "ひっくり返り時間", 5.0f, 0.0f, 10.0f),
+      waitTime(this, makeID32("fp02"), "ウェイト時間", 1.5f, 0.0f, 10.0f),
+      dischargeTime(this, makeID32("fp11"), "放電時間", 3.0f, 0.0f, 10.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -151,12 +151,12 @@ void Obj::startCarcassMotion(SysShape::AnimInfo*) { startMotion(kSpecialMotion, 
 void Obj::setTargetPosition() {
     const EnemyParmsBase::Parms& p = bugGeneral(*this);
     const float theta = kTwoPi * pc_rand_fraction();
-    const float r = (p.fp09.value - p.fp10.value) * pc_rand_fraction() + p.fp10.value;
+    const float r = (p.territoryRadius.value - p.homeRadius.value) * pc_rand_fraction() + p.homeRadius.value;
     moveTarget = homePosition + Vector3f(r * tableSin(theta), 0.0f, r * tableCos(theta));
 }
 
 float Obj::turnToward(const Vector3f& aim, float rate) {
-    EnemyFunc::turnToward(this, aim, rate, bugGeneral(*this).fp28.value, EnemyFunc::frameRatio());
+    EnemyFunc::turnToward(this, aim, rate, bugGeneral(*this).turnSpeedMax.value, EnemyFunc::frameRatio());
     return std::fabs(angleDifference(tableAtan2(aim.x - position.x, aim.z - position.z), faceDir));
 }
 
@@ -246,7 +246,7 @@ void Obj::gatherShockCandidates(const Vector3f& centre, float radius) {
 }
 
 void Obj::sendShock(Creature* creature, const Vector3f& knockback) {
-    InteractDenki shock(this, bugGeneral(*this).fp24.value, knockback);
+    InteractDenki shock(this, bugGeneral(*this).attackPower.value, knockback);
     if (creature->stimulate(shock)) EnemyFunc::noteFirstAttack(this);
 }
 
@@ -269,7 +269,8 @@ void Obj::shockBetween() {
         float side = 0.0f;
         if (!inShockBand(a, b, c->getPosition(), side)) continue;
         const float away = side > 0.0f ? 1.0f : side < 0.0f ? -1.0f : 0.0f;
-        sendShock(c, Vector3f(s.x * away * p.fp14.value, p.fp26.value, s.z * away * p.fp14.value));
+        sendShock(c,
+                  Vector3f(s.x * away * p.searchRadius.value, p.searchHeight.value, s.z * away * p.searchRadius.value));
     }
 }
 
@@ -278,8 +279,8 @@ void Obj::shockByContact(Creature* creature) {
     Vector3f dir = creature->getPosition() - position;
     dir.y = 0.0f;
     dir.normalise();
-    const float up = creature->isNavi() ? 0.0f : p.fp26.value;
-    sendShock(creature, Vector3f(dir.x * p.fp14.value, up, dir.z * p.fp14.value));
+    const float up = creature->isNavi() ? 0.0f : p.searchHeight.value;
+    sendShock(creature, Vector3f(dir.x * p.searchRadius.value, up, dir.z * p.searchRadius.value));
 }
 
 void Obj::collisionCallback(CollEvent& event) {

@@ -61,7 +61,7 @@ struct StateWait : State {
     }
     void exec(EnemyBase* e) override {
         Obj& o = bug(e);
-        if (o.stateTimer > proper(o).fp02.value) o.stopMotion();
+        if (o.stateTimer > proper(o).waitTime.value) o.stopMotion();
         if (o.endEvent()) o.transitTo(kTurn);
         o.stateTimer += bugStep();
     }
@@ -81,7 +81,7 @@ struct StateTurn : State {
     }
     void exec(EnemyBase* e) override {
         Obj& o = bug(e);
-        const float left = o.turnToward(o.moveTarget, o.enemyParms()->general.fp08.value);
+        const float left = o.turnToward(o.moveTarget, o.enemyParms()->general.turnSpeedRate.value);
         if (left <= kFacesTarget || o.chargeTimer > kChargeAfter) o.stopMotion();
         if (o.endEvent()) o.transitTo(chargeOr(o, kMove));
     }
@@ -100,7 +100,7 @@ struct StateMove : State {
         const float dx = o.moveTarget.x - o.position.x;
         const float dz = o.moveTarget.z - o.position.z;
         if (dx * dx + dz * dz > kArrived2) {
-            EnemyFunc::walkToPosition(&o, o.moveTarget, p.fp06.value, p.fp08.value, p.fp28.value);
+            EnemyFunc::walkToPosition(&o, o.moveTarget, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
         } else {
             stopStill(o);
             o.stopMotion();
@@ -183,7 +183,7 @@ struct StateDischarge : DischargeState {
             o.endPair();
             o.stopMotion();
         }
-        if (o.stateTimer > proper(o).fp11.value) o.stopMotion();
+        if (o.stateTimer > proper(o).dischargeTime.value) o.stopMotion();
         if (o.keyEvent(kArcKey) && o.partner) o.startDischargeEffect();
         if (o.endEvent()) o.transitTo(kTurn);
         o.stateTimer += bugStep();
@@ -223,7 +223,7 @@ struct StateChildDischarge : DischargeState {
         if (!o.partner) {
             o.endPair();
             o.stopMotion();
-        } else if (o.stateTimer > proper(o).fp11.value) {
+        } else if (o.stateTimer > proper(o).dischargeTime.value) {
             o.stopMotion();
         }
         if (o.endEvent()) o.transitTo(kWait);
@@ -244,7 +244,7 @@ struct StateReverse : State {
     }
     void exec(EnemyBase* e) override {
         Obj& o = bug(e);
-        if (o.stateTimer > proper(o).fp01.value) o.stopMotion();
+        if (o.stateTimer > proper(o).overturnedTime.value) o.stopMotion();
         if (o.life <= 0.0f) {
             o.transitTo(kDead);
             return;

@@ -75,10 +75,10 @@ Vector3f horizontalDirection(const Vector3f& a, const Vector3f& b) {
 
 ProperParms::ProperParms()
     : Parameters("FrogParms"),
-      fp01(this, makeID32("fp01"), "空中時間", 1.5f, 0.0f, 5.0f),
-      fp02(this, makeID32("fp02"), "ジャンプ速度", 400.0f, 0.0f, 1000.0f),
-      fp03(this, makeID32("fp03"), "失敗確率", 0.2f, 0.0f, 1.0f),
-      fp04(this, makeID32("fp04"), "落下初速度", 300.0f, 0.0f, 500.0f) {}
+      airTime(this, makeID32("fp01"), "空中時間", 1.5f, 0.0f, 5.0f),
+      jumpSpeed(this, makeID32("fp02"), "ジャンプ速度", 400.0f, 0.0f, 1000.0f),
+      failChance(this, makeID32("fp03"), "失敗確率", 0.2f, 0.0f, 1.0f),
+      fallSpeed(this, makeID32("fp04"), "落下初速度", 300.0f, 0.0f, 500.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -154,7 +154,7 @@ void Obj::collisionCallback(CollEvent& event) {
     Creature* other = event.other;
     if (other && !(statusFlags & Petrified) && pressing && other->floorTriangle &&
         (other->isNavi() || other->isZibbi())) {
-        InteractPress press(this, common(*this).fp24.value, nullptr);
+        InteractPress press(this, common(*this).attackPower.value, nullptr);
         other->stimulate(press);
     }
     setCollisionEvent(event);
@@ -170,7 +170,7 @@ void Obj::getShadowParam(ShadowParam& out) {
     } else if (floorTriangle) {
         out.height = (physicsFlags & EarthquakeStun) ? 75.0f : 50.0f;
     } else {
-        out.height = 0.75f * frogParms().proper.fp02.value;
+        out.height = 0.75f * frogParms().proper.jumpSpeed.value;
         if (getStateID() == kJumpWait) out.position.y -= 17.5f;
     }
 }
@@ -180,7 +180,7 @@ void Obj::updateAlertTimer() { Kabuto::stepAlertTimer(*this, alertTimer); }
 float Obj::getSearchAngle() { return Kabuto::searchAngle(*this, alertTimer); }
 
 Creature* Obj::findTarget() {
-    return EnemyFunc::getNearestZibbiOrNavi(this, getSearchAngle(), common(*this).fp12.value);
+    return EnemyFunc::getNearestZibbiOrNavi(this, getSearchAngle(), common(*this).sightRadius.value);
 }
 
 float Obj::turnToPoint(const Vector3f& p) { return Kabuto::turnStep(*this, p); }
@@ -188,7 +188,7 @@ float Obj::turnToPoint(const Vector3f& p) { return Kabuto::turnStep(*this, p); }
 void Obj::launchJump() {
     statusFlags |= Underground;
     airTimer = 0.0f;
-    const float airTime = frogParms().proper.fp01.value;
+    const float airTime = frogParms().proper.airTime.value;
     const float d = horizontalDistance(position, jumpTarget);
     Vector3f horizontal(0.0f, 0.0f, 0.0f);
     if (d > 0.0f && airTime > 0.0f) {
@@ -199,11 +199,11 @@ void Obj::launchJump() {
         if (!said) std::printf("[Frog] type %d: air time 0, the jump has no reach\n", getEnemyTypeID());
         said = true;
     }
-    velocity = Vector3f(horizontal.x, frogParms().proper.fp02.value, horizontal.z);
+    velocity = Vector3f(horizontal.x, frogParms().proper.jumpSpeed.value, horizontal.z);
 }
 
 void Obj::simulateFlying(float dt) {
-    const float remaining = frogParms().proper.fp01.value - airTimer;
+    const float remaining = frogParms().proper.airTime.value - airTimer;
     const float d = horizontalDistance(position, jumpTarget);
     if (remaining > 0.0f && d > 0.0f) {
         const float wanted = 2.0f * d / remaining;
@@ -227,7 +227,7 @@ void Obj::simulateFlying(float dt) {
 
 void Obj::landPress() {
     EnemyParmsBase::Parms& p = common(*this);
-    EnemyFunc::flickStickZibbi(this, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+    EnemyFunc::flickStickZibbi(this, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
     shakeHitCount = 0.0f;
     Vector3f place(centre().x, position.y, centre().z);
     if (waterBox) {
@@ -259,7 +259,7 @@ void Obj::createLandingEffect(float effectScale) {
 }
 
 void Obj::resetHomeAhead() {
-    const float half = common(*this).fp10.value * 0.5f;
+    const float half = common(*this).homeRadius.value * 0.5f;
     homePosition = Vector3f(position.x + tableSin(faceDir) * half, position.y, position.z + tableCos(faceDir) * half);
 }
 
@@ -301,7 +301,8 @@ bool jumpable(Obj& o, Creature* target, float* diffOut = nullptr) {
     const float wanted = normalizeAngle(tableAtan2(p.x - o.position.x, p.z - o.position.z));
     const float diff = angleDifference(wanted, o.faceDir);
     if (diffOut) *diffOut = diff;
-    return distance3D(o.position, p) < common(o).fp20.value && std::fabs(diff) <= common(o).fp21.value * kDegToRad;
+    return distance3D(o.position, p) < common(o).attackRange.value &&
+           std::fabs(diff) <= common(o).attackAngle.value * kDegToRad;
 }
 
 struct StateDead : EnemyState<StateID> {
@@ -397,7 +398,8 @@ struct StateJump : EnemyState<StateID> {
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
-        if (o.stuckZibbiCount > 0 && pc_rand_fraction() < o.frogParms().proper.fp03.value) return o.transitTo(kFail);
+        if (o.stuckZibbiCount > 0 && pc_rand_fraction() < o.frogParms().proper.failChance.value)
+            return o.transitTo(kFail);
         o.startPotaEffect();
         o.startMotion(Motion::kJump, nullptr);
     }
@@ -406,8 +408,8 @@ struct StateJump : EnemyState<StateID> {
         if (o.keyEvent(Key::kTakeOff)) {
             o.launchJump();
             EnemyParmsBase::Parms& p = common(o);
-            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, 0.0f, p.fp18.value, kNoAngle);
-            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, 0.0f, p.fp18.value, kNoAngle);
+            EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, 0.0f, p.shakeDamage.value, kNoAngle);
+            EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, 0.0f, p.shakeDamage.value, kNoAngle);
             if (o.soundObj) o.soundObj->startSound(o.waterBox ? kTakeOffWater : kTakeOffLand);
         }
         if (o.endEvent()) o.transitTo(kJumpWait);
@@ -430,7 +432,7 @@ struct StateJumpWait : EnemyState<StateID> {
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
-        if (o.airTimer > o.frogParms().proper.fp01.value) o.stopMotion();
+        if (o.airTimer > o.frogParms().proper.airTime.value) o.stopMotion();
         if (o.endEvent()) o.transitTo(kFall);
     }
     void cleanup(EnemyBase* e) override {
@@ -449,7 +451,7 @@ struct StateFall : EnemyState<StateID> {
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
         o.startMotion(Motion::kFall, nullptr);
-        o.velocity = Vector3f(0.0f, -o.frogParms().proper.fp04.value, 0.0f);
+        o.velocity = Vector3f(0.0f, -o.frogParms().proper.fallSpeed.value, 0.0f);
     }
     void exec(EnemyBase* e) override {
         if (e->floorTriangle) frog(e).transitTo(kAttack);
@@ -464,7 +466,7 @@ struct StateFall : EnemyState<StateID> {
 
 // After a landing or a failed leap: home when it lies too far.
 StateID afterLanding(Obj& o) {
-    return distance3D(o.position, o.homePosition) > common(o).fp09.value ? kTurnToHome : kWait;
+    return distance3D(o.position, o.homePosition) > common(o).territoryRadius.value ? kTurnToHome : kWait;
 }
 
 struct StateAttack : EnemyState<StateID> {
@@ -520,7 +522,7 @@ struct StateTurnToHome : EnemyState<StateID> {
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
-        if (std::fabs(o.turnToPoint(o.homePosition)) <= common(o).fp21.value * kDegToRad) o.finishWith(kGoHome);
+        if (std::fabs(o.turnToPoint(o.homePosition)) <= common(o).attackAngle.value * kDegToRad) o.finishWith(kGoHome);
         if (EnemyFunc::shouldFlick(&o, false)) o.finishWith(kJump);
         if (lifeGone(o)) o.finishWith(kDead);
         o.transitOnEnd();
@@ -546,8 +548,9 @@ struct StateGoHome : EnemyState<StateID> {
         Obj& o = frog(e);
         EnemyParmsBase::Parms& p = common(o);
         if (o.hopping) {
-            EnemyFunc::walkToPosition(&o, o.homePosition, p.fp06.value, p.fp08.value, p.fp28.value);
-            if (horizontalDistance(o.position, o.homePosition) < p.fp10.value) {
+            EnemyFunc::walkToPosition(&o, o.homePosition, p.moveSpeed.value, p.turnSpeedRate.value,
+                                      p.turnSpeedMax.value);
+            if (horizontalDistance(o.position, o.homePosition) < p.homeRadius.value) {
                 o.finishWith(kWait);
             } else if (o.airTimer > kHopHomeTime) {
                 o.resetHomeAhead();
@@ -573,7 +576,7 @@ struct StateGoHome : EnemyState<StateID> {
         Obj& o = frog(e);
         o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
         if (o.nextState != kJump) return;
-        const float reach = common(o).fp20.value;
+        const float reach = common(o).attackRange.value;
         if (horizontalDistance(o.position, o.homePosition) < reach) {
             o.jumpTarget = o.homePosition;
         } else {
@@ -632,7 +635,8 @@ void Obj::adjustJumpTarget() {
         const Vector3f at = captain->getPosition();
         const float wanted = normalizeAngle(tableAtan2(at.x - position.x, at.z - position.z));
         const float diff = angleDifference(wanted, faceDir);
-        if (distance3D(position, at) < p.fp20.value && std::fabs(diff) <= p.fp21.value * kPi / 180.0f) jumpTarget = at;
+        if (distance3D(position, at) < p.attackRange.value && std::fabs(diff) <= p.attackAngle.value * kPi / 180.0f)
+            jumpTarget = at;
     }
 }
 

@@ -176,7 +176,7 @@ bool Obj::shouldEscape() {
     const float most = proper().appearMax.value;
     if (appearTimer > most) return true;
     if (hasFormation() || !cellPyramid) return false;
-    const float reach = general().fp11.value;
+    const float reach = general().privateRadius.value;
     CellIteratorArg arg(Sys::Sphere(position, reach));
     CellIterator it(arg);
     for (it.first(); !it.isDone(); it.next()) {
@@ -199,11 +199,11 @@ bool Obj::isWhistleTime() {
 
 int Obj::emitWhistle() {
     whistleGrowth = std::min(1.0f, whistleGrowth + Creature::frameTime());
-    const float radius = whistleGrowth * general().fp22.value;
+    const float radius = whistleGrowth * general().attackHitRange.value;
     efx::ArgCursor at(position, radius);
     whistleRing.update(&at);
     // The hit angle, in degrees as every angle parameter, is the ring's turn.
-    whistleRing.mAngleStep = general().fp23.value * kPi / 180.0f;
+    whistleRing.mAngleStep = general().attackHitAngle.value * kPi / 180.0f;
     int called = 0;
     ZibbiMgr* zibbis = zibbiMgr;
     for (int i = 0; zibbis && i < zibbis->capacity; ++i) {
@@ -238,7 +238,7 @@ void Obj::stopWhistleEffect() {
 float Obj::targetDistance() {
     if (gameSystemInCave()) return kCaveNear + pc_rand_fraction() * kCaveSpread;
     const EnemyParmsBase::Parms& g = general();
-    return g.fp10.value + pc_rand_fraction() * (g.fp09.value - g.fp10.value);
+    return g.homeRadius.value + pc_rand_fraction() * (g.territoryRadius.value - g.homeRadius.value);
 }
 
 void Obj::chooseLandingTarget() {

@@ -169,7 +169,7 @@ struct StateJump : State {
     }
     static void shakeStuck(Obj& f) {
         const EnemyParmsBase::Parms& g = f.general();
-        EnemyFunc::flickStickZibbi(&f, g.fp16.value, g.fp17.value, g.fp18.value, kShakeAngle);
+        EnemyFunc::flickStickZibbi(&f, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kShakeAngle);
     }
     static void takeOff(Obj& f) {
         const EnemyParmsBase::Parms& g = f.general();
@@ -178,8 +178,8 @@ struct StateJump : State {
         f.statusFlags |= EnemyBase::Underground;
         leap(f);
         f.velocity = f.targetVelocity;
-        EnemyFunc::flickNearbyNavi(&f, g.fp19.value, g.fp17.value, g.fp18.value, kShakeAngle);
-        EnemyFunc::flickNearbyZibbi(&f, g.fp19.value, g.fp17.value, g.fp18.value, kShakeAngle);
+        EnemyFunc::flickNearbyNavi(&f, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kShakeAngle);
+        EnemyFunc::flickNearbyZibbi(&f, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kShakeAngle);
         shakeStuck(f);
         f.shakeHitCount = 0.0f;
         f.createBounceEffect(f.position, 0.7f);
@@ -228,7 +228,8 @@ struct StateTurn : AboveState {
     StateTurn() : AboveState(kTurn, "turn", FuefukiMotion::kTurn) {}
     void decide(Obj& f) override {
         const EnemyParmsBase::Parms& g = f.general();
-        const float d = EnemyFunc::turnToward(&f, f.target, g.fp08.value, g.fp28.value, EnemyFunc::frameRatio());
+        const float d =
+            EnemyFunc::turnToward(&f, f.target, g.turnSpeedRate.value, g.turnSpeedMax.value, EnemyFunc::frameRatio());
         if (std::fabs(d) <= kFacedEnough) f.finishWith(kWalk);
         if (f.isWhistleTime()) f.finishWith(kWhistle);
     }
@@ -241,7 +242,7 @@ struct StateWalk : AboveState {
         if (f.isStopMotion()) {
             standStill(f);
         } else {
-            EnemyFunc::walkToPosition(&f, f.target, g.fp06.value, g.fp08.value, g.fp28.value);
+            EnemyFunc::walkToPosition(&f, f.target, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
             if (f.isTargetReached()) f.finishWith(turnOrWait(f));
         }
         if (f.stateTimer > kLongestWalk) f.finishWith(turnOrWait(f));

@@ -68,7 +68,7 @@ struct StateWait : EnemyState<Vent::StateID> {
             return;
         }
         if (o.life <= 0.0f) return o.fsm->transit(&o, Vent::kDead, nullptr);
-        if (o.cycle.timer > o.ventParms().proper.fp02.value) o.fsm->transit(&o, Vent::kSign, nullptr);
+        if (o.cycle.timer > o.ventParms().proper.waitTime.value) o.fsm->transit(&o, Vent::kSign, nullptr);
     }
 };
 
@@ -86,7 +86,7 @@ struct StateSign : EnemyState<Vent::StateID> {
             if (o.getPartner()) o.fadeEffects();
             return o.fsm->transit(&o, Vent::kDead, nullptr);
         }
-        if (o.cycle.timer > o.ventParms().proper.fp03.value) o.fsm->transit(&o, Vent::kElecAttack, nullptr);
+        if (o.cycle.timer > o.ventParms().proper.warningTime.value) o.fsm->transit(&o, Vent::kElecAttack, nullptr);
     }
     void cleanup(EnemyBase* e) override {
         bothPoles(pole(e), [](Obj& p) { p.statusFlags |= EnemyBase::ViewCulling; });
@@ -108,7 +108,7 @@ struct StateAttack : EnemyState<Vent::StateID> {
             if (o.isVersusAttackEnd()) next = Vent::kWait;
         } else if (o.life <= 0.0f) {
             next = Vent::kDead;
-        } else if (o.cycle.timer > o.ventParms().proper.fp01.value) {
+        } else if (o.cycle.timer > o.ventParms().proper.attackTime.value) {
             next = Vent::kWait;
         }
         if (o.getPartner()) {
@@ -131,12 +131,12 @@ struct StateAttack : EnemyState<Vent::StateID> {
 
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
-      fp02(this, makeID32("fp02"), "ウェイト時間", 2.5f, 0.0f, 100.0f),
-      fp03(this, makeID32("fp03"), "予兆時間", 2.5f, 0.0f, 100.0f),
-      fp01(this, makeID32("fp01"), "放電時間", 2.5f, 0.0f, 100.0f),
-      fp04(this, makeID32("fp04"), "停止時間", 10.0f, 0.0f, 100.0f),
-      fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
-      fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
+      waitTime(this, makeID32("fp02"), "ウェイト時間", 2.5f, 0.0f, 100.0f),
+      warningTime(this, makeID32("fp03"), "予兆時間", 2.5f, 0.0f, 100.0f),
+      attackTime(this, makeID32("fp01"), "放電時間", 2.5f, 0.0f, 100.0f),
+      stopTime(this, makeID32("fp04"), "停止時間", 10.0f, 0.0f, 100.0f),
+      lodNear(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
+      lodMiddle(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
 namespace {
 
@@ -247,7 +247,7 @@ void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
         out.shown = false;
         return;
     }
-    const float height = enemyParms()->general.fp27.value;
+    const float height = enemyParms()->general.lifeGaugeHeight.value;
     out.position = (position + partner->position) * 0.5f + Vector3f(0.0f, height, 0.0f);
     out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
     out.radius = 10.0f;
@@ -277,11 +277,11 @@ void Obj::updateElementByHits() {
 }
 
 bool Obj::isVersusWaitEnd() {
-    return cycle.timer > ventParms().proper.fp01.value && (element != kElectric || hitsA != hitsB);
+    return cycle.timer > ventParms().proper.attackTime.value && (element != kElectric || hitsA != hitsB);
 }
 
 bool Obj::isVersusAttackEnd() {
-    return cycle.timer > ventParms().proper.fp01.value || (element == kFire && hitsB > hitsA) ||
+    return cycle.timer > ventParms().proper.attackTime.value || (element == kFire && hitsB > hitsA) ||
            (element == kBubble && hitsA > hitsB);
 }
 
@@ -321,38 +321,39 @@ void Obj::interactDenkiAttack() {
     const Vector3f f(tableSin(faceDir), 0.0f, tableCos(faceDir));
     Vector3f n = f.cross(d);
     if (n.length() > 0.0f) n = n * (1.0f / n.length());
-    const float reach = p.fp20.value;
+    const float reach = p.attackRange.value;
     const float half = (length + 2.0f * reach) / 2.0f;
     scratch.clear();
     if (cellPyramid) {
-        CellIteratorArg arg(Sys::Sphere((a + b) * 0.5f, std::sqrt(half * half + p.fp22.value * p.fp22.value)));
+        CellIteratorArg arg(
+            Sys::Sphere((a + b) * 0.5f, std::sqrt(half * half + p.attackHitRange.value * p.attackHitRange.value)));
         CellIterator it(arg);
         for (it.first(); !it.isDone(); it.next()) {
             auto* c = static_cast<Creature*>(*it);
             if (c->isAlive() && (c->isNavi() || c->isZibbi())) scratch.push_back(c);
         }
     }
-    const Vector3f base(a.x, a.y + p.fp21.value, a.z);
+    const Vector3f base(a.x, a.y + p.attackAngle.value, a.z);
     for (Creature* c : scratch) {
         const Vector3f r = c->getPosition() - base;
         const float side = r.dot(f);
         const float along = r.dot(d);
         const float up = r.dot(n);
-        if (!(std::fabs(side) < p.fp22.value && along > -reach && along < length + reach &&
-              std::fabs(up) < p.fp23.value))
+        if (!(std::fabs(side) < p.attackHitRange.value && along > -reach && along < length + reach &&
+              std::fabs(up) < p.attackHitAngle.value))
             continue;
         if (element == kFire) {
-            InteractFire fire(this, p.fp24.value);
+            InteractFire fire(this, p.attackPower.value);
             c->stimulate(fire);
         } else if (element == kBubble) {
-            InteractBubble bubble(this, p.fp24.value);
+            InteractBubble bubble(this, p.attackPower.value);
             c->stimulate(bubble);
         } else {
             const float s = side < 0.0f ? -1.0f : 1.0f;
-            const float push = s * p.fp14.value;
-            InteractDenki shock(
-                this, p.fp24.value,
-                Vector3f(push * tableSin(faceDir), c->isZibbi() ? p.fp26.value : 0.0f, push * tableCos(faceDir)));
+            const float push = s * p.searchRadius.value;
+            InteractDenki shock(this, p.attackPower.value,
+                                Vector3f(push * tableSin(faceDir), c->isZibbi() ? p.searchHeight.value : 0.0f,
+                                         push * tableCos(faceDir)));
             c->stimulate(shock);
         }
     }

@@ -93,7 +93,7 @@ struct WaitState : EnemyState<StateID> {
         v.onWaitFrame();
         v.cycle.timer += Creature::frameTime();
         if (v.life <= 0.0f) return v.fsm->transit(&v, kDead, nullptr);
-        if (v.cycle.timer > v.ventParms().proper.fp02.value) v.fsm->transit(&v, kAttack, nullptr);
+        if (v.cycle.timer > v.ventParms().proper.waitTime.value) v.fsm->transit(&v, kAttack, nullptr);
     }
 };
 
@@ -141,11 +141,11 @@ namespace Game::Hiba {
 
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
-      fp02(this, makeID32("fp02"), "ウェイト時間", 2.5f, 0.0f, 100.0f),
-      fp01(this, makeID32("fp01"), "火吐き時間", 2.5f, 0.0f, 100.0f),
-      fp03(this, makeID32("fp03"), "停止時間", 10.0f, 0.0f, 100.0f),
-      fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
-      fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
+      waitTime(this, makeID32("fp02"), "ウェイト時間", 2.5f, 0.0f, 100.0f),
+      attackTime(this, makeID32("fp01"), "火吐き時間", 2.5f, 0.0f, 100.0f),
+      stopTime(this, makeID32("fp03"), "停止時間", 10.0f, 0.0f, 100.0f),
+      lodNear(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
+      lodMiddle(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
 Obj::Obj() : Body("Hiba::FSM", Vent::makeCycle<Obj>, 0.0f) {}
 
@@ -161,7 +161,7 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
     return true;
 }
 
-bool Obj::blastOver() { return cycle.timer > ventParms().proper.fp01.value; }
+bool Obj::blastOver() { return cycle.timer > ventParms().proper.attackTime.value; }
 
 void Obj::startBlast() {
     efx::Arg at(position);
@@ -176,9 +176,9 @@ void Obj::fadeBlast() {
 
 void Obj::interactFireAttack() {
     EnemyParmsBase::Parms& p = enemyParms()->general;
-    Vent::gatherInBand(*this, p.fp20.value, p.fp21.value, p.fp22.value, scratch);
+    Vent::gatherInBand(*this, p.attackRange.value, p.attackAngle.value, p.attackHitRange.value, scratch);
     for (Creature* c : scratch) {
-        InteractFire fire(this, p.fp24.value);
+        InteractFire fire(this, p.attackPower.value);
         c->stimulate(fire);
     }
 }
@@ -196,12 +196,12 @@ constexpr uint32_t kGasSound = 20654;
 
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
-      fp02(this, makeID32("fp02"), "ウェイト時間", 2.5f, 0.0f, 100.0f),
-      fp01(this, makeID32("fp01"), "ガス吐き時間", 2.5f, 0.0f, 100.0f),
-      fp03(this, makeID32("fp03"), "攻撃開始時間", 1.0f, 0.0f, 100.0f),
-      fp04(this, makeID32("fp04"), "停止時間", 10.0f, 0.0f, 100.0f),
-      fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
-      fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
+      waitTime(this, makeID32("fp02"), "ウェイト時間", 2.5f, 0.0f, 100.0f),
+      attackTime(this, makeID32("fp01"), "ガス吐き時間", 2.5f, 0.0f, 100.0f),
+      hurtDelay(this, makeID32("fp03"), "攻撃開始時間", 1.0f, 0.0f, 100.0f),
+      stopTime(this, makeID32("fp04"), "停止時間", 10.0f, 0.0f, 100.0f),
+      lodNear(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
+      lodMiddle(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
 Obj::Obj() : Body("GasHiba::FSM", Vent::makeCycle<Obj>, 1.0f) {}
 
@@ -221,7 +221,7 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
     if (Vent::refused(source)) return false;
     const EnemyParmsBase::Parms& p = enemyParms()->general;
     const float dy = source->getPosition().y - position.y;
-    if (!(dy > -p.fp21.value && dy < p.fp20.value)) return false;
+    if (!(dy > -p.attackAngle.value && dy < p.attackRange.value)) return false;
     addDamage(damage, 1.0f);
     return true;
 }
@@ -233,7 +233,7 @@ void Obj::onWaitFrame() {
 // With a wait of 0 the length no longer ends a blast: only life does.
 bool Obj::blastOver() {
     const ProperParms& q = ventParms().proper;
-    return q.fp02.value > 0.0f && cycle.timer > q.fp01.value;
+    return q.waitTime.value > 0.0f && cycle.timer > q.attackTime.value;
 }
 // Outdoors the cloud has its own emitters.
 void Obj::startBlast() {
@@ -249,15 +249,15 @@ void Obj::fadeBlast() {
 
 void Obj::onAttackFrame() {
     updateBlocker();
-    if (cycle.timer > ventParms().proper.fp03.value) interactGasAttack();
+    if (cycle.timer > ventParms().proper.hurtDelay.value) interactGasAttack();
     if (soundObj) soundObj->startSound(kGasSound);
 }
 
 void Obj::interactGasAttack() {
     EnemyParmsBase::Parms& p = enemyParms()->general;
-    Vent::gatherInBand(*this, p.fp20.value, p.fp21.value, p.fp22.value, scratch);
+    Vent::gatherInBand(*this, p.attackRange.value, p.attackAngle.value, p.attackHitRange.value, scratch);
     for (Creature* c : scratch) {
-        InteractGas gas(this, p.fp24.value);
+        InteractGas gas(this, p.attackPower.value);
         c->stimulate(gas);
     }
 }

@@ -155,7 +155,7 @@ ItemPlant::Plant* Obj::findPlant() {
     if (!ItemPlant::mgr) return nullptr;
     ItemPlant::Plant* candidates[kMaxCandidates];
     int count = 0;
-    const float territory = general().fp09.value;
+    const float territory = general().territoryRadius.value;
     ItemPlant::Mgr& plants = *ItemPlant::mgr;
     for (void* it = plants.getStart(); it != plants.getEnd() && count < kMaxCandidates; it = plants.getNext(it)) {
         auto* plant = static_cast<ItemPlant::Plant*>(plants.getObject(it));

@@ -42,7 +42,7 @@ float step() { return Creature::frameTime(); }
 
 void crawlTo(Obj& o, const Vector3f& at) {
     const EnemyParmsBase::Parms& g = o.general();
-    EnemyFunc::walkToPosition(&o, at, g.fp06.value, g.fp08.value, g.fp28.value);
+    EnemyFunc::walkToPosition(&o, at, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
 }
 
 // The next plant becomes the target; answers whether there is one.
@@ -87,7 +87,7 @@ struct StateStay : State {
     void exec(EnemyBase* e) override {
         Obj& o = imo(e);
         o.stateTimer += step();
-        if (o.stateTimer <= kSurfaceWait || EnemyFunc::isThereZibbi(&o, o.general().fp11.value)) return;
+        if (o.stateTimer <= kSurfaceWait || EnemyFunc::isThereZibbi(&o, o.general().privateRadius.value)) return;
         if (retarget(o)) o.transitTo(kAppear);
     }
     void cleanup(EnemyBase* e) override {
@@ -105,7 +105,7 @@ struct StateAppear : State {
     StateAppear() : State(kAppear, "appear") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = imo(e);
-        o.life = o.general().fp00.value;
+        o.life = o.general().life.value;
         o.clearPendingDamage();
         o.constraintOn();
         o.statusFlags |= EnemyBase::StoneDeferred | EnemyBase::LifeGauge;
@@ -205,7 +205,7 @@ struct StateGoHome : State {
         if (o.isStopMotion()) {
             standStill(o);
         } else {
-            const float home = o.general().fp10.value;
+            const float home = o.general().homeRadius.value;
             if (o.groundDistance2To(o.homePosition) < home * home) o.finishWith(kDive);
             crawlTo(o, o.homePosition);
         }

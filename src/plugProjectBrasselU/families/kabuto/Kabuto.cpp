@@ -155,14 +155,14 @@ void Obj::updateAlertTimer() { stepAlertTimer(*this, alertTimer); }
 float Obj::getSearchAngle() { return searchAngle(*this, alertTimer); }
 
 Creature* Obj::findTarget() {
-    Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getSearchAngle(), common(*this).fp12.value);
+    Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getSearchAngle(), common(*this).sightRadius.value);
     if (found) alertTimer = 0.0f;
     return found;
 }
 
 float turnStep(EnemyBase& e, const Vector3f& p) {
     const EnemyParmsBase::Parms& c = e.enemyParms()->general;
-    return turnStep(e, p, c.fp08.value, c.fp28.value);
+    return turnStep(e, p, c.turnSpeedRate.value, c.turnSpeedMax.value);
 }
 
 float turnStep(EnemyBase& e, const Vector3f& p, float f, float maxDegrees) {
@@ -172,14 +172,14 @@ float turnStep(EnemyBase& e, const Vector3f& p, float f, float maxDegrees) {
 void stepAlertTimer(EnemyBase& e, float& timer) {
     if ((e.statusFlags & (EnemyBase::Damaged | EnemyBase::CollisionEventSet)) || e.stuckZibbiCount != 0) {
         timer = 0.0f;
-    } else if (timer < e.enemyParms()->general.fp29.value) {
+    } else if (timer < e.enemyParms()->general.alertTime.value) {
         timer += Creature::frameTime();
     }
 }
 
 float searchAngle(EnemyBase& e, float timer) {
     const EnemyParmsBase::Parms& c = e.enemyParms()->general;
-    return timer < c.fp29.value ? 180.0f : c.fp13.value;
+    return timer < c.alertTime.value ? 180.0f : c.sightAngle.value;
 }
 
 float Obj::turnToPoint(const Vector3f& p) { return turnStep(*this, p); }
@@ -197,8 +197,8 @@ bool Obj::inShotLine(const Vector3f& at, float face, const Vector3f& p, float ra
 
 bool Obj::isTargetInShotLine() {
     if (!cellPyramid) return false;
-    const float range = common(*this).fp12.value;
-    const float height = common(*this).fp25.value;
+    const float range = common(*this).sightRadius.value;
+    const float height = common(*this).sightHeight.value;
     const Vector3f centre(position.x + tableSin(faceDir) * range * 0.5f, position.y,
                           position.z + tableCos(faceDir) * range * 0.5f);
     CellIteratorArg arg(Sys::Sphere(centre, 0.75f * range));
@@ -213,8 +213,8 @@ bool Obj::isTargetInShotLine() {
 }
 
 void Obj::pickWalkTarget() {
-    const float nearest = common(*this).fp10.value;
-    const float farthest = common(*this).fp09.value;
+    const float nearest = common(*this).homeRadius.value;
+    const float farthest = common(*this).territoryRadius.value;
     const float distance = pc_rand_fraction() * (farthest - nearest) + nearest;
     const float base = tableAtan2(position.x - homePosition.x, position.z - homePosition.z);
     const float angle = pc_rand_fraction() * kPi + base + kHalfPi;

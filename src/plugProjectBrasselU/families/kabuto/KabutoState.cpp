@@ -56,16 +56,16 @@ bool lifeGone(Obj& o) { return o.life <= 0.0f; }
 
 void flickAround(Obj& o, float zibbiAngle) {
     EnemyParmsBase::Parms& p = stateParms(o);
-    EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
-    EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, zibbiAngle);
-    EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, zibbiAngle);
+    EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
+    EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, zibbiAngle);
+    EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, zibbiAngle);
 }
 
 // The buried kind's facing test: within fp21 degrees of the target.
 bool facesTarget(Obj& o, Creature* target) {
     const Vector3f p = target->getPosition();
     const float wanted = normalizeAngle(tableAtan2(p.x - o.position.x, p.z - o.position.z));
-    return std::fabs(angleDifference(wanted, o.faceDir)) <= stateParms(o).fp21.value * kKabutoStateDegToRad;
+    return std::fabs(angleDifference(wanted, o.faceDir)) <= stateParms(o).attackAngle.value * kKabutoStateDegToRad;
 }
 
 struct State : EnemyState<StateID> {
@@ -178,7 +178,7 @@ struct StateMove : WalkingState {
             } else if (std::fabs(o.turnToPoint(o.walkTarget)) > kWalkAngle) {
                 o.finishWith(kTurn);
             } else if (o.moving) {
-                const float speed = stateParms(o).fp06.value;
+                const float speed = stateParms(o).moveSpeed.value;
                 o.targetVelocity.x = tableSin(o.faceDir) * speed;
                 o.targetVelocity.z = tableCos(o.faceDir) * speed;
             }
@@ -302,7 +302,7 @@ struct StateFixAppear : State {
         // Damage that reached the beetle underground is dropped.
         o.statusFlags &= ~uint32_t(EnemyBase::Damaged);
         o.frameDamage = 0.0f;
-        o.life = std::fmin(stateParms(o).fp00.value, o.life + 1.0f);
+        o.life = std::fmin(stateParms(o).life.value, o.life + 1.0f);
         o.statusFlags |= EnemyBase::StoneDeferred;
         o.nextState = noStateId<StateID>();
         o.alertTimer = 0.0f;
@@ -311,9 +311,9 @@ struct StateFixAppear : State {
         playAtKabuto<efx::THebiAphd_kkabuto_appear>(o);
         o.finishWaitEffect();
         EnemyParmsBase::Parms& p = stateParms(o);
-        EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
-        EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
-        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+        EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
+        EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
+        EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
     }
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
@@ -339,7 +339,7 @@ struct StateFixHide : State {
     void exec(EnemyBase* e) override {
         Obj& o = kabuto(e);
         EnemyParmsBase::Parms& p = stateParms(o);
-        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+        EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
         if (o.endEvent()) o.transitTo(kFixStay);
     }
     void cleanup(EnemyBase* e) override {
@@ -396,7 +396,7 @@ struct StateFixTurn : State {
             const float diff = o.turnToPoint(target->getPosition());
             if (o.isTargetInShotLine()) {
                 o.finishWith(kFixAttack);
-            } else if (std::fabs(diff) <= stateParms(o).fp21.value * kKabutoStateDegToRad) {
+            } else if (std::fabs(diff) <= stateParms(o).attackAngle.value * kKabutoStateDegToRad) {
                 o.finishWith(kFixWait);
             } else {
                 o.nextState = kFixTurn;
@@ -442,9 +442,9 @@ struct StateFixFlick : State {
         Obj& o = kabuto(e);
         if (o.keyEvent(Key::kShakeOff)) {
             EnemyParmsBase::Parms& p = stateParms(o);
-            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
-            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, o.faceDir);
-            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);
+            EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
+            EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
+            EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
             o.shakeHitCount = 0.0f;
             if (lifeGone(o)) return o.transitTo(kDead);
         }

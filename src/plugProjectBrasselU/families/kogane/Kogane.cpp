@@ -62,7 +62,7 @@ bool inCave() { return gameSystem && gameSystem->mIsInCave; }
 // The beetle's one-shots are sized by its kind's scale.
 template <class Effect>
 void playAtKoganeScale(Obj& o) {
-    efx::ArgScale arg(o.position, own(o).fp40.value);
+    efx::ArgScale arg(o.position, own(o).fullScale.value);
     Effect().create(&arg);
 }
 
@@ -70,14 +70,14 @@ void playAtKoganeScale(Obj& o) {
 
 ProperParms::ProperParms()
     : Parameters("KoganeParms"),
-      fp01(this, makeID32("fp01"), "出現時間(Min)", 15.0f, 0.0f, 100.0f),
-      fp02(this, makeID32("fp02"), "出現時間(Max)", 30.0f, 0.0f, 100.0f),
-      fp10(this, makeID32("fp10"), "移動時間(Min)", 0.5f, 0.0f, 10.0f),
-      fp11(this, makeID32("fp11"), "移動時間(Max)", 2.0f, 0.0f, 10.0f),
-      fp20(this, makeID32("fp20"), "停止時間(Min)", 0.5f, 0.0f, 10.0f),
-      fp21(this, makeID32("fp21"), "停止時間(Max)", 2.0f, 0.0f, 10.0f),
-      fp30(this, makeID32("fp30"), "向き変え角度", 45.0f, 0.0f, 90.0f),
-      fp40(this, makeID32("fp40"), "スケール", 0.8f, 0.0f, 5.0f) {}
+      appearTimeMin(this, makeID32("fp01"), "出現時間(Min)", 15.0f, 0.0f, 100.0f),
+      appearTimeMax(this, makeID32("fp02"), "出現時間(Max)", 30.0f, 0.0f, 100.0f),
+      walkTimeMin(this, makeID32("fp10"), "移動時間(Min)", 0.5f, 0.0f, 10.0f),
+      walkTimeMax(this, makeID32("fp11"), "移動時間(Max)", 2.0f, 0.0f, 10.0f),
+      stopTimeMin(this, makeID32("fp20"), "停止時間(Min)", 0.5f, 0.0f, 10.0f),
+      stopTimeMax(this, makeID32("fp21"), "停止時間(Max)", 2.0f, 0.0f, 10.0f),
+      turnAngleMax(this, makeID32("fp30"), "向き変え角度", 45.0f, 0.0f, 90.0f),
+      fullScale(this, makeID32("fp40"), "スケール", 0.8f, 0.0f, 5.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -142,7 +142,7 @@ struct StateMove : EnemyState<StateID> {
     StateMove() : EnemyState(kMove, "move") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
-        o.stateTime = float(pc_rand()) * (own(o).fp11.value - own(o).fp10.value) / 32768.0f;
+        o.stateTime = float(pc_rand()) * (own(o).walkTimeMax.value - own(o).walkTimeMin.value) / 32768.0f;
         o.setTargetPosition();
         o.startMotion(Motion::kMove, nullptr);
         o.onStartMove();
@@ -151,11 +151,11 @@ struct StateMove : EnemyState<StateID> {
         Obj& o = beetle(e);
         o.growScale();
         const EnemyParmsBase::Parms& p = o.enemyParms()->general;
-        EnemyFunc::walkToPosition(&o, o.walkTarget, p.fp06.value, p.fp08.value, p.fp28.value);
-        if (o.timeAbove > own(o).fp02.value || o.stateTime > own(o).fp11.value) o.stopMotion();
+        EnemyFunc::walkToPosition(&o, o.walkTarget, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
+        if (o.timeAbove > own(o).appearTimeMax.value || o.stateTime > own(o).walkTimeMax.value) o.stopMotion();
         o.timeAbove += dt();
         o.stateTime += dt();
-        if (o.endEvent()) o.transitTo(o.timeAbove > own(o).fp02.value ? kDisappear : kWait);
+        if (o.endEvent()) o.transitTo(o.timeAbove > own(o).appearTimeMax.value ? kDisappear : kWait);
     }
 };
 
@@ -163,14 +163,14 @@ struct StateWait : EnemyState<StateID> {
     StateWait() : EnemyState(kWait, "wait") {}
     void init(EnemyBase* e, void*) override {
         Obj& o = beetle(e);
-        o.stateTime = float(pc_rand()) * (own(o).fp21.value - own(o).fp20.value) / 32768.0f;
+        o.stateTime = float(pc_rand()) * (own(o).stopTimeMax.value - own(o).stopTimeMin.value) / 32768.0f;
         o.targetVelocity.x = o.targetVelocity.z = 0.0f;
         o.startMotion(Motion::kWait, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = beetle(e);
         o.growScale();
-        if (o.stateTime > own(o).fp21.value) o.stopMotion();
+        if (o.stateTime > own(o).stopTimeMax.value) o.stopMotion();
         o.timeAbove += dt();
         o.stateTime += dt();
         if (o.endEvent()) o.transitTo(kMove);
@@ -250,7 +250,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     setBattleStateCalm();
     setSize(kHiddenSize);
     dropCounter = 0;
-    timeAbove = float(pc_rand()) * (own(*this).fp02.value - own(*this).fp01.value) / 32768.0f;
+    timeAbove = float(pc_rand()) * (own(*this).appearTimeMax.value - own(*this).appearTimeMin.value) / 32768.0f;
     stateTime = float(pc_rand()) * 0.0f;
     resetAttack();
     fsm->start(this, kAppear, nullptr);
@@ -278,7 +278,7 @@ void Obj::setSize(float s) {
 }
 
 void Obj::growScale() {
-    const float full = own(*this).fp40.value;
+    const float full = own(*this).fullScale.value;
     if (!(size < full)) return;
     float s = size + kGrowRate * dt();
     if (s >= full) {
@@ -294,7 +294,7 @@ bool Obj::shrinkScale() {
 }
 
 bool Obj::isPlayerNear() {
-    const float range = enemyParms()->general.fp12.value;
+    const float range = enemyParms()->general.sightRadius.value;
     return EnemyFunc::isThereNavi(this, range) || EnemyFunc::isThereZibbi(this, range);
 }
 
@@ -302,7 +302,7 @@ bool Obj::isPlayerNear() {
 void Obj::setTargetPosition() {
     float turn = 0.0f;
     if (size > 0.1f) {
-        const float widest = own(*this).fp30.value;
+        const float widest = own(*this).turnAngleMax.value;
         turn = (2.0f * widest * float(pc_rand()) / 32768.0f - widest) * kDegToRad;
     }
     const float a = faceDir + turn;
@@ -558,7 +558,7 @@ Obj::~Obj() { fly.forceKill(); }
 
 void Obj::startEffect() {
     if (!flying) {
-        efx::ArgScale arg(position, koganeParms().proper.fp40.value);
+        efx::ArgScale arg(position, koganeParms().proper.fullScale.value);
         fly.create(&arg);
         if (flyHidden) fly.hide();
     }
@@ -584,7 +584,7 @@ void Obj::hideEffect() {
 // The cloud stays where the walk began, behind the beetle.
 void Obj::releaseGas() {
     gasTime = 0.0f;
-    const float d = koganeParms().proper.fp40.value * enemyParms()->general.fp20.value;
+    const float d = koganeParms().proper.fullScale.value * enemyParms()->general.attackRange.value;
     const Vector3f body = bodyPosition();
     cloud = Vector3f(body.x - d * tableSin(faceDir), body.y, body.z - d * tableCos(faceDir));
     efx::ArgRotY turned(position, faceDir);
@@ -607,13 +607,13 @@ void Obj::updateGas() {
     if (gasTime < kGasLasts) {
         gasTime += Creature::frameTime();
         const EnemyParmsBase::Parms& p = enemyParms()->general;
-        const float reach = p.fp22.value;
+        const float reach = p.attackHitRange.value;
         gatherNearCloud(reach, scratch);
         for (Creature* c : scratch) {
             if (!c->isAlive()) continue;
             const Vector3f at = c->getPosition();
             if (!(std::fabs(at.y - cloud.y) < reach) || !(distance2D(at.x, at.z, cloud.x, cloud.z) < reach)) continue;
-            InteractGas gas(this, p.fp24.value);
+            InteractGas gas(this, p.attackPower.value);
             c->stimulate(gas);
         }
         if (soundObj) soundObj->startSound(kCloudSound);

@@ -119,14 +119,14 @@ float Curve::at(float frame) const {
 
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
-      fp01(this, makeID32("fp01"), "飛行高さ", 90.0f, 0.0f, 150.0f),
-      fp02(this, makeID32("fp02"), "上昇係数", 1.0f, 0.0f, 10.0f),
-      fp10(this, makeID32("fp10"), "地上ウェイト時間", 3.0f, 0.0f, 10.0f),
-      fp11(this, makeID32("fp11"), "吸い込み時間", 5.0f, 0.0f, 10.0f),
-      fp12(this, makeID32("fp12"), "吸い込み確率", 0.025f, 0.0f, 1.0f),
-      fp04(this, makeID32("fp04"), "振払落下時間", 3.0f, 0.0f, 10.0f),
-      ip01(this, makeID32("ip01"), "落下最低ジッビ数", 10, 1, 50),
-      ip11(this, makeID32("ip11"), "吸い込みジッビ数", 10, 1, 100) {}
+      hoverHeight(this, makeID32("fp01"), "飛行高さ", 90.0f, 0.0f, 150.0f),
+      riseGain(this, makeID32("fp02"), "上昇係数", 1.0f, 0.0f, 10.0f),
+      groundWaitTime(this, makeID32("fp10"), "地上ウェイト時間", 3.0f, 0.0f, 10.0f),
+      suckTime(this, makeID32("fp11"), "吸い込み時間", 5.0f, 0.0f, 10.0f),
+      suckChance(this, makeID32("fp12"), "吸い込み確率", 0.025f, 0.0f, 1.0f),
+      clingFallTime(this, makeID32("fp04"), "振払落下時間", 3.0f, 0.0f, 10.0f),
+      sinkCount(this, makeID32("ip01"), "落下最低ジッビ数", 10, 1, 50),
+      suckCount(this, makeID32("ip11"), "吸い込みジッビ数", 10, 1, 100) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -246,7 +246,7 @@ void Obj::getShadowParam(ShadowParam& out) {
     if (!flying())
         out.height = kind.shadowGroundLength;
     else
-        out.height = kind.shadowFlyLength < 0.0f ? 50.0f + own(*this).fp01.value : kind.shadowFlyLength;
+        out.height = kind.shadowFlyLength < 0.0f ? 50.0f + own(*this).hoverHeight.value : kind.shadowFlyLength;
 }
 
 // --- effects ---------------------------------------------------------------------------
@@ -374,7 +374,7 @@ float Obj::horizontalDistanceTo(const Vector3f& p) const { return distance2D(pos
 float Obj::updateFlightHeight(float offset, float extraGain) {
     const float g = groundHeight();
     const float y = position.y;
-    velocity.y = (offset + own(*this).fp01.value + g - y) * (extraGain + own(*this).fp02.value);
+    velocity.y = (offset + own(*this).hoverHeight.value + g - y) * (extraGain + own(*this).riseGain.value);
     return y - g;
 }
 
@@ -385,8 +385,8 @@ float Obj::updateBobOffset() {
 }
 
 void Obj::chooseMoveTarget() {
-    const float h = common(*this).fp10.value;
-    const float t = common(*this).fp09.value;
+    const float h = common(*this).homeRadius.value;
+    const float t = common(*this).territoryRadius.value;
     const float k1 = float(pc_rand());
     const float k2 = float(pc_rand());
     const float r = h + (t - h) * k1 / 32768.0f;
@@ -401,8 +401,8 @@ StateID Obj::checkStickState() {
     const StateIDs& s = kind.ids;
     if (life <= 0.0f) return s.dead;
     if (stuckZibbiCount > 0 && heavyClingers() > 0) return s.fall;
-    if (stuckZibbiCount >= own(*this).ip01.value) return s.fall;
-    if (clingTimer > own(*this).fp04.value) return s.flyFlick;
+    if (stuckZibbiCount >= own(*this).sinkCount.value) return s.fall;
+    if (clingTimer > own(*this).clingFallTime.value) return s.flyFlick;
     return noStateId<StateID>();
 }
 
@@ -424,16 +424,16 @@ bool Obj::counts(Creature& c, float height) {
 
 Creature* Obj::findTarget(float height) {
     EnemyParmsBase::Parms& p = common(*this);
-    if (!(horizontalDistanceTo(homePosition) < p.fp09.value)) return nullptr;
-    gatherTargets(p.fp12.value, scratch);
+    if (!(horizontalDistanceTo(homePosition) < p.territoryRadius.value)) return nullptr;
+    gatherTargets(p.sightRadius.value, scratch);
     Creature* best = nullptr;
-    float bestDistance = p.fp12.value;
-    const float sight = p.fp13.value * kDegToRad;
+    float bestDistance = p.sightRadius.value;
+    const float sight = p.sightAngle.value * kDegToRad;
     for (Creature* c : scratch) {
         if (!counts(*c, height)) continue;
         const Vector3f at = c->getPosition();
         const float d = horizontalDistanceTo(at);
-        if (d < p.fp20.value) return c;
+        if (d < p.attackRange.value) return c;
         if (!(d < bestDistance)) continue;
         const float direction = normalizeAngle(tableAtan2(at.x - position.x, at.z - position.z));
         if (std::fabs(angleDifference(direction, faceDir)) > sight) continue;
@@ -444,7 +444,7 @@ Creature* Obj::findTarget(float height) {
 }
 
 bool Obj::isTargetBelow(float height, Creature* creature) {
-    const float reach = common(*this).fp20.value;
+    const float reach = common(*this).attackRange.value;
     auto below = [&](Creature& c) {
         const float y = c.getPosition().y;
         return y > position.y - height - kBandBelowGround && y < position.y &&
@@ -467,18 +467,18 @@ bool Obj::suckPoint(Vector3f& out) {
 // The chance is given per 1/30 s; at other frame rates it is spread so that
 // the same share of Zibbis is sucked per second.
 float Obj::suctionChanceThisFrame() {
-    const float p = own(*this).fp12.value;
+    const float p = own(*this).suckChance.value;
     const float r = frameRatio();
     if (r == 1.0f || p >= 1.0f) return p;
     return 1.0f - std::pow(1.0f - p, r);
 }
 
 bool Obj::suckZibbis(float height) {
-    const int most = own(*this).ip11.value;
+    const int most = own(*this).suckCount.value;
     Vector3f at;
     if (suctionOff || !suckPoint(at)) return suckedCount >= most;
     const float chance = suctionChanceThisFrame();
-    const float reach = common(*this).fp22.value;
+    const float reach = common(*this).attackHitRange.value;
     CollPart* part = collTree ? collTree->getCollPart(makeID32("suck")) : nullptr;
     gatherZibbis(scratch);
     for (Creature* c : scratch) {

@@ -162,7 +162,8 @@ struct StateMove : Hovering {
             } else if (o.timer > 10.0f || o.horizontalDistanceTo(o.moveTarget) < 25.0f) {
                 o.finishWith(o.kind.ids.wait);
             } else {
-                EnemyFunc::walkToPosition(&o, o.moveTarget, p.fp06.value, p.fp08.value, p.fp28.value);
+                EnemyFunc::walkToPosition(&o, o.moveTarget, p.moveSpeed.value, p.turnSpeedRate.value,
+                                          p.turnSpeedMax.value);
             }
         }
         if (clingCheck(o)) return;
@@ -190,7 +191,7 @@ struct StateChase : Hovering {
             } else if (o.isTargetBelow(height, target)) {
                 o.finishWith(o.kind.ids.attack);
             } else {
-                EnemyFunc::walkToCreature(&o, target, p.fp06.value, p.fp08.value, p.fp28.value);
+                EnemyFunc::walkToCreature(&o, target, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
             }
         }
         if (clingCheck(o)) return;
@@ -218,7 +219,8 @@ struct StateAttack : WaryState {
         Obj& o = fl(e);
         ProperParms& q = own(o);
         if (o.life <= 0.0f || o.areHeldNavisSettled()) {
-            if (o.isHoldingNavi() || o.life <= 0.0f || o.timer > q.fp11.value || o.clingTimer > q.fp04.value)
+            if (o.isHoldingNavi() || o.life <= 0.0f || o.timer > q.suckTime.value ||
+                o.clingTimer > q.clingFallTime.value)
                 o.stopMotion();
         }
         const float height = o.updateFlightHeight(o.kind.attackCurve.at(o.getMotionFrame()), o.kind.hoverGainAttack);
@@ -311,7 +313,8 @@ struct StateGround : WaryState {
     void init(EnemyBase* e, void*) override { enter(e, false, Motion::kGround); }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
-        if ((o.kind.seizesCaptains && o.life <= 0.0f) || o.stuckZibbiCount == 0 || o.timer > own(o).fp10.value)
+        if ((o.kind.seizesCaptains && o.life <= 0.0f) || o.stuckZibbiCount == 0 ||
+            o.timer > own(o).groundWaitTime.value)
             o.stopMotion();
         o.timer += Creature::frameTime();
         if (!o.endEvent()) return;
@@ -343,7 +346,7 @@ struct StateFlyFlick : WaryState {
         const float height = o.updateFlightHeight(o.kind.flyFlickCurve.at(o.getMotionFrame()), o.kind.hoverGainAttack);
         if (o.keyEvent(Key::kFlyShakeOff)) {
             EnemyParmsBase::Parms& p = common(o);
-            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+            EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
             o.shakeHitCount = 0.0f;
             RumbleMgr::startRumbleAt(o.kind.flickRumble, o.position, kBothPlayers);
         }
@@ -363,9 +366,9 @@ struct StateGroundFlick : WaryState {
         EnemyParmsBase::Parms& p = common(o);
         if (o.keyEvent(Key::kGroundRumble)) RumbleMgr::startRumbleAt(o.kind.flickRumble, o.position, kBothPlayers);
         if (o.keyEvent(Key::kGroundShakeOff)) {
-            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
-            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
-            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+            EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
+            EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
+            EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
             o.shakeHitCount = 0.0f;
         }
         if (o.endEvent()) o.transitTo(o.life <= 0.0f ? o.kind.ids.dead : o.kind.ids.takeOff);

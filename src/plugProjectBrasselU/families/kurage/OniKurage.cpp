@@ -117,7 +117,7 @@ void Obj::proomAxes(Vector3f& x, Vector3f& y, Vector3f& z) {
 bool Obj::catchNavis(float height) {
     Vector3f s;
     if (holdOff || !suckPoint(s)) return isHoldingNavi();
-    const float reach = enemyParms()->general.fp22.value;
+    const float reach = enemyParms()->general.attackHitRange.value;
     gatherCaptains(scratch);
     for (Creature* captain : scratch) {
         if (!captain->isAlive() || captain->stickTarget == this) continue;
@@ -194,7 +194,7 @@ void Obj::releaseNavis(bool dying) {
         const float dz = p.z - position.z;
         const float d = std::sqrt(dx * dx + dz * dz);
         const Vector3f push = d > 0.0f ? Vector3f(50.0f * dx / d, 0.0f, 50.0f * dz / d) : Vector3f(0.0f, 0.0f, 0.0f);
-        InteractBomb blow(this, enemyParms()->general.fp24.value, push);
+        InteractBomb blow(this, enemyParms()->general.attackPower.value, push);
         captain->stimulate(blow);
     }
 }

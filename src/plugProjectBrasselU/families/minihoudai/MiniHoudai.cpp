@@ -110,7 +110,7 @@ void Obj::getShadowParam(ShadowParam& out) {
 }
 
 void Obj::stepPath() {
-    const float reach = currentWayPoint ? currentWayPoint->radius : common(*this).fp10.value;
+    const float reach = currentWayPoint ? currentWayPoint->radius : common(*this).homeRadius.value;
     if (flatDistance(position, pathTarget) < reach) {
         setNextWayPoint();
         stuckTimer = 0.0f;
@@ -148,7 +148,7 @@ void Obj::initWalkSmokeEffect() {
 }
 
 void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
-    const float lift = isCarcass() ? kCarcassGaugeLift : common(*this).fp27.value;
+    const float lift = isCarcass() ? kCarcassGaugeLift : common(*this).lifeGaugeHeight.value;
     out.position = Vector3f(position.x, position.y + lift, position.z);
     out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
     out.radius = 10.0f;
@@ -193,7 +193,7 @@ void Obj::showEffects() {
 float Obj::getViewAngle() { return Kabuto::searchAngle(*this, alertTimer); }
 
 Creature* Obj::searchTarget() {
-    Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getViewAngle(), common(*this).fp12.value);
+    Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getViewAngle(), common(*this).sightRadius.value);
     if (found) alertTimer = 0.0f;
     return found;
 }
@@ -202,7 +202,7 @@ Creature* Obj::searchTarget() {
 // to `fp14` ahead of the cannon.
 bool Obj::findAttackTarget() {
     if (!cellPyramid) return false;
-    const float length = common(*this).fp14.value;
+    const float length = common(*this).searchRadius.value;
     const float s = tableSin(faceDir), c = tableCos(faceDir);
     const Vector3f mouth = shotGun.cannonPosition();
     const Vector3f centre(position.x + 0.5f * length * s, position.y, position.z + 0.5f * length * c);
@@ -252,7 +252,7 @@ void Obj::setNextWayPoint() {
 }
 
 void Obj::setHomeAhead() {
-    const float d = common(*this).fp10.value;
+    const float d = common(*this).homeRadius.value;
     homePosition = Vector3f(position.x + d * tableSin(faceDir), homePosition.y, position.z + d * tableCos(faceDir));
 }
 
@@ -291,16 +291,16 @@ void Obj::doUpdateCarcass() {
         gaugeShown = false;
         return;
     }
-    if (alertTimer < own.fp11.value) {
+    if (alertTimer < own.gaugeDelay.value) {
         alertTimer += frameTime();
-        if (alertTimer >= own.fp11.value && lifeGaugeMgr) {
+        if (alertTimer >= own.gaugeDelay.value && lifeGaugeMgr) {
             lifeGaugeMgr->regist(this);
             lifeGaugeMgr->activate(this, 0.0f);
             gaugeShown = true;
         }
         return;
     }
-    if (life < maxLife) life = std::fmin(maxLife, life + maxLife / own.fp12.value * frameTime());
+    if (life < maxLife) life = std::fmin(maxLife, life + maxLife / own.reviveTime.value * frameTime());
     if (life >= maxLife) rebirth();
 }
 

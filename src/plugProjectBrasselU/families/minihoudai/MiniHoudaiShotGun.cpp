@@ -113,12 +113,12 @@ bool MiniHoudaiShotGunMgr::aim() {
     const Vector3f c = cannonPosition();
     const float d0 = std::hypot(aimPoint.x - c.x, aimPoint.z - c.z);
     float d = std::fmax(d0 - 50.0f, 1.0f);
-    const float h = 0.5f * g.fp14.value;
+    const float h = 0.5f * g.searchRadius.value;
     float v = 250.0f;
     if (d < h) {
         const float q = d / h;
         v = 250.0f * q + (1.0f - q);
-        if (d < g.fp22.value) d *= 0.1f;
+        if (d < g.attackHitRange.value) d *= 0.1f;
     }
     const float t = nominalFrameTime();
     const float vy = v / t / 20.0f;
@@ -256,8 +256,8 @@ void MiniHoudaiShotGunNode::hitAlong(const Vector3f& from, bool blast) {
                            Vector3f(position.x, position.y - kShellRadius, position.z));
     if (sweep.length == 0.0f && !blast) return;
     const EnemyParmsBase::Parms& g = owner->enemyParms()->general;
-    const float reach = g.fp22.value;
-    const float blastRadius = g.fp23.value;
+    const float reach = g.attackHitRange.value;
+    const float blastRadius = g.attackHitAngle.value;
     float radius = shellSearchRadius(sweep.length, reach);
     if (blast) radius = std::fmax(radius, 0.5f * sweep.length + blastRadius);
     CellIteratorArg arg(Sys::Sphere(sweep.middle, radius));
@@ -272,7 +272,7 @@ void MiniHoudaiShotGunNode::hitAlong(const Vector3f& from, bool blast) {
         if (sweep.length > 0.0f && sweep.holds(p, reach, across)) {
             if (target) {
                 const Vector3f away = sweep.pushAway(across);
-                InteractBomb bomb(owner, g.fp24.value,
+                InteractBomb bomb(owner, g.attackPower.value,
                                   Vector3f(150.0f * away.x, c->isZibbi() ? 100.0f : 0.0f, 150.0f * away.z));
                 reachedTarget |= c->stimulate(bomb);
             } else if (!c->isZibbi() && c->isLivingThing()) {

@@ -67,7 +67,7 @@ void stopWith(Obj& e, StateID next) {
 }
 
 StateID walkChoice(Obj& e, const Vector3f& target) {
-    return std::fabs(angleTo(e, target)) <= common(e).fp21.value * kDegToRad ? kWalk : kTurn;
+    return std::fabs(angleTo(e, target)) <= common(e).attackAngle.value * kDegToRad ? kWalk : kTurn;
 }
 StateID pathChoice(Obj& e) { return std::fabs(angleTo(e, e.pathTarget)) <= kQuarterTurn ? kWalkPath : kTurnPath; }
 StateID homeChoice(Obj& e) { return std::fabs(angleTo(e, e.homePosition)) <= kQuarterTurn ? kWalkHome : kTurnHome; }
@@ -76,7 +76,8 @@ bool lost(Obj& e, Creature* target) {
     const EnemyParmsBase::Parms& g = common(e);
     const Vector3f p = target->getPosition();
     const float d = stateFlatDistance(e.position, p);
-    if (d > g.fp11.value && d > g.fp12.value && std::fabs(p.y - e.position.y) < g.fp25.value) return true;
+    if (d > g.privateRadius.value && d > g.sightRadius.value && std::fabs(p.y - e.position.y) < g.sightHeight.value)
+        return true;
     return std::fabs(angleTo(e, p)) > e.getViewAngle() * kDegToRad;
 }
 
@@ -86,18 +87,18 @@ bool lost(Obj& e, Creature* target) {
 StateID choiceA(Obj& e, bool homeTests, bool flickTest) {
     if (e.isDead()) return kDead;
     if (flickTest && EnemyFunc::shouldFlick(&e, false)) return kFlick;
-    if (homeTests && farFromHome(e, common(e).fp09.value)) return homeChoice(e);
+    if (homeTests && farFromHome(e, common(e).territoryRadius.value)) return homeChoice(e);
     if (e.findAttackTarget()) return kAttack;
     if (Creature* target = e.searchTarget()) return walkChoice(e, target->getPosition());
-    if (!homeTests || !farFromHome(e, common(e).fp10.value)) return pathChoice(e);
+    if (!homeTests || !farFromHome(e, common(e).homeRadius.value)) return pathChoice(e);
     return homeChoice(e);
 }
 
 void shakeOff(Obj& e) {
     const EnemyParmsBase::Parms& g = common(e);
-    EnemyFunc::flickStickZibbi(&e, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f);
-    EnemyFunc::flickNearbyZibbi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f);
-    EnemyFunc::flickNearbyNavi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f);
+    EnemyFunc::flickStickZibbi(&e, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f);
+    EnemyFunc::flickNearbyZibbi(&e, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f);
+    EnemyFunc::flickNearbyNavi(&e, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f);
     e.statusFlags |= kShakeOffFlag;
     e.shakeHitCount = 0.0f;
 }
@@ -108,7 +109,7 @@ void move(Obj& e) {
         e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         return;
     }
-    const float speed = common(e).fp06.value;
+    const float speed = common(e).moveSpeed.value;
     e.targetVelocity = Vector3f(speed * tableSin(e.faceDir), e.targetVelocity.y, speed * tableCos(e.faceDir));
 }
 
@@ -127,7 +128,7 @@ void stillEntry(Obj& e, int anim) {
 
 // Without a target: home when strayed beyond the home range, else the path.
 void homeOrPath(Obj& e, bool walking) {
-    if (farFromHome(e, common(e).fp10.value)) {
+    if (farFromHome(e, common(e).homeRadius.value)) {
         walking ? walkingTurn(e, e.homePosition) : e.turnTo(e.homePosition);
         stopWith(e, homeChoice(e));
     } else {
@@ -362,7 +363,7 @@ struct WalkState : State {
     void exec(EnemyBase* enemy) override {
         Obj& e = mini(enemy);
         if (!deadOrFlick(e, false)) {
-            if (farFromHome(e, common(e).fp09.value)) {
+            if (farFromHome(e, common(e).territoryRadius.value)) {
                 stopWith(e, kLost);
             } else if (!attack(e)) {
                 if (Creature* target = e.searchTarget()) {
@@ -394,7 +395,7 @@ struct WalkHomeState : State {
         Obj& e = mini(enemy);
         if (!deadOrFlick(e, false)) {
             walkingTurn(e, e.homePosition);
-            if (!farFromHome(e, common(e).fp10.value)) {
+            if (!farFromHome(e, common(e).homeRadius.value)) {
                 if (!attack(e)) {
                     if (Creature* target = e.searchTarget())
                         stopWith(e, walkChoice(e, target->getPosition()));

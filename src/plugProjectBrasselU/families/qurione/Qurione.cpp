@@ -29,11 +29,11 @@ const ProperParms& quriParms(const Obj& o) { return static_cast<const Parms*>(o.
 
 ProperParms::ProperParms()
     : Parameters("QurioneParms"),
-      fp01(this, makeID32("fp01"), "飛行高さ", 60.0f, 0.0f, 150.0f),
-      fp02(this, makeID32("fp02"), "上下の揺れ速度", 2.5f, 0.0f, 10.0f),
-      fp03(this, makeID32("fp03"), "上下の揺れ幅", 20.0f, 0.0f, 50.0f),
-      fp04(this, makeID32("fp04"), "死亡速度", 100.0f, 0.0f, 1000.0f),
-      fp05(this, makeID32("fp05"), "死亡時間", 1.0f, 0.0f, 10.0f) {}
+      flightHeight(this, makeID32("fp01"), "飛行高さ", 60.0f, 0.0f, 150.0f),
+      swaySpeed(this, makeID32("fp02"), "上下の揺れ速度", 2.5f, 0.0f, 10.0f),
+      swayAmplitude(this, makeID32("fp03"), "上下の揺れ幅", 20.0f, 0.0f, 50.0f),
+      dieRiseSpeed(this, makeID32("fp04"), "死亡速度", 100.0f, 0.0f, 1000.0f),
+      dieTime(this, makeID32("fp05"), "死亡時間", 1.0f, 0.0f, 10.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -70,7 +70,7 @@ Matrix34f* Obj::jointMatrix(const char* name) {
 }
 
 void Obj::setEndpoints(float flyDistance, float slide) {
-    const float height = position.y + quriParms(*this).fp01.value;
+    const float height = position.y + quriParms(*this).flightHeight.value;
     const float a = faceDir;
     const float aside = a - kHalfPi;
     fly = flyDistance;
@@ -146,7 +146,7 @@ void Obj::getShadowParam(ShadowParam& out) {
     const ProperParms& p = quriParms(*this);
     out.position = Vector3f(position.x, position.y - kShadowDrop, position.z);
     out.up = Vector3f(0.0f, 1.0f, 0.0f);
-    out.height = p.fp01.value + p.fp03.value;
+    out.height = p.flightHeight.value + p.swayAmplitude.value;
     out.radius = kShadowPerGlow * glow;
 }
 
@@ -160,18 +160,18 @@ bool Obj::flyCollisionCallBack(Creature* flying, float, CollPart*) {
 
 void Obj::updateFlight() {
     const ProperParms& p = quriParms(*this);
-    const float speed = enemyParms()->general.fp06.value;
+    const float speed = enemyParms()->general.moveSpeed.value;
     targetVelocity = Vector3f(std::sin(faceDir) * speed, targetVelocity.y, std::cos(faceDir) * speed);
     const float floor = mapMgr ? mapMgr->getMinY(position) : 0.0f;
-    swayPhase += Creature::frameTime() * p.fp02.value;
+    swayPhase += Creature::frameTime() * p.swaySpeed.value;
     if (swayPhase > kTwoPi) swayPhase -= kTwoPi;
-    velocity.y = (p.fp01.value + tableSin(swayPhase) * p.fp03.value + floor - position.y) * kSwayPull;
+    velocity.y = (p.flightHeight.value + tableSin(swayPhase) * p.swayAmplitude.value + floor - position.y) * kSwayPull;
 }
 
 bool Obj::canAppear() {
     if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) return true;
     const EnemyParmsBase::Parms& g = enemyParms()->general;
-    return EnemyFunc::getNearestZibbiOrNavi(this, g.fp13.value, g.fp12.value) != nullptr;
+    return EnemyFunc::getNearestZibbiOrNavi(this, g.sightAngle.value, g.sightRadius.value) != nullptr;
 }
 
 void Obj::startStateTimer() {
@@ -190,7 +190,7 @@ void Obj::lowerGlow() {
     showGlow();
 }
 
-bool Obj::isDeadDone() { return !isSeenInSomeView() || stateTimer > quriParms(*this).fp05.value; }
+bool Obj::isDeadDone() { return !isSeenInSomeView() || stateTimer > quriParms(*this).dieTime.value; }
 
 void Obj::releaseEgg() {
     if (egg) {

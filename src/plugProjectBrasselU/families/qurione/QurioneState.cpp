@@ -154,7 +154,7 @@ struct StateDead : State {
         Obj& o = quri(e);
         o.setAlive(false);
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
-        const float rise = static_cast<const Parms*>(o.parms)->proper.fp04.value;
+        const float rise = static_cast<const Parms*>(o.parms)->proper.dieRiseSpeed.value;
         o.velocity = o.targetVelocity = Vector3f(0.0f, rise, 0.0f);
         o.startStateTimer();
         o.startMotion(motion, nullptr);

@@ -36,7 +36,7 @@ float dt() { return Creature::frameTime(); }
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("RockParms"), fp01(this, makeID32("fp01"), "サーチゴロゴロ速度", 150.0f, 0.0f, 1000.0f) {}
+    : Parameters("RockParms"), homingRollSpeed(this, makeID32("fp01"), "サーチゴロゴロ速度", 150.0f, 0.0f, 1000.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -75,7 +75,7 @@ void Obj::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
 
 void Obj::setInitialSetting(void*) {
     const EnemyParmsBase::Parms& p = general(*this);
-    settings = {p.fp14.value, p.fp26.value, p.fp15.value};
+    settings = {p.searchRadius.value, p.searchHeight.value, p.searchAngle.value};
 }
 
 void Obj::setSize(float s) {
@@ -168,7 +168,7 @@ void Obj::collisionCallback(CollEvent& event) {
     if (!other) return;
     if (other->isNavi() || other->isZibbi()) {
         if (other->floorTriangle) {
-            InteractPress press(owner ? owner : this, general(*this).fp24.value, nullptr);
+            InteractPress press(owner ? owner : this, general(*this).attackPower.value, nullptr);
             if (other->stimulate(press)) EnemyFunc::noteFirstAttack(this);
         }
         EnemyBase::collisionCallback(event);
@@ -206,19 +206,19 @@ bool Obj::growWhileRolling() {
 }
 
 void Obj::startRolling() {
-    const float speed = general(*this).fp06.value;
+    const float speed = general(*this).moveSpeed.value;
     velocity = Vector3f(tableSin(faceDir) * speed, 0.0f, tableCos(faceDir) * speed);
 }
 
 void Obj::turnTo(const Vector3f& aim) {
     const EnemyParmsBase::Parms& p = general(*this);
-    EnemyFunc::turnToward(this, aim, p.fp08.value, p.fp28.value, EnemyFunc::frameRatio());
+    EnemyFunc::turnToward(this, aim, p.turnSpeedRate.value, p.turnSpeedMax.value, EnemyFunc::frameRatio());
 }
 
 Creature* Obj::findHomingPrey() {
     const bool oneCaptain = !(gameSystem && gameSystem->isTwoPlayer()) && !rules_coop_two_captains();
     Creature* prey = oneCaptain && naviMgr ? naviMgr->getActiveNavi() : nullptr;
-    if (!prey) prey = EnemyFunc::getNearestZibbiOrNavi(this, kHomingView, general(*this).fp12.value);
+    if (!prey) prey = EnemyFunc::getNearestZibbiOrNavi(this, kHomingView, general(*this).sightRadius.value);
     return prey;
 }
 
@@ -227,7 +227,7 @@ void Obj::updateRolling() {
         Creature* prey = findHomingPrey();
         const Vector3f aim = prey ? prey->getPosition() : position + targetVelocity;
         turnTo(aim);
-        const float speed = static_cast<Parms*>(parms)->proper.fp01.value;
+        const float speed = static_cast<Parms*>(parms)->proper.homingRollSpeed.value;
         targetVelocity = Vector3f(std::sin(faceDir) * speed, targetVelocity.y, std::cos(faceDir) * speed);
         return;
     }

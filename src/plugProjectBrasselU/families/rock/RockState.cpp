@@ -66,7 +66,7 @@ struct StateWait : State {
             if (o.rockTimer > kLifeSpanDelay) o.transitTo(kAppear);
             return;
         }
-        const float sight = o.enemyParms()->general.fp12.value;
+        const float sight = o.enemyParms()->general.sightRadius.value;
         if (o.captainNear(sight) || o.zibbiNear(sight)) o.transitTo(kAppear);
     }
     void cleanup(EnemyBase* e) override {

@@ -118,7 +118,7 @@ bool Obj::bombCallBack(Creature*, const Vector3f&, float damage) {
     return true;
 }
 
-void Obj::doFinishStoneState() { transitTo(life > 0.5f * general().fp00.value ? kTakeOff1 : kTakeOff2); }
+void Obj::doFinishStoneState() { transitTo(life > 0.5f * general().life.value ? kTakeOff1 : kTakeOff2); }
 
 void Obj::startStationaryMode() {
     EnemyBase::startStationaryMode();
@@ -151,15 +151,15 @@ float Obj::updateFlightHeight(bool fast) {
 void Obj::setWanderTarget() {
     const EnemyParmsBase::Parms& g = general();
     const float r = pc_rand_fraction();
-    const float radius =
-        gameSystemInCave() ? kCaveWanderMin + r * kCaveWanderSpread : g.fp10.value + r * (g.fp09.value - g.fp10.value);
+    const float radius = gameSystemInCave() ? kCaveWanderMin + r * kCaveWanderSpread
+                                            : g.homeRadius.value + r * (g.territoryRadius.value - g.homeRadius.value);
     wanderTarget = farSideOfHome(*this, radius);
 }
 
 Creature* Obj::searchTarget() {
     const EnemyParmsBase::Parms& g = general();
-    if (!(groundDistance(position, homePosition) < g.fp09.value)) return nullptr;
-    return EnemyFunc::getNearestZibbiOrNavi(this, g.fp13.value, g.fp12.value);
+    if (!(groundDistance(position, homePosition) < g.territoryRadius.value)) return nullptr;
+    return EnemyFunc::getNearestZibbiOrNavi(this, g.sightAngle.value, g.sightRadius.value);
 }
 
 StateID Obj::getReaction() {
@@ -223,15 +223,15 @@ void Obj::releaseBomb(BombRelease how) {
 bool Obj::dropIsDue(Creature& target) {
     const EnemyParmsBase::Parms& g = general();
     const Vector3f at = target.getPosition();
-    if (groundDistance(position, at) < g.fp22.value) return true;
-    if (!(distance3D(position, at) < g.fp20.value)) return false;
+    if (groundDistance(position, at) < g.attackHitRange.value) return true;
+    if (!(distance3D(position, at) < g.attackRange.value)) return false;
     const float toward = tableAtan2(at.x - position.x, at.z - position.z);
-    return std::fabs(angleDifference(toward, faceDir)) <= g.fp21.value * kPi / 180.0f;
+    return std::fabs(angleDifference(toward, faceDir)) <= g.attackAngle.value * kPi / 180.0f;
 }
 
 void Obj::shakeOff() {
     const EnemyParmsBase::Parms& g = general();
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, kAwayFromEnemy);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kAwayFromEnemy);
     shakeHitCount = 0.0f;
 }
 

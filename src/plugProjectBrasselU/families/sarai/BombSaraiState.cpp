@@ -64,7 +64,7 @@ float horizontalDistance(const Vector3f& a, const Vector3f& b) { return distance
 
 void flyTo(Obj& o, const Vector3f& to) {
     const EnemyParmsBase::Parms& g = o.general();
-    EnemyFunc::walkToPosition(&o, to, g.fp06.value, g.fp08.value, g.fp28.value);
+    EnemyFunc::walkToPosition(&o, to, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
 }
 
 // The reaction choice; true when it moved the flyer.
@@ -143,7 +143,7 @@ struct StateDamage : State {
             o.transitTo(kDead);
             return;
         }
-        o.transitTo(o.life / o.general().fp00.value > 0.5f ? kTakeOff1 : kTakeOff2);
+        o.transitTo(o.life / o.general().life.value > 0.5f ? kTakeOff1 : kTakeOff2);
     }
     void cleanup(EnemyBase* e) override {
         e->statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);

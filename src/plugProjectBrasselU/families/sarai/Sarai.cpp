@@ -169,23 +169,23 @@ void Obj::setRandomTarget() {
     const float r = pc_rand_fraction();
     float radius;
     if (isHolding()) {
-        radius = r * g.fp10.value;
+        radius = r * g.homeRadius.value;
     } else if (gameSystemInCave()) {
         radius = kCaveWanderMin + r * kCaveWanderSpread;
     } else {
-        radius = g.fp10.value + r * (g.fp09.value - g.fp10.value);
+        radius = g.homeRadius.value + r * (g.territoryRadius.value - g.homeRadius.value);
     }
     destination = farSideOfHome(*this, radius);
 }
 
-bool Obj::withinTerritory() { return horizontalDistance(position, homePosition) < general().fp09.value; }
+bool Obj::withinTerritory() { return horizontalDistance(position, homePosition) < general().territoryRadius.value; }
 
 bool Obj::inSight(Creature& creature) {
     const EnemyParmsBase::Parms& g = general();
     const Vector3f at = creature.getPosition();
     const float toward = tableAtan2(at.x - position.x, at.z - position.z);
-    if (std::fabs(angleDifference(toward, faceDir)) > g.fp13.value * kPi / 180.0f) return false;
-    return horizontalDistance(position, at) < g.fp12.value;
+    if (std::fabs(angleDifference(toward, faceDir)) > g.sightAngle.value * kPi / 180.0f) return false;
+    return horizontalDistance(position, at) < g.sightRadius.value;
 }
 
 Creature* Obj::searchTarget() {
@@ -236,7 +236,7 @@ void Obj::releaseHeld() {
 }
 
 void Obj::fallMeckSmash() {
-    const float power = general().fp24.value;
+    const float power = general().attackPower.value;
     const float speed = proper().fallMeckSpeed.value;
     // The slam's reactions unstick the creatures; the snapshot keeps the walk
     // whole while they go.
@@ -254,7 +254,8 @@ void Obj::createBounceEffect() { EnemyBase::createBounceEffect(position, getDown
 void Obj::turnToTarget() {
     if (!targetCreature) return;
     const EnemyParmsBase::Parms& g = general();
-    EnemyFunc::turnToward(this, targetCreature->getPosition(), g.fp08.value, g.fp28.value, EnemyFunc::frameRatio());
+    EnemyFunc::turnToward(this, targetCreature->getPosition(), g.turnSpeedRate.value, g.turnSpeedMax.value,
+                          EnemyFunc::frameRatio());
 }
 
 // --- the manager -------------------------------------------------------------------------

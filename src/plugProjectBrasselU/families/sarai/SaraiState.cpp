@@ -166,7 +166,7 @@ struct StateFlick : State {
         o.updateFlightHeight();
         if (o.keyEvent(Key::kSecond)) {
             const EnemyParmsBase::Parms& g = o.general();
-            EnemyFunc::flickStickZibbi(&o, g.fp16.value, g.fp17.value, g.fp18.value, kFlickAway);
+            EnemyFunc::flickStickZibbi(&o, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kFlickAway);
             o.shakeHitCount = 0.0f;
         }
         if (o.endEvent()) o.transitTo(o.life <= 0.0f ? kFall : afterFlight(o));
@@ -223,7 +223,8 @@ struct StateMove : State {
             o.stopMotion();
         } else {
             const EnemyParmsBase::Parms& g = o.general();
-            EnemyFunc::walkToPosition(&o, o.destination, o.proper().wanderSpeed.value, g.fp08.value, g.fp28.value);
+            EnemyFunc::walkToPosition(&o, o.destination, o.proper().wanderSpeed.value, g.turnSpeedRate.value,
+                                      g.turnSpeedMax.value);
         }
         if (o.checkShakeOff(height)) return;
         o.stateTimer += step();
@@ -342,7 +343,8 @@ struct StateCatchFly : State {
             o.stopMotion();
         } else {
             const EnemyParmsBase::Parms& g = o.general();
-            EnemyFunc::walkToPosition(&o, o.destination, o.proper().carrySpeed.value, g.fp08.value, g.fp28.value);
+            EnemyFunc::walkToPosition(&o, o.destination, o.proper().carrySpeed.value, g.turnSpeedRate.value,
+                                      g.turnSpeedMax.value);
         }
         if (!o.isHolding()) {
             o.transitTo(kMove);

@@ -114,11 +114,11 @@ void Obj::chooseMoveTarget() {
 void Obj::updateMoveSpeed() {
     const float dx = position.x - homePosition.x;
     const float dz = position.z - homePosition.z;
-    const float territory = general().fp09.value;
+    const float territory = general().territoryRadius.value;
     if (dx * dx + dz * dz > territory * territory) moveTarget = homePosition;
     const float f = EnemyFunc::frameRatio();
     float stepSize = kLandStep * f;
-    float aim = general().fp06.value;
+    float aim = general().moveSpeed.value;
     if (waterBox) {
         velocity.y += kWaterLift * f;
         stepSize = kWaterStep * f;
@@ -131,13 +131,13 @@ void Obj::updateMoveSpeed() {
     }
 }
 
-void Obj::resetMoveSpeed() { moveSpeed = waterBox ? proper().swimSpeed.value : general().fp06.value; }
+void Obj::resetMoveSpeed() { moveSpeed = waterBox ? proper().swimSpeed.value : general().moveSpeed.value; }
 
 void Obj::resetWaitTimer() { timer = pc_rand_fraction() * (proper().pauseMax.value - proper().pauseMin.value); }
 
 bool Obj::isTargetInView() {
-    const float angle = general().fp13.value;
-    const float range = general().fp12.value;
+    const float angle = general().sightAngle.value;
+    const float range = general().sightRadius.value;
     if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) return EnemyFunc::getNearestZibbi(this, angle, range) != nullptr;
     return EnemyFunc::getNearestNavi(this, angle, range) != nullptr;
 }
@@ -145,7 +145,7 @@ bool Obj::isTargetInView() {
 bool Obj::shouldHide() {
     const float dx = position.x - homePosition.x;
     const float dz = position.z - homePosition.z;
-    return std::sqrt(dx * dx + dz * dz) < general().fp10.value && !isTargetInView();
+    return std::sqrt(dx * dx + dz * dz) < general().homeRadius.value && !isTargetInView();
 }
 
 void Obj::createGroundEffect(float smoke, float splash) {

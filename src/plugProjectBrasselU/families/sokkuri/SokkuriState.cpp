@@ -195,7 +195,7 @@ struct StateMoveGround : State {
             s.finishWith(kMoveWater);
         } else {
             const EnemyParmsBase::Parms& g = s.general();
-            EnemyFunc::walkToPosition(&s, s.moveTarget, s.moveSpeed, g.fp08.value, g.fp28.value);
+            EnemyFunc::walkToPosition(&s, s.moveTarget, s.moveSpeed, g.turnSpeedRate.value, g.turnSpeedMax.value);
         }
         s.timer += step();
         if (s.endEvent()) s.transitToNext();
@@ -266,9 +266,9 @@ struct StateFlick : State {
     void cleanup(EnemyBase* e) override { e->statusFlags &= ~uint32_t(EnemyBase::StoneDeferred); }
     static void shakeOff(Obj& s) {
         const EnemyParmsBase::Parms& g = s.general();
-        EnemyFunc::flickNearbyNavi(&s, g.fp19.value, g.fp17.value, g.fp18.value, kShakeAngle);
-        EnemyFunc::flickNearbyZibbi(&s, g.fp19.value, g.fp17.value, g.fp18.value, kShakeAngle);
-        EnemyFunc::flickStickZibbi(&s, g.fp16.value, g.fp17.value, g.fp18.value, kShakeAngle);
+        EnemyFunc::flickNearbyNavi(&s, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kShakeAngle);
+        EnemyFunc::flickNearbyZibbi(&s, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kShakeAngle);
+        EnemyFunc::flickStickZibbi(&s, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kShakeAngle);
         s.shakeHitCount = 0.0f;
     }
 };

@@ -40,7 +40,7 @@ Vector3f flatUnit(const Vector3f& v) {
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("TadpoleParms"), fp01(this, makeID32("fp01"), "ピチピチ移動速度", 20.0f, 0.0f, 1000.0f) {}
+    : Parameters("TadpoleParms"), flopSpeed(this, makeID32("fp01"), "ピチピチ移動速度", 20.0f, 0.0f, 1000.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -91,15 +91,16 @@ void Obj::startCarcassMotion(SysShape::AnimInfo*) { startMotion(kSpecialMotion, 
 
 Creature* Obj::findCaptain() {
     const EnemyParmsBase::Parms& p = tadGeneral(*this);
-    return EnemyFunc::getNearestNavi(this, p.fp13.value, p.fp12.value);
+    return EnemyFunc::getNearestNavi(this, p.sightAngle.value, p.sightRadius.value);
 }
 
 void Obj::setMoveTarget(TargetRing ring) {
     const EnemyParmsBase::Parms& p = tadGeneral(*this);
     const float a = tableAtan2(position.x - homePosition.x, position.z - homePosition.z);
     const float r = a + kHalfPi + pc_rand_fraction() * kPi;
-    const float home = p.fp10.value;
-    const float distance = ring == TargetRing::Edge ? home : home + pc_rand_fraction() * (p.fp09.value - home);
+    const float home = p.homeRadius.value;
+    const float distance =
+        ring == TargetRing::Edge ? home : home + pc_rand_fraction() * (p.territoryRadius.value - home);
     moveTarget =
         Vector3f(homePosition.x + tableSin(r) * distance, homePosition.y, homePosition.z + tableCos(r) * distance);
 }
@@ -107,10 +108,10 @@ void Obj::setMoveTarget(TargetRing ring) {
 Vector3f Obj::getEscapeTarget(Creature* from) {
     const EnemyParmsBase::Parms& p = tadGeneral(*this);
     const Vector3f away = flatUnit(position - from->getPosition());
-    Vector3f target = position + away * p.fp06.value;
+    Vector3f target = position + away * p.moveSpeed.value;
     const Vector3f out(target.x - homePosition.x, 0.0f, target.z - homePosition.z);
-    if (out.sqrLength() > p.fp09.value * p.fp09.value) {
-        const Vector3f edge = flatUnit(out) * p.fp09.value;
+    if (out.sqrLength() > p.territoryRadius.value * p.territoryRadius.value) {
+        const Vector3f edge = flatUnit(out) * p.territoryRadius.value;
         target = Vector3f(homePosition.x + edge.x, homePosition.y, homePosition.z + edge.z);
     }
     return target;
@@ -148,7 +149,7 @@ void Obj::flop() {
     const float ratio = EnemyFunc::frameRatio();
     faceDir = normalizeAngle(faceDir + (spinUp ? kSpinStep : -kSpinStep) * ratio);
     rotation.y = faceDir;
-    const Vector3f drift = flatUnit(moveTarget - position) * static_cast<Parms*>(parms)->proper.fp01.value;
+    const Vector3f drift = flatUnit(moveTarget - position) * static_cast<Parms*>(parms)->proper.flopSpeed.value;
     // The 10 % a base frame, at any frame rate the same share a second.
     const float ease = 1.0f - std::pow(1.0f - kDriftEase, ratio);
     targetVelocity.x += (drift.x - targetVelocity.x) * ease;

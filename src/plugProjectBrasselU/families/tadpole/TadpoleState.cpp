@@ -110,7 +110,7 @@ struct StateMove : State {
         Obj& o = tad(e);
         if (diesNow(o)) return;
         const EnemyParmsBase::Parms& p = o.enemyParms()->general;
-        EnemyFunc::walkToPosition(&o, o.moveTarget, p.fp06.value, p.fp08.value, p.fp28.value);
+        EnemyFunc::walkToPosition(&o, o.moveTarget, p.moveSpeed.value, p.turnSpeedRate.value, p.turnSpeedMax.value);
         const float dx = o.moveTarget.x - o.position.x;
         const float dz = o.moveTarget.z - o.position.z;
         if (o.stateTimer > kIdleLongest || dx * dx + dz * dz < kArrived2) {
@@ -139,7 +139,7 @@ struct StateAmaze : State {
             holdBack(o, true);
             o.createDiveEffect();
             const EnemyParmsBase::Parms& p = o.enemyParms()->general;
-            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
+            EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
         }
         if (o.keyEvent(3)) holdBack(o, false);
         if (o.endEvent()) o.transitTo(kEscape);
@@ -164,7 +164,8 @@ struct StateEscape : State {
         if (diesNow(o)) return;
         if (Creature* captain = o.findCaptain()) {
             const EnemyParmsBase::Parms& p = o.enemyParms()->general;
-            EnemyFunc::walkToPosition(&o, o.getEscapeTarget(captain), p.fp06.value, p.fp08.value, p.fp28.value);
+            EnemyFunc::walkToPosition(&o, o.getEscapeTarget(captain), p.moveSpeed.value, p.turnSpeedRate.value,
+                                      p.turnSpeedMax.value);
         } else {
             o.stopMotion();
         }

@@ -167,7 +167,7 @@ void Obj::doUpdate() {
 
 void Obj::updateAlarmTimer() {
     if ((statusFlags & (Damaged | CollisionEventSet)) || stuckZibbiCount != 0) alarmTimer = 0.0f;
-    if (alarmTimer < general(*this).fp29.value) alarmTimer += dt();
+    if (alarmTimer < general(*this).alertTime.value) alarmTimer += dt();
 }
 
 void Obj::updateStreamOrigin() {
@@ -180,10 +180,12 @@ void Obj::updateStreamOrigin() {
                             m[2][3] + kMouthAhead * axis.z);
 }
 
-float Obj::getViewAngle() { return alarmTimer < general(*this).fp29.value ? kAlarmedView : general(*this).fp13.value; }
+float Obj::getViewAngle() {
+    return alarmTimer < general(*this).alertTime.value ? kAlarmedView : general(*this).sightAngle.value;
+}
 
 Creature* Obj::findCreatureInView() {
-    return EnemyFunc::getNearestZibbiOrNavi(this, getViewAngle(), general(*this).fp12.value);
+    return EnemyFunc::getNearestZibbiOrNavi(this, getViewAngle(), general(*this).sightRadius.value);
 }
 
 bool Obj::inStream(const Vector3f& o, float f, const Vector3f& p, float reach, float halfWidth, float& along) {
@@ -212,7 +214,7 @@ void Obj::addCandidate(Creature* c) {
 bool Obj::searchStreamArea(StreamPass pass) {
     const EnemyParmsBase::Parms& p = general(*this);
     const Vector3f d(tableSin(faceDir), 0.0f, tableCos(faceDir));
-    const float full = p.fp20.value;
+    const float full = p.attackRange.value;
     const float reach = pass == StreamPass::Search ? full : updateStreamLength(d, streamOrigin, full);
     const float half = reach * 0.5f;
     candidateCount = 0;
@@ -223,7 +225,7 @@ bool Obj::searchStreamArea(StreamPass pass) {
         if (!c->isAlive()) continue;
         if (!(c->isNavi() || (c->isZibbi() && c->isAttackable()))) continue;
         float along = 0.0f;
-        if (!inStream(streamOrigin, faceDir, c->getPosition(), reach, p.fp22.value, along)) continue;
+        if (!inStream(streamOrigin, faceDir, c->getPosition(), reach, p.attackHitRange.value, along)) continue;
         if (pass == StreamPass::Search) {
             targetCreature = c;
             return true;
@@ -270,7 +272,7 @@ float Obj::updateStreamLength(const Vector3f& d, const Vector3f& o, float full) 
 
 void Obj::nextPatrolPoint() {
     patrolAngle += kPatrolStep;
-    const float r = general(*this).fp09.value;
+    const float r = general(*this).territoryRadius.value;
     patrolPoint = Vector3f(homePosition.x + r * tableSin(patrolAngle), homePosition.y,
                            homePosition.z + r * tableCos(patrolAngle));
 }
@@ -287,20 +289,20 @@ bool Obj::keepChasing(Creature* c) {
     const float dz = at.z - position.z;
     const float d2 = dx * dx + dz * dz;
     const float h = at.y - position.y;
-    const bool near =
-        d2 <= p.fp11.value * p.fp11.value || d2 <= p.fp12.value * p.fp12.value || std::fabs(h) >= p.fp25.value;
+    const bool near = d2 <= p.privateRadius.value * p.privateRadius.value ||
+                      d2 <= p.sightRadius.value * p.sightRadius.value || std::fabs(h) >= p.sightHeight.value;
     return near && facesPoint(at, getViewAngle() * kTankDegToRad);
 }
 
 float Obj::turnToPoint(const Vector3f& p) {
     const EnemyParmsBase::Parms& g = general(*this);
-    return EnemyFunc::turnToward(this, p, g.fp08.value, g.fp28.value, EnemyFunc::frameRatio());
+    return EnemyFunc::turnToward(this, p, g.turnSpeedRate.value, g.turnSpeedMax.value, EnemyFunc::frameRatio());
 }
 
 bool Obj::isAlarmed() { return EnemyFunc::shouldFlick(this, false) || searchStreamArea(StreamPass::Search); }
 
 float Obj::elementDamage(Creature& target) const {
-    return EnemyFunc::elementFrameDamage(general(*this).fp24.value, target);
+    return EnemyFunc::elementFrameDamage(general(*this).attackPower.value, target);
 }
 
 // --- the states -------------------------------------------------------------------------
@@ -393,7 +395,8 @@ struct StateMove : State {
         const float dx = o.patrolPoint.x - o.position.x;
         const float dz = o.patrolPoint.z - o.position.z;
         if (dx * dx + dz * dz > kArrived2 && o.moveTimer < kMoveLongest) {
-            EnemyFunc::walkToPosition(&o, o.patrolPoint, p.fp06.value, p.fp08.value, p.fp28.value);
+            EnemyFunc::walkToPosition(&o, o.patrolPoint, p.moveSpeed.value, p.turnSpeedRate.value,
+                                      p.turnSpeedMax.value);
         } else {
             stopStill(o);
             o.stopMotion();
@@ -534,9 +537,9 @@ struct StateFlick : State {
         if (diesNow(o)) return;
         if (o.keyEvent(kStampKey)) {
             const EnemyParmsBase::Parms& p = general(o);
-            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
-            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, o.faceDir);
-            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);
+            EnemyFunc::flickNearbyNavi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
+            EnemyFunc::flickNearbyZibbi(&o, p.shakeRange.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
+            EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, o.faceDir);
             o.shakeHitCount = 0.0f;
         }
         // It breathes right after shaking off, whoever stands in front.

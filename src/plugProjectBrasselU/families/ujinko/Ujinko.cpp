@@ -132,12 +132,12 @@ bool Body::isAppearDelayOver() {
 void Body::updateBridgeSearch() {
     if (!searchPending) return;
     searchPending = false;
-    BridgeWalk::findNearestBridge(walk, *this, general().fp09.value, kBridgeWalk);
+    BridgeWalk::findNearestBridge(walk, *this, general().territoryRadius.value, kBridgeWalk);
 }
 
 Creature* Body::findInCone(float angle, float range) { return EnemyFunc::getNearestZibbiOrNavi(this, angle, range); }
 
-Creature* Body::findInView() { return findInCone(general().fp13.value, general().fp12.value); }
+Creature* Body::findInView() { return findInCone(general().sightAngle.value, general().sightRadius.value); }
 
 bool Body::appearTest() {
     if (kind.male) {

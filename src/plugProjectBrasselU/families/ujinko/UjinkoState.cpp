@@ -32,9 +32,9 @@ Body& uji(EnemyBase* e) { return *static_cast<Body*>(e); }
 
 void standStill(Body& b) { b.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f); }
 
-float walkSpeed(Body& b) { return b.general().fp06.value; }
+float walkSpeed(Body& b) { return b.general().moveSpeed.value; }
 
-StateID awayOrMove(Body& b) { return b.distanceFromHome() > b.general().fp09.value ? kGoHome : kMove; }
+StateID awayOrMove(Body& b) { return b.distanceFromHome() > b.general().territoryRadius.value ? kGoHome : kMove; }
 
 struct State : EnemyState<StateID> {
     State(StateID id, const char* stateName) : EnemyState(id, stateName) {}
@@ -190,11 +190,12 @@ struct StateMove : WalkingState {
         const float dx = at.x - b.position.x;
         const float dz = at.z - b.position.z;
         const float d2 = dx * dx + dz * dz;
-        const bool strayed = d2 > g.fp11.value * g.fp11.value && d2 > g.fp12.value * g.fp12.value &&
-                             std::fabs(at.y - b.position.y) < g.fp25.value;
+        const bool strayed = d2 > g.privateRadius.value * g.privateRadius.value &&
+                             d2 > g.sightRadius.value * g.sightRadius.value &&
+                             std::fabs(at.y - b.position.y) < g.sightHeight.value;
         // The view distance read as degrees, as the rule was written.
-        const bool turnedAway = std::fabs(before) > g.fp12.value * kPi / 180.0f;
-        if (strayed || turnedAway || b.distanceFromHome() > g.fp09.value) b.targetCreature = nullptr;
+        const bool turnedAway = std::fabs(before) > g.sightRadius.value * kPi / 180.0f;
+        if (strayed || turnedAway || b.distanceFromHome() > g.territoryRadius.value) b.targetCreature = nullptr;
     }
 
     // The male goes for the nearest in view and bites when close and faced.
@@ -209,11 +210,12 @@ struct StateMove : WalkingState {
         const Vector3f at = found->getPosition();
         BridgeWalk::steerToward(b, at, walkSpeed(b));
         const float toward = angleDifference(tableAtan2(at.x - b.position.x, at.z - b.position.z), b.faceDir);
-        if (distance3D(b.position, at) < g.fp20.value && std::fabs(toward) <= g.fp21.value * kPi / 180.0f) {
+        if (distance3D(b.position, at) < g.attackRange.value &&
+            std::fabs(toward) <= g.attackAngle.value * kPi / 180.0f) {
             b.finishWith(kAttack2);
-        } else if (b.distanceFromHome() > g.fp09.value) {
+        } else if (b.distanceFromHome() > g.territoryRadius.value) {
             b.finishWith(kGoHome);
-        } else if (b.findInCone(g.fp21.value, g.fp20.value)) {
+        } else if (b.findInCone(g.attackAngle.value, g.attackRange.value)) {
             b.finishWith(kAttack2);
         }
     }
@@ -243,12 +245,12 @@ struct StateGoHome : WalkingState {
         const EnemyParmsBase::Parms& g = b.general();
         // The male's search takes the attack range as its angle and the
         // attack angle as its range, the reverse of the move's.
-        if (b.kind.male && b.findInCone(g.fp20.value, g.fp21.value)) {
+        if (b.kind.male && b.findInCone(g.attackRange.value, g.attackAngle.value)) {
             b.finishWith(kAttack2);
             return;
         }
-        EnemyFunc::walkToPosition(&b, b.homePosition, g.fp06.value, g.fp08.value, g.fp28.value);
-        if (b.distanceFromHome() < g.fp10.value) b.finishWith(kDive);
+        EnemyFunc::walkToPosition(&b, b.homePosition, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
+        if (b.distanceFromHome() < g.homeRadius.value) b.finishWith(kDive);
     }
 };
 
@@ -304,7 +306,8 @@ struct StateAttack2 : State {
 
     static void bite(Body& b) {
         const EnemyParmsBase::Parms& g = b.general();
-        const int bitten = EnemyFunc::attackNavi(&b, g.fp22.value, g.fp23.value, g.fp24.value, nullptr);
+        const int bitten =
+            EnemyFunc::attackNavi(&b, g.attackHitRange.value, g.attackHitAngle.value, g.attackPower.value, nullptr);
         const int swallowed = EnemyFunc::swallowZibbi(&b);
         if (bitten + swallowed > 0) EnemyFunc::noteFirstAttack(&b);
     }

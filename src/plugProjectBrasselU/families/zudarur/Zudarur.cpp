@@ -119,7 +119,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     treasureLife = 0.0f;
     heldLift = 0.0f;
     heldTreasure = nullptr;
-    bodyRadius = general(*this).fp33.value;
+    bodyRadius = general(*this).mapPolygonRadius.value;
     if (collTree) {
         shapePart(collTree->getCollPart(kBodyTag), kBodyRadius, 0.0f);
         shapePart(collTree->root, kRootRadius, 0.0f);
@@ -267,8 +267,8 @@ bool Obj::isFreeTreasure(Pellet& pellet) {
 
 Pellet* Obj::findNearestTreasure() {
     if (!pelletMgr) return nullptr;
-    const float territory = general(*this).fp09.value;
-    float best = general(*this).fp12.value;
+    const float territory = general(*this).territoryRadius.value;
+    float best = general(*this).sightRadius.value;
     Pellet* nearest = nullptr;
     for (PelletIterator it; !it.isDone(); it.next()) {
         Pellet* pellet = *it;
@@ -289,9 +289,9 @@ Vector3f Obj::getFleePosition(Creature* threat) {
     Vector3f away(position.x - from.x, 0.0f, position.z - from.z);
     const float length = std::sqrt(away.x * away.x + away.z * away.z);
     away = length > 0.0f ? Vector3f(away.x / length, 0.0f, away.z / length) : Vector3f(0.0f, 0.0f, 0.0f);
-    const float speed = general(*this).fp06.value;
+    const float speed = general(*this).moveSpeed.value;
     Vector3f point(position.x + speed * away.x, position.y, position.z + speed * away.z);
-    const float territory = general(*this).fp09.value;
+    const float territory = general(*this).territoryRadius.value;
     const float out = distanceXZ(point, homePosition);
     if (out > territory) {
         const float s = territory / out;
@@ -304,8 +304,8 @@ Vector3f Obj::getFleePosition(Creature* threat) {
 Creature* Obj::findThreat() {
     NotStuckToBugOrTreasure<Navi> navis(this, heldTreasure);
     NotStuckToBugOrTreasure<Zibbi> zibbis(this, heldTreasure);
-    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).fp13.value, general(*this).fp12.value, nullptr, &navis,
-                                            &zibbis);
+    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).sightAngle.value, general(*this).sightRadius.value,
+                                            nullptr, &navis, &zibbis);
 }
 
 bool Obj::searchTarget(bool holding) {
@@ -378,7 +378,7 @@ void Obj::resetTreasure() {
     treasureLife = 0.0f;
     heldLift = 0.0f;
     heldTreasure = nullptr;
-    bodyRadius = general(*this).fp33.value;
+    bodyRadius = general(*this).mapPolygonRadius.value;
     if (collTree) {
         shapePart(collTree->getCollPart(kBodyTag), kBodyRadius, 0.0f);
         shapePart(collTree->root, kRootRadius, 0.0f);
@@ -399,7 +399,7 @@ bool Obj::inDischargeArea(const Vector3f& at, const Vector3f& p, float radius, f
 }
 
 float Obj::elementDamage(Creature& target) const {
-    return EnemyFunc::elementFrameDamage(general(*this).fp24.value, target);
+    return EnemyFunc::elementFrameDamage(general(*this).attackPower.value, target);
 }
 
 void Obj::gatherNearby(const Vector3f& centre, float radius) {
@@ -416,12 +416,12 @@ void Obj::gatherNearby(const Vector3f& centre, float radius) {
 
 void Obj::attackArea() {
     const EnemyParmsBase::Parms& p = general(*this);
-    const float radius = p.fp22.value;
+    const float radius = p.attackHitRange.value;
     gatherNearby(position, radius);
     for (int i = 0; i < nearbyCount; ++i) {
         Creature* c = nearby[i];
         if (!c->isAlive() || !(c->isNavi() || c->isZibbi())) continue;
-        if (!inDischargeArea(position, c->getPosition(), radius, p.fp20.value, p.fp21.value)) continue;
+        if (!inDischargeArea(position, c->getPosition(), radius, p.attackRange.value, p.attackAngle.value)) continue;
         interactCreature(c);
         EnemyFunc::noteFirstAttack(this);
     }
@@ -496,11 +496,12 @@ void Obj::checkBomb() {
 bool Obj::isAlarmed() {
     if (statusFlags & (Damaged | CollisionEventSet)) return true;
     if (stuckZibbiCount != 0) return true;
-    return EnemyFunc::getNearestNavi(this, general(*this).fp13.value, general(*this).fp12.value) != nullptr;
+    return EnemyFunc::getNearestNavi(this, general(*this).sightAngle.value, general(*this).sightRadius.value) !=
+           nullptr;
 }
 
 Creature* Obj::searchBombTarget() {
-    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).fp13.value, general(*this).fp12.value);
+    return EnemyFunc::getNearestZibbiOrNavi(this, general(*this).sightAngle.value, general(*this).sightRadius.value);
 }
 
 void Obj::updateBombTimer() {
@@ -521,12 +522,12 @@ bool Obj::facesPoint(const Vector3f& p) const {
 
 float Obj::turnToPoint(const Vector3f& p) {
     const EnemyParmsBase::Parms& g = general(*this);
-    return EnemyFunc::turnToward(this, p, g.fp08.value, g.fp28.value, EnemyFunc::frameRatio());
+    return EnemyFunc::turnToward(this, p, g.turnSpeedRate.value, g.turnSpeedMax.value, EnemyFunc::frameRatio());
 }
 
 void Obj::walkToPoint(const Vector3f& p) {
     const EnemyParmsBase::Parms& g = general(*this);
-    EnemyFunc::walkToPosition(this, p, g.fp06.value, g.fp08.value, g.fp28.value);
+    EnemyFunc::walkToPosition(this, p, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
 }
 
 void Obj::finishWith(StateID next) {
@@ -588,8 +589,8 @@ Vector3f ElecZudarur::Obj::knockBack(const Vector3f& from, const Vector3f& to, f
 
 void ElecZudarur::Obj::interactCreature(Creature* c) {
     const EnemyParmsBase::Parms& p = enemyParms()->general;
-    const float up = c->isZibbi() ? p.fp26.value : 0.0f;
-    InteractDenki denki(this, elementDamage(*c), knockBack(position, c->getPosition(), p.fp14.value, up));
+    const float up = c->isZibbi() ? p.searchHeight.value : 0.0f;
+    InteractDenki denki(this, elementDamage(*c), knockBack(position, c->getPosition(), p.searchRadius.value, up));
     c->stimulate(denki);
 }
 void ElecZudarur::Obj::playDischargeSound() { playKindSound(*this, kElecDischargeSound); }

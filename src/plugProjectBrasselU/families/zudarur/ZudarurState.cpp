@@ -98,7 +98,8 @@ struct FlickState : WaryState {
         if (!holding && o.charging && o.soundObj) o.soundObj->startSound(kChargeSound);
         if (o.keyEvent(Key::kShakeOff)) {
             const EnemyParmsBase::Parms& p = o.enemyParms()->general;
-            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kZudarurStateNoAngle);
+            EnemyFunc::flickStickZibbi(&o, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value,
+                                       kZudarurStateNoAngle);
             o.shakeHitCount = 0.0f;
         }
         if (o.keyEvent(Key::kDischarge)) o.startDischarge();

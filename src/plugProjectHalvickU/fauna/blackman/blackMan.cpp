@@ -151,19 +151,19 @@ float Obj::smoothSpeed(float smoothed, float wanted, float ratio) {
 
 ProperParms::ProperParms()
     : Parameters("BlackManParms"),
-      fp01(this, makeID32("fp01"), "ポッド移動速度", 10.0f, 0.0f, 100.0f),
-      fp02(this, makeID32("fp02"), "逃げ速度", 10.0f, 0.0f, 1000.0f),
-      fp03(this, makeID32("fp03"), "逃げ回転速度率", 0.1f, 0.0f, 1.0f),
-      fp04(this, makeID32("fp04"), "逃げ回転最大速度", 10.0f, 0.0f, 360.0f),
-      fp05(this, makeID32("fp05"), "2段階速度", 200.0f, 10.0f, 500.0f),
-      fp06(this, makeID32("fp06"), "2段階回転速度率", 0.1f, 0.0f, 1.0f),
-      fp07(this, makeID32("fp07"), "2段階回転最大速度", 10.0f, 0.0f, 360.0f),
-      fp11(this, makeID32("fp11"), "歩き速度", 10.0f, 0.0f, 100.0f),
-      ip01(this, makeID32("ip01"), "2段階へのタイマー", 300, 0, 3000),
-      ip03(this, makeID32("ip03"), "ドシン停止タイマー", 200, 0, 600),
-      ip04(this, makeID32("ip04"), "逃げ停止タイマー", 200, 0, 600),
-      ip05(this, makeID32("ip05"), "連続逃げタイマー", 200, 0, 600),
-      ip06(this, makeID32("ip06"), "つかれ停止タイマー", 200, 0, 600) {}
+      podSpeed(this, makeID32("fp01"), "ポッド移動速度", 10.0f, 0.0f, 100.0f),
+      fleeSpeed(this, makeID32("fp02"), "逃げ速度", 10.0f, 0.0f, 1000.0f),
+      fleeTurnRate(this, makeID32("fp03"), "逃げ回転速度率", 0.1f, 0.0f, 1.0f),
+      fleeTurnMax(this, makeID32("fp04"), "逃げ回転最大速度", 10.0f, 0.0f, 360.0f),
+      stage2Speed(this, makeID32("fp05"), "2段階速度", 200.0f, 10.0f, 500.0f),
+      stage2TurnRate(this, makeID32("fp06"), "2段階回転速度率", 0.1f, 0.0f, 1.0f),
+      stage2TurnMax(this, makeID32("fp07"), "2段階回転最大速度", 10.0f, 0.0f, 360.0f),
+      walkSpeed(this, makeID32("fp11"), "歩き速度", 10.0f, 0.0f, 100.0f),
+      stage1Ticks(this, makeID32("ip01"), "2段階へのタイマー", 300, 0, 3000),
+      bentTicks(this, makeID32("ip03"), "ドシン停止タイマー", 200, 0, 600),
+      frozenTicks(this, makeID32("ip04"), "逃げ停止タイマー", 200, 0, 600),
+      fleeTicks(this, makeID32("ip05"), "連続逃げタイマー", 200, 0, 600),
+      tiredTicks(this, makeID32("ip06"), "つかれ停止タイマー", 200, 0, 600) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -333,7 +333,7 @@ void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
         out.position.x = (*waist)[0][3];
         out.position.z = (*waist)[2][3];
     }
-    out.position.y = position.y + general(*this).fp27.value;
+    out.position.y = position.y + general(*this).lifeGaugeHeight.value;
 }
 
 // --- appearance ------------------------------------------------------------------------
@@ -526,7 +526,7 @@ void Obj::collisionCallback(CollEvent& event) {
         if (zibbi->mKind == kPurple) {
             if (tyre && (id == kWalk || id == kTired)) tyre->earthquakeCallBack(this, 0.0f);
         } else {
-            InteractFlick flick(this, general(*this).fp17.value, 0.0f, -1000.0f);
+            InteractFlick flick(this, general(*this).shakeForce.value, 0.0f, -1000.0f);
             if (zibbi->stimulate(flick)) {
                 if (soundObj) soundObj->startSound(kFlickSound);
                 EnemyFunc::noteFirstAttack(this);
@@ -580,16 +580,18 @@ void Obj::clearBodyStickable() {
 
 void Obj::flickStuckZibbis() {
     const EnemyParmsBase::Parms& g = general(*this);
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f, nullptr);
     shakeHitCount = 0.0f;
 }
 
 void Obj::flickAll() {
     const EnemyParmsBase::Parms& g = general(*this);
-    if (tyre) EnemyFunc::flickStickZibbi(tyre, g.fp16.value, 2.0f * g.fp17.value, g.fp18.value, faceDir, nullptr);
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, faceDir, nullptr);
-    EnemyFunc::flickNearbyZibbi(this, g.fp19.value, g.fp17.value, g.fp18.value, faceDir, nullptr);
-    EnemyFunc::flickNearbyNavi(this, g.fp19.value, g.fp17.value, g.fp18.value, faceDir, nullptr);
+    if (tyre)
+        EnemyFunc::flickStickZibbi(tyre, g.shakeRate.value, 2.0f * g.shakeForce.value, g.shakeDamage.value, faceDir,
+                                   nullptr);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, faceDir, nullptr);
+    EnemyFunc::flickNearbyZibbi(this, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, faceDir, nullptr);
+    EnemyFunc::flickNearbyNavi(this, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, faceDir, nullptr);
 }
 
 void Obj::holdTyre() {
@@ -618,7 +620,7 @@ void Obj::restartTyre() {
     tyre->held = false;
     if (encyclopedia()) musicStarted = false;
     const EnemyParmsBase::Parms& g = general(*this);
-    EnemyFunc::flickStickZibbi(tyre, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+    EnemyFunc::flickStickZibbi(tyre, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f, nullptr);
 }
 
 void Obj::startTyreLandEffect() {

@@ -93,7 +93,7 @@ struct StateFreeze : EnemyState<StateID> {
         Obj& o = man(e);
         if (stateTick()) ++o.stateTicks;
         if (diesNow(o) || flicksNow(o, kFreeze)) return;
-        if (!o.animKeyEvent->pending && o.stateTicks > o.own().ip04.value) o.letMotionEnd();
+        if (!o.animKeyEvent->pending && o.stateTicks > o.own().frozenTicks.value) o.letMotionEnd();
         if (o.keyEvent(2)) {
             o.shake(12, 14);
             const float f = o.faceDir;
@@ -128,7 +128,7 @@ struct StateBend : EnemyState<StateID> {
         if (flicksNow(o, kBend)) return;
         if (!o.animKeyEvent->pending) {
             if (stateTick()) ++o.stateTicks;
-            if (o.stateTicks > o.own().ip03.value) o.letMotionEnd();
+            if (o.stateTicks > o.own().bentTicks.value) o.letMotionEnd();
         }
         if (o.keyEvent(2)) {
             o.startBendEffect();
@@ -260,7 +260,7 @@ struct StateTired : EnemyState<StateID> {
         }
         if (!o.animKeyEvent->pending) {
             if (stateTick()) ++o.tiredTicks;
-            if (o.tiredTicks > o.own().ip06.value) o.letMotionEnd();
+            if (o.tiredTicks > o.own().tiredTicks.value) o.letMotionEnd();
         }
     }
 };

@@ -85,21 +85,21 @@ void Obj::walkUpdate() {
         if (walkMode != kModeOnFoot) life = std::fmin(maxLife, life + kLifeRegain * EnemyFunc::frameFactor());
     }
     const EnemyParmsBase::Parms& g = general(*this);
-    float speed = g.fp06.value, rate = g.fp08.value, maxTurn = g.fp28.value;
+    float speed = g.moveSpeed.value, rate = g.turnSpeedRate.value, maxTurn = g.turnSpeedMax.value;
     if (p.forcedStage < 0) {
         if (tickNow()) ++stage1Ticks;
     } else {
         stage2 = p.forcedStage;
     }
-    if (!stage2 && stage1Ticks > own().ip01.value) {
+    if (!stage2 && stage1Ticks > own().stage1Ticks.value) {
         colourFade = 0.0f;
         stage1Ticks = 0;
         stage2 = 1;
     }
     if (stage2) {
-        speed = own().fp05.value;
-        rate = own().fp06.value;
-        maxTurn = own().fp07.value;
+        speed = own().stage2Speed.value;
+        rate = own().stage2TurnRate.value;
+        maxTurn = own().stage2TurnMax.value;
     }
     if (walkMode == kModeOnFoot) {
         const float d = captainDistance();
@@ -116,9 +116,9 @@ void Obj::walkUpdate() {
                 }
             } else {
                 if (tickNow()) ++chaseTicks;
-                if (chaseTicks > own().ip05.value || anim != Motion::kRun) {
+                if (chaseTicks > own().fleeTicks.value || anim != Motion::kRun) {
                     if (endEvent()) {
-                        if (chaseTicks > own().ip05.value) {
+                        if (chaseTicks > own().fleeTicks.value) {
                             chaseTicks = 0;
                             transitTo(kTired);
                             return;
@@ -131,13 +131,13 @@ void Obj::walkUpdate() {
             }
         }
         const int anim = getCurrAnimIndex();
-        float wanted = own().fp02.value;
+        float wanted = own().fleeSpeed.value;
         if (anim == Motion::kIdle) wanted = 0.0f;
-        if (anim == Motion::kSlowWalk) wanted = own().fp11.value;
+        if (anim == Motion::kSlowWalk) wanted = own().walkSpeed.value;
         smoothedSpeed = smoothSpeed(smoothedSpeed, wanted, EnemyFunc::frameRatio());
         speed = smoothedSpeed;
-        rate = own().fp03.value;
-        maxTurn = own().fp04.value;
+        rate = own().fleeTurnRate.value;
+        maxTurn = own().fleeTurnMax.value;
     }
     if (tyre && walkMode != int(p.walkMode)) {
         walkMode = p.walkMode;
@@ -151,7 +151,7 @@ void Obj::walkUpdate() {
     if (tyre) tyre->referenceHeading = faceDir;
     if (walkMode == kModeHome) {
         if (!updatePath()) return;
-        speed = own().fp01.value;
+        speed = own().podSpeed.value;
     }
     const float faceBefore = faceDir;
     EnemyFunc::walkToPosition(this, routeTarget, speed, rate, maxTurn);
@@ -270,7 +270,7 @@ int Obj::pickRouteCandidate(const RouteCandidates& candidates, bool& tookPreviou
 int Obj::nearPreyCandidate(const RouteCandidates& candidates, bool& tookPrevious) {
     const int count = candidates.count;
     const bool considerPrevious = manParms().uTurnsAllowed && !uTurned;
-    const float reach = general(*this).fp14.value;
+    const float reach = general(*this).searchRadius.value;
     float bestD = reach * reach;
     int best = -1;
     auto offer = [&](const Vector3f& prey) {

@@ -87,12 +87,12 @@ Vector3f partCentre(Obj& o, uint32_t tag) {
 
 ProperParms::ProperParms()
     : Parameters("JigumoParms"),
-      fp01(this, makeID32("fp01"), "運搬速度", 100.0f, 0.0f, 300.0f),
-      fp02(this, makeID32("fp02"), "帰還速度", 100.0f, 0.0f, 300.0f),
-      fp03(this, makeID32("fp03"), "最小スケール", 1.0f, 0.0f, 3.0f),
-      fp04(this, makeID32("fp04"), "最大スケール", 1.2f, 0.0f, 3.0f),
-      fp05(this, makeID32("fp05"), "白ゾビ毒ダメージ", 300.0f, 0.0f, 1000.0f),
-      ip01(this, makeID32("ip01"), "潜伏時間", 30, 0, 120) {}
+      carrySpeed(this, makeID32("fp01"), "運搬速度", 100.0f, 0.0f, 300.0f),
+      returnSpeed(this, makeID32("fp02"), "帰還速度", 100.0f, 0.0f, 300.0f),
+      scaleMin(this, makeID32("fp03"), "最小スケール", 1.0f, 0.0f, 3.0f),
+      scaleMax(this, makeID32("fp04"), "最大スケール", 1.2f, 0.0f, 3.0f),
+      whiteDamage(this, makeID32("fp05"), "白ゾビ毒ダメージ", 300.0f, 0.0f, 1000.0f),
+      hideTicks(this, makeID32("ip01"), "潜伏時間", 30, 0, 120) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -169,13 +169,13 @@ void Obj::setParameters() {
     EnemyBase::setParameters();
     const ProperParms& p = own();
     const int k = int(float(pc_rand()) / 32768.0f * 5.0f);
-    const float s = p.fp03.value + float(k) * (p.fp04.value - p.fp03.value) / 5.0f;
+    const float s = p.scaleMin.value + float(k) * (p.scaleMax.value - p.scaleMin.value) / 5.0f;
     scaleFactor = s;
     scale = Vector3f(s, s, s);
     scaleNest();
     for (int i = 0; i < mouthSlots.count; ++i) mouthSlots.slots[i].radius = mouthRadius();
-    lodSphere.radius = general().fp32.value * s;
-    bodyRadius = general().fp34.value * s;
+    lodSphere.radius = general().lodRadius.value * s;
+    bodyRadius = general().zibbiCollRadius.value * s;
 }
 
 void Obj::onInit(CreatureInitArg* arg) {
@@ -206,7 +206,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     if (model->getJointIndex(kBiteJoint) == 0) QUTException::panic(kSource, 163, "Z2Assert");
     if (SysShape::Joint* bite = model->getJoint(kBiteJoint))
         if (bite->q3dJoint) bite->q3dJoint->callback = &Obj::biteJointCallback;
-    bodyRadius = general().fp34.value * scaleFactor;
+    bodyRadius = general().zibbiCollRadius.value * scaleFactor;
     attackEffect.setPosPtr(&position);
     backEffect.setPosPtr(&position);
     smokeEffect.setPosPtr(&effectPos);
@@ -220,7 +220,7 @@ void Obj::onKill(CreatureKillArg* arg) {
     nest = nullptr;
 }
 
-float Obj::getCellRadius() { return general().fp33.value * scaleFactor; }
+float Obj::getCellRadius() { return general().mapPolygonRadius.value * scaleFactor; }
 
 void Obj::doUpdate() {
     if (!(statusFlags & Petrified)) fsm->exec(this);
@@ -276,7 +276,8 @@ void Obj::updateBodyOrientation() {
     const Vector3f* floor = nullptr;
     MoveInfo info;
     if (mapMgr) {
-        Sys::Sphere sphere(position + collisionOffset + Vector3f(0.0f, g.fp01.value, 0.0f), g.fp01.value);
+        Sys::Sphere sphere(position + collisionOffset + Vector3f(0.0f, g.mapCollRadius.value, 0.0f),
+                           g.mapCollRadius.value);
         // The probe asks for contacts only: the real move is the simulation's.
         Vector3f probeVelocity = velocity;
         info.sphere = &sphere;
@@ -381,7 +382,8 @@ void Obj::updateVelocity(float frameTime) {
 // --- walking -----------------------------------------------------------------------------
 
 void Obj::turnToward(const Vector3f& point) {
-    EnemyFunc::turnToward(this, point, general().fp08.value, general().fp28.value, EnemyFunc::frameRatio());
+    EnemyFunc::turnToward(this, point, general().turnSpeedRate.value, general().turnSpeedMax.value,
+                          EnemyFunc::frameRatio());
 }
 
 void Obj::moveStep() {
@@ -390,9 +392,9 @@ void Obj::moveStep() {
     effectPos = position;
     if (waterBox) effectPos.y = seaLevelOr(*this, position.y);
     const StateID id = getStateID();
-    float speed = g.fp06.value;
-    if (id == kCarry) speed = own().fp01.value;
-    if (id == kMiss || id == kReturn) speed = own().fp02.value;
+    float speed = g.moveSpeed.value;
+    if (id == kCarry) speed = own().carrySpeed.value;
+    if (id == kMiss || id == kReturn) speed = own().returnSpeed.value;
     if (id == kEat) speed = 0.0f;
     if (id == kAttack) {
         targetVelocity.x = tableSin(faceDir) * speed;
@@ -401,13 +403,14 @@ void Obj::moveStep() {
     }
     const bool homeWalk = id == kMiss || id == kReturn;
     if ((homeWalk && p.walkHomeMode) || (!homeWalk && id != kCarry)) {
-        EnemyFunc::walkToPosition(this, goalPos, speed, g.fp08.value, g.fp28.value);
+        EnemyFunc::walkToPosition(this, goalPos, speed, g.turnSpeedRate.value, g.turnSpeedMax.value);
         return;
     }
     const float ratio = EnemyFunc::frameRatio();
     const float d = std::sqrt(distance2XZ(position, goalPos));
     float w = 0.0f;
-    if (p.headingWobble) w = std::sin(360.0f * d * p.wobbleFrequency / g.fp09.value + 180.0f) * p.wobbleAmplitude;
+    if (p.headingWobble)
+        w = std::sin(360.0f * d * p.wobbleFrequency / g.territoryRadius.value + 180.0f) * p.wobbleAmplitude;
     const float r = wobbleRamp;
     wobbleRamp = std::fmin(1.0f, wobbleRamp + kBlendStep * ratio);
     if (id == kCarry && p.carryPause) {
@@ -449,14 +452,14 @@ void Obj::moveStep() {
         checkpointTimer = 0;
     }
     const float angle = tableAtan2(goalPos.x - position.x, goalPos.z - position.z);
-    const float turn =
-        EnemyFunc::frameTurn(angleDifference(angle, faceDir), g.fp08.value, g.fp28.value * kJgmDegToRad, ratio);
+    const float turn = EnemyFunc::frameTurn(angleDifference(angle, faceDir), g.turnSpeedRate.value,
+                                            g.turnSpeedMax.value * kJgmDegToRad, ratio);
     faceDir = normalizeAngle(faceDir + turn);
     const float sway = r * w * kJgmDegToRad;
     targetVelocity.x = speed * tableSin(faceDir + sway);
     targetVelocity.z = speed * tableCos(faceDir + sway);
     baseHeading = faceDir;
-    const float limit = g.fp28.value;
+    const float limit = g.turnSpeedMax.value;
     const float swayLimited = std::fmax(-limit, std::fmin(limit, sway));
     faceDir = normalizeAngle(faceDir + (id == kCarry ? kPi : 0.0f) + swayLimited);
     rotation.y = faceDir;
@@ -630,7 +633,7 @@ bool Obj::pressCallBack(Creature* source, float damage, CollPart* part) {
 }
 
 bool Obj::eatWhiteZibbiCallBack(Creature* source, float) {
-    return EnemyBase::eatWhiteZibbiCallBack(source, own().fp05.value);
+    return EnemyBase::eatWhiteZibbiCallBack(source, own().whiteDamage.value);
 }
 
 bool Obj::earthquakeCallBack(Creature* source, float power) {
@@ -661,7 +664,7 @@ void Obj::doFinishStoneState() {
         setAlive(false);
         setCollisionActive(false);
     }
-    bodyRadius = general().fp34.value * scaleFactor;
+    bodyRadius = general().zibbiCollRadius.value * scaleFactor;
     startStateEffects();
 }
 
@@ -680,8 +683,9 @@ void Obj::getShadowParam(ShadowParam& out) {
 }
 
 void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
-    out.position = Vector3f(position.x, position.y + general().fp27.value + spiderParms().lifeGaugeHeight * scaleFactor,
-                            position.z);
+    out.position =
+        Vector3f(position.x, position.y + general().lifeGaugeHeight.value + spiderParms().lifeGaugeHeight * scaleFactor,
+                 position.z);
     out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
     out.radius = kGaugeRadius;
     out.shown = (statusFlags & LifeGauge) && isViewCalcNeeded();

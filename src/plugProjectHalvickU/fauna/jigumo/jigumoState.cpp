@@ -62,7 +62,7 @@ float aimDifference(Obj& o, const Vector3f& point) {
 
 void shakeOffStuck(Obj& o) {
     const EnemyParmsBase::Parms& g = o.general();
-    EnemyFunc::flickStickZibbi(&o, g.fp16.value, g.fp17.value, g.fp18.value, kAnyDirection);
+    EnemyFunc::flickStickZibbi(&o, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kAnyDirection);
 }
 
 struct State : EnemyState<StateID> {
@@ -82,7 +82,7 @@ struct StateWait : State {
         Obj& o = spider(e);
         if (o.nextState < 0) {
             const EnemyParmsBase::Parms& g = o.general();
-            if (Creature* target = o.findTarget(g.fp13.value, g.fp12.value)) {
+            if (Creature* target = o.findTarget(g.sightAngle.value, g.sightRadius.value)) {
                 o.targetCreature = target;
                 o.stopMotion();
                 o.goalPos = target->getPosition();
@@ -122,7 +122,7 @@ struct StateAppear : State {
     void exec(EnemyBase* e) override {
         Obj& o = spider(e);
         if (frame_timing::tickDue()) ++o.appearTicks;
-        if (o.appearTicks <= o.own().ip01.value) return;
+        if (o.appearTicks <= o.own().hideTicks.value) return;
         if (o.isFinishMotion()) surfaceWhenPreyNear(o);
         if (o.keyEvent(2)) {
             if (o.waterBox)
@@ -138,7 +138,7 @@ struct StateAppear : State {
         }
     }
     static void surfaceWhenPreyNear(Obj& o) {
-        const float territory = o.general().fp09.value;
+        const float territory = o.general().territoryRadius.value;
         if (!EnemyFunc::isThereNavi(&o, territory) && !EnemyFunc::isThereZibbi(&o, territory)) return;
         o.restartMotion();
         RumbleMgr::startRumbleAt(kShakeRumble, o.position, RumbleMgr::kBothPlayers);
@@ -223,7 +223,7 @@ struct StateAttack : State {
         Obj& o = spider(e);
         const EnemyParmsBase::Parms& g = o.general();
         if (o.attackTracking) {
-            if (Creature* target = o.findTarget(g.fp15.value, g.fp14.value)) {
+            if (Creature* target = o.findTarget(g.searchAngle.value, g.searchRadius.value)) {
                 o.turnToward(target->getPosition());
                 o.goalPos = target->getPosition();
             }
@@ -252,7 +252,7 @@ struct StateAttack : State {
     }
     static void lunge(Obj& o) {
         const EnemyParmsBase::Parms& g = o.general();
-        EnemyFunc::attackNavi(&o, g.fp22.value, g.fp23.value, g.fp24.value, nullptr);
+        EnemyFunc::attackNavi(&o, g.attackHitRange.value, g.attackHitAngle.value, g.attackPower.value, nullptr);
         o.moveStep();
         ConditionHeightCheckZibbi prey(&o, o.position.y - kCatchBelow, o.position.y + kCatchAbove);
         if (EnemyFunc::swallowZibbi(&o, &prey) > 0) {
@@ -385,7 +385,7 @@ struct StateFlick : State {
         Obj& o = spider(e);
         const EnemyParmsBase::Parms& g = o.general();
         if (o.keyEvent(2)) {
-            EnemyFunc::flickNearbyZibbi(&o, g.fp19.value, g.fp17.value, g.fp18.value, kAnyDirection);
+            EnemyFunc::flickNearbyZibbi(&o, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kAnyDirection);
             shakeOffStuck(o);
             o.shakeHitCount = 0.0f;
         }
@@ -431,7 +431,7 @@ struct StateSearch : State {
         Obj& o = spider(e);
         const EnemyParmsBase::Parms& g = o.general();
         const int a = o.getCurrAnimIndex();
-        if (Creature* target = o.findTarget(g.fp15.value, g.fp14.value)) {
+        if (Creature* target = o.findTarget(g.searchAngle.value, g.searchRadius.value)) {
             o.targetCreature = target;
             if (std::fabs(aimDifference(o, target->getPosition())) < kSearchAim) {
                 o.stopMotion();
@@ -443,7 +443,7 @@ struct StateSearch : State {
                 o.stopMotion();
                 o.switchMotion = Motion::kTurn;
             }
-        } else if (Creature* seen = o.findTarget(g.fp13.value, g.fp12.value)) {
+        } else if (Creature* seen = o.findTarget(g.sightAngle.value, g.sightRadius.value)) {
             if (std::fabs(aimDifference(o, seen->getPosition())) < kSightAim) {
                 if (a == Motion::kTurn) {
                     o.switchMotion = Motion::kWait;
@@ -464,7 +464,7 @@ struct StateSearch : State {
             o.startMotion(o.switchMotion, nullptr);
             return;
         }
-        const float reach = g.fp22.value * o.scaleFactor;
+        const float reach = g.attackHitRange.value * o.scaleFactor;
         o.transitTo(o.position.distance(*o.getGoalPosition()) < reach ? kSAttack : kAttack);
     }
 };
@@ -494,7 +494,8 @@ struct StateSAttack : State {
         o.lastBiteFrame = frame;
         if (o.biteActive) {
             if (EnemyFunc::swallowZibbi(&o) > 0) o.biteCaught = 1;
-            EnemyFunc::attackNavi(&o, kShortBiteReach * o.scaleFactor, g.fp23.value, g.fp24.value, nullptr);
+            EnemyFunc::attackNavi(&o, kShortBiteReach * o.scaleFactor, g.attackHitAngle.value, g.attackPower.value,
+                                  nullptr);
         }
         if (o.keyEvent(2)) biteSound(o);
         if (o.keyEvent(3)) {

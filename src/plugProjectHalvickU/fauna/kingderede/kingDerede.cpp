@@ -147,24 +147,24 @@ void Obj::onInit(CreatureInitArg* arg) {
     if (!big) return;
     // Its own life, which no difficulty scales; the maximum keeps the
     // common one the parameters gave at birth.
-    life = proper().fp16.value;
-    const float s = proper().fp15.value;
+    life = proper().bigLife.value;
+    const float s = proper().bigScale.value;
     scale = Vector3f(s, s, s);
     scaleFactor = s;
     if (collTree && collTree->root) collTree->root->setScale(s);
-    lodSphere.radius = s * common().fp32.value;
+    lodSphere.radius = s * common().lodRadius.value;
 }
 
 void Obj::setParameters() {
     EnemyBase::setParameters();
     if (!big && !parmSet().forceBig) return;
-    const float s = proper().fp15.value;
+    const float s = proper().bigScale.value;
     scale = Vector3f(s, s, s);
     scaleFactor = s;
     if (collTree && collTree->root) collTree->root->setScale(s);
-    lodSphere.radius = s * common().fp32.value;
+    lodSphere.radius = s * common().lodRadius.value;
     // The giant's map collision, shared by every giant of the set.
-    enemyParms()->general.fp01.value = kBigMapRadius;
+    enemyParms()->general.mapCollRadius.value = kBigMapRadius;
 }
 
 void Obj::onKill(CreatureKillArg* arg) {
@@ -194,8 +194,8 @@ void Obj::simulate(float frameTime) {
     EnemyBase::simulate(frameTime);
 }
 
-float Obj::getBodyRadius() { return common().fp34.value * scaleFactor; }
-float Obj::getCellRadius() { return common().fp33.value * scaleFactor; }
+float Obj::getBodyRadius() { return common().zibbiCollRadius.value * scaleFactor; }
+float Obj::getCellRadius() { return common().mapPolygonRadius.value * scaleFactor; }
 
 void Obj::inWaterCallback(WaterBox* box) {
     if (getStateID() == kHideWait) return;
@@ -365,7 +365,7 @@ bool Obj::bombCallBack(Creature* source, const Vector3f& direction, float damage
 }
 
 bool Obj::eatWhiteZibbiCallBack(Creature* source, float) {
-    return EnemyBase::eatWhiteZibbiCallBack(source, proper().fp14.value);
+    return EnemyBase::eatWhiteZibbiCallBack(source, proper().whiteDamage.value);
 }
 
 namespace {
@@ -386,7 +386,7 @@ void Obj::clearTargetVelocity() {
 void Obj::doFinishStoneState() {
     setBackCodes(*this, "_ta_");
     const EnemyParmsBase::Parms& g = common();
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f);
     shakeHitCount = 0.0f;
     createEffect(kDrool);
 }

@@ -38,18 +38,18 @@ float kdDegrees(float d) { return d * 0.0055555557f * 3.1415927f; }
 
 // --- senses and decisions ------------------------------------------------------------------
 
-float Obj::walkSpeed() const { return big ? proper().fp17.value : common().fp06.value; }
-float Obj::rotationRate() const { return big ? proper().fp18.value : common().fp08.value; }
-float Obj::maxRotation() const { return big ? proper().fp19.value : common().fp28.value; }
-float Obj::attackReach() const { return big ? proper().fp21.value : common().fp20.value; }
-float Obj::attackAngle() const { return big ? proper().fp20.value : common().fp21.value; }
+float Obj::walkSpeed() const { return big ? proper().bigSpeed.value : common().moveSpeed.value; }
+float Obj::rotationRate() const { return big ? proper().bigTurnRate.value : common().turnSpeedRate.value; }
+float Obj::maxRotation() const { return big ? proper().bigTurnMax.value : common().turnSpeedMax.value; }
+float Obj::attackReach() const { return big ? proper().bigAttackHitRange.value : common().attackRange.value; }
+float Obj::attackAngle() const { return big ? proper().bigAttackAngle.value : common().attackAngle.value; }
 
 float Obj::angleTo(const Vector3f& p) const {
     return angleDifference(normalizeAngle(tableAtan2(p.x - position.x, p.z - position.z)), faceDir);
 }
 
 bool Obj::isOutsideTerritory(float factor) const {
-    const float reach = factor * common().fp09.value;
+    const float reach = factor * common().territoryRadius.value;
     return flat2(position, homePosition) > reach * reach;
 }
 
@@ -61,18 +61,18 @@ void Obj::findTarget() {
     const EnemyParmsBase::Parms& g = common();
     // No search on the way home from far out.
     const bool goingHome = targetPosition.x == homePosition.x && targetPosition.z == homePosition.z;
-    const float homeReach = kHomeShare * g.fp09.value;
+    const float homeReach = kHomeShare * g.territoryRadius.value;
     if (goingHome && flat2(position, homePosition) > homeReach * homeReach) return;
-    float best = g.fp14.value * g.fp14.value;
-    Creature* target = EnemyFunc::getNearestNavi(this, g.fp15.value, g.fp14.value, &best);
-    const float invisible2 = proper().fp06.value * proper().fp06.value;
+    float best = g.searchRadius.value * g.searchRadius.value;
+    Creature* target = EnemyFunc::getNearestNavi(this, g.searchAngle.value, g.searchRadius.value, &best);
+    const float invisible2 = proper().blindRange.value * proper().blindRange.value;
     std::vector<Creature*> zibbis;
     gatherZibbis(zibbis);
     for (Creature* z : zibbis) {
         if (!z->isAlive() || !z->isAttackable() || z->isStickToMouth()) continue;
         const Vector3f p = z->getPosition();
         if (std::fabs(p.y - position.y) > kZibbiHeightBand) continue;
-        if (std::fabs(angleTo(p)) > kdDegrees(g.fp15.value)) continue;
+        if (std::fabs(angleTo(p)) > kdDegrees(g.searchAngle.value)) continue;
         const float d2 = flat2(p, position);
         if (!(invisible2 < d2 && d2 < best)) continue;
         target = z;
@@ -109,7 +109,7 @@ void Obj::pickWalkTarget() {
     const float r1 = pc_rand_fraction();
     const float r2 = pc_rand_fraction();
     const float a = r2 * 6.2831855f;
-    const float d = (r1 + 0.3f) * common().fp09.value;
+    const float d = (r1 + 0.3f) * common().territoryRadius.value;
     targetPosition = Vector3f(homePosition.x + tableSin(a) * d, homePosition.y, homePosition.z + tableCos(a) * d);
 }
 
@@ -124,7 +124,7 @@ void Obj::wallCallback(const MoveInfo&) {
     const float r1 = pc_rand_fraction();
     const float r2 = pc_rand_fraction();
     const float a = r2 * 6.2831855f;
-    const float d = (r1 + 0.3f) * common().fp09.value;
+    const float d = (r1 + 0.3f) * common().territoryRadius.value;
     targetPosition = Vector3f(homePosition.x + tableSin(a) * d, homePosition.y, homePosition.z + tableCos(a) * d);
 }
 
@@ -142,7 +142,7 @@ float Obj::turnToTarget(float rateFactor) {
 
 void Obj::checkTurn(bool blend) {
     if (getStateID() == kDead || (blend && isBlending())) return;
-    if (std::fabs(angleTo(targetPosition)) <= kdDegrees(proper().fp01.value)) return;
+    if (std::fabs(angleTo(targetPosition)) <= kdDegrees(proper().turnStartAngle.value)) return;
     blendRequest = blend;
     transitTo(kTurn);
 }
@@ -155,12 +155,12 @@ void Obj::checkDead(bool blend) {
     if (now == kWarCry) return;
     if (life > 0.0f) return;
     blendRequest = blend;
-    transitTo(pc_rand_fraction() < proper().fp12.value ? kWarCry : kDead);
+    transitTo(pc_rand_fraction() < proper().deathWarCryChance.value ? kWarCry : kDead);
 }
 
 void Obj::checkFlick(bool blend) {
     if (getStateID() == kDead || (blend && isBlending())) return;
-    const float invisible = proper().fp06.value;
+    const float invisible = proper().blindRange.value;
     std::vector<Creature*> captains;
     gatherCaptains(captains);
     for (Creature* c : captains)
@@ -168,7 +168,7 @@ void Obj::checkFlick(bool blend) {
             shakeHitCount += 0.1f * EnemyFunc::frameRatio();
     if (!EnemyFunc::shouldFlick(this, false)) return;
     blendRequest = blend;
-    if (life < 0.5f * common().fp00.value && pc_rand_fraction() < proper().fp13.value)
+    if (life < 0.5f * common().life.value && pc_rand_fraction() < proper().flickWarCryChance.value)
         transitTo(kWarCry);
     else
         transitTo(kFlick);
@@ -178,15 +178,15 @@ void Obj::checkAttack(bool blend) {
     if (getStateID() == kDead || (blend && isBlending())) return;
     if (!animator) QUTException::panic(kSource, 1098, "Z2Assert\n");
     const EnemyParmsBase::Parms& g = common();
-    const float invisible = proper().fp06.value;
+    const float invisible = proper().blindRange.value;
     if (targetCreature && targetCreature->isAlive()) {
         const Vector3f p = targetCreature->getPosition();
         const float d2 = flat2(p, position);
         const float dy = p.y - position.y;
         const float angle = std::fabs(angleTo(p));
-        const bool beyondSight =
-            d2 > g.fp11.value * g.fp11.value && d2 > g.fp12.value * g.fp12.value && std::fabs(dy) < g.fp25.value;
-        if (beyondSight || angle > kdDegrees(g.fp13.value)) {
+        const bool beyondSight = d2 > g.privateRadius.value * g.privateRadius.value &&
+                                 d2 > g.sightRadius.value * g.sightRadius.value && std::fabs(dy) < g.sightHeight.value;
+        if (beyondSight || angle > kdDegrees(g.sightAngle.value)) {
             targetCreature = nullptr;
         } else if ((p - position).length() < attackReach() && angle <= kdDegrees(attackAngle())) {
             targetCreature = nullptr;

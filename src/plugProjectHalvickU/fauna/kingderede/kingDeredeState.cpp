@@ -72,11 +72,11 @@ struct StateWalk : State {
         o.resetFootPositions();
         if (o.targetCreature) walkTimer = 0.0f;
         o.pendingWalkExit = noStateId<StateID>();
-        o.setAnimSpeed(o.proper().fp11.value * 30.0f);
+        o.setAnimSpeed(o.proper().walkAnimSpeed.value * 30.0f);
     }
     void exec(EnemyBase* e) override {
         Obj& o = boss(e);
-        const float hideAfter = float(o.proper().ip01.value);
+        const float hideAfter = float(o.proper().hideTicks.value);
         if (o.pendingWalkExit == noStateId<StateID>()) {
             o.walkStep();
             o.checkTurn(true);
@@ -85,7 +85,7 @@ struct StateWalk : State {
             if (o.isOutsideTerritory(1.0f) || o.parmSet().noWander || walkTimer > hideAfter) {
                 o.targetPosition = o.homePosition;
                 walkTimer = hideAfter;
-                if (o.isNearTarget(o.common().fp10.value)) {
+                if (o.isNearTarget(o.common().homeRadius.value)) {
                     o.pendingWalkExit = kHide;
                     walkTimer = 0.0f;
                 }
@@ -120,7 +120,7 @@ struct StateTurn : State {
     void exec(EnemyBase* e) override {
         Obj& o = boss(e);
         const float a = o.turnToTarget(1.0f);
-        const float end = o.targetCreature ? degrees(o.proper().fp07.value) : kTurnEndWithout;
+        const float end = o.targetCreature ? degrees(o.proper().turnEndAngle.value) : kTurnEndWithout;
         if (std::fabs(a) < end) o.stopMotion();
         if (!endsBlend(o) && o.keyEvent() == kEnd) {
             o.transitTo(kWalk);
@@ -206,7 +206,7 @@ struct StateAttack : State {
             for (int i = 0; i < o.mouths.count; ++i) {
                 MouthCollPart* part = o.mouths.getSlot(i);
                 if (!((c->getPosition() - part->center).length() < part->radius)) continue;
-                InteractAttack hit(&o, o.common().fp24.value, nullptr);
+                InteractAttack hit(&o, o.common().attackPower.value, nullptr);
                 c->stimulate(hit);
                 EnemyFunc::noteFirstAttack(&o);
             }
@@ -266,14 +266,14 @@ struct StateDamage : State {
         Obj& o = boss(e);
         if (counter > 0.0f) {
             counter += tickStep();
-            if (counter > float(o.proper().ip03.value)) o.stopMotion();
+            if (counter > float(o.proper().bombDamageTicks.value)) o.stopMotion();
         }
         switch (o.keyEvent()) {
         case 2: o.createEffect(kDamageBurst); break;
         case 3: o.createEffect(kNoseSmoke); break;
         case 4: {
             const int eaten = o.killMouthStickers(true);
-            o.addDamage(float(eaten) * o.proper().fp05.value, 1.0f);
+            o.addDamage(float(eaten) * o.proper().bombDamage.value, 1.0f);
             o.shakeHitCount = 0.0f;
             break;
         }
@@ -321,7 +321,7 @@ struct StateFlick : State {
     static void crush(Obj& o) {
         const EnemyParmsBase::Parms& g = o.common();
         const Vector3f centre = o.pointBehind;
-        const float radius = o.proper().fp08.value * o.scaleFactor;
+        const float radius = o.proper().trampleRange.value * o.scaleFactor;
         std::vector<Creature*> squad;
         o.gatherZibbis(squad);
         std::vector<Creature*> captains;
@@ -335,15 +335,16 @@ struct StateFlick : State {
             const float dx = p.x - centre.x;
             const float dz = p.z - centre.z;
             if (!(dx * dx + dz * dz < radius * radius)) continue;
-            InteractPress press(&o, g.fp24.value, nullptr);
+            InteractPress press(&o, g.attackPower.value, nullptr);
             c->stimulate(press);
             captainPressed = captainPressed || c->isNavi();
         }
-        const float reach = g.fp19.value * o.scaleFactor;
-        EnemyFunc::flickNearbyZibbi(&o, reach, g.fp17.value, g.fp18.value, kNoDirection);
-        EnemyFunc::flickStickZibbi(&o, g.fp16.value, g.fp17.value, g.fp18.value, o.faceDir);
+        const float reach = g.shakeRange.value * o.scaleFactor;
+        EnemyFunc::flickNearbyZibbi(&o, reach, g.shakeForce.value, g.shakeDamage.value, kNoDirection);
+        EnemyFunc::flickStickZibbi(&o, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, o.faceDir);
         // A captain crushed by the flop is not flicked by it as well.
-        if (!captainPressed) EnemyFunc::flickNearbyNavi(&o, reach, g.fp17.value, g.fp18.value, kNoDirection);
+        if (!captainPressed)
+            EnemyFunc::flickNearbyNavi(&o, reach, g.shakeForce.value, g.shakeDamage.value, kNoDirection);
         o.shakeHitCount = 0.0f;
         if (!(o.statusFlags & kBlendRunning)) o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
     }
@@ -389,15 +390,15 @@ struct StateWarCry : State {
             if (!z->isAlive()) continue;
             const Vector3f p = z->getPosition();
             if (!(p.y > o.position.y - 20.0f && p.y < o.position.y + 10.0f)) continue;
-            if (!((p - o.position).length() < o.proper().fp04.value)) continue;
-            if (std::fabs(o.angleTo(p)) > degrees(o.proper().fp03.value)) continue;
+            if (!((p - o.position).length() < o.proper().warCryRange.value)) continue;
+            if (std::fabs(o.angleTo(p)) > degrees(o.proper().warCryAngle.value)) continue;
             InteractAstonish astonish(&o, kAstonish);
             z->stimulate(astonish);
         }
-        const float reach = g.fp19.value * o.scaleFactor;
-        EnemyFunc::flickStickZibbi(&o, g.fp16.value, g.fp17.value, g.fp18.value, o.faceDir);
-        EnemyFunc::flickNearbyZibbi(&o, reach, g.fp17.value, g.fp18.value, kNoDirection);
-        EnemyFunc::flickNearbyNavi(&o, reach, g.fp17.value, g.fp18.value, kNoDirection);
+        const float reach = g.shakeRange.value * o.scaleFactor;
+        EnemyFunc::flickStickZibbi(&o, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, o.faceDir);
+        EnemyFunc::flickNearbyZibbi(&o, reach, g.shakeForce.value, g.shakeDamage.value, kNoDirection);
+        EnemyFunc::flickNearbyNavi(&o, reach, g.shakeForce.value, g.shakeDamage.value, kNoDirection);
         o.shakeHitCount = 0.0f;
     }
 };
@@ -459,8 +460,8 @@ struct StateHideWait : State {
             rippled = true;
         }
         timer += tickStep();
-        if (o.firstAppearance || timer > float(o.proper().ip02.value)) {
-            const float d = o.proper().fp02.value * o.scaleFactor;
+        if (o.firstAppearance || timer > float(o.proper().reappearTicks.value)) {
+            const float d = o.proper().appearDistance.value * o.scaleFactor;
             if (o.preyWithin(d)) {
                 o.firstAppearance = false;
                 o.transitTo(kAppear);
@@ -503,9 +504,10 @@ struct StateAppear : State {
         case 3: {
             rising = false;
             // The shake-off of the rise keeps its radius at every size.
-            const float reach = o.proper().fp09.value;
-            EnemyFunc::flickNearbyZibbi(&o, reach, o.proper().fp10.value, g.fp18.value, kNoDirection);
-            EnemyFunc::flickNearbyNavi(&o, reach, o.proper().fp10.value, g.fp18.value, kNoDirection);
+            const float reach = o.proper().appearShakeRange.value;
+            EnemyFunc::flickNearbyZibbi(&o, reach, o.proper().appearShakeForce.value, g.shakeDamage.value,
+                                        kNoDirection);
+            EnemyFunc::flickNearbyNavi(&o, reach, o.proper().appearShakeForce.value, g.shakeDamage.value, kNoDirection);
             break;
         }
         case 4:

@@ -74,13 +74,13 @@ void eachLive(MonoObjectMgr<T>* mgr, Visit visit) {
 
 ProperParms::ProperParms()
     : Parameters("EnemyParmsBase"),
-      ip01(this, makeID32("ip01"), "リターンカウンター", 100, 0, 1000),
-      fp03(this, makeID32("fp03"), "連続プレス角度", 20.0f, 0.0f, 180.0f),
-      fp04(this, makeID32("fp04"), "ダッシュ速度係数", 2.0f, 0.0f, 10.0f),
-      fp05(this, makeID32("fp05"), "ダッシュアニメ係数", 2.0f, 0.0f, 10.0f),
-      fp06(this, makeID32("fp06"), "ターン終了角度", 10.0f, 0.0f, 180.0f),
-      fp07(this, makeID32("fp07"), "ダッシュ可能角度", 30.0f, 0.0f, 180.0f),
-      fp08(this, makeID32("fp08"), "最小攻撃範囲", 25.0f, 0.0f, 100.0f) {}
+      returnTicks(this, makeID32("ip01"), "リターンカウンター", 100, 0, 1000),
+      biteAngle(this, makeID32("fp03"), "連続プレス角度", 20.0f, 0.0f, 180.0f),
+      dashSpeedFactor(this, makeID32("fp04"), "ダッシュ速度係数", 2.0f, 0.0f, 10.0f),
+      dashAnimFactor(this, makeID32("fp05"), "ダッシュアニメ係数", 2.0f, 0.0f, 10.0f),
+      turnEndAngle(this, makeID32("fp06"), "ターン終了角度", 10.0f, 0.0f, 180.0f),
+      dashAngle(this, makeID32("fp07"), "ダッシュ可能角度", 30.0f, 0.0f, 180.0f),
+      biteReach(this, makeID32("fp08"), "最小攻撃範囲", 25.0f, 0.0f, 100.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -127,7 +127,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     isReturningHome = false;
     stuckCheckTimer = 0;
     // A first life starts calm: the alert time has passed, nothing chosen.
-    alertTimer = general().fp29.value;
+    alertTimer = general().alertTime.value;
     nextState = noStateId<StateID>();
     fsm->start(this, kWait, nullptr);
 }
@@ -174,9 +174,9 @@ void Obj::wallCallback(const MoveInfo&) {
 // --- senses ------------------------------------------------------------------------------
 
 bool Obj::inBiteReach(Creature& creature) {
-    const float angle = own().fp03.value * kMiuDegToRad;
-    const float hit = general().fp22.value;
-    const float reach = own().fp08.value;
+    const float angle = own().biteAngle.value * kMiuDegToRad;
+    const float hit = general().attackHitRange.value;
+    const float reach = own().biteReach.value;
     const Vector3f at = creature.getPosition();
     if (std::fabs(angleDifference(directionTo(position, at), faceDir)) > angle) return false;
     const float d2 = groundDistance2To(position, at);
@@ -199,14 +199,15 @@ bool Obj::isAttackableTarget() {
 bool Obj::searchAngle(float& angle) {
     const EnemyParmsBase::Parms& g = general();
     targetCreature = nullptr;
-    angle = g.fp15.value * kMiuDegToRad;
-    const bool near = EnemyFunc::isThereNavi(this, g.fp11.value) || EnemyFunc::isThereZibbi(this, g.fp11.value);
-    if (near || life < g.fp30.value) {
+    angle = g.searchAngle.value * kMiuDegToRad;
+    const bool near =
+        EnemyFunc::isThereNavi(this, g.privateRadius.value) || EnemyFunc::isThereZibbi(this, g.privateRadius.value);
+    if (near || life < g.alertLife.value) {
         alertTimer = 0.0f;
         angle = kPi;
         return true;
     }
-    if (alertTimer < g.fp29.value) {
+    if (alertTimer < g.alertTime.value) {
         angle = kPi;
         return true;
     }
@@ -215,8 +216,8 @@ bool Obj::searchAngle(float& angle) {
 
 Creature* Obj::nearestCandidate(float angle) {
     const EnemyParmsBase::Parms& g = general();
-    float best = g.fp14.value * g.fp14.value;
-    Creature* candidate = EnemyFunc::getNearestNavi(this, g.fp15.value, g.fp14.value, &best);
+    float best = g.searchRadius.value * g.searchRadius.value;
+    Creature* candidate = EnemyFunc::getNearestNavi(this, g.searchAngle.value, g.searchRadius.value, &best);
     eachLive<Zibbi>(zibbiMgr, [&](Zibbi& z) {
         if (!isTargetableZibbi(z) || z.isStickTo()) return true;
         const Vector3f at = z.getPosition();
@@ -238,7 +239,7 @@ bool Obj::searchTarget() {
         if (shakeHitCount > 0.0f) {
             shakeHitCount = 0.0f;
         } else {
-            const float limit = kHomeShare * general().fp09.value;
+            const float limit = kHomeShare * general().territoryRadius.value;
             if (groundDistance2To(position, homePosition) > limit * limit) return false;
         }
     }
@@ -251,17 +252,17 @@ bool Obj::searchTarget() {
 }
 
 bool Obj::isOutOfTerritory() {
-    const float t = general().fp09.value;
+    const float t = general().territoryRadius.value;
     return groundDistance2To(position, homePosition) > t * t;
 }
 
 bool Obj::searchTargetInView() {
-    float view = general().fp13.value;
+    float view = general().sightAngle.value;
     if (shakeHitCount > 0.0f) {
         shakeHitCount = 0.0f;
         view = 180.0f;
     }
-    targetCreature = EnemyFunc::getNearestZibbiOrNavi(this, view, general().fp14.value);
+    targetCreature = EnemyFunc::getNearestZibbiOrNavi(this, view, general().searchRadius.value);
     if (!targetCreature) return false;
     targetPosition = targetCreature->getPosition();
     return true;
@@ -280,14 +281,14 @@ void Obj::walkForward() {
     float speedFactor = 1.0f;
     float animFactor = 1.0f;
     if (targetCreature && std::fabs(angleDifference(directionTo(position, targetCreature->getPosition()), faceDir)) <
-                              p.fp07.value * kMiuDegToRad) {
-        speedFactor = p.fp04.value;
-        animFactor = p.fp05.value;
+                              p.dashAngle.value * kMiuDegToRad) {
+        speedFactor = p.dashSpeedFactor.value;
+        animFactor = p.dashAnimFactor.value;
         setBattleStateCautious();
     } else {
         setBattleStateAggressive();
     }
-    const float speed = speedFactor * general().fp06.value;
+    const float speed = speedFactor * general().moveSpeed.value;
     targetVelocity = Vector3f(tableSin(faceDir) * speed, targetVelocity.y, tableCos(faceDir) * speed);
     setAnimSpeed(kMiuAnimSpeed * animFactor);
     if (miuTick()) ++stuckCheckTimer;
@@ -306,8 +307,8 @@ float Obj::turnToTarget(float k) {
     const Vector3f point = targetCreature ? targetCreature->getPosition() : targetPosition;
     const float diff = angleDifference(directionTo(position, point), faceDir);
     const float ratio = EnemyFunc::frameRatio();
-    const float cap = general().fp28.value * k * kMiuDegToRad * ratio;
-    float rate = general().fp08.value * k;
+    const float cap = general().turnSpeedMax.value * k * kMiuDegToRad * ratio;
+    float rate = general().turnSpeedRate.value * k;
     if (ratio != 1.0f) rate = 1.0f - std::pow(1.0f - rate, ratio);
     float step = rate * diff;
     if (std::fabs(step) > cap) step = step > 0.0f ? cap : -cap;
@@ -317,7 +318,7 @@ float Obj::turnToTarget(float k) {
 }
 
 bool Obj::isReachedDestination(float radius) {
-    if (isReturningHome) radius = general().fp10.value;
+    if (isReturningHome) radius = general().homeRadius.value;
     return groundDistance2To(position, targetPosition) < radius * radius;
 }
 
@@ -327,7 +328,7 @@ void Obj::setRandomDestination() {
         return;
     }
     const float theta = float(pc_rand()) / 32768.0f * kTwoPi;
-    const float t = general().fp09.value;
+    const float t = general().territoryRadius.value;
     targetPosition =
         Vector3f(homePosition.x + tableSin(theta) * t, homePosition.y, homePosition.z + tableCos(theta) * t);
 }
@@ -340,7 +341,7 @@ bool Obj::chooseDestination() {
         if (shakeHitCount > 0.0f) {
             shakeHitCount = 0.0f;
         } else {
-            const float limit = kHomeShare * general().fp09.value;
+            const float limit = kHomeShare * general().territoryRadius.value;
             if (groundDistance2To(position, homePosition) > limit * limit) {
                 targetPosition = homePosition;
                 decided = true;
@@ -361,7 +362,7 @@ bool Obj::chooseDestination() {
         else
             setRandomDestination();
     }
-    return turnToTarget(0.1f) >= own().fp06.value * kMiuDegToRad;
+    return turnToTarget(0.1f) >= own().turnEndAngle.value * kMiuDegToRad;
 }
 
 // --- the bite ----------------------------------------------------------------------------
@@ -378,15 +379,15 @@ Vector3f Obj::createAttackEffect(const Vector3f& offset) {
 
 void Obj::flickAll() {
     const EnemyParmsBase::Parms& g = general();
-    EnemyFunc::flickNearbyZibbi(this, g.fp19.value, g.fp17.value, g.fp18.value, kMiuAnyDirection);
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, kMiuAnyDirection);
-    EnemyFunc::flickNearbyNavi(this, g.fp19.value, g.fp17.value, g.fp18.value, kMiuAnyDirection);
+    EnemyFunc::flickNearbyZibbi(this, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kMiuAnyDirection);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kMiuAnyDirection);
+    EnemyFunc::flickNearbyNavi(this, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kMiuAnyDirection);
     shakeHitCount = 0.0f;
 }
 
 bool Obj::insideBite(const Vector3f& at) const {
-    const Vector3f centre = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * own().fp08.value;
-    const float radius = general().fp22.value;
+    const Vector3f centre = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * own().biteReach.value;
+    const float radius = general().attackHitRange.value;
     return std::fabs(at.y - position.y) < kBiteBand && groundDistance2To(at, centre) < radius * radius;
 }
 
@@ -416,7 +417,7 @@ void Obj::bite() {
     }
     flickAll();
     createAttackEffect(Vector3f(-20.0f, 0.0f, 31.0f));
-    const Vector3f centre = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * own().fp08.value;
+    const Vector3f centre = position + Vector3f(tableSin(faceDir), 0.0f, tableCos(faceDir)) * own().biteReach.value;
     RumbleMgr::startRumbleAt(kBiteRumble, centre, RumbleMgr::kBothPlayers);
 }
 
@@ -473,7 +474,7 @@ struct StateWalk : MiuState {
         if (!o.targetCreature) return;
         o.returnCounter = 0;
         const float d = angleDifference(directionTo(o.position, o.targetCreature->getPosition()), o.faceDir);
-        if (std::fabs(d) > 3.0f * o.own().fp06.value * kMiuDegToRad) o.transitTo(kTurn);
+        if (std::fabs(d) > 3.0f * o.own().turnEndAngle.value * kMiuDegToRad) o.transitTo(kTurn);
     }
     void exec(EnemyBase* e) override {
         Obj& o = miulin(e);
@@ -503,7 +504,7 @@ struct StateWalk : MiuState {
         o.walkForward();
         if (o.isReturningHome) {
             o.turnToTarget(1.0f);
-        } else if (o.isOutOfTerritory() || o.returnCounter > o.own().ip01.value) {
+        } else if (o.isOutOfTerritory() || o.returnCounter > o.own().returnTicks.value) {
             o.startReturnHome();
             o.stopMotion();
             o.nextState = kTurn;
@@ -530,7 +531,7 @@ struct StateWalk : MiuState {
             if (miuTick()) ++o.returnCounter;
         }
         if (std::fabs(angleDifference(directionTo(o.position, point), o.faceDir)) >
-            3.0f * o.own().fp06.value * kMiuDegToRad) {
+            3.0f * o.own().turnEndAngle.value * kMiuDegToRad) {
             o.stopMotion();
             o.nextState = kTurn;
         }
@@ -601,7 +602,7 @@ struct StateTurn : MiuState {
     void init(EnemyBase* e, void*) override {
         Obj& o = miulin(e);
         if (!o.searchTarget()) o.setRandomDestination();
-        const float limit = o.isReturningHome ? kHomeTurnLimit : o.own().fp06.value * kMiuDegToRad;
+        const float limit = o.isReturningHome ? kHomeTurnLimit : o.own().turnEndAngle.value * kMiuDegToRad;
         if (o.turnToTarget(1.0f) < limit) {
             o.transitTo(kWalk);
             return;
@@ -626,7 +627,7 @@ struct StateTurn : MiuState {
                 o.setAnimSpeed(kStopAnimSpeed);
             else
                 o.searchTarget();
-            if (o.turnToTarget(1.0f) < o.own().fp06.value * kMiuDegToRad) {
+            if (o.turnToTarget(1.0f) < o.own().turnEndAngle.value * kMiuDegToRad) {
                 o.stopMotion();
                 o.nextState = kWalk;
             }

@@ -53,16 +53,16 @@ bool tickDue() { return frame_timing::tickDue(); }
 
 ProperParms::ProperParms()
     : Parameters("PanModokiBaseParms"),
-      fp00(this, makeID32("fp00"), "巣スケール", 1.0f, 0.0f, 5.0f),
-      fp16(this, makeID32("fp16"), "歩きモーションスピード", 1.0f, 0.0f, 5.0f),
-      fp02(this, makeID32("fp02"), "急回転速度率", 0.1f, 0.0f, 1.0f),
-      fp05(this, makeID32("fp05"), "急回転速度最大", 1.0f, 0.0f, 180.0f),
-      fp03(this, makeID32("fp03"), "戻り速度", 10.0f, 0.0f, 100.0f),
-      fp04(this, makeID32("fp04"), "コンテナダメージ", 10.0f, 0.0f, 1000.0f),
-      fp06(this, makeID32("fp06"), "プレスダメージ", 10.0f, 0.0f, 1000.0f),
-      fp14(this, makeID32("fp14"), "待機時間", 20.0f, 0.0f, 500.0f),
-      fp15(this, makeID32("fp15"), "潜伏時間", 50.0f, 0.0f, 300.0f),
-      ip01(this, makeID32("ip01"), "ターゲットスロット数境界", 5, 1, 20) {}
+      nestScale(this, makeID32("fp00"), "巣スケール", 1.0f, 0.0f, 5.0f),
+      walkAnimSpeed(this, makeID32("fp16"), "歩きモーションスピード", 1.0f, 0.0f, 5.0f),
+      quickTurnRate(this, makeID32("fp02"), "急回転速度率", 0.1f, 0.0f, 1.0f),
+      quickTurnMax(this, makeID32("fp05"), "急回転速度最大", 1.0f, 0.0f, 180.0f),
+      dragSpeed(this, makeID32("fp03"), "戻り速度", 10.0f, 0.0f, 100.0f),
+      onionDamage(this, makeID32("fp04"), "コンテナダメージ", 10.0f, 0.0f, 1000.0f),
+      pressDamage(this, makeID32("fp06"), "プレスダメージ", 10.0f, 0.0f, 1000.0f),
+      waitTicks(this, makeID32("fp14"), "待機時間", 20.0f, 0.0f, 500.0f),
+      hideTicks(this, makeID32("fp15"), "潜伏時間", 50.0f, 0.0f, 300.0f),
+      slotBoundary(this, makeID32("ip01"), "ターゲットスロット数境界", 5, 1, 20) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -159,7 +159,7 @@ void Obj::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
     if (!nest) QUTException::panic(kPanSource, 89, "Z2Assert");
     nest->init(nullptr);
     static_cast<Nest::Obj*>(nest)->setOwnerType(getEnemyTypeID());
-    const float s = own().fp00.value;
+    const float s = own().nestScale.value;
     nest->scale = Vector3f(s, s, s);
     nest->scaleFactor = s;
 }
@@ -167,7 +167,7 @@ void Obj::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
 void Obj::setParameters() {
     EnemyBase::setParameters();
     if (!nest) return;
-    const float s = own().fp00.value;
+    const float s = own().nestScale.value;
     nest->scale = Vector3f(s, s, s);
     nest->scaleFactor = s;
     if (nest->collTree && nest->collTree->root) nest->collTree->root->setScale(s);
@@ -324,7 +324,7 @@ void Obj::clearTargetVelocity() {
 void Obj::doFinishStoneState() {
     setCollCode(*this, makeID32("____"));
     const EnemyParmsBase::Parms& p = general(*this);
-    EnemyFunc::flickStickZibbi(this, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+    EnemyFunc::flickStickZibbi(this, p.shakeRate.value, p.shakeForce.value, p.shakeDamage.value, kNoAngle);
     shakeHitCount = 0.0f;
     const StateID id = getStateID();
     if (id == kBack || id == kPulled) transitTo(kWait);

@@ -114,12 +114,12 @@ bool Obj::canGrab(Pellet* pellet) {
 bool Obj::isTargetCandidate(Pellet& pellet) {
     if (!pellet.isPickable() || !pellet.isAlive()) return false;
     if (pellet.getKind() == Pellet::KindItem || pellet.captureMatrix || !canGrab(&pellet)) return false;
-    if (!acceptsPelletSize(pellet.getPelletConfigMin(), own().ip01.value)) return false;
+    if (!acceptsPelletSize(pellet.getPelletConfigMin(), own().slotBoundary.value)) return false;
     const Vector3f at = pellet.getPosition();
     if (std::fabs(at.y - pellet.getHeight() * 0.5f - position.y) > kTargetHeightLimit) return false;
     const float toward = tableAtan2(at.x - position.x, at.z - position.z);
     // Either side of its facing counts alike.
-    if (std::fabs(angleDifference(toward, faceDir)) > general(*this).fp15.value * kPanDegToRad) return false;
+    if (std::fabs(angleDifference(toward, faceDir)) > general(*this).searchAngle.value * kPanDegToRad) return false;
     // The captains' own bodies are never stolen.
     return !(pellet.getKind() == Pellet::KindCarcass && std::strcmp(pellet.getConfigName(), "kesto") == 0 &&
              (pellet.getConfigIndex() == 0 || pellet.getConfigIndex() == 1));
@@ -127,7 +127,7 @@ bool Obj::isTargetCandidate(Pellet& pellet) {
 
 Pellet* Obj::findTargetPellet() {
     if (!pelletMgr) return nullptr;
-    const float range = general(*this).fp14.value;
+    const float range = general(*this).searchRadius.value;
     float best = range < 0.0f ? 1.0e30f : range * range;
     Pellet* found = nullptr;
     for (PelletIterator it; !it.isDone(); it.next()) {
@@ -181,17 +181,17 @@ void Obj::dragPellet(float factor) {
     if (!pellet) return;
     const EnemyParmsBase::Parms& p = general(*this);
     const bool pulled = getStateID() == kPulled;
-    const float speed = factor * own().fp03.value;
-    float maxTurn = p.fp28.value;
-    float rate = p.fp08.value * (pulled ? 0.5f : 1.0f);
+    const float speed = factor * own().dragSpeed.value;
+    float maxTurn = p.turnSpeedMax.value;
+    float rate = p.turnSpeedRate.value * (pulled ? 0.5f : 1.0f);
     if (pulled && pellet->getStateID() != PelletStateID::Goal) {
         const Vector3f pv = pellet->getVelocity();
         const Vector3f at = pellet->getPosition();
         walkTarget = Vector3f(at.x - 10.0f * pv.x, walkTarget.y, at.z - 10.0f * pv.z);
     }
     if (distance2XZ(walkTarget, position) < kQuickZone * kQuickZone) {
-        rate = own().fp02.value;
-        maxTurn = own().fp05.value;
+        rate = own().quickTurnRate.value;
+        maxTurn = own().quickTurnMax.value;
     }
     faceDir = carryHeading;
     EnemyFunc::walkToPosition(this, walkTarget, speed, rate, maxTurn);
@@ -400,9 +400,9 @@ bool Obj::reachedTarget(float radius) {
 
 void Obj::searchAndWalk() {
     const EnemyParmsBase::Parms& p = general(*this);
-    float speed = p.fp06.value;
-    float rate = p.fp08.value;
-    float maxTurn = p.fp28.value;
+    float speed = p.moveSpeed.value;
+    float rate = p.turnSpeedRate.value;
+    float maxTurn = p.turnSpeedMax.value;
     const bool tick = tickDue();
     if (std::fabs(walkTarget.x - position.x) < kind.nearZone && std::fabs(walkTarget.z - position.z) < kind.nearZone) {
         if (tick) ++nearTargetCounter;
@@ -412,8 +412,8 @@ void Obj::searchAndWalk() {
         nearTargetCounter = 0;
     }
     if (retryTimer != 0) {
-        rate = own().fp02.value;
-        maxTurn = own().fp05.value;
+        rate = own().quickTurnRate.value;
+        maxTurn = own().quickTurnMax.value;
     } else {
         Pellet* found = findTargetPellet();
         targetCreature = found;
@@ -496,7 +496,7 @@ bool Obj::checkRouteSearch() {
 
 bool Obj::followRouteHome() {
     if (!routeReady) return false;
-    const float homeRange = general(*this).fp10.value;
+    const float homeRange = general(*this).homeRadius.value;
     float home2 = homeRange * homeRange;
     float enemyZone = 900.0f;
     float pelletZone = 2500.0f;

@@ -26,7 +26,7 @@ constexpr uint32_t kContainerSound = 22922;
 
 Obj& thief(EnemyBase* e) { return *static_cast<Obj*>(e); }
 
-float walkAnimSpeed(Obj& o) { return kAnimSpeed * o.own().fp16.value; }
+float walkAnimSpeed(Obj& o) { return kAnimSpeed * o.own().walkAnimSpeed.value; }
 
 bool noneNext(Obj& o) { return o.nextState == noStateId<StateID>(); }
 
@@ -149,9 +149,9 @@ struct StateStick : State {
             }
             return;
         }
-        const float rate = o.own().fp02.value;
-        const float maxTurn = o.own().fp05.value;
-        EnemyFunc::walkToPosition(&o, at, 0.5f * o.enemyParms()->general.fp06.value, rate, maxTurn);
+        const float rate = o.own().quickTurnRate.value;
+        const float maxTurn = o.own().quickTurnMax.value;
+        EnemyFunc::walkToPosition(&o, at, 0.5f * o.enemyParms()->general.moveSpeed.value, rate, maxTurn);
         o.turnTo(at, rate, maxTurn);
         if (tickDue()) ++o.stateTicks;
         const float leave = kStickLeave * o.kind.grabRadius;
@@ -275,7 +275,7 @@ struct StateCarryEnd : State {
             return;
         }
         const EnemyParmsBase::Parms& p = o.enemyParms()->general;
-        o.turnTo(o.entryPosition, p.fp08.value, p.fp28.value);
+        o.turnTo(o.entryPosition, p.turnSpeedRate.value, p.turnSpeedMax.value);
         const float share = 1.0f - std::pow(kCarryEndStep, EnemyFunc::frameRatio());
         o.position = o.position + (home - o.position) * share;
         if (o.endEvent()) o.transitTo(kHide);
@@ -298,14 +298,14 @@ struct StateHide : State {
         }
         if (o.endEvent()) {
             o.fadeHideEffect();
-            o.life = o.enemyParms()->general.fp00.value;
+            o.life = o.enemyParms()->general.life.value;
             o.stashPellet();
             o.statusFlags |= EnemyBase::NoInterrupt;
         }
         if (o.getHeldPellet()) return;
         if (!(o.statusFlags & EnemyBase::NoInterrupt)) return;
         if (tickDue()) ++o.stateTicks;
-        if (float(o.stateTicks) > o.own().fp15.value) {
+        if (float(o.stateTicks) > o.own().hideTicks.value) {
             o.statusFlags &= ~uint32_t(EnemyBase::NoInterrupt);
             o.transitTo(kAppear);
         }
@@ -325,7 +325,7 @@ struct StateWait : State {
         Obj& o = thief(e);
         if (diesNow(o)) return;
         if (tickDue()) ++o.stateTicks;
-        if (float(o.stateTicks) > o.own().fp14.value && !o.isStopMotion()) o.stopMotion();
+        if (float(o.stateTicks) > o.own().waitTicks.value && !o.isStopMotion()) o.stopMotion();
         moveOnAtEnd(o);
     }
 };
@@ -337,9 +337,9 @@ struct StateDamage : State {
         startAnim(o, Motion::kDamage, kAnimSpeed);
         o.targetVelocity = Vector3f();
         o.dropHold();
-        float damage = o.own().fp06.value;
+        float damage = o.own().pressDamage.value;
         if (o.sucked) {
-            damage = o.own().fp04.value;
+            damage = o.own().onionDamage.value;
             o.startContainerDamageShake();
             if (o.isLarge() && o.soundObj) o.soundObj->startSound(kContainerSound);
         }

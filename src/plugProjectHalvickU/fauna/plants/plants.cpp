@@ -151,7 +151,7 @@ void Obj::detachModelAnimation() {
 
 void Obj::setParameters() {
     EnemyBase::setParameters();
-    lodSphere.center = position + Vector3f(0.0f, enemyParms()->general.fp09.value, 0.0f);
+    lodSphere.center = position + Vector3f(0.0f, enemyParms()->general.territoryRadius.value, 0.0f);
     if (kind.culling != Culling::Sphere) lodParm.cylinderTest = true;
 }
 
@@ -162,7 +162,7 @@ void Obj::getLODCylinder(Sys::Cylinder& out) {
         foot.x -= kBehind * tableSin(faceDir);
         foot.z -= kBehind * tableCos(faceDir);
     }
-    out.set(foot, foot + Vector3f(0.0f, g.fp11.value, 0.0f), g.fp10.value);
+    out.set(foot, foot + Vector3f(0.0f, g.privateRadius.value, 0.0f), g.homeRadius.value);
 }
 
 void Obj::collisionCallback(CollEvent& event) {
@@ -196,7 +196,7 @@ void Obj::releaseButterflies() {
         hasButterflies = false;
         if (EnemyMgrBase* butterflies = generalEnemyMgr ? generalEnemyMgr->getEnemyMgr(kPlantShijimiType) : nullptr) {
             EnemyBirthArg arg;
-            arg.position = position + Vector3f(0.0f, enemyParms()->general.fp27.value, 0.0f);
+            arg.position = position + Vector3f(0.0f, enemyParms()->general.lifeGaugeHeight.value, 0.0f);
             arg.faceDir = 0.0f;
             if (auto* swarm = dynamic_cast<ShijimiChou::Mgr*>(butterflies)) swarm->createPlantFlock(arg, kFlockSize);
         }

@@ -266,7 +266,7 @@ void Obj::leaderUpkeep() {
 void Obj::strayCheck() {
     if (!isAlive()) return;
     Obj* lead = liveLeader();
-    const float reach = kStrayFactor * general(*this).fp09.value;
+    const float reach = kStrayFactor * general(*this).territoryRadius.value;
     const bool leaving = lead && lead->isAlive() && lead->getStateID() == kLeave;
     if (leaving || std::fabs(position.x - homePosition.x) > reach || std::fabs(position.z - homePosition.z) > reach)
         kill(nullptr);

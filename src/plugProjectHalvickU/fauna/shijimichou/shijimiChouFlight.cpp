@@ -62,7 +62,7 @@ void Obj::setNextTarget() {
         aimNearLeader();
         return;
     }
-    const float radius = (kind == kPlant || kind == kResting) ? kNearRadius : general(*this).fp09.value;
+    const float radius = (kind == kPlant || kind == kResting) ? kNearRadius : general(*this).territoryRadius.value;
     const float d = (0.5f + 0.5f * rnd()) * radius;
     const float a = kTwoPi * rnd();
     target = homePosition + Vector3f(d * tableSin(a), kTargetRise * tableSin(a), d * tableCos(a));
@@ -88,7 +88,7 @@ void Obj::bob() {
 
 void Obj::walkToTarget() {
     const EnemyParmsBase::Parms& g = general(*this);
-    EnemyFunc::walkToPosition(this, target, g.fp06.value, g.fp08.value, g.fp28.value);
+    EnemyFunc::walkToPosition(this, target, g.moveSpeed.value, g.turnSpeedRate.value, g.turnSpeedMax.value);
 }
 
 void Obj::easeHeight(float perFrame) { position.y += (target.y - position.y) * ease(perFrame); }
@@ -146,7 +146,7 @@ void Obj::headForCaptainRear() {
     if (!captain) return;
     const float f = captain->getFaceDir();
     const Vector3f aim = captain->getPosition() - Vector3f(tableSin(f), 0.0f, tableCos(f)) * kBehindCaptain;
-    EnemyFunc::walkToPosition(this, aim, swarmParms().leaveSpeedFactor * general(*this).fp06.value, 1.0f, 180.0f);
+    EnemyFunc::walkToPosition(this, aim, swarmParms().leaveSpeedFactor * general(*this).moveSpeed.value, 1.0f, 180.0f);
     velocity = targetVelocity;
 }
 

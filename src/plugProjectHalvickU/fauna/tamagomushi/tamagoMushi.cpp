@@ -315,9 +315,9 @@ void Obj::walkWobble() {
     rotation.x *= settle;
     rotation.z *= settle;
     const Parms& p = insectParms();
-    const float speed = speedFactor * general().fp06.value;
+    const float speed = speedFactor * general().moveSpeed.value;
     // Degrees, compared below with an offset in radians, as tuned.
-    const float turnCap = turnFactor * general().fp28.value;
+    const float turnCap = turnFactor * general().turnSpeedMax.value;
     wobbleAngle += p.wobbleStep * kk;
     if (wobbleAngle > 360.0f) wobbleAngle -= 360.0f;
     float w = p.noWobble ? 0.0f : std::sin(wobbleAngle) * p.wobbleAmplitude * wobbleFactor;
@@ -334,7 +334,8 @@ void Obj::walkWobble() {
 void Obj::airMove() {
     const float c = std::min(2.0f, std::fabs(2.0f * velocity.y / 50.0f));
     const EnemyParmsBase::Parms& g = general();
-    EnemyFunc::walkToPosition(this, walkTarget, 0.2f * g.fp06.value, c * g.fp08.value, c * g.fp28.value);
+    EnemyFunc::walkToPosition(this, walkTarget, 0.2f * g.moveSpeed.value, c * g.turnSpeedRate.value,
+                              c * g.turnSpeedMax.value);
     const float settle = std::pow(0.95f, k());
     rotation.x *= settle;
     rotation.z *= settle;
@@ -344,8 +345,8 @@ bool Obj::turnToTarget() {
     const float kk = k();
     const float a = normalizeAngle(tableAtan2(walkTarget.x - position.x, walkTarget.z - position.z));
     const float g = angleDifference(a, faceDir);
-    const float cap = turnFactor * general().fp28.value * kPi / 180.0f * kk;
-    float rate = turnFactor * general().fp08.value;
+    const float cap = turnFactor * general().turnSpeedMax.value * kPi / 180.0f * kk;
+    float rate = turnFactor * general().turnSpeedRate.value;
     if (kk != 1.0f) rate = 1.0f - std::pow(1.0f - rate, kk);
     const float step = std::clamp(rate * g, -cap, cap);
     faceDir = normalizeAngle(faceDir + step);
@@ -354,7 +355,7 @@ bool Obj::turnToTarget() {
 }
 
 void Obj::pickWalkTarget() {
-    const float d = (0.5f + 0.5f * rnd()) * general().fp09.value;
+    const float d = (0.5f + 0.5f * rnd()) * general().territoryRadius.value;
     const float a = kTwoPi * rnd();
     walkTarget = homePosition + Vector3f(d * tableSin(a), 0.0f, d * tableCos(a));
 }

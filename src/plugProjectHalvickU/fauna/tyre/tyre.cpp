@@ -162,7 +162,8 @@ namespace Tyre {
 
 Obj* Obj::current = nullptr;
 
-ProperParms::ProperParms() : Parameters("TyreParms"), fp01(this, makeID32("fp01"), "回転速度", 0.5f, 0.0f, 100.0f) {}
+ProperParms::ProperParms()
+    : Parameters("TyreParms"), wheelTurnRate(this, makeID32("fp01"), "回転速度", 0.5f, 0.0f, 100.0f) {}
 
 void Parms::read(Stream& stream) {
     EnemyParmsBase::read(stream);
@@ -239,7 +240,7 @@ void Obj::startMoving() {
 }
 
 void Obj::pressCreature(Creature& c) {
-    InteractPress press(this, enemyParms()->general.fp24.value);
+    InteractPress press(this, enemyParms()->general.attackPower.value);
     c.stimulate(press);
 }
 
@@ -253,8 +254,8 @@ void Obj::landingPress() {
         if (n.isAlive() && distanceXZ(n.getPosition(), position) < kPressReach) pressCreature(n);
     });
     const EnemyParmsBase::Parms& g = enemyParms()->general;
-    EnemyFunc::flickNearbyZibbi(this, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+    EnemyFunc::flickNearbyZibbi(this, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f, nullptr);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f, nullptr);
 }
 
 void Obj::createLandingEffect(const Vector3f& at) {
@@ -324,11 +325,11 @@ void Obj::setClingable(bool on) {
 }
 
 void Obj::shakeOffClingers() {
-    EnemyFunc::flickStickZibbi(this, 1.0f, enemyParms()->general.fp17.value, 0.0f, -1000.0f, nullptr);
+    EnemyFunc::flickStickZibbi(this, 1.0f, enemyParms()->general.shakeForce.value, 0.0f, -1000.0f, nullptr);
 }
 
 void Obj::spinWheels() {
-    const float x = drivingSpeed * tyreParms().proper.fp01.value;
+    const float x = drivingSpeed * tyreParms().proper.wheelTurnRate.value;
     if (tyreParms().spinWheelJoints) {
         wheelSpeed = 0.2f * std::fabs(x - wheelSpeed);
         wheelAngle += wheelSpeed;

@@ -132,7 +132,7 @@ struct ColourRule {
 ColourRule colourRule(Obj& o, Creature* source, float value, int line) {
     if (!source) QUTException::panic(kSource, line, "Z2Assert\n");
     if (!source->isZibbi() || static_cast<Zibbi*>(source)->mKind != Zibbi::Purple) return {value, false};
-    const float factor = o.proper().fp09.value;
+    const float factor = o.proper().purpleDamageRate.value;
     return {value * factor, !(factor > 0.0f)};
 }
 
@@ -257,7 +257,7 @@ void Obj::onInit(CreatureInitArg* arg) {
         bossAppear(soundObj, signals, false);
     } else {
         setParameters();
-        life = maxLife = proper().fp12.value;
+        life = maxLife = proper().blindLife.value;
         eyeScale = 0.45f;
         eyesJoint = needJoint(model, "eyes_joint1", 189);
         weakJoint = needJoint(model, "weak_joint2", 189);
@@ -289,10 +289,10 @@ void Obj::setParameters() {
     scaleFactor = s;
     scale = Vector3f(s, s, s);
     if (collTree && collTree->root) collTree->root->setScale(s);
-    lodSphere.radius = s * common().fp32.value;
+    lodSphere.radius = s * common().lodRadius.value;
     // The common group is shared by the whole set: on a map with both kinds
     // the normal sea slug keeps this map-collision radius too.
-    if (isBlind()) common().fp01.value = kBlindMapRadius;
+    if (isBlind()) common().mapCollRadius.value = kBlindMapRadius;
     if (collTree)
         if (CollPart* weak = collTree->getCollPart(makeID32("weak"))) weak->setScale(parmSet().weakPointScale);
 }
@@ -376,7 +376,9 @@ void Obj::reshapeEyes(pc_mtx34& eyes) {
 
 void Obj::reshapeWeakPoint(pc_mtx34& weak) { scaleAxes(weak, parmSet().weakPointScale); }
 
-float Obj::territory() const { return gameSystemInCave() ? proper().fp10.value : common().fp09.value; }
+float Obj::territory() const {
+    return gameSystemInCave() ? proper().caveTerritory.value : common().territoryRadius.value;
+}
 
 bool Obj::targetIsSecond() const { return target && target->isNavi() && static_cast<Navi*>(target)->mIndex != 0; }
 
@@ -398,7 +400,7 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart* part) {
         return true;
     }
     if (!(source->getPosition().y < position.y + kBelowBody)) return false;
-    addDamage(damage * proper().fp01.value, 1.0f);
+    addDamage(damage * proper().damageRate.value, 1.0f);
     return true;
 }
 
@@ -418,7 +420,7 @@ bool Obj::earthquakeCallBack(Creature* source, float power) {
 }
 
 bool Obj::eatWhiteZibbiCallBack(Creature* source, float) {
-    return EnemyBase::eatWhiteZibbiCallBack(source, proper().fp11.value);
+    return EnemyBase::eatWhiteZibbiCallBack(source, proper().whiteDamage.value);
 }
 
 void Obj::clearTargetVelocity() {
@@ -432,7 +434,7 @@ void Obj::clearTargetVelocity() {
 void Obj::doFinishStoneState() {
     setPartCodes(*this, "____");
     const EnemyParmsBase::Parms& g = common();
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, kNoDirection);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kNoDirection);
     shakeHitCount = 0.0f;
     if (target) createWeakEyeEffects();
 }

@@ -25,19 +25,19 @@ constexpr uint32_t kMaterialModeSecond = 0x2000u;
 } // namespace
 
 ProperParms::ProperParms()
-    : fp01(this, makeID32("fp01"), "ダメージ率", 1.0f, 0.0f, 1.0f),
-      fp02(this, makeID32("fp02"), "回転開始角度", 60.0f, 0.0f, 180.0f),
-      fp03(this, makeID32("fp03"), "回転終了角度", 10.0f, 0.0f, 180.0f),
-      fp04(this, makeID32("fp04"), "サーチ移動速度", 10.0f, 0.0f, 100.0f),
-      fp06(this, makeID32("fp06"), "サーチ回転速度率", 0.1f, 0.0f, 1.0f),
-      fp07(this, makeID32("fp07"), "サーチ回転最大速度", 5.0f, 0.0f, 360.0f),
-      fp09(this, makeID32("fp09"), "紫ゼビダメージ率", 0.0f, 0.0f, 1.0f),
-      fp10(this, makeID32("fp10"), "洞窟テリトリー", 200.0f, 0.0f, 500.0f),
-      fp11(this, makeID32("fp11"), "白ゼビダメージ", 300.0f, 0.0f, 1000.0f),
-      fp12(this, makeID32("fp12"), "盲目ライフ", 1000.0f, 0.0f, 2000.0f),
-      fp13(this, makeID32("fp13"), "盲目待ち間隔", 200.0f, 0.0f, 500.0f),
-      fp14(this, makeID32("fp14"), "盲目移動間隔", 200.0f, 0.0f, 500.0f),
-      ip01(this, makeID32("ip01"), "攻撃後待ち時間", 100, 0, 300) {}
+    : damageRate(this, makeID32("fp01"), "ダメージ率", 1.0f, 0.0f, 1.0f),
+      turnStartAngle(this, makeID32("fp02"), "回転開始角度", 60.0f, 0.0f, 180.0f),
+      turnEndAngle(this, makeID32("fp03"), "回転終了角度", 10.0f, 0.0f, 180.0f),
+      searchSpeed(this, makeID32("fp04"), "サーチ移動速度", 10.0f, 0.0f, 100.0f),
+      searchTurnRate(this, makeID32("fp06"), "サーチ回転速度率", 0.1f, 0.0f, 1.0f),
+      searchTurnMax(this, makeID32("fp07"), "サーチ回転最大速度", 5.0f, 0.0f, 360.0f),
+      purpleDamageRate(this, makeID32("fp09"), "紫ゼビダメージ率", 0.0f, 0.0f, 1.0f),
+      caveTerritory(this, makeID32("fp10"), "洞窟テリトリー", 200.0f, 0.0f, 500.0f),
+      whiteDamage(this, makeID32("fp11"), "白ゼビダメージ", 300.0f, 0.0f, 1000.0f),
+      blindLife(this, makeID32("fp12"), "盲目ライフ", 1000.0f, 0.0f, 2000.0f),
+      blindWaitTicks(this, makeID32("fp13"), "盲目待ち間隔", 200.0f, 0.0f, 500.0f),
+      blindWalkTicks(this, makeID32("fp14"), "盲目移動間隔", 200.0f, 0.0f, 500.0f),
+      attackWaitTicks(this, makeID32("ip01"), "攻撃後待ち時間", 100, 0, 300) {}
 
 Mgr::Mgr(int count, uint8_t viewCount_) : EnemyMgrBase(count, viewCount_) { name = "ウミムシマネージャ"; }
 

@@ -102,8 +102,9 @@ void Obj::walkToTarget() {
     const float w = p.wobbleOn ? radians(p.wobbleAmplitude) * tableSin(wobblePhase) : 0.0f;
     faceDir = walkHeading;
     const float gap = angleDifference(headingTo(position, targetPosition), faceDir);
-    const float h = normalizeAngle(faceDir + bossTurnStep(gap, g.fp08.value, radians(g.fp28.value), k));
-    const float speed = g.fp06.value;
+    const float h =
+        normalizeAngle(faceDir + bossTurnStep(gap, g.turnSpeedRate.value, radians(g.turnSpeedMax.value), k));
+    const float speed = g.moveSpeed.value;
     targetVelocity = Vector3f(tableSin(h + w) * speed, targetVelocity.y, tableCos(h + w) * speed);
     walkHeading = h;
     faceDir = normalizeAngle(w) + h;
@@ -125,15 +126,16 @@ bool Obj::searchPrey() {
     targetCreature = nullptr;
     if (stuckCooldown > 0.0f) return false;
     const EnemyParmsBase::Parms& g = common();
-    if (isLiving(target) && flat(target->getPosition(), position) < g.fp14.value) {
+    if (isLiving(target) && flat(target->getPosition(), position) < g.searchRadius.value) {
         targetCreature = target;
         targetPosition = target->getPosition();
         return true;
     }
-    float best = g.fp14.value * g.fp14.value;
-    Creature* prey = EnemyFunc::getNearestNavi(this, g.fp15.value, g.fp14.value, &best);
+    float best = g.searchRadius.value * g.searchRadius.value;
+    Creature* prey = EnemyFunc::getNearestNavi(this, g.searchAngle.value, g.searchRadius.value, &best);
     const float captainBest = best;
-    if (Zibbi* z = EnemyFunc::getNearestZibbi(this, g.fp15.value, g.fp14.value, &best); z && best < captainBest)
+    if (Zibbi* z = EnemyFunc::getNearestZibbi(this, g.searchAngle.value, g.searchRadius.value, &best);
+        z && best < captainBest)
         prey = z;
     if (!prey) return false;
     targetCreature = prey;
@@ -143,7 +145,7 @@ bool Obj::searchPrey() {
 
 Navi* Obj::captainCandidate() {
     if (gameSystemMode() == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains())
-        return EnemyFunc::getNearestNavi(this, kAllAround, common().fp14.value);
+        return EnemyFunc::getNearestNavi(this, kAllAround, common().searchRadius.value);
     return naviMgr ? naviMgr->getActiveNavi() : nullptr;
 }
 
@@ -151,7 +153,7 @@ bool Obj::updateCaptainTarget() {
     if (isBlind()) return false;
     Navi* candidate = captainCandidate();
     if (!candidate) return false;
-    const float range = common().fp14.value * (target ? kHeldRange : 1.0f);
+    const float range = common().searchRadius.value * (target ? kHeldRange : 1.0f);
     const bool inReach = candidate->isAlive() && (candidate->getPosition() - position).length() < range;
     if (inReach) {
         if (candidate == target) return false;
@@ -170,22 +172,23 @@ bool Obj::updateCaptainTarget() {
 
 bool Obj::canAttack() {
     const EnemyParmsBase::Parms& g = common();
-    const float range = g.fp22.value;
-    const float angle = radians(g.fp23.value);
+    const float range = g.attackHitRange.value;
+    const float angle = radians(g.attackHitAngle.value);
     if (isLiving(target)) {
         const Vector3f p = target->getPosition();
         if (std::fabs(angleDifference(headingTo(position, p), faceDir)) <= angle && flat(p, position) < range)
             return true;
     }
-    if (Zibbi* z = EnemyFunc::getNearestZibbi(this, g.fp23.value, range)) {
+    if (Zibbi* z = EnemyFunc::getNearestZibbi(this, g.attackHitAngle.value, range)) {
         targetCreature = z;
         return true;
     }
-    return isBlind() && EnemyFunc::getNearestNavi(this, g.fp23.value, range) != nullptr;
+    return isBlind() && EnemyFunc::getNearestNavi(this, g.attackHitAngle.value, range) != nullptr;
 }
 
 bool Obj::needsTurn() {
-    return std::fabs(angleDifference(headingTo(position, targetPosition), faceDir)) > radians(proper().fp02.value);
+    return std::fabs(angleDifference(headingTo(position, targetPosition), faceDir)) >
+           radians(proper().turnStartAngle.value);
 }
 
 float Obj::turnToTarget() {
@@ -193,7 +196,7 @@ float Obj::turnToTarget() {
     sound(Sound::kMove);
     const float c = isBlind() ? parmSet().blindTurnFactor : 1.0f;
     const float before = std::fabs(angleDifference(headingTo(position, targetPosition), faceDir));
-    turnToward(*this, targetPosition, c * proper().fp06.value, c * proper().fp07.value);
+    turnToward(*this, targetPosition, c * proper().searchTurnRate.value, c * proper().searchTurnMax.value);
     return before;
 }
 
@@ -213,8 +216,8 @@ bool Obj::moveToTerritoryEdge() {
     Vector3f out(aim.x - homePosition.x, 0.0f, aim.z - homePosition.z);
     out.normalise();
     returnPoint = homePosition + out * (kReturnReach * territory());
-    const float rate = kEdgeShare * proper().fp06.value;
-    const float limit = kEdgeShare * proper().fp07.value;
+    const float rate = kEdgeShare * proper().searchTurnRate.value;
+    const float limit = kEdgeShare * proper().searchTurnMax.value;
     const float apart = std::fabs(angleDifference(headingTo(position, aim), headingTo(position, returnPoint)));
     if (apart < 1.0f) {
         if (flat(position, returnPoint) < kReturnArrived) {
@@ -224,7 +227,7 @@ bool Obj::moveToTerritoryEdge() {
         turnToward(*this, returnPoint, rate, limit);
         Vector3f way(returnPoint.x - position.x, 0.0f, returnPoint.z - position.z);
         way.normalise();
-        const float speed = kEdgeShare * proper().fp04.value;
+        const float speed = kEdgeShare * proper().searchSpeed.value;
         targetVelocity = Vector3f(way.x * speed, targetVelocity.y, way.z * speed);
     } else {
         turnToward(*this, aim, rate, limit);
@@ -235,9 +238,9 @@ bool Obj::moveToTerritoryEdge() {
 
 void Obj::flickAll() {
     const EnemyParmsBase::Parms& g = common();
-    EnemyFunc::flickNearbyZibbi(this, g.fp19.value, g.fp17.value, g.fp18.value, kAnyDirection);
-    EnemyFunc::flickStickZibbi(this, g.fp16.value, g.fp17.value, g.fp18.value, kAnyDirection);
-    EnemyFunc::flickNearbyNavi(this, g.fp19.value, g.fp17.value, g.fp18.value, kAnyDirection);
+    EnemyFunc::flickNearbyZibbi(this, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kAnyDirection);
+    EnemyFunc::flickStickZibbi(this, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, kAnyDirection);
+    EnemyFunc::flickNearbyNavi(this, g.shakeRange.value, g.shakeForce.value, g.shakeDamage.value, kAnyDirection);
     shakeHitCount = 0.0f;
 }
 
@@ -249,7 +252,7 @@ void Obj::biteCaptains() {
         for (int i = 0; i < mouths.count; ++i) {
             MouthCollPart* part = mouths.getSlot(i);
             if ((captain->getPosition() - part->center).length() >= part->radius) continue;
-            InteractAttack bite(this, common().fp24.value, nullptr);
+            InteractAttack bite(this, common().attackPower.value, nullptr);
             if (captain->stimulate(bite)) EnemyFunc::noteFirstAttack(this);
         }
     }
@@ -273,7 +276,7 @@ struct StateWait : State {
         Obj& o = slug(e);
         if (!o.isStopMotion()) {
             counter += tick();
-            if (counter > float(o.proper().ip01.value)) o.stopMotion();
+            if (counter > float(o.proper().attackWaitTicks.value)) o.stopMotion();
         }
         const bool atOnce = o.parmSet().waitDecidesAtOnce;
         if (dying(o)) {
@@ -352,7 +355,7 @@ struct StateWalk : State {
         if (pauseCounter <= 0.0f) {
             o.walkToTarget();
             moveCounter += tick();
-            if (moveCounter > o.proper().fp14.value) {
+            if (moveCounter > o.proper().blindWalkTicks.value) {
                 moveCounter = 0.0f;
                 pauseCounter = 1.0f;
             }
@@ -360,7 +363,7 @@ struct StateWalk : State {
         }
         zeroTarget(o);
         pauseCounter += tick();
-        if (pauseCounter > o.proper().fp13.value) moveCounter = pauseCounter = 0.0f;
+        if (pauseCounter > o.proper().blindWaitTicks.value) moveCounter = pauseCounter = 0.0f;
     }
     float moveCounter = 0.0f;
     float pauseCounter = 0.0f;
@@ -410,7 +413,7 @@ struct StateSearch : State {
         } else if (o.nextState == noStateId<StateID>()) {
             bool settled = true;
             if (o.checkTerritory()) {
-                const float v = o.proper().fp04.value;
+                const float v = o.proper().searchSpeed.value;
                 o.targetVelocity.x = tableSin(o.faceDir) * v;
                 o.targetVelocity.z = tableCos(o.faceDir) * v;
                 o.sound(Sound::kMove);
@@ -455,7 +458,7 @@ struct StateTurn : State {
                 stop(o, kFlick);
             } else if (o.updateCaptainTarget()) {
                 stop(o, kFind);
-            } else if (o.turnToTarget() < radians(o.proper().fp03.value)) {
+            } else if (o.turnToTarget() < radians(o.proper().turnEndAngle.value)) {
                 stop(o, o.canAttack() ? kAttack : kSearch);
             }
         } else if (o.nextState != kFind && o.nextState != kFlick) {

@@ -29,10 +29,10 @@ constexpr int16_t kPokeEmotion = 6;
 
 float throwHeightOf(const NaviParmSet& p, int colour, float& t) {
     switch (colour) {
-    case Zibbi::Yellow: return p.p054.value;
-    case Zibbi::Purple: t /= 2.0f; return p.q000.value;
-    case Zibbi::White: return p.q001.value;
-    default: return p.p025.value;
+    case Zibbi::Yellow: return p.throwHeightYellow.value;
+    case Zibbi::Purple: t /= 2.0f; return p.throwHeightBlack.value;
+    case Zibbi::White: return p.throwHeightWhite.value;
+    default: return p.throwHeightMin.value;
     }
 }
 
@@ -65,9 +65,9 @@ float Navi::getThrowApex(int colour, float* reach, float* gravity) {
     if (!naviMgr || !naviMgr->parms || !aiConstants) return kNoParmsApex;
     const NaviParmSet& p = naviMgr->parms->naviParms;
     const float g = aiConstants->mGravity.value;
-    if (reach) *reach = p.p046.value;
+    if (reach) *reach = p.cursorRadiusMax.value;
     if (gravity) *gravity = g;
-    float t = p.p026.value / 2.0f;
+    float t = p.landingTime.value / 2.0f;
     const float h = throwHeightOf(p, colour, t);
     if (g <= 0.0f || t <= 0.0f) return h;
     const float v = g * t / 2.0f + h / t;

@@ -240,7 +240,7 @@ bool throwableInHand(int hand, Navi*& captain, Zibbi*& z) {
 float gameApex(Zibbi& zibbi, Navi& captain) {
     const float h = zibbi.getThrowHeight();
     const float g = worldGravity();
-    float v = captain.mParms->naviParms.p026.value / 2.0f;
+    float v = captain.mParms->naviParms.landingTime.value / 2.0f;
     if (zibbi.mKind == Zibbi::Purple) v /= 2.0f;
     if (!(g > 0.0f && v > 0.0f)) return h;
     const float u = h / v + g * v / 2.0f;

@@ -143,7 +143,7 @@ void NaviFollowState::execToPunch(Navi* navi) {
         return;
     }
     navi->control();
-    navi->targetVelocity = to.normalised() * (kPunchApproach * navi->mParms->naviParms.p004.value);
+    navi->targetVelocity = to.normalised() * (kPunchApproach * navi->mParms->naviParms.moveSpeed.value);
 }
 
 bool NaviFollowState::execBesideLeader(Navi* navi, bool& leaderMoving) {

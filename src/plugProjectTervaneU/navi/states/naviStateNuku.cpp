@@ -146,7 +146,7 @@ void NaviNukuState::init(Navi* navi, StateArg* arg) {
     followAfter = arg && static_cast<NaviNukuArg*>(arg)->followAfter != 0;
     pluckMotion = navi->pluckChain != 0 ? kMotionChainPluck : kMotionPluck;
     startBoth(*navi, pluckMotion, navi);
-    loopsLeft = int16_t(navi->mParms->naviParms.p042.value);
+    loopsLeft = int16_t(navi->mParms->naviParms.pluckLoopCount.value);
     navi->startPlaySound(kSoundPluck);
     aSeen = chainNext = false;
     navi->inverseMass = 0.0f;

@@ -72,8 +72,8 @@ void NaviThrowWaitState::takeIntoHand(Zibbi* zibbi) {
 void NaviThrowWaitState::updateThrowReach() {
     const NaviParmSet& p = mNavi->mParms->naviParms;
     const float level = float(chargeLevel) / 3.0f;
-    mNavi->throwDistance = p.p011.value + (p.p010.value - p.p011.value) * level;
-    mNavi->throwHeight = p.p025.value + (p.p024.value - p.p025.value) * level;
+    mNavi->throwDistance = p.throwDistanceMin.value + (p.throwDistanceMax.value - p.throwDistanceMin.value) * level;
+    mNavi->throwHeight = p.throwHeightMin.value + (p.throwHeightMax.value - p.throwHeightMin.value) * level;
 }
 
 void NaviThrowWaitState::init(Navi* captain, StateArg*) {
@@ -85,7 +85,7 @@ void NaviThrowWaitState::init(Navi* captain, StateArg*) {
     holding = false;
     float score = 0.0f;
     if (Zibbi* winner = pickCandidate(score)) {
-        if (settings_get_quickGrab() || score <= mNavi->mParms->naviParms.p037.value) {
+        if (settings_get_quickGrab() || score <= mNavi->mParms->naviParms.grabReach.value) {
             takeIntoHand(winner);
         } else {
             called = winner;
@@ -203,7 +203,7 @@ bool NaviThrowWaitState::swapHeadStage() {
 }
 
 void NaviThrowWaitState::charge() {
-    const float limit = mNavi->mParms->naviParms.p009.value;
+    const float limit = mNavi->mParms->naviParms.throwChargeLimit.value;
     mNavi->chargeTime += frameTime();
     if (mNavi->chargeTime > limit) mNavi->chargeTime = limit;
     if (regroupDelay > 0.0f) {
@@ -254,7 +254,7 @@ void NaviThrowWaitState::exec(Navi* captain) {
         return;
     }
     regroup();
-    captain->chargeTime = float(chargeLevel) / 3.0f * captain->mParms->naviParms.p009.value;
+    captain->chargeTime = float(chargeLevel) / 3.0f * captain->mParms->naviParms.throwChargeLimit.value;
     NaviThrowInitArg arg(held);
     captain->transit(NSID_Throw, &arg);
 }

@@ -293,7 +293,7 @@ void NaviWalkState::circleTarget(Navi* navi) {
     Vector3f way = away;
     if (d > kCircleIn) way = circleSide ? Vector3f(-away.z, 0.0f, away.x) : Vector3f(away.z, 0.0f, -away.x);
     navi->control();
-    navi->targetVelocity = navi->targetVelocity + way * navi->mParms->naviParms.p004.value;
+    navi->targetVelocity = navi->targetVelocity + way * navi->mParms->naviParms.moveSpeed.value;
 }
 
 void NaviWalkState::approachTarget(Navi* navi) {
@@ -303,7 +303,7 @@ void NaviWalkState::approachTarget(Navi* navi) {
     }
     navi->control();
     const Vector3f way = flatUnit(lookTarget->getPosition() - navi->position);
-    navi->targetVelocity = navi->targetVelocity + way * (0.5f * navi->mParms->naviParms.p004.value);
+    navi->targetVelocity = navi->targetVelocity + way * (0.5f * navi->mParms->naviParms.moveSpeed.value);
     if (toSurface(*navi, *lookTarget) < kNaviStateWalkPunchReach) {
         navi->turnTo(lookTarget->getPosition());
         navi->transit(NSID_Punch, nullptr);

@@ -23,7 +23,7 @@ float groundDistance2(const Vector3f& a, const Vector3f& b) {
 void headFor(Navi* navi, const Vector3f& point) {
     Vector3f direction = point - navi->position;
     direction.normalise();
-    navi->velocity = direction * (navi->mParms->naviParms.p004.value * 0.5f);
+    navi->velocity = direction * (navi->mParms->naviParms.moveSpeed.value * 0.5f);
 }
 
 void stop(Navi* navi) {

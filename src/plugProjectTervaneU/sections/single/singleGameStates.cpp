@@ -92,7 +92,7 @@ void clearPlayFlag() {
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
 }
 
-float fullLife() { return naviMgr && naviMgr->parms ? naviMgr->parms->naviParms.p050.value : 0.0f; }
+float fullLife() { return naviMgr && naviMgr->parms ? naviMgr->parms->naviParms.life.value : 0.0f; }
 
 Navi* liveNavi() {
     if (!naviMgr) return nullptr;

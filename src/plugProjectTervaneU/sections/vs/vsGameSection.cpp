@@ -289,7 +289,7 @@ void VsGameSection::resetPlayData() {
     data.setAllOpen(true, true);
     // Every floor's cutscene start sets the captains up from these.
     if (naviMgr && naviMgr->parms)
-        data.mKestorDownPos[0] = data.mKestorDownPos[1] = naviMgr->parms->naviParms.p050.value;
+        data.mKestorDownPos[0] = data.mKestorDownPos[1] = naviMgr->parms->naviParms.life.value;
 }
 
 void VsGameSection::loadChallengeStageList() {

@@ -296,7 +296,7 @@ void ActFormation::brake(const Vector3f& d, float f, Game::Navi* captain) {
 
 int ActFormation::idle(Game::Navi* captain) {
     Game::Zibbi* z = mParent;
-    if (!mBored && captain->mIdleTime - 2.0f * pc_rand_fraction() >= captain->mParms->naviParms.p049.value) {
+    if (!mBored && captain->mIdleTime - 2.0f * pc_rand_fraction() >= captain->mParms->naviParms.boredTime.value) {
         mBored = true;
         return ACTEXEC_Continue;
     }
@@ -321,8 +321,8 @@ int ActFormation::idle(Game::Navi* captain) {
 
 int ActFormation::checkLost(float f) {
     const Game::ZibbiParmSet& p = mParent->zibbiParms().zibbiParms;
-    float white = p.p029.value;
-    float gray = p.p030.value;
+    float white = p.whiteDistance.value;
+    float gray = p.grayDistance.value;
     if (f < white) {
         mOutOfPlaceTimer = 0.0f;
         mOutOfPlace = false;
@@ -339,7 +339,7 @@ int ActFormation::checkLost(float f) {
         mOutOfPlace = true;
     }
     if (!lowByteSet() && mSlotID == -1) return ACTEXEC_Fail;
-    if (mOutOfPlaceTimer > p.p031.value) return ACTEXEC_Fail;
+    if (mOutOfPlaceTimer > p.lostTime.value) return ACTEXEC_Fail;
     return ACTEXEC_Continue;
 }
 

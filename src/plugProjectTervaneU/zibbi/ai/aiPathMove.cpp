@@ -85,14 +85,14 @@ void ActPathMove::cleanup() {
 
 float ActPathMove::getCarrySpeed() {
     const Game::ZibbiParmSet& p = mParent->zibbiParms().zibbiParms;
-    const float run = p.p001.value;
+    const float run = p.runSpeed.value;
     Game::Creature* holder = mPellet->getHolder();
     if (holder && holder->isNavi()) return run;
     if (Game::gameSystemMode() == Game::GAME_MODE_VERSUS && mPellet->mKind == 3) return run;
     const int max = mPellet->getPelletConfigMax();
     if (max == 0) QUTException::panic(kAiPathMoveSource, 1248, "max is 0 [%s]\n", mPellet->getConfigName());
-    const float slow = p.P019.value * run;
-    const float fast = p.P018.value * run;
+    const float slow = p.carrySlowFactor.value * run;
+    const float fast = p.carryFastFactor.value * run;
     const int over = 1 + mPellet->getTotalCarryPower() - mPellet->getPelletConfigMin();
     return settings_factor_carrySpeedPct() * (slow + (fast - slow) * float(over) / float(max));
 }

@@ -125,7 +125,8 @@ void judgeZibbi(Zibbi& zibbi, Zibbi& other, Zibbi::WorkSearch& search) {
 
 void judgeFoe(Zibbi& zibbi, Creature& foe, Zibbi::WorkSearch& search) {
     if (heightGap(zibbi, foe) >= kHeightReach) return;
-    offer(search, zibbi.calcSphereDistance(&foe), zibbi.zibbiParms().zibbiParms.p041.value, ZibbiAI::ACT_Attack, &foe);
+    offer(search, zibbi.calcSphereDistance(&foe), zibbi.zibbiParms().zibbiParms.enemySearchArea.value,
+          ZibbiAI::ACT_Attack, &foe);
 }
 
 void judgePellet(Zibbi& zibbi, Pellet& pellet, Zibbi::WorkSearch& search) {
@@ -136,8 +137,8 @@ void judgePellet(Zibbi& zibbi, Pellet& pellet, Zibbi::WorkSearch& search) {
     if (!itemPelletSeen(pellet)) return;
     if (zibbi.isMarked()) return;
     if (colourForbidsPellet(zibbi, pellet)) return;
-    offer(search, zibbi.calcSphereDistance(&pellet), zibbi.zibbiParms().zibbiParms.p042.value, ZibbiAI::ACT_Transport,
-          &pellet);
+    offer(search, zibbi.calcSphereDistance(&pellet), zibbi.zibbiParms().zibbiParms.pelletSearchArea.value,
+          ZibbiAI::ACT_Transport, &pellet);
 }
 
 void judgeFlock(Zibbi& zibbi, Creature& item, Zibbi::WorkSearch& search) {
@@ -278,7 +279,7 @@ void Zibbi::judgeWork(Creature* candidate, WorkSearch& search) {
     case kTypeGate:
         if (isSearchPaused() || search.battleFound || !candidate->isAlive()) break;
         if (!gateAllowed(*this, *candidate)) break;
-        offer(search, workDistance(*this, *candidate), areas.P011.value, ZibbiAI::ACT_BreakGate, candidate);
+        offer(search, workDistance(*this, *candidate), areas.gateSearchArea.value, ZibbiAI::ACT_BreakGate, candidate);
         break;
     case kTypePlant: {
         if (!candidate->isAlive()) break;
@@ -286,26 +287,28 @@ void Zibbi::judgeWork(Creature* candidate, WorkSearch& search) {
         getBoundingSphere(sphere);
         Vector3f at = candidate->getPosition();
         float d = distance3D(at.x, at.y, at.z, sphere.center.x, sphere.center.y, sphere.center.z);
-        offer(search, d, areas.P010.value, ZibbiAI::ACT_Crop, candidate);
+        offer(search, d, areas.farmRockSearchArea.value, ZibbiAI::ACT_Crop, candidate);
         break;
     }
     case kTypeRock:
     case kTypeBigFountain:
         if (!candidate->isAlive()) break;
-        offer(search, workDistance(*this, *candidate), areas.P010.value, ZibbiAI::ACT_BreakRock, candidate);
+        offer(search, workDistance(*this, *candidate), areas.farmRockSearchArea.value, ZibbiAI::ACT_BreakRock,
+              candidate);
         break;
     case kTypeBridge:
         if (isSearchPaused() || !candidate->isAlive() || !bridgeTakesWork(*this, *candidate)) break;
-        offer(search, workDistance(*this, *candidate), areas.P012.value, ZibbiAI::ACT_Bridge, candidate);
+        offer(search, workDistance(*this, *candidate), areas.bridgeSearchArea.value, ZibbiAI::ACT_Bridge, candidate);
         break;
     case kTypeTreasure:
         if (search.battleFound || !candidate->isAlive()) break;
         if (!static_cast<ItemTreasure::Item*>(candidate)->isDugEnough() && mKind != White) break;
-        offer(search, workDistance(*this, *candidate), areas.P014.value, ZibbiAI::ACT_BreakRock, candidate);
+        offer(search, workDistance(*this, *candidate), areas.buriedSearchArea.value, ZibbiAI::ACT_BreakRock, candidate);
         break;
     case kTypeBarrel:
         if (!candidate->isAlive() || (!canSwim() && candidate->inWater())) break;
-        offer(search, workDistance(*this, *candidate), areas.P013.value, ZibbiAI::ACT_BreakRock, candidate);
+        offer(search, workDistance(*this, *candidate), areas.breakRockSearchArea.value, ZibbiAI::ACT_BreakRock,
+              candidate);
         break;
     case kTypeUjamushi:
     case kTypeWeed: judgeFlock(*this, *candidate, search); break;

@@ -141,8 +141,10 @@ void ZibbiFlyingState::startGlide(Zibbi* zibbi, float gravity) {
     playMotion(*zibbi, kGlideMotion, nullptr);
     float ratio = 1.0f;
     if (NaviParmSet* parms = throwParms(*zibbi)) {
-        const float height = zibbi->mKind == Zibbi::Yellow ? parms->p054.value : parms->p024.value;
-        ratio = glideRatio(gravity, zibbi->zibbiParms().zibbiParms.p048.value, height, parms->p026.value);
+        const float height =
+            zibbi->mKind == Zibbi::Yellow ? parms->throwHeightYellow.value : parms->throwHeightMax.value;
+        ratio = glideRatio(gravity, zibbi->zibbiParms().zibbiParms.flowerGravityRate.value, height,
+                           parms->landingTime.value);
     }
     zibbi->velocity.y = 0.0f;
     zibbi->targetVelocity.y = 0.0f;
@@ -162,7 +164,7 @@ void ZibbiFlyingState::glide(Zibbi* zibbi) {
     }
     const float dt = Creature::frameTime();
     const float b = 0.8f * g;
-    const float a = g * zibbi->zibbiParms().zibbiParms.p048.value;
+    const float a = g * zibbi->zibbiParms().zibbiParms.flowerGravityRate.value;
     spinBy(*zibbi, kHalfTurn);
     mGlideTimer += dt;
     const float lift = mGlideTimer < kLiftEase ? b - (b - a) / kLiftEase * mGlideTimer : a;
@@ -269,7 +271,7 @@ void ZibbiHipDropState::exec(Zibbi* zibbi) {
 
 // Everything around the landing feels it, but the Zibbi itself.
 void ZibbiHipDropState::thud(Zibbi* zibbi) {
-    CellIteratorArg arg(Sys::Sphere(zibbi->position, zibbi->zibbiParms().zibbiParms.P017.value));
+    CellIteratorArg arg(Sys::Sphere(zibbi->position, zibbi->zibbiParms().zibbiParms.thudRadius.value));
     CellIterator it(arg);
     for (it.first(); !it.isDone(); it.next()) {
         auto* creature = static_cast<Creature*>(*it);
@@ -300,7 +302,7 @@ void ZibbiHipDropState::onCreatureHit(Zibbi* zibbi, CollEvent& event) {
     } else {
         bool accepted = false;
         if (zibbi->velocity.y < 0.0f) {
-            InteractHipdrop drop(zibbi, zibbi->zibbiParms().zibbiParms.P022.value, event.otherPart);
+            InteractHipdrop drop(zibbi, zibbi->zibbiParms().zibbiParms.blackHipDamage.value, event.otherPart);
             other->stimulate(drop);
             thud(zibbi);
             InteractPress press(zibbi, kHitDamage, event.otherPart);

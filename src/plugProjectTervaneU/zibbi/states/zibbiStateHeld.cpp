@@ -34,9 +34,9 @@ void ZibbiGoHangState::init(Zibbi* zibbi, StateArg*) {
 
 // Twice the running speed while farther than twice the grab reach.
 float ZibbiGoHangState::runSpeed(Zibbi& zibbi, Navi& captain, float distance) {
-    const float reach = captain.mParms ? captain.mParms->naviParms.p037.value : 15.0f;
+    const float reach = captain.mParms ? captain.mParms->naviParms.grabReach.value : 15.0f;
     const float k = distance > 2.0f * reach ? 2.0f : 1.0f;
-    return captain.velocity.length() + k * zibbi.zibbiParms().zibbiParms.p001.value;
+    return captain.velocity.length() + k * zibbi.zibbiParms().zibbiParms.runSpeed.value;
 }
 
 void ZibbiGoHangState::exec(Zibbi* zibbi) {

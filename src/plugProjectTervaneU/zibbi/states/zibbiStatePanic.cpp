@@ -55,7 +55,7 @@ void ZibbiPanicState::init(Zibbi* zibbi, StateArg* arg) {
     mLeave = false;
     mHop = true;
     zibbi->setTurnToTargetVelocity(true);
-    mPanicTime = zibbi->zibbiParms().zibbiParms.p055.value * (1.0f + 0.1f * randomFraction());
+    mPanicTime = zibbi->zibbiParms().zibbiParms.fireDeathTime.value * (1.0f + 0.1f * randomFraction());
     mTurnTimer = 0.1f;
     mSpeedFactor = 1.0f;
     mRunDirection = zibbi->faceDir;

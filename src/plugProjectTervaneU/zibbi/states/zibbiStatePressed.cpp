@@ -17,7 +17,7 @@ void ZibbiPressedState::buildFlatTransform(Zibbi* zibbi) {
 }
 
 void ZibbiPressedState::init(Zibbi* zibbi, StateArg*) {
-    const float size = zibbi->zibbiParms().zibbiParms.p038.value;
+    const float size = zibbi->zibbiParms().zibbiParms.displayScale.value;
     zibbi->scale = Vector3f(size, size, 0.01f);
     mTimer = kFlatTime;
     zibbi->setBuildTransform(false);

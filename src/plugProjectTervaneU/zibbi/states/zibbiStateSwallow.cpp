@@ -90,7 +90,7 @@ void ZibbiSuikomiState::beginInside(Zibbi* zibbi, SysShape::MotionListener* list
     zibbi->mHolderPart = mSuctionPart;
     mPhase = kInside;
     zibbi->startMotion(kMotionHeld, kMotionHeld, listener, nullptr);
-    mTimer = zibbi->zibbiParms().zibbiParms.P016.value;
+    mTimer = zibbi->zibbiParms().zibbiParms.jellyDigestTime.value;
 }
 
 // To the tube's start, or to the bottom of the suction part.

@@ -214,10 +214,10 @@ TEST(Derede, AtTheDefaultsFarPreyAtItsHeightIsLostAndCautionSeesAllRound) {
     EXPECT_EQ(d.sightAngle, 180.0f);
     EXPECT_EQ(d.searchAngle, 180.0f);
     EXPECT_FALSE(d.isTargetLost());
-    d.cautionTimer = d.parmSet.general.fp29.value;
+    d.cautionTimer = d.parmSet.general.alertTime.value;
     d.updateCaution();
-    EXPECT_EQ(d.sightAngle, d.parmSet.general.fp13.value);
-    EXPECT_EQ(d.searchAngle, d.parmSet.general.fp15.value);
+    EXPECT_EQ(d.sightAngle, d.parmSet.general.sightAngle.value);
+    EXPECT_EQ(d.searchAngle, d.parmSet.general.searchAngle.value);
 }
 
 TEST(Derede, FreeZibbisAtItsFeetTakeATenthOfTheTurnEachUpToTen) {
@@ -234,11 +234,11 @@ TEST(Derede, FreeZibbisAtItsFeetTakeATenthOfTheTurnEachUpToTen) {
         deredetest::Zibbis crowd(10);
         TestRed d;
         d.bear();
-        d.parmSet.general.fp08.value = 1.0f;
+        d.parmSet.general.turnSpeedRate.value = 1.0f;
         for (Zibbi* z : crowd.all) z->position = Vector3f(10.0f, 0.0f, 0.0f);
         EXPECT_EQ(d.countFreeZibbiNear(), 10);
         d.turnToPoint(Vector3f(1.0f, 0.0f, -100.0f));
-        const float expected = 0.1f * d.parmSet.general.fp28.value * kPi / 180.0f * rate * 30.0f;
+        const float expected = 0.1f * d.parmSet.general.turnSpeedMax.value * kPi / 180.0f * rate * 30.0f;
         EXPECT_NEAR(d.faceDir, expected, 1e-5f) << rate;
     }
 }
@@ -302,7 +302,7 @@ TEST(Derede, AChaseBeyondTheTerritoryTurnsHomeEvenWithPreyInSight) {
     zbtest::Captains captains;
     TestRed d;
     d.bear();
-    const float territory = d.parmSet.general.fp09.value;
+    const float territory = d.parmSet.general.territoryRadius.value;
     d.position = Vector3f(0.0f, 0.0f, territory + 10.0f);
     captains.first->position = Vector3f(0.0f, 0.0f, territory + 120.0f);
     captains.second->position = Vector3f(0.0f, 0.0f, territory + 130.0f);

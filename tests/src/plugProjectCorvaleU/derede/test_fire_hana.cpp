@@ -110,7 +110,7 @@ TEST(FireDerede, ABurningBodySetsZibbisAndCaptainsOnFireUntilWaterPutsItOut) {
                           {Creature::kTypeNavi, true, false}};
     for (const Case& c : cases) {
         FireRig rig;
-        rig.fire.parmSet.general.fp24.value = 17.0f;
+        rig.fire.parmSet.general.attackPower.value = 17.0f;
         Toucher other(c.kind, Vector3f(10.0f, 0.0f, 0.0f));
         if (c.doused) {
             rig.fire.waterBox = &rig.pond;

@@ -124,7 +124,7 @@ TEST(Koderede, AZibbisHipDropSquashesItAndAPetrifiedOneTakesTheHipDropDamage) {
     stone.frameDamage = 0.0f;
     hipDrop(stone, &zibbi, 10.0f);
     EXPECT_EQ(stone.state(), KoderedeBase::kWait);
-    EXPECT_FLOAT_EQ(stone.frameDamage, stone.parmSet.general.fp36.value);
+    EXPECT_FLOAT_EQ(stone.frameDamage, stone.parmSet.general.hipDropDamage.value);
 }
 
 // The first death asks for the story timer 3 of 5 seconds; while it is
@@ -229,7 +229,7 @@ TEST(Koderede, ACatfishsHipDropAddsBothDamagesAndDoesNotSquashIt) {
     c.shakeHitCount = 0.0f;
     hipDrop(c, &zibbi, 12.0f);
     EXPECT_EQ(c.state(), KoderedeBase::kWait);
-    EXPECT_FLOAT_EQ(c.frameDamage, 12.0f + c.parmSet.general.fp36.value);
+    EXPECT_FLOAT_EQ(c.frameDamage, 12.0f + c.parmSet.general.hipDropDamage.value);
     EXPECT_GE(c.shakeHitCount, 1.0f);
 }
 

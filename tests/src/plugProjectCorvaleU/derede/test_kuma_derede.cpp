@@ -219,7 +219,7 @@ TEST(KumaDerede, ASwallowThatKillsItHurriesTheAnimation) {
     k.life = 0.0f;
     k.frame(3);
     EXPECT_FLOAT_EQ(k.animator->speed, 60.0f);
-    EXPECT_FLOAT_EQ(k.kumaParms().proper.fp01.value, 300.0f);
+    EXPECT_FLOAT_EQ(k.kumaParms().proper.whiteDamage.value, 300.0f);
 }
 
 TEST(KumaDerede, RebirthCannotBePetrifiedBetweenItsKeysThreeAndFour) {
@@ -477,7 +477,7 @@ TEST(KumaKoderede, TheLeaderAngleComparesTheDegreesValueWithRadians) {
     TestKo ko;
     ko.bear();
     EXPECT_TRUE(ko.withinLeaderAngle(kPi));
-    ko.parmSet.general.fp15.value = 1.0f;
+    ko.parmSet.general.searchAngle.value = 1.0f;
     EXPECT_TRUE(ko.withinLeaderAngle(0.9f));
     EXPECT_FALSE(ko.withinLeaderAngle(1.1f));
 }
@@ -539,11 +539,11 @@ TEST(KumaKoderede, ItsWalksTakeTheirOwnSpeeds) {
         if (c.targetAngle >= 0.0f)
             captains.first->position =
                 Vector3f(150.0f * std::sin(c.targetAngle), 0.0f, 150.0f * std::cos(c.targetAngle));
-        ko.parmSet.general.fp08.value = 0.0f; // no turn, so the angle holds this frame
+        ko.parmSet.general.turnSpeedRate.value = 0.0f; // no turn, so the angle holds this frame
         ko.transitTo(KumaKoderede::StateID(c.state));
         ko.frame();
         EXPECT_NEAR(std::hypot(ko.targetVelocity.x, ko.targetVelocity.z), c.speed, 1e-3f)
-            << c.what << " state " << ko.state() << " fp26 " << ko.parmSet.general.fp26.value;
+            << c.what << " state " << ko.state() << " fp26 " << ko.parmSet.general.searchHeight.value;
     }
 }
 
@@ -585,10 +585,10 @@ TEST(RouteDeredeParms, TheOwnGroupIsReadAfterTheCommonOneAndACutFileKeepsTheRest
             zbtest::bossParmText({{"fp11", "70.0"}}, {{"fp01", "9.0"}, {"fp11", "45.0"}, {"fp12", "12.5"}});
         zbtest::TextStream stream(text);
         EXPECT_TRUE(parms.readChecked(stream));
-        EXPECT_EQ(parms.general.fp11.value, 70.0f) << "the common group's own fp11";
-        EXPECT_EQ(parms.proper.fp01.value, 9.0f);
-        EXPECT_EQ(parms.proper.fp11.value, 45.0f);
-        EXPECT_EQ(parms.proper.fp12.value, 12.5f);
+        EXPECT_EQ(parms.general.privateRadius.value, 70.0f) << "the common group's own fp11";
+        EXPECT_EQ(parms.proper.whiteDamage.value, 9.0f);
+        EXPECT_EQ(parms.proper.gaugeDelay.value, 45.0f);
+        EXPECT_EQ(parms.proper.reviveTime.value, 12.5f);
     }
     {
         KumaDerede::Parms parms;
@@ -596,14 +596,14 @@ TEST(RouteDeredeParms, TheOwnGroupIsReadAfterTheCommonOneAndACutFileKeepsTheRest
         text.resize(text.rfind("fp12"));
         zbtest::TextStream stream(text);
         parms.readChecked(stream);
-        EXPECT_EQ(parms.proper.fp12.value, 10.0f);
+        EXPECT_EQ(parms.proper.reviveTime.value, 10.0f);
     }
     KumaKoderede::Parms ko;
     std::string text = zbtest::bossParmText({{"fp15", "30.0"}}, {{"fp01", "5.0"}});
     text.resize(text.size() / 2);
     zbtest::TextStream stream(text);
     ko.readChecked(stream);
-    EXPECT_EQ(ko.proper.fp01.value, 300.0f) << "cut before the own group";
+    EXPECT_EQ(ko.proper.whiteDamage.value, 300.0f) << "cut before the own group";
 }
 
 // With a target behind it, "turnpath" turns at most fp28 degrees in a frame

@@ -196,7 +196,7 @@ TEST_F(PluckTest, ATouchedCreatureIsWalkedAround) {
 
 TEST_F(PluckTest, ALoopCountOfZeroNeverPlaysThePull) {
     for (int loops : {0, 2}) {
-        parms.naviParms.p042.value = loops;
+        parms.naviParms.pluckLoopCount.value = loops;
         navi->playSounds = {};
         navi->transit(Game::NSID_Nuku, nullptr);
         for (int i = 0; i < 4; ++i) key(2);

@@ -596,7 +596,7 @@ TEST_F(WalkIn, FarFromTheShipHeWalksAtHalfSpeed) {
     navi->transit(NSID_Demo_Ufo, nullptr);
     frame();
     EXPECT_EQ(static_cast<NaviDemo_UfoState*>(navi->currState())->phase, NaviDemo_UfoState::kWalk);
-    EXPECT_FLOAT_EQ(navi->velocity.z, -0.5f * navi->mParms->naviParms.p004.value);
+    EXPECT_FLOAT_EQ(navi->velocity.z, -0.5f * navi->mParms->naviParms.moveSpeed.value);
 }
 
 // Two ways the way up would never end (or never start): no ship to be drawn

@@ -184,8 +184,8 @@ TEST_F(ThrowTest, TheHeldZibbiWeighsOnTheSeesaw) {
 }
 
 TEST_F(ThrowTest, TheChargeStopsAtThreeLoopsWithTheFullReach) {
-    parms.naviParms.p011.value = 80.0f;
-    parms.naviParms.p025.value = 40.0f;
+    parms.naviParms.throwDistanceMin.value = 80.0f;
+    parms.naviParms.throwHeightMin.value = 40.0f;
     squadZibbi({0, 0, -10});
     pressA();
     EXPECT_FLOAT_EQ(navi->throwDistance, 80.0f);
@@ -194,8 +194,8 @@ TEST_F(ThrowTest, TheChargeStopsAtThreeLoopsWithTheFullReach) {
     for (int i = 0; i < 5; ++i) wait().onKeyEvent(loop);
     EXPECT_EQ(wait().chargeLevel, 3);
     frame(kA);
-    EXPECT_FLOAT_EQ(navi->throwDistance, parms.naviParms.p010.value);
-    EXPECT_FLOAT_EQ(navi->throwHeight, parms.naviParms.p024.value);
+    EXPECT_FLOAT_EQ(navi->throwDistance, parms.naviParms.throwDistanceMax.value);
+    EXPECT_FLOAT_EQ(navi->throwHeight, parms.naviParms.throwHeightMax.value);
 }
 
 TEST_F(ThrowTest, BDoesNothingWhileHeldUnlessTheCancelSettingIsOn) {

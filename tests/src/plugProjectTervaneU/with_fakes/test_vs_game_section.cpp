@@ -678,7 +678,7 @@ TEST(VsSectionStart, ARunsResetStoresFullHealthForBothCaptains) {
     Game::NaviMgr captains;
     Game::naviMgr = &captains;
     ASSERT_NE(captains.parms, nullptr);
-    const float full = captains.parms->naviParms.p050.value;
+    const float full = captains.parms->naviParms.life.value;
     VsGameSection section(true);
     Game::playData().mKestorDownPos[0] = 3.0f;
     section.resetPlayData();
