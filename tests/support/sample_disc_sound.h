@@ -48,6 +48,9 @@ inline constexpr uint16_t kSampleEffectTicks = 48;
 // it from every other sound.
 inline constexpr uint32_t kSampleShipHum = 0x3043;
 inline constexpr float kSampleShipHumPitch = 0.6f;
+// The captain's whistle (category 0, index 2) a fifth above the tone.
+inline constexpr uint32_t kSampleWhistle = 0x802;
+inline constexpr float kSampleWhistlePitch = 1.5f;
 
 // The music sequences after the effect sequence (archive entry 0), in
 // archive order: the scenes' main, boss and extra musics and the plain
@@ -112,6 +115,7 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         SoundInfoRecord r;
         r.priority = 60;
         r.volume = 100;
+        if (uint32_t(i) == (kSampleWhistle & 0x3FF)) r.pitch = kSampleWhistlePitch;
         table.slots[0].push_back(r);
     }
     for (int i = 0; i < 0x6E; ++i) {
@@ -143,7 +147,7 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         SoundInfoRecord r;
         r.priority = 40;
         r.volume = 80;
-        if (uint32_t(i) == (kSampleShipHum & 0xFFF)) r.pitch = kSampleShipHumPitch;
+        if (uint32_t(i) == (kSampleShipHum & 0x3FF)) r.pitch = kSampleShipHumPitch;
         table.slots[3].push_back(r);
     }
     // Category 5: up to the 3D Sound test sound.
