@@ -1869,7 +1869,7 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
     EXPECT_GT(rms(samples, music, kMusicFrames), kHeardRms);
 
-    // The captain stands beside the ship, whose hum plays the tone at the
+    // The captain lands beside the ship, whose hum plays the tone at the
     // pitch of its sound record: it begins at a quarter of its level with
     // the scene and rises to its full level over the scene's first 390
     // frames (six and a half seconds), where it stays to the end.
