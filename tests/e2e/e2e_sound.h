@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -64,6 +65,48 @@ inline size_t first_steady_tone(const std::vector<int16_t>& stereo, double hz, s
         if (std::abs(zero_crossing_hz(stereo, at, kToneFrames) - hz) < hz * 0.05) return at;
     }
     return total;
+}
+
+// The amplitude of the component at `hz` of the two channels' mean over
+// `frames` frames from `firstFrame` (the mean, so that a sound panned as its
+// source moves keeps its level; a single-bin transform under a Hann window,
+// whose low side lobes keep a louder tone a few hundred hertz away out of
+// the reading).
+inline double tone_amplitude(const std::vector<int16_t>& stereo, size_t firstFrame, size_t frames, double hz) {
+    const size_t end = std::min(firstFrame + frames, stereo.size() / 2);
+    if (end <= firstFrame + 1) return 0.0;
+    const size_t n = end - firstFrame;
+    constexpr double kTwoPi = 6.283185307179586;
+    const double step = kTwoPi * hz / kCaptureRate;
+    double re = 0.0, im = 0.0, weights = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(kTwoPi * double(i) / double(n - 1));
+        const double x = w * 0.5 * (double(stereo[2 * (firstFrame + i)]) + double(stereo[2 * (firstFrame + i) + 1]));
+        re += x * std::cos(step * double(i));
+        im -= x * std::sin(step * double(i));
+        weights += w;
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / weights;
+}
+
+// The tone at `hz` read window by window (`window` frames each) from `from`
+// on: where it is first heard above `floor`, and its loudest window.
+struct ToneLevels {
+    size_t first = 0, loudestAt = 0;
+    double firstAmplitude = 0.0, loudest = 0.0;
+    bool heard = false;
+};
+inline ToneLevels tone_levels(const std::vector<int16_t>& stereo, double hz, double floor, size_t window,
+                              size_t from = 0, size_t to = SIZE_MAX) {
+    ToneLevels t;
+    const size_t end = std::min(to, stereo.size() / 2);
+    for (size_t at = from; at + window <= end; at += window) {
+        const double a = tone_amplitude(stereo, at, window, hz);
+        if (a <= floor) continue;
+        if (!t.heard) t.first = at, t.firstAmplitude = a, t.heard = true;
+        if (a > t.loudest) t.loudest = a, t.loudestAt = at;
+    }
+    return t;
 }
 
 } // namespace zbtest::e2e

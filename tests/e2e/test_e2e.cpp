@@ -22,6 +22,7 @@
 
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/e2e_screens.h"
+#include "tests/e2e/e2e_sound.h"
 #include "tests/e2e/e2e_text.h"
 #include "tests/e2e/day_end_script.h"
 #include "tests/support/audio_capture.h"
@@ -1683,7 +1684,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
 // meeting's cutscene starts; the yellows follow him from then on.
 namespace {
 constexpr int kMeetingWhistle = kSquadFrame + 40;
-constexpr const char* kMeetingWhistleScript = "760:B,766:B,772:B";
+constexpr const char* kMeetingWhistleScript = "580:B,586:B,592:B";
 constexpr int kMeetingFrames = kMeetingWhistle + 150;
 bool zibbi_yellow(const Px& c) { return near(c, sample_colours::kZibbis[2].second, 8); }
 } // namespace
@@ -1758,12 +1759,25 @@ namespace {
 // The walk of the sound run: once the squad stands, the captain walks
 // ahead, which takes him into the ship's reach.
 constexpr int kSoundWalkFrom = 600;
+// Before the walk, the captain whistles a moment beside the ship.
+constexpr const char* kSoundWhistleScript = "580:B,586:B,592:B";
 
 std::string walk_to_onion_script() {
-    std::string script;
-    for (int frame = kSoundWalkFrom; frame <= 1020; frame += 6)
-        script += (script.empty() ? "" : ",") + std::to_string(frame) + ":U";
+    std::string script = kSoundWhistleScript;
+    for (int frame = kSoundWalkFrom; frame <= 1020; frame += 6) script += "," + std::to_string(frame) + ":U";
     return script;
+}
+
+// The least amplitude of a tone that counts as heard, well above what the
+// window lets through of the sample's other tones.
+constexpr double kToneFloor = 150.0;
+
+// A tone's amplitude second by second, for the failure messages.
+std::string tone_profile(const std::vector<int16_t>& samples, double hz) {
+    std::string profile;
+    for (size_t at = 0; at + kSteadyFrames <= samples.size() / 2; at += size_t(kCaptureRate))
+        profile += std::to_string(int(tone_amplitude(samples, at, kSteadyFrames, hz))) + " ";
+    return profile;
 }
 
 // The spot the ship shines, in its flat colour of the sample disc, and the
@@ -1799,7 +1813,8 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     // The greeting's and the music's pitch, read over steady stretches.
     options.sound = SoundClock::Device;
     options.env = {{"BRIMWATER_BOOT", "0"},     {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture.string()},
-                   {"ZIBBET_AUDIO_DROPS", "1"}, {"ZIBBET_AUDIO_LOG", "1"},   {"BRIMWATER_TIMING", "1"}};
+                   {"ZIBBET_AUDIO_DROPS", "1"}, {"ZIBBET_AUDIO_LOG", "1"},   {"BRIMWATER_TIMING", "1"},
+                   {"ZIBBET_SOUND_TRACE", "1"}};
     const GameRun run = play(tmp, inst, "sound", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -1853,6 +1868,35 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const double hz = zero_crossing_hz(samples, pitchAt + 200, kSteadyFrames - 400);
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
     EXPECT_GT(rms(samples, music, kMusicFrames), kHeardRms);
+
+    // The captain lands beside the ship, whose hum plays the tone at the
+    // pitch of its sound record: it begins at a quarter of its level with
+    // the scene and rises to its full level over the scene's first 390
+    // frames (six and a half seconds), where it stays to the end.
+    const double humHz = kSampleToneHz * kSampleShipHumPitch * rate;
+    const ToneLevels hum = tone_levels(samples, humHz, kToneFloor, kSteadyFrames, music);
+    ASSERT_TRUE(hum.heard) << "the ship's hum is not heard: " << tone_profile(samples, humHz);
+    EXPECT_GT(hum.loudest, 2.0 * hum.firstAmplitude) << tone_profile(samples, humHz);
+    EXPECT_GT(double(hum.loudestAt - hum.first), 5.0 * kCaptureRate) << tone_profile(samples, humHz);
+    const size_t lastSecond = samples.size() / 2 - size_t(kCaptureRate);
+    const ToneLevels humAtEnd = tone_levels(samples, humHz, kToneFloor, kSteadyFrames, lastSecond);
+    EXPECT_GT(humAtEnd.loudest, 0.9 * hum.loudest) << tone_profile(samples, humHz);
+
+    // The whistle key starts the captain's whistle, heard a fifth above the
+    // tone within the moment after its start (the device's drift round it),
+    // and nowhere before it.
+    const std::vector<TracedStart> traced = traced_starts(run.result.err);
+    const auto whistleStart =
+        std::find_if(traced.begin(), traced.end(), [](const TracedStart& t) { return t.id == kSampleWhistle; });
+    ASSERT_NE(whistleStart, traced.end()) << lines_with(run.result.err, "[sound]");
+    const double whistleHz = kSampleToneHz * kSampleWhistlePitch * rate;
+    const double whistleAt = double(greeting) + (whistleStart->seconds - traced.front().seconds) * kCaptureRate;
+    const size_t windowFrom = size_t(std::max(0.0, whistleAt - kDrift * kCaptureRate));
+    const size_t windowTo = size_t(whistleAt + (kDrift + 0.5) * kCaptureRate);
+    EXPECT_TRUE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, windowFrom, windowTo).heard)
+        << "the whistle is not heard after its key: " << tone_profile(samples, whistleHz);
+    EXPECT_FALSE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, greeting, windowFrom).heard)
+        << tone_profile(samples, whistleHz);
 
     // The walk takes the captain into the ship's reach (its system sound
     // above), where the ship shines its spot: no frame before the walk shows

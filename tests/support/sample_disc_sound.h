@@ -35,13 +35,22 @@ inline constexpr double kSampleToneHz = 440.0;
 // The key every effect plays: the wave's base key, so the tone sounds at
 // its own pitch.
 inline constexpr uint8_t kSampleEffectKey = 60;
-// The effect tracks: two categories of four slots each, and one slot of
-// category 5 for the headset's 3D Sound test sound.
-inline constexpr int kSampleEffectSlots = 9;
+// The effect tracks: two categories of four slots each, one slot of
+// category 3 for the ship's hum and one of category 5 for the headset's 3D
+// Sound test sound.
+inline constexpr int kSampleEffectSlots = 10;
 // The 3D Sound self-test's sound (category 5, index 9).
 inline constexpr uint32_t kSampleTestSound = 0x5009;
 // An effect sounds for half a second (48 ticks at the default tempo).
 inline constexpr uint16_t kSampleEffectTicks = 48;
+// The ship's hum (category 3, index 0x43) plays the tone at a pitch of its
+// own record, far from the tone and its harmonics, so that the capture tells
+// it from every other sound.
+inline constexpr uint32_t kSampleShipHum = 0x3043;
+inline constexpr float kSampleShipHumPitch = 0.6f;
+// The captain's whistle (category 0, index 2) a fifth above the tone.
+inline constexpr uint32_t kSampleWhistle = 0x802;
+inline constexpr float kSampleWhistlePitch = 1.5f;
 
 // The music sequences after the effect sequence (archive entry 0), in
 // archive order: the scenes' main, boss and extra musics and the plain
@@ -100,11 +109,13 @@ inline std::vector<uint8_t> sample_wave_archive() {
 // sequence (0x80000800), archive entry 0.
 inline std::vector<uint8_t> sample_sound_init_data() {
     SoundInfoTable table;
-    table.seFlags = 0x0C;
+    // The effects take their record's pitch, volume and effect send at start.
+    table.seFlags = 0x0E;
     for (int i = 0; i < 16; ++i) {
         SoundInfoRecord r;
         r.priority = 60;
         r.volume = 100;
+        if (uint32_t(i) == (kSampleWhistle & 0x3FF)) r.pitch = kSampleWhistlePitch;
         table.slots[0].push_back(r);
     }
     for (int i = 0; i < 0x6E; ++i) {
@@ -136,6 +147,7 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         SoundInfoRecord r;
         r.priority = 40;
         r.volume = 80;
+        if (uint32_t(i) == (kSampleShipHum & 0x3FF)) r.pitch = kSampleShipHumPitch;
         table.slots[3].push_back(r);
     }
     // Category 5: up to the 3D Sound test sound.
@@ -185,7 +197,7 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         .infoTable(table)
         .bankFiles({ListFile{bank_file(bank), 0, 0}})
         .waveFiles({ListFile{waves, 0, 0}})
-        .categoryTables(category_tables({{{4, 4}, {4, 4}, {0, 0}, {0, 0}, {0, 0}, {1, 1}}}))
+        .categoryTables(category_tables({{{4, 4}, {4, 4}, {0, 0}, {1, 1}, {0, 0}, {1, 1}}}))
         .effectLines(effect_line_block(1, lines))
         .blockCommand(5, stream_name_table(streamNames))
         .bytes();
@@ -194,12 +206,15 @@ inline std::vector<uint8_t> sample_sound_init_data() {
 // The sound-effect sequence. Its root opens one middle track, which opens
 // the nine effect tracks (slot c is child c of the middle track); each
 // effect track waits for its start trigger (port 0 = 1), takes it (port 0
-// back to 0), says it is busy (port 2 = 1) while it plays the bank's
-// instrument at the tone's base key, and is free again after it.
+// back to 0), says it is busy (port 2 = 1), takes its slot's volume, pan and
+// pitch (the library's sync code 1) and plays the bank's instrument at the
+// tone's base key, and is free again after it.
 inline std::vector<uint8_t> sample_se_sequence() {
     constexpr uint8_t kTrigger = 0, kBusy = 2;
     constexpr uint8_t kRegPort = 4, kRegZero = 14, kRegOne = 15;
     constexpr uint8_t kRegInstrument = 6;
+    constexpr uint8_t kSyncCpu = 0xe7;
+    constexpr uint16_t kTakeSlotValues = 0x0001;
     SeqBuilder s;
     const uint32_t middleAt = s.openChild(0, 0);
     const uint32_t rootLoop = s.here();
@@ -221,6 +236,7 @@ inline std::vector<uint8_t> sample_se_sequence() {
     const uint32_t toWait = s.jump(2); // not 1: wait a tick
     s.u8(0xcc).u8(kTrigger).u8(kRegZero);
     s.u8(0xcc).u8(kBusy).u8(kRegOne);
+    s.u8(kSyncCpu).u16(kTakeSlotValues);
     s.note(kSampleEffectKey, 127, 100, kSampleEffectTicks);
     s.u8(0xcc).u8(kBusy).u8(kRegZero);
     const uint32_t waitTick = s.here();

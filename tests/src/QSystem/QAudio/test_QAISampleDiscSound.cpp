@@ -2,7 +2,9 @@
 // driver: the init data's wave group loads at initialisation, the library's
 // own hook starts the sound-effect sequence, and the throw (2054) and the
 // Onion's sound (4123) play the bank's instrument over the wave archive's
-// tone, each on its own effect track. Game frames and output requests are
+// tone, each on its own effect track; the ship's hum (0x3043) plays it at
+// the pitch of its own sound record, which its track takes from its slot
+// when it starts the note. Game frames and output requests are
 // run by hand, one after the other, so the capture does not depend on the
 // clock.
 #include <condition_variable>
@@ -27,7 +29,8 @@ constexpr uint32_t kThrow = 2054;
 constexpr uint32_t kOnionSound = 4123;
 constexpr int kThrowFrame = 20;
 constexpr int kOnionFrame = 80;
-constexpr int kFrames = 140;
+constexpr int kHumFrame = 140;
+constexpr int kFrames = 200;
 // The host plays the DSP's 32028.5 samples a second at 32000.
 constexpr double kHeardHz = zbtest::kSampleToneHz * 32000.0 / 32028.5;
 
@@ -68,7 +71,7 @@ size_t firstSilence(const std::vector<int16_t>& cap, size_t from, size_t run) {
     return total;
 }
 
-TEST(SampleDiscSound, TheThrowAndTheOnionsSoundPlayTheToneChild) {
+TEST(SampleDiscSound, TheThrowTheOnionsSoundAndTheHumPlayTheToneChild) {
     if (!zbtest::is_child()) GTEST_SKIP() << "runs in a child";
     zbtest::AssetsTree tree;
     tree.write("AudioRes/Seqs/Seq.arc", zbtest::sample_sequence_archive());
@@ -77,6 +80,9 @@ TEST(SampleDiscSound, TheThrowAndTheOnionsSoundPlayTheToneChild) {
         qaitest::Interface api(qastest::TaskThread::Started);
         QAIGlobalParameter::setParamSeqArchiveName("Seq.arc");
         ASSERT_TRUE(QASTrack::newPool(64));
+        // The library's own answer to the tracks' sync codes, as its system
+        // set-up installs it: the effect tracks take their slots' values.
+        api.basic->setTrackCallback();
         QASAudioThread::startUp();
         QASDriver::setOutputGain(1.0f);
         api.initWith(zbtest::sample_sound_init_data());
@@ -91,6 +97,7 @@ TEST(SampleDiscSound, TheThrowAndTheOnionsSoundPlayTheToneChild) {
         for (int frame = 0; frame < kFrames; ++frame) {
             if (frame == kThrowFrame) startEffect(*api.basic, kThrow);
             if (frame == kOnionFrame) startEffect(*api.basic, kOnionSound);
+            if (frame == kHumFrame) startEffect(*api.basic, zbtest::kSampleShipHum);
             api.basic->processFrame();
             QASDriver::serveOutputRequest();
         }
@@ -119,15 +126,23 @@ TEST(SampleDiscSound, TheThrowAndTheOnionsSoundPlayTheToneChild) {
     EXPECT_NEAR(double(onionHeard - throwHeard), double(between), 4.0 * perFrame);
     const double onionHz = zbtest::zero_crossing_hz(cap, onionHeard + 1000, 10000);
     EXPECT_NEAR(onionHz, kHeardHz, kHeardHz * 0.05) << onionHz;
+
+    // The hum's record lowers the tone: the note plays at its pitch.
+    const size_t humHeard = firstSound(cap, firstSilence(cap, onionHeard, 1000));
+    ASSERT_LT(humHeard, cap.size() / 2) << "the ship's hum did not reach the device";
+    EXPECT_NEAR(double(humHeard - onionHeard), double((kHumFrame - kOnionFrame) * perFrame), 4.0 * perFrame);
+    const double humHz = zbtest::zero_crossing_hz(cap, humHeard + 1000, 10000);
+    const double humWanted = kHeardHz * zbtest::kSampleShipHumPitch;
+    EXPECT_NEAR(humHz, humWanted, humWanted * 0.05) << humHz;
 }
 
-TEST(SampleDiscSound, TheThrowAndTheOnionsSoundPlayTheTone) {
+TEST(SampleDiscSound, TheThrowTheOnionsSoundAndTheHumPlayTheTone) {
     zbtest::TempDir tmp;
     zbtest::ChildOptions opt;
     opt.env = {{"SDL_AUDIODRIVER", "disk"},
                {"SDL_DISKAUDIOFILE", (tmp.path() / "sample.raw").string()},
                {"SDL_DISKAUDIODELAY", "0"}};
-    const auto r = zbtest::run_self("SampleDiscSound.TheThrowAndTheOnionsSoundPlayTheToneChild", opt);
+    const auto r = zbtest::run_self("SampleDiscSound.TheThrowTheOnionsSoundAndTheHumPlayTheToneChild", opt);
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
 
