@@ -459,6 +459,7 @@ inline void makeFadingColoured(ModelFileContents& s, std::array<uint8_t, 4> colo
     // Colour: the rasterised colour; alpha: 0 + 0 * (0 - 0) + register 0's.
     t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 1, 0, 0, 0, 1, 0}};
     t.blends = {{1, 4, 5, 3}}; // blend: source alpha over one minus it
+    t.records[0].mode = 4;     // drawn as translucent
 }
 
 // A box of one joint and one shape: x and z from -width/2 to width/2, y from
