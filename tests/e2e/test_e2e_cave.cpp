@@ -12,7 +12,7 @@
 // whistled up, the captain sees it ride through the squad on its tyre (the
 // tyre trailing its smoke) and
 // flick a Zibbi away; warped beside the first floor's spider, he sees it
-// surface at its hole and lunge.
+// surface at its hole beside its nest (drawn a shade see-through) and lunge.
 #include <cmath>
 #include <map>
 #include <string>
@@ -527,6 +527,8 @@ constexpr int kSwarmKindTolerance = 10;
 // picture (about 853 x 480).
 constexpr double kLeastBodyShare = 0.0002;
 constexpr int kInPlayOnFloor = 700;
+// The nest's colour blended at its drawn alpha over the floor.
+constexpr int kNestColourTolerance = 16;
 
 // The floor (1 or 2) under the runs' shared seed unless one is given.
 GameRun play_on_floor_beside(const TempDir& tmp, const char* floor, int type, const std::string& name,
@@ -604,6 +606,14 @@ TEST_F(SampleDiscCave, TheSpiderSurfacesAtItsHoleForTheCaptainWarpedBesideItAndL
         }
     ASSERT_NE(surfaced, nullptr) << "the spider never shows before the captain";
     keep_png(*surfaced, "cave-spider-surfaced");
+    // Its nest shows beside it, drawn by its manager with the alpha of a
+    // nest not fading (a shade under full): where one layer of it lies over
+    // the floor, the floor shows through a little.
+    const auto nest = [](const Px& c) { return near(c, sample_colours::kJigumoHouse, kNestColourTolerance); };
+    const auto seenThrough = [&](const Px& c) { return nest(c) && !near(c, sample_colours::kJigumoHouse, 0); };
+    EXPECT_GT(share(surfaced->picture, nest), kLeastBodyShare)
+        << "no nest beside the spider in frame " << surfaced->frame;
+    EXPECT_GT(share(surfaced->picture, seenThrough), 0.0) << "the nest is drawn solid in frame " << surfaced->frame;
 }
 
 // Beside the swarm: its butterflies show in their wings' colour.

@@ -451,6 +451,17 @@ inline void makeUnlitColoured(ModelFileContents& s, std::array<uint8_t, 4> colou
     r.zMode = 0;
 }
 
+// The unlit material above made to fade: its alpha is TEV colour register
+// 0's (which the drawer sets per object), blended over what is behind it.
+inline void makeFadingColoured(ModelFileContents& s, std::array<uint8_t, 4> colour) {
+    makeUnlitColoured(s, colour);
+    MaterialTables& t = s.materials;
+    // Colour: the rasterised colour; alpha: 0 + 0 * (0 - 0) + register 0's.
+    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 1, 0, 0, 0, 1, 0}};
+    t.blends = {{1, 4, 5, 3}}; // blend: source alpha over one minus it
+    t.records[0].mode = 4;     // drawn as translucent
+}
+
 // A box of one joint and one shape: x and z from -width/2 to width/2, y from
 // 0 to `height` (by default 1 and 1: its base matrix scales and places it),
 // twelve triangles of eight indexed float corners, in one unlit colour.

@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kSpiderWidth = 24.0f;
 constexpr float kSpiderHeight = 12.0f;
+constexpr float kSpiderLife = 1.0f;
 constexpr float kHouseWidth = 40.0f;
 constexpr float kHouseHeight = 2.0f;
 constexpr int kMiulinType = 54;
@@ -38,6 +39,15 @@ std::vector<uint8_t> model_archive_of(std::vector<uint8_t> model) {
 
 std::string folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
 
+// The house the spider's manager draws itself, with an alpha that fades it
+// out once the spider is dead: its material takes that alpha.
+std::vector<uint8_t> fading_house_model() {
+    const sample_colours::Rgb& c = sample_colours::kJigumoHouse;
+    ModelFileContents s = boxModel({c[0], c[1], c[2], 255}, kHouseWidth, kHouseHeight);
+    makeFadingColoured(s, {c[0], c[1], c[2], 255});
+    return buildModelFile(s).bytes;
+}
+
 // The spider's body ("body" round its middle) and head ("head" at its front).
 std::string spider_collision() {
     CollPartRecord body;
@@ -59,6 +69,9 @@ std::string spider_parameters() {
     ParamTextWriter p;
     p.begin("Creature::Property").end();
     p.begin("EnemyParmsBase")
+        // One blow fells it, and it never heals: a dead spider's nest fades.
+        .entry("fp00", 4, fixed(kSpiderLife), "life")
+        .entry("fp31", 4, fixed(0.0f), "life recovery rate")
         .entry("fp27", 4, fixed(kSpiderHeight + 8.0f), "life gauge height")
         .entry("fp01", 4, fixed(kSpiderWidth / 2), "map collision")
         .entry("fp34", 4, fixed(kSpiderWidth / 2), "Zibbi collision")
@@ -129,8 +142,7 @@ std::vector<SampleDiscFile> sample_spider_files() {
          model_archive_of(jointed_box_model(sample_colours::kJigumo, kSpiderWidth, kSpiderHeight,
                                             {{"body_joint1", 0, mid, 0}, {"kamu_joint1", 0, mid, kSpiderWidth / 2}}))},
         {folder("Jigumo") + "anim.szs", enemy_motion_archive()},
-        {folder("JigumoHouse") + "model.szs",
-         model_archive_of(box_model(sample_colours::kJigumoHouse, kHouseWidth, kHouseHeight))},
+        {folder("JigumoHouse") + "model.szs", model_archive_of(fading_house_model())},
         {folder("Miulin") + "model.szs",
          model_archive_of(jointed_box_model(sample_colours::kMiulin, kMiulinWidth, kMiulinHeight,
                                             {{"jnt_koshi", 0, kMiulinHeight / 2, 0},
