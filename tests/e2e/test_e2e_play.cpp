@@ -221,8 +221,11 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     PlayOptions options;
     options.frames = kPlayFrames;
     options.padScript = play_script();
-    // The throw's tone is found and its pitch read over steady stretches.
-    options.sound = SoundClock::Device;
+    // The throw's tone is found and its pitch read over steady stretches:
+    // going by the frames, the recording holds what they made without gaps,
+    // and each sound at the place of the frame it started on, however
+    // loaded the machine (at the device's pace, a sound's place followed
+    // how fast the frames came).
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
