@@ -32,8 +32,10 @@ inline size_t first_steady_stretch(const std::vector<int16_t>& stereo, size_t fr
 }
 
 inline constexpr double kCaptureRate = 32000.0;
-// Fifty milliseconds of the tone; the most the device's clock may drift
-// from the game's between two sounds (seconds).
+// Fifty milliseconds of the tone; the most a sound may be heard from its
+// traced moment (seconds): the recording follows the frames, and the slack
+// is the first sound's place in its buffer and the host's rate against the
+// DSP's, never the machine's speed.
 inline constexpr size_t kToneFrames = 1600;
 inline constexpr double kDrift = 0.5;
 

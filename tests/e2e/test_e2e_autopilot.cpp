@@ -188,27 +188,30 @@ void expect_day_one_screens(const std::vector<Shot>& shots) {
     }
 }
 
-// The game log's lines begin with the time of day ("HH:MM:SS.mmm "): the
-// seconds of the first line holding `word`, or -1.
-double log_seconds(const std::string& log, const std::string& word) {
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        int h = 0, m = 0;
-        double sec = 0;
-        if (line.find(word) != std::string::npos && std::sscanf(line.c_str(), "%d:%d:%lf", &h, &m, &sec) == 3)
-            return h * 3600.0 + m * 60.0 + sec;
-    }
-    return -1.0;
+// The audio output's trace lines (ZIBBET_AUDIO_LOG, one every second or so
+// of sound) say how many frames it had been given before them, all of which
+// its WAV copy holds, and they come in the log in turn with the story's
+// own, whatever the machine's speed: a moment of the log is placed in the
+// copy by the trace just after it (a stretch's start) or just before it (its
+// end), so the stretch read lies inside the one meant; -1 without the word
+// or a trace on that side of it.
+enum class TraceSide { After, Before };
+long long wav_frame_at(const std::string& out, const std::string& word, TraceSide side) {
+    static const std::string kTrace = "[PC Audio] voices=", kMade = " made=";
+    const size_t at = out.find(word);
+    if (at == std::string::npos) return -1;
+    const size_t trace = side == TraceSide::After ? out.find(kTrace, at) : out.rfind(kTrace, at);
+    if (trace == std::string::npos) return -1;
+    const size_t made = out.find(kMade, trace);
+    if (made == std::string::npos || made > out.find('\n', trace)) return -1;
+    return std::atoll(out.c_str() + made + kMade.size());
 }
 
-// The audio output's WAV copy is written as the device is fed, in time
-// with the clock: the loudest sample between two moments of the log,
-// counted from the output's start.
+// The loudest sample of the WAV copy between two of its frames.
 constexpr size_t kWavHeaderSamples = 44 / 2;
-constexpr double kOutputRate = 32000.0;
-int loudest_between(const std::vector<int16_t>& wav, double from, double to) {
-    const size_t first = kWavHeaderSamples + 2 * size_t(std::max(0.0, from) * kOutputRate);
-    const size_t last = std::min(wav.size(), kWavHeaderSamples + 2 * size_t(std::max(0.0, to) * kOutputRate));
+int loudest_between(const std::vector<int16_t>& wav, long long from, long long to) {
+    const size_t first = kWavHeaderSamples + 2 * size_t(std::max(0LL, from));
+    const size_t last = std::min(wav.size(), kWavHeaderSamples + 2 * size_t(std::max(0LL, to)));
     int loudest = 0;
     for (size_t i = first; i < last; ++i) loudest = std::max(loudest, std::abs(int(wav[i])));
     return loudest;
@@ -356,8 +359,8 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     options.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDayOneDumpEvery);
     const fs::path wav = tmp / "autopilot-day-one.wav";
     options.env["ZIBBET_AUDIO_WAV"] = wav.string();
+    options.env["ZIBBET_AUDIO_LOG"] = "1";
     const GameRun run = play(tmp, inst, "autopilot-day-one", options);
-    const std::string gameLog = TempDir::read(inst / "game-log.txt");
     const std::string& out = run.result.out;
     keep_text(out, "autopilot_day_one_log");
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -424,14 +427,15 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     // Sound is heard in play (from the first step to the bag's) and in the
     // day's results, counted from the output's start.
     const std::vector<int16_t> heard = read_capture(wav.string());
-    const double start = log_seconds(gameLog, "QAS software DSP output enabled");
-    ASSERT_GE(start, 0.0) << "the audio output never started";
-    const auto since = [&](const char* word) { return log_seconds(gameLog, word) - start; };
-    EXPECT_GT(loudest_between(heard, since(" meet the red Zibbet: now"), since(" the paper bag: now")), 100)
-        << "silent in play";
-    EXPECT_GT(loudest_between(heard, since("cutscene s02_dayend_result starts"),
-                              since("the area select (after the day's end)")),
-              100)
+    const auto between = [&](const char* from, const char* to) {
+        const long long first = wav_frame_at(out, from, TraceSide::After);
+        const long long last = wav_frame_at(out, to, TraceSide::Before);
+        EXPECT_GE(first, 0) << "no output trace after " << from;
+        EXPECT_LT(first, last) << "no output trace between " << from << " and " << to;
+        return loudest_between(heard, first, last);
+    };
+    EXPECT_GT(between(" meet the red Zibbet: now", " the paper bag: now"), 100) << "silent in play";
+    EXPECT_GT(between("cutscene s02_dayend_result starts", "the area select (after the day's end)"), 100)
         << "silent in the day's results";
 
     // The day's end saved the day on file 1 (a player block of its own).

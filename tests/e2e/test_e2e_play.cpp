@@ -221,8 +221,11 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     options.playFrame = kAreaPlayFrame;
     options.frames = kPlayFrames;
     options.padScript = play_script();
-    // The throw's tone is found and its pitch read over steady stretches.
-    options.sound = SoundClock::Device;
+    // The throw's tone is found and its pitch read over steady stretches:
+    // going by the frames, the recording holds what they made without gaps,
+    // and each sound at the place of the frame it started on, however
+    // loaded the machine (at the device's pace, a sound's place followed
+    // how fast the frames came).
     options.env = {{"BRIMWATER_BOOT", "0"},
                    {"SDL_AUDIODRIVER", "disk"},
                    {"SDL_DISKAUDIOFILE", capture.string()},
@@ -263,9 +266,10 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     const size_t firstHeard = first_steady_stretch(samples, 0, kToneFrames);
     ASSERT_LT(firstHeard, samples.size() / 2) << "no sound reached the device\n" << trace;
     const double throwAt = double(firstHeard) + (throwStart->seconds - starts.front().seconds) * kCaptureRate;
-    // The device's and the game's clocks drift apart a little on a loaded
-    // machine: the throw is looked for from half a second before its
-    // moment (the pluck's sound, seconds before, has long ended).
+    // The recording holds what the frames made, in order, however loaded
+    // the machine: the throw is looked for from half a second before its
+    // moment (the first sound's own start lies inside its buffer, and the
+    // pluck's sound, seconds before, has long ended).
     const size_t searchFrom = size_t(std::max(0.0, throwAt - kDrift * kCaptureRate));
     const size_t throwHeard = first_steady_stretch(samples, searchFrom, kToneFrames);
     ASSERT_LT(throwHeard, samples.size() / 2) << "nothing sounds after the throw's start\n" << trace;

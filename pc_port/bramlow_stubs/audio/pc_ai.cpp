@@ -70,6 +70,7 @@ void pc_ai_init_dma(uint32_t address, uint32_t length) {
 void pc_ai_start_dma() { ai().started = true; }
 void pc_ai_stop_dma() { ai().started = false; }
 bool pc_ai_dma_started() { return ai().started; }
+bool pc_ai_sound_by_play_clock() { return ai().byPlayClock.on(); }
 uint32_t pc_ai_dma_address() { return ai().address; }
 uint32_t pc_ai_dma_length() { return ai().length; }
 
@@ -117,8 +118,9 @@ void raiseFloorAfterUnderrun(Ai& a, uint32_t queued, uint32_t target) {
 
 // A device that records what it plays (the disk driver's file, at the
 // clock's pace) keeps every sample the frames make: frames that come faster
-// than it plays wait for it, and the recording is the same however fast the
-// machine draws (slower frames only leave silence between its buffers).
+// than it plays wait for it, slower ones are waited for by it (the output
+// feeds it whole buffers), and the recording is the same however fast the
+// machine draws.
 void waitForTheRecording() {
     if (!pc_audio_device_records()) return;
     for (int waited = 0; waited < kMostRecordingWaitMs && pc_audio_device_playing(); ++waited) {

@@ -21,6 +21,9 @@ void pc_ai_init_dma(uint32_t address, uint32_t length);
 void pc_ai_start_dma();
 void pc_ai_stop_dma();
 bool pc_ai_dma_started();
+// Whether the sound goes by the play clock (ZIBBET_AUDIO_FRAME_CLOCK), not
+// by what the device has played.
+bool pc_ai_sound_by_play_clock();
 uint32_t pc_ai_dma_address();
 uint32_t pc_ai_dma_length();
 

@@ -3,14 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/os/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/audio/pc_ai.h"
 #include "pc_port/bramlow_stubs/audio/pc_aram.h"
 #include "pc_port/bramlow_stubs/audio/pc_ast.h"
 #include "pc_port/bramlow_stubs/audio/pc_audio_stats.h"
@@ -31,6 +34,25 @@ struct WavDump {
     size_t frames = 0;
 };
 
+// What a recording device is fed in a run whose sound goes by the frames
+// (ZIBBET_AUDIO_FRAME_CLOCK). SDL's own queue plays silence whenever it runs
+// short, at the device's pace: on a machine slower than the clock its
+// recording would hold silence between the frames' buffers, and a sound's
+// place in it would follow the machine's speed. The device's thread takes
+// only whole buffers from here instead, waiting until the frames have made
+// one, so the recording holds exactly what the frames made, in order.
+struct RecordingFeed {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<int16_t> samples; // stereo, oldest first
+    // Closing or pausing: the device's thread takes what there is and plays
+    // silence after it instead of waiting (SDL holds its device lock over
+    // the wait, and its close and pause take that lock).
+    bool released = false;
+    bool waiting = false; // the device's thread waits for the frames' next buffer
+    size_t wanted = 0;    // the samples of a buffer it asks for
+};
+
 struct Output {
     std::recursive_mutex mutex;
     SDL_AudioDeviceID device = 0;
@@ -45,7 +67,12 @@ struct Output {
     int16_t* scratch = nullptr;
     size_t scratch_frames = 0;
     PcEnvSwitch audio_log{"ZIBBET_AUDIO_LOG", PcEnvRule::Present};
+    bool fed_by_frames = false; // the open device takes its buffers from `feed`
+    // Never destroyed: a run that ends without the audio's shutdown leaves the
+    // device's thread waiting in it while the statics go.
+    RecordingFeed& feed = *new RecordingFeed;
     uint32_t submits = 0;
+    uint64_t made = 0; // every frame given to the output, device or none
     uint32_t nonzero = 0;
     WavDump wav;
     pc_audio_output_tap tap = nullptr;
@@ -130,10 +157,71 @@ void tell_silent(Output& o, const char* reason) {
 // read without a word, where an open without a device logs again.
 bool worth_opening(const Output& o) { return !o.told_silent || SDL_GetNumAudioDevices(0) != 0; }
 
+void release_feed(RecordingFeed& feed, bool released) {
+    {
+        std::lock_guard<std::mutex> lock(feed.mutex);
+        feed.released = released;
+    }
+    feed.ready.notify_all();
+}
+
+// The device's thread: a whole buffer once the frames have made one; when
+// released, what there is and silence after it.
+void SDLCALL play_what_the_frames_made(void* userdata, Uint8* stream, int len) {
+    auto& feed = *static_cast<RecordingFeed*>(userdata);
+    const size_t wanted = size_t(len) / sizeof(int16_t);
+    std::unique_lock<std::mutex> lock(feed.mutex);
+    feed.wanted = wanted;
+    const auto fed = [&] { return feed.released || feed.samples.size() >= wanted; };
+    feed.waiting = !fed();
+    feed.ready.wait(lock, fed);
+    feed.waiting = false;
+    const size_t taken = std::min(wanted, feed.samples.size());
+    if (taken) std::memcpy(stream, feed.samples.data(), taken * sizeof(int16_t));
+    std::memset(stream + taken * sizeof(int16_t), 0, size_t(len) - taken * sizeof(int16_t));
+    feed.samples.erase(feed.samples.begin(), feed.samples.begin() + std::ptrdiff_t(taken));
+}
+
+void feed_frames(RecordingFeed& feed, const int16_t* buffer, uint32_t frames) {
+    {
+        std::lock_guard<std::mutex> lock(feed.mutex);
+        feed.samples.insert(feed.samples.end(), buffer, buffer + 2 * size_t(frames));
+        if (feed.samples.size() >= feed.wanted) feed.waiting = false;
+    }
+    feed.ready.notify_all();
+}
+
+uint32_t frames_fed(RecordingFeed& feed) {
+    std::lock_guard<std::mutex> lock(feed.mutex);
+    return uint32_t(feed.samples.size() / 2);
+}
+
+void clear_feed(RecordingFeed& feed) {
+    std::lock_guard<std::mutex> lock(feed.mutex);
+    feed.samples.clear();
+}
+
+// SDL's disk driver writes what its devices play to a file.
+bool driver_records() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && std::strcmp(driver, "disk") == 0;
+}
+
+// A device that records is fed by the frames where the sound goes by them.
+bool records_by_frames() { return pc_ai_sound_by_play_clock() && driver_records(); }
+
 void close_device(Output& o) {
-    if (o.device) SDL_CloseAudioDevice(o.device);
+    if (o.device) {
+        // Released first: the device's thread must not wait in its buffer
+        // while the close waits for it. What is left is played out.
+        if (o.fed_by_frames) release_feed(o.feed, true);
+        SDL_CloseAudioDevice(o.device);
+    }
     o.device = 0;
     o.submitted = 0;
+    o.fed_by_frames = false;
+    clear_feed(o.feed);
+    release_feed(o.feed, false);
 }
 
 int32_t buffer_peak(const int16_t* buffer, uint32_t frames) {
@@ -144,9 +232,11 @@ int32_t buffer_peak(const int16_t* buffer, uint32_t frames) {
 
 void trace_submit(Output& o, const int16_t* buffer, uint32_t frames) {
     const int32_t peak = buffer && frames ? buffer_peak(buffer, frames) : 0;
+    // The frames made before this buffer place the line in the WAV dump
+    // (which holds every one), whatever the machine's speed.
     if (o.submits++ % kLogEvery == 0) {
-        std::printf("[PC Audio] voices=%u peak=%d aram=%zu bytes\n", pc_dsp_voices_mixed(), peak,
-                    size_t(pc_aram_bytes_loaded()));
+        std::printf("[PC Audio] voices=%u peak=%d aram=%zu bytes made=%llu frames\n", pc_dsp_voices_mixed(), peak,
+                    size_t(pc_aram_bytes_loaded()), (unsigned long long)o.made);
         std::fflush(stdout);
     }
     if (peak != 0 && o.nonzero++ % kNonzeroEvery == 0)
@@ -206,6 +296,11 @@ int pc_audio_open(int rate) {
     want.format = AUDIO_S16LSB;
     want.channels = 2;
     want.samples = 1024;
+    o.fed_by_frames = records_by_frames();
+    if (o.fed_by_frames) {
+        want.callback = play_what_the_frames_made;
+        want.userdata = &o.feed;
+    }
     o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!o.device) {
         o.submitted = 0;
@@ -232,9 +327,12 @@ int pc_audio_queue(const int16_t* buffer, uint32_t frames) {
     pc_ast_mix(o.scratch, frames, o.rate);
     pc_thp_mix_into_output(o.scratch, frames, o.rate);
     pc_audio_level_add_block(kTapFinal, o.scratch, frames);
-    const uint32_t queued_before = SDL_GetQueuedAudioSize(o.device) / 4;
+    const uint32_t queued_before = pc_audio_frames_queued();
     if (o.tap) o.tap(o.scratch, frames, o.rate, queued_before);
-    if (SDL_QueueAudio(o.device, o.scratch, frames * 4) != 0) return 0;
+    if (o.fed_by_frames)
+        feed_frames(o.feed, o.scratch, frames);
+    else if (SDL_QueueAudio(o.device, o.scratch, frames * 4) != 0)
+        return 0;
     o.submitted += frames;
     return 1;
 }
@@ -244,6 +342,7 @@ void pc_audio_submit(const int16_t* buffer, uint32_t frames) {
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     if (o.enabled && buffer && frames) pc_audio_queue(buffer, frames);
     if (o.audio_log.on()) trace_submit(o, buffer, frames);
+    if (buffer) o.made += frames;
     if (!o.wav.path.set()) return;
     if (buffer && frames)
         wav_append(o.wav, buffer, frames);
@@ -255,6 +354,7 @@ int pc_audio_resume() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     if (!o.device) return 0;
+    release_feed(o.feed, false);
     SDL_PauseAudioDevice(o.device, 0);
     return 1;
 }
@@ -262,7 +362,9 @@ int pc_audio_resume() {
 void pc_audio_pause() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
-    if (o.device) SDL_PauseAudioDevice(o.device, 1);
+    if (!o.device) return;
+    if (o.fed_by_frames) release_feed(o.feed, true);
+    SDL_PauseAudioDevice(o.device, 1);
 }
 
 bool pc_audio_known_without_device() {
@@ -280,8 +382,15 @@ bool pc_audio_is_open() {
 bool pc_audio_device_records() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
-    const char* driver = o.device ? SDL_GetCurrentAudioDriver() : nullptr;
-    return driver && std::strcmp(driver, "disk") == 0;
+    return o.device && driver_records();
+}
+
+bool pc_audio_device_waits_for_frames() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    if (!o.fed_by_frames) return false;
+    std::lock_guard<std::mutex> feedLock(o.feed.mutex);
+    return o.feed.waiting;
 }
 
 bool pc_audio_device_playing() {
@@ -293,7 +402,8 @@ bool pc_audio_device_playing() {
 uint32_t pc_audio_frames_queued() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
-    return o.device ? SDL_GetQueuedAudioSize(o.device) / 4 : 0;
+    if (!o.device) return 0;
+    return o.fed_by_frames ? frames_fed(o.feed) : SDL_GetQueuedAudioSize(o.device) / 4;
 }
 
 uint64_t pc_audio_frames_submitted() {
@@ -316,7 +426,8 @@ void pc_audio_drop_queued() {
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     // What is dropped counts as played: played is what was submitted less
     // what the device still holds.
-    if (o.device) SDL_ClearQueuedAudio(o.device);
+    if (o.fed_by_frames) clear_feed(o.feed);
+    if (o.device && !o.fed_by_frames) SDL_ClearQueuedAudio(o.device);
 }
 
 int pc_audio_get_counts(uint64_t* submitted, uint64_t* played) {

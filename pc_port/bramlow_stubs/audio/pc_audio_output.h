@@ -36,6 +36,9 @@ bool pc_audio_known_without_device();
 bool pc_audio_device_records();
 // Whether the open device is playing, not paused.
 bool pc_audio_device_playing();
+// Whether a recording device fed by the frames (ZIBBET_AUDIO_FRAME_CLOCK) has
+// played all they made and waits for their next buffer.
+bool pc_audio_device_waits_for_frames();
 uint32_t pc_audio_frames_queued();
 uint64_t pc_audio_frames_submitted();
 uint64_t pc_audio_frames_played();

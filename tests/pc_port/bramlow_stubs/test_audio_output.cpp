@@ -264,6 +264,52 @@ TEST(AudioPump, ARecordingDeviceIsWaitedForNotDropped) {
                {"ZIBBET_AUDIO_FRAME_CLOCK", "1"}});
 }
 
+// Going by the frames, a recording device (here one that plays as fast as it
+// can, so it is always waiting for the frames) records only what the frames
+// made, in order: no silence between two buffers however long the frames
+// take to come. (What is left of a buffer at the close is not played, as
+// with the device's own queue.)
+TEST(AudioOutput, ARecordingDeviceFedByTheFramesHoldsNoGapsChild) {
+    CHILD_ONLY();
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_is_open());
+    ASSERT_TRUE(pc_audio_device_records());
+    struct Block {
+        uint32_t frames;
+        int16_t level;
+    };
+    const Block blocks[] = {{2048, 1000}, {2048, -2000}, {1024, 500}};
+    for (const Block& b : blocks) {
+        const std::vector<int16_t> samples(2 * b.frames, b.level);
+        ASSERT_EQ(pc_audio_queue(samples.data(), b.frames), 1);
+        // Starved: the device has played every whole buffer and asks for
+        // the next before the next block comes.
+        while (!pc_audio_device_waits_for_frames()) std::this_thread::yield();
+    }
+    pc_audio_shutdown();
+    const std::vector<int16_t> cap = zbtest::read_capture(std::getenv("SDL_DISKAUDIOFILE"));
+    // The device plays silence while it opens, before the first buffer.
+    size_t at = 0;
+    while (at < cap.size() && cap[at] == 0) ++at;
+    for (const Block& b : blocks) {
+        ASSERT_GE(cap.size(), at + 2 * b.frames) << "the capture ends inside the block of " << b.level;
+        const auto end = cap.begin() + std::ptrdiff_t(at + 2 * b.frames);
+        const auto other = std::find_if(cap.begin() + std::ptrdiff_t(at), end, [&](int16_t v) { return v != b.level; });
+        EXPECT_EQ(other, end) << "the block of " << b.level << " holds " << *other << " at sample "
+                              << other - cap.begin();
+        at += 2 * b.frames;
+    }
+    EXPECT_TRUE(std::all_of(cap.begin() + std::ptrdiff_t(at), cap.end(), [](int16_t v) { return v == 0; }));
+}
+TEST(AudioOutput, ARecordingDeviceFedByTheFramesHoldsNoGaps) {
+    const zbtest::TempDir tmp;
+    run_child("AudioOutput.ARecordingDeviceFedByTheFramesHoldsNoGapsChild",
+              {{"SDL_AUDIODRIVER", "disk"},
+               {"SDL_DISKAUDIOFILE", (tmp.path() / "cap.raw").string()},
+               {"SDL_DISKAUDIODELAY", "0"},
+               {"ZIBBET_AUDIO_FRAME_CLOCK", "1"}});
+}
+
 // The retry's clock, started 1 s before the 32-bit counter wraps.
 uint32_t g_ticks = 0;
 uint32_t fake_ticks() { return g_ticks; }
