@@ -8,72 +8,27 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "cellPyramidLocal.h"
 
 namespace Game {
 
 CellPyramid* cellPyramid = nullptr;
 
+PyramidFileState g_pyramid;
+
 namespace {
 
-constexpr const char* kPyramidSource = "plugProjectTervaneU/cellPyramid";
-constexpr const char* kIteratorSource = "plugProjectTervaneU/cellIterator";
-// Serial numbers stay below this so that a pair mark is never -1.
-constexpr uint32_t kSerialLimit = 0x7fffffffu;
-// Cell indices far outside any grid are held here before the conversion to
-// int, which is undefined for values an int cannot hold.
-constexpr float kIndexLimit = float(1 << 24);
-// The largest rectangle (cell steps along x times along z) a filing may
-// cover before it is taken for a runaway loop, and that a query may.
-constexpr int64_t kMaxFilingArea = 10;
-constexpr int64_t kMaxQueryArea = 9999;
-
-struct PyramidState {
-    CellPyramid* filing = nullptr;
-    bool firstPassDone = false;
-    bool outsideLegLogged = false;
-    bool nonFiniteLogged = false;
-};
-PyramidState g_state;
-
-// What the design makes the pyramid do, counted for the benchmarks that hold a
-// frame's time against it. Kept by the reset, like the serial numbers.
-CellPyramidWork g_work;
-
-// Not run state, and kept by the reset: numbers already handed out must stay
-// unique, and the pyramids that exist still exist.
-struct PyramidRegistry {
-    uint32_t nextSerial = 0;
-    uint32_t nextGeneration = 1;
-    CellPyramid* live = nullptr;
-} g_registry;
-
 uint32_t takeSerial() {
-    const uint32_t serial = g_registry.nextSerial;
-    g_registry.nextSerial = (serial + 1) % kSerialLimit;
+    const uint32_t serial = g_pyramid.registry.nextSerial;
+    g_pyramid.registry.nextSerial = (serial + 1) % kSerialLimit;
     return serial;
 }
 
 uint32_t takeGeneration() {
-    uint32_t generation = g_registry.nextGeneration++;
-    if (g_registry.nextGeneration == 0) g_registry.nextGeneration = 1; // 0 is "never filed"
+    uint32_t generation = g_pyramid.registry.nextGeneration++;
+    if (g_pyramid.registry.nextGeneration == 0) g_pyramid.registry.nextGeneration = 1; // 0 is "never filed"
     return generation;
 }
-
-bool isFiniteSphere(const Sys::Sphere& sphere) {
-    return std::isfinite(sphere.center.x) && std::isfinite(sphere.center.y) && std::isfinite(sphere.center.z) &&
-           std::isfinite(sphere.radius);
-}
-
-int toCellIndex(float value) {
-    if (!(value > -kIndexLimit)) return -int(kIndexLimit);
-    if (!(value < kIndexLimit)) return int(kIndexLimit);
-    return int(value); // toward zero
-}
-
-int clampLow(int v) { return v < 0 ? 0 : v; }
-int clampHigh(int v, int size) { return v > size - 1 ? size - 1 : v; }
-
-int64_t rectArea(const Rect<int>& r) { return int64_t(r.p2.x - r.p1.x) * int64_t(r.p2.y - r.p1.y); }
 
 // Where a filed leg points: into the pyramid as it is, into it before a clear
 // (stale), or elsewhere.
@@ -105,7 +60,7 @@ void dropLeg(CellLeg& leg) {
 // The live pyramid the object's legs were filed in, or null when it is gone
 // or was cleared since.
 CellPyramid* homePyramid(const CellObject& object) {
-    for (CellPyramid* p = g_registry.live; p; p = p->mNextLive)
+    for (CellPyramid* p = g_pyramid.registry.live; p; p = p->mNextLive)
         if (p->mGeneration == object.mCellGeneration) return p;
     return nullptr;
 }
@@ -120,8 +75,8 @@ void freeLegs(CellObject& object, const CellPyramid* pyramid, bool kin) {
             leg.mCell->exit(&leg, kin);
             continue;
         }
-        if (place == LegPlace::Outside && !g_state.outsideLegLogged) {
-            g_state.outsideLegLogged = true;
+        if (place == LegPlace::Outside && !g_pyramid.run.outsideLegLogged) {
+            g_pyramid.run.outsideLegLogged = true;
             std::printf("[PC Port] cell leg points outside the current cell pyramid: dropped\n");
         }
         dropLeg(leg);
@@ -313,27 +268,27 @@ Cell* CellLayer::getCell(int x, int z) {
 // Pyramid
 
 CellPyramid::CellPyramid() {
-    mNextLive = g_registry.live;
-    g_registry.live = this;
+    mNextLive = g_pyramid.registry.live;
+    g_pyramid.registry.live = this;
 }
 
 CellPyramid::~CellPyramid() {
-    for (CellPyramid** p = &g_registry.live; *p; p = &(*p)->mNextLive) {
+    for (CellPyramid** p = &g_pyramid.registry.live; *p; p = &(*p)->mNextLive) {
         if (*p == this) {
             *p = mNextLive;
             break;
         }
     }
     if (cellPyramid == this) cellPyramid = nullptr;
-    if (g_state.filing == this) g_state.filing = nullptr;
+    if (g_pyramid.run.filing == this) g_pyramid.run.filing = nullptr;
     for (int i = 0; i < mLayerCount; ++i) delete[] mLayers[i].mCells;
     delete[] mLayers;
 }
 
-CellPyramid* CellPyramid::filingPyramid() { return g_state.filing; }
-void CellPyramid::setFilingPyramid(CellPyramid* pyramid) { g_state.filing = pyramid; }
-bool CellPyramid::isFirstPassDone() { return g_state.firstPassDone; }
-void CellPyramid::setFirstPassDone() { g_state.firstPassDone = true; }
+CellPyramid* CellPyramid::filingPyramid() { return g_pyramid.run.filing; }
+void CellPyramid::setFilingPyramid(CellPyramid* pyramid) { g_pyramid.run.filing = pyramid; }
+bool CellPyramid::isFirstPassDone() { return g_pyramid.run.firstPassDone; }
+void CellPyramid::setFirstPassDone() { g_pyramid.run.firstPassDone = true; }
 
 namespace {
 
@@ -490,8 +445,8 @@ void CellPyramid::entry(CellObject* object, const Sys::Sphere& sphere, int& laye
     if (!isFiniteSphere(sphere)) {
         // Such a sphere has no cell; the object leaves the ones it was in.
         freeLegs(*object, this, kin);
-        if (!g_state.nonFiniteLogged) {
-            g_state.nonFiniteLogged = true;
+        if (!g_pyramid.run.nonFiniteLogged) {
+            g_pyramid.run.nonFiniteLogged = true;
             std::printf("[PC Port] %s with a non-finite centre or radius: not filed in the cell pyramid\n",
                         object->getTypeName());
         }
@@ -585,7 +540,7 @@ void markedPairPass(Cell* cell) {
             CellObject* other = b->mObject;
             if (other == self || other->mStamp == mark) return;
             other->mStamp = mark;
-            ++g_work.pairs;
+            ++g_pyramid.work.pairs;
             self->checkCollision(other);
         };
         for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
@@ -690,7 +645,7 @@ void CellPyramid::resolveCollisions() {
             if (firstPass)
                 markedPairPass(cell);
             else
-                g_work.pairs += bufferedPairPass(cell, stamp, marks);
+                g_pyramid.work.pairs += bufferedPairPass(cell, stamp, marks);
         }
     }
 }
@@ -703,132 +658,8 @@ void CellPyramid::clearCollisionBuffers() {
     }
 }
 
-// ---------------------------------------------------------------------------
-// Iterator
+void cellPyramidResetForTest() { g_pyramid.run = PyramidState{}; }
 
-CellIteratorArg::CellIteratorArg(const Sys::Sphere& sphere) : mSphere(sphere) {}
-CellIteratorArg::CellIteratorArg(const Sys::Sphere& sphere, Condition<CellObject>* condition)
-    : mSphere(sphere), mCondition(condition) {}
-
-CellIterator::CellIterator(const CellIteratorArg& arg) : mArg(arg) {}
-
-void CellIterator::first() {
-    mLeg = nullptr;
-    CellPyramid* pyramid = mArg.mPyramid;
-    if (!pyramid || pyramid->mLayerCount == 0) return;
-    mPassID = pyramid->nextPassID();
-    if (!isFiniteSphere(mArg.mSphere)) return;
-    for (mLayerIndex = 0; mLayerIndex < pyramid->mLayerCount; ++mLayerIndex) {
-        if (!enterLayer(mLayerIndex)) continue;
-        seek(mCells[mX + mZ * mWidth].mLegs);
-        return;
-    }
-}
-
-void CellIterator::next() {
-    if (mLeg) seek(mLeg->mNext);
-}
-
-inline bool CellIterator::accepts(CellObject* object) {
-    if (object->mStamp == mPassID) return false;
-    if (mArg.mCondition && !mArg.mCondition->satisfy(object)) return false;
-    if (!mArg.mSkipDistance) {
-        Sys::Sphere bound;
-        object->getBoundingSphere(bound);
-        const Vector3f p = object->getPosition();
-        const float dx = p.x - mArg.mSphere.center.x;
-        const float dz = p.z - mArg.mSphere.center.z;
-        const float reach = mArg.mSphere.radius + bound.radius;
-        if (dx * dx + dz * dz > reach * reach) return false;
-    }
-    object->mStamp = mPassID;
-    return true;
-}
-
-// The sphere's rectangle in that layer, kept clipped to the grid; false when
-// there is nothing to walk there.
-bool CellIterator::enterLayer(int index) {
-    const CellPyramid& pyramid = *mArg.mPyramid;
-    CellLayer& layer = pyramid.mLayers[index];
-    // Every leg is filed during a filing, which puts its cell in the active
-    // list: a layer without active cells holds no leg. Layer 0 is always
-    // measured, so that a bad sphere stops the game whatever is filed.
-    if (index > 0 && !layer.mSentinel.mNextActive) return false;
-    const float s = 1.0f / (float(layer.mScale) * pyramid.mCellSize);
-    const float x = mArg.mSphere.center.x, z = mArg.mSphere.center.z, r = mArg.mSphere.radius;
-    const Rect<int> rect(toCellIndex((x - r - pyramid.mOriginX) * s), toCellIndex((z - r - pyramid.mOriginZ) * s),
-                         toCellIndex((x + r - pyramid.mOriginX) * s), toCellIndex((z + r - pyramid.mOriginZ) * s));
-    if (rect.p1.x > rect.p2.x)
-        QUTException::panic(kIteratorSource, __LINE__, "x %f>%f", double(rect.p1.x), double(rect.p2.x));
-    if (rect.p1.y > rect.p2.y)
-        QUTException::panic(kIteratorSource, __LINE__, "y %f>%f", double(rect.p1.y), double(rect.p2.y));
-    if (rectArea(rect) > kMaxQueryArea)
-        QUTException::panic(kIteratorSource, __LINE__, "xy %f %f\n%f %f\n", double(rect.p1.x), double(rect.p1.y),
-                            double(rect.p2.x), double(rect.p2.y));
-    mRect = Rect<int>(clampLow(rect.p1.x), clampLow(rect.p1.y), clampHigh(rect.p2.x, layer.mWidth),
-                      clampHigh(rect.p2.y, layer.mHeight));
-    mX = mRect.p1.x;
-    mZ = mRect.p1.y;
-    mCells = layer.mCells;
-    mWidth = layer.mWidth;
-    if (!layer.mSentinel.mNextActive) return false;
-    return mRect.p1.x <= mRect.p2.x && mRect.p1.y <= mRect.p2.y;
-}
-
-namespace {
-// The walk chases legs through the objects that hold them. While the caller
-// works on the object met, the next object's header and the leg after it
-// are fetched; the next leg itself was fetched at the step before.
-inline void fetchAhead(const CellLeg* leg) {
-    const CellLeg* next = leg->mNext;
-    if (!next) return;
-    __builtin_prefetch(next->mNext);
-    __builtin_prefetch(next->mObject);
-}
-} // namespace
-
-void CellIterator::seek(CellLeg* from) {
-    CellLeg* leg = from;
-    // Counted here and added once: a global bumped at every leg would make
-    // each step wait for the last one's store.
-    uint64_t looked = 0;
-    for (;;) {
-        for (; leg; leg = leg->mNext) {
-            ++looked;
-            if (accepts(leg->mObject)) {
-                mLeg = leg;
-                fetchAhead(leg);
-                g_work.queryLegs += looked;
-                return;
-            }
-        }
-        // The next cell with legs: z first, then x, then the next coarser
-        // layer. The rectangle is clipped to the grid, so every index holds.
-        int x = mX, z = mZ;
-        for (;;) {
-            if (++z > mRect.p2.y) {
-                z = mRect.p1.y;
-                if (++x > mRect.p2.x) break;
-            }
-            leg = mCells[x + z * mWidth].mLegs;
-            if (leg) break;
-        }
-        mX = x;
-        mZ = z;
-        if (leg) continue;
-        do {
-            if (++mLayerIndex >= mArg.mPyramid->mLayerCount) {
-                mLeg = nullptr;
-                g_work.queryLegs += looked;
-                return;
-            }
-        } while (!enterLayer(mLayerIndex));
-        leg = mCells[mX + mZ * mWidth].mLegs;
-    }
-}
-
-void cellPyramidResetForTest() { g_state = PyramidState{}; }
-
-const CellPyramidWork& cellPyramidWork() { return g_work; }
+const CellPyramidWork& cellPyramidWork() { return g_pyramid.work; }
 
 } // namespace Game
