@@ -52,6 +52,7 @@
 #include "tests/support/sample_disc_thieves.h"
 #include "tests/support/sample_disc_grabbers.h"
 #include "tests/support/sample_disc_mini_houdai.h"
+#include "tests/support/sample_disc_work_items.h"
 #include "tests/support/sample_disc_burrowers.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_umi_mushi.h"
@@ -498,11 +499,12 @@ namespace {
 // The first area with BRIMWATER_WARP=enemy:<type>: a few seconds in, the
 // captain and his squad stand beside the nearest enemy of that type.
 GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name, int frames,
-                           const std::string& padScript = "") {
+                           const std::string& padScript = "", const std::vector<SampleDiscFile>& laidOver = {}) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     without_course_in_scene(inst);
+    lay_over_assets(inst, laidOver);
     PlayOptions options;
     options.frames = frames;
     options.padScript = padScript;
@@ -566,7 +568,8 @@ TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
 // a shell's blast reaching them is its "first attack".
 TEST_F(SampleDiscFamilies, TheMiniHoudaiFiresAtTheSquadWarpedBeforeItsMouth) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const GameRun run = play_warped_beside(tmp, sample_mini_houdai::kFixedType, "minihoudai", kWarpedFrames);
+    const GameRun run = play_warped_beside(tmp, sample_mini_houdai::kFixedType, "minihoudai", kWarpedFrames, "",
+                                           sample_first_course_with({sample_mini_houdai_generator()}, {}));
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");

@@ -319,7 +319,6 @@ std::vector<GeneratorRecord> sample_creature_generators(const SproutPlaces& spro
     for (GeneratorRecord& g : sample_grabber_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_swarm_generators()) records.push_back(std::move(g));
     for (GeneratorRecord& g : sample_burrower_generators()) records.push_back(std::move(g));
-    records.push_back(sample_mini_houdai_generator());
     for (int i = 0; i < int(std::size(sprouts)); ++i) records.push_back(sprout_generator(i, sprouts[i]));
     return records;
 }

@@ -25,7 +25,11 @@ std::vector<SampleDiscFile> sample_mini_houdai_files();
 // list and collision, and the fixed kind's parameters.
 void add_mini_houdai_parameter_folders(RarcWriter::Dir& root);
 
-// The first area's generator of the fixed MiniHoudai.
+// The generator of the fixed MiniHoudai, on the first area. It is laid over
+// its own run's installation (sample_first_course_with), not the shared
+// disc: a creature that fires draws on the game's one random sequence, and
+// every other run on the first area would see its squad's throws land
+// otherwise.
 GeneratorRecord sample_mini_houdai_generator();
 
 namespace sample_colours {
