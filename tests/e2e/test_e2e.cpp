@@ -1684,7 +1684,7 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
 // meeting's cutscene starts; the yellows follow him from then on.
 namespace {
 constexpr int kMeetingWhistle = kSquadFrame + 40;
-constexpr const char* kMeetingWhistleScript = "580:B,586:B,592:B";
+constexpr const char* kMeetingWhistleScript = "760:B,766:B,772:B";
 constexpr int kMeetingFrames = kMeetingWhistle + 150;
 bool zibbi_yellow(const Px& c) { return near(c, sample_colours::kZibbis[2].second, 8); }
 } // namespace
