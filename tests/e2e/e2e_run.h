@@ -354,13 +354,12 @@ enum class FrameDraws { NearChecks, Every };
 
 // What a run's sound goes by. By default the frames, as the play clock does
 // (ZIBBET_AUDIO_FRAME_CLOCK): a run that records its sound through the disk
-// driver then holds the same sound however fast its frames come, the game
-// waiting for the device where they come faster than it plays, and silence
-// between the buffers where they come slower, which the checks take out
-// (without_silence). A check that reads a steady stretch of the recording as
-// the device played it (a tone's pitch over a tenth of a second) asks for
-// Device: the sound keeps the device's pace, and the frames take as long as
-// in play, every one drawn.
+// driver then holds the same sound however fast or slow its frames come, the
+// device taking only whole buffers the frames made and waiting for the next
+// one, so a sound's place in the recording follows the frame it started on
+// and a steady stretch (a tone's pitch over a tenth of a second) reads as in
+// play. Device keeps the device's own pace, as a player hears it, and the
+// frames then take as long as in play, every one drawn.
 enum class SoundClock { Frames, Device };
 inline constexpr const char* kDrawnBeforeDumps = "1";
 // A scripted headset run's checks read the pictures its script captures: the
