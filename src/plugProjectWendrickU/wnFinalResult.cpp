@@ -168,6 +168,8 @@ void makeFinalResultImages(FinalResultImageSet& set) {
         std::snprintf(layout, sizeof layout, "result_final_image%02d.blo", k);
         set.images[k].screen =
             wnUtilLoadLayout(node->archive, layout, kFinalLayoutFlags, kWnFinalResultSource, __LINE__);
+        // Each picture panel turns and scales about its own middle.
+        set.images[k].screen->setBasePosition(Q2DPane::kBaseCentre);
     }
 }
 

@@ -118,6 +118,9 @@ public:
     const Q2DBox& getBounds();
     void rotate(float centreX, float centreY, uint8_t axis, float angle);
     void rotate(float angle);
+    // The base position's nine points, row by row from the top-left; the
+    // centre is the one screens are anchored at.
+    static constexpr int32_t kBaseCentre = 4;
     void setBasePosition(int32_t position);
     void setAlphaInherited(bool inherit, bool keepVisibleAlpha);
     void getGlobalCorner(pc_vec3* out, uint8_t corner) const;

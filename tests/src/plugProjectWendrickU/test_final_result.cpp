@@ -563,7 +563,14 @@ TEST_F(FinalResultWithoutArchive, ThePicturesComeFromTheImageArchive) {
         LoadResource::Mgr::create();
         FinalResultImageSet set;
         wn::Screen::makeFinalResultImages(set);
-        for (const wn::Screen::FinalResultImage& image : set.images) HCHECK(image.screen != nullptr);
+        for (const wn::Screen::FinalResultImage& image : set.images) {
+            HCHECK(image.screen != nullptr);
+            // Anchored at its centre: the base point and the turning centre
+            // are the middle of the layout's box.
+            HCHECK(image.screen->getBasePosition() == Q2DPane::kBaseCentre);
+            HCHECK(image.screen->getCentreX() == image.screen->getWidth() / 2);
+            HCHECK(image.screen->getCentreY() == image.screen->getHeight() / 2);
+        }
     });
 }
 
