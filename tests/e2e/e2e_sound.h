@@ -111,4 +111,17 @@ inline ToneLevels tone_levels(const std::vector<int16_t>& stereo, double hz, dou
     return t;
 }
 
+// The least amplitude of a tone that counts as heard, well above what the
+// window lets through of the sample's other tones.
+inline constexpr double kToneFloor = 150.0;
+
+// A tone's amplitude second by second (windows of `window` frames), for the
+// failure messages.
+inline std::string tone_profile(const std::vector<int16_t>& samples, double hz, size_t window = 3200) {
+    std::string profile;
+    for (size_t at = 0; at + window <= samples.size() / 2; at += size_t(kCaptureRate))
+        profile += std::to_string(int(tone_amplitude(samples, at, window, hz))) + " ";
+    return profile;
+}
+
 } // namespace zbtest::e2e

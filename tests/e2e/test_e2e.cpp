@@ -1768,18 +1768,6 @@ std::string walk_to_onion_script() {
     return script;
 }
 
-// The least amplitude of a tone that counts as heard, well above what the
-// window lets through of the sample's other tones.
-constexpr double kToneFloor = 150.0;
-
-// A tone's amplitude second by second, for the failure messages.
-std::string tone_profile(const std::vector<int16_t>& samples, double hz) {
-    std::string profile;
-    for (size_t at = 0; at + kSteadyFrames <= samples.size() / 2; at += size_t(kCaptureRate))
-        profile += std::to_string(int(tone_amplitude(samples, at, kSteadyFrames, hz))) + " ";
-    return profile;
-}
-
 // The spot the ship shines, in its flat colour of the sample disc, and the
 // ship's own grey.
 bool ship_spot(const Px& c) {

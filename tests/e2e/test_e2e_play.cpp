@@ -269,16 +269,19 @@ TEST_F(SampleDiscPlay, TheCaptainPlucksThrowsOntoTheFrogAndWhistlesHisSquadBack)
     // The recording holds what the frames made, in order, however loaded
     // the machine: the throw is looked for from half a second before its
     // moment (the first sound's own start lies inside its buffer, and the
-    // pluck's sound, seconds before, has long ended).
+    // pluck's sound, seconds before, has long ended). It is read by its own
+    // pitch: the ship's hum, a tone of its own lower down, may sound through
+    // the same moment.
     const size_t searchFrom = size_t(std::max(0.0, throwAt - kDrift * kCaptureRate));
-    const size_t throwHeard = first_steady_stretch(samples, searchFrom, kToneFrames);
-    ASSERT_LT(throwHeard, samples.size() / 2) << "nothing sounds after the throw's start\n" << trace;
-    EXPECT_LT(double(throwHeard) - throwAt, kDrift * kCaptureRate)
-        << "the throw is heard late or not at all: frame " << throwHeard << " for " << throwAt << "\n"
-        << trace;
+    const size_t searchTo = size_t(throwAt + (kDrift + 0.5) * kCaptureRate);
     const double heard = kSampleToneHz * 32000.0 / 32028.5;
-    const double hz = zero_crossing_hz(samples, throwHeard + 100, kToneFrames - 200);
-    EXPECT_NEAR(hz, heard, heard * 0.05) << hz << " at frame " << throwHeard;
+    const ToneLevels throwTone = tone_levels(samples, heard, kToneFloor, kToneFrames, searchFrom, searchTo);
+    ASSERT_TRUE(throwTone.heard) << "the throw's tone is not heard after its start: "
+                                 << tone_profile(samples, heard, kToneFrames) << "\n"
+                                 << trace;
+    EXPECT_LT(double(throwTone.first) - throwAt, kDrift * kCaptureRate)
+        << "the throw is heard late: frame " << throwTone.first << " for " << throwAt << "\n"
+        << trace;
 
     // The creatures sound where they are: the captain's throw, the Zibbis'
     // answer to the whistle and the frog's key sounds (its motions' sound
