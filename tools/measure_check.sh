@@ -3,8 +3,9 @@
 # scratch folder, the compiler cache is off, and the whole run is held to the
 # given cores. Prints the wall and processor time of the run and of each of its
 # steps (the lines ./check prints as "[check] ..."), the lines of C++ in the
-# tree, the wall seconds per 10,000 lines, and the test seconds the
-# end-to-end cases took of the sanitizer tree's tests.
+# tree, the wall seconds per 10,000 lines, the test seconds the end-to-end
+# cases took of the sanitizer tree's tests, and the run's processes that were
+# found allowed beyond the cores (a figure they left is not the cores' alone).
 #
 #   tools/measure_check.sh [--cores 0,1] [--ref HEAD] [--keep]
 #
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
     --cores) cores="$2"; shift 2 ;;
     --ref) ref="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure_check: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -39,22 +40,97 @@ ncores=$(awk -F, '{ n = 0; for (i = 1; i <= NF; i++) { if ($i ~ /-/) { split($i,
 log="$scratch/check.log"
 echo "measure_check: ./check of $(git -C "$scratch/tree" rev-parse --short HEAD) on cores $cores ($ncores), ccache off"
 # The processor time of every process the run waited for, from the kernel's
-# accounting of the children of one python process.
+# accounting of the children of one python process. A thread may widen its
+# own set of cores (the software rasteriser's shader-cache thread asks for
+# every core), and a machine that keeps other work off the measured cores may
+# then move the whole process away: its time would no longer be the cores'.
+# So every two seconds the run's processes are looked at, and those found
+# with threads allowed beyond the cores are counted with their processor
+# time then.
 python3 -S - "$scratch/tree" "$cores" "$log" <<'EOF'
-import os, resource, subprocess, sys, time
+import os, resource, subprocess, sys, threading, time
 tree, cores, log = sys.argv[1:4]
+
+def core_set(text):
+    out = set()
+    for part in text.split(","):
+        low, _, high = part.partition("-")
+        out.update(range(int(low), int(high or low) + 1))
+    return out
+
+wanted = core_set(cores)
+ticks = os.sysconf("SC_CLK_TCK")
+left = {}  # pid -> [name, processor seconds when last seen beyond the cores]
+
+def parents():
+    table = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit(): continue
+        try:
+            with open("/proc/%s/stat" % entry) as f: stat = f.read()
+        except OSError: continue
+        close = stat.rfind(")")
+        fields = stat[close + 2:].split()
+        table[int(entry)] = (int(fields[1]), stat[stat.find("(") + 1:close],
+                             (int(fields[11]) + int(fields[12])) / ticks)
+    return table
+
+def beyond_the_cores(pid):
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                for line in f:
+                    if line.startswith("Cpus_allowed_list:"):
+                        if not core_set(line.split()[1]) <= wanted: return True
+    except OSError: pass
+    return False
+
+def watch(root, done):
+    while not done.wait(2.0):
+        table = parents()
+        run = {root}
+        grew = True
+        while grew:
+            grew = False
+            for pid, (parent, _, _) in table.items():
+                if parent in run and pid not in run:
+                    run.add(pid)
+                    grew = True
+        for pid in run:
+            if pid in table and beyond_the_cores(pid):
+                left[pid] = [table[pid][1], table[pid][2]]
+
 env = dict(os.environ, CCACHE_DISABLE="1")
 start = time.monotonic()
 with open(log, "w") as out:
-    rc = subprocess.call(["taskset", "-c", cores, "./check"], cwd=tree, env=env,
-                         stdout=out, stderr=subprocess.STDOUT)
+    child = subprocess.Popen(["taskset", "-c", cores, "./check"], cwd=tree, env=env,
+                             stdout=out, stderr=subprocess.STDOUT)
+    done = threading.Event()
+    watcher = threading.Thread(target=watch, args=(child.pid, done))
+    watcher.start()
+    rc = child.wait()
+    done.set()
+    watcher.join()
 wall = time.monotonic() - start
 ru = resource.getrusage(resource.RUSAGE_CHILDREN)
 with open(log + ".total", "w") as f:
     f.write("%d %.1f %.1f\n" % (rc, wall, ru.ru_utime + ru.ru_stime))
+names = {}
+for name, seconds in left.values():
+    count, total = names.get(name, (0, 0.0))
+    names[name] = (count + 1, total + seconds)
+with open(log + ".left", "w") as f:
+    for name, (count, total) in sorted(names.items(), key=lambda n: -n[1][1]):
+        f.write("%s %d %.0f\n" % (name, count, total))
 EOF
 read -r rc wall cpu < "$log.total"
 grep '^\[check\]' "$log" || true
+# Processes that left the cores ran beside whatever else the machine ran:
+# the figure is then not the cores' alone.
+if [ -s "$log.left" ]; then
+  awk -v c="$cores" '{ n += $2; s += $3; names = names sprintf("%s%s %d (%.0f s)", (NR > 1 ? ", " : ""), $1, $2, $3) }
+       END { printf "measure_check: %d processes of the run were allowed beyond cores %s, with at least %.0f s of processor time: %s\n", n, c, s, names }' "$log.left"
+fi
 if [ "$rc" != 0 ]; then
   echo "measure_check: ./check failed (exit $rc); the last lines:" >&2
   tail -n 40 "$log" >&2
