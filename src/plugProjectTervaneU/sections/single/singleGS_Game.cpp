@@ -45,9 +45,7 @@ constexpr int kTutorialJoinFlag = 48;
 constexpr int kJoinGuideZibbis = 14;
 constexpr float kJoinGuideSeconds = 180.0f;
 constexpr int kRedOnyon = 1;
-constexpr int kLastRepayLevel = 9;
-// The play data's ship flag of the golden ship.
-constexpr std::uint8_t kShipGolden = 1;
+constexpr int kLastRepayLevel = PlayData::kLastRepayLevel;
 constexpr float kTreasureSearchRange = 128000.0f;
 constexpr int kDirectorSprouts = 9;
 // The tutorial's down floor: its kind number as the cutscene asks for it.
@@ -152,11 +150,6 @@ void warpToCave() {
     at.y = mapMgr ? mapMgr->getMinY(at) : at.y;
     navi->setPosition(at, false);
     if (zibbiMgr) zibbiMgr->moveAllZibbis(at, kWarpScatter, nullptr);
-}
-
-// The ship the whole debt paid for is upgraded: it turns golden.
-void upgradeShipOnceRepaid() {
-    if (playData().getRepayLevel() >= kLastRepayLevel) playData().mShipFlags |= kShipGolden;
 }
 
 } // namespace
@@ -422,7 +415,7 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
         return;
     }
     if (result == 3) playData().markRepayLevels();
-    upgradeShipOnceRepaid();
+    playData().upgradeShipOnceRepaid();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
     section->advanceDay();
     speedrun_finish(result == 4 ? kEveryTreasureEnding : kDebtEnding, Play::day());
