@@ -6,6 +6,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemCave.h"
 #include "Game/Items/ItemDownFloor.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Game/Items/ItemZibbihead.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
@@ -120,6 +121,16 @@ void everyoneIntoCutscene() {
         zibbiMgr->get(c)->startMovie(false);
 }
 
+// Back on the surface after a cave, every booted onion stands landed with its
+// spot lit.
+void landBootedOnions() {
+    if (!ItemOnyon::mgr) return;
+    for (int colour = 0; colour < Onyon::kKindPod; ++colour) {
+        Onyon* onion = ItemOnyon::mgr->getOnyon(colour);
+        if (onion && playData().hasBootContainer(colour)) onion->setSpotState(Onyon::SpotOn);
+    }
+}
+
 // The tutorial's first sprout; the tutorial always has one.
 BaseItem* firstSprout() {
     ItemZibbihead::Mgr* mgr = ItemZibbihead::mgr;
@@ -178,6 +189,7 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     section->mCurrentFloor = 0;
     section->mIsLeaving = false;
     section->changeNavi(playData().mKestorDown & 1 ? 1 : 0);
+    section->setupNavisForDay();
     section->startAmbientEffect();
     section->createFallZibbets();
     if (type > 5) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "illegal state GameState::init\n");
@@ -210,6 +222,7 @@ void GameState::beginDay(SingleGameSection* section, uint16_t type) {
         break;
     default: // back from a cave
         playCourseMovie(section, "s0E_return_cave", true);
+        landBootedOnions();
         if (type == 1 && gameSystem && gameSystem->mTimeMgr)
             gameSystem->mTimeMgr->setTime(playData().mCaveSaveData.mTime);
         if (type == 3) mNeedSupply = false;
@@ -221,7 +234,7 @@ void GameState::beginDay(SingleGameSection* section, uint16_t type) {
 // The first colour whose onion is found and that has no Zibbi anywhere needs
 // the supply cutscene.
 void GameState::checkSupply() {
-    for (int colour = 0; colour < 3; ++colour) {
+    for (int colour = 0; colour < Onyon::kKindPod; ++colour) {
         if (!playData().hasContainer(colour) || GameStat::getAllZibbis(colour) > 0) continue;
         mNeedSupply = true;
         return;
