@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/GameSystem.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
@@ -75,6 +76,19 @@ bool bearLostZibbi(const Vector3f& centre, int colour, int stage) {
     return true;
 }
 
+// The day is over at the onions too: their light columns and the ship's
+// spot fade, and the ship's pod closes whatever it was doing.
+void closeOnionsForTheNight() {
+    ItemOnyon::Mgr* onions = ItemOnyon::mgr;
+    if (!onions) return;
+    for (Onyon* onion : onions->onyons)
+        if (onion) onion->setNearEffects(false);
+    if (Onyon* ship = onions->ship) {
+        ship->setNearEffects(false);
+        ship->forceClosePod();
+    }
+}
+
 } // namespace
 
 uint32_t dayEndMusic(int collected) {
@@ -100,6 +114,7 @@ void DayEndState::init(SingleGameSection* section, StateArg* arg) {
     mLeftBehind.clear();
     if (section->mFloatHeap)
         if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    closeOnionsForTheNight();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
 }
 

@@ -6,6 +6,7 @@
 
 #include "gameFlow.h"
 #include "pc_port/host/pc_input.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Radar.h"
 #include "tests/support/present_2d_recorder.h"
 
@@ -910,6 +911,27 @@ TEST_F(StoryStates, TheDayEndPausesSoftlyOnlyForTheSunset) {
             frames(1);
         },
         "no alive:s01_dayend");
+}
+
+// Whatever the ship was taking in, its pod closes as the day ends.
+TEST_F(StoryStates, TheDayEndClosesTheShipsPod) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        captureAt(SGS_MainResult);
+        ItemOnyon::Mgr onions;
+        Onyon ship;
+        ship.kind = Onyon::kKindShip;
+        ship.shipState = Onyon::ShipTaking;
+        ship.mAnimSpeed = 30.0f;
+        onions.ship = &ship;
+        ItemOnyon::mgr = &onions;
+        DayEndArg arg(1);
+        enter(SGS_DayEnd, &arg);
+        ItemOnyon::mgr = nullptr;
+        HCHECK_EQ(int(ship.shipState), int(Onyon::ShipClosed));
+        HCHECK_EQ(ship.mAnimSpeed, 0.0f);
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // ---- the day's results ----
