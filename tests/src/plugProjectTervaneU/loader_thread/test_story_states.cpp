@@ -697,16 +697,14 @@ TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     arg.skip = 1;
     arg.nextFloor = 0;
     arg.type = 5;
-    // The stage to come starts with no points on the radar.
-    Radar::Mgr radar;
-    Radar::mgr = &radar;
+    // The stage to come starts with no points on the section's radar.
+    ASSERT_NE(Radar::mgr, nullptr);
     struct Spot final : Game::TPositionObject {
         Vector3f getPosition() override { return Vector3f(0.0f, 0.0f, 0.0f); }
     } point;
-    radar.attachPoint(&point, 2, 0);
+    Radar::mgr->attachPoint(&point, 2, 0);
     enter(SGS_Load, &arg);
-    Radar::mgr = nullptr;
-    EXPECT_EQ(radar.activeCount(), 0);
+    EXPECT_EQ(Radar::mgr->activeCount(), 0);
     frames(20); // never drawn: never queued
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(facade.courseTitle, 0);
