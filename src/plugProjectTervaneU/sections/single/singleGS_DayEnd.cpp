@@ -40,6 +40,12 @@ constexpr float kNightEnemyRadius = 180.0f;
 constexpr float kLostRingRadius = 30.0f;
 // The five colours of Zibbi that can be lost at sunset.
 constexpr int kLostColours = 5;
+// Where the squad gathers for the sunset, in the ship spot's frame, and how
+// widely it scatters there.
+const Vector3f kSunsetGathering(156.0f, 0.0f, 166.0f);
+constexpr float kSunsetGatheringRadius = 50.0f;
+// The kill of a marked Zibbi before the gathering.
+constexpr int kMarkedKill = 0x1;
 
 int collectedToday() {
     const PelletCropMemory* today = playData().mTodayMemory.get();
@@ -86,6 +92,33 @@ void closeOnionsForTheNight() {
     if (Onyon* ship = onions->ship) {
         ship->setNearEffects(false);
         ship->forceClosePod();
+    }
+}
+
+// A marked Zibbi takes no part in the sunset.
+void killMarkedZibbis() {
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        if (zibbiMgr->freeFlags[i] != 0) continue;
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (!zibbi.isAlive() || !zibbi.isMarked()) continue;
+        ZibbiKillArg arg(kMarkedKill);
+        zibbi.kill(&arg);
+    }
+}
+
+// The sunset's squad: every Zibbi at the ship, behind the captain in control.
+void gatherSquadAtTheShip() {
+    if (!zibbiMgr || !mapMgr) return;
+    const Matrix34f* shipSpot = mapMgr->getStartMatrix();
+    if (!shipSpot) return;
+    killMarkedZibbis();
+    zibbiMgr->moveAllZibbis(shipSpot->mtxMult(kSunsetGathering), kSunsetGatheringRadius, nullptr);
+    Navi* leader = naviMgr ? naviMgr->getNaviByRole(false) : nullptr;
+    if (!leader) QUTException::panic(kSingleGS_DayEndSourceFile, __LINE__, "no alive navi");
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        if (zibbiMgr->freeFlags[i] != 0) continue;
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbi.isAlive()) BaseGameSection::followLeaderIntoCutscene(zibbi, leader);
     }
 }
 
@@ -168,14 +201,7 @@ void DayEndState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t,
     // With the take-off the day ends for the enemies too: the night's kinds
     // go, and the rest no longer count.
     if (movie->is("s21_dayend_takeoff")) game_enemies_day_ends();
-    if (!movie->is("s01_dayend")) return;
-    // The squad gathers at the ship for the sunset.
-    if (zibbiMgr && mapMgr) {
-        if (const Matrix34f* start = mapMgr->getStartMatrix()) {
-            const Vector3f at = start->mtxMult(Vector3f(156.0f, 0.0f, 166.0f));
-            zibbiMgr->moveAllZibbis(at, 50.0f, nullptr);
-        }
-    }
+    if (movie->is("s01_dayend")) gatherSquadAtTheShip();
 }
 
 void DayEndState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
