@@ -9,6 +9,8 @@
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/Navi/NaviState.h"
+#include "efx/TNaviEffect.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/TimeMgr.h"
@@ -95,6 +97,19 @@ void closeOnionsForTheNight() {
     }
 }
 
+// The captains stop what they were doing, out of any water's ripples.
+void standCaptainsStill() {
+    for (int index = 0; index < 2; ++index) {
+        Navi* navi = naviByIndex(index);
+        if (!navi || !navi->isAlive()) continue;
+        if (navi->mFsm) navi->transit(NSID_Walk, nullptr);
+        if (navi->effects) {
+            navi->effects->killHamonA();
+            navi->effects->killHamonB();
+        }
+    }
+}
+
 // A marked Zibbi takes no part in the sunset.
 void killMarkedZibbis() {
     for (int i = 0; i < zibbiMgr->capacity; ++i) {
@@ -149,6 +164,7 @@ void DayEndState::init(SingleGameSection* section, StateArg* arg) {
         if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
     closeOnionsForTheNight();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
+    standCaptainsStill();
 }
 
 void DayEndState::playCauseMovie(SingleGameSection* section) {

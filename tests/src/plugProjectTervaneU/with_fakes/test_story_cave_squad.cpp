@@ -11,6 +11,7 @@
 #include "Game/TPositionObject.h"
 #include "Game/Items/ItemCave.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/Navi/NaviState.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -343,6 +344,17 @@ struct ShipSpotMap final : zbtest::NullMap {
         courseInfo = &course;
     }
 };
+
+// The day's end stops what each live captain was doing: he walks again.
+TEST_F(CaveSquadTest, TheDaysEndSendsEachCaptainBackToWalking) {
+    first->transit(Game::NSID_ThrowWait, nullptr);
+    second->transit(Game::NSID_ThrowWait, nullptr);
+    ASSERT_EQ(first->getStateID(), Game::NSID_ThrowWait);
+    Game::SingleGame::DayEndArg arg(1);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_DayEnd, &arg);
+    EXPECT_EQ(first->getStateID(), Game::NSID_Walk);
+    EXPECT_EQ(second->getStateID(), Game::NSID_Walk);
+}
 
 // The sunset's start: a marked Zibbi is gone, every other one stands within
 // 50 of the gathering point at the ship, behind the captain in control and
