@@ -337,6 +337,8 @@ public:
     bool mLanded = false;
     bool mInWater = false;
     TexCaster::Caster* mTexCaster = nullptr;
+    // By the config's name; its first three values are also whose body the
+    // pellet is (the second captain's, the first's, no captain's).
     uint8_t mSpecialType = SpecialNone;
     uint8_t mPickupDelay = 0; // frames (story mode only)
     ZSM::CreatureObj* mSoundObj = nullptr;
@@ -407,9 +409,6 @@ public:
     // Whether an enemy that a pellet bumps may take notice: not while a
     // captain holds it up or a creature carries it on its body.
     bool isTouchable() const { return !mHolder && !captureMatrix; }
-    // Whose body the pellet is: 0 the second captain's, 1 the first's, 2 no
-    // captain's.
-    uint8_t mCaptainBody = 2;
 };
 
 } // namespace Game

@@ -275,6 +275,10 @@ public:
     static int repayThresholdPercent(int level);
     bool isRepayEventPending() const;
     void markRepayLevels();
+    // The level of the whole debt paid.
+    static constexpr int kLastRepayLevel = 9;
+    // The ship the whole debt paid for is upgraded: it turns golden.
+    void upgradeShipOnceRepaid();
 
     int getPlayMinutes() const;
     void computeDayEndResult();
@@ -289,6 +293,9 @@ public:
     // False, with one log line, for a stream that does not fit the loaded
     // lists or ends early; the record is then partly filled (reset it).
     bool read(Stream& stream);
+    // The ship's flags as the kept progress tells them: golden once the whole
+    // debt is paid, the wemsy bit once the treasure "wemsy" was collected.
+    void restoreShipFlags();
 
     std::uint8_t mAllOpen = 0;
     std::uint8_t mSaved = 0;
@@ -304,7 +311,9 @@ public:
     std::uint8_t mFieldZibbiFlag = 0;
     std::uint8_t mClearFlags = 0;
     // The ship's flags: bit 0 the golden ship, bit 2 the wemsy delivered
-    // (the second captain's rescue).
+    // (the second captain's rescue). The save stream has no byte for them:
+    // a read tells them again from what it keeps (`restoreShipFlags`).
+    static constexpr std::uint8_t kShipGolden = 1;
     static constexpr std::uint8_t kShipWemsyDelivered = 4;
     std::uint8_t mShipFlags = 0;
     std::uint8_t mDemoBytes[kDemoFlags / 8 + 1] = {};

@@ -52,6 +52,7 @@ class SectionGenerators;
 class Creature;
 class GameLightMgr;
 class PlayCamera;
+class Navi;
 class Zibbi;
 struct CameraArg;
 struct GameMessage;
@@ -393,6 +394,9 @@ public:
     // The geyser's form: its spouts stop, the sprouts are always lost, every
     // Zibbi but the Gloamlets is scattered close around the point.
     void callZibbisToPosition(const Vector3f& position);
+    // One Zibbi behind the leader for the cutscene to come: his, in his
+    // formation (a slot of its own asked for) and taking part.
+    static void followLeaderIntoCutscene(Zibbi& zibbi, Navi* leader);
     // Where a captain placed anew stands: in the start matrix's frame, or
     // beside the start position above its ground.
     Vector3f captainStart(int index);

@@ -1,12 +1,12 @@
 // Defined in src/plugProjectTervaneU/sections.
 // What a game section does with the generators of a course: the five root
 // managers filled from the course's generator files for the day, and the
-// generator cache's load at the section's start and save at its end. Until
-// the game sections exist this is their generator part.
+// generator cache's load at the section's start and save at its end.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "Game/Generator.h"
 
@@ -40,9 +40,11 @@ public:
     void read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,
               BitFlagArray* loopUsed = nullptr);
     // The files' post-read step: every generator of the five managers that
-    // has not expired reserves what it will make.
+    // has not expired reserves what it will make. Both steps go through the
+    // managers in the order their files are read.
     void reserveResources();
     void generate();
+    std::vector<GeneratorMgr*> readOrder();
 
     // The section's start on a course: what the cache kept of it comes back
     // around the generation of the files' generators; between the files'

@@ -20,6 +20,7 @@
 #include "Game/Navi/NaviWhistle.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/PlayData/PlayData.h"
+#include "Game/PlayData/gameStages.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Sys/Sphere.h"
@@ -48,7 +49,6 @@ constexpr int kTreasureFlag = 1;
 constexpr int kSecondCaptainFlag = 24;
 constexpr int kRockFlag = 9;
 constexpr float kRockReach = 40.0f;
-constexpr uint8_t kSecondCaptainBody = 0;
 constexpr int kHoleFlag = 3;
 constexpr int kGeyserFlag = 4;
 constexpr int kTreasureKind = 3;
@@ -218,11 +218,12 @@ bool checkItems() {
     return false;
 }
 
-// The second captain lies as a treasure until someone comes to him.
+// The second captain lies as a treasure until someone comes to him: the
+// pellet whose special type names his body.
 bool checkSecondCaptain() {
     if (!lockableItems || playData().isDemoFlag(kSecondCaptainFlag)) return false;
     for (Pellet* p : lockableItems->pellets) {
-        if (p->mKind != kTreasureKind || p->mCaptainBody != kSecondCaptainBody || p->captureMatrix ||
+        if (p->mKind != kTreasureKind || p->mSpecialType != Pellet::SpecialWemsy || p->captureMatrix ||
             p->isPickupBlocked() || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach))
             continue;
         if (!startPellet(*p, "g37_get_wemmet")) return false;
@@ -241,7 +242,9 @@ bool nearBounds(Creature& object, float extra) {
 // A cave's discovery marks it entered: a second entrance of it never plays.
 bool checkCaves() {
     if (!ItemCave::mgr || !moviePlayer || !gameSystem || !gameSystem->mSection) return false;
-    const int course = playData().getCurrentCourse();
+    const auto* info = static_cast<const CourseInfo*>(gameSystem->mSection->getCurrentCourseInfo());
+    if (!info) return false;
+    const int course = info->courseIndex;
     for (ItemCave::Item* cave : ItemCave::mgr->items) {
         if (!playData().isCaveFirstTime(course, cave->caveCode) || !nearBounds(*cave, kCaveReach)) continue;
         char name[32];
@@ -273,6 +276,8 @@ bool checkHoles(Navi& navi) {
     return true;
 }
 
+// The rock manager's rocks in its own order: the section refills the list
+// from that manager each frame, before the captains look (empty without it).
 bool checkRocks() {
     if (!lockableItems || !moviePlayer || playData().isDemoFlag(kRockFlag)) return false;
     for (Creature* rock : lockableItems->rocks) {

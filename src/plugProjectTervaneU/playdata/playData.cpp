@@ -308,6 +308,7 @@ void PlayData::reset() {
     mKestorDownPos[0] = mKestorDownPos[1] = 0.0f;
     clearOnionAndMeetFlags();
     mClearFlags = 0;
+    mShipFlags = 0;
     mDemoFlags.clearAll();
     mFindItemDemoFlags.clearAll();
     mTekiStatMgr.clear();
@@ -698,6 +699,16 @@ bool PlayData::isRepayEventPending() const {
 void PlayData::markRepayLevels() {
     const int level = getRepayLevel();
     for (int n = 0; n <= level; n++) mRepayFlags |= std::uint16_t(1 << n);
+}
+
+void PlayData::upgradeShipOnceRepaid() {
+    if (getRepayLevel() >= kLastRepayLevel) mShipFlags |= kShipGolden;
+}
+
+void PlayData::restoreShipFlags() {
+    mShipFlags = 0;
+    upgradeShipOnceRepaid();
+    if (isCollectedById("wemsy")) mShipFlags |= kShipWemsyDelivered;
 }
 
 // Time and results ----------------------------------------------------------------

@@ -415,6 +415,7 @@ bool PlayData::read(Stream& stream) {
     if (!in.ok() || !cacheFits(in, courseCount())) return false;
     mGeneratorCache->read(stream);
     Play::setDay(day);
+    restoreShipFlags();
     return true;
 }
 

@@ -280,6 +280,8 @@ bool BaseGameSection::doUpdate() {
     if (gameSystem) gameSystem->update();
     checkCoopSplit();
     if (Screen::game2DMgr) Screen::game2DMgr->update();
+    // The map's own frame: its water boxes step and its textures animate.
+    if (mapMgr) mapMgr->frameReset();
     doAnimation();
     doEntry();
     updateWorldPhases();

@@ -83,6 +83,12 @@ Navi* prepareGather(BaseGameSection& section, bool countSprouts) {
 
 } // namespace
 
+void BaseGameSection::followLeaderIntoCutscene(Zibbi& zibbi, Navi* leader) {
+    zibbi.mCaptain = leader;
+    startFormation(zibbi, leader);
+    zibbi.startMovie(false);
+}
+
 void BaseGameSection::callZibbisToCaptain(const Vector3f& position, bool countSprouts) {
     Navi* leader = prepareGather(*this, countSprouts);
     if (zibbiMgr) {
@@ -96,8 +102,7 @@ void BaseGameSection::callZibbisToCaptain(const Vector3f& position, bool countSp
                            position.z + kGatherRadius * tableCos(angle));
             if (mapMgr) point.y = mapMgr->getMinY(point);
             zibbi.setPosition(point, false);
-            startFormation(zibbi, leader);
-            zibbi.startMovie(false);
+            followLeaderIntoCutscene(zibbi, leader);
         }
     }
     if (leader) leader->finishGather();

@@ -32,7 +32,7 @@ void game_cutscene_end_message_suspend(int amount, bool resume) {
     if (Game::moviePlayer) Game::moviePlayer->resume(amount, resume);
 }
 
-bool game_message_pod_gold() { return (Game::playData().mShipFlags & 1) != 0; }
+bool game_message_pod_gold() { return (Game::playData().mShipFlags & Game::PlayData::kShipGolden) != 0; }
 
 bool game_day_clock(GameDayClock* out) {
     if (!Game::gameSystem || !Game::gameSystem->mTimeMgr) return false;

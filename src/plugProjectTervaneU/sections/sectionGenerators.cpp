@@ -114,16 +114,26 @@ void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, 
     readFile(dayMgr, path);
 }
 
+// The managers in the order their files are read: the defaults, the plants,
+// the first visit's, the day-range files (the non-repeating ones, then the
+// repeating ones) and the day's own. A file missing leaves its manager empty.
+std::vector<GeneratorMgr*> SectionGenerators::readOrder() {
+    std::vector<GeneratorMgr*> order = {&defaultMgr, &plantsMgr, &initMgr};
+    for (GeneratorMgr* m = limitMgr.childMgr; m; m = m->nextMgr) order.push_back(m);
+    order.push_back(&dayMgr);
+    return order;
+}
+
 // The files' post-read step: each kind marks what it will make (an enemy
 // entry reserves its species' pool).
 void SectionGenerators::reserveResources() {
-    for (GeneratorMgr* m : {&defaultMgr, &initMgr, &plantsMgr, &dayMgr}) m->reserveResources();
-    for (GeneratorMgr* m = limitMgr.childMgr; m; m = m->nextMgr) m->reserveResources();
+    for (GeneratorMgr* m : readOrder()) m->reserveResources();
 }
 
+// In the files' read order: the pools' slots and the game's random draws go
+// to the generators in that order.
 void SectionGenerators::generate() {
-    for (GeneratorMgr* m : {&defaultMgr, &initMgr, &plantsMgr, &dayMgr}) m->generate();
-    for (GeneratorMgr* m = limitMgr.childMgr; m; m = m->nextMgr) m->generate();
+    for (GeneratorMgr* m : readOrder()) m->generate();
 }
 
 void SectionGenerators::startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,

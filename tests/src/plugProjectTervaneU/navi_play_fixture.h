@@ -52,6 +52,12 @@ struct FreeRecorder : ZibbiAI::Action {
     std::vector<FreeStart>& log;
 };
 
+// A section that gives the course a test hands it (none unless given).
+struct CourseSection : Game::BaseGameSection {
+    void* getCurrentCourseInfo() override { return course; }
+    Game::CourseInfo* course = nullptr;
+};
+
 class NaviPlay : public zbtest::NaviPoolTest {
 protected:
     void SetUp() override {
@@ -118,7 +124,7 @@ protected:
     pc_pad_status pads[PC_PAD_CHANNELS];
     zbtest::Anims anims;
     Game::ZibbiMgr zibbiMgr;
-    Game::BaseGameSection section;
+    CourseSection section;
     std::unique_ptr<Game::GameSystem> system;
     std::unique_ptr<Game::ItemZibbihead::Mgr> sprouts;
     std::vector<std::unique_ptr<Game::Zibbi>> zibbis;

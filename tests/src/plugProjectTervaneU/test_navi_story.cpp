@@ -18,6 +18,7 @@
 #include "Game/Movie/MovieList.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/NaviWhistle.h"
+#include "Game/PlayData/gameStages.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
@@ -169,6 +170,8 @@ protected:
         ItemOnyon::mgr = nullptr;
         lockableItems = &items;
         ItemCave::mgr = &caves;
+        course.courseIndex = 1;
+        section.course = &course;
         system->mFlags |= GAMESYS_ACTIVE_PLAY;
         cellPyramidResetForTest();
         pyramid.create(Rectf(-1000, -1000, 2000, 2000), 100.0f);
@@ -205,6 +208,7 @@ protected:
         return c;
     }
     LockableItems items;
+    CourseInfo course;
     ItemCave::Mgr caves;
     CellPyramid pyramid;
     std::deque<Pellet> pellets;
@@ -253,9 +257,17 @@ TEST_F(Discoveries, APomOfAColourNotYetFoundPlaysItsCutsceneOnce) {
 }
 
 TEST_F(Discoveries, TheSecondCaptainsBodyIsFoundOnlyLyingFree) {
+    // The first captain's body and a plain treasure lie nearer: neither is his.
+    for (const uint8_t other : {Pellet::SpecialKesto, Pellet::SpecialNone}) {
+        Pellet& near = pellets.emplace_back();
+        near.mKind = 3;
+        near.mSpecialType = other;
+        near.baseMatrix.setTranslation({0, 0, 10});
+        items.pellets.push_back(&near);
+    }
     Pellet& body = pellets.emplace_back();
     body.mKind = 3;
-    body.mCaptainBody = 0;
+    body.mSpecialType = Pellet::SpecialWemsy;
     body.baseMatrix.setTranslation({0, 0, 150});
     Matrix34f held;
     body.captureMatrix = &held;
@@ -354,6 +366,20 @@ TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
     standAt(*first, {300, 0, 60});
     first->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 1);
+}
+
+// The discovery is marked on the section's current course: a section that
+// gives none finds no cave.
+TEST_F(Discoveries, ACaveIsFoundOnlyOnTheSectionsCourse) {
+    cave("tc01", playtest::kCaveA, {0, 0, 100});
+    standAt(*first, {0, 0, 50});
+    section.course = nullptr;
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    section.course = &course;
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_FALSE(playData().isCaveFirstTime(1, playtest::kCaveA));
 }
 
 TEST_F(Discoveries, WithNoOneNearNoCaveIsFoundTheOtherCaptainCounts) {

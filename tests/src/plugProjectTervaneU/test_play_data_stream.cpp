@@ -178,6 +178,38 @@ TEST_F(PlayDataTest, AnUnknownVersionTagReadsAsTheNewestForm) {
     }
 }
 
+// The stream keeps no byte for the ship's flags: a reload tells the golden
+// ship from the debt paid in full and the wemsy bit from the treasure
+// "wemsy" in the first-collection memory, whatever the last game left.
+TEST_F(PlayDataTest, AReadSaveTellsTheShipsFlagsAgainFromTheDebtPaidAndTheWemsyCollected) {
+    using Game::PlayData;
+    Game::playDataShape().treasures[4] = "wemsy";
+    struct Case {
+        int money;
+        bool wemsyCollected;
+        std::uint8_t flags;
+    };
+    const Case cases[] = {
+        {4321, false, 0},
+        {9999, false, 0},
+        {10000, false, PlayData::kShipGolden},
+        {4321, true, PlayData::kShipWemsyDelivered},
+        {25000, true, PlayData::kShipGolden | PlayData::kShipWemsyDelivered},
+    };
+    for (const Case& c : cases) {
+        PlayStreamValues v = everyField();
+        v.money = c.money;
+        v.memories[0][0][4] = c.wemsyCollected ? Game::PelletCropMemory::kCollected : 0;
+        Bytes slot = slotOf(zbtest::writePlayStream(v));
+        play().mShipFlags = PlayData::kShipGolden | PlayData::kShipWemsyDelivered;
+        ASSERT_TRUE(readBinary(slot, kSlot)) << c.money;
+        EXPECT_EQ(play().mShipFlags, c.flags) << c.money << " " << c.wemsyCollected;
+    }
+    // A new game after a golden one starts with the ordinary ship.
+    play().reset();
+    EXPECT_EQ(play().mShipFlags, 0);
+}
+
 // Course 1 alive with two sprouts (colours 2 and 4) at the heap's start.
 std::vector<std::uint8_t> cacheWithSprouts() {
     std::vector<zbtest::CacheEntryFields> entries(3);

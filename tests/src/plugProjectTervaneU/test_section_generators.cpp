@@ -97,7 +97,10 @@ TEST(SectionGenerators, ACourseReadsItsFilesForTheDayAndGetsItsCacheBack) {
             HCHECK_EQ(section.limitMgr.childMgr->nextMgr->firstGen->dayLimit, 40);
             HCHECK(used.isFlag(0));
             HCHECK_EQ(int(gentest::created().creatures.size()), 6);
-            gentest::created().creatures.back()->state = 77; // the loop file's
+            // Made in the files' read order: the defaults, the plants, the
+            // first visit's, the day-range files, the day's own.
+            for (int i = 0; i < 6; ++i) HCHECK_EQ(gentest::created().creatures[std::size_t(i)]->state, i + 1);
+            gentest::created().creatures[4]->state = 77; // the loop file's
             cache.saveCourse(0);
         }
         HCHECK(cache.findAlive(0) != nullptr);

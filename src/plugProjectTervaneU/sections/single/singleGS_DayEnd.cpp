@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "Game/GameSystem.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/Navi/NaviState.h"
+#include "efx/TNaviEffect.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/TimeMgr.h"
@@ -39,6 +42,12 @@ constexpr float kNightEnemyRadius = 180.0f;
 constexpr float kLostRingRadius = 30.0f;
 // The five colours of Zibbi that can be lost at sunset.
 constexpr int kLostColours = 5;
+// Where the squad gathers for the sunset, in the ship spot's frame, and how
+// widely it scatters there.
+const Vector3f kSunsetGathering(156.0f, 0.0f, 166.0f);
+constexpr float kSunsetGatheringRadius = 50.0f;
+// The kill of a marked Zibbi before the gathering.
+constexpr int kMarkedKill = 0x1;
 
 int collectedToday() {
     const PelletCropMemory* today = playData().mTodayMemory.get();
@@ -75,6 +84,59 @@ bool bearLostZibbi(const Vector3f& centre, int colour, int stage) {
     return true;
 }
 
+// The day is over at the onions too: their light columns and the ship's
+// spot fade, and the ship's pod closes whatever it was doing.
+void closeOnionsForTheNight() {
+    ItemOnyon::Mgr* onions = ItemOnyon::mgr;
+    if (!onions) return;
+    for (Onyon* onion : onions->onyons)
+        if (onion) onion->setNearEffects(false);
+    if (Onyon* ship = onions->ship) {
+        ship->setNearEffects(false);
+        ship->forceClosePod();
+    }
+}
+
+// The captains stop what they were doing, out of any water's ripples.
+void standCaptainsStill() {
+    for (int index = 0; index < 2; ++index) {
+        Navi* navi = naviByIndex(index);
+        if (!navi || !navi->isAlive()) continue;
+        if (navi->mFsm) navi->transit(NSID_Walk, nullptr);
+        if (navi->effects) {
+            navi->effects->killHamonA();
+            navi->effects->killHamonB();
+        }
+    }
+}
+
+// A marked Zibbi takes no part in the sunset.
+void killMarkedZibbis() {
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        if (zibbiMgr->freeFlags[i] != 0) continue;
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (!zibbi.isAlive() || !zibbi.isMarked()) continue;
+        ZibbiKillArg arg(kMarkedKill);
+        zibbi.kill(&arg);
+    }
+}
+
+// The sunset's squad: every Zibbi at the ship, behind the captain in control.
+void gatherSquadAtTheShip() {
+    if (!zibbiMgr || !mapMgr) return;
+    const Matrix34f* shipSpot = mapMgr->getStartMatrix();
+    if (!shipSpot) return;
+    killMarkedZibbis();
+    zibbiMgr->moveAllZibbis(shipSpot->mtxMult(kSunsetGathering), kSunsetGatheringRadius, nullptr);
+    Navi* leader = naviMgr ? naviMgr->getNaviByRole(false) : nullptr;
+    if (!leader) QUTException::panic(kSingleGS_DayEndSourceFile, __LINE__, "no alive navi");
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        if (zibbiMgr->freeFlags[i] != 0) continue;
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbi.isAlive()) BaseGameSection::followLeaderIntoCutscene(zibbi, leader);
+    }
+}
+
 } // namespace
 
 uint32_t dayEndMusic(int collected) {
@@ -100,7 +162,9 @@ void DayEndState::init(SingleGameSection* section, StateArg* arg) {
     mLeftBehind.clear();
     if (section->mFloatHeap)
         if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    closeOnionsForTheNight();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
+    standCaptainsStill();
 }
 
 void DayEndState::playCauseMovie(SingleGameSection* section) {
@@ -153,14 +217,7 @@ void DayEndState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t,
     // With the take-off the day ends for the enemies too: the night's kinds
     // go, and the rest no longer count.
     if (movie->is("s21_dayend_takeoff")) game_enemies_day_ends();
-    if (!movie->is("s01_dayend")) return;
-    // The squad gathers at the ship for the sunset.
-    if (zibbiMgr && mapMgr) {
-        if (const Matrix34f* start = mapMgr->getStartMatrix()) {
-            const Vector3f at = start->mtxMult(Vector3f(156.0f, 0.0f, 166.0f));
-            zibbiMgr->moveAllZibbis(at, 50.0f, nullptr);
-        }
-    }
+    if (movie->is("s01_dayend")) gatherSquadAtTheShip();
 }
 
 void DayEndState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {

@@ -21,7 +21,10 @@
 #include "Stream.h"
 #include "System.h"
 #include "FrameLoopServices.h"
+#include "gameFlow.h"
 #include "hooks/modes.h"
+#include "pc_port/host/pc_input.h"
+#include "pc_port/present/post.h"
 
 namespace Game::SingleGame {
 
@@ -100,6 +103,8 @@ void FileState::init(SingleGameSection* section, StateArg*) {
     mFileSelectStarted = false;
     section->startFadein(1.0f);
     setRetracesPerFrame(1);
+    // The screens are drawn as they are, without the scene's post-processing.
+    pc_gx_set_post_allowed(0);
     playData().mKestorDown = 0;
 }
 
@@ -221,6 +226,7 @@ bool FileState::runOverlays(SingleGameSection* section) {
         overlays.controllersOpen = false;
         if (overlay_controllers_result() != kOverlayGoOn) {
             // Backing out gives the pads back to their own players.
+            pc_input_reset_player_devices();
             section->requestExit();
             return false;
         }
@@ -246,6 +252,8 @@ void FileState::runSpeedrun(SingleGameSection* section) {
     if (overlays.challengeStart || challenge) {
         overlays.challengeStart = false;
         speedrun_begin_run();
+        // The run goes on in the challenge mode, not back at the title.
+        GameFlow::sectionFlag = GameFlow::Challenge;
         section->requestExit();
         return;
     }
@@ -329,6 +337,7 @@ void FileState::cleanup(SingleGameSection* section) {
     mFileSelectStarted = false;
     mHeap.giveBack();
     setRetracesPerFrame(2);
+    pc_gx_set_post_allowed(1);
 }
 
 void FileState::draw(SingleGameSection*, Graphics& g) {

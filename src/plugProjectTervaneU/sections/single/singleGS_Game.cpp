@@ -6,6 +6,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemCave.h"
 #include "Game/Items/ItemDownFloor.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Game/Items/ItemZibbihead.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
@@ -45,9 +46,7 @@ constexpr int kTutorialJoinFlag = 48;
 constexpr int kJoinGuideZibbis = 14;
 constexpr float kJoinGuideSeconds = 180.0f;
 constexpr int kRedOnyon = 1;
-constexpr int kLastRepayLevel = 9;
-// The play data's ship flag of the golden ship.
-constexpr std::uint8_t kShipGolden = 1;
+constexpr int kLastRepayLevel = PlayData::kLastRepayLevel;
 constexpr float kTreasureSearchRange = 128000.0f;
 constexpr int kDirectorSprouts = 9;
 // The tutorial's down floor: its kind number as the cutscene asks for it.
@@ -122,6 +121,16 @@ void everyoneIntoCutscene() {
         zibbiMgr->get(c)->startMovie(false);
 }
 
+// Back on the surface after a cave, every booted onion stands landed with its
+// spot lit.
+void landBootedOnions() {
+    if (!ItemOnyon::mgr) return;
+    for (int colour = 0; colour < Onyon::kKindPod; ++colour) {
+        Onyon* onion = ItemOnyon::mgr->getOnyon(colour);
+        if (onion && playData().hasBootContainer(colour)) onion->setSpotState(Onyon::SpotOn);
+    }
+}
+
 // The tutorial's first sprout; the tutorial always has one.
 BaseItem* firstSprout() {
     ItemZibbihead::Mgr* mgr = ItemZibbihead::mgr;
@@ -154,11 +163,6 @@ void warpToCave() {
     if (zibbiMgr) zibbiMgr->moveAllZibbis(at, kWarpScatter, nullptr);
 }
 
-// The ship the whole debt paid for is upgraded: it turns golden.
-void upgradeShipOnceRepaid() {
-    if (playData().getRepayLevel() >= kLastRepayLevel) playData().mShipFlags |= kShipGolden;
-}
-
 } // namespace
 
 void resetJoinGuideForTest() { joinGuide = JoinGuideState(); }
@@ -185,6 +189,7 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     section->mCurrentFloor = 0;
     section->mIsLeaving = false;
     section->changeNavi(playData().mKestorDown & 1 ? 1 : 0);
+    section->setupNavisForDay();
     section->startAmbientEffect();
     section->createFallZibbets();
     if (type > 5) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "illegal state GameState::init\n");
@@ -217,6 +222,7 @@ void GameState::beginDay(SingleGameSection* section, uint16_t type) {
         break;
     default: // back from a cave
         playCourseMovie(section, "s0E_return_cave", true);
+        landBootedOnions();
         if (type == 1 && gameSystem && gameSystem->mTimeMgr)
             gameSystem->mTimeMgr->setTime(playData().mCaveSaveData.mTime);
         if (type == 3) mNeedSupply = false;
@@ -228,7 +234,7 @@ void GameState::beginDay(SingleGameSection* section, uint16_t type) {
 // The first colour whose onion is found and that has no Zibbi anywhere needs
 // the supply cutscene.
 void GameState::checkSupply() {
-    for (int colour = 0; colour < 3; ++colour) {
+    for (int colour = 0; colour < Onyon::kKindPod; ++colour) {
         if (!playData().hasContainer(colour) || GameStat::getAllZibbis(colour) > 0) continue;
         mNeedSupply = true;
         return;
@@ -422,7 +428,7 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
         return;
     }
     if (result == 3) playData().markRepayLevels();
-    upgradeShipOnceRepaid();
+    playData().upgradeShipOnceRepaid();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
     section->advanceDay();
     speedrun_finish(result == 4 ? kEveryTreasureEnding : kDebtEnding, Play::day());

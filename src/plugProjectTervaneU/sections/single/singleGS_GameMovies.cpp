@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint8_t kBothDown = 0x3;
 constexpr int kGameOverExtinction = 4;
-constexpr int kSingleGSGameMoviesLastRepayLevel = 9;
+constexpr int kSingleGSGameMoviesLastRepayLevel = PlayData::kLastRepayLevel;
 constexpr uint32_t kFlowerCave = makeID32("y_04");
 constexpr int kMapFlag = 18;
 constexpr int kMapItem = 10;

@@ -6,6 +6,7 @@
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
 
@@ -24,6 +25,8 @@ void (*LoadState::stageLoader)(SingleGameSection*) = loadStage;
 void LoadState::init(SingleGameSection*, StateArg* arg) {
     bw_coop_on_stage_load();
     if (moviePlayer) moviePlayer->stop();
+    // The stage to come puts its own points on the radar.
+    if (Radar::mgr) Radar::mgr->reset();
     if (!arg) QUTException::panic(kSingleGS_LoadSourceFile, __LINE__, "Z2Assert");
     mArg = *static_cast<LoadArg*>(arg);
     mStarted = false;

@@ -25,6 +25,7 @@
 #include "hooks/game2d.h"
 #include "System.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/present/post.h"
 #include "pc_port/present/present_2d.h"
 #include "singleGameStory.h"
 
@@ -225,6 +226,8 @@ void SelectState::init(SingleGameSection* section, StateArg*) {
 
 void SelectState::setUp(SingleGameSection* section) {
     setRetracesPerFrame(1);
+    // The map is drawn as it is, without the scene's post-processing.
+    pc_gx_set_post_allowed(0);
     mPhase = 1;
     mFreeAtSetup = freeOf(section->heap);
     mHeap.take(section->heap);
@@ -393,6 +396,7 @@ void SelectState::cleanup(SingleGameSection* section) {
     swapOutMapEffects(); // before the heap that holds the map's managers goes
     mHeap.giveBack();
     setRetracesPerFrame(2);
+    pc_gx_set_post_allowed(1);
     if (section->heap && freeOf(section->heap) != mFreeAtSetup)
         QUTException::panic(kSingleGS_WorldMapSourceFile, __LINE__, "damek\n");
 }

@@ -26,6 +26,7 @@
 #include "Game/TextFileLoad.h"
 #include "Game/Sections/VsFifo.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "Radar.h"
@@ -476,6 +477,8 @@ bool VsGameSection::checkKanketuMenu() {
 // --- per-floor objects -----------------------------------------------------------
 
 void VsGameSection::setupStageObjects() {
+    // A floor has no farms: the manager of the last surface went with its heap.
+    game_farm_mgr_forget();
     delete tekiList;
     tekiList = new VsGame::TekiList;
     delete cards;

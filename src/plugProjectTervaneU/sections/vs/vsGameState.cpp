@@ -33,6 +33,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
+#include "hooks/game2d.h"
 #include "System.h"
 #include "src/plugProjectTervaneU/sections/single/singleGameStory.h"
 #include "src/plugProjectTervaneU/zibbi/zibbiLinks.h"
@@ -249,7 +250,9 @@ void GameState::init(VsGameSection* section, StateArg*) {
 
 void GameState::startStage(VsGameSection* section) {
     flags = 0;
+    // Every stage is a cave floor to the 2D scenes: the pause map shows it so.
     vsScreens().sceneInCave = true;
+    game2d_set_in_cave(true);
     if (battle()) {
         if (gameSystem) gameSystem->setPause(false, "vs-readygo", 6);
         readyGoStart(section, 1, "vs readygo");
@@ -721,6 +724,7 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
     }
     if (movie->is("s12_cv_giveup")) {
         ++vs.sceneResets;
+        if (Screen::game2DMgr) Screen::game2DMgr->resetSceneMgr();
         giveUpJoins();
         return;
     }

@@ -4,6 +4,12 @@
 // child on a section heap of a size the test chooses.
 #include <gtest/gtest.h>
 
+#include "gameFlow.h"
+#include "pc_port/host/pc_input.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Radar.h"
+#include "tests/support/present_2d_recorder.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -384,13 +390,18 @@ TEST_F(StoryStates, BackingOutOfTheControllerScreenLeavesTheSection) {
             HCHECK_EQ(shown.controllers.opens, c.controllerOpens);
             HCHECK_EQ(shown.captains.opens, c.captainOpens);
         }
-        // Backing out of the controller screen leaves the story.
+        // Backing out of the controller screen leaves the story and drops
+        // the players' device choices. The file select is drawn without the
+        // scene's post-processing until it is left.
+        pc_input_assign_player_device(1, PC_PLAYER_DEVICE_KEYBOARD, -1);
         shown = {};
         shown.controllers.open = true;
         fileOverlays() = FileOverlays{};
         zbtest::fake::sysVTU::modes().coopStoryStage = true;
         zbtest::fake::game::titleCoop().handled = false;
+        present2drec::record().postAllowed = -1;
         enter(SGS_File);
+        HCHECK_EQ(present2drec::record().postAllowed, 0);
         frames(3);
         HCHECK(!section.mExitRequested);
         shown.controllers.open = false;
@@ -398,6 +409,9 @@ TEST_F(StoryStates, BackingOutOfTheControllerScreenLeavesTheSection) {
         frames(1);
         HCHECK(section.mExitRequested);
         HCHECK_EQ(shown.captains.opens, 0);
+        HCHECK_EQ(pc_input_get_player_device(1, nullptr), PC_PLAYER_DEVICE_AUTO);
+        stateOf<FileState>(SGS_File).cleanup(&section);
+        HCHECK_EQ(present2drec::record().postAllowed, 1);
     });
     EXPECT_CHILD_OK(r);
 }
@@ -640,14 +654,16 @@ TEST_F(StoryStates, TheSpeedrunScreenDecidesBetweenARunTheChallengeModeAndLeavin
             int opens;
             bool leaves;
             int resets, state;
+            bool toChallenge;
         } cases[] = {
-            {false, true, kOverlayStillOpen, false, 1, false, 0, SGS_File},
-            {false, false, kOverlayBackedOut, false, 1, true, 0, SGS_File},
-            {false, false, kOverlayGoOn, true, 1, true, 1, SGS_File},
-            {true, false, kOverlayStillOpen, false, 0, true, 1, SGS_File},
-            {false, false, kOverlayGoOn, false, 1, false, 1, SGS_Movie},
+            {false, true, kOverlayStillOpen, false, 1, false, 0, SGS_File, false},
+            {false, false, kOverlayBackedOut, false, 1, true, 0, SGS_File, false},
+            {false, false, kOverlayGoOn, true, 1, true, 1, SGS_File, true},
+            {true, false, kOverlayStillOpen, false, 0, true, 1, SGS_File, true},
+            {false, false, kOverlayGoOn, false, 1, false, 1, SGS_Movie, false},
         };
         for (const Case& c : cases) {
+            GameFlow::sectionFlag = GameFlow::MainTitle;
             run = {};
             run.challengeStart = c.challengeStart;
             run.challengeCategory = c.challengeCategory;
@@ -663,6 +679,7 @@ TEST_F(StoryStates, TheSpeedrunScreenDecidesBetweenARunTheChallengeModeAndLeavin
             HCHECK_EQ(section.mExitRequested, c.leaves);
             HCHECK_EQ(run.resets, c.resets);
             HCHECK_EQ(stateId(), c.state);
+            HCHECK_EQ(GameFlow::sectionFlag == GameFlow::Challenge, c.toChallenge);
             HCHECK_EQ(zbtest::fake::game::overlayScreens().captains.opens, 0);
         }
     });
@@ -680,7 +697,14 @@ TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
     arg.skip = 1;
     arg.nextFloor = 0;
     arg.type = 5;
+    // The stage to come starts with no points on the section's radar.
+    ASSERT_NE(Radar::mgr, nullptr);
+    struct Spot final : Game::TPositionObject {
+        Vector3f getPosition() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    } point;
+    Radar::mgr->attachPoint(&point, 2, 0);
     enter(SGS_Load, &arg);
+    EXPECT_EQ(Radar::mgr->activeCount(), 0);
     frames(20); // never drawn: never queued
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(facade.courseTitle, 0);
@@ -885,6 +909,27 @@ TEST_F(StoryStates, TheDayEndPausesSoftlyOnlyForTheSunset) {
             frames(1);
         },
         "no alive:s01_dayend");
+}
+
+// Whatever the ship was taking in, its pod closes as the day ends.
+TEST_F(StoryStates, TheDayEndClosesTheShipsPod) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        captureAt(SGS_MainResult);
+        ItemOnyon::Mgr onions;
+        Onyon ship;
+        ship.kind = Onyon::kKindShip;
+        ship.shipState = Onyon::ShipTaking;
+        ship.mAnimSpeed = 30.0f;
+        onions.ship = &ship;
+        ItemOnyon::mgr = &onions;
+        DayEndArg arg(1);
+        enter(SGS_DayEnd, &arg);
+        ItemOnyon::mgr = nullptr;
+        HCHECK_EQ(int(ship.shipState), int(Onyon::ShipClosed));
+        HCHECK_EQ(ship.mAnimSpeed, 0.0f);
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // ---- the day's results ----
@@ -1167,8 +1212,11 @@ TEST_F(StoryStates, TheWorldMapReadsItsBackgroundFromTheLanguagesExtrasArchive) 
             section.heap->becomeCurrentHeap();
             captureAt(SGS_Load);
             const uint32_t before = section.heap->getFreeSize();
+            present2drec::record().postAllowed = -1;
             enter(SGS_Select);
             frames(1); // the set-up
+            // The map is drawn without the scene's post-processing.
+            HCHECK_EQ(present2drec::record().postAllowed, 0);
             const std::vector<std::string>& asked = zbtest::fake::game::screenPaths().asked;
             HCHECK(asked.size() == 1 && asked[0] == "omake.szs");
             Q2DPicture* picture = worldMapBackground();
@@ -1182,6 +1230,7 @@ TEST_F(StoryStates, TheWorldMapReadsItsBackgroundFromTheLanguagesExtrasArchive) 
             }
             // Leaving gives every byte back to the section heap.
             stateOf<SelectState>(SGS_Select).cleanup(&section);
+            HCHECK_EQ(present2drec::record().postAllowed, 1);
             HCHECK(worldMapBackground() == nullptr);
             HCHECK_EQ(section.heap->getFreeSize(), before);
         });

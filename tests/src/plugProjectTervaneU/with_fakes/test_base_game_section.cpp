@@ -220,12 +220,24 @@ TEST(BaseGameSection, UncalledFunctionsAbortWithTheirSignatures) {
     }
 }
 
+// The map's own frame step (its water and its animated textures) comes
+// first, before the world's animation.
+struct RecordingMap final : zbtest::NullMap {
+    explicit RecordingMap(Log& log_) : log(log_) {}
+    void frameReset() override { log.push_back("map-reset"); }
+    Log& log;
+};
+
 TEST(BaseGameSection, UpdateRunsTheWorldInItsOrder) {
     auto r = inChild([] {
         systest::startSystem(false);
         World world;
+        RecordingMap map(world.section.log);
+        Game::mapMgr = &map;
         world.section.doUpdate();
-        const Log want = {"anim", "part-anim", "entry", "part-entry", "sim", "part-update", "2d-update", "onUpdate"};
+        Game::mapMgr = nullptr;
+        const Log want = {"map-reset", "anim",        "part-anim", "entry",   "part-entry",
+                          "sim",       "part-update", "2d-update", "onUpdate"};
         HCHECK(world.section.log == want);
         HCHECK_EQ(world.movies.mUpdates, 1);
     });

@@ -11,6 +11,7 @@
 #include "Game/TPositionObject.h"
 #include "Game/Items/ItemCave.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/Navi/NaviState.h"
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -20,6 +21,7 @@
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/null_map.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
 
 // What the game core handed the 2D scenes, and the answers they give.
@@ -332,3 +334,53 @@ TEST_F(CaveSquadTest, TheFallingSquadDropsRoundTheCaptainAndTheRestGoesIntoTheOn
     EXPECT_EQ(Game::playData().mZibbiContainer.getCount(0, 1), 10 - (zibbis.capacity - 3));
     EXPECT_EQ(fall.getCount(0, 1), 0);
 }
+
+namespace {
+
+// A map whose ship spot stands at (1000, 0, 2000), turned by nothing.
+struct ShipSpotMap final : zbtest::NullMap {
+    explicit ShipSpotMap(Game::CourseInfo& course) {
+        course.startMatrix.makeT(Vector3f(1000.0f, 0.0f, 2000.0f));
+        courseInfo = &course;
+    }
+};
+
+// The day's end stops what each live captain was doing: he walks again.
+TEST_F(CaveSquadTest, TheDaysEndSendsEachCaptainBackToWalking) {
+    first->transit(Game::NSID_ThrowWait, nullptr);
+    second->transit(Game::NSID_ThrowWait, nullptr);
+    ASSERT_EQ(first->getStateID(), Game::NSID_ThrowWait);
+    Game::SingleGame::DayEndArg arg(1);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_DayEnd, &arg);
+    EXPECT_EQ(first->getStateID(), Game::NSID_Walk);
+    EXPECT_EQ(second->getStateID(), Game::NSID_Walk);
+}
+
+// The sunset's start: a marked Zibbi is gone, every other one stands within
+// 50 of the gathering point at the ship, behind the captain in control and
+// taking part in the cutscene.
+TEST_F(CaveSquadTest, TheSunsetGathersEveryZibbiAtTheShipBehindTheCaptain) {
+    first->mController = &pad;
+    Game::Zibbi& free = member(nullptr, Game::Zibbi::Red);
+    Game::Zibbi& follower = member(second, Game::Zibbi::Blue);
+    Game::Zibbi& marked = member(nullptr, Game::Zibbi::Yellow);
+    marked.moverFlags |= Game::FakeZibbi::kMarked;
+    ShipSpotMap map(course);
+    Game::mapMgr = &map;
+    Game::MovieConfig sunset;
+    sunset.setFolder("s01_dayend");
+    section.mFsm->getState(Game::SingleGame::SGS_DayEnd)->onMovieStart(&section, &sunset, 0, 0);
+    Game::mapMgr = nullptr;
+    EXPECT_FALSE(marked.isAlive());
+    const Vector3f gathering(1000.0f + 156.0f, 0.0f, 2000.0f + 166.0f);
+    for (Game::Zibbi* zibbi : {&free, &follower}) {
+        EXPECT_TRUE(zibbi->isAlive());
+        EXPECT_EQ(zibbi->mCaptain, first);
+        EXPECT_TRUE(zibbi->isMovieActor());
+        EXPECT_EQ(zibbi->getCurrActionID(), Game::Zibbi::kActionFormation);
+        const Vector3f at = zibbi->getPosition();
+        EXPECT_LE(std::hypot(at.x - gathering.x, at.z - gathering.z), 50.0f);
+    }
+}
+
+} // namespace

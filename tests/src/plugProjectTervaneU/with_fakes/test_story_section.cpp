@@ -8,6 +8,7 @@
 
 #include "Game/PlayData/GameStat.h"
 #include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemOnyon.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/Pellets/PelletConfig.h"
 #include "Game/Pellets/PelletList.h"
@@ -432,6 +433,34 @@ TEST_F(StoryTest, TheDaysStartResetsBothCameras) {
         auto& fake = *reinterpret_cast<zbtest::fake::game::PlayCameraFake*>(camera);
         EXPECT_EQ(fake.resets, 1);
         delete &fake;
+    }
+}
+
+// Back on the surface after a cave every booted onion stands landed, its
+// spot lit; an onion not yet booted and a plain day's start leave the spots
+// as the placement set them.
+TEST_F(StoryTest, TheReturnFromACaveLandsTheBootedOnions) {
+    struct Case {
+        uint16_t type;
+        Onyon::SpotState booted;
+    } cases[] = {{1, Onyon::SpotOn}, {3, Onyon::SpotOn}, {4, Onyon::SpotOn}, {0, Onyon::SpotOff}, {5, Onyon::SpotOff}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Onyon onions[3];
+        ItemOnyon::Mgr mgr;
+        for (int colour = 0; colour < 3; ++colour) {
+            onions[colour].kind = colour;
+            mgr.onyons[colour] = &onions[colour];
+        }
+        ItemOnyon::mgr = &mgr;
+        playData().clearOnionAndMeetFlags();
+        playData().setBootContainer(0);
+        playData().setBootContainer(2);
+        enterPlay(c.type);
+        ItemOnyon::mgr = nullptr;
+        EXPECT_EQ(onions[0].spotState, c.booted);
+        EXPECT_EQ(onions[1].spotState, Onyon::SpotOff);
+        EXPECT_EQ(onions[2].spotState, c.booted);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Controller.h"
 #include "Delegate.h"
 #include "Game/PlayData/GameStat.h"
+#include "Game/Enemies/Farm.h"
 #include "Game/GenObjects.h"
 #include "Game/Generator.h"
 #include "Game/Items/ItemBigFountain.h"
@@ -620,6 +621,29 @@ TEST_F(VsSection, TheFloorsEnemyListAndCardsGoBeforeItsHeap) {
         EXPECT_EQ(floor.tekiList, nullptr) << battle;
         EXPECT_EQ(floor.cards, nullptr) << battle;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The pellet lists with the three marbles a floor marks in use.
+class VsStage : public VsSection {
+protected:
+    std::vector<Block> treasureBlocks() override {
+        return {Block("be_dama_red_l"), Block("be_dama_blue_l"), Block("be_dama_yellow_l"), Block("flower_red")};
+    }
+};
+
+// A floor forgets the farm manager of the last surface, which went with that
+// surface's heap: the floor's plants find no farm.
+TEST_F(VsStage, AFloorForgetsTheFarmManagerOfTheLastSurface) {
+    alignas(Game::Farm::FarmMgr) unsigned char gone[sizeof(Game::Farm::FarmMgr)];
+    VsGameSection floor(false);
+    Game::Farm::farmMgr = reinterpret_cast<Game::Farm::FarmMgr*>(gone);
+    floor.setupStageObjects();
+    EXPECT_EQ(Game::Farm::farmMgr, nullptr);
+    floor.onClearHeap();
 }
 
 } // namespace

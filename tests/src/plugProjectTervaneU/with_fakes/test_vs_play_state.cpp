@@ -4,6 +4,8 @@
 // the intros, the appear cutscenes' sounds and the coloured marble's phrase.
 #include <gtest/gtest.h>
 
+#include "tests/support/fakes/include/hooks/screen.h"
+
 #include <cstdio>
 
 #include "Controller.h"
@@ -361,9 +363,12 @@ TEST_F(PlayState, TheHolesStartFreesAStuckCaptain) {
 // give-up's start resets the 2D scenes.
 TEST_F(PlayState, TheStageStartsAndTheGiveUpTellTheScreens) {
     VsScreens& vs = Game::VsGame::vsScreens();
+    auto& scenes = zbtest::fake::sysVTU::screen().log;
+    scenes = {};
     VsGameSection battle(true);
     enterBattle(battle);
     EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_EQ(scenes.count("in_cave 1"), 1);
     EXPECT_EQ(vs.floorPlayBegins, 1);
     EXPECT_FALSE(vs.floorIntro);
     vs = VsScreens{};
@@ -371,11 +376,14 @@ TEST_F(PlayState, TheStageStartsAndTheGiveUpTellTheScreens) {
     VsGameSection section(false);
     enterPlay(section);
     EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_EQ(scenes.count("in_cave 1"), 2);
     EXPECT_TRUE(vs.floorIntro);
     EXPECT_EQ(vs.floorPlayBegins, 0);
+    const int resetsBefore = scenes.count("reset");
     Game::MovieConfig giveup = movie("s12_cv_giveup");
     section.onMovieStart(&giveup, 0, 0);
     EXPECT_EQ(vs.sceneResets, 1);
+    EXPECT_EQ(scenes.count("reset"), resetsBefore + 1);
 }
 
 } // namespace
