@@ -4,12 +4,15 @@
 // stand-ins; the sound levels get the game's and the audio library's; the
 // hand play and the view hear from the input pump when a menu took the input.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Controller.h"
+#include "Game/Items/ItemCave.h"
 #include "Game/Items/ItemZibbihead.h"
+#include "Game/PlayData/PlayData.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/Sections/BaseGameSection.h"
@@ -43,6 +46,7 @@
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tabletop.h"
 #include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/vr_sound.h"
@@ -362,6 +366,70 @@ TEST(VrGameAnswers, ThePluckLessonCountsTheSproutsRoundTheActiveCaptain) {
     captains.objects = nullptr;
     captains.freeFlags = nullptr;
     Game::ItemZibbihead::mgr = nullptr;
+}
+
+// A section whose cave floor the test sets.
+struct FloorSection : Game::BaseGameSection {
+    int getCurrFloor() override { return floor; }
+    int floor = 0;
+};
+
+// The tabletop counts a new map, and in a cave each new floor, as a map
+// load: the focus goes back to the captain after either.
+TEST(VrGameAnswers, TheTabletopCountsEachCaveFloorAsAMapLoad) {
+    const TableGame& t = bw_table_game();
+    zbtest::NullMap flat;
+    Game::mapMgr = &flat;
+    World world(true, 12.0f);
+    FloorSection section;
+    world.system.mSection = &section;
+    const uint32_t first = t.mapLoads();
+    EXPECT_EQ(t.mapLoads(), first) << "the same floor";
+    section.floor = 1;
+    EXPECT_EQ(t.mapLoads(), first + 1) << "the next floor on the same map manager";
+    world.system.mIsInCave = false;
+    EXPECT_EQ(t.mapLoads(), first + 2) << "back above ground";
+    world.system.mSection = nullptr;
+    Game::mapMgr = nullptr;
+}
+
+// The cave look's test switch marks every cave of the surface course not
+// entered yet as visited, with a line for each; a cave already entered is
+// left out.
+TEST(VrGameAnswers, TheCaveLooksTestSwitchMarksTheCoursesCavesVisited) {
+    Game::PlayData::destroyGlobalForTest();
+    const Game::PlayDataShape shapeBefore = Game::playDataShape();
+    Game::PlayDataShape shape;
+    shape.courses = {{"Tutorial", {}, 3, 4, 0}, {"Forest", {{makeID32("t_01"), 5}, {makeID32("t_02"), 7}}, 6, 10, 17}};
+    Game::playDataShape() = shape;
+    Game::PlayData::createGlobal();
+    Game::PlayData& data = Game::playData();
+    const int course = 1;
+    data.setCurrentCourse(course);
+    Game::ItemCave::Mgr caves;
+    Game::ItemCave::Item first, entered;
+    const auto name = [](Game::ItemCave::Item& cave, const char (&id)[5]) {
+        std::memcpy(cave.caveId, id, 4);
+        cave.caveCode = makeID32(id);
+    };
+    name(first, "t_01");
+    name(entered, "t_02");
+    data.setCaveVisited(course, entered.caveCode);
+    World world(false, 12.0f);
+    Game::BaseGameSection section;
+    world.system.mSection = &section;
+    caves.items = {&first, &entered};
+    Game::ItemCave::mgr = &caves; // after the section, which starts with no entrances
+    testing::internal::CaptureStdout();
+    bw_table_game().markCavesSeen();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(data.isCaveFirstTime(course, first.caveCode));
+    EXPECT_EQ(out, "[VR] cave look (test): cave t_01 counts as visited (BRIMWATER_CAVE_LOOK_SEEN)\n");
+    world.system.mSection = nullptr;
+    caves.items.clear();
+    Game::ItemCave::mgr = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = shapeBefore;
 }
 
 } // namespace
