@@ -18,6 +18,7 @@
 #include "Game/Sections/BaseGameSection.h"
 #include "Game/Sections/SectionDrawPasses.h"
 #include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/Items/LockableItems.h"
 #include "Game/Map/MapMgr.h"
@@ -43,6 +44,7 @@
 #include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/headset_hold.h"
@@ -430,6 +432,25 @@ TEST(VrGameAnswers, TheCaveLooksTestSwitchMarksTheCoursesCavesVisited) {
     Game::ItemCave::mgr = nullptr;
     Game::PlayData::destroyGlobalForTest();
     Game::playDataShape() = shapeBefore;
+}
+
+// The headset's culling reports the fog of the running section's lights;
+// without a section there is no fog.
+TEST(VrGameAnswers, TheCullingReadsTheFogOfTheSectionsLights) {
+    float start = 0.0f, end = 0.0f;
+    EXPECT_FALSE(bw_render_view_calls().fogRange(&start, &end));
+    World world(false, 12.0f);
+    Game::BaseGameSection section;
+    Game::GameLightMgr lights("fog test");
+    lights.mFog.start = 150.0f;
+    lights.mFog.end = 2400.0f;
+    section.mLightMgr = &lights;
+    world.system.mSection = &section;
+    EXPECT_TRUE(bw_render_view_calls().fogRange(&start, &end));
+    EXPECT_FLOAT_EQ(start, 150.0f);
+    EXPECT_FLOAT_EQ(end, 2400.0f);
+    section.mLightMgr = nullptr;
+    world.system.mSection = nullptr;
 }
 
 } // namespace
