@@ -296,9 +296,7 @@ int32_t bw_view_frame_mode(int32_t mode) {
     peekStep(s, mode);
     int32_t answer = mode;
     if (mode == VrMode::Play)
-        answer = pcvr::modeWord(held == VrMode::HeldStage || s.peekState != 0
-                                    ? VrMode::HeldStage
-                                    : VrMode::Play);
+        answer = pcvr::modeWord(held == VrMode::HeldStage || s.peekState != 0 ? VrMode::HeldStage : VrMode::Play);
     s.mode = answer;
     return answer;
 }

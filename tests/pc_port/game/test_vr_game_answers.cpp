@@ -410,7 +410,7 @@ TEST(VrGameAnswers, TheCaveLooksTestSwitchMarksTheCoursesCavesVisited) {
     data.setCurrentCourse(course);
     Game::ItemCave::Mgr caves;
     Game::ItemCave::Item first, entered;
-    const auto name = [](Game::ItemCave::Item& cave, const char (&id)[5]) {
+    const auto name = [](Game::ItemCave::Item& cave, const char(&id)[5]) {
         std::memcpy(cave.caveId, id, 4);
         cave.caveCode = makeID32(id);
     };
