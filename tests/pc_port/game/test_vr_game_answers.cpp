@@ -326,9 +326,15 @@ TEST(VrGameAnswers, TheLessonsSeeThePunchAndTheGloveFitAndNameTheControls) {
 
 // The pluck lesson counts the sprouts waiting round the active captain: the
 // nearest within 4 m, and all within 6 m and 25 units of height; none
-// without a captain.
+// without a captain. The whistle lesson hears his whistle.
 TEST(VrGameAnswers, ThePluckLessonCountsTheSproutsRoundTheActiveCaptain) {
     const TutorialCalls& c = bw_view_tutorial_calls();
+    // A section first: it starts with no managers of its own.
+    Game::BaseGameSection section;
+    World world(false, 12.0f);
+    world.system.mSection = &section;
+    Game::ZibbiMgr zibbis(4);
+    Game::zibbiMgr = &zibbis;
     Game::ItemZibbihead::Mgr sprouts;
     Game::ItemZibbihead::mgr = &sprouts;
     const float u = bw_play_world_units();
@@ -360,6 +366,14 @@ TEST(VrGameAnswers, ThePluckLessonCountsTheSproutsRoundTheActiveCaptain) {
     plant(3.0f * u, 0.0f);
     EXPECT_EQ(c.sproutsNear(), 3);
     EXPECT_TRUE(c.sproutNear());
+
+    // The whistle lesson hears his whistle while it blows.
+    EXPECT_FALSE(c.whistleOn());
+    navi->whistle.whistleState = Game::NaviWhistle::kBlowing;
+    EXPECT_TRUE(c.whistleOn());
+    navi->whistle.whistleState = Game::NaviWhistle::kIdle;
+    Game::zibbiMgr = nullptr;
+    world.system.mSection = nullptr;
 
     navi->mController = nullptr;
     Game::naviMgr = nullptr;
