@@ -1,8 +1,10 @@
-// The least the composed eye needs of its neighbours until they answer for
-// themselves: the settings page's two HUD rules as the settings read them,
-// no claim on the placement, no card, no peek view, the glove frame on the
-// controller itself without an offset, the glove draw's back height, no render
-// model (the box shows), a plain disc for a mark icon, the own shadow as it was drawn, the display fader clear.
+// The composed eye's defaults, which tests that link the renderer alone keep
+// and the game program's units replace: the settings page's two HUD rules as
+// the settings read them, no claim on the placement, no card, no peek view,
+// the glove frame on the controller itself without an offset, the glove
+// draw's back height, no render model (the box shows; no runtime here has
+// one), a plain disc for a mark icon, the own shadow as it was drawn, the
+// display fader clear.
 #include <cmath>
 #include <cstring>
 

@@ -1,8 +1,9 @@
-// The least the headset frame needs of its neighbours until they are built:
-// no wipe or fade, nothing immersive or kept, no photo, card, watch face or
-// co-op window, and the settings page's eye size rule held to 64..4096
-// pixels a side with the Quality factor 1. The texture pack's waiting
-// textures and swap-in are the pack's own.
+// The headset frame's defaults, which tests that link the renderer alone
+// keep and the game program's units replace: no wipe or fade, nothing
+// immersive or kept, no photo, card, watch face or co-op window, and the
+// settings page's eye size rule held to 64..4096 pixels a side with the
+// Quality factor 1. The texture pack's waiting textures and swap-in are the
+// pack's own; the runtime's own GPU frame time no runtime here reports.
 #include <algorithm>
 #include <cmath>
 

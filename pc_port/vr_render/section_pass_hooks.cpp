@@ -17,6 +17,19 @@ int bw_render_section_viewport_stage(int viewport, int stage) {
     return bw_render_stream_viewport_hook(viewport, stage);
 }
 
+// The section's split layout is a two-way one: its split is called to give
+// a borrowed viewport back.
+void bw_render_section_monitor_view(const void* section, Splitter* splitter, float share, int viewportMode,
+                                    int freeViewport) {
+    StreamSection s;
+    s.owner = section;
+    s.splitter = splitter;
+    s.share = share;
+    s.viewportMode = viewportMode;
+    s.firstPlayerViewport = freeViewport;
+    bw_render_stream_monitor_view(&s);
+}
+
 void bw_render_section_focus(float distance) { pc_gx_set_dof_focus(distance); }
 
 void bw_render_section_post() {

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "Camera.h"
+#include "Game/GameLightMgr.h"
+#include "Game/GameSystem.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
 #include "System.h"
@@ -74,6 +77,15 @@ bool segment_hit(const float from[3], const float to[3], float hit[3]) {
     return true;
 }
 
+// The fog of the running section's lights, which the camera line reports.
+bool fog_range(float* start, float* end) {
+    const Game::BaseGameSection* section = Game::gameSystem ? Game::gameSystem->mSection : nullptr;
+    if (!section || !section->mLightMgr) return false;
+    *start = section->mLightMgr->mFog.start;
+    *end = section->mLightMgr->mFog.end;
+    return true;
+}
+
 void frame_size(float* width, float* height) {
     const auto* mode = System::getRenderMode();
     *width = mode ? static_cast<float>(mode->fb_width) : 640.0f;
@@ -90,6 +102,7 @@ const bool g_installed = [] {
     calls.activeCaptain = active_captain;
     calls.groundHeight = ground_height;
     calls.segmentHit = segment_hit;
+    calls.fogRange = fog_range;
     calls.frameSize = frame_size;
     bw_render_set_view_calls(&calls);
     return true;

@@ -5,6 +5,7 @@
 // the game's heaps.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
+#include "Game/Items/ItemZibbihead.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
@@ -25,6 +27,8 @@
 #include "Game/hooks/vr_view.h"
 #include "Game/Sections/SingleGameSection.h"
 #include "Game/TimeMgr.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiVr.h"
 #include "Game/Sections/SectionDrawPasses.h"
 #include "System.h"
 #include "Wipe.h"
@@ -34,6 +38,8 @@
 #include "pc_port/vr/vr_mode.h"
 #include "pc_port/vr_cards/card_neighbours.h"
 #include "pc_port/vr_cards/comfort.h"
+#include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/glove_fit.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
@@ -420,6 +426,56 @@ int sprayCount() {
 int contextAction() { return Game::naviMgr ? Game::Navi::getContextAction() : 0; }
 bool fullyPaused() { return Game::gameSystem && Game::gameSystem->isFullyPaused(); }
 
+// The sprouts round the active captain the pluck lesson waits for: the
+// nearest one the hands could pluck within 4 m, and how many wait in the
+// ground within 6 m (a fall in that count is a pluck).
+constexpr float kSproutNearMetres = 4.0f, kSproutsNearMetres = 6.0f, kSproutsNearHeight = 25.0f;
+
+bool sproutNear() {
+    Game::Navi* navi = activeNavi();
+    if (!navi) return false;
+    const Vector3f p = navi->getPosition();
+    PcGameHeapScope heaps;
+    return Game::Navi::findNearestSprout(p.x, p.y, p.z, kSproutNearMetres * bw_play_world_units(), nullptr) != nullptr;
+}
+
+int sproutsNear() {
+    Game::Navi* navi = activeNavi();
+    if (!navi || !Game::ItemZibbihead::mgr) return 0;
+    const Vector3f at = navi->getPosition();
+    const float reach = kSproutsNearMetres * bw_play_world_units();
+    int count = 0;
+    for (int i = 0; i < Game::ItemZibbihead::Mgr::kCapacity; ++i) {
+        Game::ItemZibbihead::Item* s = Game::ItemZibbihead::mgr->getUsed(i);
+        if (!s || !s->isAlive() || !s->isPluckable()) continue;
+        const Vector3f p = s->getPosition();
+        if (std::fabs(p.y - at.y) <= kSproutsNearHeight && std::hypot(p.x - at.x, p.z - at.z) < reach) ++count;
+    }
+    return count;
+}
+
+bool whistleOn() {
+    Game::BwPlayerStatus status;
+    PcGameHeapScope heaps;
+    return Game::ZibbiMgr::getPlayerStatus(&status) && status.whistling != 0;
+}
+
+bool punching() { return bw_play_hand(0).punch.punching || bw_play_hand(1).punch.punching; }
+
+// The game's buttons 0..3 are the control roles (pause, switch captains,
+// the action at an Onion or a hole, the card's button).
+void controlName(int button, char* name, char* second, size_t size) {
+    ControlName other;
+    const ControlName main = bw_play_control_name(button, &other);
+    if (!size) return;
+    std::snprintf(name, size, "%s", main.name.c_str());
+    std::snprintf(second, size, "%s", other.name.c_str());
+}
+
+void buttonLabel(int button, char* label, size_t size) {
+    if (size) std::snprintf(label, size, "%s", bw_play_button_label(button).c_str());
+}
+
 void installCutsceneCalls() {
     TutorialCalls tips{};
     tips.captainCount = liveCaptains;
@@ -428,6 +484,13 @@ void installCutsceneCalls() {
     tips.sprayCount = sprayCount;
     tips.contextAction = contextAction;
     tips.paused = fullyPaused;
+    tips.sproutNear = sproutNear;
+    tips.sproutsNear = sproutsNear;
+    tips.whistleOn = whistleOn;
+    tips.punching = punching;
+    tips.gloveFitRunning = bw_play_glove_fit_running;
+    tips.controlName = controlName;
+    tips.buttonLabel = buttonLabel;
     tips.saveSettings = settings_save_vr_changes;
     bw_view_set_tutorial_calls(&tips);
     const HoldCalls hold{Game::getTimeOfDay, Game::getSunGauge, setClock};

@@ -1,10 +1,10 @@
 // The game's answers put into the tabletop's table when the program starts.
 // The game program keeps this unit whole; tests, which link the module
-// alone, keep the stand-ins and install their own. Cave entrances and holes
-// have no finders on the captain yet, so the cave look finds no target.
+// alone, keep the stand-ins and install their own.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemCave.h"
@@ -16,6 +16,8 @@
 #include "Game/Navi/NaviState.h"
 #include "Game/NaviStates/Carry.h"
 #include "Game/PlayData/PlayData.h"
+#include "Game/Sections/BaseGameSection.h"
+#include "Game/Sections/SingleGameSection.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/settings.h"
 #include "pc_port/vr_controls/play_hooks.h"
@@ -25,21 +27,47 @@
 namespace {
 
 // Map loads counted by the map manager changing (and going away between
-// sections), asked every frame by the tabletop, so that a new map at the old
-// one's address still counts.
+// sections) or the cave floor changing under it, asked every frame by the
+// tabletop, so that a new map at the old one's address still counts.
 struct MapWatch {
     const void* last = nullptr;
+    int floor = -1;
     uint32_t loads = 0;
 };
 MapWatch g_map;
 
+// The floor of the cave the section plays; -1 above ground.
+int caveFloor() {
+    if (!Game::isInCave() || !Game::gameSystem->mSection) return -1;
+    return Game::gameSystem->mSection->getCurrFloor();
+}
+
 uint32_t mapLoads() {
     const void* now = Game::mapMgr;
-    if (now != g_map.last) {
+    const int floor = caveFloor();
+    if (now != g_map.last || floor != g_map.floor) {
         g_map.last = now;
+        g_map.floor = floor;
         if (now) ++g_map.loads;
     }
     return g_map.loads;
+}
+
+// The cave look's test switch: every cave of the surface course not yet
+// entered counts as visited.
+void markCavesSeen() {
+    if (!Game::ItemCave::mgr || !Game::PlayData::hasGlobal() || !Game::gameSystem || !Game::gameSystem->mSection ||
+        Game::isInCave())
+        return;
+    Game::PlayData& data = Game::playData();
+    const int course = data.getCurrentCourse();
+    if (course < 0) return;
+    for (Game::ItemCave::Item* cave : Game::ItemCave::mgr->items) {
+        if (!cave || !data.isCaveFirstTime(course, cave->caveCode)) continue;
+        data.setCaveVisited(course, cave->caveCode);
+        std::printf("[VR] cave look (test): cave %.4s counts as visited (BRIMWATER_CAVE_LOOK_SEEN)\n", cave->caveId);
+        std::fflush(stdout);
+    }
 }
 
 Game::Navi* activeNavi() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
@@ -138,6 +166,7 @@ const bool g_installed = [] {
     t.napState = napState;
     t.hasDozebag = hasDozebag;
     t.caveTarget = caveTarget;
+    t.markCavesSeen = markCavesSeen;
     t.inCave = bw_play_in_cave;
     t.saveSettings = settings_save_vr_changes;
     bw_table_set_game(&t);

@@ -130,7 +130,8 @@ const char* peekReason(int32_t mode, char* busy, size_t size) {
     const pcvr::FrameState& f = *bw_vr_frame();
     const ViewGame& g = bw_view_game();
     if (mode != VrMode::Play) return "not in play";
-    if (g.stageHeld() || !f.onHead) return "the headset is off";
+    // The headset hold begins only with the headset off the head.
+    if (!f.onHead) return "the headset is off";
     if (!f.focus) return "the controllers lost focus";
     if (g.settingsOpen()) return "the settings are open";
     if (oneHand() >= 0) return "one-handed: its stick walks";
@@ -295,9 +296,7 @@ int32_t bw_view_frame_mode(int32_t mode) {
     peekStep(s, mode);
     int32_t answer = mode;
     if (mode == VrMode::Play)
-        answer = pcvr::modeWord(held == VrMode::HeldStage || bw_view_game().stageHeld() || s.peekState != 0
-                                    ? VrMode::HeldStage
-                                    : VrMode::Play);
+        answer = pcvr::modeWord(held == VrMode::HeldStage || s.peekState != 0 ? VrMode::HeldStage : VrMode::Play);
     s.mode = answer;
     return answer;
 }

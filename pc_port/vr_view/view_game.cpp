@@ -54,7 +54,6 @@ ViewGame viewGameStandins() {
     t.settingsOpen = viewGameNo;
     t.handsTaken = viewGameNo;
     t.wheelOpenOneHanded = viewGameNo;
-    t.stageHeld = viewGameNo;
     t.hideHud = settingsHideHud;
     // Without the headset page the cards' own state answers.
     t.cardShowing = bw_comfort_button_card_active;
@@ -103,7 +102,6 @@ void bw_view_set_game(const ViewGame* given) {
     bw_view_keep_entry(t.settingsOpen, given->settingsOpen);
     bw_view_keep_entry(t.handsTaken, given->handsTaken);
     bw_view_keep_entry(t.wheelOpenOneHanded, given->wheelOpenOneHanded);
-    bw_view_keep_entry(t.stageHeld, given->stageHeld);
     bw_view_keep_entry(t.hideHud, given->hideHud);
     bw_view_keep_entry(t.cardShowing, given->cardShowing);
     bw_view_keep_entry(t.cardUsesHand, given->cardUsesHand);

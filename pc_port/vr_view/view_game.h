@@ -66,7 +66,6 @@ struct ViewGame {
     bool (*settingsOpen)();  // the F1 menu or the glove fit
     bool (*handsTaken)();    // the colour wheel or the tabletop
     bool (*wheelOpenOneHanded)();
-    bool (*stageHeld)(); // the headset hold
     // The headset page's answers: Hide HUD (the tabletop's laser hides too),
     // an information card shown (it owns the A / X button) and a card taking
     // a hand's trigger.

@@ -467,16 +467,16 @@ Flat head_ahead() { return {-std::sin(kSquadYaw * M_PI / 180.0), -std::cos(kSqua
 // How the right controller is turned with the head: held as in a fist,
 // its palm to the left (for the wave), or upright with its palm away from
 // the face (for a high five: rolled a quarter turn, then pitched up one).
-enum class Palm { Inward, Away };
+enum class Palm { Inward, Away, Down };
 
 // A right-hand pose `right` metres to the right of the turned head and
 // `ahead` before it, `height` above the floor.
 std::string right_hand_at(double right, double ahead, double height, Palm palm) {
     const Flat r = head_right(), a = head_ahead();
-    const int turn = palm == Palm::Away ? 90 : 0;
+    const int pitch = palm == Palm::Away ? 90 : 0, roll = palm == Palm::Inward ? 0 : 90;
     char pose[96];
     std::snprintf(pose, sizeof pose, "right pose %.3f %.3f %.3f %.0f %d %d", r.x * right + a.x * ahead, height,
-                  r.z * right + a.z * ahead, kSquadYaw, turn, turn);
+                  r.z * right + a.z * ahead, kSquadYaw, pitch, roll);
     return pose;
 }
 
@@ -529,6 +529,25 @@ constexpr int kFramesBetweenFiveCaptures = 8;
 constexpr double kLeapReach = 0.8, kLeapBoxTop = 0.45;
 // More than the emulator's gap after which it logs a hand's pulses.
 constexpr double kPulseLogGapSeconds = 0.2;
+// The pat: the open hand turned palm down where it offered the high five
+// calls a Zibbi up under it; then it taps that head again and again, each
+// tap a lift of a few centimetres and a drop in one frame (the runtime's
+// hand speed then far past a pat's 0.12 m/s down), more than the 0.3 s the
+// quirks keep between two pats apart, a capture after some of them.
+constexpr double kPatHeight = 0.05, kPatLift = 0.05, kPatCallHeight = 0.3;
+const std::string kPatDown = right_hand_at(kFiveRight, kFiveAhead, kPatHeight, Palm::Down);
+const std::string kPatUp = right_hand_at(kFiveRight, kFiveAhead, kPatHeight + kPatLift, Palm::Down);
+constexpr int kFramesToStepUp = 60;
+// The hand goes down to the head in steps slow enough to keep the Zibbi
+// under it (a hand moved 0.35 m within 0.3 s sends it back).
+constexpr int kLoweringSteps = 5, kFramesPerLoweringStep = 3;
+constexpr int kPats = 16;
+constexpr int kFramesUp = 4, kFramesDown = 6;
+constexpr int kPatsBetweenCaptures = 2;
+// The box below the palm that holds the patted Zibbi, and the least share of
+// it in the Zibbi's colour.
+constexpr double kPatBoxTop = 0.45, kPatBoxHalfWidth = 0.35;
+constexpr double kPettedShows = 0.02;
 
 std::string squad_script() {
     const std::string head = head_pose(kSquadYaw, kSquadPitch);
@@ -555,6 +574,24 @@ std::string squad_script() {
     // The emulator logs a hand's pulses once 0.15 s of its clock went by
     // after them: the slap's too, should it come with the last captures.
     s.t += kPulseLogGapSeconds;
+    s.add("frames 2");
+    const std::string call = right_hand_at(kFiveRight, kFiveAhead, kPatCallHeight, Palm::Down);
+    s.add(call);
+    s.add("frames " + std::to_string(kFramesToStepUp) + "\n" + call);
+    for (int step = 1; step <= kLoweringSteps; ++step) {
+        const double height = kPatCallHeight + (kPatHeight - kPatCallHeight) * step / kLoweringSteps;
+        const std::string lower = right_hand_at(kFiveRight, kFiveAhead, height, Palm::Down);
+        s.add(lower);
+        s.add("frames " + std::to_string(kFramesPerLoweringStep) + "\n" + lower);
+    }
+    for (int pat = 0; pat < kPats; ++pat) {
+        s.add(kPatUp);
+        s.add("frames " + std::to_string(kFramesUp) + "\n" + kPatUp);
+        s.add(kPatDown);
+        s.add("frames " + std::to_string(kFramesDown) + "\n" + kPatDown);
+        if (pat % kPatsBetweenCaptures == 1)
+            s.add("capture pat_" + std::to_string(pat / kPatsBetweenCaptures) + "\n" + kPatDown);
+    }
     s.add("frames 2");
     s.add("quit");
     return s.text;
@@ -640,10 +677,33 @@ double body_share(const Picture& p, const ViewBox& b, const sample_colours::Rgb&
                     [&](const Px& c) { return near(c, colour, kBodyShade); });
 }
 
+// The share of a box of eye 0 in a body colour lit or in shade: a pixel
+// that is the colour scaled by a shade between a third and full light (the
+// ground under the hand lies in the player's own shadow).
+constexpr double kLeastShade = 0.3, kMostShade = 1.1;
+constexpr int kShadeTolerance = 30;
+double shaded_body_share(const Picture& p, const ViewBox& b, const sample_colours::Rgb& colour) {
+    const double rgb[3] = {double(colour[0]), double(colour[1]), double(colour[2])};
+    const double length2 = rgb[0] * rgb[0] + rgb[1] * rgb[1] + rgb[2] * rgb[2];
+    return share_in(p, int(b.left * p.width), int(b.top * p.height), int(b.right * p.width), int(b.bottom * p.height),
+                    [&](const Px& c) {
+                        const double k = (c[0] * rgb[0] + c[1] * rgb[1] + c[2] * rgb[2]) / length2;
+                        if (k < kLeastShade || k > kMostShade) return false;
+                        for (int i = 0; i < 3; ++i)
+                            if (std::fabs(double(c[i]) - k * rgb[i]) > kShadeTolerance) return false;
+                        return true;
+                    });
+}
+
 // The number of high-five captures logged before a point of the output: the
 // number of the first one after it.
 int five_captures_before(const std::string& out, size_t at) {
     return int(count_of(lines_with(out.substr(0, at), "[VR] capture "), "/five_"));
+}
+
+// The same for the pat's captures.
+int pat_captures_before(const std::string& out, size_t at) {
+    return int(count_of(lines_with(out.substr(0, at), "[VR] capture "), "/pat_"));
 }
 
 } // namespace
@@ -651,7 +711,9 @@ int five_captures_before(const std::string& out, size_t at) {
 // A player turned to the squad waves at it: a Zibbi waves back, and the eye
 // shows it against the same moment with the quirks off; then the hand held
 // out palm away is high-fived: a Zibbi leaps up to it, slaps it with its
-// thump in the controller, and the eye shows it about the palm.
+// thump in the controller, and the eye shows it about the palm; last the
+// palm turned down calls a Zibbi up under it and pats its head, which the
+// quirks answer as their own pet and the eye shows below the palm.
 TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithTheQuirksOff) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const auto [on, off] = run_on_and_off(tmp, squad_run, "headset-squad");
@@ -749,6 +811,37 @@ TEST_F(SampleDiscHeadsetCreatures, TheSquadAnswersAWaveAndAHighFiveAndNotWithThe
     }
     constexpr double kSlapperShows = 0.002;
     EXPECT_GT(bodyOn, kSlapperShows) << box_text(palmBox) << "\n" << fives;
+
+    // The pat: the palm tapping down on the head of the Zibbi called up under
+    // it is the quirks' own pet, and the captain's poke hears it answered;
+    // with the quirks off nothing is patted.
+    EXPECT_EQ(count_of(off.result.out, " patted ("), 0u) << lines_with(off.result.out, "pet:");
+    const size_t patted = out.find(" patted (right hand, touch 1");
+    ASSERT_NE(patted, std::string::npos) << lines_with(out, "pet:") << lines_with(out, "step up");
+    const size_t petLine = out.rfind(" pet: a ", patted);
+    ASSERT_NE(petLine, std::string::npos);
+    char pettedColour[16] = "";
+    int petted = -1;
+    ASSERT_EQ(std::sscanf(out.c_str() + petLine, " pet: a %15s Zibbet %d patted", pettedColour, &petted), 2)
+        << lines_with(out, "pet:");
+    EXPECT_NE(out.find("[Brimwater] pet: the open hand's touch at (", patted), std::string::npos)
+        << lines_with(out, "[Brimwater] pet");
+    // The capture after the first pat shows the patted Zibbi in its colour
+    // below the palm.
+    const int patShot = pat_captures_before(out, patted);
+    ASSERT_LT(patShot, kPats / kPatsBetweenCaptures) << lines_with(out, "[VR] capture");
+    CapturePair pat;
+    ASSERT_TRUE(read_both(tmp, "headset-squad", "pat_" + std::to_string(patShot), "headset_pat", pat))
+        << lines_with(out, "[VR] capture");
+    sample_colours::Rgb pettedRgb{};
+    ASSERT_TRUE(zibbi_body_colour(pettedColour, pettedRgb)) << pettedColour;
+    const ViewBox underPalm = body_box(r.x * kFiveRight + a.x * kFiveAhead, r.z * kFiveRight + a.z * kFiveAhead,
+                                       kPatBoxTop, kPatBoxHalfWidth);
+    const double pettedShows = shaded_body_share(pat.on.picture, underPalm, pettedRgb),
+                 offShows = shaded_body_share(pat.off.picture, underPalm, pettedRgb);
+    std::printf("pat: the %s body %.4f of the box below the palm, %.4f with the quirks off\n", pettedColour,
+                pettedShows, offShows);
+    EXPECT_GT(pettedShows, kPettedShows) << box_text(underPalm) << "\n" << lines_with(out, "pet:");
 }
 
 namespace {

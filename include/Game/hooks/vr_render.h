@@ -14,6 +14,7 @@ class Creature;
 }
 class Q3DModel;
 class Camera;
+class Splitter;
 
 // The section's view hook, once for each view before it is drawn: with a
 // free head in the headset the camera's planes are widened so that nothing
@@ -60,6 +61,13 @@ void bw_render_section_shading(bool on);
 void bw_render_section_sky();
 void bw_render_section_mark(int mark);
 int bw_render_section_viewport_stage(int viewport, int stage);
+// Once a frame before the viewports are drawn, the section as the shoulder
+// view may borrow one of its viewports: the section (by its address), its
+// splitter and split share, its viewport mode (0 or 1 one captain's view, 2
+// both) and the viewport its one view leaves switched off. Outside the
+// headset's shoulder view it borrows nothing.
+void bw_render_section_monitor_view(const void* section, Splitter* splitter, float share, int viewportMode,
+                                    int freeViewport);
 // The depth of field's focus distance for the viewport being drawn; and the
 // post-processing passes after the particles, unless the port has run them
 // this frame (in the headset the world pass ends on its own: nothing).

@@ -315,6 +315,12 @@ void drawViewport(BaseGameSection& section, Viewport* viewport) {
 
 void drawFrame(BaseGameSection& section, Graphics& g) {
     if (!section.mOpaqueDrawBuffers || !section.mTranslucentDrawBuffers) return;
+    // The shoulder view may borrow the viewport one captain's view leaves
+    // switched off (the second, or the first while the second captain's
+    // view shows).
+    const int freeViewport = section.mPlayerMode == BaseGameSection::kSecondView ? 0 : 1;
+    bw_render_section_monitor_view(&section, section.mSplitter, section.mSplitRatio, int(section.mPlayerMode),
+                                   freeViewport);
     overrideImmersive(g);
     ViewportPass pass(section);
     g.mapViewport(pass);

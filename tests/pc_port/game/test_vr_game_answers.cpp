@@ -4,11 +4,21 @@
 // stand-ins; the sound levels get the game's and the audio library's; the
 // hand play and the view hear from the input pump when a menu took the input.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Controller.h"
+#include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/PlayData/PlayData.h"
+#include "Game/Navi/Navi.h"
+#include "Game/Navi/NaviMgr.h"
 #include "Game/Sections/BaseGameSection.h"
+#include "Game/Sections/SectionDrawPasses.h"
+#include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/Items/LockableItems.h"
 #include "Game/Map/MapMgr.h"
@@ -19,17 +29,27 @@
 #include "QSystem/QAudio/QAITrackPortArgs.h"
 #include "QSystem/QAudio/QASTrack.h"
 #include "ZSSystem/Scene.h"
+#include "System.h"
+#include "Wipe.h"
 #include "ZSSystem/Seq.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/present/hooks/system.h"
 #include "pc_port/settings/menu/menu_open.h"
 #include "pc_port/settings/menu/settings_menu_state.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/glove_fit.h"
+#include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tabletop.h"
+#include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/vr_sound.h"
 #include "tests/support/null_map.h"
@@ -252,6 +272,199 @@ TEST(VrGameAnswers, TheVolumeTestLogsEverySequenceOfTheSceneTree) {
     playing->handle = nullptr;
     current.detachFromParent();
     ZSSystem::sceneMgr = nullptr;
+}
+
+// The headset frame's table holds the system layer's answers: the wipe
+// level raised since the last take and the section's frame counter, which
+// the stand-ins answer as 0; the rest are the game's and the VR layer's own.
+TEST(VrGameAnswers, TheHeadsetFrameTakesTheWipeAndTheFrameCounterOfTheSystem) {
+    const VrRenderNeighbours& n = bw_render_neighbours();
+    wipe_take_vr_fade();
+    wipe_raise_vr_fade(0.4f);
+    EXPECT_FLOAT_EQ(n.takeWipeLevel(), 0.4f);
+    EXPECT_EQ(n.takeWipeLevel(), 0.0f) << "taken";
+    const uint32_t was = gameFrameCounter;
+    gameFrameCounter = 1234;
+    EXPECT_EQ(n.sectionFrame(), 1234u);
+    gameFrameCounter = was;
+    EXPECT_EQ(n.tickFraction, &System::getTickFraction);
+    EXPECT_EQ(n.backdropCourse, &Game::getHiddenBackdropCourse);
+    EXPECT_EQ(n.colourMark, &bw_play_colour_mark);
+    const VrEyeNeighbours& eye = bw_render_eye_neighbours();
+    EXPECT_EQ(eye.fadeLevel, &System::getFadeLevel);
+    EXPECT_EQ(eye.peekActive, &bw_view_peek_active);
+}
+
+// The lessons see the hand play's punch and the glove fit, and name the VR
+// controllers' own controls; the stand-ins see neither and name nothing.
+TEST(VrGameAnswers, TheLessonsSeeThePunchAndTheGloveFitAndNameTheControls) {
+    const TutorialCalls& c = bw_view_tutorial_calls();
+    EXPECT_FALSE(c.punching());
+    bw_play_hand(1).punch.punching = 1;
+    EXPECT_TRUE(c.punching()) << "the right hand punches";
+    bw_play_hand(1).punch.punching = 0;
+
+    bw_vr_set_backend(pcvr::Backend::Emulated);
+    EXPECT_FALSE(c.gloveFitRunning());
+    bw_play_start_glove_fit();
+    EXPECT_TRUE(c.gloveFitRunning());
+    bw_play_glove_fit_reset_for_tests();
+
+    for (int role = 0; role < 4; ++role) {
+        char name[17] = "x", second[17] = "x", label[64] = "x";
+        ControlName other;
+        const ControlName control = bw_play_control_name(role, &other);
+        c.controlName(role, name, second, sizeof name);
+        c.buttonLabel(role, label, sizeof label);
+        EXPECT_FALSE(control.name.empty()) << role;
+        EXPECT_EQ(name, control.name) << role;
+        EXPECT_EQ(second, other.name) << role;
+        EXPECT_EQ(label, bw_play_button_label(role)) << role;
+    }
+    bw_vr_set_backend(pcvr::Backend::Flat);
+}
+
+// The pluck lesson counts the sprouts waiting round the active captain: the
+// nearest within 4 m, and all within 6 m and 25 units of height; none
+// without a captain. The whistle lesson hears his whistle.
+TEST(VrGameAnswers, ThePluckLessonCountsTheSproutsRoundTheActiveCaptain) {
+    const TutorialCalls& c = bw_view_tutorial_calls();
+    // A section first: it starts with no managers of its own.
+    Game::BaseGameSection section;
+    World world(false, 12.0f);
+    world.system.mSection = &section;
+    Game::ZibbiMgr zibbis(4);
+    Game::zibbiMgr = &zibbis;
+    Game::ItemZibbihead::Mgr sprouts;
+    Game::ItemZibbihead::mgr = &sprouts;
+    const float u = bw_play_world_units();
+    const auto plant = [&](float x, float y) {
+        Game::ItemZibbihead::InitArg arg(0, Vector3f(x, y, 0.0f));
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::ItemZibbihead::Item* item = sprouts.birth(arg);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        ASSERT_NE(item, nullptr);
+        item->mFsm->transit(item, Game::ItemZibbihead::kWait, nullptr);
+    };
+    plant(5.0f * u, 0.0f);  // near enough to count, not to pluck now
+    plant(5.5f * u, 20.0f); // within the height
+    plant(5.0f * u, 30.0f); // too high
+    plant(7.0f * u, 0.0f);  // too far
+    EXPECT_EQ(c.sproutsNear(), 0) << "no captain";
+    EXPECT_FALSE(c.sproutNear());
+
+    Game::NaviMgr captains;
+    captains.alloc(2);
+    Game::naviMgr = &captains;
+    Game::Navi* navi = captains.birth();
+    ASSERT_NE(navi, nullptr);
+    Controller pad{0};
+    navi->mController = &pad;
+    navi->setPosition(Vector3f(0.0f, 0.0f, 0.0f), false);
+    EXPECT_EQ(c.sproutsNear(), 2);
+    EXPECT_FALSE(c.sproutNear());
+    plant(3.0f * u, 0.0f);
+    EXPECT_EQ(c.sproutsNear(), 3);
+    EXPECT_TRUE(c.sproutNear());
+
+    // The whistle lesson hears his whistle while it blows.
+    EXPECT_FALSE(c.whistleOn());
+    navi->whistle.whistleState = Game::NaviWhistle::kBlowing;
+    EXPECT_TRUE(c.whistleOn());
+    navi->whistle.whistleState = Game::NaviWhistle::kIdle;
+    Game::zibbiMgr = nullptr;
+    world.system.mSection = nullptr;
+
+    navi->mController = nullptr;
+    Game::naviMgr = nullptr;
+    delete[] captains.objects;
+    delete[] captains.freeFlags;
+    captains.objects = nullptr;
+    captains.freeFlags = nullptr;
+    Game::ItemZibbihead::mgr = nullptr;
+}
+
+// A section whose cave floor the test sets.
+struct FloorSection : Game::BaseGameSection {
+    int getCurrFloor() override { return floor; }
+    int floor = 0;
+};
+
+// The tabletop counts a new map, and in a cave each new floor, as a map
+// load: the focus goes back to the captain after either.
+TEST(VrGameAnswers, TheTabletopCountsEachCaveFloorAsAMapLoad) {
+    const TableGame& t = bw_table_game();
+    zbtest::NullMap flat;
+    Game::mapMgr = &flat;
+    World world(true, 12.0f);
+    FloorSection section;
+    world.system.mSection = &section;
+    const uint32_t first = t.mapLoads();
+    EXPECT_EQ(t.mapLoads(), first) << "the same floor";
+    section.floor = 1;
+    EXPECT_EQ(t.mapLoads(), first + 1) << "the next floor on the same map manager";
+    world.system.mIsInCave = false;
+    EXPECT_EQ(t.mapLoads(), first + 2) << "back above ground";
+    world.system.mSection = nullptr;
+    Game::mapMgr = nullptr;
+}
+
+// The cave look's test switch marks every cave of the surface course not
+// entered yet as visited, with a line for each; a cave already entered is
+// left out.
+TEST(VrGameAnswers, TheCaveLooksTestSwitchMarksTheCoursesCavesVisited) {
+    Game::PlayData::destroyGlobalForTest();
+    const Game::PlayDataShape shapeBefore = Game::playDataShape();
+    Game::PlayDataShape shape;
+    shape.courses = {{"Tutorial", {}, 3, 4, 0}, {"Forest", {{makeID32("t_01"), 5}, {makeID32("t_02"), 7}}, 6, 10, 17}};
+    Game::playDataShape() = shape;
+    Game::PlayData::createGlobal();
+    Game::PlayData& data = Game::playData();
+    const int course = 1;
+    data.setCurrentCourse(course);
+    Game::ItemCave::Mgr caves;
+    Game::ItemCave::Item first, entered;
+    const auto name = [](Game::ItemCave::Item& cave, const char(&id)[5]) {
+        std::memcpy(cave.caveId, id, 4);
+        cave.caveCode = makeID32(id);
+    };
+    name(first, "t_01");
+    name(entered, "t_02");
+    data.setCaveVisited(course, entered.caveCode);
+    World world(false, 12.0f);
+    Game::BaseGameSection section;
+    world.system.mSection = &section;
+    caves.items = {&first, &entered};
+    Game::ItemCave::mgr = &caves; // after the section, which starts with no entrances
+    testing::internal::CaptureStdout();
+    bw_table_game().markCavesSeen();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(data.isCaveFirstTime(course, first.caveCode));
+    EXPECT_EQ(out, "[VR] cave look (test): cave t_01 counts as visited (BRIMWATER_CAVE_LOOK_SEEN)\n");
+    world.system.mSection = nullptr;
+    caves.items.clear();
+    Game::ItemCave::mgr = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = shapeBefore;
+}
+
+// The headset's culling reports the fog of the running section's lights;
+// without a section there is no fog.
+TEST(VrGameAnswers, TheCullingReadsTheFogOfTheSectionsLights) {
+    float start = 0.0f, end = 0.0f;
+    EXPECT_FALSE(bw_render_view_calls().fogRange(&start, &end));
+    World world(false, 12.0f);
+    Game::BaseGameSection section;
+    Game::GameLightMgr lights("fog test");
+    lights.mFog.start = 150.0f;
+    lights.mFog.end = 2400.0f;
+    section.mLightMgr = &lights;
+    world.system.mSection = &section;
+    EXPECT_TRUE(bw_render_view_calls().fogRange(&start, &end));
+    EXPECT_FLOAT_EQ(start, 150.0f);
+    EXPECT_FLOAT_EQ(end, 2400.0f);
+    section.mLightMgr = nullptr;
+    world.system.mSection = nullptr;
 }
 
 } // namespace

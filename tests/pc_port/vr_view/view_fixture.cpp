@@ -90,7 +90,6 @@ bool placeCaptain(const float p[3], float facing) {
 }
 void addLine(pcvr::Vec3, pcvr::Vec3, uint32_t, float) { ++world().lines; }
 bool tabletopOn() { return world().tabletop; }
-bool stageHeld() { return world().stageHeld; }
 
 } // namespace
 
@@ -110,7 +109,6 @@ ViewGame fakeGame() {
     t.placeCaptain = placeCaptain;
     t.addLine = addLine;
     t.tabletopOn = tabletopOn;
-    t.stageHeld = stageHeld;
     return t;
 }
 

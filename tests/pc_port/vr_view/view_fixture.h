@@ -45,7 +45,6 @@ struct World {
     float cameraListener[2][3] = {{0, 0, 0}, {0, 0, 0}};
     int copies = 0;
     bool tabletop = false;
-    bool stageHeld = false;
 };
 World& world();
 ViewGame fakeGame();

@@ -16,6 +16,7 @@
 #include "pc_port/present/screen_map.h"
 #include "pc_port/vr_render/coop_target.h"
 #include "pc_port/vr_render/stream_view.h"
+#include "Game/hooks/vr_render.h"
 #include "pc_port/vr_render/stream_window.h"
 #include "tests/pc_port/vr_render/view/view_fixture.h"
 #include "tests/support/child_process.h"
@@ -197,17 +198,26 @@ TEST_F(Stream, TheCameraSitsBehindJumpsOnATeleportAndStopsBeforeAWall) {
     testing::internal::GetCapturedStdout();
 }
 
-TEST_F(Stream, TheSecondViewportIsBorrowedAndGivenBack) {
+// A splitter that only writes down the shares it is asked to split at.
+struct NoSplit final : Splitter {
+    NoSplit() : Splitter(nullptr) {}
+    virtual ~NoSplit() = default;
+    void split(float t) override { shares.push_back(t); }
+    std::vector<float> shares;
+};
+
+// Two viewports one above the other, the one the game's view leaves off
+// switched off.
+void twoViewports(int off) {
     scene().count = 2;
     scene().viewports[0].setRect(Rectf(0.0f, 0.0f, 640.0f, 240.0f));
     scene().viewports[1].setRect(Rectf(0.0f, 240.0f, 640.0f, 480.0f));
-    scene().viewports[1].flags = Viewport::kOff;
-    struct NoSplit final : Splitter {
-        NoSplit() : Splitter(nullptr) {}
-        virtual ~NoSplit() = default;
-        void split(float t) override { shares.push_back(t); }
-        std::vector<float> shares;
-    } splitter;
+    scene().viewports[off].flags = Viewport::kOff;
+}
+
+TEST_F(Stream, TheSecondViewportIsBorrowedAndGivenBack) {
+    twoViewports(1);
+    NoSplit splitter;
     StreamSection section;
     section.owner = &section;
     section.splitter = &splitter;
@@ -237,6 +247,26 @@ TEST_F(Stream, TheSecondViewportIsBorrowedAndGivenBack) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[VR stream] viewport 1 back to the splitter (share 0.50)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[VR stream] the shoulder view: waiting (not in play)\n"), std::string::npos) << out;
+}
+
+// The section's hook hands its layout on: in the second captain's view the
+// first viewport, which that view leaves off, is the one borrowed.
+TEST_F(Stream, TheSectionsHookLendsTheViewportItsOneViewLeavesOff) {
+    twoViewports(0);
+    NoSplit splitter;
+    const int section = 0;
+    testing::internal::CaptureStdout();
+    zbtest::vrfake::advance(1.0 / 90.0);
+    bw_render_section_monitor_view(&section, &splitter, 0.0f, 1, 0);
+    EXPECT_EQ(bw_render_stream_player_viewport(), 1);
+    EXPECT_FLOAT_EQ(scene().viewports[0].scale.y, 2.0f) << "stretched over the frame";
+    scene().captain = false;
+    zbtest::vrfake::advance(1.0 / 90.0);
+    bw_render_section_monitor_view(&section, &splitter, 0.0f, 1, 0);
+    EXPECT_EQ(bw_render_stream_player_viewport(), -1);
+    ASSERT_EQ(splitter.shares.size(), 1u);
+    EXPECT_FLOAT_EQ(splitter.shares[0], 0.0f) << "split again with the section's share";
+    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Stream, HalfRateShowsAPictureUpToThreeFramesOld) {

@@ -315,6 +315,37 @@ TEST(SectionDrawPasses, TheHeadsetsCallsComeBetweenThePassesInOrder) {
     EXPECT_CHILD_OK(r);
 }
 
+// Each frame, before its viewports, hands the section to the shoulder view
+// with its splitter, share and view mode, and the viewport its one view
+// leaves off: the second in the first captain's view, the first in the
+// second's.
+TEST(SectionDrawPasses, EachFrameHandsTheShoulderViewTheViewportItsOneViewLeavesOff) {
+    auto r = inChild([] {
+        struct Case {
+            uint32_t mode;
+            float share;
+            int freeViewport;
+        } cases[] = {{Game::BaseGameSection::kFirstView, 1.0f, 1},
+                     {Game::BaseGameSection::kSecondView, 0.0f, 0},
+                     {Game::BaseGameSection::kSplitView, 0.5f, 1}};
+        for (const Case& c : cases) {
+            zbtest::fake::reset_all();
+            PassWorld world;
+            world.section.mPlayerMode = c.mode;
+            world.section.mSplitRatio = c.share;
+            Game::drawFrame(world.section, world.g);
+            const auto& views = zbtest::fake::game::gameVr().monitorViews;
+            HCHECK_EQ(views.size(), 1u);
+            HCHECK(views[0].section == &world.section);
+            HCHECK(views[0].splitter == world.section.mSplitter);
+            HCHECK_EQ(views[0].share, c.share);
+            HCHECK_EQ(views[0].viewportMode, int(c.mode));
+            HCHECK_EQ(views[0].freeViewport, c.freeViewport);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // A section whose particles tell which viewport drew them.
 struct ParticleSection final : Game::BaseGameSection {
     void drawParticles(Graphics&, int viewport) override { particles.push_back(viewport); }

@@ -67,6 +67,10 @@ void bw_render_section_mark(int mark) {
     zbtest::fake::game::gameVr().passCalls.push_back("mark " + std::to_string(mark));
 }
 void bw_render_section_focus(float distance) { zbtest::fake::game::gameVr().focus.push_back(distance); }
+void bw_render_section_monitor_view(const void* section, Splitter* splitter, float share, int viewportMode,
+                                    int freeViewport) {
+    zbtest::fake::game::gameVr().monitorViews.push_back({section, splitter, share, viewportMode, freeViewport});
+}
 void bw_render_section_post() { zbtest::fake::game::gameVr().passCalls.push_back("post"); }
 void bw_render_section_3d_done() { zbtest::fake::game::gameVr().passCalls.push_back("3d done"); }
 int bw_render_section_viewport_stage(int viewport, int stage) {

@@ -36,6 +36,14 @@ struct GameVr {
     std::vector<float> focus; // each viewport's focus distance
     // The cameras the section's view hook handed the pop-in culling.
     std::vector<const void*> popinCameras;
+    // The section as each frame handed it to the shoulder view.
+    struct MonitorView {
+        const void* section;
+        const void* splitter;
+        float share;
+        int viewportMode, freeViewport;
+    };
+    std::vector<MonitorView> monitorViews;
     // The treasure zoom's solid phases in order (fixed storage: the zoom
     // draws with a game heap current).
     int treasureSolid[8] = {};
