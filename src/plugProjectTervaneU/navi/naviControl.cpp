@@ -52,7 +52,7 @@ constexpr float kThrowChoiceRange = 200.0f;
 constexpr float kThrowBehind = 15.0f;
 constexpr float kThrowAbove = 10.0f;
 constexpr uint32_t kSoundDismissed = 10240;
-constexpr uint32_t kSoundThrow = 2054;
+constexpr uint32_t kNaviControlSoundThrow = 2054;
 constexpr int kDismissGroups = 8;
 constexpr float kGroupSpacing = 6.25f;
 constexpr float kGroupGap = 20.0f;
@@ -464,7 +464,7 @@ void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
     const NaviParmSet& p = mParms->naviParms;
     Creature* locked = lockedTarget(*this);
     if (locked) target = locked->getPosition();
-    startPlaySound(kSoundThrow);
+    startPlaySound(kNaviControlSoundThrow);
     const Vector3f back(std::sin(faceDir), 0.0f, std::cos(faceDir));
     zibbi->setPosition(position - back * kThrowBehind + Vector3f(0.0f, kThrowAbove, 0.0f), false);
     const Vector3f from = zibbi->getPosition();

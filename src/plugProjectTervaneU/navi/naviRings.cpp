@@ -29,7 +29,7 @@ constexpr float kDashSpacing = kTwoPi / kDashes;
 // A corner follows the ground, held near the target's own ground.
 constexpr float kGroundBelow = 20.0f;
 constexpr float kGroundAbove = 8.0f;
-constexpr float kLift = 1.5f;
+constexpr float kNaviRingsLift = 1.5f;
 
 constexpr uint32_t kTrailFresh = 100; // ms
 constexpr float kTrailShortest = 40.0f;
@@ -93,7 +93,7 @@ Vector3f ringCorner(const Vector3f& centre, float ground, float s, float c, floa
     const float x = centre.x + s * radius, z = centre.z + c * radius;
     float y = groundAt(x, z);
     y = y < ground - kGroundBelow ? ground - kGroundBelow : (y > ground + kGroundAbove ? ground + kGroundAbove : y);
-    return Vector3f(x, y + kLift, z);
+    return Vector3f(x, y + kNaviRingsLift, z);
 }
 
 void placeDash(DashEdges& e, const Vector3f& centre, float ground, float start, float inner, float outer) {
@@ -136,7 +136,7 @@ bool ringShown(const NaviLockOn& record) {
 
 bool trailFresh(uint32_t stamp, uint32_t now) { return stamp != 0 && now - stamp < kTrailFresh; }
 
-Vector3f onGround(float x, float z) { return Vector3f(x, groundAt(x, z) + kLift, z); }
+Vector3f onGround(float x, float z) { return Vector3f(x, groundAt(x, z) + kNaviRingsLift, z); }
 
 // One arm of an arrowhead from its tip back along `back`.
 void drawArm(const Vector3f& tip, float backX, float backZ, const Colour& colour) {

@@ -45,14 +45,14 @@ struct PomRow {
 constexpr PomRow kPomRows[2] = {{4, 25, "g38_find_whitepom"}, {3, 26, "g39_find_blackpom"}};
 constexpr float kPomReach = 350.0f;
 constexpr int kTreasureFlag = 1;
-constexpr int kSecondCaptainFlag = 24;
+constexpr int kNaviStorySecondCaptainFlag = 24;
 constexpr int kRockFlag = 9;
 constexpr float kRockReach = 40.0f;
 constexpr uint8_t kSecondCaptainBody = 0;
 constexpr int kHoleFlag = 3;
 constexpr int kGeyserFlag = 4;
-constexpr int kTreasureKind = 3;
-constexpr int kItemKind = 4;
+constexpr int kNaviStoryTreasureKind = 3;
+constexpr int kNaviStoryItemKind = 4;
 // Items 10 and 11 wait for someone to come near; the others play at once.
 constexpr int kNearItems[2] = {10, 11};
 constexpr float kTreasureReach = 200.0f;
@@ -193,7 +193,8 @@ bool anyoneNear(const Vector3f& centre, float radius) {
 bool checkTreasure() {
     if (!lockableItems || playData().isDemoFlag(kTreasureFlag)) return false;
     for (Pellet* p : lockableItems->pellets) {
-        if (p->mKind != kTreasureKind || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach)) continue;
+        if (p->mKind != kNaviStoryTreasureKind || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach))
+            continue;
         if (!startPellet(*p, "g04_find_treasure")) return false;
         playData().setDemoFlag(kTreasureFlag);
         return true;
@@ -207,7 +208,7 @@ bool checkItems() {
     if (!lockableItems) return false;
     for (Pellet* p : lockableItems->pellets) {
         const int index = p->getConfigIndex();
-        if (p->mKind != kItemKind || playData().isFindItemDemoFlag(index) || p->isPickupBlocked()) continue;
+        if (p->mKind != kNaviStoryItemKind || playData().isFindItemDemoFlag(index) || p->isPickupBlocked()) continue;
         if (waitsForSomeone(index) && !anyoneNear(p->getPosition(), p->getRadius() + kItemReach)) continue;
         char name[32];
         std::snprintf(name, sizeof name, "s16_find_item_%02d", index);
@@ -220,13 +221,13 @@ bool checkItems() {
 
 // The second captain lies as a treasure until someone comes to him.
 bool checkSecondCaptain() {
-    if (!lockableItems || playData().isDemoFlag(kSecondCaptainFlag)) return false;
+    if (!lockableItems || playData().isDemoFlag(kNaviStorySecondCaptainFlag)) return false;
     for (Pellet* p : lockableItems->pellets) {
-        if (p->mKind != kTreasureKind || p->mCaptainBody != kSecondCaptainBody || p->captureMatrix ||
+        if (p->mKind != kNaviStoryTreasureKind || p->mCaptainBody != kSecondCaptainBody || p->captureMatrix ||
             p->isPickupBlocked() || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach))
             continue;
         if (!startPellet(*p, "g37_get_wemmet")) return false;
-        playData().setDemoFlag(kSecondCaptainFlag);
+        playData().setDemoFlag(kNaviStorySecondCaptainFlag);
         return true;
     }
     return false;

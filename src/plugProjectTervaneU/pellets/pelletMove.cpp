@@ -34,10 +34,10 @@ namespace Game {
 
 namespace {
 
-constexpr float kWallLimit = 0.70710677f; // sine of 45 degrees
-constexpr float kFloorLimit = 0.6f;
-constexpr uint8_t kFrontSide = 1;
-constexpr uint8_t kTwoSided = 0;
+constexpr float kPelletMoveWallLimit = 0.70710677f; // sine of 45 degrees
+constexpr float kPelletMoveFloorLimit = 0.6f;
+constexpr uint8_t kPelletMoveFrontSide = 1;
+constexpr uint8_t kPelletMoveTwoSided = 0;
 constexpr float kDefaultBounce = 0.5f;
 constexpr float kSlideDrag = 10.0f;
 constexpr float kRestSpeed = 10.0f;
@@ -71,15 +71,15 @@ Trace traceSphere(Pellet& p, Sys::Sphere& sphere, Vector3f& move, float bounce, 
     info.velocity = &move;
     info.bounceFactor = bounce;
     info.creature = &p;
-    info.testMode = kFrontSide;
-    info.wallLimit = kWallLimit;
-    info.floorLimit = kFloorLimit;
+    info.testMode = kPelletMoveFrontSide;
+    info.wallLimit = kPelletMoveWallLimit;
+    info.floorLimit = kPelletMoveFloorLimit;
     Trace out;
     if (mapMgr) mapMgr->traceMove(info, dt);
     out.wall = info.wallTriangle;
     out.wallNormal = info.wallNormal;
     if (platMgr) {
-        info.testMode = kTwoSided;
+        info.testMode = kPelletMoveTwoSided;
         platMgr->traceMove(info, dt);
         if (!out.wall && info.wallTriangle) {
             out.wall = info.wallTriangle;

@@ -40,7 +40,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr int kGrowSound = 14400;
 constexpr int kKestoSound = 14342;
 constexpr int kHopSound = 22566;
-constexpr int kLandSound = 22567;
+constexpr int kPelletStateLandSound = 22567;
 
 float dt() { return Creature::frameTime(); }
 void setScale(Pellet* p, float s) { p->scale = Vector3f(s, s, s); }
@@ -571,7 +571,7 @@ void PelletReturnState::hop(Pellet* pellet) {
         if (!mLanding) {
             mLanding = true;
             if (!pellet->inWater()) {
-                pellet->playPelletSound(kLandSound);
+                pellet->playPelletSound(kPelletStateLandSound);
                 efx::TEnemyDownSmoke smoke(0.5f);
                 efx::Arg at(pellet->mPosition - Vector3f(0.0f, pellet->mConfigHeight * 0.5f, 0.0f));
                 smoke.create(&at);

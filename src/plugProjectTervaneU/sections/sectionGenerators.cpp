@@ -16,7 +16,7 @@ namespace Game {
 
 namespace {
 
-constexpr uint32_t kRound = 30;
+constexpr uint32_t kSectionGeneratorsRound = 30;
 
 // The managers of the day-range files hang below the Limit manager and go
 // with the section.
@@ -53,12 +53,15 @@ bool SectionGenerators::nonloopApplies(const LimitGen& file, uint32_t day) {
 }
 
 bool SectionGenerators::loopApplies(const LimitGen& file, uint32_t day, int& dayLimit) {
-    if (day < kRound) return false;
-    const int64_t place = day % kRound;
-    const int64_t first = ((file.firstDay % int(kRound)) + kRound) % kRound;
-    const int64_t last = ((file.lastDay % int(kRound)) + kRound) % kRound;
+    if (day < kSectionGeneratorsRound) return false;
+    const int64_t place = day % kSectionGeneratorsRound;
+    const int64_t first =
+        ((file.firstDay % int(kSectionGeneratorsRound)) + kSectionGeneratorsRound) % kSectionGeneratorsRound;
+    const int64_t last =
+        ((file.lastDay % int(kSectionGeneratorsRound)) + kSectionGeneratorsRound) % kSectionGeneratorsRound;
     if (place < first || place > last) return false;
-    dayLimit = file.dayLimit + int(kRound * (day / kRound)) - int(kRound);
+    dayLimit =
+        file.dayLimit + int(kSectionGeneratorsRound * (day / kSectionGeneratorsRound)) - int(kSectionGeneratorsRound);
     return true;
 }
 
@@ -110,7 +113,7 @@ void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, 
         child->setDayLimit(limit);
         if (loopUsed && loaded) loopUsed->setFlag(uint16_t(i));
     }
-    std::snprintf(path, sizeof path, "%s/day/%d.txt", folder, int(day % kRound));
+    std::snprintf(path, sizeof path, "%s/day/%d.txt", folder, int(day % kSectionGeneratorsRound));
     readFile(dayMgr, path);
 }
 

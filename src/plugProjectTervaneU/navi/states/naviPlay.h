@@ -1,6 +1,7 @@
 // What the captain's play states (walk, pluck, throw, punch) share: the pad
 // buttons of this frame, the frame time and the game tick, and the tests
-// of the cutscene.
+// of the cutscene. The pad's bits are the one home of the captain's buttons:
+// the carry states and the captain's frame read them here too.
 #pragma once
 
 #include <cstdint>
