@@ -68,7 +68,7 @@ struct CameraAxes {
     Vector3f forward;
 };
 
-Vector3f flat(Vector3f v) {
+Vector3f naviControlFlat(Vector3f v) {
     v.y = 0.0f;
     v.normalise();
     return v;
@@ -81,7 +81,7 @@ CameraAxes cameraAxes(const Navi& navi) {
     const auto row = [&](int i) { return Vector3f(view->m[i][0], view->m[i][1], view->m[i][2]); };
     const Vector3f up = row(1);
     const Vector3f look = row(2) * -1.0f;
-    return {flat(row(0) * -1.0f), flat(up.y < look.y ? up : look)};
+    return {naviControlFlat(row(0) * -1.0f), naviControlFlat(up.y < look.y ? up : look)};
 }
 
 Vector3f toWorld(const CameraAxes& axes, const Vector3f& stick) { return axes.side * stick.x + axes.forward * stick.z; }

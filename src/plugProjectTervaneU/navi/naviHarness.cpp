@@ -76,7 +76,7 @@ int forEachMember(Navi& navi, Visit visit) {
     return k;
 }
 
-bool traceSphere(const Vector3f& from, const Vector3f& to, Vector3f& stop) {
+bool naviHarnessTraceSphere(const Vector3f& from, const Vector3f& to, Vector3f& stop) {
     MapPathCheck trace;
     trace.start = from;
     trace.end = to;
@@ -139,12 +139,12 @@ void Navi::testWall() {
     const Vector3f ahead(h.x, 0.0f, h.z);
     const Vector3f from(pos.x, pos.y + kTraceLift, pos.z);
     Vector3f wall;
-    if (!traceSphere(from, from + ahead * kWallSearch, wall)) {
+    if (!naviHarnessTraceSphere(from, from + ahead * kWallSearch, wall)) {
         std::printf("[Brimwater] test wall: no wall ahead within 190 m\n");
         return;
     }
     Vector3f nearer;
-    if (traceSphere(wall, wall + ahead * kWallRecheck, nearer)) wall = nearer;
+    if (naviHarnessTraceSphere(wall, wall + ahead * kWallRecheck, nearer)) wall = nearer;
     const float spotX = wall.x - kWallGap * h.x;
     const float spotZ = wall.z - kWallGap * h.z;
     const float spotY = groundUnder(spotX, pos.y + kNaviHarnessGroundAsk, spotZ);

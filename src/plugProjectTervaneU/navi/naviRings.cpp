@@ -73,7 +73,7 @@ void restoreState() {
     GXSetBlendMode(0, 1, 0, 0);
 }
 
-void quad(const Vector3f (&corners)[4], const Colour& c) {
+void naviRingsQuad(const Vector3f (&corners)[4], const Colour& c) {
     GXBegin(kQuads, 0, 4);
     for (const Vector3f& p : corners) {
         GXPosition3f(p.x, p.y, p.z);
@@ -124,7 +124,7 @@ void drawRing(Graphics& gfx, Viewport* viewport, Creature& target, int captain, 
         placeDash(edges, centre, ground, float(i) * kDashSpacing + spin, inner, outer);
         for (int k = 0; k < kQuadsPerDash; ++k) {
             const Vector3f corners[4] = {edges.inner[k], edges.outer[k], edges.outer[k + 1], edges.inner[k + 1]};
-            quad(corners, colour);
+            naviRingsQuad(corners, colour);
         }
     }
     restoreState();
@@ -148,7 +148,7 @@ void drawArm(const Vector3f& tip, float backX, float backZ, const Colour& colour
         };
         const Vector3f corners[4] = {at(a, -kArmHalfWidth), at(a, kArmHalfWidth), at(b, kArmHalfWidth),
                                      at(b, -kArmHalfWidth)};
-        quad(corners, colour);
+        naviRingsQuad(corners, colour);
     }
 }
 

@@ -76,8 +76,8 @@ bool mayDiscover(const Navi& navi) {
     return navi.mController && PlayData::hasGlobal();
 }
 
-void start(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr,
-           IDelegate* startCallback = nullptr) {
+void naviStoryStart(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr,
+                    IDelegate* startCallback = nullptr) {
     if (!moviePlayer) return;
     moviePlayer->focusCreature = &target;
     MoviePlayArg arg(name, subject.getPosition(), subject.getFaceDir());
@@ -135,14 +135,14 @@ void checkOnions(Navi& navi) {
     if (navi.mIndex == 1) {
         if (Onyon* red = onionWithin(navi, kRedOnionFlag, kOnionRed, kRedOnionReach)) {
             playData().setDemoFlag(kRedOnionFlag);
-            start(*red, "x03_find_red_onyon", *red, nullptr, sectionStartCallback());
+            naviStoryStart(*red, "x03_find_red_onyon", *red, nullptr, sectionStartCallback());
         }
     }
     if (onionWithin(navi, kYellowOnionFlag, kOnionYellow, kYellowOnionReach) &&
         checkOnionDemoZibbi(Zibbi::Yellow, "x10_find_yellow_onyon")) {
         if (Zibbi* z = zibbiOfColour(Zibbi::Yellow, false)) {
             playData().setDemoFlag(kYellowOnionFlag);
-            start(*z, "x10_find_yellow_onyon", *z);
+            naviStoryStart(*z, "x10_find_yellow_onyon", *z);
         }
     }
     if (onionWithin(navi, kBlueOnionFlag, kOnionBlue, kBlueOnionReach) &&
@@ -150,7 +150,7 @@ void checkOnions(Navi& navi) {
         if (Zibbi* z = zibbiOfColour(Zibbi::Blue, true)) {
             playData().setDemoFlag(kBlueOnionFlag);
             castBlueOnionActors();
-            start(*z, "x11_find_blue_onyon", *z, &z->position);
+            naviStoryStart(*z, "x11_find_blue_onyon", *z, &z->position);
         }
     }
 }
@@ -170,7 +170,7 @@ bool checkPoms() {
         const PomRow* row = pomRowOf(*pom);
         if (!row || !nearBounds(*pom, kPomReach)) return true;
         pom->startMovie(false);
-        start(*pom, row->cutscene, *pom);
+        naviStoryStart(*pom, row->cutscene, *pom);
         playData().setDemoFlag(row->flag);
         return false;
     });
@@ -249,7 +249,7 @@ bool checkCaves() {
         std::snprintf(name, sizeof name, "g05_find_cave_%.4s", cave->caveId);
         playData().setCaveVisited(course, cave->caveCode);
         if (movieList) movieList->changeKind(cave->caveCode, kMovieWaitingCave, kMovieCave);
-        start(*cave, name, *cave);
+        naviStoryStart(*cave, name, *cave);
         return true;
     }
     return false;
@@ -269,7 +269,7 @@ bool checkHoles(Navi& navi) {
         }
     }
     if (!best) return false;
-    start(*best, "g0A_cv_find_hole", *best);
+    naviStoryStart(*best, "g0A_cv_find_hole", *best);
     playData().setDemoFlag(kHoleFlag);
     return true;
 }
@@ -278,7 +278,7 @@ bool checkRocks() {
     if (!lockableItems || !moviePlayer || playData().isDemoFlag(kRockFlag)) return false;
     for (Creature* rock : lockableItems->rocks) {
         if (!nearBounds(*rock, kRockReach)) continue;
-        start(*rock, "g19_find_rock", *rock);
+        naviStoryStart(*rock, "g19_find_rock", *rock);
         playData().setDemoFlag(kRockFlag);
         return true;
     }
@@ -289,7 +289,7 @@ bool checkGeysers() {
     if (!ItemBigFountain::mgr || !moviePlayer || playData().isDemoFlag(kGeyserFlag)) return false;
     for (ItemBigFountain::Item* geyser : ItemBigFountain::mgr->items) {
         if (!nearBounds(*geyser, kGeyserReach)) continue;
-        start(*geyser, "g0B_cv_find_fountain", *geyser);
+        naviStoryStart(*geyser, "g0B_cv_find_fountain", *geyser);
         playData().setDemoFlag(kGeyserFlag);
         return true;
     }
@@ -325,7 +325,7 @@ void checkDrops(Navi& navi) {
         if (playData().isDemoFlag(row.flag)) continue;
         ItemHoney::Item* drop = nearestDrop(navi, row.kind);
         if (!drop) continue;
-        start(*drop, row.cutscene, *drop);
+        naviStoryStart(*drop, row.cutscene, *drop);
         playData().setDemoFlag(row.flag);
         return;
     }

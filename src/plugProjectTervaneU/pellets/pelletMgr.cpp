@@ -56,7 +56,7 @@ bool uniqueRefusedIn(int mode) { return mode != GAME_MODE_VERSUS && mode != GAME
 
 // The birth argument's config: by name (prefix) first, as the index may
 // come from another list's order; by index when it has no name.
-PelletConfig* configOf(BasePelletMgr& mgr, const PelletInitArg& arg) {
+PelletConfig* pelletMgrConfigOf(BasePelletMgr& mgr, const PelletInitArg& arg) {
     if (arg.name)
         if (PelletConfig* byName = mgr.mConfigList->getPelletConfigByName(arg.name)) return byName;
     return mgr.getPelletConfig(arg.configIndex);
@@ -276,7 +276,7 @@ Pellet* PelletMgr::birth(PelletInitArg* arg) {
     if (!arg || arg->kind == PelletInitArg::kNoKind) z2assert(__LINE__);
     BasePelletMgr* m = getMgrByKind(arg->kind);
     if (!m) z2assert(__LINE__);
-    PelletConfig* config = configOf(*m, *arg);
+    PelletConfig* config = pelletMgrConfigOf(*m, *arg);
     if (!config) {
         std::printf("[PelletMgr] %s: no config \"%s\" (index %d), no pellet\n", m->getMgrName(),
                     arg->name ? arg->name : "", arg->configIndex);

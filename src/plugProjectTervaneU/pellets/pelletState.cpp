@@ -51,7 +51,7 @@ bool isOnyonType(Creature* goal) {
 Onyon* asOnyon(Creature* goal) { return isOnyonType(goal) ? static_cast<Onyon*>(goal) : nullptr; }
 
 // The pellet and its rigid body's copy move together.
-void placePellet(Pellet* p, const Vector3f& at) {
+void pelletStatePlacePellet(Pellet* p, const Vector3f& at) {
     p->mPosition = at;
     p->body.states[0].position = at;
 }
@@ -291,7 +291,7 @@ void PelletGoalState::exec(Pellet* pellet) {
         mRestart = true;
         return;
     }
-    placePellet(pellet, mStart + (goalPoint - mStart) * mProgress);
+    pelletStatePlacePellet(pellet, mStart + (goalPoint - mStart) * mProgress);
     const float left = 1.0f - mProgress;
     setScale(pellet, mBodyScale * left + 0.03f * std::sin(left * kTwoPi * 8.0f));
     // Standing on the goal point already: there is no way left to go.
@@ -593,7 +593,7 @@ void PelletReturnState::hop(Pellet* pellet) {
     const Vector3f nv = v + (target - v) * 0.2f;
     Vector3f at = pellet->mPosition;
     at.y = (mapMgr ? mapMgr->getMinY(at) : at.y) + 0.5f * pellet->getHeight() + lift;
-    placePellet(pellet, at);
+    pelletStatePlacePellet(pellet, at);
     pellet->scale = Vector3f(1.0f, h, 1.0f);
     pellet->setVelocity(nv);
 }

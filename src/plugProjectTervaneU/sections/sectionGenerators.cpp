@@ -20,7 +20,7 @@ constexpr uint32_t kSectionGeneratorsRound = 30;
 
 // The managers of the day-range files hang below the Limit manager and go
 // with the section.
-void deleteChildren(GeneratorMgr& parent) {
+void sectionGeneratorsDeleteChildren(GeneratorMgr& parent) {
     GeneratorMgr* child = parent.childMgr;
     while (child) {
         GeneratorMgr* next = child->nextMgr;
@@ -46,7 +46,7 @@ SectionGenerators::SectionGenerators() {
     dayMgr.name = "Generator(DAY)";
 }
 
-SectionGenerators::~SectionGenerators() { deleteChildren(limitMgr); }
+SectionGenerators::~SectionGenerators() { sectionGeneratorsDeleteChildren(limitMgr); }
 
 bool SectionGenerators::nonloopApplies(const LimitGen& file, uint32_t day) {
     return int64_t(file.firstDay) <= int64_t(day) && int64_t(day) <= int64_t(file.lastDay);
@@ -77,7 +77,7 @@ bool SectionGenerators::readFile(GeneratorMgr& mgr, const char* path) {
 
 void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,
                              BitFlagArray* loopUsed) {
-    deleteChildren(limitMgr);
+    sectionGeneratorsDeleteChildren(limitMgr);
     const char* folder = course.yovanFolder.c_str();
     char path[256];
     std::snprintf(path, sizeof path, "%s/defaultgen.txt", folder);

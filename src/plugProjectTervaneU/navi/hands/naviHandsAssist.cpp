@@ -248,7 +248,7 @@ bool lookAtEnemy(const Working& k, Creature& enemy, const Asked& asked, Search& 
 // asked only when they may change the search (every question is a pure one,
 // so the objects that change it, and their order, are the same); the items
 // are walked as `lockables::walkNear` walks them.
-void searchNear(const Working& k, Search& s) {
+void naviHandsAssistSearchNear(const Working& k, Search& s) {
     Asked asked; // of the object `nearSwing` last let through
     const auto visitEnemy = [&](Creature * enemy) __attribute__((always_inline)) {
         return !nearSwing(k, *enemy, asked) || lookAtEnemy(k, *enemy, asked, s);
@@ -323,7 +323,7 @@ float applyBest(const Working& k, const Best& b, Vector3f& landing, float& outTu
     return weight;
 }
 
-Vector3f turned(float x, float z, float degrees) {
+Vector3f naviHandsAssistTurned(float x, float z, float degrees) {
     const float rad = degrees / kNaviHandsAssistDegrees;
     const float cs = tableCos(rad), sn = tableSin(rad);
     return Vector3f(x * cs - z * sn, 0.0f, z * cs + x * sn);
@@ -346,7 +346,7 @@ Creature* probeTarget(const Vector3f& pos, float& bestDistance) {
 void probeSwing(const Vector3f& origin, const Vector3f& pos, const Vector3f& target, float d, int degrees, float f,
                 float turn, float alongShare, float pull) {
     const Vector3f dirT((target.x - pos.x) / d, 0.0f, (target.z - pos.z) / d);
-    const Vector3f way = turned(dirT.x, dirT.z, float(degrees));
+    const Vector3f way = naviHandsAssistTurned(dirT.x, dirT.z, float(degrees));
     Vector3f landing(origin.x + way.x * d * f, pos.y, origin.z + way.z * d * f);
     float outTurn = 0.0f;
     float part[4] = {};
@@ -393,7 +393,7 @@ float Navi::assistThrow(const Vector3f& origin, Vector3f& landing, float cone, f
     if (!log && quickThrowArcAssistStats.reportsAtNextCall())
         lockables::walk([&](Creature& object) { return visitCounting(k, object, s); });
     else
-        searchNear(k, s);
+        naviHandsAssistSearchNear(k, s);
     if (s.arcTarget) {
         if (log) logArcMeets(s);
         return 0.0f;

@@ -27,6 +27,13 @@ constexpr uint32_t kButtonB = 0x200;
 constexpr uint32_t kButtonX = 0x400;
 constexpr uint32_t kButtonY = 0x800;
 
+// A voice the captain says with an idle motion: one sound for the first
+// captain, one for the second and one for any other voice.
+struct IdleVoice {
+    int motion;
+    uint32_t sounds[3];
+};
+
 // Key event types of the captain's motions.
 constexpr int kKeyLoop = 1;
 constexpr int kKeyAction = 2;

@@ -42,10 +42,6 @@ constexpr float kNaviStateWalkPunchReach = 10.0f;
 constexpr uint8_t kCircleCooldown = 10;
 constexpr int kEnemyBombRock = 36;
 
-struct IdleVoice {
-    int motion;
-    uint32_t sounds[3]; // first captain, second captain, any other voice
-};
 constexpr IdleVoice kNaviStateWalkIdleVoices[] = {
     {0, {2173, 2174, 2175}},  {11, {2176, 2177, 2178}}, {13, {2179, 2180, 2181}},
     {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}},

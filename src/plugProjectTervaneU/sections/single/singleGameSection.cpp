@@ -161,7 +161,7 @@ void SingleGameSection::clearCaveCounters() {
 
 namespace {
 
-PelletConfig* configOf(int kind, int index) {
+PelletConfig* singleGameSectionConfigOf(int kind, int index) {
     if (!PelletList::mgr) return nullptr;
     PelletConfigList* list = PelletList::mgr->getConfigList(kind);
     return list && index < list->count ? list->getPelletConfig(index) : nullptr;
@@ -174,7 +174,7 @@ void SingleGameSection::addCaveHaulToPlayData(PelletCropMemory& memory, bool cou
     const int course = courseIndex();
     auto collect = [&](KindCounter& counter, int kind) {
         for (int i = 0; i < counter.length(); ++i) {
-            PelletConfig* config = configOf(kind, i);
+            PelletConfig* config = singleGameSectionConfigOf(kind, i);
             if (!config) continue;
             const int count = counter(i);
             data.mMoney += count * config->money;
@@ -187,7 +187,7 @@ void SingleGameSection::addCaveHaulToPlayData(PelletCropMemory& memory, bool cou
     collect(memory.mTreasure, PelletKindTreasure);
     if (!mCaveHaulFlag) {
         for (int i = 0; i < memory.mCarcass.length(); ++i)
-            if (PelletConfig* config = configOf(PelletKindCarcass, i))
+            if (PelletConfig* config = singleGameSectionConfigOf(PelletKindCarcass, i))
                 data.mMoney += memory.mCarcass(i) * config->money;
     }
     collect(memory.mItem, PelletKindItem);
