@@ -25,6 +25,12 @@ namespace {
 
 constexpr const char* kMemoryCardMgrSource = "sysVTU/memoryCardMgr";
 
+// Whether two names are one card file's. Callers pass the name from a
+// constant of their own source, and one text need not sit at one address in
+// every source (a sanitizer's build keeps each source's string literals
+// apart): the text decides, not where it lies.
+bool sameFileName(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
+
 // The manager whose worker thread runs (none where the caller runs the queue
 // itself), and whether that worker waits for a command; beside it, whether
 // this thread is the worker and how deep it holds a manager's lock.
@@ -438,8 +444,8 @@ bool MemoryCardMgr::imageServes(std::int32_t channel, const char* name, std::int
     const CommandImage& im = mImage;
     const std::uint32_t state = getState();
     if (state != kReadyFileDone && state != kReady) return false; // as openFile refuses
-    if (!im.loaded || im.channel != channel || im.name != name) return false;
-    if (needsStatus && (im.statusChannel != channel || im.statusName != name)) return false;
+    if (!im.loaded || im.channel != channel || !sameFileName(im.name, name)) return false;
+    if (needsStatus && (im.statusChannel != channel || !sameFileName(im.statusName, name))) return false;
     return length >= 0 && offset >= 0 && std::uint64_t(offset) + std::uint64_t(length) <= im.size;
 }
 
@@ -550,7 +556,7 @@ bool MemoryCardMgr::getSerialNo(std::uint64_t* serial, std::int32_t channel) {
 
 bool MemoryCardMgr::transfer(CardFileHandle* info, bool write, void* buffer, std::int32_t length, std::int32_t offset) {
     CommandImage& im = mImage;
-    const bool sameFile = !im.loaded || (im.channel == mTransferChannel && im.name == mTransferName);
+    const bool sameFile = !im.loaded || (im.channel == mTransferChannel && sameFileName(im.name, mTransferName));
     if (im.active && !im.direct && sameFile && getFileSize() != 0) {
         if (!im.loaded) {
             im.size = getFileSize();

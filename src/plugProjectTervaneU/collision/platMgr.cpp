@@ -53,7 +53,7 @@ void forEachNear(PlatMgr& mgr, const Sys::Sphere& sphere, Visit&& visit) {
     }
 }
 
-void tell(Creature* whom, PlatInstance* instance, const Vector3f& normal, Creature* other) {
+void platMgrTell(Creature* whom, PlatInstance* instance, const Vector3f& normal, Creature* other) {
     if (!whom) return;
     PlatEvent event;
     event.instance = instance;
@@ -130,12 +130,12 @@ void PlatInstance::traceMove(MoveInfo& info, float) {
     Creature* mover = info.creature;
     if (!mover) return;
     if (q.floorTriangle) {
-        tell(mover, this, info.floorNormal, owner);
+        platMgrTell(mover, this, info.floorNormal, owner);
         contactCount++;
-        tell(owner, this, info.floorNormal, mover);
+        platMgrTell(owner, this, info.floorNormal, mover);
     }
-    if (q.wallTriangle) tell(mover, this, info.wallNormal, owner);
-    if (q.ceilingTriangle) tell(mover, this, info.thirdNormal, owner);
+    if (q.wallTriangle) platMgrTell(mover, this, info.wallNormal, owner);
+    if (q.ceilingTriangle) platMgrTell(mover, this, info.thirdNormal, owner);
 }
 
 PlatInstanceArg::PlatInstanceArg() : tag(makeID32("null")) {}

@@ -15,10 +15,10 @@ namespace Game {
 namespace {
 
 constexpr const char* kDynCreatureSource = "dynCreature";
-constexpr float kWallLimit = 0.70710677f; // sine of 45 degrees, row 256 of the table
-constexpr float kFloorLimit = 0.6f;
-constexpr uint8_t kFrontSide = 1;
-constexpr uint8_t kTwoSided = 0;
+constexpr float kDynCreatureWallLimit = 0.70710677f; // sine of 45 degrees, row 256 of the table
+constexpr float kDynCreatureFloorLimit = 0.6f;
+constexpr uint8_t kDynCreatureFrontSide = 1;
+constexpr uint8_t kDynCreatureTwoSided = 0;
 
 Vector3f times(const Matrix34f& m, const Vector3f& v) { return m.mtxMultDir(v); }
 
@@ -230,13 +230,13 @@ void DynCreature::sweepParticle(DynParticle& p, float dt, const Matrix34f& befor
     info.velocity = &vp;
     info.bounceFactor = 1.0f;
     info.hitCallback = &mContactCallback;
-    info.testMode = kFrontSide;
-    info.wallLimit = kWallLimit;
-    info.floorLimit = kFloorLimit;
+    info.testMode = kDynCreatureFrontSide;
+    info.wallLimit = kDynCreatureWallLimit;
+    info.floorLimit = kDynCreatureFloorLimit;
     info.roomIndex = -1;
     if (mapMgr) mapMgr->traceMove(info, dt);
     if (platMgr) {
-        info.testMode = kTwoSided;
+        info.testMode = kDynCreatureTwoSided;
         platMgr->traceMove(info, dt);
     }
 }

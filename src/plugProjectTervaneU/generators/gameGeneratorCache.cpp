@@ -37,7 +37,7 @@ CourseCache* findIn(CourseCache& list, int courseIndex) {
     return nullptr;
 }
 
-void moveTo(CourseCache& list, CourseCache* entry) {
+void gameGeneratorCacheMoveTo(CourseCache& list, CourseCache* entry) {
     entry->removeFromParent();
     list.add(entry);
 }
@@ -88,10 +88,10 @@ CourseCache* GeneratorCache::findDead(int courseIndex) { return findIn(deadList,
 
 void GeneratorCache::clearAll() {
     for (int i = 0; i < courseCount; ++i)
-        if (CourseCache* e = findAlive(i)) moveTo(deadList, e);
+        if (CourseCache* e = findAlive(i)) gameGeneratorCacheMoveTo(deadList, e);
     // Back in course order, as at start-up.
     for (int i = 0; i < courseCount; ++i)
-        if (CourseCache* e = findDead(i)) moveTo(deadList, e);
+        if (CourseCache* e = findDead(i)) gameGeneratorCacheMoveTo(deadList, e);
     freeOffset = 0;
     freeSize = heapSize;
     current = nullptr;
@@ -208,7 +208,7 @@ void GeneratorCache::saveSprouts() {
 
 void GeneratorCache::endSave() {
     if (!current || current->parent != &deadList) QUTException::panic(kGameGeneratorCacheSource, 554, "Z2Assert");
-    moveTo(aliveList, current);
+    gameGeneratorCacheMoveTo(aliveList, current);
 }
 
 void GeneratorCache::saveCourse(int courseIndex) {
@@ -301,7 +301,7 @@ void GeneratorCache::freeCurrent() {
         std::memmove(heap + later->offset - size, heap + later->offset, size_t(later->size));
         later->offset -= size;
     }
-    moveTo(deadList, entry);
+    gameGeneratorCacheMoveTo(deadList, entry);
     freeOffset -= size;
     freeSize += size;
     current = nullptr;
@@ -372,7 +372,7 @@ void GeneratorCache::sortAliveByOffset() {
         smallest->removeFromParent();
         sorted.add(smallest);
     }
-    while (CNode* n = sorted.child) moveTo(aliveList, entryOf(n));
+    while (CNode* n = sorted.child) gameGeneratorCacheMoveTo(aliveList, entryOf(n));
 }
 
 bool GeneratorCache::checkEntries(int storedHeapSize, char (&reason)[160]) {
@@ -406,7 +406,7 @@ bool GeneratorCache::checkEntries(int storedHeapSize, char (&reason)[160]) {
 }
 
 void GeneratorCache::read(Stream& stream) {
-    while (CNode* n = aliveList.child) moveTo(deadList, entryOf(n));
+    while (CNode* n = aliveList.child) gameGeneratorCacheMoveTo(deadList, entryOf(n));
     current = nullptr;
     char reason[160] = "";
     bool valid = true;
@@ -416,7 +416,7 @@ void GeneratorCache::read(Stream& stream) {
         if (!entry) QUTException::panic(kGameGeneratorCacheSource, 1009, "cache %d is not in dead list\n", i);
         for (const EntryField& f : kEntryFields) entry->*f.field = stream.readInt();
         if (flag == kFlagAlive) {
-            moveTo(aliveList, entry);
+            gameGeneratorCacheMoveTo(aliveList, entry);
         } else if (flag != kFlagDead) {
             QUTException::panic(kGameGeneratorCacheSource, 1019, "illegal cache flag(%x)\n", flag);
         }

@@ -13,7 +13,7 @@ namespace Game {
 namespace {
 
 constexpr const char* kGenItemSource = "plugProjectTervaneU/genItem";
-constexpr float kDegrees = float(M_PI) / 180.0f;
+constexpr float kGenItemDegrees = float(M_PI) / 180.0f;
 // Item entries of this version and later carry the kind's local version.
 constexpr uint32_t kLocalVersionFrom = makeID32("0002");
 
@@ -102,11 +102,11 @@ Creature* GenItem::generate(Generator* generator) {
 
 Creature* GenItem::birth(GenArg& arg) {
     if (!mMgr) return nullptr;
-    Vector3f radians = mRotation * kDegrees;
+    Vector3f radians = mRotation * kGenItemDegrees;
     return mMgr->birthFromGenerator(arg.position, radians, mParm);
 }
 
-void GenItem::makeMatrix(Matrix34f& out, GenArg& arg) { out.makeTR(arg.position, mRotation * kDegrees); }
+void GenItem::makeMatrix(Matrix34f& out, GenArg& arg) { out.makeTR(arg.position, mRotation * kGenItemDegrees); }
 
 Q3DModelData* GenItem::getShape() { return mMgr && mParm ? mMgr->generatorGetShape(mParm) : nullptr; }
 

@@ -14,14 +14,14 @@ namespace Game {
 namespace {
 
 constexpr const char* kGenPelletSource = "plugProjectTervaneU/genPellet";
-constexpr float kDegrees = float(M_PI) / 180.0f;
+constexpr float kGenPelletDegrees = float(M_PI) / 180.0f;
 
 BasePelletMgr* pelletMgrOf(uint8_t id) { return pelletMgr ? pelletMgr->getMgrByKind(id) : nullptr; }
 
 // The kinds' stored forms: the number pellets keep a colour and a value
 // byte, the treasures and explorer items a config index, the rest nothing.
 constexpr uint8_t kNumberKind = 0;
-constexpr uint8_t kTreasureKind = 3;
+constexpr uint8_t kGenPelletTreasureKind = 3;
 constexpr uint8_t kExplorerKind = 4;
 
 // An entry read before any section made the pellet managers, or for the
@@ -32,7 +32,7 @@ void readUnmanaged(Stream& stream, uint8_t kind) {
     if (kind == kNumberKind) {
         stream.readByte();
         index = stream.readByte();
-    } else if (kind == kTreasureKind || kind == kExplorerKind) {
+    } else if (kind == kGenPelletTreasureKind || kind == kExplorerKind) {
         index = uint16_t(stream.readShort());
     }
     int configIndex = index;
@@ -117,7 +117,7 @@ Creature* GenPellet::generate(Generator* generator) {
 Creature* GenPellet::birth(GenArg& arg) {
     // An entry its read refused (and logged) makes nothing.
     if (!mMgr || (mParm && !mParm->isValid())) return nullptr;
-    Vector3f radians = mRotation * kDegrees;
+    Vector3f radians = mRotation * kGenPelletDegrees;
     Pellet* pellet = mMgr->birthFromGenerator(arg.position, radians, mParm);
     if (!pellet) QUTException::panic(kGenPelletSource, __LINE__, "GENERATOR ERR\n");
     pellet->setupTexCaster();

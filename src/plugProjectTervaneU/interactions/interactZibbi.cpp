@@ -47,7 +47,8 @@ constexpr int kStoryModeRedsMet = 4;
 
 // The meeting cutscenes of the blue, red and yellow Zibbis, by colour; the
 // Gloamlet's as a wild one and as one called later.
-constexpr const char* kMeetMovies[3] = {"g21_meet_bluezibbet", "g03_meet_redzibbet", "g1F_meet_yellowzibbet"};
+constexpr const char* kInteractZibbiMeetMovies[3] = {"g21_meet_bluezibbet", "g03_meet_redzibbet",
+                                                     "g1F_meet_yellowzibbet"};
 constexpr const char* kMeetGloamletWild = "X13_exp_leafderede";
 constexpr const char* kMeetGloamlet = "x13_exp_leafderede";
 
@@ -196,7 +197,7 @@ void meetColour(Zibbi* zibbi, int colour) {
     if (colour == Zibbi::Red) {
         castRedsForTheStory();
     } else {
-        playMeeting(kMeetMovies[colour], zibbi);
+        playMeeting(kInteractZibbiMeetMovies[colour], zibbi);
         playData().setMeetZibbi(colour);
     }
     playData().setContainer(colour);

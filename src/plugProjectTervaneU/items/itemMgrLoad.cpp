@@ -17,8 +17,8 @@ namespace Game {
 
 namespace {
 constexpr const char* kItemMgrLoadSource = "plugProjectTervaneU/itemMgr";
-constexpr int kMountHead = 1;
-constexpr int kMountTail = 2;
+constexpr int kItemMgrLoadMountHead = 1;
+constexpr int kItemMgrLoadMountTail = 2;
 } // namespace
 
 void BaseItemMgr::allocModelData(int count) {
@@ -37,14 +37,14 @@ LoadResource::Node* BaseItemMgr::mountArchive(const char* fileName, int directio
 }
 
 QKRArchive* BaseItemMgr::openArchive(const char* fileName) {
-    LoadResource::Node* node = mountArchive(fileName, kMountHead, mArchivePath);
+    LoadResource::Node* node = mountArchive(fileName, kItemMgrLoadMountHead, mArchivePath);
     mArchive = node ? node->archive : nullptr;
     if (!mArchive) mRefusedPath = mArchivePath;
     return mArchive;
 }
 
 QKRArchive* BaseItemMgr::openTextArchive(const char* fileName) {
-    mTextArchiveNode = mountArchive(fileName, kMountTail, mTextArchivePath);
+    mTextArchiveNode = mountArchive(fileName, kItemMgrLoadMountTail, mTextArchivePath);
     QKRArchive* texts = mTextArchiveNode ? mTextArchiveNode->archive : nullptr;
     if (!texts) mRefusedPath = mTextArchivePath;
     return texts;

@@ -52,7 +52,7 @@ int liftPelletsAround(const Vector3f& at, float reach, float lift) {
 
 namespace {
 constexpr float kLiftReach = 60.0f;
-constexpr float kLift = 120.0f;
+constexpr float kWarpItemsLift = 120.0f;
 constexpr uint32_t kOpenSystemSound = 0x181C;
 } // namespace
 
@@ -65,7 +65,7 @@ void playAppearCutscene(BaseItem& way, const char* name, float faceDir) {
 }
 
 bool openingSkipped(const Vector3f& at, float depth) {
-    liftPelletsAround(at, kLiftReach, kLift);
+    liftPelletsAround(at, kLiftReach, kWarpItemsLift);
     if (!moviePlayer || !moviePlayer->isSkipping()) return false;
     if (depth != 0.0f) ZSM::playSystemSe(kOpenSystemSound);
     return true;

@@ -25,7 +25,7 @@ const char* const kFlockMgrSource = "plugProjectTervaneU/flockMgr";
 const char* const kHeaderSource = "include/Game/flockMgr";
 constexpr float kNearestBound = 12800.0f;
 
-void checkIndex(BaseFlockMgr& mgr, int index, const char* source, int line) {
+void flockMgrCheckIndex(BaseFlockMgr& mgr, int index, const char* source, int line) {
     if (index < 0 || index >= mgr.getMaxObjects()) QUTException::panic(source, line, "Z2Assert");
 }
 
@@ -102,7 +102,7 @@ int BaseFlockMgr::getNearestFlock(const Vector3f& point) {
 }
 
 int BaseFlockMgr::attackFlock(int index, float damage) {
-    checkIndex(*this, index, kFlockMgrSource, 93);
+    flockMgrCheckIndex(*this, index, kFlockMgrSource, 93);
     if (!isAlive(index)) return 2;
     TFlock* flock = getFlock(index);
     if (!flock->damage(damage)) return 0;
@@ -116,17 +116,17 @@ void BaseFlockMgr::updateFlocks() {
 }
 
 bool BaseFlockMgr::askKind(int index) {
-    checkIndex(*this, index, kHeaderSource, 145);
+    flockMgrCheckIndex(*this, index, kHeaderSource, 145);
     return getFlock(index)->askKind();
 }
 
 int BaseFlockMgr::askElementQuery(int index) {
-    checkIndex(*this, index, kHeaderSource, 152);
+    flockMgrCheckIndex(*this, index, kHeaderSource, 152);
     return getFlock(index)->askElementQuery();
 }
 
 Vector3f BaseFlockMgr::getFlockPosition(int index) {
-    checkIndex(*this, index, kHeaderSource, 171);
+    flockMgrCheckIndex(*this, index, kHeaderSource, 171);
     return getFlock(index)->position;
 }
 

@@ -43,7 +43,7 @@ CellPyramid* mapRoomCellMgr = nullptr;
 namespace {
 
 constexpr const char* kGameMapPartsSource = "plugProjectTervaneU/gameMapParts";
-constexpr float kDegreesToRadians = 0.0055555557f * 3.1415927f;
+constexpr float kGameMapPartsDegreesToRadians = 0.0055555557f * 3.1415927f;
 
 // The cave grid's door directions in a unit's own frame: direction 0 is the
 // edge at the smallest z, and a turn of the unit by r quarter steps of -90
@@ -513,7 +513,7 @@ void RoomMapMgr::makeRoom(const char* unitName, float centreX, float centreZ, fl
     room->reserveEnemies();
     room->reservePellets();
 
-    const float turn = angle * kDegreesToRadians;
+    const float turn = angle * kGameMapPartsDegreesToRadians;
     room->mTurn = turn;
     room->mLocalToWorld.makeTR(Vector3f(centreX * kCaveCellSize, 0, centreZ * kCaveCellSize), Vector3f(0, turn, 0));
     if (!pc_mtx_inverse(room->mLocalToWorld.m, room->mWorldToLocal.m)) room->mWorldToLocal.makeIdentity();
@@ -557,7 +557,7 @@ void RoomMapMgr::makeRoom(const char* unitName, float centreX, float centreZ, fl
 
 Vector3f RoomMapMgr::doorOutward(int direction, float angle) {
     Matrix34f turn;
-    turn.makeTR(Vector3f(0, 0, 0), Vector3f(0, angle * kDegreesToRadians, 0));
+    turn.makeTR(Vector3f(0, 0, 0), Vector3f(0, angle * kGameMapPartsDegreesToRadians, 0));
     return turn.mtxMultDir(kDoorVectors[direction & 3]);
 }
 

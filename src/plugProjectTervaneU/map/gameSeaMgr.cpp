@@ -41,7 +41,7 @@ struct BoxRecord {
     float v[6];
 };
 
-bool refuse(const char* reason) {
+bool gameSeaMgrRefuse(const char* reason) {
     std::printf("[Water] waterbox.txt refused: %s; none of its boxes is made\n", reason);
     return false;
 }
@@ -63,17 +63,17 @@ QUTNameTab* findPlaceholder(const Q3DModelData& data, int& index) {
 }
 
 bool readBoxRecords(Stream& s, std::vector<BoxRecord>& out) {
-    if (!textTokenFollows(s)) return refuse("the file ends early");
+    if (!textTokenFollows(s)) return gameSeaMgrRefuse("the file ends early");
     s.readInt();
-    if (!textTokenFollows(s)) return refuse("the file ends early");
+    if (!textTokenFollows(s)) return gameSeaMgrRefuse("the file ends early");
     const int count = s.readInt();
-    if (count < 0 || count > SeaMgr::kMaxBoxes) return refuse("bad box count");
+    if (count < 0 || count > SeaMgr::kMaxBoxes) return gameSeaMgrRefuse("bad box count");
     out.resize(size_t(count));
     for (BoxRecord& r : out)
         for (float& f : r.v) {
-            if (!textTokenFollows(s)) return refuse("the file ends early");
+            if (!textTokenFollows(s)) return gameSeaMgrRefuse("the file ends early");
             f = s.readFloat();
-            if (!std::isfinite(f)) return refuse("a corner is not a number");
+            if (!std::isfinite(f)) return gameSeaMgrRefuse("a corner is not a number");
         }
     return true;
 }

@@ -17,7 +17,7 @@ MapMgr* mapMgr = nullptr;
 namespace {
 
 constexpr const char* kMapMgrSource = "plugProjectTervaneU/mapMgr";
-constexpr float kNoGroundHigh = 128000.0f;
+constexpr float kMapMgrNoGroundHigh = 128000.0f;
 
 } // namespace
 
@@ -132,7 +132,7 @@ float MapMgr::findOpenDirection(const Vector3f& position, float distance, float 
     for (int i = 0; i < kHeadings; i++) {
         float smooth =
             (remaining[(i + kHeadings - 1) % kHeadings] + remaining[i] + remaining[(i + 1) % kHeadings]) / 3.0f;
-        if (smooth > kNoGroundHigh) smooth = kNoGroundHigh;
+        if (smooth > kMapMgrNoGroundHigh) smooth = kMapMgrNoGroundHigh;
         if (i == 0 || smooth < bestValue) {
             best = i;
             bestValue = smooth;

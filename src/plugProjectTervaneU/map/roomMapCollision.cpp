@@ -20,8 +20,8 @@ namespace Game {
 
 namespace {
 
-constexpr float kNoGroundLow = 328000.0f;
-constexpr float kFarthestRayHit = 12800000.0f;
+constexpr float kRoomMapCollisionNoGroundLow = 328000.0f;
+constexpr float kRoomMapCollisionFarthestRayHit = 12800000.0f;
 constexpr int kMaxDecalTriangles = 256;
 constexpr int kMaxGridCells = 48;
 
@@ -455,7 +455,7 @@ void RoomMapMgr::prepareUnitGround() {
 }
 
 void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
-    info.lowestHeight = kNoGroundLow;
+    info.lowestHeight = kRoomMapCollisionNoGroundLow;
     bool recorded = false;
     const float x = info.position.x;
     const float z = info.position.z;
@@ -499,7 +499,7 @@ bool RoomMapMgr::findRayIntersection(RayIntersectInfo& info) {
     info.hitPoint = Vector3f(0, 0, 0);
     const float length = (info.end - info.start).length();
     const Vector3f mid = (info.start + info.end) * 0.5f;
-    float best = kFarthestRayHit;
+    float best = kRoomMapCollisionFarthestRayHit;
     bool hit = false;
     for (int r = 0; r < mRoomMax; ++r) {
         MapRoom& room = mRooms[r];

@@ -78,7 +78,7 @@ void placeEnemy(RoomMapMgr* map, ObjectLayoutNode& node, Cave::FloorInfo* floor)
 
 // The treasure's centre stands half its height above the ground, and its
 // ground texture lies under it.
-void placePellet(ObjectLayoutNode& node) {
+void roomObjectsPlacePellet(ObjectLayoutNode& node) {
     if (!pelletMgr) return;
     PelletIndexInitArg arg(node.getObjectId());
     Pellet* pellet = pelletMgr->birth(&arg);
@@ -211,7 +211,7 @@ void MapRoom::placeObjects(Cave::FloorInfo* floor) {
                 if (kind == ObjectLayoutInfo::kEnemies)
                     placeEnemy(map, *node, floor);
                 else if (kind == ObjectLayoutInfo::kItems)
-                    placePellet(*node);
+                    roomObjectsPlacePellet(*node);
                 else if (kind == ObjectLayoutInfo::kGates)
                     placeGate(*this, *node);
                 else

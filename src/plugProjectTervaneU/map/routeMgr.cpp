@@ -23,7 +23,7 @@ struct RouteState {
 // Every value is checked before it is read: reading past the end of a route
 // file would stop the game, and a map without its route still plays. The
 // line names the file its loader is reading.
-bool refuse(const char* why, int wpIndex) {
+bool routeMgrRefuse(const char* why, int wpIndex) {
     const char* file = QUTException::ReadingGameFile::current();
     const std::string name = file ? std::string(" ") + file : std::string();
     if (wpIndex >= 0)
@@ -39,17 +39,17 @@ bool refuse(const char* why, int wpIndex) {
 // A count line damaged down (zeroed, a digit lost) leaves records after the
 // last one it counts: that is damage, not a shorter route.
 bool recordsEnd(Stream& stream) {
-    if (stream.isTextMode() && textTokenFollows(stream)) return refuse("records past its waypoint count", -1);
+    if (stream.isTextMode() && textTokenFollows(stream)) return routeMgrRefuse("records past its waypoint count", -1);
     return true;
 }
 
-bool readCount(Stream& stream, uint16_t& count) {
-    if (!streamValueFollows(stream, 2)) return refuse("cut short before the waypoint count", -1);
+bool routeMgrReadCount(Stream& stream, uint16_t& count) {
+    if (!streamValueFollows(stream, 2)) return routeMgrRefuse("cut short before the waypoint count", -1);
     const int value = uint16_t(stream.readShort());
     // Every record takes more than one byte, so a count beyond the bytes
     // left is damage, not a big route.
     const int64_t left = streamBytesLeft(stream);
-    if (left >= 0 && value > left) return refuse("waypoint count past the file's end", -1);
+    if (left >= 0 && value > left) return routeMgrRefuse("waypoint count past the file's end", -1);
     count = uint16_t(value);
     return true;
 }
@@ -100,18 +100,18 @@ void WayPoint::addFromLink(int16_t from) {
 
 bool WayPoint::read(Stream& stream) {
     const int record = index;
-    if (!streamValueFollows(stream, 2)) return refuse("cut short", record);
+    if (!streamValueFollows(stream, 2)) return routeMgrRefuse("cut short", record);
     index = stream.readShort();
-    if (!streamValueFollows(stream, 2)) return refuse("cut short before its links", record);
+    if (!streamValueFollows(stream, 2)) return routeMgrRefuse("cut short before its links", record);
     const int links = stream.readShort();
-    if (links < 0 || links > kMaxLinks) return refuse("more links than the 8 a waypoint holds", record);
+    if (links < 0 || links > kMaxLinks) return routeMgrRefuse("more links than the 8 a waypoint holds", record);
     numToLinks = int16_t(links);
     for (int i = 0; i < links; ++i) {
-        if (!streamValueFollows(stream, 2)) return refuse("cut short in its links", record);
+        if (!streamValueFollows(stream, 2)) return routeMgrRefuse("cut short in its links", record);
         toLinks[i] = stream.readShort();
     }
     for (float* value : {&position.x, &position.y, &position.z, &radius}) {
-        if (!streamValueFollows(stream, 4)) return refuse("cut short in its position", record);
+        if (!streamValueFollows(stream, 4)) return routeMgrRefuse("cut short in its position", record);
         *value = stream.readFloat();
     }
     return true;
@@ -194,11 +194,11 @@ bool RouteMgr::linksKnown() {
         WayPoint* wp = getObject(c);
         // The stored index is what backward links name, so it must be a
         // waypoint of this route too.
-        if (wp->index < 0 || wp->index >= numWayPoints) return refuse("an index outside the route", record);
+        if (wp->index < 0 || wp->index >= numWayPoints) return routeMgrRefuse("an index outside the route", record);
         for (int i = 0; i < wp->numToLinks; ++i) {
             const int link = wp->toLinks[i];
             if (link != -1 && (link < 0 || link >= numWayPoints))
-                return refuse("a link to an unknown waypoint", record);
+                return routeMgrRefuse("a link to an unknown waypoint", record);
         }
     }
     return true;
@@ -386,7 +386,7 @@ WayPoint* GameRouteMgr::getWayPoint(int16_t wpIndex) {
 bool GameRouteMgr::read(Stream& stream) {
     clear();
     uint16_t count = 0;
-    if (!readCount(stream, count)) return false;
+    if (!routeMgrReadCount(stream, count)) return false;
     mWayPoints = new WayPoint[count];
     numWayPoints = count;
     for (int i = 0; i < count; ++i) {
@@ -437,7 +437,7 @@ void EditorRouteMgr::addWayPoint(WayPoint* wp) {
 bool EditorRouteMgr::read(Stream& stream) {
     clear();
     uint16_t count = 0;
-    if (!readCount(stream, count)) return false;
+    if (!routeMgrReadCount(stream, count)) return false;
     for (int i = 0; i < count; ++i) {
         auto* wp = new WayPoint;
         wp->index = int16_t(i);

@@ -21,9 +21,9 @@ namespace Game {
 
 namespace {
 
-constexpr float kNoGroundHigh = 128000.0f;
-constexpr float kNoGroundLow = -128000.0f;
-constexpr float kFarthestRayHit = 12800000.0f;
+constexpr float kShapeMapMgrNoGroundHigh = 128000.0f;
+constexpr float kShapeMapMgrNoGroundLow = -128000.0f;
+constexpr float kShapeMapMgrFarthestRayHit = 12800000.0f;
 constexpr int kMaxBadResponseLines = 20;
 
 // Bad trace responses reported so far in this run; the log must not flood
@@ -174,8 +174,8 @@ void ShapeMapMgr::getCurrTri(CurrTriInfo& info) {
 float ShapeMapMgr::getMinY(const Vector3f& position) {
     CurrTriInfo info;
     info.position = position;
-    info.lowestHeight = kNoGroundHigh;
-    info.highestHeight = kNoGroundLow;
+    info.lowestHeight = kShapeMapMgrNoGroundHigh;
+    info.highestHeight = kShapeMapMgrNoGroundLow;
     getCurrTri(info);
     return info.highestHeight;
 }
@@ -261,7 +261,7 @@ bool ShapeMapMgr::findRayIntersection(RayIntersectInfo& info) {
     const Vector3f span = info.end - info.start;
     const Sys::Sphere query((info.start + info.end) * 0.5f, span.length());
     const Sys::Segment seg(info.start, info.end);
-    float best = kFarthestRayHit;
+    float best = kShapeMapMgrFarthestRayHit;
     bool hit = false;
     for (Sys::TriIndexList* list = d->gatherTriLists(query); list; list = list->nextInChain()) {
         for (int i = 0; i < list->num; i++) {

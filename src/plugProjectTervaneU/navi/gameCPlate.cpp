@@ -25,7 +25,7 @@ Vector3f unitOf(float angle) { return {tableSin(angle), 0.0f, tableCos(angle)}; 
 
 // (x, 0, z) of the plate's frame turned by the angle about y, so that the
 // plate's +z becomes unitOf(angle).
-Vector3f turned(float angle, const Vector3f& v) {
+Vector3f gameCPlateTurned(float angle, const Vector3f& v) {
     float s = tableSin(angle);
     float c = tableCos(angle);
     return {v.x * c + v.z * s, v.y, v.z * c - v.x * s};
@@ -44,7 +44,7 @@ int colourOf(Creature* creature) {
     return colour;
 }
 
-void tell(const CPlate::Slot& slot, int index) {
+void gameCPlateTell(const CPlate::Slot& slot, int index) {
     if (slot.listener) slot.listener->onSlotChange(index);
 }
 
@@ -85,7 +85,7 @@ void CPlate::releaseSlot(Creature* creature, int index) {
     for (int i = index; i < mUsed; ++i) {
         mSlots[i].creature = mSlots[i + 1].creature;
         mSlots[i].listener = mSlots[i + 1].listener;
-        tell(mSlots[i], i);
+        gameCPlateTell(mSlots[i], i);
     }
     mSlots[mUsed].creature = nullptr;
     mSlots[mUsed].listener = nullptr;
@@ -179,7 +179,7 @@ void CPlate::layOut(float squeeze) {
         float x = 2.0f * float(k) * s * side;
         for (int j = 0; j < 2 * k + 1 && i < count; ++j, ++i) {
             mSlots[i].localPosition = Vector3f(x, 0.0f, z);
-            mSlots[i].worldOffset = turned(mDirection, mSlots[i].localPosition);
+            mSlots[i].worldOffset = gameCPlateTurned(mDirection, mSlots[i].localPosition);
             x -= 2.0f * s * side;
         }
         z += 2.0f * s;
@@ -190,8 +190,8 @@ void CPlate::layOut(float squeeze) {
 void CPlate::swapSlots(int p, int q) {
     std::swap(mSlots[p].creature, mSlots[q].creature);
     std::swap(mSlots[p].listener, mSlots[q].listener);
-    tell(mSlots[q], q);
-    tell(mSlots[p], p);
+    gameCPlateTell(mSlots[q], q);
+    gameCPlateTell(mSlots[p], p);
 }
 
 void CPlate::sortByColor(Zibbi* zibbi, int stage) {

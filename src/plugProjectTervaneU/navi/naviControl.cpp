@@ -52,7 +52,7 @@ constexpr float kThrowChoiceRange = 200.0f;
 constexpr float kThrowBehind = 15.0f;
 constexpr float kThrowAbove = 10.0f;
 constexpr uint32_t kSoundDismissed = 10240;
-constexpr uint32_t kSoundThrow = 2054;
+constexpr uint32_t kNaviControlSoundThrow = 2054;
 constexpr int kDismissGroups = 8;
 constexpr float kGroupSpacing = 6.25f;
 constexpr float kGroupGap = 20.0f;
@@ -68,7 +68,7 @@ struct CameraAxes {
     Vector3f forward;
 };
 
-Vector3f flat(Vector3f v) {
+Vector3f naviControlFlat(Vector3f v) {
     v.y = 0.0f;
     v.normalise();
     return v;
@@ -81,7 +81,7 @@ CameraAxes cameraAxes(const Navi& navi) {
     const auto row = [&](int i) { return Vector3f(view->m[i][0], view->m[i][1], view->m[i][2]); };
     const Vector3f up = row(1);
     const Vector3f look = row(2) * -1.0f;
-    return {flat(row(0) * -1.0f), flat(up.y < look.y ? up : look)};
+    return {naviControlFlat(row(0) * -1.0f), naviControlFlat(up.y < look.y ? up : look)};
 }
 
 Vector3f toWorld(const CameraAxes& axes, const Vector3f& stick) { return axes.side * stick.x + axes.forward * stick.z; }
@@ -464,7 +464,7 @@ void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
     const NaviParmSet& p = mParms->naviParms;
     Creature* locked = lockedTarget(*this);
     if (locked) target = locked->getPosition();
-    startPlaySound(kSoundThrow);
+    startPlaySound(kNaviControlSoundThrow);
     const Vector3f back(std::sin(faceDir), 0.0f, std::cos(faceDir));
     zibbi->setPosition(position - back * kThrowBehind + Vector3f(0.0f, kThrowAbove, 0.0f), false);
     const Vector3f from = zibbi->getPosition();

@@ -28,6 +28,7 @@
 #include "SysShape/hooks/vr_controls.h"
 #include "FrameLoopServices.h"
 #include "naviPeers.h"
+#include "src/plugProjectTervaneU/navi/states/naviPlay.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_gyro.h"
 
@@ -35,8 +36,6 @@ namespace Game {
 namespace navi_frame {
 namespace {
 
-constexpr uint32_t kButtonA = 0x100;
-constexpr uint32_t kButtonY = 0x800;
 // The dismiss timer only runs while he moves faster than this.
 constexpr float kDismissSpeed = 20.0f;
 constexpr int kAreaCount = 4;
@@ -216,7 +215,7 @@ void runTimers(Navi& navi) {
     countDown(navi.invincibleTimer);
     if (navi.velocity.length() > kDismissSpeed) countDown(navi.dismissTimer);
     if (navi.pluckHoldTimer != 0) {
-        if (navi.mController && (navi.mController->getButton() & kButtonA)) navi.armPluckHold();
+        if (navi.mController && (navi.mController->getButton() & navi_play::kButtonA)) navi.armPluckHold();
         countDown(navi.pluckHoldTimer);
     }
 }
@@ -225,7 +224,7 @@ BaseGameSection* section() { return gameSystem ? gameSystem->mSection : nullptr;
 
 // True when a prompt was opened: the rest of the frame belongs to its menu.
 bool takePrompt(Navi& navi) {
-    if (!navi.mController || !(navi.mController->getTrigger() & kButtonA)) return false;
+    if (!navi.mController || !(navi.mController->getTrigger() & navi_play::kButtonA)) return false;
     PromptReach reach = g_state.reach(navi);
     if (!reach.hole && !reach.cave && !reach.geyser) return false;
     rules_coop_set_acting_player(navi.mIndex);
@@ -243,7 +242,7 @@ bool takePrompt(Navi& navi) {
 
 void offerBattleCard(Navi& navi) {
     if (!gameSystem || gameSystem->isPaused() || gameSystem->mMode != GAME_MODE_VERSUS) return;
-    if (!navi.mController || !(navi.mController->getTrigger() & kButtonY)) return;
+    if (!navi.mController || !(navi.mController->getTrigger() & navi_play::kButtonY)) return;
     if (!navi.currState() || !navi.currState()->vsCardUsable()) return;
     GameMessageVsUseCard message(navi.mIndex);
     if (BaseGameSection* current = section()) current->sendMessage(message);

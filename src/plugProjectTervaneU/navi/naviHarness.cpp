@@ -42,8 +42,8 @@ constexpr float kWallSearch = 3000.0f;
 constexpr float kWallRecheck = 150.0f;
 constexpr float kWallGap = 8.0f;
 constexpr float kLetGoOut = 20.0f;
-constexpr float kGroundAsk = 50.0f;
-constexpr float kProbeStep = 4.0f;
+constexpr float kNaviHarnessGroundAsk = 50.0f;
+constexpr float kNaviHarnessProbeStep = 4.0f;
 constexpr float kWaterProbeAsk = 200.0f;
 constexpr float kDryAbove = 4.0f;
 constexpr float kWetBelow = 3.0f;
@@ -76,7 +76,7 @@ int forEachMember(Navi& navi, Visit visit) {
     return k;
 }
 
-bool traceSphere(const Vector3f& from, const Vector3f& to, Vector3f& stop) {
+bool naviHarnessTraceSphere(const Vector3f& from, const Vector3f& to, Vector3f& stop) {
     MapPathCheck trace;
     trace.start = from;
     trace.end = to;
@@ -117,7 +117,7 @@ float edgeAgainst(const AABBWaterBox& box, const Heading& h) {
 // it and at most 40 before it. Negative when there is none.
 float findShore(float cx, float cz, float top, float u, const Heading& h) {
     float dry = -1.0f;
-    for (; u > 0.0f; u -= kProbeStep) {
+    for (; u > 0.0f; u -= kNaviHarnessProbeStep) {
         const float g = groundUnder(cx - u * h.x, top + kWaterProbeAsk, cz - u * h.z);
         if (g >= top + kDryAbove) {
             dry = u;
@@ -139,19 +139,19 @@ void Navi::testWall() {
     const Vector3f ahead(h.x, 0.0f, h.z);
     const Vector3f from(pos.x, pos.y + kTraceLift, pos.z);
     Vector3f wall;
-    if (!traceSphere(from, from + ahead * kWallSearch, wall)) {
+    if (!naviHarnessTraceSphere(from, from + ahead * kWallSearch, wall)) {
         std::printf("[Brimwater] test wall: no wall ahead within 190 m\n");
         return;
     }
     Vector3f nearer;
-    if (traceSphere(wall, wall + ahead * kWallRecheck, nearer)) wall = nearer;
+    if (naviHarnessTraceSphere(wall, wall + ahead * kWallRecheck, nearer)) wall = nearer;
     const float spotX = wall.x - kWallGap * h.x;
     const float spotZ = wall.z - kWallGap * h.z;
-    const float spotY = groundUnder(spotX, pos.y + kGroundAsk, spotZ);
+    const float spotY = groundUnder(spotX, pos.y + kNaviHarnessGroundAsk, spotZ);
     setPosition(Vector3f(spotX, spotY, spotZ), false);
     forEachMember(*this, [&](Creature& member, int k) {
         Vector3f place = squadPlace(k, spotX, spotZ, h);
-        place.y = groundUnder(place.x, spotY + kGroundAsk, place.z);
+        place.y = groundUnder(place.x, spotY + kNaviHarnessGroundAsk, place.z);
         member.setPosition(place, false);
     });
     std::printf(
@@ -187,7 +187,7 @@ void Navi::testWater() {
     setPosition(spot, false);
     const int placed = forEachMember(*this, [&](Creature& member, int k) {
         Vector3f place = squadPlace(k, spot.x, spot.z, h);
-        place.y = groundUnder(place.x, spot.y + kGroundAsk, place.z);
+        place.y = groundUnder(place.x, spot.y + kNaviHarnessGroundAsk, place.z);
         const bool wet = place.y < top + kMemberWetBelow || mapMgr->findWater(Sys::Sphere(place, kTraceRadius));
         member.setPosition(wet ? spot : place, false);
     });

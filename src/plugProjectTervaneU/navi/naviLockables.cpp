@@ -194,7 +194,7 @@ size_t measureGathered(const LaserSearch& s, std::vector<NearEnemy>& room) {
 // predictor can learn); the closer look then goes over the near ones only.
 // Each question is a pure one, so measuring ahead of the looks changes no
 // answer.
-void searchNear(LaserSearch& s) {
+void naviLockablesSearchNear(LaserSearch& s) {
     std::vector<NearEnemy>& room = nearEnemies();
     const size_t count = measureGathered(s, room);
     for (size_t i = 0; i < count; ++i) {
@@ -255,7 +255,7 @@ bool Navi::testLaserParts(const Vector3f& start, const Vector3f& end, float out[
                 return !laserNear(s, object) || laserLook(s, object);
             });
         else
-            searchNear(s);
+            naviLockablesSearchNear(s);
     }
     if (s.bestFraction > 1.0f) return false;
     out[0] = s.hit.x;

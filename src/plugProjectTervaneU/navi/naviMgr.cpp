@@ -29,7 +29,7 @@ constexpr const char* kNaviMgrSource = "src/plugProjectTervaneU/naviMgr";
 
 // A challenge captain in danger: alive with at most half a point of health.
 bool inDanger(Navi& navi) { return navi.isAlive() && navi.health <= 0.5f; }
-constexpr uint32_t kBodyModelFlags = 0x20000030;
+constexpr uint32_t kNaviMgrBodyModelFlags = 0x20000030;
 constexpr uint32_t kCreatureModelFlags = 0x20200030;
 constexpr const char* kFirstBody = "kesto_model/kesto1.bmd";
 constexpr const char* kCursorAnimFiles[NaviMgr::kCursorAnimCount] = {
@@ -64,7 +64,9 @@ Q3DModelData* inEdgeMode(Q3DModelData* data) {
     return data;
 }
 
-uint32_t bodyFlags(int choice) { return captains_model_is_creature(choice) ? kCreatureModelFlags : kBodyModelFlags; }
+uint32_t bodyFlags(int choice) {
+    return captains_model_is_creature(choice) ? kCreatureModelFlags : kNaviMgrBodyModelFlags;
+}
 constexpr uint32_t kCursorModelFlags = 0x240000;
 
 QKRArchive* mountOrStop(const char* path, QKRHeap* heap, int direction) {
@@ -173,7 +175,7 @@ bool NaviMgr::loadParms(const char* path) { return parms->load(path); }
 void NaviMgr::loadArchives() {
     QKRArchive* texts = mountOrStop(kTextsArchive, nullptr, QKRArchive::kMountTail);
     QKRArchive* models = mountOrStop(kModelsArchive, QKRHeap::getSystemHeap(), QKRArchive::kMountHead);
-    Q3DModelData* firstBody = inEdgeMode(loadModelOrStop(models, kModelsArchive, kFirstBody, kBodyModelFlags));
+    Q3DModelData* firstBody = inEdgeMode(loadModelOrStop(models, kModelsArchive, kFirstBody, kNaviMgrBodyModelFlags));
     if (!naviAnimMgr) {
         naviAnimMgr = SysShape::AnimMgr::load(texts, "animMgr.txt", firstBody, models, "motion");
         if (!naviAnimMgr)

@@ -29,7 +29,7 @@ constexpr float kDashSpacing = kTwoPi / kDashes;
 // A corner follows the ground, held near the target's own ground.
 constexpr float kGroundBelow = 20.0f;
 constexpr float kGroundAbove = 8.0f;
-constexpr float kLift = 1.5f;
+constexpr float kNaviRingsLift = 1.5f;
 
 constexpr uint32_t kTrailFresh = 100; // ms
 constexpr float kTrailShortest = 40.0f;
@@ -73,7 +73,7 @@ void restoreState() {
     GXSetBlendMode(0, 1, 0, 0);
 }
 
-void quad(const Vector3f (&corners)[4], const Colour& c) {
+void naviRingsQuad(const Vector3f (&corners)[4], const Colour& c) {
     GXBegin(kQuads, 0, 4);
     for (const Vector3f& p : corners) {
         GXPosition3f(p.x, p.y, p.z);
@@ -93,7 +93,7 @@ Vector3f ringCorner(const Vector3f& centre, float ground, float s, float c, floa
     const float x = centre.x + s * radius, z = centre.z + c * radius;
     float y = groundAt(x, z);
     y = y < ground - kGroundBelow ? ground - kGroundBelow : (y > ground + kGroundAbove ? ground + kGroundAbove : y);
-    return Vector3f(x, y + kLift, z);
+    return Vector3f(x, y + kNaviRingsLift, z);
 }
 
 void placeDash(DashEdges& e, const Vector3f& centre, float ground, float start, float inner, float outer) {
@@ -124,7 +124,7 @@ void drawRing(Graphics& gfx, Viewport* viewport, Creature& target, int captain, 
         placeDash(edges, centre, ground, float(i) * kDashSpacing + spin, inner, outer);
         for (int k = 0; k < kQuadsPerDash; ++k) {
             const Vector3f corners[4] = {edges.inner[k], edges.outer[k], edges.outer[k + 1], edges.inner[k + 1]};
-            quad(corners, colour);
+            naviRingsQuad(corners, colour);
         }
     }
     restoreState();
@@ -136,7 +136,7 @@ bool ringShown(const NaviLockOn& record) {
 
 bool trailFresh(uint32_t stamp, uint32_t now) { return stamp != 0 && now - stamp < kTrailFresh; }
 
-Vector3f onGround(float x, float z) { return Vector3f(x, groundAt(x, z) + kLift, z); }
+Vector3f onGround(float x, float z) { return Vector3f(x, groundAt(x, z) + kNaviRingsLift, z); }
 
 // One arm of an arrowhead from its tip back along `back`.
 void drawArm(const Vector3f& tip, float backX, float backZ, const Colour& colour) {
@@ -148,7 +148,7 @@ void drawArm(const Vector3f& tip, float backX, float backZ, const Colour& colour
         };
         const Vector3f corners[4] = {at(a, -kArmHalfWidth), at(a, kArmHalfWidth), at(b, kArmHalfWidth),
                                      at(b, -kArmHalfWidth)};
-        quad(corners, colour);
+        naviRingsQuad(corners, colour);
     }
 }
 

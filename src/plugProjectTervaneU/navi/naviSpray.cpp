@@ -16,7 +16,7 @@ namespace Game {
 
 namespace {
 
-constexpr int kBitter = 1;
+constexpr int kNaviSprayBitter = 1;
 // The bitter spray reaches the objects filed this near its target point.
 constexpr float kBitterReach = 140.0f;
 
@@ -67,14 +67,14 @@ void Navi::bitterSprayHit(CellObject* object) {
     dir.normalise();
     const Vector3f sprayPoint = p + dir * 50.0f;
     if (creature->getPosition().distance(sprayPoint) > kBitterReach) return;
-    InteractDope dope(this, kBitter);
+    InteractDope dope(this, kNaviSprayBitter);
     creature->stimulate(dope);
 }
 
 // The spicy spray reaches his squad's Zibbis, listed first: a sprayed Zibbi
 // may leave the plate.
 void Navi::applyDope(int kind, const Vector3f& where) {
-    if (kind == kBitter) {
+    if (kind == kNaviSprayBitter) {
         if (!cellPyramid) return;
         Delegate1<Navi, CellObject*> hit(this, &Navi::bitterSprayHit);
         cellPyramid->forEachObject(Sys::Sphere(where, kBitterReach), hit);

@@ -46,13 +46,13 @@ struct PomRow {
 constexpr PomRow kPomRows[2] = {{4, 25, "g38_find_whitepom"}, {3, 26, "g39_find_blackpom"}};
 constexpr float kPomReach = 350.0f;
 constexpr int kTreasureFlag = 1;
-constexpr int kSecondCaptainFlag = 24;
+constexpr int kNaviStorySecondCaptainFlag = 24;
 constexpr int kRockFlag = 9;
 constexpr float kRockReach = 40.0f;
 constexpr int kHoleFlag = 3;
 constexpr int kGeyserFlag = 4;
-constexpr int kTreasureKind = 3;
-constexpr int kItemKind = 4;
+constexpr int kNaviStoryTreasureKind = 3;
+constexpr int kNaviStoryItemKind = 4;
 // Items 10 and 11 wait for someone to come near; the others play at once.
 constexpr int kNearItems[2] = {10, 11};
 constexpr float kTreasureReach = 200.0f;
@@ -76,8 +76,8 @@ bool mayDiscover(const Navi& navi) {
     return navi.mController && PlayData::hasGlobal();
 }
 
-void start(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr,
-           IDelegate* startCallback = nullptr) {
+void naviStoryStart(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr,
+                    IDelegate* startCallback = nullptr) {
     if (!moviePlayer) return;
     moviePlayer->focusCreature = &target;
     MoviePlayArg arg(name, subject.getPosition(), subject.getFaceDir());
@@ -135,14 +135,14 @@ void checkOnions(Navi& navi) {
     if (navi.mIndex == 1) {
         if (Onyon* red = onionWithin(navi, kRedOnionFlag, kOnionRed, kRedOnionReach)) {
             playData().setDemoFlag(kRedOnionFlag);
-            start(*red, "x03_find_red_onyon", *red, nullptr, sectionStartCallback());
+            naviStoryStart(*red, "x03_find_red_onyon", *red, nullptr, sectionStartCallback());
         }
     }
     if (onionWithin(navi, kYellowOnionFlag, kOnionYellow, kYellowOnionReach) &&
         checkOnionDemoZibbi(Zibbi::Yellow, "x10_find_yellow_onyon")) {
         if (Zibbi* z = zibbiOfColour(Zibbi::Yellow, false)) {
             playData().setDemoFlag(kYellowOnionFlag);
-            start(*z, "x10_find_yellow_onyon", *z);
+            naviStoryStart(*z, "x10_find_yellow_onyon", *z);
         }
     }
     if (onionWithin(navi, kBlueOnionFlag, kOnionBlue, kBlueOnionReach) &&
@@ -150,7 +150,7 @@ void checkOnions(Navi& navi) {
         if (Zibbi* z = zibbiOfColour(Zibbi::Blue, true)) {
             playData().setDemoFlag(kBlueOnionFlag);
             castBlueOnionActors();
-            start(*z, "x11_find_blue_onyon", *z, &z->position);
+            naviStoryStart(*z, "x11_find_blue_onyon", *z, &z->position);
         }
     }
 }
@@ -170,7 +170,7 @@ bool checkPoms() {
         const PomRow* row = pomRowOf(*pom);
         if (!row || !nearBounds(*pom, kPomReach)) return true;
         pom->startMovie(false);
-        start(*pom, row->cutscene, *pom);
+        naviStoryStart(*pom, row->cutscene, *pom);
         playData().setDemoFlag(row->flag);
         return false;
     });
@@ -193,7 +193,8 @@ bool anyoneNear(const Vector3f& centre, float radius) {
 bool checkTreasure() {
     if (!lockableItems || playData().isDemoFlag(kTreasureFlag)) return false;
     for (Pellet* p : lockableItems->pellets) {
-        if (p->mKind != kTreasureKind || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach)) continue;
+        if (p->mKind != kNaviStoryTreasureKind || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach))
+            continue;
         if (!startPellet(*p, "g04_find_treasure")) return false;
         playData().setDemoFlag(kTreasureFlag);
         return true;
@@ -207,7 +208,7 @@ bool checkItems() {
     if (!lockableItems) return false;
     for (Pellet* p : lockableItems->pellets) {
         const int index = p->getConfigIndex();
-        if (p->mKind != kItemKind || playData().isFindItemDemoFlag(index) || p->isPickupBlocked()) continue;
+        if (p->mKind != kNaviStoryItemKind || playData().isFindItemDemoFlag(index) || p->isPickupBlocked()) continue;
         if (waitsForSomeone(index) && !anyoneNear(p->getPosition(), p->getRadius() + kItemReach)) continue;
         char name[32];
         std::snprintf(name, sizeof name, "s16_find_item_%02d", index);
@@ -221,13 +222,13 @@ bool checkItems() {
 // The second captain lies as a treasure until someone comes to him: the
 // pellet whose special type names his body.
 bool checkSecondCaptain() {
-    if (!lockableItems || playData().isDemoFlag(kSecondCaptainFlag)) return false;
+    if (!lockableItems || playData().isDemoFlag(kNaviStorySecondCaptainFlag)) return false;
     for (Pellet* p : lockableItems->pellets) {
-        if (p->mKind != kTreasureKind || p->mSpecialType != Pellet::SpecialWemsy || p->captureMatrix ||
+        if (p->mKind != kNaviStoryTreasureKind || p->mSpecialType != Pellet::SpecialWemsy || p->captureMatrix ||
             p->isPickupBlocked() || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach))
             continue;
         if (!startPellet(*p, "g37_get_wemmet")) return false;
-        playData().setDemoFlag(kSecondCaptainFlag);
+        playData().setDemoFlag(kNaviStorySecondCaptainFlag);
         return true;
     }
     return false;
@@ -251,7 +252,7 @@ bool checkCaves() {
         std::snprintf(name, sizeof name, "g05_find_cave_%.4s", cave->caveId);
         playData().setCaveVisited(course, cave->caveCode);
         if (movieList) movieList->changeKind(cave->caveCode, kMovieWaitingCave, kMovieCave);
-        start(*cave, name, *cave);
+        naviStoryStart(*cave, name, *cave);
         return true;
     }
     return false;
@@ -271,7 +272,7 @@ bool checkHoles(Navi& navi) {
         }
     }
     if (!best) return false;
-    start(*best, "g0A_cv_find_hole", *best);
+    naviStoryStart(*best, "g0A_cv_find_hole", *best);
     playData().setDemoFlag(kHoleFlag);
     return true;
 }
@@ -282,7 +283,7 @@ bool checkRocks() {
     if (!lockableItems || !moviePlayer || playData().isDemoFlag(kRockFlag)) return false;
     for (Creature* rock : lockableItems->rocks) {
         if (!nearBounds(*rock, kRockReach)) continue;
-        start(*rock, "g19_find_rock", *rock);
+        naviStoryStart(*rock, "g19_find_rock", *rock);
         playData().setDemoFlag(kRockFlag);
         return true;
     }
@@ -293,7 +294,7 @@ bool checkGeysers() {
     if (!ItemBigFountain::mgr || !moviePlayer || playData().isDemoFlag(kGeyserFlag)) return false;
     for (ItemBigFountain::Item* geyser : ItemBigFountain::mgr->items) {
         if (!nearBounds(*geyser, kGeyserReach)) continue;
-        start(*geyser, "g0B_cv_find_fountain", *geyser);
+        naviStoryStart(*geyser, "g0B_cv_find_fountain", *geyser);
         playData().setDemoFlag(kGeyserFlag);
         return true;
     }
@@ -329,7 +330,7 @@ void checkDrops(Navi& navi) {
         if (playData().isDemoFlag(row.flag)) continue;
         ItemHoney::Item* drop = nearestDrop(navi, row.kind);
         if (!drop) continue;
-        start(*drop, row.cutscene, *drop);
+        naviStoryStart(*drop, row.cutscene, *drop);
         playData().setDemoFlag(row.flag);
         return;
     }

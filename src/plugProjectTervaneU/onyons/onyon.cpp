@@ -254,7 +254,7 @@ void Onyon::onShipKeyEvent(int keyType) {
         mAnimSpeed = 0.0f;
         shipTimer = 0.0f;
         shipState = ShipHolding;
-    } else if (keyType == kKeyEnd && shipState == ShipClosing) {
+    } else if (keyType == SysShape::KeyEvent::kAnimEnd && shipState == ShipClosing) {
         shipState = ShipClosed;
     }
 }
@@ -281,7 +281,7 @@ void Onyon::closePod() {
 
 void Onyon::forceClosePod() {
     if (!isShip()) return;
-    if (mAnimator.manager) mAnimator.setFrameByKeyType(kKeyEnd);
+    if (mAnimator.manager) mAnimator.setFrameByKeyType(SysShape::KeyEvent::kAnimEnd);
     mAnimSpeed = 0.0f;
     effects.ufoPodOpenSuck.fade();
     shipState = ShipClosed;

@@ -300,7 +300,7 @@ void Onyon::onKeyEvent(int keyType) {
 
 void Onyon::onOnyonKeyEvent(int keyType) {
     if (currentAnim < 0) {
-        if (keyType == kKeyEnd) endOfAnimation();
+        if (keyType == SysShape::KeyEvent::kAnimEnd) endOfAnimation();
         return;
     }
     if (keyType == kKeyFlow && currentAnim == AnimBreathing) {
@@ -309,7 +309,7 @@ void Onyon::onOnyonKeyEvent(int keyType) {
         spitWaitingSeeds();
     } else if (keyType == kKeySecond && currentAnim == AnimBreathing) {
         startWaitMotion();
-    } else if (keyType == kKeyEnd) {
+    } else if (keyType == SysShape::KeyEvent::kAnimEnd) {
         endOfAnimation();
     }
 }

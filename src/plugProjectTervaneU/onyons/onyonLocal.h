@@ -108,11 +108,11 @@ constexpr float kPuffChance = 0.05f;
 // Radar marks by type code: blue, red, yellow onion, pod, ship.
 constexpr int kRadarTypes[] = {1, 0, 2, 12, 15};
 
-// Key events of the animations.
+// Key events of the animations; their end is the animation library's own
+// key (SysShape::KeyEvent::kAnimEnd).
 constexpr int kKeyFirst = 0;
 constexpr int kKeySecond = 1;
 constexpr int kKeyFlow = 100;
-constexpr int kKeyEnd = 1000;
 
 constexpr float kSpotSpeed = 0.7f;
 constexpr float kGoalRise = 95.0f;

@@ -27,8 +27,8 @@ PelletMgr* pelletMgr = nullptr;
 namespace {
 
 constexpr const char* kPelletMgrSource = "plugProjectTervaneU/pelletMgr";
-constexpr int kTreasureKind = PelletZudarur::Object::kKind;
-constexpr int kItemKind = PelletItem::Object::kKind;
+constexpr int kPelletMgrTreasureKind = PelletZudarur::Object::kKind;
+constexpr int kPelletMgrItemKind = PelletItem::Object::kKind;
 
 [[noreturn]] void z2assert(int line) { QUTException::panic(kPelletMgrSource, line, "Z2Assert"); }
 
@@ -44,7 +44,7 @@ PelletConfigList& listOfKind(int kind) {
 // collected (its byte's bit 1). Counters shorter than the list record
 // nothing for the configs past their end.
 bool recordedCollected(int kind, const PelletConfig& config) {
-    if (!config.isUnique() || (kind != kTreasureKind && kind != kItemKind)) return false;
+    if (!config.isUnique() || (kind != kPelletMgrTreasureKind && kind != kPelletMgrItemKind)) return false;
     PlayData& data = playData();
     if (!data.mFirstMemory) return false;
     KindCounter* counter = data.mFirstMemory->counterOf(kind);
@@ -56,7 +56,7 @@ bool uniqueRefusedIn(int mode) { return mode != GAME_MODE_VERSUS && mode != GAME
 
 // The birth argument's config: by name (prefix) first, as the index may
 // come from another list's order; by index when it has no name.
-PelletConfig* configOf(BasePelletMgr& mgr, const PelletInitArg& arg) {
+PelletConfig* pelletMgrConfigOf(BasePelletMgr& mgr, const PelletInitArg& arg) {
     if (arg.name)
         if (PelletConfig* byName = mgr.mConfigList->getPelletConfigByName(arg.name)) return byName;
     return mgr.getPelletConfig(arg.configIndex);
@@ -221,7 +221,7 @@ void PelletMgr::loadResources() {
 void PelletMgr::resetAll() {
     for (int i = 0; i < mMgrCount; ++i) {
         const uint8_t kind = mMgrs[i]->getMgrID();
-        if (kind == kTreasureKind || kind == kItemKind)
+        if (kind == kPelletMgrTreasureKind || kind == kPelletMgrItemKind)
             mMgrs[i]->resetMgrAndConfigs();
         else
             mMgrs[i]->resetMgr();
@@ -276,7 +276,7 @@ Pellet* PelletMgr::birth(PelletInitArg* arg) {
     if (!arg || arg->kind == PelletInitArg::kNoKind) z2assert(__LINE__);
     BasePelletMgr* m = getMgrByKind(arg->kind);
     if (!m) z2assert(__LINE__);
-    PelletConfig* config = configOf(*m, *arg);
+    PelletConfig* config = pelletMgrConfigOf(*m, *arg);
     if (!config) {
         std::printf("[PelletMgr] %s: no config \"%s\" (index %d), no pellet\n", m->getMgrName(),
                     arg->name ? arg->name : "", arg->configIndex);
@@ -335,7 +335,7 @@ bool PelletMgr::makeInitArgByName(PelletInitArg& arg, const char* name) {
 }
 
 BasePelletMgr* PelletMgr::treasureOrItemMgr(PelletCode code) {
-    if (code.kind() != kTreasureKind && code.kind() != kItemKind)
+    if (code.kind() != kPelletMgrTreasureKind && code.kind() != kPelletMgrItemKind)
         QUTException::panic(kPelletMgrSource, __LINE__, "illegal code (%x)\n", code.code);
     BasePelletMgr* m = getMgrByKind(code.kind());
     if (!m) z2assert(__LINE__);

@@ -26,8 +26,8 @@ namespace Game {
 namespace {
 
 constexpr const char* kPelletMgrLoadSource = "plugProjectTervaneU/pelletMgr";
-constexpr int kMountHead = 1;
-constexpr int kMountTail = 2;
+constexpr int kPelletMgrLoadMountHead = 1;
+constexpr int kPelletMgrLoadMountTail = 2;
 // Model loader flags of the pellets' model data.
 constexpr uint32_t kAllFlagsMaterialMode = 0x21020030;
 constexpr uint32_t kAllFlags = 0x21020010;
@@ -66,7 +66,7 @@ void setMaterialDrawMode(Q3DModelData* data, const PelletConfig& config) {
 
 QKRArchive* BasePelletMgr::mountConfigArchive(const PelletConfig& config) {
     if (!named(config.archive)) return nullptr;
-    LoadResource::Node* node = mount(folder() + config.archive, kMountHead);
+    LoadResource::Node* node = mount(folder() + config.archive, kPelletMgrLoadMountHead);
     return node ? node->archive : nullptr;
 }
 
@@ -112,7 +112,7 @@ void BasePelletMgr::loadUsedResources(const char* textsName, UsedConfigs which) 
         if (!any) return;
     }
     const std::string textsPath = folder() + textsName;
-    LoadResource::Node* texts = mount(textsPath, kMountTail);
+    LoadResource::Node* texts = mount(textsPath, kPelletMgrLoadMountTail);
     if (!texts || !texts->archive)
         QUTException::panicMissingFile(kPelletMgrLoadSource, __LINE__, textsPath.c_str(), "%s: not found !\n",
                                        textsPath.c_str());

@@ -34,10 +34,10 @@ namespace Game {
 
 namespace {
 
-constexpr float kWallLimit = 0.70710677f; // sine of 45 degrees
-constexpr float kFloorLimit = 0.6f;
-constexpr uint8_t kFrontSide = 1;
-constexpr uint8_t kTwoSided = 0;
+constexpr float kPelletMoveWallLimit = 0.70710677f; // sine of 45 degrees
+constexpr float kPelletMoveFloorLimit = 0.6f;
+constexpr uint8_t kPelletMoveFrontSide = 1;
+constexpr uint8_t kPelletMoveTwoSided = 0;
 constexpr float kDefaultBounce = 0.5f;
 constexpr float kSlideDrag = 10.0f;
 constexpr float kRestSpeed = 10.0f;
@@ -65,21 +65,21 @@ struct Trace {
 };
 
 // One sphere moved through the map and then the platforms.
-Trace traceSphere(Pellet& p, Sys::Sphere& sphere, Vector3f& move, float bounce, float dt) {
+Trace pelletMoveTraceSphere(Pellet& p, Sys::Sphere& sphere, Vector3f& move, float bounce, float dt) {
     MoveInfo info;
     info.sphere = &sphere;
     info.velocity = &move;
     info.bounceFactor = bounce;
     info.creature = &p;
-    info.testMode = kFrontSide;
-    info.wallLimit = kWallLimit;
-    info.floorLimit = kFloorLimit;
+    info.testMode = kPelletMoveFrontSide;
+    info.wallLimit = kPelletMoveWallLimit;
+    info.floorLimit = kPelletMoveFloorLimit;
     Trace out;
     if (mapMgr) mapMgr->traceMove(info, dt);
     out.wall = info.wallTriangle;
     out.wallNormal = info.wallNormal;
     if (platMgr) {
-        info.testMode = kTwoSided;
+        info.testMode = kPelletMoveTwoSided;
         platMgr->traceMove(info, dt);
         if (!out.wall && info.wallTriangle) {
             out.wall = info.wallTriangle;
@@ -211,7 +211,7 @@ void Pellet::moveAsSphere(float dt) {
     collisionPush = Vector3f();
 
     Sys::Sphere s(start, 0.5f * mConfigHeight);
-    const Trace trace = traceSphere(*this, s, move, kDefaultBounce, dt);
+    const Trace trace = pelletMoveTraceSphere(*this, s, move, kDefaultBounce, dt);
     updateWallPush(trace.wall != nullptr, trace.wallNormal, move);
     v = move;
 
@@ -241,7 +241,7 @@ bool Pellet::restsOnGround(float dt) {
     const float h = 0.5f * mConfigHeight;
     Sys::Sphere probe(Vector3f(mPosition.x, mPosition.y - h, mPosition.z), h);
     Vector3f down(0.0f, -aiGravity(), 0.0f);
-    return traceSphere(*this, probe, down, 0.0f, dt).floor != nullptr;
+    return pelletMoveTraceSphere(*this, probe, down, 0.0f, dt).floor != nullptr;
 }
 
 void Pellet::moveAsBody(float dt) {
@@ -260,7 +260,7 @@ void Pellet::moveAsBody(float dt) {
     Vector3f move = dt > 0.0f ? (s.position - before) * (1.0f / dt) : Vector3f();
     const Vector3f given = move;
     Sys::Sphere sphere(before, 0.5f * mConfigHeight);
-    const Trace trace = traceSphere(*this, sphere, move, kDefaultBounce, dt);
+    const Trace trace = pelletMoveTraceSphere(*this, sphere, move, kDefaultBounce, dt);
     updateWallPush(trace.wall != nullptr, trace.wallNormal, given);
     s.position.x = sphere.center.x;
     s.position.z = sphere.center.z;

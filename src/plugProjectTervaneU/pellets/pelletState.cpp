@@ -40,7 +40,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr int kGrowSound = 14400;
 constexpr int kKestoSound = 14342;
 constexpr int kHopSound = 22566;
-constexpr int kLandSound = 22567;
+constexpr int kPelletStateLandSound = 22567;
 
 float dt() { return Creature::frameTime(); }
 void setScale(Pellet* p, float s) { p->scale = Vector3f(s, s, s); }
@@ -51,7 +51,7 @@ bool isOnyonType(Creature* goal) {
 Onyon* asOnyon(Creature* goal) { return isOnyonType(goal) ? static_cast<Onyon*>(goal) : nullptr; }
 
 // The pellet and its rigid body's copy move together.
-void placePellet(Pellet* p, const Vector3f& at) {
+void pelletStatePlacePellet(Pellet* p, const Vector3f& at) {
     p->mPosition = at;
     p->body.states[0].position = at;
 }
@@ -291,7 +291,7 @@ void PelletGoalState::exec(Pellet* pellet) {
         mRestart = true;
         return;
     }
-    placePellet(pellet, mStart + (goalPoint - mStart) * mProgress);
+    pelletStatePlacePellet(pellet, mStart + (goalPoint - mStart) * mProgress);
     const float left = 1.0f - mProgress;
     setScale(pellet, mBodyScale * left + 0.03f * std::sin(left * kTwoPi * 8.0f));
     // Standing on the goal point already: there is no way left to go.
@@ -571,7 +571,7 @@ void PelletReturnState::hop(Pellet* pellet) {
         if (!mLanding) {
             mLanding = true;
             if (!pellet->inWater()) {
-                pellet->playPelletSound(kLandSound);
+                pellet->playPelletSound(kPelletStateLandSound);
                 efx::TEnemyDownSmoke smoke(0.5f);
                 efx::Arg at(pellet->mPosition - Vector3f(0.0f, pellet->mConfigHeight * 0.5f, 0.0f));
                 smoke.create(&at);
@@ -593,7 +593,7 @@ void PelletReturnState::hop(Pellet* pellet) {
     const Vector3f nv = v + (target - v) * 0.2f;
     Vector3f at = pellet->mPosition;
     at.y = (mapMgr ? mapMgr->getMinY(at) : at.y) + 0.5f * pellet->getHeight() + lift;
-    placePellet(pellet, at);
+    pelletStatePlacePellet(pellet, at);
     pellet->scale = Vector3f(1.0f, h, 1.0f);
     pellet->setVelocity(nv);
 }

@@ -43,7 +43,7 @@ constexpr TextKey kTextKeys[] = {
 bool tokenIs(const char* token, const char* key) { return std::strcmp(token, key) == 0; }
 
 template <typename T>
-T* childAt(CNode& list, int index) {
+T* gameStagesChildAt(CNode& list, int index) {
     if (index < 0) return nullptr;
     CNode* node = list.child;
     for (int i = 0; node && i < index; ++i) node = node->next;
@@ -51,7 +51,7 @@ T* childAt(CNode& list, int index) {
 }
 
 template <typename T>
-void deleteChildren(CNode& list) {
+void gameStagesDeleteChildren(CNode& list) {
     CNode* node = list.child;
     while (node) {
         CNode* next = node->next;
@@ -79,7 +79,7 @@ bool isNumber(const char* token) {
 // 0). Such a word means a damaged list (a key damaged ends the keyed part
 // early, and each field after it is read from the wrong word): the list
 // says so once, and a later stop names it to the player.
-int readCount(Stream& stream) {
+int gameStagesReadCount(Stream& stream) {
     const std::string token = stream.getNextToken();
     if (!isNumber(token.c_str()) && !g_listRead.countSaid) {
         const char* file = QUTException::ReadingGameFile::current();
@@ -95,7 +95,7 @@ int readCount(Stream& stream) {
 // stream's end stops a count larger than the file.
 template <typename T>
 int readRecords(Stream& stream, CNode& list) {
-    const int count = readCount(stream);
+    const int count = gameStagesReadCount(stream);
     for (int i = 0; i < count; ++i) {
         auto* record = new T();
         list.add(record);
@@ -130,9 +130,9 @@ void CaveZudarur::read(Stream& stream) {
 CourseInfo::CourseInfo() { name = courseName.c_str(); }
 
 CourseInfo::~CourseInfo() {
-    deleteChildren<LimitGen>(limitGens);
-    deleteChildren<LimitGen>(loopGens);
-    deleteChildren<CaveZudarur>(caves);
+    gameStagesDeleteChildren<LimitGen>(limitGens);
+    gameStagesDeleteChildren<LimitGen>(loopGens);
+    gameStagesDeleteChildren<CaveZudarur>(caves);
 }
 
 void CourseInfo::read(Stream& stream) {
@@ -157,7 +157,7 @@ void CourseInfo::read(Stream& stream) {
     limitGenCount = readRecords<LimitGen>(stream, limitGens);
     loopGenCount = readRecords<LimitGen>(stream, loopGens);
     caveCount = readRecords<CaveZudarur>(stream, caves);
-    courseCounterLimit = readCount(stream);
+    courseCounterLimit = gameStagesReadCount(stream);
 }
 
 namespace {
@@ -192,9 +192,9 @@ ShapeMapMgr* CourseInfo::createMapMgr() {
     return map;
 }
 
-LimitGen* CourseInfo::getLimitGen(int index) { return childAt<LimitGen>(limitGens, index); }
-LimitGen* CourseInfo::getLoopGen(int index) { return childAt<LimitGen>(loopGens, index); }
-CaveZudarur* CourseInfo::getCaveRecord(int index) { return childAt<CaveZudarur>(caves, index); }
+LimitGen* CourseInfo::getLimitGen(int index) { return gameStagesChildAt<LimitGen>(limitGens, index); }
+LimitGen* CourseInfo::getLoopGen(int index) { return gameStagesChildAt<LimitGen>(loopGens, index); }
+CaveZudarur* CourseInfo::getCaveRecord(int index) { return gameStagesChildAt<CaveZudarur>(caves, index); }
 
 ID32 CourseInfo::getCaveID(int index) {
     CaveZudarur* cave = getCaveRecord(index);

@@ -22,14 +22,14 @@ RumbleOutputs g_outputs = kDefaultOutputs;
 
 RumbleNode* firstChild(RumbleNode* root) { return static_cast<RumbleNode*>(root->child); }
 
-void moveTo(RumbleNode* node, RumbleNode* root) {
+void rumbleChannelMoveTo(RumbleNode* node, RumbleNode* root) {
     node->removeFromParent();
     node->label = -1;
     root->add(node);
 }
 
 void moveAll(RumbleNode* from, RumbleNode* to) {
-    while (RumbleNode* node = firstChild(from)) moveTo(node, to);
+    while (RumbleNode* node = firstChild(from)) rumbleChannelMoveTo(node, to);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void RumbleChannel::start(int type, float strength) {
 void RumbleChannel::stop(int type) {
     for (RumbleNode* node = firstChild(active); node;) {
         RumbleNode* next = static_cast<RumbleNode*>(node->next);
-        if (node->label == type) moveTo(node, free);
+        if (node->label == type) rumbleChannelMoveTo(node, free);
         node = next;
     }
 }
@@ -137,7 +137,7 @@ void RumbleChannel::update(float frameTime, bool tickDue) {
         RumbleNode* next = static_cast<RumbleNode*>(node->next);
         node->update(frameTime);
         if (node->current > mix) mix = node->current;
-        if (node->isFinished()) moveTo(node, free);
+        if (node->isFinished()) rumbleChannelMoveTo(node, free);
         node = next;
     }
     if (g_outputs.hands) g_outputs.hands(channel, enabled ? mix : 0.0f);

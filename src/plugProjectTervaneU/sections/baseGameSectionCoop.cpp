@@ -20,7 +20,7 @@ namespace Game {
 
 namespace {
 
-constexpr uint32_t kStartButton = 0x1000;
+constexpr uint32_t kBaseGameSectionCoopStartButton = 0x1000;
 // The blend heads for one shared view below 0.4 of the cameras' mean
 // distance and back to two views above 0.6; between, it keeps its way.
 constexpr float kMergeBelow = 0.4f;
@@ -103,11 +103,12 @@ float coopBlendStep(float blend, float apart, float meanDistance, float frameTim
 }
 
 bool BaseGameSection::updateActingPlayer() {
-    if (mControllers[0] && (mControllers[0]->getTrigger() & kStartButton)) {
+    if (mControllers[0] && (mControllers[0]->getTrigger() & kBaseGameSectionCoopStartButton)) {
         mActingPlayer = 0;
         return true;
     }
-    if (rules_coop_two_captains() && mControllers[1] && (mControllers[1]->getTrigger() & kStartButton)) {
+    if (rules_coop_two_captains() && mControllers[1] &&
+        (mControllers[1]->getTrigger() & kBaseGameSectionCoopStartButton)) {
         mActingPlayer = 1;
         return true;
     }

@@ -125,7 +125,8 @@ float fadeOf(const Firefly& f) {
     return 1.0f;
 }
 
-void quad(const Vector3f& at, const Vector3f& right, const Vector3f& up, float size, const uint8_t (&rgb)[3]) {
+void baseGameSectionFirefliesQuad(const Vector3f& at, const Vector3f& right, const Vector3f& up, float size,
+                                  const uint8_t (&rgb)[3]) {
     const Vector3f r = right * size;
     const Vector3f u = up * size;
     const Vector3f corners[4] = {at - r + u, at + r + u, at + r - u, at - r - u};
@@ -149,8 +150,8 @@ void drawGlows(Matrix34f& view) {
         const float intensity = (0.85f * g * g + 0.15f) * fadeOf(f);
         const uint8_t halo[3] = {uint8_t(120.0f * intensity), uint8_t(255.0f * intensity), uint8_t(60.0f * intensity)};
         const uint8_t core[3] = {uint8_t(220.0f * intensity), uint8_t(255.0f * intensity), uint8_t(170.0f * intensity)};
-        quad(f.position, right, up, 7.0f, halo);
-        quad(f.position, right, up, 2.2f, core);
+        baseGameSectionFirefliesQuad(f.position, right, up, 7.0f, halo);
+        baseGameSectionFirefliesQuad(f.position, right, up, 2.2f, core);
     }
     GXSetZMode(1, GX_CMP_LEQUAL, 1);
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);

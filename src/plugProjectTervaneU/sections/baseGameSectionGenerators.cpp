@@ -29,7 +29,7 @@ constexpr int kOneCaptainLine = 2853;
 // at the onion of index 0.
 constexpr int kBattleOnyonLine[2] = {2739, 2791};
 constexpr int kNoCourseLine = 2923;
-constexpr int kRound = 30;
+constexpr int kBaseGameSectionGeneratorsRound = 30;
 constexpr int kLoopCourses = 4;
 constexpr float kStandHeight = 8.5f;
 // Without a start matrix the captains stand beside the start position.
@@ -119,7 +119,7 @@ void BaseGameSection::setFirstNaviPosition(Vector3f& position) {
 void BaseGameSection::advanceDay() {
     if (!gameSystem || !gameSystem->mTimeMgr) return;
     const int day = ++gameSystem->mTimeMgr->mDayCount;
-    if (day % kRound != 0) return;
+    if (day % kBaseGameSectionGeneratorsRound != 0) return;
     for (int course = 0; course < kLoopCourses; course++)
         if (BitFlagArray* marks = courseMarks(1, course)) marks->clearAll();
 }

@@ -91,7 +91,7 @@ struct VsEnemy {
 constexpr VsEnemy kVsEnemies[] = {{55, 4}, {23, 4}, {19, 12}, {93, 2}, {24, 4}, {25, 4}, {14, 20}};
 // The box a map manager widens to its ground plan.
 constexpr float kEmptyBoxCorner = 12800000.0f;
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+constexpr float kBaseGameSectionMemoryDegreesToRadians = 3.1415927f / 180.0f;
 
 // A sound singleton of the last stage still standing means the stage was
 // never cleared.
@@ -373,7 +373,7 @@ void BaseGameSection::makeCreatureCells(bool newMap) {
 void BaseGameSection::startStageCameras() {
     if (!cameraMgr) return;
     float angle = mapMgr ? mapMgr->getMapRotation() : 0.0f;
-    if (aiConstants) angle += aiConstants->mCameraAngle.value * kDegreesToRadians;
+    if (aiConstants) angle += aiConstants->mCameraAngle.value * kBaseGameSectionMemoryDegreesToRadians;
     cameraMgr->setCameraAngle(normalizeAngle(angle), CameraMgr::kBoth);
     cameraMgr->controlOn(CameraMgr::kBoth);
 }

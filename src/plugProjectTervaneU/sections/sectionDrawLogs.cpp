@@ -47,7 +47,7 @@ struct DrawLogState {
 };
 DrawLogState g_logs;
 
-bool switchOn(int& cached, const char* name) {
+bool sectionDrawLogsSwitchOn(int& cached, const char* name) {
     if (cached < 0) cached = std::getenv(name) ? 1 : 0;
     return cached == 1;
 }
@@ -151,13 +151,13 @@ void logNavi(const Viewport& viewport, Navi& navi) {
 } // namespace
 
 void logOnyonsForFrame(uint32_t frame) {
-    if (!switchOn(g_logs.onyonSwitch, "BRIMWATER_LOG_ONION") || !ItemOnyon::mgr) return;
+    if (!sectionDrawLogsSwitchOn(g_logs.onyonSwitch, "BRIMWATER_LOG_ONION") || !ItemOnyon::mgr) return;
     for (int i = 0; i < kOnyons; i++)
         if (Onyon* onyon = ItemOnyon::mgr->getOnyon(i)) logOnyon(frame, i, *onyon);
 }
 
 void logNaviMatrices(const Viewport& viewport) {
-    if (!switchOn(g_logs.naviSwitch, "ZIBBET_NAVI_MTX_DEBUG") || !moviePlays() || !naviMgr) return;
+    if (!sectionDrawLogsSwitchOn(g_logs.naviSwitch, "ZIBBET_NAVI_MTX_DEBUG") || !moviePlays() || !naviMgr) return;
     // The limit is tested once a frame, before the captains.
     if (g_logs.naviLines >= kNaviLineLimit) return;
     for (int i = 0; i < naviMgr->capacity; i++) {

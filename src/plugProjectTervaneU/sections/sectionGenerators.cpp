@@ -16,11 +16,11 @@ namespace Game {
 
 namespace {
 
-constexpr uint32_t kRound = 30;
+constexpr uint32_t kSectionGeneratorsRound = 30;
 
 // The managers of the day-range files hang below the Limit manager and go
 // with the section.
-void deleteChildren(GeneratorMgr& parent) {
+void sectionGeneratorsDeleteChildren(GeneratorMgr& parent) {
     GeneratorMgr* child = parent.childMgr;
     while (child) {
         GeneratorMgr* next = child->nextMgr;
@@ -46,19 +46,22 @@ SectionGenerators::SectionGenerators() {
     dayMgr.name = "Generator(DAY)";
 }
 
-SectionGenerators::~SectionGenerators() { deleteChildren(limitMgr); }
+SectionGenerators::~SectionGenerators() { sectionGeneratorsDeleteChildren(limitMgr); }
 
 bool SectionGenerators::nonloopApplies(const LimitGen& file, uint32_t day) {
     return int64_t(file.firstDay) <= int64_t(day) && int64_t(day) <= int64_t(file.lastDay);
 }
 
 bool SectionGenerators::loopApplies(const LimitGen& file, uint32_t day, int& dayLimit) {
-    if (day < kRound) return false;
-    const int64_t place = day % kRound;
-    const int64_t first = ((file.firstDay % int(kRound)) + kRound) % kRound;
-    const int64_t last = ((file.lastDay % int(kRound)) + kRound) % kRound;
+    if (day < kSectionGeneratorsRound) return false;
+    const int64_t place = day % kSectionGeneratorsRound;
+    const int64_t first =
+        ((file.firstDay % int(kSectionGeneratorsRound)) + kSectionGeneratorsRound) % kSectionGeneratorsRound;
+    const int64_t last =
+        ((file.lastDay % int(kSectionGeneratorsRound)) + kSectionGeneratorsRound) % kSectionGeneratorsRound;
     if (place < first || place > last) return false;
-    dayLimit = file.dayLimit + int(kRound * (day / kRound)) - int(kRound);
+    dayLimit =
+        file.dayLimit + int(kSectionGeneratorsRound * (day / kSectionGeneratorsRound)) - int(kSectionGeneratorsRound);
     return true;
 }
 
@@ -74,7 +77,7 @@ bool SectionGenerators::readFile(GeneratorMgr& mgr, const char* path) {
 
 void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,
                              BitFlagArray* loopUsed) {
-    deleteChildren(limitMgr);
+    sectionGeneratorsDeleteChildren(limitMgr);
     const char* folder = course.yovanFolder.c_str();
     char path[256];
     std::snprintf(path, sizeof path, "%s/defaultgen.txt", folder);
@@ -110,7 +113,7 @@ void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, 
         child->setDayLimit(limit);
         if (loopUsed && loaded) loopUsed->setFlag(uint16_t(i));
     }
-    std::snprintf(path, sizeof path, "%s/day/%d.txt", folder, int(day % kRound));
+    std::snprintf(path, sizeof path, "%s/day/%d.txt", folder, int(day % kSectionGeneratorsRound));
     readFile(dayMgr, path);
 }
 

@@ -40,14 +40,14 @@ struct ShadowFrameState {
 };
 ShadowFrameState g_state;
 
-bool switchOn(int& cached, const char* name) {
+bool shadowMgrDrawSwitchOn(int& cached, const char* name) {
     if (cached < 0) cached = std::getenv(name) ? 1 : 0;
     return cached != 0;
 }
-bool noRoundShadows() { return switchOn(g_state.noRoundShadows, "BRIMWATER_TEST_NO_ROUND_SHADOWS"); }
-bool staleShadows() { return switchOn(g_state.stale, "BRIMWATER_TEST_SHADOW_STALE"); }
-bool traceShadows() { return switchOn(g_state.log, "BRIMWATER_TEST_SHADOW_LOG"); }
-bool shadowAtEye() { return switchOn(g_state.atEye, "BRIMWATER_TEST_SHADOW_AT_EYE"); }
+bool noRoundShadows() { return shadowMgrDrawSwitchOn(g_state.noRoundShadows, "BRIMWATER_TEST_NO_ROUND_SHADOWS"); }
+bool staleShadows() { return shadowMgrDrawSwitchOn(g_state.stale, "BRIMWATER_TEST_SHADOW_STALE"); }
+bool traceShadows() { return shadowMgrDrawSwitchOn(g_state.log, "BRIMWATER_TEST_SHADOW_LOG"); }
+bool shadowAtEye() { return shadowMgrDrawSwitchOn(g_state.atEye, "BRIMWATER_TEST_SHADOW_AT_EYE"); }
 
 void tellOnce(bool& told, const char* line) {
     if (told) return;

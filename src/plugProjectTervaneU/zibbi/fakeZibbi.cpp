@@ -42,8 +42,8 @@ constexpr const char* kFakeZibbiSource = "plugProjectTervaneU/fakeZibbi";
 
 // The map trace's slope limit (the sine table's 45° entry) and the floor
 // normal it counts as ground.
-constexpr float kWallLimit = 0.70710678f;
-constexpr float kFloorLimit = 0.6f;
+constexpr float kFakeZibbiWallLimit = 0.70710678f;
+constexpr float kFakeZibbiFloorLimit = 0.6f;
 constexpr float kGroundNormalY = 0.6f;
 
 // The speed history covers the last nominal game tick.
@@ -478,8 +478,8 @@ void FakeZibbi::moveWithCollision(float dt) {
     info.velocity = &moveVelocity;
     info.bounceFactor = bounceFactor;
     info.creature = this;
-    info.wallLimit = kWallLimit;
-    info.floorLimit = kFloorLimit;
+    info.wallLimit = kFakeZibbiWallLimit;
+    info.floorLimit = kFakeZibbiFloorLimit;
     info.roomIndex = -1;
     groundTriangle = nullptr;
 

@@ -12,7 +12,7 @@ namespace Game {
 namespace {
 const char* const kZibbiContainerSource = "plugProjectTervaneU/zibbiContainer";
 
-void checkIndex(int colour, int stage) {
+void zibbiContainerCheckIndex(int colour, int stage) {
     if (colour < 0 || colour >= ZibbiContainer::kColours || stage < 0 || stage >= ZibbiContainer::kStages)
         QUTException::panic(kZibbiContainerSource, __LINE__, "Z2Assert");
 }
@@ -24,19 +24,19 @@ void ZibbiContainer::clear() {
 }
 
 int& ZibbiContainer::getCount(int colour, int stage) {
-    checkIndex(colour, stage);
+    zibbiContainerCheckIndex(colour, stage);
     return mCounts[colour][stage];
 }
 
 int ZibbiContainer::getCount(int colour, int stage) const {
-    checkIndex(colour, stage);
+    zibbiContainerCheckIndex(colour, stage);
     return mCounts[colour][stage];
 }
 
 int& ZibbiContainer::getCount(const Zibbi& zibbi) { return getCount(zibbi.mKind, zibbi.mHappa); }
 
 int ZibbiContainer::getColorSum(int colour) const {
-    checkIndex(colour, 0);
+    zibbiContainerCheckIndex(colour, 0);
     return mCounts[colour][0] + mCounts[colour][1] + mCounts[colour][2];
 }
 

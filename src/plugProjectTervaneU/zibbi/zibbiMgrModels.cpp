@@ -40,7 +40,7 @@ const char* const kHeadModelFiles[ZibbiMgr::kHeadModels] = {
 };
 constexpr uint32_t kLeafLoadFlags = 0x20000000;
 constexpr uint32_t kHeadLoadFlags = 0x240000;
-constexpr uint32_t kBodyModelFlags = 0x20000;
+constexpr uint32_t kZibbiMgrModelsBodyModelFlags = 0x20000;
 
 Q3DModelData* loadModel(QKRArchive& archive, const char* path, uint32_t flags) {
     void* file = archive.getResource(path);
@@ -75,8 +75,8 @@ void ZibbiMgr::loadModels(int viewportCount) {
     // lists belong on the manager's heap.
     QKRHeap* heap = QKRHeap::getCurrentHeap();
     mModelCallback = new Delegate1<ZibbiMgr, SysShape::Model*>(this, &ZibbiMgr::onModelCreated);
-    mModelMgr =
-        new ModelMgr(kColourModels, mColourModelData, kPoolSize, kBodyModelFlags, viewportCount, mModelCallback);
+    mModelMgr = new ModelMgr(kColourModels, mColourModelData, kPoolSize, kZibbiMgrModelsBodyModelFlags, viewportCount,
+                             mModelCallback);
     heap->becomeCurrentHeap();
     mMakeBodyModel = makeBodyModel;
     for (Q3DModelData* head : mHeadModelData)

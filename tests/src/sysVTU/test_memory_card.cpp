@@ -519,6 +519,32 @@ TEST_F(CardMgrTest, ACommandsWritesReachTheCardTogether) {
     EXPECT_EQ(card.file, before) << "a failed save leaves the file as it was";
 }
 
+// A manager whose one command writes two bytes of its file, the second
+// through a copy of the name: the name's text says which file a write is,
+// wherever the text lies.
+struct TwoCopiesOfTheName : MemoryCardMgr {
+    std::uint32_t getFileSize() override { return 0x100; }
+    bool doCardProc(void*, MemoryCardMgrCommand*) override {
+        const std::string copy = mc::kFileName;
+        const std::uint8_t first = 0xA1, second = 0xB2;
+        return writeFile(0, mc::kFileName, &first, 1, 0x10) && writeFile(0, copy.c_str(), &second, 1, 0x20);
+    }
+};
+
+TEST(CardCommandImage, WritesThroughTwoCopiesOfTheNameReachTheCardTogether) {
+    MemoryCardImage card;
+    card.put(std::vector<std::uint8_t>(0x100, 0));
+    TwoCopiesOfTheName mgr;
+    card.attach(mgr);
+    mgr.init();
+    mgr.forceStatus(MemoryCardMgr::kReady);
+    mgr.enqueueType(5);
+    mgr.runQueued();
+    EXPECT_EQ(card.file[0x10], 0xA1);
+    EXPECT_EQ(card.file[0x20], 0xB2) << "the second write is not lost under the command's image";
+    EXPECT_EQ(card.writes, 1) << "one write of the whole file";
+}
+
 TEST_F(CardMgrTest, InjectedFailuresOfEachCallNeverStopTheProgram) {
     const char* calls[] = {"open", "read", "write", "getStatus", "setStatus", "freeBlocks", "getSerial", "create"};
     for (const char* call : calls) {

@@ -19,7 +19,7 @@ namespace Game {
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
+constexpr float kNaviHandsAssistDegrees = 57.29578f;
 constexpr float kShortestSwing = 10.0f;
 constexpr float kNoScore = 1e9f;
 // The pre-filter's generous margins round the swing.
@@ -38,7 +38,7 @@ constexpr float kHitSlack = 5.0f;
 constexpr float kHitRadiusGrow = 10.0f;
 // The probe looks at targets 3-12 m away, from a little over the captain.
 constexpr float kProbeNearest = 45.0f, kProbeFarthest = 190.0f, kProbeLift = 15.0f;
-constexpr int kProbeWidest = 14, kProbeStep = 2;
+constexpr int kProbeWidest = 14, kNaviHandsAssistProbeStep = 2;
 
 struct Working {
     Vector3f origin;
@@ -124,8 +124,8 @@ Judged judge(const Working& k, float e, float c, float r, float best) {
     }
     const float miss = std::fabs(e - k.dist);
     if (miss > tol || !(miss / tol < best)) return j;
-    j.angle = std::atan2(std::fabs(c), e) * kDegrees;
-    const float widen = std::atan2(r / 2.0f, e) * kDegrees;
+    j.angle = std::atan2(std::fabs(c), e) * kNaviHandsAssistDegrees;
+    const float widen = std::atan2(r / 2.0f, e) * kNaviHandsAssistDegrees;
     j.allowed = k.cone + (widen < kMostAngleWiden ? widen : kMostAngleWiden);
     if (!j.nearOne && j.angle > j.allowed) return j;
     j.candidate = true;
@@ -248,7 +248,7 @@ bool lookAtEnemy(const Working& k, Creature& enemy, const Asked& asked, Search& 
 // asked only when they may change the search (every question is a pure one,
 // so the objects that change it, and their order, are the same); the items
 // are walked as `lockables::walkNear` walks them.
-void searchNear(const Working& k, Search& s) {
+void naviHandsAssistSearchNear(const Working& k, Search& s) {
     Asked asked; // of the object `nearSwing` last let through
     const auto visitEnemy = [&](Creature * enemy) __attribute__((always_inline)) {
         return !nearSwing(k, *enemy, asked) || lookAtEnemy(k, *enemy, asked, s);
@@ -294,7 +294,7 @@ float applyBest(const Working& k, const Best& b, Vector3f& landing, float& outTu
     if (!(weight > 0.0f)) return 0.0f;
     float turn = b.angle * weight;
     if (b.c < 0.0f) turn = -turn;
-    const float rad = turn / kDegrees;
+    const float rad = turn / kNaviHandsAssistDegrees;
     const float cs = tableCos(rad), sn = tableSin(rad);
     const float nx = k.dirX * cs - k.dirZ * sn;
     const float nz = k.dirZ * cs + k.dirX * sn;
@@ -323,8 +323,8 @@ float applyBest(const Working& k, const Best& b, Vector3f& landing, float& outTu
     return weight;
 }
 
-Vector3f turned(float x, float z, float degrees) {
-    const float rad = degrees / kDegrees;
+Vector3f naviHandsAssistTurned(float x, float z, float degrees) {
+    const float rad = degrees / kNaviHandsAssistDegrees;
     const float cs = tableCos(rad), sn = tableSin(rad);
     return Vector3f(x * cs - z * sn, 0.0f, z * cs + x * sn);
 }
@@ -346,14 +346,14 @@ Creature* probeTarget(const Vector3f& pos, float& bestDistance) {
 void probeSwing(const Vector3f& origin, const Vector3f& pos, const Vector3f& target, float d, int degrees, float f,
                 float turn, float alongShare, float pull) {
     const Vector3f dirT((target.x - pos.x) / d, 0.0f, (target.z - pos.z) / d);
-    const Vector3f way = turned(dirT.x, dirT.z, float(degrees));
+    const Vector3f way = naviHandsAssistTurned(dirT.x, dirT.z, float(degrees));
     Vector3f landing(origin.x + way.x * d * f, pos.y, origin.z + way.z * d * f);
     float outTurn = 0.0f;
     float part[4] = {};
     const float w =
         Navi::assistThrow(origin, landing, turn, alongShare, pull, 1.0f, outTurn, true, -1.0f, false, part, true);
     const float lx = landing.x - origin.x, lz = landing.z - origin.z;
-    const float off = std::atan2(dirT.x * lz - dirT.z * lx, dirT.x * lx + dirT.z * lz) * kDegrees;
+    const float off = std::atan2(dirT.x * lz - dirT.z * lx, dirT.x * lx + dirT.z * lz) * kNaviHandsAssistDegrees;
     std::printf(
         "[Brimwater] assist probe: swung %+3d deg at %.0f%% of its distance -> lands %5.1f units out, %+5.1f deg off, "
         "%5.1f units from it (weight %.2f)%s\n",
@@ -383,7 +383,7 @@ float Navi::assistThrow(const Vector3f& origin, Vector3f& landing, float cone, f
                     weightScale,
                     kNearMetres * unit,
                     (cone / 9.0f) * unit,
-                    std::tan((cone + 3.0f) / kDegrees),
+                    std::tan((cone + 3.0f) / kNaviHandsAssistDegrees),
                     nearRule,
                     arcApex,
                     arcRisesOnly};
@@ -393,7 +393,7 @@ float Navi::assistThrow(const Vector3f& origin, Vector3f& landing, float cone, f
     if (!log && quickThrowArcAssistStats.reportsAtNextCall())
         lockables::walk([&](Creature& object) { return visitCounting(k, object, s); });
     else
-        searchNear(k, s);
+        naviHandsAssistSearchNear(k, s);
     if (s.arcTarget) {
         if (log) logArcMeets(s);
         return 0.0f;
@@ -417,7 +417,7 @@ void Navi::probeAssist(float turn, float alongShare, float pull) {
     std::printf("[Brimwater] assist probe: %s %.0f units away (radius %.1f), turn %.1f deg, along %.2f, pull %.2f\n",
                 target->getCreatureName(), d, getTargetRadius(target), turn, alongShare, pull);
     for (float f : {1.0f, 0.75f, 1.25f})
-        for (int degrees = -kProbeWidest; degrees <= kProbeWidest; degrees += kProbeStep)
+        for (int degrees = -kProbeWidest; degrees <= kProbeWidest; degrees += kNaviHandsAssistProbeStep)
             probeSwing(origin, pos, at, d, degrees, f, turn, alongShare, pull);
 }
 

@@ -25,7 +25,7 @@ constexpr float kGrabAbove = 6.0f;
 constexpr float kLeafSide = 6.0f, kLeafLow = 1.0f, kLeafHigh = 20.0f;
 constexpr int kLeafLogLines = 3;
 constexpr float kNearestHeight = 25.0f;
-constexpr float kGroundAsk = 30.0f;
+constexpr float kNaviHandsPluckGroundAsk = 30.0f;
 constexpr uint32_t kSoundGrab = 0x803;
 
 int g_leafLogCount = 0;
@@ -92,7 +92,7 @@ bool Navi::getSproutGroundPoint(Creature* creature, Vector3f& out) {
     ItemZibbihead::Item* s = asSprout(creature);
     if (!s || !s->isAlive()) return false;
     const Vector3f p = s->getPosition();
-    const float y = mapMgr ? mapMgr->getMinY(Vector3f(p.x, p.y + kGroundAsk, p.z)) : p.y;
+    const float y = mapMgr ? mapMgr->getMinY(Vector3f(p.x, p.y + kNaviHandsPluckGroundAsk, p.z)) : p.y;
     out = Vector3f(p.x, y, p.z);
     return true;
 }

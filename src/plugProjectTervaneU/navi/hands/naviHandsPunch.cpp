@@ -35,12 +35,12 @@ namespace Game {
 namespace {
 
 // The VR punch needs the captain's fight to have been unlocked.
-constexpr int kFightFlag = 35;
+constexpr int kNaviHandsPunchFightFlag = 35;
 constexpr int kPunchGloveItem = 0;
 constexpr float kGloveDamage = 1.5f;
 constexpr int kPelletBlossom = 0;
-constexpr uint32_t kSoundSwing = 2048;
-constexpr uint32_t kSoundHit = 2049;
+constexpr uint32_t kNaviHandsPunchSoundSwing = 2048;
+constexpr uint32_t kNaviHandsPunchSoundHit = 2049;
 constexpr float kNearMissReach = 120.0f;
 constexpr int kNearMissParts = 32;
 constexpr int kNearMissSamples = 8;
@@ -57,7 +57,7 @@ bool logPunch() {
     return cached != 0;
 }
 
-bool fightUnlocked() { return PlayData::hasGlobal() && playData().isDemoFlag(kFightFlag); }
+bool fightUnlocked() { return PlayData::hasGlobal() && playData().isDemoFlag(kNaviHandsPunchFightFlag); }
 
 bool isTube(const CollPart* part) { return part->isTube() && part->hasChild(); }
 
@@ -230,7 +230,7 @@ int Navi::punchAlongPath(const Vector3f& from, const Vector3f& dir, float radius
     const Vector3f at = impactPoint(contact);
     efx::Arg arg(at);
     efx::TKestopunch().create(&arg);
-    playOnCaptain(*navi, taken ? kSoundHit : kSoundSwing);
+    playOnCaptain(*navi, taken ? kNaviHandsPunchSoundHit : kNaviHandsPunchSoundSwing);
     if (hitPoint) *hitPoint = at;
     std::printf(
         "[Brimwater] punch: %s takes %.1f damage (%s), %.1f units along the fist's path (part '%s'; the ball r %.1f, "
@@ -292,7 +292,7 @@ int Navi::punchPelletBlossom(Navi* captain, const Vector3f& from, const Vector3f
     const bool taken = plant->stimulate(attack);
     efx::Arg arg(hit.point);
     efx::TKestopunch().create(&arg);
-    if (captain) playOnCaptain(*captain, kSoundSwing + (taken ? 1 : 0));
+    if (captain) playOnCaptain(*captain, kNaviHandsPunchSoundSwing + (taken ? 1 : 0));
     if (hitPoint) *hitPoint = hit.point;
     const float past = (hit.t - reach) / m;
     std::printf(

@@ -1,6 +1,7 @@
 // What the captain's play states (walk, pluck, throw, punch) share: the pad
 // buttons of this frame, the frame time and the game tick, and the tests
-// of the cutscene.
+// of the cutscene. The pad's bits are the one home of the captain's buttons:
+// the carry states and the captain's frame read them here too.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,13 @@ constexpr uint32_t kButtonA = 0x100;
 constexpr uint32_t kButtonB = 0x200;
 constexpr uint32_t kButtonX = 0x400;
 constexpr uint32_t kButtonY = 0x800;
+
+// A voice the captain says with an idle motion: one sound for the first
+// captain, one for the second and one for any other voice.
+struct IdleVoice {
+    int motion;
+    uint32_t sounds[3];
+};
 
 // Key event types of the captain's motions.
 constexpr int kKeyLoop = 1;

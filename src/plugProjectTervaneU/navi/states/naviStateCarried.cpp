@@ -11,6 +11,7 @@
 #include "Game/PlayData/PlayData.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "hooks/modes.h"
+#include "naviPlay.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -20,12 +21,11 @@ namespace {
 constexpr int kMotionHang = 9;
 constexpr uint32_t kMainStickSides =
     QUTGamePad::kMainLeft | QUTGamePad::kMainRight | QUTGamePad::kMainDown | QUTGamePad::kMainUp;
-constexpr uint32_t kButtonY = 0x800;
 // The states the other captain may not be taken out of by a switch: the two
 // plucks and the punch.
 constexpr int kBusyStates[] = {NSID_Nuku, NSID_NukuAdjust, NSID_Punch};
 // The second captain has joined the story.
-constexpr int kSecondCaptainFlag = 37;
+constexpr int kNaviStateCarriedSecondCaptainFlag = 37;
 constexpr float kShakeChance = 0.05f;
 constexpr float kStickAimChance = 0.1f;
 constexpr float kShakeStrength = 120.0f;
@@ -61,8 +61,8 @@ bool tryChangeCaptain(Navi* navi, bool needsSecondCaptainFlag) {
     if (!gameSystem || gameSystem->isPaused()) return false;
     const int mode = gameSystemMode();
     if (mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains()) return false;
-    if (!navi->mController || !(navi->mController->getTrigger() & kButtonY)) return false;
-    if (needsSecondCaptainFlag && !playData().isDemoFlag(kSecondCaptainFlag)) return false;
+    if (!navi->mController || !(navi->mController->getTrigger() & navi_play::kButtonY)) return false;
+    if (needsSecondCaptainFlag && !playData().isDemoFlag(kNaviStateCarriedSecondCaptainFlag)) return false;
     Navi* other = otherCaptain(*navi);
     if (!other || !other->isAlive() || isBusy(*other)) return false;
     if (BaseGameSection* section = gameSystem->mSection) section->togglePlayer();

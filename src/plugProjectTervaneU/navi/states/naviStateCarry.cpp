@@ -11,25 +11,24 @@
 #include "Game/NaviStates/Carry.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
+#include "naviPlay.h"
 
 namespace Game {
 
 namespace {
 
 constexpr const char* kNaviStateCarrySource = "src/plugProjectTervaneU/naviState";
-constexpr uint32_t kButtonA = 0x100;
-constexpr uint32_t kButtonB = 0x200;
 constexpr int kMotionKey = 1;
 constexpr int kDrinkKey = 0;
 constexpr int kMotionEnd = SysShape::KeyEvent::kAnimEnd;
 // The drop is red (a spicy spray); any other kind gives a bitter one.
 constexpr uint8_t kRedDrop = 1;
 constexpr int kSpicy = 0;
-constexpr int kBitter = 1;
+constexpr int kNaviStateCarryBitter = 1;
 // The body pellet rests this far above his feet.
 constexpr float kBodyRise = 5.0f;
 constexpr uint32_t kSoundLift = 2217;
-constexpr uint32_t kSoundThrow = 2054;
+constexpr uint32_t kNaviStateCarrySoundThrow = 2054;
 constexpr uint32_t kSoundDrink = 2060;
 // The first captain's voice, the second's and any other's.
 struct Voices {
@@ -109,10 +108,10 @@ void NaviCarryBombState::exec(Navi* navi) {
         return;
     }
     const uint32_t buttons = pressed(navi);
-    if (buttons & kButtonA) {
+    if (buttons & navi_play::kButtonA) {
         navi->finishMotion();
         released = 1;
-    } else if (buttons & kButtonB) {
+    } else if (buttons & navi_play::kButtonB) {
         naviStateCarryBackToWalk(navi);
     }
 }
@@ -121,7 +120,7 @@ void NaviCarryBombState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event)
     if (event.type == kMotionKey && released && bomb) {
         const float face = navi->faceDir;
         bomb->setVelocity(Vector3f(kThrowAhead * std::sin(face), kThrowRise, kThrowAhead * std::cos(face)));
-        sound(navi, kSoundThrow);
+        sound(navi, kNaviStateCarrySoundThrow);
         bomb->endCapture();
         bomb = nullptr;
     } else if (event.type == kMotionEnd) {
@@ -242,7 +241,7 @@ void NaviAbsorbState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
             navi->finishMotion();
         }
     } else if (event.type == kMotionEnd) {
-        if (absorbed) navi->addDope(honey(drop)->kind == kRedDrop ? kSpicy : kBitter);
+        if (absorbed) navi->addDope(honey(drop)->kind == kRedDrop ? kSpicy : kNaviStateCarryBitter);
         naviStateCarryBackToWalk(navi);
     }
 }

@@ -37,7 +37,7 @@ constexpr float kLieTime = 1.0f;
 constexpr float kLandingEffectScale = 0.5f;
 // A fall that hurts comes down four times as fast as one that does not.
 constexpr float kHurtingFallSpeed = -400.0f;
-constexpr float kFallSpeed = -100.0f;
+constexpr float kNaviStateDamageFallSpeed = -100.0f;
 // The flick's air drag per thirtieth of a second.
 constexpr float kFlickDrag = 0.9f;
 // The frame time below which a flick's push is corrected to cover the base
@@ -158,7 +158,7 @@ void NaviFallMeckState::init(Navi* navi, StateArg* arg) {
     navi->startMotion(kMotionFalling, kMotionFalling, nullptr, nullptr);
     navi->endStick();
     phase = 0;
-    navi->velocity.y = navi->targetVelocity.y = damage > 0.0f ? kHurtingFallSpeed : kFallSpeed;
+    navi->velocity.y = navi->targetVelocity.y = damage > 0.0f ? kHurtingFallSpeed : kNaviStateDamageFallSpeed;
 }
 
 void NaviFallMeckState::exec(Navi* navi) {

@@ -39,17 +39,13 @@ void startPlain(Navi* navi, int id) { navi_play::startBoth(*navi, id, nullptr); 
 
 // The voices by voice type (first captain, second, any other).
 constexpr uint32_t kGreetingVoices[3] = {2197, 2198, 2204};
-struct IdleVoice {
-    int motion;
-    uint32_t sounds[3];
-};
-constexpr IdleVoice kIdleVoices[] = {
+constexpr navi_play::IdleVoice kNaviStateFollowIdleVoices[] = {
     {0, {2173, 2174, 2175}}, {3, {2182, 2183, 2184}}, {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}}};
 
 void greet(Navi* navi) { navi->startPlaySound(kGreetingVoices[navi_play::voiceIndex(*navi)]); }
 void idleVoice(Navi* navi, int motion) {
     if (navi_play::gameFrozen()) return;
-    for (const IdleVoice& voice : kIdleVoices)
+    for (const navi_play::IdleVoice& voice : kNaviStateFollowIdleVoices)
         if (voice.motion == motion) navi->startPlaySound(voice.sounds[navi_play::voiceIndex(*navi)]);
 }
 } // namespace

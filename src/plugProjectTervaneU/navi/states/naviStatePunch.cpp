@@ -18,8 +18,8 @@ using namespace navi_play;
 
 namespace {
 
-constexpr uint32_t kSoundSwing = 2048;
-constexpr uint32_t kSoundHit = 2049;
+constexpr uint32_t kNaviStatePunchSoundSwing = 2048;
+constexpr uint32_t kNaviStatePunchSoundHit = 2049;
 constexpr uint32_t kSoundStrongHit = 10280;
 constexpr float kDamage = 7.5f;
 constexpr float kStrongDamage = 18.75f;
@@ -27,7 +27,7 @@ constexpr float kSparkReach = 15.0f; // from the fist towards the struck part
 // The glove: follow-up punches.
 constexpr int kGloveItem = 0;
 // Punches hurt once the captain has learnt to fight.
-constexpr int kFightFlag = 35;
+constexpr int kNaviStatePunchFightFlag = 35;
 
 struct PunchSphere {
     float forward;
@@ -42,7 +42,7 @@ bool ownsGlove() { return ownsItem(kGloveItem); }
 
 void NaviPunchState::startPunchMotion(Navi* captain, int motion) {
     startBoth(*captain, motion, captain);
-    captain->startPlaySound(kSoundSwing);
+    captain->startPlaySound(kNaviStatePunchSoundSwing);
     restartWalk(*captain);
 }
 
@@ -109,7 +109,7 @@ void NaviPunchState::onKeyEvent(Navi* captain, const SysShape::KeyEvent& event) 
 }
 
 void NaviPunchState::onHitPart(CollPart* part) {
-    if (!part || !target || !playData().isDemoFlag(kFightFlag)) return;
+    if (!part || !target || !playData().isDemoFlag(kNaviStatePunchFightFlag)) return;
     const bool strong = mNavi->isMotion(kMotionLastPunch);
     InteractAttack attack(mNavi, strong ? kStrongDamage : kDamage, part);
     if (!target->stimulate(attack)) return;
@@ -119,7 +119,7 @@ void NaviPunchState::onHitPart(CollPart* part) {
     away.normalise();
     efx::Arg at(hand + away * kSparkReach);
     efx::TKestopunch().create(&at);
-    mNavi->startPlaySound(strong ? kSoundStrongHit : kSoundHit);
+    mNavi->startPlaySound(strong ? kSoundStrongHit : kNaviStatePunchSoundHit);
     if (!fromFollow) callFollower(target);
 }
 

@@ -8,8 +8,8 @@ namespace Game {
 
 namespace {
 
-constexpr int kMotionSpray = 19;
-constexpr int kBitter = 1;
+constexpr int kNaviStateSprayMotionSpray = 19;
+constexpr int kNaviStateSprayBitter = 1;
 constexpr uint32_t kSoundBitter = 2144;
 constexpr uint32_t kSoundSpicy = 2145;
 // The bitter spray is aimed this far towards the cursor, however far the
@@ -25,12 +25,12 @@ void NaviDopeState::init(Navi* navi, StateArg* arg) {
     kind = static_cast<NaviDopeArg*>(arg)->kind;
     sprayed = false;
     const Vector3f p = navi->position;
-    if (kind != kBitter && navi_peers::squadZibbis(*navi).empty()) return;
+    if (kind != kNaviStateSprayBitter && navi_peers::squadZibbis(*navi).empty()) return;
     if (!navi->hasDope(kind)) return;
-    navi->startMotion(kMotionSpray, kMotionSpray, navi, nullptr);
+    navi->startMotion(kNaviStateSprayMotionSpray, kNaviStateSprayMotionSpray, navi, nullptr);
     navi->resetWalkMotion();
     Vector3f target = p;
-    if (kind == kBitter) {
+    if (kind == kNaviStateSprayBitter) {
         Vector3f d = navi->cursor.position - p;
         d.normalise();
         target = p + d * kBitterAim;
@@ -48,7 +48,7 @@ void NaviDopeState::init(Navi* navi, StateArg* arg) {
 void NaviDopeState::exec(Navi* navi) {
     // He walks on while he sprays.
     navi->control();
-    if (!sprayed || !navi->isMotion(kMotionSpray)) navi->transit(NSID_Walk, nullptr);
+    if (!sprayed || !navi->isMotion(kNaviStateSprayMotionSpray)) navi->transit(NSID_Walk, nullptr);
 }
 
 void NaviDopeState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {

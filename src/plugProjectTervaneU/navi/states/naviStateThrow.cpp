@@ -23,7 +23,7 @@ constexpr int kRumbleTake = 2;
 constexpr uint32_t kSoundSwap = 6178;
 constexpr uint32_t kSoundHold = 10242;
 constexpr uint32_t kSoundHoldGloamlet = 10347;
-constexpr int kColours = 7;
+constexpr int kNaviStateThrowColours = 7;
 constexpr int kHeadStages = 3;
 
 bool wheelPicksColour(const Navi& navi) {
@@ -173,8 +173,9 @@ bool NaviThrowWaitState::swapColour() {
     else if (isPressed(*mNavi, kPadLeft) || wheel > 0)
         step = -1;
     if (step == 0) return false;
-    for (int i = 1; i < kColours; ++i) {
-        const int colour = ((held->mKind + step * i) % kColours + kColours) % kColours;
+    for (int i = 1; i < kNaviStateThrowColours; ++i) {
+        const int colour =
+            ((held->mKind + step * i) % kNaviStateThrowColours + kNaviStateThrowColours) % kNaviStateThrowColours;
         headStageChoice = -1;
         if (Zibbi* zibbi = findSwapZibbi(colour)) {
             swapTo(zibbi);

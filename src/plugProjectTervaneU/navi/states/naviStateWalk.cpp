@@ -33,7 +33,7 @@ constexpr uint8_t kDismissedNothing = 20;
 // Equipment that opens the pellet state on a long X.
 constexpr int kPelletItem = 9;
 // The second captain has joined.
-constexpr int kSecondCaptainFlag = 37;
+constexpr int kNaviStateWalkSecondCaptainFlag = 37;
 constexpr int kOnionShipPod = 3;
 constexpr float kLookRange = 100.0f;
 constexpr float kCircleOut = 35.0f;
@@ -42,11 +42,7 @@ constexpr float kNaviStateWalkPunchReach = 10.0f;
 constexpr uint8_t kCircleCooldown = 10;
 constexpr int kEnemyBombRock = 36;
 
-struct IdleVoice {
-    int motion;
-    uint32_t sounds[3]; // first captain, second captain, any other voice
-};
-constexpr IdleVoice kIdleVoices[] = {
+constexpr IdleVoice kNaviStateWalkIdleVoices[] = {
     {0, {2173, 2174, 2175}},  {11, {2176, 2177, 2178}}, {13, {2179, 2180, 2181}},
     {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}},
 };
@@ -211,7 +207,7 @@ void NaviWalkState::changeCaptain(Navi* navi) {
     if (!gameSystem || gameSystem->isPaused() || cutscenePlays()) return;
     const int mode = gameSystem->mMode;
     if (mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains()) return;
-    if (!isPressed(*navi, kButtonY) || !playData().isDemoFlag(kSecondCaptainFlag)) return;
+    if (!isPressed(*navi, kButtonY) || !playData().isDemoFlag(kNaviStateWalkSecondCaptainFlag)) return;
     Navi* other = otherCaptain(*navi);
     if (!other || !other->isAlive()) return;
     const int otherState = other->getStateID();
@@ -246,7 +242,7 @@ void NaviWalkState::startIdleMotion(Navi* navi) {
     idleMotion = uint8_t(motions[pick < 4 ? pick : 3]);
     startBoth(*navi, idleMotion, navi);
     if (gameFrozen()) return;
-    for (const IdleVoice& voice : kIdleVoices)
+    for (const IdleVoice& voice : kNaviStateWalkIdleVoices)
         if (voice.motion == idleMotion) navi->startPlaySound(voice.sounds[voiceIndex(*navi)]);
 }
 

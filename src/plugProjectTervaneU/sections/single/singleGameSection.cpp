@@ -58,7 +58,7 @@ constexpr float kFallRingInner = 15.0f;
 constexpr float kFallRingWidth = 40.0f;
 constexpr float kFallHeight = 850.0f + 770.0f;
 constexpr float kFallHeightSpread = 120.0f;
-constexpr float kFallSpeed = 2700.0f;
+constexpr float kSingleGameSectionFallSpeed = 2700.0f;
 constexpr float kFallSpeedSpread = 150.0f;
 constexpr int kFallState = 15;
 
@@ -90,13 +90,14 @@ void dropFallZibbi(int colour, int head, const Vector3f& start) {
     zibbi->faceDir = randomFraction() * kTwoPi;
     zibbi->changeShape(colour);
     zibbi->changeHappa(head);
-    zibbi->setVelocity(Vector3f(0.0f, -(randomFraction() * kFallSpeedSpread + kFallSpeed), 0.0f));
+    zibbi->setVelocity(Vector3f(0.0f, -(randomFraction() * kFallSpeedSpread + kSingleGameSectionFallSpeed), 0.0f));
     zibbi->startMovie(false);
 }
 
 const char* const kBootMovies[3] = {"g20_boot_onyonB", "g02_boot_onyonR", "g1E_boot_onyonY"};
-const char* const kMeetMovies[5] = {"g21_meet_bluezibbet", "g03_meet_redzibbet", "g1F_meet_yellowzibbet",
-                                    "g24_meet_blackzibbet", "g27_meet_whitezibbet"};
+const char* const kSingleGameSectionMeetMovies[5] = {"g21_meet_bluezibbet", "g03_meet_redzibbet",
+                                                     "g1F_meet_yellowzibbet", "g24_meet_blackzibbet",
+                                                     "g27_meet_whitezibbet"};
 
 } // namespace
 
@@ -160,7 +161,7 @@ void SingleGameSection::clearCaveCounters() {
 
 namespace {
 
-PelletConfig* configOf(int kind, int index) {
+PelletConfig* singleGameSectionConfigOf(int kind, int index) {
     if (!PelletList::mgr) return nullptr;
     PelletConfigList* list = PelletList::mgr->getConfigList(kind);
     return list && index < list->count ? list->getPelletConfig(index) : nullptr;
@@ -173,7 +174,7 @@ void SingleGameSection::addCaveHaulToPlayData(PelletCropMemory& memory, bool cou
     const int course = courseIndex();
     auto collect = [&](KindCounter& counter, int kind) {
         for (int i = 0; i < counter.length(); ++i) {
-            PelletConfig* config = configOf(kind, i);
+            PelletConfig* config = singleGameSectionConfigOf(kind, i);
             if (!config) continue;
             const int count = counter(i);
             data.mMoney += count * config->money;
@@ -186,7 +187,7 @@ void SingleGameSection::addCaveHaulToPlayData(PelletCropMemory& memory, bool cou
     collect(memory.mTreasure, PelletKindTreasure);
     if (!mCaveHaulFlag) {
         for (int i = 0; i < memory.mCarcass.length(); ++i)
-            if (PelletConfig* config = configOf(PelletKindCarcass, i))
+            if (PelletConfig* config = singleGameSectionConfigOf(PelletKindCarcass, i))
                 data.mMoney += memory.mCarcass(i) * config->money;
     }
     collect(memory.mItem, PelletKindItem);
@@ -424,9 +425,10 @@ void SingleGameSection::onZibbiFirstPluck(Zibbi* zibbi) {
     if (colour == 1) {
         Onyon* red = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(1) : nullptr;
         if (!red) QUTException::panic(kSingleGameSectionSourceFile, __LINE__, "No RED ONYON");
-        SingleGame::playStoryMovie(kMeetMovies[1], false, red->getPosition(), red->getFaceDir());
+        SingleGame::playStoryMovie(kSingleGameSectionMeetMovies[1], false, red->getPosition(), red->getFaceDir());
     } else {
-        SingleGame::playStoryMovie(kMeetMovies[colour], false, zibbi->getPosition(), zibbi->getFaceDir());
+        SingleGame::playStoryMovie(kSingleGameSectionMeetMovies[colour], false, zibbi->getPosition(),
+                                   zibbi->getFaceDir());
     }
     playData().setMeetZibbi(colour);
     playData().setContainer(colour);

@@ -45,7 +45,7 @@ constexpr float kVsGameBalanceFallSpeed = 2700.0f;
 constexpr float kVsGameBalanceFallSpeedSpread = 150.0f;
 constexpr const char* kVsGameBalanceSource = "plugProjectTervaneU/vsGameSection";
 
-float flat(const Vector3f& a, const Vector3f& b) {
+float vsGameBalanceFlat(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
@@ -174,8 +174,8 @@ float VsGameSection::towardsOnion1(const Vector3f& at) {
     Onyon* o0 = onion(0);
     Onyon* o1 = onion(1);
     if (!o0 || !o1) return 0.5f;
-    const float d0 = flat(at, o0->getPosition());
-    const float d1 = flat(at, o1->getPosition());
+    const float d0 = vsGameBalanceFlat(at, o0->getPosition());
+    const float d1 = vsGameBalanceFlat(at, o1->getPosition());
     return d0 + d1 > 0.0f ? logistic(d0 / (d0 + d1)) : 0.5f;
 }
 
@@ -196,8 +196,8 @@ void VsGameSection::updateBattleBalance() {
         Onyon* home = onion(1 - t);
         Onyon* other = onion(t);
         if (!own || !home || !other) continue;
-        const float a = flat(own->getPosition(), home->getPosition());
-        const float b = flat(own->getPosition(), other->getPosition());
+        const float a = vsGameBalanceFlat(own->getPosition(), home->getPosition());
+        const float b = vsGameBalanceFlat(own->getPosition(), other->getPosition());
         marbleThreat[t] = a + b > 0.0f ? logistic(a / (a + b)) : 0.5f;
     }
     cherryPull[0] = cherryPull[1] = 0.0f;

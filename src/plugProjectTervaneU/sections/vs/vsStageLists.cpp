@@ -69,7 +69,7 @@ int recordCount(Stream& stream, const char* list) {
 }
 
 // The child at `index`, null outside the children.
-CNode* childAt(CNode& root, int index) {
+CNode* vsStageListsChildAt(CNode& root, int index) {
     if (index < 0) return nullptr;
     CNode* node = root.child;
     while (node && index-- > 0) node = node->next;
@@ -106,7 +106,7 @@ void readRecords(Stream& stream, CNode& root, const char* list, Record* (*make)(
 }
 
 CNode* stageAt(CNode& root, int index) {
-    CNode* node = childAt(root, index);
+    CNode* node = vsStageListsChildAt(root, index);
     if (!node) QUTException::panic(kVsStageListsSource, __LINE__, "illegal stage index %d\n", index);
     return node;
 }
@@ -197,7 +197,7 @@ void TekiList::entry(int type, int count) {
     game_enemy_reserve(type, count);
 }
 
-TekiNode* TekiList::getNode(int index) { return static_cast<TekiNode*>(childAt(root, index)); }
+TekiNode* TekiList::getNode(int index) { return static_cast<TekiNode*>(vsStageListsChildAt(root, index)); }
 
 Creature* TekiList::birth(int index, const Vector3f& at, bool timed) {
     TekiNode* node = getNode(index);

@@ -15,7 +15,7 @@ namespace ZibbiAI {
 namespace {
 
 constexpr const char* kAiAttackSource = "plugProjectTervaneU/aiAttack";
-constexpr int kArgLine = 144;
+constexpr int kAiAttackArgLine = 144;
 
 // The big enemies whose bodies are too large to aim at their centre: the
 // Zibbi makes for the nearest part of them instead.
@@ -70,7 +70,7 @@ void ActAttack::startApproach(uint16_t state) {
 }
 
 void ActAttack::init(ActionArg* arg) {
-    checkActionArg<ActAttackArg>(arg, kAiAttackSource, kArgLine);
+    checkActionArg<ActAttackArg>(arg, kAiAttackSource, kAiAttackArgLine);
     ActAttackArg* a = static_cast<ActAttackArg*>(arg);
     mTarget = a->target;
     mReserved = a->reserved;

@@ -13,7 +13,7 @@ namespace ZibbiAI {
 namespace {
 
 constexpr const char* kAiCropSource = "plugProjectTervaneU/aiCrop";
-constexpr int kArgLine = 69;
+constexpr int kAiCropArgLine = 69;
 constexpr int kEmptyTubeLine = 102;
 
 bool isTopsPart(const CollPart* part) { return part && part->tag.match(Game::ItemPlant::Plant::kTopsTag, '*'); }
@@ -28,7 +28,7 @@ ActCrop::ActCrop(Game::Zibbi* parent) : Action(parent), mStickAttack(parent), mG
 void ActCrop::init(ActionArg* arg) {
     Game::Zibbi* z = mParent;
     Game::GameStat::tableInc(Game::GameStat::mWorkTable, *z, workLeader(*z));
-    checkActionArg<ActCropArg>(arg, kAiCropSource, kArgLine);
+    checkActionArg<ActCropArg>(arg, kAiCropSource, kAiCropArgLine);
     mPart = nullptr;
     mTarget = static_cast<Game::ItemPlant::Plant*>(static_cast<ActCropArg*>(arg)->target);
     mReachedTop = false;

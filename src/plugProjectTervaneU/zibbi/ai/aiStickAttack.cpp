@@ -15,7 +15,7 @@ namespace {
 
 // The primitives share one source name in the game's stop reports.
 constexpr const char* kAiStickAttackSource = "plugProjectTervaneU/aiPrimitives";
-constexpr int kArgLine = 2331;
+constexpr int kAiStickAttackArgLine = 2331;
 
 // The Zibbi's cries as it starts to hit, a refused hit, and the hits' sounds.
 constexpr uint32_t kSoundStart = 10246;
@@ -43,7 +43,7 @@ void startEffect(const Vector3f& at) {
 ActStickAttack::ActStickAttack(Game::Zibbi* zibbi) : Action(zibbi) { mName = "StickAttack"; }
 
 void ActStickAttack::init(ActionArg* arg) {
-    checkActionArg<StickAttackActionArg>(arg, kAiStickAttackSource, kArgLine);
+    checkActionArg<StickAttackActionArg>(arg, kAiStickAttackSource, kAiStickAttackArgLine);
     StickAttackActionArg* a = static_cast<StickAttackActionArg*>(arg);
     mTarget = a->target;
     mDamage = a->damage;

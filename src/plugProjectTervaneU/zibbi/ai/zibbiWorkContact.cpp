@@ -28,7 +28,7 @@ constexpr float kBridgeSideNormal = 0.2f;
 // Out of the squad, or in it and arrived at its slot.
 bool formationSettled(Zibbi& zibbi) { return !zibbi.isInFormationAction() || zibbiFormationArrived(zibbi); }
 
-bool start(Zibbi& zibbi, int id, Creature* target, CollPart* part = nullptr) {
+bool zibbiWorkContactStart(Zibbi& zibbi, int id, Creature* target, CollPart* part = nullptr) {
     return startWorkAction(zibbi, id, target, part) > 0;
 }
 
@@ -58,20 +58,20 @@ bool Zibbi::onContactWork(CollEvent& event, bool activeHit) {
     if (!other) return false;
     if (formationSettled(*this) && other->isAlive()) {
         BaseFlockMgr* flock = other->getFlockMgr();
-        if (flock && !flock->isFullOfWorkers()) return start(*this, ZibbiAI::ACT_Weed, other);
+        if (flock && !flock->isFullOfWorkers()) return zibbiWorkContactStart(*this, ZibbiAI::ACT_Weed, other);
     }
     const bool versus = gameSystemMode() == GAME_MODE_VERSUS;
     switch (other->getTypeID()) {
     case kTypeZibbi:
         if (!versus || !battleCandidate(*this, *static_cast<Zibbi*>(other))) return false;
-        return start(*this, ZibbiAI::ACT_Battle, other);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_Battle, other);
     case kTypeHoney: return drinkHoney(*this, *static_cast<ItemHoney::Item*>(other));
     case kTypeBridge:
         if (!other->isAlive() || !bridgeTakesWork(*this, *other)) return false;
-        return start(*this, ZibbiAI::ACT_BreakRock, other);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_BreakRock, other);
     case kTypeTreasure:
         if (!takesTreasure(*this, *static_cast<ItemTreasure::Item*>(other), activeHit)) return false;
-        return start(*this, ZibbiAI::ACT_BreakRock, other);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_BreakRock, other);
     default: break;
     }
     if (!activeHit) return false;
@@ -79,23 +79,23 @@ bool Zibbi::onContactWork(CollEvent& event, bool activeHit) {
     case kTypeNavi: {
         auto* navi = static_cast<Navi*>(other);
         if (!versus || !navi->isAlive() || navi->battleColour != mKind) return false;
-        return start(*this, ZibbiAI::ACT_Attack, other);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_Attack, other);
     }
     case kTypeTeki:
         if (!other->isAlive() || !other->isAttackable()) return false;
-        return start(*this, ZibbiAI::ACT_Attack, other, event.otherPart);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_Attack, other, event.otherPart);
     case kTypePellet:
         if (!takesPellet(*this, *static_cast<Pellet*>(other))) return false;
-        return start(*this, ZibbiAI::ACT_Transport, other);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_Transport, other);
     case kTypeGate:
         if (!gateAllowed(*this, *other)) return false;
-        return start(*this, ZibbiAI::ACT_BreakGate, other);
-    case kTypePlant: return start(*this, ZibbiAI::ACT_Crop, other);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_BreakGate, other);
+    case kTypePlant: return zibbiWorkContactStart(*this, ZibbiAI::ACT_Crop, other);
     case kTypeRock:
-    case kTypeBarrel: return start(*this, ZibbiAI::ACT_BreakRock, other);
+    case kTypeBarrel: return zibbiWorkContactStart(*this, ZibbiAI::ACT_BreakRock, other);
     case kTypeBigFountain:
         if (!other->isAlive()) return false;
-        return start(*this, ZibbiAI::ACT_BreakRock, other);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_BreakRock, other);
     default: return false;
     }
 }
@@ -107,16 +107,16 @@ bool Zibbi::onPlatformWork(PlatEvent& event) {
     switch (item->getTypeID()) {
     case kTypeBigFountain:
         if (!item->isAlive()) return false;
-        return start(*this, ZibbiAI::ACT_BreakRock, item);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_BreakRock, item);
     case kTypeBridge:
         if (std::fabs(event.normal.y) >= kBridgeSideNormal) return false;
         if (!item->isAlive() || !bridgeTakesWork(*this, *item)) return false;
-        return start(*this, ZibbiAI::ACT_Bridge, item);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_Bridge, item);
     case kTypeGate: {
         const ID32 tag = event.instance ? event.instance->tag : ID32();
         if (!tag.match(makeID32("gate"), '*') && !tag.match(makeID32("elec"), '*')) return false;
         if (isSearchPaused() || !gateAllowed(*this, *item)) return false;
-        return start(*this, ZibbiAI::ACT_BreakGate, item);
+        return zibbiWorkContactStart(*this, ZibbiAI::ACT_BreakGate, item);
     }
     default: return false;
     }

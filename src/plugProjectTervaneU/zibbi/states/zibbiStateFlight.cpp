@@ -32,7 +32,7 @@ constexpr float kThudStrength = 1.0f;
 constexpr uint32_t kThrownSound = 10243;
 constexpr uint32_t kHoldSound = 10242;
 constexpr uint32_t kHoldSoundGloamlet = 10347;
-constexpr uint32_t kLandSound = 10244;
+constexpr uint32_t kZibbiStateFlightLandSound = 10244;
 constexpr uint32_t kStickSound = 10245;
 constexpr uint32_t kHipDropSound = 10318;
 constexpr uint32_t kHipDropHitSound = 10364;
@@ -175,7 +175,7 @@ void ZibbiFlyingState::glide(Zibbi* zibbi) {
 void ZibbiFlyingState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
     transit(zibbi, Zibbi::kStateWalk, nullptr);
     afterLanding(*zibbi);
-    sceneSound(*zibbi, kLandSound);
+    sceneSound(*zibbi, kZibbiStateFlightLandSound);
 }
 
 // A falling Zibbi presses; else it bumps, and with neither taken it sticks

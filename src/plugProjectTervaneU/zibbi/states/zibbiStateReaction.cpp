@@ -15,7 +15,7 @@ using namespace zibbiHurt;
 
 namespace {
 
-constexpr int kMotionSpray = 18;
+constexpr int kZibbiStateReactionMotionSpray = 18;
 constexpr int kMotionDrink = 55;
 constexpr int kMotionCarrot = 31;
 constexpr int kMotionProud = 49;
@@ -58,7 +58,7 @@ void ZibbiDopeState::init(Zibbi* zibbi, StateArg* arg) {
     requireArg(arg, __LINE__);
     mSprayKind = static_cast<IntStateArg*>(arg)->value;
     mMotionStarted = false;
-    mMotion = kMotionSpray;
+    mMotion = kZibbiStateReactionMotionSpray;
     mWaitTimer = 0.3f * randomFraction();
     zibbi->targetVelocity.x = 0.0f;
     zibbi->targetVelocity.z = 0.0f;

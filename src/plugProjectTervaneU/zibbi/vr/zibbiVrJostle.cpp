@@ -30,8 +30,8 @@ constexpr float kFirstTrial = 12.0f;
 constexpr float kTrialGap = 2.0f;
 constexpr float kTrialLength = 1.0f;
 constexpr int kTrials = 6;
-constexpr int kColours = 6;
-constexpr const char* kColourNames[kColours] = {"blue", "red", "yellow", "purple", "white", "gloamlet"};
+constexpr int kZibbiVrJostleColours = 6;
+constexpr const char* kColourNames[kZibbiVrJostleColours] = {"blue", "red", "yellow", "purple", "white", "gloamlet"};
 
 struct PerColour {
     float standingSpeed = 0.0f;
@@ -74,7 +74,7 @@ struct Jostle {
     int pairs = 0;
     float pairDepth = 0.0f;
     float deepest = 0.0f;
-    PerColour colours[kColours];
+    PerColour colours[kZibbiVrJostleColours];
     Vector3f lastPos[kSlots];
     bool lastValid[kSlots] = {};
     float bumpTimer[kSlots] = {};
@@ -107,7 +107,7 @@ void trackBump(Jostle& j, int i, Zibbi& z, Navi& c, float dt) {
         const float away = xzLength(z.position - j.bumpPoint[i]);
         if (away > j.bumpFarthest[i]) j.bumpFarthest[i] = away;
         j.bumpTimer[i] -= dt;
-        if (j.bumpTimer[i] <= 0.0f && z.mKind < kColours) {
+        if (j.bumpTimer[i] <= 0.0f && z.mKind < kZibbiVrJostleColours) {
             PerColour& pc = j.colours[z.mKind];
             ++pc.bumps;
             pc.bumpSum += j.bumpFarthest[i];
@@ -129,7 +129,7 @@ bool countStanding(Jostle& j, int i, Zibbi& z, Navi& c, const Vector3f& last, fl
     if (z.mCaptain != &c || z.getCurrActionID() != Zibbi::kActionFormation || !ZibbiMgr::isUntied(z)) return false;
     if (z.getStateID() != Zibbi::kStateWalk && !quirkDriven(z, i)) return false;
     if (xzLength(z.position - c.position) > kStandingRange) return false;
-    PerColour* pc = z.mKind < kColours ? &j.colours[z.mKind] : nullptr;
+    PerColour* pc = z.mKind < kZibbiVrJostleColours ? &j.colours[z.mKind] : nullptr;
     const float speed = xzLength(z.position - last) / dt;
     const float wanted = xzLength(z.targetVelocity);
     if (wanted > 1.0f) {
@@ -184,7 +184,7 @@ void report(Jostle& j, float dt) {
         double(j.captainTravel / j.time), pushStrength(dt));
     std::string standing, bumps;
     char piece[160];
-    for (int k = 0; k < kColours; ++k) {
+    for (int k = 0; k < kZibbiVrJostleColours; ++k) {
         const PerColour& pc = j.colours[k];
         if (pc.standingTicks || pc.walkingTicks) {
             std::snprintf(piece, sizeof piece,
