@@ -469,6 +469,7 @@ void pc_audio_shutdown() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     run_quit_notes(o);
+    pc_audio_stats_print_final();
     // The DMA path never submits an empty buffer, so the dump is finished here
     // or it would keep its zero header.
     wav_finish(o.wav);

@@ -79,6 +79,7 @@ struct State {
     std::atomic<uint32_t> pair_count{0};
     std::atomic<uint32_t> pairs[kPairCapacity] = {};
     std::atomic<uint32_t> ticks{0};
+    std::atomic<bool> final_told{false};
     std::mutex tap_mutex;
     Tap taps[kTapCount];
     std::mutex bus_mutex;
@@ -92,8 +93,10 @@ State& pcAudioStatsState() {
 
 double dbfs(double value) { return value > 0 ? 20.0 * std::log10(value / 32768.0) : -99.0; }
 
-void print_drops(State& s) {
-    std::fprintf(stderr, "[audio-drops] 5s:");
+// `span`: "5s" for the summaries every five seconds of sound, "end" for the
+// last one at the sound's shutdown.
+void print_drops(State& s, const char* span) {
+    std::fprintf(stderr, "[audio-drops] %s:", span);
     for (uint32_t c = 0; c < kDropCauseCount; ++c) {
         uint32_t n = s.window[c].exchange(0);
         if (n) std::fprintf(stderr, " %s=%u", kCauseNames[c], n);
@@ -115,9 +118,9 @@ void print_drops(State& s) {
     std::fprintf(stderr, "\n");
 }
 
-void print_levels(State& s) {
+void print_levels(State& s, const char* span) {
     std::lock_guard<std::mutex> lock(s.tap_mutex);
-    std::fprintf(stderr, "[audio-levels] 5s (dBFS):");
+    std::fprintf(stderr, "[audio-levels] %s (dBFS):", span);
     for (uint32_t t = 0; t < kTapCount; ++t) {
         Tap& tap = s.taps[t];
         if (tap.samples == 0) {
@@ -210,8 +213,17 @@ void pc_audio_stats_tick() {
 
 void pc_audio_stats_print_summary() {
     State& s = pcAudioStatsState();
-    print_drops(s);
-    print_levels(s);
+    print_drops(s, "5s");
+    print_levels(s, "5s");
+}
+
+// A run shorter than a summary's five seconds of sound, or the sounds of its
+// last seconds, would otherwise never be told.
+void pc_audio_stats_print_final() {
+    State& s = pcAudioStatsState();
+    if (!s.drops.on() || s.final_told.exchange(true)) return;
+    print_drops(s, "end");
+    print_levels(s, "end");
 }
 
 void pc_audio_voice_open(PcVoiceMeasure& m) {

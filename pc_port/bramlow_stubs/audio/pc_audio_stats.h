@@ -49,6 +49,8 @@ void pc_audio_level_gain(uint32_t tap, int32_t gain);
 void pc_audio_level_add_block(uint32_t tap, const int16_t* samples, uint32_t frames);
 // Once per 560-frame DSP frame; prints the summary on every 285th call.
 void pc_audio_stats_tick();
+// The last summary, once, at the sound's shutdown ("[audio-drops] end:").
+void pc_audio_stats_print_final();
 // Prints the summary now (the 285th tick calls it).
 void pc_audio_stats_print_summary();
 

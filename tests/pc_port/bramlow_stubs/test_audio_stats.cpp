@@ -119,6 +119,9 @@ TEST(AudioDrops, SummaryChild) {
     pc_audio_level_gain(kTapMusic2D, 16384);
     for (int i = 0; i < 285; ++i) pc_audio_stats_tick(); // the 285th prints
     pc_audio_stats_print_summary();                      // nothing new: windows are empty now
+    pc_audio_count_wave_drop(5, 91);                     // after the last five seconds
+    pc_audio_stats_print_final();
+    pc_audio_stats_print_final(); // told once
 }
 TEST(AudioDrops, Summary) {
     auto r = run_child("AudioDrops.SummaryChild", {{"ZIBBET_AUDIO_DROPS", "1"}});
@@ -138,6 +141,14 @@ TEST(AudioDrops, Summary) {
                      "stream=silencio; final=silencio;\n"),
               std::string::npos)
         << e;
+    // The shutdown's last summary tells what came after the last one.
+    const size_t last = e.find("[audio-drops] end:");
+    ASSERT_NE(last, std::string::npos) << e;
+    EXPECT_EQ(
+        e.substr(last, e.find('\n', last) - last),
+        "[audio-drops] end: sin-banco=1 | total: se-pedidos=1 sin-banco=3 onda-no-cargada=1 | ondas: sin-banco:77 "
+        "onda-no-cargada:3 sin-banco:91");
+    EXPECT_EQ(e.find("[audio-drops] end:", last + 1), std::string::npos) << "told once";
 }
 
 TEST(AudioBusStats, EveryFourHundredCallsChild) {
