@@ -137,6 +137,15 @@ public:
     // play's answer while the sound system runs (false outside play), else
     // the silent scene's calm mark; false while no scene is there.
     static bool isIdleVoiceAllowed();
+    // The current scene's fade-out: every sequence of the root's child
+    // fades to silence over the frames, and the scene keeps the frames it
+    // was told. The root alone is the current scene before the first
+    // section's own: it holds the run's effect sequence and shared stream,
+    // which play on. False without a root.
+    bool fadeOutCurrentScene(uint32_t frames);
+    // The same on the process's manager while the sound system runs, else
+    // on the silent scene; false while no scene is there.
+    static bool fadeOutScene(uint32_t frames);
     static void raiseFightCount() {
         if (ZibScene* scene = getCurrentScene()) ++scene->fightCount;
     }

@@ -37,6 +37,7 @@
 #include "Screen/Game2DMgr.h"
 #include "DvdThread.h"
 #include "System.h"
+#include "Wipe.h"
 #include "Z2QME/Mgr.h"
 #include "Z2QME/messageSequence.h"
 #include "Z2QME/movieMessage.h"
@@ -66,6 +67,8 @@ constexpr float kFollowDistance = 10.0f;
 // A script that never ends must not hang the skip's run to its end.
 constexpr int kRunOutFrameCap = 30 * 3600;
 constexpr int kStopFadeFrames = 30;
+// The headset's frame cover at full black.
+constexpr float kFullCover = 1.0f;
 constexpr const char* kDayResults = "s02_dayend_result";
 constexpr const char* kCoopSkipped = "x05_wemmetstart";
 constexpr const char* kGateMovie = "g18_find_gate";
@@ -848,12 +851,16 @@ void MoviePlayer::endActiveMovie() {
 }
 
 // While the movie loads and warms up, a movie that asks for it hides the
-// world behind black: its actors are not placed yet. The headset's
-// immersive view covers its frame its own way and is left alone here.
+// world behind black: its actors are not placed yet. Round the player in
+// the headset a box on the flat picture would hide nothing: the headset's
+// frame cover is raised to full black instead.
 void MoviePlayer::draw(Graphics& g) {
     if (mState != kStateLoading && mState != kStateWarmUp1 && mState != kStateWarmUp2) return;
     if (!config || !(config->fadeFlags & MovieConfig::kBlackWhileLoading)) return;
-    if (bw_view_immersive_cutscene()) return;
+    if (bw_view_immersive_cutscene()) {
+        wipe_raise_vr_fade(kFullCover);
+        return;
+    }
     Q2DOrthoGraph& ortho = g.orthoGraph;
     ortho.setPort();
     ortho.setColor(Q2DColor{0, 0, 0, 255});
