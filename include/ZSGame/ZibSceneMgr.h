@@ -68,6 +68,10 @@ struct ZibScene : public ZSSystem::Scene, public SceneMarks {
     // frames later).
     enum class DayCutscene : bool { Plays, None };
     void startFirstDaySounds(DayCutscene cutscene = DayCutscene::Plays);
+    // The area's last treasure is in: the scene's director marks are
+    // cleared (a scene of play also switches its pair of pollution sounds
+    // off), counted.
+    virtual void clearDirectorMarks() { ++directorMarkClears; }
     SceneInfo* info;
 };
 
