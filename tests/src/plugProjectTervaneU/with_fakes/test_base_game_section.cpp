@@ -593,6 +593,10 @@ TEST(BaseGameSection, TheCaptainInViewLendsHisViewportToTheCutscenes) {
         EXPECT_EQ(movies.viewport, c.lent) << c.playerMode;
     }
     section.graphics = nullptr;
+    // No section heap takes the list with it here.
+    Viewport** list = g.viewports;
+    g.clearViewports();
+    delete[] list;
     ZSM::resetMainBgmCaptainForTest();
 }
 
