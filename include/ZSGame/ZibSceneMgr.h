@@ -68,6 +68,10 @@ struct ZibScene : public ZSSystem::Scene, public SceneMarks {
     // frames later).
     enum class DayCutscene : bool { Plays, None };
     void startFirstDaySounds(DayCutscene cutscene = DayCutscene::Plays);
+    // The area's last treasure is in: the scene's director marks are
+    // cleared (a scene of play also switches its pair of pollution sounds
+    // off), counted.
+    virtual void clearDirectorMarks() { ++directorMarkClears; }
     SceneInfo* info;
 };
 
@@ -137,6 +141,15 @@ public:
     // play's answer while the sound system runs (false outside play), else
     // the silent scene's calm mark; false while no scene is there.
     static bool isIdleVoiceAllowed();
+    // The current scene's fade-out: every sequence of the root's child
+    // fades to silence over the frames, and the scene keeps the frames it
+    // was told. The root alone is the current scene before the first
+    // section's own: it holds the run's effect sequence and shared stream,
+    // which play on. False without a root.
+    bool fadeOutCurrentScene(uint32_t frames);
+    // The same on the process's manager while the sound system runs, else
+    // on the silent scene; false while no scene is there.
+    static bool fadeOutScene(uint32_t frames);
     static void raiseFightCount() {
         if (ZibScene* scene = getCurrentScene()) ++scene->fightCount;
     }

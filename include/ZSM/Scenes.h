@@ -173,11 +173,11 @@ public:
     void setEnvSeList(ZSSystem::EnvSeMgr* list);
     // A boss whose battle ends joins the scene's list (once).
     void addEndingBoss(EnemyBoss* boss);
-    // The music marks the area's last treasure clears, counted until the
-    // scene controls that act on them come.
-    void clearDirectorMarks() { ++directorMarkClears; }
+    // The marks the area's last treasure clears: the director marks switch
+    // the pair of pollution sounds (12409, 12410) off; the treasure flag is
+    // counted, no part of play reading it.
+    void clearDirectorMarks() override;
     void clearTreasureFlag() { ++treasureFlagClears; }
-    int directorMarkClears = 0;
     int treasureFlagClears = 0;
 
     // The bosses whose battle is ending, stepped once a frame.

@@ -17,8 +17,9 @@ void startFadeInPairSe();
 int pairSeFadeIns();
 
 // The captain variant of the main music (0 the first captain's, 1 the
-// second's; 0 at start): the main music's swing off under the first, on
-// under the second.
+// second's; 0 at start): while the current scene's main music is a jump
+// music that plays, its swing goes off under the first, on under the
+// second; any other music has no variant and keeps its beat.
 void setMainBgmFirstCaptain();
 void setMainBgmSecondCaptain();
 int mainBgmCaptain();

@@ -23,6 +23,9 @@ const char* zs_sound_data_fault(const void* initData, std::uint32_t size);
 // wave areas and sequences on the current heap and waits for them; it stops
 // with an assertion when the sound system has no scene.
 void zs_load_current_scene_resources();
+// A section's end: the current sound scene fades out over `frames` frames;
+// false when the sound system has no scene.
+bool zs_fade_out_current_scene(std::uint16_t frames);
 // The sound layer's frame, once per rendered frame.
 void zs_sound_frame();
 // The reset's stop of every sound (a fade that shuts the output), and

@@ -153,6 +153,8 @@ void zs_boot_start_stream(std::uint32_t id) {
     }
 }
 
+bool zs_fade_out_current_scene(std::uint16_t frames) { return ZSGame::ZibSceneMgr::fadeOutScene(frames); }
+
 void zs_create_game_scene(int kind) {
     if (ZSGame::ZibSceneMgr::get()) ZSGame::ZibSceneMgr::createScene(kind);
 }

@@ -6,6 +6,7 @@
 #include "Wipe.h"
 #include "hooks/vr.h"
 #include "hooks/vr_controls.h"
+#include "hooks/sound.h"
 #include "hooks/vr_view.h"
 
 namespace {
@@ -13,15 +14,14 @@ namespace {
 // The loop's own answers where no section installs its own: whether VR runs,
 // the repeated frames, the headset-off hold, the immersive cutscene and its
 // fade are the VR runtime's, the VR pacing's and the VR view's; no movie
-// player, no interpolation, no frame
-// copy, no sound scene to fade out (so the loop asks for no sound), and no
-// automation (a run without a test boot).
+// player, no interpolation, no frame copy, and no automation (a run without
+// a test boot). The sound layer answers for itself: at a section's end its
+// current scene fades out while the sound system runs.
 bool answerNo() { return false; }
 bool answerNoFor(float) { return false; }
 bool vrPacingRepeats(float deltaTime) { return bw_play_skip_update(deltaTime); }
 int noMoviePlayer() { return -1; }
 void doNothing() {}
-bool noSoundScene(std::uint16_t) { return false; }
 
 constexpr FrameLoopServices kStandIns = {
     .vrOn = bw_vr_active,
@@ -40,8 +40,8 @@ constexpr FrameLoopServices kStandIns = {
     .showKeptFrame = answerNo,
     .immersiveCutscene = bw_view_immersive_cutscene,
     .raiseVrFade = wipe_raise_vr_fade,
-    .soundReady = answerNo,
-    .fadeOutSoundScene = noSoundScene,
+    .soundReady = zs_sound_system_exists,
+    .fadeOutSoundScene = zs_fade_out_current_scene,
     .movieBusy = answerNo,
     .playStateDrivers = doNothing,
 };

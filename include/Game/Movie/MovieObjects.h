@@ -20,6 +20,7 @@ class Q3DAnmTransform;
 class Q3DModel;
 class Q3DModelData;
 class Q3DMtxCalc;
+class Viewport;
 
 namespace Game {
 
@@ -116,6 +117,7 @@ public:
     static float backgroundStretch(float displayAspect);
 
 private:
+    static void placeInViewport(Viewport& view);
     void placeModel();
     void widenBackground(Matrix34f& base);
 };

@@ -19,6 +19,7 @@
 #include "Vector3.h"
 
 class Camera;
+class Viewport;
 class Controller;
 class Graphics;
 class QKRArchive;
@@ -230,6 +231,9 @@ public:
     // movie is about; cleared only by `stop` and `reset` (and the camera
     // also when its stage ends).
     Camera* focusCamera = nullptr;
+    // The viewport of the captain in view, set by the section with him: the
+    // plain actors place their models in it. Kept across movies.
+    Viewport* viewport = nullptr;
     Navi* activeNavi = nullptr;
     Camera* activeCamera = nullptr;
 

@@ -474,6 +474,22 @@ ZibScene& ZibSceneMgr::createScene(int kind) {
     return createScene(info);
 }
 
+bool ZibSceneMgr::fadeOutCurrentScene(uint32_t frames) {
+    if (!root) return false;
+    auto* scene = static_cast<ZibScene*>(root->child);
+    if (!scene) return true;
+    scene->fadeOutFrames = int(frames);
+    scene->stopAllSeq(frames);
+    return true;
+}
+
+bool ZibSceneMgr::fadeOutScene(uint32_t frames) {
+    if (ZibSceneMgr* mgr = get()) return mgr->fadeOutCurrentScene(frames);
+    if (!sHasScene) return false;
+    sScene.fadeOutFrames = int(frames);
+    return true;
+}
+
 void ZibSceneMgr::deleteScene() {
     if (ZibSceneMgr* mgr = get()) {
         mgr->deleteCurrentScene();

@@ -196,6 +196,12 @@ void Scene_Game::advanceDirectors() {
 
 // ------------------------------------------------------------ the cave
 
+void Scene_Game::clearDirectorMarks() {
+    ZSGame::ZibScene::clearDirectorMarks();
+    if (envSeList)
+        for (uint32_t id : kPairEnvSe) envSeList->offById(id, ZSSystem::IdMatch::Equals);
+}
+
 void Scene_Cave::offPairEnvSeAndStartPlayCount() {
     if (envSeList)
         for (uint32_t id : kPairEnvSe) envSeList->offById(id, ZSSystem::IdMatch::Equals);

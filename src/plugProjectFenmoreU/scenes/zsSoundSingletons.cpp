@@ -16,14 +16,25 @@ struct Marks {
     int bgmCaptain = 0;
 };
 Marks g_marks;
+
+// The root's child; a tree without its root (a scene made on its own) has
+// no current scene.
+ZSSystem::Scene* currentChildScene() {
+    ZSSystem::SceneMgr* scenes = ZSSystem::sceneMgr;
+    return scenes && scenes->root ? scenes->root->child : nullptr;
+}
+
+// Only a jump music that plays has a captain variant to switch to.
+bool mainIsPlayingJumpMusic() {
+    ZSSystem::Scene* current = currentChildScene();
+    ZSSystem::SeqBase* main = current ? current->seqMgr.getFirstSeq() : nullptr;
+    return main && main->getSeqType() == ZSSystem::SeqBase::kJump && main->isPlaying();
+}
 } // namespace
 // Only a cave floor sweeps its pair of sounds.
 void startFadeInPairSe() {
     ++g_marks.pairSeFadeIns;
-    // The scene of play the caller found; a tree without its root (a scene
-    // made on its own) has no current scene to sweep in.
-    ZSSystem::SceneMgr* scenes = ZSSystem::sceneMgr;
-    ZSSystem::Scene* current = scenes && scenes->root ? scenes->root->child : nullptr;
+    ZSSystem::Scene* current = currentChildScene();
     SceneBase* scene = current ? current->asGameSoundScene() : nullptr;
     if (scene && scene->isGameScene() && static_cast<Scene_Game*>(scene)->isCave())
         static_cast<Scene_Cave*>(scene)->startPairSePanMove();
@@ -31,11 +42,11 @@ void startFadeInPairSe() {
 int pairSeFadeIns() { return g_marks.pairSeFadeIns; }
 void setMainBgmFirstCaptain() {
     g_marks.bgmCaptain = 0;
-    ZSGame::setMainBgmSwingOff();
+    if (mainIsPlayingJumpMusic()) ZSGame::setMainBgmSwingOff();
 }
 void setMainBgmSecondCaptain() {
     g_marks.bgmCaptain = 1;
-    ZSGame::setMainBgmSwingOn();
+    if (mainIsPlayingJumpMusic()) ZSGame::setMainBgmSwingOn();
 }
 int mainBgmCaptain() { return g_marks.bgmCaptain; }
 void resetMainBgmCaptainForTest() { g_marks.bgmCaptain = 0; }

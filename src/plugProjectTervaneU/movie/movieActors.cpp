@@ -21,6 +21,7 @@
 #include "Game/hooks/vr_view.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
+#include "Viewport.h"
 #include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DAnmLoader.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -256,7 +257,16 @@ void ObjectActor::updateActor() {
         animation->setFrame(std::fmin(animationFrameEnd, animationFrame));
     }
     SysShape::Model::setViewCalcPassBuffered();
+    if (Viewport* view = owner ? owner->viewport : nullptr) placeInViewport(*view);
     placeModel();
+}
+
+// The model's view matrix is the one of the player's viewport, whichever
+// view was set up last.
+void ObjectActor::placeInViewport(Viewport& view) {
+    view.setViewMatrix(false);
+    view.setViewport();
+    view.setProjection();
 }
 
 // The base matrix from the script's translation and rotation; the

@@ -151,6 +151,12 @@ namespace {
 void hearFromPlayer(uint8_t player) {
     if (ZSM::ObjCalcBase::getInstance()) ZSM::setSinglePlayerNo(player);
 }
+
+// The cutscenes' plain actors are placed in the viewport of the captain in
+// view.
+void lendViewportToMovies(Graphics* g, int view) {
+    if (moviePlayer && g && view < g->viewportCount) moviePlayer->viewport = g->getViewport(view);
+}
 } // namespace
 
 // In the two-player modes each player hears from his own captain all the
@@ -158,6 +164,7 @@ void hearFromPlayer(uint8_t player) {
 void BaseGameSection::bindFirstView() {
     bind(captain(0), mControllers[0], mPlayCameras[0]);
     release(captain(1));
+    lendViewportToMovies(graphics, 0);
     if (gameSystem && gameSystem->isTwoPlayer()) return;
     hearFromPlayer(0);
     ZSM::setMainBgmFirstCaptain();
@@ -167,6 +174,7 @@ void BaseGameSection::bindFirstView() {
 void BaseGameSection::bindSecondView() {
     release(captain(0));
     bind(captain(1), mControllers[rules_coop_two_captains() ? 1 : 0], mPlayCameras[1]);
+    lendViewportToMovies(graphics, 1);
     if (gameSystem && gameSystem->isTwoPlayer()) return;
     hearFromPlayer(1);
     ZSM::setMainBgmSecondCaptain();

@@ -11,6 +11,7 @@
 #include "Stream.h"
 #include "ZSGame/SysFactory.h"
 #include "ZSGame/ZibSceneMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "ZSSystem/BgmTask.h"
 #include "ZSSystem/SeqDataList.h"
 #include "ZSSystem/WaveLoader.h"
@@ -37,7 +38,13 @@ public:
     void setStartVolume() override {}
     void loadSeqAsync(ZSSystem::LoadCounter*) override {}
     bool isPlaying() override { return false; }
+    void stopSeq(uint32_t fadeFrames) override {
+        stoppedWith = int(fadeFrames);
+        SeqBase::stopSeq(fadeFrames);
+    }
     QAISound* handle = nullptr;
+    // The fade of the last stop, -1 before any.
+    int stoppedWith = -1;
 };
 
 // A jump music with its track objects, as the game side makes it, but not
@@ -48,6 +55,8 @@ public:
         label = std::move(what);
         createTracks();
     }
+    bool isPlaying() override { return playing; }
+    bool playing = false;
 };
 
 class LabellingSceneMgr : public ZSGame::ZibSceneMgr {
@@ -135,6 +144,71 @@ TEST_F(GameSceneMgr, TheGlobalSceneHoldsTheEffectSequenceAndOneStreamOverTheList
     ASSERT_NE(ZSSystem::SeqDataList::getInstance(), nullptr);
     ASSERT_NE(ZSSystem::StreamDataList::getInstance(), nullptr);
     EXPECT_EQ(ZSSystem::SeqDataList::getInstance()->getVolume("se.bms"), 127);
+}
+
+// The fades the scene's sequences were last stopped with (-1: never).
+std::vector<int> stopsOf(const ZSSystem::Scene& scene) {
+    std::vector<int> fades;
+    for (QSULink<ZSSystem::SeqBase>* link = scene.seqMgr.getFirst(); link; link = link->getNext())
+        fades.push_back(dynamic_cast<LabelledSeq*>(link->getObject())->stoppedWith);
+    return fades;
+}
+
+// The captain variant of the main music: a jump music that plays swings
+// under the second captain and keeps its beat under the first; one that
+// does not play yet, and a menu's plain music, are left as they are.
+TEST_F(GameSceneMgr, TheCaptainVariantSwingsOnlyAPlayingJumpMusic) {
+    ZSM::setMainBgmSecondCaptain(); // no current scene: nothing to swing
+    ZSGame::SceneInfo ground;
+    ground.kind = ZSGame::ZibSceneMgr::kForest;
+    ZSGame::ZibScene* scene = mgr.newAndSetCurrentScene(ground);
+    auto* main = dynamic_cast<LabelledJumpSeq*>(scene->seqMgr.getFirstSeq());
+    ASSERT_NE(main, nullptr);
+    ZSM::setMainBgmSecondCaptain();
+    EXPECT_EQ(main->root->swingOn, 0) << "a music that does not play";
+    main->playing = true;
+    ZSM::setMainBgmSecondCaptain();
+    EXPECT_EQ(main->root->swingOn, 1);
+    EXPECT_EQ(ZSM::mainBgmCaptain(), 1);
+    ZSM::setMainBgmFirstCaptain();
+    EXPECT_EQ(main->root->swingOn, 0);
+    EXPECT_EQ(ZSM::mainBgmCaptain(), 0);
+    main->playing = false; // the scene's end waits for its musics to fall silent
+    mgr.deleteCurrentScene();
+    ZSGame::SceneInfo map;
+    map.kind = ZSGame::ZibSceneMgr::kWorldMap;
+    mgr.newAndSetCurrentScene(map);
+    ZSM::setMainBgmSecondCaptain();
+    EXPECT_EQ(ZSM::mainBgmCaptain(), 1) << "the choice is kept all the same";
+    mgr.deleteCurrentScene();
+    ZSM::resetMainBgmCaptainForTest();
+}
+
+// A section's end fades the current scene's every sequence over its frames;
+// before the first scene of a section the root is the current scene, and
+// the run's effects and shared stream play on; without a root there is no
+// scene to fade.
+TEST_F(GameSceneMgr, TheCurrentSceneFadesOutEverySequenceButTheRootKeepsPlaying) {
+    EXPECT_TRUE(mgr.fadeOutCurrentScene(30));
+    EXPECT_EQ(stopsOf(*mgr.root), (std::vector<int>{-1, -1}));
+    ZSGame::SceneInfo info;
+    info.kind = ZSGame::ZibSceneMgr::kTitle;
+    ZSGame::ZibScene* title = mgr.newAndSetCurrentScene(info);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(stopsOf(*title), (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_TRUE(mgr.fadeOutCurrentScene(30));
+    EXPECT_EQ(stopsOf(*title), (std::vector<int>{30, 30, 30, 30}));
+    EXPECT_EQ(title->fadeOutFrames, 30);
+    EXPECT_EQ(stopsOf(*mgr.root), (std::vector<int>{-1, -1}));
+    LabellingSceneMgr none;
+    EXPECT_FALSE(none.fadeOutCurrentScene(30));
+    // A silent run's scene keeps the frames; with none, nothing fades.
+    ZSGame::ZibSceneMgr::resetForTest();
+    EXPECT_TRUE(ZSGame::ZibSceneMgr::fadeOutScene(12));
+    EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.fadeOutFrames, 12);
+    ZSGame::ZibSceneMgr::sHasScene = false;
+    EXPECT_FALSE(ZSGame::ZibSceneMgr::fadeOutScene(12));
+    ZSGame::ZibSceneMgr::resetForTest();
 }
 
 TEST_F(GameSceneMgr, EachSituationGetsItsMusicWaveSceneAndExtras) {

@@ -186,6 +186,22 @@ TEST_F(SceneControls, TheCavesPairAmbientGoesOffAsItsPlayCountStarts) {
     EXPECT_FALSE(floor.isPlayCounting() && floor.getPlayCount() != 0);
 }
 
+// The area's last treasure clears the scene's director marks: the pair of
+// pollution sounds goes off, the floor's other ambient plays on, and the
+// play count is not started.
+TEST_F(SceneControls, TheLastTreasureClearsTheDirectorMarksOfThePollutionPair) {
+    auto& floor = dynamic_cast<ZSM::Scene_Cave&>(make(ctrlCave()));
+    ctrlAmbient(floor, {12409, 12410, 12411});
+    for (ZSSystem::EnvSeBase* s : ambientOf(floor)) s->on = 1;
+    floor.clearDirectorMarks();
+    const std::vector<ZSSystem::EnvSeBase*> sounds = ambientOf(floor);
+    EXPECT_EQ(sounds[0]->on, 0);
+    EXPECT_EQ(sounds[1]->on, 0);
+    EXPECT_EQ(sounds[2]->on, 1);
+    EXPECT_EQ(floor.directorMarkClears, 1);
+    EXPECT_FALSE(floor.isPlayCounting());
+}
+
 TEST_F(SceneControls, ASecondPauseLeavesTheDippedMusicAlone) {
     ZSM::Scene_Game& field = make(ctrlGround());
     auto* music = new CtrlSeq("n_forest.bms", ZSSystem::SeqBase::kJump);

@@ -11,8 +11,15 @@
 #include "Game/Movie/MovieObjects.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/PlayData/gameStages.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "Viewport.h"
 #include "creature_fixture.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/child_process.h"
+#include "tests/support/model_file_writer.h"
 
 namespace {
 
@@ -69,6 +76,39 @@ TEST_F(MovieActors, APlainActorWithoutAShapeShowsNothing) {
     actor.updateActor();
     EXPECT_EQ(actor.model, nullptr);
     EXPECT_EQ(actor.loadedShapeID, -1);
+}
+
+// A plain actor's model is placed in the view of the player's viewport:
+// the viewport's view becomes the one its model computes with, whichever
+// view was set up before; without a viewport the view is left as it was.
+TEST_F(MovieActors, APlainActorPlacesItsModelInThePlayersViewport) {
+    auto r = heaptest::inChild([this] {
+        heaptest::makeRoot(4u << 20);
+        std::vector<uint8_t> file = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
+        Q3DModelData* data = Q3DModelLoader::load(file.data(), uint32_t(file.size()), 0x20000);
+        HCHECK(data != nullptr);
+        if (!data) return;
+        ObjectActor actor("prop", &player);
+        actor.resetValues();
+        actor.translation = Vector3f(0.0f, 0.0f, 0.0f);
+        actor.rotation = Vector3f(0.0f, 0.0f, 0.0f);
+        actor.modelData = data;
+        actor.model = new Q3DModel;
+        actor.model->attachModelData(data, 0, 1);
+        Matrix34f earlier, lent;
+        pc_mtx_identity(earlier.m);
+        pc_mtx_translation(lent.m, 7.0f, -3.0f, 11.0f);
+        Viewport view;
+        view.defaultMatrix = &lent;
+        pc_mtx_copy(earlier.m, q3dSys.viewMatrix);
+        actor.updateActor();
+        HCHECK(std::memcmp(q3dSys.viewMatrix, earlier.m, sizeof(pc_mtx34)) == 0);
+        player.viewport = &view;
+        actor.updateActor();
+        HCHECK(std::memcmp(q3dSys.viewMatrix, lent.m, sizeof(pc_mtx34)) == 0);
+        player.viewport = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // The background widens by the display's aspect over 4:3, only past 1.001.

@@ -440,7 +440,7 @@ void SingleGameSection::startMainBgm() {
     ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
     ++scene.mainBgmStarts;
     scene.startMainSeq();
-    if (Radar::mgr && Radar::mgr->getNumZudarur() == 0 && gameSystemInCave()) ++scene.directorMarkClears;
+    if (Radar::mgr && Radar::mgr->getNumZudarur() == 0 && gameSystemInCave()) scene.clearDirectorMarks();
 }
 
 // The course's effect follows whichever captain is in control.

@@ -194,7 +194,8 @@ void CaveDayEndState::init(SingleGameSection* section, StateArg*) {
         section->mBlackFader->start(kCaveDayEndSeconds);
     }
     setSoftPause(true, "cavedayend");
-    ZSGame::currentSceneOrStop().fadeOutFrames = int(kCaveDayEndSeconds / systemFrameTime());
+    ZSGame::currentSceneOrStop();
+    ZSGame::ZibSceneMgr::fadeOutScene(uint32_t(kCaveDayEndSeconds / systemFrameTime()));
 }
 
 void CaveDayEndState::exec(SingleGameSection* section) {

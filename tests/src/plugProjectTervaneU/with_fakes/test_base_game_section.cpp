@@ -582,6 +582,36 @@ TEST(BaseGameSection, ListenerFollowsTheCaptainInView) {
     ZSM::resetMainBgmCaptainForTest();
 }
 
+// The captain in view lends his viewport to the cutscenes' actors; the
+// split view leaves it as it was.
+TEST(BaseGameSection, TheCaptainInViewLendsHisViewportToTheCutscenes) {
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    RecordingSection section;
+    Game::MoviePlayer movies;
+    Graphics g;
+    Viewport first, second;
+    g.allocateViewports(2);
+    g.addViewport(&first);
+    g.addViewport(&second);
+    section.graphics = &g;
+    struct Case {
+        int playerMode;
+        Viewport* lent;
+    };
+    const Case cases[] = {{1, &second}, {0, &first}, {2, &first}, {1, &second}, {2, &second}};
+    for (const Case& c : cases) {
+        section.setPlayerMode(c.playerMode);
+        section.setCamController();
+        EXPECT_EQ(movies.viewport, c.lent) << c.playerMode;
+    }
+    section.graphics = nullptr;
+    // No section heap takes the list with it here.
+    Viewport** list = g.viewports;
+    g.clearViewports();
+    delete[] list;
+    ZSM::resetMainBgmCaptainForTest();
+}
+
 // Outside the sound layer's object scene there is no listener to tell: the
 // views change all the same.
 TEST(BaseGameSection, AViewChangeWithoutAListenerTellsNobody) {

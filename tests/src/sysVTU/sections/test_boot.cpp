@@ -1,4 +1,6 @@
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -115,6 +117,42 @@ TEST(Boot, WithoutAssetsOrSoundReachesTheTitle) {
          })
         EXPECT_EQ(countOf(r.out, line), 1) << line << r.out;
     EXPECT_LT(r.out.find("memory-card ready"), r.out.find("greeting stream skipped")) << r.out;
+}
+
+// With a sound system the boot's end fades its sound scene with the
+// picture, over the same frames; a sound system without a scene to fade
+// stops the game, and a silent run asks for no fade.
+TEST(Boot, ItsEndFadesTheSoundSceneWithThePicture) {
+    struct Case {
+        bool sound;
+        bool scene;
+        bool stops;
+    };
+    const Case cases[] = {{true, true, false}, {true, false, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        zbtest::AssetsTree messages;
+        zbtest::message_files::writeEnglishFiles(messages);
+        auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
+            systest::startSystem(false);
+            zbtest::fake::sysVTU::automation().testBootArea = 0;
+            zbtest::fake::sysVTU::sound().exists = c.sound;
+            zbtest::fake::sysVTU::sound().currentScene = c.scene;
+            auto* boot = new BootSection(QKRHeap::getCurrentHeap());
+            boot->run();
+            const std::string fade = "fade_out " + std::to_string(std::lround(boot->fadeTime * 60.0f));
+            HCHECK_EQ(zbtest::fake::sysVTU::sound().log.count(fade.c_str()), c.sound ? 1 : 0);
+            HCHECK_EQ(std::strstr(zbtest::fake::sysVTU::sound().log.text, "fade_out") != nullptr, c.sound);
+            boot->exit();
+            delete boot;
+        });
+        if (c.stops) {
+            EXPECT_TRUE(r.aborted()) << r.out << r.err;
+            EXPECT_NE(r.err.find("no sound scene to fade out"), std::string::npos) << r.err;
+        } else {
+            EXPECT_CHILD_OK(r);
+        }
+    }
 }
 
 // Buttons do nothing during the warning's first 1.5 s; after that one leaves

@@ -21,6 +21,10 @@ bool zs_create_sound_system(QKRHeap*, void*, std::uint32_t size, const char*) {
 const char* zs_sound_data_fault(const void*, std::uint32_t) { return sound().dataFault; }
 void zs_load_current_scene_resources() { sound().log.add("load_scene"); }
 void zs_sound_frame() { ++sound().frames; }
+bool zs_fade_out_current_scene(std::uint16_t frames) {
+    sound().log.add("fade_out %u", unsigned(frames));
+    return sound().currentScene;
+}
 void zs_stop_all_sound() { sound().log.add("stop_all"); }
 bool zs_sound_reset_done() { return sound().resetDoneAfter-- <= 0; }
 void zs_set_bgm_volume(float v) { sound().bgm = v; }

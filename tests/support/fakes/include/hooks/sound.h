@@ -11,6 +11,9 @@ namespace zbtest::fake::sysVTU {
 struct Sound {
     bool exists = false;
     bool gameScene = false; // zs_game_scene_exists
+    // What a section's end finds to fade out (zs_fade_out_current_scene,
+    // logged "fade_out 30").
+    bool currentScene = true;
     float bgm = -1.0f;
     float se = -1.0f;
     // Frames the boot stream keeps sounding.
