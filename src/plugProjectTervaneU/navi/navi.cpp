@@ -326,13 +326,17 @@ void Navi::outWaterCallback() {
 }
 
 void Navi::setStick(const Vector3f& stick, float frameTime) {
-    mStick = stick;
-    mSteering = stick.length() > kSteeringStick;
-    if (isStickNeutral()) {
+    takeStick(stick);
+    if (mIdle) {
         mIdleTime += frameTime;
     } else {
         mIdleTime = 0.0f;
     }
+}
+
+void Navi::takeStick(const Vector3f& stick) {
+    mStick = stick;
+    mSteering = stick.length() > kSteeringStick;
     mIdle = isStickNeutral();
 }
 
