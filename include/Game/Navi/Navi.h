@@ -225,10 +225,6 @@ public:
     // One frame of the stick: steering beyond kSteeringStick; the rest time
     // runs while it is neutral and starts again when it leaves neutral.
     void setStick(const Vector3f& stick, float frameTime);
-    // The stick, steering and idle flags the squad reads, without the rest
-    // time: the control step keeps that itself (a button press also resets
-    // it there).
-    void takeStick(const Vector3f& stick);
     bool isStickNeutral() const { return mStick.length() <= mParms->naviParms.neutralStickTime.value; }
     // The per-frame trail point and plate move of his update, the plate
     // shaped for the squad it holds.

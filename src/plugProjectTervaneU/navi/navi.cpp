@@ -326,17 +326,13 @@ void Navi::outWaterCallback() {
 }
 
 void Navi::setStick(const Vector3f& stick, float frameTime) {
-    takeStick(stick);
-    if (mIdle) {
+    mStick = stick;
+    mSteering = stick.length() > kSteeringStick;
+    if (isStickNeutral()) {
         mIdleTime += frameTime;
     } else {
         mIdleTime = 0.0f;
     }
-}
-
-void Navi::takeStick(const Vector3f& stick) {
-    mStick = stick;
-    mSteering = stick.length() > kSteeringStick;
     mIdle = isStickNeutral();
 }
 

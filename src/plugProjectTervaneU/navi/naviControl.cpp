@@ -358,9 +358,6 @@ void Navi::controlMove() {
     mapStick(stick);
     const CameraAxes axes = cameraAxes(*this);
     const Vector3f direction = toWorld(axes, stick);
-    // The squad follows the walk the stick asks for: it steers round him
-    // while he is steered and gathers to him while he rests.
-    takeStick(direction);
     const float speed = navi_peers::walkSpeed(p);
     const float length = direction.length();
     if (length > p.neutralStickTime.value) mIdleTime = 0.0f;

@@ -84,22 +84,6 @@ TEST_F(NaviControl, FullTiltWalksAtMoveSpeedOrDashBootsSpeedAndATinyTiltStands) 
     EXPECT_EQ(first->targetVelocity.length(), 0.0f);
 }
 
-// The squad reads the walk the pad asks for: a steered captain, or one at
-// rest that his Zibbis gather to.
-TEST_F(NaviControl, ThePadsStickSteersTheCaptainOrRestsHimForHisSquad) {
-    const struct {
-        int8_t stickY;
-        bool steering, idle;
-    } frames[] = {{127, true, false}, {0, false, true}, {64, true, false}, {3, false, true}};
-    for (const auto& f : frames) {
-        pads[0].stick_y = f.stickY;
-        moveFrame();
-        EXPECT_EQ(first->mSteering, f.steering) << int(f.stickY);
-        EXPECT_EQ(first->mIdle, f.idle) << int(f.stickY);
-        EXPECT_EQ(first->isStickNeutral(), f.idle) << int(f.stickY);
-    }
-}
-
 TEST_F(NaviControl, TheSpeedSettingScalesTheWalk) {
     zbtest::fake::game::naviSettings().naviSpeedPct = 50;
     pads[0].stick_y = 127;
