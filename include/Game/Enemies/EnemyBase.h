@@ -319,11 +319,9 @@ public:
     // A Pom's colour (its seeds' Zibbi colour: 3 purple, 4 white); -1 for
     // every other kind.
     virtual int getPomColour() { return -1; }
-    // Whether an idle captain may watch it, and walks round it while he does:
-    // as its kind is marked (a live enemy of an aggressive kind; the small
-    // ones circled).
-    virtual bool idleWatchable();
-    virtual bool circledWhenWatched();
+    // Whether an idle captain may watch it, and walks round it while he does.
+    virtual bool idleWatchable() { return false; }
+    virtual bool circledWhenWatched() { return false; }
 
     // --- non-virtual operations -----------------------------------------------
     bool isViewCalcNeeded();

@@ -18,7 +18,6 @@
 #include "Game/hooks/modes.h"
 #include "Radar.h"
 #include "Game/Zibbi/Zibbi.h"
-#include "enemyBaseInfo.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
@@ -60,11 +59,6 @@ bool EnemyBase::needShadow() {
     if (cutscenePlaying()) return isMovieActor() || (manager && manager->isAlwaysMovieActor());
     return isSeenInMainView() && !(statusFlags & NoDraw);
 }
-
-// An enemy that is not drawn is not there to be watched.
-bool EnemyBase::idleWatchable() { return !(statusFlags & NoDraw) && enemyKindWatchedWhenIdle(getEnemyTypeID()); }
-
-bool EnemyBase::circledWhenWatched() { return enemyKindCircledWhenWatched(getEnemyTypeID()); }
 
 void EnemyBase::getLifeGaugeParam(LifeGaugeParam& out) {
     out.shown = false;

@@ -13,7 +13,6 @@
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Enemies/EnemySoundObj.h"
-#include "Game/hooks/plugProjectCorvaleU.h"
 #include "LifeGaugeMgr.h"
 #include "hooks/modes.h"
 #include "tests/support/test_enemy.h"
@@ -245,32 +244,6 @@ TEST(EnemyBase, TheSoundObjectFollowsTheSizeClass) {
         delete obj;
     }
     EXPECT_EQ(Game::createEnemySoundObj(-1, &at), nullptr) << "a type without a row has no sound object";
-}
-
-// An idle captain watches the aggressive kinds and walks round the small
-// ones; plants, rocks and vents he leaves alone, and so one not drawn.
-TEST(EnemyBase, AnIdleCaptainWatchesTheKindsItsSizeMarks) {
-    const struct {
-        int type; // of the enemy info table
-        bool watched, circled;
-    } cases[] = {
-        {27, true, true},   // the tadpole, small
-        {1, true, true},    // the small Derede, ordinary
-        {2, true, false},   // the Derede, big
-        {56, true, false},  // a boss
-        {73, true, false},  // the largest boss
-        {19, false, false}, // the rock, not aggressive
-        {46, false, false}, // a decorative plant
-        {-1, false, false}, // no row
-    };
-    for (const auto& c : cases) {
-        zbtest::TestEnemy enemy(c.type);
-        EXPECT_EQ(enemy.idleWatchable(), c.watched) << c.type;
-        EXPECT_EQ(enemy.circledWhenWatched(), c.circled) << c.type;
-        EXPECT_EQ(game_enemy_idle_watchable(enemy), c.watched) << c.type;
-        enemy.statusFlags |= EnemyBase::NoDraw;
-        EXPECT_FALSE(enemy.idleWatchable()) << c.type;
-    }
 }
 
 TEST(EnemyBase, BattleStatesReachTheSoundLink) {
