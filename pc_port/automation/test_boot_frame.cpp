@@ -29,6 +29,7 @@
 #include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/automation/test_boot.h"
 #include "pc_port/automation/cavetest.h"
+#include "pc_port/automation/test_boot_fell.h"
 #include "pc_port/automation/test_boot_warp.h"
 #include "pc_port/automation/test_boot_work.h"
 #include "pc_port/host/hooks/automation.h"
@@ -356,6 +357,7 @@ void test_boot_frame() {
     }
     sproutsStep();
     warpStep(inCave);
+    test_boot_fell_step(g_driver.stageClock, g_driver.stageKey);
     test_boot_work_step(g_driver.stageKey);
     cavetest_update(g_driver.stageClock);
     dayEndStep(inCave, dt);

@@ -21,6 +21,10 @@ struct ModelRow {
     bool creature;
     uint8_t colour[3];
     int palette; // whose effect palette the model's light takes
+    // The HUD gauge's face for a creature model: the picture of the Zibbi
+    // counter for the creature's colour (its leaf stage), which the play
+    // HUD's archive holds; none for the captain models, who keep their own.
+    const char* icon;
 };
 
 constexpr unsigned kRows = 9;
@@ -29,15 +33,15 @@ constexpr unsigned kSecondCaptainModel = 1;
 constexpr unsigned kPresidentModel = 2;
 constexpr unsigned kCreatureSlot = 4;
 constexpr ModelRow kModels[kRows] = {
-    {"kestor", "kesto_model/kesto1.bmd", 1.3f, false, {255, 255, 255}, 0},
-    {"wemmet", "kesto_model/kesto3.bmd", 1.5f, false, {255, 255, 255}, 1},
-    {"president", "kesto_model/syatyou.bmd", 1.5f, false, {255, 255, 255}, 1},
-    {"red", "zibbi_model/zibbi_z2_red.bmd", 1.3f, true, {255, 60, 40}, 0},
-    {"yellow", "zibbi_model/zibbi_z2_yellow.bmd", 1.3f, true, {255, 220, 40}, 0},
-    {"blue", "zibbi_model/zibbi_z2_blue.bmd", 1.3f, true, {60, 110, 255}, 1},
-    {"purple", "zibbi_model/zibbi_z2_black.bmd", 1.3f, true, {170, 70, 230}, 0},
-    {"white", "zibbi_model/zibbi_z2_white.bmd", 1.3f, true, {240, 240, 255}, 0},
-    {"gloamlet", "zibbi_model/zibbi_koderede.bmd", 1.3f, true, {225, 110, 95}, 0},
+    {"kestor", "kesto_model/kesto1.bmd", 1.3f, false, {255, 255, 255}, 0, nullptr},
+    {"wemmet", "kesto_model/kesto3.bmd", 1.5f, false, {255, 255, 255}, 1, nullptr},
+    {"president", "kesto_model/syatyou.bmd", 1.5f, false, {255, 255, 255}, 1, nullptr},
+    {"red", "zibbi_model/zibbi_z2_red.bmd", 1.3f, true, {255, 60, 40}, 0, "rp_l64.bti"},
+    {"yellow", "zibbi_model/zibbi_z2_yellow.bmd", 1.3f, true, {255, 220, 40}, 0, "yp_l64.bti"},
+    {"blue", "zibbi_model/zibbi_z2_blue.bmd", 1.3f, true, {60, 110, 255}, 1, "bp_l64.bti"},
+    {"purple", "zibbi_model/zibbi_z2_black.bmd", 1.3f, true, {170, 70, 230}, 0, "blp_l64.bti"},
+    {"white", "zibbi_model/zibbi_z2_white.bmd", 1.3f, true, {240, 240, 255}, 0, "wp_l64.bti"},
+    {"gloamlet", "zibbi_model/zibbi_koderede.bmd", 1.3f, true, {225, 110, 95}, 0, "cha_l.bti"},
 };
 
 // The second captain's tints when he shares the first captain's captain
@@ -162,6 +166,8 @@ int captains_current_model(int captain) { return int(current(captainOf(captain))
 const char* captains_model_path(int index) { return row(unsigned(index)).path; }
 float captains_model_scale(int index) { return row(unsigned(index)).scale; }
 bool captains_model_is_creature(int index) { return isCreature(unsigned(index)); }
+
+const char* captains_model_icon(int index) { return known(unsigned(index)) ? kModels[index].icon : nullptr; }
 
 void captains_model_colour(int index, unsigned char rgb[3]) {
     static constexpr uint8_t kWhite[3] = {255, 255, 255};

@@ -14,6 +14,8 @@
 // flick a Zibbi away; warped beside the first floor's spider, he sees it
 // surface at its hole beside its nest (drawn a shade see-through) and lunge.
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -529,10 +531,20 @@ constexpr double kLeastBodyShare = 0.0002;
 constexpr int kInPlayOnFloor = 700;
 // The nest's colour blended at its drawn alpha over the floor.
 constexpr int kNestColourTolerance = 16;
+// The nest of the spider's place; the spider felled as it first lunges,
+// and the captain put beside the nest before it fades.
+constexpr int kNestType = 83;
+constexpr const char* kSpiderFellAt = "0.5";
+constexpr const char* kNestWarpAt = "1";
+// A fading nest's pixels have gone this far, at least and at most, from its
+// colour to the colour behind it.
+constexpr double kFadedLeast = 0.1;
+constexpr double kFadedMost = 0.9;
 
-// The floor (1 or 2) under the runs' shared seed unless one is given.
+// The floor (1 or 2) under the runs' shared seed unless one is given;
+// `more` adds its switches to the run's (and takes the place of theirs).
 GameRun play_on_floor_beside(const TempDir& tmp, const char* floor, int type, const std::string& name,
-                             const char* seed = nullptr) {
+                             const char* seed = nullptr, const std::map<std::string, std::string>& more = {}) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
@@ -545,6 +557,7 @@ GameRun play_on_floor_beside(const TempDir& tmp, const char* floor, int type, co
                    {"BRIMWATER_WARP", "enemy:" + std::to_string(type)},
                    {"BRIMWATER_WARP_AT", kBossWarpAt}};
     if (seed) options.env["ZIBBET_TEST_SEED"] = seed;
+    for (const auto& [key, value] : more) options.env[key] = value;
     GameRun run = play(tmp, inst, name, options);
     const std::string& out = run.result.out;
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -614,6 +627,68 @@ TEST_F(SampleDiscCave, TheSpiderSurfacesAtItsHoleForTheCaptainWarpedBesideItAndL
     EXPECT_GT(share(surfaced->picture, nest), kLeastBodyShare)
         << "no nest beside the spider in frame " << surfaced->frame;
     EXPECT_GT(share(surfaced->picture, seenThrough), 0.0) << "the nest is drawn solid in frame " << surfaced->frame;
+}
+
+// The spider felled as it lunges at the squad landing (BRIMWATER_FELL)
+// dies, and the captain warped beside its nest sees the nest stand a
+// while, thin into the colour of what lies behind it, and go.
+namespace {
+
+int colourDistance(const Px& a, const Px& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// How far the pixels the nest covered at rest have gone from their colour
+// then towards the colour they end with: 0 the nest as it stood, 1 gone.
+double nestFaded(const Picture& rest, const Picture& now, const Picture& end,
+                 const std::function<bool(const Px&)>& nest) {
+    double moved = 0.0, whole = 0.0;
+    each_pixel_in(rest, 0, 0, rest.width - 1, rest.height - 1, [&](int x, int y, const Px& c) {
+        if (!nest(c)) return;
+        moved += colourDistance(now.at(x, y), c);
+        whole += colourDistance(end.at(x, y), c);
+    });
+    return whole > 0.0 ? moved / whole : 0.0;
+}
+
+} // namespace
+
+TEST_F(SampleDiscCave, TheSpidersNestFadesOutOnceTheSpiderDies) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const GameRun run = play_on_floor_beside(tmp, "1", kNestType, "cave-nest", kSpiderSeed,
+                                             {{"BRIMWATER_FELL", std::to_string(kSpiderType)},
+                                              {"BRIMWATER_FELL_AT", kSpiderFellAt},
+                                              {"BRIMWATER_WARP_AT", kNestWarpAt}});
+    const std::string& out = run.result.out;
+    EXPECT_NE(out.find("[Brimwater] test fell: Jigumo (type 63)"), std::string::npos) << lines_with(out, "fell");
+    EXPECT_NE(out.find("[Enemy] Jigumo (63): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
+    const std::vector<Shot> shots = read_shots(run.dumps, kLastFloorRunFrames);
+    ASSERT_FALSE(shots.empty());
+    const std::function<bool(const Px&)> nest = [](const Px& c) {
+        return near(c, sample_colours::kJigumoHouse, kNestColourTolerance);
+    };
+    // The nest standing beside the captain: the last picture before it
+    // thins, with the most of it any picture shows.
+    const Shot* rest = nullptr;
+    for (const Shot& s : shots)
+        if (share(s.picture, nest) > kLeastBodyShare && (!rest || share(s.picture, nest) >= share(rest->picture, nest)))
+            rest = &s;
+    ASSERT_NE(rest, nullptr) << "the nest never shows beside the captain";
+    keep_png(*rest, "cave-nest-standing");
+    const Shot& end = shots.back();
+    EXPECT_EQ(share(end.picture, nest), 0.0) << "the nest is still there in frame " << end.frame;
+    // Between them a picture of the nest half gone.
+    const Shot* fading = nullptr;
+    for (const Shot& s : shots) {
+        if (s.frame <= rest->frame) continue;
+        const double faded = nestFaded(rest->picture, s.picture, end.picture, nest);
+        if (faded > kFadedLeast && faded < kFadedMost) {
+            fading = &s;
+            break;
+        }
+    }
+    ASSERT_NE(fading, nullptr) << "the nest goes from frame " << rest->frame << " without fading";
+    keep_png(*fading, "cave-nest-fading");
 }
 
 // Beside the swarm: its butterflies show in their wings' colour.

@@ -212,7 +212,9 @@ public:
     int16_t headStage = 0;
     // Where its leaf is, refreshed from the leaf joint as it is drawn.
     Vector3f mLeafPosition{0.0f, 0.0f, 0.0f};
-    // The battle's side it belongs to (0 or 1).
+    // The battle's side it belongs to: its colour, so that each captain
+    // plucks the colour he leads (blue 0, red 1); a sprout of any other
+    // colour belongs to neither side.
     int side = 0;
     // The world position of its leaf's joint, refreshed with the leaf
     // position as the leaves are drawn; none when its model has no leaf

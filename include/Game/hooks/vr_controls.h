@@ -32,6 +32,10 @@ bool bw_play_whistle_point(float x, float y, float z, float* outX, float* outZ);
 int bw_play_wheel_colour();
 // The headset asks the squad to swarm (its swarm mode or the tabletop's).
 bool bw_play_swarm_active();
+// Puts the spray smoke at `position` a metre ahead of the player's head
+// along `direction` while the headset plays: false (the position left as
+// it was) outside its play or while the head is not tracked.
+bool bw_play_place_spray_smoke(float position[3], const float direction[3]);
 
 // The head camera's step, asked by the section once for each view before
 // that view is drawn: only in VR play it opens the world pass from the head

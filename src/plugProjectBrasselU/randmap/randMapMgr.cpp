@@ -15,6 +15,7 @@
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "System.h"
 
 namespace Game {
 namespace Cave {
@@ -271,7 +272,9 @@ void RandMapMgr::makeRadarTexture() {
     mMapUnit->getMapSize(width, height);
     if (width <= 0 || height <= 0) return;
     delete mRadarTexture;
+    if (sys) sys->heapStatusStart("Radar Map Texture", nullptr);
     mRadarTexture = new QUTTexture(width * RandMapRadar::kPixelsPerCell, height * RandMapRadar::kPixelsPerCell, 0);
+    if (sys) sys->heapStatusEnd("Radar Map Texture");
     const_cast<QUTImageHeader*>(mRadarTexture->getHeader())->transparency = 2;
 }
 

@@ -172,8 +172,6 @@ void dropHoney(EnemyBase& enemy) {
     }
 }
 
-// The listed types flag their treasure on a cave floor whose generator says
-// so; the cave generator is not asked yet, so no request is flagged.
 float meanAxisLength(const Matrix34f& m) {
     const Vector3f ax(m.m[0][0], m.m[1][0], m.m[2][0]);
     const Vector3f ay(m.m[0][1], m.m[1][1], m.m[2][1]);

@@ -1,7 +1,9 @@
-// The species managers the general manager makes per managing type. Until
-// the species bring their own classes, every type gets a manager of plain
-// enemies of that type: they are born, run their life cycle and die like any
-// enemy, with no behaviour of their own.
+// The species managers the general manager makes for a managing type whose
+// species entered no creator of its own. In the game every type of the
+// enemy table has one; a program that does not link the species (the enemy
+// framework's own tests) gets a manager of plain enemies of the type: they
+// are born, run their life cycle and die like any enemy, with no behaviour
+// of their own.
 #include "Game/Enemies/EnemyBase.h"
 #include "Game/Enemies/EnemyInfo.h"
 #include "Game/Enemies/EnemyMgrBase.h"
@@ -60,7 +62,7 @@ private:
 
 } // namespace EnemyStandIn
 
-// The species built so far bring their own managers.
+// The pellet plant is the framework's own species.
 EnemyMgrBase* createStandInEnemyMgr(int typeID, int count, uint8_t viewCount) {
     if (typeID == 0) return new Pelplant::Mgr(count, viewCount);
     return new EnemyStandIn::Mgr(typeID, count, viewCount);

@@ -19,6 +19,8 @@ constexpr int kFlagBitesHarm = 39;
 // Equipment bits that shield a captain.
 constexpr int kItemElectricProof = 1;
 constexpr int kItemFireProof = 6;
+// His cry as the fire catches him, before the hurt itself.
+constexpr uint32_t kSoundBurnt = 2064;
 constexpr int kItemWindProof = 7;
 
 bool versusPlay() { return gameSystemMode() == GAME_MODE_VERSUS; }
@@ -68,6 +70,7 @@ bool InteractDenki::applyToNavi(Navi* navi) {
 
 bool InteractFire::applyToNavi(Navi* navi) {
     if (hasItem(kItemFireProof) || versusPlay() || navi->isInvincible()) return false;
+    if (navi->soundObj) navi->soundObj->startSound(kSoundBurnt, 0);
     navi->takeHit(mDamage);
     return true;
 }

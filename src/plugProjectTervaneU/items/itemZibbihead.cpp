@@ -280,6 +280,7 @@ void Item::onInit(CreatureInitArg* creatureArg) {
         headStage = 0;
         mExitTimer = -1.0f;
     }
+    side = colour;
 
     stopEffects();
     mEffect->init();
@@ -430,6 +431,7 @@ bool Item::readCache(Stream& stream) {
         return false;
     }
     colour = readColour;
+    side = colour;
     headStage = int16_t(readStage);
     mEffect->mColour = colour;
     mFsm->transit(this, kWait, nullptr);

@@ -1,6 +1,6 @@
 // The Zibbi's links to its brain and to the interactions. The formation
-// action's share (its slot and arrival) answers as for a Zibbi without a slot
-// until the formation action is built.
+// action's share (its slot and arrival) is read from the brain's formation
+// action; a Zibbi without a brain answers as one without a slot.
 #include "zibbiLinks.h"
 
 #include "Game/Interaction.h"

@@ -104,6 +104,7 @@ TEST_F(CaptainModelsTest, IndexNineIsRefusedBothWays) {
     EXPECT_STREQ(captains_model_path(9), "kesto_model/kesto1.bmd");
     EXPECT_FLOAT_EQ(captains_model_scale(9), 1.3f);
     EXPECT_FALSE(captains_model_is_creature(9));
+    EXPECT_EQ(captains_model_icon(9), nullptr);
     unsigned char rgb[3] = {};
     captains_model_colour(9, rgb);
     EXPECT_EQ(Bytes({rgb[0], rgb[1], rgb[2]}), Bytes({255, 255, 255}));
@@ -116,15 +117,18 @@ TEST_F(CaptainModelsTest, TheTableRowsAsTheManagerLoadsThem) {
         float scale;
         bool creature;
         Bytes colour;
+        const char* icon; // the HUD gauge's face; the captains keep their own
     } rows[] = {
-        {0, "kesto_model/kesto1.bmd", 1.3f, false, {255, 255, 255}},
-        {1, "kesto_model/kesto3.bmd", 1.5f, false, {255, 255, 255}},
-        {2, "kesto_model/syatyou.bmd", 1.5f, false, {255, 255, 255}},
-        {3, "zibbi_model/zibbi_z2_red.bmd", 1.3f, true, {255, 60, 40}},
-        {6, "zibbi_model/zibbi_z2_black.bmd", 1.3f, true, {170, 70, 230}},
-        {8, "zibbi_model/zibbi_koderede.bmd", 1.3f, true, {225, 110, 95}},
+        {0, "kesto_model/kesto1.bmd", 1.3f, false, {255, 255, 255}, nullptr},
+        {1, "kesto_model/kesto3.bmd", 1.5f, false, {255, 255, 255}, nullptr},
+        {2, "kesto_model/syatyou.bmd", 1.5f, false, {255, 255, 255}, nullptr},
+        {3, "zibbi_model/zibbi_z2_red.bmd", 1.3f, true, {255, 60, 40}, "rp_l64.bti"},
+        {5, "zibbi_model/zibbi_z2_blue.bmd", 1.3f, true, {60, 110, 255}, "bp_l64.bti"},
+        {6, "zibbi_model/zibbi_z2_black.bmd", 1.3f, true, {170, 70, 230}, "blp_l64.bti"},
+        {8, "zibbi_model/zibbi_koderede.bmd", 1.3f, true, {225, 110, 95}, "cha_l.bti"},
     };
     for (const Row& r : rows) {
+        EXPECT_STREQ(captains_model_icon(r.index), r.icon) << r.index;
         EXPECT_STREQ(captains_model_path(r.index), r.path);
         EXPECT_FLOAT_EQ(captains_model_scale(r.index), r.scale) << r.index;
         EXPECT_EQ(captains_model_is_creature(r.index), r.creature) << r.index;

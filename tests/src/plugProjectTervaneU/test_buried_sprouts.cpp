@@ -370,6 +370,21 @@ TEST_F(SproutTest, ColourCountsFollowBirthsAndDeaths) {
     EXPECT_EQ(Game::GameStat::mBuriedSprouts.count(0), 0);
 }
 
+// In the battle each captain plucks the colour he leads: a sprout's side is
+// the colour it was born with, whatever side the last sprout of its slot had.
+TEST_F(SproutTest, ASproutTakesTheBattleSideOfItsColour) {
+    const struct {
+        int colour;
+        int side;
+    } cases[] = {{Zibbi::Red, 1}, {Zibbi::Blue, 0}, {Zibbi::Yellow, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        Sprout::Item* s = planted(c.colour);
+        EXPECT_EQ(s->side, c.side);
+        s->killQuiet();
+    }
+}
+
 TEST_F(SproutTest, TheCacheRecordRoundTripsEveryColourAndStage) {
     std::vector<uint8_t> bytes(Sprout::Item::kRecordSize);
     for (int stage = 0; stage < 3; ++stage) {
@@ -392,6 +407,7 @@ TEST_F(SproutTest, TheCacheRecordRoundTripsEveryColourAndStage) {
             RamStream in(bytes.data(), int(bytes.size()));
             ASSERT_TRUE(back->readCache(in));
             EXPECT_EQ(back->colour, colour);
+            EXPECT_EQ(back->side, colour);
             EXPECT_EQ(back->headStage, stage);
             EXPECT_EQ(back->position, Vector3f(float(colour), 2.5f, -float(stage)));
             EXPECT_EQ(back->getStateID(), Sprout::kWait);

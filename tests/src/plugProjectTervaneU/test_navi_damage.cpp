@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/CameraMgr.h"
+#include "Game/Interaction.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Navi/NaviMgr.h"
 #include "hooks/modes.h"
@@ -40,6 +41,20 @@ TEST_F(NaviDamage, LeavingTheDamagedStateGivesSixtyTicksOfInvincibility) {
     first->addDamage(50.0f, true);
     first->takeHit(50.0f);
     EXPECT_FLOAT_EQ(first->health, 90.0f);
+}
+
+// Fire catching him cries out before the hurt; a fire that cannot hurt him
+// is silent.
+TEST_F(NaviDamage, FireCriesOutBeforeTheHurt) {
+    first->transit(NSID_Follow, nullptr);
+    InteractFire fire(nullptr, 10.0f);
+    EXPECT_TRUE(fire.applyToNavi(first));
+    EXPECT_EQ(first->soundObj->recentStarts(2064), 1);
+    EXPECT_EQ(first->soundObj->lastSound, Navi::kSoundHurt);
+    EXPECT_FLOAT_EQ(first->health, 90.0f);
+    first->invincibleTimer = 60;
+    EXPECT_FALSE(fire.applyToNavi(first));
+    EXPECT_EQ(first->soundObj->recentStarts(2064), 1);
 }
 
 // The hurt effect stands on his head's frame; a model without a head joint

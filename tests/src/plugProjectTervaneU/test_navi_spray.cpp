@@ -8,6 +8,7 @@
 #include "Game/GameMessage.h"
 #include "Game/Navi/NaviMgr.h"
 #include "tests/support/cell_filing.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/test_cell_object.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
 
@@ -171,6 +172,49 @@ TEST_F(NaviSpray, ASpicySprayReachesTheSquad) {
     endMotion(first);
     step(first);
     EXPECT_EQ(first->getStateID(), NSID_Walk);
+}
+
+// The directions the live smoke emitters of an id blow in.
+std::vector<Vector3f> smokeDirections(uint16_t id) {
+    std::vector<Vector3f> out;
+    const QPAEmitterManager* mgr = particleMgr->emitterMgr;
+    for (uint8_t g = 0; g < mgr->mGroupCount; ++g)
+        for (QSUPtrLink* l = mgr->mGroups[g].getFirstLink(); l; l = l->getNext()) {
+            const auto* e = static_cast<const QPABaseEmitter*>(l->getObjectPtr());
+            if (e->mResource->mUserIndex == id)
+                out.emplace_back(e->mLocalDirection.x, e->mLocalDirection.y, e->mLocalDirection.z);
+        }
+    return out;
+}
+
+// The spicy smoke (both its emitters) blows from him towards the middle of
+// his squad; the bitter one towards the cursor.
+TEST_F(NaviSpray, TheSmokeBlowsTowardsTheSquadOrTheCursor) {
+    zbtest::effects::TestWorldEffects effects;
+    playData().setDopeCount(0, 1);
+    playData().setDopeCount(1, 1);
+    first->position = Vector3f(10.0f, 0.0f, 10.0f);
+    hurttest::SprayedZibbi left, right;
+    left.position = Vector3f(-30.0f, 0.0f, 0.0f);
+    right.position = Vector3f(-30.0f, 0.0f, -40.0f);
+    first->mPlate->getSlot(&left, nullptr, false);
+    first->mPlate->getSlot(&right, nullptr, false);
+    spray(first, 0);
+    const Vector3f towardsSquad = Vector3f(-0.8f, 0.0f, -0.6f);
+    for (uint16_t id : {uint16_t(69), uint16_t(68)}) {
+        const std::vector<Vector3f> blown = smokeDirections(id);
+        ASSERT_EQ(blown.size(), 1u) << id;
+        EXPECT_NEAR(blown[0].x, towardsSquad.x, 1e-4f) << id;
+        EXPECT_NEAR(blown[0].z, towardsSquad.z, 1e-4f) << id;
+    }
+    endMotion(first);
+    step(first);
+    effects.clear();
+    first->cursor.position = Vector3f(10.0f, 0.0f, 110.0f);
+    spray(first, 1);
+    const std::vector<Vector3f> bitter = smokeDirections(67);
+    ASSERT_EQ(bitter.size(), 1u);
+    EXPECT_NEAR(bitter[0].z, 1.0f, 1e-4f);
 }
 
 TEST_F(NaviSpray, MissingKindOrAnUnknownKindStopsTheGame) {

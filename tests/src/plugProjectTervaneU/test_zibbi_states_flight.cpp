@@ -39,8 +39,10 @@ struct Target : zbtest::TestEnemy {
         if (dynamic_cast<Game::InteractPress*>(&message)) ++presses;
         return takes;
     }
+    bool isAttackable() override { return attackable; }
     Vector3f at;
     bool takes = false;
+    bool attackable = true;
     int quakes = 0;
     int presses = 0;
 };
@@ -259,6 +261,33 @@ TEST_F(FlightTest, AFallingZibbiRefusedByAnEnemySticksToItsStickablePart) {
     thrown();
     current().onCreatureHit(&zibbi, hit);
     EXPECT_FALSE(zibbi.isStickTo());
+}
+
+// What is no target for Zibbis (a plant, a rock, a Pom) is no place to
+// stick: the Zibbi falls off its stickable part, and a hip drop's hover
+// dives past it at the target beyond.
+TEST_F(FlightTest, NoZibbiSticksToOrDivesAtACreatureThatIsNoTarget) {
+    Target plant;
+    plant.attackable = false;
+    CollPart part;
+    part.specialTag = makeID32("slot");
+    thrown();
+    Game::CollEvent hit;
+    hit.other = &plant;
+    hit.otherPart = &part;
+    zibbi.velocity.y = -10.0f;
+    current().onCreatureHit(&zibbi, hit);
+    EXPECT_FALSE(zibbi.isStickTo());
+
+    Target beyond;
+    place(plant, Vector3f(0.0f, 0.0f, 30.0f));
+    place(beyond, Vector3f(40.0f, 0.0f, 0.0f));
+    thrown(Zibbi::Purple);
+    zibbi.velocity.y = 0.0f;
+    frame();
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_NEAR(zibbi.velocity.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(zibbi.velocity.z, 0.0f, 1e-4f);
 }
 
 // The held Zibbi's queries: it passes through captains and Zibbis.

@@ -127,8 +127,8 @@ void ZibbiAbsorbState::init(Zibbi* zibbi, StateArg* arg) {
     mPhase = 0;
     mDrunk = false;
     zibbi->turnTo(mDrop->getPosition());
-    // No creature answers a sound object before the sound layer does: the
-    // slurp then has nowhere to play, which is no fault of the drop.
+    // A drop's sound object is made with it; one without (a silent run)
+    // leaves the slurp nowhere to play, which is no fault of the drop.
     zibbi->startContactSound(mDrop, 10291, true);
     mTicks = 0;
 }

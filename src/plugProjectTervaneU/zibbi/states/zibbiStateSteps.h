@@ -42,9 +42,10 @@ inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* liste
 // The voice-less start through the sound scene, at the Zibbi level.
 inline void sceneSound(Zibbi& zibbi, uint32_t id) { zibbi.startSound(id, false); }
 
-// Whether a creature takes Zibbis sticking to it. No creature kind answers
-// yet, so every one does.
-inline bool acceptsStickers(Creature&) { return true; }
+// Whether a creature takes Zibbis sticking to it: what is no target for
+// Zibbis (a plant, a rock, a Pom, a BlackMan off its stopped tyre) is no
+// place to stick either.
+inline bool acceptsStickers(Creature& creature) { return creature.isAttackable(); }
 
 inline void requireArg(const void* arg, int line) {
     if (!arg) QUTException::panic(kSource, line, "Z2Assert");

@@ -14,6 +14,7 @@
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_input.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"
+#include "tests/support/live_emitters.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/support/fakes/include/Game/hooks/vr_controls.h"
 #include "tests/support/fakes/pc_port/host/hooks/settings.h"
@@ -82,6 +83,35 @@ TEST_F(NaviControl, FullTiltWalksAtMoveSpeedOrDashBootsSpeedAndATinyTiltStands) 
     pads[0].stick_y = 3;
     moveFrame();
     EXPECT_EQ(first->targetVelocity.length(), 0.0f);
+}
+
+// The bitter spray's smoke of the captain the headset plays comes from
+// where the headset puts it; another captain's comes from his feet.
+TEST_F(NaviControl, TheHeadsetPutsTheSmokeOfItsCaptainsSpray) {
+    zbtest::effects::TestWorldEffects effects;
+    auto& smoke = zbtest::fake::game::spraySmoke();
+    smoke.placed = true;
+    smoke.at = Vector3f(1.0f, 2.0f, 3.0f);
+    const struct {
+        bool headsetOwns;
+        pc_vec3 want;
+    } cases[] = {{true, {1.0f, 2.0f, 3.0f}}, {false, {40.0f, 0.0f, 50.0f}}};
+    for (const auto& c : cases) {
+        effects.clear();
+        zbtest::fake::game::headsetCaptains().owns[first->mController->getPort()] = c.headsetOwns;
+        playData().setDopeCount(1, 1);
+        first->position = Vector3f(40.0f, 0.0f, 50.0f);
+        first->cursor.position = Vector3f(40.0f, 0.0f, 150.0f);
+        Game::NaviDopeArg arg(1);
+        first->transit(Game::NSID_Dope, &arg);
+        const std::vector<zbtest::effects::LiveEmitter> live = zbtest::effects::liveEmitters();
+        ASSERT_EQ(live.size(), 1u) << c.headsetOwns;
+        EXPECT_EQ(live[0].position.x, c.want.x) << c.headsetOwns;
+        EXPECT_EQ(live[0].position.y, c.want.y) << c.headsetOwns;
+        EXPECT_EQ(live[0].position.z, c.want.z) << c.headsetOwns;
+        first->transit(Game::NSID_Walk, nullptr);
+    }
+    EXPECT_NEAR(smoke.lastDirection.z, 1.0f, 1e-5f);
 }
 
 TEST_F(NaviControl, TheSpeedSettingScalesTheWalk) {

@@ -11,8 +11,10 @@ RumbleHands g_rumble;
 Hands g_hands;
 GrabHand g_hand;
 HeadsetCursor g_cursor;
+SpraySmoke g_smoke;
 const ResetRegistration g_reset([] {
     g_cursor = HeadsetCursor{};
+    g_smoke = SpraySmoke{};
     g_head = HeadFacing{};
     g_headCamera = HeadCamera{};
     g_rumble = RumbleHands{};
@@ -26,6 +28,7 @@ RumbleHands& rumbleHands() { return g_rumble; }
 Hands& hands() { return g_hands; }
 GrabHand& grabHand() { return g_hand; }
 HeadsetCursor& headsetCursor() { return g_cursor; }
+SpraySmoke& spraySmoke() { return g_smoke; }
 } // namespace zbtest::fake::game
 
 bool bw_play_head_facing(float* x, float* z) {
@@ -83,3 +86,14 @@ bool bw_play_whistle_point(float, float, float, float* outX, float* outZ) {
 
 int bw_play_wheel_colour() { return zbtest::fake::game::headsetCursor().wheelColour; }
 bool bw_play_swarm_active() { return zbtest::fake::game::headsetCursor().swarm; }
+
+bool bw_play_place_spray_smoke(float position[3], const float direction[3]) {
+    auto& smoke = zbtest::fake::game::spraySmoke();
+    ++smoke.asks;
+    smoke.lastDirection = Vector3f(direction[0], direction[1], direction[2]);
+    if (!smoke.placed) return false;
+    position[0] = smoke.at.x;
+    position[1] = smoke.at.y;
+    position[2] = smoke.at.z;
+    return true;
+}

@@ -60,4 +60,14 @@ struct HeadsetCursor {
 };
 HeadsetCursor& headsetCursor();
 
+// Where the headset puts the spray smoke (when it does) and the direction
+// it was last given.
+struct SpraySmoke {
+    bool placed = false;
+    Vector3f at;
+    Vector3f lastDirection;
+    int asks = 0;
+};
+SpraySmoke& spraySmoke();
+
 } // namespace zbtest::fake::game
