@@ -392,6 +392,11 @@ inline constexpr int kAreaPlayFrame = 590;
 // this frame when the floor's course-in ends at once.
 inline constexpr int kCavePlayFrame = 527;
 inline constexpr const char* kSkipWhileWaiting = "A";
+// The test boot's switch that holds the creatures still until the first
+// frame of play: the world runs on under the course-in scene and its fade,
+// and a run whose steps hang on where a creature stands as play begins sets
+// it.
+inline constexpr const char* kCreaturesAtPlay = "BRIMWATER_BOOT_CREATURES_AT_PLAY";
 
 // What a run plays: its length, its pad script (none when empty), the size
 // of its scene, its frame dumps and the switches it adds.

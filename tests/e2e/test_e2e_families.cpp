@@ -503,13 +503,16 @@ GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, laidOver);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = frames;
     options.padScript = padScript;
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}};
+    // The creature waits where it stands as play begins, so the warp finds
+    // it as the steps after it expect.
+    options.env = {
+        {"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {kCreaturesAtPlay, "1"}};
     return play(tmp, inst, name, options);
 }
 
