@@ -644,11 +644,14 @@ inline const std::map<std::string, std::string> kFirstAreaLacks = {};
 
 // What a new file's first day in the first area asks for beyond that: the
 // disc lists the first day's cutscenes and the next morning's without their
-// scripts, so each ends at once.
+// archives, so each ends at once. The game has no road for a listed scene
+// without its archive but this one: given one-frame scripts, the day-one
+// autopilot's first day ends with no Zibbi left and the next morning's
+// Onion steps come late, so the runs keep them out until they are retimed.
 inline std::map<std::string, std::string> first_day_lacks() {
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     const auto unscripted = [&](const char* folder) {
-        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without a script: it ends at once";
+        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without an archive: it ends at once";
     };
     for (const char* folder : sample_day_one::kCutscenes) unscripted(folder);
     for (const char* folder : sample_day_one::kNextDayCutscenes) unscripted(folder);
@@ -666,7 +669,7 @@ inline std::map<std::string, std::string> later_area_lacks(const std::string& co
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     for (int day = 0; day < 3; ++day)
         lacks["user/Yovan/" + course + "/day/" + std::to_string(day) + ".txt"] =
-            "the day's file is loaded with the day modulo 30 when it exists";
+            "\"%s/day/%d.txt\" is loaded with d mod 30 when it exists";
     return lacks;
 }
 

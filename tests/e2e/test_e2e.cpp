@@ -1156,8 +1156,8 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     // The course's files under the first area's folder lack what the sample
     // course's lack.
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks["user/Yovan/map/tutorial/day/0.txt"] = "the first day places nothing of its own";
-    lacks["user/Yovan/map/tutorial/light.ini"] = "the course keeps the built-in light";
+    lacks["user/Yovan/map/tutorial/day/0.txt"] = "\"%s/day/%d.txt\" is loaded with d mod 30 when it exists";
+    lacks["user/Yovan/map/tutorial/light.ini"] = "above ground \"%s/light.ini\" in the course folder when present";
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the layout lacks these";
 
     // The key's box, lit, where the first area's first surface entry lies.
@@ -1710,10 +1710,8 @@ TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPl
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
     EXPECT_EQ(lines_with(run.result.out, "BRIMWATER_BOOT_ONIONS"),
               "[Brimwater] test boot: the Onions booted: red (BRIMWATER_BOOT_ONIONS)\n");
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks[std::string("/user/Dorrit/movie/") + sample_meetings::kYellowMeeting + "/demo.szs"] =
-        "listed without a script: it ends at once";
-    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kGlowFrames);
     // The first frame of play (the course-in's own pictures of the course

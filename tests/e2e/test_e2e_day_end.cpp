@@ -243,14 +243,11 @@ bool shows_cave_totals(const Picture& p) {
     return rows > 0.8 && colour_share(p, kWindowX, kTotalsY, kWindowWidth, kTotalsHeight, sc::kCaveResultTotals) > 0.8;
 }
 
-// The floor's files the disc lacks and the escape cutscene's, which ends at
-// once.
+// The floor's and the surface's files the disc lacks (the escape's and the
+// return's cutscenes are on it).
 std::map<std::string, std::string> geyserLacks() {
     std::map<std::string, std::string> lacks = kCaveFloorLacks;
     for (const auto& [file, why] : kFirstAreaLacks) lacks.emplace(file, why);
-    lacks.emplace("/user/Dorrit/movie/s0C_cv_escape/demo.szs", "the escape cutscene ends at once");
-    lacks.emplace("/user/Dorrit/movie/s0E_return_cave/demo.szs", "the return's cutscene ends at once");
-    lacks.emplace("/user/Dorrit/movie/g08_first_return/demo.szs", "the first return's scene ends at once");
     return lacks;
 }
 
