@@ -638,6 +638,11 @@ inline void without_course_in_scene(const fs::path& inst) {
     std::ofstream(taken_out_list(inst), std::ios::app) << sample_course_in::kDiscPath << "\n";
 }
 
+// Whether a case's run plays the area's course-in (its steps counted from
+// play, the creatures held still until then) or takes it out of its own
+// installation (without_course_in_scene).
+enum class CourseIn { Played, TakenOut };
+
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it: none.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {};

@@ -64,10 +64,6 @@ std::map<std::string, std::string> lacks_of(const char* area) {
     return std::string_view(area) == kFirstArea ? kFirstAreaLacks : second_area_lacks();
 }
 
-// Whether the run plays the area's course-in or takes it out of its own
-// installation (without_course_in_scene).
-enum class CourseIn { Played, TakenOut };
-
 // The area booted (BRIMWATER_BOOT) with the captain warped beside the
 // nearest enemy of `type` at `warpAt` seconds of the stage.
 GameRun play_area_beside(const TempDir& tmp, const char* area, int type, const std::string& name, int frames,
