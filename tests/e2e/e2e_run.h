@@ -405,6 +405,9 @@ struct PlayOptions {
     // The run's frame the first frame of play takes; none (the retraces)
     // when negative.
     int playFrame = -1;
+    // The frames that the first frames of play after later loads take (a
+    // landing's course-in), in rising order, after playFrame.
+    std::vector<int> laterPlayFrames;
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
@@ -537,8 +540,11 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     }
     if (draws_near_captures_only(options)) o.env["ZIBBET_VR_CAPTURE_DRAWN_BEFORE"] = kDrawnBeforeCaptures;
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
-    if (options.playFrame >= 0)
-        o.env["ZIBBET_RUN_FROM_PLAY"] = std::to_string(options.playFrame) + ":" + kSkipWhileWaiting;
+    if (options.playFrame >= 0) {
+        std::string frames = std::to_string(options.playFrame);
+        for (int later : options.laterPlayFrames) frames += "," + std::to_string(later);
+        o.env["ZIBBET_RUN_FROM_PLAY"] = frames + ":" + kSkipWhileWaiting;
+    }
     const bool smallWindow = small_window_for(inst, options);
     if (options.scene == SceneSize::Small)
         o.env["ZIBBET_RENDER_SCALE"] = smallWindow ? kSmallSceneScaleInSmallWindow : kSmallSceneScale;
