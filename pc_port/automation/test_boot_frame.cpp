@@ -69,6 +69,7 @@ struct Settings {
     float phantom = -1.0f;
     float dayEnd = -1.0f;
     int sprouts = 0;
+    bool creaturesAtPlay = false;
 };
 
 // The run-long state: the current stage's clock and which stage each
@@ -89,6 +90,10 @@ struct DriverState {
     float nextTimeLog = 0.0f;
     float dayEndClock = 0.0f;
     bool dayEndDone = false;
+    // The creatures held still until the run's first frame of play, and
+    // whether that frame has come.
+    bool creaturesHeld = false;
+    bool playBegun = false;
 };
 
 Settings g_settings;
@@ -127,6 +132,7 @@ void readSettings() {
     g_settings.phantom = test_boot_env_decimal("BRIMWATER_PHANTOM", -1.0f);
     g_settings.dayEnd = test_boot_env_decimal("BRIMWATER_DAYEND", -1.0f);
     g_settings.sprouts = test_boot_env_integer("BRIMWATER_BOOT_SPROUTS", 0);
+    g_settings.creaturesAtPlay = test_boot_env_text("BRIMWATER_BOOT_CREATURES_AT_PLAY") != nullptr;
 }
 
 Game::Navi* activeCaptain() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
@@ -327,6 +333,27 @@ void dayEndStep(bool inCave, float dt) {
                   double(sundown), '\n');
 }
 
+// The world runs on under the course-in scene and its fade, so a creature
+// may wake, wander or take a pellet before the captain's first frame of
+// play. A run whose checks hang on where the creatures stand as play begins
+// holds them still (their manager's move passes off) until that frame, and
+// lets them go on it, once a run.
+void creaturesAtPlayStep(bool playing) {
+    if (!g_settings.creaturesAtPlay || g_driver.playBegun || !Game::generalEnemyMgr) return;
+    Game::GeneralEnemyMgr& enemies = *Game::generalEnemyMgr;
+    if (!playing) {
+        if (g_driver.creaturesHeld) return;
+        g_driver.creaturesHeld = true;
+        enemies.activeFlags &= ~Game::GeneralEnemyMgr::kActiveMove;
+        test_boot_log("[Brimwater] test boot: the creatures stand still until the first frame of play%c", '\n');
+        return;
+    }
+    g_driver.playBegun = true;
+    if (!g_driver.creaturesHeld) return;
+    enemies.activeFlags |= Game::GeneralEnemyMgr::kActiveMove;
+    test_boot_log("[Brimwater] test boot: the creatures move from the first frame of play%c", '\n');
+}
+
 } // namespace
 
 void test_boot_frame() {
@@ -338,9 +365,11 @@ void test_boot_frame() {
     g_driver.called = true;
     g_driver.lastCall = now;
     restartOnNewStage(gap);
-    if (!playRuns()) return;
-
     readSettings();
+    const bool playing = playRuns();
+    creaturesAtPlayStep(playing);
+    if (!playing) return;
+
     const float dt = sys->deltaTime;
     g_driver.stageClock += dt;
     cavetest_caves_update(g_driver.stageClock, g_driver.stageKey);

@@ -308,7 +308,9 @@ void pc_vi_wait_retrace() {
     // From here on the work is the host's own: what it allocates (event
     // queues, overlay and present state) must outlive every game heap.
     PcHostHeapScope host_heap;
-    if (switches().f1_at == long(n)) f1menu_request_open();
+    // At the run's frame, as the pad script and the frame limit count (the
+    // retrace itself when the run's clock has no rule).
+    if (!pc_run_clock_waiting() && switches().f1_at == long(pc_run_clock_frame(n))) f1menu_request_open();
     run_frame_hooks();
     pc_gx_present();
 

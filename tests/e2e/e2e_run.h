@@ -392,6 +392,11 @@ inline constexpr int kAreaPlayFrame = 590;
 // this frame when the floor's course-in ends at once.
 inline constexpr int kCavePlayFrame = 527;
 inline constexpr const char* kSkipWhileWaiting = "A";
+// The test boot's switch that holds the creatures still until the first
+// frame of play: the world runs on under the course-in scene and its fade,
+// and a run whose steps hang on where a creature stands as play begins sets
+// it.
+inline constexpr const char* kCreaturesAtPlay = "BRIMWATER_BOOT_CREATURES_AT_PLAY";
 
 // What a run plays: its length, its pad script (none when empty), the size
 // of its scene, its frame dumps and the switches it adds.
@@ -400,6 +405,9 @@ struct PlayOptions {
     // The run's frame the first frame of play takes; none (the retraces)
     // when negative.
     int playFrame = -1;
+    // The frames that the first frames of play after later loads take (a
+    // landing's course-in), in rising order, after playFrame.
+    std::vector<int> laterPlayFrames;
     std::string padScript = kPadScript;
     SceneSize scene = SceneSize::Player;
     FrameDumps dumps = FrameDumps::Kept;
@@ -532,8 +540,11 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
     }
     if (draws_near_captures_only(options)) o.env["ZIBBET_VR_CAPTURE_DRAWN_BEFORE"] = kDrawnBeforeCaptures;
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
-    if (options.playFrame >= 0)
-        o.env["ZIBBET_RUN_FROM_PLAY"] = std::to_string(options.playFrame) + ":" + kSkipWhileWaiting;
+    if (options.playFrame >= 0) {
+        std::string frames = std::to_string(options.playFrame);
+        for (int later : options.laterPlayFrames) frames += "," + std::to_string(later);
+        o.env["ZIBBET_RUN_FROM_PLAY"] = frames + ":" + kSkipWhileWaiting;
+    }
     const bool smallWindow = small_window_for(inst, options);
     if (options.scene == SceneSize::Small)
         o.env["ZIBBET_RENDER_SCALE"] = smallWindow ? kSmallSceneScaleInSmallWindow : kSmallSceneScale;
@@ -633,17 +644,25 @@ inline void without_course_in_scene(const fs::path& inst) {
     std::ofstream(taken_out_list(inst), std::ios::app) << sample_course_in::kDiscPath << "\n";
 }
 
+// Whether a case's run plays the area's course-in (its steps counted from
+// play, the creatures held still until then) or takes it out of its own
+// installation (without_course_in_scene).
+enum class CourseIn { Played, TakenOut };
+
 // The files the story section asks for in the first area and the disc does
 // not hold, each with the reason the game goes on without it: none.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {};
 
 // What a new file's first day in the first area asks for beyond that: the
 // disc lists the first day's cutscenes and the next morning's without their
-// scripts, so each ends at once.
+// archives, so each ends at once. The game has no road for a listed scene
+// without its archive but this one: given one-frame scripts, the day-one
+// autopilot's first day ends with no Zibbi left and the next morning's
+// Onion steps come late, so the runs keep them out until they are retimed.
 inline std::map<std::string, std::string> first_day_lacks() {
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     const auto unscripted = [&](const char* folder) {
-        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without a script: it ends at once";
+        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without an archive: it ends at once";
     };
     for (const char* folder : sample_day_one::kCutscenes) unscripted(folder);
     for (const char* folder : sample_day_one::kNextDayCutscenes) unscripted(folder);
@@ -661,7 +680,7 @@ inline std::map<std::string, std::string> later_area_lacks(const std::string& co
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     for (int day = 0; day < 3; ++day)
         lacks["user/Yovan/" + course + "/day/" + std::to_string(day) + ".txt"] =
-            "the day's file is loaded with the day modulo 30 when it exists";
+            "\"%s/day/%d.txt\" is loaded with d mod 30 when it exists";
     return lacks;
 }
 

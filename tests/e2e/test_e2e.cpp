@@ -1156,8 +1156,8 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     // The course's files under the first area's folder lack what the sample
     // course's lack.
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks["user/Yovan/map/tutorial/day/0.txt"] = "the first day places nothing of its own";
-    lacks["user/Yovan/map/tutorial/light.ini"] = "the course keeps the built-in light";
+    lacks["user/Yovan/map/tutorial/day/0.txt"] = "\"%s/day/%d.txt\" is loaded with d mod 30 when it exists";
+    lacks["user/Yovan/map/tutorial/light.ini"] = "above ground \"%s/light.ini\" in the course folder when present";
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the layout lacks these";
 
     // The key's box, lit, where the first area's first surface entry lies.
@@ -1517,9 +1517,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kStoryMenuFrames;
     options.padScript = std::string(kWalkScript) + "," + std::to_string(kStoryMenuOpens) + ":S," +
                         std::to_string(kStoryItemsSlide) + ":L," + std::to_string(kStoryMenuCloses) + ":B";
@@ -1550,13 +1550,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     // Past the title: the root menu's first child is the story.
     EXPECT_EQ(lines_with(out, "GameFlow::createSection flag="),
               "[PC Port] GameFlow::createSection flag=2 (SingleGame=2 Challenge=3 Vs=30)\n");
-    // The load opened the course's name, held by the course-in cutscene.
-    // The disc has no script for it, so it ends at once; the Onions are up
-    // with no Zibbi owned (the squad comes later), so the Zibbi supply
-    // follows, and as it ends the surface HUD is asked for: it opens once the
-    // name's title has gone.
+    // The load opened the course's name, held by the course-in cutscene,
+    // which the run's A skips; the Onions are up with no Zibbi owned (the
+    // squad comes later), so the Zibbi supply follows, and as it ends the
+    // surface HUD is asked for: it opens once the name's title has gone.
     EXPECT_EQ(lines_with(run.result.err, "[MoviePlayer]"),
-              "[MoviePlayer] s00_coursein: no /user/Dorrit/movie/s00_coursein/demo.szs, the cutscene ends at once\n"
               "[MoviePlayer] s00_coursein ended after 0 frames\n"
               "[MoviePlayer] s13_zibbet_supply ended after " +
                   std::to_string(sample_supply::kScriptFrames) + " frames\n");
@@ -1566,6 +1564,10 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
               "[Screen] scene 10014 is current\n[Screen] scene 10000 is current\n[Screen] scene 10013 is current\n"
               "[Screen] scene 10012 is current\n[Screen] scene 10000 is current\n");
     EXPECT_EQ(lines_with(out, "[Brimwater] test squad"), "[Brimwater] test squad: 20 Zibbet for the captain\n");
+    // The course-in came from the disc, and the run's A skipped it.
+    EXPECT_NE(run.disc_log.find("found /user/Dorrit/movie/s00_coursein/demo.szs\n"), std::string::npos) << run.disc_log;
+    EXPECT_NE(out.find("[story] cutscene s00_coursein skipped by the player"), std::string::npos)
+        << lines_with(out, "[story]");
     // The run's end names the managers the story section's own set-up made:
     // the stage's life gauges, carry counts, shadows with both volume kinds,
     // the two play cameras with their manager, the lock-on lists and the
@@ -1586,10 +1588,11 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     ASSERT_GE(shots.size(), size_t(kStoryMenuFrames / kDumpEvery - 2));
     // The first frame of play, fully lit once the supply's end has faded
     // play in: the ground fills the lower part of the picture, the captain
-    // (an orange box) stands in its middle.
+    // (an orange box) stands in its middle. The course-in's own pictures of
+    // the course come before it.
     const Shot* first = nullptr;
     for (const Shot& s : shots)
-        if (share(s.picture, ground_lit) > 0.5) {
+        if (s.frame >= kAreaPlayFrame && share(s.picture, ground_lit) > 0.5) {
             first = &s;
             break;
         }
@@ -1694,10 +1697,10 @@ TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPl
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, sample_wild_yellows_meeting());
     constexpr int kGlowFrames = kMeetingFrames;
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kGlowFrames;
     options.padScript = kMeetingWhistleScript;
     options.scene = SceneSize::Small;
@@ -1707,14 +1710,15 @@ TEST_F(SampleDiscGame, OnionsNotBootedYetGlowOverThemselvesFromTheFirstFrameOfPl
     EXPECT_EQ(lines_with(run.result.out, "PANIC"), "");
     EXPECT_EQ(lines_with(run.result.out, "BRIMWATER_BOOT_ONIONS"),
               "[Brimwater] test boot: the Onions booted: red (BRIMWATER_BOOT_ONIONS)\n");
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks[std::string("/user/Dorrit/movie/") + sample_meetings::kYellowMeeting + "/demo.szs"] =
-        "listed without a script: it ends at once";
-    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kGlowFrames);
-    const auto first =
-        std::find_if(shots.begin(), shots.end(), [](const Shot& s) { return share(s.picture, ground_lit) > 0.5; });
+    // The first frame of play (the course-in's own pictures of the course
+    // come before it).
+    const auto first = std::find_if(shots.begin(), shots.end(), [](const Shot& s) {
+        return s.frame >= kAreaPlayFrame && share(s.picture, ground_lit) > 0.5;
+    });
     ASSERT_NE(first, shots.end()) << "no frame shows the course's ground";
     keep_png(*first, "onion_glows");
     const Picture& p = first->picture;
@@ -1790,11 +1794,11 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     fs::create_directories(kOutput);
     const fs::path capture = kOutput / "sound-capture.raw";
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = 1100;
     options.padScript = walk_to_onion_script();
     options.scene = SceneSize::Small;
@@ -1826,9 +1830,11 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
 
     // The timing probe follows the play: a line each game second and the
     // table after five, with the captain's states, the squad's walk as it
-    // follows him and the sounds started, the sweeping pair among them.
+    // follows him and the sounds started, the sweeping pair among them. Its
+    // play begins twice: as the load ends, while the course-in's archive is
+    // read, and after the scene.
     const std::string rates = lines_with(out, "[rate");
-    EXPECT_EQ(count_of(rates, "[rate] play at retrace "), 1u) << rates;
+    EXPECT_EQ(count_of(rates, "[rate] play at retrace "), 2u) << rates;
     EXPECT_GE(count_of(rates, "[rate] t="), 5u) << rates;
     EXPECT_GE(count_of(rates, "[rate-table] begin t="), 1u) << rates;
     EXPECT_EQ(count_of(rates, "[rate-table] begin t="), count_of(rates, "[rate-table] end\n")) << rates;

@@ -82,12 +82,12 @@ std::string ending_appraisal_presses() {
 
 class SampleDiscAutopilot : public TempDirTest {};
 
-// The disc lists the first day's cutscenes and the next day's without
-// their scripts, and the run the first recovery's.
+// What the first day asks for and the disc does not hold, and the first
+// recovery's archive (the run lists that scene without one).
 std::map<std::string, std::string> day_one_lacks() {
     std::map<std::string, std::string> lacks = first_day_lacks();
     lacks[std::string("/user/Dorrit/movie/") + sample_day_one::kFirstRecovery + "/demo.szs"] =
-        "listed without a script: it ends at once";
+        "listed without an archive: it ends at once";
     return lacks;
 }
 

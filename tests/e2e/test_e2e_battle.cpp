@@ -48,13 +48,9 @@ constexpr int kPodsUntil = 1430;
 // the stage's floor loads (the disc holds no battle floor's files).
 constexpr int kBattleFrames = 1470;
 
-// What the battle section asks for and the disc does not hold, each with
-// the reason the game goes on without it.
-const std::map<std::string, std::string> kBattleLacks = {
-    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
-    {"user/Tervane/mizu.bti", "the water draws without its texture (asked first as the floor loads)"},
-};
+// What the battle section asks for and the disc does not hold: what any cave
+// floor lacks (its stage is one).
+const std::map<std::string, std::string>& kBattleLacks = kCaveFloorLacks;
 
 // A stage's picture: its colour, and the first stage's stripes beside it.
 bool shows_stage(const Px& c, int stage) {

@@ -30,8 +30,10 @@ namespace {
 // loaded machine, which starts the stage's clock (and the warp) again.
 constexpr int kCarryFrames = 1400;
 
+// The course-in's world has grown a pellet on a Pellet Blossom by then,
+// which is not loose.
 constexpr const char* kWarpLines =
-    "[Brimwater] warp pellet: no loose number pellet on this stage (0 on Pellet Blossoms): a \"1\" pellet made\n"
+    "[Brimwater] warp pellet: no loose number pellet on this stage (1 on Pellet Blossoms): a \"1\" pellet made\n"
     "[Brimwater] warp pellet: a number pellet (needs 1) beside the ship, 1 Zibbet carry it\n";
 // A red "1" in the Red Onion: its "zibbicountmax", 2 seeds.
 constexpr const char* kDelivery = "[Onyon] the Red Onion took in number pellet \"number1\": 2 seeds to spit\n";
@@ -168,13 +170,14 @@ TEST_F(SampleDiscCarry, APelletWarpMakesAOnePelletBesideTheShipAndTheSquadCarrie
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kCarryFrames;
     options.padScript = "";
     options.scene = SceneSize::Small;
-    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "pellet"}};
+    // The pellet thief by the ship stays still through the course-in.
+    options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "pellet"}, {kCreaturesAtPlay, "1"}};
     const GameRun run = play(tmp, inst, "carry", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);

@@ -300,6 +300,10 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     EXPECT_NE(run.disc_log.find("found user/Dorrit/mapunits/arc/room_"), std::string::npos) << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, kCaveLacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    // The first floor started as a player starts it (the disc as installed,
+    // its course-in played) asks for no file the disc does not hold,
+    // whatever the list above allows.
+    EXPECT_EQ(lines_with(run.disc_log, "missing "), "") << "the sample disc lacks these files";
     // The first floor's Wealthy: its manager mounted the beetles' shared
     // model and laid its own texture over it; and the giant Derede buried
     // in a corner of its own: its model and motions.

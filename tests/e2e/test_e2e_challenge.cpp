@@ -61,24 +61,8 @@ constexpr int kLeapsUntil = 1570;
 constexpr int kChallengeFrames = 3100;
 
 // What the challenge section and its floor ask for and the disc does not
-// hold, each with the reason the game goes on without it.
-const std::map<std::string, std::string> kChallengeLacks = {
-    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"/user/Brassel/Shadow/shadowParms.txt", "the shadows keep their built-in values"},
-    {"/user/yovan/vs/stages.txt", "no battle stages: the section is the challenge's"},
-    {"user/Tervane/mizu.bti", "the water draws without its texture"},
-    {"user/Tervane/bridge/l_bridge/arc.szs", "no bridge on the floor"},
-    {"user/Tervane/bridge/s_bridge/arc.szs", "no bridge on the floor"},
-    {"user/Tervane/bridge/slope_u/arc.szs", "no bridge on the floor"},
-    {"user/Tervane/objects/barrel/arc.szs", "no barrel on the floor"},
-    {"user/Tervane/objects/downfloor/arc.szs", "no sinking wall on the floor"},
-    {"user/Tervane/objects/gates/e-gate-arc.szs", "no gate on the floor"},
-    {"user/Tervane/objects/gates/gate-arc.szs", "no gate on the floor"},
-    {"user/Tervane/objects/ojamarock/arc.szs", "no rock on the floor"},
-    {"user/Tervane/objects/ujamushi/arc.szs", "no bug on the floor"},
-    {"user/Tervane/objects/weed/arc.szs", "no weeds on the floor"},
-    {"user/Tervane/pod/texts.szs", "the pod stands without its motions and collision"},
-};
+// hold: what any cave floor lacks.
+const std::map<std::string, std::string>& kChallengeLacks = kCaveFloorLacks;
 
 bool near_colour(const Px& c, const sc::Rgb& want) { return near(c, want, 12); }
 

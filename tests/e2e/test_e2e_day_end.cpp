@@ -59,6 +59,10 @@ constexpr int kYesAt = 4450;
 // pause menu ends the day, A pages its results, and the map, opening about
 // 1800 frames after the day's end, flies the rocket to the third area; A
 // and A land there.
+// The run's clock stands at the second day's first frame of play through
+// the landing's course-in (as at the first day's), and at the third day's,
+// the same span after its yes.
+constexpr int kSecondPlayFrom = 4760;
 constexpr int kOnionWalkFrom = 4800;
 constexpr int kOnionMenuAt = 4870;
 constexpr int kTakeOutFrom = 4910, kTakeOutTo = 5070;
@@ -68,6 +72,7 @@ constexpr int kSecondPagesFrom = kSecondPauseAt + day_end_script::kPauseDayEndPr
 constexpr int kSecondPagesTo = kSecondPagesFrom + (day_end_script::kLastPagePress - day_end_script::kFirstPress);
 constexpr int kThirdLandAt = kSecondPagesTo + 950;
 constexpr int kThirdYesAt = kThirdLandAt + 150;
+constexpr int kThirdPlayFrom = kThirdYesAt + (kSecondPlayFrom - kYesAt);
 constexpr int kDayEndFrames = kThirdYesAt + 750;
 
 std::string presses() {
@@ -95,6 +100,9 @@ std::map<std::string, std::string> globe_day_env() {
     env["BRIMWATER_WARP"] = "treasure";
     env["BRIMWATER_WARP_AT"] = "15";
     env["BRIMWATER_LOG_SQUAD"] = "1";
+    // The first globe's carriers meet the creatures as they stood at play's
+    // start, not as the course-in left them.
+    env[kCreaturesAtPlay] = "1";
     return env;
 }
 
@@ -114,9 +122,10 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, sample_story_road_files());
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
+    options.laterPlayFrames = {kSecondPlayFrom, kThirdPlayFrom};
     options.frames = kDayEndFrames;
     options.padScript = presses();
     options.scene = SceneSize::Small;
@@ -243,14 +252,11 @@ bool shows_cave_totals(const Picture& p) {
     return rows > 0.8 && colour_share(p, kWindowX, kTotalsY, kWindowWidth, kTotalsHeight, sc::kCaveResultTotals) > 0.8;
 }
 
-// The floor's files the disc lacks and the escape cutscene's, which ends at
-// once.
+// The floor's and the surface's files the disc lacks (the escape's and the
+// return's cutscenes are on it).
 std::map<std::string, std::string> geyserLacks() {
     std::map<std::string, std::string> lacks = kCaveFloorLacks;
     for (const auto& [file, why] : kFirstAreaLacks) lacks.emplace(file, why);
-    lacks.emplace("/user/Dorrit/movie/s0C_cv_escape/demo.szs", "the escape cutscene ends at once");
-    lacks.emplace("/user/Dorrit/movie/s0E_return_cave/demo.szs", "the return's cutscene ends at once");
-    lacks.emplace("/user/Dorrit/movie/g08_first_return/demo.szs", "the first return's scene ends at once");
     return lacks;
 }
 

@@ -499,17 +499,25 @@ namespace {
 // The first area with BRIMWATER_WARP=enemy:<type>: a few seconds in, the
 // captain and his squad stand beside the nearest enemy of that type.
 GameRun play_warped_beside(const TempDir& tmp, int type, const std::string& name, int frames,
-                           const std::string& padScript = "", const std::vector<SampleDiscFile>& laidOver = {}) {
+                           const std::string& padScript = "", const std::vector<SampleDiscFile>& laidOver = {},
+                           CourseIn courseIn = CourseIn::Played) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     lay_over_assets(inst, laidOver);
     PlayOptions options;
     options.frames = frames;
     options.padScript = padScript;
     options.scene = SceneSize::Small;
     options.env = {{"BRIMWATER_BOOT", "0"}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}};
+    if (courseIn == CourseIn::TakenOut) {
+        without_course_in_scene(inst);
+    } else {
+        // The steps count from play, and the creature waits where it stands
+        // as play begins, so the warp finds it as the steps after it expect.
+        options.playFrame = kAreaPlayFrame;
+        options.env[kCreaturesAtPlay] = "1";
+    }
     return play(tmp, inst, name, options);
 }
 
@@ -545,7 +553,7 @@ TEST_F(SampleDiscFamilies, TheSaraiHoversAtItsFlightHeightAndSwoopsOnTheSquadWar
 // "first attack").
 TEST_F(SampleDiscFamilies, TheMaleUjinkoRisesForTheSquadWarpedBesideHim) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const GameRun run = play_warped_beside(tmp, kUjibType, "ujinko-male", kWarpedFrames);
+    const GameRun run = play_warped_beside(tmp, kUjibType, "ujinko-male", kWarpedFrames, "", {}, CourseIn::TakenOut);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");

@@ -807,7 +807,6 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     ChildOptions tool;
     tool.env = {{"SDL_VIDEODRIVER", "dummy"}, {"ZIBBET_TEST_HIDDEN", "1"}, {"HOME", (tmp / "home").string()}};
@@ -832,9 +831,12 @@ TEST_F(SampleDiscPlay, TheSettingsToolsInstaKillLetsTheFirstThrownZibbiKillTheFr
     const fs::path window = tmp / "insta-kill-window";
     fs::create_directories(window);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kInstaKillFrames;
     options.padScript = "800:A" + throw_from(860);
+    // The frog sits where the throw lands as play begins.
     options.env = {{"BRIMWATER_BOOT", "0"},
+                   {kCreaturesAtPlay, "1"},
                    {"BRIMWATER_LOG_SQUAD", "1"},
                    {"BRIMWATER_LOG_ENEMY_LIFE", "1"},
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kBeforePluck)},

@@ -57,6 +57,10 @@ TEST_F(SampleDiscRules, CtrlOneWithTheDebugKeysOnHidesTheHudForRecording) {
     EXPECT_EQ(lines_with(run.result.err, "[RECORD]"), "[RECORD] HUD hidden\n") << "one toggle for one press";
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";
+    // The first area started as a player starts it (the launcher's game on
+    // the disc as installed, the course-in played) asks for no file the
+    // disc does not hold, whatever the lists above allow.
+    EXPECT_EQ(lines_with(run.disc_log, "missing "), "") << "the sample disc lacks these files";
 
     const std::vector<Shot> shots = read_shots(run.dumps, kRulesFrames);
     const Shot* before = first_shot_between(shots, kHudShownFrom, kCtrlOneAt,

@@ -47,7 +47,6 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
     options.frames = kSelectFrames;

@@ -91,9 +91,8 @@ TEST_F(SampleDiscSunset, TheWarningsWordAndSunComeToTheirPanesAsTheSunSets) {
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     keep_text(out + run.result.err, "sunset_log");
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks["/user/Dorrit/movie/g09_first_sunset/demo.szs"] = "the first-sunset cutscene ends at once";
-    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
     // The warning asked for the first sunset once, as it ended.
     EXPECT_EQ(count_of(run.result.err, "[MoviePlayer] g09_first_sunset ended"), 1u) << run.result.err;
 
@@ -189,9 +188,8 @@ TEST_F(SampleDiscSunset, TheDaysEndIsCountedDownDigitByDigitInItsPane) {
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_NE(out.find("[Brimwater] test day end: the clock jumps to"), std::string::npos) << out;
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks["/user/Dorrit/movie/g09_first_sunset/demo.szs"] = "the first-sunset cutscene ends at once";
-    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
+        << "the sample disc lacks these";
 
     // The digits as they came: each new one a digit's green step below the
     // one before (at the count's alpha), the first kept as a picture.

@@ -67,17 +67,25 @@ std::map<std::string, std::string> lacks_of(const char* area) {
 // The area booted (BRIMWATER_BOOT) with the captain warped beside the
 // nearest enemy of `type` at `warpAt` seconds of the stage.
 GameRun play_area_beside(const TempDir& tmp, const char* area, int type, const std::string& name, int frames,
-                         const std::string& padScript, const char* warpAt) {
+                         const std::string& padScript, const char* warpAt, CourseIn courseIn = CourseIn::Played) {
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     EXPECT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
     options.frames = frames;
     options.padScript = padScript;
     options.scene = SceneSize::Small;
     options.env = {
         {"BRIMWATER_BOOT", area}, {"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {"BRIMWATER_WARP_AT", warpAt}};
+    if (courseIn == CourseIn::TakenOut) {
+        without_course_in_scene(inst);
+    } else {
+        // The steps count from play, and the butterflies stay where they
+        // are through the course-in, so the warp finds them where the
+        // throws go.
+        options.playFrame = kAreaPlayFrame;
+        options.env[kCreaturesAtPlay] = "1";
+    }
     GameRun run = play(tmp, inst, name, options);
     const std::string& out = run.result.out;
     EXPECT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -120,7 +128,7 @@ Spot spot_of(const Picture& p, const sample_colours::Rgb& colour) {
 TEST_F(SampleDiscSwarm, TheEggTheSquadBreaksLeavesAHoneyDropAtItsPlace) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const GameRun run = play_area_beside(tmp, kFirstArea, kEggType, "egg-broken", kEggRunFrames,
-                                         walk_then_throw_at_egg_script(), kEggWarpAt);
+                                         walk_then_throw_at_egg_script(), kEggWarpAt, CourseIn::TakenOut);
     const std::string& out = run.result.out;
     EXPECT_NE(out.find("[Enemy] Egg (37): first death\n"), std::string::npos) << lines_with(out, "[Enemy]");
     const std::vector<Shot> shots = read_shots(run.dumps, kEggRunFrames);

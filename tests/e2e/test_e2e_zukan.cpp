@@ -58,13 +58,9 @@ constexpr int kSlideEntries = 4;
 constexpr int kZoomAt = 2230;
 constexpr int kZukanFrames = 2290;
 
-// What the area select and the viewer ask for and the disc does not hold.
-const std::map<std::string, std::string> kZukanLacks = {
-    {"/user/Tervane/aiConstants.txt", "the creatures' constants keep their built-in values"},
-    {"user/Tervane/mizu.bti", "the surface water draws without its texture"},
-    {"/user/Brassel/Shadow/shadowParms.txt", "the viewer's shadows keep their built-in parameters"},
-    {"user/Yovan/sample/light.ini", "the viewer's lights keep their built-in settings"},
-};
+// What the books and their model viewer ask for and the disc does not hold:
+// what the first area lacks.
+const std::map<std::string, std::string>& kZukanLacks = kFirstAreaLacks;
 
 bool near_colour(const Px& c, const sc::Rgb& want) { return near(c, want, 12); }
 
@@ -163,7 +159,6 @@ TEST_F(SampleDiscZukan, LOnTheWorldMapOpensTheCreatureBookAndROpensTheTreasureBo
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
 
     PlayOptions options;
     options.frames = kZukanFrames;
@@ -484,13 +479,15 @@ TEST_F(SampleDiscZukan, ACreatureFelledInADaysPlayHasItsEntryInTheCreatureBook) 
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    without_course_in_scene(inst);
     PlayOptions options;
+    options.playFrame = kAreaPlayFrame;
     options.frames = kMetFrames;
     options.padScript = met_day_presses();
     options.scene = SceneSize::Small;
     options.env = day_end_script::day_end_env();
     options.env["BRIMWATER_WARP"] = "enemy:" + std::to_string(kKoderedeType);
+    // The small Derede waits where it stands as play begins.
+    options.env[kCreaturesAtPlay] = "1";
     const GameRun run = play(tmp, inst, "zukan_met_in_play", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);

@@ -15,6 +15,7 @@ std::vector<SampleDiscFile> sample_wild_yellows_meeting() {
     movies.push_back(sample_unscripted_record(kYellowMeeting));
     const std::string list = movieListText(movies);
     files.push_back({kSampleMovieListPath, {list.begin(), list.end()}});
+    files.push_back(sample_contentless_scene_file(kYellowMeeting));
     return files;
 }
 

@@ -295,15 +295,23 @@ MovieRecord floorSceneRecord(const char* folder) {
     return r;
 }
 
-SampleDiscFile floorSceneFile(const char* folder) {
+SampleDiscFile sceneFileOf(const char* folder, uint32_t frames) {
     RarcWriter scene("demo");
-    scene.root().file(
-        "demo.stb",
-        StbWriter().control(StbSequence().wait(uint32_t(sample_floor_scenes::kScriptFrames)).end()).build());
+    scene.root().file("demo.stb", StbWriter().control(StbSequence().wait(frames).end()).build());
     return {std::string("user/Dorrit/movie/") + folder + "/demo.szs", yaz0_compress(scene.build())};
 }
 
+SampleDiscFile floorSceneFile(const char* folder) {
+    return sceneFileOf(folder, uint32_t(sample_floor_scenes::kScriptFrames));
+}
+
+// The start movies listed without content of their own.
+constexpr const char* kContentlessStartMovies[] = {"g09_first_sunset", "s0C_cv_escape", "s0E_return_cave",
+                                                   "g08_first_return"};
+
 } // namespace
+
+SampleDiscFile sample_contentless_scene_file(const char* folder) { return sceneFileOf(folder, 1); }
 
 std::vector<SampleDiscFile> sample_cutscene_files() {
     RarcWriter demo("demo");
@@ -318,7 +326,7 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
     courseIn.root().file("demo.stb", sample_course_in_script()).file("efx.jpc", courseInEffects());
     const std::vector<uint8_t> pod = podArchive();
     const std::vector<uint8_t> opening = yaz0_compress(demo.build());
-    return {
+    std::vector<SampleDiscFile> files = {
         {"new_screen/cmn/gold_pod_for_message_window.szs", pod},
         {"new_screen/cmn/message_window.szs", windowArchive()},
         {"new_screen/cmn/pod_for_message_window.szs", pod},
@@ -331,6 +339,8 @@ std::vector<SampleDiscFile> sample_cutscene_files() {
         floorSceneFile(sample_floor_scenes::kCourseIn),
         floorSceneFile(sample_floor_scenes::kChallengeStart),
     };
+    for (const char* folder : kContentlessStartMovies) files.push_back(sample_contentless_scene_file(folder));
+    return files;
 }
 
 MovieRecord sample_unscripted_record(const char* folder) {
@@ -353,8 +363,7 @@ MovieRecord sample_unscripted_record(const char* folder) {
 std::vector<MovieRecord> sample_start_movies() {
     std::vector<MovieRecord> records = {sample_course_in_record(), floorSceneRecord(sample_floor_scenes::kCourseIn),
                                         floorSceneRecord(sample_floor_scenes::kChallengeStart)};
-    for (const char* folder : {"g09_first_sunset", "s0C_cv_escape", "s0E_return_cave", "g08_first_return"})
-        records.push_back(sample_unscripted_record(folder));
+    for (const char* folder : kContentlessStartMovies) records.push_back(sample_unscripted_record(folder));
     records.push_back(sample_cutscene_record());
     records.push_back(sample_supply_record());
     records.push_back(sample_treasure_cutscene_record());

@@ -126,10 +126,14 @@ MovieRecord sample_course_in_record();
 std::vector<uint8_t> sample_course_in_script();
 std::vector<uint8_t> sample_supply_script();
 std::vector<SampleDiscFile> sample_cutscene_files();
-// A listed cutscene on the sample course whose folder holds no script: it
-// starts, ends at once and the game goes on as after its end, without a
-// fade before its load.
+// A listed cutscene on the sample course without a fade before its load;
+// its archive, where the design gives no content for the scene, is
+// sample_contentless_scene_file's.
 MovieRecord sample_unscripted_record(const char* folder);
+// The archive of a listed cutscene whose content the design does not give
+// (the game cannot play a listed scene without one): its script ends after
+// its first frame, and the game goes on as after its end.
+SampleDiscFile sample_contentless_scene_file(const char* folder);
 // The movie list's records of the shared disc, and where the list lies.
 std::vector<MovieRecord> sample_start_movies();
 inline constexpr const char* kSampleMovieListPath = "user/Dorrit/movie/demos.txt";

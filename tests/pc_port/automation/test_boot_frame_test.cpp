@@ -308,6 +308,41 @@ TEST_F(TestBootFrame, TheStagesMusicStartsOnceWhenSilentOnANewGamesFirstDay) {
     }
 }
 
+TEST_F(TestBootFrame, TheCreaturesWaitForTheFirstFrameOfPlayOnlyWhenAsked) {
+    constexpr int kMove = Game::GeneralEnemyMgr::kActiveMove;
+    const struct {
+        const char* what;
+        bool asked;
+        bool stillInTheScene;
+        std::string logged;
+    } cases[] = {
+        {"asked", true, true,
+         "[Brimwater] test boot: the creatures stand still until the first frame of play\n"
+         "[Brimwater] test boot: the creatures move from the first frame of play\n"},
+        {"not asked", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_boot_frame_reset_for_tests();
+        zbtest::ScopedEnv wait("BRIMWATER_BOOT_CREATURES_AT_PLAY", c.asked ? "1" : "");
+        Game::GeneralEnemyMgr enemies;
+        Game::generalEnemyMgr = &enemies;
+        testing::internal::CaptureStdout();
+        player.mState = 6; // the course-in plays
+        frames(3);
+        EXPECT_EQ((enemies.activeFlags & kMove) == 0, c.stillInTheScene);
+        player.mState = Game::MoviePlayer::kStateIdle;
+        frame();
+        EXPECT_NE(enemies.activeFlags & kMove, 0) << "they move from the first frame of play";
+        player.mState = 6; // a later scene holds nothing
+        frames(2);
+        EXPECT_NE(enemies.activeFlags & kMove, 0);
+        player.mState = Game::MoviePlayer::kStateIdle;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.logged);
+        Game::generalEnemyMgr = nullptr;
+    }
+}
+
 TEST_F(TestBootFrame, NothingRunsWithoutATestBootOrAMoviePlayer) {
     Game::moviePlayer = nullptr;
     frames(3);

@@ -272,6 +272,25 @@ TEST_F(Retrace, F1AtOpensTheMenuOnThatRetrace) {
     report("f1", seen);
 }
 
+// With the run's clock counting from play, the switch's frame is the run's:
+// the clock stands at frame 2 through three retraces that are not play, so
+// frame 3 comes at the sixth retrace.
+TEST_F(Retrace, F1AtCountsTheRunsFramesWhenTheyCountFromPlay) {
+    if (!is_child()) {
+        ChildResult r = child({{"ZIBBET_F1_AT", "3"}, {"ZIBBET_RUN_FROM_PLAY", "2"}});
+        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+        EXPECT_EQ(reported(r.out, "f1"), (std::vector<int64_t>{0, 0, 0, 0, 0, 1, 1}));
+        return;
+    }
+    std::vector<int64_t> seen;
+    for (int i = 0; i < 7; ++i) {
+        fake::host::automation().play_runs = i >= 4;
+        pc_vi_wait_retrace();
+        seen.push_back(fake::host::settings().f1_requests);
+    }
+    report("f1", seen);
+}
+
 TEST_F(Retrace, ForcedVsyncInVr) {
     if (!is_child()) {
         ChildResult one = child({{"BRIMWATER_TEST_FORCE_VSYNC", "1"}});
