@@ -189,7 +189,6 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     section->mCurrentFloor = 0;
     section->mIsLeaving = false;
     section->changeNavi(playData().mKestorDown & 1 ? 1 : 0);
-    section->setupNavisForDay();
     section->startAmbientEffect();
     section->createFallZibbets();
     if (type > 5) QUTException::panic(kSingleGS_GameSourceFile, __LINE__, "illegal state GameState::init\n");
