@@ -428,6 +428,22 @@ inline bool draws_near_captures_only(const PlayOptions& options) {
     return options.env.contains("ZIBBET_VR_SCRIPT") && !sound_keeps_device_pace(options);
 }
 
+// A monitor run that dumps no frame and reads no pixel through a probe
+// reads no picture at all: its checks read the log. It has the driver
+// rasterise none of its frames, by a dump rule whose range is empty (from
+// frame 1 up to frame 0: no frame dumped, so none near a dump drawn); the
+// game, its translator and every call to the driver are those of play, as
+// on the frames between another run's dumps.
+inline constexpr const char* kNoDumpFrom = "1";
+inline constexpr const char* kNoDumpTo = "0";
+inline constexpr const char* kNothingDrawnBefore = "0";
+inline bool draws_no_frame(const PlayOptions& options) {
+    if (options.dumps != FrameDumps::None || !draws_near_dumps_only(options)) return false;
+    return std::none_of(options.env.begin(), options.env.end(), [](const auto& entry) {
+        return entry.first.starts_with("ZIBBET_FRAME_DUMP") || entry.first.starts_with("ZIBBET_PROBE");
+    });
+}
+
 // Whether the run plays in the small window (above): the harness
 // wrote its settings file on an earlier run of the installation, or this run
 // may and there is none yet, which is then written.
@@ -529,6 +545,11 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
         o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
         o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);
         if (draws_near_dumps_only(options)) o.env["ZIBBET_FRAME_DUMP_DRAWN_BEFORE"] = kDrawnBeforeDumps;
+    } else if (draws_no_frame(options)) {
+        o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
+        o.env["ZIBBET_FRAME_DUMP_FROM"] = kNoDumpFrom;
+        o.env["ZIBBET_FRAME_DUMP_TO"] = kNoDumpTo;
+        o.env["ZIBBET_FRAME_DUMP_DRAWN_BEFORE"] = kNothingDrawnBefore;
     }
     if (draws_near_captures_only(options)) o.env["ZIBBET_VR_CAPTURE_DRAWN_BEFORE"] = kDrawnBeforeCaptures;
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;
