@@ -333,14 +333,15 @@ inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "Z
 
 // Whether a run dumps its frames (every kDumpEvery, from
 // ZIBBET_FRAME_DUMP_FROM where given): a run whose checks read no picture
-// writes none.
+// writes none, and draws none (draws_no_frame, below).
 enum class FrameDumps { Kept, None };
 
 // The frames the software rasteriser draws, most of a run's processor time.
 // By default only the frames near what the checks read: a monitor run's
-// checks read its dumped pictures, so the driver draws each dumped frame and
-// the frame before it (for a picture that copies the last frame's); a
-// scripted headset run's read its script's captures, and the driver draws
+// checks read its dumped pictures, so the driver draws each dumped frame
+// alone (kDrawnBeforeDumps: the copies the game takes of its picture are
+// drawn in the frame that takes them, and the kept pictures are the same to
+// the byte with the frame before each dump drawn or not); a scripted headset run's read its script's captures, and the driver draws
 // the frames near them (draws_near_captures_only). The rest are sent to the
 // driver as in play and left unrasterised: the game and its translator do
 // the same work. That holds because nothing in an unpaced run goes by the
@@ -361,7 +362,7 @@ enum class FrameDraws { NearChecks, Every };
 // play. Device keeps the device's own pace, as a player hears it, and the
 // frames then take as long as in play, every one drawn.
 enum class SoundClock { Frames, Device };
-inline constexpr const char* kDrawnBeforeDumps = "1";
+inline constexpr const char* kDrawnBeforeDumps = "0";
 // A scripted headset run's checks read the pictures its script captures: the
 // driver draws each capture's frame and the frames up to one of the script
 // clock's longest steps before it (ZIBBET_VR_CAPTURE_DRAWN_BEFORE; the game
