@@ -1,6 +1,6 @@
 // The unlock cheats and the small per-frame hooks (see cheats.h). Times are
-// the platform's millisecond ticks, compared by unsigned subtraction so a
-// wrapped counter still measures the time since.
+// the rules' millisecond ticks (the game's play clock), compared by unsigned
+// subtraction so a wrapped counter still measures the time since.
 #include "pc_port/modes/cheats.h"
 
 #include <cstdio>

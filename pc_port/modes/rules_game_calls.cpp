@@ -14,6 +14,7 @@
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "System.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/modes/rules_game.h"
 
 // The co-op unit's two-player play (its stand-in answers until it is built).
@@ -92,6 +93,10 @@ const bool g_rules_game_calls_installed = [] {
     c.giveOnion = give_onion;
     c.zibbiMgrExists = zibbi_mgr_exists;
     c.eachZibbi = each_zibbi;
+    // The cheats' polls and counts go by the play clock: in a run whose game
+    // time goes by frames, a second of them is a second of the game's, not of
+    // the machine's, or a run that plays fast ends before its first poll.
+    c.ticks = pc_os_play_millis;
     rules_set_game_calls(&c);
     return true;
 }();

@@ -333,14 +333,15 @@ inline constexpr const char* kWindowSwitches[] = {"ZIBBET_FRAME_DUMP_WINDOW", "Z
 
 // Whether a run dumps its frames (every kDumpEvery, from
 // ZIBBET_FRAME_DUMP_FROM where given): a run whose checks read no picture
-// writes none.
+// writes none, and draws none (draws_no_frame, below).
 enum class FrameDumps { Kept, None };
 
 // The frames the software rasteriser draws, most of a run's processor time.
 // By default only the frames near what the checks read: a monitor run's
-// checks read its dumped pictures, so the driver draws each dumped frame and
-// the frame before it (for a picture that copies the last frame's); a
-// scripted headset run's read its script's captures, and the driver draws
+// checks read its dumped pictures, so the driver draws each dumped frame
+// alone (kDrawnBeforeDumps: the copies the game takes of its picture are
+// drawn in the frame that takes them, and the kept pictures are the same to
+// the byte with the frame before each dump drawn or not); a scripted headset run's read its script's captures, and the driver draws
 // the frames near them (draws_near_captures_only). The rest are sent to the
 // driver as in play and left unrasterised: the game and its translator do
 // the same work. That holds because nothing in an unpaced run goes by the
@@ -361,7 +362,7 @@ enum class FrameDraws { NearChecks, Every };
 // play. Device keeps the device's own pace, as a player hears it, and the
 // frames then take as long as in play, every one drawn.
 enum class SoundClock { Frames, Device };
-inline constexpr const char* kDrawnBeforeDumps = "1";
+inline constexpr const char* kDrawnBeforeDumps = "0";
 // A scripted headset run's checks read the pictures its script captures: the
 // driver draws each capture's frame and the frames up to one of the script
 // clock's longest steps before it (ZIBBET_VR_CAPTURE_DRAWN_BEFORE; the game
@@ -434,6 +435,22 @@ inline bool draws_near_dumps_only(const PlayOptions& options) {
 inline bool draws_near_captures_only(const PlayOptions& options) {
     if (options.draws == FrameDraws::Every) return false;
     return options.env.contains("ZIBBET_VR_SCRIPT") && !sound_keeps_device_pace(options);
+}
+
+// A monitor run that dumps no frame and reads no pixel through a probe
+// reads no picture at all: its checks read the log. It has the driver
+// rasterise none of its frames, by a dump rule whose range is empty (from
+// frame 1 up to frame 0: no frame dumped, so none near a dump drawn); the
+// game, its translator and every call to the driver are those of play, as
+// on the frames between another run's dumps.
+inline constexpr const char* kNoDumpFrom = "1";
+inline constexpr const char* kNoDumpTo = "0";
+inline constexpr const char* kNothingDrawnBefore = "0";
+inline bool draws_no_frame(const PlayOptions& options) {
+    if (options.dumps != FrameDumps::None || !draws_near_dumps_only(options)) return false;
+    return std::none_of(options.env.begin(), options.env.end(), [](const auto& entry) {
+        return entry.first.starts_with("ZIBBET_FRAME_DUMP") || entry.first.starts_with("ZIBBET_PROBE");
+    });
 }
 
 // Whether the run plays in the small window (above): the harness
@@ -537,6 +554,11 @@ inline GameRun play(const TempDir& tmp, const fs::path& inst, const std::string&
         o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
         o.env["ZIBBET_FRAME_DUMP_EVERY"] = std::to_string(kDumpEvery);
         if (draws_near_dumps_only(options)) o.env["ZIBBET_FRAME_DUMP_DRAWN_BEFORE"] = kDrawnBeforeDumps;
+    } else if (draws_no_frame(options)) {
+        o.env["ZIBBET_FRAME_DUMP"] = run.dumps.string();
+        o.env["ZIBBET_FRAME_DUMP_FROM"] = kNoDumpFrom;
+        o.env["ZIBBET_FRAME_DUMP_TO"] = kNoDumpTo;
+        o.env["ZIBBET_FRAME_DUMP_DRAWN_BEFORE"] = kNothingDrawnBefore;
     }
     if (draws_near_captures_only(options)) o.env["ZIBBET_VR_CAPTURE_DRAWN_BEFORE"] = kDrawnBeforeCaptures;
     if (!options.padScript.empty()) o.env["ZIBBET_INPUT_SCRIPT"] = options.padScript;

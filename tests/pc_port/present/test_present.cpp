@@ -135,6 +135,19 @@ TEST(DumpRule, RasterisesTheDumpedFramesAndTheFramesBeforeEach) {
     }
 }
 
+// A rule whose range is empty (from frame 1 up to frame 0) with none drawn
+// before a dump dumps no frame and rasterises none: a run that reads no
+// picture has the driver draw nothing.
+TEST(DumpRule, AnEmptyRangeDumpsAndRasterisesNoFrame) {
+    for (const uint32_t every : {1u, 10u, 15u}) {
+        const PcGxDumpRule rule{every, 1, true, 0, 0};
+        for (uint32_t frame = 1; frame <= 100; ++frame) {
+            EXPECT_FALSE(pc_gx_frame_dumped(rule, frame)) << "every " << every << " frame " << frame;
+            EXPECT_FALSE(pc_gx_frame_rasterised(rule, frame)) << "every " << every << " frame " << frame;
+        }
+    }
+}
+
 TEST(ProgramsList, LinesKeysAndRanges) {
     const std::string good = key_line(1);
     std::string text = good + "\n\n" + good.substr(1) + "\n" + good + "\r\n";
