@@ -466,13 +466,10 @@ void TZukanScreens::popCells(TZukanBase& book) {
         }
     }
     for (int r = 0; r < rowCount; ++r) {
-        const bool large = rows[r].cellOffset() != 0.0f;
+        const float offset = rows[r].cellOffset();
         for (Cell& cell : rows[r].cells) {
-            const float s = cell.pop.calc();
-            if (large)
-                cell.frame->setScale(s * kLargeFrameScale[0], s * kLargeFrameScale[1]);
-            else
-                cell.frame->setScale(s, s);
+            const TScrollList::CellScale scale = TScrollList::cellFrameScale(offset, cell.pop.calc());
+            cell.frame->setScale(scale.x, scale.y);
         }
     }
 }
