@@ -80,6 +80,11 @@ public:
         float x, y;
     };
     static CellScale cellFrameScale(float cellOffset, float s);
+    // How far a row's middle cell sits off its other cells, by the row's
+    // kind: none on a plain row, a trace on a large entry's spacer (so that
+    // it still counts as set off), 20 units toward the spacer on the
+    // picture row above it, 20 the other way on the one below it.
+    static float cellOffsetOf(int kind);
 
     explicit TScrollList(const char* objName);
 

@@ -19,6 +19,9 @@ constexpr float kWindowMargin = 20.0f;
 constexpr float kTopRefillRows = 1.25f;
 // A large entry's frame: three cells wide, two rows tall.
 constexpr TScrollList::CellScale kLargeFrameScale = {3.0f, 2.0f};
+// The middle cell's offset by row kind (plain, spacer, picture above its
+// spacer, picture below it).
+constexpr float kCellOffsets[] = {0.0f, 0.01f, 20.0f, -20.0f};
 } // namespace
 
 int TScrollList::cursorColumn = 0;
@@ -29,6 +32,10 @@ const int TScrollList::kCategoryEnds[kCategoryCount] = {7,   16,  22,  27,  42, 
 int TScrollList::categoryOf(int entry) {
     const int* end = std::upper_bound(std::begin(kCategoryEnds), std::end(kCategoryEnds), entry);
     return end == std::end(kCategoryEnds) ? kCategoryCount - 1 : int(end - std::begin(kCategoryEnds));
+}
+
+float TScrollList::cellOffsetOf(int kind) {
+    return kind > 0 && kind < int(std::size(kCellOffsets)) ? kCellOffsets[kind] : 0.0f;
 }
 
 TScrollList::CellScale TScrollList::cellFrameScale(float cellOffset, float s) {

@@ -289,14 +289,7 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     modelLarge->hide();
 }
 
-float TZukanScreens::Row::cellOffset() const {
-    switch (kind) {
-    case TZukanBase::kRowSpacer: return kSpacerOffset;
-    case TZukanBase::kRowPictureAbove: return kPictureOffset;
-    case TZukanBase::kRowPictureBelow: return -kPictureOffset;
-    default: return 0.0f;
-    }
-}
+float TZukanScreens::Row::cellOffset() const { return TScrollList::cellOffsetOf(kind); }
 
 // A row of three shows its three entries (a compact list's last row fewer,
 // and the row before its first large entry ends there); a large entry's

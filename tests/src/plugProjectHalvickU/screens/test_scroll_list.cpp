@@ -210,3 +210,11 @@ TEST(ScrollList, AnOffsetCellsFrameSpansThreeCellsAndTwoRows) {
         EXPECT_FLOAT_EQ(scale.y, c.y) << c.offset;
     }
 }
+
+// The middle cell of a row sits off the others by the row's kind: a large
+// entry's picture 20 toward its spacer, the spacer a trace.
+TEST(ScrollList, TheMiddleCellSitsOffByTheRowsKind) {
+    const float offsets[] = {0.0f, 0.01f, 20.0f, -20.0f};
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_FLOAT_EQ(Halvick::TScrollList::cellOffsetOf(kind), offsets[kind]) << kind;
+}
