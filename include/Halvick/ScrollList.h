@@ -67,6 +67,25 @@ public:
     // every list; each list's construction resets it.
     static int cursorColumn;
 
+    // The encyclopedia's cells are grouped by entry into categories, each
+    // ending below its bound; a cell's category is the place of the first
+    // bound above its entry (the last category past every bound).
+    static constexpr int kCategoryCount = 25;
+    static const int kCategoryEnds[kCategoryCount];
+    static int categoryOf(int entry);
+    // A cell's frame at this frame's pop `s`: a cell set off its row's other
+    // cells (a large entry's picture or spacer) spans three cells and two
+    // rows, a plain one its own size.
+    struct CellScale {
+        float x, y;
+    };
+    static CellScale cellFrameScale(float cellOffset, float s);
+    // How far a row's middle cell sits off its other cells, by the row's
+    // kind: none on a plain row, a trace on a large entry's spacer (so that
+    // it still counts as set off), 20 units toward the spacer on the
+    // picture row above it, 20 the other way on the one below it.
+    static float cellOffsetOf(int kind);
+
     explicit TScrollList(const char* objName);
 
     // Filled by the derived list.

@@ -292,8 +292,7 @@ protected:
 // The treasure book: every treasure and item by dictionary number.
 class TItemZukan : public TZukanBase {
 public:
-    static constexpr int kCategories = 25;
-    static const int kCategoryEnds[kCategories];
+    static constexpr int kCategories = TScrollList::kCategoryCount;
     static constexpr int kLargeWeight = 128;
     static constexpr int kLargeWeightShown = 1000;
 
@@ -323,7 +322,7 @@ public:
     int shadeAt(int position) const override { return position < 0 ? -1 : shade[categoryOf(position)]; }
     bool isCompleteAt(int position) const override { return position >= 0 && complete[categoryOf(position)] != 0; }
 
-    static int categoryOf(int number);
+    static int categoryOf(int number) { return TScrollList::categoryOf(number); }
     static std::uint64_t categoryMessage(int category);
     static int shownWeight(int stored) { return stored == kLargeWeight ? kLargeWeightShown : stored; }
 

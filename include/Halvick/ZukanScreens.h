@@ -109,11 +109,9 @@ public:
     // higher, over its picture row's middle frame).
     static constexpr float kNewMarkLift = -12.5f;
     static constexpr float kLargeNewMarkLift = -30.0f;
-    // A large entry's picture: its frame 20 units toward the spacer, three
-    // cells wide and two rows tall at rest; its icon twice a cell's.
-    static constexpr float kPictureOffset = 20.0f;
-    static constexpr float kSpacerOffset = 0.01f;
-    static constexpr float kLargeFrameScale[2] = {3.0f, 2.0f};
+    // A large entry's picture: its icon twice a cell's (its frame's place
+    // and size are the list's, `TScrollList::cellOffsetOf` and
+    // `cellFrameScale`).
     static constexpr float kLargeIconScale = 2.0f;
     // The value and two counts of the selected entry, then its number.
     static constexpr int kCounters = 3;

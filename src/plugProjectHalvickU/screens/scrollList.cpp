@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -16,9 +17,31 @@ constexpr float kSnapShare = 0.7f;
 // The fixed cursor's window is widened by this much when no row is inside.
 constexpr float kWindowMargin = 20.0f;
 constexpr float kTopRefillRows = 1.25f;
+// A large entry's frame: three cells wide, two rows tall.
+constexpr TScrollList::CellScale kLargeFrameScale = {3.0f, 2.0f};
+// The middle cell's offset by row kind (plain, spacer, picture above its
+// spacer, picture below it).
+constexpr float kCellOffsets[] = {0.0f, 0.01f, 20.0f, -20.0f};
 } // namespace
 
 int TScrollList::cursorColumn = 0;
+
+const int TScrollList::kCategoryEnds[kCategoryCount] = {7,   16,  22,  27,  42,  51,  57,  63,  71,  79,  86,  94, 103,
+                                                        109, 120, 126, 146, 156, 160, 166, 168, 176, 183, 196, 201};
+
+int TScrollList::categoryOf(int entry) {
+    const int* end = std::upper_bound(std::begin(kCategoryEnds), std::end(kCategoryEnds), entry);
+    return end == std::end(kCategoryEnds) ? kCategoryCount - 1 : int(end - std::begin(kCategoryEnds));
+}
+
+float TScrollList::cellOffsetOf(int kind) {
+    return kind > 0 && kind < int(std::size(kCellOffsets)) ? kCellOffsets[kind] : 0.0f;
+}
+
+TScrollList::CellScale TScrollList::cellFrameScale(float cellOffset, float s) {
+    if (cellOffset != 0.0f) return {s * kLargeFrameScale.x, s * kLargeFrameScale.y};
+    return {s, s};
+}
 
 bool TScrollMotion::move(Direction way, float sign) {
     float base = speed;

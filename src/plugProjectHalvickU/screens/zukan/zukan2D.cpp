@@ -432,9 +432,6 @@ void TZukanBase::frame(const Pad& pad) {
 
 // ---- treasures -------------------------------------------------------------
 
-const int TItemZukan::kCategoryEnds[kCategories] = {7,   16,  22,  27,  42,  51,  57,  63,  71,  79,  86,  94, 103,
-                                                    109, 120, 126, 146, 156, 160, 166, 168, 176, 183, 196, 201};
-
 TItemZukan::TItemZukan(ZukanRecords* records_, bool armShow) : TZukanBase(records_, kItemRows) {
     if (!records) noRecords(__LINE__);
     listMotion = kItemMotion;
@@ -454,12 +451,6 @@ TItemZukan::TItemZukan(ZukanRecords* records_, bool armShow) : TZukanBase(record
     computeCategories(armShow);
 }
 
-int TItemZukan::categoryOf(int number) {
-    for (int c = 0; c < kCategories; ++c)
-        if (number < kCategoryEnds[c]) return c;
-    return kCategories - 1;
-}
-
 std::uint64_t TItemZukan::categoryMessage(int category) {
     static const TTagNumber table = tagTable("1430_00", "1431_00", "1440_00");
     return table.getTag(category + 1);
@@ -471,8 +462,8 @@ void TItemZukan::computeCategories(bool armShow) {
     int nextShade = 0;
     shadedCount = 0;
     for (int c = 0; c < kCategories; ++c) {
-        const int first = c == 0 ? 0 : kCategoryEnds[c - 1];
-        const int end = std::min(kCategoryEnds[c], count);
+        const int first = c == 0 ? 0 : TScrollList::kCategoryEnds[c - 1];
+        const int end = std::min(TScrollList::kCategoryEnds[c], count);
         bool all = first < end, anyNew = false, anyFound = false;
         for (int i = first; i < end; ++i) {
             const bool found = isItemOpen(i);
@@ -580,7 +571,7 @@ void TItemZukan::stepShow(const Pad& pad) {
         }
         show.frames = 0;
         show.state = kShowRunTo;
-        show.target = kCategoryEnds[show.category] - 1;
+        show.target = TScrollList::kCategoryEnds[show.category] - 1;
         {
             int index = show.target;
             if (isCompact())

@@ -289,14 +289,7 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     modelLarge->hide();
 }
 
-float TZukanScreens::Row::cellOffset() const {
-    switch (kind) {
-    case TZukanBase::kRowSpacer: return kSpacerOffset;
-    case TZukanBase::kRowPictureAbove: return kPictureOffset;
-    case TZukanBase::kRowPictureBelow: return -kPictureOffset;
-    default: return 0.0f;
-    }
-}
+float TZukanScreens::Row::cellOffset() const { return TScrollList::cellOffsetOf(kind); }
 
 // A row of three shows its three entries (a compact list's last row fewer,
 // and the row before its first large entry ends there); a large entry's
@@ -466,13 +459,10 @@ void TZukanScreens::popCells(TZukanBase& book) {
         }
     }
     for (int r = 0; r < rowCount; ++r) {
-        const bool large = rows[r].cellOffset() != 0.0f;
+        const float offset = rows[r].cellOffset();
         for (Cell& cell : rows[r].cells) {
-            const float s = cell.pop.calc();
-            if (large)
-                cell.frame->setScale(s * kLargeFrameScale[0], s * kLargeFrameScale[1]);
-            else
-                cell.frame->setScale(s, s);
+            const TScrollList::CellScale scale = TScrollList::cellFrameScale(offset, cell.pop.calc());
+            cell.frame->setScale(scale.x, scale.y);
         }
     }
 }

@@ -1,7 +1,8 @@
 // The list engine over a ring of five plain row panes 20 apart and a list
 // of 16 entries: the wrap at both ends, the held motion's speed and its
 // carry from row to row, the let-go list running on to the next row, the
-// fixed cursor's search, and the shared cursor column.
+// fixed cursor's search, the shared cursor column, and the encyclopedia
+// cells' categories and frame scales.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,4 +180,41 @@ TEST(ScrollList, TheFixedCursorIsTheRowInsideItsWindow) {
             list.rotate(ScrollWay::Forward);
         },
         "scrollList"));
+}
+
+// A cell's category is the place of the first end bound above its entry:
+// each bound starts the next category, and entries past the last bound stay
+// in the last one.
+TEST(ScrollList, ACellsCategoryIsTheFirstBoundAboveItsEntry) {
+    struct Case {
+        int entry, category;
+    };
+    const Case cases[] = {{0, 0}, {6, 0}, {7, 1}, {15, 1}, {16, 2}, {145, 16}, {146, 17}, {200, 24}, {201, 24}};
+    for (const Case& c : cases) EXPECT_EQ(Halvick::TScrollList::categoryOf(c.entry), c.category) << c.entry;
+}
+
+// A cell's frame takes its pop's scale; one set off its row's cells (a
+// large entry's) spans three cells and two rows.
+TEST(ScrollList, AnOffsetCellsFrameSpansThreeCellsAndTwoRows) {
+    struct Case {
+        float offset, pop, x, y;
+    };
+    const Case cases[] = {{0.0f, 1.0f, 1.0f, 1.0f},
+                          {0.0f, 1.2f, 1.2f, 1.2f},
+                          {20.0f, 1.0f, 3.0f, 2.0f},
+                          {-20.0f, 1.1f, 3.3f, 2.2f},
+                          {0.01f, 1.0f, 3.0f, 2.0f}};
+    for (const Case& c : cases) {
+        const Halvick::TScrollList::CellScale scale = Halvick::TScrollList::cellFrameScale(c.offset, c.pop);
+        EXPECT_FLOAT_EQ(scale.x, c.x) << c.offset;
+        EXPECT_FLOAT_EQ(scale.y, c.y) << c.offset;
+    }
+}
+
+// The middle cell of a row sits off the others by the row's kind: a large
+// entry's picture 20 toward its spacer, the spacer a trace.
+TEST(ScrollList, TheMiddleCellSitsOffByTheRowsKind) {
+    const float offsets[] = {0.0f, 0.01f, 20.0f, -20.0f};
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_FLOAT_EQ(Halvick::TScrollList::cellOffsetOf(kind), offsets[kind]) << kind;
 }
