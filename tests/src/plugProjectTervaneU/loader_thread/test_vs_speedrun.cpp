@@ -30,6 +30,8 @@
 #include "gameFlow.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
+#include "ID32.h"
 
 TEST(VsSpeedrun, AResetEndsTheSectionForAStorySection) {
     GameFlow::sectionFlag = GameFlow::Versus;
@@ -115,6 +117,40 @@ TEST_F(VsRunCase, AChallengeRunHearsOfItsLevelsAndTreasures) {
     result.fillResult(&section);
     ASSERT_EQ(run.levelsDone.size(), 1u);
     EXPECT_EQ(run.levelsDone[0], (std::vector<int>{2, 3, 1, 4}));
+}
+
+// A floor's load opens its banner with the floor's number and the stage's
+// tag; a battle's banner is told once, from the first loaded frame, that its
+// press prompt may show, and a challenge's is not told so.
+TEST_F(VsRunCase, AFloorsLoadOpensItsBannerAndABattleMarksItLoadedOnce) {
+    const struct Case {
+        Game::GameMode mode;
+        uint32_t tag;
+        int readyMarks;
+    } cases[] = {{Game::GAME_MODE_VERSUS, makeID32("vs03"), 1}, {Game::GAME_MODE_CHALLENGE_1P, makeID32("c_02"), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        zbtest::fake::sysVTU::game2d() = {};
+        system.mMode = c.mode;
+        const bool battle = c.mode == Game::GAME_MODE_VERSUS;
+        Game::ChallengeGame::StageData stage; // outlives the section that points at it
+        stage.stageNumber = 2;
+        VsGameSection section(battle);
+        section.battleStageIndex = 3;
+        section.challengeStage = &stage;
+        section.currentFloor = 0;
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        Game::VsGame::LoadArg arg(0, false);
+        section.fsm->start(&section, FSM::kLoad, &arg);
+        section.fsm->exec(&section);
+        const zbtest::fake::sysVTU::Game2D& banner = zbtest::fake::sysVTU::game2d();
+        EXPECT_EQ(banner.floorTitle, 1);
+        EXPECT_EQ(banner.floorTitleCave, c.tag);
+        EXPECT_EQ(banner.titleMayClose, 0);
+        for (int i = 0; i < 3 && section.mCurrentState->mId == FSM::kLoad; ++i) section.fsm->exec(&section);
+        EXPECT_EQ(banner.titleMayClose, c.readyMarks);
+    }
 }
 
 // The section's own FIFO, when configured: of that many KiB, the CPU's until
