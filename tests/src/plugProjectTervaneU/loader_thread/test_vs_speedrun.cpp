@@ -153,6 +153,33 @@ TEST_F(VsRunCase, AFloorsLoadOpensItsBannerAndABattleMarksItLoadedOnce) {
     }
 }
 
+// Over a challenge floor's play the banner holds from the intro on, lifts
+// its black for each cutscene, and the intro's end closes it.
+TEST_F(VsRunCase, TheFloorBannerHoldsOverTheIntroShowsItsCutscenesAndClosesAtItsEnd) {
+    for (Game::GameMode mode : {Game::GAME_MODE_CHALLENGE_1P, Game::GAME_MODE_CHALLENGE_2P}) {
+        SCOPED_TRACE(int(mode));
+        zbtest::fake::sysVTU::game2d() = {};
+        system.mMode = mode;
+        Game::ChallengeGame::StageData stage; // outlives the section that points at it
+        VsGameSection section(false);
+        section.challengeStage = &stage;
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, FSM::kGame, nullptr);
+        const zbtest::fake::sysVTU::Game2D& banner = zbtest::fake::sysVTU::game2d();
+        EXPECT_EQ(banner.floorHolds, 1);
+        EXPECT_EQ(banner.floorBlackLifts, 0);
+        Game::MovieConfig coursein;
+        coursein.setFolder("s0B_cv_coursein");
+        section.currentState()->onMovieStart(&section, &coursein, 0, 0);
+        EXPECT_EQ(banner.floorBlackLifts, 1);
+        EXPECT_EQ(banner.floorCloses, 0);
+        section.currentState()->onMovieDone(&section, &coursein, 0, 0);
+        EXPECT_EQ(banner.floorCloses, 1);
+        EXPECT_EQ(banner.floorHolds, 1);
+    }
+}
+
 // The section's own FIFO, when configured: of that many KiB, the CPU's until
 // the section goes, then drained and flushed.
 TEST(VsFifo, AConfiguredFifoIsTheSectionsUntilItGoes) {
