@@ -230,6 +230,9 @@ void GameState::init(VsGameSection* section, StateArg*) {
         section->setPlayerMode(BaseGameSection::kSplitView);
         lost[0] = lost[1] = 0;
         ++vsScreens().floorPlayBegins;
+        // With no intro in the battle the banner holds from play's start
+        // and then fades by itself.
+        if (Screen::game2DMgr) Screen::game2DMgr->holdFloor();
     } else if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P) {
         section->setPlayerMode(BaseGameSection::kFirstView);
     }

@@ -64,6 +64,7 @@ struct VsRunCase : ::testing::Test {
     void TearDown() override {
         Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
         Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
+        Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
         ZSGame::ZibSceneMgr::resetForTest();
         Game::gameSystem = nullptr;
         Screen::game2DMgr = nullptr;
@@ -178,6 +179,20 @@ TEST_F(VsRunCase, TheFloorBannerHoldsOverTheIntroShowsItsCutscenesAndClosesAtIts
         EXPECT_EQ(banner.floorCloses, 1);
         EXPECT_EQ(banner.floorHolds, 1);
     }
+}
+
+// A battle has no intro: its banner holds from play's start and fades by
+// itself.
+TEST_F(VsRunCase, ABattlesFloorBannerHoldsFromPlaysStart) {
+    zbtest::fake::sysVTU::game2d() = {};
+    system.mMode = Game::GAME_MODE_VERSUS;
+    Game::VsGame::GameState::battleStart = [](VsGameSection*) {}; // the captains and Onions are not needed here
+    VsGameSection section(true);
+    section.fsm = new FSM;
+    section.fsm->init(&section);
+    section.fsm->start(&section, FSM::kGame, nullptr);
+    EXPECT_EQ(zbtest::fake::sysVTU::game2d().floorHolds, 1);
+    EXPECT_EQ(zbtest::fake::sysVTU::game2d().floorCloses, 0);
 }
 
 // The section's own FIFO, when configured: of that many KiB, the CPU's until
