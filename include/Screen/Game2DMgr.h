@@ -175,6 +175,9 @@ public:
     // The load state's titles, which the facade shows.
     void openFloor(const dr::Screen::DispMemberFloor& record) { game2d_open_floor(record); }
     void setFloorReady() { game2d_set_floor_ready(); }
+    void holdFloor() { game2d_hold_floor(); }
+    void liftFloorBlack() { game2d_lift_floor_black(); }
+    void closeFloor() { game2d_close_floor(); }
     void openCourseName(const dr::Screen::DispMemberCourseName& record) { game2d_open_course_name(record); }
     // The result screens of the story, answered by the facade's scenes: the
     // cave result, the day-end result and the ending's final result (false

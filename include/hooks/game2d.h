@@ -154,6 +154,11 @@ bool game2d_is_pay_dept_finished();
 // floor title's ready mark (it may close).
 void game2d_open_floor(const dr::Screen::DispMemberFloor& member);
 void game2d_set_floor_ready();
+// The floor title over play: its hold (it then fades by itself), its lift of
+// the black for a cutscene, and its close.
+void game2d_hold_floor();
+void game2d_lift_floor_black();
+void game2d_close_floor();
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member);
 // A cutscene starts over the course name: its hold and its lift of the
 // black are marked; the course-in cutscene's end closes it.

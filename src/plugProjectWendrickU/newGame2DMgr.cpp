@@ -517,6 +517,15 @@ void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
 void game2d_set_floor_ready() {
     if (facade) facade->setFloorReady();
 }
+void game2d_hold_floor() {
+    if (facade) facade->startFloorHold();
+}
+void game2d_lift_floor_black() {
+    if (facade) facade->liftFloorBlack();
+}
+void game2d_close_floor() {
+    if (facade) facade->closeFloor();
+}
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) {
     if (facade) facade->openCourseName(member);
 }

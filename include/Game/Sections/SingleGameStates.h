@@ -211,6 +211,8 @@ struct SideBars {
 SideBars worldMapSideBars(float width, float wideFactor);
 // The play data as the world map shows it; each open area's news is taken.
 WorldMap::PlayFacts worldMapFacts();
+// The sound scene kind the world map is heard in for the courses' bits.
+int worldMapSceneKind(uint8_t courseBits);
 // The world map's background picture (the state deletes it on leaving);
 // none draws no bars. The set-up reads it from the localised extras archive
 // ("omake.szs"); a missing or damaged file leaves none, with a log line.

@@ -10,6 +10,7 @@
 #include "Game/PlayData/PlayData.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/PlayData/gameStages.h"
+#include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectDremmetU.h"
 #include "Game/hooks/settings.h"
@@ -156,6 +157,18 @@ uint8_t courseBitsOf() {
     return bits;
 }
 
+} // namespace
+
+// The sum names the map's two scenes only while the courses' bits are 0 or
+// 1; any greater sum would name another screen's scene, so the map is then
+// heard as the map without its intro.
+int worldMapSceneKind(uint8_t courseBits) {
+    const int kind = ZSGame::ZibSceneMgr::kWorldMap + courseBits;
+    return kind <= ZSGame::ZibSceneMgr::kWorldMapIntro ? kind : int(ZSGame::ZibSceneMgr::kWorldMap);
+}
+
+namespace {
+
 // Area i's caves as the map's window shows them.
 void caveFactsOf(PlayData& data, int area, WorldMap::CaveSlot* slots) {
     CourseInfo* course = stageCourse(area);
@@ -252,6 +265,7 @@ void SelectState::setUp(SingleGameSection* section) {
 void SelectState::loadJob() {
     if (mHeap && QKRHeap::getCurrentHeap() != mHeap.heap)
         QUTException::panic(kSingleGS_WorldMapSourceFile, __LINE__, "MOC = Mouse on Cars!\n");
+    ZSGame::ZibSceneMgr::createScene(worldMapSceneKind(mCourseBits)).startMainSeq();
     loadMapEffects();
     if (mMap) mMap->loadResource();
 }
@@ -388,6 +402,7 @@ void SelectState::answer(SingleGameSection* section, int code, int course) {
 }
 
 void SelectState::cleanup(SingleGameSection* section) {
+    ZSGame::ZibSceneMgr::deleteScene(); // made on the state's heap by the load job
     setWorldMapBackground(nullptr);
     // What the map showed is what its next visit announces changes against.
     if (mMap) playData().saveWorldMapSnapshot();

@@ -230,6 +230,9 @@ void GameState::init(VsGameSection* section, StateArg*) {
         section->setPlayerMode(BaseGameSection::kSplitView);
         lost[0] = lost[1] = 0;
         ++vsScreens().floorPlayBegins;
+        // With no intro in the battle the banner holds from play's start
+        // and then fades by itself.
+        if (Screen::game2DMgr) Screen::game2DMgr->holdFloor();
     } else if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P) {
         section->setPlayerMode(BaseGameSection::kFirstView);
     }
@@ -262,6 +265,8 @@ void GameState::startStage(VsGameSection* section) {
         return;
     }
     vsScreens().floorIntro = true;
+    // The banner holds over the intro and the intro's end closes it.
+    if (Screen::game2DMgr) Screen::game2DMgr->holdFloor();
     // The intro starts at the map's start on its ground, facing as the ship.
     Vector3f start(0.0f, 0.0f, 0.0f);
     if (mapMgr) {
@@ -325,6 +330,7 @@ void GameState::courseInDone(VsGameSection* section) {
     VsScreens& vs = vsScreens();
     vs.floorIntro = false;
     ++vs.floorCloses;
+    if (Screen::game2DMgr) Screen::game2DMgr->closeFloor();
     flags |= kStarted;
     if (section->currentFloor > 0) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
@@ -718,6 +724,7 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
     if (movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain")) ++vs.hudHides;
     if (movie->is("s0B_cv_coursein")) cheerAll();
     ++vs.floorMovies;
+    if (Screen::game2DMgr) Screen::game2DMgr->liftFloorBlack(); // the cutscene shows through the banner
     if (movie->is("s03_kestodown")) {
         captainDownStarts(section, int(value & 1));
         return;

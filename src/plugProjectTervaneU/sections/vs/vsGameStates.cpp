@@ -16,6 +16,7 @@
 #include "Game/hooks/modes.h"
 #include "Game/hooks/overlays.h"
 #include "Game/hooks/plugProjectHalvickU.h"
+#include "ID32.h"
 #include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Radar.h"
@@ -362,6 +363,19 @@ void LoadState::init(VsGameSection* s, StateArg* argument) {
 
 void LoadState::loadJob() { floorLoader(section); }
 
+namespace {
+
+// The floor's banner shows its number and the stage's tag as its cave.
+void openFloorBanner(const VsScreens& vs) {
+    if (!Screen::game2DMgr) return;
+    dr::Screen::DispMemberFloor banner;
+    banner.floor = vs.floorNumber;
+    banner.caveId = makeID32(vs.floorTag);
+    Screen::game2DMgr->openFloor(banner);
+}
+
+} // namespace
+
 void LoadState::exec(VsGameSection* s) {
     VsScreens& vs = vsScreens();
     if (!queued) {
@@ -375,6 +389,7 @@ void LoadState::exec(VsGameSection* s) {
             std::snprintf(vs.floorTag, sizeof vs.floorTag, "c_%02d",
                           s->challengeStage ? s->challengeStage->stageNumber : 0);
         }
+        openFloorBanner(vs);
         queued = 1;
         queueSectionJob(s, &floorLoad);
         return;
@@ -384,6 +399,8 @@ void LoadState::exec(VsGameSection* s) {
     if (s->isBattle() && timer > 0.0f) {
         // A press counts only once loading is over.
         if (done) {
+            // The banner's press prompt shows from the first loaded frame.
+            if (!vs.floorLoaded && Screen::game2DMgr) Screen::game2DMgr->setFloorReady();
             vs.floorLoaded = true;
             if (pad1.getTrigger() & (kAButton | kStartButton)) {
                 ZSM::playSystemSe(kFloorTitleSkipSound);

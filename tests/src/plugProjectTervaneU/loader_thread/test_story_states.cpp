@@ -1093,6 +1093,35 @@ TEST_F(StoryStates, TheWorldMapKeepsRunningWithoutACourseAndReturnsToTheEncyclop
               std::string::npos);
 }
 
+// The map is heard in its own scene from its load on: the courses' bits pick
+// the intro's scene only while they are 1, any sum past the map's two scenes
+// is heard as the plain map, and leaving the map ends its scene.
+TEST_F(StoryStates, TheWorldMapIsHeardInTheSceneItsCoursesBitsName) {
+    const struct Case {
+        uint8_t course0, course1;
+        int kind;
+    } cases[] = {{0, 0, ZSGame::ZibSceneMgr::kWorldMap},
+                 {1, 0, ZSGame::ZibSceneMgr::kWorldMapIntro},
+                 {3, 0, ZSGame::ZibSceneMgr::kWorldMap},
+                 {1, 4, ZSGame::ZibSceneMgr::kWorldMap}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.course0) << " " << int(c.course1));
+        auto r = inChild([&] {
+            giveHeap();
+            captureAt(SGS_Load);
+            playData().mCourseFlags[0] = c.course0;
+            playData().mCourseFlags[1] = c.course1;
+            enter(SGS_Select);
+            frames(2);
+            const ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+            HCHECK(scene && scene->kind == c.kind);
+            enter(SGS_Load);
+            HCHECK(ZSGame::ZibSceneMgr::getCurrentScene() == nullptr);
+        });
+        EXPECT_CHILD_OK(r);
+    }
+}
+
 TEST_F(StoryStates, AWorldMapThatKeepsSectionMemoryStopsOnLeaving) {
     EXPECT_DEATH(
         {

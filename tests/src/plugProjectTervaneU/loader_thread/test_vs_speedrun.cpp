@@ -30,6 +30,8 @@
 #include "gameFlow.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/hooks/game2d.h"
+#include "ID32.h"
 
 TEST(VsSpeedrun, AResetEndsTheSectionForAStorySection) {
     GameFlow::sectionFlag = GameFlow::Versus;
@@ -62,6 +64,7 @@ struct VsRunCase : ::testing::Test {
     void TearDown() override {
         Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
         Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
+        Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
         ZSGame::ZibSceneMgr::resetForTest();
         Game::gameSystem = nullptr;
         Screen::game2DMgr = nullptr;
@@ -115,6 +118,81 @@ TEST_F(VsRunCase, AChallengeRunHearsOfItsLevelsAndTreasures) {
     result.fillResult(&section);
     ASSERT_EQ(run.levelsDone.size(), 1u);
     EXPECT_EQ(run.levelsDone[0], (std::vector<int>{2, 3, 1, 4}));
+}
+
+// A floor's load opens its banner with the floor's number and the stage's
+// tag; a battle's banner is told once, from the first loaded frame, that its
+// press prompt may show, and a challenge's is not told so.
+TEST_F(VsRunCase, AFloorsLoadOpensItsBannerAndABattleMarksItLoadedOnce) {
+    const struct Case {
+        Game::GameMode mode;
+        uint32_t tag;
+        int readyMarks;
+    } cases[] = {{Game::GAME_MODE_VERSUS, makeID32("vs03"), 1}, {Game::GAME_MODE_CHALLENGE_1P, makeID32("c_02"), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        zbtest::fake::sysVTU::game2d() = {};
+        system.mMode = c.mode;
+        const bool battle = c.mode == Game::GAME_MODE_VERSUS;
+        Game::ChallengeGame::StageData stage; // outlives the section that points at it
+        stage.stageNumber = 2;
+        VsGameSection section(battle);
+        section.battleStageIndex = 3;
+        section.challengeStage = &stage;
+        section.currentFloor = 0;
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        Game::VsGame::LoadArg arg(0, false);
+        section.fsm->start(&section, FSM::kLoad, &arg);
+        section.fsm->exec(&section);
+        const zbtest::fake::sysVTU::Game2D& banner = zbtest::fake::sysVTU::game2d();
+        EXPECT_EQ(banner.floorTitle, 1);
+        EXPECT_EQ(banner.floorTitleCave, c.tag);
+        EXPECT_EQ(banner.titleMayClose, 0);
+        for (int i = 0; i < 3 && section.mCurrentState->mId == FSM::kLoad; ++i) section.fsm->exec(&section);
+        EXPECT_EQ(banner.titleMayClose, c.readyMarks);
+    }
+}
+
+// Over a challenge floor's play the banner holds from the intro on, lifts
+// its black for each cutscene, and the intro's end closes it.
+TEST_F(VsRunCase, TheFloorBannerHoldsOverTheIntroShowsItsCutscenesAndClosesAtItsEnd) {
+    for (Game::GameMode mode : {Game::GAME_MODE_CHALLENGE_1P, Game::GAME_MODE_CHALLENGE_2P}) {
+        SCOPED_TRACE(int(mode));
+        zbtest::fake::sysVTU::game2d() = {};
+        system.mMode = mode;
+        Game::ChallengeGame::StageData stage; // outlives the section that points at it
+        VsGameSection section(false);
+        section.challengeStage = &stage;
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, FSM::kGame, nullptr);
+        const zbtest::fake::sysVTU::Game2D& banner = zbtest::fake::sysVTU::game2d();
+        EXPECT_EQ(banner.floorHolds, 1);
+        EXPECT_EQ(banner.floorBlackLifts, 0);
+        Game::MovieConfig coursein;
+        coursein.setFolder("s0B_cv_coursein");
+        section.currentState()->onMovieStart(&section, &coursein, 0, 0);
+        EXPECT_EQ(banner.floorBlackLifts, 1);
+        EXPECT_EQ(banner.floorCloses, 0);
+        section.currentState()->onMovieDone(&section, &coursein, 0, 0);
+        EXPECT_EQ(banner.floorCloses, 1);
+        EXPECT_EQ(banner.floorHolds, 1);
+    }
+}
+
+// A battle has no intro: its banner holds from play's start and fades by
+// itself.
+TEST_F(VsRunCase, ABattlesFloorBannerHoldsFromPlaysStart) {
+    zbtest::fake::sysVTU::game2d() = {};
+    system.mMode = Game::GAME_MODE_VERSUS;
+    Game::VsGame::GameState::battleStart = [](VsGameSection*) {}; // the captains and Onions are not needed here
+    VsGameSection section(true);
+    section.fsm = new FSM;
+    section.fsm->init(&section);
+    section.fsm->start(&section, FSM::kGame, nullptr);
+    EXPECT_EQ(zbtest::fake::sysVTU::game2d().floorHolds, 1);
+    EXPECT_EQ(zbtest::fake::sysVTU::game2d().floorCloses, 0);
 }
 
 // The section's own FIFO, when configured: of that many KiB, the CPU's until

@@ -166,6 +166,9 @@ void game2d_open_floor(const dr::Screen::DispMemberFloor& member) {
     game2d().floorTitleCave = member.caveId;
 }
 void game2d_set_floor_ready() { ++game2d().titleMayClose; }
+void game2d_hold_floor() { ++game2d().floorHolds; }
+void game2d_lift_floor_black() { ++game2d().floorBlackLifts; }
+void game2d_close_floor() { ++game2d().floorCloses; }
 void game2d_open_course_name(const dr::Screen::DispMemberCourseName& member) { game2d().courseTitle = member.course; }
 void game2d_hold_course_name() { ++game2d().movieHudFlags; }
 void game2d_close_course_name() { ++game2d().movieHudEnds; }

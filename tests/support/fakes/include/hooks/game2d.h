@@ -79,6 +79,10 @@ struct Game2D {
     std::uint32_t floorTitleCave = 0;
     int courseTitle = -1;
     int titleMayClose = 0;
+    // The floor title's holds, lifts of its black and closes.
+    int floorHolds = 0;
+    int floorBlackLifts = 0;
+    int floorCloses = 0;
     // The story's result screens: opens counted with the last record; each
     // state answers what the test set (-1 while none is shown); the cave
     // result refuses to open when told.
