@@ -24,7 +24,9 @@ namespace {
 SmallOverlaysState g_small;
 SmallOverlaysState& st() { return g_small; }
 const OverlayCalls& calls() { return overlay_calls(); }
-uint64_t now_ms() { return pc_host_get_seams().ticks_ms(); }
+// The screen clock: the frames' game time in an unpaced run, so that the
+// periodic checks and the play mark fall on the same frames on any machine.
+uint64_t now_ms() { return pc_host_screen_clock_ms(); }
 
 constexpr uint64_t kInPlayMs = 250;
 constexpr uint64_t kCheatsEveryMs = 1000, kIdleEveryMs = 200, kTraceEveryMs = 1000, kAchEveryMs = 1000;
