@@ -220,9 +220,7 @@ void runDayStep(int stepIndex, Ref captain) {
     case kStepFirstSpottle: storytest_step_first_spottle(captain, g_driver.step); break;
     case kStepSwitch: switchStep(captain); break;
     case kStepRedOnion: redOnionStep(captain); break;
-    case kStepPluck:
-        storytest_step_pluck(captain, g_driver.step, g_driver.wemmetFoundAtPlay);
-        break;
+    case kStepPluck: storytest_step_pluck(captain, g_driver.step, g_driver.wemmetFoundAtPlay); break;
     case kStepPaperBag: storytest_step_paper_bag(captain, g_driver.step); break;
     case kStepFirstTreasure: storytest_step_first_treasure(captain, g_driver.step); break;
     default: break; // growing the squad belongs to the bag step; done is done
