@@ -293,7 +293,9 @@ TEST_F(OverlayTest, TheWarningScreensStartLineNamesTheStartKeyUnderThePrompt) {
         pc_input_set_key2(PC_ACTION_START, c.key2);
         char text[96] = "";
         EXPECT_EQ(overlay_start_prompt_text(text, int(sizeof text)), c.text != nullptr) << c.key1 << " " << c.key2;
-        if (c.text) EXPECT_STREQ(text, c.text);
+        if (c.text) {
+            EXPECT_STREQ(text, c.text);
+        }
     }
     pc_input_reset_key_bindings();
     const struct {
