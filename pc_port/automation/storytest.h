@@ -466,10 +466,8 @@ float storytest_lab_clock();
 // yet).
 void storytest_step_meet_reds(storytest::Ref captain, storytest::StepRecord& step);
 void storytest_step_first_spottle(storytest::Ref captain, storytest::StepRecord& step);
-// `wemmetFoundAt` on the autopilot's clock and `wemmetFoundAtPlay` on the play
-// clock (both negative before Wemmet is found).
-void storytest_step_pluck(storytest::Ref captain, storytest::StepRecord& step, double wemmetFoundAt,
-                          double wemmetFoundAtPlay);
+// `wemmetFoundAtPlay` on the play clock (negative before Wemmet is found).
+void storytest_step_pluck(storytest::Ref captain, storytest::StepRecord& step, double wemmetFoundAtPlay);
 void storytest_step_paper_bag(storytest::Ref captain, storytest::StepRecord& step);
 void storytest_step_first_treasure(storytest::Ref captain, storytest::StepRecord& step);
 

@@ -121,14 +121,15 @@ void storytest_step_first_spottle(Ref captain, StepRecord& r) {
     }
 }
 
-// The wait for the sprout's "pick me" scene runs on the autopilot's clock and
-// on the play clock both: on a starved machine 30 s of the clock pass before
-// the game has played the seconds its story timer counts, and a pluck before
-// the scene leaves that timer running, which the bag's join scene then finds.
-void storytest_step_pluck(Ref captain, StepRecord& r, double wemmetFoundAt, double wemmetFoundAtPlay) {
+// The wait for the sprout's "pick me" scene runs on the play clock: the
+// game's story timer counts the seconds it has played, which on a starved
+// machine come slower than the clock's and in an unpaced run faster, and a
+// pluck before the scene leaves that timer running, which the bag's join
+// scene then finds.
+void storytest_step_pluck(Ref captain, StepRecord& r, double wemmetFoundAtPlay) {
     const bool untilPluck = switches().until.text == "pluck";
-    const double waited = std::min(clock_seconds() - wemmetFoundAt, storytest_play_seconds() - wemmetFoundAtPlay);
-    if (!untilPluck && !game().demoFlag(kFlagFirstPluck) && wemmetFoundAt >= 0.0 && waited < 30.0) return;
+    const double waited = storytest_play_seconds() - wemmetFoundAtPlay;
+    if (!untilPluck && !game().demoFlag(kFlagFirstPluck) && wemmetFoundAtPlay >= 0.0 && waited < 30.0) return;
     if (r.timer < 1.0f) return;
     const SproutView* sprout = nullptr;
     const std::vector<SproutView> sprouts = game().liveSprouts();

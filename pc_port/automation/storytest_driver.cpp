@@ -76,8 +76,7 @@ struct Driver {
     // next morning
     bool morningPrinted = false;
     float morningInPlay = 0.0f;
-    double wemmetFoundAt = -1.0;
-    double wemmetFoundAtPlay = -1.0; // the same moment on the play clock
+    double wemmetFoundAtPlay = -1.0; // on the play clock
     bool firstSeedPrinted = false;
 };
 Driver g_driver;
@@ -221,9 +220,7 @@ void runDayStep(int stepIndex, Ref captain) {
     case kStepFirstSpottle: storytest_step_first_spottle(captain, g_driver.step); break;
     case kStepSwitch: switchStep(captain); break;
     case kStepRedOnion: redOnionStep(captain); break;
-    case kStepPluck:
-        storytest_step_pluck(captain, g_driver.step, g_driver.wemmetFoundAt, g_driver.wemmetFoundAtPlay);
-        break;
+    case kStepPluck: storytest_step_pluck(captain, g_driver.step, g_driver.wemmetFoundAtPlay); break;
     case kStepPaperBag: storytest_step_paper_bag(captain, g_driver.step); break;
     case kStepFirstTreasure: storytest_step_first_treasure(captain, g_driver.step); break;
     default: break; // growing the squad belongs to the bag step; done is done
@@ -434,9 +431,8 @@ void nextMorning(float dt) {
 
 void noteWemmetFound() {
     StoryGame& g = game();
-    if (!g.currentCutscene().empty() || g_driver.wemmetFoundAt >= 0.0 || !g.playData()) return;
+    if (!g.currentCutscene().empty() || g_driver.wemmetFoundAtPlay >= 0.0 || !g.playData()) return;
     if (!g.demoFlag(kFlagWemmetFound) || !worldRuns() || g.movieState() != kMovieIdle || g.paused()) return;
-    g_driver.wemmetFoundAt = clock_seconds();
     g_driver.wemmetFoundAtPlay = storytest_play_seconds();
 }
 

@@ -39,6 +39,7 @@ protected:
         root = card_save_root();
         fake::bramlow_stubs::modes().randomizer = false;
         pc_card_set_write_step_hook(nullptr);
+        pc_card_forget_open_files_for_tests();
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(e.path(), ec);
         ASSERT_EQ(pc_card_get_save_folder(), root) << "the save folder was resolved before the card fixture set it";

@@ -2,7 +2,10 @@
 // 100,000 entries (100 folders of 999 files below one root, every tenth file
 // a small ".iso" the search must size and pass over), walked to the same
 // depth; the plain walk asks each entry's status without following links,
-// as the search does. The tree is made once (in $ZB_BENCH_DIR, else the
+// as the search does. One of the last folder's images is a Europe copy (a
+// sparse file of the least size with its id): the search keeps it and walks
+// on for the supported disc to the tree's end, and that it found it is its
+// count of the work. The tree is made once (in $ZB_BENCH_DIR, else the
 // temporary folder) and read from the page cache. The ratio is printed at
 // the end.
 #include <benchmark/benchmark.h>
@@ -44,6 +47,9 @@ const fs::path& tree() {
                 std::ofstream(folder / ("file " + std::to_string(f) + ext)) << "x";
             }
         }
+        const fs::path europe = r / ("folder " + std::to_string(kFolders - 1)) / "file 0.iso";
+        std::ofstream(europe, std::ios::binary) << kEuropeDiscId;
+        fs::resize_file(europe, kMinimumCopySize);
         return r;
     }();
     return root;
@@ -78,11 +84,14 @@ void timed(benchmark::State& state, const char* key, F&& body) {
 
 void BM_DiscSearch(benchmark::State& state) {
     const std::vector<SearchRoot> roots = {{tree(), 2, "bench"}};
+    double copies = 0;
     timed(state, "search", [&] {
         DiscCandidate c;
         bool found = findDiscCopy(roots, 600000, nullptr, c);
         benchmark::DoNotOptimize(found);
+        copies += found && c.gameId == kEuropeDiscId ? 1 : 0;
     });
+    zbbench::require_work(state, "europe_copies_found", copies / double(state.iterations()), 1.0);
 }
 
 // The same folders and depth, breadth first, one status query per entry.
@@ -134,5 +143,5 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     fs::remove_all(tree(), ec);
-    return 0;
+    return zbbench::work_exit_code();
 }

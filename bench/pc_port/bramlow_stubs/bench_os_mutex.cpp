@@ -24,6 +24,13 @@ void register_all() {
     done = true;
 }
 
+// Each lock taken shows in its record as a lock depth of one while it is
+// held: a lock that took nothing (an unregistered record, a full registry)
+// leaves the depth at zero.
+void requireLocksTaken(benchmark::State& state, double depths) {
+    zbbench::require_work(state, "locks_taken", depths / double(state.iterations()), 1.0);
+}
+
 void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
     static std::recursive_mutex m;
     for (auto _ : state) {
@@ -38,10 +45,13 @@ BENCHMARK(BM_RecursiveMutexLockUnlock)->Repetitions(zbbench::repetitions(9));
 void BM_GuestMutexLockUnlock(benchmark::State& state) {
     register_all();
     pc_os_mutex_record* m = &g_records[kRecords - 1];
+    double taken = 0;
     for (auto _ : state) {
         pc_os_lock_mutex(m);
+        taken += m->count;
         pc_os_unlock_mutex(m);
     }
+    requireLocksTaken(state, taken);
 }
 BENCHMARK(BM_GuestMutexLockUnlock)->Repetitions(zbbench::repetitions(9));
 
@@ -49,11 +59,14 @@ BENCHMARK(BM_GuestMutexLockUnlock)->Repetitions(zbbench::repetitions(9));
 void BM_GuestMutexLockUnlockAcrossRecords(benchmark::State& state) {
     register_all();
     int i = 0;
+    double taken = 0;
     for (auto _ : state) {
         pc_os_lock_mutex(&g_records[i]);
+        taken += g_records[i].count;
         pc_os_unlock_mutex(&g_records[i]);
         if (++i == kRecords) i = 0;
     }
+    requireLocksTaken(state, taken);
 }
 BENCHMARK(BM_GuestMutexLockUnlockAcrossRecords)->Repetitions(zbbench::repetitions(9));
 

@@ -33,11 +33,13 @@ void frame_work(int i) {
 }
 
 void BM_EmuPace(benchmark::State& state) {
+    double boundaries = 0;
     for (auto _ : state) {
         bw_vr_emu_reset_for_tests();
         bw_vr_frame()->refreshHz = float(kHz);
         pcvr::EmuState& emu = bw_vr_emu_state();
         bw_vr_emu_pace();
+        const std::int64_t first = emu.pacing.lastIndex;
         double off = 0.0;
         for (int i = 0; i < kPeriods; ++i) {
             frame_work(i);
@@ -46,7 +48,12 @@ void BM_EmuPace(benchmark::State& state) {
             off += std::fabs(seconds_since(emu.pacing.epoch) - deadline);
         }
         state.SetIterationTime(off / kPeriods);
+        boundaries += double(emu.pacing.lastIndex - first);
     }
+    // The period boundaries the pacing moved on by, one a frame at least: a
+    // pace that kept no boundary (no refresh rate, no epoch) measures its
+    // distance from a deadline it never waited for.
+    zbbench::require_work(state, "periods_paced", boundaries / double(state.iterations()), kPeriods);
 }
 BENCHMARK(BM_EmuPace)
     ->UseManualTime()

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "pc_port/vr/pcvr.h"
@@ -41,11 +43,25 @@ bool make_eye() {
     return true;
 }
 
+// The lines of the statistics file (its header among them).
+double fileLines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    double lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
 void BM_EmuStats(benchmark::State& state) {
     for (auto _ : state) {
         bw_vr_emu_stats(0, g_eye, 1.0);
         glFinish();
     }
+    // One line a frame below the header of the file the statistics write
+    // (closed here, so that all of it is there; the next run opens it anew):
+    // a frame whose picture was never read back writes none.
+    bw_vr_emu_stats_reset_for_tests();
+    const double lines = fileLines(std::getenv("ZIBBET_VR_EMU_STATS")) - 1;
+    zbbench::require_work(state, "lines_written", lines / double(state.iterations()), 1.0);
 }
 BENCHMARK(BM_EmuStats)->Unit(benchmark::kMicrosecond);
 

@@ -13,13 +13,29 @@ namespace {
 
 constexpr int kEnemies = 100;
 
+// The entry with its births counted: without an enemy manager a birth makes
+// nothing, so the points the generation hands them are its work.
+struct CountedEntry final : Game::GenObjectEnemy {
+    Game::Creature* birth(Game::GenArg& arg) override {
+        ++points;
+        spread += arg.position.x != base.x || arg.position.z != base.z ? 1 : 0;
+        return Game::GenObjectEnemy::birth(arg);
+    }
+    Vector3f base;
+    double points = 0, spread = 0;
+};
+
 void Generate100(benchmark::State& state) {
-    Game::GenObjectEnemy entry;
+    CountedEntry entry;
     entry.count = kEnemies;
     entry.placement = 0;
     entry.appearRadius = 200.0f;
     Game::Generator generator;
+    entry.base = generator.getBirthPosition();
     for (auto _ : state) benchmark::DoNotOptimize(entry.generate(&generator));
+    const double runs = double(state.iterations());
+    zbbench::require_work(state, "points_placed", entry.points / runs, kEnemies);
+    zbbench::require_work(state, "points_spread", entry.spread / runs, kEnemies * 0.9);
 }
 
 void Copy100(benchmark::State& state) {

@@ -53,13 +53,24 @@ struct HeardEffect {
 
 void BM_SeSoundVolumePanSurround(benchmark::State& state) {
     HeardEffect e;
+    double heard = 0, panned = 0;
+    float lastPan = 0.0f;
     for (auto _ : state) {
         e.walk();
-        float sum = e.game.distanceVolume(0);
-        sum += e.game.panValue();
+        const float volume = e.game.distanceVolume(0), pan = e.game.panValue();
+        float sum = volume + pan;
         sum += e.game.surroundValue();
         benchmark::DoNotOptimize(sum);
+        heard += volume > 0.0f ? 1 : 0;
+        panned += pan != lastPan ? 1 : 0;
+        lastPan = pan;
     }
+    // The effect's own answers as its source walks round the listener: heard
+    // at every step, and its pan following the walk. An effect that found no
+    // camera record or scene answers silence and the middle, and fast.
+    const double steps = double(state.iterations());
+    zbbench::require_work(state, "steps_heard", heard / steps, 0.9);
+    zbbench::require_work(state, "pans_moved", panned / steps, 0.5);
 }
 BENCHMARK(BM_SeSoundVolumePanSurround)->Repetitions(zbbench::repetitions(5))->Unit(benchmark::kNanosecond);
 

@@ -9,6 +9,7 @@
 #include "Game/ContainerIterator.h"
 #include "Game/Zibbi/ZibbiConditions.h"
 #include "ObjectMgr.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
@@ -41,10 +42,20 @@ Condition<Game::Zibbi>* condition() {
     return &c;
 }
 
+// The live Zibbis the condition accepts, asked one by one.
+int acceptedLive() {
+    Pool& p = pool();
+    int accepted = 0;
+    for (int i = 0; i < kSlots; ++i)
+        if (p.freeFlags[i] == 0 && condition()->satisfy(&p.objects[i])) ++accepted;
+    return accepted;
+}
+
 void BM_IteratorWithCondition(benchmark::State& state) {
     Pool& p = pool();
     Condition<Game::Zibbi>* cond = condition();
     benchmark::DoNotOptimize(cond);
+    double visited = 0;
     for (auto _ : state) {
         Game::ContainerIterator<Game::Zibbi> it(&p, cond);
         int found = 0;
@@ -54,8 +65,13 @@ void BM_IteratorWithCondition(benchmark::State& state) {
             ++found;
         }
         benchmark::DoNotOptimize(found);
+        visited += found;
     }
     state.SetItemsProcessed(state.iterations() * kSlots);
+    // The Zibbis the iterator handed out, against those the condition
+    // accepts among the live ones: an iterator that stopped early, or
+    // skipped live slots, gave fewer.
+    zbbench::require_work(state, "zibbis_found", visited / double(state.iterations()), double(acceptedLive()));
 }
 
 void BM_VectorOfLiveWithCondition(benchmark::State& state) {
@@ -81,3 +97,7 @@ BENCHMARK(BM_IteratorWithCondition);
 BENCHMARK(BM_VectorOfLiveWithCondition);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kWorkers = 100;
+// Of the rings' 100 workers the gate steers 87 and has 57 within its work
+// reach; half of each is far short.
+constexpr double kLeastSteered = 43, kLeastInReach = 28;
 
 // Workers on rings round the gate, some inside its reach and most not.
 std::vector<Sys::Sphere> workers() {
@@ -45,6 +48,25 @@ Field& field() {
     return *f;
 }
 
+// What the gate answered the frame's 100 workers: those it gave a way to walk
+// and those within its work reach (a distance other than its "no work").
+struct Answers {
+    double steered = 0, inReach = 0;
+};
+
+Answers answersOf(Field& f) {
+    Sys::Sphere farAway(Vector3f(1e6f, 0.0f, 1e6f), 5.0f);
+    const float noWork = f.gate.getWorkDistance(farAway);
+    Answers a;
+    for (Sys::Sphere& s : f.spheres) {
+        Vector3f direction(0.0f, 0.0f, 0.0f);
+        f.gate.getVectorField(s, direction);
+        a.steered += direction.x != 0.0f || direction.z != 0.0f ? 1 : 0;
+        a.inReach += f.gate.getWorkDistance(s) != noWork ? 1 : 0;
+    }
+    return a;
+}
+
 void BM_GateWorkQueries(benchmark::State& state) {
     Field& f = field();
     float sum = 0.0f;
@@ -57,6 +79,11 @@ void BM_GateWorkQueries(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
+    // The gate's own answers to the same workers: a gate without its planes
+    // (not set up, or placed nowhere) answers every one "no work" and "stand".
+    const Answers a = answersOf(f);
+    zbbench::require_work(state, "workers_steered", a.steered, kLeastSteered);
+    zbbench::require_work(state, "workers_in_reach", a.inReach, kLeastInReach);
 }
 BENCHMARK(BM_GateWorkQueries);
 

@@ -629,3 +629,10 @@ std::int32_t pc_card_write_async(CardFileHandle* handle, const void* buffer, std
     const std::int32_t result = CARDWrite(handle, buffer, length, offset);
     return call_back(callback, handle_channel(handle), result);
 }
+
+void pc_card_forget_open_files_for_tests() {
+    OpenFiles& files = open_files();
+    std::lock_guard lock(files.mutex);
+    files.by_handle.clear();
+    files.unsynced_folders.clear();
+}

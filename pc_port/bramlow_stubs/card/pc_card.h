@@ -84,3 +84,9 @@ std::int32_t pc_card_read_async(CardFileHandle* handle, void* buffer, std::int32
                                 CARDCallback callback);
 std::int32_t pc_card_write_async(CardFileHandle* handle, const void* buffer, std::int32_t length, std::int32_t offset,
                                  CARDCallback callback);
+
+// Tests only: forgets every handle left open and every flush left for a
+// close. The layer keeps a handle by its address, so a case that ended with a
+// handle open would hand its file to the next case's handle at the same
+// stack address.
+void pc_card_forget_open_files_for_tests();

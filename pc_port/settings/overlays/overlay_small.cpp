@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "Game/hooks/settings.h"
-#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/settings/glass/glass_text.h"
@@ -25,13 +24,9 @@ namespace {
 SmallOverlaysState g_small;
 SmallOverlaysState& st() { return g_small; }
 const OverlayCalls& calls() { return overlay_calls(); }
-// The play tick's clock: the host's milliseconds in play; in a run whose
-// game time goes by frames, the frames' game time, so that the periodic
-// checks (the cheats' poll, the creature trace, the idle count) come at the
-// same frames however fast the machine draws them.
-uint64_t now_ms() {
-    return pc_os_play_clock_by_frames() ? pc_os_play_millis64() : uint64_t(pc_host_get_seams().ticks_ms());
-}
+// The screen clock: the frames' game time in an unpaced run, so that the
+// periodic checks and the play mark fall on the same frames on any machine.
+uint64_t now_ms() { return pc_host_screen_clock_ms(); }
 
 constexpr uint64_t kInPlayMs = 250;
 constexpr uint64_t kCheatsEveryMs = 1000, kIdleEveryMs = 200, kTraceEveryMs = 1000, kAchEveryMs = 1000;

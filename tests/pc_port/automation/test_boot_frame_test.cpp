@@ -18,6 +18,7 @@
 #include "Game/TimeMgr.h"
 #include "System.h"
 #include "hooks/automation.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/automation/test_boot_frame.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stand_in_system.h"
@@ -101,6 +102,27 @@ protected:
     Game::TimeMgr& clock = *(system.mTimeMgr = new Game::TimeMgr);
     Game::MoviePlayer player;
 };
+
+// The driver's own clock is the play clock: in an unpaced run the gap between
+// calls is the frames' game time, so a frame the machine took long over is
+// no stall, and only a gap of play is.
+TEST_F(TestBootFrame, InAnUnpacedRunTheStallGapIsThePlayClocks) {
+    const TestBootFrameCalls calls = {nullptr, anAreaBoot, scriptedHeadset, scriptedScene, countMusicStart};
+    test_boot_set_frame_calls(&calls);
+    pc_os_set_play_clock_for_tests(true);
+    for (int i = 0; i < 4; ++i) {
+        g_script.now += 5'000'000'000; // the scripted clock says each frame took 5 s
+        pc_os_advance_play_clock(kFrame / 8.0f);
+        test_boot_frame();
+    }
+    const float smooth = test_boot_stage_clock();
+    pc_os_advance_play_clock(0.8f);
+    test_boot_frame();
+    const float afterGap = test_boot_stage_clock();
+    pc_os_set_play_clock_for_tests(false);
+    EXPECT_FLOAT_EQ(smooth, 4 * kFrame) << "frames of 1/16 s of play are no stall";
+    EXPECT_FLOAT_EQ(afterGap, kFrame) << "0.8 s of play between calls is one";
+}
 
 TEST_F(TestBootFrame, TheStageClockRunsOnlyInUnpausedPlayWithoutACutscene) {
     frames(3);

@@ -217,11 +217,11 @@ TEST(StoryPluck, WaitsThirtySecondsAfterWemmetIsFoundUnlessAskedToStopAtThePluck
         if (c.until) g.switches({{"BRIMWATER_STORY_TEST_UNTIL", c.until}});
         g.sprouts = {SproutView{reinterpret_cast<Ref>(1), Vec{40.0f, 0.0f, 0.0f}, 1, true}};
         StepRecord r;
-        const double found = clock_seconds(), foundPlay = storytest_play_seconds();
-        run(g, r, 1.5f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found, foundPlay); });
+        const double foundPlay = storytest_play_seconds();
+        run(g, r, 1.5f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, foundPlay); });
         EXPECT_EQ(g.plucks, c.plucksInTheWait);
         EXPECT_EQ(g.count("day 1 check: the first pluck is done"), c.checkLines);
-        run(g, r, 30.0f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found, foundPlay); });
+        run(g, r, 30.0f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, foundPlay); });
         EXPECT_GE(g.plucks, 1);
         EXPECT_GE(g.count("pluck: Wemmet plucks the sprout at (40 0 0): out (the game's own pull-out)"), 1);
         EXPECT_EQ(g.count("day 1 check"), c.checkLines);
@@ -230,19 +230,37 @@ TEST(StoryPluck, WaitsThirtySecondsAfterWemmetIsFoundUnlessAskedToStopAtThePluck
 
 // A starved machine's frames come slowly: 40 s of the clock hold only 10 s
 // of play, and the pluck waits on for the play clock's 30 s.
-TEST(StoryPluck, OnAStarvedMachineTheWaitRunsOnThePlayClockToo) {
+TEST(StoryPluck, OnAStarvedMachineTheWaitRunsOnThePlayClock) {
     FakeStory g;
     g.sprouts = {SproutView{reinterpret_cast<Ref>(1), Vec{40.0f, 0.0f, 0.0f}, 1, true}};
     StepRecord r;
-    const double found = clock_seconds(), foundPlay = storytest_play_seconds();
+    const double foundPlay = storytest_play_seconds();
     for (float t = 0.0f; t < 40.0f; t += kStepFrame) {
         g.advanceStarved(kStepFrame, kStepFrame / 4.0);
         r.timer += kStepFrame;
-        storytest_step_pluck(g.captainRef(1), r, found, foundPlay);
+        storytest_step_pluck(g.captainRef(1), r, foundPlay);
     }
     EXPECT_EQ(g.plucks, 0);
-    run(g, r, 25.0f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, found, foundPlay); });
+    run(g, r, 25.0f, [&](StepRecord& s) { storytest_step_pluck(g.captainRef(1), s, foundPlay); });
     EXPECT_GE(g.plucks, 1);
+}
+
+// An unpaced run's frames come fast: 30.5 s of play pass in under 8 s of the
+// clock, and the pluck comes after them, not after the clock's 30 s.
+TEST(StoryPluck, InAFastUnpacedRunTheWaitEndsWithThePlayClocksThirtySeconds) {
+    FakeStory g;
+    g.sprouts = {SproutView{reinterpret_cast<Ref>(1), Vec{40.0f, 0.0f, 0.0f}, 1, true}};
+    StepRecord r;
+    const double foundPlay = storytest_play_seconds();
+    int plucksBefore = -1;
+    for (float t = 0.0f; t < 30.5f; t += kStepFrame) {
+        if (plucksBefore < 0 && t >= 29.5f) plucksBefore = g.plucks;
+        g.advanceStarved(kStepFrame / 4.0, kStepFrame);
+        r.timer += kStepFrame;
+        storytest_step_pluck(g.captainRef(1), r, foundPlay);
+    }
+    EXPECT_EQ(plucksBefore, 0) << "29.5 s of play";
+    EXPECT_GE(g.plucks, 1) << "30.5 s of play, under 8 s of the clock";
 }
 
 } // namespace

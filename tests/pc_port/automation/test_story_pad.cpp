@@ -63,15 +63,15 @@ TEST(StoryPadHook, TwoRequestsInAFrameTheFirstWins) {
 TEST(StoryPadHook, TheSameButtonsPrintOnceWithinFiveSeconds) {
     FakeStory g;
     g.switches({{"BRIMWATER_STORY_TEST", "1"}});
-    struct Step {
+    struct Press {
         double after;
         std::uint16_t buttons;
         int linesAfter;
     };
-    const Step steps[] = {
+    const Press steps[] = {
         {0.0, kPadA, 1}, {1.0, kPadA, 1}, {1.0, kPadB, 2}, {1.0, kPadA, 3}, {5.5, kPadA, 4}, {0.1, kPadA | kPadUp, 5},
     };
-    for (const Step& s : steps) {
+    for (const Press& s : steps) {
         g.advance(s.after);
         request_press(s.buttons, "x");
         readPads(g, 3);

@@ -9,6 +9,7 @@
 
 #include "QSystem/Q3D/GDBase.h"
 #include "QSystem/Q3D/Q3DRegWriter.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
@@ -23,14 +24,19 @@ uint8_t* buffer() {
 
 void BM_AppendBPLoads(benchmark::State& state) {
     GDList list;
+    double written = 0;
     for (auto _ : state) {
         GDInitDisplayList(&list, buffer(), int(kCapacity));
         GDCurrentList = &list;
         for (uint32_t i = 0; i < kLoads; i++) Q3DWriteBPCommand(0xC0000000u | i);
         benchmark::ClobberMemory();
         GDCurrentList = nullptr;
+        written += double(list.ptr - list.begin);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+    // The list's own write position: a writer that dropped its loads (no
+    // list open, or a full one) moved it less.
+    zbbench::require_work(state, "bytes_written", written / double(state.iterations()), double(kBytes));
 }
 
 void BM_MemcpySameBytes(benchmark::State& state) {
@@ -55,3 +61,7 @@ BENCHMARK(BM_AppendBPLoads);
 BENCHMARK(BM_MemcpySameBytes);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

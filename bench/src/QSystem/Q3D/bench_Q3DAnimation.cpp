@@ -9,8 +9,10 @@
 //   entries; target at most 1x. Its whole step is measured beside them.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -101,6 +103,35 @@ struct Chain {
     }
 };
 
+// The joints one more calculation of `chain` at `frame` wrote, its matrices
+// cleared to not-a-number before it. A second of game time passes before it,
+// so that the smoother's blend after a jump back is over by the next.
+int jointsWritten(Chain& chain, Q3DAnmTransformKey* anm, float frame) {
+    zbtest::fake::q3d::frameTiming().gameSeconds += 1.0;
+    const float one[3] = {1, 1, 1};
+    pc_mtx34 base;
+    pc_mtx_identity(base);
+    for (pc_mtx34& m : chain.matrices) m[0][3] = std::numeric_limits<float>::quiet_NaN();
+    anm->frame = frame;
+    chain.tree.calcMatrices(&chain.buffer, one, base);
+    int written = 0;
+    for (const pc_mtx34& m : chain.matrices) written += std::isfinite(m[0][3]) ? 1 : 0;
+    return written;
+}
+
+// The joints whose matrix the animation moves between two of its frames.
+int jointsMoved(Chain& chain, Q3DAnmTransformKey* anm) {
+    constexpr size_t kFloats = sizeof(pc_mtx34) / sizeof(float);
+    jointsWritten(chain, anm, 0.0f);
+    std::vector<float> first(chain.matrices.size() * kFloats);
+    std::memcpy(first.data(), chain.matrices.data(), first.size() * sizeof(float));
+    jointsWritten(chain, anm, 20.0f);
+    int moved = 0;
+    for (size_t i = 0; i < chain.matrices.size(); ++i)
+        moved += std::memcmp(&first[i * kFloats], chain.matrices[i], sizeof(pc_mtx34)) != 0 ? 1 : 0;
+    return moved;
+}
+
 void BM_Q3DCalc50JointsKeyAnimation(benchmark::State& state) {
     static KeyAnimation anm;
     Chain chain;
@@ -121,6 +152,11 @@ void BM_Q3DCalc50JointsKeyAnimation(benchmark::State& state) {
         benchmark::DoNotOptimize(chain.matrices.data());
     }
     state.SetItemsProcessed(state.iterations() * kJoints);
+    // The tree's own output: every joint's matrix written, and the key
+    // animation's frames moving them (a calculation that left the fixed
+    // transforms in place would write the same matrices at every frame).
+    if (!zbbench::require_work(state, "joints_calculated", jointsWritten(chain, anm.get(), 0.0f), kJoints)) return;
+    zbbench::require_work(state, "joints_moved", jointsMoved(chain, anm.get()), kJoints / 2.0);
 }
 
 void BM_Plain50Matrices(benchmark::State& state) {
@@ -163,10 +199,24 @@ Q3DMtxBuffer* filledSmoother() {
 void BM_SmootherLookup(benchmark::State& state) {
     Q3DMtxBuffer* buffers = filledSmoother();
     uint32_t i = 0;
+    double found = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(q3dSmootherHolds(&buffers[(i >> 6) & (kBuffers - 1)], uint16_t(i & (kPerBuffer - 1))));
+        const bool holds = q3dSmootherHolds(&buffers[(i >> 6) & (kBuffers - 1)], uint16_t(i & (kPerBuffer - 1)));
+        benchmark::DoNotOptimize(holds);
+        found += holds ? 1 : 0;
         i += 37;
     }
+    // Every joint looked up is one the table was filled with: a lookup that
+    // missed ended its probe early.
+    zbbench::require_work(state, "joints_found", found / double(state.iterations()), 1.0);
+}
+
+// The joints of the 64 x 64 the smoother keeps an entry for.
+double jointsHeld(const Q3DMtxBuffer* buffers) {
+    double held = 0;
+    for (int b = 0; b < kBuffers; b++)
+        for (int j = 0; j < kPerBuffer; j++) held += q3dSmootherHolds(&buffers[b], uint16_t(j)) ? 1 : 0;
+    return held;
 }
 
 // The whole step for a joint whose animation plays on: lookup, checks and
@@ -192,6 +242,9 @@ void BM_SmootherStep(benchmark::State& state) {
         i += 37;
     }
     Q3DMtxCalc::sMtxBuffer = nullptr;
+    // The steps kept every joint's pose: a step that dropped its entry (or
+    // never made one) leaves the table short.
+    zbbench::require_work(state, "joints_kept", jointsHeld(buffers), double(kBuffers * kPerBuffer));
 }
 
 struct MapEntry {

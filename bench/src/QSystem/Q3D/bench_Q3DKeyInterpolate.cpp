@@ -4,11 +4,13 @@
 // 4096 times spread over it and past its ends.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "QSystem/Q3D/Q3DKeyInterpolate.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
@@ -59,12 +61,25 @@ float plainHermite(float x, const Q3DAnmKeyTable& table, const T* keys) {
            float(a[stride - 1]) * d * (u3 - 2 * u2 + u) + float(b[2]) * d * (u3 - u2);
 }
 
+// The samples of the last pass whose value is the curve's: the plain
+// evaluation's within a thousandth of the keys' range. A curve that answered
+// a constant, or walked to the wrong segment, agrees at few of them.
+template <typename T, typename Evaluate>
+double samplesOnTheCurve(const Track& t, const T* keys, Evaluate evaluate) {
+    double agreed = 0;
+    for (float x : t.times) agreed += std::fabs(evaluate(x) - plainHermite(x, t.table, keys)) <= 2.0f ? 1 : 0;
+    return agreed;
+}
+
 void BM_Q3DKeyInterpolate(benchmark::State& state) {
     const Track& t = track(uint32_t(state.range(0)));
     for (auto _ : state) {
         for (float x : t.times) benchmark::DoNotOptimize(Q3DKeyInterpolate(x, t.table, t.keys.data()));
     }
     state.SetItemsProcessed(state.iterations() * kSamples);
+    const double agreed =
+        samplesOnTheCurve(t, t.keys.data(), [&](float x) { return Q3DKeyInterpolate(x, t.table, t.keys.data()); });
+    zbbench::require_work(state, "keys_evaluated", agreed, kSamples * 0.99);
 }
 
 void BM_PlainHermiteFloat(benchmark::State& state) {
@@ -81,6 +96,9 @@ void BM_Q3DKeyInterpolateS16(benchmark::State& state) {
         for (float x : t.times) benchmark::DoNotOptimize(Q3DKeyInterpolateS16(x, t.table, t.keys16.data()));
     }
     state.SetItemsProcessed(state.iterations() * kSamples);
+    const double agreed = samplesOnTheCurve(t, t.keys16.data(),
+                                            [&](float x) { return Q3DKeyInterpolateS16(x, t.table, t.keys16.data()); });
+    zbbench::require_work(state, "keys_evaluated", agreed, kSamples * 0.99);
 }
 
 void BM_PlainHermiteS16(benchmark::State& state) {
@@ -98,3 +116,7 @@ BENCHMARK(BM_Q3DKeyInterpolateS16)->Arg(0)->Arg(1);
 BENCHMARK(BM_PlainHermiteS16)->Arg(0)->Arg(1);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] { return std::vector<zbbench::Ratio>{}; });
+}

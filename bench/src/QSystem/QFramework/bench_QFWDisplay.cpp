@@ -30,15 +30,21 @@ std::int64_t nowNs() {
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// A frame that lasted at least this share of the period waited for its
+// deadline; a wait that returned at once lasts only the loop's own time.
+constexpr double kWaitedShare = 0.9;
+
 struct Periods {
     double sumUs = 0;
     double minUs = 1e30;
     int count = 0;
+    int waited = 0;
     void add(std::int64_t ns) {
         const double us = double(ns) / 1000.0;
         sumUs += us;
         if (us < minUs) minUs = us;
         ++count;
+        if (double(ns) >= kWaitedShare * double(kPeriodNs)) ++waited;
     }
 };
 
@@ -91,6 +97,10 @@ void BM_TimePacedFrameWaits(benchmark::State& state) {
     state.counters["plain_min_us"] = plain.minUs;
     state.counters["mean_ratio"] = oursMean / plainMean;
     QFWDisplay::destroyManager();
+    // The frames the display's wait held to their period: a display that
+    // lost its pacing (no ticks per frame) returns at once, and its mean
+    // period would be the loop's own.
+    zbbench::require_work(state, "frames_paced", ours.waited, kRounds * kFramesPerRound * 0.95);
 }
 
 } // namespace

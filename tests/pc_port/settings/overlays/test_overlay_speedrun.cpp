@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hooks/settings.h"
+#include "pc_port/bramlow_stubs/os/play_clock.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/settings/glass/glass_text.h"
@@ -220,6 +221,29 @@ TEST_F(OverlayTest, PlayTickRunsEachCheckAtItsOwnPaceAndMarksPlay) {
     EXPECT_FALSE(overlay_in_play()) << "250 ms after the last play tick";
 }
 
+// An unpaced run's checks and play mark go by the frames' game time: ten
+// frames of 0.1 s run the 1 s checks once more however long the host's tick
+// says they took, and a starved frame is still play.
+TEST_F(OverlayTest, InAnUnpacedRunThePlayTickGoesByThePlayClock) {
+    pc_os_set_play_clock_for_tests(true);
+    pc_os_advance_play_clock(1.0f);
+    g_world.nowMs = 5000;
+    for (int frame = 0; frame <= 10; ++frame) {
+        overlay_play_tick();
+        g_world.nowMs += 5000; // each frame starved on the host's tick
+        pc_os_advance_play_clock(0.1f);
+    }
+    const bool inPlay = overlay_in_play();
+    pc_os_advance_play_clock(0.25f);
+    const bool afterPlay = overlay_in_play();
+    pc_os_set_play_clock_for_tests(false);
+    EXPECT_EQ(g_overlay.cheatPolls, 2) << "at 1 s and 2 s of play";
+    EXPECT_EQ(g_overlay.idleUpdates, 6) << "every 200 ms of play";
+    EXPECT_EQ(g_overlay.achChecks, 2);
+    EXPECT_TRUE(inPlay) << "0.1 s of play after the last tick";
+    EXPECT_FALSE(afterPlay) << "0.35 s of play after the last tick";
+}
+
 TEST_F(OverlayTest, IdleCounterStandsAtItsCornerAndHidesOutOfPlay) {
     const struct {
         int32_t w, h, size;
@@ -269,7 +293,9 @@ TEST_F(OverlayTest, TheWarningScreensStartLineNamesTheStartKeyUnderThePrompt) {
         pc_input_set_key2(PC_ACTION_START, c.key2);
         char text[96] = "";
         EXPECT_EQ(overlay_start_prompt_text(text, int(sizeof text)), c.text != nullptr) << c.key1 << " " << c.key2;
-        if (c.text) EXPECT_STREQ(text, c.text);
+        if (c.text) {
+            EXPECT_STREQ(text, c.text);
+        }
     }
     pc_input_reset_key_bindings();
     const struct {
