@@ -276,6 +276,10 @@ void EndingState::cleanup(SingleGameSection*) {
     if (mPlayer) mPlayer->stop();
     delete mPlayer;
     mPlayer = nullptr;
+    // The final result's picture panels live on the state's heap; its scene,
+    // closed but not yet ended, would otherwise be drawn once more over the
+    // world map from freed panels.
+    if (Screen::game2DMgr) Screen::game2DMgr->resetSceneMgr();
     mHeap.giveBack();
 }
 

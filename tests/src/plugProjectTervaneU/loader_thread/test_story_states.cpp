@@ -1672,11 +1672,14 @@ TEST_F(StoryStates, TheCompleteEndingGoesOnToTheWorldMap) {
         HCHECK_EQ(playData().mMoney, 800); // the day was banked without new money
         frames(2);
         HCHECK_EQ(stateId(), SGS_Ending);
+        const int resets = screens.sceneResets;
         results().finalResultState = 1;
         frames(1);
         HCHECK_EQ(stateId(), SGS_Select);
         HCHECK_EQ(select.inits, 1);
         HCHECK_EQ(ScriptedMovie::stops, 2); // the movie's end, then the state's cleanup
+        // The closed result's scene ends with the heap its panels live on.
+        HCHECK_EQ(screens.sceneResets, resets + 1);
     });
     EXPECT_CHILD_OK(r);
 }
