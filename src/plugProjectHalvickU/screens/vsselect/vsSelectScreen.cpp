@@ -40,8 +40,6 @@ const char* const kHandicapLayerTags[2][TVsSelectHandicapColumn::kLayers] = {{"P
 const char* const kPortraitTags[2][TVsSelect::kPortraitPanes] = {
     {"Pkebody0", "Pkebody1", "Pkebody2", "Ph_ke", "Pbke0", "Pbke1"},
     {"Pwebody0", "Pwebody1", "Pwebody2", "Ph_we", "Pbwe0", "Pbwe1"}};
-// The portrait panes are placed by their centres.
-constexpr std::uint8_t kCentreBase = 4;
 // The creature counters' ones' and tens' panes of player 1 and player 2.
 const char* const kCreatureDigitTags[2][2] = {{"Prp_f_r", "Prp_f_l"}, {"Prp_f_r1", "Prp_f_l1"}};
 // The win counters' right, left and centre digit panes of player 1 and
@@ -198,7 +196,7 @@ void TVsSelect::loadPanes() {
                                      requirePane(mainScreen, ::Screen::tag(layerTags[2]), kVsScreenSource));
         pods[p] = requirePane(podScreens[p], ::Screen::tag("Nyonyon"), kVsScreenSource);
         landingLights[p] = requirePane(mainScreen, ::Screen::tag(kLandingLightTags[p]), kVsScreenSource);
-        landingLights[p]->setBasePosition(kCentreBase);
+        landingLights[p]->setBasePosition(Q2DPane::kBaseCentre);
         landingLights[p]->hide();
     }
 }
@@ -215,7 +213,8 @@ void TVsSelect::loadPortraits() {
     for (int p = 0; p < 2; ++p) {
         for (int i = 0; i < kPortraitPanes; ++i) {
             portraitPanes[p][i] = requireVsPicture(mainScreen, kPortraitTags[p][i]);
-            portraitPanes[p][i]->setBasePosition(kCentreBase);
+            // The portraits are placed by their centres.
+            portraitPanes[p][i]->setBasePosition(Q2DPane::kBaseCentre);
         }
     }
 }
@@ -411,7 +410,7 @@ void TVsSelect::placeTexts() {
     for (int row = 0; row < kRows; ++row) {
         for (Q2DPane* pane : {static_cast<Q2DPane*>(rowPictures[row]), rowFrames[row]}) {
             pane->setScale(1.0f, 1.0f);
-            pane->setBasePosition(kCentreBase);
+            pane->setBasePosition(Q2DPane::kBaseCentre);
         }
         rowTexts[row]->setAlpha(row == kCursorRow ? cursorTextAlpha : alphaByte(logic.brightness * 255.0f));
     }

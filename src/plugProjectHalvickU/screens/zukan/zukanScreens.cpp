@@ -214,8 +214,9 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, T
             Cell& cell = row.cells[c];
             cell.icon = bookPane(list, names.icon, __LINE__);
             cell.frame = bookPane(list, names.frame, __LINE__);
-            cell.icon->setBasePosition(kMiddleBase);
-            cell.frame->setBasePosition(kMiddleBase);
+            // A cell pops about its middle.
+            cell.icon->setBasePosition(Q2DPane::kBaseCentre);
+            cell.frame->setBasePosition(Q2DPane::kBaseCentre);
             cell.number =
                 setScaleUpCounter2(list, ::Screen::tag(names.digits[0].c_str()), ::Screen::tag(names.digits[1].c_str()),
                                    &cell.numberValue, kCellNumberPlaces, archive);
@@ -275,8 +276,8 @@ void TZukanScreens::bindMain(QUTTexture* model) {
     // (the backdrop and its picture grow and pop about their middles, as
     // the frame over them)
     modelBackdrop = bookPane(main, "Pwinback", __LINE__);
-    modelBackdrop->setBasePosition(kMiddleBase);
-    if (Q2DPicture* backdropPicture = pictureOf(modelBackdrop)) backdropPicture->setBasePosition(kMiddleBase);
+    modelBackdrop->setBasePosition(Q2DPane::kBaseCentre);
+    if (Q2DPicture* backdropPicture = pictureOf(modelBackdrop)) backdropPicture->setBasePosition(Q2DPane::kBaseCentre);
     Z2DScreen::Mgr* modelScreen = effect->search(::Screen::tag("Pmodel_s")) ? effect : main;
     modelSmall = bookPane(modelScreen, "Pmodel_s", __LINE__);
     modelSmall->setAlphaInherited(false, false);

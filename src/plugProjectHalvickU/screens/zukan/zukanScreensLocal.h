@@ -51,9 +51,6 @@ constexpr const char* kNewIconLayout = "newicon.blo";
 constexpr float kNewMarkParkX = -300.0f;
 constexpr float kBookWidth = 640.0f;
 constexpr float kBookHeight = 480.0f;
-// Cells and the model's backdrop grow about their middles: a pop, and a
-// large entry's picture centred across its two rows.
-constexpr std::int32_t kMiddleBase = 4;
 
 const char* const kItemRingRows[] = {"Tmenu00", "Tmenu01", "Tmenu02", "Tmenu03", "Tmenu04",
                                      "Tmenu05", "Tmenu07", "Tmenu06", "Tmenu08", "Tmenu09"};
