@@ -675,19 +675,15 @@ enum class CourseIn { Played, TakenOut };
 // not hold, each with the reason the game goes on without it: none.
 inline const std::map<std::string, std::string> kFirstAreaLacks = {};
 
-// What a new file's first day in the first area asks for beyond that: the
-// disc lists the first day's cutscenes and the next morning's without their
-// archives, so each ends at once. The game has no road for a listed scene
-// without its archive but this one: given one-frame scripts, the day-one
-// autopilot's first day ends with no Zibbi left and the next morning's
-// Onion steps come late, so the runs keep them out until they are retimed.
+// What a new file's first day in the first area asks for beyond that: its
+// cutscenes are on the disc, the next morning's in-and-out scenes are listed
+// without their archives, so each ends at once. Played with a one-frame
+// script, the red one leaves the saved squad's case two Zibbis short of its
+// count by the throw, so they stay out until that case is retimed.
 inline std::map<std::string, std::string> first_day_lacks() {
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    const auto unscripted = [&](const char* folder) {
+    for (const char* folder : sample_day_one::kNextDayCutscenes)
         lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without an archive: it ends at once";
-    };
-    for (const char* folder : sample_day_one::kCutscenes) unscripted(folder);
-    for (const char* folder : sample_day_one::kNextDayCutscenes) unscripted(folder);
     return lacks;
 }
 

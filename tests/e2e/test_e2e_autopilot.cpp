@@ -82,15 +82,6 @@ std::string ending_appraisal_presses() {
 
 class SampleDiscAutopilot : public TempDirTest {};
 
-// What the first day asks for and the disc does not hold, and the first
-// recovery's archive (the run lists that scene without one).
-std::map<std::string, std::string> day_one_lacks() {
-    std::map<std::string, std::string> lacks = first_day_lacks();
-    lacks[std::string("/user/Dorrit/movie/") + sample_day_one::kFirstRecovery + "/demo.szs"] =
-        "listed without an archive: it ends at once";
-    return lacks;
-}
-
 // ---- the first day's pictures and sound ----
 
 // The day-one run's frames are dumped this often: each screen the checks
@@ -415,7 +406,7 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
          {"no wild red Zibbet", "no Dwarf Spottle alive", "no red Onion on this stage", "still not switched 8 s later",
           "no x04_exp_y 15 s after the kill", "no 15-weight bag", "the bag did not come down", "no treasure"})
         EXPECT_EQ(lines_with(out, gaveUp), "") << out;
-    EXPECT_EQ(missing_beyond(run.disc_log, day_one_lacks()), std::vector<std::string>{})
+    EXPECT_EQ(missing_beyond(run.disc_log, first_day_lacks()), std::vector<std::string>{})
         << "the sample disc lacks these";
     // The new file's first landing is the course's first visit: it reads the
     // course's first-visit file, and the next morning's landing (the file's

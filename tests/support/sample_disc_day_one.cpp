@@ -11,6 +11,7 @@
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
@@ -142,17 +143,27 @@ std::vector<RouteRecord> sample_day_one_route() {
     return route;
 }
 
+// The Dwarf Spottle's enemy type.
+constexpr int kKoderedeType = 1;
+
 std::vector<SampleDiscFile> sample_day_one_files() {
     const std::string movies = day_one_movie_list(false);
     std::vector<SampleDiscFile> files = {
         {std::string("user/Yovan/sample/nonloop/") + sample_day_one::kOneOffFile,
          generator_bytes(
              {wild_zibbi_generator("wild reds", kRedColour, sample_day_one::kWildReds, sample_day_one::kWildRedsAt),
-              sleeping_red_onion(), paper_bag(), own_treasure()})},
+              sleeping_red_onion(), paper_bag(), own_treasure(),
+              enemy_generator("first dwarf spottle", kKoderedeType, sample_day_one::kFirstSpottleAt[0],
+                              sample_day_one::kFirstSpottleAt[1], 0.0f)})},
         {kSampleRoutePath, day_one_route()},
         {kPelletListPath, sample_pellet_list({own_treasure_look()})},
         {kSampleMovieListPath, {movies.begin(), movies.end()}}};
     add_down_floor_folder(files);
+    for (const char* folder : sample_day_one::kCutscenes) files.push_back(sample_contentless_scene_file(folder));
+    // The first recovery is listed only where a run lays its own list over
+    // (listed on the shared disc it would end every test boot's day at its
+    // first treasure); its archive is on the disc for that list.
+    files.push_back(sample_contentless_scene_file(sample_day_one::kFirstRecovery));
     return files;
 }
 

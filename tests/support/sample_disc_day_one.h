@@ -1,17 +1,19 @@
 // What the first day of a new story file finds on the sample disc's first
 // area beyond the course's own generators, in the course's one-off file for
 // day 1 (a non-repeating day-range file of the course list, days 0 to 0):
-// a group of wild red Zibbet near the red Onion, the red Onion asleep, the
+// a group of wild red Zibbet near the red Onion, a Dwarf Spottle of its own,
+// the red Onion asleep, the
 // first day's paper bag (the down floors' folder and a bag needing 15
 // Zibbet, in the empty corner on a waypoint of its own) and day 1's own
 // treasure, "denchi_1_red", which joins the pellet list after the disc's
 // treasures. A test boot's game has spent its one-off files (the test boot
 // marks them), so it meets none of this: what a test boot plays, and the
 // random draws it makes, stay as they were. The movie list gains the first
-// day's story cutscenes and the in-and-out scenes a loaded next day opens
-// with, each without a script (listed, a cutscene starts and ends, and the
-// game goes on from its end as after the scene); each waits on a story flag
-// a test boot has set.
+// day's story cutscenes, each with a one-frame script of its own (it plays,
+// ends at its first frame, and the game goes on from its end as after the
+// scene), and the in-and-out scenes a loaded next day opens with, without a
+// script (listed, a scene starts and ends at once); each waits on a story
+// flag a test boot has set.
 #pragma once
 
 #include <string>
@@ -27,6 +29,11 @@ namespace sample_day_one {
 // The wild reds stand between the captain's start and the red Onion.
 inline constexpr float kWildRedsAt[2] = {40, 90};
 inline constexpr int kWildReds = 5;
+// The first day's own Dwarf Spottle (x, z): between the wild reds and the
+// ship, so that the squad's first fight stays in the middle of the course,
+// clear of the creatures the other runs meet by its western edge (whose
+// hatching bugs and rolling rock took the whole first squad over the edge).
+inline constexpr float kFirstSpottleAt[2] = {90, 40};
 // Where the first visit's pellet lies (x, z).
 inline constexpr float kFirstVisitPelletAt[2] = {290, -320};
 // The course list's one-off file for day 1.

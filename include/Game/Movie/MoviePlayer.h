@@ -328,6 +328,8 @@ private:
     void finishEnding();
     void startNextQueued();
     void endActiveMovie();
+    // Every Zibbi, enemy, Onion and pellet leaves cutscene mode.
+    void endCutsceneForAllCreatures();
     void armHeapEnd();
     void emptyHeap();
     void forgetFocus();

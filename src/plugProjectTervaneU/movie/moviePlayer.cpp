@@ -670,6 +670,7 @@ void MoviePlayer::endActiveMovie() {
     // load or begin a movie whose record is gone.
     if (mState == kStateFadeOut || mState == kStateLoading) mState = kStateIdle;
     movieAutoText = false;
+    endCutsceneForAllCreatures();
     gMovie.deferredSkip = false;
     gMovie.pendingFadeIn = false;
     gMovie.coopSkip = false;

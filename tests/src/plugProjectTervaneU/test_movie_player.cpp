@@ -28,6 +28,8 @@
 #include "Game/Movie/MovieSoundCreator.h"
 #include "Game/Pellets/Pellet.h"
 #include "Game/Pellets/PelletState.h"
+#include "Game/Zibbi/Zibbi.h"
+#include "Game/Zibbi/ZibbiMgr.h"
 #include "LoadResource.h"
 #include "ParticleMgr.h"
 #include "QSystem/QParticle/QPAEmitter.h"
@@ -222,6 +224,32 @@ TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
         HCHECK_EQ(ends.lastValue, 7u);
         HCHECK_EQ(player.heap->getTotalFreeSize(), player.heapFreeAtCreate);
     });
+}
+
+// Whatever the game put into cutscene mode for a movie (the first squad's
+// scene takes every living Zibbi) plays on once the movie ends, whether it
+// ran to its end or was stopped, though its script names no actor.
+TEST_F(MoviePlayerTest, TheMoviesEndGivesEveryZibbiBackToPlay) {
+    writeMovie(tree, "x02_watch_red_zibbet", 3);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "played to its end");
+        inPlayerWorld({"x02_watch_red_zibbet"}, [stopped] {
+            Game::ZibbiMgr pool(2);
+            Game::zibbiMgr = &pool;
+            Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+            Game::Zibbi* held = pool.birth(nullptr);
+            HCHECK(held != nullptr);
+            held->startMovie(false);
+            MoviePlayer player;
+            HCHECK_EQ(player.play(Game::MoviePlayArg("x02_watch_red_zibbet", Vector3f(), 0.0f)), MoviePlayer::kStarted);
+            for (int i = 0; i < 3; ++i) player.update(nullptr, nullptr);
+            HCHECK(held->isMovieActor());
+            if (stopped) player.stop();
+            runToIdle(player, nullptr);
+            HCHECK(!held->isMovieActor());
+            Game::zibbiMgr = nullptr;
+        });
+    }
 }
 
 // A section that counts the fade-ins it is asked for.
