@@ -6,7 +6,10 @@
 
 #include "gameFlow.h"
 #include "pc_port/host/pc_input.h"
+#include "Game/CellPyramid.h"
 #include "Game/Items/ItemOnyon.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "Radar.h"
 #include "tests/support/present_2d_recorder.h"
 
@@ -928,6 +931,60 @@ TEST_F(StoryStates, TheDayEndClosesTheShipsPod) {
         ItemOnyon::mgr = nullptr;
         HCHECK_EQ(int(ship.shipState), int(Onyon::ShipClosed));
         HCHECK_EQ(ship.mAnimSpeed, 0.0f);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A carcass pool of a few slots, the only kind of the pellet manager.
+struct FewCarcasses : PelletCarcass::Mgr {
+    void allocPool() override { buildPool(3); }
+};
+
+// What lies about the field goes with the day; what the Zibbis carry stays
+// theirs, out of a pool that starts the night empty.
+TEST_F(StoryStates, TheDayEndRemovesThePelletsNobodyCarriesAndEmptiesThePools) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        captureAt(SGS_MainResult);
+        PelletMgr pellets;
+        auto* carcasses = new FewCarcasses;
+        carcasses->allocPool();
+        pellets.mMgrs[0] = carcasses;
+        pellets.mMgrCount = 1;
+        pelletMgr = &pellets;
+        Pellet* lying[2] = {carcasses->birth(), carcasses->birth()};
+        Pellet* carried = carcasses->birth();
+        for (Pellet* p : {lying[0], lying[1], carried}) p->setAlive(true);
+        carried->mCarried = true;
+        DayEndArg arg(1);
+        enter(SGS_DayEnd, &arg);
+        HCHECK(!lying[0]->isAlive() && !lying[1]->isAlive());
+        HCHECK(carried->isAlive());
+        HCHECK_EQ(carcasses->getUsedCount(), 0);
+        HCHECK_EQ(carcasses->getNextAlive(0), carcasses->getPoolEnd());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The take-off empties the creature cells before the enemies go; the
+// sunset's start leaves them.
+TEST_F(StoryStates, TheTakeOffEmptiesTheCreatureCells) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        captureAt(SGS_MainResult);
+        CellPyramid pyramid;
+        pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+        cellPyramid = &pyramid;
+        DayEndArg arg(1);
+        enter(SGS_DayEnd, &arg);
+        const uint32_t built = pyramid.mGeneration;
+        MovieConfig movie;
+        movie.setFolder("s06_dayend_zibbetzero");
+        section.onMovieStart(&movie, 0, 0);
+        HCHECK_EQ(pyramid.mGeneration, built);
+        movie.setFolder("s21_dayend_takeoff");
+        section.onMovieStart(&movie, 0, 0);
+        HCHECK(pyramid.mGeneration != built);
     });
     EXPECT_CHILD_OK(r);
 }
