@@ -2,6 +2,7 @@
 // and the five ways a floor ends (the hole, the geyser, both captains down,
 // no creatures left, giving up), with the loss of a failed expedition's haul.
 #include <cstring>
+#include <vector>
 
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
@@ -12,12 +13,18 @@
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/PlayData/GameStat.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiStates/Panic.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/hooks/plugProjectHalvickU.h"
@@ -63,6 +70,55 @@ void revealCaptainsRooms() {
     for (void* c = naviMgr->getStart(); c != naviMgr->getEnd(); c = naviMgr->getNext(c)) {
         Navi* navi = naviMgr->get(c);
         if (navi && navi->isAlive()) cave_gen_reveal_at(navi->getPosition());
+    }
+}
+
+// The live Zibbis of the field, listed before any of them is killed.
+std::vector<Zibbi*> liveZibbis() {
+    std::vector<Zibbi*> live;
+    if (!zibbiMgr) return live;
+    for (int i = 0; i < zibbiMgr->capacity; ++i)
+        if (zibbiMgr->freeFlags[i] == 0 && zibbiMgr->objects[i].isAlive()) live.push_back(&zibbiMgr->objects[i]);
+    return live;
+}
+
+void startFreeAction(Zibbi& zibbi) {
+    if (zibbi.mBrain) zibbi.mBrain->start(ZibbiAI::ACT_Free, nullptr);
+}
+
+// Giving up: nobody holds on to anything, and the squad breaks up.
+void releaseEveryone() {
+    for (int index = 0; index < 2; ++index)
+        if (Navi* navi = naviByIndex(index)) navi->endStick();
+    for (Zibbi* zibbi : liveZibbis()) {
+        zibbi->endStick();
+        startFreeAction(*zibbi);
+    }
+}
+
+// A captain is down: every Zibbi runs about in fright through his cutscene.
+void frightenEveryone() {
+    for (Zibbi* zibbi : liveZibbis()) {
+        startFreeAction(*zibbi);
+        zibbi->startMovie(false);
+        PanicStateArg fright(ZibbiPanicState::kFright);
+        zibbi->changeState(Zibbi::kStatePanic, &fright);
+    }
+}
+
+// With both captains down the Zibbis still about the floor die there (those
+// held, swallowed or dying already go their own way); each of the player's
+// counts as a death.
+constexpr int kLastStandingState = Zibbi::kStateHanged;
+void killStandingZibbis() {
+    for (Zibbi* zibbi : liveZibbis()) {
+        if (zibbi->getStateID() > kLastStandingState) continue;
+        if (zibbi->countsDeath()) {
+            DeathMgr::inc(DeathMgr::Killed);
+            DeathMgr::inc(DeathMgr::TotalSlot);
+        }
+        ZibbiKillArg arg(ZibbiMgr::kQuietKill);
+        zibbi->kill(&arg);
     }
 }
 
@@ -204,6 +260,7 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
         Onyon* ship = pod();
         if (!ship) QUTException::panic(kSingleGS_CaveSourceFile, __LINE__, "no pod demo 12");
         playStoryMovie("s12_cv_giveup", true, ship->getPosition(), ship->getFaceDir());
+        releaseEveryone();
         return;
     }
     default: QUTException::panic(kSingleGS_CaveSourceFile, __LINE__, "Illegal return value %d.", result);
@@ -280,7 +337,7 @@ void CaveState::bothCaptainsDown(SingleGameSection* section) {
         section->requestExit();
         return;
     }
-    if (zibbiMgr) zibbiMgr->killAllZibbis();
+    killStandingZibbis();
     toCaveResult(this, section, 2);
 }
 
@@ -288,6 +345,7 @@ void CaveState::onMovieCommand(SingleGameSection* section, int command) {
     if (command != 0 || mLossApplied) return;
     const bool kestoDown = playing.is("s03_kestodown");
     if (kestoDown && (playData().mKestorDown & 3) == 0) return;
+    if (kestoDown) frightenEveryone();
     loseExpeditionHaul(section);
     mLossApplied = true;
 }
