@@ -7,6 +7,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemZibbihead.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Map/RoomMapMgr.h"
 #include "Game/Cave/CaveInfo.h"
@@ -119,6 +120,24 @@ void killStandingZibbis() {
         }
         ZibbiKillArg arg(ZibbiMgr::kQuietKill);
         zibbi->kill(&arg);
+    }
+}
+
+// The give-up's cutscene takes the Zibbis hanging on in the water with it.
+void takeHangersIntoTheCutscene() {
+    for (Zibbi* zibbi : liveZibbis())
+        if (!zibbi->isStickTo() && zibbi->getStateID() == Zibbi::kStateWaterHanged) zibbi->startMovie(false);
+}
+
+// Sprouts still in the ground stay behind on a floor given up: each is a
+// Zibbi lost.
+void countPlantedSproutsLost() {
+    if (!ItemZibbihead::mgr) return;
+    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i) {
+        ItemZibbihead::Item* sprout = ItemZibbihead::mgr->getUsed(i);
+        if (!sprout || !sprout->isAlive()) continue;
+        DeathMgr::inc(DeathMgr::Killed);
+        DeathMgr::inc(DeathMgr::TotalSlot);
     }
 }
 
@@ -287,6 +306,7 @@ void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, u
     if (Screen::game2DMgr) Screen::game2DMgr->setMovieHudFlags();
     if (movie->is("s05_zibbetzero") && Screen::game2DMgr) Screen::game2DMgr->openGameOver(4);
     if (movie->is("s09_holein") || movie->is("s0C_cv_escape")) clearStageTimer();
+    if (movie->is("s12_cv_giveup")) takeHangersIntoTheCutscene();
 }
 
 void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
@@ -318,6 +338,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
     } else if (movie->is("s12_cv_giveup")) {
         if (moviePlayer) moviePlayer->clearQueue();
         clearStageTimer();
+        countPlantedSproutsLost();
         storeCreatures();
         toCaveResult(this, section, 4);
     }

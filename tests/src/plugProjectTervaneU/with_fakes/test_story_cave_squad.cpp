@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "Controller.h"
 #include "Game/TPositionObject.h"
 #include "Game/Items/ItemCave.h"
 #include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemZibbihead.h"
 #include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/Navi/NaviState.h"
@@ -414,9 +416,11 @@ TEST_F(CaveSquadTest, CaptainsDownFrightenTheSquadAndWithBothDownTheStandingDieC
 }
 
 // Giving up lets go of everything: the squad breaks up as the cutscene
-// starts at the ship.
-TEST_F(CaveSquadTest, GivingUpBreaksTheSquadUp) {
+// starts at the ship, which takes the Zibbis hanging on in the water with
+// it; as it ends, every sprout still planted is a Zibbi lost.
+TEST_F(CaveSquadTest, GivingUpBreaksTheSquadUpAndLosesThePlantedSprouts) {
     Game::Zibbi& follower = member(first, Game::Zibbi::Blue);
+    Game::Zibbi& hanging = member(nullptr, Game::Zibbi::Red);
     auto& cave = install(new Game::SingleGame::CaveState);
     section.mFsm->transit(&section, Game::SingleGame::SGS_Cave, nullptr);
     Game::ItemOnyon::Mgr onions;
@@ -430,6 +434,21 @@ TEST_F(CaveSquadTest, GivingUpBreaksTheSquadUp) {
     Game::ItemOnyon::mgr = nullptr;
     EXPECT_STREQ(movies.mLastName, "s12_cv_giveup");
     EXPECT_EQ(follower.getCurrActionID(), Game::Zibbi::kActionFree);
+    hanging.mFsm->transitUnchecked(&hanging, Game::Zibbi::kStateWaterHanged, nullptr);
+    Game::MovieConfig giveUp;
+    giveUp.setFolder("s12_cv_giveup");
+    section.onMovieStart(&giveUp, 0, 0);
+    EXPECT_TRUE(hanging.isMovieActor());
+    EXPECT_FALSE(follower.isMovieActor());
+    auto sprouts = std::make_unique<Game::ItemZibbihead::Mgr>();
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    for (int i = 0; i < 3; ++i) sprouts->birth()->setAlive(i != 2);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    Game::ItemZibbihead::mgr = sprouts.get();
+    const int deaths = Game::DeathMgr::getCave(Game::DeathMgr::Killed);
+    section.onMovieDone(&giveUp, 0, 0);
+    Game::ItemZibbihead::mgr = nullptr;
+    EXPECT_EQ(Game::DeathMgr::getCave(Game::DeathMgr::Killed), deaths + 2);
 }
 
 } // namespace
