@@ -209,6 +209,10 @@ struct SideBars {
     float leftFrom = 0.0f, leftTo = 0.0f, rightFrom = 0.0f, rightTo = 0.0f;
 };
 SideBars worldMapSideBars(float width, float wideFactor);
+// The line the world map prints when the section heap's free size at its
+// set-up differs from the set-up before (both known): what went, then both
+// sizes; false with nothing to print.
+bool worldMapHeapChange(uint32_t previous, uint32_t current, char (&line)[48]);
 // The play data as the world map shows it; each open area's news is taken.
 WorldMap::PlayFacts worldMapFacts();
 // The sound scene kind the world map is heard in for the courses' bits.

@@ -2,22 +2,30 @@
 // and the five ways a floor ends (the hole, the geyser, both captains down,
 // no creatures left, giving up), with the loss of a failed expedition's haul.
 #include <cstring>
+#include <vector>
 
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemZibbihead.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Map/RoomMapMgr.h"
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/PlayData/GameStat.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiStateArgs.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiStates/Panic.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/hooks/plugProjectHalvickU.h"
@@ -63,6 +71,73 @@ void revealCaptainsRooms() {
     for (void* c = naviMgr->getStart(); c != naviMgr->getEnd(); c = naviMgr->getNext(c)) {
         Navi* navi = naviMgr->get(c);
         if (navi && navi->isAlive()) cave_gen_reveal_at(navi->getPosition());
+    }
+}
+
+// The live Zibbis of the field, listed before any of them is killed.
+std::vector<Zibbi*> liveZibbis() {
+    std::vector<Zibbi*> live;
+    if (!zibbiMgr) return live;
+    for (int i = 0; i < zibbiMgr->capacity; ++i)
+        if (zibbiMgr->freeFlags[i] == 0 && zibbiMgr->objects[i].isAlive()) live.push_back(&zibbiMgr->objects[i]);
+    return live;
+}
+
+void startFreeAction(Zibbi& zibbi) {
+    if (zibbi.mBrain) zibbi.mBrain->start(ZibbiAI::ACT_Free, nullptr);
+}
+
+// Giving up: nobody holds on to anything, and the squad breaks up.
+void releaseEveryone() {
+    for (int index = 0; index < 2; ++index)
+        if (Navi* navi = naviByIndex(index)) navi->endStick();
+    for (Zibbi* zibbi : liveZibbis()) {
+        zibbi->endStick();
+        startFreeAction(*zibbi);
+    }
+}
+
+// A captain is down: every Zibbi runs about in fright through his cutscene.
+void frightenEveryone() {
+    for (Zibbi* zibbi : liveZibbis()) {
+        startFreeAction(*zibbi);
+        zibbi->startMovie(false);
+        PanicStateArg fright(ZibbiPanicState::kFright);
+        zibbi->changeState(Zibbi::kStatePanic, &fright);
+    }
+}
+
+// With both captains down the Zibbis still about the floor die there (those
+// held, swallowed or dying already go their own way); each of the player's
+// counts as a death.
+constexpr int kLastStandingState = Zibbi::kStateHanged;
+void killStandingZibbis() {
+    for (Zibbi* zibbi : liveZibbis()) {
+        if (zibbi->getStateID() > kLastStandingState) continue;
+        if (zibbi->countsDeath()) {
+            DeathMgr::inc(DeathMgr::Killed);
+            DeathMgr::inc(DeathMgr::TotalSlot);
+        }
+        ZibbiKillArg arg(ZibbiMgr::kQuietKill);
+        zibbi->kill(&arg);
+    }
+}
+
+// The give-up's cutscene takes the Zibbis hanging on in the water with it.
+void takeHangersIntoTheCutscene() {
+    for (Zibbi* zibbi : liveZibbis())
+        if (!zibbi->isStickTo() && zibbi->getStateID() == Zibbi::kStateWaterHanged) zibbi->startMovie(false);
+}
+
+// Sprouts still in the ground stay behind on a floor given up: each is a
+// Zibbi lost.
+void countPlantedSproutsLost() {
+    if (!ItemZibbihead::mgr) return;
+    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i) {
+        ItemZibbihead::Item* sprout = ItemZibbihead::mgr->getUsed(i);
+        if (!sprout || !sprout->isAlive()) continue;
+        DeathMgr::inc(DeathMgr::Killed);
+        DeathMgr::inc(DeathMgr::TotalSlot);
     }
 }
 
@@ -204,6 +279,7 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
         Onyon* ship = pod();
         if (!ship) QUTException::panic(kSingleGS_CaveSourceFile, __LINE__, "no pod demo 12");
         playStoryMovie("s12_cv_giveup", true, ship->getPosition(), ship->getFaceDir());
+        releaseEveryone();
         return;
     }
     default: QUTException::panic(kSingleGS_CaveSourceFile, __LINE__, "Illegal return value %d.", result);
@@ -230,6 +306,7 @@ void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, u
     if (Screen::game2DMgr) Screen::game2DMgr->setMovieHudFlags();
     if (movie->is("s05_zibbetzero") && Screen::game2DMgr) Screen::game2DMgr->openGameOver(4);
     if (movie->is("s09_holein") || movie->is("s0C_cv_escape")) clearStageTimer();
+    if (movie->is("s12_cv_giveup")) takeHangersIntoTheCutscene();
 }
 
 void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
@@ -261,6 +338,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
     } else if (movie->is("s12_cv_giveup")) {
         if (moviePlayer) moviePlayer->clearQueue();
         clearStageTimer();
+        countPlantedSproutsLost();
         storeCreatures();
         toCaveResult(this, section, 4);
     }
@@ -280,7 +358,7 @@ void CaveState::bothCaptainsDown(SingleGameSection* section) {
         section->requestExit();
         return;
     }
-    if (zibbiMgr) zibbiMgr->killAllZibbis();
+    killStandingZibbis();
     toCaveResult(this, section, 2);
 }
 
@@ -288,6 +366,7 @@ void CaveState::onMovieCommand(SingleGameSection* section, int command) {
     if (command != 0 || mLossApplied) return;
     const bool kestoDown = playing.is("s03_kestodown");
     if (kestoDown && (playData().mKestorDown & 3) == 0) return;
+    if (kestoDown) frightenEveryone();
     loseExpeditionHaul(section);
     mLossApplied = true;
 }

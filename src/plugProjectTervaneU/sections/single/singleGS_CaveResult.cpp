@@ -11,6 +11,8 @@
 #include "Game/hooks/modes.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "System.h"
 #include "Screen/Game2DMgr.h"
 #include "singleGameStory.h"
 #include "src/plugProjectTervaneU/system/systemFrameTime.h"
@@ -20,6 +22,8 @@ namespace Game::SingleGame {
 namespace {
 
 constexpr const char* kSingleGS_CaveResultSourceFile = "plugProjectTervaneU/singleGS_CaveResult";
+constexpr int kCaveResultScene = 9;
+constexpr uint32_t kCaptureFormat = 4; // 16-bit RGB 5-6-5
 
 // The rows of one list: kinds brought out or lost.
 int listRows(const KindCounter& brought, const KindCounter& lost) {
@@ -79,9 +83,17 @@ void CaveResultState::exec(SingleGameSection* section) {
     if (Screen::game2DMgr) Screen::game2DMgr->update();
 }
 
-// The capture texture comes with the result screen; the job builds the
-// list with its result pictures.
-void CaveResultState::loadJob() { buildList(); }
+// On the state's heap: the section's capture of the whole frame, the list
+// with its result pictures, and the result's sound scene.
+void CaveResultState::loadJob() {
+    QKRHeap* previous = QKRHeap::getCurrentHeap();
+    if (mHeap.heap) mHeap.heap->becomeCurrentHeap();
+    if (const pc_render_mode* mode = System::getRenderMode())
+        mSection->mExtraCaptureTexture = new QUTTexture(mode->fb_width, mode->efb_height, kCaptureFormat);
+    if (previous) previous->becomeCurrentHeap();
+    buildList();
+    ZSGame::ZibSceneMgr::createScene(kCaveResultScene).startMainSeq();
+}
 
 void CaveResultState::buildList() {
     mListedAny = false;
@@ -152,8 +164,12 @@ void CaveResultState::openScreen() {
         QUTException::panic(kSingleGS_CaveResultSourceFile, __LINE__, "cannot open caveresult\n");
 }
 
+// The scene and the capture were made on the state's heap: they go before
+// it does.
 void CaveResultState::cleanup(SingleGameSection* section) {
+    ZSGame::ZibSceneMgr::deleteScene();
     if (PelletCropMemory* cave = playData().mCaveMemory.get()) cave->clear();
+    delete section->mExtraCaptureTexture;
     section->mExtraCaptureTexture = nullptr;
     mResultRows.reset(); // they go with the scratch heap
     releaseScreenRows(mScreenRows);

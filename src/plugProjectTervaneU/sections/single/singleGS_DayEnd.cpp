@@ -2,7 +2,9 @@
 // cutscene plays (the sunset's with its music and the take-off after it),
 // everyone goes into the Onions and the day's results follow.
 #include <cmath>
+#include <vector>
 
+#include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
 #include "Game/Items/ItemOnyon.h"
 #include "Game/Map/MapMgr.h"
@@ -11,6 +13,8 @@
 #include "Game/Navi/NaviMgr.h"
 #include "Game/Navi/NaviState.h"
 #include "efx/TNaviEffect.h"
+#include "Game/Pellets/Pellet.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "Game/PlayData/PlayData.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/TimeMgr.h"
@@ -97,6 +101,17 @@ void closeOnionsForTheNight() {
     }
 }
 
+// Nothing lies about the field overnight: what no Zibbi carries goes, and
+// every kind's pool starts the next scene empty.
+void clearPelletsForTheNight() {
+    if (!pelletMgr) return;
+    std::vector<Pellet*> lying;
+    for (PelletIterator it; !it.isDone(); it.next())
+        if (Pellet* pellet = *it; pellet && !pellet->isCarried()) lying.push_back(pellet);
+    for (Pellet* pellet : lying) pellet->kill(nullptr);
+    pelletMgr->emptyLists();
+}
+
 // The captains stop what they were doing, out of any water's ripples.
 void standCaptainsStill() {
     for (int index = 0; index < 2; ++index) {
@@ -164,6 +179,7 @@ void DayEndState::init(SingleGameSection* section, StateArg* arg) {
         if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
     closeOnionsForTheNight();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
+    clearPelletsForTheNight();
     standCaptainsStill();
 }
 
@@ -215,8 +231,12 @@ void DayEndState::exec(SingleGameSection* section) {
 void DayEndState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
     if (!movie) return;
     // With the take-off the day ends for the enemies too: the night's kinds
-    // go, and the rest no longer count.
-    if (movie->is("s21_dayend_takeoff")) game_enemies_day_ends();
+    // go, and the rest no longer count. The cells are emptied first, so
+    // that no creature finds the leavers there.
+    if (movie->is("s21_dayend_takeoff")) {
+        if (cellPyramid) cellPyramid->clear();
+        game_enemies_day_ends();
+    }
     if (movie->is("s01_dayend")) gatherSquadAtTheShip();
 }
 

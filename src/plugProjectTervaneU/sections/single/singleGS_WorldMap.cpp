@@ -16,11 +16,14 @@
 #include "Game/hooks/settings.h"
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DPrint.h"
+#include "QSystem/QFramework/QFWSystem.h"
 #include "ParticleMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTResFont.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
 #include "hooks/game2d.h"
@@ -426,6 +429,29 @@ void setWorldMapBackground(Q2DPicture* picture) {
 
 Q2DPicture* worldMapBackground() { return singleGSWorldMapView.background; }
 
+bool worldMapHeapChange(uint32_t previous, uint32_t current, char (&line)[48]) {
+    if (previous == 0 || current == 0 || previous == current) return false;
+    std::snprintf(line, sizeof line, "* %d %d %d", int(previous - current), int(previous), int(current));
+    return true;
+}
+
+namespace {
+
+constexpr GXColor kHeapChangeColour = {0xff, 0x37, 0x13, 0xff};
+
+// A map set up on a section heap of another size than the set-up before
+// says so in its corner: what went, then both sizes.
+void drawHeapChange(uint32_t previous, uint32_t current) {
+    char line[48];
+    QUTResFont* font = QFWSystem::getSystemFont();
+    if (!font || !worldMapHeapChange(previous, current, line)) return;
+    Q2DPrint print(font, kHeapChangeColour, kHeapChangeColour);
+    print.setGlyphSize(16.0f, 16.0f);
+    print.print(60.0f, 120.0f, "%s", line);
+}
+
+} // namespace
+
 // The side bars are the state's; the map's four layers take the screen
 // effects' groups between them, from the back to the front.
 void SelectState::draw(SingleGameSection*, Graphics& g) {
@@ -434,6 +460,7 @@ void SelectState::draw(SingleGameSection*, Graphics& g) {
     // After the map: the bars lie outside its screen and set their own port.
     g.orthoGraph.setPort();
     drawSideBars(g);
+    drawHeapChange(mFreePrevious, mFreeAtSetup);
 }
 
 void SelectState::drawMap(Graphics& g) {

@@ -6,7 +6,10 @@
 
 #include "gameFlow.h"
 #include "pc_port/host/pc_input.h"
+#include "Game/CellPyramid.h"
 #include "Game/Items/ItemOnyon.h"
+#include "Game/Pellets/PelletKinds.h"
+#include "Game/Pellets/PelletMgr.h"
 #include "Radar.h"
 #include "tests/support/present_2d_recorder.h"
 
@@ -28,7 +31,9 @@
 #include "Game/ZibSceneMgr.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Stream.h"
+#include "System.h"
 #include "pc_port/bramlow_stubs/os/os_interrupt.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
@@ -932,6 +937,60 @@ TEST_F(StoryStates, TheDayEndClosesTheShipsPod) {
     EXPECT_CHILD_OK(r);
 }
 
+// A carcass pool of a few slots, the only kind of the pellet manager.
+struct FewCarcasses : PelletCarcass::Mgr {
+    void allocPool() override { buildPool(3); }
+};
+
+// What lies about the field goes with the day; what the Zibbis carry stays
+// theirs, out of a pool that starts the night empty.
+TEST_F(StoryStates, TheDayEndRemovesThePelletsNobodyCarriesAndEmptiesThePools) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        captureAt(SGS_MainResult);
+        PelletMgr pellets;
+        auto* carcasses = new FewCarcasses;
+        carcasses->allocPool();
+        pellets.mMgrs[0] = carcasses;
+        pellets.mMgrCount = 1;
+        pelletMgr = &pellets;
+        Pellet* lying[2] = {carcasses->birth(), carcasses->birth()};
+        Pellet* carried = carcasses->birth();
+        for (Pellet* p : {lying[0], lying[1], carried}) p->setAlive(true);
+        carried->mCarried = true;
+        DayEndArg arg(1);
+        enter(SGS_DayEnd, &arg);
+        HCHECK(!lying[0]->isAlive() && !lying[1]->isAlive());
+        HCHECK(carried->isAlive());
+        HCHECK_EQ(carcasses->getUsedCount(), 0);
+        HCHECK_EQ(carcasses->getNextAlive(0), carcasses->getPoolEnd());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The take-off empties the creature cells before the enemies go; the
+// sunset's start leaves them.
+TEST_F(StoryStates, TheTakeOffEmptiesTheCreatureCells) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        captureAt(SGS_MainResult);
+        CellPyramid pyramid;
+        pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+        cellPyramid = &pyramid;
+        DayEndArg arg(1);
+        enter(SGS_DayEnd, &arg);
+        const uint32_t built = pyramid.mGeneration;
+        MovieConfig movie;
+        movie.setFolder("s06_dayend_zibbetzero");
+        section.onMovieStart(&movie, 0, 0);
+        HCHECK_EQ(pyramid.mGeneration, built);
+        movie.setFolder("s21_dayend_takeoff");
+        section.onMovieStart(&movie, 0, 0);
+        HCHECK(pyramid.mGeneration != built);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // ---- the day's results ----
 
 TEST(StoryMainResult, TheMailFollowsTheBraskTotal) {
@@ -1188,6 +1247,22 @@ TEST(StoryWorldMap, SideBarsOnlyOnAWideScreen) {
 // The extras archive in the language folder "/new_screen/fra/" (the screen
 // framework's fake is told so), with the pattern file when `pattern` holds
 // bytes; `raw` in place of an archive when given.
+TEST(StoryWorldMap, TheHeapsChangeIsPrintedOnlyWhenBothSetUpsAreKnownAndDiffer) {
+    const struct {
+        uint32_t previous, current;
+        const char* line;
+    } cases[] = {{0, 5000, nullptr},
+                 {5000, 0, nullptr},
+                 {5000, 5000, nullptr},
+                 {5000, 4200, "* 800 5000 4200"},
+                 {4200, 5000, "* -800 4200 5000"}};
+    for (const auto& c : cases) {
+        char line[48] = "untouched";
+        EXPECT_EQ(worldMapHeapChange(c.previous, c.current, line), c.line != nullptr) << c.previous << " " << c.current;
+        if (c.line) EXPECT_STREQ(line, c.line);
+    }
+}
+
 void writeExtras(const zbtest::AssetsTree& tree, const std::vector<uint8_t>& pattern, const std::string& raw) {
     if (!raw.empty()) {
         tree.write("new_screen/fra/omake.szs", raw);
@@ -1501,6 +1576,37 @@ TEST_F(StoryStates, TheLoadAfterACaveResultStartsWithItsCause) {
             HCHECK(load.load.inCave == 0 && load.load.skip == 1 && load.load.nextFloor == 0);
             HCHECK_EQ(int(load.load.type), cause);
         }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// While a cave's result shows, the section has a capture of the whole
+// frame on the state's heap and the result's own sound scene plays; both
+// go with the state.
+TEST_F(StoryStates, ACavesResultHasTheFramesCaptureAndItsSoundSceneWhileItShows) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& load = captureAt(SGS_Load);
+        fillCaveHaul(1, 0);
+        CaveResultArg arg(1);
+        enter(SGS_CaveResult, &arg);
+        frames(2);
+        const QUTTexture* capture = section.mExtraCaptureTexture;
+        const pc_render_mode* mode = System::getRenderMode();
+        HCHECK(capture && mode);
+        HCHECK_EQ(capture->getWidth(), int(mode->fb_width));
+        HCHECK_EQ(capture->getHeight(), int(mode->efb_height));
+        HCHECK_EQ(capture->getFormat(), 4);
+        const QKRHeap* heap = stateOf<CaveResultState>(SGS_CaveResult).mHeap.heap;
+        const void* at = capture->getHeader();
+        HCHECK(heap && at >= heap->getStartAddr() && at < heap->getEndAddr());
+        const ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+        HCHECK(scene && scene->kind == 9);
+        results().caveResultState = 1;
+        frames(80);
+        HCHECK_EQ(load.inits, 1);
+        HCHECK(section.mExtraCaptureTexture == nullptr);
+        HCHECK(ZSGame::ZibSceneMgr::getCurrentScene() == nullptr);
     });
     EXPECT_CHILD_OK(r);
 }

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "Controller.h"
 #include "Game/TPositionObject.h"
 #include "Game/Items/ItemCave.h"
+#include "Game/Items/ItemOnyon.h"
+#include "Game/Items/ItemZibbihead.h"
+#include "Game/PlayData/BirthDeathMgr.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/Navi/NaviState.h"
 #include "Game/Zibbi/Zibbi.h"
@@ -381,6 +385,70 @@ TEST_F(CaveSquadTest, TheSunsetGathersEveryZibbiAtTheShipBehindTheCaptain) {
         const Vector3f at = zibbi->getPosition();
         EXPECT_LE(std::hypot(at.x - gathering.x, at.z - gathering.z), 50.0f);
     }
+}
+
+// The floor's cutscenes and the squad. A captain down: every Zibbi leaves
+// its action, takes part in his cutscene and runs about in fright. With
+// both down, those still about the floor die there (one in fright already
+// goes its own way), each counted as a death of the cave.
+TEST_F(CaveSquadTest, CaptainsDownFrightenTheSquadAndWithBothDownTheStandingDieCounted) {
+    Game::Zibbi& frightened = member(first, Game::Zibbi::Blue);
+    Game::Zibbi& standing = member(first, Game::Zibbi::Red);
+    install(new Game::SingleGame::CaveState);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_Cave, nullptr);
+    Game::playData().mKestorDown = 1;
+    Game::MovieConfig down;
+    down.setFolder("s03_kestodown");
+    section.onMovieStart(&down, 0, 0);
+    section.onMovieCommand(0);
+    for (Game::Zibbi* zibbi : {&frightened, &standing}) {
+        EXPECT_EQ(zibbi->getStateID(), Game::Zibbi::kStatePanic);
+        EXPECT_EQ(zibbi->getCurrActionID(), Game::Zibbi::kActionFree);
+        EXPECT_TRUE(zibbi->isMovieActor());
+    }
+    standing.mFsm->transitUnchecked(&standing, Game::Zibbi::kStateWalk, nullptr);
+    const int deaths = Game::DeathMgr::getCave(Game::DeathMgr::Killed);
+    Game::playData().mKestorDown = 3;
+    section.onMovieDone(&down, 0, 0);
+    EXPECT_FALSE(standing.isAlive());
+    EXPECT_TRUE(frightened.isAlive());
+    EXPECT_EQ(Game::DeathMgr::getCave(Game::DeathMgr::Killed), deaths + 1);
+}
+
+// Giving up lets go of everything: the squad breaks up as the cutscene
+// starts at the ship, which takes the Zibbis hanging on in the water with
+// it; as it ends, every sprout still planted is a Zibbi lost.
+TEST_F(CaveSquadTest, GivingUpBreaksTheSquadUpAndLosesThePlantedSprouts) {
+    Game::Zibbi& follower = member(first, Game::Zibbi::Blue);
+    Game::Zibbi& hanging = member(nullptr, Game::Zibbi::Red);
+    auto& cave = install(new Game::SingleGame::CaveState);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_Cave, nullptr);
+    Game::ItemOnyon::Mgr onions;
+    Game::Onyon pod;
+    pod.kind = Game::Onyon::kKindPod;
+    onions.firstPodSlot = &pod;
+    Game::ItemOnyon::mgr = &onions;
+    movies.mPlayingCount = 0;
+    game2d().sMenuAnswer = 4;
+    cave.pauseMenuStep(&section);
+    Game::ItemOnyon::mgr = nullptr;
+    EXPECT_STREQ(movies.mLastName, "s12_cv_giveup");
+    EXPECT_EQ(follower.getCurrActionID(), Game::Zibbi::kActionFree);
+    hanging.mFsm->transitUnchecked(&hanging, Game::Zibbi::kStateWaterHanged, nullptr);
+    Game::MovieConfig giveUp;
+    giveUp.setFolder("s12_cv_giveup");
+    section.onMovieStart(&giveUp, 0, 0);
+    EXPECT_TRUE(hanging.isMovieActor());
+    EXPECT_FALSE(follower.isMovieActor());
+    auto sprouts = std::make_unique<Game::ItemZibbihead::Mgr>();
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    for (int i = 0; i < 3; ++i) sprouts->birth()->setAlive(i != 2);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    Game::ItemZibbihead::mgr = sprouts.get();
+    const int deaths = Game::DeathMgr::getCave(Game::DeathMgr::Killed);
+    section.onMovieDone(&giveUp, 0, 0);
+    Game::ItemZibbihead::mgr = nullptr;
+    EXPECT_EQ(Game::DeathMgr::getCave(Game::DeathMgr::Killed), deaths + 2);
 }
 
 } // namespace
