@@ -262,6 +262,9 @@ struct TouchingZibbi : crtest::Probe {
         tree.update();
     }
     ~TouchingZibbi() override { Game::releaseFlockCollision(tree); }
+    // Touched by the item, which is no probe.
+    void collisionCallback(Game::CollEvent& e) override { touchedBy.push_back(e.other); }
+    std::vector<Game::Creature*> touchedBy;
     Game::FlockItemShape shape;
     CollTree tree;
 };
@@ -286,7 +289,8 @@ void checkFlockCollision(ItemT& item, const Vector3f& at, float radius) {
     for (const auto& c : cases) {
         TouchingZibbi zibbi(at + Vector3f(c.off, 0.0f, 0.0f));
         item.checkCollision(&zibbi);
-        EXPECT_EQ(zibbi.heard.size(), c.touched ? 1u : 0u) << c.off;
+        EXPECT_EQ(zibbi.touchedBy, c.touched ? std::vector<Game::Creature*>{&item} : std::vector<Game::Creature*>{})
+            << c.off;
     }
 }
 
