@@ -473,8 +473,12 @@ void bindScreenCopy(Q3DModelData& data, QUTTexture* copy) {
     if (slot) putPictureHeader(const_cast<Q3DTexHeader*>(slot), *copy);
 }
 
+Q3DMaterial* firstMaterial(Q3DModelData& data) {
+    return data.materialTable.count ? data.materialTable.getMaterial(0) : nullptr;
+}
+
 Q3DTexGenBlock* firstTexGens(Q3DModelData& data) {
-    Q3DMaterial* first = data.materialTable.count ? data.materialTable.getMaterial(0) : nullptr;
+    Q3DMaterial* first = firstMaterial(data);
     return first ? first->texGenBlock : nullptr;
 }
 
@@ -490,7 +494,9 @@ const Q3DShapePacket* firstOwnPacket(const Q3DModel& q3d) {
     return q3d.matPackets ? q3d.matPackets[0].initShapePacket : nullptr;
 }
 
-void printPhantomTrace(Q3DModel& q3d, const QUTTexture* copy) {
+// The copy beside texture 0, the graphics layer's record of copies into the
+// copy's pixels, and the first material's own list and its change flags.
+void printCopyTrace(Q3DModel& q3d, const QUTTexture* copy) {
     Q3DModelData& data = *q3d.modelData;
     const QUTImageHeader* h = copy ? copy->getHeader() : nullptr;
     const void* pixels = copy ? static_cast<const void*>(copy->getImage()) : nullptr;
@@ -506,16 +512,18 @@ void printPhantomTrace(Q3DModel& q3d, const QUTTexture* copy) {
         h ? unsigned(h->format) : 0u, image, tex0 ? unsigned(tex0->width) : 0u, tex0 ? unsigned(tex0->height) : 0u,
         tex0 ? unsigned(tex0->format) : 0u, int(pixels && image == pixels), efbCopy, unsigned(hits),
         int(own && own->displayList), unsigned(own ? own->diffFlags : 0u));
-    Q3DMaterial* first = data.materialTable.count ? data.materialTable.getMaterial(0) : nullptr;
-    Q3DTexGenBlock* gens = first ? first->texGenBlock : nullptr;
-    for (uint32_t i = 0; gens && i < gens->getGeneratorCount(); ++i) {
-        const Q3DTexCoordGen* g = gens->getGenerator(i);
-        if (g)
+}
+
+void printTexGenTrace(Q3DTexGenBlock& gens) {
+    for (uint32_t i = 0; i < gens.getGeneratorCount(); ++i)
+        if (const Q3DTexCoordGen* g = gens.getGenerator(i))
             std::printf("[PHANTOM]   texgen%u type=%u src=%u mtx=%u\n", unsigned(i), unsigned(g->func),
                         unsigned(g->source), unsigned(g->matrix));
-    }
-    for (uint32_t i = 0; gens && i < 2; ++i) {
-        const Q3DTexMatrix* m = gens->getMatrix(i);
+}
+
+void printTexMatrixTrace(Q3DTexGenBlock& gens) {
+    for (uint32_t i = 0; i < 2; ++i) {
+        const Q3DTexMatrix* m = gens.getMatrix(i);
         if (!m) continue;
         const auto& r = m->result;
         std::printf(
@@ -525,9 +533,17 @@ void printPhantomTrace(Q3DModel& q3d, const QUTTexture* copy) {
             double(r[0][2]), double(r[0][3]), double(r[1][0]), double(r[1][1]), double(r[1][2]), double(r[1][3]),
             double(r[2][0]), double(r[2][1]), double(r[2][2]), double(r[2][3]));
     }
-    const char* name = data.materialTable.names && data.materialTable.count
-                           ? QUTNameTab(data.materialTable.names).getName(0)
-                           : nullptr;
+}
+
+void printPhantomTrace(Q3DModel& q3d, const QUTTexture* copy) {
+    Q3DModelData& data = *q3d.modelData;
+    printCopyTrace(q3d, copy);
+    if (Q3DTexGenBlock* gens = firstTexGens(data)) {
+        printTexGenTrace(*gens);
+        printTexMatrixTrace(*gens);
+    }
+    Q3DMaterial* first = firstMaterial(data);
+    const char* name = data.materialTable.names && first ? QUTNameTab(data.materialTable.names).getName(0) : nullptr;
     std::printf("[PHANTOM]   mat0=%s tevStages=%u\n", name ? name : "(none)",
                 unsigned(first && first->tevBlock ? first->tevBlock->getStageCount() : 0u));
     std::fflush(stdout);
