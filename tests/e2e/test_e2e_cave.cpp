@@ -749,7 +749,8 @@ TEST_F(SampleDiscCave, TheBlackManRidesThroughTheSquadAndFlicksAZibbiAway) {
     options.padScript = kWhistleSquad;
     options.playFrame = kCavePlayFrame;
     options.env = {{"BRIMWATER_BOOT", "10"},           {"BRIMWATER_LOG_SQUAD", "1"}, {"BRIMWATER_WARP", "boss:99"},
-                   {"BRIMWATER_WARP_AT", kBossWarpAt}, {"BRIMWATER_PHANTOM", "0"},   {"ZIBBET_TEST_SEED", "2"}};
+                   {"BRIMWATER_WARP_AT", kBossWarpAt}, {"BRIMWATER_PHANTOM", "0"},   {"ZIBBET_TEST_SEED", "2"},
+                   {"ZIBBET_PHANTOM_DEBUG", "1"}};
     const GameRun run = play(tmp, inst, "cave-blackman", options);
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
@@ -767,6 +768,13 @@ TEST_F(SampleDiscCave, TheBlackManRidesThroughTheSquadAndFlicksAZibbiAway) {
     // The flicked Zibbi flies off and leaves the squad.
     EXPECT_NE(out.find("[Brimwater] squad: 19 Zibbet follow the captain\n", flicked), std::string::npos)
         << lines_with(out, "[Brimwater] squad");
+    // Its body draws through the screen copy the section takes each frame:
+    // the trace finds the graphics layer's copy in the copy's pixels, tells
+    // the body's texture 0 beside it, and names the body's first material.
+    const std::string traced = lines_with(out, "[PHANTOM] xfb=");
+    EXPECT_NE(traced.find(" | efbCopy=1 hits="), std::string::npos) << traced;
+    EXPECT_NE(traced.find(" | tex0 image="), std::string::npos) << traced;
+    EXPECT_NE(out.find("[PHANTOM]   mat0="), std::string::npos) << lines_with(out, "[PHANTOM]");
     const std::vector<Shot> shots = read_shots(run.dumps, kBlackManRunFrames);
     ASSERT_FALSE(shots.empty());
     const Shot* riding = riderOnTyre(shots, kPhantomDown);

@@ -281,7 +281,9 @@ public:
     bool soundAppeared();
     // Off the boss floor a treasure it carries is not shown on the radar.
     void hideTreasureFromRadar();
-    void notifyCutsceneLanding() { cutscenePending = false; }
+    // Its landing in its playing cutscene: the cutscene's landing is told
+    // once (what the sound scene makes of it is not settled).
+    void notifyCutsceneLanding();
     void shake(int cameraType, int rumbleType);
 
     // --- the pose on the tyre (the model's joint callbacks) ---

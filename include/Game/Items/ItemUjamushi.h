@@ -254,8 +254,10 @@ public:
     // Every member of the swarm takes the state.
     void setMemberStates(uint8_t state);
 
-    // Stands in for a model where a shape is needed.
+    // Stands in for a model where a shape is needed: the collision sphere
+    // rides on it.
     using DummyShape = FlockItemShape;
+    DummyShape mDummyShape{&baseMatrix.m};
 
     // The flock the item draws on: its own pool once born, or one a caller
     // lends it.

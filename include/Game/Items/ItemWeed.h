@@ -115,8 +115,10 @@ public:
     // patch.
     void drawFlock(Viewport* viewport);
 
-    // Stands in for a model where a shape is needed.
+    // Stands in for a model where a shape is needed: the collision sphere
+    // rides on it.
     using DummyShape = FlockItemShape;
+    DummyShape mDummyShape{&baseMatrix.m};
 
     // The flock the item draws on: its own pool once born, or one a caller
     // lends it.

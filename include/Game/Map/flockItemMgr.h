@@ -3,6 +3,7 @@
 // and each viewport's flocks drawn item by item through those models.
 #pragma once
 
+#include "CollInfo.h"
 #include "Game/Items/WorkItemResources.h"
 #include "Game/Items/itemMgr.h"
 #include "SysShape/Model.h"
@@ -21,6 +22,19 @@ public:
 
     pc_mtx34* matrix;
 };
+
+// A flock item's collision tree: one sphere, tagged "root", on its dummy
+// shape with the item's work radius. The tree has no part pool, so the part
+// comes from the heap and goes back to it; a tree built again lets its
+// earlier part go first.
+inline void releaseFlockCollision(CollTree& tree) {
+    delete tree.root;
+    tree.root = nullptr;
+}
+inline void makeFlockCollision(CollTree& tree, FlockItemShape& shape, float radius) {
+    releaseFlockCollision(tree);
+    tree.createSingleSphere(&shape, 0, Sys::Sphere(Vector3f(), radius), nullptr);
+}
 
 template <typename ItemT, int Models>
 class FlockItemMgr : public TNodeItemMgr {

@@ -512,7 +512,10 @@ Item::Item() : FSMItem(kTypeUjamushi) {
     mBoundingSphere = Sys::Sphere(position, kRadius);
 }
 
-Item::~Item() { delete ownFlock; }
+Item::~Item() {
+    releaseFlockCollision(mOwnCollTree);
+    delete ownFlock;
+}
 
 void Item::onInit(CreatureInitArg* arg) {
     if (!arg) QUTException::panic(kItemUjamushiSource, 705, "Z2Assert");
@@ -520,6 +523,7 @@ void Item::onInit(CreatureInitArg* arg) {
     ownFlock = new UjaMgr(clampFlockCount("Ujamushi", static_cast<InitArg*>(arg)->count, kMaxMembers));
     flockMgr = ownFlock;
     setPushable(false);
+    makeFlockCollision(mOwnCollTree, mDummyShape, kRadius);
     mFsm->start(this, FSM::kWait, nullptr);
     setAlive(true);
 }
@@ -538,6 +542,9 @@ void Item::setMemberStates(uint8_t state) {
 
 void Item::onPositionSet() {
     mBoundingSphere = Sys::Sphere(position, kRadius);
+    // The members carry their own matrices, so nothing else places the
+    // dummy shape's: it stands at the item's place, and so does the sphere.
+    baseMatrix.makeT(position);
     if (!ownFlock) return;
     ownFlock->home = mBoundingSphere;
     ownFlock->boundingSphere = mBoundingSphere;

@@ -74,7 +74,10 @@ Item::Item() : FSMItem(kTypeWeed) {
     mBoundingSphere = Sys::Sphere(position, kRadius);
 }
 
-Item::~Item() { delete ownFlock; }
+Item::~Item() {
+    releaseFlockCollision(mOwnCollTree);
+    delete ownFlock;
+}
 
 void Item::onInit(CreatureInitArg* arg) {
     mFsm->start(this, FSM::kWait, nullptr);
@@ -86,6 +89,7 @@ void Item::onInit(CreatureInitArg* arg) {
     ownFlock = new WeedMgr(clampFlockCount("Weed", init->count, kMaxPieces));
     flockMgr = ownFlock;
     setPushable(false);
+    makeFlockCollision(mOwnCollTree, mDummyShape, kRadius);
 }
 
 void Item::doAI() {
@@ -97,6 +101,9 @@ void Item::doAI() {
 
 void Item::onPositionSet() {
     mBoundingSphere = Sys::Sphere(position, kRadius);
+    // The members carry their own matrices, so nothing else places the
+    // dummy shape's: it stands at the item's place, and so does the sphere.
+    baseMatrix.makeT(position);
     if (!ownFlock) return;
     ownFlock->boundingSphere = mBoundingSphere;
     while (Weed* piece = ownFlock->birth()) {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +35,14 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "QSystem/Q3D/GDTexture.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "QSystem/Q3D/Q3DSwapDisplayList.h"
+#include "QSystem/Q3D/Q3DTexture.h"
 #include "Radar.h"
+#include "ZSGame/ZibSceneMgr.h"
+#include "ZSSystem/Seq.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -41,6 +50,7 @@
 #include "tests/src/plugProjectHalvickU/enemy_world.h"
 #include "tests/src/plugProjectHalvickU/joint_model.h"
 #include "tests/src/plugProjectHalvickU/zibbi_touch.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/screen_picture_draw.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
@@ -842,6 +852,167 @@ TEST(BlackMan, ItsCutsceneGoesOnceAndNeverOnTheBossFloor) {
                                            HCHECK_EQ(playData().isDemoFlag(50), c.floor == Floor::First);
                                            moviePlayer = nullptr;
                                        }));
+}
+
+namespace {
+
+// The BlackMan's model with its see-through material: "kage_mat" reads
+// texture 0 through generator 0 on texture matrix 0.
+Q3DModelData* seeThroughModel() {
+    zbtest::ModelFileContents s = halvicktest::jointModelContents(kJoints);
+    const zbtest::ModelFileContents picture = picturetest::pictureModel({"kage"});
+    s.textures = picture.textures;
+    s.textureNames = picture.textureNames;
+    s.materials = picture.materials;
+    s.materials.names = {"kage_mat"};
+    return halvicktest::loadModel(s);
+}
+
+} // namespace
+
+// Entered into the draw lists, its body's material shows the screen copy:
+// the copy is texture 0 of its model data (its header brought to host
+// order), texture matrix 0 projects through the view's camera, and the
+// material's own list (made by the manager's model) is patched this frame. With the trace switched on, the trace names the
+// copy, texture 0, the generators, the texture matrix and the material.
+TEST(BlackMan, ItsBodyShowsTheScreenCopyThroughTheViewsCamera) {
+    EXPECT_CHILD_OK(
+        inChildOnFloor(GAME_MODE_STORY, makeID32("t_01"), 0, [](halvicktest::EnemyWorld&, PlayOnFloor& play) {
+            setenv("ZIBBET_PHANTOM_DEBUG", "1", 1);
+            picturetest::DrawView view(true);
+            QUTTexture frame(64, 32, 4);
+            // The copy's header as the console lays it out, not yet in host order.
+            auto* header = const_cast<QUTImageHeader*>(frame.getHeader());
+            header->width = uint16_t((64 >> 8) | (64 << 8));
+            header->height = uint16_t((32 >> 8) | (32 << 8));
+            header->imageOffset = __builtin_bswap32(header->imageOffset);
+            header->paletteOffset = __builtin_bswap32(header->paletteOffset);
+            header->mark = 0;
+            play.system.mFrameBufferTexture = &frame;
+            Q3DModelData* data = seeThroughModel();
+            HCHECK(data != nullptr);
+            if (!data) return;
+            BM::Mgr mgr(1, 1);
+            mgr.modelData = data;
+            SysShape::Model* body = mgr.createModel();
+            TestMan man(data);
+            man.model = body;
+            man.kageMaterial = 0;
+            const Q3DShapePacket* own = body->q3dModel->matPackets[0].initShapePacket;
+            HCHECK(own && own->displayList && own->displayList->front);
+            if (!own || !own->displayList || !own->displayList->front) return;
+            const Q3DSwapDisplayList& list = *own->displayList;
+            const std::vector<uint8_t> unwritten(list.front, list.front + list.capacity);
+            testing::internal::CaptureStdout();
+            man.onEnterDrawLists();
+            const std::string out = testing::internal::GetCapturedStdout();
+            HCHECK_EQ(frame.getHeader()->mark, QUTImageHeader::kConverted);
+            const Q3DTexHeader* tex0 = data->materialTable.texture->getHeader(0);
+            HCHECK(Q3DTexHeaderData(*tex0, tex0->imageOffset) == frame.getImage());
+            HCHECK_EQ(tex0->width, uint16_t(64));
+            HCHECK_EQ(tex0->height, uint16_t(32));
+            HCHECK(picturetest::effectOf(*data) == view.screenMatrix());
+            // The manager's model gave the material a list of its own, which
+            // this frame's patch wrote.
+            HCHECK_EQ(own->diffFlags, 0x05021200u);
+            HCHECK(std::vector<uint8_t>(list.front, list.front + list.capacity) != unwritten);
+            HCHECK(out.find(" | tex0 image=") != std::string::npos && out.find(" 64x32 fmt=") != std::string::npos);
+            HCHECK(out.find("same=1 |") != std::string::npos);
+            HCHECK(out.find("diff=1 flag=05021200\n") != std::string::npos);
+            HCHECK(out.find("[PHANTOM]   texgen0 type=0 src=0 mtx=30\n") != std::string::npos);
+            HCHECK(out.find("[PHANTOM]   texmtx0 proj=0 info=04 | ") != std::string::npos);
+            HCHECK(out.find("[PHANTOM]   mat0=kage_mat tevStages=") != std::string::npos);
+            man.model = nullptr;
+            delete body;
+        }));
+}
+
+namespace {
+
+// A sequence of the sound scene: its starts and its stops' fades.
+struct CountedSeq final : ZSSystem::SeqBase {
+    CountedSeq() : SeqBase(nullptr, QAISoundInfo{}) {}
+    void startSeq() override { ++starts; }
+    void stopSeq(uint32_t fadeFrames) override { stops.push_back(int(fadeFrames)); }
+    int getSeqType() override { return kBgm; }
+    uint32_t getIdKindBits() override { return 0x80000000u; }
+    QAISound** getHandle() override { return &handle; }
+    void setStartVolume() override {}
+    int starts = 0;
+    std::vector<int> stops;
+    QAISound* handle = nullptr;
+};
+
+// The silent scene's two sequences, the floor's music and the ride's, taken
+// off it again at the end.
+struct SceneMusic {
+    SceneMusic() {
+        ZSGame::ZibSceneMgr::sScene.appendSeq(&floor);
+        ZSGame::ZibSceneMgr::sScene.appendSeq(&ride);
+    }
+    ~SceneMusic() {
+        ZSGame::ZibSceneMgr::sScene.seqMgr.remove(&ride.link);
+        ZSGame::ZibSceneMgr::sScene.seqMgr.remove(&floor.link);
+    }
+    SceneMusic(const SceneMusic&) = delete;
+    SceneMusic& operator=(const SceneMusic&) = delete;
+    CountedSeq floor, ride;
+};
+
+} // namespace
+
+// In "y_04" its tyre's drop stops the floor's music over 5 frames; its first
+// ride after it starts the ride's music, once, unless its cutscene played
+// (whose end starts it) or this is the boss floor. Elsewhere, and in the
+// encyclopedia, neither sequence is touched.
+TEST(BlackMan, InItsCaveTheTyresDropStopsTheFloorMusicAndItsFirstRideStartsItsOwn) {
+    enum class Movie { None, Plays };
+    struct Case {
+        int mode;
+        uint32_t cave;
+        int floor;
+        Movie movie;
+        std::vector<int> floorStops;
+        int rideStarts;
+    };
+    const Case cases[] = {
+        {GAME_MODE_STORY, makeID32("y_04"), 0, Movie::None, {5}, 1},
+        {GAME_MODE_STORY, makeID32("y_04"), 0, Movie::Plays, {5}, 0},
+        {GAME_MODE_STORY, makeID32("y_04"), 2, Movie::None, {5}, 0},
+        {GAME_MODE_STORY, makeID32("t_01"), 0, Movie::None, {}, 0},
+        {GAME_MODE_ENCYCLOPEDIA, makeID32("y_04"), 0, Movie::None, {}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_CHILD_OK(inChildOnFloor(c.mode, c.cave, 1, [c](halvicktest::EnemyWorld& world, PlayOnFloor& play) {
+            play.system.mFlags |= GAMESYS_ACTIVE_PLAY;
+            MoviePlayer player;
+            moviePlayer = c.movie == Movie::Plays ? &player : nullptr;
+            Cave::CaveInfo cave;
+            cave.mParms.mFloorCount.value = 3;
+            play.section.floor = c.floor;
+            RoomMapMgr rooms(&cave);
+            ZSGame::ZibSceneMgr::resetForTest();
+            SceneMusic music;
+            CountedSeq& floorMusic = music.floor;
+            CountedSeq& rideMusic = music.ride;
+            TestMan man(halvicktest::jointModel(kJoints));
+            man.bear();
+            HCHECK(man.getTyre() != nullptr);
+            // The boss floor is told by the floor count of the rooms' cave;
+            // elsewhere the cutscene asks the map's floor height.
+            mapMgr = c.floor == 2 ? static_cast<MapMgr*>(&rooms) : &world.map;
+            man.releaseTyre();
+            HCHECK(floorMusic.stops == c.floorStops);
+            HCHECK_EQ(floorMusic.starts + rideMusic.starts, 0);
+            man.restartTyre();
+            man.restartTyre();
+            HCHECK_EQ(rideMusic.starts, c.rideStarts);
+            HCHECK(rideMusic.stops.empty());
+            HCHECK_EQ(man.musicStarted, c.rideStarts > 0);
+            mapMgr = &world.map;
+            moviePlayer = nullptr;
+            man.tyre = nullptr;
+        }));
 }
 
 // Its stuck check: having moved under 10 in 60 ticks it picks a new

@@ -250,6 +250,56 @@ TEST_F(WeedPatch, GeneratorEntriesOfBothVersionsAndCutOnes) {
     EXPECT_TRUE(panicsWith([&] { kinds.birthFromGenerator(at, rotation, nullptr); }, "Z2Assert"));
 }
 
+// A Zibbi's body: one sphere of radius 10 at its place, alive and touchable.
+struct TouchingZibbi : crtest::Probe {
+    explicit TouchingZibbi(const Vector3f& at)
+        : crtest::Probe(Game::Creature::kTypeZibbi, "Zibbi"), shape(&baseMatrix.m) {
+        placeAtPoint(at);
+        setAlive(true);
+        setCollisionActive(true);
+        collTree = &tree;
+        Game::makeFlockCollision(tree, shape, 10.0f);
+        tree.update();
+    }
+    ~TouchingZibbi() override { Game::releaseFlockCollision(tree); }
+    // Touched by the item, which is no probe.
+    void collisionCallback(Game::CollEvent& e) override { touchedBy.push_back(e.other); }
+    std::vector<Game::Creature*> touchedBy;
+    Game::FlockItemShape shape;
+    CollTree tree;
+};
+
+// A flock item's collision: one "root" sphere of its work radius on its dummy
+// shape, which stands where the item was placed (the members carry their
+// own matrices), so a Zibbi there touches it and one beyond its reach does not.
+template <typename ItemT>
+void checkFlockCollision(ItemT& item, const Vector3f& at, float radius) {
+    CollPart* root = item.collTree ? item.collTree->root : nullptr;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->model, &item.mDummyShape);
+    EXPECT_FALSE(item.mDummyShape.isModel());
+    EXPECT_TRUE(root->tag == makeID32("root"));
+    EXPECT_FLOAT_EQ(root->radius, radius);
+    EXPECT_EQ(root->center, at);
+    item.setCollisionActive(true);
+    const struct {
+        float off;
+        bool touched;
+    } cases[] = {{radius - 5.0f, true}, {radius + 15.0f, false}};
+    for (const auto& c : cases) {
+        TouchingZibbi zibbi(at + Vector3f(c.off, 0.0f, 0.0f));
+        item.checkCollision(&zibbi);
+        EXPECT_EQ(zibbi.touchedBy, c.touched ? std::vector<Game::Creature*>{&item} : std::vector<Game::Creature*>{})
+            << c.off;
+    }
+}
+
+TEST_F(WeedPatch, ItsCollisionSphereStandsAtThePatchWithItsRadius) {
+    const Vector3f at(100, 0, -50);
+    Weed::Item* item = patch(10, 1, at);
+    checkFlockCollision(*item, at, Weed::Item::kRadius);
+}
+
 // --- the swarm ------------------------------------------------------------------
 
 class Swarm : public FlockItems {
@@ -494,6 +544,12 @@ TEST_F(Swarm, MembersStayHomeAndTheSwarmDiesWithItsLast) {
     for (int i = 0; i < flock.capacity; ++i) flock.killFlock(&flock.objects[i]);
     run(item, 1);
     EXPECT_FALSE(item->isAlive());
+}
+
+TEST_F(Swarm, ItsCollisionSphereStandsAtTheSwarmWithItsRadius) {
+    const Vector3f at(-40, 20, 300);
+    Uja::Item* item = swarm(10, at);
+    checkFlockCollision(*item, at, Uja::Item::kRadius);
 }
 
 // "parms.txt": the count, then that many sets; none, or a file cut before

@@ -17,6 +17,7 @@
 #include "Game/CameraMgr.h"
 #include "Game/Enemies/EnemyFunc.h"
 #include "Game/Enemies/EnemySoundObj.h"
+#include "Game/Enemies/FamilyTexOverlay.h"
 #include "Game/GameSystem.h"
 #include "Game/Enemies/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
@@ -32,6 +33,7 @@
 #include "Game/Zibbi/Zibbi.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/Cave/CaveInfo.h"
+#include "Game/ScreenPicture.h"
 #include "ID32.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
@@ -39,7 +41,11 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
+#include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
+#include "QSystem/Q3D/Q3DTexGenBlock.h"
+#include "QSystem/Q3D/Q3DTexMatrix.h"
+#include "QSystem/Q3D/Q3DTexture.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -49,7 +55,9 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx_phantom.h"
 #include "pc_port/texture/texture_registry.h"
+#include "ZSGame/ZibSceneMgr.h"
 #include "ZSM/EnemySound.h"
+#include "ZSSystem/Scene.h"
 #include "efx/TEnemyBoss.h"
 #include "src/plugProjectHalvickU/fauna/liveObjects.h"
 #include "src/plugProjectHalvickU/fauna/routeCandidates.h"
@@ -89,10 +97,6 @@ void chestCallback(Q3DJoint*, int pass) {
     if (pass == 0 && Obj::current && Obj::current->manParms().steeringPoseOn) Obj::current->pullHandsToTyre();
 }
 
-uint16_t swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
-
-uint32_t swap32(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
-
 } // namespace
 
 Obj* Obj::current = nullptr;
@@ -121,16 +125,7 @@ void stepColourFade(float& fade, RGBA8& a, const RGBA8& b, RGBA8& c, bool sticka
     a.b = uint8_t(float(a.b) * (1.0f - u) + float(b.b) * u);
 }
 
-void convertImageHeaderOnce(QUTImageHeader& h) {
-    if (h.mark == QUTImageHeader::kConverted) return;
-    h.width = swap16(h.width);
-    h.height = swap16(h.height);
-    h.paletteCount = swap16(h.paletteCount);
-    h.lodBias = int16_t(swap16(uint16_t(h.lodBias)));
-    h.paletteOffset = swap32(h.paletteOffset);
-    h.imageOffset = swap32(h.imageOffset);
-    h.mark = QUTImageHeader::kConverted;
-}
+void convertImageHeaderOnce(QUTImageHeader& h) { QUTTexture::convertHeader(&h); }
 
 bool isBossFloor() {
     BaseGameSection* s = section();
@@ -140,6 +135,26 @@ bool isBossFloor() {
 }
 
 bool isTyrelessCave() { return inCave(makeID32("y_01")); }
+
+namespace {
+
+// Its cave of the sound scene's sequences: the cave of its cutscene.
+bool inBlackManMusicCave() { return inCave(makeID32("y_04")); }
+
+// Sequence `index` of the current sound scene. A silent run's scene holds
+// no sequences (nothing to stop or start); while the sound system runs the
+// root, the scene and the sequence must be there.
+ZSSystem::SeqBase* blackManSceneSeq(uint32_t index) {
+    ZSGame::ZibSceneMgr* mgr = ZSGame::ZibSceneMgr::get();
+    if (mgr && !mgr->root) QUTException::panic("include/ZSSystem/ZSScene", 199, "Z2Assert");
+    ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+    if (mgr && !scene) QUTException::panic("include/ZSSystem/ZSGame", 485, "Z2Assert");
+    ZSSystem::SeqBase* seq = scene ? scene->seqMgr.getSeq(index) : nullptr;
+    if (mgr && !seq) QUTException::panic("include/ZSSystem/ZSGame", 487, "Z2Assert");
+    return seq;
+}
+
+} // namespace
 
 float Obj::smoothSpeed(float smoothed, float wanted, float ratio) {
     // The per-frame factor 0.2 at the nominal frame, kept at any frame time.
@@ -380,8 +395,12 @@ void Obj::updateAppearance() {
 }
 
 void Obj::releaseTyre() {
+    // Its cave's floor music gives way as the tyre drops in: the ride's own
+    // music (the second sequence) takes over once it rides.
+    if (inBlackManMusicCave())
+        if (ZSSystem::SeqBase* main = blackManSceneSeq(kFloorMusicSeq)) main->stopSeq(kFloorMusicFade);
     bool playedNow = false;
-    if (inCave(makeID32("y_04")) && !isBossFloor() && !playData().isDemoFlag(kStoryFlagCutscene) && moviePlayer) {
+    if (inBlackManMusicCave() && !isBossFloor() && !playData().isDemoFlag(kStoryFlagCutscene) && moviePlayer) {
         const Vector3f at(position.x, mapMgr ? mapMgr->getMinY(position) : position.y, position.z);
         playedNow = EnemyFunc::playFirstTimeCutscene(kCutscene, kStoryFlagCutscene, at, faceDir);
         cutscenePending = cutscenePlayed = playedNow;
@@ -440,6 +459,98 @@ RGBA8 Obj::effectColour() const {
 
 // --- the see-through body ----------------------------------------------------------------
 
+namespace {
+
+// The screen copy becomes the model data's texture 0: its header brought to
+// host order once, then laid over the slot with the offsets rebased to reach
+// the copy's image and palette. A copy out of the slot's reach leaves the
+// body's own texture.
+void bindScreenCopy(Q3DModelData& data, QUTTexture* copy) {
+    if (!copy || !copy->getHeader() || !data.materialTable.texture) return;
+    convertImageHeaderOnce(*const_cast<QUTImageHeader*>(copy->getHeader()));
+    const Q3DTexHeader* slot = data.materialTable.texture->getHeader(0);
+    // The slot lies in the loaded model file, which is the manager's.
+    if (slot) putPictureHeader(const_cast<Q3DTexHeader*>(slot), *copy);
+}
+
+Q3DMaterial* firstMaterial(Q3DModelData& data) {
+    return data.materialTable.count ? data.materialTable.getMaterial(0) : nullptr;
+}
+
+Q3DTexGenBlock* firstTexGens(Q3DModelData& data) {
+    Q3DMaterial* first = firstMaterial(data);
+    return first ? first->texGenBlock : nullptr;
+}
+
+// The first material's texture matrix 0 maps each vertex to the point of the
+// screen it falls on, through the camera of the view being drawn.
+void projectScreenCopy(Q3DModelData& data) {
+    Q3DTexGenBlock* gens = firstTexGens(data);
+    Q3DTexMatrix* matrix = gens ? gens->getMatrix(0) : nullptr;
+    if (Camera* camera = currentViewCamera(); camera && matrix) screenPointMatrix(camera, matrix->info.effect);
+}
+
+const Q3DShapePacket* firstOwnPacket(const Q3DModel& q3d) {
+    return q3d.matPackets ? q3d.matPackets[0].initShapePacket : nullptr;
+}
+
+// The copy beside texture 0, the graphics layer's record of copies into the
+// copy's pixels, and the first material's own list and its change flags.
+void printCopyTrace(Q3DModel& q3d, const QUTTexture* copy) {
+    Q3DModelData& data = *q3d.modelData;
+    const QUTImageHeader* h = copy ? copy->getHeader() : nullptr;
+    const void* pixels = copy ? static_cast<const void*>(copy->getImage()) : nullptr;
+    const Q3DTexHeader* tex0 = data.materialTable.texture ? data.materialTable.texture->getHeader(0) : nullptr;
+    const void* image = tex0 ? static_cast<const void*>(Q3DTexHeaderData(*tex0, tex0->imageOffset)) : nullptr;
+    uint32_t hits = 0;
+    const int efbCopy = pixels ? pc_gx_find_efb_copy(uint64_t(reinterpret_cast<uintptr_t>(pixels)), &hits) : 0;
+    const Q3DShapePacket* own = firstOwnPacket(q3d);
+    std::printf(
+        "[PHANTOM] xfb=%p data=%p %ux%u fmt=%u | tex0 image=%p %ux%u fmt=%u same=%d | efbCopy=%d hits=%u | "
+        "diff=%d flag=%08X\n",
+        static_cast<const void*>(h), pixels, h ? unsigned(h->width) : 0u, h ? unsigned(h->height) : 0u,
+        h ? unsigned(h->format) : 0u, image, tex0 ? unsigned(tex0->width) : 0u, tex0 ? unsigned(tex0->height) : 0u,
+        tex0 ? unsigned(tex0->format) : 0u, int(pixels && image == pixels), efbCopy, unsigned(hits),
+        int(own && own->displayList), unsigned(own ? own->diffFlags : 0u));
+}
+
+void printTexGenTrace(Q3DTexGenBlock& gens) {
+    for (uint32_t i = 0; i < gens.getGeneratorCount(); ++i)
+        if (const Q3DTexCoordGen* g = gens.getGenerator(i))
+            std::printf("[PHANTOM]   texgen%u type=%u src=%u mtx=%u\n", unsigned(i), unsigned(g->func),
+                        unsigned(g->source), unsigned(g->matrix));
+}
+
+void printTexMatrixTrace(Q3DTexGenBlock& gens) {
+    for (uint32_t i = 0; i < 2; ++i) {
+        const Q3DTexMatrix* m = gens.getMatrix(i);
+        if (!m) continue;
+        const auto& r = m->result;
+        std::printf(
+            "[PHANTOM]   texmtx%u proj=%u info=%02X | %.3f %.3f %.3f %.3f | %.3f %.3f %.3f %.3f | %.3f %.3f "
+            "%.3f %.3f\n",
+            unsigned(i), unsigned(m->info.projection), unsigned(m->info.mode), double(r[0][0]), double(r[0][1]),
+            double(r[0][2]), double(r[0][3]), double(r[1][0]), double(r[1][1]), double(r[1][2]), double(r[1][3]),
+            double(r[2][0]), double(r[2][1]), double(r[2][2]), double(r[2][3]));
+    }
+}
+
+void printPhantomTrace(Q3DModel& q3d, const QUTTexture* copy) {
+    Q3DModelData& data = *q3d.modelData;
+    printCopyTrace(q3d, copy);
+    if (Q3DTexGenBlock* gens = firstTexGens(data)) {
+        printTexGenTrace(*gens);
+        printTexMatrixTrace(*gens);
+    }
+    Q3DMaterial* first = firstMaterial(data);
+    const char* name = data.materialTable.names && first ? QUTNameTab(data.materialTable.names).getName(0) : nullptr;
+    std::printf("[PHANTOM]   mat0=%s tevStages=%u\n", name ? name : "(none)",
+                unsigned(first && first->tevBlock ? first->tevBlock->getStageCount() : 0u));
+    std::fflush(stdout);
+}
+
+} // namespace
+
 void Obj::onEnterDrawLists() {
     Q3DModel* q3d = model ? model->q3dModel : nullptr;
     Q3DModelData* data = q3d ? q3d->modelData : nullptr;
@@ -451,18 +562,12 @@ void Obj::onEnterDrawLists() {
     }
     q3d->calcMaterial();
     if (matAnimator.animation && matAnimator.animation->getAnimation()) matAnimator.animate(30.0f);
+    projectScreenCopy(*data);
     QUTTexture* copy = gameSystem ? gameSystem->mFrameBufferTexture : nullptr;
-    if (copy && copy->getHeader()) convertImageHeaderOnce(*const_cast<QUTImageHeader*>(copy->getHeader()));
-    if (trace.due(pc_gx_phantom_debug())) {
-        const QUTImageHeader* h = copy ? copy->getHeader() : nullptr;
-        const void* pixels = copy ? static_cast<const void*>(copy->getImage()) : nullptr;
-        uint32_t hits = 0;
-        const int efbCopy = pixels ? pc_gx_find_efb_copy(uint64_t(reinterpret_cast<uintptr_t>(pixels)), &hits) : 0;
-        std::printf("[PHANTOM] xfb=%p data=%p %ux%u fmt=%u | efbCopy=%d hits=%u | mat0=%s\n",
-                    static_cast<const void*>(h), pixels, h ? unsigned(h->width) : 0u, h ? unsigned(h->height) : 0u,
-                    h ? unsigned(h->format) : 0u, efbCopy, unsigned(hits), kageMaterial >= 0 ? "kage_mat" : "(none)");
-        std::fflush(stdout);
-    }
+    bindScreenCopy(*data, copy);
+    if (trace.due(pc_gx_phantom_debug())) printPhantomTrace(*q3d, copy);
+    // The materials' own lists are patched for this frame, not rebuilt.
+    FamilyTexOverlay::rewriteOwnLists(*q3d);
 }
 
 // --- reactions -------------------------------------------------------------------------
@@ -610,6 +715,11 @@ void Obj::holdTyre() {
     tyre->steering *= std::pow(0.8f, EnemyFunc::frameFactor());
 }
 
+void Obj::notifyCutsceneLanding() {
+    if (!moviePlays() || !cutscenePending) return;
+    cutscenePending = false;
+}
+
 void Obj::slamTyre() {
     if (tyre) tyre->landingPress();
 }
@@ -618,7 +728,14 @@ void Obj::restartTyre() {
     if (!tyre) return;
     tyre->startMoving();
     tyre->held = false;
-    if (encyclopedia()) musicStarted = false;
+    if (encyclopedia()) {
+        musicStarted = false;
+    } else if (inBlackManMusicCave() && !isBossFloor() && !musicStarted && !cutscenePlayed) {
+        // The first ride starts its music; after its cutscene the cutscene's
+        // end starts it instead.
+        if (ZSSystem::SeqBase* ride = blackManSceneSeq(kRideMusicSeq)) ride->startSeq();
+        musicStarted = true;
+    }
     const EnemyParmsBase::Parms& g = general(*this);
     EnemyFunc::flickStickZibbi(tyre, g.shakeRate.value, g.shakeForce.value, g.shakeDamage.value, -1000.0f, nullptr);
 }

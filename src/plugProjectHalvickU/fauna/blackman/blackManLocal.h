@@ -81,6 +81,11 @@ constexpr uint32_t kFlickSound = 22903;
 constexpr uint32_t kDropSound = 22907;
 constexpr uint32_t kRideSound = 20852;
 constexpr int kStoryFlagCutscene = 50;
+// The sound scene's sequences it drives in its cave: the floor's music,
+// stopped over 5 frames as its tyre drops in, and the ride's.
+constexpr uint32_t kFloorMusicSeq = 0;
+constexpr uint32_t kFloorMusicFade = 5;
+constexpr uint32_t kRideMusicSeq = 1;
 constexpr int kPurple = 3;
 constexpr const char* kCutscene = "x20_blackman";
 constexpr const char* kSpecies = "BlackMan";

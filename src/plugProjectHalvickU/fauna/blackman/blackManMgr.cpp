@@ -15,6 +15,10 @@ namespace {
 constexpr uint32_t kShapeMask = 0xF000u;
 constexpr uint32_t kShapeMode2 = 0x2000u;
 constexpr uint32_t kModelFlags = 0x80000u;
+// The see-through material's own lists: the parts its draw rewrites each
+// frame (the screen copy's image, its texture matrix, its two konst colours).
+constexpr const char* kKageMaterial = "kage_mat";
+constexpr uint32_t kKageListFlags = 0x05021200u;
 constexpr const char* kBodyAnimation = "/enemy/data/BlackMan/kagebozu_model.btk";
 } // namespace
 
@@ -36,7 +40,11 @@ void Mgr::loadModelData() {
 
 void Mgr::loadTexData() { loadBossMatAnimation(modelData, kBodyAnimation, texAnimation, kManMgrSource, 83); }
 
-SysShape::Model* Mgr::createModel() { return calcAndLockModel(new SysShape::Model(modelData, kModelFlags, viewCount)); }
+SysShape::Model* Mgr::createModel() {
+    auto* model = new SysShape::Model(modelData, kModelFlags, viewCount);
+    createOwnMaterialLists(*model, kKageMaterial, kKageListFlags);
+    return calcAndLockModel(model);
+}
 
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
     return typeID == kType ? new Mgr(count, views) : nullptr;
