@@ -36,6 +36,27 @@ void fakeCloseZoomScreen(int scene) {
     game2d().zoomScene = 0;
     ++game2d().zoomScreensClosed;
 }
+
+void fakePlayHud(int scene, int kind) {
+    ++game2d().playHudOpens;
+    game2d().playHudScene = scene;
+    game2d().playHudKind = kind;
+}
+// The play HUDs' members are kept as their scenes would copy them.
+bool fakePlayHudMember(const dr::Screen::DispMemberBase& member) {
+    using namespace dr::Screen;
+    if (member.isID(DispMemberVs::kOwner, DispMemberVs::kMember)) {
+        game2d().vsHud = static_cast<const DispMemberVs&>(member);
+    } else if (member.isID(DispMemberChallenge1P::kOwner, DispMemberChallenge1P::kMember)) {
+        game2d().challengeHud1P = static_cast<const DispMemberChallenge1P&>(member);
+    } else if (member.isID(DispMemberChallenge2P::kOwner, DispMemberChallenge2P::kMember)) {
+        game2d().challengeHud2P = static_cast<const DispMemberChallenge2P&>(member);
+    } else {
+        return false;
+    }
+    ++game2d().playHudRecords;
+    return true;
+}
 } // namespace
 
 void game2d_create() { screen().log.add("create"); }
@@ -60,13 +81,6 @@ void game2d_open_ground(const dr::Screen::DispMemberGround& member) {
     game2d().groundShown = true;
 }
 void game2d_open_cave(const dr::Screen::DispMemberCave&, int) { game2d().currentScene = kGame2DFakeCaveScene; }
-namespace {
-void fakePlayHud(int scene, int kind) {
-    ++game2d().playHudOpens;
-    game2d().playHudScene = scene;
-    game2d().playHudKind = kind;
-}
-} // namespace
 int game2d_open_vs(const dr::Screen::DispMemberVs& member, int kind) {
     fakePlayHud(0, kind);
     game2d().vsHud = member;
@@ -82,23 +96,6 @@ bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P& member, i
     game2d().challengeHud2P = member;
     return false;
 }
-namespace {
-// The play HUDs' members are kept as their scenes would copy them.
-bool fakePlayHudMember(const dr::Screen::DispMemberBase& member) {
-    using namespace dr::Screen;
-    if (member.isID(DispMemberVs::kOwner, DispMemberVs::kMember)) {
-        game2d().vsHud = static_cast<const DispMemberVs&>(member);
-    } else if (member.isID(DispMemberChallenge1P::kOwner, DispMemberChallenge1P::kMember)) {
-        game2d().challengeHud1P = static_cast<const DispMemberChallenge1P&>(member);
-    } else if (member.isID(DispMemberChallenge2P::kOwner, DispMemberChallenge2P::kMember)) {
-        game2d().challengeHud2P = static_cast<const DispMemberChallenge2P&>(member);
-    } else {
-        return false;
-    }
-    ++game2d().playHudRecords;
-    return true;
-}
-} // namespace
 bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member) {
     if (fakePlayHudMember(member)) return true;
     if (!member.isID(dr::Screen::kDrmOwner, dr::Screen::DispMemberGround::kMember)) return false;
