@@ -481,7 +481,9 @@ void GameState::exec(VsGameSection* section) {
         setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
         if (gameSystem) gameSystem->setPause(true, nullptr, 3);
         flags |= kReasonShown;
-        if (Screen::game2DMgr) Screen::game2DMgr->openWinLoseReason(lossReasons(lost));
+        // Play would wait for a reason screen that never came.
+        if (!Screen::game2DMgr || !Screen::game2DMgr->openWinLoseReason(lossReasons(lost)))
+            QUTException::panic(kVsGameStateSource, __LINE__, "Z2Assert");
     }
 }
 

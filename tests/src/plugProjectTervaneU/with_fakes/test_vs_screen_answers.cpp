@@ -45,6 +45,18 @@ TEST_F(PlayCase, NoZibbisLeftEndsAChallengeOnceAndLosesABattle) {
     EXPECT_EQ(game2d().reason.reason2, 2);
 }
 
+// A reason screen that does not open stops the program: play would wait
+// for its answer for ever.
+TEST_F(PlayCase, AReasonScreenThatDoesNotOpenStops) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    enterPlay(battle);
+    game2d().readyGoResult = 1;
+    battle.onCaptainDown(0);
+    game2d().refuses = true;
+    EXPECT_TRUE(panicsWith([&] { battle.fsm->exec(&battle); }, "Z2Assert"));
+}
+
 // Quitting from the pause menu: the battle goes to the stage select with no
 // winner; a challenge gives up through its cutscene at the ship, which must
 // exist.

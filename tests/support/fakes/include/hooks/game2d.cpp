@@ -117,9 +117,10 @@ void game2d_open_win_lose(const wn::Screen::DispWinLose& member) {
     game2d().winLose = member;
 }
 int game2d_get_win_lose_result() { return game2d().winLoseResult; }
-void game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member) {
+bool game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member) {
     ++game2d().reasonOpens;
     game2d().reason = member;
+    return fakeOpen();
 }
 int game2d_get_win_lose_reason_result() { return game2d().reasonResult; }
 void game2d_stop_final_floor_jingle() {}

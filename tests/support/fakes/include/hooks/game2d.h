@@ -114,8 +114,8 @@ struct Game2D {
     dr::Screen::DispMemberChallenge2P challengeHud2P;
     // The ready / go notice's result (-1 none, 1 the "go" came); the
     // win/lose screen's opens, its last record and its result (-1 none, 3
-    // closed); the reason screen's opens, its last record and its answer (0
-    // until given).
+    // closed); the reason screen's opens (refused as the menus are), its
+    // last record and its answer (0 until given).
     int readyGoResult = -1;
     int winLoseOpens = 0;
     wn::Screen::DispWinLose winLose;
