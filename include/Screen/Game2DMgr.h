@@ -122,7 +122,8 @@ public:
     void openWinLoseKind5() { game2d_open_win_lose(wn::Screen::DispWinLose(5, 1)); }
     // -1 no win/lose screen, else its result (3 closed).
     int getWinLoseResult() const { return game2d_get_win_lose_result(); }
-    void openWinLoseReason(const wn::Screen::DispWinLoseReason& record) { game2d_open_win_lose_reason(record); }
+    // False when the reason screen did not open.
+    bool openWinLoseReason(const wn::Screen::DispWinLoseReason& record) { return game2d_open_win_lose_reason(record); }
     // 0 until the reason screen has answered.
     int getWinLoseReasonResult() const { return game2d_get_win_lose_reason_result(); }
     // A cutscene starts, or has ended, over the last-floor notice: its jingle

@@ -78,12 +78,13 @@ bool game2d_is_hud_changing(int hudType);
 bool game2d_get_ground_member(dr::Screen::DispMemberGround& out);
 // The battle HUD's state (3 without it), the ready / go notice's result (-1
 // without it), the win/lose screen and its result (-1 without it), the
-// reason screen and its answer (0 until given).
+// reason screen (false when it did not open) and its answer (0 until
+// given).
 int game2d_get_vs_result();
 int game2d_get_ready_go_result();
 void game2d_open_win_lose(const wn::Screen::DispWinLose& member);
 int game2d_get_win_lose_result();
-void game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member);
+bool game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member);
 int game2d_get_win_lose_reason_result();
 // The last-floor notice's jingle around a cutscene.
 void game2d_stop_final_floor_jingle();

@@ -110,7 +110,8 @@ public:
     void openWinLoseKind4();
     void openWinLoseKind5();
     int getWinLoseResult();
-    void openWinLoseReason(const wn::Screen::DispWinLoseReason& member);
+    // False when the reason screen did not open.
+    bool openWinLoseReason(const wn::Screen::DispWinLoseReason& member);
     // 0 until the reason screen has answered.
     int getWinLoseReasonResult();
     // The last-floor notice's jingle, stopped while a cutscene plays.

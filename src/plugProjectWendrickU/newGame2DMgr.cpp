@@ -250,8 +250,8 @@ int Facade::getWinLoseResult() {
     return resultMemberOf<wn::Screen::DispWinLose>(__LINE__)->result;
 }
 
-void Facade::openWinLoseReason(const wn::Screen::DispWinLoseReason& member) {
-    open(kWinLoseReason, ::Screen::SwitchTiming::AfterEnd, &member);
+bool Facade::openWinLoseReason(const wn::Screen::DispWinLoseReason& member) {
+    return open(kWinLoseReason, ::Screen::SwitchTiming::AfterEnd, &member);
 }
 
 // The reason screen answers once both players' parts are over.
@@ -428,8 +428,8 @@ void game2d_open_win_lose(const wn::Screen::DispWinLose& member) {
     if (facade) facade->openWinLose(member);
 }
 int game2d_get_win_lose_result() { return facade ? facade->getWinLoseResult() : -1; }
-void game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member) {
-    if (facade) facade->openWinLoseReason(member);
+bool game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member) {
+    return facade && facade->openWinLoseReason(member);
 }
 int game2d_get_win_lose_reason_result() { return facade ? facade->getWinLoseReasonResult() : 0; }
 void game2d_stop_final_floor_jingle() {

@@ -88,73 +88,6 @@ struct Vs2DStageList {
     int numbers[StageText::kMaxRecords] = {};
 };
 
-// The screens these states open, as the scripted 2D manager stands in for
-// them: each open is counted with what it was given; each answer is what a
-// test set (0 running).
-struct VsScreens {
-    // The stage select: 2 quit, 3 a stage was chosen (stage, handicaps).
-    int selectOpens = 0;
-    bool selectTwoPlayer = false;
-    // What the select screen was given: its list, the last stage chosen, and
-    // in the battle the win tallies, the last winner and the stage count.
-    const Challenge2DStageList* selectChallenges = nullptr;
-    const Vs2DStageList* selectBattles = nullptr;
-    int selectLastStage = 0;
-    int selectWins[2] = {};
-    int selectLastWinner = -1;
-    int selectStageCount = 0;
-    int selectResult = 0;
-    int selectStage = 0;
-    int selectPlayType = 0;
-    int selectHandicaps[2] = {2, 2};
-    // The floor screen: its floor and 4-character tag; loading marked done.
-    int floorOpens = 0;
-    int floorNumber = 0;
-    char floorTag[5] = {};
-    bool floorLoaded = false;
-    // In play: the challenge's intro shown over it, then closed when the
-    // intro ends.
-    bool floorIntro = false;
-    int floorCloses = 0;
-    // The floor screen told that a battle's play begins; the 2D scene
-    // manager's in-cave mark (set at every stage start) and its resets (at
-    // the give-up's start).
-    int floorPlayBegins = 0;
-    bool sceneInCave = false;
-    int sceneResets = 0;
-    // The challenge result: the record shown; closed when set.
-    int resultOpens = 0;
-    ChallengeResult result;
-    bool resultClosed = false;
-    // The battle and challenge screens: the ready-go screen (1 done), the
-    // lose-reason screen (its two reasons; done when set) and the win/lose
-    // screen (its outcome and kind; 3 closed).
-    int hudOpens = 0;
-    int hudKind = 0;
-    int readyGoOpens = 0;
-    int readyGoKind = 0;
-    int readyGoAnswer = 0;
-    int reasonOpens = 0;
-    int reasons[2] = {-1, -1};
-    bool reasonDone = false;
-    int winLoseOpens = 0;
-    int winLoseOutcome = 0;
-    int winLoseKind = 0;
-    int winLoseAnswer = 0;
-    // The HUD records handed over each play frame (the one of the mode is
-    // the member the HUD scene copies; the battle HUD reports its state back
-    // through the 2D facade).
-    int hudRecords = 0;
-    // Cutscenes the floor screen was told of; the HUD hidden for an appear
-    // cutscene.
-    int floorMovies = 0;
-    int hudHides = 0;
-    dr::Screen::DispMemberVs vsHud;
-    dr::Screen::DispMemberChallenge1P challengeHud1P;
-    dr::Screen::DispMemberChallenge2P challengeHud2P;
-};
-VsScreens& vsScreens();
-
 // The battle's edit number from player 1's stick: past 0.5, right 0, up 1,
 // left 2, down -1; else -2.
 int editNumberFromStick(float x, float y, float deflection);
@@ -198,18 +131,15 @@ public:
     Controller pad2{1};
     Challenge2DStageList challengeList;
     Vs2DStageList battleList;
-    // The challenge select runs as a scene on the 2D facade; without one
-    // the screen records stand in.
-    bool selectOnFacade = false;
 
 private:
     void fillStageLists();
     void openChallengeSelect(VsGameSection* s);
-    void pollChallengeSelect();
+    void pollChallengeSelect(VsGameSection* s);
     void openBattleSelect(VsGameSection* s);
-    void pollBattleSelect();
-    void chooseChallenge(VsGameSection* s);
-    void chooseBattle(VsGameSection* s);
+    void pollBattleSelect(VsGameSection* s);
+    void chooseChallenge(VsGameSection* s, int stageIndex, int playType);
+    void chooseBattle(VsGameSection* s, int stageIndex, const int (&handicaps)[2]);
 };
 
 class LoadState : public State {
@@ -232,6 +162,11 @@ public:
     Controller pad1{0};
     uint8_t movedOn = 0;
     float timer = 0.0f;
+    // The floor banner has been told that the floor is built.
+    uint8_t readyShown = 0;
+
+private:
+    void openFloorBanner(VsGameSection* s);
 };
 
 class ResultState : public State {
@@ -254,10 +189,8 @@ public:
     int zibbiTotal = 0;
     float timeAndPoints = 0.0f;
     uint8_t cleared = 0;
+    // The scene shows it until it closes.
     ChallengeResult result;
-    // The result runs as a scene on the 2D facade; without one the screen
-    // records stand in.
-    bool resultOnFacade = false;
 };
 
 class GameState : public State {
@@ -334,7 +267,7 @@ private:
     // The battle's end screens; true when the frame stops there.
     bool battleEnd(VsGameSection* section);
     bool challengeTimer(VsGameSection* section);
-    void decideBattle();
+    void decideBattle(VsGameSection* section);
     void allZibbisLostCheck(VsGameSection* section);
     static constexpr int kKeyConfig = 12;
     void keyCheck();

@@ -24,7 +24,6 @@ namespace vstest {
 
 using Game::VsGameSection;
 using Game::VsGame::FSM;
-using Game::VsGame::VsScreens;
 
 // The floors the load state was asked to build.
 inline int g_floorLoads = 0;
@@ -61,8 +60,8 @@ struct FieldZibbis {
 };
 
 // The two-player and challenge section's states over the pellet lists, with
-// the stand-in system, the common save data, the scripted 2D manager and the
-// world's update and the battle's start left out.
+// the stand-in system, the common save data, the 2D manager and the world's
+// update and the battle's start left out.
 class VsStates : public pellettest::PelletMgrFixture {
 protected:
     void SetUp() override {
@@ -70,7 +69,6 @@ protected:
         sys = zbtest::standInSystem(1.0f / 30.0f);
         sys->commonSaveData = &common;
         Screen::game2DMgr = &screens;
-        Game::VsGame::vsScreens() = VsScreens{};
         Game::VsGame::LoadState::floorLoader = countFloorLoad;
         g_floorLoads = 0;
         Game::VsGame::GameState::worldUpdate = [](VsGameSection*) {};
@@ -116,38 +114,6 @@ protected:
     }
     Game::CommonSaveData common;
     Screen::Game2DMgr screens;
-};
-
-// The play state with the world's update left out.
-struct PlayCase : VsStates {
-    void SetUp() override {
-        VsStates::SetUp();
-        Game::VsGame::GameState::resetWinTalliesForTest();
-    }
-    Game::VsGame::GameState* enterPlay(Game::VsGameSection& section) {
-        section.fsm = new Game::VsGame::FSM;
-        section.fsm->init(&section);
-        section.fsm->start(&section, Game::VsGame::FSM::kGame, nullptr);
-        return static_cast<Game::VsGame::GameState*>(section.mCurrentState);
-    }
-};
-
-// A challenge floor in play with a hole and the cutscene player.
-struct HoleCase : PlayCase {
-    void SetUp() override {
-        PlayCase::SetUp();
-        setMode(Game::GAME_MODE_CHALLENGE_1P);
-        Game::moviePlayer = &movies;
-        play = enterPlay(section);
-    }
-    void TearDown() override {
-        Game::moviePlayer = nullptr;
-        PlayCase::TearDown();
-    }
-    Game::VsGameSection section{false};
-    Game::MoviePlayer movies;
-    Game::VsGame::GameState* play = nullptr;
-    Game::ItemHole::Item hole;
 };
 
 } // namespace vstest

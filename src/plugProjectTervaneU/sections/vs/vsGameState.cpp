@@ -30,6 +30,7 @@
 #include "ZSM/SoundSingletons.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/hooks/modes.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
@@ -173,26 +174,41 @@ void fillPanel(dr::Screen::HudCaptain& panel, int index, bool ownSprays) {
     panel.iconKind = navi && navi->heldZibbiState >= 0 ? navi->heldZibbiColour * 3 + 1 : 0;
 }
 
-// With the game's 2D facade its scenes answer the HUD's state and the
-// notices; without one the recorder's answers stand (a test sets them).
-bool facadeAnswers() { return Screen::game2DMgr && game2d_exists(); }
-int readyGoAnswer() { return facadeAnswers() ? Screen::game2DMgr->getReadyGoResult() : vsScreens().readyGoAnswer; }
-// The battle HUD's state (2: its end show is over) is its scene's own
-// answer, whichever provider the facade's hooks have.
+// The screens' answers are their scenes' own: with no 2D manager none
+// comes (-1, or the battle HUD's 0 running).
+int readyGoAnswer() { return Screen::game2DMgr ? Screen::game2DMgr->getReadyGoResult() : -1; }
 int hudState() { return Screen::game2DMgr ? Screen::game2DMgr->getVsResult() : 0; }
-bool reasonDone() {
-    return facadeAnswers() ? Screen::game2DMgr->getWinLoseReasonResult() != 0 : vsScreens().reasonDone;
-}
-int winLoseAnswer() { return facadeAnswers() ? Screen::game2DMgr->getWinLoseResult() : vsScreens().winLoseAnswer; }
+bool reasonDone() { return Screen::game2DMgr && Screen::game2DMgr->getWinLoseReasonResult() != 0; }
+int winLoseAnswer() { return Screen::game2DMgr ? Screen::game2DMgr->getWinLoseResult() : -1; }
 
-// The win/lose screen with its outcome; the recorder keeps it too.
+// The win/lose screen with its outcome (the time-up screens are outcomes 4
+// and 5).
 void openWinLose(int outcome) {
-    VsScreens& vs = vsScreens();
-    ++vs.winLoseOpens;
-    vs.winLoseOutcome = outcome;
-    vs.winLoseKind = 1;
-    vs.winLoseAnswer = 0;
     if (Screen::game2DMgr) Screen::game2DMgr->openWinLose(wn::Screen::DispWinLose(outcome, 1));
+}
+
+// The reasons of each player's loss on the reason screen: a win by
+// collecting names only the winner's reason (3); else each player's captain
+// down (1), Zibbis gone (2) or none (-1).
+wn::Screen::DispWinLoseReason lossReasons(const uint8_t (&lost)[2]) {
+    wn::Screen::DispWinLoseReason reason;
+    if (lost[0] & GameState::kLostCollected) {
+        reason.reason1 = -1, reason.reason2 = 3;
+    } else if (lost[1] & GameState::kLostCollected) {
+        reason.reason1 = 3, reason.reason2 = -1;
+    } else {
+        const auto one = [](uint8_t bits) {
+            return (bits & GameState::kLostCaptain) ? 1 : (bits & GameState::kLostZibbis) ? 2 : -1;
+        };
+        reason.reason1 = one(lost[0]);
+        reason.reason2 = one(lost[1]);
+    }
+    return reason;
+}
+
+// A player's play camera as the view a cutscene drives (none without one).
+Camera* playCameraView(VsGameSection* section, int player) {
+    return game_play_camera_view(section->mPlayCameras[player != 0 ? 1 : 0]);
 }
 
 } // namespace
@@ -229,7 +245,6 @@ void GameState::init(VsGameSection* section, StateArg*) {
     if (battle()) {
         section->setPlayerMode(BaseGameSection::kSplitView);
         lost[0] = lost[1] = 0;
-        ++vsScreens().floorPlayBegins;
         // With no intro in the battle the banner holds from play's start
         // and then fades by itself.
         if (Screen::game2DMgr) Screen::game2DMgr->holdFloor();
@@ -252,9 +267,10 @@ void GameState::init(VsGameSection* section, StateArg*) {
 }
 
 void GameState::startStage(VsGameSection* section) {
+    // A stage's cutscenes drive player 1's camera unless one names another.
+    if (moviePlayer) moviePlayer->focusCamera = playCameraView(section, 0);
     flags = 0;
     // Every stage is a cave floor to the 2D scenes: the pause map shows it so.
-    vsScreens().sceneInCave = true;
     game2d_set_in_cave(true);
     if (battle()) {
         if (gameSystem) gameSystem->setPause(false, "vs-readygo", 6);
@@ -264,7 +280,6 @@ void GameState::startStage(VsGameSection* section) {
         battleStart(section);
         return;
     }
-    vsScreens().floorIntro = true;
     // The banner holds over the intro and the intro's end closes it.
     if (Screen::game2DMgr) Screen::game2DMgr->holdFloor();
     // The intro starts at the map's start on its ground, facing as the ship.
@@ -289,9 +304,6 @@ void VSState::startStage(VsGameSection* section) {
 // The HUD opens with empty numbers but the time left (its end count must
 // not start before the first play frame hands it its own).
 void GameState::openHud(VsGameSection* section, int kind) {
-    VsScreens& vs = vsScreens();
-    ++vs.hudOpens;
-    vs.hudKind = kind;
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     if (!screens) return;
     if (battle()) {
@@ -311,9 +323,6 @@ void GameState::openHud(VsGameSection* section, int kind) {
 // done.
 void GameState::readyGoStart(VsGameSection* section, int kind, const char* sound) {
     openHud(section, kind);
-    VsScreens& vs = vsScreens();
-    ++vs.readyGoOpens;
-    vs.readyGoKind = kind;
     pause(true, sound, 6);
     flags |= kWaitReadyGo;
 }
@@ -327,9 +336,6 @@ bool GameState::lastFloor(VsGameSection* section) {
 // challenge whose key cutscene was never seen shows it before ready-go.
 void GameState::courseInDone(VsGameSection* section) {
     groundZibbis();
-    VsScreens& vs = vsScreens();
-    vs.floorIntro = false;
-    ++vs.floorCloses;
     if (Screen::game2DMgr) Screen::game2DMgr->closeFloor();
     flags |= kStarted;
     if (section->currentFloor > 0) {
@@ -376,7 +382,6 @@ bool GameState::goDownAnswered(VsGameSection* section) {
 }
 
 void GameState::feedHud(VsGameSection* section) {
-    ++vsScreens().hudRecords;
     if (battle()) {
         feedBattleHud(section);
     } else {
@@ -387,10 +392,8 @@ void GameState::feedHud(VsGameSection* section) {
 // The fourth yellow marble shows as three while its cutscene plays; a taken
 // marble shows only outside cutscenes.
 void GameState::feedBattleHud(VsGameSection* section) {
-    VsScreens& vs = vsScreens();
     const bool movie = moviePlays();
-    dr::Screen::DispMemberVs& hud = vs.vsHud;
-    hud = dr::Screen::DispMemberVs();
+    dr::Screen::DispMemberVs hud;
     fillPanel(hud.captain1, 0, true);
     fillPanel(hud.captain2, 1, true);
     hud.panelCount1 = GameStat::getMapZibbis(1);
@@ -411,7 +414,6 @@ void GameState::feedBattleHud(VsGameSection* section) {
 // The floor shows in the counters' day digits; the points are the HUD's
 // money.
 void GameState::feedChallengeHud(VsGameSection* section) {
-    VsScreens& vs = vsScreens();
     const bool twoPlayer = gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P;
     auto fill = [&](auto& record) {
         record.counts.count2 = section->currentFloor;
@@ -424,24 +426,25 @@ void GameState::feedChallengeHud(VsGameSection* section) {
         fillPanel(record.captain2, 1, false);
     };
     if (twoPlayer) {
-        fill(vs.challengeHud2P);
-        vs.challengeHud2P.captain1Current = vs.challengeHud2P.captain2Current = 1;
-        if (Screen::game2DMgr) Screen::game2DMgr->setDispMember(vs.challengeHud2P);
+        dr::Screen::DispMemberChallenge2P hud;
+        fill(hud);
+        hud.captain1Current = hud.captain2Current = 1;
+        if (Screen::game2DMgr) Screen::game2DMgr->setDispMember(hud);
         return;
     }
-    fill(vs.challengeHud1P);
+    dr::Screen::DispMemberChallenge1P hud;
+    fill(hud);
     Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;
     const bool second = active && active->mIndex == 1;
-    vs.challengeHud1P.captain1Current = !second;
-    vs.challengeHud1P.captain2Current = second;
-    if (Screen::game2DMgr) Screen::game2DMgr->setDispMember(vs.challengeHud1P);
+    hud.captain1Current = !second;
+    hud.captain2Current = second;
+    if (Screen::game2DMgr) Screen::game2DMgr->setDispMember(hud);
 }
 
 void GameState::exec(VsGameSection* section) {
     if (flags & kHalted) return;
     worldUpdate(section);
     if (section->mCurrentState != this || mId != FSM::kGame) return;
-    VsScreens& vs = vsScreens();
     if (flags & kWaitReadyGo) {
         if (readyGoAnswer() != 1) return;
         pause(false, "vs-rg-arr", 6);
@@ -478,19 +481,9 @@ void GameState::exec(VsGameSection* section) {
         setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
         if (gameSystem) gameSystem->setPause(true, nullptr, 3);
         flags |= kReasonShown;
-        ++vs.reasonOpens;
-        vs.reasonDone = false;
-        if (lost[0] & kLostCollected) {
-            vs.reasons[0] = -1, vs.reasons[1] = 3;
-        } else if (lost[1] & kLostCollected) {
-            vs.reasons[0] = 3, vs.reasons[1] = -1;
-        } else {
-            for (int p = 0; p < 2; ++p) vs.reasons[p] = (lost[p] & kLostCaptain) ? 1 : (lost[p] & kLostZibbis) ? 2 : -1;
-        }
-        wn::Screen::DispWinLoseReason reason;
-        reason.reason1 = vs.reasons[0];
-        reason.reason2 = vs.reasons[1];
-        if (Screen::game2DMgr) Screen::game2DMgr->openWinLoseReason(reason);
+        // Play would wait for a reason screen that never came.
+        if (!Screen::game2DMgr || !Screen::game2DMgr->openWinLoseReason(lossReasons(lost)))
+            QUTException::panic(kVsGameStateSource, __LINE__, "Z2Assert");
     }
 }
 
@@ -604,13 +597,18 @@ bool GameState::pauseMenu(VsGameSection* section) {
     return false;
 }
 
-void GameState::decideBattle() {
+// Only player 2 lost: player 1 won (outcome 1); only player 1: player 2
+// (outcome 2); both: a draw (3). The last winner is kept for the select.
+void GameState::decideBattle(VsGameSection* section) {
     int outcome = 3;
+    section->lastWinner = -1;
     if (lost[1] && !lost[0]) {
         outcome = 1;
+        section->lastWinner = 0;
         ++winTallies[0];
     } else if (lost[0] && !lost[1]) {
         outcome = 2;
+        section->lastWinner = 1;
         ++winTallies[1];
     } else {
         ++winTallies[2];
@@ -619,12 +617,10 @@ void GameState::decideBattle() {
 }
 
 bool GameState::battleEnd(VsGameSection* section) {
-    VsScreens& vs = vsScreens();
     if (flags & kReasonShown) {
         if (!reasonDone()) return true;
         flags = uint16_t((flags & ~kReasonShown) | kWinLoseShown);
-        decideBattle();
-        section->lastWinner = vs.winLoseOutcome == 1 ? 0 : vs.winLoseOutcome == 2 ? 1 : -1;
+        decideBattle(section);
         return true;
     }
     if (flags & kWinLoseShown) {
@@ -659,13 +655,19 @@ bool GameState::challengeTimer(VsGameSection* section) {
     return true;
 }
 
-void GameState::onNaviDown(VsGameSection*, int captain) {
+void GameState::onNaviDown(VsGameSection* section, int captain) {
     if (captain > 1 || captain < 0) QUTException::panic(kVsGameStateSource, __LINE__, "Z2Assert");
     if (battle()) {
         if (!finished) lost[captain] |= kLostCaptain;
         return;
     }
-    playAt("s03_kestodown", SingleGame::naviByIndex(captain), uint32_t(captain));
+    // The cutscene is about the downed captain and drives his camera.
+    Navi* down = SingleGame::naviByIndex(captain);
+    if (moviePlayer) {
+        moviePlayer->focusNavi = down;
+        moviePlayer->focusCamera = playCameraView(section, captain);
+    }
+    playAt("s03_kestodown", down, uint32_t(captain));
 }
 
 // The one-player challenge looks at the captain who went down; his model's
@@ -720,17 +722,13 @@ void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) 
 // hole is forgotten.
 void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t value) {
     if (!movie) return;
-    VsScreens& vs = vsScreens();
-    if (movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain")) ++vs.hudHides;
     if (movie->is("s0B_cv_coursein")) cheerAll();
-    ++vs.floorMovies;
     if (Screen::game2DMgr) Screen::game2DMgr->liftFloorBlack(); // the cutscene shows through the banner
     if (movie->is("s03_kestodown")) {
         captainDownStarts(section, int(value & 1));
         return;
     }
     if (movie->is("s12_cv_giveup")) {
-        ++vs.sceneResets;
         if (Screen::game2DMgr) Screen::game2DMgr->resetSceneMgr();
         giveUpJoins();
         return;

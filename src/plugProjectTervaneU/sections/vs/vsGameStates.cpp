@@ -80,6 +80,8 @@ constexpr int kSelectLeft = 2;
 constexpr int kSelectChosen = 3;
 // The result's member state once its scene has closed.
 constexpr int kResultClosed = 2;
+// The select's opening play type of the two-player modes.
+constexpr int kTwoPlayerType = 1;
 
 } // namespace
 
@@ -99,11 +101,6 @@ void ScreenHeap::close() {
 }
 
 void (*LoadState::floorLoader)(VsGameSection*) = floorLoaderDefault;
-
-VsScreens& vsScreens() {
-    static VsScreens screens;
-    return screens;
-}
 
 int editNumberFromStick(float x, float y, float deflection) {
     if (!(deflection > 0.5f)) return -2;
@@ -189,8 +186,6 @@ void TitleState::fillStageLists() {
 }
 
 void TitleState::exec(VsGameSection* s) {
-    Screen::Game2DMgr* screens = Screen::game2DMgr;
-    VsScreens& vs = vsScreens();
     if (phase == 0) {
         screenHeap.open();
         phase = 1;
@@ -214,99 +209,64 @@ void TitleState::exec(VsGameSection* s) {
             return;
         }
         phase = 2;
-        if (screens) screens->setGamePad(&pad1);
-        ++vs.selectOpens;
-        vs.selectTwoPlayer = !s->isBattle() && twoPlayerMode();
+        if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&pad1);
         if (s->isBattle()) {
-            vs.selectBattles = &battleList;
-            vs.selectLastStage = s->battleStageIndex;
-            vs.selectWins[0] = GameState::winTallies[0];
-            vs.selectWins[1] = GameState::winTallies[1];
-            vs.selectLastWinner = s->lastWinner;
-            vs.selectStageCount = battleStageCount;
             openBattleSelect(s);
         } else {
-            vs.selectChallenges = &challengeList;
-            vs.selectLastStage = s->challengeStageIndex;
             openChallengeSelect(s);
         }
         return;
     }
     update2D();
-    if (selectOnFacade && s->isBattle()) pollBattleSelect();
-    if (selectOnFacade && !s->isBattle()) pollChallengeSelect();
     if (s->isBattle()) {
         const auto& stick = pad1.getMainStick();
         s->layoutIndex = editNumberFromStick(stick.x, stick.y, stick.value);
-    }
-    const int answer = vs.selectResult;
-    if (answer == 2) {
-        s->leaving = true;
-        return;
-    }
-    if (answer != 3) return;
-    vs.selectResult = 0;
-    if (s->isBattle()) {
-        chooseBattle(s);
+        pollBattleSelect(s);
     } else {
-        chooseChallenge(s);
+        pollChallengeSelect(s);
     }
 }
 
 void TitleState::openChallengeSelect(VsGameSection* s) {
-    selectOnFacade = game_open_challenge_select(challengeList, s->challengeStageIndex, twoPlayerMode() ? 1 : 0);
+    game_open_challenge_select(challengeList, s->challengeStageIndex, twoPlayerMode() ? kTwoPlayerType : 0);
 }
 
-// The select's answer goes where the records' stand-in would put it.
-void TitleState::pollChallengeSelect() {
-    VsScreens& vs = vsScreens();
+// Left, the section ends; a choice loads its stage.
+void TitleState::pollChallengeSelect(VsGameSection* s) {
     int stage = 0, players = 0;
     const int state = game_check_challenge_select(stage, players);
-    if (state == kSelectLeft) vs.selectResult = kSelectLeft;
-    if (state != kSelectChosen) return;
-    vs.selectStage = stage;
-    vs.selectPlayType = players;
-    vs.selectResult = kSelectChosen;
-    selectOnFacade = false;
+    if (state == kSelectLeft) s->leaving = true;
+    if (state == kSelectChosen) chooseChallenge(s, stage, players);
 }
 
 void TitleState::openBattleSelect(VsGameSection* s) {
-    const VsScreens& vs = vsScreens();
     BattleSelectOpening opening;
     opening.startIndex = s->battleStageIndex;
     opening.handicaps[0] = s->handicaps[0];
     opening.handicaps[1] = s->handicaps[1];
-    opening.wins[0] = vs.selectWins[0];
-    opening.wins[1] = vs.selectWins[1];
-    opening.lastWinner = vs.selectLastWinner;
-    selectOnFacade = game_open_battle_select(battleList, opening);
+    opening.wins[0] = GameState::winTallies[0];
+    opening.wins[1] = GameState::winTallies[1];
+    opening.lastWinner = s->lastWinner;
+    game_open_battle_select(battleList, opening);
 }
 
-// The select's answer goes where the records' stand-in would put it.
-void TitleState::pollBattleSelect() {
-    VsScreens& vs = vsScreens();
+void TitleState::pollBattleSelect(VsGameSection* s) {
     BattleSelectAnswer answer;
     const int state = game_check_battle_select(answer);
-    if (state == kSelectLeft) vs.selectResult = kSelectLeft;
-    if (state != kSelectChosen) return;
-    vs.selectStage = answer.index;
-    vs.selectHandicaps[0] = answer.handicaps[0];
-    vs.selectHandicaps[1] = answer.handicaps[1];
-    vs.selectResult = kSelectChosen;
-    selectOnFacade = false;
+    if (state == kSelectLeft) s->leaving = true;
+    if (state == kSelectChosen) chooseBattle(s, answer.index, answer.handicaps);
 }
 
-void TitleState::chooseChallenge(VsGameSection* s) {
-    VsScreens& vs = vsScreens();
-    pc_os_report("from Halvo:STATE_GO:stageNo=%d:playType=%d\n", vs.selectStage, vs.selectPlayType);
-    setMode(s->isBattle()            ? GAME_MODE_VERSUS
-            : vs.selectPlayType == 1 ? GAME_MODE_CHALLENGE_2P
-                                     : GAME_MODE_CHALLENGE_1P);
-    ChallengeGame::StageData* stage = s->challengeStages ? s->challengeStages->getStageData(vs.selectStage) : nullptr;
+void TitleState::chooseChallenge(VsGameSection* s, int stageIndex, int playType) {
+    pc_os_report("from Halvo:STATE_GO:stageNo=%d:playType=%d\n", stageIndex, playType);
+    setMode(s->isBattle()                ? GAME_MODE_VERSUS
+            : playType == kTwoPlayerType ? GAME_MODE_CHALLENGE_2P
+                                         : GAME_MODE_CHALLENGE_1P);
+    ChallengeGame::StageData* stage = s->challengeStages ? s->challengeStages->getStageData(stageIndex) : nullptr;
     if (!stage) z2assert(__LINE__);
     s->challengeStage = stage;
-    s->challengeStageIndex = vs.selectStage;
-    if (!s->isBattle()) speedrun_start_challenge_level(vs.selectStage);
+    s->challengeStageIndex = stageIndex;
+    if (!s->isBattle()) speedrun_start_challenge_level(stageIndex);
     std::snprintf(s->caveFile, sizeof s->caveFile, "%s", stage->caveFile);
     s->floorZibbis = stage->startZibbis;
     playData().setDopeCount(0, stage->sprayCount0);
@@ -316,15 +276,14 @@ void TitleState::chooseChallenge(VsGameSection* s) {
     transit(s, FSM::kLoad, &arg);
 }
 
-void TitleState::chooseBattle(VsGameSection* s) {
-    VsScreens& vs = vsScreens();
-    s->handicaps[0] = vs.selectHandicaps[0];
-    s->handicaps[1] = vs.selectHandicaps[1];
+void TitleState::chooseBattle(VsGameSection* s, int stageIndex, const int (&handicaps)[2]) {
+    s->handicaps[0] = handicaps[0];
+    s->handicaps[1] = handicaps[1];
     setMode(GAME_MODE_VERSUS);
-    VsGame::StageData* stage = s->battleStages ? s->battleStages->getStageData(vs.selectStage) : nullptr;
+    VsGame::StageData* stage = s->battleStages ? s->battleStages->getStageData(stageIndex) : nullptr;
     if (!stage) z2assert(__LINE__);
     s->battleStage = stage;
-    s->battleStageIndex = vs.selectStage;
+    s->battleStageIndex = stageIndex;
     std::snprintf(s->caveFile, sizeof s->caveFile, "%s", stage->caveFile);
     std::snprintf(s->layoutName, sizeof s->layoutName, "%s", stage->layoutName);
     s->floorZibbis = stage->startZibbis;
@@ -359,37 +318,30 @@ void LoadState::init(VsGameSection* s, StateArg* argument) {
     movedOn = 0;
     timer = kBattleMinSeconds;
     for (Pellet*& slot : s->yellowMarbles) slot = nullptr;
+    readyShown = 0;
 }
 
 void LoadState::loadJob() { floorLoader(section); }
 
-namespace {
-
 // The floor's banner shows its number and the stage's tag as its cave.
-void openFloorBanner(const VsScreens& vs) {
+void LoadState::openFloorBanner(VsGameSection* s) {
     if (!Screen::game2DMgr) return;
+    char tag[5] = {};
+    if (s->isBattle()) {
+        std::snprintf(tag, sizeof tag, "vs%02d", s->battleStageIndex);
+    } else {
+        std::snprintf(tag, sizeof tag, "c_%02d", s->challengeStage ? s->challengeStage->stageNumber : 0);
+    }
     dr::Screen::DispMemberFloor banner;
-    banner.floor = vs.floorNumber;
-    banner.caveId = makeID32(vs.floorTag);
+    banner.floor = s->currentFloor + 1;
+    banner.caveId = makeID32(tag);
     Screen::game2DMgr->openFloor(banner);
 }
 
-} // namespace
-
 void LoadState::exec(VsGameSection* s) {
-    VsScreens& vs = vsScreens();
     if (!queued) {
         if (arg.nextFloor) tearDownWorld(s);
-        ++vs.floorOpens;
-        vs.floorNumber = s->currentFloor + 1;
-        vs.floorLoaded = false;
-        if (s->isBattle()) {
-            std::snprintf(vs.floorTag, sizeof vs.floorTag, "vs%02d", s->battleStageIndex);
-        } else {
-            std::snprintf(vs.floorTag, sizeof vs.floorTag, "c_%02d",
-                          s->challengeStage ? s->challengeStage->stageNumber : 0);
-        }
-        openFloorBanner(vs);
+        openFloorBanner(s);
         queued = 1;
         queueSectionJob(s, &floorLoad);
         return;
@@ -400,8 +352,8 @@ void LoadState::exec(VsGameSection* s) {
         // A press counts only once loading is over.
         if (done) {
             // The banner's press prompt shows from the first loaded frame.
-            if (!vs.floorLoaded && Screen::game2DMgr) Screen::game2DMgr->setFloorReady();
-            vs.floorLoaded = true;
+            if (!readyShown && Screen::game2DMgr) Screen::game2DMgr->setFloorReady();
+            readyShown = 1;
             if (pad1.getTrigger() & (kAButton | kStartButton)) {
                 ZSM::playSystemSe(kFloorTitleSkipSound);
                 timer = 0.0f;
@@ -427,7 +379,6 @@ void ResultState::init(VsGameSection*, StateArg* argument) {
     if (!argument) z2assert(__LINE__);
     cleared = static_cast<ResultArg*>(argument)->cleared;
     phase = 0;
-    resultOnFacade = false;
 }
 
 void ResultState::fillResult(VsGameSection* s) {
@@ -468,7 +419,6 @@ void ResultState::fillResult(VsGameSection* s) {
 void ResultState::loadJob() { ZSGame::ZibSceneMgr::createScene(kChallengeResultScene); }
 
 void ResultState::exec(VsGameSection* s) {
-    VsScreens& vs = vsScreens();
     if (phase == 0) {
         tearDownWorld(s);
         screenHeap.open();
@@ -481,15 +431,11 @@ void ResultState::exec(VsGameSection* s) {
         if (!sectionJobDone(s)) return;
         phase = 2;
         if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&pad1);
-        ++vs.resultOpens;
-        vs.result = result;
-        vs.resultClosed = false;
-        resultOnFacade = game_open_challenge_result(result);
+        game_open_challenge_result(result);
         return;
     }
     update2D();
-    if (resultOnFacade && game_check_challenge_result() == kResultClosed) vs.resultClosed = true;
-    if (vs.resultClosed) transit(s, FSM::kTitle, nullptr);
+    if (game_check_challenge_result() == kResultClosed) transit(s, FSM::kTitle, nullptr);
 }
 
 void ResultState::cleanup(VsGameSection* s) {

@@ -30,6 +30,7 @@
 #include "gameFlow.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectHalvickU.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
 #include "ID32.h"
 
@@ -56,7 +57,7 @@ struct VsRunCase : ::testing::Test {
         sys = zbtest::standInSystem(1.0f / 30.0f);
         sys->commonSaveData = &common;
         Screen::game2DMgr = &screens;
-        Game::VsGame::vsScreens() = Game::VsGame::VsScreens{};
+        zbtest::fake::game::selectScreens() = {};
         Game::VsGame::LoadState::floorLoader = [](VsGameSection*) {};
         Game::VsGame::GameState::worldUpdate = [](VsGameSection*) {};
         Game::gameSystem = &system;
@@ -97,9 +98,9 @@ TEST_F(VsRunCase, AChallengeRunHearsOfItsLevelsAndTreasures) {
     section.fsm->start(&section, FSM::kTitle, nullptr);
     EXPECT_FALSE(common.isCleared(0)); // the records were put aside
     for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
-    Game::VsGame::VsScreens& vs = Game::VsGame::vsScreens();
-    vs.selectStage = 2;
-    vs.selectResult = 3;
+    auto& select = zbtest::fake::game::selectScreens();
+    select.chosenStage = 2;
+    select.challengeState = 3;
     section.fsm->exec(&section);
     EXPECT_EQ(run.levelsStarted, std::vector<int>{2});
     section.fsm->exec(&section);

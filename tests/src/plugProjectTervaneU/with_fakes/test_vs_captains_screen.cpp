@@ -5,7 +5,7 @@
 
 #include "Game/Sections/VsGameStates.h"
 #include "Game/hooks/overlays.h"
-#include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/vs_screens_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/overlays.h"
 
 namespace {
@@ -13,10 +13,10 @@ namespace {
 using Game::VsGameSection;
 using Game::VsGame::FSM;
 
-class VsCaptainsScreen : public vstest::VsStates {
+class VsCaptainsScreen : public vstest::ScreensCase {
 protected:
     void SetUp() override {
-        VsStates::SetUp();
+        ScreensCase::SetUp();
         zbtest::fake::game::overlayScreens() = {};
     }
 };
@@ -32,19 +32,19 @@ TEST_F(VsCaptainsScreen, TheSelectWaitsForTheCaptainsScreenAndBackingOutQuitsWit
         auto& captains = zbtest::fake::game::overlayScreens().captains;
         captains = {};
         captains.open = true;
-        Game::VsGame::vsScreens() = {};
+        selects() = {};
         VsGameSection section(false);
         startIn(section);
         for (int i = 0; i < 4; ++i) section.fsm->exec(&section);
         EXPECT_EQ(captains.opens, 1);
         EXPECT_FALSE(section.leaving);
-        EXPECT_EQ(Game::VsGame::vsScreens().selectOpens, 0);
+        EXPECT_EQ(selects().challengeOpens, 0);
         captains.open = false;
         captains.result = c.result;
         for (int i = 0; i < 2; ++i) section.fsm->exec(&section);
         EXPECT_EQ(captains.opens, 1);
         EXPECT_EQ(section.leaving, c.leaves);
-        EXPECT_EQ(Game::VsGame::vsScreens().selectOpens, c.selectOpens);
+        EXPECT_EQ(selects().challengeOpens, c.selectOpens);
         EXPECT_EQ(stateOf(section), FSM::kTitle);
     }
 }

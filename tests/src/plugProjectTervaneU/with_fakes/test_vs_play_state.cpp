@@ -27,7 +27,7 @@
 #include "Screen/Game2DMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "tests/src/sysCommonU/panic_expect.h"
-#include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/vs_screens_fixture.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
 
 // What the game core handed the 2D scenes, and the answers they give.
@@ -38,14 +38,13 @@ namespace {
 using Game::VsGameSection;
 using Game::VsGame::FSM;
 using Game::VsGame::GameState;
-using Game::VsGame::VsScreens;
 
 // The play state entered straight, with two captains and the cutscene
 // player.
-class PlayState : public vstest::VsStates {
+class PlayState : public vstest::ScreensCase {
 protected:
     void SetUp() override {
-        VsStates::SetUp();
+        ScreensCase::SetUp();
         GameState::resetWinTalliesForTest();
         ZSGame::ZibSceneMgr::resetForTest();
         navis.alloc(2);
@@ -62,7 +61,7 @@ protected:
         delete[] navis.objects;
         delete[] navis.freeFlags;
         Game::GameStat::clearAll();
-        VsStates::TearDown();
+        ScreensCase::TearDown();
     }
     GameState* enterPlay(VsGameSection& section) {
         section.fsm = new FSM;
@@ -75,7 +74,7 @@ protected:
     GameState* enterBattle(VsGameSection& section) {
         setMode(Game::GAME_MODE_VERSUS);
         GameState* play = enterPlay(section);
-        Game::VsGame::vsScreens().readyGoAnswer = 1;
+        game2d().readyGoResult = 1;
         Game::GameStat::mFieldZibbis.incColour(0);
         Game::GameStat::mFieldZibbis.incColour(1);
         return play;
@@ -194,18 +193,17 @@ TEST_F(PlayState, TheGeyserQuestionHoldsPlayUntilAnswered) {
     Game::ItemBigFountain::Item geyser;
     section.recordedGeyser = &geyser;
     section.questionFlags = VsGameSection::kGeyserQuestion;
-    VsScreens& vs = Game::VsGame::vsScreens();
     section.fsm->exec(&section);
-    EXPECT_EQ(vs.hudRecords, 0); // waiting for the answer
+    EXPECT_EQ(game2d().playHudRecords, 0); // waiting for the answer
     game2d().kanketuAnswer = Screen::Game2DMgr::kNo;
     section.fsm->exec(&section);
     EXPECT_EQ(section.questionFlags, 0);
-    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(game2d().playHudRecords, 1);
     EXPECT_EQ(movies.countRequests("s0C_cv_escape"), 0);
     section.questionFlags = VsGameSection::kGeyserQuestion;
     game2d().kanketuAnswer = Screen::Game2DMgr::kYes;
     section.fsm->exec(&section);
-    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(game2d().playHudRecords, 1);
     EXPECT_EQ(movies.countRequests("s0C_cv_escape"), 1);
     EXPECT_EQ(movies.focusCreature, &geyser);
     game2d().kanketuAnswer = Screen::Game2DMgr::kUndecided;
@@ -275,8 +273,7 @@ TEST_F(PlayState, TheIntrosEndGivesTheCaptainsTheirPadsAndGroundsTheZibbis) {
         play->onMovieDone(&section, &coursein, 0, 0);
         EXPECT_EQ(captains[0]->mController, &pad);
         EXPECT_FLOAT_EQ(zibbi->getVelocity().y, 0.0f);
-        EXPECT_EQ(Game::VsGame::vsScreens().floorCloses, 1);
-        EXPECT_FALSE(Game::VsGame::vsScreens().floorIntro);
+        EXPECT_EQ(game2d().floorCloses, 1);
         captains[0]->mController = nullptr;
         Game::MovieConfig cavestart = movie("e00_E3_cavestart");
         play->onMovieDone(&section, &cavestart, 0, 0);
@@ -362,27 +359,25 @@ TEST_F(PlayState, TheHolesStartFreesAStuckCaptain) {
 // floor screen that play begins, the challenge shows its intro over it; the
 // give-up's start resets the 2D scenes.
 TEST_F(PlayState, TheStageStartsAndTheGiveUpTellTheScreens) {
-    VsScreens& vs = Game::VsGame::vsScreens();
     auto& scenes = zbtest::fake::sysVTU::screen().log;
     scenes = {};
     VsGameSection battle(true);
     enterBattle(battle);
-    EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_TRUE(game2d().inCave);
     EXPECT_EQ(scenes.count("in_cave 1"), 1);
-    EXPECT_EQ(vs.floorPlayBegins, 1);
-    EXPECT_FALSE(vs.floorIntro);
-    vs = VsScreens{};
+    EXPECT_EQ(game2d().floorHolds, 1); // play begins under the banner
+    EXPECT_EQ(movies.countRequests("s0B_cv_coursein"), 0);
+    game2d() = {};
     setMode(Game::GAME_MODE_CHALLENGE_1P);
     VsGameSection section(false);
     enterPlay(section);
-    EXPECT_TRUE(vs.sceneInCave);
+    EXPECT_TRUE(game2d().inCave);
     EXPECT_EQ(scenes.count("in_cave 1"), 2);
-    EXPECT_TRUE(vs.floorIntro);
-    EXPECT_EQ(vs.floorPlayBegins, 0);
+    EXPECT_EQ(game2d().floorHolds, 1); // the intro shows over it
+    EXPECT_EQ(movies.countRequests("s0B_cv_coursein"), 1);
     const int resetsBefore = scenes.count("reset");
     Game::MovieConfig giveup = movie("s12_cv_giveup");
     section.onMovieStart(&giveup, 0, 0);
-    EXPECT_EQ(vs.sceneResets, 1);
     EXPECT_EQ(scenes.count("reset"), resetsBefore + 1);
 }
 

@@ -9,7 +9,7 @@
 #include "Game/Movie/MoviePlayer.h"
 #include "Game/Sections/VsGameStates.h"
 #include "Screen/Game2DMgr.h"
-#include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/vs_screens_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
 
@@ -17,7 +17,6 @@ namespace {
 
 using Game::VsGameSection;
 using Game::VsGame::FSM;
-using Game::VsGame::VsScreens;
 using PlayCase = vstest::PlayCase;
 using HoleCase = vstest::HoleCase;
 using zbtest::fake::sysVTU::game2d;
@@ -38,11 +37,24 @@ TEST_F(PlayCase, NoZibbisLeftEndsAChallengeOnceAndLosesABattle) {
     setMode(Game::GAME_MODE_VERSUS);
     VsGameSection battle(true);
     Game::VsGame::GameState* fight = enterPlay(battle);
-    Game::VsGame::vsScreens().readyGoAnswer = 1;
+    game2d().readyGoResult = 1;
     battle.fsm->exec(&battle);
     EXPECT_EQ(fight->lost[0], Game::VsGame::GameState::kLostZibbis);
     EXPECT_EQ(fight->lost[1], Game::VsGame::GameState::kLostZibbis);
-    EXPECT_EQ(Game::VsGame::vsScreens().reasons[0], 2);
+    EXPECT_EQ(game2d().reason.reason1, 2);
+    EXPECT_EQ(game2d().reason.reason2, 2);
+}
+
+// A reason screen that does not open stops the program: play would wait
+// for its answer for ever.
+TEST_F(PlayCase, AReasonScreenThatDoesNotOpenStops) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    enterPlay(battle);
+    game2d().readyGoResult = 1;
+    battle.onCaptainDown(0);
+    game2d().refuses = true;
+    EXPECT_TRUE(panicsWith([&] { battle.fsm->exec(&battle); }, "Z2Assert"));
 }
 
 // Quitting from the pause menu: the battle goes to the stage select with no
@@ -53,7 +65,7 @@ TEST_F(PlayCase, QuittingThePauseMenuLeavesTheBattleAndGivesUpTheChallenge) {
     VsGameSection battle(true);
     battle.lastWinner = 1;
     enterPlay(battle);
-    Game::VsGame::vsScreens().readyGoAnswer = 1;
+    game2d().readyGoResult = 1;
     Game::GameStat::mFieldZibbis.incColour(0);
     Game::GameStat::mFieldZibbis.incColour(1);
     game2d().sMenuAnswer = 3;
@@ -89,7 +101,7 @@ TEST_F(HoleCase, TheGoDownAnswerTakesTheHoleOnce) {
     holein.setFolder("s09_holein");
     section.onMovieStart(&holein, 0, 0);
     EXPECT_EQ(section.recordedHole, nullptr);
-    EXPECT_EQ(Game::VsGame::vsScreens().floorMovies, 1);
+    EXPECT_EQ(game2d().floorBlackLifts, 1); // the cutscene shows through the banner
     game2d().caveMoreAnswer = Screen::Game2DMgr::kUndecided;
     Game::moviePlayer = nullptr;
 }
@@ -102,8 +114,8 @@ TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
     setMode(Game::GAME_MODE_VERSUS);
     VsGameSection section(true);
     Game::VsGame::GameState* play = enterPlay(section);
-    VsScreens& vs = Game::VsGame::vsScreens();
-    vs.readyGoAnswer = 1;
+    game2d().readyGoResult = 1;
+    const auto& vs = game2d();
     Game::GameStat::mFieldZibbis.incColour(0);
     Game::GameStat::mFieldZibbis.incColour(1);
     Game::GameStat::mFieldZibbis.incColour(1);
@@ -116,7 +128,7 @@ TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
     game2d().vsResult = 2;
     movies.mPlayingCount = 1;
     section.fsm->exec(&section);
-    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(vs.playHudRecords, 1);
     EXPECT_EQ(vs.vsHud.yellowMarbles1, 3);
     EXPECT_EQ(vs.vsHud.panelCount1, 2); // red, colour 1
     EXPECT_EQ(vs.vsHud.panelCount2, 1);

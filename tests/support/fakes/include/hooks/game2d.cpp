@@ -36,6 +36,27 @@ void fakeCloseZoomScreen(int scene) {
     game2d().zoomScene = 0;
     ++game2d().zoomScreensClosed;
 }
+
+void fakePlayHud(int scene, int kind) {
+    ++game2d().playHudOpens;
+    game2d().playHudScene = scene;
+    game2d().playHudKind = kind;
+}
+// The play HUDs' members are kept as their scenes would copy them.
+bool fakePlayHudMember(const dr::Screen::DispMemberBase& member) {
+    using namespace dr::Screen;
+    if (member.isID(DispMemberVs::kOwner, DispMemberVs::kMember)) {
+        game2d().vsHud = static_cast<const DispMemberVs&>(member);
+    } else if (member.isID(DispMemberChallenge1P::kOwner, DispMemberChallenge1P::kMember)) {
+        game2d().challengeHud1P = static_cast<const DispMemberChallenge1P&>(member);
+    } else if (member.isID(DispMemberChallenge2P::kOwner, DispMemberChallenge2P::kMember)) {
+        game2d().challengeHud2P = static_cast<const DispMemberChallenge2P&>(member);
+    } else {
+        return false;
+    }
+    ++game2d().playHudRecords;
+    return true;
+}
 } // namespace
 
 void game2d_create() { screen().log.add("create"); }
@@ -60,10 +81,23 @@ void game2d_open_ground(const dr::Screen::DispMemberGround& member) {
     game2d().groundShown = true;
 }
 void game2d_open_cave(const dr::Screen::DispMemberCave&, int) { game2d().currentScene = kGame2DFakeCaveScene; }
-int game2d_open_vs(const dr::Screen::DispMemberVs&, int) { return 0; }
-bool game2d_open_challenge_1p(const dr::Screen::DispMemberChallenge1P&, int) { return false; }
-bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P&, int) { return false; }
+int game2d_open_vs(const dr::Screen::DispMemberVs& member, int kind) {
+    fakePlayHud(0, kind);
+    game2d().vsHud = member;
+    return 0;
+}
+bool game2d_open_challenge_1p(const dr::Screen::DispMemberChallenge1P& member, int kind) {
+    fakePlayHud(kGame2DFakeChallenge1PScene, kind);
+    game2d().challengeHud1P = member;
+    return false;
+}
+bool game2d_open_challenge_2p(const dr::Screen::DispMemberChallenge2P& member, int kind) {
+    fakePlayHud(kGame2DFakeChallenge2PScene, kind);
+    game2d().challengeHud2P = member;
+    return false;
+}
 bool game2d_set_disp_member(const dr::Screen::DispMemberBase& member) {
+    if (fakePlayHudMember(member)) return true;
     if (!member.isID(dr::Screen::kDrmOwner, dr::Screen::DispMemberGround::kMember)) return false;
     game2d().ground = static_cast<const dr::Screen::DispMemberGround&>(member);
     game2d().groundShown = true;
@@ -77,17 +111,27 @@ bool game2d_get_ground_member(dr::Screen::DispMemberGround& out) {
     return true;
 }
 int game2d_get_vs_result() { return game2d().vsResult; }
-int game2d_get_ready_go_result() { return -1; }
-void game2d_open_win_lose(const wn::Screen::DispWinLose&) {}
-int game2d_get_win_lose_result() { return -1; }
-void game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason&) {}
-int game2d_get_win_lose_reason_result() { return 0; }
+int game2d_get_ready_go_result() { return game2d().readyGoResult; }
+void game2d_open_win_lose(const wn::Screen::DispWinLose& member) {
+    ++game2d().winLoseOpens;
+    game2d().winLose = member;
+}
+int game2d_get_win_lose_result() { return game2d().winLoseResult; }
+bool game2d_open_win_lose_reason(const wn::Screen::DispWinLoseReason& member) {
+    ++game2d().reasonOpens;
+    game2d().reason = member;
+    return fakeOpen();
+}
+int game2d_get_win_lose_reason_result() { return game2d().reasonResult; }
 void game2d_stop_final_floor_jingle() {}
 void game2d_restart_final_floor_jingle() {}
 void game2d_clear_back_color() {}
 int game2d_draw_kantei(Graphics&) { return 0; }
 void game2d_reset_hurry_up_jingle() { screen().log.add("hurry_up_reset"); }
-void game2d_set_in_cave(bool inCave) { screen().log.add("in_cave %d", inCave ? 1 : 0); }
+void game2d_set_in_cave(bool inCave) {
+    screen().log.add("in_cave %d", inCave ? 1 : 0);
+    game2d().inCave = inCave;
+}
 void game2d_open_game_over(int screen) { game2d().gameOver = screen; }
 void game2d_close_game_over() { game2d().gameOver = -1; }
 bool game2d_open_smenu(const dr::Screen::DispMemberSMenuAll& member) {

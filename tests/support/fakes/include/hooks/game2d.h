@@ -101,6 +101,30 @@ struct Game2D {
     int finalMessageState = -10;
     // The battle HUD's state as its scene reports it (3: no battle HUD).
     int vsResult = 3;
+    // The battle and challenge HUDs: opens counted with the last kind word
+    // (-1 none yet) and its scene (10020 two-player challenge, 10023
+    // one-player, 0 the battle's); the members handed over each frame,
+    // counted.
+    int playHudOpens = 0;
+    int playHudKind = -1;
+    int playHudScene = -1;
+    int playHudRecords = 0;
+    dr::Screen::DispMemberVs vsHud;
+    dr::Screen::DispMemberChallenge1P challengeHud1P;
+    dr::Screen::DispMemberChallenge2P challengeHud2P;
+    // The ready / go notice's result (-1 none, 1 the "go" came); the
+    // win/lose screen's opens, its last record and its result (-1 none, 3
+    // closed); the reason screen's opens (refused as the menus are), its
+    // last record and its answer (0 until given).
+    int readyGoResult = -1;
+    int winLoseOpens = 0;
+    wn::Screen::DispWinLose winLose;
+    int winLoseResult = -1;
+    int reasonOpens = 0;
+    wn::Screen::DispWinLoseReason reason;
+    int reasonResult = 0;
+    // The scene manager's in-cave mark as last set.
+    bool inCave = false;
 };
 Game2D& game2d();
 

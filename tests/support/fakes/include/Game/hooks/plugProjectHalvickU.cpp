@@ -8,13 +8,16 @@ namespace zbtest::fake::game {
 namespace {
 std::vector<SwarmRequest> g_requests;
 TimedEnemies g_timed;
+SelectScreens g_selects;
 const ResetRegistration g_reset([] {
     g_requests.clear();
     g_timed = TimedEnemies{};
+    g_selects = SelectScreens{};
 });
 } // namespace
 std::vector<SwarmRequest>& swarmRequests() { return g_requests; }
 TimedEnemies& timedEnemies() { return g_timed; }
+SelectScreens& selectScreens() { return g_selects; }
 } // namespace zbtest::fake::game
 
 using zbtest::fake::game::SwarmRequest;
@@ -53,10 +56,40 @@ Game::EnemyBase* game_timed_enemy_companion(Game::Creature& enemy) {
 }
 void game_timed_enemy_moved(Game::Creature&) {}
 bool game_timed_enemy_final_floor() { return zbtest::fake::game::timedEnemies().finalFloor; }
-// No select scene in these links: the section falls back to its records.
-bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList&, int, int) { return false; }
-int game_check_challenge_select(int&, int&) { return -1; }
-bool game_open_battle_select(const Game::VsGame::Vs2DStageList&, const BattleSelectOpening&) { return false; }
-int game_check_battle_select(BattleSelectAnswer&) { return -1; }
-bool game_open_challenge_result(Game::VsGame::ChallengeResult&) { return false; }
-int game_check_challenge_result() { return -1; }
+using zbtest::fake::game::selectScreens;
+
+bool game_open_challenge_select(const Game::VsGame::Challenge2DStageList& list, int startStage, int players) {
+    auto& screens = selectScreens();
+    ++screens.challengeOpens;
+    screens.challengeList = &list;
+    screens.challengeStart = startStage;
+    screens.challengePlayers = players;
+    return !screens.refuses;
+}
+int game_check_challenge_select(int& stage, int& players) {
+    const auto& screens = selectScreens();
+    if (screens.challengeState == 3) {
+        stage = screens.chosenStage;
+        players = screens.chosenPlayers;
+    }
+    return screens.challengeState;
+}
+bool game_open_battle_select(const Game::VsGame::Vs2DStageList& list, const BattleSelectOpening& opening) {
+    auto& screens = selectScreens();
+    ++screens.battleOpens;
+    screens.battleList = &list;
+    screens.battleOpening = opening;
+    return !screens.refuses;
+}
+int game_check_battle_select(BattleSelectAnswer& answer) {
+    const auto& screens = selectScreens();
+    if (screens.battleState == 3) answer = screens.battleChoice;
+    return screens.battleState;
+}
+bool game_open_challenge_result(Game::VsGame::ChallengeResult& record) {
+    auto& screens = selectScreens();
+    ++screens.resultOpens;
+    screens.result = &record;
+    return !screens.refuses;
+}
+int game_check_challenge_result() { return selectScreens().resultState; }

@@ -1,5 +1,6 @@
 // The two-player and challenge section's framing states: the choice of a
-// stage, the floor load's wait and the challenge result's records.
+// stage on its select scene, the floor load's wait, the challenge result's
+// records and its scene, and the play state's screens.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,17 +30,20 @@
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/present_2d_recorder.h"
 #include "tests/support/stand_in_system.h"
-#include "tests/src/plugProjectTervaneU/vs_states_fixture.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/vs_screens_fixture.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
+#include "tests/support/fakes/include/hooks/screen.h"
+#include "ID32.h"
 
 namespace {
 
 using Game::VsGameSection;
 using Game::VsGame::FSM;
-using Game::VsGame::VsScreens;
 
 using vstest::g_floorLoads;
-using VsStates = vstest::VsStates;
+using VsStates = vstest::ScreensCase;
 using PlayCase = vstest::PlayCase;
 using HoleCase = vstest::HoleCase;
 
@@ -51,11 +55,14 @@ TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
     startIn(section);
     EXPECT_EQ(Game::playData().getDopeCount(0), 0);
     passTitle(section);
-    VsScreens& vs = Game::VsGame::vsScreens();
-    ASSERT_EQ(vs.selectOpens, 1);
-    vs.selectStage = 2;
-    vs.selectPlayType = 1;
-    vs.selectResult = 3;
+    ASSERT_EQ(selects().challengeOpens, 1);
+    EXPECT_EQ(selects().challengePlayers, 0); // the one-player mode's
+    selects().chosenStage = 2;
+    selects().chosenPlayers = 1;
+    selects().challengeState = 0; // still choosing
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kTitle);
+    selects().challengeState = 3;
     section.fsm->exec(&section);
     EXPECT_EQ(stateOf(section), FSM::kLoad);
     EXPECT_EQ(section.challengeStageIndex, 2);
@@ -63,9 +70,46 @@ TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
     EXPECT_EQ(Game::playData().getDopeCount(0), 2);
     section.fsm->exec(&section);
     EXPECT_EQ(g_floorLoads, 1);
-    EXPECT_STREQ(vs.floorTag, "c_03");
+    EXPECT_EQ(game2d().floorTitle, 1);
+    EXPECT_EQ(game2d().floorTitleCave, makeID32("c_03"));
     section.fsm->exec(&section);
     EXPECT_EQ(stateOf(section), FSM::kGame);
+}
+
+// Left without a stage, either select ends the section where it is; a
+// battle's choice takes the stage and both handicaps the scene answers.
+TEST_F(VsStates, TheSelectsAnswersLeaveTheSectionOrLoadTheBattle) {
+    for (const bool isBattle : {false, true}) {
+        SCOPED_TRACE(isBattle);
+        selects() = {};
+        VsGameSection section(isBattle);
+        startIn(section);
+        passTitle(section);
+        (isBattle ? selects().battleState : selects().challengeState) = 2;
+        section.fsm->exec(&section);
+        EXPECT_TRUE(section.leaving);
+        EXPECT_EQ(stateOf(section), FSM::kTitle);
+    }
+    VsGameSection battle(true);
+    battle.battleStages = new Game::VsGame::StageList;
+    for (int i = 0; i < 2; ++i) battle.battleStages->root.add(new Game::VsGame::StageData);
+    battle.battleStages->getStageData(1)->timerValue = 60.0f;
+    startIn(battle);
+    passTitle(battle);
+    selects().battleChoice.index = 1;
+    selects().battleChoice.handicaps[0] = 3;
+    selects().battleChoice.handicaps[1] = 5;
+    selects().battleState = 0; // still choosing
+    battle.fsm->exec(&battle);
+    EXPECT_EQ(stateOf(battle), FSM::kTitle);
+    selects().battleState = 3;
+    battle.fsm->exec(&battle);
+    EXPECT_EQ(stateOf(battle), FSM::kLoad);
+    EXPECT_EQ(battle.battleStageIndex, 1);
+    EXPECT_EQ(battle.handicaps[0], 3);
+    EXPECT_EQ(battle.handicaps[1], 5);
+    EXPECT_FLOAT_EQ(battle.timeLeft, 60.999f);
+    EXPECT_EQ(system.mMode, Game::GAME_MODE_VERSUS);
 }
 
 TEST_F(VsStates, AStageIndexWithoutARecordStops) {
@@ -73,8 +117,8 @@ TEST_F(VsStates, AStageIndexWithoutARecordStops) {
     addChallengeStages(section, 1);
     startIn(section);
     passTitle(section);
-    Game::VsGame::vsScreens().selectStage = 4;
-    Game::VsGame::vsScreens().selectResult = 3;
+    selects().chosenStage = 4;
+    selects().challengeState = 3;
     EXPECT_TRUE(panicsWith([&] { section.fsm->exec(&section); }, "illegal stage index 4"));
 }
 
@@ -91,7 +135,7 @@ TEST_F(VsStates, TheBattleLoadWaitsFifteenSecondsWithoutAPress) {
         section.fsm->exec(&section);
         ++frames;
     }
-    EXPECT_TRUE(Game::VsGame::vsScreens().floorLoaded);
+    EXPECT_EQ(game2d().titleMayClose, 1);
     EXPECT_GE(frames, 449);
     EXPECT_LE(frames, 452);
     EXPECT_EQ(stateOf(section), FSM::kGame);
@@ -159,6 +203,28 @@ TEST_F(ResultCase, ALostChallengeShowsNoTimeAndChangesNoStageFlag) {
     EXPECT_EQ(result.result.scoreTable.scores, common.getStage(0).scores[1]);
 }
 
+// The result scene shows the state's own record and the state waits for
+// the scene to close, then goes back to the select.
+TEST_F(ResultCase, TheResultSceneShowsTheRecordUntilItCloses) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    section.challengeStageIndex = 2;
+    startIn(section);
+    Game::VsGame::ResultArg arg(false);
+    section.fsm->transit(&section, FSM::kResult, &arg);
+    for (int i = 0; i < 2; ++i) section.fsm->exec(&section);
+    ASSERT_EQ(selects().resultOpens, 1);
+    const auto& shown = static_cast<Game::VsGame::ResultState*>(section.mCurrentState)->result;
+    EXPECT_EQ(selects().result, &shown);
+    EXPECT_EQ(selects().result->stageIndex, 2);
+    selects().resultState = 0; // still shown
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kResult);
+    selects().resultState = 2;
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kTitle);
+}
+
 TEST_F(ResultCase, AMissingResultArgumentStops) {
     VsGameSection section(false);
     EXPECT_TRUE(panicsWith([&] { result.init(&section, nullptr); }, "Z2Assert"));
@@ -192,10 +258,13 @@ TEST_F(PlayCase, AChallengeFloorOfAHundredUnitsLastsTwoHundredSeconds) {
         ++frames;
     }
     EXPECT_NEAR(frames / 30.0f, 200.0f, 0.1f);
-    VsScreens& vs = Game::VsGame::vsScreens();
-    EXPECT_EQ(vs.winLoseOutcome, 4);
-    EXPECT_EQ(vs.winLoseKind, 1);
-    vs.winLoseAnswer = 3;
+    EXPECT_EQ(game2d().winLoseOpens, 1);
+    EXPECT_EQ(game2d().winLose.kind, 4);
+    EXPECT_EQ(game2d().winLose.result, 1);
+    game2d().winLoseResult = 0; // still shown
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kGame);
+    game2d().winLoseResult = 3;
     section.fsm->exec(&section);
     EXPECT_EQ(stateOf(section), FSM::kResult);
 }
@@ -207,7 +276,7 @@ TEST_F(PlayCase, TimeUpInTheTwoPlayerChallengeOpensItsOwnScreen) {
     play->flags |= Game::VsGame::GameState::kStarted;
     section.timeLeft = 0.01f;
     section.fsm->exec(&section);
-    EXPECT_EQ(Game::VsGame::vsScreens().winLoseOutcome, 5);
+    EXPECT_EQ(game2d().winLose.kind, 5);
 }
 
 // Both players losing in one frame is a draw: no winner, the draws count.
@@ -216,21 +285,24 @@ TEST_F(PlayCase, BothPlayersLosingInOneFrameIsADraw) {
     VsGameSection section(true);
     section.lastWinner = 0;
     Game::VsGame::GameState* play = enterPlay(section);
-    VsScreens& vs = Game::VsGame::vsScreens();
-    vs.readyGoAnswer = 1;
     section.onCaptainDown(0);
     section.onCaptainDown(1);
     section.fsm->exec(&section);
-    EXPECT_EQ(vs.reasonOpens, 1);
-    EXPECT_EQ(vs.reasons[0], 1);
-    EXPECT_EQ(vs.reasons[1], 1);
-    vs.reasonDone = true;
+    EXPECT_EQ(game2d().reasonOpens, 0); // the ready-go screen holds play
+    game2d().readyGoResult = 1;
     section.fsm->exec(&section);
-    EXPECT_EQ(vs.winLoseOutcome, 3);
+    EXPECT_EQ(game2d().reasonOpens, 1);
+    EXPECT_EQ(game2d().reason.reason1, 1);
+    EXPECT_EQ(game2d().reason.reason2, 1);
+    section.fsm->exec(&section);
+    EXPECT_EQ(game2d().winLoseOpens, 0); // the reasons are still shown
+    game2d().reasonResult = 1;
+    section.fsm->exec(&section);
+    EXPECT_EQ(game2d().winLose.kind, 3);
     EXPECT_EQ(section.lastWinner, -1);
     EXPECT_EQ(Game::VsGame::GameState::winTallies[2], 1);
     EXPECT_EQ(Game::VsGame::GameState::winTallies[0] + Game::VsGame::GameState::winTallies[1], 0);
-    vs.winLoseAnswer = 3;
+    game2d().winLoseResult = 3;
     section.fsm->exec(&section);
     EXPECT_EQ(stateOf(section), FSM::kTitle);
     (void)play;
@@ -266,26 +338,27 @@ TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
     Game::VsGame::GameState* play = enterPlay(section);
     Game::MovieConfig coursein;
     coursein.setFolder("s0B_cv_coursein");
-    VsScreens& vs = Game::VsGame::vsScreens();
     play->onMovieDone(&section, &coursein, 0, 0);
     EXPECT_TRUE(play->flags & Game::VsGame::GameState::kStarted);
-    EXPECT_EQ(vs.readyGoOpens, 0); // the key cutscene comes first
+    EXPECT_EQ(game2d().playHudOpens, 0); // the key cutscene comes first
+    EXPECT_FALSE(play->flags & Game::VsGame::GameState::kWaitReadyGo);
     common.takeKeyCutscene();
     play->onMovieDone(&section, &coursein, 0, 0);
-    EXPECT_EQ(vs.readyGoOpens, 1);
-    EXPECT_EQ(vs.readyGoKind, 3);
+    EXPECT_EQ(game2d().playHudOpens, 1);
+    EXPECT_EQ(game2d().playHudKind, 3); // ready-go and the final floor
+    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kWaitReadyGo);
     section.currentFloor = 1;
     section.challengeStage->floorCount = 3;
     ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
     const int music = scene.mainBgmStarts;
     play->onMovieDone(&section, &coursein, 0, 0);
-    EXPECT_EQ(vs.hudKind, 0);
+    EXPECT_EQ(game2d().playHudKind, 0);
     EXPECT_EQ(scene.mainBgmStarts, music + 1); // a middle floor's music starts
     section.currentFloor = 2;
     play->onMovieDone(&section, &coursein, 0, 0);
-    EXPECT_EQ(vs.hudKind, 2);
+    EXPECT_EQ(game2d().playHudKind, 2);
     EXPECT_EQ(scene.mainBgmStarts, music + 1); // the last floor's banner comes first
-    EXPECT_EQ(vs.readyGoOpens, 1);
+    EXPECT_EQ(game2d().playHudOpens, 3);
 }
 
 TEST_F(HoleCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
@@ -426,10 +499,8 @@ TEST_F(PlayCase, TheChallengeHudIsTheRecordOfItsMode) {
         Game::playData().setDopeCount(0, 2);
         Game::playData().setDopeCount(1, 6);
         enterPlay(section);
-        VsScreens& vs = Game::VsGame::vsScreens();
-        vs = VsScreens{};
+        game2d() = {};
         section.fsm->exec(&section);
-        const Game::VsGame::VsScreens& seen = vs;
         const auto check = [&](const auto& hud) {
             EXPECT_EQ(hud.money, 7);
             EXPECT_FLOAT_EQ(hud.timeLeft, 40.0f);
@@ -438,11 +509,11 @@ TEST_F(PlayCase, TheChallengeHudIsTheRecordOfItsMode) {
             EXPECT_EQ(hud.captain2.spray1, 6); // kind 1 first
             EXPECT_EQ(hud.captain2.spray2, 2);
         };
-        EXPECT_EQ(seen.hudRecords, 1) << mode;
+        EXPECT_EQ(game2d().playHudRecords, 1) << mode;
         if (mode == Game::GAME_MODE_CHALLENGE_1P) {
-            check(seen.challengeHud1P);
+            check(game2d().challengeHud1P);
         } else {
-            check(seen.challengeHud2P);
+            check(game2d().challengeHud2P);
         }
     }
 }
@@ -538,37 +609,45 @@ TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
     common.setCleared(0);
     startIn(section);
     passTitle(section);
-    VsScreens& vs = Game::VsGame::vsScreens();
-    ASSERT_NE(vs.selectChallenges, nullptr);
+    ASSERT_NE(selects().challengeList, nullptr);
     using Game::VsGame::Challenge2DStage;
-    const Challenge2DStage& first = vs.selectChallenges->stages[0];
+    const Challenge2DStage& first = selects().challengeList->stages[0];
     EXPECT_EQ(first.flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared | Challenge2DStage::kNewlyOpened |
                                Challenge2DStage::kNewlyCleared);
     EXPECT_EQ(first.scores[1].scores, common.getStage(0).scores[1]);
-    const Challenge2DStage& second = vs.selectChallenges->stages[1];
+    const Challenge2DStage& second = selects().challengeList->stages[1];
     EXPECT_EQ(second.number, 3); // stage number 2, shown from 1
     EXPECT_FLOAT_EQ(second.time, 90.0f);
     EXPECT_EQ(second.sprays[0], 2);
-    EXPECT_EQ(vs.selectChallenges->stages[29].flags, 0u);
+    EXPECT_EQ(selects().challengeList->stages[29].flags, 0u);
     section.mCurrentState->cleanup(&section);
     section.fsm->start(&section, FSM::kTitle, nullptr);
     passTitle(section);
-    EXPECT_EQ(vs.selectChallenges->stages[0].flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared);
+    EXPECT_EQ(selects().challengeOpens, 2);
+    EXPECT_EQ(selects().challengeList->stages[0].flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared);
 
     setMode(Game::GAME_MODE_VERSUS);
     VsGameSection battle(true);
     battle.battleStages = new Game::VsGame::StageList;
     for (int i = 0; i < 3; ++i) battle.battleStages->root.add(new Game::VsGame::StageData);
     battle.lastWinner = 1;
+    battle.battleStageIndex = 2;
+    battle.handicaps[0] = 4;
+    battle.handicaps[1] = 6;
     Game::VsGame::GameState::winTallies[1] = 4;
     startIn(battle);
     passTitle(battle);
-    ASSERT_NE(vs.selectBattles, nullptr);
-    EXPECT_EQ(vs.selectBattles->count, 3);
-    EXPECT_EQ(vs.selectBattles->numbers[2], 2);
-    EXPECT_EQ(vs.selectStageCount, 3);
-    EXPECT_EQ(vs.selectWins[1], 4);
-    EXPECT_EQ(vs.selectLastWinner, 1);
+    ASSERT_EQ(selects().battleOpens, 1);
+    ASSERT_NE(selects().battleList, nullptr);
+    EXPECT_EQ(selects().battleList->count, 3);
+    EXPECT_EQ(selects().battleList->numbers[2], 2);
+    const BattleSelectOpening& opening = selects().battleOpening;
+    EXPECT_EQ(opening.startIndex, 2);
+    EXPECT_EQ(opening.handicaps[0], 4);
+    EXPECT_EQ(opening.handicaps[1], 6);
+    EXPECT_EQ(opening.wins[0], 0);
+    EXPECT_EQ(opening.wins[1], 4);
+    EXPECT_EQ(opening.lastWinner, 1);
     Game::VsGame::GameState::resetWinTalliesForTest();
 }
 
@@ -576,8 +655,39 @@ TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
 
 namespace {
 
-// A downed captain's cutscene plays where he lies, with him as its target.
+// The section's two play cameras, standing in for the section's own.
+struct StageCameras {
+    explicit StageCameras(VsGameSection& s) : section(s) {
+        for (int i = 0; i < 2; ++i) section.mPlayCameras[i] = reinterpret_cast<Game::PlayCamera*>(&views[i]);
+    }
+    ~StageCameras() {
+        for (Game::PlayCamera*& camera : section.mPlayCameras) camera = nullptr;
+    }
+    VsGameSection& section;
+    zbtest::fake::game::PlayCameraFake views[2];
+};
+
+// Every stage's cutscenes drive player 1's camera: the challenge's intro
+// and the battle's later ones.
+TEST_F(PlayCase, AStagesCutscenesDrivePlayerOnesCamera) {
+    for (const bool isBattle : {false, true}) {
+        SCOPED_TRACE(isBattle);
+        setMode(isBattle ? Game::GAME_MODE_VERSUS : Game::GAME_MODE_CHALLENGE_1P);
+        Game::MoviePlayer movies;
+        Game::moviePlayer = &movies;
+        VsGameSection section(isBattle);
+        StageCameras cameras(section);
+        enterPlay(section);
+        EXPECT_EQ(movies.focusCamera, &cameras.views[0]);
+        if (!isBattle) EXPECT_EQ(movies.getActiveCamera(), &cameras.views[0]); // the intro plays through it
+        Game::moviePlayer = nullptr;
+    }
+}
+
+// A downed captain's cutscene plays where he lies, with him as its target,
+// through his own camera.
 TEST_F(HoleCase, ACaptainDownsCutscenePlaysAtHim) {
+    StageCameras cameras(section);
     Game::NaviMgr navis;
     navis.alloc(2);
     Game::naviMgr = &navis;
@@ -590,6 +700,8 @@ TEST_F(HoleCase, ACaptainDownsCutscenePlaysAtHim) {
     play->onNaviDown(&section, downed);
     EXPECT_EQ(movies.countRequests("s03_kestodown"), 1);
     EXPECT_EQ(movies.focusCreature, second);
+    EXPECT_EQ(movies.focusNavi, second);
+    EXPECT_EQ(movies.focusCamera, &cameras.views[downed]);
     EXPECT_FLOAT_EQ(movies.mLastOrigin.x, 120.0f);
     EXPECT_FLOAT_EQ(movies.mLastOrigin.z, -40.0f);
     Game::naviMgr = nullptr;
@@ -688,22 +800,22 @@ TEST_F(VsStates, TheScreenStatesRunTheir2DParticlesAndResetTheScenes) {
     setMode(Game::GAME_MODE_CHALLENGE_1P);
     pc_gx_set_post_allowed(1);
     startIn(section);
-    EXPECT_FALSE(pc_gx_post_allowed());
+    EXPECT_EQ(present2drec::record().postAllowed, 0);
     EXPECT_EQ(screens.sceneResets, 1);
     passTitle(section);
-    ASSERT_EQ(Game::VsGame::vsScreens().selectOpens, 1);
+    ASSERT_EQ(selects().challengeOpens, 1);
     EXPECT_EQ(particles.updates, 0); // nothing shown before the select
     section.fsm->exec(&section);
     EXPECT_EQ(particles.updates, 1);
     static_cast<Game::VsGame::State*>(section.mCurrentState)->draw(&section, g);
     EXPECT_EQ(particles.groups, (std::vector<int>{1, 0}));
-    Game::VsGame::vsScreens().selectStage = 0;
-    Game::VsGame::vsScreens().selectResult = 3;
+    selects().chosenStage = 0;
+    selects().challengeState = 3;
     section.fsm->exec(&section);
     ASSERT_EQ(stateOf(section), FSM::kLoad);
     EXPECT_EQ(particles.updates, 2);
     EXPECT_EQ(particles.kills, 1);
-    EXPECT_TRUE(pc_gx_post_allowed());
+    EXPECT_EQ(present2drec::record().postAllowed, 1);
     EXPECT_EQ(screens.sceneResets, 2);
     section.fsm->exec(&section); // queues the floor
     static_cast<Game::VsGame::State*>(section.mCurrentState)->draw(&section, g);
