@@ -120,6 +120,9 @@ public:
         Q2DPane* icon = nullptr;
         Q2DPane* frame = nullptr;
         int entry = -1; // the list position shown, -1 empty
+        // The entry's category as the row took it (-1: empty, or a book
+        // without categories).
+        int category = -1;
         // The number of an entry not found yet, shown in place of its
         // picture (null: a list made without its archive's digits).
         TScaleUpCounter* number = nullptr;

@@ -305,6 +305,7 @@ void TZukanScreens::setRowEntries(TZukanBase& book, Row& row, int index, int kin
             entry = book.entryOf(at);
         if (index >= 0 && row.isPicture() && c == 1) entry = book.entryOf(index);
         row.cells[c].entry = entry;
+        row.cells[c].category = book.categoryAt(entry);
     }
 }
 

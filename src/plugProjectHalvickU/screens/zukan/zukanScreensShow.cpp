@@ -133,7 +133,7 @@ void TZukanScreens::showShades(TZukanBase& book) {
             if (!cell.gradient) continue;
             cell.gradient->setVisible(cell.entry >= 0);
             if (cell.entry < 0) continue;
-            const int category = book.categoryAt(cell.entry);
+            const int category = cell.category;
             int shade = book.shadeAt(cell.entry);
             if (alternate && lastCategory >= 0) shade = category == lastCategory ? lastShade : (lastShade == 0 ? 1 : 0);
             lastCategory = category;
@@ -322,7 +322,7 @@ void TZukanScreens::drawShowExtras(Graphics& gfx, TItemZukan& book) {
 }
 
 bool TZukanScreens::inShowCategory(TItemZukan& book, const Cell& cell) const {
-    return cell.entry >= 0 && cell.frame->isVisible() && book.categoryAt(cell.entry) == book.show.category;
+    return cell.entry >= 0 && cell.frame->isVisible() && cell.category == book.show.category;
 }
 
 // Every cell of the category gets the mark with the complete text, in the

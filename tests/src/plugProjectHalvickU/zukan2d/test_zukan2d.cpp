@@ -633,6 +633,103 @@ TEST_F(Zukan, TheRowBeforeTheLargeCreaturesEndsAtThem) {
     EXPECT_EQ(book.column, 1);
 }
 
+// ---- the ring of rows --------------------------------------------------------
+
+// A step turns the ring: the rows that left at one edge enter at the other,
+// each showing the entry after (before) its new neighbour's; forward from
+// the last entry comes the first, backward from the first the last. Off a
+// large creature's pair the ring turns twice, so the cursor never rests on
+// the pair's second row.
+TEST_F(Zukan, TheRowsThatLeaveTheRingEnterAtItsOtherEdge) {
+    struct Case {
+        const char* what;
+        bool creatures;
+        int start;
+        bool down;
+        int to; // the cursor row's first list index after the step
+        std::vector<int> entered;
+    };
+    const Case cases[] = {
+        {"treasures on from the last row", false, 198, true, 0, {15}},
+        {"treasures back from the first row", false, 0, false, 198, {186}},
+        {"creatures on from the last", true, 80, true, 0, {18, 21}},
+        {"creatures back from the first", true, 0, false, 80, {77}},
+        {"creatures onto a pair", true, 66, true, 69, {72}},
+    };
+    records.repaid = true;
+    for (const Case& c : cases) {
+        TItemZukan items(&records, false);
+        TEnemyZukan creatures(&records);
+        TZukanBase& book = c.creatures ? static_cast<TZukanBase&>(creatures) : items;
+        open(book, c.start);
+        const Halvick::TZukanRing& ring = book.ring;
+        const int turns = int(c.entered.size());
+        std::vector<int> leaving;
+        for (int i = 0; i < turns; ++i) leaving.push_back(ring.rowFromTop(c.down ? i : ring.rowCount - 1 - i));
+        book.frame(Pad{c.down ? TZukanBase::kStickDown : TZukanBase::kStickUp, 0, 0.0f});
+        EXPECT_EQ(book.rowIndex, c.to) << c.what;
+        EXPECT_EQ(ring.getRowIndex(ring.cursor), c.to) << c.what;
+        std::vector<int> entered;
+        for (int i = 0; i < turns; ++i) {
+            entered.push_back(ring.getRowIndex(leaving[std::size_t(i)]));
+            const int edgePlace = c.down ? ring.rowCount - turns + i : turns - 1 - i;
+            EXPECT_EQ(leaving[std::size_t(i)], ring.rowFromTop(edgePlace)) << c.what;
+        }
+        EXPECT_EQ(entered, c.entered) << c.what;
+        // Down the ring each row shows the entry after the one above it (a
+        // pair's second row the same).
+        for (int place = 1; place < ring.rowCount; ++place) {
+            const int above = ring.getRowIndex(ring.rowFromTop(place - 1));
+            const int at = ring.getRowIndex(ring.rowFromTop(place));
+            if (at != above) EXPECT_EQ(at, book.stepIndex(above, true)) << c.what << " place " << place;
+        }
+    }
+}
+
+// A large creature's two rows: going down its picture row enters first,
+// its spacer after it, both holding the creature; the cursor steps onto the
+// picture row, and up again onto the spacer, the pair's row nearest to
+// where it came from.
+TEST_F(Zukan, ALargeCreatureEntersAsAPictureRowAndItsSpacer) {
+    records.repaid = true;
+    TEnemyZukan book(&records);
+    open(book, 60);
+    const Halvick::TZukanRing& ring = book.ring;
+    const auto kindAt = [&](int offset) { return ring.rows[ring.rowFromCursor(offset)].kind; };
+    const auto indexAt = [&](int offset) { return ring.getRowIndex(ring.rowFromCursor(offset)); };
+    EXPECT_EQ(indexAt(3), 69);
+    EXPECT_EQ(kindAt(3), TZukanBase::kRowPictureAbove);
+    EXPECT_EQ(indexAt(4), 69);
+    EXPECT_EQ(kindAt(4), TZukanBase::kRowSpacer);
+    struct Step {
+        bool down;
+        int to;
+        int kind;  // of the cursor row
+        int other; // the pair's other row from the cursor row (0: none)
+    };
+    const Step steps[] = {{true, 63, TZukanBase::kRowCells, 0},          {true, 66, TZukanBase::kRowCells, 0},
+                          {true, 69, TZukanBase::kRowPictureAbove, 1},   {true, 70, TZukanBase::kRowPictureAbove, 1},
+                          {false, 69, TZukanBase::kRowSpacer, -1},       {false, 66, TZukanBase::kRowCells, 0},
+                          {true, 69, TZukanBase::kRowPictureAbove, 1}};
+    // (rows of a height, so that a step ends at its row)
+    book.listMotion.rowHeight = 40.0f;
+    for (const Step& step : steps) {
+        const int from = book.rowIndex;
+        for (int i = 0; i < 60 && book.rowIndex == from; ++i)
+            book.frame(Pad{step.down ? TZukanBase::kStickDown : TZukanBase::kStickUp, 0, 0.0f});
+        EXPECT_EQ(book.rowIndex, step.to);
+        EXPECT_EQ(kindAt(0), step.kind) << step.to;
+        if (step.other != 0) {
+            EXPECT_EQ(indexAt(step.other), step.to);
+            EXPECT_EQ(ring.partnerOf(ring.cursor), ring.rowFromCursor(step.other));
+            EXPECT_EQ(book.column, 1);
+        } else {
+            EXPECT_EQ(ring.partnerOf(ring.cursor), -1);
+        }
+        EXPECT_EQ(book.rowShift(), step.other == 1 ? -0.5f : step.other == -1 ? 0.5f : 0.0f) << step.to;
+    }
+}
+
 // ---- the treasure completion show -----------------------------------------
 
 TEST_F(Zukan, ACompletedCategoryIsCelebrated) {
@@ -1438,6 +1535,44 @@ TEST(ZukanScreens, TheLayoutsAnimationsPlayOnTheirClocks) {
 // back within 0.6 s, while the other cells keep their size; a move of the
 // column and a slide of the list to the next row both pop it, the start
 // does not.
+// A row the ring turned to its other edge takes its new entries' cells:
+// each cell's entry, its number (an entry not found shows its position from
+// 1) and its category from the category table.
+TEST(ZukanScreens, ARowTheRingTurnedTakesItsCellsNumbersAndCategories) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({0, 16});
+        TItemZukan book(&records, false);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        book.startAt(198);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        const int leaving = book.ring.top;
+        shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+        shown.settle();
+        HCHECK_EQ(book.ring.bottom, leaving);
+        const TZukanScreens::Row& entered = s.rows[leaving];
+        HCHECK(entriesOf(entered) == (std::vector<int>{15, 16, 17}));
+        HCHECK(entriesOf(s.rowFromCursor(book, 0)) == (std::vector<int>{0, 1, 2}));
+        struct Expect {
+            int category;
+            bool numbered;
+        };
+        const Expect cells[] = {{1, true}, {2, false}, {2, true}};
+        for (int i = 0; i < 3; ++i) {
+            const TZukanScreens::Cell& cell = entered.cells[i];
+            HCHECK_EQ(cell.category, cells[i].category);
+            HCHECK_EQ(cell.number->hidden, !cells[i].numbered);
+            HCHECK_EQ(cell.icon->isVisible(), !cells[i].numbered);
+            if (cells[i].numbered) HCHECK_EQ(cell.numberValue, std::uint32_t(cell.entry + 1));
+        }
+        HCHECK_EQ(s.rowFromCursor(book, 0).cells[0].category, 0);
+    });
+    EXPECT_CHILD_OK(child);
+}
+
 TEST(ZukanScreens, TheCellTheCursorComesToPops) {
     struct Case {
         const char* move;
