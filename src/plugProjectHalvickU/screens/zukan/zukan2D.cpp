@@ -232,8 +232,7 @@ void TZukanBase::takeCursorRow(ScrollWay way) {
 // and the cursor row holds the next (or previous) entry; at rest a row
 // left off its place eases back.
 void TZukanBase::stepListMotion() {
-    const ScrollWay way =
-        listMotion.direction == TScrollMotion::kForward ? ScrollWay::Forward : ScrollWay::Backward;
+    const ScrollWay way = listMotion.direction == TScrollMotion::kForward ? ScrollWay::Forward : ScrollWay::Backward;
     if (ring.updateMotion()) takeCursorRow(way);
 }
 

@@ -15,7 +15,10 @@ bool isPictureKind(int kind) { return kind == TZukanBase::kRowPictureAbove || ki
 } // namespace
 
 TZukanRing::TZukanRing(TZukanBase& book_, int rows_, int cursorRow_)
-    : TScrollList("zukanList"), book(book_), ringRows(std::size_t(rows_)), restY(std::size_t(rows_), 0.0f),
+    : TScrollList("zukanList"),
+      book(book_),
+      ringRows(std::size_t(rows_)),
+      restY(std::size_t(rows_), 0.0f),
       place(cursorRow_) {
     rowCount = std::int16_t(rows_);
     rows = ringRows.data();

@@ -707,9 +707,9 @@ TEST_F(Zukan, ALargeCreatureEntersAsAPictureRowAndItsSpacer) {
         int kind;  // of the cursor row
         int other; // the pair's other row from the cursor row (0: none)
     };
-    const Step steps[] = {{true, 63, TZukanBase::kRowCells, 0},          {true, 66, TZukanBase::kRowCells, 0},
-                          {true, 69, TZukanBase::kRowPictureAbove, 1},   {true, 70, TZukanBase::kRowPictureAbove, 1},
-                          {false, 69, TZukanBase::kRowSpacer, -1},       {false, 66, TZukanBase::kRowCells, 0},
+    const Step steps[] = {{true, 63, TZukanBase::kRowCells, 0},        {true, 66, TZukanBase::kRowCells, 0},
+                          {true, 69, TZukanBase::kRowPictureAbove, 1}, {true, 70, TZukanBase::kRowPictureAbove, 1},
+                          {false, 69, TZukanBase::kRowSpacer, -1},     {false, 66, TZukanBase::kRowCells, 0},
                           {true, 69, TZukanBase::kRowPictureAbove, 1}};
     // (rows of a height, so that a step ends at its row)
     book.listMotion.rowHeight = 40.0f;
