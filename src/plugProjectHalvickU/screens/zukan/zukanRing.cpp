@@ -44,10 +44,10 @@ bool TZukanRing::scrolls() const { return !(book.isCompact() && !book.isTall());
 int TZukanRing::partnerOf(int row) const {
     if (!isPairKind(rows[row].kind) || rows[row].index < 0) return -1;
     const int at = wrapRow(row - top);
-    for (const int next : {at - 1, at + 1}) {
-        if (next < 0 || next >= rowCount) continue;
-        const TScrollRow& other = rows[rowFromTop(next)];
-        if (isPairKind(other.kind) && other.index == rows[row].index) return rowFromTop(next);
+    for (const int near : {at - 1, at + 1}) {
+        if (near < 0 || near >= rowCount) continue;
+        const TScrollRow& other = rows[rowFromTop(near)];
+        if (isPairKind(other.kind) && other.index == rows[row].index) return rowFromTop(near);
     }
     return -1;
 }
@@ -71,10 +71,10 @@ TZukanRing::Entering TZukanRing::entering(int edge, ScrollWay way) {
         at.kind = down ? TZukanBase::kRowPictureAbove : TZukanBase::kRowPictureBelow;
         return {at.index, TZukanBase::kRowSpacer};
     }
-    const int next = book.stepIndex(at.index, down);
-    if (!scrolls() && (down ? next <= at.index : next >= at.index)) return {-1, TZukanBase::kRowCells};
-    if (!book.isLargeIndex(next)) return {next, TZukanBase::kRowCells};
-    return {next, down ? TZukanBase::kRowPictureAbove : TZukanBase::kRowSpacer};
+    const int ahead = book.stepIndex(at.index, down);
+    if (!scrolls() && (down ? ahead <= at.index : ahead >= at.index)) return {-1, TZukanBase::kRowCells};
+    if (!book.isLargeIndex(ahead)) return {ahead, TZukanBase::kRowCells};
+    return {ahead, down ? TZukanBase::kRowPictureAbove : TZukanBase::kRowSpacer};
 }
 
 int TZukanRing::stepIndex(int index, ScrollWay way) {
@@ -83,9 +83,9 @@ int TZukanRing::stepIndex(int index, ScrollWay way) {
         enteringKind = TZukanBase::kRowCells;
         return -1;
     }
-    const Entering next = entering(edge, way);
-    enteringKind = next.kind;
-    return next.index;
+    const Entering enters = entering(edge, way);
+    enteringKind = enters.kind;
+    return enters.index;
 }
 
 void TZukanRing::onRowIndexChanged(int row, int, ScrollWay) { rows[row].kind = enteringKind; }
@@ -135,16 +135,16 @@ void TZukanRing::lay() {
     // turned it there)
     for (int r = cursor + 1; r < rowCount; ++r) {
         bottom = r - 1;
-        const Entering next = entering(r - 1, ScrollWay::Forward);
-        rows[r].index = next.index;
-        rows[r].kind = next.kind;
+        const Entering enters = entering(r - 1, ScrollWay::Forward);
+        rows[r].index = enters.index;
+        rows[r].kind = enters.kind;
     }
     bottom = rowCount - 1;
     for (int r = cursor - 1; r >= 0; --r) {
         top = r + 1;
-        const Entering next = entering(r + 1, ScrollWay::Backward);
-        rows[r].index = next.index;
-        rows[r].kind = next.kind;
+        const Entering enters = entering(r + 1, ScrollWay::Backward);
+        rows[r].index = enters.index;
+        rows[r].kind = enters.kind;
     }
     top = 0;
     keepEdgePicture(top, ScrollWay::Forward);

@@ -681,7 +681,9 @@ TEST_F(Zukan, TheRowsThatLeaveTheRingEnterAtItsOtherEdge) {
         for (int place = 1; place < ring.rowCount; ++place) {
             const int above = ring.getRowIndex(ring.rowFromTop(place - 1));
             const int at = ring.getRowIndex(ring.rowFromTop(place));
-            if (at != above) EXPECT_EQ(at, book.stepIndex(above, true)) << c.what << " place " << place;
+            if (at != above) {
+                EXPECT_EQ(at, book.stepIndex(above, true)) << c.what << " place " << place;
+            }
         }
     }
 }
@@ -944,6 +946,8 @@ TEST_F(ZukanWindow, AMissingPaneStops) {
 // ---- the screens over the disc's layouts ------------------------------------
 
 namespace screens {
+// (its fixtures hold the first section's records)
+namespace {
 
 using Halvick::TZukanScreens;
 
@@ -1658,6 +1662,7 @@ TEST(ZukanScreens, TheArrowsPulseAndHoldUnderTheQuitWindow) {
     EXPECT_CHILD_OK(child);
 }
 
+} // namespace
 } // namespace screens
 
 // ---- the scene and the 2D manager's queries --------------------------------
