@@ -109,6 +109,11 @@ public:
     bool updateMotion();
     // The ring turned once in the motion's direction, the motion stopped.
     void finishMotion();
+    // How far the ring moves before it turns: a row's height, more over
+    // header rows.
+    float stepDistance(ScrollWay way) const { return motion->rowHeight * stepRows(way); }
+    // The same in row heights.
+    float stepRows(ScrollWay way) const;
     void setRowIndex(int row, int index) { rows[row].index = index; }
     int getRowIndex(int row) const { return rows[row].index; }
     int getRowSelectedIndex(int row) const { return rows[row].index; }
@@ -134,14 +139,13 @@ protected:
     // `onRowMoved`) or not.
     enum class RowNotice : std::uint8_t { Tell, Quiet };
     void placeRows(RowNotice notice);
-    // How far the ring moves before it turns: a row's height, more over
-    // header rows.
-    float stepDistance(ScrollWay way) const;
-
-private:
     int wrapRow(int row) const { return (row % rowCount + rowCount) % rowCount; }
+    // One turn of the ring: the top row moved below the bottom one (or the
+    // bottom above the top) and refilled with the next (previous) entry.
     void turnForward();
     void turnBackward();
+
+private:
     void findCursorRow();
 };
 

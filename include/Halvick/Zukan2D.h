@@ -70,6 +70,68 @@ public:
     virtual int carcassMoney(int enemyType) = 0;
 };
 
+class TZukanBase;
+
+// A book's ring of row panes: the scroll list's ring over the book's rows
+// of three and its large entries' pairs of rows. A large entry takes two
+// neighbouring rows that both hold it, the picture row and the spacer; a
+// pair cut by the ring's edge keeps its picture. The cursor row turns with
+// the ring, as many rows as the step crossed (two off a pair), so that the
+// cursor always rests on the first row of the entry it came to.
+class TZukanRing final : public TScrollList {
+public:
+    TZukanRing(TZukanBase& book_, int rows_, int cursorRow_);
+    TZukanRing(const TZukanRing&) = delete;
+    TZukanRing& operator=(const TZukanRing&) = delete;
+
+    // The screens' pane of a row, resting where the layout put it.
+    void bindPane(int row, Q2DPane* pane);
+    // Every row back at its rest, the cursor row on the list's first row
+    // and the rows below and above it filled from there (a list that does
+    // not scroll leaves the rows past its ends empty).
+    void lay();
+    // One step of the list at once, the rows where the slide would have
+    // left them.
+    void jump(ScrollWay way);
+    // The ring row `offset` rows below the cursor row (above: negative),
+    // and the `fromTop`-th row from the ring's top.
+    int rowFromCursor(int offset) const { return wrapRow(cursor + offset); }
+    int rowFromTop(int fromTop) const { return wrapRow(top + fromTop); }
+    // The other row of the large entry `row` shows (-1: none in the ring).
+    int partnerOf(int row) const;
+    // The cursor row's rest off the cursor's place, in row heights: half a
+    // row up on a pair's upper row, half down on its lower row.
+    float cursorRest() const;
+    // The layout's cursor row: where the cursor rests on the screen.
+    int cursorPlace() const { return place; }
+    float cursorPlaceY() const { return restY[std::size_t(place)]; }
+
+    bool isItemOpen(int index) override;
+    void setupRows() override {}
+    void updateDetail() override {}
+    int getItemCount() override;
+    std::uint64_t getItemMessage(int index) override;
+    // The entering row's entry, from the edge row it enters next to.
+    int stepIndex(int index, ScrollWay way) override;
+    void onRowIndexChanged(int row, int index, ScrollWay way) override;
+    void rotate(ScrollWay way) override;
+
+private:
+    struct Entering {
+        int index;
+        int kind;
+    };
+    Entering entering(int edge, ScrollWay way);
+    void keepEdgePicture(int edge, ScrollWay way);
+    bool scrolls() const;
+
+    TZukanBase& book;
+    std::vector<TScrollRow> ringRows;
+    std::vector<float> restY;
+    int place;
+    int enteringKind = 0;
+};
+
 class TZukanBase {
 public:
     enum Request : std::int32_t { kRequestNone = 0, kRequestModel = 1, kRequestLeave = 2, kRequestLeft = 3 };
@@ -113,7 +175,8 @@ public:
 
     // `rows`: the list layout's rows (a compact list longer than one screen
     // of them, less a row, is tall).
-    TZukanBase(ZukanRecords* records_, int rows_) : records(records_), rows(rows_) {}
+    TZukanBase(ZukanRecords* records_, int rows_, int cursorRow_)
+        : records(records_), rows(rows_), ring(*this, rows_, cursorRow_) {}
     virtual ~TZukanBase() = default;
     TZukanBase(const TZukanBase&) = delete;
     TZukanBase& operator=(const TZukanBase&) = delete;
@@ -140,12 +203,11 @@ public:
     // next (down) or previous entry's row: one between rows of three, one
     // and a half onto or off the two rows of a large entry, two between two
     // large entries (the cursor rests at the middle of a pair).
-    float slideRows(bool down);
-    // Where the rows rest off their layout places, in row heights: half a
-    // row up while the cursor is on a large entry, so that its two rows sit
-    // across the cursor row.
-    float rowShift() { return isLargeIndex(rowIndex) ? kLargeRowShift : 0.0f; }
-    static constexpr float kLargeRowShift = -0.5f;
+    float slideRows(bool down) const { return ring.stepRows(down ? ScrollWay::Forward : ScrollWay::Backward); }
+    // Where the cursor row rests off the cursor's place, in row heights:
+    // half a row up on a large entry come to from above, so that its two
+    // rows sit across the cursor's place.
+    float rowShift() const { return ring.cursorRest(); }
     // True while a completion show takes the frame (treasures).
     virtual bool runCompletionShow(const Pad&) { return false; }
     virtual bool isShowRunning() const { return false; }
@@ -196,14 +258,18 @@ public:
 
     ZukanRecords* records;
     int rows;
+    // The list's rows: the ring turns as the list slides, the row that left
+    // at one edge showing the next entry at the other.
+    TZukanRing ring;
     ListMode mode = ListMode::kFull;
     std::vector<int> listed;
     bool tall = true;
+    // The list index of the cursor row's first cell (0 on an empty row).
     int rowIndex = 0;
     int column = 0;
-    // The list slides a row at a time while the stick is held; the rows
-    // take the next entries once it has slid a row's height (the screens
-    // tell it that height; without them a move is done in its frame).
+    // The list slides a row at a time while the stick is held; the ring
+    // turns once it has slid its step (the screens tell it the row height;
+    // without them a move is done in its frame).
     TScrollMotion listMotion;
     bool isListMoving() const { return listMotion.direction != TScrollMotion::kIdle; }
     bool opened = false;
@@ -281,7 +347,9 @@ protected:
     void endZoom();
     void listHook1();
     void listHook2();
-    void moveBy(bool down);
+    int cursorRowIndex() const;
+    // The cursor row's entry after the ring turned.
+    void takeCursorRow(ScrollWay way);
     void stepListMotion();
     void bumpAtEnd();
     void scrollText(const Pad& pad);

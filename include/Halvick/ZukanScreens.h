@@ -51,7 +51,6 @@ struct ZukanLayouts {
     const char* arrows;
     const char* const* rows;
     int rowCount;
-    int cursorRow;
     const ZukanCounterPanes* counters;
     int counterCount;
     const char* const* laidDigits;
@@ -121,6 +120,9 @@ public:
         Q2DPane* icon = nullptr;
         Q2DPane* frame = nullptr;
         int entry = -1; // the list position shown, -1 empty
+        // The entry's category as the row took it (-1: empty, or a book
+        // without categories).
+        int category = -1;
         // The number of an entry not found yet, shown in place of its
         // picture (null: a list made without its archive's digits).
         TScaleUpCounter* number = nullptr;
@@ -130,10 +132,9 @@ public:
         // The frame's pop as the cursor comes to the cell.
         dr::Screen::ScaleMgr pop;
     };
+    // A row pane of the book's ring and what it shows.
     struct Row {
         Q2DPane* pane = nullptr;
-        // Where the row rests while the list stands still.
-        float baseY = 0.0f;
         int index = -1; // the list index of its first cell, -1 empty
         // Three cells, or one of a large entry's two rows: the spacer that
         // shows nothing and the picture row above or below it
@@ -165,14 +166,15 @@ public:
     // `fadeAlpha`: the book's fade, 255 fully in.
     void draw(Graphics& gfx, TZukanBase& book, std::uint8_t fadeAlpha);
 
-    // The list index each row shows and the entries of its cells, from the
-    // cursor row's index stepped up and down; a compact list's rows past
-    // its wrap are empty.
-    void fillRows(TZukanBase& book);
+    // Each row shows its ring row's list index and kind: the entries of its
+    // cells and its middle cell's place.
+    void showRing(TZukanBase& book);
+    // The row `offset` rows below the cursor row in the book's ring (above:
+    // negative).
+    const Row& rowFromCursor(const TZukanBase& book, int offset) const;
 
     Row rows[kMaxRows];
     int rowCount = 0;
-    int cursorRow = 0;
     float listClip[4] = {0.0f, 0.0f, 640.0f, 480.0f};
     std::uint8_t quitVeil = 0;
     // The scene's quit window is up and may still be answered.
@@ -259,7 +261,7 @@ private:
     void bindList(const ZukanLayouts& layouts, QKRArchive* archive, TZukanBase& book);
     void bindMain(QUTTexture* model);
     void takeListClip();
-    void takeCornerOffsets();
+    void takeCornerOffsets(int cursorPlace);
     void bindShades(QKRArchive* archive, TZukanBase& book);
     void bindStickIcons(QKRArchive* archive);
     void turnStickIcon(TZukanBase& book);
@@ -268,10 +270,7 @@ private:
     void placeCursor(TZukanBase& book);
     void placeModel(TZukanBase& book);
     float popModel(TZukanBase& book);
-    void placeRows(TZukanBase& book);
     void setRowEntries(TZukanBase& book, Row& row, int index, int kind);
-    void fillDown(TZukanBase& book, int from);
-    void fillUp(TZukanBase& book, int from);
     void placeMiddleCell(Row& row);
     void bindAnims(QKRArchive* archive, const ZukanLayouts& layouts);
     void updateScreens();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -99,7 +100,7 @@ void TScrollList::placeRows(RowNotice notice) {
     }
 }
 
-float TScrollList::stepDistance(ScrollWay way) const {
+float TScrollList::stepRows(ScrollWay way) const {
     const int toward = way == ScrollWay::Forward ? 1 : -1;
     const TScrollRow& at = rows[cursor];
     float factor = at.kind == 0 ? 1.0f : 1.5f;
@@ -112,7 +113,7 @@ float TScrollList::stepDistance(ScrollWay way) const {
             if (rows[wrapRow(cursor + 2 * toward)].kind != 0) factor += 0.5f;
         }
     }
-    return motion->rowHeight * factor;
+    return factor;
 }
 
 bool TScrollList::updateMotion() {
@@ -189,8 +190,10 @@ void TScrollList::rotate(ScrollWay way) {
         if (fixedCursor) QUTException::panic(kScrollListSource, __LINE__, "Z2Assert");
         return;
     }
-    for (int i = 0; i < rowCount; ++i)
-        if (rows[i].pane) rows[i].baseY = rows[i].pane->getTranslateY();
+    // (a row without a pane stands where its pane would: at its rest plus
+    // the offset)
+    for (TScrollRow& row : std::span(rows, std::size_t(rowCount)))
+        row.baseY = row.pane ? row.pane->getTranslateY() : row.baseY + motion->offset;
     if (fixedCursor) findCursorRow();
     // With the fixed cursor the ring turns on until the rows fill the
     // list's limits again (a header row takes more room); at most once

@@ -87,7 +87,8 @@ void TZukanBase::answerQuit(int answer) {
 
 // The start entry: the remembered one (a list position, looked up among the
 // listed entries of a compact list), else the first new entry, else the
-// first; the rows turn forward from the top until one holds it.
+// first; the ring is laid from the list's first row and turns forward a
+// row at a time until the cursor row holds it.
 void TZukanBase::startAt(int entry) {
     const int count = listedCount();
     int index = -1;
@@ -96,15 +97,16 @@ void TZukanBase::startAt(int entry) {
     for (int i = 0; index < 0 && i < count; ++i)
         if (isEntryNew(entryOf(i))) index = i;
     if (index < 0) index = 0;
-    rowIndex = 0;
+    ring.lay();
+    rowIndex = cursorRowIndex();
     column = 0;
     for (int turns = 0; turns < count; ++turns) {
         // (a row of three ends before a compact list's first large entry)
         const bool inRow = !isLargeIndex(index) && index >= rowIndex && index < rowIndex + 3;
         if (isLargeIndex(rowIndex) ? rowIndex == index : inRow) break;
-        const int next = stepIndex(rowIndex, true);
-        if (next <= rowIndex) break;
-        rowIndex = next;
+        if (stepIndex(rowIndex, true) <= rowIndex) break;
+        ring.jump(ScrollWay::Forward);
+        rowIndex = cursorRowIndex();
     }
     if (isLargeIndex(rowIndex)) {
         column = 1;
@@ -117,6 +119,8 @@ void TZukanBase::startAt(int entry) {
     const int position = selectedPosition();
     window.setMessage(getPage1Message(std::max(position, 0)));
 }
+
+int TZukanBase::cursorRowIndex() const { return std::max(ring.getRowIndex(ring.cursor), 0); }
 
 void TZukanBase::updateDetail() {
     bump = 1;
@@ -214,39 +218,22 @@ void TZukanBase::bumpAtEnd() {
     bump = 1;
 }
 
-void TZukanBase::moveBy(bool down) {
-    const bool fromLarge = isLargeIndex(rowIndex);
-    const int next = stepIndex(rowIndex, down);
+void TZukanBase::takeCursorRow(ScrollWay way) {
+    const int previous = rowIndex;
+    const bool fromLarge = isLargeIndex(previous);
+    rowIndex = cursorRowIndex();
     // Past the last large entry the list starts again at its first entry.
-    if (fromLarge && down && next < rowIndex) column = 0;
-    rowIndex = next;
+    if (fromLarge && way == ScrollWay::Forward && rowIndex < previous) column = 0;
     if (isLargeIndex(rowIndex)) column = 1;
     moved = true;
 }
 
-float TZukanBase::slideRows(bool down) {
-    const bool fromLarge = isLargeIndex(rowIndex);
-    const bool toLarge = isLargeIndex(stepIndex(rowIndex, down));
-    return 1.0f + (fromLarge ? 0.5f : 0.0f) + (toLarge ? 0.5f : 0.0f);
-}
-
-// A frame of the list's slide: once it has gone a row, the rows take the
-// next (or previous) entries; at rest a row left off its place eases back.
+// A frame of the list's slide: once it has gone its step the ring turns
+// and the cursor row holds the next (or previous) entry; at rest a row
+// left off its place eases back.
 void TZukanBase::stepListMotion() {
-    TScrollMotion& m = listMotion;
-    if (!isListMoving()) {
-        m.speed = m.startSpeed;
-        m.overflow = 0.0f;
-        m.offset *= 0.5f;
-        m.held = false;
-        return;
-    }
-    const bool down = m.direction == TScrollMotion::kForward;
-    if (m.advance(m.rowHeight * slideRows(down))) {
-        moveBy(down);
-        m.land();
-    }
-    m.held = false;
+    const ScrollWay way = listMotion.direction == TScrollMotion::kForward ? ScrollWay::Forward : ScrollWay::Backward;
+    if (ring.updateMotion()) takeCursorRow(way);
 }
 
 void TZukanBase::stepStick(const Pad& pad) {
@@ -432,7 +419,7 @@ void TZukanBase::frame(const Pad& pad) {
 
 // ---- treasures -------------------------------------------------------------
 
-TItemZukan::TItemZukan(ZukanRecords* records_, bool armShow) : TZukanBase(records_, kItemRows) {
+TItemZukan::TItemZukan(ZukanRecords* records_, bool armShow) : TZukanBase(records_, kItemRows, kItemCursorRow) {
     if (!records) noRecords(__LINE__);
     listMotion = kItemMotion;
     nameTags = tagTable("0100_00", "0101_00", "0110_00", "0200_00");

@@ -28,7 +28,7 @@ const int TEnemyZukan::kEnemyTypes[kEntries] = {
     34, 56,  53, 40, 70, 66, 71, 99, 94, 69, 73 // 70-80
 };
 
-TEnemyZukan::TEnemyZukan(ZukanRecords* records_) : TZukanBase(records_, kEnemyRows) {
+TEnemyZukan::TEnemyZukan(ZukanRecords* records_) : TZukanBase(records_, kEnemyRows, kEnemyCursorRow) {
     if (!records) noRecords(__LINE__);
     listMotion = kEnemyMotion;
     nameTags = tagTable("1300_00", "1301_00", "1310_00");

@@ -82,8 +82,11 @@ TTagNumber tagTable(const char* base, const char* units, const char* tens, const
 
 [[noreturn]] void noRecords(int line) { QUTException::panic(kZukanSource, line, "disp member err"); }
 
+// Each book's rows in its ring and the row the cursor rests on.
 constexpr int kItemRows = 10;
+constexpr int kItemCursorRow = 4;
 constexpr int kEnemyRows = 14;
+constexpr int kEnemyCursorRow = 6;
 
 // How each book's list slides: its top speed, its slowing once let go (and
 // its snap on near a row), its gain while held and its first speed.

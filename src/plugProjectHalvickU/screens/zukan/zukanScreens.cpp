@@ -94,7 +94,6 @@ const ZukanLayouts kItemZukanLayouts = {
     "new_zudarurzukan_yajirusi.blo",
     kItemRingRows,
     10,
-    4,
     kItemCounters,
     2,
     kItemLaidDigits,
@@ -114,7 +113,6 @@ const ZukanLayouts kEnemyZukanLayouts = {
     "new_seibutuzukan_yajirushi.blo",
     kEnemyRingRows,
     14,
-    6,
     kEnemyCounters,
     3,
     kEnemyLaidDigits,
@@ -159,7 +157,8 @@ void TZukanScreens::create(QKRArchive* archive, const ZukanLayouts& layouts, TZu
     bindMenuText(layouts);
     bindStickIcons(archive);
     bindAnims(archive, layouts);
-    fillRows(book);
+    book.ring.lay();
+    showRing(book);
 }
 
 // The layouts' animations play at the screens' pace from their first frame.
@@ -203,8 +202,7 @@ void TZukanScreens::bindNumbers(QKRArchive* archive, const ZukanLayouts& layouts
 }
 
 void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, TZukanBase& book) {
-    rowCount = std::min(layouts.rowCount, kMaxRows);
-    cursorRow = layouts.cursorRow;
+    rowCount = std::min(layouts.rowCount, std::min(kMaxRows, int(book.ring.rowCount)));
     for (int r = 0; r < rowCount; ++r) {
         const std::string rowName = layouts.rows[r];
         Row& row = rows[r];
@@ -223,16 +221,17 @@ void TZukanScreens::bindList(const ZukanLayouts& layouts, QKRArchive* archive, T
             cell.number->hide();
         }
     }
-    for (int r = 0; r < rowCount; ++r) rows[r].baseY = rows[r].pane->getTranslateY();
+    for (int r = 0; r < rowCount; ++r) book.ring.bindPane(r, rows[r].pane);
     // (the ring's first two rows set the height a move slides over)
-    if (rowCount > 1) book.listMotion.rowHeight = std::fabs(rows[1].baseY - rows[0].baseY);
+    if (rowCount > 1)
+        book.listMotion.rowHeight = std::fabs(rows[1].pane->getTranslateY() - rows[0].pane->getTranslateY());
     cursorFrame = bookPane(list, "Nselicon", __LINE__);
     cursorFrame->hide();
     cursorX = cursorFrame->getTranslateX();
     cursorY = cursorFrame->getTranslateY();
     const char* const cornerNames[4] = {"Psel_lu", "Psel_ru", "Psel_ll", "Psel_rl"};
     for (int i = 0; i < 4; ++i) corners[i] = bookPane(list, cornerNames[i], __LINE__);
-    takeCornerOffsets();
+    takeCornerOffsets(book.ring.cursorPlace());
     takeListClip();
 }
 
@@ -240,8 +239,8 @@ namespace {} // namespace
 
 // Each corner keeps how far the layout sets it off the matching corner of
 // the cursor row's first frame, so that it breathes round any cell's frame.
-void TZukanScreens::takeCornerOffsets() {
-    const Q2DBox& box = rows[cursorRow].cells[0].frame->getBox();
+void TZukanScreens::takeCornerOffsets(int cursorPlace) {
+    const Q2DBox& box = rows[cursorPlace].cells[0].frame->getBox();
     for (int i = 0; i < 4; ++i) {
         float at[2];
         frameCorner(box, i, 1.0f, at);
@@ -306,61 +305,19 @@ void TZukanScreens::setRowEntries(TZukanBase& book, Row& row, int index, int kin
             entry = book.entryOf(at);
         if (index >= 0 && row.isPicture() && c == 1) entry = book.entryOf(index);
         row.cells[c].entry = entry;
+        row.cells[c].category = book.categoryAt(entry);
     }
 }
 
-// From the cursor row down: a large entry takes its picture row and the
-// spacer below it (at the ring's end the picture row alone).
-void TZukanScreens::fillDown(TZukanBase& book, int from) {
-    int index = book.rowIndex;
-    int r = from;
-    while (r < rowCount) {
-        if (book.isLargeIndex(index)) {
-            setRowEntries(book, rows[r], index, TZukanBase::kRowPictureAbove);
-            if (r + 1 < rowCount) setRowEntries(book, rows[r + 1], index, TZukanBase::kRowSpacer);
-            r += 2;
-        } else {
-            setRowEntries(book, rows[r], index, TZukanBase::kRowCells);
-            ++r;
-        }
-        const int next = book.stepIndex(index, true);
-        if (book.isCompact() && next <= index) break;
-        index = next;
+void TZukanScreens::showRing(TZukanBase& book) {
+    for (int r = 0; r < rowCount; ++r) {
+        setRowEntries(book, rows[r], book.ring.getRowIndex(r), book.ring.rows[r].kind);
+        placeMiddleCell(rows[r]);
     }
 }
 
-// From the row above the cursor's up: a large entry's spacer first, its
-// picture row above it; at the ring's top the lone row is the picture,
-// facing the spacer beyond the edge.
-void TZukanScreens::fillUp(TZukanBase& book, int from) {
-    int index = book.rowIndex;
-    int r = from;
-    while (r >= 0) {
-        const int previous = book.stepIndex(index, false);
-        if (book.isCompact() && previous >= index) break;
-        index = previous;
-        if (!book.isLargeIndex(index)) {
-            setRowEntries(book, rows[r], index, TZukanBase::kRowCells);
-            --r;
-            continue;
-        }
-        if (r == 0) {
-            setRowEntries(book, rows[r], index, TZukanBase::kRowPictureBelow);
-        } else {
-            setRowEntries(book, rows[r], index, TZukanBase::kRowSpacer);
-            setRowEntries(book, rows[r - 1], index, TZukanBase::kRowPictureAbove);
-        }
-        r -= 2;
-    }
-}
-
-void TZukanScreens::fillRows(TZukanBase& book) {
-    for (Row& row : rows) setRowEntries(book, row, -1, TZukanBase::kRowCells);
-    if (book.listedCount() > 0) {
-        fillDown(book, cursorRow);
-        fillUp(book, cursorRow - 1);
-    }
-    for (int r = 0; r < rowCount; ++r) placeMiddleCell(rows[r]);
+const TZukanScreens::Row& TZukanScreens::rowFromCursor(const TZukanBase& book, int offset) const {
+    return rows[book.ring.rowFromCursor(offset)];
 }
 
 // The middle cell's frame and picture stand at the first cell's height plus
@@ -374,8 +331,7 @@ void TZukanScreens::placeMiddleCell(Row& row) {
 }
 
 void TZukanScreens::update(TZukanBase& book) {
-    fillRows(book);
-    placeRows(book);
+    showRing(book);
     showCells(book);
     popCells(book);
     pulseArrows(book);
@@ -407,14 +363,6 @@ void TZukanScreens::updateScreens() {
             for (int i = 0; i < mainAnimCount; ++i) mainAnims[i].update();
         if (screen == effect && effectAnimated) effectAnim.update();
     }
-}
-
-// The rows slide by the list's offset while it moves, each from its rest
-// (half a row up while the cursor is on a large entry).
-void TZukanScreens::placeRows(TZukanBase& book) {
-    const float shift = book.rowShift() * book.listMotion.rowHeight;
-    for (int r = 0; r < rowCount; ++r)
-        rows[r].pane->setTranslation(rows[r].pane->getTranslateX(), rows[r].baseY + shift + book.listMotion.offset);
 }
 
 void TZukanScreens::bindWindowScrollPanes(const ZukanLayouts& layouts) {
@@ -450,6 +398,7 @@ void TZukanScreens::showWindowScroll(TZukanBase& book) {
 void TZukanScreens::popCells(TZukanBase& book) {
     if (book.cellPops != cellPopsShown) {
         cellPopsShown = book.cellPops;
+        const int cursorRow = book.ring.cursor;
         const Row& at = rows[cursorRow];
         for (int r = 0; r < rowCount; ++r) {
             Row& row = rows[r];

@@ -127,12 +127,13 @@ void TZukanScreens::showShades(TZukanBase& book) {
     const float pulse = float(newMarkColour->current.a) / 255.0f;
     int lastCategory = -1;
     int lastShade = -1;
-    for (int r = 0; r < rowCount; ++r) {
-        for (Cell& cell : rows[r].cells) {
+    // (down the rows as they stand, from the ring's top)
+    for (int place = 0; place < rowCount; ++place) {
+        for (Cell& cell : rows[book.ring.rowFromTop(place)].cells) {
             if (!cell.gradient) continue;
             cell.gradient->setVisible(cell.entry >= 0);
             if (cell.entry < 0) continue;
-            const int category = book.categoryAt(cell.entry);
+            const int category = cell.category;
             int shade = book.shadeAt(cell.entry);
             if (alternate && lastCategory >= 0) shade = category == lastCategory ? lastShade : (lastShade == 0 ? 1 : 0);
             lastCategory = category;
@@ -170,7 +171,7 @@ void TZukanScreens::placeCursor(TZukanBase& book) {
     cursorFrame->setVisible(book.opened && any);
     cursorFrame->setTranslation(cursorX + kColumnStep * float(book.column), cursorY);
     const int column = std::clamp(book.column, 0, kCells - 1);
-    const Q2DBox& box = rows[cursorRow].cells[column].frame->getBox();
+    const Q2DBox& box = rows[book.ring.cursor].cells[column].frame->getBox();
     for (int i = 0; i < 4; ++i) {
         float at[2];
         frameCorner(box, i, book.breathScale, at);
@@ -321,7 +322,7 @@ void TZukanScreens::drawShowExtras(Graphics& gfx, TItemZukan& book) {
 }
 
 bool TZukanScreens::inShowCategory(TItemZukan& book, const Cell& cell) const {
-    return cell.entry >= 0 && cell.frame->isVisible() && book.categoryAt(cell.entry) == book.show.category;
+    return cell.entry >= 0 && cell.frame->isVisible() && cell.category == book.show.category;
 }
 
 // Every cell of the category gets the mark with the complete text, in the

@@ -633,6 +633,105 @@ TEST_F(Zukan, TheRowBeforeTheLargeCreaturesEndsAtThem) {
     EXPECT_EQ(book.column, 1);
 }
 
+// ---- the ring of rows --------------------------------------------------------
+
+// A step turns the ring: the rows that left at one edge enter at the other,
+// each showing the entry after (before) its new neighbour's; forward from
+// the last entry comes the first, backward from the first the last. Off a
+// large creature's pair the ring turns twice, so the cursor never rests on
+// the pair's second row.
+TEST_F(Zukan, TheRowsThatLeaveTheRingEnterAtItsOtherEdge) {
+    struct Case {
+        const char* what;
+        bool creatures;
+        int start;
+        bool down;
+        int to; // the cursor row's first list index after the step
+        std::vector<int> entered;
+    };
+    const Case cases[] = {
+        {"treasures on from the last row", false, 198, true, 0, {15}},
+        {"treasures back from the first row", false, 0, false, 198, {186}},
+        {"creatures on from the last", true, 80, true, 0, {18, 21}},
+        {"creatures back from the first", true, 0, false, 80, {77}},
+        {"creatures onto a pair", true, 66, true, 69, {72}},
+    };
+    records.repaid = true;
+    for (const Case& c : cases) {
+        TItemZukan items(&records, false);
+        TEnemyZukan creatures(&records);
+        TZukanBase& book = c.creatures ? static_cast<TZukanBase&>(creatures) : items;
+        open(book, c.start);
+        const Halvick::TZukanRing& ring = book.ring;
+        const int turns = int(c.entered.size());
+        std::vector<int> leaving;
+        for (int i = 0; i < turns; ++i) leaving.push_back(ring.rowFromTop(c.down ? i : ring.rowCount - 1 - i));
+        book.frame(Pad{c.down ? TZukanBase::kStickDown : TZukanBase::kStickUp, 0, 0.0f});
+        EXPECT_EQ(book.rowIndex, c.to) << c.what;
+        EXPECT_EQ(ring.getRowIndex(ring.cursor), c.to) << c.what;
+        std::vector<int> entered;
+        for (int i = 0; i < turns; ++i) {
+            entered.push_back(ring.getRowIndex(leaving[std::size_t(i)]));
+            const int edgePlace = c.down ? ring.rowCount - turns + i : turns - 1 - i;
+            EXPECT_EQ(leaving[std::size_t(i)], ring.rowFromTop(edgePlace)) << c.what;
+        }
+        EXPECT_EQ(entered, c.entered) << c.what;
+        // Down the ring each row shows the entry after the one above it (a
+        // pair's second row the same).
+        for (int place = 1; place < ring.rowCount; ++place) {
+            const int above = ring.getRowIndex(ring.rowFromTop(place - 1));
+            const int at = ring.getRowIndex(ring.rowFromTop(place));
+            if (at != above) {
+                EXPECT_EQ(at, book.stepIndex(above, true)) << c.what << " place " << place;
+            }
+        }
+    }
+}
+
+// A large creature's two rows: going down its picture row enters first,
+// its spacer after it, both holding the creature; the cursor steps onto the
+// picture row, and up again onto the spacer, the pair's row nearest to
+// where it came from.
+TEST_F(Zukan, ALargeCreatureEntersAsAPictureRowAndItsSpacer) {
+    records.repaid = true;
+    TEnemyZukan book(&records);
+    open(book, 60);
+    const Halvick::TZukanRing& ring = book.ring;
+    const auto kindAt = [&](int offset) { return ring.rows[ring.rowFromCursor(offset)].kind; };
+    const auto indexAt = [&](int offset) { return ring.getRowIndex(ring.rowFromCursor(offset)); };
+    EXPECT_EQ(indexAt(3), 69);
+    EXPECT_EQ(kindAt(3), TZukanBase::kRowPictureAbove);
+    EXPECT_EQ(indexAt(4), 69);
+    EXPECT_EQ(kindAt(4), TZukanBase::kRowSpacer);
+    struct Step {
+        bool down;
+        int to;
+        int kind;  // of the cursor row
+        int other; // the pair's other row from the cursor row (0: none)
+    };
+    const Step steps[] = {{true, 63, TZukanBase::kRowCells, 0},        {true, 66, TZukanBase::kRowCells, 0},
+                          {true, 69, TZukanBase::kRowPictureAbove, 1}, {true, 70, TZukanBase::kRowPictureAbove, 1},
+                          {false, 69, TZukanBase::kRowSpacer, -1},     {false, 66, TZukanBase::kRowCells, 0},
+                          {true, 69, TZukanBase::kRowPictureAbove, 1}};
+    // (rows of a height, so that a step ends at its row)
+    book.listMotion.rowHeight = 40.0f;
+    for (const Step& step : steps) {
+        const int from = book.rowIndex;
+        for (int i = 0; i < 60 && book.rowIndex == from; ++i)
+            book.frame(Pad{step.down ? TZukanBase::kStickDown : TZukanBase::kStickUp, 0, 0.0f});
+        EXPECT_EQ(book.rowIndex, step.to);
+        EXPECT_EQ(kindAt(0), step.kind) << step.to;
+        if (step.other != 0) {
+            EXPECT_EQ(indexAt(step.other), step.to);
+            EXPECT_EQ(ring.partnerOf(ring.cursor), ring.rowFromCursor(step.other));
+            EXPECT_EQ(book.column, 1);
+        } else {
+            EXPECT_EQ(ring.partnerOf(ring.cursor), -1);
+        }
+        EXPECT_EQ(book.rowShift(), step.other == 1 ? -0.5f : step.other == -1 ? 0.5f : 0.0f) << step.to;
+    }
+}
+
 // ---- the treasure completion show -----------------------------------------
 
 TEST_F(Zukan, ACompletedCategoryIsCelebrated) {
@@ -847,6 +946,8 @@ TEST_F(ZukanWindow, AMissingPaneStops) {
 // ---- the screens over the disc's layouts ------------------------------------
 
 namespace screens {
+// (its fixtures hold the first section's records)
+namespace {
 
 using Halvick::TZukanScreens;
 
@@ -916,14 +1017,14 @@ TEST(ZukanScreens, TheCompactTreasureListFillsTwoRowsAndTheCursorFrameFollows) {
         shown.run(2);
         const TZukanScreens& s = shown.screens;
         HCHECK_EQ(s.rowCount, 10);
-        HCHECK(entriesOf(s.rows[s.cursorRow]) == (std::vector<int>{3, 10, 11}));
-        HCHECK(entriesOf(s.rows[s.cursorRow + 1]) == (std::vector<int>{40, 200, -1}));
+        HCHECK(entriesOf(s.rowFromCursor(book, 0)) == (std::vector<int>{3, 10, 11}));
+        HCHECK(entriesOf(s.rowFromCursor(book, 1)) == (std::vector<int>{40, 200, -1}));
         for (int r = 0; r < s.rowCount; ++r)
-            if (r != s.cursorRow && r != s.cursorRow + 1) HCHECK(s.rows[r].index == -1);
-        HCHECK(s.rows[s.cursorRow].cells[0].frame->isVisible());
-        HCHECK(s.rows[s.cursorRow].cells[0].icon->isVisible());
-        HCHECK(!s.rows[s.cursorRow + 1].cells[2].frame->isVisible());
-        HCHECK(!s.rows[s.cursorRow + 1].cells[2].icon->isVisible());
+            if (r != book.ring.rowFromCursor(0) && r != book.ring.rowFromCursor(1)) HCHECK(s.rows[r].index == -1);
+        HCHECK(s.rowFromCursor(book, 0).cells[0].frame->isVisible());
+        HCHECK(s.rowFromCursor(book, 0).cells[0].icon->isVisible());
+        HCHECK(!s.rowFromCursor(book, 1).cells[2].frame->isVisible());
+        HCHECK(!s.rowFromCursor(book, 1).cells[2].icon->isVisible());
         HCHECK(shown.icons.asked.count(200) == 1);
         HCHECK(s.cursorFrame->isVisible());
         // The corners breathe round the cell's frame: laid 44 apart (each 2
@@ -975,8 +1076,8 @@ TEST(ZukanScreens, TheCategoriesShadesAlternateAcrossTheWrapAndACompleteOneStays
         HCHECK(book.shade[0] == 0 && book.shade[24] == 0);
         Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
         const TZukanScreens& s = shown.screens;
-        const TZukanScreens::Cell& first = s.rows[s.cursorRow].cells[0];
-        const TZukanScreens::Cell& last = s.rows[s.cursorRow - 1].cells[2];
+        const TZukanScreens::Cell& first = s.rowFromCursor(book, 0).cells[0];
+        const TZukanScreens::Cell& last = s.rowFromCursor(book, -1).cells[2];
         std::set<int> firstAlphas, lastAlphas;
         for (int i = 0; i < 50; ++i) {
             shown.run(1);
@@ -1068,7 +1169,7 @@ TEST(ZukanScreens, TheCountersShowTheSelectedEntrysNumbers) {
         HCHECK(number && !number->blank && s.counterValues[TZukanScreens::kNumberCounter] == 1);
         // (the cells: the first, not found, shows its number; the found one
         // its picture)
-        const TZukanScreens::Row& row = s.rows[s.cursorRow];
+        const TZukanScreens::Row& row = s.rowFromCursor(book, 0);
         HCHECK(!row.cells[0].number->hidden && row.cells[0].numberValue == 1);
         HCHECK(row.cells[1].number->hidden && row.cells[1].icon->isVisible());
         HCHECK(!row.cells[2].number->hidden && row.cells[2].numberValue == 3);
@@ -1138,18 +1239,18 @@ TEST(ZukanScreens, TheCreatureListWrapsToItsLargeCreatureInTheMiddleCell) {
         shown.run(2);
         const TZukanScreens& s = shown.screens;
         HCHECK_EQ(s.rowCount, 14);
-        HCHECK(entriesOf(s.rows[s.cursorRow]) == (std::vector<int>{0, 1, 2}));
-        HCHECK(entriesOf(s.rows[s.cursorRow + 1]) == (std::vector<int>{3, 4, 5}));
-        const TZukanScreens::Row& spacer = s.rows[s.cursorRow - 1];
+        HCHECK(entriesOf(s.rowFromCursor(book, 0)) == (std::vector<int>{0, 1, 2}));
+        HCHECK(entriesOf(s.rowFromCursor(book, 1)) == (std::vector<int>{3, 4, 5}));
+        const TZukanScreens::Row& spacer = s.rowFromCursor(book, -1);
         HCHECK_EQ(spacer.kind, int(TZukanBase::kRowSpacer));
         HCHECK_EQ(spacer.index, 80);
         HCHECK(entriesOf(spacer) == (std::vector<int>{-1, -1, -1}));
-        const TZukanScreens::Row& above = s.rows[s.cursorRow - 2];
+        const TZukanScreens::Row& above = s.rowFromCursor(book, -2);
         HCHECK_EQ(above.kind, int(TZukanBase::kRowPictureAbove));
         HCHECK(entriesOf(above) == (std::vector<int>{-1, 80, -1}));
         HCHECK(above.cells[1].icon->isVisible());
-        HCHECK(!s.rows[s.cursorRow].cells[1].icon->isVisible()); // not met
-        HCHECK(s.rows[s.cursorRow].cells[1].frame->isVisible());
+        HCHECK(!s.rowFromCursor(book, 0).cells[1].icon->isVisible()); // not met
+        HCHECK(s.rowFromCursor(book, 0).cells[1].frame->isVisible());
     });
     EXPECT_CHILD_OK(child);
 }
@@ -1187,8 +1288,8 @@ TEST(ZukanScreens, ALargeCreatureTakesAPictureRowAndASpacer) {
             const TZukanScreens& s = shown.screens;
             const int position = book.selectedPosition();
             const int large = c.large;
-            const TZukanScreens::Row& picture = s.rows[s.cursorRow + c.pictureRow];
-            const TZukanScreens::Row& spacer = s.rows[s.cursorRow + c.spacerRow];
+            const TZukanScreens::Row& picture = s.rowFromCursor(book, c.pictureRow);
+            const TZukanScreens::Row& spacer = s.rowFromCursor(book, c.spacerRow);
             HCHECK_EQ(picture.kind, int(TZukanBase::kRowPictureAbove));
             HCHECK_EQ(spacer.kind, int(TZukanBase::kRowSpacer));
             HCHECK_EQ(picture.index, large);
@@ -1205,15 +1306,15 @@ TEST(ZukanScreens, ALargeCreatureTakesAPictureRowAndASpacer) {
             HCHECK_EQ(picture.cells[1].icon->getScaleX(), 2.0f);
             HCHECK(picture.cells[1].icon->isVisible());
             const float pitch = book.listMotion.rowHeight;
-            const TZukanScreens::Row& at = s.rows[s.cursorRow];
-            HCHECK(std::fabs(at.pane->getTranslateY() - (at.baseY + c.shift * pitch)) < 1e-3f);
+            const TZukanScreens::Row& at = s.rowFromCursor(book, 0);
+            HCHECK(std::fabs(at.pane->getTranslateY() - (book.ring.cursorPlaceY() + c.shift * pitch)) < 1e-3f);
             HCHECK_EQ(book.column, TEnemyZukan::isLarge(position) ? 1 : c.start % 3);
             // A plain row's middle frame stays level with its neighbours.
             if (!TEnemyZukan::isLarge(position))
                 HCHECK_EQ(at.cells[1].frame->getTranslateY(), at.cells[0].frame->getTranslateY());
             // The ring's top row: a pair cut by the edge shows its picture,
             // 20 units up toward the spacer beyond.
-            const TZukanScreens::Row& top = s.rows[0];
+            const TZukanScreens::Row& top = s.rows[book.ring.rowFromTop(0)];
             HCHECK_EQ(top.kind, c.topKind);
             if (top.kind == int(TZukanBase::kRowPictureBelow)) {
                 HCHECK(entriesOf(top) == (std::vector<int>{-1, 78, -1}));
@@ -1239,8 +1340,10 @@ TEST(ZukanScreens, TheRowsSlideOneAndAHalfRowsOntoALargeCreature) {
         shown.run(2);
         const TZukanScreens& s = shown.screens;
         const float pitch = book.listMotion.rowHeight;
-        const Q2DPane* cursorRow = s.rows[s.cursorRow].pane;
-        const float rest = cursorRow->getTranslateY();
+        // (the cursor row of the ring, which turns; its place on the screen)
+        const auto cursorY = [&] { return s.rowFromCursor(book, 0).pane->getTranslateY(); };
+        const float rest = book.ring.cursorPlaceY();
+        HCHECK(std::fabs(cursorY() - rest) < 1e-3f);
         struct Step {
             int to;
             float slide; // row heights before the cursor moves
@@ -1250,18 +1353,18 @@ TEST(ZukanScreens, TheRowsSlideOneAndAHalfRowsOntoALargeCreature) {
             const int from = book.selectedPosition();
             shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
             float farthest = 0.0f;
-            const float start = cursorRow->getTranslateY();
+            const float start = cursorY();
             for (int i = 0; i < 200 && book.selectedPosition() == from; ++i) {
-                farthest = std::max(farthest, start - cursorRow->getTranslateY());
+                farthest = std::max(farthest, start - cursorY());
                 shown.run(1);
             }
             HCHECK_EQ(book.selectedPosition(), step.to);
             HCHECK(farthest > (step.slide - 0.5f) * pitch);
             HCHECK(farthest <= step.slide * pitch + 1e-3f);
             shown.run(30);
-            HCHECK(std::fabs(cursorRow->getTranslateY() - (rest + step.restShift * pitch)) < 1e-2f);
-            HCHECK_EQ(s.rows[s.cursorRow].index, step.to);
-            HCHECK_EQ(s.rows[s.cursorRow].kind, int(TZukanBase::kRowPictureAbove));
+            HCHECK(std::fabs(cursorY() - (rest + step.restShift * pitch)) < 1e-2f);
+            HCHECK_EQ(s.rowFromCursor(book, 0).index, step.to);
+            HCHECK_EQ(s.rowFromCursor(book, 0).kind, int(TZukanBase::kRowPictureAbove));
         }
     });
     EXPECT_CHILD_OK(child);
@@ -1310,28 +1413,31 @@ TEST(ZukanScreens, TheListSlidesToTheNextRow) {
             shown.run(2);
             const TZukanScreens& s = shown.screens;
             HCHECK(std::fabs(book.listMotion.rowHeight - c.pitch) < 1e-3f);
-            const Q2DPane* cursorRow = s.rows[s.cursorRow].pane;
-            const float rest = cursorRow->getTranslateY();
+            // (the cursor row of the ring, which turns; its place on the
+            // screen)
+            const auto cursorY = [&] { return s.rowFromCursor(book, 0).pane->getTranslateY(); };
+            const float rest = book.ring.cursorPlaceY();
+            HCHECK_EQ(cursorY(), rest);
             HCHECK_EQ(book.selectedPosition(), 0);
             shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
-            HCHECK(std::fabs(rest - cursorRow->getTranslateY() - c.firstStep) < 1e-3f);
+            HCHECK(std::fabs(rest - cursorY() - c.firstStep) < 1e-3f);
             HCHECK_EQ(book.selectedPosition(), 0);
-            float last = cursorRow->getTranslateY();
+            float last = cursorY();
             int frames = 1;
             for (; book.selectedPosition() == 0 && frames < 100; ++frames) {
                 shown.run(1);
-                if (book.selectedPosition() == 0) HCHECK(cursorRow->getTranslateY() < last);
-                last = cursorRow->getTranslateY();
+                if (book.selectedPosition() == 0) HCHECK(cursorY() < last);
+                last = cursorY();
             }
             HCHECK(frames > 4);
             HCHECK_EQ(book.selectedPosition(), 3);
-            HCHECK_EQ(cursorRow->getTranslateY(), rest);
-            HCHECK(entriesOf(s.rows[s.cursorRow]) == (std::vector<int>{3, 4, 5}));
+            HCHECK(std::fabs(cursorY() - rest) < 1e-3f);
+            HCHECK(entriesOf(s.rowFromCursor(book, 0)) == (std::vector<int>{3, 4, 5}));
 
             int restingFrames = 0;
             for (int i = 0; i < 90; ++i) {
                 shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
-                if (std::fabs(cursorRow->getTranslateY() - rest) < 1e-3f) ++restingFrames;
+                if (std::fabs(cursorY() - rest) < 1e-3f) ++restingFrames;
             }
             HCHECK_EQ(book.listMotion.speed, 10.0f);
             HCHECK_EQ(restingFrames, 0);
@@ -1433,6 +1539,44 @@ TEST(ZukanScreens, TheLayoutsAnimationsPlayOnTheirClocks) {
 // back within 0.6 s, while the other cells keep their size; a move of the
 // column and a slide of the list to the next row both pop it, the start
 // does not.
+// A row the ring turned to its other edge takes its new entries' cells:
+// each cell's entry, its number (an entry not found shows its position from
+// 1) and its category from the category table.
+TEST(ZukanScreens, ARowTheRingTurnedTakesItsCellsNumbersAndCategories) {
+    const auto child = heaptest::inChild([] {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Records records;
+        records.repaid = true;
+        records.find({0, 16});
+        TItemZukan book(&records, false);
+        Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
+        book.startAt(198);
+        shown.run(2);
+        const TZukanScreens& s = shown.screens;
+        const int leaving = book.ring.top;
+        shown.run(1, Pad{TZukanBase::kStickDown, 0, 0.0f});
+        shown.settle();
+        HCHECK_EQ(book.ring.bottom, leaving);
+        const TZukanScreens::Row& entered = s.rows[leaving];
+        HCHECK(entriesOf(entered) == (std::vector<int>{15, 16, 17}));
+        HCHECK(entriesOf(s.rowFromCursor(book, 0)) == (std::vector<int>{0, 1, 2}));
+        struct Expect {
+            int category;
+            bool numbered;
+        };
+        const Expect cells[] = {{1, true}, {2, false}, {2, true}};
+        for (int i = 0; i < 3; ++i) {
+            const TZukanScreens::Cell& cell = entered.cells[i];
+            HCHECK_EQ(cell.category, cells[i].category);
+            HCHECK_EQ(cell.number->hidden, !cells[i].numbered);
+            HCHECK_EQ(cell.icon->isVisible(), !cells[i].numbered);
+            if (cells[i].numbered) HCHECK_EQ(cell.numberValue, std::uint32_t(cell.entry + 1));
+        }
+        HCHECK_EQ(s.rowFromCursor(book, 0).cells[0].category, 0);
+    });
+    EXPECT_CHILD_OK(child);
+}
+
 TEST(ZukanScreens, TheCellTheCursorComesToPops) {
     struct Case {
         const char* move;
@@ -1449,11 +1593,13 @@ TEST(ZukanScreens, TheCellTheCursorComesToPops) {
             TItemZukan book(&records, false);
             Shown shown(book, zbtest::item_zukan_rarc(), Halvick::kItemZukanLayouts);
             shown.run(2);
-            const TZukanScreens::Row& row = shown.screens.rows[shown.screens.cursorRow];
-            for (const TZukanScreens::Cell& cell : row.cells) HCHECK_EQ(cell.frame->getScaleX(), 1.0f);
+            for (const TZukanScreens::Cell& cell : shown.screens.rowFromCursor(book, 0).cells)
+                HCHECK_EQ(cell.frame->getScaleX(), 1.0f);
             const int before = book.selectedPosition();
             shown.run(1, c.pad);
             for (int i = 0; i < 60 && book.selectedPosition() == before; ++i) shown.run(1);
+            // (the cursor row the cursor came to)
+            const TZukanScreens::Row& row = shown.screens.rowFromCursor(book, 0);
             HCHECK_EQ(book.column, c.column);
             float most = 1.0f;
             for (int i = 0; i < 10; ++i) {
@@ -1516,6 +1662,7 @@ TEST(ZukanScreens, TheArrowsPulseAndHoldUnderTheQuitWindow) {
     EXPECT_CHILD_OK(child);
 }
 
+} // namespace
 } // namespace screens
 
 // ---- the scene and the 2D manager's queries --------------------------------
