@@ -190,6 +190,36 @@ void MoviePlayer::refuseScene(const char* why) {
     cannotPlay = true;
 }
 
+namespace {
+// The section's view of co-op `player` (0, 1, or both), unless it shows it.
+void showCoopView(uint32_t player) {
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    if (!section || section->mPlayerMode == player) return;
+    section->setPlayerMode(int(player));
+    section->setCamController();
+}
+
+bool aliveNavi(Creature* creature) { return creature && creature->isNavi() && creature->isAlive(); }
+} // namespace
+
+// With co-op's two captains in play the cutscene is about one of them: the
+// creature it shows when that is a living captain, else the captain it is
+// about, else any living one.
+Navi* MoviePlayer::coopCutsceneCaptain() const {
+    if (aliveNavi(focusCreature)) return static_cast<Navi*>(focusCreature);
+    if (aliveNavi(focusNavi)) return focusNavi;
+    return naviMgr ? naviMgr->getAliveNavi() : nullptr;
+}
+
+// The screen shows that captain's view alone while the cutscene plays.
+void MoviePlayer::takeCoopView() {
+    if (!rules_coop_two_captains()) return;
+    Navi* captain = coopCutsceneCaptain();
+    if (!captain || (captain->mIndex != 0 && captain->mIndex != 1)) return;
+    rules_coop_set_cutscene(true);
+    showCoopView(uint32_t(captain->mIndex));
+}
+
 int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue) {
     if (isPlaying()) {
         if (mQueued >= kQueueSize)
@@ -209,6 +239,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         return kQueued;
     }
     if (Screen::game2DMgr) Screen::game2DMgr->startFinalFloorMovie();
+    takeCoopView();
     activeNavi = focusNavi;
     activeCamera = focusCamera;
     if (cameraMgr) cameraMgr->controlOff(CameraMgr::kBoth);
@@ -240,9 +271,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         originAngle = movie->angle;
     }
     mFlags = (mFlags & ~kArmed) | kCutscene;
-    rules_coop_set_cutscene(true);
     mPlayFlags &= ~kSkipping;
-    mPlayingCount = 1;
     endCallback = arg.endCallback;
     startCallback = arg.startCallback;
     soundValue = arg.soundValue;
@@ -575,13 +604,19 @@ void MoviePlayer::finishEnding() {
     const uint32_t value = callbackValue;
     IDelegate3<MovieConfig*, uint32_t, uint32_t>* callback = endCallback;
     const uint32_t frames = frameCount;
+    // The co-op mark stays through a queued cutscene: the view waits for
+    // the last one's end.
+    const bool coopCutscene = rules_coop_cutscene();
     reset();
+    if (coopCutscene && mQueued > 0) rules_coop_set_cutscene(true);
     if (cameraMgr) cameraMgr->controlOn(CameraMgr::kBoth);
     setPause(false, "moviePl:donecall", 3);
     if (Screen::game2DMgr) Screen::game2DMgr->endFinalFloorMovie();
     std::fprintf(stderr, "[MoviePlayer] %s ended after %u frames\n", ended ? ended->folder : "", unsigned(frames));
     logCutscene(CutsceneEvent::Ended, ended ? ended->folder : nullptr, frames);
     if (callback) callback->invoke(ended, 0, value);
+    if (coopCutscene && mQueued == 0 && !isPlaying() && rules_coop_two_captains())
+        showCoopView(BaseGameSection::kSplitView);
     if (gameSystem) gameSystem->startFadein(1.0f);
     if (mQueued > 0) {
         zs_reset_scene_seq_state();
@@ -624,7 +659,6 @@ void MoviePlayer::resume(int count, bool advance) {
 void MoviePlayer::stop() {
     ++mStops;
     if (mFlags & kCutscene) endActiveMovie();
-    mPlayingCount = 0;
 }
 
 void MoviePlayer::reset() {
@@ -633,7 +667,6 @@ void MoviePlayer::reset() {
     gMovie.pendingFadeIn = false;
     gMovie.coopSkip = false;
     if (mFlags & kCutscene) endActiveMovie();
-    mPlayingCount = 0;
     forgetFocus();
 }
 
