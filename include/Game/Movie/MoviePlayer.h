@@ -311,7 +311,7 @@ public:
 private:
     void queueLoad();
     Navi* coopCutsceneCaptain() const;
-    void takeCoopView();
+    void markCoopCutscene();
     void refuseScene(const char* why);
     MovieConfig* unlistedScene(const char* name);
     bool loadEngine();

@@ -191,14 +191,6 @@ void MoviePlayer::refuseScene(const char* why) {
 }
 
 namespace {
-// The section's view of co-op `player` (0, 1, or both), unless it shows it.
-void showCoopView(uint32_t player) {
-    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
-    if (!section || section->mPlayerMode == player) return;
-    section->setPlayerMode(int(player));
-    section->setCamController();
-}
-
 bool aliveNavi(Creature* creature) { return creature && creature->isNavi() && creature->isAlive(); }
 } // namespace
 
@@ -211,13 +203,13 @@ Navi* MoviePlayer::coopCutsceneCaptain() const {
     return naviMgr ? naviMgr->getAliveNavi() : nullptr;
 }
 
-// The screen shows that captain's view alone while the cutscene plays.
-void MoviePlayer::takeCoopView() {
+// Co-op's views wait for the cutscene of one of its captains. The section's
+// view is not switched to that captain's: the player mode's change takes the
+// captains' pads, and the headset player's skip with them.
+void MoviePlayer::markCoopCutscene() {
     if (!rules_coop_two_captains()) return;
     Navi* captain = coopCutsceneCaptain();
-    if (!captain || (captain->mIndex != 0 && captain->mIndex != 1)) return;
-    rules_coop_set_cutscene(true);
-    showCoopView(uint32_t(captain->mIndex));
+    if (captain && (captain->mIndex == 0 || captain->mIndex == 1)) rules_coop_set_cutscene(true);
 }
 
 int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue) {
@@ -239,7 +231,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         return kQueued;
     }
     if (Screen::game2DMgr) Screen::game2DMgr->startFinalFloorMovie();
-    takeCoopView();
+    markCoopCutscene();
     activeNavi = focusNavi;
     activeCamera = focusCamera;
     if (cameraMgr) cameraMgr->controlOff(CameraMgr::kBoth);
@@ -615,8 +607,6 @@ void MoviePlayer::finishEnding() {
     std::fprintf(stderr, "[MoviePlayer] %s ended after %u frames\n", ended ? ended->folder : "", unsigned(frames));
     logCutscene(CutsceneEvent::Ended, ended ? ended->folder : nullptr, frames);
     if (callback) callback->invoke(ended, 0, value);
-    if (coopCutscene && mQueued == 0 && !isPlaying() && rules_coop_two_captains())
-        showCoopView(BaseGameSection::kSplitView);
     if (gameSystem) gameSystem->startFadein(1.0f);
     if (mQueued > 0) {
         zs_reset_scene_seq_state();

@@ -1,7 +1,8 @@
-// The cutscene player in co-op play with both captains in it: the cutscene
-// shows its own captain's view alone, the section's split view comes back
-// after the last queued one, and outside co-op the view is left alone. The
-// scenes are ones the list lacks, which start and end within two frames.
+// The cutscene player in co-op play with both captains in it: a cutscene
+// about one of the captains marks co-op's cutscene (the section's views wait
+// for its end), the mark stays through the queued ones and goes after the
+// last; outside co-op nothing is marked. The scenes are ones the list lacks,
+// which start and end within two frames.
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
@@ -25,12 +26,8 @@ protected:
         NaviPoolTest::SetUp();
         gameSystem = &system;
         zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
-        section.setPlayerMode(BaseGameSection::kSplitView);
-        handPads();
+        first->mController = second->mController = &pad;
     }
-    // The section's view change takes the captains' pads; the section
-    // without its player cameras gives them no new ones.
-    void handPads() { first->mController = second->mController = &pad; }
     void TearDown() override {
         gameSystem = nullptr;
         NaviPoolTest::TearDown();
@@ -39,63 +36,52 @@ protected:
     bool coopMarked() const { return zbtest::fake::game::recordKeys().coopCutscene; }
     // Frames until the player is idle again (a few at most).
     void playOut() {
-        for (int frame = 0; frame < 8 && movies.mState != MoviePlayer::kStateIdle; ++frame) movies.update(nullptr, nullptr);
+        for (int frame = 0; frame < 8 && movies.mState != MoviePlayer::kStateIdle; ++frame)
+            movies.update(nullptr, nullptr);
     }
     PlainSection section;
     GameSystem system{&section};
     MoviePlayer movies;
 };
 
-// The captain is the creature shown when that is a living captain, else the
-// captain the cutscene is about, else any living one.
-TEST_F(MovieCoop, TheCutsceneShowsItsOwnCaptainsViewAlone) {
+// The captain is the creature shown when that is a living captain, else
+// the captain the cutscene is about, else any living one.
+TEST_F(MovieCoop, ACutsceneAboutACaptainMarksCoopsCutsceneUntilItsEnd) {
     struct Case {
         bool creatureIsSecond, aboutSecond, firstAlive;
-        uint32_t view;
-    } const cases[] = {{true, false, true, BaseGameSection::kSecondView},
-                       {false, true, true, BaseGameSection::kSecondView},
-                       {false, false, true, BaseGameSection::kFirstView},
-                       {false, false, false, BaseGameSection::kSecondView}};
+    } const cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {false, false, false}};
     for (const Case& c : cases) {
         first->setAlive(c.firstAlive);
         movies.focusCreature = c.creatureIsSecond ? second : nullptr;
         movies.focusNavi = c.aboutSecond ? second : nullptr;
         movies.play(MoviePlayArg("g99_not_listed", Vector3f(), 0.0f));
-        EXPECT_TRUE(coopMarked());
-        EXPECT_EQ(section.mPlayerMode, c.view) << c.creatureIsSecond << c.aboutSecond << c.firstAlive;
+        EXPECT_TRUE(coopMarked()) << c.creatureIsSecond << c.aboutSecond << c.firstAlive;
         playOut();
         EXPECT_FALSE(coopMarked());
-        if (c.firstAlive) EXPECT_EQ(section.mPlayerMode, uint32_t(BaseGameSection::kSplitView)) << "both views back";
-        first->setAlive(true);
-        handPads();
     }
 }
 
-// A queued cutscene keeps the mark and the view; the split view comes back
-// after the last.
-TEST_F(MovieCoop, TheSplitViewWaitsForTheLastQueuedCutscene) {
+TEST_F(MovieCoop, TheMarkStaysThroughTheQueuedCutscenesAndGoesAfterTheLast) {
     movies.focusNavi = second;
     movies.play(MoviePlayArg("g99_not_listed", Vector3f(), 0.0f));
     movies.play(MoviePlayArg("g98_not_listed", Vector3f(), 0.0f));
+    EXPECT_TRUE(coopMarked());
     ASSERT_EQ(movies.mQueued, 1);
     for (int frame = 0; frame < 8 && movies.mQueued > 0; ++frame) movies.update(nullptr, nullptr);
     ASSERT_TRUE(movies.isPlaying()) << "the queued one started";
     EXPECT_TRUE(coopMarked());
-    EXPECT_EQ(section.mPlayerMode, uint32_t(BaseGameSection::kSecondView));
     playOut();
     EXPECT_FALSE(coopMarked());
-    EXPECT_EQ(section.mPlayerMode, uint32_t(BaseGameSection::kSplitView));
 }
 
-TEST_F(MovieCoop, OutsideCoopTheViewIsLeftAlone) {
+TEST_F(MovieCoop, OutsideCoopNothingIsMarked) {
     zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
-    section.setPlayerMode(BaseGameSection::kFirstView);
     movies.focusNavi = second;
     movies.play(MoviePlayArg("g99_not_listed", Vector3f(), 0.0f));
+    EXPECT_TRUE(movies.isPlaying());
     EXPECT_FALSE(coopMarked());
-    EXPECT_EQ(section.mPlayerMode, uint32_t(BaseGameSection::kFirstView));
     playOut();
-    EXPECT_EQ(section.mPlayerMode, uint32_t(BaseGameSection::kFirstView));
+    EXPECT_FALSE(coopMarked());
 }
 
 } // namespace
