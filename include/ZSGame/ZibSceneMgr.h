@@ -29,8 +29,10 @@ struct SceneMarks {
     bool isDemo = false;
     int mainBgmStarts = 0;
     int firstDayStarts = 0;
+    // Cleared once the area holds no treasure; nothing of play reads it.
     bool treasureFlag = true;
     int directorMarkClears = 0;
+    // The states' clean-ups of the scene's sequence marks, counted.
     int seqStateResets = 0;
     int fadeOutFrames = 0;
     int stage = 0;
@@ -72,6 +74,11 @@ struct ZibScene : public ZSSystem::Scene, public SceneMarks {
     // cleared (a scene of play also switches its pair of pollution sounds
     // off), counted.
     virtual void clearDirectorMarks() { ++directorMarkClears; }
+    void clearTreasureFlag() { treasureFlag = false; }
+    // A state's clean-up: the sequences' pending releases from a cutscene's
+    // mute are cancelled (a scene of play also cancels its environment
+    // sounds' restart), counted.
+    virtual void resetSeqState();
     SceneInfo* info;
 };
 

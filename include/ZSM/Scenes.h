@@ -174,11 +174,9 @@ public:
     // A boss whose battle ends joins the scene's list (once).
     void addEndingBoss(EnemyBoss* boss);
     // The marks the area's last treasure clears: the director marks switch
-    // the pair of pollution sounds (12409, 12410) off; the treasure flag is
-    // counted, no part of play reading it.
+    // the pair of pollution sounds (12409, 12410) off.
     void clearDirectorMarks() override;
-    void clearTreasureFlag() { ++treasureFlagClears; }
-    int treasureFlagClears = 0;
+    void resetSeqState() override;
 
     // The bosses whose battle is ending, stepped once a frame.
     QSUList<EnemyBoss> bossList;

@@ -22,6 +22,10 @@ inline constexpr uint32_t kSensorTickSe = 6279;
 // on by itself. Null when refused, and in a silent run (no sound scenes).
 QAISound* startSeAt(uint32_t id, const pc_vec3* position);
 
+// A splash in water at `position`, as startSeAt, its pitch and volume (slot
+// 0) moved at once: how big a splash each creature makes.
+QAISound* startSplashSeAt(uint32_t id, const pc_vec3* position, float pitch, float volume = 1.0f);
+
 // The death voice through the enemy's own object, its volume and pitch by
 // the enemy's type (silent for the types the table leaves out).
 QAISound* startEnemyDeadVoice(QAInter::ObjectBase& enemyObject, int enemyTypeID);

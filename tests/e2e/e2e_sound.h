@@ -32,6 +32,9 @@ inline size_t first_steady_stretch(const std::vector<int16_t>& stereo, size_t fr
 }
 
 inline constexpr double kCaptureRate = 32000.0;
+// The host plays the DSP's 32028.5 samples a second at 32000: a tone of the
+// disc is heard this much lower.
+inline constexpr double kHostOverDsp = 32000.0 / 32028.5;
 // Fifty milliseconds of the tone; the most a sound may be heard from its
 // traced moment (seconds): the recording follows the frames, and the slack
 // is the first sound's place in its buffer and the host's rate against the
@@ -109,6 +112,39 @@ inline ToneLevels tone_levels(const std::vector<int16_t>& stereo, double hz, dou
         if (a > t.loudest) t.loudest = a, t.loudestAt = at;
     }
     return t;
+}
+
+// Whether the tone at `hz` is heard (windows of `window` frames above
+// `floor`) in the moment after the traced start of the first id from `first`
+// to `last` (the first traced start and the capture's first sound taken as
+// one moment, the device's drift either side), and whether it is heard in
+// the `quiet` seconds before that moment.
+struct HeardAfterStart {
+    bool traced = false, after = false, before = false;
+    // Seconds into the capture: the traced moment, and where the tone was
+    // first heard.
+    double at = 0.0, firstHeard = 0.0;
+};
+inline HeardAfterStart heard_after_start(const std::vector<TracedStart>& starts, unsigned first, unsigned last,
+                                         const std::vector<int16_t>& stereo, double hz, double floor, size_t window,
+                                         double quiet) {
+    HeardAfterStart h;
+    const auto start =
+        std::find_if(starts.begin(), starts.end(), [&](const TracedStart& t) { return t.id >= first && t.id <= last; });
+    const size_t firstHeard = first_steady_stretch(stereo, 0, kToneFrames);
+    if (start == starts.end() || firstHeard >= stereo.size() / 2) return h;
+    h.traced = true;
+    const double at = double(firstHeard) + (start->seconds - starts.front().seconds) * kCaptureRate;
+    const size_t from = size_t(std::max(0.0, at - kDrift * kCaptureRate));
+    const size_t to = size_t(at + (kDrift + 0.5) * kCaptureRate);
+    h.after = tone_levels(stereo, hz, floor, window, from, to).heard;
+    const size_t quietFrom = size_t(std::max(0.0, at - (kDrift + quiet) * kCaptureRate));
+    const ToneLevels early = tone_levels(stereo, hz, floor, window, quietFrom, from);
+    h.before = early.heard;
+    h.at = at / kCaptureRate;
+    h.firstHeard =
+        double(early.heard ? early.first : tone_levels(stereo, hz, floor, window, from).first) / kCaptureRate;
+    return h;
 }
 
 // The least amplitude of a tone that counts as heard, well above what the

@@ -12,7 +12,9 @@
 #include "tests/e2e/day_end_script.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/e2e_screens.h"
+#include "tests/e2e/e2e_sound.h"
 #include "tests/support/sample_disc_memory_card.h"
+#include "tests/support/sample_disc_sound.h"
 #include "tests/support/save_image.h"
 #include "tests/support/temp_dir.h"
 
@@ -179,8 +181,12 @@ constexpr const char* kGoOnKeys = "SSSSS.A.AAAAAA.......A";
 constexpr int kPlateKey = kFirstKey + 8 * kPace;
 constexpr int kLastGoOnKey = kFirstKey + 13 * kPace;
 constexpr int kGoOnFrames = 2200;
-// The message windows' voices: the murmur, mumble and chatter families.
-constexpr unsigned kFirstWindowVoice = 6214, kLastWindowVoice = 6253;
+// The message windows' voices (the murmur, mumble and chatter families) are
+// read in the capture a tenth of a second at a time, and are not heard in
+// the seconds before the window (the landing's scene; before it the world
+// map's ship sweeps its engine's pitch through theirs).
+constexpr size_t kVoiceWindow = 3200;
+constexpr double kQuietBeforeWindow = 4.0;
 
 class SampleDiscSavedGame : public TempDirTest {};
 
@@ -250,9 +256,19 @@ TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     // reveals: the audio library starts voices of the windows' families.
     const std::vector<TracedStart> starts = traced_starts(going.result.err);
     const auto voices = std::count_if(starts.begin(), starts.end(), [](const TracedStart& t) {
-        return t.id >= kFirstWindowVoice && t.id <= kLastWindowVoice;
+        return t.id >= kSampleFirstWindowVoice && t.id <= kSampleLastWindowVoice;
     });
     EXPECT_GT(voices, 0) << "no message window voice started\n" << lines_with(going.result.err, "[sound]");
+    // The disk driver's capture holds them: the voices' own pitch is heard
+    // in the moment after the first of them started, and not before it.
+    const std::vector<int16_t> samples = read_capture((tmp / "going-capture.raw").string());
+    const double voiceHz = kSampleToneHz * kSampleWindowVoicePitch * kHostOverDsp;
+    const HeardAfterStart heard = heard_after_start(starts, kSampleFirstWindowVoice, kSampleLastWindowVoice, samples,
+                                                    voiceHz, kToneFloor, kVoiceWindow, kQuietBeforeWindow);
+    ASSERT_TRUE(heard.traced) << "no sound reached the device, or no voice was traced";
+    EXPECT_TRUE(heard.after) << "the window's voices are not heard: " << tone_profile(samples, voiceHz);
+    EXPECT_FALSE(heard.before) << "the voices' pitch at " << heard.firstHeard << " s, before the window at " << heard.at
+                               << " s: " << tone_profile(samples, voiceHz);
 }
 
 namespace {

@@ -51,6 +51,11 @@ inline constexpr float kSampleShipHumPitch = 0.6f;
 // The captain's whistle (category 0, index 2) a fifth above the tone.
 inline constexpr uint32_t kSampleWhistle = 0x802;
 inline constexpr float kSampleWhistlePitch = 1.5f;
+// The message windows' voices (system sounds 6214 to 6253) play the tone at
+// a pitch of their own, between the whistle's and the tone's octave, so
+// that the capture tells a window's blips from the music under it.
+inline constexpr uint32_t kSampleFirstWindowVoice = 6214, kSampleLastWindowVoice = 6253;
+inline constexpr float kSampleWindowVoicePitch = 1.7f;
 
 // The music sequences after the effect sequence (archive entry 0), in
 // archive order: the scenes' main, boss and extra musics and the plain
@@ -123,6 +128,9 @@ inline std::vector<uint8_t> sample_sound_init_data() {
         r.priority = 120;
         r.volume = 110;
         r.dataNumber = uint16_t(i);
+        const uint32_t index = uint32_t(i);
+        if (index >= (kSampleFirstWindowVoice & 0x3FF) && index <= (kSampleLastWindowVoice & 0x3FF))
+            r.pitch = kSampleWindowVoicePitch;
         table.slots[1].push_back(r);
     }
     // Category 2: the Zibbis' voices, up to the kind-5 Zibbis' last

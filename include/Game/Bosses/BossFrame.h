@@ -54,6 +54,9 @@ void bossAppear(EnemySoundObj* sound, BossSignals& signals, bool shown);
 // stack. Kept in `signals` with the point as it was; null when refused or
 // in a silent run.
 QAISound* bossSoundAt(BossSignals& signals, uint32_t id, const Vector3f& at);
+// The same for a splash in water, its pitch (the last asked kept in
+// `signals`) and volume the splash's size.
+QAISound* bossSplashAt(BossSignals& signals, uint32_t id, const Vector3f& at, float pitch, float volume = 1.0f);
 // Story play in a cave whose identifier reads these four characters.
 bool inStoryCave(uint32_t caveID);
 

@@ -31,7 +31,7 @@ struct BossSignals {
     std::vector<int> bgmRequests;
     std::vector<bool> faderVotes;
     std::vector<bool> appear;
-    // The water splash's moving parameter 0, once it was set.
+    // The pitch the last splash in water was started with (-1 none yet).
     float splashParam = -1.0f;
 };
 

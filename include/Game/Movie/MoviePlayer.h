@@ -127,14 +127,15 @@ public:
     static constexpr int kQueueSize = 8;
     Queued mQueue[kQueueSize] = {};
     int mQueued = 0;
-    bool isPlaying() const { return mPlayingCount != 0; }
+    // A cutscene is active (from its start to its end, queued ones
+    // waiting): the active flag of mFlags.
+    bool isPlaying() const { return (mFlags & kCutscene) != 0; }
     // The section's frame hands the player its pads (the second in
     // two-player play and co-op, else none). Whether a movie is active.
     bool update(Controller* first, Controller* second);
     int mUpdates = 0;
     Controller* mLastPads[2] = {};
 
-    int mPlayingCount = 0;
     Navi* focusNavi = nullptr;
     Creature* focusCreature = nullptr;
     const char* mLastRequest = nullptr;
@@ -309,6 +310,8 @@ public:
 
 private:
     void queueLoad();
+    Navi* coopCutsceneCaptain() const;
+    void markCoopCutscene();
     void refuseScene(const char* why);
     MovieConfig* unlistedScene(const char* name);
     bool loadEngine();

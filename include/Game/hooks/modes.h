@@ -15,8 +15,10 @@ void hooks_toggle_hud();
 bool hooks_hud_hidden();
 // The captain index whose player acts on this frame's prompt.
 void rules_coop_set_acting_player(int captain);
-// A cutscene starts or ends (co-op's merged views wait for its end).
+// A cutscene starts or ends (co-op's merged views wait for its end), and
+// whether one of co-op's two captains is in one now.
 void rules_coop_set_cutscene(bool on);
+bool rules_coop_cutscene();
 
 // The captains' model choice. A model index names a row of the model table
 // (0-8): 0 and 1 the two captains' own models, 2 the president, 3-8 the

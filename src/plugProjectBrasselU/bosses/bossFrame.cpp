@@ -73,6 +73,12 @@ QAISound* bossSoundAt(BossSignals& signals, uint32_t id, const Vector3f& at) {
     return ZSM::startSeAt(id, ZSM::soundPositionOf(&at));
 }
 
+QAISound* bossSplashAt(BossSignals& signals, uint32_t id, const Vector3f& at, float pitch, float volume) {
+    signals.positional.push_back({id, at});
+    signals.splashParam = pitch;
+    return ZSM::startSplashSeAt(id, ZSM::soundPositionOf(&at), pitch, volume);
+}
+
 void BossObj::calcModelOnLegs(const Vector3f& bodyPos) {
     baseMatrix.makeSRT(scale, rotation, bodyPos);
     if (model && model->q3dModel) {

@@ -165,6 +165,11 @@ bool isSpecialCave(const SceneInfo& info) {
 
 ZibScene::~ZibScene() { delete info; }
 
+void ZibScene::resetSeqState() {
+    ++seqStateResets;
+    seqMgr.cancelPauseOffAll();
+}
+
 void ZibScene::startFirstDaySounds(DayCutscene cutscene) {
     ZSSystem::EnvSeMgr* environment = startFirstDay();
     if (!environment) return;
@@ -454,16 +459,32 @@ ZibScene* ZibSceneMgr::getCurrentScene() {
     return sHasScene ? &sScene : nullptr;
 }
 
+namespace {
+// What a description says of its scene's place: the two players' shared
+// screen, and a floor's number, stage and ground.
+void takePlaceMarks(SceneMarks& marks, const SceneInfo& info) {
+    marks.twoPlayer = info.getFlag(SceneInfo::kFlagTwoPlayers) != 0;
+    if (!info.isCaveFloor()) return;
+    const auto& floor = static_cast<const CaveFloorInfo&>(info);
+    marks.isCave = true;
+    marks.floor = floor.floorNumber;
+    marks.stage = floor.challengeStage;
+    marks.mapValue = floor.mapValue;
+}
+} // namespace
+
 ZibScene& ZibSceneMgr::createScene(const SceneInfo& info) {
     ZibSceneMgr* mgr = get();
     if (!mgr) {
         static_cast<SceneMarks&>(sScene) = SceneMarks{};
         sScene.kind = info.kind;
+        takePlaceMarks(sScene, info);
         sHasScene = true;
         return sScene;
     }
     if (needRoot(*mgr).child) mgr->deleteCurrentScene();
     ZibScene* scene = mgr->newAndSetCurrentScene(info);
+    takePlaceMarks(*scene, info);
     scene->loadResourcesAndWait();
     return *scene;
 }

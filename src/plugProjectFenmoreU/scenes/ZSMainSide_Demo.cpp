@@ -435,12 +435,7 @@ void Demo::onEnd() {
     if (endHook == DemoEndHook::kAdditionalBgm) switchToAdditionalBgm();
 }
 
-void resetSceneSeqState() {
-    ZSGame::ZibScene& game = needGameScene();
-    game.seqMgr.cancelPauseOffAll();
-    SceneBase* sound = game.asGameSoundScene();
-    if (ZSSystem::EnvSeMgr* env = sound ? sound->getEnvSeList() : nullptr) env->restartCountdown = 0;
-}
+void resetSceneSeqState() { needGameScene().resetSeqState(); }
 
 void switchToAdditionalBgm() {
     Scene_Game& game = needPlayScene();

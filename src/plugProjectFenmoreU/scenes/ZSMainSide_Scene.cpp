@@ -418,6 +418,11 @@ void Scene_Game::pauseOn(ZSSystem::SeqBase::PauseState seqMode, ZSSystem::EnvSeB
     stopZibbiLoops();
 }
 
+void Scene_Game::resetSeqState() {
+    ZibScene::resetSeqState();
+    if (envSeList) envSeList->restartCountdown = 0;
+}
+
 void Scene_Game::pauseOff() {
     seqMgr.pauseOffAll();
     if (envSeList) envSeList->reserveRestart();

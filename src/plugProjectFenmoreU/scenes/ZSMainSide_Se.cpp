@@ -121,8 +121,19 @@ QAISound* startSeAt(uint32_t id, const pc_vec3* position) {
     QAIPositionRecord record;
     record.position = position;
     audio->startSound(id, &handle, &record, 0, listener, info);
-    if (handle) handle->releaseHolder();
-    return handle;
+    // The effect plays on by itself: it lets go of this call's handle,
+    // which the release clears, so the started sound is kept apart.
+    QAISound* started = handle;
+    if (started) started->releaseHolder();
+    return started;
+}
+
+QAISound* startSplashSeAt(uint32_t id, const pc_vec3* position, float pitch, float volume) {
+    QAISound* splash = startSeAt(id, position);
+    if (!splash) return nullptr;
+    splash->setPitch(pitch, 0, 0);
+    splash->setVolume(volume, 0, 0);
+    return splash;
 }
 
 QAISound* startEnemyDeadVoice(QAInter::ObjectBase& enemyObject, int enemyTypeID) {

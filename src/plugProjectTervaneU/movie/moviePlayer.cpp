@@ -190,6 +190,28 @@ void MoviePlayer::refuseScene(const char* why) {
     cannotPlay = true;
 }
 
+namespace {
+bool aliveNavi(Creature* creature) { return creature && creature->isNavi() && creature->isAlive(); }
+} // namespace
+
+// With co-op's two captains in play the cutscene is about one of them: the
+// creature it shows when that is a living captain, else the captain it is
+// about, else any living one.
+Navi* MoviePlayer::coopCutsceneCaptain() const {
+    if (aliveNavi(focusCreature)) return static_cast<Navi*>(focusCreature);
+    if (aliveNavi(focusNavi)) return focusNavi;
+    return naviMgr ? naviMgr->getAliveNavi() : nullptr;
+}
+
+// Co-op's views wait for the cutscene of one of its captains. The section's
+// view is not switched to that captain's: the player mode's change takes the
+// captains' pads, and the headset player's skip with them.
+void MoviePlayer::markCoopCutscene() {
+    if (!rules_coop_two_captains()) return;
+    Navi* captain = coopCutsceneCaptain();
+    if (captain && (captain->mIndex == 0 || captain->mIndex == 1)) rules_coop_set_cutscene(true);
+}
+
 int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQueue) {
     if (isPlaying()) {
         if (mQueued >= kQueueSize)
@@ -209,6 +231,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         return kQueued;
     }
     if (Screen::game2DMgr) Screen::game2DMgr->startFinalFloorMovie();
+    markCoopCutscene();
     activeNavi = focusNavi;
     activeCamera = focusCamera;
     if (cameraMgr) cameraMgr->controlOff(CameraMgr::kBoth);
@@ -240,9 +263,7 @@ int MoviePlayer::start(MovieConfig* movie, const MoviePlayArg& arg, bool fromQue
         originAngle = movie->angle;
     }
     mFlags = (mFlags & ~kArmed) | kCutscene;
-    rules_coop_set_cutscene(true);
     mPlayFlags &= ~kSkipping;
-    mPlayingCount = 1;
     endCallback = arg.endCallback;
     startCallback = arg.startCallback;
     soundValue = arg.soundValue;
@@ -575,7 +596,11 @@ void MoviePlayer::finishEnding() {
     const uint32_t value = callbackValue;
     IDelegate3<MovieConfig*, uint32_t, uint32_t>* callback = endCallback;
     const uint32_t frames = frameCount;
+    // The co-op mark stays through a queued cutscene: the view waits for
+    // the last one's end.
+    const bool coopCutscene = rules_coop_cutscene();
     reset();
+    if (coopCutscene && mQueued > 0) rules_coop_set_cutscene(true);
     if (cameraMgr) cameraMgr->controlOn(CameraMgr::kBoth);
     setPause(false, "moviePl:donecall", 3);
     if (Screen::game2DMgr) Screen::game2DMgr->endFinalFloorMovie();
@@ -624,7 +649,6 @@ void MoviePlayer::resume(int count, bool advance) {
 void MoviePlayer::stop() {
     ++mStops;
     if (mFlags & kCutscene) endActiveMovie();
-    mPlayingCount = 0;
 }
 
 void MoviePlayer::reset() {
@@ -633,7 +657,6 @@ void MoviePlayer::reset() {
     gMovie.pendingFadeIn = false;
     gMovie.coopSkip = false;
     if (mFlags & kCutscene) endActiveMovie();
-    mPlayingCount = 0;
     forgetFocus();
 }
 

@@ -23,6 +23,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "Viewport.h"
+#include "Game/hooks/modes.h"
 #include "hooks/modes.h"
 #include "SysShape/hooks/vr_controls.h"
 
@@ -108,7 +109,8 @@ void BaseGameSection::initViewports(Graphics& g) {
 }
 
 void BaseGameSection::setPlayerMode(int requested) {
-    const int mode = rules_coop_two_captains() ? coopMode() : requested;
+    // A co-op cutscene shows the view of its own captain.
+    const int mode = rules_coop_two_captains() && !rules_coop_cutscene() ? coopMode() : requested;
     release(captain(0));
     release(captain(1));
     Viewport* shown = nullptr;

@@ -131,10 +131,10 @@ TEST(VrGameAnswers, TheHandPlaysModeIsTheGamesOwn) {
     world.system.mMode = Game::GAME_MODE_CHALLENGE_1P;
     EXPECT_EQ(bw_play_neighbours().gameMode(), 1) << "no captains to drive";
     Game::MoviePlayer player;
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     player.mState = Game::MoviePlayer::kStatePlaying;
     EXPECT_EQ(bw_play_neighbours().gameMode(), 3) << "a cutscene";
-    player.mPlayingCount = 0;
+    player.mFlags &= ~Game::MoviePlayer::kCutscene;
     player.mState = Game::MoviePlayer::kStateIdle;
     world.system.mSection = nullptr;
 }
@@ -219,7 +219,7 @@ TEST(VrGameAnswers, TheCutsceneQuestionsAskTheMoviePlayer) {
     Game::MoviePlayer player;
     Game::MovieConfig results("s02_dayend_result");
     player.config = &results;
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     player.mState = Game::MoviePlayer::kStatePlaying;
     EXPECT_TRUE(bw_view_cutscene_name(name, sizeof name));
     EXPECT_STREQ(name, "s02_dayend_result");
@@ -233,7 +233,7 @@ TEST(VrGameAnswers, TheCutsceneQuestionsAskTheMoviePlayer) {
     player.endDone = true;
     EXPECT_EQ(bw_view_cutscene_calls().playingFlag(), 1);
 
-    player.mPlayingCount = 0;
+    player.mFlags &= ~Game::MoviePlayer::kCutscene;
     player.mState = Game::MoviePlayer::kStateIdle;
     player.config = nullptr;
     EXPECT_FALSE(bw_view_cutscene_name(name, sizeof name)) << "between movies";

@@ -251,7 +251,7 @@ TEST_F(PopUpTest, ACutsceneHidesThePopUpsButTheyRiseOn) {
     owner.param.secondCount = 5;
     CarryInfoList* n = mgr.appear(&owner);
     Game::MoviePlayer player;
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     Game::moviePlayer = &player;
     mgr.update();
     mgr.draw(gfx);

@@ -349,7 +349,7 @@ TEST(EnemyBase, ShadowsFollowTheCutsceneCast) {
     enemy.statusFlags &= ~uint32_t(EnemyBase::NoDraw);
 
     Game::moviePlayer = &player;
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     EXPECT_FALSE(enemy.needShadow()) << "seen, but not in the cutscene";
     enemy.startMovie(false);
     EXPECT_TRUE(enemy.needShadow());
@@ -359,7 +359,7 @@ TEST(EnemyBase, ShadowsFollowTheCutsceneCast) {
     Game::LifeGaugeParam gauge;
     enemy.getLifeGaugeParam(gauge);
     EXPECT_FALSE(gauge.shown) << "no life gauge during a cutscene";
-    player.mPlayingCount = 0;
+    player.mFlags &= ~Game::MoviePlayer::kCutscene;
     Game::moviePlayer = nullptr;
     enemy.manager = nullptr;
 }

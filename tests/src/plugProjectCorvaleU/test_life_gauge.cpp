@@ -183,7 +183,7 @@ TEST_F(GaugeMgrTest, NothingDrawsInACutscene) {
     owner.report.ratio = 0.5f;
     mgr.update();
     Game::MoviePlayer player;
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     Game::moviePlayer = &player;
     mgr.draw(gfx);
     EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), 0u);

@@ -211,6 +211,28 @@ TEST_F(GameSceneMgr, TheCurrentSceneFadesOutEverySequenceButTheRootKeepsPlaying)
     ZSGame::ZibSceneMgr::resetForTest();
 }
 
+// A scene takes its place from its description: a battle floor its floor,
+// no stage, its ground and the shared screen; a field none of them.
+TEST(SilentSceneMgr, ASceneTakesItsFloorStageAndScreenFromItsDescription) {
+    ZSGame::ZibSceneMgr::resetForTest();
+    ZSGame::CaveFloorInfo floor;
+    floor.kind = ZSGame::ZibSceneMgr::kBattle;
+    floor.floorNumber = 3;
+    floor.mapValue = 4;
+    floor.setFlag(1, ZSGame::SceneInfo::kFlagTwoPlayers);
+    const ZSGame::ZibScene& battle = ZSGame::ZibSceneMgr::createScene(floor);
+    EXPECT_TRUE(battle.isCave);
+    EXPECT_EQ(battle.floor, 3);
+    EXPECT_EQ(battle.stage, ZSGame::CaveFloorInfo::kNoStage);
+    EXPECT_EQ(battle.mapValue, 4);
+    EXPECT_TRUE(battle.twoPlayer);
+    const ZSGame::ZibScene& field = ZSGame::ZibSceneMgr::createScene(ZSGame::ZibSceneMgr::kForest);
+    EXPECT_FALSE(field.isCave);
+    EXPECT_EQ(field.floor, 0);
+    EXPECT_FALSE(field.twoPlayer);
+    ZSGame::ZibSceneMgr::resetForTest();
+}
+
 TEST_F(GameSceneMgr, EachSituationGetsItsMusicWaveSceneAndExtras) {
     struct Case {
         const char* what;

@@ -153,6 +153,25 @@ TEST_F(GameScenes, TheFirstDayStartsTheObjectSoundsAndAnswersTheEnvironment) {
     root.child = nullptr;
 }
 
+// A state's clean-up cancels what a cutscene's end left pending on the
+// scene of play: its sequences' release from the mute and its environment
+// sounds' restart; the scene counts it.
+TEST_F(GameScenes, AStatesCleanUpCancelsTheCutscenesPendingReleases) {
+    std::unique_ptr<ZSGame::ZibScene> scene(make(ground(2)));
+    auto& field = dynamic_cast<ZSM::Scene_Ground&>(*scene);
+    auto* seq = new SceneSeq("forest.bms", 0);
+    field.appendSeq(seq);
+    field.seqMgr.pauseOnAll(ZSSystem::SeqBase::kMuted);
+    field.seqMgr.reservePauseOffAll();
+    field.envSeList->reserveRestart();
+    field.resetSeqState();
+    field.seqMgr.execAll();
+    EXPECT_EQ(seq->pauseOffs, 0) << "the music stays muted for the next cutscene";
+    EXPECT_EQ(field.envSeList->restartCountdown, 0);
+    EXPECT_EQ(field.seqStateResets, 1);
+    root.child = nullptr;
+}
+
 // The playing game scene's frame counter is the manager's: the stage's
 // objects read it there (the ship's hum rises with it) from the start of
 // the music on, and a scene that ends takes it back to 0.

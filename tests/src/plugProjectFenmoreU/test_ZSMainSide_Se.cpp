@@ -8,7 +8,11 @@
 #include "ZSM/SeHelpers.h"
 #include "ZSM/WorldMapRocket.h"
 #include "ZSSystem/Scene.h"
+#include "ZSSystem/SysIF.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
+#include "tests/src/plugProjectFenmoreU/sound_system_child.h"
+#include "tests/support/child_process.h"
+#include "tests/support/sample_disc_sound.h"
 
 namespace {
 
@@ -111,6 +115,33 @@ TEST(SeHelpers, APositionalStartInASilentRunPlaysNothing) {
     const pc_vec3 at{1.0f, 2.0f, 3.0f};
     EXPECT_EQ(ZSM::startSeAt(ZSM::kEnemyDeadSe, &at), nullptr);
     EXPECT_EQ(ZSM::startEnemyDeadSe(&at, 30.0f), nullptr);
+}
+
+// A splash starts at its place on the sound system and takes the pitch and
+// volume of its size at once; in a silent run it plays nothing.
+TEST(SeHelpers, ASplashTakesThePitchOfItsSizeAtOnce) {
+    constexpr uint32_t kSplash = 14409;
+    const zbtest::ChildResult r = zbtest::run_forked([] {
+        std::vector<uint8_t> data = zbtest::sample_sound_init_data();
+        ZSSystem::SysIF* sys = zbtest::sound::constructSoundSystem(data);
+        if (!sys) return 2;
+        sys->publish();
+        ZSSystem::SceneMgr scenes;
+        ZSSystem::Scene root{ZSSystem::Scene::kNoWaveScene};
+        scenes.root = scenes.endScene = &root;
+        ZSSystem::sceneMgr = &scenes;
+        ZSM::ObjCalc_SingleGame listeners;
+        const pc_vec3 at{10.0f, 0.0f, 20.0f};
+        QAISound* splash = ZSM::startSplashSeAt(kSplash, &at, 1.3f, 0.7f);
+        if (!splash) return 3;
+        if (splash->id != kSplash) return 4;
+        if (splash->getPitch(0) != 1.3f) return 5;
+        return splash->getVolume(0) == 0.7f ? 0 : 6;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.status << r.out << r.err;
+    ZSSystem::sceneMgr = nullptr;
+    const pc_vec3 at{1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(ZSM::startSplashSeAt(kSplash, &at, 1.2f), nullptr);
 }
 
 using zbtest::sound::RecordingSound;

@@ -6,7 +6,6 @@
 #include "QSystem/QAudio/QAIBasic.h"
 #include "QSystem/QAudio/QAISeManager.h"
 #include "QSystem/QAudio/QASBank.h"
-#include "QSystem/QKernel/QKRExpHeap.h"
 #include "ZSGame/SeMgr.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSSystem/BankMgr.h"
@@ -15,6 +14,7 @@
 #include "hooks/sound.h"
 #include "tests/src/QSystem/QAudio/audio_system_fixture.h"
 #include "tests/src/plugProjectFenmoreU/recording_sound.h"
+#include "tests/src/plugProjectFenmoreU/sound_system_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_disc_sound.h"
 
@@ -95,14 +95,8 @@ namespace {
 // The sample disc's sound data: one bank over one wave system.
 TEST(SoundSystemBanks, TheBankManagerMakesTheSoundDatasBanksAsTheSystemIsBuilt) {
     const zbtest::ChildResult r = zbtest::run_forked([] {
-        QKRExpHeap* heap = QKRExpHeap::create(12u << 20, qastest::processRoot(), false);
         std::vector<uint8_t> data = zbtest::sample_sound_init_data();
-        ZSSystem::SysIF::Setup setup;
-        setup.audioHeap = heap;
-        setup.driverSize = 0x200000;
-        setup.soundData = data.data();
-        setup.soundDataSize = uint32_t(data.size());
-        if (!ZSSystem::SysIF::construct(setup)) return 2;
+        if (!zbtest::sound::constructSoundSystem(data)) return 2;
         const ZSSystem::BankMgr* mgr = ZSSystem::BankMgr::getInstance();
         if (!mgr || !mgr->hooksInstalled || !mgr->banksInitialised) return 3;
         if (mgr->bankCount != 1 || mgr->waveBankCount != 1) return 4;
@@ -115,7 +109,6 @@ TEST(SoundSystemBanks, TheBankManagerMakesTheSoundDatasBanksAsTheSystemIsBuilt) 
 // system sound of its family, into the manager's voice handle.
 TEST(MessageVoices, AWindowsVoiceStartsAsASystemSoundOfItsFamily) {
     const zbtest::ChildResult r = zbtest::run_forked([] {
-        QKRExpHeap* heap = QKRExpHeap::create(12u << 20, qastest::processRoot(), false);
         // Category 1 up to the chatter family's last voice (6253, index 0x6D).
         zbtest::SoundInfoTable table;
         zbtest::SoundInfoRecord record;
@@ -126,12 +119,7 @@ TEST(MessageVoices, AWindowsVoiceStartsAsASystemSoundOfItsFamily) {
                                         .infoTable(table)
                                         .categoryTables(zbtest::category_tables({{{1, 1}, {4, 4}}}))
                                         .bytes();
-        ZSSystem::SysIF::Setup setup;
-        setup.audioHeap = heap;
-        setup.driverSize = 0x200000;
-        setup.soundData = data.data();
-        setup.soundDataSize = uint32_t(data.size());
-        ZSSystem::SysIF* sys = ZSSystem::SysIF::construct(setup);
+        ZSSystem::SysIF* sys = zbtest::sound::constructSoundSystem(data);
         if (!sys) return 2;
         sys->publish();
         ZSGame::SeMgr::create();

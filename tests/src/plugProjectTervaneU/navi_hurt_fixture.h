@@ -99,7 +99,7 @@ struct NaviHurtTest : zbtest::NaviPoolTest {
     // The running motion ends: another one plays.
     static void endMotion(Game::Navi* navi) { navi->startMotion(31, 31, nullptr, nullptr); }
     void startCutscene() {
-        movie.mPlayingCount = 1;
+        movie.mFlags |= Game::MoviePlayer::kCutscene;
         Game::moviePlayer = &movie;
     }
 

@@ -174,14 +174,14 @@ TEST_F(SproutTest, WaitTimersStandStillDuringACutsceneUnlessAlreadyRunOut) {
     key(s);
     auto& wait = *static_cast<Sprout::WaitState*>(s->mFsm->mStates[Sprout::kWait]);
     const float before = wait.mTimer;
-    movies.mPlayingCount = 1;
+    movies.mFlags |= Game::MoviePlayer::kCutscene;
     for (int i = 0; i < 60 * 10; ++i) s->doAI();
     EXPECT_EQ(wait.mTimer, before);
     EXPECT_EQ(s->getStateID(), Sprout::kWait);
     wait.mTimer = 0.0f;
     s->doAI();
     EXPECT_EQ(s->getStateID(), Sprout::kGrow);
-    movies.mPlayingCount = 0;
+    movies.mFlags &= ~Game::MoviePlayer::kCutscene;
 }
 
 TEST_F(SproutTest, ASeedLandingWhereItMayNotBuryDies) {

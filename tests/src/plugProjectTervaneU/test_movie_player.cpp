@@ -216,7 +216,9 @@ TEST_F(MoviePlayerTest, AMovieTheDiscLacksStartsAndEndsAtOnce) {
         arg.callbackValue = 7;
         HCHECK_EQ(player.play(arg), MoviePlayer::kStarted);
         player.update(nullptr, nullptr); // loaded and begun
-        HCHECK(rules_coop_cutscene());   // co-op's merged views wait for its end
+        // Outside co-op's two captains the views are the section's alone
+        // (the co-op cases: MovieCoop).
+        HCHECK(!rules_coop_cutscene());
         player.update(nullptr, nullptr); // ended
         HCHECK(!rules_coop_cutscene());
         HCHECK_EQ(starts.calls, 1);

@@ -13,7 +13,7 @@ TEST(MovieQueue, ThreeRequestsBehindARunningCutsceneAllWaitInOrder) {
     Game::MoviePlayer player;
     player.play(Game::MoviePlayArg("first", Vector3f(0, 0, 0), 0.0f));
     EXPECT_EQ(player.mQueued, 0); // nothing plays: it is not queued
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     char name[32];
     const char* names[] = {"x03_find_red_onyon", "x10_find_yellow_onyon", "x11_find_blue_onyon"};
     for (int i = 0; i < 3; ++i) {
@@ -33,7 +33,7 @@ TEST(MovieQueue, ThreeRequestsBehindARunningCutsceneAllWaitInOrder) {
 // Eight requests wait behind a playing cutscene; the ninth stops the program.
 TEST(MovieQueue, TheNinthWaitingRequestStopsTheProgram) {
     Game::MoviePlayer player;
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     for (int i = 0; i < Game::MoviePlayer::kQueueSize; ++i)
         player.play(Game::MoviePlayArg("x03_find_red_onyon", Vector3f(), 0.0f));
     EXPECT_EQ(player.mQueued, 8);

@@ -193,7 +193,7 @@ TEST(NaviMovie, ACutsceneMovingItsActorsHoldsTheCaptains) {
         bool driven;
     } const cases[] = {{1, MoviePlayer::kDrivesActors, true}, {1, 0, false}, {0, MoviePlayer::kDrivesActors, false}};
     for (const Case& c : cases) {
-        player.mPlayingCount = c.playing;
+        player.mFlags = c.playing ? MoviePlayer::kCutscene : 0;
         player.mPlayerFlags = c.flags;
         EXPECT_EQ(a.navi.ignoresCollisionWith(&b.navi), c.driven);
         EXPECT_FALSE(a.navi.ignoresCollisionWith(&a.navi));
@@ -202,7 +202,7 @@ TEST(NaviMovie, ACutsceneMovingItsActorsHoldsTheCaptains) {
         EXPECT_EQ(a.navi.targetVelocity.length() == 0.0f, c.driven);
     }
     // Without a model to follow he answers his own position.
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     player.mPlayerFlags = MoviePlayer::kDrivesActors;
     a.navi.position = Vector3f(1.0f, 2.0f, 3.0f);
     EXPECT_FLOAT_EQ(a.navi.getPosition().z, 3.0f);

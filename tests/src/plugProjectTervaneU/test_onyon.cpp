@@ -601,11 +601,11 @@ TEST_F(GoalStateTest, APelletOnTheGoalPointArrivesInsteadOfDividingByZero) {
 TEST_F(GoalStateTest, StateSevenWaitsWhileACutscenePlays) {
     Onyon& onyon = onyonOf(0);
     KindPellet& p = pelletOf(Pellet::KindNumber, 0);
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     suck(p, onyon);
     for (int i = 0; i < 5; ++i) p.mFsm->exec(&p);
     EXPECT_EQ(p.getStateID(), PelletState::GoalWait);
-    player.mPlayingCount = 0;
+    player.mFlags &= ~Game::MoviePlayer::kCutscene;
     p.mFsm->exec(&p);
     EXPECT_EQ(p.getStateID(), PelletState::Goal);
 }
@@ -773,17 +773,19 @@ TEST_F(GoalStateTest, TheLastTreasureInClearsTheMusicsMarks) {
         int mode;
         bool cave;
         const char* name;
-        int treasureFlag, directorMarks, pairFadeIns;
+        bool treasureFlag;
+        int directorMarks, pairFadeIns;
     } cases[] = {
-        {Game::GAME_MODE_STORY, false, "t0", 1, 0, 0},
-        {Game::GAME_MODE_STORY, true, "t1", 0, 1, 0},
-        {Game::GAME_MODE_CHALLENGE_1P, true, "t2", 0, 1, 1},
-        {Game::GAME_MODE_CHALLENGE_1P, true, "key", 0, 1, 0},
+        {Game::GAME_MODE_STORY, false, "t0", false, 0, 0},
+        {Game::GAME_MODE_STORY, true, "t1", true, 1, 0},
+        {Game::GAME_MODE_CHALLENGE_1P, true, "t2", true, 1, 1},
+        {Game::GAME_MODE_CHALLENGE_1P, true, "key", true, 1, 0},
     };
     for (const Case& c : cases) {
         // The case before's scene (the list lacks it) is over.
         player.reset();
-        scene.treasureFlagClears = scene.directorMarkClears = 0;
+        scene.treasureFlag = true;
+        scene.directorMarkClears = 0;
         const int fadeInsBefore = ZSM::pairSeFadeIns();
         system.mMode = c.mode;
         system.mIsInCave = c.cave;
@@ -791,7 +793,7 @@ TEST_F(GoalStateTest, TheLastTreasureInClearsTheMusicsMarks) {
         KindPellet& p = pelletOf(Pellet::KindTreasure, 0, c.name);
         suck(p, pod);
         for (int i = 0; i < 400 && p.getStateID() != PelletState::Normal; ++i) p.mFsm->exec(&p);
-        EXPECT_EQ(scene.treasureFlagClears, c.treasureFlag) << c.name;
+        EXPECT_EQ(scene.treasureFlag, c.treasureFlag) << c.name;
         EXPECT_EQ(scene.directorMarkClears, c.directorMarks) << c.name;
         EXPECT_EQ(ZSM::pairSeFadeIns() - fadeInsBefore, c.pairFadeIns) << c.name;
     }

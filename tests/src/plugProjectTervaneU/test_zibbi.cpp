@@ -248,12 +248,12 @@ TEST_F(ZibbiTest, FirstDopeInActivePlayAsksForItsCutsceneOnce) {
 // standing in it.
 TEST_F(ZibbiTest, NoDrowningDuringACutscene) {
     Game::MoviePlayer player;
-    player.mPlayingCount = 1;
+    player.mFlags |= Game::MoviePlayer::kCutscene;
     Zibbi z;
     birth(z, Zibbi::Red);
     z.inWaterCallback(nullptr);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateWalk);
-    player.mPlayingCount = 0;
+    player.mFlags &= ~Game::MoviePlayer::kCutscene;
     z.inWaterCallback(nullptr);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateDrown);
 }

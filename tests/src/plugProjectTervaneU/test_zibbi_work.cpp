@@ -457,7 +457,7 @@ TEST_F(ZibbiWorkTest, NoWorkWhileACutscenePlaysUnlessMarkedBeforeItsDemo) {
     Zibbi& z = zibbi(Vector3f(0, 0, 0));
     FakePellet pellet;
     place(pellet, Vector3f(10, 0, 0), 2.0f);
-    movies.mPlayingCount = 1;
+    movies.mFlags |= Game::MoviePlayer::kCutscene;
     EXPECT_EQ(found(z), -1);
     // A marked Zibbi may work while the cutscene's flag is clear, but a
     // marked Zibbi does not carry.
@@ -467,7 +467,7 @@ TEST_F(ZibbiWorkTest, NoWorkWhileACutscenePlaysUnlessMarkedBeforeItsDemo) {
     EXPECT_EQ(found(z), ACT_BreakRock);
     Game::playData().setDemoFlag(39);
     EXPECT_EQ(found(z), -1);
-    movies.mPlayingCount = 0;
+    movies.mFlags &= ~Game::MoviePlayer::kCutscene;
     EXPECT_EQ(found(z), ACT_BreakRock);
 }
 

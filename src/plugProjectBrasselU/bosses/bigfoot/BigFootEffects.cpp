@@ -99,8 +99,7 @@ void Obj::footDown(int leg, WaterBox* water) {
     const Vector3f& s = legPoints[leg][3];
     if (water) {
         efx::oneShotAt<efx::TDamaWalkw>(Vector3f(p.x, water->getSeaLevel(), p.z));
-        bossSoundAt(signals, 14409, s);
-        signals.splashParam = kSplashParam;
+        bossSplashAt(signals, 14409, s, kSplashParam);
     } else {
         efx::oneShotAt<efx::TOdamaWalk>(p);
     }

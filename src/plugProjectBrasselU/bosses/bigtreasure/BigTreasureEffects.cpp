@@ -81,8 +81,8 @@ void Obj::footDown(int leg, WaterBox* water) {
     if (water) {
         // The ripple sits on the water's surface, not at the foot.
         efx::oneShotAt<efx::TDamaWalkw>(Vector3f(p.x, water->getSeaLevel(), p.z));
-        playSoundAt(14409, p);
-        signals.splashParam = kWaterStepParam;
+        // The splash reads the leg's point while it plays.
+        bossSplashAt(signals, 14409, legPoints[leg][3], kWaterStepParam);
     } else {
         efx::oneShotAt<efx::TOootaWalk>(p);
     }

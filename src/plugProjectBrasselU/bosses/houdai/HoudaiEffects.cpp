@@ -49,8 +49,7 @@ void Obj::createFootDownEffect(int leg, WaterBox* water) {
     if (leg == 0) {
         if (water) {
             efx::oneShotAt<efx::TDamaWalkw>(Vector3f(f.x, water->getSeaLevel(), f.z));
-            bossSoundAt(signals, 14349, legPoint[leg][3]);
-            signals.splashParam = 0.8f;
+            bossSplashAt(signals, 14349, legPoint[leg][3], 0.8f);
         } else {
             efx::oneShotAt<efx::TOootaWalk>(f);
         }
@@ -60,8 +59,7 @@ void Obj::createFootDownEffect(int leg, WaterBox* water) {
     if (water) {
         efx::ArgScale splash(Vector3f(f.x, water->getSeaLevel(), f.z), kFootfallScale);
         efx::TEnemyDownWat().create(&splash);
-        bossSoundAt(signals, 14348, legPoint[leg][3]);
-        signals.splashParam = 1.2f;
+        bossSplashAt(signals, 14348, legPoint[leg][3], 1.2f);
     } else {
         efx::Arg dust(f);
         efx::TEnemyDownSmoke(kFootfallScale).create(&dust);

@@ -222,8 +222,7 @@ bool MiniHoudaiShotGunNode::update(float frameTime) {
         if (position.y - floor < 20.0f) position.y = floor + kShellRadius;
         if (WaterBox* water = mapMgr->findWater(Sys::Sphere(position, kShellRadius))) {
             efx::oneShotAt<efx::THdamaHit3>(Vector3f(position.x, water->getSeaLevel(), position.z));
-            bossSoundAt(signals, kWaterSound, position);
-            signals.splashParam = 1.3f;
+            bossSplashAt(signals, kWaterSound, position, 1.3f, 0.7f);
         } else {
             efx::ArgScale below(Vector3f(position.x, position.y - 10.0f, position.z), 1.0f);
             efx::TChibiHit().create(&below);

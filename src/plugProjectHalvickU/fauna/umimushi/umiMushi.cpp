@@ -510,9 +510,7 @@ void Obj::createFlickEffect() {
     if (!waterBox) return;
     efx::ArgScale sized(ripplePosition, scaleFactor);
     efx::TUmiFlick().create(&sized);
-    bossSoundAt(signals, Sound::kFlick, ripplePosition);
-    // The splash is played at once at its loudest step.
-    signals.splashParam = 0.8f;
+    bossSplashAt(signals, Sound::kFlick, ripplePosition, 0.8f);
 }
 
 void Obj::createEatEffect() {

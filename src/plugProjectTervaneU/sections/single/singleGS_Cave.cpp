@@ -56,7 +56,7 @@ void clearStageTimer() {
 }
 
 void resetSoundMarks() {
-    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
 }
 
 void toCaveResult(State* state, SingleGameSection* section, int16_t cause) {

@@ -53,7 +53,7 @@ void CaveResultState::init(SingleGameSection* section, StateArg* arg) {
     mRows = 0;
     mComplete = false;
     mPhase = 0;
-    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
 }
 
 void CaveResultState::exec(SingleGameSection* section) {

@@ -176,7 +176,7 @@ void DayEndState::init(SingleGameSection* section, StateArg* arg) {
     mPhase = 0;
     mLeftBehind.clear();
     if (section->mFloatHeap)
-        if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+        if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
     closeOnionsForTheNight();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
     clearPelletsForTheNight();

@@ -250,7 +250,7 @@ void GameState::resetDayFlags(SingleGameSection* section) {
     section->mNoTreasureLeft =
         !Radar::mgr || Radar::mgr->calcNearestTreasure(Vector3f(0.0f, 0.0f, 0.0f), kTreasureSearchRange, found,
                                                        distance) != Radar::Mgr::kFound;
-    if (Radar::mgr && Radar::mgr->getNumZudarur() == 0) gameScene().treasureFlag = false;
+    if (Radar::mgr && Radar::mgr->getNumZudarur() == 0) gameScene().clearTreasureFlag();
 }
 
 void GameState::playCourseMovie(SingleGameSection*, const char* name, bool withStart) {
@@ -372,7 +372,7 @@ void GameState::cleanup(SingleGameSection* section) {
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_MUSIC_STARTED;
     setMenuPause(false, "gamestate::cleanup");
     if (section->mFloatHeap) {
-        if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+        if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
     }
     section->setZoomTarget(nullptr);
 }

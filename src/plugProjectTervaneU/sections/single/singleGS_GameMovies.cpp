@@ -171,7 +171,7 @@ void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         return;
     }
     if (is(movie, "s09_holein")) {
-        if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+        if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
         if (Screen::game2DMgr) Screen::game2DMgr->openSave(dr::Screen::DispMemberSave());
         mSaveQuestionOpen = true;
         return;

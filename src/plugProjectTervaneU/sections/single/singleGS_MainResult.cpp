@@ -177,7 +177,7 @@ void MainResultState::leaveHeap(SingleGameSection* section) {
 void MainResultState::onMovieDone(SingleGameSection*, MovieConfig*, uint32_t, uint32_t) {
     mPhase = 4;
     mTimer = 0.0f;
-    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
 }
 
 void MainResultState::cleanup(SingleGameSection* section) {

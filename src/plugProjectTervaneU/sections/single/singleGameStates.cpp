@@ -265,7 +265,7 @@ int getStoryInputState() {
     inputCache.value = 0;
     if (!gameSystem || !gameSystem->mSection || gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA) return 1;
     const bool story = gameSystem->mMode == GAME_MODE_STORY;
-    if (moviePlayer && moviePlayer->mPlayingCount != 0) {
+    if (moviePlayer && moviePlayer->isPlaying()) {
         if (!story || !moviePlayer->isInPlayingState()) return 3;
         if (!inPlayWithoutQuestion() || captainInput() != 2) return 3;
         inputCache.value = 1;
@@ -283,7 +283,7 @@ int getStoryInputStateCached() { return inputCache.value; }
 
 bool canSwitchNavi() {
     if (!gameSystem || !gameSystem->mSection || gameSystem->mMode != GAME_MODE_STORY) return false;
-    if (!moviePlayer || moviePlayer->mPlayingCount == 0 || !moviePlayer->isInPlayingState()) return false;
+    if (!moviePlayer || !moviePlayer->isPlaying() || !moviePlayer->isInPlayingState()) return false;
     return inPlayWithoutQuestion() && captainInput() == 2;
 }
 

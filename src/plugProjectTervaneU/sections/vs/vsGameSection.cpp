@@ -255,17 +255,9 @@ void VsGameSection::initSoundScene() {
     info.floorNumber = uint8_t(isBattle() ? battleStageIndex : getCurrFloor());
     info.challengeStage = isBattle() ? ZSGame::CaveFloorInfo::kNoStage : uint8_t(challengeStageIndex);
     info.mapValue = floorGroundMaterial();
+    // The scene takes its floor, stage, ground and shared screen from the
+    // description.
     ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::createScene(info);
-    if (isBattle()) {
-        scene.floor = battleStageIndex;
-        scene.stage = 255;
-    } else {
-        scene.floor = getCurrFloor();
-        scene.stage = challengeStageIndex;
-    }
-    scene.mapValue = floorGroundMaterial();
-    scene.isCave = true;
-    scene.twoPlayer = isTwoPlayer();
     scene.started = true;
 }
 

@@ -141,7 +141,7 @@ void cheerAll() {
 
 // Each way a floor ends starts the next scene's music from its beginning.
 void resetSequenceMarks() {
-    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
 }
 
 // The Zibbi-count music plays while few Zibbis walk after a loss on this

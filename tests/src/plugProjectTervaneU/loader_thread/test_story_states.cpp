@@ -1454,7 +1454,7 @@ TEST_F(StoryStates, ThePauseMenuRefusesUnknownAnswersAndGivingUpNeedsTheShip) {
         EXPECT_DEATH(cave.pauseMenuStep(&section), "Illegal return value " + std::to_string(answer) + "\\.");
     }
     game2d().sMenuAnswer = 4;
-    movies.mPlayingCount = 0;
+    movies.mFlags &= ~Game::MoviePlayer::kCutscene;
     EXPECT_DEATH(cave.pauseMenuStep(&section), "no pod demo 12");
     game2d().sMenuAnswer = 1;
     cave.pauseMenuStep(&section);
@@ -1471,7 +1471,7 @@ TEST_F(StoryStates, TheCaveFrameRunsThePauseMenuWithoutAPendingQuestion) {
         place(new CaveState);
         enter(SGS_Cave);
         HCHECK_EQ(zbtest::fake::sysVTU::screen().log.count("in_cave 1"), 1);
-        movies.mPlayingCount = 1;
+        movies.mFlags |= Game::MoviePlayer::kCutscene;
         game2d().sMenuAnswer = 1;
         section.mMenuFlags = 0;
         frames(1);
@@ -1500,7 +1500,7 @@ TEST_F(StoryStates, TheCaveFrameRevealsTheLivingCaptainsRoomsAndItsDrawTheRadar)
         second->setAlive(false);
         place(new CaveState);
         enter(SGS_Cave);
-        movies.mPlayingCount = 1;
+        movies.mFlags |= Game::MoviePlayer::kCutscene;
         section.mMenuFlags = 0;
         frames(1);
         const auto& gen = zbtest::fake::game::caveGen();

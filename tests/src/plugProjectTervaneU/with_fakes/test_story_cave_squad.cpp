@@ -173,7 +173,7 @@ TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
     EXPECT_EQ(first->mController, &pad); // the day gives the first captain control
     EXPECT_EQ(Game::getStoryInputState(), 2);
     EXPECT_FALSE(Game::canSwitchNavi());
-    movies.mPlayingCount = 1;
+    movies.mFlags |= Game::MoviePlayer::kCutscene;
     movies.mState = Game::MoviePlayer::kStatePlaying;
     EXPECT_EQ(Game::getStoryInputState(), 2);
     EXPECT_EQ(Game::getStoryInputStateCached(), 1);
@@ -182,7 +182,7 @@ TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
     EXPECT_EQ(Game::getStoryInputState(), 3);
     EXPECT_EQ(Game::getStoryInputStateCached(), 0);
     EXPECT_FALSE(Game::canSwitchNavi());
-    movies.mPlayingCount = 0;
+    movies.mFlags &= ~Game::MoviePlayer::kCutscene;
     EXPECT_EQ(Game::getStoryInputState(), 1);
     Game::SingleGame::MovieArg opening(0);
     section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, &opening);

@@ -94,7 +94,7 @@ TEST_F(StoryTest, TimerRunsOnlyInFreePlayAndAsksEveryFrameOnceRunOut) {
         system.mIsPaused = c.paused;
         system.mFrameAdvanceCountdown = 0;
         system.mIsFrozen = c.frozen;
-        movies.mPlayingCount = c.movie ? 1 : 0;
+        movies.mFlags = c.movie ? Game::MoviePlayer::kCutscene : 0;
         const float before = section.mStoryTimer;
         section.doUpdate();
         section.doUpdate();
@@ -468,7 +468,7 @@ TEST_F(StoryTest, TheReturnFromACaveLandsTheBootedOnions) {
 TEST_F(StoryTest, TheCavesDayEndFadesToBlackOverItsTimer) {
     BlackFader black;
     section.mBlackFader = &black;
-    movies.mPlayingCount = 1;
+    movies.mFlags |= Game::MoviePlayer::kCutscene;
     section.mFsm->transit(&section, SGS_CaveDayEnd, nullptr);
     EXPECT_EQ(section.wipe, &black);
     EXPECT_FLOAT_EQ(black.duration, 2.5f);

@@ -137,7 +137,7 @@ TEST_F(CardDraw, IdleMachinesAndCutscenesDrawNothing) {
     EXPECT_EQ(gxrec::count(Fn::GXBegin), 0u);
     spinning(1, 0.0f);
     Game::MoviePlayer movie;
-    movie.mPlayingCount = 1;
+    movie.mFlags |= Game::MoviePlayer::kCutscene;
     Game::moviePlayer = &movie;
     cards.draw(graphics);
     Game::moviePlayer = nullptr;

@@ -756,7 +756,7 @@ TEST_F(PlayCase, PlayDrawsTheWorldAndTheBattlesCards) {
     EXPECT_EQ(g_cardDraws, 1);
     Game::MoviePlayer movies;
     Game::moviePlayer = &movies;
-    movies.mPlayingCount = 1;
+    movies.mFlags |= Game::MoviePlayer::kCutscene;
     section.doDraw(g);
     EXPECT_EQ(g_worldDraws, 3);
     EXPECT_EQ(g_cardDraws, 1); // not over a cutscene

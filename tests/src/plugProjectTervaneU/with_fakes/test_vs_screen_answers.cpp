@@ -126,7 +126,7 @@ TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
     play->lost[1] = Game::VsGame::GameState::kLostMarble | Game::VsGame::GameState::kLostCollected;
     play->finished = 1;
     game2d().vsResult = 2;
-    movies.mPlayingCount = 1;
+    movies.mFlags |= Game::MoviePlayer::kCutscene;
     section.fsm->exec(&section);
     EXPECT_EQ(vs.playHudRecords, 1);
     EXPECT_EQ(vs.vsHud.yellowMarbles1, 3);
@@ -136,7 +136,7 @@ TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
     EXPECT_TRUE(vs.vsHud.obakeOn2);
     EXPECT_FALSE(vs.vsHud.obakeOn1);
     EXPECT_EQ(play->finished, 1); // a cutscene plays
-    movies.mPlayingCount = 0;
+    movies.mFlags &= ~Game::MoviePlayer::kCutscene;
     game2d().vsResult = 1; // the end show still runs
     section.fsm->exec(&section);
     EXPECT_EQ(vs.vsHud.yellowMarbles1, 4);

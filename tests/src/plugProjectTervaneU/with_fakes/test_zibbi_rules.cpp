@@ -127,7 +127,7 @@ TEST_F(ZibbiRules, DopedZibbisSoundInNormalPlayOutsideCutscenes) {
         zbtest::fake::reset_all();
         mgr.mDopedCount = c.doped;
         system.mFlags = c.flags;
-        movie.mPlayingCount = c.playing;
+        movie.mFlags = c.playing ? Game::MoviePlayer::kCutscene : 0;
         mgr.doAnimation();
         EXPECT_EQ(zbtest::fake::sysVTU::sound().log.has("se 0x1071"), c.sounds) << c.doped << c.flags << c.playing;
     }

@@ -65,7 +65,7 @@ TEST(SectionDrawLogs, TheCaptainsMatricesOnlyWhileACutscenePlaysAndAtMost6000Lin
         Game::MoviePlayer movies;
         testing::internal::CaptureStderr();
         Game::drawViewport(world.section, &world.viewport);
-        movies.mPlayingCount = 1;
+        movies.mFlags |= Game::MoviePlayer::kCutscene;
         for (int i = 0; i < 3001; i++) Game::drawViewport(world.section, &world.viewport);
         const std::string err = testing::internal::GetCapturedStderr();
         Game::naviMgr = nullptr;

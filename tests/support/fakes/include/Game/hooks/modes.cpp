@@ -63,6 +63,7 @@ void hooks_toggle_hud() { ++zbtest::fake::game::recordKeys().hudToggles; }
 bool hooks_hud_hidden() { return zbtest::fake::game::recordKeys().hudHidden; }
 void rules_coop_set_acting_player(int captain) { zbtest::fake::game::recordKeys().actingPlayer = captain; }
 void rules_coop_set_cutscene(bool on) { zbtest::fake::game::recordKeys().coopCutscene = on; }
+bool rules_coop_cutscene() { return zbtest::fake::game::recordKeys().coopCutscene; }
 
 using zbtest::fake::game::captainModels;
 using zbtest::fake::game::slotOf;
