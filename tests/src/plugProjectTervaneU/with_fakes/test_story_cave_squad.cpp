@@ -20,6 +20,7 @@
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/Zibbi/ZibbiMgr.h"
+#include "Game/Zibbi/ZibbiState.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/Sections/VsGameSection.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
@@ -428,7 +429,7 @@ TEST_F(CaveSquadTest, GivingUpBreaksTheSquadUpAndLosesThePlantedSprouts) {
     pod.kind = Game::Onyon::kKindPod;
     onions.firstPodSlot = &pod;
     Game::ItemOnyon::mgr = &onions;
-    movies.mPlayingCount = 0;
+    movies.mFlags &= ~Game::MoviePlayer::kCutscene;
     game2d().sMenuAnswer = 4;
     cave.pauseMenuStep(&section);
     Game::ItemOnyon::mgr = nullptr;
