@@ -13,6 +13,7 @@
 #include "Game/CameraParms.h"
 #include "Game/GameSystem.h"
 #include "Game/Map/MapMgr.h"
+#include "Game/Movie/MoviePlayer.h"
 #include "Game/Movie/movieInterp.h"
 #include "Game/ZoomCamera.h"
 #include "Game/hooks/plugProjectBrasselU.h"
@@ -236,6 +237,47 @@ TEST(SectionViewports, AnInterpolatedCutsceneFrameKeepsItsBlendedCamera) {
         Game::mapMgr = nullptr;
     });
     EXPECT_CHILD_OK(r);
+}
+
+// In co-op both living captains take the split view by themselves, but not
+// while a co-op cutscene runs, and never outside co-op.
+TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
+    struct Pool : zbtest::NaviPoolTest {
+        void TestBody() override {}
+        using NaviPoolTest::SetUp;
+        using NaviPoolTest::TearDown;
+        using NaviPoolTest::first;
+        using NaviPoolTest::second;
+    };
+    struct Case {
+        const char* what;
+        bool twoCaptains, coopCutscene;
+        uint32_t mode;
+    } cases[] = {
+        {"co-op", true, false, Game::BaseGameSection::kSplitView},
+        {"co-op cutscene", true, true, Game::BaseGameSection::kFirstView},
+        {"one player", false, false, Game::BaseGameSection::kFirstView},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&c] {
+            systest::startSystem(false);
+            zbtest::fake::reset_all();
+            Pool pool;
+            pool.SetUp();
+            pool.first->setAlive(true);
+            pool.second->setAlive(true);
+            ViewWorld world;
+            Game::MoviePlayer movies;
+            world.section.initViewports(world.g);
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
+            zbtest::fake::sysVTU::modes().coopCutscene = c.coopCutscene;
+            world.section.checkCoopSplit();
+            HCHECK_EQ(world.section.mPlayerMode, c.mode);
+            Game::moviePlayer = nullptr;
+            pool.TearDown();
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
 }
 
 } // namespace
