@@ -244,10 +244,10 @@ TEST(SectionViewports, AnInterpolatedCutsceneFrameKeepsItsBlendedCamera) {
 TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
     struct Pool : zbtest::NaviPoolTest {
         void TestBody() override {}
-        using NaviPoolTest::SetUp;
-        using NaviPoolTest::TearDown;
         using NaviPoolTest::first;
         using NaviPoolTest::second;
+        using NaviPoolTest::SetUp;
+        using NaviPoolTest::TearDown;
     };
     struct Case {
         const char* what;
