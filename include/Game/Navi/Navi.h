@@ -225,6 +225,11 @@ public:
     // One frame of the stick: steering beyond kSteeringStick; the rest time
     // runs while it is neutral and starts again when it leaves neutral.
     void setStick(const Vector3f& stick, float frameTime);
+    // Input other than the stick: he no longer rests.
+    void breakRest() {
+        mIdle = false;
+        mIdleTime = 0.0f;
+    }
     bool isStickNeutral() const { return mStick.length() <= mParms->naviParms.neutralStickTime.value; }
     // The per-frame trail point and plate move of his update, the plate
     // shaped for the squad it holds.

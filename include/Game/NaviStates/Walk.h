@@ -48,6 +48,7 @@ public:
     void startCircling(Navi* navi);
     void updateIdle(Navi* navi);
     void findIdleTarget(Navi* navi);
+    void watchEnemy(Navi* navi, Creature* enemy);
 
     uint8_t idleMode = kPlaying;
     float idleTimer = 0.0f;

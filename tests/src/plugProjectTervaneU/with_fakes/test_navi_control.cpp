@@ -114,6 +114,36 @@ TEST_F(NaviControl, TheHeadsetPutsTheSmokeOfItsCaptainsSpray) {
     EXPECT_NEAR(smoke.lastDirection.z, 1.0f, 1e-5f);
 }
 
+// What the squad reads of him: steering past the slightest tilt, and rest
+// (the idle flag and its time) only while neither the stick, a button nor
+// the swarm is touched.
+TEST_F(NaviControl, TheControlStepTellsTheSquadHisSteeringAndHisRest) {
+    const struct Case {
+        const char* what;
+        int8_t stickY, substickX;
+        uint16_t buttons;
+        bool steering, idle;
+        bool restGrows;
+    } cases[] = {
+        {"full tilt", 127, 0, 0, true, false, false},
+        {"untouched", 0, 0, 0, false, true, true},
+        {"A held", 0, 0, PC_PAD_A, false, false, false},
+        {"swarming", 0, 127, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        first->mIdleTime = 1.0f;
+        pads[0].stick_y = c.stickY;
+        pads[0].substick_x = c.substickX;
+        pads[0].buttons = c.buttons;
+        readPads();
+        first->control();
+        EXPECT_EQ(first->mSteering, c.steering) << c.what;
+        EXPECT_EQ(first->mIdle, c.idle) << c.what;
+        EXPECT_EQ(first->mIdleTime > 1.0f, c.restGrows) << c.what;
+        if (!c.restGrows) EXPECT_EQ(first->mIdleTime, 0.0f) << c.what;
+    }
+}
+
 TEST_F(NaviControl, TheSpeedSettingScalesTheWalk) {
     zbtest::fake::game::naviSettings().naviSpeedPct = 50;
     pads[0].stick_y = 127;
