@@ -231,9 +231,11 @@ public:
         mIdleTime = 0.0f;
     }
     bool isStickNeutral() const { return mStick.length() <= mParms->naviParms.neutralStickTime.value; }
-    // The per-frame trail point and plate move of his update, the plate
-    // shaped for the squad it holds.
+    // The per-frame trail point of his update.
     void updateTrail();
+    // The plate hung behind him and shaped for the squad it holds: what his
+    // control step does with the plate, for a captain whose control does
+    // not run (a squad walked in a test world).
     void updatePlate();
 
     // Before a cutscene: every live squad Zibbi but the Gloamlets waits in
