@@ -373,6 +373,8 @@ public:
     // While a cutscene plays its own animation on him: his body from its
     // root at the cutscene's rate, nothing of his walk.
     void animateForCutscene();
+    // The whistle's ring of dots moved to the cursor with its radius.
+    void followCursorEffect();
     // The cursor and marker models stand at the cursor, Z away from him.
     void placeCursorModels();
     // The ring plays 10 frames a second; the arrow's state is applied
