@@ -40,6 +40,7 @@ public:
     void onCreatureHit(Navi* navi, CollEvent& event) override;
     bool callable() override { return true; }
     bool changeable() override { return true; }
+    bool resting() override { return idleMode != kPlaying; }
 
     void startIdleMotion(Navi* navi);
     void idleWait(Navi* navi);

@@ -355,9 +355,13 @@ void Navi::controlMove() {
     mapStick(stick);
     const CameraAxes axes = cameraAxes(*this);
     const Vector3f direction = toWorld(axes, stick);
-    // The squad reads his stick, steering and rest from here; a button
-    // held breaks the rest as the stick does.
+    // The squad reads his stick, steering and rest from here. He rests once
+    // his walk has gone into its idle stance (at once without a player, else
+    // after a while untouched), not as soon as the stick is let go: the
+    // squad keeps to its slots between his moves. A button held breaks the
+    // rest as the stick does.
     setStick(direction, dt);
+    mIdle = mCurrentState && currState()->resting();
     if (mController && (mController->getButton() & 0xFFFF & kIdleButtons) != 0) breakRest();
     const float speed = navi_peers::walkSpeed(p);
     const float length = direction.length();
