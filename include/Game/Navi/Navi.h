@@ -223,7 +223,9 @@ public:
     float throwHeightWhite() const { return mParms->naviParms.throwHeightWhite.value; }
 
     // One frame of the stick: steering beyond kSteeringStick; the rest time
-    // runs while it is neutral and starts again when it leaves neutral.
+    // runs while it is neutral and starts again when it leaves neutral. The
+    // idle flag follows the neutral stick here; in play his control step
+    // then takes it from his walk's idle stance.
     void setStick(const Vector3f& stick, float frameTime);
     // Input other than the stick: he no longer rests.
     void breakRest() {
