@@ -718,8 +718,10 @@ constexpr int kBlackManRunFrames = 1300;
 // On the floor, the captains and the squad landed round him: B held, the
 // whistle's ring ahead of him; then he turns to the camera (the stick down)
 // and whistles again, for those that landed behind him (the falling squad
-// may knock him a few steps aside as it lands on him), before the warp.
-constexpr const char* kWhistleSquad = "620:B,626:B,632:B,638:B,650:D,670:B,676:B,682:B,688:B";
+// may knock him a few steps aside as it lands on him), before the warp. A
+// step towards the camera as the BlackMan drops in keeps him from resting
+// (untouched for 9 s he would, and his squad would gather round him).
+constexpr const char* kWhistleSquad = "620:B,626:B,632:B,638:B,650:D,670:B,676:B,682:B,688:B,960:D";
 // The body and the tyre some way off before the camera: each a few
 // thousand pixels of the picture.
 constexpr double kLeastRiderShare = 0.003;
