@@ -53,8 +53,6 @@ bool rules_coop_merged_camera();
 float rules_coop_merge_blend();
 void rules_coop_set_merge_blend(float blend);
 void rules_coop_set_merge_focus(int player);
-// True while a co-op cutscene runs: the section opens no split view then.
-bool rules_coop_cutscene();
 // Which player view 0 or 1 shows.
 int rules_coop_view_player(int view);
 // The player (0 or 1) whose turn it is to act in co-op play.

@@ -24,6 +24,7 @@
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/null_map.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/include/hooks/modes.h"
@@ -270,7 +271,7 @@ TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
             Game::MoviePlayer movies;
             world.section.initViewports(world.g);
             zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
-            zbtest::fake::sysVTU::modes().coopCutscene = c.coopCutscene;
+            zbtest::fake::game::recordKeys().coopCutscene = c.coopCutscene;
             world.section.checkCoopSplit();
             HCHECK_EQ(world.section.mPlayerMode, c.mode);
             Game::moviePlayer = nullptr;

@@ -54,7 +54,6 @@ void rules_coop_set_merge_blend(float blend) {
     modes().coopMergeBlend = blend < 0.0f ? 0.0f : blend > 1.0f ? 1.0f : blend;
 }
 void rules_coop_set_merge_focus(int player) { modes().coopMergeFocus = player; }
-bool rules_coop_cutscene() { return modes().coopCutscene; }
 int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().coopViewPlayer[view] : 0; }
 int rules_coop_acting_player() { return modes().coopActingPlayer; }
 

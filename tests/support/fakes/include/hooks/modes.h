@@ -18,7 +18,6 @@ struct Modes {
     bool coopMergedCamera = false;
     float coopMergeBlend = 1.0f; // what the section last set, clamped
     int coopMergeFocus = -1;     // the player the section last set: -1 none
-    bool coopCutscene = false;
     int coopViewPlayer[2] = {0, 1};
     int coopActingPlayer = 0;
     int hardScale = 1; // what rules_hard_spray_cost multiplies by
