@@ -6,6 +6,7 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
+#include "Game/Interaction.h"
 #include "Game/Items/ItemOnyon.h"
 #include "Game/Items/ItemZibbihead.h"
 #include "Game/Map/MapMgr.h"
@@ -53,6 +54,21 @@ CaveMovie playing;
 
 void clearStageTimer() {
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
+}
+
+// A floor's music is its own: none has started until its HUD opens.
+void clearMusicStarted() {
+    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_MUSIC_STARTED;
+}
+
+// The squad enters a floor together: the first captain calls the second to
+// him when both are up (the call itself decides whether he comes).
+void callSecondCaptain() {
+    Navi* first = naviByIndex(0);
+    Navi* second = naviByIndex(1);
+    if (!first || !second || !first->isAlive() || !second->isAlive()) return;
+    InteractFue call(first, false, true);
+    second->stimulate(call);
 }
 
 void resetSoundMarks() {
@@ -215,12 +231,14 @@ void CaveState::init(SingleGameSection* section, StateArg*) {
     int captain = data.mCaveSaveData.mActivePlayer & 1;
     if (data.mKestorDown & (1 << captain)) captain = 1 - captain;
     if (naviMgr) section->changeNavi(captain);
+    callSecondCaptain();
     Vector3f at(0.0f, 0.0f, 0.0f);
     if (mapMgr)
         if (const Matrix34f* start = mapMgr->getStartMatrix()) at = start->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));
     Onyon* ship = pod();
     playStoryMovie("s0B_cv_coursein", true, at, ship ? ship->getFaceDir() : 0.0f);
     if (Screen::game2DMgr) Screen::game2DMgr->setFloorReady();
+    clearMusicStarted();
 }
 
 void CaveState::exec(SingleGameSection* section) {
@@ -289,14 +307,24 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
 void CaveState::onCaptainDown(SingleGameSection*, int index) { playCaptainDownMovie(index); }
 
 namespace {
-// On the cave's last floor the last-floor notice opens over the HUD.
-void openCaveHud(Screen::Game2DMgr& screens, SingleGameSection& section) {
+bool onLastFloor(const SingleGameSection& section) {
     auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
-    const bool last = rooms && rooms->mCaveInfo && rooms->mCaveInfo->getFloorMax() == section.mCurrentFloor + 1;
-    dr::Screen::DispMemberCave record;
-    record.lastFloor = last;
-    record.counts.count2 = section.mCurrentFloor + 1;
-    screens.openCave(record, last ? Screen::Game2DMgr::CaveHud::UnderFinalFloor : Screen::Game2DMgr::CaveHud::Alone);
+    return rooms && rooms->mCaveInfo && rooms->mCaveInfo->getFloorMax() == section.mCurrentFloor + 1;
+}
+
+// On the cave's last floor the last-floor notice opens over the HUD (its
+// end starts that floor's music); every other floor's music starts with
+// the HUD.
+void openCaveHud(Screen::Game2DMgr* screens, SingleGameSection& section) {
+    const bool last = onLastFloor(section);
+    if (screens) {
+        dr::Screen::DispMemberCave record;
+        record.lastFloor = last;
+        record.counts.count2 = section.mCurrentFloor + 1;
+        screens->openCave(record,
+                          last ? Screen::Game2DMgr::CaveHud::UnderFinalFloor : Screen::Game2DMgr::CaveHud::Alone);
+    }
+    if (!last) section.startMainBgm();
 }
 } // namespace
 
@@ -324,7 +352,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         resetSoundMarks();
         mHoleSaveOpen = true;
     } else if (movie->is("g07_cv_gamestart") || (movie->is("s0B_cv_coursein") && storyFlag(kFirstCaveTutorialFlag))) {
-        if (screens) openCaveHud(*screens, *section);
+        openCaveHud(screens, *section);
     } else if (movie->is("s0B_cv_coursein")) {
         setStoryFlag(kFirstCaveTutorialFlag);
         playStoryMovie("g07_cv_gamestart", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
@@ -394,6 +422,7 @@ void CaveState::onGeyserEscape(SingleGameSection*, ItemBigFountain::Item*) {
 }
 
 void CaveState::cleanup(SingleGameSection* section) {
+    clearMusicStarted();
     setMenuPause(false, "cavestate:cleanup");
     section->setZoomTarget(nullptr);
     if (section->mFloatHeap) resetSoundMarks();
