@@ -1150,8 +1150,8 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
         const int farEdge = p.height / 3;
         const double key = share_in(p, 0, 0, p.width - 1, farEdge,
                                     [](const Px& c) { return near(c, sample_colours::kRandomizerKey, 10); });
-        const double row = share_in(p, 0, 0, p.width - 1, farEdge,
-                                    [](const Px& c) { return near(c, sample_colours::kTreasure, 10); });
+        const double row =
+            share_in(p, 0, 0, p.width - 1, farEdge, [](const Px& c) { return near(c, sample_colours::kTreasure, 10); });
         return key > 0.0005 && row > 0.001;
     };
     const Shot* key = first_shot_between(shots, kDumpFrom, kKeyTo, keyShows);

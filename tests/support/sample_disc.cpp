@@ -647,7 +647,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
-             {"user/Yovan/map/tutorial/defaultgen.txt", bytes_of(sample_course_generators(sample_creatures::kSproutsAt))},
+             {"user/Yovan/map/tutorial/defaultgen.txt",
+              bytes_of(sample_course_generators(sample_creatures::kSproutsAt))},
              {"user/Yovan/map/forest/defaultgen.txt", bytes_of(second_course_generators())},
              {"user/Yovan/map/forest/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
              {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},

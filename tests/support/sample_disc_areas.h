@@ -27,8 +27,8 @@ inline constexpr Rgb kFourthBackdrop = {60, 90, 50};
 // name after "/map/" in the file's path.
 inline constexpr const char* kAreaMapFolders[4] = {"user/Tervane/map/tutorial", "user/Tervane/map/forest",
                                                    "user/Tervane/map/yakushima", "user/Tervane/map/last"};
-inline constexpr const char* kAreaDataFolders[4] = {"user/Yovan/map/tutorial", "user/Yovan/map/forest", "user/Yovan/map/yakushima",
-                                                    "user/Yovan/map/last"};
+inline constexpr const char* kAreaDataFolders[4] = {"user/Yovan/map/tutorial", "user/Yovan/map/forest",
+                                                    "user/Yovan/map/yakushima", "user/Yovan/map/last"};
 
 // The course list's records of the third and fourth areas (their folders
 // and routes, no day-range files, their first two caves each, no counter

@@ -250,7 +250,9 @@ std::vector<CaveFloorRec> caveFloorRecords(const SampleCave& cave) {
     return floors;
 }
 
-std::string caveDefinition(const SampleCave& cave) { return writeCaveInfo(int(cave.floors.size()), caveFloorRecords(cave)); }
+std::string caveDefinition(const SampleCave& cave) {
+    return writeCaveInfo(int(cave.floors.size()), caveFloorRecords(cave));
+}
 
 // A cave's lights: spots, with the flashlight and without, soft white.
 std::string caveLights() {

@@ -47,8 +47,7 @@ std::string places_nothing() { return generatorFileText("v0.1", {}); }
 
 void add_course_files(std::vector<SampleDiscFile>& files, const std::string& folder) {
     files.push_back({folder + "light.ini", bytes_of(light_text())});
-    for (const char* file : {"day/0.txt", "day/2.txt"})
-        files.push_back({folder + file, bytes_of(places_nothing())});
+    for (const char* file : {"day/0.txt", "day/2.txt"}) files.push_back({folder + file, bytes_of(places_nothing())});
 }
 
 // Gravity at the value the throws are tuned to (written: without it the

@@ -67,7 +67,6 @@ GeneratorRecord own_treasure() {
                               sample_day_one::kOwnTreasureAt[1], kSampleTreasureCount);
 }
 
-
 // The course's ground grid: the drawn ground's square and, far off, the
 // island of ground the second captain stands on once the opening scene is
 // over. Everything else keeps falling off the ground's edges as before.
