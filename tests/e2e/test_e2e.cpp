@@ -990,14 +990,16 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
 // the randomizer's introduction. Its slot catalog is read from the plain
 // disc's generator and cave files with the game's own readers: the four
 // areas' first-visit files and the fourteen caves' definitions are all
-// there, so the catalog reads whole.
+// there, so the catalog reads whole and A starts the seed's run. The case
+// stops as it starts: the settings page's defaults replace the creatures
+// (Chaos), with species whose files the disc does not hold.
 TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     PlayOptions options;
-    options.frames = kMenuFrames;
+    options.frames = kNewGameStart + 70;
     options.padScript = menuScript() + "," + std::to_string(kNewGameStart + 60) + ":A";
     options.dumps = FrameDumps::None;
     options.env = {{"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RANDOMIZER", "0123-4567-89ab-CDEF"}};
@@ -1006,6 +1008,8 @@ TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
     EXPECT_EQ(out.find("slot catalog incomplete"), std::string::npos) << out;
+    EXPECT_NE(out.find("randomizer: new run RANDOMIZED seed 0123-4567-89AB-CDEF (flags 00000815)\n"), std::string::npos)
+        << out;
     std::vector<std::string> read;
     for (const char* area : kAreaDataFolders) read.push_back(std::string(area) + "/initgen.txt");
     for (const char* cave : {"tutorial_1", "tutorial_2", "tutorial_3", "forest_1", "forest_2", "forest_3", "forest_4",
@@ -1071,8 +1075,8 @@ void expect_randomized_record(const std::string& file, uint64_t manifest) {
 // page turns the creatures and bosses to Vanilla, and Start begins a
 // randomized run whose spoiler lists every slot; the world builder's
 // rewrite of the first area's first-visit file puts the key, forced onto
-// its first surface entry, where the unchanged world lays the cup, and it
-// lies there in play. Then the pause menu
+// its first surface entry in place of the treasure the unchanged world's
+// entry names, and it lies there in play. Then the pause menu
 // ends the first day and A pages through its results and saves on the mail:
 // the save's player block holds the run's record after the play data. The
 // next start on that card, the switch naming another seed, loads file 1
@@ -1116,7 +1120,13 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
         << out;
     EXPECT_NE(out.find("randomizer: ZIBBI_RND_FORCE: key placed at tutorial#13\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("slot catalog incomplete"), std::string::npos) << out;
-    EXPECT_NE(out.find("rnd-audit: gen file user/Yovan/map/tutorial/initgen.txt\n"), std::string::npos) << out;
+    // The world builder rewrites the first area's first-visit file as the
+    // landing reads it: the first entry's treasure gives way to the key, the
+    // others take the treasures the seed drew for them.
+    EXPECT_TRUE(
+        in_order(out, {"rnd-audit: gen file user/Yovan/map/tutorial/initgen.txt\n",
+                       "rnd-audit: gen initgen.txt #13 pelt -1 code 0x3AE g_futa_kitaama -> pelt -1 code 0x40C key\n"}))
+        << out;
 
     const std::string spoiler = TempDir::read(inst / "randomizer_spoiler.txt");
     keep_text(spoiler, "randomizer_spoiler");
@@ -1130,7 +1140,7 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     size_t slotLines = 0;
     for (size_t at = treasures.find("\n  "); at != std::string::npos; at = treasures.find("\n  ", at + 1)) ++slotLines;
     EXPECT_EQ(slotLines, 201u) << treasures;
-    EXPECT_NE(treasures.find("\n  tutorial initgen.txt #13 (ground)            was ahiru              -> key\n"),
+    EXPECT_NE(treasures.find("\n  tutorial initgen.txt #13 (ground)            was g_futa_kitaama     -> key\n"),
               std::string::npos)
         << treasures;
     EXPECT_NE(
@@ -1138,21 +1148,18 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
         std::string::npos)
         << treasures;
 
-    const std::map<std::string, std::string>& lacks = kFirstAreaLacks;
+    // A new file's first day: what the disc lacks for it.
+    const std::map<std::string, std::string> lacks = first_day_lacks();
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
 
-    // The key's box, in its own colour, at the near end of the first area's
-    // row of surface treasures along the course's far edge (the top third of
-    // the picture), where the unchanged world lays the cup: the row's other
-    // treasures stand beside it in the treasures' colour.
+    // The key's box, in its own colour, on the course's far edge (the top
+    // third of the picture), where the first area's first surface entry
+    // lies: on a plain run that entry lays nothing, so the key's is the
+    // rewritten world's own.
     const std::vector<Shot> shots = read_shots(run.dumps, kKeyTo, kDumpFrom);
     const auto keyShows = [](const Picture& p) {
-        const int farEdge = p.height / 3;
-        const double key = share_in(p, 0, 0, p.width - 1, farEdge,
-                                    [](const Px& c) { return near(c, sample_colours::kRandomizerKey, 10); });
-        const double row =
-            share_in(p, 0, 0, p.width - 1, farEdge, [](const Px& c) { return near(c, sample_colours::kTreasure, 10); });
-        return key > 0.0005 && row > 0.001;
+        return share_in(p, 0, 0, p.width - 1, p.height / 3,
+                        [](const Px& c) { return near(c, sample_colours::kRandomizerKey, 10); }) > 0.0005;
     };
     const Shot* key = first_shot_between(shots, kDumpFrom, kKeyTo, keyShows);
     if (!key && !shots.empty()) keep_png(shots.back(), "randomizer_key_missing");

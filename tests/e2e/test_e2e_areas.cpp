@@ -79,7 +79,8 @@ TEST_P(SampleDiscLaterAreas, ATestBootLandsOnTheAreaOrItsCaveInItsOwnColours) {
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
     EXPECT_NE(out.find(boot.bootLine), std::string::npos) << lines_with(out, "[Brimwater] test boot: ");
     if (!*boot.floor)
-        EXPECT_NE(run.disc_log.find(std::string("found user/Yovan/") + boot.course + "/light.ini\n"), std::string::npos)
+        EXPECT_NE(run.disc_log.find(std::string("found user/Yovan/map/") + boot.course + "/light.ini\n"),
+                  std::string::npos)
             << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, lacks_of(boot)), std::vector<std::string>{})
         << "the sample disc lacks these";

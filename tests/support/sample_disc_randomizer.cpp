@@ -288,7 +288,7 @@ int firstEntry(int area) {
 // The places in the catalog's order (the final boss's own treasures are
 // his, not places), each cave's items spread evenly over its floors; the
 // rows the builder's rules name hold their treasures, every other treasure
-// lies once, in index order.
+// lies once, in index order over the caves' places, then the surface's.
 std::vector<Place> places() {
     std::vector<Place> list;
     for (int area = 0; area < kAreas; ++area) {
@@ -306,12 +306,16 @@ std::vector<Place> places() {
     std::vector<bool> taken(kTreasures, false);
     for (const auto& [slot, name] : named) taken[size_t(list[size_t(slot)].treasure = treasureIndex(name))] = true;
     for (const char* boss : {"elec", "fire", "gas", "water", "wemsy"}) taken[size_t(treasureIndex(boss))] = true;
+    // The caves' places first: the disc's own treasures come first in index
+    // order, and the surface's first visits must not lay a second copy of
+    // one (runs find them by name and look).
     int next = 0;
-    for (Place& p : list) {
-        if (p.treasure >= 0) continue;
-        while (taken[size_t(next)]) ++next;
-        p.treasure = next++;
-    }
+    for (const bool surface : {false, true})
+        for (Place& p : list) {
+            if (p.treasure >= 0 || (p.cave < 0) != surface) continue;
+            while (taken[size_t(next)]) ++next;
+            p.treasure = next++;
+        }
     return list;
 }
 
@@ -326,18 +330,23 @@ std::string configName(int treasure) {
     return kTreasureNames[treasure];
 }
 
+// A surface treasure's entry names its config by the index's low byte, as
+// the catalog reads a pellet entry's code, with the index itself beyond
+// the pellet list: a plain run's first visit lays nothing there (every
+// object born at a course's start draws on the random numbers and moves
+// every test boot's play), while a randomized run's rewrite to a pellet of
+// another kind (the forced key) is born in its place.
+constexpr int kBeyondTheList = 256;
+
 GeneratorRecord treasureEntry(int treasure, float x, float z) {
     const bool item = treasure >= kFirstItem;
     TextFileWriter fields;
-    fields.num(item ? treasure - kFirstItem : treasure).comment("config index");
+    fields.num((item ? treasure - kFirstItem : treasure) + kBeyondTheList).comment("config index, beyond the list");
     return pellet_generator(configName(treasure), x, z, item ? kItemMgr : kTreasureMgr, fields.str());
 }
 
-// The entries before an area's first treasure place nothing: a number
-// pellet of a colour no number pellet has reads as no pellet. Anything born
-// at a course's first visit draws from the random numbers, and every test
-// boot is a first visit, so a placed object would change what every test
-// boot of the area plays.
+// The entries before an area's first treasure place nothing either: a
+// number pellet of a colour no number pellet has reads as no pellet.
 constexpr int kNoColour = 255, kFillerValue = 1;
 
 GeneratorRecord fillerEntry() {

@@ -4,9 +4,11 @@
 // that names every treasure they hold.
 //
 // An area's "initgen.txt" is read at its first visit, and every test boot
-// is one: its entries before the first treasure place nothing, and the
-// treasures lie in a row in the course's far corner, away from the
-// creatures, the Onions and the squads' walks.
+// is one: on a plain run none of its entries places anything (anything
+// born there would move every test boot's play); a randomized run's key
+// forced onto a surface treasure's entry is born there, in a row along the
+// course's far edge, away from the creatures, the Onions and the squads'
+// walks.
 #pragma once
 
 #include <vector>
