@@ -750,6 +750,19 @@ void flameOneUpdate(Rig& r) {
     r.boss.attackSet.startFire();
     r.boss.attackSet.updateFire();
 }
+void gasOneUpdate(Rig& r) {
+    r.boss.attackSet.startGas();
+    r.boss.attackSet.updateGas();
+}
+void dischargeEnds(Rig& r) {
+    r.boss.attackSet.startElec();
+    r.boss.attackSet.finishDischarge();
+}
+bool isADischargeNode(Rig& r, const void* at) {
+    for (const bt::ElecNode& node : r.boss.attackSet.elec)
+        if (at == &node.position) return true;
+    return false;
+}
 void waterShotLeaves(Rig& r) { r.boss.attackSet.startWater(); }
 void waterShotLands(Rig& r) {
     bt::AttackSet& set = r.boss.attackSet;
@@ -764,26 +777,34 @@ void waterShotLands(Rig& r) {
 // the boss or of its shot, which is still there while the sound plays; its
 // sounds on itself reach its sound object.
 TEST(BigTreasureEffects, ItsSoundsPlayAtPointsThatOutliveTheCall) {
-    using Point = const void* (*)(Rig&);
     struct Case {
         const char* what;
         void (*play)(Rig&);
         uint32_t id;
-        Point point;
+        bool (*isItsPoint)(Rig&, const void*);
     } cases[] = {
-        {"a foot down on land", footDownOnLand, 22856, [](Rig& r) -> const void* { return &r.boss.legPoints[1][3]; }},
-        {"a foot down in water", footDownInWater, 14409, [](Rig& r) -> const void* { return &r.boss.legPoints[2][3]; }},
+        {"a foot down on land", footDownOnLand, 22856,
+         [](Rig& r, const void* at) { return at == &r.boss.legPoints[1][3]; }},
+        {"a foot down in water", footDownInWater, 14409,
+         [](Rig& r, const void* at) { return at == &r.boss.legPoints[2][3]; }},
         {"the flame's nozzle", flameOneUpdate, 20816,
-         [](Rig& r) -> const void* { return &r.boss.attackSet.fireOrigin; }},
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.fireOrigin; }},
         {"the flame's far point", flameOneUpdate, 20818,
-         [](Rig& r) -> const void* { return &r.boss.attackSet.fireSound[0]; }},
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.fireSound[0]; }},
         {"the flame's young point", flameOneUpdate, 20817,
-         [](Rig& r) -> const void* { return &r.boss.attackSet.fireSound[1]; }},
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.fireSound[1]; }},
+        {"the gas nozzle", gasOneUpdate, 20821,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.gasOrigin; }},
+        {"the first gas stream's tip", gasOneUpdate, 20822,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.gasSound[0]; }},
         {"a water shot leaving", waterShotLeaves, 22868,
-         [](Rig& r) -> const void* { return &r.boss.attackSet.waterOrigin; }},
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.waterOrigin; }},
         // The landed shot went back to its pool last.
         {"a water shot landing", waterShotLands, 22867,
-         [](Rig& r) -> const void* { return &r.boss.attackSet.water[r.boss.attackSet.waterPool.back()].position; }},
+         [](Rig& r, const void* at) {
+             return at == &r.boss.attackSet.water[r.boss.attackSet.waterPool.back()].position;
+         }},
+        {"a discharge node at the end", dischargeEnds, 22877, isADischargeNode},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -792,7 +813,7 @@ TEST(BigTreasureEffects, ItsSoundsPlayAtPointsThatOutliveTheCall) {
         c.play(rig);
         const std::vector<const void*> points = listener.pointsOf(rig.boss.signals, c.id);
         ASSERT_FALSE(points.empty()) << c.what;
-        for (const void* at : points) EXPECT_EQ(at, c.point(rig)) << c.what;
+        for (const void* at : points) EXPECT_TRUE(c.isItsPoint(rig, at)) << c.what;
     }
 
     Rig rig;
