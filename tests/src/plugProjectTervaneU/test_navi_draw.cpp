@@ -131,18 +131,29 @@ TEST(NaviDraw, TheRingColoursTheCursorAsItPlays) {
     }));
 }
 
+// A captain standing in a box body with a motion set of his own.
+struct StandingCaptain {
+    StandingCaptain() {
+        for (int i = 0; i < 32; ++i) anims.add(100);
+        captain.model = &body;
+        zbtest::giveMotions(captain, &anims.mgr);
+        captain.startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
+    }
+    ~StandingCaptain() { captain.model = nullptr; }
+    zbtest::Anims anims;
+    SysShape::Model body{gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2};
+    Navi captain;
+};
+
 // While a cutscene plays its own animation on him, the body is driven from
 // its root alone, at the cutscene's rate whatever his own.
 TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        zbtest::Anims anims;
-        for (int i = 0; i < 32; ++i) anims.add(100);
-        SysShape::Model body(gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2);
-        Navi captain;
-        captain.model = &body;
-        zbtest::giveMotions(captain, &anims.mgr);
-        captain.startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
+        StandingCaptain standing;
+        Navi& captain = standing.captain;
+        SysShape::Model& body = standing.body;
+        zbtest::Anims& anims = standing.anims;
         captain.motionRate = 5.0f;
         captain.setDemoAnim(true);
         sys = zbtest::standInSystem(0.1f);
@@ -155,7 +166,6 @@ TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
         HCHECK(std::fabs(captain.mainAnimator.frame - 3.0f) < 1e-4f);
         HCHECK(std::fabs(captain.lowerAnimator.frame - 3.0f) < 1e-4f);
         sys = nullptr;
-        captain.model = nullptr;
     }));
 }
 
@@ -164,13 +174,8 @@ TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
 TEST(NaviDraw, TheRingOfDotsStandsRoundTheCursorAtItsRadius) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        zbtest::Anims anims;
-        for (int i = 0; i < 32; ++i) anims.add(100);
-        SysShape::Model body(gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2);
-        Navi captain;
-        captain.model = &body;
-        zbtest::giveMotions(captain, &anims.mgr);
-        captain.startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
+        StandingCaptain standing;
+        Navi& captain = standing.captain;
         sys = zbtest::standInSystem(0.1f);
         captain.whistle.worldPos = Vector3f(30.0f, 0.0f, 40.0f);
         captain.whistle.radius = 20.0f;
@@ -181,7 +186,6 @@ TEST(NaviDraw, TheRingOfDotsStandsRoundTheCursorAtItsRadius) {
         HCHECK(std::fabs(dot.x - 50.0f) < 1e-3f);
         HCHECK(std::fabs(dot.z - 40.0f) < 1e-3f);
         sys = nullptr;
-        captain.model = nullptr;
     }));
 }
 
