@@ -124,6 +124,10 @@ int game_section_mode();
 // The banners tell the running section that play may start
 // (`Game::BaseGameSection::onBannerEnd`); nothing without a game system.
 void game_on_banner_end();
+// The last-floor banner's message has ended: the running section starts its
+// main music (`Game::BaseGameSection::startMainBgm`); nothing without a game
+// system.
+void game_start_main_bgm();
 // A new section's heap is current: the mod heap of the captain model
 // previews and icons is made in it when there is none.
 void game_section_heap_made();

@@ -47,8 +47,12 @@ bool rules_coop_shared_screen();
 bool rules_coop_split();
 // True while the two views are merged into one full-screen picture.
 bool rules_coop_merged_camera();
-// The merge blend factor while merged, else 1.
+// The merge blend factor while merged, else 1; the game section sets it
+// each frame (clamped to 0..1: 1 two views, 0 one shared view), and the
+// player the shared view follows.
 float rules_coop_merge_blend();
+void rules_coop_set_merge_blend(float blend);
+void rules_coop_set_merge_focus(int player);
 // Which player view 0 or 1 shows.
 int rules_coop_view_player(int view);
 // The player (0 or 1) whose turn it is to act in co-op play.

@@ -214,8 +214,9 @@ void surfaceClockLine() {
 }
 
 // The stage's first sequence, started once per stage when it is silent. A
-// new game's first day above ground has no music of its own, and a cave
-// test boot skips the floor's own start.
+// new game's first day above ground has no music of its own; a cave floor
+// starts its own as its HUD opens, so below ground the step only meets a
+// floor still silent then (the last floor's waits for its notice to end).
 enum class MusicPlace { Surface, Floor };
 void musicStep(MusicPlace place) {
     int& key = place == MusicPlace::Surface ? g_driver.surfaceMusicKey : g_driver.floorMusicKey;

@@ -252,7 +252,12 @@ bool ObjFinalFloor::doFadeOut() {
     return true;
 }
 
-void ObjFinalFloor::doFadeOutDone() { game_on_banner_end(); }
+// The last floor's music waits for its notice: as the message ends the
+// section starts it, then play begins.
+void ObjFinalFloor::doFadeOutDone() {
+    game_start_main_bgm();
+    game_on_banner_end();
+}
 
 void ObjFinalFloor::doDraw(Graphics& gfx) {
     gfx.orthoGraph.setPort();

@@ -684,12 +684,12 @@ inline std::map<std::string, std::string> first_day_lacks() { return kFirstAreaL
 inline std::map<std::string, std::string> second_area_lacks() { return kFirstAreaLacks; }
 
 // What a landing on the third or fourth area (the course folder `course`,
-// "third" or "fourth") asks for beyond the first area's set-up: the day's
+// "yakushima" or "last") asks for beyond the first area's set-up: the day's
 // own file, which a landing reads only when it exists.
 inline std::map<std::string, std::string> later_area_lacks(const std::string& course) {
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     for (int day = 0; day < 3; ++day)
-        lacks["user/Yovan/" + course + "/day/" + std::to_string(day) + ".txt"] =
+        lacks["user/Yovan/map/" + course + "/day/" + std::to_string(day) + ".txt"] =
             "\"%s/day/%d.txt\" is loaded with d mod 30 when it exists";
     return lacks;
 }

@@ -39,6 +39,7 @@
 #include "tests/support/sample_disc_memory_card.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_pellets.h"
+#include "tests/support/sample_disc_areas.h"
 #include "tests/support/sample_disc_randomizer.h"
 #include "tests/support/sample_disc_save.h"
 #include "tests/support/sample_disc_smenu.h"
@@ -986,19 +987,19 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
 
 // The same start with `ZIBBI_RANDOMIZER` naming a seed: the story row
 // switches the randomizer on with that seed, so the New Game screen opens on
-// the randomizer's introduction; A turns to its settings page with Start
-// focused, and A on Start asks whether the seed's world can be finished.
-// Building it reads the slot catalog from the disc's generator and cave
-// files with the game's own readers; the sample disc holds none of the four
-// areas' files, so one line says the catalog is incomplete, no world can be
-// proven, and the screen refuses to start the run.
+// the randomizer's introduction. Its slot catalog is read from the plain
+// disc's generator and cave files with the game's own readers: the four
+// areas' first-visit files and the fourteen caves' definitions are all
+// there, so the catalog reads whole and A starts the seed's run. The case
+// stops as it starts: the settings page's defaults replace the creatures
+// (Chaos), with species whose files the disc does not hold.
 TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
     PlayOptions options;
-    options.frames = kMenuFrames;
+    options.frames = kNewGameStart + 70;
     options.padScript = menuScript() + "," + std::to_string(kNewGameStart + 60) + ":A";
     options.dumps = FrameDumps::None;
     options.env = {{"ZIBBET_NO_AUDIO", "1"}, {"ZIBBI_RANDOMIZER", "0123-4567-89ab-CDEF"}};
@@ -1006,35 +1007,20 @@ TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    EXPECT_EQ(lines_with(out, "randomizer: "),
-              "randomizer: slot catalog incomplete (0 of 201 slots or a named slot missing); every world is the "
-              "unchanged layout\n")
+    EXPECT_EQ(out.find("slot catalog incomplete"), std::string::npos) << out;
+    EXPECT_NE(out.find("randomizer: new run RANDOMIZED seed 0123-4567-89AB-CDEF (flags 00000815)\n"), std::string::npos)
         << out;
-    EXPECT_EQ(out.find("opening1.thp"), std::string::npos) << "the refused run does not start";
-    // What the disc lacks beyond the first area's set-up is what the catalog
-    // looked for: the fourteen cave definitions (no course of the four areas'
-    // names, so no generator file was asked for).
-    std::vector<std::string> caves;
+    std::vector<std::string> read;
+    for (const char* area : kAreaDataFolders) read.push_back(std::string(area) + "/initgen.txt");
     for (const char* cave : {"tutorial_1", "tutorial_2", "tutorial_3", "forest_1", "forest_2", "forest_3", "forest_4",
                              "yakushima_1", "yakushima_2", "yakushima_3", "yakushima_4", "last_1", "last_2", "last_3"})
-        caves.push_back(std::string("user/Dorrit/mapunits/caveinfo/") + cave + ".txt");
-    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), caves);
+        read.push_back(std::string("user/Dorrit/mapunits/caveinfo/") + cave + ".txt");
+    for (const std::string& file : read)
+        EXPECT_NE(run.disc_log.find("found " + file + "\n"), std::string::npos) << file << run.disc_log;
+    EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{});
 }
 
 namespace {
-
-// The game's four areas and fourteen caves laid over the installation: the
-// sample and second courses' folders copied to the first two areas'
-// folders, then the layout's files, each written beside its place and moved
-// over it (the installation's files may be links to the shared one's).
-void lay_randomizer_layout(const fs::path& inst) {
-    const fs::path assets = inst / "assets";
-    for (const auto& [from, to] : kRandomizerCourseCopies) {
-        fs::create_directories((assets / to).parent_path());
-        fs::copy(assets / from, assets / to, fs::copy_options::recursive);
-    }
-    lay_over_assets(inst, sample_randomizer_layout());
-}
 
 // The randomizer's settings page from Start: down round to Enemies, one step
 // right from its default (Chaos) to Vanilla, down to Bosses and the same
@@ -1085,10 +1071,12 @@ void expect_randomized_record(const std::string& file, uint64_t manifest) {
 
 } // namespace
 
-// The same start on the game's four areas: the catalog reads whole, the
-// settings page turns the creatures and bosses to Vanilla, and Start begins
-// a randomized run whose spoiler lists every slot; the key, forced onto the
-// first area's first surface entry, lies there in play. Then the pause menu
+// The same start on the plain disc: the catalog reads whole, the settings
+// page turns the creatures and bosses to Vanilla, and Start begins a
+// randomized run whose spoiler lists every slot; the world builder's
+// rewrite of the first area's first-visit file puts the key, forced onto
+// its first surface entry in place of the treasure the unchanged world's
+// entry names, and it lies there in play. Then the pause menu
 // ends the first day and A pages through its results and saves on the mail:
 // the save's player block holds the run's record after the play data. The
 // next start on that card, the switch naming another seed, loads file 1
@@ -1098,7 +1086,6 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
     ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
-    lay_randomizer_layout(inst);
     // The New Game screen opens on the randomizer's introduction: its A
     // (the menu's last) turns to the settings page. The opening scene's
     // window waits for A, and the eighth A (at 2740) closes it; the scene
@@ -1120,6 +1107,7 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     options.env = {{"ZIBBET_NO_AUDIO", "1"},
                    {"ZIBBI_RANDOMIZER", kRandomizedSeed},
                    {"ZIBBI_RND_FORCE", "key@tutorial#13"},
+                   {"ZIBBI_RND_AUDIT", "1"},
                    {"BRIMWATER_LOG_SCENES", "1"},
                    {"ZIBBET_FRAME_DUMP_FROM", std::to_string(kDumpFrom)},
                    {"ZIBBET_FRAME_DUMP_TO", std::to_string(kKeyTo)}};
@@ -1132,6 +1120,13 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
         << out;
     EXPECT_NE(out.find("randomizer: ZIBBI_RND_FORCE: key placed at tutorial#13\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("slot catalog incomplete"), std::string::npos) << out;
+    // The world builder rewrites the first area's first-visit file as the
+    // landing reads it: the first entry's treasure gives way to the key, the
+    // others take the treasures the seed drew for them.
+    EXPECT_TRUE(
+        in_order(out, {"rnd-audit: gen file user/Yovan/map/tutorial/initgen.txt\n",
+                       "rnd-audit: gen initgen.txt #13 pelt -1 code 0x3AE g_futa_kitaama -> pelt -1 code 0x40C key\n"}))
+        << out;
 
     const std::string spoiler = TempDir::read(inst / "randomizer_spoiler.txt");
     keep_text(spoiler, "randomizer_spoiler");
@@ -1145,7 +1140,7 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     size_t slotLines = 0;
     for (size_t at = treasures.find("\n  "); at != std::string::npos; at = treasures.find("\n  ", at + 1)) ++slotLines;
     EXPECT_EQ(slotLines, 201u) << treasures;
-    EXPECT_NE(treasures.find("\n  tutorial initgen.txt #13 (ground)            was ahiru              -> key\n"),
+    EXPECT_NE(treasures.find("\n  tutorial initgen.txt #13 (ground)            was g_futa_kitaama     -> key\n"),
               std::string::npos)
         << treasures;
     EXPECT_NE(
@@ -1153,17 +1148,18 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
         std::string::npos)
         << treasures;
 
-    // The course's files under the first area's folder lack what the sample
-    // course's lack.
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    lacks["user/Yovan/map/tutorial/day/0.txt"] = "\"%s/day/%d.txt\" is loaded with d mod 30 when it exists";
-    lacks["user/Yovan/map/tutorial/light.ini"] = "above ground \"%s/light.ini\" in the course folder when present";
-    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the layout lacks these";
+    // A new file's first day: what the disc lacks for it.
+    const std::map<std::string, std::string> lacks = first_day_lacks();
+    EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
 
-    // The key's box, lit, where the first area's first surface entry lies.
+    // The key's box, in its own colour, on the course's far edge (the top
+    // third of the picture), where the first area's first surface entry
+    // lies: on a plain run that entry lays nothing, so the key's is the
+    // rewritten world's own.
     const std::vector<Shot> shots = read_shots(run.dumps, kKeyTo, kDumpFrom);
     const auto keyShows = [](const Picture& p) {
-        return share(p, [](const Px& c) { return near(c, sample_colours::Rgb{0, 96, 112}, 10); }) > 0.0005;
+        return share_in(p, 0, 0, p.width - 1, p.height / 3,
+                        [](const Px& c) { return near(c, sample_colours::kRandomizerKey, 10); }) > 0.0005;
     };
     const Shot* key = first_shot_between(shots, kDumpFrom, kKeyTo, keyShows);
     if (!key && !shots.empty()) keep_png(shots.back(), "randomizer_key_missing");
@@ -1204,7 +1200,7 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     // randomizer.
     EXPECT_EQ(lines_with(again, "randomizer: WARNING manifest"), "") << again;
     EXPECT_EQ(lines_with(again, "another randomizer version"), "") << again;
-    EXPECT_EQ(missing_beyond(loaded.disc_log, lacks), std::vector<std::string>{}) << "the layout lacks these";
+    EXPECT_EQ(missing_beyond(loaded.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
 }
 
 namespace {
@@ -1579,9 +1575,9 @@ TEST_F(SampleDiscGame, ATestBootPlaysTheFirstAreaAndTheSettingsFileChangesTheCap
     std::map<std::string, std::string> lacks = kFirstAreaLacks;
     lacks["/AudioRes/ZSound.aaf"] = lacks["AudioRes/ZSound.aaf"] = "taken away: the game is silent";
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
-    for (const char* found : {"found user/Yovan/stages.txt\n", "found user/Yovan/sample/defaultgen.txt\n",
+    for (const char* found : {"found user/Yovan/stages.txt\n", "found user/Yovan/map/tutorial/defaultgen.txt\n",
                               "found /user/Tervane/zibbi/texts.szs\n", "found /user/Tervane/zibbi/zibbis.szs\n",
-                              "found user/Tervane/map/sample/arc.szs\n"})
+                              "found user/Tervane/map/tutorial/arc.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
 
     const std::vector<Shot> shots = read_shots(run.dumps, kStoryMenuFrames);

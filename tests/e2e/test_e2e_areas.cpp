@@ -38,9 +38,9 @@ struct LaterAreaBoot {
 // definition has two floors, so its second is the last and the boot's
 // floor 2 lands there.
 const LaterAreaBoot kBoots[] = {
-    {"third_area", "2", "", "[Brimwater] test boot: Puzzling Mere (BRIMWATER_BOOT=2)\n", "third",
+    {"third_area", "2", "", "[Brimwater] test boot: Puzzling Mere (BRIMWATER_BOOT=2)\n", "yakushima",
      sample_colours::kThirdGround},
-    {"fourth_area", "3", "", "[Brimwater] test boot: Longing Heath (BRIMWATER_BOOT=3)\n", "fourth",
+    {"fourth_area", "3", "", "[Brimwater] test boot: Longing Heath (BRIMWATER_BOOT=3)\n", "last",
      sample_colours::kFourthGround},
     {"third_area_cave", "17", "2",
      "[Brimwater] test boot: Keep of Weavers (y_01), sublevel 2 of 5 (BRIMWATER_BOOT=17)\n", "",
@@ -79,7 +79,8 @@ TEST_P(SampleDiscLaterAreas, ATestBootLandsOnTheAreaOrItsCaveInItsOwnColours) {
     EXPECT_EQ(lines_with(out, "Z2Assert"), "");
     EXPECT_NE(out.find(boot.bootLine), std::string::npos) << lines_with(out, "[Brimwater] test boot: ");
     if (!*boot.floor)
-        EXPECT_NE(run.disc_log.find(std::string("found user/Yovan/") + boot.course + "/light.ini\n"), std::string::npos)
+        EXPECT_NE(run.disc_log.find(std::string("found user/Yovan/map/") + boot.course + "/light.ini\n"),
+                  std::string::npos)
             << run.disc_log;
     EXPECT_EQ(missing_beyond(run.disc_log, lacks_of(boot)), std::vector<std::string>{})
         << "the sample disc lacks these";

@@ -122,7 +122,9 @@ TEST_F(SampleDiscAutoMusic, TheCaveFloorsMusicAsksItsConductorAndIsHeard) {
     EXPECT_EQ(lines_with(out, "[ZSAutoBgm]"), "") << "the conductor was refused";
     EXPECT_EQ(lines_with(out, "[Brimwater] test boot: S"),
               "[Brimwater] test boot: Sprouting Grotto (t_01), sublevel 1 of 2 (BRIMWATER_BOOT=10)\n");
-    EXPECT_NE(out.find("[Brimwater] test boot: the floor's music started (cavesoil.bms;"), std::string::npos) << out;
+    // The floor started its own music as its HUD opened: the test boot
+    // finds it playing and starts nothing.
+    EXPECT_EQ(lines_with(out, "[Brimwater] test boot: the floor's music started"), "");
 
     // The root asks for the start (code 300: its two tracks), then each
     // track for its start and its first module.

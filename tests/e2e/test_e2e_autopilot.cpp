@@ -297,9 +297,9 @@ TEST_F(SampleDiscAutopilot, TheDayendTourCarriesATreasureEndsTheDayAndPlaysTheNe
     EXPECT_EQ(out.find("ZIBBET_TEST_FRAMES"), std::string::npos);
     // The landing takes the area the map's cursor stands on: the third,
     // which the day opened.
-    EXPECT_NE(run.disc_log.find("found user/Yovan/third/defaultgen.txt\n"), std::string::npos) << run.disc_log;
+    EXPECT_NE(run.disc_log.find("found user/Yovan/map/yakushima/defaultgen.txt\n"), std::string::npos) << run.disc_log;
     std::map<std::string, std::string> lacks = second_area_lacks();
-    lacks.merge(later_area_lacks("third"));
+    lacks.merge(later_area_lacks("yakushima"));
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
 
     // The map offering the new area, then the landing on its ground.
@@ -411,7 +411,7 @@ TEST_F(SampleDiscAutopilot, TheDayOneAutopilotPlaysANewFileFromTheTitle) {
     // The new file's first landing is the course's first visit: it reads the
     // course's first-visit file, and the next morning's landing (the file's
     // second visit) does not read it again.
-    EXPECT_EQ(count_of(run.disc_log, "found user/Yovan/sample/initgen.txt\n"), 1u) << run.disc_log;
+    EXPECT_EQ(count_of(run.disc_log, "found user/Yovan/map/tutorial/initgen.txt\n"), 1u) << run.disc_log;
 
     // Every screen of the day in its place, in turn.
     expect_day_one_screens(read_shots(run.dumps, kDayOneFrames));

@@ -123,8 +123,8 @@ TEST_F(SampleDiscBerry, TheImomushiRisesForTheSecondDaysBerryPlantClimbsItAndBit
 
     for (const char* found :
          {"found user/Tervane/objects/plants/arc.szs\n", "found user/Tervane/objects/plants/texts.szs\n",
-          "found /user/Yovan/Pellet/us/fruit/arc.szs\n", "found /user/Yovan/sample/plantsgen.txt\n",
-          "found user/Yovan/sample/day/1.txt\n", "found /enemy/data/Imomushi/model.szs\n"})
+          "found /user/Yovan/Pellet/us/fruit/arc.szs\n", "found /user/Yovan/map/tutorial/plantsgen.txt\n",
+          "found user/Yovan/map/tutorial/day/1.txt\n", "found /enemy/data/Imomushi/model.szs\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found;
     EXPECT_EQ(missing_beyond(run.disc_log, kFirstAreaLacks), std::vector<std::string>{})
         << "the sample disc lacks these";

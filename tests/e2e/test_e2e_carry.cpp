@@ -389,9 +389,10 @@ TEST_F(SampleDiscCarry, ATreasureWarpEndsInTheShipsAppraisalWithTheValueAndTheTo
 
     for (const char* found :
          {"found /new_screen/eng/res_kantei.szs\n", "found /user/Dorrit/movie/s10_suck_treasure/demo.szs\n",
-          "found user/Tervane/ufo/texts.szs\n", "found user/Yovan/sample/light.ini\n",
-          "found user/Yovan/sample/initgen.txt\n", "found user/Yovan/sample/day/", "found user/Tervane/mizu.bti\n",
-          "found /user/Tervane/aiConstants.txt\n", "found /user/Brassel/Shadow/shadowParms.txt\n"})
+          "found user/Tervane/ufo/texts.szs\n", "found user/Yovan/map/tutorial/light.ini\n",
+          "found user/Yovan/map/tutorial/initgen.txt\n", "found user/Yovan/map/tutorial/day/",
+          "found user/Tervane/mizu.bti\n", "found /user/Tervane/aiConstants.txt\n",
+          "found /user/Brassel/Shadow/shadowParms.txt\n"})
         EXPECT_NE(run.disc_log.find(found), std::string::npos) << found << run.disc_log;
     // The creatures' constants name their gravity: the stage takes no
     // fallback for it.

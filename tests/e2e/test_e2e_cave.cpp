@@ -41,7 +41,18 @@ namespace {
 
 // The boot, the story section's load with the floor's title (about 540
 // frames in all), then some four seconds on the floor: the squad has landed.
+// The second captain follows the first from the floor's entry, and both
+// stand behind the pod as the camera sees them: the stick walks the first
+// out to the side for a moment as play starts, and the squad has caught up
+// with him when the picture is read.
 constexpr int kCaveFrames = 660;
+constexpr int kSideStepFrom = 570;
+constexpr int kSideStepEntries = 3; // each entry holds its keys for six frames
+std::string sideStep() {
+    std::string script;
+    for (int i = 0; i < kSideStepEntries; ++i) script += std::to_string(kSideStepFrom + 6 * i) + ":>,";
+    return script;
+}
 // Then Start opens the pause menu on its map page, L slides to the items
 // page and B closes the menu back to the cave HUD.
 constexpr int kMenuOpens = 670;
@@ -239,8 +250,8 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     // every frame is drawn, so that the copy holds it.
     options.draws = FrameDraws::Every;
     options.frames = kCaveRunFrames;
-    options.padScript =
-        std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," + std::to_string(kMenuCloses) + ":B";
+    options.padScript = sideStep() + std::to_string(kMenuOpens) + ":S," + std::to_string(kItemsSlide) + ":L," +
+                        std::to_string(kMenuCloses) + ":B";
     // The map page's debug line tells which map it took.
     // The cave automation's census and floor log say what the floor holds.
     options.playFrame = kCavePlayFrame;
@@ -277,16 +288,21 @@ TEST_F(SampleDiscCave, ACaveBootDropsTheCaptainsAndTheSquadOntoAGeneratedFloor) 
     EXPECT_NE(floorLog.find("bosses: Sovereign Gulpmaw (health 600, "), std::string::npos) << floorLog;
     EXPECT_NE(floorLog.find("(Zibbet on the floor 20)"), std::string::npos) << floorLog;
     // The floor's sound scene plays the music its conductor list names for
-    // the cave's first floor.
+    // the cave's first floor, started by the floor as its HUD opens: the
+    // test boot finds it playing and starts nothing.
     EXPECT_NE(out.find("[PC Port] Audio: ZSM/QAI sound system created\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("[Brimwater] test boot: the floor's music started (cavesoil.bms;"), std::string::npos) << out;
+    EXPECT_EQ(lines_with(out, "[Brimwater] test boot: the floor's music started"), "");
+    EXPECT_NE(lines_with(run.result.err, "[qaudio] conductor cavesoil_00_0.cnd (cavesoil.bms): code 300 "), "")
+        << lines_with(run.result.err, "[qaudio] conductor ");
     // With the music the floor's environment comes on: the placed sound of
     // the first floor's set nearest the captain (16408; the small floor's
-    // grid puts the set's second, 16410, in no cell near him), and the
-    // underground's pollution pair (12409, 12410).
+    // grid puts the set's second, 16410, in no cell near him). The
+    // underground's pollution pair (12409, 12410) sounds only while a floor
+    // holds treasure: this one holds none, so the music's start leaves it
+    // off.
     const std::string starts = lines_with(run.result.err, "[qaudio] startSound");
-    for (const char* id : {"id=00004018 ", "id=00003079 ", "id=0000307a "})
-        EXPECT_GE(count_of(starts, id), 1u) << id << "\n" << starts;
+    EXPECT_GE(count_of(starts, "id=00004018 "), 1u) << starts;
+    for (const char* id : {"id=00003079 ", "id=0000307a "}) EXPECT_EQ(count_of(starts, id), 0u) << id << "\n" << starts;
     EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kCaveRunFrames) + " frames shown; quitting"),
               std::string::npos)
         << out;
@@ -718,8 +734,10 @@ constexpr int kBlackManRunFrames = 1300;
 // On the floor, the captains and the squad landed round him: B held, the
 // whistle's ring ahead of him; then he turns to the camera (the stick down)
 // and whistles again, for those that landed behind him (the falling squad
-// may knock him a few steps aside as it lands on him), before the warp.
-constexpr const char* kWhistleSquad = "620:B,626:B,632:B,638:B,650:D,670:B,676:B,682:B,688:B";
+// may knock him a few steps aside as it lands on him), before the warp. A
+// step towards the camera as the BlackMan drops in keeps him from resting
+// (untouched for 9 s he would, and his squad would gather round him).
+constexpr const char* kWhistleSquad = "620:B,626:B,632:B,638:B,650:D,670:B,676:B,682:B,688:B,960:D";
 // The body and the tyre some way off before the camera: each a few
 // thousand pixels of the picture.
 constexpr double kLeastRiderShare = 0.003;

@@ -134,8 +134,8 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    std::map<std::string, std::string> lacks = later_area_lacks("third");
-    lacks["user/Yovan/third/day/3.txt"] = lacks["user/Yovan/third/day/2.txt"]; // the third day's own
+    std::map<std::string, std::string> lacks = later_area_lacks("yakushima");
+    lacks["user/Yovan/map/yakushima/day/3.txt"] = lacks["user/Yovan/map/yakushima/day/2.txt"]; // the third day's own
     EXPECT_EQ(missing_beyond(run.disc_log, lacks), std::vector<std::string>{}) << "the sample disc lacks these";
     // Only the first area was open until the globe came aboard.
     EXPECT_TRUE(in_order(out, {"[Brimwater] test boot: only the first 1 area(s) open (BRIMWATER_BOOT_COURSES)",
@@ -152,8 +152,8 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
     // The save flow ran on the mail and saved nothing.
     EXPECT_FALSE(fs::exists(tmp / "dayend-save/card0/Zibbet2_SaveData"));
     // The first day's course, then the next day's in the second area.
-    EXPECT_EQ(count_of(run.disc_log, "user/Yovan/sample/defaultgen.txt"), 1u) << run.disc_log;
-    EXPECT_EQ(count_of(run.disc_log, "found user/Yovan/second/defaultgen.txt"), 1u) << run.disc_log;
+    EXPECT_EQ(count_of(run.disc_log, "user/Yovan/map/tutorial/defaultgen.txt"), 1u) << run.disc_log;
+    EXPECT_EQ(count_of(run.disc_log, "found user/Yovan/map/forest/defaultgen.txt"), 1u) << run.disc_log;
     // The second day: the second globe aboard opens the third area, whose
     // landing the map's cursor offers after the day's end.
     const size_t secondDay = out.find("world map: action 1 on area 1");
@@ -164,8 +164,8 @@ TEST_F(SampleDiscDayEnd, TheDaysEndShowsItsPagesSavesAndTheWorldMapLandsInTheNex
          "cutscene s02_dayend_result starts", "scene 20005 is current", "cutscene s02_dayend_result ends",
          "world map: the rocket waits at Nwait2", "world map: action 1 on area 2", "scene 10000 is current"}))
         << out;
-    EXPECT_NE(run.disc_log.find("found user/Yovan/second/day/2.txt\n"), std::string::npos) << run.disc_log;
-    EXPECT_EQ(count_of(run.disc_log, "found user/Yovan/third/defaultgen.txt"), 1u) << run.disc_log;
+    EXPECT_NE(run.disc_log.find("found user/Yovan/map/forest/day/2.txt\n"), std::string::npos) << run.disc_log;
+    EXPECT_EQ(count_of(run.disc_log, "found user/Yovan/map/yakushima/defaultgen.txt"), 1u) << run.disc_log;
 
     const std::vector<Shot> shots = read_shots(run.dumps, kDayEndFrames, kFirstPress);
     const auto page = [](const sc::Rgb& colour) {

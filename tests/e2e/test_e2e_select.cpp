@@ -126,5 +126,5 @@ TEST_F(SampleDiscAreaSelect, BootFourStartsTheStoryInTheAreaSelect) {
               0.1)
         << "no rocket over area 1 yet";
     // Landed: the area's course loads and its squad comes.
-    EXPECT_NE(run.disc_log.find("user/Yovan/sample/defaultgen.txt"), std::string::npos) << run.disc_log;
+    EXPECT_NE(run.disc_log.find("user/Yovan/map/tutorial/defaultgen.txt"), std::string::npos) << run.disc_log;
 }

@@ -29,6 +29,7 @@
 #include "tests/support/message_files.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/sample_disc_areas.h"
+#include "tests/support/sample_disc_randomizer.h"
 #include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_families.h"
@@ -341,18 +342,19 @@ std::vector<SampleDiscFile> captain_files() {
 }
 
 // The Onions' shared model: a tall box of the Onions' colour.
-// The start-up's course list: the four areas (a new game with every area
-// open needs a second course to open; the second holds the creatures whose
-// flight would move the first's runs; the third and fourth are
-// sample_disc_areas.h's). The first has its caves and the first day's
-// one-off file (days 0 to 0, no day limit).
+// The start-up's course list: the four areas, their maps in the folders of
+// the areas' own names (a new game with every area open needs a second
+// course to open; the second holds the creatures whose flight would move the
+// first's runs; the third and fourth are sample_disc_areas.h's). The first
+// has its own caves and the first day's one-off file (days 0 to 0, no day
+// limit); the second its first two of the randomizer catalog's caves.
 constexpr std::string_view kCourseList =
     "4 # courses\n"
-    "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample route route.txt end\n"
+    "name sample folder user/Tervane/map/tutorial yovan_folder user/Yovan/map/tutorial route route.txt end\n"
     "1 day1.txt 0 0 -1 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range "
     "files (name, first day, last day, day limit), caves (id, treasures, definition), counter limit\n"
-    "name second folder user/Tervane/map/second yovan_folder user/Yovan/second route route.txt end\n"
-    "0 0 0 0 # day-range files, caves, counter limit\n";
+    "name second folder user/Tervane/map/forest yovan_folder user/Yovan/map/forest route route.txt end\n"
+    "0 0 2 f_01 0 forest_1.txt f_02 0 forest_2.txt 0 # day-range files, caves, counter limit\n";
 std::string course_list() { return std::string(kCourseList) + std::string(kLaterAreasCourseList); }
 static_assert(kCourseList.find(sample_day_one::kOneOffFile) != std::string_view::npos);
 
@@ -591,18 +593,21 @@ GeneratorRecord onyon_generator(int type, float x, float z) {
 
 namespace {
 
-// The first day's files over the disc's own of their paths (its route and
-// its pellet and movie lists), the others added.
-void lay_day_one_files(std::vector<SampleDiscFile>& files) {
-    for (SampleDiscFile& day : sample_day_one_files()) {
+// `more` over the disc's own files of their paths, the others added.
+void lay_files(std::vector<SampleDiscFile>& files, std::vector<SampleDiscFile> more) {
+    for (SampleDiscFile& file : more) {
         const auto same =
-            std::find_if(files.begin(), files.end(), [&](const SampleDiscFile& f) { return f.path == day.path; });
+            std::find_if(files.begin(), files.end(), [&](const SampleDiscFile& f) { return f.path == file.path; });
         if (same != files.end())
-            *same = std::move(day);
+            *same = std::move(file);
         else
-            files.push_back(std::move(day));
+            files.push_back(std::move(file));
     }
 }
+
+// The first day's files over the disc's own of their paths (its route and
+// its pellet and movie lists), the others added.
+void lay_day_one_files(std::vector<SampleDiscFile>& files) { lay_files(files, sample_day_one_files()); }
 
 } // namespace
 
@@ -633,18 +638,19 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (auto& [path, text] : shortCameraAndRumbleFiles()) files.push_back({path, bytes_of(text)});
     // The course's map (the ground and its backdrop) and the surface water,
     // which the story section opens as the course loads.
-    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/sample", sample_course_look()))
+    for (auto& [path, bytes] : courseMapFiles(kAreaMapFolders[0], sample_course_look()))
         files.push_back({path, std::move(bytes)});
-    for (auto& [path, bytes] : courseMapFiles("user/Tervane/map/second", second_course_look()))
-        if (path.starts_with("user/Tervane/map/second/")) files.push_back({path, std::move(bytes)});
+    const std::string secondMap = std::string(kAreaMapFolders[1]) + "/";
+    for (auto& [path, bytes] : courseMapFiles(kAreaMapFolders[1], second_course_look()))
+        if (path.starts_with(secondMap)) files.push_back({path, std::move(bytes)});
     for (SampleDiscFile& f : sample_onion_files()) files.push_back(std::move(f));
     files.push_back({"user/Tervane/texCaster/arc.szs", shadow_texture_archive()});
     for (SampleDiscFile& f : captain_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : std::vector<SampleDiscFile>{
-             {kPelletListPath, sample_pellet_list()},
-             {"user/Yovan/sample/defaultgen.txt", bytes_of(sample_course_generators(sample_creatures::kSproutsAt))},
-             {"user/Yovan/second/defaultgen.txt", bytes_of(second_course_generators())},
-             {"user/Yovan/second/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
+             {"user/Yovan/map/tutorial/defaultgen.txt",
+              bytes_of(sample_course_generators(sample_creatures::kSproutsAt))},
+             {"user/Yovan/map/forest/defaultgen.txt", bytes_of(second_course_generators())},
+             {"user/Yovan/map/forest/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))},
              {"user/Yovan/item/fountainParms.txt", bytes_of(sample_fountain_parms())},
              {"user/Yovan/item/bridgeParms.txt", bytes_of(sample_bridge_parms())},
              {"user/Yovan/item/plantParms.txt", bytes_of(sample_plant_parms())},
@@ -706,8 +712,11 @@ std::vector<SampleDiscFile> sample_disc_files() {
     for (SampleDiscFile& f : sample_course_files()) files.push_back(std::move(f));
     // The world's and the screens' particle archives.
     for (auto& [path, bytes] : effects::discFiles()) files.push_back({path, std::move(bytes)});
-    add_japanese_files(files);
     lay_day_one_files(files);
+    // The randomizer's catalog's files over the first day's pellet list,
+    // which its own holds whole.
+    lay_files(files, sample_randomizer_files());
+    add_japanese_files(files);
     // The file table's order, in which each folder's files stand together.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return files;

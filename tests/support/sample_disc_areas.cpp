@@ -6,7 +6,6 @@
 #include "tests/support/course_map_files.h"
 #include "tests/support/light_file_writer.h"
 #include "tests/support/yaz_writer.h"
-#include "tests/support/sample_disc_cave.h"
 #include "tests/support/sample_disc_hud.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
@@ -21,7 +20,7 @@ using sample_colours::Rgb;
 // its colours and its sun's light at midday.
 struct LaterArea {
     int index;
-    const char* name;
+    const char* name; // the course's data folder's
     Rgb ground;
     Rgb backdrop;
     LightColour daylight;
@@ -64,16 +63,16 @@ std::string later_area_light(const LaterArea& area) {
 }
 
 void add_area_files(std::vector<SampleDiscFile>& files, const LaterArea& area) {
-    const std::string map = std::string("user/Tervane/map/") + area.name;
-    const std::string yovan = std::string("user/Yovan/") + area.name;
+    const std::string map = kAreaMapFolders[area.index];
+    const std::string yovan = kAreaDataFolders[area.index];
     // The shared water-box archive comes with the first course's files.
     for (auto& [path, bytes] : courseMapFiles(map, later_area_look(area)))
         if (path.starts_with(map + "/")) files.push_back({path, std::move(bytes)});
     files.push_back({yovan + "/defaultgen.txt", bytes_of(later_area_generators())});
-    // Nothing grows and nothing of the first landing's own: both files
-    // empty, so a landing reads them as it reads the first course's.
+    // Nothing grows: the file empty, so a landing reads it as it reads the
+    // first course's (the first landing's own is the randomizer's
+    // catalog's).
     files.push_back({yovan + "/plantsgen.txt", bytes_of(generatorFileText("v0.1", {}))});
-    files.push_back({yovan + "/initgen.txt", bytes_of(generatorFileText("v0.1", {}))});
     files.push_back({yovan + "/light.ini", bytes_of(later_area_light(area))});
     files.push_back({yovan + "/route.txt", bytes_of(routeFile(sample_course_route()))});
     // The banner that names the area as its landing starts.
@@ -86,10 +85,7 @@ void add_area_files(std::vector<SampleDiscFile>& files, const LaterArea& area) {
 std::vector<SampleDiscFile> sample_later_area_files() {
     std::vector<SampleDiscFile> files;
     for (const LaterArea& area : kLaterAreas) add_area_files(files, area);
-    files.push_back({"user/Yovan/second/route.txt", bytes_of(routeFile(sample_course_route()))});
-    const std::string cave = sample_plain_cave_definition(kLaterAreaCaveFloors);
-    for (const LaterAreaCave& c : kLaterAreaCaves)
-        files.push_back({std::string("user/Dorrit/mapunits/caveinfo/") + c.definition, bytes_of(cave)});
+    files.push_back({std::string(kAreaDataFolders[1]) + "/route.txt", bytes_of(routeFile(sample_course_route()))});
     return files;
 }
 
@@ -97,14 +93,6 @@ namespace {
 
 // The explorer items' pellet manager among the pellet kinds.
 constexpr int kItemMgrId = 4;
-
-std::vector<SampleTreasureLook> explorer_items() {
-    std::vector<SampleTreasureLook> items;
-    for (int i = 0; i < kFirstGlobeItem; ++i) items.push_back(sample_treasure_look("sample_item_" + std::to_string(i)));
-    items.push_back(sample_treasure_look(kFirstGlobe));
-    items.push_back(sample_treasure_look(kSecondGlobe));
-    return items;
-}
 
 // A globe's entry: the explorer item at `item` (its config index).
 GeneratorRecord globe_generator(const char* name, int item, const float (&at)[2]) {
@@ -117,18 +105,16 @@ GeneratorRecord globe_generator(const char* name, int item, const float (&at)[2]
 
 std::vector<SampleDiscFile> sample_globe_road_files() {
     return {
-        {kPelletListPath, sample_pellet_list({}, explorer_items())},
-        {"user/Yovan/second/day/0.txt",
+        {"user/Yovan/map/forest/day/0.txt",
          bytes_of(generatorFileText("v0.1", {globe_generator(kSecondGlobe, kSecondGlobeItem, kSecondGlobeAt)}))},
     };
 }
 
 std::vector<SampleDiscFile> sample_story_road_files() {
     return {
-        {kPelletListPath, sample_pellet_list({}, explorer_items())},
-        {"user/Yovan/sample/day/0.txt",
+        {"user/Yovan/map/tutorial/day/0.txt",
          bytes_of(generatorFileText("v0.1", {globe_generator(kFirstGlobe, kFirstGlobeItem, kFirstGlobeAt)}))},
-        {"user/Yovan/second/day/2.txt",
+        {"user/Yovan/map/forest/day/2.txt",
          bytes_of(generatorFileText("v0.1", {globe_generator(kSecondGlobe, kSecondGlobeItem, kSecondGlobeAt)}))},
     };
 }

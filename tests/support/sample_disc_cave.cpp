@@ -226,7 +226,7 @@ std::vector<SampleUnit> floorUnits(const CaveFloor& floor) {
 // the floor's count), corridors for about a third of the joins, caps enough
 // for every open door, no items or gates; the last floor's way out is a
 // geyser.
-std::string caveDefinition(const SampleCave& cave) {
+std::vector<CaveFloorRec> caveFloorRecords(const SampleCave& cave) {
     const int floorCount = int(cave.floors.size());
     std::vector<CaveFloorRec> floors;
     for (int f = 0; f < floorCount; ++f) {
@@ -247,7 +247,11 @@ std::string caveDefinition(const SampleCave& cave) {
         floor.enemies = planned.enemies;
         floors.push_back(floor);
     }
-    return writeCaveInfo(floorCount, floors);
+    return floors;
+}
+
+std::string caveDefinition(const SampleCave& cave) {
+    return writeCaveInfo(int(cave.floors.size()), caveFloorRecords(cave));
 }
 
 // A cave's lights: spots, with the flashlight and without, soft white.
@@ -398,14 +402,14 @@ std::vector<SampleDiscFile> sample_cave_files() {
     return files;
 }
 
-std::string sample_plain_cave_definition(int floors) {
+std::vector<CaveFloorRec> sample_plain_cave_floors(int floors) {
     const CaveRooms rooms = sproutingRooms();
     SampleCave cave{"", std::vector<CaveFloor>(size_t(floors))};
     for (CaveFloor& floor : cave.floors) {
         floor.unitList = kSproutingUnits;
         floor.rooms = rooms;
     }
-    return caveDefinition(cave);
+    return caveFloorRecords(cave);
 }
 
 } // namespace zbtest

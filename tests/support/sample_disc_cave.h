@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/cave_text_writer.h"
 #include "tests/support/sample_disc.h"
 
 namespace zbtest {
@@ -29,10 +30,11 @@ namespace zbtest {
 // disc root.
 std::vector<SampleDiscFile> sample_cave_files();
 
-// The definition of a cave of `floors` floors that holds no enemies, laid
-// out from the first cave's unit list (which sample_cave_files writes): the
-// later areas' caves, whose floors show the rooms and corridors alone.
-std::string sample_plain_cave_definition(int floors);
+// The floors of a cave of `floors` floors that holds no enemies, a block a
+// floor, laid out from the first cave's unit list (which sample_cave_files
+// writes): the randomizer's catalog's caves, whose floors show the rooms
+// and corridors and what lies there alone.
+std::vector<CaveFloorRec> sample_plain_cave_floors(int floors);
 
 namespace sample_colours {
 inline constexpr Rgb kCaveRoom = {40, 160, 150};

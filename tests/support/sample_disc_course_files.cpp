@@ -13,7 +13,7 @@ namespace zbtest {
 
 namespace {
 
-constexpr const char* kCourseFolders[] = {"user/Yovan/sample/", "user/Yovan/second/"};
+constexpr const char* kCourseFolders[] = {"user/Yovan/map/tutorial/", "user/Yovan/map/forest/"};
 
 // The light manager's own colours, which the runs' pictures are tuned to.
 constexpr LightColour kDiffuse = {200, 200, 200, 255};
@@ -47,8 +47,7 @@ std::string places_nothing() { return generatorFileText("v0.1", {}); }
 
 void add_course_files(std::vector<SampleDiscFile>& files, const std::string& folder) {
     files.push_back({folder + "light.ini", bytes_of(light_text())});
-    for (const char* file : {"initgen.txt", "day/0.txt", "day/2.txt"})
-        files.push_back({folder + file, bytes_of(places_nothing())});
+    for (const char* file : {"day/0.txt", "day/2.txt"}) files.push_back({folder + file, bytes_of(places_nothing())});
 }
 
 // Gravity at the value the throws are tuned to (written: without it the

@@ -5,12 +5,11 @@
 //    a blue of its own (the disc's models are unlit, so the lights leave
 //    their colours as they were; the creatures' shadows on the ground take
 //    the blue);
-//  - each course's first-visit file ("initgen.txt") and its day files
-//    ("day/0.txt", "day/2.txt"), read and placing nothing: every object
-//    born at a course's start draws from the random numbers, and a test
-//    boot is a first visit of its day, so an object placed there would
-//    change what every test boot plays (a run of a new file lays its own
-//    first-visit file over its installation);
+//  - each course's day files ("day/0.txt", "day/2.txt"), read and placing
+//    nothing: every object born at a course's start draws from the random
+//    numbers, and a test boot is a first visit of its day, so an object
+//    placed there would change what every test boot plays (the first-visit
+//    files are the randomizer's catalog's, sample_disc_randomizer.h);
 //  - the creatures' constants ("aiConstants.txt"): gravity written (the
 //    format has no default of its own for it, so a stage without the file
 //    logs the fallback it takes), the others at the values play is tuned

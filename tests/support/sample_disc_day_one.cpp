@@ -10,7 +10,7 @@
 #include "tests/support/movie_list_text.h"
 #include "tests/support/onyon_entry_writer.h"
 #include "tests/support/param_file_writer.h"
-#include "tests/support/sample_disc_enemy.h"
+#include "tests/support/sample_disc_areas.h"
 #include "tests/support/sample_disc_enemy.h"
 #include "tests/support/sample_disc_movie.h"
 #include "tests/support/sample_disc_parts.h"
@@ -65,13 +65,6 @@ void add_down_floor_folder(std::vector<SampleDiscFile>& files) {
 GeneratorRecord own_treasure() {
     return treasure_generator(sample_day_one::kOwnTreasure, sample_day_one::kOwnTreasureAt[0],
                               sample_day_one::kOwnTreasureAt[1], kSampleTreasureCount);
-}
-
-// Its config: the sample's look, one of a kind.
-SampleTreasureLook own_treasure_look() {
-    SampleTreasureLook look = sample_treasure_look(sample_day_one::kOwnTreasure);
-    look.unique = true;
-    return look;
 }
 
 // The course's ground grid: the drawn ground's square and, far off, the
@@ -146,17 +139,23 @@ std::vector<RouteRecord> sample_day_one_route() {
 // The Dwarf Spottle's enemy type.
 constexpr int kKoderedeType = 1;
 
+SampleTreasureLook sample_day_one_treasure_look() {
+    SampleTreasureLook look = sample_treasure_look(sample_day_one::kOwnTreasure);
+    look.unique = true;
+    return look;
+}
+
 std::vector<SampleDiscFile> sample_day_one_files() {
     const std::string movies = day_one_movie_list(false);
     std::vector<SampleDiscFile> files = {
-        {std::string("user/Yovan/sample/nonloop/") + sample_day_one::kOneOffFile,
+        {std::string("user/Yovan/map/tutorial/nonloop/") + sample_day_one::kOneOffFile,
          generator_bytes(
              {wild_zibbi_generator("wild reds", kRedColour, sample_day_one::kWildReds, sample_day_one::kWildRedsAt),
               sleeping_red_onion(), paper_bag(), own_treasure(),
               enemy_generator("first dwarf spottle", kKoderedeType, sample_day_one::kFirstSpottleAt[0],
                               sample_day_one::kFirstSpottleAt[1], 0.0f)})},
         {kSampleRoutePath, day_one_route()},
-        {kPelletListPath, sample_pellet_list({own_treasure_look()})},
+        {kPelletListPath, sample_pellet_list({sample_day_one_treasure_look()})},
         {kSampleMovieListPath, {movies.begin(), movies.end()}}};
     add_down_floor_folder(files);
     for (const char* folder : sample_day_one::kCutscenes) files.push_back(sample_contentless_scene_file(folder));
@@ -179,7 +178,7 @@ SampleDiscFile sample_day_one_first_visit() {
     fields.num(kRed).comment("colour");
     fields.num(kOne).comment("value");
     return {
-        "user/Yovan/sample/initgen.txt",
+        "user/Yovan/map/tutorial/initgen.txt",
         generator_bytes({pellet_generator("first visit pellet", sample_day_one::kFirstVisitPelletAt[0],
                                           sample_day_one::kFirstVisitPelletAt[1], kNumberPelletMgr, fields.str())})};
 }
@@ -188,7 +187,7 @@ SampleDiscFile sample_day_one_island() {
     RarcWriter texts("texts");
     texts.root().file("grid.bin", ground_with_island());
     texts.root().file("waterbox.txt", writeWaterBoxes(sample_course_look().waterBoxes));
-    return {"user/Tervane/map/sample/texts.szs", yaz0_compress(texts.build())};
+    return {std::string(kAreaMapFolders[0]) + "/texts.szs", yaz0_compress(texts.build())};
 }
 
 } // namespace zbtest

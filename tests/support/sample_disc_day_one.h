@@ -25,6 +25,8 @@
 
 namespace zbtest {
 
+struct SampleTreasureLook;
+
 namespace sample_day_one {
 // The wild reds stand between the captain's start and the red Onion.
 inline constexpr float kWildRedsAt[2] = {40, 90};
@@ -114,5 +116,8 @@ SampleDiscFile sample_day_one_first_visit();
 // shared disc leaves out; a run of a new file's first day lays it over its
 // own installation.
 SampleDiscFile sample_day_one_movies_with_first_recovery();
+// The first day's own treasure's config: the sample's look, one of a kind
+// (the pellet lists hold it after the disc's own treasures).
+SampleTreasureLook sample_day_one_treasure_look();
 
 } // namespace zbtest

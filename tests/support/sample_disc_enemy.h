@@ -31,7 +31,7 @@ using SproutPlaces = float[3][2];
 // kinds (sample_disc_families.h).
 std::vector<GeneratorRecord> sample_creature_generators(const SproutPlaces& sprouts);
 
-// The first course's generator file ("user/Yovan/sample/defaultgen.txt",
+// The first course's generator file ("user/Yovan/map/tutorial/defaultgen.txt",
 // written with the disc): its Onions, ship, treasures and creatures, its
 // sprouts at `sprouts`, then the `more` a run lays over its own copy.
 std::string sample_course_generators(const SproutPlaces& sprouts, const std::vector<GeneratorRecord>& more = {});

@@ -78,7 +78,7 @@ GeneratorRecord sample_ship_generator();
 // the Yellow Onion, to the Red Onion (sample_onions). Each waypoint is
 // kSampleRouteWidth wide.
 inline constexpr float kSampleRouteWidth = 30.0f;
-inline constexpr const char* kSampleRoutePath = "user/Yovan/sample/route.txt";
+inline constexpr const char* kSampleRoutePath = "user/Yovan/map/tutorial/route.txt";
 std::vector<RouteRecord> sample_course_route();
 GeneratorRecord sample_treasure_generator();
 GeneratorRecord sample_loose_treasure_generator();

@@ -16,7 +16,7 @@ namespace zbtest {
 namespace {
 
 constexpr const char* kPlantFolder = "user/Tervane/objects/plants/";
-constexpr const char* kCourseFolder = "user/Yovan/sample/";
+constexpr const char* kCourseFolder = "user/Yovan/map/tutorial/";
 constexpr const char* kFruitArchive = "fruit/arc.szs";
 constexpr const char* kFruitModel = "fruit.bmd";
 constexpr float kBerrySize = 6.0f;

@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "tests/support/cave_text_writer.h"
 #include "tests/support/course_files.h"
 #include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/sample_disc_areas.h"
+#include "tests/support/sample_disc_cave.h"
+#include "tests/support/sample_disc_day_one.h"
 #include "tests/support/sample_disc_parts.h"
 #include "tests/support/sample_disc_pellets.h"
 #include "tests/support/sample_disc_plants.h"
@@ -225,14 +230,18 @@ constexpr int kTreasures = int(sizeof kTreasureNames / sizeof kTreasureNames[0])
 constexpr int kFirstItem = 188;
 constexpr int kTreasureMgr = 3, kItemMgr = 4, kNumberMgr = 0;
 // The disc's own treasure configs, which keep their names at the first
-// places (sample_disc_pellets.cpp).
+// places (sample_disc_pellets.cpp), and the first day's own after them.
 constexpr const char* kDiscTreasures[] = {"sample_cup", "sample_bell", "be_dama_red_l", "be_dama_blue_l",
                                           "be_dama_yellow_l"};
 constexpr int kDiscTreasureCount = int(sizeof kDiscTreasures / sizeof kDiscTreasures[0]);
 static_assert(kDiscTreasureCount == kSampleTreasureCount);
+constexpr int kDayOneTreasure = kDiscTreasureCount;
+// The story's globes are the explorer items of these names.
+static_assert(std::string_view(kTreasureNames[kFirstItem + kFirstGlobeItem]) == kFirstGlobe);
+static_assert(std::string_view(kTreasureNames[kFirstItem + kSecondGlobeItem]) == kSecondGlobe);
 
-constexpr const char* kAreas[] = {"tutorial", "forest", "yakushima", "last"};
-constexpr int kSurfaceSlots[] = {7, 7, 7, 5};
+constexpr int kAreas = 4;
+constexpr int kSurfaceSlots[kAreas] = {7, 7, 7, 5};
 
 struct Cave {
     const char* id;
@@ -272,15 +281,18 @@ int treasureIndex(const char* name) {
     return -1;
 }
 
+int firstEntry(int area) {
+    return area == 1 ? sample_randomizer::kSecondAreaFirstEntry : sample_randomizer::kFirstEntry;
+}
+
 // The places in the catalog's order (the final boss's own treasures are
 // his, not places), each cave's items spread evenly over its floors; the
 // rows the builder's rules name hold their treasures, every other treasure
-// lies once, in index order.
+// lies once, in index order over the caves' places, then the surface's.
 std::vector<Place> places() {
     std::vector<Place> list;
-    for (int area = 0; area < 4; ++area) {
-        const int first = area == 1 ? sample_randomizer::kSecondAreaFirstEntry : sample_randomizer::kFirstEntry;
-        for (int p = 0; p < kSurfaceSlots[area]; ++p) list.push_back({area, -1, 0, first + p, false});
+    for (int area = 0; area < kAreas; ++area) {
+        for (int p = 0; p < kSurfaceSlots[area]; ++p) list.push_back({area, -1, 0, firstEntry(area) + p, false});
         for (int c = 0; c < kCaveCount; ++c) {
             const Cave& cave = kCaves[c];
             if (cave.area != area) continue;
@@ -294,49 +306,60 @@ std::vector<Place> places() {
     std::vector<bool> taken(kTreasures, false);
     for (const auto& [slot, name] : named) taken[size_t(list[size_t(slot)].treasure = treasureIndex(name))] = true;
     for (const char* boss : {"elec", "fire", "gas", "water", "wemsy"}) taken[size_t(treasureIndex(boss))] = true;
+    // The caves' places first: the disc's own treasures come first in index
+    // order, and the surface's first visits must not lay a second copy of
+    // one (runs find them by name and look).
     int next = 0;
-    for (Place& p : list) {
-        if (p.treasure >= 0) continue;
-        while (taken[size_t(next)]) ++next;
-        p.treasure = next++;
-    }
+    for (const bool surface : {false, true})
+        for (Place& p : list) {
+            if (p.treasure >= 0 || (p.cave < 0) != surface) continue;
+            while (taken[size_t(next)]) ++next;
+            p.treasure = next++;
+        }
     return list;
 }
 
-// A treasure's config name: the disc's own at its first places, then one
-// of the sample's own, numbered (sample_numbered_treasure), the items as
-// the treasures.
+// A treasure's config name: the disc's own at its first places and the
+// first day's after them, then one of the sample's own, numbered
+// (sample_numbered_treasure); the explorer items by the game's names, so
+// that the globes are "map01" and "map02" as the story's road has them.
 std::string configName(int treasure) {
     if (treasure < kDiscTreasureCount) return kDiscTreasures[treasure];
+    if (treasure == kDayOneTreasure) return sample_day_one_treasure_look().name;
     if (treasure < kFirstItem) return sample_numbered_treasure(treasure).name;
-    char name[32];
-    std::snprintf(name, sizeof name, "sample_item_%02d", treasure - kFirstItem);
-    return name;
+    return kTreasureNames[treasure];
 }
+
+// A surface treasure's entry names its config by the index's low byte, as
+// the catalog reads a pellet entry's code, with the index itself beyond
+// the pellet list: a plain run's first visit lays nothing there (every
+// object born at a course's start draws on the random numbers and moves
+// every test boot's play), while a randomized run's rewrite to a pellet of
+// another kind (the forced key) is born in its place.
+constexpr int kBeyondTheList = 256;
 
 GeneratorRecord treasureEntry(int treasure, float x, float z) {
     const bool item = treasure >= kFirstItem;
     TextFileWriter fields;
-    fields.num(item ? treasure - kFirstItem : treasure).comment("config index");
+    fields.num((item ? treasure - kFirstItem : treasure) + kBeyondTheList).comment("config index, beyond the list");
     return pellet_generator(configName(treasure), x, z, item ? kItemMgr : kTreasureMgr, fields.str());
 }
 
-// The entries before an area's first treasure: number pellets in a far
-// corner, out of the treasures' row, each of the smallest value a number
-// pellet has (the game stops on a value it has no pellet for).
-constexpr int kFillerValue = 1;
+// The entries before an area's first treasure place nothing either: a
+// number pellet of a colour no number pellet has reads as no pellet.
+constexpr int kNoColour = 255, kFillerValue = 1;
 
-GeneratorRecord fillerEntry(int n) {
+GeneratorRecord fillerEntry() {
     TextFileWriter fields;
-    fields.num(0).comment("colour");
+    fields.num(kNoColour).comment("colour: none, so no pellet");
     fields.num(kFillerValue).comment("value");
-    return pellet_generator("filler", -320.0f + 10.0f * float(n), 320.0f, kNumberMgr, fields.str());
+    return pellet_generator("nothing", sample_randomizer::kFirstAt[0], sample_randomizer::kFirstAt[1], kNumberMgr,
+                            fields.str());
 }
 
 std::string initgen(int area, const std::vector<Place>& list) {
     std::vector<GeneratorRecord> records;
-    const int first = area == 1 ? sample_randomizer::kSecondAreaFirstEntry : sample_randomizer::kFirstEntry;
-    for (int n = 0; n < first; ++n) records.push_back(fillerEntry(n));
+    for (int n = 0; n < firstEntry(area); ++n) records.push_back(fillerEntry());
     int k = 0;
     for (const Place& p : list) {
         if (p.area != area || p.cave >= 0) continue;
@@ -346,20 +369,22 @@ std::string initgen(int area, const std::vector<Place>& list) {
     return generatorFileText("v0.1", records);
 }
 
-CaveFloorRec floorBlock(int first, int last) {
-    CaveFloorRec f;
-    f.ints = {{"f000", first}, {"f001", last}};
-    return f;
+void setInt(CaveFloorRec& block, const char* code, int value) {
+    for (auto& [key, v] : block.ints)
+        if (key == code) v = value;
 }
 
-// A cave's definition: a block a floor, but the BlackMan's block covers
-// every floor it carries its treasure over, and holds their items too.
+// A cave's definition: the plain floors of the first cave's units, a block
+// a floor, but the BlackMan's block covers every floor it carries its
+// treasure over, and holds their items too.
 std::string caveDefinition(int c, const std::vector<Place>& list) {
     const Cave& cave = kCaves[c];
-    std::vector<CaveFloorRec> blocks;
+    std::vector<CaveFloorRec> blocks = sample_plain_cave_floors(cave.floors);
     const int spanned = c == kSpanCave ? kSpanFloors : 1;
-    blocks.push_back(floorBlock(0, spanned - 1));
-    for (int floor = spanned; floor < cave.floors; ++floor) blocks.push_back(floorBlock(floor, floor));
+    setInt(blocks.front(), "f001", spanned - 1);
+    blocks.erase(blocks.begin() + 1, blocks.begin() + spanned);
+    // The last block holds the way out, the geyser.
+    setInt(blocks.back(), "f007", 1);
     for (const Place& p : list) {
         if (p.cave != c) continue;
         CaveFloorRec& block = blocks[size_t(p.floor <= spanned ? 0 : p.floor - spanned)];
@@ -372,26 +397,12 @@ std::string caveDefinition(int c, const std::vector<Place>& list) {
     return writeCaveInfo(cave.floors, blocks);
 }
 
-// The four courses by the areas' folders: the first two the sample's and
-// the second's (their caves' rows kept), the others with nothing but their
-// "initgen.txt".
-constexpr std::string_view kCourseList =
-    "4 # courses\n"
-    "name sample folder user/Tervane/map/tutorial yovan_folder user/Yovan/map/tutorial route route.txt end\n"
-    "0 0 3 t_01 2 sprouting_grotto.txt t_02 0 trial_cave.txt t_03 1 boss_floor.txt 0 # day-range files, caves, "
-    "counter limit\n"
-    "name second folder user/Tervane/map/forest yovan_folder user/Yovan/map/forest end\n"
-    "0 0 0 0 # day-range files, caves, counter limit\n"
-    "name yakushima folder user/Tervane/map/yakushima yovan_folder user/Yovan/map/yakushima end\n"
-    "0 0 0 0 # day-range files, caves, counter limit\n"
-    "name last folder user/Tervane/map/last yovan_folder user/Yovan/map/last end\n"
-    "0 0 0 0 # day-range files, caves, counter limit\n";
-
 constexpr const char* kKeyArchive = "randomizer/arc.szs";
 constexpr const char* kKeyModel = "sample_key.bmd";
 constexpr float kKeySize = 12.0f;
 
 SampleTreasureLook lookOf(int treasure) {
+    if (treasure == kDayOneTreasure) return sample_day_one_treasure_look();
     if (std::string(kTreasureNames[treasure]) == "key") return {configName(treasure), kKeyArchive, kKeyModel};
     return sample_treasure_look(configName(treasure));
 }
@@ -415,15 +426,14 @@ std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), te
 
 } // namespace
 
-std::vector<SampleDiscFile> sample_randomizer_layout() {
+std::vector<SampleDiscFile> sample_randomizer_files() {
     const std::vector<Place> list = places();
     std::vector<SampleDiscFile> files = {
-        {"user/Yovan/stages.txt", bytesOf(std::string(kCourseList))},
         {kPelletListPath, pelletArchive()},
         {std::string("user/Yovan/Pellet/us/") + kKeyArchive, keyArchive()},
     };
-    for (int area = 0; area < 4; ++area)
-        files.push_back({std::string("user/Yovan/map/") + kAreas[area] + "/initgen.txt", bytesOf(initgen(area, list))});
+    for (int area = 0; area < kAreas; ++area)
+        files.push_back({std::string(kAreaDataFolders[area]) + "/initgen.txt", bytesOf(initgen(area, list))});
     for (int c = 0; c < kCaveCount; ++c)
         files.push_back(
             {std::string("user/Dorrit/mapunits/caveinfo/") + kCaves[c].file, bytesOf(caveDefinition(c, list))});

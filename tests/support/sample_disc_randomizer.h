@@ -1,38 +1,31 @@
 // The game's four areas and fourteen caves as the randomizer's slot catalog
-// reads them: each area's "initgen.txt", each cave's definition, and the
-// pellet list that names every treasure they hold.
+// and the story read them: each area's "initgen.txt", each cave's
+// definition (its floors from the first cave's units), and the pellet list
+// that names every treasure they hold.
 //
-// They are a layout laid over an installation's assets rather than part of
-// the disc every run plays: an area's "initgen.txt" is read at its first
-// visit, so the first area's seven treasures would lie in every story run.
-// The layout's course list names the first two courses by the game's area
-// folders ("tutorial", "forest"); a run that lays it over copies the sample
-// and second courses' folders there (`kRandomizerCourseCopies`).
+// An area's "initgen.txt" is read at its first visit, and every test boot
+// is one: on a plain run none of its entries places anything (anything
+// born there would move every test boot's play); a randomized run's key
+// forced onto a surface treasure's entry is born there, in a row along the
+// course's far edge, away from the creatures, the Onions and the squads'
+// walks.
 #pragma once
 
-#include <array>
-#include <utility>
 #include <vector>
 
 #include "tests/support/sample_disc.h"
 
 namespace zbtest {
 
-// The sample course's folders and the area folders they are copied to.
-inline constexpr std::array<std::pair<const char*, const char*>, 4> kRandomizerCourseCopies = {{
-    {"user/Tervane/map/sample", "user/Tervane/map/tutorial"},
-    {"user/Yovan/sample", "user/Yovan/map/tutorial"},
-    {"user/Tervane/map/second", "user/Tervane/map/forest"},
-    {"user/Yovan/second", "user/Yovan/map/forest"},
-}};
-
-std::vector<SampleDiscFile> sample_randomizer_layout();
+// The pellet list, the key's archive, the four areas' first-visit files and
+// the fourteen caves' definitions, by path below the disc root.
+std::vector<SampleDiscFile> sample_randomizer_files();
 
 namespace sample_randomizer {
-// Where the first area's seven surface treasures lie (x, z of the first;
-// each next one `kStep` further along x): in a row before the ship, where
-// the captain lands.
-inline constexpr float kFirstAt[2] = {40, 60};
+// Where an area's surface treasures lie (x, z of the first; each next one
+// `kStep` further along x): along the far edge of the course, ahead and to
+// the right of the ship.
+inline constexpr float kFirstAt[2] = {220, 370};
 inline constexpr float kStep = 25;
 // The first of the first area's treasure entries (and of the second's).
 inline constexpr int kFirstEntry = 13;

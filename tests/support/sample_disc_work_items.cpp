@@ -291,7 +291,7 @@ std::vector<SampleDiscFile> sample_first_course_with(const std::vector<Generator
     const std::string routeText = routeFile(route);
     const std::string generators = sample_course_generators(sample_creatures::kSproutsAt, items);
     return {{kSampleRoutePath, {routeText.begin(), routeText.end()}},
-            {"user/Yovan/sample/defaultgen.txt", {generators.begin(), generators.end()}}};
+            {"user/Yovan/map/tutorial/defaultgen.txt", {generators.begin(), generators.end()}}};
 }
 
 std::vector<SampleDiscFile> sample_work_item_course() {

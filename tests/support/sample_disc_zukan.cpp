@@ -237,8 +237,8 @@ std::vector<uint8_t> zukan_area_rarc() {
     for (int i = 0; i < 3; ++i) setting.entry(0, {}, {});
     RarcWriter w("arc");
     w.root().file("setting.ini", setting.str());
-    w.root().file("course.txt", std::string("name sample folder user/Tervane/map/sample yovan_folder "
-                                            "user/Yovan/sample end\n0 0 0 0\n"));
+    w.root().file("course.txt", std::string("name sample folder user/Tervane/map/tutorial yovan_folder "
+                                            "user/Yovan/map/tutorial end\n0 0 0 0\n"));
     return w.build();
 }
 

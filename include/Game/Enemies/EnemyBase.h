@@ -319,9 +319,10 @@ public:
     // A Pom's colour (its seeds' Zibbi colour: 3 purple, 4 white); -1 for
     // every other kind.
     virtual int getPomColour() { return -1; }
-    // Whether an idle captain may watch it, and walks round it while he does.
-    virtual bool idleWatchable() { return false; }
-    virtual bool circledWhenWatched() { return false; }
+    // Whether its kind is one an idle captain watches, and walks round while
+    // he does; from its type's row of the enemy info table.
+    virtual bool idleWatchable();
+    virtual bool circledWhenWatched();
 
     // --- non-virtual operations -----------------------------------------------
     bool isViewCalcNeeded();

@@ -2,8 +2,8 @@
 // The enemy info table: the game's constant list of enemy types. For each
 // type id it names the type (also its data folder), the type whose manager
 // holds its enemies, its kind flags, the folders it borrows data from, what
-// each of its enemies brings along and its size class. Nothing here is read
-// from a file.
+// each of its enemies brings along, its size class and what an idle captain
+// makes of it. Nothing here is read from a file.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,15 @@ enum EnemyInfoFlag : uint16_t {
     kEnemyInfoAny = 0xffff,
 };
 
+// What an idle captain with no player does about an enemy of the type near
+// him: nothing (plants, stones, hazards and the like), turns to watch it,
+// or walks round it (the small harmless runners he may look over closely).
+enum EnemyIdleLook : uint8_t {
+    kIdleIgnored = 0,
+    kIdleWatched = 1,
+    kIdleCircled = 2,
+};
+
 struct EnemyInfo {
     const char* name;
     int8_t id;
@@ -47,6 +56,7 @@ struct EnemyInfo {
     int32_t spawnID; // -1: brings nothing
     int32_t spawnCount;
     int32_t sizeClass;
+    EnemyIdleLook idleLook;
 };
 
 namespace EnemyInfoFunc {

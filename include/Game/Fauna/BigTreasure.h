@@ -338,6 +338,8 @@ public:
     std::vector<int> firePool;
     Vector3f fireOrigin{0.0f, 0.0f, 0.0f};
     Vector3f fireDirection{0.0f, 0.0f, 1.0f};
+    // The flame's two sound points and the gas streams' tips: their sounds
+    // read these while they play.
     Vector3f fireSound[2];
     StreamUnit gas[kGasUnits];
     std::vector<int> gasActive;
@@ -502,8 +504,10 @@ public:
     void checkBossSound();
     void requestBossBgm(int code);
     void setFaderVote(bool on);
-    void playSound(uint32_t id) { signals.sounds.push_back(id); }
-    void playSoundAt(uint32_t id, const Vector3f& at) { signals.positional.push_back({id, at}); }
+    // A sound on the boss's sound object. Its sounds at a point go through
+    // bossSoundAt with a point of the boss or of its shots, which the sound
+    // reads while it plays.
+    void playSound(uint32_t id);
 
     float stateTimer = 0.0f;
     float approachTimer = 0.0f;

@@ -223,12 +223,21 @@ public:
     float throwHeightWhite() const { return mParms->naviParms.throwHeightWhite.value; }
 
     // One frame of the stick: steering beyond kSteeringStick; the rest time
-    // runs while it is neutral and starts again when it leaves neutral.
+    // runs while it is neutral and starts again when it leaves neutral. The
+    // idle flag follows the neutral stick here; in play his control step
+    // then takes it from his walk's idle stance.
     void setStick(const Vector3f& stick, float frameTime);
+    // Input other than the stick: he no longer rests.
+    void breakRest() {
+        mIdle = false;
+        mIdleTime = 0.0f;
+    }
     bool isStickNeutral() const { return mStick.length() <= mParms->naviParms.neutralStickTime.value; }
-    // The per-frame trail point and plate move of his update, the plate
-    // shaped for the squad it holds.
+    // The per-frame trail point of his update.
     void updateTrail();
+    // The plate hung behind him and shaped for the squad it holds: what his
+    // control step does with the plate, for a captain whose control does
+    // not run (a squad walked in a test world).
     void updatePlate();
 
     // Before a cutscene: every live squad Zibbi but the Gloamlets waits in
@@ -366,6 +375,8 @@ public:
     // While a cutscene plays its own animation on him: his body from its
     // root at the cutscene's rate, nothing of his walk.
     void animateForCutscene();
+    // The whistle's ring of dots moved to the cursor with its radius.
+    void followCursorEffect();
     // The cursor and marker models stand at the cursor, Z away from him.
     void placeCursorModels();
     // The ring plays 10 frames a second; the arrow's state is applied

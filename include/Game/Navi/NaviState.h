@@ -87,6 +87,8 @@ public:
     virtual bool changeable() { return false; }
     // A battle card may be played from here.
     virtual bool vsCardUsable() { return true; }
+    // He rests in his idle stance: his squad gathers round him.
+    virtual bool resting() { return false; }
     virtual void reservedHook() {}
 
     // The call as the player takes over `navi`: a jingle and his own voice.

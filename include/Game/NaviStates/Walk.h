@@ -40,6 +40,7 @@ public:
     void onCreatureHit(Navi* navi, CollEvent& event) override;
     bool callable() override { return true; }
     bool changeable() override { return true; }
+    bool resting() override { return idleMode != kPlaying; }
 
     void startIdleMotion(Navi* navi);
     void idleWait(Navi* navi);
@@ -48,6 +49,7 @@ public:
     void startCircling(Navi* navi);
     void updateIdle(Navi* navi);
     void findIdleTarget(Navi* navi);
+    void watchEnemy(Navi* navi, Creature* enemy);
 
     uint8_t idleMode = kPlaying;
     float idleTimer = 0.0f;

@@ -233,9 +233,17 @@ public:
     // after the particles.
     void directDraw(Graphics& g, Viewport* viewport);
     void drawViewportPost(Graphics& g, Viewport* viewport);
+    // The light manager's lights and fog for the graphics object's current
+    // viewport, and its fog alone on (from that camera's near and far) or
+    // off; nothing when the section has no lights.
+    void setLights(Graphics& g);
+    void fogOn(Graphics& g);
+    void fogOff();
     // The 3D pass counts itself here, so that entries are made once per pass.
     static void countDrawPass();
     static uint32_t drawPassCount();
+    // Both pads play: a two-player mode, or two captains in co-op.
+    static bool twoPlayers();
 
     // Player modes.
     void setPlayerMode(int mode);
@@ -341,12 +349,11 @@ public:
     // Each frame: both living captains take the split view by themselves.
     void checkCoopSplit();
     // Each drawn frame: the merge of the two cameras into one shared view.
+    // The acting player, the merge blend and its focus are the co-op rules'.
     void updateCoopMergedCamera();
-    int mActingPlayer = 0;
-    // 1: two separate views; 0: one shared view.
-    float mCoopMergeBlend = 1.0f;
-    // The player the shared view follows.
-    int mCoopMergeFocus = 0;
+    // The draw half's camera step: the camera manager's update, the pads
+    // held off while fully paused, none on an interpolated cutscene frame.
+    void updateCameras();
     // Test-only: the view player of the last merge forgotten.
     static void resetCoopViewForTest();
 
@@ -470,11 +477,7 @@ private:
     struct ZoomScreens;
     ZoomScreens* mZoomScreens = nullptr;
     void closeZoomScreens();
-    // The light manager's fog, when the section has lights.
-    void fogOn(Graphics& g);
-    void fogOff();
     void mergeCoopCameras();
-    void updateCameras();
     void releaseCameras();
     // The stage's sound managers: made at its start, gone at its end or with
     // a section left in its middle, so the next stage's start finds none.

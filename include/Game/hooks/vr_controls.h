@@ -41,3 +41,6 @@ bool bw_play_place_spray_smoke(float position[3], const float direction[3]);
 // that view is drawn: only in VR play it opens the world pass from the head
 // (and its photo and hand-overlay steps).
 void bw_play_head_camera();
+// The particles' near fade around a viewport's particle draw: on (1) in VR
+// play and in an immersive cutscene, off (0).
+void bw_play_cutscene_fade(int flag);

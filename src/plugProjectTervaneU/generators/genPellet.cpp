@@ -104,6 +104,9 @@ void GenPellet::doWrite(Stream& stream) {
 }
 
 void GenPellet::reserveResources(Generator*, int) {
+    // An entry its read refused (and logged) makes nothing, so it reserves
+    // nothing: its config may not be in the list at all.
+    if (mParm && !mParm->isValid()) return;
     BasePelletMgr* found = pelletMgrOf(mMgrId);
     if (found && mParm) found->setUse(mParm->getConfigIndex());
 }

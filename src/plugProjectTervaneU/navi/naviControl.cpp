@@ -112,7 +112,7 @@ void steerCursorByMouse(Navi& navi, const CameraAxes& axes) {
     const Vector3f unclamped = navi.whistle.offset - push;
     const Vector3f moved = clampedTo(unclamped, p.cursorRadiusMax.value);
     navi.whistle.offset = moved;
-    navi.mIdleTime = 0.0f;
+    navi.breakRest();
     const int player = navi_peers::playerOf(navi);
     if (!settings_get_freeCamera() || settings_first_person_active(player)) return;
     Vector3f cutOff = unclamped - moved;
@@ -208,7 +208,7 @@ float swarmSqueeze(float length) {
 void swarm(Navi& navi, const SwarmInput& s) {
     CPlate& plate = *navi.mPlate;
     navi.swarming = true;
-    navi.mIdleTime = 0.0f;
+    navi.breakRest();
     navi.swarmDir = s.input;
     float angle = std::atan2(s.input.x, s.input.z);
     if (std::cos(angle - plate.mDirection) > std::cos(kTwoPi / 3.0f))
@@ -348,19 +348,23 @@ void Navi::controlMove() {
     const NaviParmSet& p = mParms->naviParms;
     const float dt = systemFrameTime();
     Vector3f stick;
-    if (!mController) {
-        mIdleTime += dt;
-    } else {
-        mIdleTime = (mController->getButton() & 0xFFFF & kIdleButtons) == 0 ? mIdleTime + dt : 0.0f;
+    if (mController) {
         const auto& main = mController->getMainStick();
         stick = Vector3f(-main.x, 0.0f, main.y);
     }
     mapStick(stick);
     const CameraAxes axes = cameraAxes(*this);
     const Vector3f direction = toWorld(axes, stick);
+    // The squad reads his stick, steering and rest from here. He rests once
+    // his walk has gone into its idle stance (at once without a player, else
+    // after a while untouched), not as soon as the stick is let go: the
+    // squad keeps to its slots between his moves. A button held breaks the
+    // rest as the stick does.
+    setStick(direction, dt);
+    mIdle = mCurrentState && currState()->resting();
+    if (mController && (mController->getButton() & 0xFFFF & kIdleButtons) != 0) breakRest();
     const float speed = navi_peers::walkSpeed(p);
     const float length = direction.length();
-    if (length > p.neutralStickTime.value) mIdleTime = 0.0f;
     targetVelocity = direction * (speed * settings_factor_naviSpeedPct());
     if (mController) {
         const float look = p.cursorLookTime.value;

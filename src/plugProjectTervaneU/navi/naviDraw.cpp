@@ -15,6 +15,7 @@
 #include "QSystem/Q3D/Q3DColorBlock.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
+#include "efx/TNaviEffect.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "naviPeers.h"
 
@@ -82,7 +83,17 @@ void Navi::doAnimation() {
     FakeZibbi::doAnimation();
     updateAntennaTip();
     updateHeadMtx();
+    followCursorEffect();
     placeCursorModels();
+}
+
+// The whistle's ring of dots stands where the cursor is this frame, as
+// wide as it is; only the whistle's own step turns it.
+void Navi::followCursorEffect() {
+    efx::TCursor& ring = effects->mCursor;
+    ring.mCentre = whistle.worldPos;
+    ring.mRadius = whistle.radius;
+    ring.placeDots();
 }
 
 void Navi::animateForCutscene() {

@@ -33,11 +33,11 @@
 #include "QSystem/QUtility/QUTFader.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
+#include "SysShape/Model.h"
 #include "System.h"
 #include "Viewport.h"
 #include "Wipe.h"
 #include "hooks/game2d.h"
-#include "hooks/modes.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/host/pc_vi.h"
 #include "pc_port/present/efb_copy.h"
@@ -298,12 +298,15 @@ void BaseGameSection::refillLockables() {
     if (mLockableItems && lockableItems == mLockableItems) refillLockableItems(*mLockableItems);
 }
 
-// The managers that follow the world's entries, then each shown view.
+// The managers that follow the world's entries, then each shown view: the
+// update's view calculation is the buffered pass (each viewport's draw makes
+// the immediate one).
 void BaseGameSection::updateWorldPhases() {
     if (RumbleMgr* rumble = RumbleMgr::current()) rumble->update();
     if (shadowMgr) shadowMgr->update();
     game_stage_overlays_update();
     if (mLightMgr) game_light_update(*mLightMgr);
+    SysShape::Model::setViewCalcPassBuffered();
     if (graphics) {
         for (int i = 0; i < graphics->viewportCount; i++) {
             Viewport* viewport = graphics->getViewport(i);
@@ -331,14 +334,15 @@ void BaseGameSection::updateParticles() {
 
 void BaseGameSection::updateMoviePlayer() {
     if (!moviePlayer || (gameSystem && gameSystem->mMenuPause)) return;
-    const bool bothPads = (gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains();
-    moviePlayer->update(mControllers[0], bothPads ? mControllers[1] : nullptr);
+    moviePlayer->update(mControllers[0], twoPlayers() ? mControllers[1] : nullptr);
 }
 
 // The cameras move in the draw half, so what is drawn is this frame's view;
-// fully paused, the pads may not turn them.
+// fully paused, the pads may not turn them. A frame the cutscene
+// interpolation set up between two ticks keeps its blended camera: the
+// interpolation's own finish moves the cameras on.
 void BaseGameSection::updateCameras() {
-    if (!cameraMgr) return;
+    if (!cameraMgr || movieFrameApplied()) return;
     const bool paused = gameSystem && gameSystem->isFullyPaused();
     if (paused) cameraMgr->controlOff(CameraMgr::kBoth);
     cameraMgr->update();

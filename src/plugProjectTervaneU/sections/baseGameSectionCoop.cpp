@@ -7,6 +7,7 @@
 #include "Controller.h"
 #include "Game/Sections/BaseGameSection.h"
 #include "Game/CameraMgr.h"
+#include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Viewport.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -102,21 +103,23 @@ float coopBlendStep(float blend, float apart, float meanDistance, float frameTim
     return goal > blend ? (next < goal ? next : goal) : (next > goal ? next : goal);
 }
 
+// The acting player is the co-op rules' own: the pause menu's pages ask it
+// whose map and squad to show.
 bool BaseGameSection::updateActingPlayer() {
     if (mControllers[0] && (mControllers[0]->getTrigger() & kBaseGameSectionCoopStartButton)) {
-        mActingPlayer = 0;
+        rules_coop_set_acting_player(0);
         return true;
     }
     if (rules_coop_two_captains() && mControllers[1] &&
         (mControllers[1]->getTrigger() & kBaseGameSectionCoopStartButton)) {
-        mActingPlayer = 1;
+        rules_coop_set_acting_player(1);
         return true;
     }
     return false;
 }
 
 Controller* BaseGameSection::getActingController() {
-    return rules_coop_two_captains() && mActingPlayer == 1 ? mControllers[1] : mControllers[0];
+    return rules_coop_two_captains() && rules_coop_acting_player() == 1 ? mControllers[1] : mControllers[0];
 }
 
 void BaseGameSection::checkCoopSplit() {
@@ -127,15 +130,17 @@ void BaseGameSection::checkCoopSplit() {
         if (navi && navi->mController && navi->getStateID() == Navi::kStateFollow)
             navi->transit(Navi::kStateWalk, nullptr);
     }
-    if (mPlayerMode == kSplitView || (moviePlayer->mFlags & MoviePlayer::kCutscene)) return;
+    if (rules_coop_cutscene() || mPlayerMode == kSplitView || (moviePlayer->mFlags & MoviePlayer::kCutscene)) return;
     if (!livingCaptain(0) || !livingCaptain(1)) return;
     setPlayerMode(kSplitView);
     setCamController();
 }
 
+// The blend and the focus are the co-op rules' own: the viewports lay the
+// split out by the blend, and each view shows the player the focus names.
 void BaseGameSection::updateCoopMergedCamera() {
     if (!rules_coop_merged_camera())
-        mCoopMergeBlend = 1.0f;
+        rules_coop_set_merge_blend(1.0f);
     else
         mergeCoopCameras();
     const int viewPlayer = rules_coop_view_player(0);
@@ -148,7 +153,7 @@ void BaseGameSection::updateCoopMergedCamera() {
 // stand close; at a blend of 0 they show the same picture.
 void BaseGameSection::mergeCoopCameras() {
     if (!cameraMgr || !naviMgr) {
-        mCoopMergeBlend = 1.0f;
+        rules_coop_set_merge_blend(1.0f);
         return;
     }
     PlayCamera* cameras[2] = {cameraMgr->mCameraObjList[0], cameraMgr->mCameraObjList[1]};
@@ -165,11 +170,11 @@ void BaseGameSection::mergeCoopCameras() {
     const float meanDistance = (c0.distance + c1.distance) * 0.5f;
     const Vector3f meanTarget = (c0.target + c1.target) * 0.5f;
     const Vector3f sharedEye = meanTarget + c0.direction * (meanDistance + kApartWeight * apart);
-    const float blend = coopBlendStep(mCoopMergeBlend, apart, meanDistance, sys ? sys->deltaTime : 0.0f);
-    mCoopMergeBlend = blend;
+    const float blend = coopBlendStep(rules_coop_merge_blend(), apart, meanDistance, sys ? sys->deltaTime : 0.0f);
+    rules_coop_set_merge_blend(blend);
     if (blend <= 0.0f) {
         const int lean = focusLean(p0, p1, sharedEye, c0.direction);
-        if (lean != 0) mCoopMergeFocus = lean < 0 ? 0 : 1;
+        if (lean != 0) rules_coop_set_merge_focus(lean < 0 ? 0 : 1);
     }
     if (blend >= 1.0f) return;
     const CameraPlace* places[2] = {&c0, &c1};

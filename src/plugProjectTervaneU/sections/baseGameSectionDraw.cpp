@@ -6,14 +6,17 @@
 #include "Game/Movie/MovieObjects.h"
 #include "pc_port/gx/gx.h"
 #include <cstdlib>
+#include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Game/Sections/SectionDrawPasses.h"
 #include "Game/Sections/SectionGenerators.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Game/hooks/vr_controls.h"
 #include "TexCaster.h"
 #include "Game/Map/pathfinder.h"
 #include "Graphics.h"
+#include "Light.h"
 #include "ParticleMgr.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -80,8 +83,7 @@ Sys::DrawBuffers* makeDrawBufferSet(const char* name, bool translucent) {
 }
 
 bool splitOrTwoPlayer(uint32_t playerMode) {
-    return (gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains() ||
-           playerMode == BaseGameSection::kSplitView;
+    return BaseGameSection::twoPlayers() || playerMode == BaseGameSection::kSplitView;
 }
 
 bool cutscenePlays() { return moviePlayer && (moviePlayer->mFlags & MoviePlayer::kCutscene); }
@@ -195,6 +197,12 @@ void BaseGameSection::drawViewportPost(Graphics& g, Viewport* viewport) {
     game_stage_overlays_draw(g);
 }
 
+// The light manager's own step for a view: its lights placed and loaded,
+// then its fog on.
+void BaseGameSection::setLights(Graphics& g) {
+    if (mLightMgr && g.currentViewport) game_light_base(*mLightMgr)->applyToGraphics(g);
+}
+
 void BaseGameSection::fogOn(Graphics& g) {
     if (mLightMgr) game_light_fog_set(*mLightMgr, g);
 }
@@ -209,6 +217,8 @@ void BaseGameSection::drawParticles(Graphics& g, int index) {
     if (!viewport || !viewport->isVisible() || !particleMgr) return;
     viewport->setProjection();
     viewport->setViewport();
+    // The headset fades the particles near the eyes.
+    bw_play_cutscene_fade(1);
     // The world's own effects glow through the fog; after the first groups
     // the fog stays off for the rest of the viewport.
     if (!splitOrTwoPlayer(mPlayerMode)) {
@@ -224,7 +234,15 @@ void BaseGameSection::drawParticles(Graphics& g, int index) {
         for (std::uint8_t group : {6, 7, 8}) particleMgr->draw(viewport, group);
     particleMgr->draw(viewport, 2);
     drawFireflies(g, viewport);
+    // The captains' overlays on the ground: the ring round a locked target
+    // and the arrows toward a pointed one.
+    Navi::drawLockOnRings(g, viewport);
+    Navi::drawChargeTrails(g, viewport);
+    bw_play_cutscene_fade(0);
 }
+
+// Both pads play: a two-player mode, or two captains in co-op.
+bool BaseGameSection::twoPlayers() { return (gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains(); }
 
 void BaseGameSection::draw2D(Graphics& g) {
     Q3DSys::reinitDrawState();

@@ -26,7 +26,6 @@
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "Viewport.h"
-#include "hooks/modes.h"
 #include "SysShape/Model.h"
 #include "hooks/sound.h"
 #include "sysMath.h"
@@ -138,7 +137,7 @@ void BaseGameSection::openZoomScreen() {
             record.caveMoney = playData().mCaveMoney;
         }
         record.onFrame = mZoomRectCallback;
-        if ((gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains()) record.secondPad = mControllers[1];
+        if (twoPlayers()) record.secondPad = mControllers[1];
         if (!Screen::game2DMgr) return;
         Screen::game2DMgr->setGamePad(mControllers[0]);
         Screen::game2DMgr->openKantei(record);

@@ -77,3 +77,7 @@ int game_section_mode() { return Game::gameSystem ? Game::Play::gameMode() : 0; 
 void game_on_banner_end() {
     if (Game::gameSystem && Game::gameSystem->mSection) Game::gameSystem->mSection->onBannerEnd();
 }
+
+void game_start_main_bgm() {
+    if (Game::gameSystem && Game::gameSystem->mSection) Game::gameSystem->mSection->startMainBgm();
+}

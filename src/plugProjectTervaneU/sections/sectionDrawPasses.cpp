@@ -26,6 +26,7 @@
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Sys/DrawBuffer.h"
+#include "SysShape/Model.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "Viewport.h"
 #include "hooks/vr.h"
@@ -137,19 +138,25 @@ void placeBackdrop(BaseGameSection& section) {
 // play the second captain's view fills the screen from viewport 1 (viewport 0
 // is split away to nothing), so a fixed view 0 there would hide every Zibbi,
 // enemy and effect whenever the second captain is in control.
+// Models whose matrices are made at the draw (and in the headset every
+// model) then calculate their view for it: the immediate pass.
 void setCurrentView(BaseGameSection& section, Viewport* viewport) {
     section.doSetView(int(viewport->vpNo));
     viewport->setViewMatrix(true);
+    SysShape::Model::setViewCalcPassImmediate();
+    section.doViewCalc();
 }
 
-// The world's buffers before the direct draws: the opaque ones, the game
-// system's own per-viewport draw, the translucent ones, and those drawn
-// without fog.
+// The world's buffers before the direct draws, lit and fogged by the
+// section's lights: the opaque ones, the game system's own per-viewport
+// draw, the translucent ones, and those drawn without fog, after which the
+// fog comes back on.
 // The headset's ground shading covers the map's opaque bucket only; its sky
-// comes after the opaque draws and before the see-through ones. The marks
-// time each part for the section profile.
-void drawQueued(BaseGameSection& section, Viewport* viewport) {
+// comes after the opaque draws and before the see-through ones (the lights
+// are set again after it). The marks time each part for the section profile.
+void drawQueued(BaseGameSection& section, Graphics& g, Viewport* viewport) {
     Q3DSys::initDrawState();
+    section.setLights(g);
     drawOpaque(section, BaseGameSection::kFirstBuffer);
     // The map alone takes the headset's world shading.
     bw_render_section_shading(true);
@@ -164,11 +171,13 @@ void drawQueued(BaseGameSection& section, Viewport* viewport) {
     bw_render_section_mark(kMarkNormal);
     bw_render_section_sky();
     bw_render_section_mark(kMarkSky);
+    section.setLights(g);
     drawTranslucent(section, BaseGameSection::kZibbiBuffer);
     drawTranslucent(section, BaseGameSection::kNormalBuffer);
     fogOff();
     drawOpaque(section, BaseGameSection::kNormalFogOffBuffer);
     drawTranslucent(section, BaseGameSection::kNormalFogOffBuffer);
+    section.fogOn(g);
     bw_render_section_mark(kMarkQueued);
 }
 
@@ -187,7 +196,10 @@ void drawShadows(Graphics& g, Viewport* viewport) {
     shadowMgr->draw(g, viewport->vpNo);
 }
 
-void drawAfterShadows(BaseGameSection& section, Viewport* viewport) {
+// The last buffers: the post-shadow plants, the frame's copy, then without
+// fog what is drawn last and the water surfaces, and with the fog on again
+// the map's see-through parts.
+void drawAfterShadows(BaseGameSection& section, Graphics& g, Viewport* viewport) {
     viewport->setViewport();
     viewport->setProjection();
     bw_render_section_mark(kMarkShadows);
@@ -195,11 +207,13 @@ void drawAfterShadows(BaseGameSection& section, Viewport* viewport) {
     if (!section.mExtraCaptureTexture && !(section.mFbCaptureFlags & kNoCaptureFlags) && section.mFbTexture)
         section.mFbTexture->capture(section.mFbCaptureX, section.mFbCaptureY, kCaptureFormat, false, false);
     bw_render_section_mark(kMarkCapture);
+    section.setLights(g);
     fogOff();
     drawBoth(section, BaseGameSection::kObjectLastBuffer);
     viewport->setViewMatrix(true);
     fogOff();
     drawBoth(section, BaseGameSection::kPostBuffer);
+    section.fogOn(g);
     viewport->setViewMatrix(true);
     drawTranslucent(section, BaseGameSection::kMapBuffer);
     viewport->setViewMatrix(false);
@@ -306,11 +320,11 @@ void drawViewport(BaseGameSection& section, Viewport* viewport) {
     bw_render_section_focus(focusDistance(viewport));
     viewport->setProjection();
     bw_render_section_mark(kMarkCalc);
-    drawQueued(section, viewport);
+    drawQueued(section, g, viewport);
     drawDirect(section, g, viewport);
     bw_render_profile_mark(6);
     drawShadows(g, viewport);
-    drawAfterShadows(section, viewport);
+    drawAfterShadows(section, g, viewport);
 }
 
 void drawFrame(BaseGameSection& section, Graphics& g) {
@@ -327,15 +341,19 @@ void drawFrame(BaseGameSection& section, Graphics& g) {
     section.mOpaqueDrawBuffers->frameInitAll();
     section.mTranslucentDrawBuffers->frameInitAll();
     BaseGameSection::countDrawPass();
-    // Resources that sample the screen behind them read the frame copy.
-    if (particleMgr && section.mFbTexture) particleMgr->setDummyTexture(section.mFbTexture->getHeader());
+    // Resources that sample the screen behind them read the frame copy, but
+    // for two players, whose views share it.
+    if (particleMgr && section.mFbTexture && !BaseGameSection::twoPlayers())
+        particleMgr->setDummyTexture(section.mFbTexture->getHeader());
     // Each viewport's particles go into the target its hooks bind (the
     // monitor target for a view drawn there), or are skipped with its world.
     for (int i = 0; i < 2 && i < g.viewportCount; i++)
         if (!viewportStage(i, kStageEffects)) section.drawParticles(g, i);
     bw_render_section_mark(kMarkParticles);
-    // Post-processing comes before the post draws.
+    // Post-processing comes before the post draws, which the section's
+    // lights light.
     bw_render_section_post();
+    section.setLights(g);
     for (int i = 0; i < 2 && i < g.viewportCount; i++) {
         Viewport* viewport = g.getViewport(i);
         if (!viewport || !viewport->isVisible()) continue;

@@ -20,6 +20,8 @@
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
+#include "ZSM/ObjCalc.h"
+#include "ZSSystem/Scene.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/bigtreasure_pellets.h"
 #include "tests/src/plugProjectBrasselU/bigtreasure_rig.h"
@@ -709,6 +711,116 @@ TEST(BigTreasureEffects, AFootInWaterRipplesOnTheSurfaceAndOneOnLandRaisesDust) 
     EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.footLand[1]));
     EXPECT_TRUE(zbtest::effects::holdsEmitters(rig.boss.footWater[0]));
     EXPECT_EQ(rig.boss.signals.sounds, (std::vector<uint32_t>{22857, 22857}));
+}
+
+namespace {
+
+// The sound layer asks its listener picker about every point sound with the
+// point the sound reads while it plays; this picker keeps each point asked,
+// beside a scene root that lets every sound through. The boss's record
+// holds the ids in the same order.
+struct PointListener : ZSM::ObjCalcBase {
+    PointListener() {
+        scenes.root = scenes.endScene = &root;
+        ZSSystem::sceneMgr = &scenes;
+    }
+    ~PointListener() override { ZSSystem::sceneMgr = nullptr; }
+    uint8_t getPlayerNo(ZSM::Creature*) override { return 0; }
+    uint8_t getPlayerNo(const pc_vec3& position) override {
+        asked.push_back(&position);
+        return 0;
+    }
+    bool isSinglePlayer() const override { return true; }
+    // The points the sounds of `id` were started at, in order.
+    std::vector<const void*> pointsOf(const Game::BossSignals& signals, uint32_t id) const {
+        std::vector<const void*> points;
+        for (size_t i = 0; i < signals.positional.size() && i < asked.size(); ++i)
+            if (signals.positional[i].id == id) points.push_back(asked[i]);
+        return points;
+    }
+
+    ZSSystem::SceneMgr scenes;
+    ZSSystem::Scene root{ZSSystem::Scene::kNoWaveScene};
+    std::vector<const pc_vec3*> asked;
+};
+
+void footDownOnLand(Rig& r) { r.boss.footDown(1, nullptr); }
+void footDownInWater(Rig& r) { r.boss.footDown(2, r.world.map.water); }
+void flameOneUpdate(Rig& r) {
+    r.boss.attackSet.startFire();
+    r.boss.attackSet.updateFire();
+}
+void gasOneUpdate(Rig& r) {
+    r.boss.attackSet.startGas();
+    r.boss.attackSet.updateGas();
+}
+void dischargeEnds(Rig& r) {
+    r.boss.attackSet.startElec();
+    r.boss.attackSet.finishDischarge();
+}
+bool isADischargeNode(Rig& r, const void* at) {
+    for (const bt::ElecNode& node : r.boss.attackSet.elec)
+        if (at == &node.position) return true;
+    return false;
+}
+void waterShotLeaves(Rig& r) { r.boss.attackSet.startWater(); }
+void waterShotLands(Rig& r) {
+    bt::AttackSet& set = r.boss.attackSet;
+    set.startWater();
+    set.running[bt::kWater] = false;
+    for (int frame = 0; frame < 1000 && !set.waterActive.empty(); ++frame) set.update();
+}
+
+} // namespace
+
+// Every sound of the boss at a point reaches the sound layer with a point of
+// the boss or of its shot, which is still there while the sound plays; its
+// sounds on itself reach its sound object.
+TEST(BigTreasureEffects, ItsSoundsPlayAtPointsThatOutliveTheCall) {
+    struct Case {
+        const char* what;
+        void (*play)(Rig&);
+        uint32_t id;
+        bool (*isItsPoint)(Rig&, const void*);
+    } cases[] = {
+        {"a foot down on land", footDownOnLand, 22856,
+         [](Rig& r, const void* at) { return at == &r.boss.legPoints[1][3]; }},
+        {"a foot down in water", footDownInWater, 14409,
+         [](Rig& r, const void* at) { return at == &r.boss.legPoints[2][3]; }},
+        {"the flame's nozzle", flameOneUpdate, 20816,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.fireOrigin; }},
+        {"the flame's far point", flameOneUpdate, 20818,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.fireSound[0]; }},
+        {"the flame's young point", flameOneUpdate, 20817,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.fireSound[1]; }},
+        {"the gas nozzle", gasOneUpdate, 20821,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.gasOrigin; }},
+        {"the first gas stream's tip", gasOneUpdate, 20822,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.gasSound[0]; }},
+        {"a water shot leaving", waterShotLeaves, 22868,
+         [](Rig& r, const void* at) { return at == &r.boss.attackSet.waterOrigin; }},
+        // The landed shot went back to its pool last.
+        {"a water shot landing", waterShotLands, 22867,
+         [](Rig& r, const void* at) {
+             return at == &r.boss.attackSet.water[r.boss.attackSet.waterPool.back()].position;
+         }},
+        {"a discharge node at the end", dischargeEnds, 22877, isADischargeNode},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.bear();
+        PointListener listener;
+        c.play(rig);
+        const std::vector<const void*> points = listener.pointsOf(rig.boss.signals, c.id);
+        ASSERT_FALSE(points.empty()) << c.what;
+        for (const void* at : points) EXPECT_TRUE(c.isItsPoint(rig, at)) << c.what;
+    }
+
+    Rig rig;
+    rig.bear();
+    rig.boss.footUp(0, nullptr);
+    EXPECT_EQ(rig.sound.lastSound, bt::Sound::kFootUp);
+    EXPECT_EQ(rig.sound.soundStarts, 1);
 }
 
 TEST(BigTreasureEffects, ACutsceneHidesEveryEffectAndTheEncyclopediaBossLandsAtOnce) {

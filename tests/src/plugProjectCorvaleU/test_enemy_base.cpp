@@ -1,6 +1,7 @@
 // The enemy base: a new life's flags and life-cycle state, the parameters it
 // takes at birth, view culling of the update and the view work, and the
-// effects following the enemy in and out of view and cutscenes.
+// effects following the enemy in and out of view and cutscenes, and what an
+// idle captain makes of it.
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/Enemies/EnemyParmsBase.h"
 #include "Game/Enemies/EnemySoundObj.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "LifeGaugeMgr.h"
 #include "hooks/modes.h"
 #include "tests/support/test_enemy.h"
@@ -449,5 +451,25 @@ TEST_F(ZibbiBesideAnEnemy, AnUnavailableZibbiIsNotNearby) {
             zibbi->mZibbiFlags &= ~Game::Zibbi::kFlagUnavailable;
         EXPECT_EQ(zibbi->isAvailable(), c.near);
         EXPECT_EQ(enemy.isNaviOrZibbiNearby(), c.near) << c.switchOn << " " << c.marked;
+    }
+}
+
+// What an idle captain asks of an enemy near him: its kind's row says
+// whether he watches it or walks round it.
+TEST(EnemyBase, TheIdleCaptainWatchesOrCirclesTheKindsItsRowMarks) {
+    const struct Case {
+        const char* what;
+        int type;
+        bool watched, circled;
+    } cases[] = {
+        {"a walker", 1, true, false},
+        {"a shimmering runner", 9, true, true},
+        {"a stone", 19, false, false},
+        {"a type without a row", 39, false, false},
+    };
+    for (const Case& c : cases) {
+        zbtest::TestEnemy enemy(c.type);
+        EXPECT_EQ(game_enemy_idle_watchable(enemy), c.watched) << c.what;
+        EXPECT_EQ(game_enemy_circled_when_watched(enemy), c.circled) << c.what;
     }
 }

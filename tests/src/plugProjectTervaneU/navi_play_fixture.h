@@ -80,6 +80,9 @@ protected:
         Game::ItemZibbihead::mgr = sprouts.get();
     }
     void TearDown() override {
+        // The pads' last read stays in the ports: the next test's pad would
+        // start with these buttons held.
+        QUTGamePad::resetClassState();
         zibbis.clear();
         Game::ItemZibbihead::mgr = nullptr;
         NaviPoolTest::TearDown();

@@ -330,11 +330,14 @@ TEST_F(PelletGenerators, AnEntryReadBeforeAnyManagerIsReadAndMakesNoPellet) {
     Game::pelletMgr = managers;
 }
 
+// It reserves nothing either: the stage's resource pass runs over every
+// entry before any birth, and a config the list lacks has no use mark.
 TEST_F(PelletGenerators, AnEntryTheKindRefusedMakesNoPellet) {
     Game::GenPellet pellet;
     testing::internal::CaptureStdout();
     read(pellet, entry(3, 40)); // outside the treasure list
     testing::internal::GetCapturedStdout();
+    pellet.reserveResources(nullptr, 1);
     Game::GenArg arg;
     EXPECT_EQ(pellet.birth(arg), nullptr);
 }

@@ -1,7 +1,7 @@
 // The captain's view and draw: the cursor and marker only for a controlled
 // captain, the marker's tint, the cursor turned away from him along the
-// ground, the embodied captain hidden in his own view, the antenna tip at
-// his leaf joint.
+// ground, the whistle's ring of dots round the cursor, the embodied captain
+// hidden in his own view, the antenna tip at his leaf joint.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -32,6 +32,7 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/stand_in_system.h"
+#include "efx/TNaviEffect.h"
 
 namespace {
 
@@ -153,6 +154,32 @@ TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
         // Thirty frames a second of a 0.1 s frame, not his own rate.
         HCHECK(std::fabs(captain.mainAnimator.frame - 3.0f) < 1e-4f);
         HCHECK(std::fabs(captain.lowerAnimator.frame - 3.0f) < 1e-4f);
+        sys = nullptr;
+        captain.model = nullptr;
+    }));
+}
+
+// Each animation step puts the whistle's ring of dots round the cursor at
+// its radius, without turning it.
+TEST(NaviDraw, TheRingOfDotsStandsRoundTheCursorAtItsRadius) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::Anims anims;
+        for (int i = 0; i < 32; ++i) anims.add(100);
+        SysShape::Model body(gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2);
+        Navi captain;
+        captain.model = &body;
+        zbtest::giveMotions(captain, &anims.mgr);
+        captain.startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
+        sys = zbtest::standInSystem(0.1f);
+        captain.whistle.worldPos = Vector3f(30.0f, 0.0f, 40.0f);
+        captain.whistle.radius = 20.0f;
+        captain.doAnimation();
+        const efx::TCursor& ring = captain.effects->mCursor;
+        HCHECK(ring.mAngle == 0.0f);
+        const Vector3f dot = ring.getDotPos(0);
+        HCHECK(std::fabs(dot.x - 50.0f) < 1e-3f);
+        HCHECK(std::fabs(dot.z - 40.0f) < 1e-3f);
         sys = nullptr;
         captain.model = nullptr;
     }));

@@ -224,6 +224,7 @@ TEST(ReadyGoBanner, TheLastFloorFollowsInBothHalves) {
         HCHECK_EQ(logged("se 0x1827"), 1); // 6183, a challenge's
         HCHECK_EQ(zbtest::fake::game::game().bannerEnds, 0);
         HCHECK(rig.untilActive(20002));
+        HCHECK_EQ(zbtest::fake::game::game().mainBgmStarts, 0);
         auto* floor = rig.obj<ObjFinalFloor>("ObjFinalFloor");
         HCHECK(floor && floor->copyCount == 2);
         HCHECK(floor->copies[0].offsetY == -120.0f && floor->copies[1].offsetY == 120.0f);
@@ -232,6 +233,7 @@ TEST(ReadyGoBanner, TheLastFloorFollowsInBothHalves) {
         HCHECK_EQ(logged("held se 0x1824"), 1); // 6180
         for (int i = 0; i < 200 && rig.current() == 20002; ++i) rig.facade.update();
         HCHECK_EQ(zbtest::fake::game::game().bannerEnds, 1);
+        HCHECK_EQ(zbtest::fake::game::game().mainBgmStarts, 1); // the last floor's music
         HCHECK_EQ(rig.current(), BannerRig::kVsHud);
     });
 }

@@ -379,6 +379,8 @@ void Obj::doFinishStoneState() { EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0
 // Boss kinds of sound object: 5, 6 and 7.
 void Obj::checkBossSound() { requireBossSound(soundObj, "BigTreasure"); }
 
+void Obj::playSound(uint32_t id) { bossSound(soundObj, signals, id); }
+
 void Obj::requestBossBgm(int code) {
     checkBossSound();
     bossRequestBgm(soundObj, signals, code);

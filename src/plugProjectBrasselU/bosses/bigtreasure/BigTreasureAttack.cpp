@@ -346,12 +346,12 @@ void AttackSet::updateFire() {
         const Vector3f heard(point.x, point.y + kFireDrop, point.z);
         if (first) {
             fireSound[0] = heard;
-            owner->playSoundAt(20818, heard);
+            bossSoundAt(owner->signals, 20818, fireSound[0]);
             first = false;
         }
         if (firstYoung && u.progress < 0.55f) {
             fireSound[1] = heard;
-            owner->playSoundAt(20817, heard);
+            bossSoundAt(owner->signals, 20817, fireSound[1]);
             firstYoung = false;
         }
     }
@@ -363,7 +363,7 @@ void AttackSet::updateFire() {
         emitTimer = 0.0f;
         emitFire();
     }
-    owner->playSoundAt(20816, fireOrigin);
+    bossSoundAt(owner->signals, 20816, fireOrigin);
 }
 
 // --- gas -----------------------------------------------------------------------------
@@ -421,7 +421,7 @@ void AttackSet::updateGas() {
         if (stream < 4 && !heard[stream] && u.progress < 0.5f) {
             heard[stream] = true;
             gasSound[stream] = Vector3f(point.x, point.y + kGasDrop, point.z);
-            owner->playSoundAt(uint32_t(20822 + stream), gasSound[stream]);
+            bossSoundAt(owner->signals, uint32_t(20822 + stream), gasSound[stream]);
         }
     }
     sweep(gasActive, gasPool, [&](int i) { return gas[i].progress >= 1.0f; });
@@ -442,7 +442,7 @@ void AttackSet::updateGas() {
         settings.gasTurn = -settings.gasTurn;
         chainTimer = 0.0f;
     }
-    owner->playSoundAt(20821, gasOrigin);
+    bossSoundAt(owner->signals, 20821, gasOrigin);
 }
 
 // --- water ---------------------------------------------------------------------------
@@ -491,7 +491,7 @@ void AttackSet::fireWaterShot() {
     shot.landed = false;
     startBossEffect(shot.bomb);
     shot.shadow = takeShadow(&shot.position, 12.5f);
-    owner->playSoundAt(22868, waterOrigin);
+    bossSoundAt(owner->signals, 22868, waterOrigin);
 }
 
 void AttackSet::updateWater() {
@@ -523,7 +523,7 @@ void AttackSet::updateWater() {
         if (!shot.landed) return false;
         shot.bomb.fade();
         efx::oneShotAt<efx::TOootaWbHit>(shot.position);
-        owner->playSoundAt(22867, shot.position);
+        bossSoundAt(owner->signals, 22867, shot.position);
         freeShadow(shot.shadow);
         return true;
     });
@@ -622,7 +622,7 @@ void AttackSet::finishDischarge() {
         node.node.fade();
         node.lightning.fade();
         if (node.flying) efx::oneShotAt<efx::TOootaPdead>(node.position);
-        owner->playSoundAt(22877, node.position);
+        bossSoundAt(owner->signals, 22877, node.position);
         freeShadow(node.shadow);
         node.linked = -1;
         elecPool.push_back(i);
@@ -654,7 +654,7 @@ void AttackSet::updateElec() {
             if (contact) {
                 node.velocity.x *= settings.friction;
                 node.velocity.z *= settings.friction;
-                if (!node.contact) owner->playSoundAt(22876, node.position);
+                if (!node.contact) bossSoundAt(owner->signals, 22876, node.position);
             }
             node.contact = contact;
             node.velocity.y -= 20.0f * timeScale;
@@ -663,10 +663,10 @@ void AttackSet::updateElec() {
         const bool prevLinked = n > 0 && elec[elecActive[n - 1]].linked >= 0;
         const int position = int(n);
         if (n == 0 ? linked : (!linked && prevLinked))
-            owner->playSoundAt(20827, node.position);
+            bossSoundAt(owner->signals, 20827, node.position);
         else if (linked && n > 0 &&
                  (position == soundIndices[0] || position == soundIndices[1] || position == soundIndices[2]))
-            owner->playSoundAt(20826, node.position);
+            bossSoundAt(owner->signals, 20826, node.position);
         if (!linked) continue;
         const Vector3f a = node.position;
         const Vector3f b = elec[node.linked].position;

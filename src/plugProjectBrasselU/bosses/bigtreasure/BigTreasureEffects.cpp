@@ -86,7 +86,7 @@ void Obj::footDown(int leg, WaterBox* water) {
     } else {
         efx::oneShotAt<efx::TOootaWalk>(p);
     }
-    playSoundAt(22856, p);
+    bossSoundAt(signals, 22856, legPoints[leg][3]);
     CameraMgr::startVibration(6, kBothPlayers);
     RumbleMgr::startRumbleAt(14, p, kBothPlayers);
 }

@@ -332,6 +332,20 @@ void NaviWalkState::updateIdle(Navi* navi) {
     if (!navi->mController) findIdleTarget(navi);
 }
 
+// The scan runs every idle frame: an enemy he already watches keeps his
+// stance, or his standing motion would start over on every frame and he
+// would never get to his idle motions.
+void NaviWalkState::watchEnemy(Navi* navi, Creature* enemy) {
+    if (enemy == lookTarget) return;
+    lookTarget = enemy;
+    if (game_enemy_circled_when_watched(*enemy)) {
+        startCircling(navi);
+    } else {
+        idleMode = kStanding;
+        startBoth(*navi, kMotionStanding, nullptr);
+    }
+}
+
 // An enemy he may watch wins over the other captain, who is only looked at.
 void NaviWalkState::findIdleTarget(Navi* navi) {
     CellIteratorArg arg(Sys::Sphere(navi->position, kLookRange));
@@ -341,16 +355,11 @@ void NaviWalkState::findIdleTarget(Navi* navi) {
         auto* creature = static_cast<Creature*>(*it);
         if (creature == navi) continue;
         if (creature->isLivingThing() && creature->isAlive()) {
-            // The enemy framework's exclusions of a target, as far as they
-            // exist: one under the ground.
-            if (!creature->isUnderground() && game_enemy_idle_watchable(*creature)) {
-                lookTarget = creature;
-                if (game_enemy_circled_when_watched(*creature)) {
-                    startCircling(navi);
-                } else {
-                    idleMode = kStanding;
-                    startBoth(*navi, kMotionStanding, nullptr);
-                }
+            // The enemy's two target queries leave out one under the ground
+            // or out of the fight; its kind says whether he watches it.
+            const bool target = !creature->isUnderground() && creature->isAttackable();
+            if (target && game_enemy_idle_watchable(*creature)) {
+                watchEnemy(navi, creature);
                 return;
             }
         }

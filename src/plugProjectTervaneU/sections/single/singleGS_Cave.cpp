@@ -55,6 +55,11 @@ void clearStageTimer() {
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
 }
 
+// A floor's music is its own: none has started until its HUD opens.
+void clearMusicStarted() {
+    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_MUSIC_STARTED;
+}
+
 void resetSoundMarks() {
     if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) scene->resetSeqState();
 }
@@ -221,6 +226,7 @@ void CaveState::init(SingleGameSection* section, StateArg*) {
     Onyon* ship = pod();
     playStoryMovie("s0B_cv_coursein", true, at, ship ? ship->getFaceDir() : 0.0f);
     if (Screen::game2DMgr) Screen::game2DMgr->setFloorReady();
+    clearMusicStarted();
 }
 
 void CaveState::exec(SingleGameSection* section) {
@@ -289,14 +295,24 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
 void CaveState::onCaptainDown(SingleGameSection*, int index) { playCaptainDownMovie(index); }
 
 namespace {
-// On the cave's last floor the last-floor notice opens over the HUD.
-void openCaveHud(Screen::Game2DMgr& screens, SingleGameSection& section) {
+bool onLastFloor(const SingleGameSection& section) {
     auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
-    const bool last = rooms && rooms->mCaveInfo && rooms->mCaveInfo->getFloorMax() == section.mCurrentFloor + 1;
-    dr::Screen::DispMemberCave record;
-    record.lastFloor = last;
-    record.counts.count2 = section.mCurrentFloor + 1;
-    screens.openCave(record, last ? Screen::Game2DMgr::CaveHud::UnderFinalFloor : Screen::Game2DMgr::CaveHud::Alone);
+    return rooms && rooms->mCaveInfo && rooms->mCaveInfo->getFloorMax() == section.mCurrentFloor + 1;
+}
+
+// On the cave's last floor the last-floor notice opens over the HUD (its
+// end starts that floor's music); every other floor's music starts with
+// the HUD.
+void openCaveHud(Screen::Game2DMgr* screens, SingleGameSection& section) {
+    const bool last = onLastFloor(section);
+    if (screens) {
+        dr::Screen::DispMemberCave record;
+        record.lastFloor = last;
+        record.counts.count2 = section.mCurrentFloor + 1;
+        screens->openCave(record,
+                          last ? Screen::Game2DMgr::CaveHud::UnderFinalFloor : Screen::Game2DMgr::CaveHud::Alone);
+    }
+    if (!last) section.startMainBgm();
 }
 } // namespace
 
@@ -324,7 +340,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         resetSoundMarks();
         mHoleSaveOpen = true;
     } else if (movie->is("g07_cv_gamestart") || (movie->is("s0B_cv_coursein") && storyFlag(kFirstCaveTutorialFlag))) {
-        if (screens) openCaveHud(*screens, *section);
+        openCaveHud(screens, *section);
     } else if (movie->is("s0B_cv_coursein")) {
         setStoryFlag(kFirstCaveTutorialFlag);
         playStoryMovie("g07_cv_gamestart", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
@@ -394,6 +410,7 @@ void CaveState::onGeyserEscape(SingleGameSection*, ItemBigFountain::Item*) {
 }
 
 void CaveState::cleanup(SingleGameSection* section) {
+    clearMusicStarted();
     setMenuPause(false, "cavestate:cleanup");
     section->setZoomTarget(nullptr);
     if (section->mFloatHeap) resetSoundMarks();

@@ -6,8 +6,10 @@
 
 #include "gameFlow.h"
 #include "pc_port/host/pc_input.h"
+#include "Game/Cave/CaveInfo.h"
 #include "Game/CellPyramid.h"
 #include "Game/Items/ItemOnyon.h"
+#include "Game/Map/RoomMapMgr.h"
 #include "Game/Pellets/PelletKinds.h"
 #include "Game/Pellets/PelletMgr.h"
 #include "Radar.h"
@@ -1515,6 +1517,54 @@ TEST_F(StoryStates, TheCaveFrameRevealsTheLivingCaptainsRoomsAndItsDrawTheRadar)
         sys = nullptr;
     });
     EXPECT_CHILD_OK(r);
+}
+
+// A floor starts silent; its music starts as its HUD opens (after the
+// tutorial's cutscene on the first cave, else after the course-in), except
+// on the cave's last floor, whose notice starts it as it ends. Leaving the
+// floor forgets the start.
+TEST_F(StoryStates, TheFloorsMusicStartsWithItsHudOnEveryFloorButTheLast) {
+    Capture& result = captureAt(SGS_CaveResult);
+    place(new CaveState);
+    Cave::CaveInfo info;
+    info.mParms.mFloorCount.value = 3;
+    const struct {
+        const char* movie;
+        bool tutorialSeen;
+        int floor;
+        int starts;
+    } cases[] = {{"g07_cv_gamestart", false, 0, 1},
+                 {"s0B_cv_coursein", true, 1, 1},
+                 {"g07_cv_gamestart", false, 2, 0},
+                 {"s0B_cv_coursein", true, 2, 0},
+                 {"s0B_cv_coursein", false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.movie) + " on floor " + std::to_string(c.floor));
+        system.mFlags |= GAMESYS_MUSIC_STARTED;
+        enter(SGS_Cave);
+        EXPECT_EQ(system.mFlags & GAMESYS_MUSIC_STARTED, 0u);
+        if (c.tutorialSeen)
+            playData().setDemoFlag(5);
+        else
+            playData().mDemoFlags.resetFlag(5);
+        section.mCurrentFloor = c.floor;
+        RoomMapMgr rooms(&info);
+        mapMgr = &rooms;
+        ZSGame::ZibSceneMgr::resetForTest();
+        MovieConfig movie;
+        movie.setFolder(c.movie);
+        section.onMovieDone(&movie, 0, 0);
+        EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.mainBgmStarts, c.starts);
+        EXPECT_EQ((system.mFlags & GAMESYS_MUSIC_STARTED) != 0, c.starts > 0);
+        rooms.mCaveInfo = nullptr;
+        mapMgr = nullptr;
+    }
+    system.mFlags |= GAMESYS_MUSIC_STARTED;
+    MovieConfig escape;
+    escape.setFolder("s0C_cv_escape");
+    section.onMovieDone(&escape, 0, 0);
+    EXPECT_EQ(result.inits, 1);
+    EXPECT_EQ(system.mFlags & GAMESYS_MUSIC_STARTED, 0u);
 }
 
 TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {

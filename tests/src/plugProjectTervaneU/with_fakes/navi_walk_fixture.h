@@ -79,6 +79,9 @@ protected:
         other->position = Vector3f(500.0f, 0.0f, 500.0f);
     }
     void TearDown() override {
+        // The pads' last read stays in the ports: the next test's pad would
+        // start with these buttons held.
+        QUTGamePad::resetClassState();
         Game::naviMgr = nullptr;
         delete[] captains.objects;
         delete[] captains.freeFlags;

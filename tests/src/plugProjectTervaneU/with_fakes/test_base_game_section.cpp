@@ -17,6 +17,8 @@
 #include "Game/Items/ItemOnyon.h"
 #include "Game/Movie/MoviePlayer.h"
 #include "Controller.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "pc_port/host/pc_pad.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
 #include "Radar.h"
@@ -34,6 +36,9 @@
 #include "tests/support/effect_archives.h"
 #include "tests/support/fakes/include/SysShape/hooks/plugProjectQuilloryU.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/hooks/modes.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/include/hooks/game2d.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/course_files.h"
@@ -1944,9 +1949,49 @@ TEST(BaseGameSection, CoopBlendKeepsItsWayBetweenTheMarks) {
 
     zbtest::fake::sysVTU::modes().coopMergedCamera = false;
     RecordingSection section;
-    section.mCoopMergeBlend = 0.2f;
+    zbtest::fake::sysVTU::modes().coopMergeBlend = 0.2f;
     section.updateCoopMergedCamera();
-    EXPECT_EQ(section.mCoopMergeBlend, 1.0f);
+    EXPECT_EQ(zbtest::fake::sysVTU::modes().coopMergeBlend, 1.0f);
+}
+
+// Either pad's Start serves the pause menu in co-op, only the first's
+// outside it; the co-op rules are told whose press it was, and the acting
+// pad is the one the rules name.
+TEST(BaseGameSection, AStartPressTellsTheCoopRulesWhoActs) {
+    struct Case {
+        const char* what;
+        bool twoCaptains;
+        int pressingPort;
+        bool taken;
+        int acting; // what the rules were told: -1 nothing
+    } cases[] = {
+        {"first pad alone", false, 0, true, 0},
+        {"second pad alone", false, 1, false, -1},
+        {"second pad in co-op", true, 1, true, 1},
+        {"first pad in co-op", true, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        auto r = heaptest::inChild([&] {
+            systest::startSystem(false);
+            zbtest::fake::reset_all();
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
+            zbtest::fake::game::recordKeys().actingPlayer = -1;
+            zbtest::fake::host::automation().autopilot_fill_pad = [&c](pc_pad_status* status) {
+                for (int i = 0; i < PC_PAD_CHANNELS; ++i) status[i] = pc_pad_status{};
+                status[c.pressingPort].buttons = PC_PAD_START;
+            };
+            Controller first(0), second(1);
+            RecordingSection section;
+            section.mControllers[0] = &first;
+            section.mControllers[1] = &second;
+            QUTGamePad::read();
+            HCHECK_EQ(section.updateActingPlayer(), c.taken);
+            HCHECK_EQ(zbtest::fake::game::recordKeys().actingPlayer, c.acting);
+            zbtest::fake::sysVTU::modes().coopActingPlayer = 1;
+            HCHECK(section.getActingController() == (c.twoCaptains ? &second : &first));
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
 }
 
 // Fireflies show only with the setting, in story play above ground, with an

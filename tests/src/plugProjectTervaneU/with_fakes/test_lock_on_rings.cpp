@@ -8,16 +8,20 @@
 #include <memory>
 
 #include "Game/Map/MapMgr.h"
+#include "Game/Sections/BaseGameSection.h"
 #include "Game/Navi/Navi.h"
 #include "Game/Navi/NaviLockOn.h"
 #include "Game/Navi/NaviMgr.h"
 #include "Graphics.h"
+#include "ParticleMgr.h"
 #include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/support/enemy_lists.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/vr_controls.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/null_map.h"
 
@@ -161,6 +165,31 @@ TEST(ChargeTrails, ArrowheadsWhileTheAnchorIsFreshThenTheStateBack) {
         delete[] captains.freeFlags;
         if (!drawn) return 1;
         return stale ? 0 : 2;
+    }));
+}
+
+// The section's particle draw of a viewport draws the captains' overlays in
+// it (the ring round a locked target) inside the particles' near fade.
+TEST(LockOnRings, TheSectionsParticleDrawShowsTheRingsInsideTheNearFade) {
+    struct QuietParticles final : ParticleMgr {
+        void draw(Viewport*, std::uint8_t) override {}
+    };
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        zbtest::fake::reset_all();
+        RingWorld w;
+        QuietParticles particles;
+        particleMgr = &particles;
+        BaseGameSection section;
+        w.viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+        w.gfx.allocateViewports(1);
+        w.gfx.addViewport(&w.viewport);
+        lock_on::state().records[0].target = &w.enemy({100, 0, 0}, 15.0f);
+        gxrec::reset();
+        section.drawParticles(w.gfx, 0);
+        particleMgr = nullptr;
+        if (w.of(Fn::GXBegin).size() != 40) return 1;
+        if (zbtest::fake::game::headCamera().cutsceneFades != std::vector<int>{1, 0}) return 2;
+        return 0;
     }));
 }
 

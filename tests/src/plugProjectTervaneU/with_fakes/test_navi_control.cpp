@@ -7,6 +7,7 @@
 
 #include "Game/Navi/NaviLockOn.h"
 #include "Game/Navi/NaviState.h"
+#include "Game/NaviStates/Walk.h"
 #include "ZSM/ActorSound.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
@@ -112,6 +113,40 @@ TEST_F(NaviControl, TheHeadsetPutsTheSmokeOfItsCaptainsSpray) {
         first->transit(Game::NSID_Walk, nullptr);
     }
     EXPECT_NEAR(smoke.lastDirection.z, 1.0f, 1e-5f);
+}
+
+// What the squad reads of him: steering past the slightest tilt, rest (the
+// idle flag) only while his walk is in its idle stance, and the rest time
+// only while neither the stick, a button nor the swarm is touched.
+TEST_F(NaviControl, TheControlStepTellsTheSquadHisSteeringAndHisRest) {
+    const struct Case {
+        const char* what;
+        int8_t stickY, substickX;
+        uint16_t buttons;
+        uint8_t stance;
+        bool steering, idle;
+        bool restGrows;
+    } cases[] = {
+        {"full tilt", 127, 0, 0, NaviWalkState::kPlaying, true, false, false},
+        {"let go", 0, 0, 0, NaviWalkState::kPlaying, false, false, true},
+        {"in his idle stance", 0, 0, 0, NaviWalkState::kStanding, false, true, true},
+        {"A held in his idle stance", 0, 0, PC_PAD_A, NaviWalkState::kStanding, false, false, false},
+        {"swarming in his idle stance", 0, 127, 0, NaviWalkState::kIdleMotion, false, false, false},
+    };
+    for (const Case& c : cases) {
+        first->transit(NSID_Walk, nullptr);
+        static_cast<NaviWalkState*>(first->currState())->idleMode = c.stance;
+        first->mIdleTime = 1.0f;
+        pads[0].stick_y = c.stickY;
+        pads[0].substick_x = c.substickX;
+        pads[0].buttons = c.buttons;
+        readPads();
+        first->control();
+        EXPECT_EQ(first->mSteering, c.steering) << c.what;
+        EXPECT_EQ(first->mIdle, c.idle) << c.what;
+        EXPECT_EQ(first->mIdleTime > 1.0f, c.restGrows) << c.what;
+        if (!c.restGrows) EXPECT_EQ(first->mIdleTime, 0.0f) << c.what;
+    }
 }
 
 TEST_F(NaviControl, TheSpeedSettingScalesTheWalk) {

@@ -123,6 +123,9 @@ protected:
         gameSystem = nullptr;
         TimeMgr::resetVisualClockForTest();
         nf::resetForTest();
+        // The pads' last read stays in the ports: the next test's pad would
+        // start with these buttons held.
+        QUTGamePad::resetClassState();
         zbtest::fake::reset_all();
     }
     // One frame with these buttons held on port 0.

@@ -348,20 +348,23 @@ struct IdleEnemy : zbtest::TestEnemy {
     Vector3f getPosition() override { return where; }
     bool idleWatchable() override { return watchable; }
     bool circledWhenWatched() override { return circled; }
+    bool isAttackable() override { return attackable; }
     bool watchable, circled;
+    bool attackable = true;
     Vector3f where{0, 0, 40};
 };
 
 // The captain left behind takes an enemy he may watch over the other
 // captain: he walks round one of a circled kind and stands watching any
-// other; one under the ground, dead or not to be watched leaves him looking
-// at the other captain without a change of mode.
+// other; one under the ground, out of the fight, dead or not to be watched
+// leaves him looking at the other captain without a change of mode.
 TEST_F(WalkTest, TheCaptainLeftBehindWatchesAnEnemyBeforeTheOtherCaptain) {
     struct Case {
         const char* what;
         bool watchable, circled, underground, dead;
         bool takesEnemy;
         int mode;
+        bool attackable = true;
     };
     const Case cases[] = {
         {"circled", true, true, false, false, true, NaviWalkState::kCircling},
@@ -369,6 +372,7 @@ TEST_F(WalkTest, TheCaptainLeftBehindWatchesAnEnemyBeforeTheOtherCaptain) {
         {"not to be watched", false, false, false, false, false, NaviWalkState::kIdleMotion},
         {"under the ground", true, true, true, false, false, NaviWalkState::kIdleMotion},
         {"dead", true, true, false, true, false, NaviWalkState::kIdleMotion},
+        {"out of the fight", true, false, false, false, false, NaviWalkState::kIdleMotion, false},
     };
     other->position = Vector3f();
     navi->position = Vector3f(30, 0, 0);
@@ -377,6 +381,7 @@ TEST_F(WalkTest, TheCaptainLeftBehindWatchesAnEnemyBeforeTheOtherCaptain) {
     std::deque<IdleEnemy> enemies;
     for (const Case& c : cases) {
         IdleEnemy& enemy = enemies.emplace_back(c.watchable, c.circled);
+        enemy.attackable = c.attackable;
         if (c.underground) enemy.statusFlags = Game::EnemyBase::Underground;
         if (c.dead) enemy.setAlive(false);
         zbtest::fileInPyramid(cells.pyramid, enemy, 5.0f);
@@ -389,6 +394,26 @@ TEST_F(WalkTest, TheCaptainLeftBehindWatchesAnEnemyBeforeTheOtherCaptain) {
         idle.lookTarget = nullptr;
         enemy.setAlive(false); // out of the next case's scan
     }
+}
+
+// The scan runs on every idle frame: the enemy he already watches leaves
+// his stance alone, so his idle motions still come; another one he turns to.
+TEST_F(WalkTest, TheCaptainLeftBehindKeepsHisStanceForTheEnemyHeWatches) {
+    other->position = Vector3f();
+    zbtest::InstalledPyramid cells;
+    IdleEnemy enemy(true, false);
+    zbtest::fileInPyramid(cells.pyramid, enemy, 5.0f);
+    other->transit(Game::NSID_Walk, nullptr);
+    NaviWalkState& idle = *static_cast<NaviWalkState*>(other->currState());
+    idle.findIdleTarget(other);
+    ASSERT_EQ(idle.lookTarget, &enemy);
+    idle.idleMode = NaviWalkState::kIdleMotion;
+    idle.findIdleTarget(other);
+    EXPECT_EQ(idle.idleMode, NaviWalkState::kIdleMotion);
+    idle.lookTarget = navi;
+    idle.findIdleTarget(other);
+    EXPECT_EQ(idle.lookTarget, &enemy);
+    EXPECT_EQ(idle.idleMode, NaviWalkState::kStanding);
 }
 
 // While the game is frozen the idle motions play without their voices.

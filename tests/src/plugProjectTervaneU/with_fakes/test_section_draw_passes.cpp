@@ -15,6 +15,7 @@
 #include "Camera.h"
 #include "Controller.h"
 #include "Game/Sections/BaseGameSection.h"
+#include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/Map/MapMgr.h"
 #include "Game/Navi/Navi.h"
@@ -25,8 +26,10 @@
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "Sys/DrawBuffer.h"
+#include "SysShape/Model.h"
 #include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysVTU/system_child.h"
 #include "Game/Zibbi/ZibbiMgr.h"
 #include "Game/PlayData/gameStages.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/draw_pass_fixture.h"
@@ -100,6 +103,69 @@ TEST(SectionDrawPasses, EachViewportDrawsItsBuffersInTheFixedOrder) {
         HCHECK(got == expected);
         if (got != expected)
             for (const std::string& s : got) std::fprintf(stderr, "%s ", s.c_str());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// With the stage's lights the world is lit and fogged: the lights come
+// before the opaque buffers and again before the see-through ones, the fog
+// comes back on after the buffers drawn without it and after the water
+// surfaces, and the lights are set once more after the frame's copy.
+TEST(SectionDrawPasses, TheStagesLightsAndFogComeBetweenTheBuffers) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        Game::GameLightMgr lights("lights");
+        world.section.mLightMgr = &lights;
+        world.g.currentViewport = &world.viewport;
+        gxrec::reset();
+        Game::drawViewport(world.section, &world.viewport);
+        std::vector<std::string> got;
+        for (const gxrec::Call& c : gxrec::calls()) {
+            if (c.fn == gxrec::Fn::GXSetViewport) got.push_back("viewport");
+            if (c.fn == gxrec::Fn::GXSetChannelAmbientColor) got.push_back("lights");
+            if (c.fn == gxrec::Fn::GXSetFog) got.push_back(c.i[0] == 0 ? "fog off" : "fog on");
+            if (c.fn != gxrec::Fn::GXCallDisplayList) continue;
+            for (int i = 0; i < 10; i++) {
+                if (c.p == &world.opaque[i]) got.push_back("O" + std::to_string(i));
+                if (c.p == &world.translucent[i]) got.push_back("X" + std::to_string(i));
+            }
+        }
+        const std::vector<std::string> expected = {
+            "viewport", "lights", "fog on",  "O6", "O2", "O9",      "O3",       "O0",       "lights", "fog on",
+            "X3",       "X0",     "fog off", "O1", "X1", "fog on",  "viewport", "viewport", "O7",     "X7",
+            "lights",   "fog on", "fog off", "O8", "X8", "fog off", "O4",       "X4",       "fog on", "X2"};
+        HCHECK(got == expected);
+        if (got != expected)
+            for (const std::string& s : got) std::fprintf(stderr, "%s ", s.c_str());
+        world.section.mLightMgr = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The update's view calculation is the buffered pass; each viewport's draw
+// makes the immediate one, in which the models whose matrices are made at
+// the draw calculate their view for it.
+TEST(SectionDrawPasses, EachViewportsDrawCalculatesTheViewInTheImmediatePass) {
+    struct PassRecordingMgr final : GenericObjectMgr {
+        void doAnimation() override {}
+        void doSetView(int) override {}
+        void doViewCalc() override { buffered.push_back(SysShape::Model::isViewCalcPassBuffered()); }
+        void doSimulation(float) override {}
+        void doDirectDraw(Graphics&) override {}
+        std::vector<bool> buffered;
+    };
+    auto r = inChild([] {
+        systest::startSystem(false);
+        zbtest::fake::reset_all();
+        PassWorld world;
+        PassRecordingMgr mgr;
+        world.system.addObjectMgr(&mgr);
+        SysShape::Model::setViewCalcPassBuffered();
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK((mgr.buffered == std::vector<bool>{false}));
+        world.section.doUpdate();
+        HCHECK(mgr.buffered.size() == 2 && mgr.buffered[1]);
     });
     EXPECT_CHILD_OK(r);
 }

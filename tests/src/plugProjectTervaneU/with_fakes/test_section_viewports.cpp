@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Camera.h"
 #include "Game/Sections/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/CameraParms.h"
 #include "Game/GameSystem.h"
+#include "Game/Map/MapMgr.h"
+#include "Game/Movie/MoviePlayer.h"
+#include "Game/Movie/movieInterp.h"
 #include "Game/ZoomCamera.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Graphics.h"
@@ -20,6 +24,8 @@
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/null_map.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 
@@ -135,7 +141,7 @@ TEST(SectionViewports, CloseCaptainsShareOneViewInCoop) {
         }
         sys->deltaTime = 0.1f;
         for (int frame = 0; frame < 5; frame++) world.section.updateCoopMergedCamera();
-        HCHECK_EQ(world.section.mCoopMergeBlend, 0.0f);
+        HCHECK_EQ(zbtest::fake::sysVTU::modes().coopMergeBlend, 0.0f);
         const Matrix34f& a = *world.cam(0).getViewMatrix(false);
         const Matrix34f& b = *world.cam(1).getViewMatrix(false);
         for (int row = 0; row < 3; row++)
@@ -146,11 +152,133 @@ TEST(SectionViewports, CloseCaptainsShareOneViewInCoop) {
         world.cam(1).updateMatrix();
         const float before = world.cam(1).getViewMatrix(false)->m[0][3];
         world.section.updateCoopMergedCamera();
-        HCHECK_EQ(world.section.mCoopMergeBlend, 1.0f);
+        HCHECK_EQ(zbtest::fake::sysVTU::modes().coopMergeBlend, 1.0f);
         HCHECK_EQ(world.cam(1).getViewMatrix(false)->m[0][3], before);
         pool.TearDown();
     });
     EXPECT_CHILD_OK(r);
+}
+
+// Fully shared on one screen, the view follows the captain on the left of
+// camera 0's look once the two stand more than 12 apart across it; closer,
+// the focus stays where it was.
+TEST(SectionViewports, TheSharedViewFollowsTheCaptainTheRulesAreTold) {
+    struct Pool : zbtest::NaviPoolTest {
+        void TestBody() override {}
+        using NaviPoolTest::first;
+        using NaviPoolTest::second;
+        using NaviPoolTest::SetUp;
+        using NaviPoolTest::TearDown;
+    };
+    struct Case {
+        float firstX, secondX;
+        int focus;
+    };
+    const Case cases[] = {{-40.0f, 40.0f, 0}, {40.0f, -40.0f, 1}, {-5.0f, 5.0f, -1}};
+    for (const Case& c : cases) {
+        auto r = inChild([&c] {
+            systest::startSystem(false);
+            zbtest::fake::reset_all();
+            Game::BaseGameSection::resetCoopViewForTest();
+            Pool pool;
+            pool.SetUp();
+            ViewWorld world;
+            world.section.initViewports(world.g);
+            zbtest::fake::sysVTU::modes().coopMergedCamera = true;
+            zbtest::fake::sysVTU::modes().coopSharedScreen = true;
+            zbtest::fake::sysVTU::modes().coopMergeBlend = 0.0f;
+            pool.first->setPosition(Vector3f(c.firstX, 0.0f, 0.0f), false);
+            pool.second->setPosition(Vector3f(c.secondX, 0.0f, 0.0f), false);
+            for (int i = 0; i < 2; i++) {
+                world.cam(i).mTarget = Vector3f(0, 0, 0);
+                world.cam(i).mPosition = Vector3f(0, 0, 200);
+                world.cam(i).updateMatrix();
+            }
+            sys->deltaTime = 0.1f;
+            world.section.updateCoopMergedCamera();
+            HCHECK_EQ(zbtest::fake::sysVTU::modes().coopMergeBlend, 0.0f);
+            HCHECK_EQ(zbtest::fake::sysVTU::modes().coopMergeFocus, c.focus);
+            pool.TearDown();
+        });
+        EXPECT_CHILD_OK(r);
+    }
+}
+
+// A frame the cutscene interpolation set up between two ticks is drawn from
+// the blended camera: the draw's camera step leaves it; once the frame is
+// put back the step moves the camera again.
+TEST(SectionViewports, AnInterpolatedCutsceneFrameKeepsItsBlendedCamera) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        zbtest::fake::reset_all();
+        ViewWorld world;
+        world.section.initViewports(world.g);
+        world.section.initDrawBuffers();
+        zbtest::NullMap map;
+        Game::mapMgr = &map;
+        sys->currentGraphics = &world.g;
+        LookAtCamera& camera = world.cam(0);
+        camera.mTarget = Vector3f(0, 0, 0);
+        camera.mPosition = Vector3f(0, 50, -200);
+        camera.updateMatrix();
+        camera.mSavedViewMatrix = *camera.getViewMatrix(false);
+        camera.mPosition = Vector3f(40, 50, -200);
+        camera.updateMatrix();
+        for (int tick = 0; tick < 2; tick++) {
+            beginMovieRecording();
+            captureMovieTick();
+        }
+        HCHECK(interpolateMovieFrame(0.5f));
+        const Matrix34f blended = *camera.getViewMatrix(false);
+        world.section.updateCameras();
+        HCHECK(std::memcmp(&blended, camera.getViewMatrix(false), sizeof blended) == 0);
+        restoreMovieFrameAll();
+        world.section.updateCameras();
+        HCHECK(std::memcmp(&blended, camera.getViewMatrix(false), sizeof blended) != 0);
+        Game::mapMgr = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// In co-op both living captains take the split view by themselves, but not
+// while a co-op cutscene runs, and never outside co-op.
+TEST(SectionViewports, BothLivingCaptainsSplitTheViewOutsideACoopCutscene) {
+    struct Pool : zbtest::NaviPoolTest {
+        void TestBody() override {}
+        using NaviPoolTest::first;
+        using NaviPoolTest::second;
+        using NaviPoolTest::SetUp;
+        using NaviPoolTest::TearDown;
+    };
+    struct Case {
+        const char* what;
+        bool twoCaptains, coopCutscene;
+        uint32_t mode;
+    } cases[] = {
+        {"co-op", true, false, Game::BaseGameSection::kSplitView},
+        {"co-op cutscene", true, true, Game::BaseGameSection::kFirstView},
+        {"one player", false, false, Game::BaseGameSection::kFirstView},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&c] {
+            systest::startSystem(false);
+            zbtest::fake::reset_all();
+            Pool pool;
+            pool.SetUp();
+            pool.first->setAlive(true);
+            pool.second->setAlive(true);
+            ViewWorld world;
+            Game::MoviePlayer movies;
+            world.section.initViewports(world.g);
+            zbtest::fake::sysVTU::modes().coopTwoCaptains = c.twoCaptains;
+            zbtest::fake::game::recordKeys().coopCutscene = c.coopCutscene;
+            world.section.checkCoopSplit();
+            HCHECK_EQ(world.section.mPlayerMode, c.mode);
+            Game::moviePlayer = nullptr;
+            pool.TearDown();
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
 }
 
 } // namespace

@@ -245,16 +245,30 @@ TEST_F(StoryTest, FirstVisitOfTheThirdCoursePlaysItsCourseIn) {
     EXPECT_STREQ(movies.mLastName, "s00_coursein");
 }
 
+// An enemy that counts the cutscenes it is taken into and let go from.
+struct HeldEnemy : zbtest::TestEnemy {
+    explicit HeldEnemy(int type_) : zbtest::TestEnemy(type_) {}
+    void onStartMovie(bool) override { ++held; }
+    void onEndMovie(bool) override { ++released; }
+    int held = 0;
+    int released = 0;
+};
+
 // A new game's opening scene holds the course's enemies, of every manager,
-// as it holds the Zibbis.
+// as it holds the Zibbis, and its end (here at once: the test's disc lacks
+// it) lets them go again.
 TEST_F(StoryTest, ANewGamesOpeningHoldsEveryEnemy) {
     zbtest::EnemyLists enemies;
-    zbtest::TestEnemy a(1), b(2), c(2);
+    HeldEnemy a(1), b(2), c(2);
     enemies.addMgr(1, {&a});
     enemies.addMgr(2, {&b, &c});
     enterPlay(5);
     EXPECT_TRUE(playData().isDemoFlag(31));
-    for (zbtest::TestEnemy* enemy : {&a, &b, &c}) EXPECT_TRUE(enemy->isMovieActor());
+    for (HeldEnemy* enemy : {&a, &b, &c}) {
+        EXPECT_EQ(enemy->held, 1);
+        EXPECT_GE(enemy->released, 1);
+        EXPECT_FALSE(enemy->isMovieActor());
+    }
 }
 
 // An open-all run before the story (a challenge, the developer boot) set

@@ -75,6 +75,7 @@ bool game_play_story_cutscene_once(int storyFlag, const char* movieName) {
 }
 int game_section_mode() { return game().sectionMode; }
 void game_on_banner_end() { ++game().bannerEnds; }
+void game_start_main_bgm() { ++game().mainBgmStarts; }
 void game_section_heap_made() { ++game().sectionHeaps; }
 
 int* game_debt_parameter() { return game().hasDebt ? &game().debt : nullptr; }

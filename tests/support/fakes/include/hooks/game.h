@@ -44,6 +44,7 @@ struct Figures {
     std::vector<std::string> storyCutscenes;
     int sectionMode = 0;      // what game_section_mode answers
     int bannerEnds = 0;       // game_on_banner_end calls
+    int mainBgmStarts = 0;    // game_start_main_bgm calls
     int sectionHeaps = 0;     // game_section_heap_made calls
     bool captainAlive = true; // what game_captain_alive answers
     // The randomizer's: the debt parameter (none unless `hasDebt`) and the

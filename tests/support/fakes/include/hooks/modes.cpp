@@ -50,6 +50,10 @@ bool rules_coop_split() { return modes().coopSplit; }
 void rules_coop_set_split(bool on) { modes().coopSplitSet = on ? 1 : 0; }
 bool rules_coop_merged_camera() { return modes().coopMergedCamera; }
 float rules_coop_merge_blend() { return modes().coopMergeBlend; }
+void rules_coop_set_merge_blend(float blend) {
+    modes().coopMergeBlend = blend < 0.0f ? 0.0f : blend > 1.0f ? 1.0f : blend;
+}
+void rules_coop_set_merge_focus(int player) { modes().coopMergeFocus = player; }
 int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().coopViewPlayer[view] : 0; }
 int rules_coop_acting_player() { return modes().coopActingPlayer; }
 

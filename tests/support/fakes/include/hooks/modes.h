@@ -16,7 +16,8 @@ struct Modes {
     bool coopSplit = false;
     int coopSplitSet = -1; // what the section last told: -1 nothing
     bool coopMergedCamera = false;
-    float coopMergeBlend = 1.0f;
+    float coopMergeBlend = 1.0f; // what the section last set, clamped
+    int coopMergeFocus = -1;     // the player the section last set: -1 none
     int coopViewPlayer[2] = {0, 1};
     int coopActingPlayer = 0;
     int hardScale = 1; // what rules_hard_spray_cost multiplies by

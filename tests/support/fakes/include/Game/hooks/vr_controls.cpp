@@ -73,6 +73,7 @@ bool bw_play_grab_hand_point(float* x, float* y, float* z) {
 }
 
 void bw_play_head_camera() { ++zbtest::fake::game::headCamera().steps; }
+void bw_play_cutscene_fade(int flag) { zbtest::fake::game::headCamera().cutsceneFades.push_back(flag); }
 
 float bw_play_cursor_scale() { return zbtest::fake::game::headsetCursor().scale; }
 

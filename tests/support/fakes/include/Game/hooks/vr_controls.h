@@ -3,6 +3,8 @@
 // how often the head was asked; the rumble handed to the hands.
 #pragma once
 
+#include <vector>
+
 #include "Vector3.h"
 
 namespace zbtest::fake::game {
@@ -17,6 +19,8 @@ HeadFacing& headFacing();
 // How often the section asked the head camera's step.
 struct HeadCamera {
     int steps = 0;
+    // The particles' near fade as the section switched it, in order.
+    std::vector<int> cutsceneFades;
 };
 HeadCamera& headCamera();
 
