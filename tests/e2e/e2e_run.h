@@ -676,16 +676,8 @@ enum class CourseIn { Played, TakenOut };
 inline const std::map<std::string, std::string> kFirstAreaLacks = {};
 
 // What a new file's first day in the first area asks for beyond that: its
-// cutscenes are on the disc, the next morning's in-and-out scenes are listed
-// without their archives, so each ends at once. Played with a one-frame
-// script, the red one leaves the saved squad's case two Zibbis short of its
-// count by the throw, so they stay out until that case is retimed.
-inline std::map<std::string, std::string> first_day_lacks() {
-    std::map<std::string, std::string> lacks = kFirstAreaLacks;
-    for (const char* folder : sample_day_one::kNextDayCutscenes)
-        lacks[std::string("/user/Dorrit/movie/") + folder + "/demo.szs"] = "listed without an archive: it ends at once";
-    return lacks;
-}
+// cutscenes and the next morning's in-and-out scenes are on the disc.
+inline std::map<std::string, std::string> first_day_lacks() { return kFirstAreaLacks; }
 
 // What the second area asks for and the disc does not hold: what the first
 // lacks (its light, first visit and days are on the disc, as the first's).

@@ -283,13 +283,20 @@ namespace {
 // squad put into the Onions.
 constexpr int kWhistleFrom = 2500, kWhistleTo = 2640;
 
-// The second run goes on from the landing's course-in scene: its message
-// closed (by kLastGoOnKey), play begins about frame 2000. The captain walks
-// up and a little left, under the red Onion; A opens its in/out screen,
-// Down held takes the five out (one at once, the rest after the half second
-// the stick waits before it repeats), A confirms, and they climb down the
-// Onion's legs and join him. He walks down the course with them and
-// throws one.
+// The second run goes on from the landing's course-in scene and the red
+// Onion's in-and-out scene; its steps count from play (kSquadPlayFrame).
+// The captain walks up and a little left, under the red Onion; A opens its
+// in/out screen, Down held takes the five out (one at once, the rest after
+// the half second the stick waits before it repeats), A confirms, and they
+// climb down the Onion's legs and join him. He walks down the course with
+// them and throws one.
+//
+// Each comes down a leg drawn from the game's random numbers, so which legs
+// hangs on every frame before the in/out screen freezes the world; one
+// coming down the leg nearest the frog finds it in reach and attacks it
+// instead of joining. Play begins at this frame so that the walk-up starts
+// 19 frames into play, and on those numbers one of the five does.
+constexpr int kSquadPlayFrame = 1991;
 constexpr int kWalkUpFrom = 2010;
 constexpr int kOpenMenu = 2080;
 constexpr int kTakeOutFrom = 2120, kTakeOutTo = 2220;
@@ -369,6 +376,7 @@ TEST_F(SampleDiscSavedGame, TheSavedSquadComesOutOfItsOnionOnTheNextDayAndFollow
     fs::copy(tmp / "squad-saving-save", tmp / "squad-going-save", fs::copy_options::recursive);
     PlayOptions second;
     second.frames = kSquadFrames;
+    second.playFrame = kSquadPlayFrame;
     second.scene = SceneSize::Small;
     second.padScript = squad_keys();
     second.env = {{"ZIBBET_NO_AUDIO", "1"},
@@ -383,7 +391,7 @@ TEST_F(SampleDiscSavedGame, TheSavedSquadComesOutOfItsOnionOnTheNextDayAndFollow
         << "the sample disc lacks these";
     // The red Onion holds Zibbis: the landing's in-and-out scene is its.
     // The in/out screen opens and closes, and those out of the Onion join
-    // the captain (one of the five may find work of its own on its way);
+    // the captain (one of the five finds the frog on its way down);
     // one of them is thrown, and the squad is one fewer.
     EXPECT_TRUE(in_order(
         out, {"[Z2 rules] loaded: standard", "cutscene s00_coursein starts", "cutscene g2C_inout_red starts",

@@ -159,6 +159,7 @@ std::vector<SampleDiscFile> sample_day_one_files() {
         {kSampleMovieListPath, {movies.begin(), movies.end()}}};
     add_down_floor_folder(files);
     for (const char* folder : sample_day_one::kCutscenes) files.push_back(sample_contentless_scene_file(folder));
+    for (const char* folder : sample_day_one::kNextDayCutscenes) files.push_back(sample_contentless_scene_file(folder));
     // The first recovery is listed only where a run lays its own list over
     // (listed on the shared disc it would end every test boot's day at its
     // first treasure); its archive is on the disc for that list.

@@ -9,11 +9,10 @@
 // treasures. A test boot's game has spent its one-off files (the test boot
 // marks them), so it meets none of this: what a test boot plays, and the
 // random draws it makes, stay as they were. The movie list gains the first
-// day's story cutscenes, each with a one-frame script of its own (it plays,
-// ends at its first frame, and the game goes on from its end as after the
-// scene), and the in-and-out scenes a loaded next day opens with, without a
-// script (listed, a scene starts and ends at once); each waits on a story
-// flag a test boot has set.
+// day's story cutscenes and the in-and-out scenes a loaded next day opens
+// with, each with a one-frame script of its own (it plays, ends at its
+// first frame, and the game goes on from its end as after the scene); each
+// waits on a story flag a test boot has set.
 #pragma once
 
 #include <string>

@@ -131,6 +131,17 @@ void landBootedOnions() {
     }
 }
 
+// The in-and-out scenes show the ship, and the red one the red Onion too,
+// letting Zibbis in and out: they play their parts in the scene until its
+// end gives every Onion back to play.
+enum class RedOnyonInScene { No, Yes };
+void inOutActorsIntoCutscene(RedOnyonInScene red) {
+    if (!ItemOnyon::mgr) return;
+    if (Onyon* ship = ItemOnyon::mgr->ship) ship->startMovie(false);
+    if (red == RedOnyonInScene::No) return;
+    if (Onyon* onion = ItemOnyon::mgr->getOnyon(kRedOnyon)) onion->startMovie(false);
+}
+
 // The tutorial's first sprout; the tutorial always has one.
 BaseItem* firstSprout() {
     ItemZibbihead::Mgr* mgr = ItemZibbihead::mgr;
@@ -457,6 +468,7 @@ bool GameState::playInOutMovies(SingleGameSection* section) {
     const bool inPlay = gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY);
     if (!storyFlag(13) && has(3)) {
         setStoryFlag(13);
+        inOutActorsIntoCutscene(RedOnyonInScene::No);
         playCourseMovie(section, "g26_inout_black", true);
         return true;
     }
@@ -468,6 +480,7 @@ bool GameState::playInOutMovies(SingleGameSection* section) {
     }
     if (storyFlag(15) || !has(1)) return false;
     setStoryFlag(15);
+    inOutActorsIntoCutscene(RedOnyonInScene::Yes);
     playCourseMovie(section, "g2C_inout_red", true);
     return true;
 }

@@ -592,6 +592,41 @@ TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
     EXPECT_EQ(section.mTimerType, 1u);
 }
 
+// The course-in hands over to the in-and-out scene of the first colour the
+// Onions hold that has not had its own: the ship plays its part in each, the
+// red Onion in the red one's.
+TEST_F(StoryTest, TheInAndOutScenesTakeTheShipAndTheRedOnionIntoTheirCutscene) {
+    struct Case {
+        int colour;
+        const char* scene;
+        bool redOnionInScene;
+    } cases[] = {{Zibbi::Purple, "g26_inout_black", false}, {Zibbi::Red, "g2C_inout_red", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        playtest::resetWorld();
+        playDataShape() = playtest::smallShape();
+        Onyon ship, red;
+        ship.kind = Onyon::kKindShip;
+        // Open, so that a scene's end does not start its wait motion, which
+        // spins propellers this ship has not got.
+        ship.shipState = Onyon::ShipOpen;
+        red.kind = Zibbi::Red;
+        ItemOnyon::Mgr mgr;
+        mgr.ship = &ship;
+        mgr.onyons[Zibbi::Red] = &red;
+        ItemOnyon::mgr = &mgr;
+        enterPlay(0);
+        ++playData().mZibbiContainer.getCount(c.colour, Zibbi::Leaf);
+        MovieConfig courseIn;
+        courseIn.setFolder("s00_coursein");
+        section.onMovieDone(&courseIn, 0, 0);
+        ItemOnyon::mgr = nullptr;
+        EXPECT_STREQ(movies.mLastName, c.scene);
+        EXPECT_TRUE(ship.isMovieActor());
+        EXPECT_EQ(red.isMovieActor(), c.redOnionInScene);
+    }
+}
+
 // The scene's main sequence: its starts counted.
 struct CountedSeq final : ZSSystem::SeqBase {
     CountedSeq() : SeqBase(nullptr, QAISoundInfo{}) {}
