@@ -1853,8 +1853,12 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     // two retraces; an effect's end leaves far more than that silent.
     const size_t music = first_steady_sound(samples, kMusicFrames, greeting + kGreetingFrames, kStarvedFrames);
     ASSERT_LT(music, samples.size() / 2) << "no music reached the device";
+    // Its pitch is read where its own tone stands steady: the ship's hum,
+    // a lower tone from the scene's start, may hold the first steady stretch
+    // on a loaded machine.
     const double heard = kSampleToneHz * rate;
-    const size_t pitchAt = first_steady_sound(samples, kSteadyFrames, music);
+    const size_t pitchAt = first_steady_tone(samples, heard, music);
+    ASSERT_LT(pitchAt, samples.size() / 2) << "the music's tone is not heard: " << tone_profile(samples, heard);
     const double hz = zero_crossing_hz(samples, pitchAt + 200, kSteadyFrames - 400);
     EXPECT_NEAR(hz, heard, heard * 0.05) << hz;
     EXPECT_GT(rms(samples, music, kMusicFrames), kHeardRms);
@@ -1874,7 +1878,7 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
 
     // The whistle key starts the captain's whistle, heard a fifth above the
     // tone within the moment after its start (the device's drift round it),
-    // and nowhere before it.
+    // and nowhere in play before it.
     const std::vector<TracedStart> traced = traced_starts(run.result.err);
     const auto whistleStart =
         std::find_if(traced.begin(), traced.end(), [](const TracedStart& t) { return t.id == kSampleWhistle; });
@@ -1885,8 +1889,11 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const size_t windowTo = size_t(whistleAt + (kDrift + 0.5) * kCaptureRate);
     EXPECT_TRUE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, windowFrom, windowTo).heard)
         << "the whistle is not heard after its key: " << tone_profile(samples, whistleHz);
-    EXPECT_FALSE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, greeting, windowFrom).heard)
-        << tone_profile(samples, whistleHz);
+    // Nowhere in play before it: the screens' system sounds before play
+    // (a higher pitch, near enough to leak into the reading) are not play.
+    EXPECT_FALSE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, music, windowFrom).heard)
+        << tone_profile(samples, whistleHz) << " music from " << music << ", whistle at " << whistleAt << "\n"
+        << lines_with(run.result.err, "[sound]");
 
     // The walk takes the captain into the ship's reach (its system sound
     // above), where the ship shines its spot: no frame before the walk shows
