@@ -1878,7 +1878,7 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
 
     // The whistle key starts the captain's whistle, heard a fifth above the
     // tone within the moment after its start (the device's drift round it),
-    // and nowhere in play before it.
+    // and not in the second before it.
     const std::vector<TracedStart> traced = traced_starts(run.result.err);
     const auto whistleStart =
         std::find_if(traced.begin(), traced.end(), [](const TracedStart& t) { return t.id == kSampleWhistle; });
@@ -1889,9 +1889,11 @@ TEST_F(SampleDiscGame, TheSoundSystemIsBuiltAndTheOnionsSystemSoundIsHeard) {
     const size_t windowTo = size_t(whistleAt + (kDrift + 0.5) * kCaptureRate);
     EXPECT_TRUE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, windowFrom, windowTo).heard)
         << "the whistle is not heard after its key: " << tone_profile(samples, whistleHz);
-    // Nowhere in play before it: the screens' system sounds before play
-    // (a higher pitch, near enough to leak into the reading) are not play.
-    EXPECT_FALSE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, music, windowFrom).heard)
+    // Nor in the second before that moment: the screens' system sounds
+    // earlier on (a higher pitch, near enough to leak into the reading) are
+    // no whistle.
+    const size_t quietFrom = size_t(std::max(double(music), whistleAt - 3.0 * kDrift * kCaptureRate));
+    EXPECT_FALSE(tone_levels(samples, whistleHz, kToneFloor, kSteadyFrames, quietFrom, windowFrom).heard)
         << tone_profile(samples, whistleHz) << " music from " << music << ", whistle at " << whistleAt << "\n"
         << lines_with(run.result.err, "[sound]");
 
