@@ -2,9 +2,11 @@
 // What a boss plays besides its model and its effects, kept as records:
 // each sound, music request, track vote and showing in the order asked (the
 // calls of the boss's sound object, include/Game/Bosses/BossFrame.h, make these
-// records as they ask).
+// records as they ask). Nothing in play empties them, so each keeps only its
+// latest entries: a long fight would otherwise grow them without end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,15 @@ struct BossSignals {
         uint32_t id;
         Vector3f at;
     };
+    // The entries a record keeps; at the limit its older half goes.
+    static constexpr size_t kKeptEntries = 256;
+
+    template <typename T>
+    static void record(std::vector<T>& log, T entry) {
+        if (log.size() >= kKeptEntries) log.erase(log.begin(), log.begin() + kKeptEntries / 2);
+        log.push_back(entry);
+    }
+
     void clearLog() {
         sounds.clear();
         positional.clear();

@@ -155,7 +155,7 @@ public:
     void releaseBrood() override { birthEggBugs(); }
     void startDeathFade() override { deathFade = true; }
     void updateDeadFrame() override { updateFurScale(); }
-    void announceLanding() override { signals.appear.push_back(true); }
+    void announceLanding() override { BossSignals::record(signals.appear, true); }
 
     // The shared wait's and shake-off's view of BigFoot: a fixed wait on
     // the system's clock, its own walk time before and after, the music at

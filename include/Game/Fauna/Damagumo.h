@@ -127,7 +127,7 @@ public:
     void startDeathFade() override { deadFade = true; }
     void announceLanding() override {
         checkBossSound();
-        signals.appear.push_back(true);
+        BossSignals::record(signals.appear, true);
     }
 
     float shadowScale = 0.0f;

@@ -50,31 +50,31 @@ ZSM::EnemyBoss* bossSoundObject(EnemySoundObj* sound) {
 
 void bossSound(EnemySoundObj* sound, BossSignals& signals, uint32_t id) {
     if (sound) sound->startSound(id);
-    signals.sounds.push_back(id);
+    BossSignals::record(signals.sounds, id);
 }
 
 void bossRequestBgm(EnemySoundObj* sound, BossSignals& signals, int part) {
-    signals.bgmRequests.push_back(part);
+    BossSignals::record(signals.bgmRequests, part);
     if (ZSM::EnemyBoss* boss = bossSoundObject(sound)) boss->requestBossBgm(int16_t(part));
 }
 
 void bossFaderVote(EnemySoundObj* sound, BossSignals& signals, bool on) {
-    signals.faderVotes.push_back(on);
+    BossSignals::record(signals.faderVotes, on);
     if (ZSM::EnemyBoss* boss = bossSoundObject(sound)) boss->setFaderVote(on);
 }
 
 void bossAppear(EnemySoundObj* sound, BossSignals& signals, bool shown) {
-    signals.appear.push_back(shown);
+    BossSignals::record(signals.appear, shown);
     if (ZSM::EnemyBoss* boss = bossSoundObject(sound)) ZSM::setEnemyAppear(boss, shown);
 }
 
 QAISound* bossSoundAt(BossSignals& signals, uint32_t id, const Vector3f& at) {
-    signals.positional.push_back({id, at});
+    BossSignals::record(signals.positional, {id, at});
     return ZSM::startSeAt(id, ZSM::soundPositionOf(&at));
 }
 
 QAISound* bossSplashAt(BossSignals& signals, uint32_t id, const Vector3f& at, float pitch, float volume) {
-    signals.positional.push_back({id, at});
+    BossSignals::record(signals.positional, {id, at});
     signals.splashParam = pitch;
     return ZSM::startSplashSeAt(id, ZSM::soundPositionOf(&at), pitch, volume);
 }

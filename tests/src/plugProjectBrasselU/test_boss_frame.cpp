@@ -275,6 +275,27 @@ TEST(BossFrame, ABossPointSoundIsKeptWithItsPlaceAndSilentWithoutSoundScenes) {
     EXPECT_EQ(signals.positional[0].at.z, -30.0f);
 }
 
+// A whole fight's sounds keep the record bounded: the latest stay, the
+// oldest go, so a long fight does not grow it without end.
+TEST(BossFrame, ALongFightsSoundRecordsKeepOnlyTheirLatestEntries) {
+    ZSSystem::sceneMgr = nullptr;
+    Game::BossSignals signals;
+    constexpr uint32_t kFightSounds = 10000;
+    for (uint32_t i = 0; i < kFightSounds; ++i) {
+        const Vector3f at{float(i), 0.0f, 0.0f};
+        Game::bossSoundAt(signals, i, at);
+        Game::bossSound(nullptr, signals, i);
+    }
+    for (const size_t kept : {signals.positional.size(), signals.sounds.size()}) {
+        EXPECT_LE(kept, Game::BossSignals::kKeptEntries);
+        EXPECT_GE(kept, Game::BossSignals::kKeptEntries / 2);
+    }
+    EXPECT_EQ(signals.positional.back().id, kFightSounds - 1);
+    EXPECT_EQ(signals.positional.back().at.x, float(kFightSounds - 1));
+    EXPECT_EQ(signals.sounds.back(), kFightSounds - 1);
+    EXPECT_EQ(signals.sounds.front() + signals.sounds.size(), kFightSounds) << "the kept ones are the latest, in order";
+}
+
 TEST(BossFrame, TheBossSoundCallsReachTheSoundLayersBossObjectWhereThereIsOne) {
     using Kind = Game::EnemySoundObj::Kind;
     const std::pair<Kind, int> kinds[] = {{Kind::kHekoi, 3},        {Kind::kBase, 2},    {Kind::kBig, 8},
