@@ -282,6 +282,8 @@ bool BaseGameSection::doUpdate() {
     if (Screen::game2DMgr) Screen::game2DMgr->update();
     // The map's own frame: its water boxes step and its textures animate.
     if (mapMgr) mapMgr->frameReset();
+    // Each frame's floor contacts on the moving platforms count from zero.
+    if (platMgr) platMgr->resetContacts();
     doAnimation();
     doEntry();
     updateWorldPhases();

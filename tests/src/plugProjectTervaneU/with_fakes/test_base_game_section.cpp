@@ -239,8 +239,17 @@ TEST(BaseGameSection, UpdateRunsTheWorldInItsOrder) {
         World world;
         RecordingMap map(world.section.log);
         Game::mapMgr = &map;
+        // Last frame's floor contacts on a platform are counted afresh.
+        Game::PlatMgr plats;
+        Game::PlatInstance* stood = new Game::PlatInstance();
+        stood->contactCount = 3;
+        plats.add(stood);
+        Game::platMgr = &plats;
         world.section.doUpdate();
         Game::mapMgr = nullptr;
+        Game::platMgr = nullptr;
+        HCHECK_EQ(stood->contactCount, 0);
+        plats.removeInstance(stood);
         const Log want = {"map-reset", "anim",        "part-anim", "entry",   "part-entry",
                           "sim",       "part-update", "2d-update", "onUpdate"};
         HCHECK(world.section.log == want);
