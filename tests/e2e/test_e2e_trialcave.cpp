@@ -1,7 +1,8 @@
 // The trial cave on the sample disc: BRIMWATER_BOOT=11 goes from the boot
 // straight down to a floor of the first area's second cave, "t_02", whose
 // floors hold species of their own, out of the way of the first area's
-// scripted runs. Its first floor holds two bomb rocks 40 apart: the captain
+// scripted runs. Its first floor holds two bomb rocks 40 apart, side by
+// side as the captain sees them, so that neither hides the other: the captain
 // warped beside one (BRIMWATER_WARP=enemy:36) throws his Zibbis at it, their
 // blows light it, it burns down and explodes, and its blast sets off the
 // other: both stand in their colour before, neither after. Its second
@@ -67,12 +68,11 @@ GameRun play_on_trial_floor(const TempDir& tmp, int floor, const std::string& na
 }
 
 // The trial cave's floor `floor` with the captain warped beside the nearest
-// enemy of `type`.
+// enemy of `type`, and `env` besides.
 GameRun play_in_trial_cave(const TempDir& tmp, int floor, int type, const std::string& name, int frames,
-                           const std::string& padScript) {
-    GameRun run =
-        play_on_trial_floor(tmp, floor, name, frames, padScript,
-                            {{"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {"BRIMWATER_WARP_AT", kTrialWarpAt}});
+                           const std::string& padScript, std::map<std::string, std::string> env = {}) {
+    env.insert({{"BRIMWATER_WARP", "enemy:" + std::to_string(type)}, {"BRIMWATER_WARP_AT", kTrialWarpAt}});
+    GameRun run = play_on_trial_floor(tmp, floor, name, frames, padScript, env);
     EXPECT_NE(run.result.out.find("[Brimwater] warp: enemy (type " + std::to_string(type) + ","), std::string::npos)
         << lines_with(run.result.out, "warp");
     return run;
@@ -111,9 +111,15 @@ int blots_of(const Picture& p, Test test, size_t least) {
 
 constexpr int kBombType = 36;
 constexpr int kBombRunFrames = 1400;
+// The bomb run's squad: a red, a yellow and a blue Zibbi (the test boot's
+// first three colours). A purple one thrown lands with a thud that stuns the
+// bomb for its quake stun (ten seconds on the disc), its fuse held however
+// often it is hit, and which Zibbi the quick grab takes first rests on
+// where the squad stands; three Zibbis also hide less of the two bombs.
+constexpr const char* kBombRunSquad = "3";
 // The squad whistled round the captain at the floor's start goes with him;
-// after the warp L turns the camera behind him, looking along the row of the
-// two bombs. Then he throws two Zibbis at his cursor, on the first bomb:
+// after the warp L turns the camera behind him, looking at the first bomb
+// with the second beside it. Then he throws two Zibbis at his cursor, on the first bomb:
 // their blows light it. The second is lit only by the first one's blast.
 constexpr int kWhistleFrom = 690;
 constexpr int kCameraBehind = 830;
@@ -163,8 +169,8 @@ class SampleDiscTrialCave : public TempDirTest {};
 
 TEST_F(SampleDiscTrialCave, TheSquadsBlowsLightOneBombRockAndItsBlastSetsOffTheOther) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
-    const GameRun run =
-        play_in_trial_cave(tmp, 1, kBombType, "trialcave-bombs", kBombRunFrames, throws_at_bomb_script());
+    const GameRun run = play_in_trial_cave(tmp, 1, kBombType, "trialcave-bombs", kBombRunFrames,
+                                           throws_at_bomb_script(), {{"BRIMWATER_BOOT_SQUAD", kBombRunSquad}});
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_NE(out.find("[caves] floor 1: holes 1 (open 1), geysers 0 (open 0), bosses 0, other enemies 2\n"),

@@ -52,9 +52,11 @@ inline constexpr Rgb kCaveExitRock = {150, 105, 60}; // the rock over a hole of 
 // (-90, -90), its exit at (90, 90)). The bombs' lie near the start's
 // corner, so that only the room without the start takes them.
 namespace sample_trial_cave {
-// The first floor: two bomb rocks 40 apart, within each other's blast.
+// The first floor: two bomb rocks 40 apart, within each other's blast, at
+// one x of the room: the generator lays its z across the bomb run's view,
+// so that neither stands behind the other, nor behind the captain.
 inline constexpr int kBombs = 2;
-inline constexpr float kBombSpots[kBombs][2] = {{-120.0f, -40.0f}, {-80.0f, -40.0f}};
+inline constexpr float kBombSpots[kBombs][2] = {{-100.0f, -20.0f}, {-100.0f, -60.0f}};
 // The next floors: the route Deredes at the plant spots of one room, in
 // its corner away from the start and the way out.
 inline constexpr int kFollowers = 2;

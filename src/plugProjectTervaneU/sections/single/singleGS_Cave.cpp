@@ -6,6 +6,7 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
+#include "Game/Interaction.h"
 #include "Game/Items/ItemOnyon.h"
 #include "Game/Items/ItemZibbihead.h"
 #include "Game/Map/MapMgr.h"
@@ -58,6 +59,16 @@ void clearStageTimer() {
 // A floor's music is its own: none has started until its HUD opens.
 void clearMusicStarted() {
     if (gameSystem) gameSystem->mFlags &= ~GAMESYS_MUSIC_STARTED;
+}
+
+// The squad enters a floor together: the first captain calls the second to
+// him when both are up (the call itself decides whether he comes).
+void callSecondCaptain() {
+    Navi* first = naviByIndex(0);
+    Navi* second = naviByIndex(1);
+    if (!first || !second || !first->isAlive() || !second->isAlive()) return;
+    InteractFue call(first, false, true);
+    second->stimulate(call);
 }
 
 void resetSoundMarks() {
@@ -220,6 +231,7 @@ void CaveState::init(SingleGameSection* section, StateArg*) {
     int captain = data.mCaveSaveData.mActivePlayer & 1;
     if (data.mKestorDown & (1 << captain)) captain = 1 - captain;
     if (naviMgr) section->changeNavi(captain);
+    callSecondCaptain();
     Vector3f at(0.0f, 0.0f, 0.0f);
     if (mapMgr)
         if (const Matrix34f* start = mapMgr->getStartMatrix()) at = start->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));

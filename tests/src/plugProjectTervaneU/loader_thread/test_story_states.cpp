@@ -29,6 +29,7 @@
 #include "Game/PlayData/Highscore.h"
 #include "Game/hooks/overlays.h"
 #include "Game/Navi/NaviMgr.h"
+#include "Game/NaviStates/Follow.h"
 #include "Game/Sections/SingleGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "QSystem/Q2D/Q2DPicture.h"
@@ -1565,6 +1566,44 @@ TEST_F(StoryStates, TheFloorsMusicStartsWithItsHudOnEveryFloorButTheLast) {
     section.onMovieDone(&escape, 0, 0);
     EXPECT_EQ(result.inits, 1);
     EXPECT_EQ(system.mFlags & GAMESYS_MUSIC_STARTED, 0u);
+}
+
+// As a floor starts the first captain calls the second, who greets him (the
+// call's follow flag) and follows him from the entry; with either of them
+// down nobody is called.
+TEST_F(StoryStates, TheFirstCaptainCallsTheSecondAsAFloorStarts) {
+    auto r = inChild([&] {
+        giveHeap();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        playData().setDemoFlag(39);
+        const struct {
+            bool firstUp, secondUp, follows;
+        } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+        place(new CaveState);
+        for (const auto& c : cases) {
+            Game::NaviMgr captains;
+            captains.alloc(2);
+            Game::naviMgr = &captains;
+            Game::Navi* first = captains.birth();
+            Game::Navi* second = captains.birth();
+            first->init(nullptr);
+            second->init(nullptr);
+            first->setAlive(c.firstUp);
+            second->setAlive(c.secondUp);
+            enter(SGS_Cave);
+            HCHECK_EQ(second->getStateID() == Game::Navi::kStateFollow, c.follows);
+            if (c.follows) {
+                const auto* follow = static_cast<const Game::NaviFollowState*>(second->currState());
+                HCHECK_EQ(follow->followMode, Game::NaviFollowState::kGreeting);
+            }
+            HCHECK(first->getStateID() != Game::Navi::kStateFollow);
+            Game::naviMgr = nullptr;
+            delete[] captains.objects;
+            delete[] captains.freeFlags;
+        }
+        sys = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {
