@@ -51,11 +51,53 @@ std::vector<uint8_t> platePicture(const std::string& tag, float x, float y, uint
     return write_pic2(f);
 }
 
-// The plate pictures' materials, two a plate (the picture and its shadow).
+// A creature picture: its material names its image.
+std::vector<uint8_t> creaturePicture(const std::string& tag, float x, float y, uint16_t material) {
+    Pic2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = kCreatureWidth, f.pane.height = kCreatureHeight;
+    f.material = material;
+    return write_pic2(f);
+}
+
+// The plate pictures' materials, two a plate (the picture and its shadow),
+// then the creature pictures', two a plate in the same order.
+constexpr uint16_t kCreatureMaterials = 6;
+
+// A creature picture's material draws its image times its first colour
+// register, which holds the plate's tint at four times its 8-bit value:
+// two stages halve the register's colour into 0..1, the third multiplies
+// the image by it; the alpha is the image's times the pane's.
+void creatureStages(Mat1Writer& m) {
+    m.bytes(mat1::ChannelCounts, {1});
+    m.bytes(mat1::TexGenCounts, {1});
+    m.bytes(mat1::TevStageCounts, {3});
+    m.bytes(mat1::TevOrders, {0, 0, 4, 0xFF});
+    // colour a-d, op, bias, scale, clamp, out; alpha the same
+    m.tevStage({15, 15, 15, 2, 0, 0, 3, 0, 0, 7, 4, 5, 7, 0, 0, 0, 1, 0});
+    m.tevStage({15, 15, 15, 0, 0, 0, 3, 1, 0, 7, 7, 7, 0, 0, 0, 0, 1, 0});
+    m.tevStage({15, 8, 0, 15, 0, 0, 0, 1, 0, 7, 7, 7, 0, 0, 0, 0, 1, 0});
+    m.u16s(mat1::TexNumbers, {0});
+}
+
+Mat1Record creatureMaterial() {
+    Mat1Record r;
+    r.u8(mat1::kChannelCountIndex, 0).u8(mat1::kTexGenCountIndex, 0).u8(mat1::kTevStageCountIndex, 0);
+    r.u8(mat1::kVertexAlpha, 1);
+    for (size_t s = 0; s < 3; ++s) r.u16(mat1::kTevOrder, 0, s).u16(mat1::kTevStage, uint16_t(s), s);
+    r.u16(mat1::kTexture, 0);
+    return r;
+}
+
 std::vector<uint8_t> plateMaterials() {
     Mat1Writer m;
     m.records.resize(6);
     m.names = {"d1c", "md1c", "d2c", "md2c", "d3c", "md3c"};
+    creatureStages(m);
+    for (const char* name : {"d1cre", "md1cre", "d2cre", "md2cre", "d3cre", "md3cre"}) {
+        m.records.push_back(creatureMaterial());
+        m.names.push_back(name);
+    }
     return m.build();
 }
 
@@ -100,7 +142,7 @@ void group(ScrnWriter& w, const std::string& tag, float x, float y, float width,
     w.mark("END1");
 }
 
-void plate(ScrnWriter& w, int n) {
+void plate(ScrnWriter& w, int n, CreaturePictures creatures) {
     const float x = kPlateX[n - 1], y = kPlateY;
     w.block(pane(numbered("ND%d", n), x, y, kPlateWidth, kPlateHeight));
     w.block(pane(numbered("Pd%dsel", n), x, y, kPlateWidth, kPlateHeight));
@@ -108,6 +150,11 @@ void plate(ScrnWriter& w, int n) {
     w.block(pane(numbered("Pd%dselE0", n), x, y, kPlateWidth, kPlateHeight));
     w.block(pane(numbered("Pmd%dseE1", n), x + 4, y + 4, kPlateWidth, kPlateHeight));
     const uint16_t material = uint16_t(2 * (n - 1));
+    if (creatures == CreaturePictures::kShown) {
+        const uint16_t own = uint16_t(kCreatureMaterials + material);
+        w.block(creaturePicture(numbered("Pmd%dcre", n), x + kCreatureX + 2, y + kCreatureY + 2, uint16_t(own + 1)));
+        w.block(creaturePicture(numbered("Pd%dcre", n), x + kCreatureX, y + kCreatureY, own));
+    }
     w.block(platePicture(numbered("Pmd%dc", n), x + kIconOffset + 2, y + kIconOffset + 2, uint16_t(material + 1)));
     w.block(platePicture(numbered("Pd%dc", n), x + kIconOffset, y + kIconOffset, material));
     dayDigits(w, numbered("Pd%d", n), x + 90, y + 10);
@@ -116,11 +163,12 @@ void plate(ScrnWriter& w, int n) {
     w.block(pane(numbered("Pposd%dr", n), x + kPlateWidth + 10, y + kPlateHeight / 2));
 }
 
-std::vector<uint8_t> mainLayout() {
+std::vector<uint8_t> mainLayout(CreaturePictures creatures) {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    w.resources("TEX1", {{2, kCreaturePicture}});
     w.block(plateMaterials());
-    for (int n = 1; n <= 3; ++n) plate(w, n);
+    for (int n = 1; n <= 3; ++n) plate(w, n, creatures);
     group(w, "NmainMG", 60, 320, 520, 60, [&] { shadowedText(w, "Tmsg", "Tmsgs", 20, 10, kBlankMessage); });
     group(w, "N_y", 420, 390, 80, 30, [&] { shadowedText(w, "T_y", "Ts_y", 0, 0, kBlankMessage); });
     group(w, "N_n", 420, 420, 80, 30, [&] { shadowedText(w, "T_n", "Ts_n", 0, 0, kBlankMessage); });
@@ -200,6 +248,7 @@ void pictures(RarcWriter::Dir& timg) {
     timg.file("break_new_icon.bti", screen_layout::solidPicture(rgb(kBrokenIconColour)));
     timg.file("dicon_icon.bti", screen_layout::solidPicture(rgb(kDataIconColour)));
     timg.file("w08_160.bti", screen_layout::solidPicture({255, 255, 255}));
+    timg.file(kCreaturePicture, screen_layout::solidPicture(rgb(kCreatureColour)));
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
         timg.file(name, screen_layout::solidPicture({uint8_t(kDigitRedStep * d), 255, 255}));
@@ -208,10 +257,10 @@ void pictures(RarcWriter::Dir& timg) {
 
 } // namespace
 
-std::vector<uint8_t> file_select_rarc() {
+std::vector<uint8_t> file_select_rarc(CreaturePictures creatures) {
     RarcWriter w("file_select");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
-    scrn.file("file_select.blo", mainLayout());
+    scrn.file("file_select.blo", mainLayout(creatures));
     scrn.file("file_select_dw_new.blo", newWindowLayout());
     scrn.file("file_select_dw_data.blo", dataWindowLayout());
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");

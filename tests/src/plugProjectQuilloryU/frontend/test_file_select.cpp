@@ -657,7 +657,8 @@ scr::FileSummary newFile() {
 }
 
 template <class Body>
-zbtest::ChildResult withScreen(Body body) {
+zbtest::ChildResult withScreen(Body body,
+                               zbtest::CreaturePictures creatures = zbtest::CreaturePictures::kShown) {
     return heaptest::inChild([&] {
         const auto assets = screenAssets();
         QKRHeap* root = heaptest::makeRoot(16u << 20);
@@ -665,7 +666,7 @@ zbtest::ChildResult withScreen(Body body) {
         frame_timing::setForTest(1.0f, true);
         sys = zbtest::standInSystem(1.0f / 30.0f);
         auto* screen = new scr::TMainScreen;
-        QKRArchive* archive = mountImage(zbtest::file_select_rarc(), root);
+        QKRArchive* archive = mountImage(zbtest::file_select_rarc(creatures), root);
         screen->setArchive(archive);
         body(*screen, archive);
     });
@@ -717,6 +718,61 @@ TEST(FileSelectScreen, PlatesShowTheirStatePictureAndDay) {
         HCHECK(!screen.main->search(tag("Pd3noc"))->isVisible());
         HCHECK(imageOf(screen.main->search(tag("Pd2c"))) == archive->getResource(0x54494D47, "break_new_icon.bti"));
     }));
+}
+
+// The first material colour of a plate's picture, 10 bits a channel.
+Q2DTevColor firstColourOf(Q2DPane* pane) {
+    Q2DMaterial* material = static_cast<Q2DPicture*>(pane)->getMaterial();
+    if (!material || !material->getTevBlock()) return Q2DTevColor{-1, -1, -1, -1};
+    return *material->getTevBlock()->getTevColor(0);
+}
+bool sameColour(const Q2DTevColor& a, const Q2DTevColor& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+std::string numberedTag(const char* format, int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+// Each plate's creature picture and its shadow's take the plate's tint, 10
+// bits a channel, and stand faint once the screen opens; a file marked
+// broken turns its pictures black.
+TEST(FileSelectScreen, TheCreaturePicturesTakeTheirPlatesTintAndOpenFaint) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+        const struct {
+            scr::FileSummary file;
+            Q2DTevColor tint;
+        } rows[3] = {{newFile(), {0, 0, 0, 1023}},
+                     {withCreatures(1, 2, 3, 0, 0), {505, 762, 252, 1023}},
+                     {brokenFile(), {0, 0, 0, 1023}}};
+        for (int slot = 0; slot < 3; ++slot) screen.setSummary(slot, rows[slot].file);
+        screen.open(nullptr);
+        for (int slot = 0; slot < 3; ++slot) {
+            for (const char* format : {"Pd%dcre", "Pmd%dcre"}) {
+                Q2DPane* picture = screen.main->search(tag(numberedTag(format, slot + 1).c_str()));
+                HCHECK(picture && picture->getAlpha() == zbtest::file_select_layout::kCreatureAlpha);
+                HCHECK(sameColour(firstColourOf(picture), rows[slot].tint));
+            }
+        }
+        screen.markBroken(1);
+        HCHECK(sameColour(firstColourOf(screen.main->search(tag("Pmd2cre"))), rows[0].tint));
+    }));
+}
+
+// A layout without creature pictures opens as before: its plates show
+// their pictures and tints.
+TEST(FileSelectScreen, ALayoutWithoutCreaturePicturesOpensItsPlates) {
+    EXPECT_CHILD_OK(withScreen(
+        [](scr::TMainScreen& screen, QKRArchive* archive) {
+            HCHECK(screen.main->search(tag("Pd1cre")) == nullptr);
+            screen.setSummary(0, withCreatures(1, 2, 3, 0, 0));
+            screen.open(nullptr);
+            Q2DPane* icon = screen.main->search(tag("Pd1c"));
+            HCHECK(imageOf(icon) == archive->getResource(0x54494D47, "dicon_icon.bti"));
+            HCHECK(sameColour(firstColourOf(icon), Q2DTevColor{505, 762, 252, 1023}));
+        },
+        zbtest::CreaturePictures::kLeftOut));
 }
 
 // Below 10000 the treasure total and its slash are hidden and the figure
