@@ -64,19 +64,22 @@ std::vector<uint8_t> creaturePicture(const std::string& tag, float x, float y, u
 // then the creature pictures', two a plate in the same order.
 constexpr uint16_t kCreatureMaterials = 6;
 
-// A creature picture's material draws its image times its first colour
-// register, which holds the plate's tint at four times its 8-bit value:
-// two stages halve the register's colour into 0..1, the third multiplies
-// the image by it; the alpha is the image's times the pane's.
+// A creature picture's material draws half its image and half its first
+// colour register, which holds the plate's tint at four times its 8-bit
+// value (white until the screen tints it): two stages halve the register's
+// colour into 0..1, the third mixes the image with it; the alpha is the
+// image's times the pane's. A black tint (a new file's) shows the picture
+// at half its colour.
 void creatureStages(Mat1Writer& m) {
     m.bytes(mat1::ChannelCounts, {1});
     m.bytes(mat1::TexGenCounts, {1});
     m.bytes(mat1::TevStageCounts, {3});
     m.bytes(mat1::TevOrders, {0, 0, 4, 0xFF});
+    m.u16s(mat1::TevColors, {1023, 1023, 1023, 1023});
     // colour a-d, op, bias, scale, clamp, out; alpha the same
     m.tevStage({15, 15, 15, 2, 0, 0, 3, 0, 0, 7, 4, 5, 7, 0, 0, 0, 1, 0});
     m.tevStage({15, 15, 15, 0, 0, 0, 3, 1, 0, 7, 7, 7, 0, 0, 0, 0, 1, 0});
-    m.tevStage({15, 8, 0, 15, 0, 0, 0, 1, 0, 7, 7, 7, 0, 0, 0, 0, 1, 0});
+    m.tevStage({8, 0, 13, 15, 0, 0, 0, 1, 0, 7, 7, 7, 0, 0, 0, 0, 1, 0});
     m.u16s(mat1::TexNumbers, {0});
 }
 
@@ -85,7 +88,7 @@ Mat1Record creatureMaterial() {
     r.u8(mat1::kChannelCountIndex, 0).u8(mat1::kTexGenCountIndex, 0).u8(mat1::kTevStageCountIndex, 0);
     r.u8(mat1::kVertexAlpha, 1);
     for (size_t s = 0; s < 3; ++s) r.u16(mat1::kTevOrder, 0, s).u16(mat1::kTevStage, uint16_t(s), s);
-    r.u16(mat1::kTexture, 0);
+    r.u16(mat1::kTexture, 0).u16(mat1::kTevColor, 0);
     return r;
 }
 

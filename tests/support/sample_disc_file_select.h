@@ -31,8 +31,8 @@ inline constexpr uint8_t kNewIconColour[3] = {60, 230, 90};
 inline constexpr uint8_t kBrokenIconColour[3] = {230, 60, 60};
 inline constexpr uint8_t kDataIconColour[3] = {240, 200, 40};
 // The creature pictures, one a plate and shadow plate at the plate's lower
-// right: a flat colour of their own, which the drawing multiplies by the
-// plate's tint; the screen shows them faint (alpha 30 of 255).
+// right: a flat colour of their own, drawn half and half with the plate's
+// tint; the screen shows them faint (alpha 30 of 255).
 inline constexpr const char* kCreaturePicture = "plate_creature.bti";
 inline constexpr float kCreatureX = 80.0f, kCreatureY = 34.0f; // in the plate
 inline constexpr float kCreatureWidth = 52.0f, kCreatureHeight = 48.0f;

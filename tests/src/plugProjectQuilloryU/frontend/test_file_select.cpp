@@ -657,8 +657,7 @@ scr::FileSummary newFile() {
 }
 
 template <class Body>
-zbtest::ChildResult withScreen(Body body,
-                               zbtest::CreaturePictures creatures = zbtest::CreaturePictures::kShown) {
+zbtest::ChildResult withScreen(Body body, zbtest::CreaturePictures creatures = zbtest::CreaturePictures::kShown) {
     return heaptest::inChild([&] {
         const auto assets = screenAssets();
         QKRHeap* root = heaptest::makeRoot(16u << 20);
