@@ -219,9 +219,9 @@ class SampleDiscSavedGame : public TempDirTest {};
 
 // A saved day goes on: the first run makes file 1, plays its first day
 // and saves at the day's end; the next start on the same installation and
-// card shows file 1 saved beside two new files, A on it loads the save, the
-// world map follows (the save's place), and A lands the next day in the
-// first area.
+// card shows file 1 saved (its day on its plate) beside two new files, A on
+// it loads the save, the world map follows (the save's place), and A lands
+// the next day in the first area.
 TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -268,6 +268,14 @@ TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     const std::vector<Shot> shots = read_shots(going.dumps, kGoOnFrames, kFirstKey);
     const Shot* plates = keep_first(shots, kFirstKey, kPlateKey, file_select_first_saved, "going_plates");
     ASSERT_TRUE(plates) << "no frame before the A on file 1 shows it saved beside two new files";
+    // File 1's plate shows its day, the second, on its single digit.
+    {
+        using namespace file_select_layout;
+        const sample_colours::Rgb two{2 * kDigitRedStep, 255, 255};
+        EXPECT_GT(colour_share_in_2d_box(plates->picture, kPlateX[0] + kDayDigitX + 4, kPlateY + kDayDigitY + 4, 8, 8,
+                                         two, 6),
+                  0.8);
+    }
     // File 1's window shows its figures, and no text as a new file's does.
     EXPECT_GT(share_in_file_window(plates->picture, file_digit_cyan), 0.0);
     EXPECT_EQ(share_in_file_window(plates->picture, file_window_text_ink), 0.0);

@@ -33,11 +33,15 @@ std::vector<uint8_t> pane(const std::string& tag, float x, float y, float w = 8,
     return plain_pane(tag, x, y, w, h);
 }
 
-// A picture the screen gives its image (a plate picture or a digit).
-std::vector<uint8_t> picture(const std::string& tag, float x, float y, float w = 16, float h = 16) {
+// A picture the screen gives its image (a digit). A counter draws copies
+// of its first digit; a picture it shows itself needs a material to hold
+// its image.
+constexpr uint16_t kNoMaterial = 0xFFFF;
+std::vector<uint8_t> picture(const std::string& tag, float x, float y, uint16_t material = kNoMaterial) {
     Pic2Fields f;
     f.pane.tag = tag;
-    f.pane.x = x, f.pane.y = y, f.pane.width = w, f.pane.height = h;
+    f.pane.x = x, f.pane.y = y, f.pane.width = 16, f.pane.height = 16;
+    f.material = material;
     return write_pic2(f);
 }
 
@@ -61,8 +65,10 @@ std::vector<uint8_t> creaturePicture(const std::string& tag, float x, float y, u
 }
 
 // The plate pictures' materials, two a plate (the picture and its shadow),
-// then the creature pictures', two a plate in the same order.
+// then the creature pictures' and the single day digits', two a plate in
+// the same order.
 constexpr uint16_t kCreatureMaterials = 6;
+constexpr uint16_t kDayDigitMaterials = 12;
 
 // A creature picture's material draws half its image and half its first
 // colour register, which holds the plate's tint at four times its 8-bit
@@ -101,14 +107,19 @@ std::vector<uint8_t> plateMaterials() {
         m.records.push_back(creatureMaterial());
         m.names.push_back(name);
     }
+    for (const char* name : {"d1noc", "md1noc", "d2noc", "md2noc", "d3noc", "md3noc"}) {
+        m.records.emplace_back();
+        m.names.push_back(name);
+    }
     return m.build();
 }
 
-// A row of two digit places and the single day digit between them.
-void dayDigits(ScrnWriter& w, const std::string& prefix, float x, float y) {
-    w.block(picture(prefix + "nor", x + 16, y));
-    w.block(picture(prefix + "nol", x, y));
-    w.block(picture(prefix + "noc", x + 8, y));
+// A row of two digit places and the single day digit at (x, y) between
+// them, which the day counter shows itself below day 10.
+void dayDigits(ScrnWriter& w, const std::string& prefix, float x, float y, uint16_t singleMaterial) {
+    w.block(picture(prefix + "nor", x + 8, y));
+    w.block(picture(prefix + "nol", x - 8, y));
+    w.block(picture(prefix + "noc", x, y, singleMaterial));
 }
 
 // A text box naming a message, as the screen's text boxes do in a layout:
@@ -160,8 +171,9 @@ void plate(ScrnWriter& w, int n, CreaturePictures creatures) {
     }
     w.block(platePicture(numbered("Pmd%dc", n), x + kIconOffset + 2, y + kIconOffset + 2, uint16_t(material + 1)));
     w.block(platePicture(numbered("Pd%dc", n), x + kIconOffset, y + kIconOffset, material));
-    dayDigits(w, numbered("Pd%d", n), x + 90, y + 10);
-    dayDigits(w, numbered("Pmd%d", n), x + 92, y + 12);
+    dayDigits(w, numbered("Pmd%d", n), x + kDayDigitX + 2, y + kDayDigitY + 2,
+              uint16_t(kDayDigitMaterials + material + 1));
+    dayDigits(w, numbered("Pd%d", n), x + kDayDigitX, y + kDayDigitY, uint16_t(kDayDigitMaterials + material));
     w.block(pane(numbered("Pposd%dl", n), x - 10, y + kPlateHeight / 2));
     w.block(pane(numbered("Pposd%dr", n), x + kPlateWidth + 10, y + kPlateHeight / 2));
 }
@@ -204,6 +216,11 @@ std::vector<uint8_t> newWindowLayout() {
 std::vector<uint8_t> dataWindowLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    // The floor's single digit, which its counter shows itself.
+    Mat1Writer materials;
+    materials.records.resize(1);
+    materials.names = {"fr1"};
+    w.block(materials.build());
     w.block(pane("Ndataw", kDataWindowX, kDataWindowY, kDataWindowWidth, kDataWindowHeight));
     fileNumbers(w);
     // The cave's name goes with its mark: a file saved on the surface shows
@@ -217,7 +234,7 @@ std::vector<uint8_t> dataWindowLayout() {
     for (int i = 1; i <= 3; ++i) w.block(picture(numbered("Ptrt0%d", i), 380 - 16 * i, 270));
     w.block(picture("Pfr2_1", 480, 250));
     w.block(picture("Pfr2_2", 464, 250));
-    w.block(picture("Pfr1", 472, 250));
+    w.block(picture("Pfr1", 472, 250, 0));
     for (int i = 1; i <= 3; ++i) w.block(picture(numbered("Ptime0%d", i), 460 - 16 * i, 280));
     for (int i = 1; i <= 2; ++i) w.block(picture(numbered("Ptimem0%d", i), 510 - 16 * i, 280));
     w.mark("EXT1");

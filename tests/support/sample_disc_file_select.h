@@ -38,6 +38,9 @@ inline constexpr float kCreatureX = 80.0f, kCreatureY = 34.0f; // in the plate
 inline constexpr float kCreatureWidth = 52.0f, kCreatureHeight = 48.0f;
 inline constexpr uint8_t kCreatureColour[3] = {250, 230, 250};
 inline constexpr uint8_t kCreatureAlpha = 30;
+// The day's single digit (below day 10) in the plate, 16 pixels wide, with
+// its two places either side of it.
+inline constexpr float kDayDigitX = 98.0f, kDayDigitY = 10.0f;
 // The digit pictures "0_32.bti" to "9_32.bti" and "h_32.bti" (as 10): d in
 // (kDigitRedStep x d, 255, 255).
 inline constexpr uint8_t kDigitRedStep = 20;

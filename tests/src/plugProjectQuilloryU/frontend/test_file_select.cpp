@@ -707,9 +707,12 @@ TEST(FileSelectScreen, PlatesShowTheirStatePictureAndDay) {
             const bool black = name[2] == '1';
             HCHECK(c->r == (black ? 0 : 505) && c->g == (black ? 0 : 762) && c->b == (black ? 0 : 252) && c->a == 1023);
         }
-        // The day of the file with data: 7 on the single centred pane.
+        // The day of the file with data: 7 on the single centred pane of the
+        // plate and of its shadow.
         screen.main->update();
         HCHECK(screen.main->search(tag("Pd3noc"))->isVisible());
+        for (const char* single : {"Pd3noc", "Pmd3noc"})
+            HCHECK(imageOf(screen.main->search(tag(single))) == archive->getResource(0x54494D47, "7_32.bti"));
         HCHECK(!screen.main->search(tag("Pd1noc"))->isVisible());
         screen.setSummary(2, withData(12, 500));
         screen.markBroken(1);
@@ -805,7 +808,7 @@ TEST(FileSelectScreen, TheTreasureTotalShowsFromTenThousand) {
 // cave it was saved in (the name's second variant beside its mark), or no
 // cave on the surface. Only the file's own number shows.
 TEST(FileSelectScreen, EachWindowNamesItsFile) {
-    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive* archive) {
         scr::FileSummary inCave = withData(3, 500), onSurface = withData(3, 500);
         inCave.caveId = static_cast<std::uint32_t>(tag("t_02"));
         const struct {
@@ -834,6 +837,9 @@ TEST(FileSelectScreen, EachWindowNamesItsFile) {
                 }
                 HCHECK(window->search(tag("Panac"))->isVisible() == (row.cave != nullptr));
                 HCHECK(!row.cave || window->search(tag("Tananame"))->getUserInfo() == tag(row.cave));
+                // The floor below 10 on its single digit.
+                window->update();
+                HCHECK(imageOf(window->search(tag("Pfr1"))) == archive->getResource(0x54494D47, "2_32.bti"));
             }
         }
     }));
