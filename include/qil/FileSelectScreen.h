@@ -240,7 +240,7 @@ private:
         Q2DPane* icon[2] = {};
         Q2DPane* leftPos = nullptr;
         Q2DPane* rightPos = nullptr;
-        Q2DPane* creature[2] = {};
+        Q2DPane* creature[2] = {}; // the creature pictures; null where the layout has none
         dr::Screen::CallBack_CounterDay* day[2] = {};
         std::uint32_t dayShown = 0;
         PlateAnims anims;
@@ -268,6 +268,7 @@ private:
     void setTexts(std::uint64_t message, std::uint64_t yes, std::uint64_t no);
     void refreshPlates();
     void refreshPlate(int slot);
+    void dimCreaturePictures();
     void tintPlate(int slot, const Tint& tint);
     void showYesNo();
     void hideYesNo();

@@ -81,6 +81,28 @@ bool question_on(const Picture& p, bool yes) {
 // A message (the file being made, then made) shows no answers.
 bool message_shown(const Picture& p) { return card_dialog_window(p) && !answer_shown_yes(p) && !answer_shown_no(p); }
 
+// A new file's creature picture over its shadow: the picture's colour half
+// and half with the new file's black tint, laid faint (alpha 30) twice,
+// once for the shadow and once for the picture.
+sample_colours::Rgb new_plate_creature_colour() {
+    using namespace file_select_layout;
+    sample_colours::Rgb c{};
+    for (size_t i = 0; i < 3; ++i) {
+        const double half = kCreatureColour[i] / 2.0, alpha = kCreatureAlpha / 255.0;
+        c[i] = uint8_t(half * alpha + half * alpha * (1.0 - alpha) + 0.5);
+    }
+    return c;
+}
+// Its share in plate `plate`'s picture box (the layout's tuning scale moves
+// the box a little: its edges are left out).
+double new_plate_creature_share(const Picture& p, int plate) {
+    using namespace file_select_layout;
+    constexpr double kEdge = 6;
+    return colour_share_in_2d_box(p, kPlateX[plate] + kCreatureX + kEdge, kPlateY + kCreatureY + kEdge,
+                                  kCreatureWidth - 2 * kEdge, kCreatureHeight - 2 * kEdge, new_plate_creature_colour(),
+                                  6);
+}
+
 // The first frame after `after` that passes, kept under `name`, or null.
 template <class Test>
 const Shot* keep_first(const std::vector<Shot>& shots, int after, int before, Test test, const std::string& name) {
@@ -95,9 +117,10 @@ class SampleDiscRoad : public TempDirTest, public testing::WithParamInterface<in
 
 // From the title to a new game: the Captains screen, the save window's
 // question (its cursor at No as it opens, at Yes after Left), the file's
-// making under its message, the file select's three new plates, the New
-// Game screen and, after its Start, the new game's opening movie; the save
-// file is written in the installation's save folder.
+// making under its message, the file select's three new plates (each with
+// its faint creature picture), the New Game screen and, after its Start, the
+// new game's opening movie; the save file is written in the installation's
+// save folder.
 TEST_P(SampleDiscRoad, APlayersKeysLeadFromTheTitleThroughTheSaveWindowAndTheFileSelectIntoANewGame) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const int phase = GetParam();
@@ -132,6 +155,8 @@ TEST_P(SampleDiscRoad, APlayersKeysLeadFromTheTitleThroughTheSaveWindowAndTheFil
     const Shot* making = keep_first(shots, kYes + phase, plates->frame, message_shown, name + "_making");
     EXPECT_TRUE(making) << "no frame between the Yes and the plates shows the dialog's message";
     EXPECT_EQ(share(plates->picture, card_window), 0.0) << "the dialog has closed over the plates";
+    for (int plate = 0; plate < 3; ++plate)
+        EXPECT_GT(new_plate_creature_share(plates->picture, plate), 0.8) << "plate " << plate + 1 << "'s creature";
     const Shot* newGame = keep_first(shots, plates->frame, kUp + phase, new_game_screen, name + "_new_game");
     ASSERT_TRUE(newGame) << "no frame between the plates and Up shows the New Game screen";
     const Shot* movie = best_shot(shots, kUp + phase, demo_magenta, 0.08);
@@ -194,9 +219,9 @@ class SampleDiscSavedGame : public TempDirTest {};
 
 // A saved day goes on: the first run makes file 1, plays its first day
 // and saves at the day's end; the next start on the same installation and
-// card shows file 1 saved beside two new files, A on it loads the save, the
-// world map follows (the save's place), and A lands the next day in the
-// first area.
+// card shows file 1 saved (its day on its plate) beside two new files, A on
+// it loads the save, the world map follows (the save's place), and A lands
+// the next day in the first area.
 TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -243,6 +268,14 @@ TEST_F(SampleDiscSavedGame, TheNextStartPicksTheSavedFileAndLandsItsNextDay) {
     const std::vector<Shot> shots = read_shots(going.dumps, kGoOnFrames, kFirstKey);
     const Shot* plates = keep_first(shots, kFirstKey, kPlateKey, file_select_first_saved, "going_plates");
     ASSERT_TRUE(plates) << "no frame before the A on file 1 shows it saved beside two new files";
+    // File 1's plate shows its day, the second, on its single digit.
+    {
+        using namespace file_select_layout;
+        const sample_colours::Rgb two{2 * kDigitRedStep, 255, 255};
+        EXPECT_GT(colour_share_in_2d_box(plates->picture, kPlateX[0] + kDayDigitX + 4, kPlateY + kDayDigitY + 4, 8, 8,
+                                         two, 6),
+                  0.8);
+    }
     // File 1's window shows its figures, and no text as a new file's does.
     EXPECT_GT(share_in_file_window(plates->picture, file_digit_cyan), 0.0);
     EXPECT_EQ(share_in_file_window(plates->picture, file_window_text_ink), 0.0);

@@ -33,11 +33,15 @@ std::vector<uint8_t> pane(const std::string& tag, float x, float y, float w = 8,
     return plain_pane(tag, x, y, w, h);
 }
 
-// A picture the screen gives its image (a plate picture or a digit).
-std::vector<uint8_t> picture(const std::string& tag, float x, float y, float w = 16, float h = 16) {
+// A picture the screen gives its image (a digit). A counter draws copies
+// of its first digit; a picture it shows itself needs a material to hold
+// its image.
+constexpr uint16_t kNoMaterial = 0xFFFF;
+std::vector<uint8_t> picture(const std::string& tag, float x, float y, uint16_t material = kNoMaterial) {
     Pic2Fields f;
     f.pane.tag = tag;
-    f.pane.x = x, f.pane.y = y, f.pane.width = w, f.pane.height = h;
+    f.pane.x = x, f.pane.y = y, f.pane.width = 16, f.pane.height = 16;
+    f.material = material;
     return write_pic2(f);
 }
 
@@ -51,19 +55,71 @@ std::vector<uint8_t> platePicture(const std::string& tag, float x, float y, uint
     return write_pic2(f);
 }
 
-// The plate pictures' materials, two a plate (the picture and its shadow).
+// A creature picture: its material names its image.
+std::vector<uint8_t> creaturePicture(const std::string& tag, float x, float y, uint16_t material) {
+    Pic2Fields f;
+    f.pane.tag = tag;
+    f.pane.x = x, f.pane.y = y, f.pane.width = kCreatureWidth, f.pane.height = kCreatureHeight;
+    f.material = material;
+    return write_pic2(f);
+}
+
+// The plate pictures' materials, two a plate (the picture and its shadow),
+// then the creature pictures' and the single day digits', two a plate in
+// the same order.
+constexpr uint16_t kCreatureMaterials = 6;
+constexpr uint16_t kDayDigitMaterials = 12;
+
+// A creature picture's material draws half its image and half its first
+// colour register, which holds the plate's tint at four times its 8-bit
+// value (white until the screen tints it): two stages halve the register's
+// colour into 0..1, the third mixes the image with it; the alpha is the
+// image's times the pane's. A black tint (a new file's) shows the picture
+// at half its colour.
+void creatureStages(Mat1Writer& m) {
+    m.bytes(mat1::ChannelCounts, {1});
+    m.bytes(mat1::TexGenCounts, {1});
+    m.bytes(mat1::TevStageCounts, {3});
+    m.bytes(mat1::TevOrders, {0, 0, 4, 0xFF});
+    m.u16s(mat1::TevColors, {1023, 1023, 1023, 1023});
+    // colour a-d, op, bias, scale, clamp, out; alpha the same
+    m.tevStage({15, 15, 15, 2, 0, 0, 3, 0, 0, 7, 4, 5, 7, 0, 0, 0, 1, 0});
+    m.tevStage({15, 15, 15, 0, 0, 0, 3, 1, 0, 7, 7, 7, 0, 0, 0, 0, 1, 0});
+    m.tevStage({8, 0, 13, 15, 0, 0, 0, 1, 0, 7, 7, 7, 0, 0, 0, 0, 1, 0});
+    m.u16s(mat1::TexNumbers, {0});
+}
+
+Mat1Record creatureMaterial() {
+    Mat1Record r;
+    r.u8(mat1::kChannelCountIndex, 0).u8(mat1::kTexGenCountIndex, 0).u8(mat1::kTevStageCountIndex, 0);
+    r.u8(mat1::kVertexAlpha, 1);
+    for (size_t s = 0; s < 3; ++s) r.u16(mat1::kTevOrder, 0, s).u16(mat1::kTevStage, uint16_t(s), s);
+    r.u16(mat1::kTexture, 0).u16(mat1::kTevColor, 0);
+    return r;
+}
+
 std::vector<uint8_t> plateMaterials() {
     Mat1Writer m;
     m.records.resize(6);
     m.names = {"d1c", "md1c", "d2c", "md2c", "d3c", "md3c"};
+    creatureStages(m);
+    for (const char* name : {"d1cre", "md1cre", "d2cre", "md2cre", "d3cre", "md3cre"}) {
+        m.records.push_back(creatureMaterial());
+        m.names.push_back(name);
+    }
+    for (const char* name : {"d1noc", "md1noc", "d2noc", "md2noc", "d3noc", "md3noc"}) {
+        m.records.emplace_back();
+        m.names.push_back(name);
+    }
     return m.build();
 }
 
-// A row of two digit places and the single day digit between them.
-void dayDigits(ScrnWriter& w, const std::string& prefix, float x, float y) {
-    w.block(picture(prefix + "nor", x + 16, y));
-    w.block(picture(prefix + "nol", x, y));
-    w.block(picture(prefix + "noc", x + 8, y));
+// A row of two digit places and the single day digit at (x, y) between
+// them, which the day counter shows itself below day 10.
+void dayDigits(ScrnWriter& w, const std::string& prefix, float x, float y, uint16_t singleMaterial) {
+    w.block(picture(prefix + "nor", x + 8, y));
+    w.block(picture(prefix + "nol", x - 8, y));
+    w.block(picture(prefix + "noc", x, y, singleMaterial));
 }
 
 // A text box naming a message, as the screen's text boxes do in a layout:
@@ -100,7 +156,7 @@ void group(ScrnWriter& w, const std::string& tag, float x, float y, float width,
     w.mark("END1");
 }
 
-void plate(ScrnWriter& w, int n) {
+void plate(ScrnWriter& w, int n, CreaturePictures creatures) {
     const float x = kPlateX[n - 1], y = kPlateY;
     w.block(pane(numbered("ND%d", n), x, y, kPlateWidth, kPlateHeight));
     w.block(pane(numbered("Pd%dsel", n), x, y, kPlateWidth, kPlateHeight));
@@ -108,19 +164,26 @@ void plate(ScrnWriter& w, int n) {
     w.block(pane(numbered("Pd%dselE0", n), x, y, kPlateWidth, kPlateHeight));
     w.block(pane(numbered("Pmd%dseE1", n), x + 4, y + 4, kPlateWidth, kPlateHeight));
     const uint16_t material = uint16_t(2 * (n - 1));
+    if (creatures == CreaturePictures::kShown) {
+        const uint16_t own = uint16_t(kCreatureMaterials + material);
+        w.block(creaturePicture(numbered("Pmd%dcre", n), x + kCreatureX + 2, y + kCreatureY + 2, uint16_t(own + 1)));
+        w.block(creaturePicture(numbered("Pd%dcre", n), x + kCreatureX, y + kCreatureY, own));
+    }
     w.block(platePicture(numbered("Pmd%dc", n), x + kIconOffset + 2, y + kIconOffset + 2, uint16_t(material + 1)));
     w.block(platePicture(numbered("Pd%dc", n), x + kIconOffset, y + kIconOffset, material));
-    dayDigits(w, numbered("Pd%d", n), x + 90, y + 10);
-    dayDigits(w, numbered("Pmd%d", n), x + 92, y + 12);
+    dayDigits(w, numbered("Pmd%d", n), x + kDayDigitX + 2, y + kDayDigitY + 2,
+              uint16_t(kDayDigitMaterials + material + 1));
+    dayDigits(w, numbered("Pd%d", n), x + kDayDigitX, y + kDayDigitY, uint16_t(kDayDigitMaterials + material));
     w.block(pane(numbered("Pposd%dl", n), x - 10, y + kPlateHeight / 2));
     w.block(pane(numbered("Pposd%dr", n), x + kPlateWidth + 10, y + kPlateHeight / 2));
 }
 
-std::vector<uint8_t> mainLayout() {
+std::vector<uint8_t> mainLayout(CreaturePictures creatures) {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    w.resources("TEX1", {{2, kCreaturePicture}});
     w.block(plateMaterials());
-    for (int n = 1; n <= 3; ++n) plate(w, n);
+    for (int n = 1; n <= 3; ++n) plate(w, n, creatures);
     group(w, "NmainMG", 60, 320, 520, 60, [&] { shadowedText(w, "Tmsg", "Tmsgs", 20, 10, kBlankMessage); });
     group(w, "N_y", 420, 390, 80, 30, [&] { shadowedText(w, "T_y", "Ts_y", 0, 0, kBlankMessage); });
     group(w, "N_n", 420, 420, 80, 30, [&] { shadowedText(w, "T_n", "Ts_n", 0, 0, kBlankMessage); });
@@ -153,6 +216,11 @@ std::vector<uint8_t> newWindowLayout() {
 std::vector<uint8_t> dataWindowLayout() {
     ScrnWriter w;
     w.inf1(640, 480, {0, 0, 0, 0});
+    // The floor's single digit, which its counter shows itself.
+    Mat1Writer materials;
+    materials.records.resize(1);
+    materials.names = {"fr1"};
+    w.block(materials.build());
     w.block(pane("Ndataw", kDataWindowX, kDataWindowY, kDataWindowWidth, kDataWindowHeight));
     fileNumbers(w);
     // The cave's name goes with its mark: a file saved on the surface shows
@@ -166,7 +234,7 @@ std::vector<uint8_t> dataWindowLayout() {
     for (int i = 1; i <= 3; ++i) w.block(picture(numbered("Ptrt0%d", i), 380 - 16 * i, 270));
     w.block(picture("Pfr2_1", 480, 250));
     w.block(picture("Pfr2_2", 464, 250));
-    w.block(picture("Pfr1", 472, 250));
+    w.block(picture("Pfr1", 472, 250, 0));
     for (int i = 1; i <= 3; ++i) w.block(picture(numbered("Ptime0%d", i), 460 - 16 * i, 280));
     for (int i = 1; i <= 2; ++i) w.block(picture(numbered("Ptimem0%d", i), 510 - 16 * i, 280));
     w.mark("EXT1");
@@ -200,6 +268,7 @@ void pictures(RarcWriter::Dir& timg) {
     timg.file("break_new_icon.bti", screen_layout::solidPicture(rgb(kBrokenIconColour)));
     timg.file("dicon_icon.bti", screen_layout::solidPicture(rgb(kDataIconColour)));
     timg.file("w08_160.bti", screen_layout::solidPicture({255, 255, 255}));
+    timg.file(kCreaturePicture, screen_layout::solidPicture(rgb(kCreatureColour)));
     for (int d = 0; d <= 10; ++d) {
         const std::string name = d < 10 ? std::to_string(d) + "_32.bti" : "h_32.bti";
         timg.file(name, screen_layout::solidPicture({uint8_t(kDigitRedStep * d), 255, 255}));
@@ -208,10 +277,10 @@ void pictures(RarcWriter::Dir& timg) {
 
 } // namespace
 
-std::vector<uint8_t> file_select_rarc() {
+std::vector<uint8_t> file_select_rarc(CreaturePictures creatures) {
     RarcWriter w("file_select");
     RarcWriter::Dir& scrn = w.root().dir("scrn", "SCRN");
-    scrn.file("file_select.blo", mainLayout());
+    scrn.file("file_select.blo", mainLayout(creatures));
     scrn.file("file_select_dw_new.blo", newWindowLayout());
     scrn.file("file_select_dw_data.blo", dataWindowLayout());
     RarcWriter::Dir& anim = w.root().dir("anim", "ANIM");

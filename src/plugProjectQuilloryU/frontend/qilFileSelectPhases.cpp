@@ -244,6 +244,7 @@ void TMainScreen::doOpen(ArgOpen*) {
     }
     setAlpha(dataAnchor, 0);
     refreshPlates();
+    dimCreaturePictures();
     presenting = 0;
     effectRunning = false;
     messageCount = 0;

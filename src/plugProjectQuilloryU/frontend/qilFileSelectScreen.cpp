@@ -46,6 +46,13 @@ constexpr std::uint32_t kTypeTIMG = 0x54494D47; // 'TIMG'
 constexpr const char* kEffectsPath = "user/Quillory/effect/eff2d_file_select.qpc";
 constexpr const char* kIconNames[3] = {"break_new_icon.bti", "new_icon.bti", "dicon_icon.bti"};
 constexpr const char* kBadgePicture = "w08_160.bti";
+// The creature picture of each plate and shadow plate. No tag is fixed for
+// these panes, so the screen names them after the plate's icon ("Pd1c",
+// "Pmd1c") and looks them up softly: a layout without them (a player's own
+// disc may name them otherwise) shows its plates without pictures.
+constexpr const char* kCreaturePictureTags[2] = {"Pd%dcre", "Pmd%dcre"};
+// The creature pictures stand faint behind the plate while it is shown.
+constexpr std::uint8_t kCreaturePictureAlpha = 30;
 constexpr GXColor kBadgeColour = {255, 110, 100, 255};
 constexpr GXColor kBadgeTextTop = {255, 255, 255, 255};
 constexpr GXColor kBadgeTextBottom = {255, 230, 180, 255};
@@ -264,6 +271,7 @@ void TMainScreen::findPanes() {
         p.icon[1] = E2DSearchPane(main, paneTag("Pmd%dc", n));
         p.leftPos = E2DSearchPane(main, paneTag("Pposd%dl", n));
         p.rightPos = E2DSearchPane(main, paneTag("Pposd%dr", n));
+        for (int twin = 0; twin < 2; ++twin) p.creature[twin] = main->search(paneTag(kCreaturePictureTags[twin], n));
         newFileNumbers[i] = E2DSearchPane(newWindow, paneTag("Pdata%d", n));
         dataFileNumbers[i] = E2DSearchPane(dataWindow, paneTag("Pdata%d", n));
     }
@@ -451,7 +459,7 @@ const FileSummary& TMainScreen::summary(int slot) const { return summaries[check
 void TMainScreen::tintPlate(int slot, const Tint& tint) {
     const Q2DTevColor widened = widenedTint(tint);
     Plate& p = plates[slot];
-    for (Q2DPane* pane : {p.icon[0], p.icon[1], p.effectPane[0], p.effectPane[1]}) {
+    for (Q2DPane* pane : {p.creature[0], p.creature[1], p.icon[0], p.icon[1], p.effectPane[0], p.effectPane[1]}) {
         if (!pane || pane->getTypeID() != Q2DPane::TypePicture) continue;
         Q2DMaterial* material = static_cast<Q2DPicture*>(pane)->getMaterial();
         Q2DTevBlock* tev = material ? material->getTevBlock() : nullptr;
@@ -480,6 +488,11 @@ void TMainScreen::refreshPlate(int slot) {
 
 void TMainScreen::refreshPlates() {
     for (int i = 0; i < kSlots; ++i) refreshPlate(i);
+}
+
+void TMainScreen::dimCreaturePictures() {
+    for (const Plate& p : plates)
+        for (Q2DPane* picture : p.creature) setAlpha(picture, kCreaturePictureAlpha);
 }
 
 Vector2f TMainScreen::plateCentre(int slot, int twin) const { return E2DGetPaneCenter(plates[slot].select[twin]); }

@@ -657,7 +657,7 @@ scr::FileSummary newFile() {
 }
 
 template <class Body>
-zbtest::ChildResult withScreen(Body body) {
+zbtest::ChildResult withScreen(Body body, zbtest::CreaturePictures creatures = zbtest::CreaturePictures::kShown) {
     return heaptest::inChild([&] {
         const auto assets = screenAssets();
         QKRHeap* root = heaptest::makeRoot(16u << 20);
@@ -665,7 +665,7 @@ zbtest::ChildResult withScreen(Body body) {
         frame_timing::setForTest(1.0f, true);
         sys = zbtest::standInSystem(1.0f / 30.0f);
         auto* screen = new scr::TMainScreen;
-        QKRArchive* archive = mountImage(zbtest::file_select_rarc(), root);
+        QKRArchive* archive = mountImage(zbtest::file_select_rarc(creatures), root);
         screen->setArchive(archive);
         body(*screen, archive);
     });
@@ -707,9 +707,12 @@ TEST(FileSelectScreen, PlatesShowTheirStatePictureAndDay) {
             const bool black = name[2] == '1';
             HCHECK(c->r == (black ? 0 : 505) && c->g == (black ? 0 : 762) && c->b == (black ? 0 : 252) && c->a == 1023);
         }
-        // The day of the file with data: 7 on the single centred pane.
+        // The day of the file with data: 7 on the single centred pane of the
+        // plate and of its shadow.
         screen.main->update();
         HCHECK(screen.main->search(tag("Pd3noc"))->isVisible());
+        for (const char* single : {"Pd3noc", "Pmd3noc"})
+            HCHECK(imageOf(screen.main->search(tag(single))) == archive->getResource(0x54494D47, "7_32.bti"));
         HCHECK(!screen.main->search(tag("Pd1noc"))->isVisible());
         screen.setSummary(2, withData(12, 500));
         screen.markBroken(1);
@@ -717,6 +720,61 @@ TEST(FileSelectScreen, PlatesShowTheirStatePictureAndDay) {
         HCHECK(!screen.main->search(tag("Pd3noc"))->isVisible());
         HCHECK(imageOf(screen.main->search(tag("Pd2c"))) == archive->getResource(0x54494D47, "break_new_icon.bti"));
     }));
+}
+
+// The first material colour of a plate's picture, 10 bits a channel.
+Q2DTevColor firstColourOf(Q2DPane* pane) {
+    Q2DMaterial* material = static_cast<Q2DPicture*>(pane)->getMaterial();
+    if (!material || !material->getTevBlock()) return Q2DTevColor{-1, -1, -1, -1};
+    return *material->getTevBlock()->getTevColor(0);
+}
+bool sameColour(const Q2DTevColor& a, const Q2DTevColor& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+std::string numberedTag(const char* format, int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+// Each plate's creature picture and its shadow's take the plate's tint, 10
+// bits a channel, and stand faint once the screen opens; a file marked
+// broken turns its pictures black.
+TEST(FileSelectScreen, TheCreaturePicturesTakeTheirPlatesTintAndOpenFaint) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+        const struct {
+            scr::FileSummary file;
+            Q2DTevColor tint;
+        } rows[3] = {{newFile(), {0, 0, 0, 1023}},
+                     {withCreatures(1, 2, 3, 0, 0), {505, 762, 252, 1023}},
+                     {brokenFile(), {0, 0, 0, 1023}}};
+        for (int slot = 0; slot < 3; ++slot) screen.setSummary(slot, rows[slot].file);
+        screen.open(nullptr);
+        for (int slot = 0; slot < 3; ++slot) {
+            for (const char* format : {"Pd%dcre", "Pmd%dcre"}) {
+                Q2DPane* picture = screen.main->search(tag(numberedTag(format, slot + 1).c_str()));
+                HCHECK(picture && picture->getAlpha() == zbtest::file_select_layout::kCreatureAlpha);
+                HCHECK(sameColour(firstColourOf(picture), rows[slot].tint));
+            }
+        }
+        screen.markBroken(1);
+        HCHECK(sameColour(firstColourOf(screen.main->search(tag("Pmd2cre"))), rows[0].tint));
+    }));
+}
+
+// A layout without creature pictures opens as before: its plates show
+// their pictures and tints.
+TEST(FileSelectScreen, ALayoutWithoutCreaturePicturesOpensItsPlates) {
+    EXPECT_CHILD_OK(withScreen(
+        [](scr::TMainScreen& screen, QKRArchive* archive) {
+            HCHECK(screen.main->search(tag("Pd1cre")) == nullptr);
+            screen.setSummary(0, withCreatures(1, 2, 3, 0, 0));
+            screen.open(nullptr);
+            Q2DPane* icon = screen.main->search(tag("Pd1c"));
+            HCHECK(imageOf(icon) == archive->getResource(0x54494D47, "dicon_icon.bti"));
+            HCHECK(sameColour(firstColourOf(icon), Q2DTevColor{505, 762, 252, 1023}));
+        },
+        zbtest::CreaturePictures::kLeftOut));
 }
 
 // Below 10000 the treasure total and its slash are hidden and the figure
@@ -750,7 +808,7 @@ TEST(FileSelectScreen, TheTreasureTotalShowsFromTenThousand) {
 // cave it was saved in (the name's second variant beside its mark), or no
 // cave on the surface. Only the file's own number shows.
 TEST(FileSelectScreen, EachWindowNamesItsFile) {
-    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive*) {
+    EXPECT_CHILD_OK(withScreen([](scr::TMainScreen& screen, QKRArchive* archive) {
         scr::FileSummary inCave = withData(3, 500), onSurface = withData(3, 500);
         inCave.caveId = static_cast<std::uint32_t>(tag("t_02"));
         const struct {
@@ -779,6 +837,9 @@ TEST(FileSelectScreen, EachWindowNamesItsFile) {
                 }
                 HCHECK(window->search(tag("Panac"))->isVisible() == (row.cave != nullptr));
                 HCHECK(!row.cave || window->search(tag("Tananame"))->getUserInfo() == tag(row.cave));
+                // The floor below 10 on its single digit.
+                window->update();
+                HCHECK(imageOf(window->search(tag("Pfr1"))) == archive->getResource(0x54494D47, "2_32.bti"));
             }
         }
     }));
