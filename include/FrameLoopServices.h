@@ -3,10 +3,11 @@
 // game section, the frame copies, the sound system and the developer
 // automation. Where no section installs its own the loop runs on
 // sectionFrameLoopStandIns(): the VR runtime's and the VR view's answers (VR
-// on, the headset-off hold, the immersive cutscene and its fade), no movie
-// player, nothing to interpolate, no sound system, no automation; tests
-// script their own. An installer copies the services current before it and
-// changes only its own entries, so what an earlier one put in stays.
+// on, the headset-off hold, the immersive cutscene and its fade), the
+// translator's frame copies and the sound system's own answers; no movie
+// player, nothing to interpolate, no automation; tests script their own. An
+// installer copies the services current before it and changes only its own
+// entries, so what an earlier one put in stays.
 #pragma once
 
 #include <cstdint>

@@ -8,15 +8,18 @@
 #include "hooks/vr_controls.h"
 #include "hooks/sound.h"
 #include "hooks/vr_view.h"
+#include "pc_port/present/efb_copy.h"
 
 namespace {
 
 // The loop's own answers where no section installs its own: whether VR runs,
 // the repeated frames, the headset-off hold, the immersive cutscene and its
-// fade are the VR runtime's, the VR pacing's and the VR view's; no movie
-// player, no interpolation, no frame copy, and no automation (a run without
-// a test boot). The sound layer answers for itself: at a section's end its
-// current scene fades out while the sound system runs.
+// fade are the VR runtime's, the VR pacing's and the VR view's; the frame
+// copies are the translator's, so the boot, the title and the menus repeat
+// their last frame in the headset instead of drawing it again without an
+// update; no movie player, no interpolation, and no automation (a run
+// without a test boot). The sound layer answers for itself: at a section's
+// end its current scene fades out while the sound system runs.
 bool answerNo() { return false; }
 bool answerNoFor(float) { return false; }
 bool vrPacingRepeats(float deltaTime) { return bw_play_skip_update(deltaTime); }
@@ -36,8 +39,8 @@ constexpr FrameLoopServices kStandIns = {
     .recordEnd = doNothing,
     .plainFrame = doNothing,
     .heldFrame = doNothing,
-    .keepFrame = answerNo,
-    .showKeptFrame = answerNo,
+    .keepFrame = pc_gx_keep_frame,
+    .showKeptFrame = pc_gx_show_kept_frame,
     .immersiveCutscene = bw_view_immersive_cutscene,
     .raiseVrFade = wipe_raise_vr_fade,
     .soundReady = zs_sound_system_exists,

@@ -213,6 +213,10 @@ void Section::fadeIn() {
 
 void Section::mainLoop() {
     drawInit(*graphics, 1);
+    // A copy kept before the loop is of an earlier section's last frame,
+    // which its fade-out has covered since: repeated, it would flash that
+    // picture in the headset. The loop's first frame draws its own.
+    haveFrameCopy = 0;
     while (!exitAndWait && running) mainFrame();
     // The frames after the loop hold nothing and repeat nothing: left set,
     // the flags would keep a VR wipe from moving on, and a section waiting

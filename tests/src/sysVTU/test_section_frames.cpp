@@ -115,7 +115,8 @@ public:
 
 // Runs a section's main loop on the scripted services: 120 Hz with two
 // retraces per game frame, so a game tick falls on every fourth frame.
-std::string runMainLoop() {
+// `copyBefore`: a frame copy is left from before the section.
+std::string runMainLoop(std::uint8_t copyBefore = 0) {
     frame_timing::resetForTest();
     frame_timing::setTimeBase(fakeTimeBase);
     frame_timing::setFpsMode(2);
@@ -127,7 +128,7 @@ std::string runMainLoop() {
     s->wipe = &wipe;
     gSection = s;
     gFrame = 0;
-    haveFrameCopy = 0;
+    haveFrameCopy = copyBefore;
     s->run();
     s->wipe = nullptr;
     s->exit();
@@ -237,6 +238,22 @@ TEST(SectionFrames, FrameKinds) {
                 if (c.script.movieState < 0 && !c.script.vr) HCHECK(!haveFrameCopy);
             },
             opt);
+        EXPECT_CHILD_OK(r) << c.name;
+    }
+}
+
+// A copy left by an earlier section is never repeated: the first frame of
+// the loop draws and keeps its own, in the headset and in a movie.
+TEST(SectionFrames, ACopyFromBeforeTheLoopIsNeverShown) {
+    const Case cases[] = {{"vr repeat", {.vr = true, .repeats = true}, nullptr, "Sd", "Sd", "DwKPU"},
+                          {"flat movie", {.movieState = 5}, nullptr, "DwKBUE", "ISw", "DwKH"}};
+    for (const Case& c : cases) {
+        auto r = inChild([&c] {
+            systest::useFakeFrameClocks();
+            systest::startSystem(false);
+            gScript = c.script;
+            HCHECK(framesAre(runMainLoop(1), c.tick, c.between, c.first));
+        });
         EXPECT_CHILD_OK(r) << c.name;
     }
 }
