@@ -239,7 +239,9 @@ TEST(SampleDisc, HoldsTheFilesOfEverySpeciesTheCreatureShuffleMayPick) {
     for (const SampleDiscFile& f : sample_disc_files()) paths.insert(f.path);
     for (const Species& s : pool) {
         EXPECT_TRUE(paths.contains(std::string("enemy/data/") + s.modelFolder + "/model.szs")) << s.name;
-        if (s.texture) EXPECT_TRUE(paths.contains(std::string("enemy/data/") + s.name + "/" + s.texture)) << s.name;
+        if (s.texture) {
+            EXPECT_TRUE(paths.contains(std::string("enemy/data/") + s.name + "/" + s.texture)) << s.name;
+        }
     }
 }
 
