@@ -179,7 +179,9 @@ std::string pool_parameters(const PoolLook& look) {
     return p.str();
 }
 
-std::vector<uint8_t> mat_anim(MatAnim kind) { return kind == MatAnim::TexMtx ? loopingTexMtxAnimation() : still_look(); }
+std::vector<uint8_t> mat_anim(MatAnim kind) {
+    return kind == MatAnim::TexMtx ? loopingTexMtxAnimation() : still_look();
+}
 
 } // namespace
 
