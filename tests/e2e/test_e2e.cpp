@@ -14,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 #include <sstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,6 +157,91 @@ TEST(SampleDisc, IsTheSameBytesEveryTimeAndHoldsEveryFileInItsImage) {
     for (const SampleDiscFile& f : files) {
         EXPECT_FALSE(f.bytes.empty()) << f.path;
         EXPECT_NE(std::search(image.begin(), image.end(), f.bytes.begin(), f.bytes.end()), image.end()) << f.path;
+    }
+}
+
+// Small enough that every build writes it (the writer prints its size and
+// time).
+TEST(SampleDisc, TheImageStaysUnderSixteenMegabytes) { EXPECT_LT(sample_disc_image().size(), size_t(16) << 20); }
+
+// With the randomizer's default settings any small, large or flying
+// creature on the courses may become any of these, and the first area's
+// UmiMushi any boss: each species' model (in its own folder or the one its
+// family shares) and the texture its kind lays over a family's model are on
+// the disc. (The randomized run's end-to-end case reads the disc log.)
+TEST(SampleDisc, HoldsTheFilesOfEverySpeciesTheCreatureShuffleMayPick) {
+    struct Species {
+        const char* name;
+        const char* modelFolder;
+        const char* texture; // below its own data folder, or null
+    };
+    const Species pool[] = {
+        {"Koderede", "Koderede", "koderede_body_s3tc.1.bti"},
+        {"Derede", "Derede", "moyou_565.1.bti"},
+        {"Kogane", "Kogane", "kogane_s3tc.bti"},
+        {"Wealthy", "Kogane", "oogane_s3tc.bti"},
+        {"Fart", "Kogane", "babakogane_s3tc.bti"},
+        {"UjiA", "UjiA", nullptr},
+        {"UjiB", "UjiB", nullptr},
+        {"Tobi", "Tobi", nullptr},
+        {"Armor", "Armor", nullptr},
+        {"Frog", "Frog", nullptr},
+        {"MaroFrog", "MaroFrog", nullptr},
+        {"Sarai", "Sarai", nullptr},
+        {"Tank", "Tank", "fire_butadokkuri_main_s3tc.bti"},
+        {"Wtank", "Tank", "mizu_butadokkuri_main_s3tc.bti"},
+        {"ElecBug", "ElecBug", nullptr},
+        {"Mar", "Mar", nullptr},
+        {"Demon", "Demon", nullptr},
+        {"FireDerede", "FireDerede", nullptr},
+        {"KumaDerede", "KumaDerede", nullptr},
+        {"PanModoki", "PanModoki", nullptr},
+        {"Fuefuki", "Fuefuki", nullptr},
+        {"BlueDerede", "Derede", "moyou_565.3.bti"},
+        {"YellowDerede", "Derede", "moyou_565.2.bti"},
+        {"BlueKoderede", "Koderede", "koderede_body_s3tc.3.bti"},
+        {"YellowKoderede", "Koderede", "koderede_body_s3tc.2.bti"},
+        {"Hanachirashi", "Hanachirashi", nullptr},
+        {"Kurage", "Kurage", nullptr},
+        {"BombSarai", "BombSarai", nullptr},
+        {"FireZudarur", "FireZudarur", "zudarur_red_s3tc.bti"},
+        {"WaterZudarur", "FireZudarur", "zudarur_blue_s3tc.bti"},
+        {"GasZudarur", "FireZudarur", "zudarur_purple_s3tc.bti"},
+        {"ElecZudarur", "FireZudarur", "zudarur_yellow_s3tc.bti"},
+        {"Jigumo", "Jigumo", nullptr},
+        {"LeafDerede", "LeafDerede", nullptr},
+        {"TamagoMushi", "TamagoMushi", nullptr},
+        {"OniKurage", "OniKurage", nullptr},
+        {"Kabuto", "Kabuto", "babykabuto_green_s3tc.bti"},
+        {"KumaKoderede", "KumaKoderede", nullptr},
+        {"ShijimiChou", "ShijimiChou", nullptr},
+        {"MiniHoudai", "MiniHoudai", nullptr},
+        {"Sokkuri", "Sokkuri", nullptr},
+        {"Hana", "Hana", nullptr},
+        {"BombZudarur", "FireZudarur", "zudarur_bomb_s3tc.bti"},
+        {"Rkabuto", "Kabuto", "babykabuto_red_s3tc.bti"},
+        {"Fkabuto", "Kabuto", nullptr},
+        {"FminiHoudai", "MiniHoudai", nullptr},
+        {"UmiMushiBlind", "UmiMushi", nullptr},
+        // The bosses.
+        {"SnakeCrow", "SnakeCrow", nullptr},
+        {"OoPanModoki", "OoPanModoki", nullptr},
+        {"KingDerede", "KingDerede", nullptr},
+        {"Miulin", "Miulin", nullptr},
+        {"Damagumo", "Damagumo", "damagumo_model.brk"},
+        {"Houdai", "Houdai", nullptr},
+        {"BigFoot", "BigFoot", "ooashi_model.brk"},
+        {"SnakeWhole", "SnakeWhole", nullptr},
+        {"UmiMushi", "UmiMushi", "umimusi_model1.btk"},
+        {"DangoMushi", "DangoMushi", "dangomushi.brk"},
+    };
+    std::set<std::string> paths;
+    for (const SampleDiscFile& f : sample_disc_files()) paths.insert(f.path);
+    for (const Species& s : pool) {
+        EXPECT_TRUE(paths.contains(std::string("enemy/data/") + s.modelFolder + "/model.szs")) << s.name;
+        if (s.texture) {
+            EXPECT_TRUE(paths.contains(std::string("enemy/data/") + s.name + "/" + s.texture)) << s.name;
+        }
     }
 }
 
@@ -992,9 +1078,7 @@ TEST_F(SampleDiscGame, StartOpensTheTitleMenuAndItsStoryRowStartsTheStory) {
 // areas' first-visit files and the fourteen caves' definitions are all
 // there, so the catalog reads whole and A goes on to the seed's run (which
 // the randomized run below plays; a slow build may still be proving the
-// world as this case ends). The case stops there: the settings page's
-// defaults replace the creatures (Chaos), with species whose files the disc
-// does not hold.
+// world as this case ends).
 TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
@@ -1022,24 +1106,12 @@ TEST_F(SampleDiscGame, TheRandomizerSwitchReadsTheSlotCatalogFromTheDisc) {
 
 namespace {
 
-// The randomizer's settings page from Start: down round to Enemies, one step
-// right from its default (Chaos) to Vanilla, down to Bosses and the same
-// step to Vanilla (off), then up round to Start and A.
-std::string randomizer_settings_script(int from) {
-    std::string script;
-    int frame = from;
-    const auto press = [&](const char* key) {
-        script += "," + std::to_string(frame) + ":" + key;
-        frame += 20;
-    };
-    for (int i = 0; i < 4; ++i) press("D");
-    press(">");
-    press("D");
-    press(">");
-    for (int i = 0; i < 5; ++i) press("U");
-    press("A");
-    return script;
-}
+// The randomizer's settings page opens on Start: A begins the run with the
+// page's defaults (Treasures, Chaos creatures, Bosses shuffled among
+// themselves, the spoiler log), pressed a while after the page opens, where
+// the opening scene's window presses below expect the run to have begun.
+constexpr int kSettingsPageStay = 240;
+std::string randomizer_settings_script(int from) { return "," + std::to_string(from + kSettingsPageStay) + ":A"; }
 
 // The randomized run's seed as the switch gives it.
 constexpr const char* kRandomizedSeed = "0123-4567-89ab-CDEF";
@@ -1062,7 +1134,7 @@ void expect_randomized_record(const std::string& file, uint64_t manifest) {
     const int block = SaveImage::validPlayerBlock(bytes, 0);
     ASSERT_GE(block, 0) << "no one valid player block of file 1 (" << block << ")";
     const uint8_t* record = bytes + SaveImage::playerAt(block) + SaveImage::kModeRecordAt;
-    std::vector<uint8_t> want = {'S', 'R', 'N', '2', 0,    0,    0,    1,    0,    0,    0x08, 0x01,
+    std::vector<uint8_t> want = {'S', 'R', 'N', '2', 0,    0,    0,    1,    0,    0,    0x08, 0x15,
                                  0,   3,   0,   1,   0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
     for (int shift = 56; shift >= 0; shift -= 8) want.push_back(uint8_t(manifest >> shift));
     want.resize(SaveImage::kModeRecordSize, 0);
@@ -1071,8 +1143,8 @@ void expect_randomized_record(const std::string& file, uint64_t manifest) {
 
 } // namespace
 
-// The same start on the plain disc: the catalog reads whole, the settings
-// page turns the creatures and bosses to Vanilla, and Start begins a
+// The same start on the plain disc: the catalog reads whole, and the
+// settings page's Start, with its defaults, begins a
 // randomized run whose spoiler lists every slot; the world builder's
 // rewrite of the first area's first-visit file puts the key, forced onto
 // its first surface entry in place of the treasure the unchanged world's
@@ -1115,8 +1187,9 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     const std::string& out = run.result.out;
     ASSERT_TRUE(run.result.exited_with(0)) << exit_report(run.result);
     EXPECT_EQ(lines_with(out, "PANIC"), "");
-    // Vanilla creatures and no bosses: Treasures and the spoiler log stay on.
-    EXPECT_NE(out.find("randomizer: new run RANDOMIZED seed 0123-4567-89AB-CDEF (flags 00000801)\n"), std::string::npos)
+    // The page's defaults: Treasures, Chaos creatures, Bosses among
+    // themselves and the spoiler log.
+    EXPECT_NE(out.find("randomizer: new run RANDOMIZED seed 0123-4567-89AB-CDEF (flags 00000815)\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find("randomizer: ZIBBI_RND_FORCE: key placed at tutorial#13\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("slot catalog incomplete"), std::string::npos) << out;
@@ -1131,7 +1204,7 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     const std::string spoiler = TempDir::read(inst / "randomizer_spoiler.txt");
     keep_text(spoiler, "randomizer_spoiler");
     EXPECT_EQ(spoiler.rfind("Randomizer Z2  algorithm 3  catalog 1  code RND2-", 0), 0u) << spoiler;
-    EXPECT_NE(spoiler.find("  flags 0801  manifest "), std::string::npos) << spoiler;
+    EXPECT_NE(spoiler.find("  flags 0815  manifest "), std::string::npos) << spoiler;
     EXPECT_NE(spoiler.find("\n[Logic] attempts 1, debt 10100\n\n[Treasures]\n"), std::string::npos) << spoiler;
     const size_t from = spoiler.find("[Treasures]\n"), to = spoiler.find("\n[Enemies]\n");
     ASSERT_NE(to, std::string::npos) << spoiler;
@@ -1194,7 +1267,7 @@ TEST_F(SampleDiscGame, ARandomizedRunDrawsTheForcedKeyAndTheNextStartLoadsItsSav
     const std::string& again = loaded.result.out;
     EXPECT_EQ(lines_with(again, "PANIC"), "");
     EXPECT_EQ(lines_with(again, "randomizer: loaded"),
-              "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 3, catalog 1, flags 00000801)\n")
+              "randomizer: loaded seed 0123-4567-89AB-CDEF (algorithm 3, catalog 1, flags 00000815)\n")
         << again;
     // The world rebuilt from the record is the saved one, by the same
     // randomizer.

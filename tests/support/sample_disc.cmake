@@ -19,6 +19,7 @@ add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp ${sample_dir}
   ${sample_dir}/sample_disc_swarms.cpp
   ${sample_dir}/sample_disc_umi_mushi.cpp
   ${sample_dir}/sample_disc_burrowers.cpp
+  ${sample_dir}/sample_disc_pool.cpp
   ${sample_dir}/sample_disc_mini_houdai.cpp
   ${sample_dir}/sample_disc_meetings.cpp
   ${sample_dir}/sample_disc_plants.cpp

@@ -142,14 +142,7 @@ std::vector<uint8_t> burrower_model(const BurrowerLook& look) {
     return jointed_box_model(look.colour, look.width, look.height, look.joints);
 }
 
-std::string motion_list(const BurrowerLook& look) {
-    std::vector<AnimListEntry> entries;
-    for (int i = 0; i < look.motionCount; ++i) {
-        const bool loops = std::find(look.looping.begin(), look.looping.end(), i) != look.looping.end();
-        entries.push_back({"motion" + std::to_string(i), kLongMotion, loops ? kLoopKeys : kKeys});
-    }
-    return animListText(entries);
-}
+std::string motion_list(const BurrowerLook& look) { return long_motion_list(look.motionCount, look.looping); }
 
 // Short sight and a small territory round its place: it stirs only for the
 // squad that walks by.
@@ -173,6 +166,15 @@ std::string burrower_parameters(const BurrowerLook& look) {
 }
 
 } // namespace
+
+std::string long_motion_list(int count, const std::vector<int>& looping) {
+    std::vector<AnimListEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const bool loops = std::find(looping.begin(), looping.end(), i) != looping.end();
+        entries.push_back({"motion" + std::to_string(i), kLongMotion, loops ? kLoopKeys : kKeys});
+    }
+    return animListText(entries);
+}
 
 std::vector<SampleDiscFile> sample_burrower_files() {
     std::vector<SampleDiscFile> files;

@@ -15,6 +15,7 @@
 // near.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tests/support/course_files.h"
@@ -32,6 +33,12 @@ void add_burrower_parameter_folders(RarcWriter::Dir& root);
 
 // The course generators' entries.
 std::vector<GeneratorRecord> sample_burrower_generators();
+
+// A motion list of `count` motions by index ("motion0", ...), each the
+// enemy motion archive's long still motion with the key events 2 to 4
+// early, in the middle and late and its end on the last frame; those at
+// `looping` loop until their state stops them.
+std::string long_motion_list(int count, const std::vector<int>& looping = {});
 
 namespace sample_colours {
 inline constexpr Rgb kArmor = {70, 40, 140};

@@ -22,6 +22,7 @@
 #include "tests/support/sample_disc_route_deredes.h"
 #include "tests/support/sample_disc_swarms.h"
 #include "tests/support/sample_disc_parts.h"
+#include "tests/support/sample_disc_pool.h"
 
 namespace zbtest {
 
@@ -114,6 +115,7 @@ std::vector<uint8_t> enemy_parameter_archive() {
     add_swarm_parameter_folders(w.root());
     add_burrower_parameter_folders(w.root());
     add_mini_houdai_parameter_folders(w.root());
+    add_pool_parameter_folders(w.root());
     return compressed_archive(w);
 }
 
@@ -308,6 +310,7 @@ std::vector<SampleDiscFile> sample_enemy_files() {
     for (SampleDiscFile& f : sample_swarm_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_burrower_files()) files.push_back(std::move(f));
     for (SampleDiscFile& f : sample_mini_houdai_files()) files.push_back(std::move(f));
+    for (SampleDiscFile& f : sample_pool_files()) files.push_back(std::move(f));
     return files;
 }
 

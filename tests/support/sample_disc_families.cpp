@@ -113,6 +113,26 @@ const FamilyLook kCatfishLook = {"Catfish",
                                  1,
                                  &sample_colours::kCatfish};
 
+// The beetles' shared model: its three own-list materials, the body's
+// texture the kinds rewrite.
+const FamilyLook kKabutoLook = {"Kabuto",
+                                "kabuto",
+                                "mat_babykabuto_body",
+                                "babykabuto_green_s3tc",
+                                "EnemyParmsBase",
+                                {{"mouth", 0.5f, 0.5f},
+                                 {"head", 0.8f, 0.4f},
+                                 {"center", 0.5f, 0.0f},
+                                 {"lhand2", 0.3f, 0.4f},
+                                 {"rhand2", 0.3f, 0.4f},
+                                 {"lleg", 0.0f, -0.2f},
+                                 {"rleg", 0.0f, -0.2f}},
+                                16.0f,
+                                12.0f,
+                                {"dead", "move", "wait", "turn", "attack", "flick", "fixappear", "fixattack",
+                                 "fixflick", "fixhide", "fixstay", "fixturn", "fixwait"},
+                                0};
+
 // One kind: its enemy type, its data folder (where its texture lies), the
 // texture's file name as its manager loads it, its colour and its place.
 struct KindLook {
@@ -161,8 +181,20 @@ const ExtraTexture kExtraTextures[] = {{"Derede", "swallow_565.1.bti", sample_co
 const KindLook kCaveKinds[] = {
     {&kKoganeLook, "Wealthy", 10, "oogane_s3tc.bti", sample_colours::kWealthy, nullptr, 0},
 };
-const FamilyLook* const kFamilyLooks[] = {&kZudarurLook, &kTankLook,     &kKoganeLook,
-                                          &kDeredeLook,  &kKoderedeLook, &kCatfishLook};
+// The kinds only the randomizer's creature shuffle brings (no course or
+// cave places them): a texture each over the family's files, the beetle
+// with no texture of its own wearing the green one's.
+const KindLook kPoolKinds[] = {
+    {&kKoganeLook, "Kogane", 9, "kogane_s3tc.bti", sample_colours::kKogane, nullptr, 0},
+    {&kKoganeLook, "Fart", 11, "babakogane_s3tc.bti", sample_colours::kFart, nullptr, 0},
+    {&kZudarurLook, "WaterZudarur", 60, "zudarur_blue_s3tc.bti", sample_colours::kWaterZudarur, nullptr, 0},
+    {&kZudarurLook, "GasZudarur", 61, "zudarur_purple_s3tc.bti", sample_colours::kGasZudarur, nullptr, 0},
+    {&kKabutoLook, "Kabuto", 75, "babykabuto_green_s3tc.bti", sample_colours::kKabuto, nullptr, 0},
+    {&kKabutoLook, "Rkabuto", 95, "babykabuto_red_s3tc.bti", sample_colours::kRkabuto, nullptr, 0},
+    {&kKabutoLook, "Fkabuto", 96, nullptr, sample_colours::kKabuto, nullptr, 0},
+};
+const FamilyLook* const kFamilyLooks[] = {&kZudarurLook,  &kTankLook,    &kKoganeLook, &kDeredeLook,
+                                          &kKoderedeLook, &kCatfishLook, &kKabutoLook};
 constexpr int kCatfishType = 26;
 // The Derede families' idle motions loop (sleep, walk, lying down, turn; the
 // small one's walk, wait and turn).
@@ -176,7 +208,8 @@ const std::vector<int>* loopingMotions(const FamilyLook* look) {
 
 // The families whose first kind's parameters lie in the shared folder.
 bool parametersInSharedFolder(const FamilyLook* look) {
-    return look == &kTankLook || look == &kDeredeLook || look == &kKoderedeLook || look == &kCatfishLook;
+    return look == &kTankLook || look == &kDeredeLook || look == &kKoderedeLook || look == &kCatfishLook ||
+           look == &kKoganeLook || look == &kKabutoLook;
 }
 
 std::string data_folder(const char* name) { return std::string("enemy/data/") + name + "/"; }
@@ -466,6 +499,8 @@ std::vector<SampleDiscFile> sample_family_files() {
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
     for (const KindLook& kind : kCaveKinds)
         files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
+    for (const KindLook& kind : kPoolKinds)
+        if (kind.texture) files.push_back({data_folder(kind.name) + kind.texture, kind_texture(kind.colour)});
     for (const ExtraTexture& extra : kExtraTextures)
         files.push_back({data_folder(extra.name) + extra.texture, kind_texture(extra.colour)});
     for (const SingleLook* look : kSingleLooks) {
@@ -539,6 +574,11 @@ void add_family_parameter_folders(RarcWriter::Dir& root) {
     for (const KindLook& kind : kCaveKinds)
         root.dir(enemy_parameter_folder(kind.name), enemy_folder_type(kind.name))
             .file("enemyparm.txt", kind_parameters(*kind.family));
+    for (const KindLook& kind : kPoolKinds) {
+        if (enemy_parameter_folder(kind.name) == kind.family->parmFolder) continue;
+        root.dir(enemy_parameter_folder(kind.name), enemy_folder_type(kind.name))
+            .file("enemyparm.txt", kind_parameters(*kind.family));
+    }
     for (const BalloonLook& look : kBalloons) {
         const std::vector<const char*> motions(kBalloonMotions, kBalloonMotions + look.motionCount);
         root.dir(enemy_parameter_folder(look.name), enemy_folder_type(look.name))

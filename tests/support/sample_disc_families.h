@@ -56,6 +56,13 @@ inline constexpr Rgb kHanachirashi = {250, 140, 170};
 inline constexpr Rgb kMar = {100, 255, 200};
 // The Wealthy on the cave's first floor (RGB565's own values).
 inline constexpr Rgb kWealthy = {231, 190, 41};
+// The kinds only the randomizer's creature shuffle brings.
+inline constexpr Rgb kKogane = {214, 148, 16};
+inline constexpr Rgb kFart = {123, 99, 49};
+inline constexpr Rgb kWaterZudarur = {66, 99, 255};
+inline constexpr Rgb kGasZudarur = {148, 66, 214};
+inline constexpr Rgb kKabuto = {49, 165, 82};
+inline constexpr Rgb kRkabuto = {206, 49, 33};
 // The red Derede's body and mouth and the red small Derede's body (RGB565's
 // own values).
 inline constexpr Rgb kDerede = {206, 0, 99};
