@@ -15,9 +15,7 @@
 
 namespace {
 
-bool bodyHidden(const SysShape::Model& body) {
-    return body.q3dModel->shapePackets[0].flags & Q3DShapePacket::kHidden;
-}
+bool bodyHidden(const SysShape::Model& body) { return body.q3dModel->shapePackets[0].flags & Q3DShapePacket::kHidden; }
 
 // How many of the captain's four antenna-light effects have their hidden bit.
 int hiddenLights(const Game::Navi& navi) {
